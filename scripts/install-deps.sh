@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs every Debian package the build and the tests need. Safe to run twice.
+set -e
+export DEBIAN_FRONTEND=noninteractive
+SUDO=
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends \
+    build-essential cmake ninja-build pkg-config ccache \
+    qtbase5-dev libqt5svg5-dev libqt5webkit5-dev \
+    zlib1g-dev libbz2-dev libiberty-dev libhunspell-dev libsingleapplication-dev \
+    gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi \
+    libxml2-utils libgtest-dev libgmock-dev libbenchmark-dev \
+    socat

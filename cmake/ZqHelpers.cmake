@@ -8,6 +8,8 @@ endif()
 set(ZQ_SANITIZE_FLAGS)
 if(ZQ_SANITIZE)
   set(ZQ_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # GCC 12 reports false maybe-uninitialized warnings under the sanitizers.
+  list(APPEND ZQ_WARNINGS -Wno-maybe-uninitialized)
 endif()
 
 # zq_library(name [QT components...] [DEPS libs...]): one static library per

@@ -1,8 +1,14 @@
 #!/bin/sh
-# Builds everything and runs every test.
+# Builds everything and runs every test. The expression library's tests run a
+# second time under the address and undefined-behaviour sanitizers.
 set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-sh scripts/build.sh "$@"
 export QT_QPA_PLATFORM=offscreen
+if [ -f dwarf/CMakeLists.txt ]; then
+    cmake -S . -B "$BUILD_DIR-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=ON -DZQ_BENCHMARKS=OFF
+    cmake --build "$BUILD_DIR-asan" --target dwarf_tests
+    "$BUILD_DIR-asan/tests/dwarf_tests" --gtest_brief=1
+fi
+sh scripts/build.sh "$@"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"

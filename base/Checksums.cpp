@@ -1,0 +1,405 @@
+#include "Checksums.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// ---- MD5 (RFC 1321) ----
+
+struct MD5Context {
+    uint32_t state[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
+    uint64_t length = 0;
+    unsigned char block[64];
+    char digest[33] = {0};
+    bool finished = false;
+};
+
+namespace {
+const uint32_t md5Sines[64] = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
+};
+
+const int md5Shifts[64] = {
+    7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+    5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+    4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+    6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21,
+};
+
+uint32_t rotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+void md5Transform(uint32_t state[4], const unsigned char block[64])
+{
+    uint32_t w[16];
+    for (int i = 0; i < 16; ++i) {
+        w[i] = static_cast<uint32_t>(block[i * 4]) | static_cast<uint32_t>(block[i * 4 + 1]) << 8 |
+               static_cast<uint32_t>(block[i * 4 + 2]) << 16 | static_cast<uint32_t>(block[i * 4 + 3]) << 24;
+    }
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    for (int i = 0; i < 64; ++i) {
+        uint32_t f;
+        int g;
+        if (i < 16) {
+            f = (b & c) | (~b & d);
+            g = i;
+        } else if (i < 32) {
+            f = (d & b) | (~d & c);
+            g = (5 * i + 1) % 16;
+        } else if (i < 48) {
+            f = b ^ c ^ d;
+            g = (3 * i + 5) % 16;
+        } else {
+            f = c ^ (b | ~d);
+            g = (7 * i) % 16;
+        }
+        const uint32_t rotated = rotateLeft(a + f + md5Sines[i] + w[g], md5Shifts[i]);
+        a = d;
+        d = c;
+        c = b;
+        b += rotated;
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+}
+
+void md5Append(MD5Context *ctx, const unsigned char *data, size_t length)
+{
+    size_t used = static_cast<size_t>(ctx->length % 64);
+    ctx->length += length;
+    while (length > 0) {
+        const size_t take = length < 64 - used ? length : 64 - used;
+        std::memcpy(ctx->block + used, data, take);
+        used += take;
+        data += take;
+        length -= take;
+        if (used == 64) {
+            md5Transform(ctx->state, ctx->block);
+            used = 0;
+        }
+    }
+}
+} // namespace
+
+MD5Sum::MD5Sum() : m_context(new MD5Context) {}
+
+MD5Sum::MD5Sum(const void *data, int length) : MD5Sum() { update(data, length); }
+
+MD5Sum::~MD5Sum() { delete m_context; }
+
+void MD5Sum::update(const void *data, int length)
+{
+    if (m_context->finished || !data || length <= 0)
+        return;
+    md5Append(m_context, static_cast<const unsigned char *>(data), static_cast<size_t>(length));
+}
+
+const char *MD5Sum::hexDigest()
+{
+    MD5Context *ctx = m_context;
+    if (!ctx->finished) {
+        const uint64_t bits = ctx->length * 8;
+        static const unsigned char padding[64] = {0x80};
+        const size_t used = static_cast<size_t>(ctx->length % 64);
+        md5Append(ctx, padding, used < 56 ? 56 - used : 120 - used);
+        unsigned char lengthBytes[8];
+        for (int i = 0; i < 8; ++i)
+            lengthBytes[i] = static_cast<unsigned char>(bits >> (8 * i));
+        md5Append(ctx, lengthBytes, 8);
+        static const char hex[] = "0123456789abcdef";
+        for (int i = 0; i < 16; ++i) {
+            const unsigned byte = (ctx->state[i / 4] >> (8 * (i % 4))) & 0xFF;
+            ctx->digest[i * 2] = hex[byte >> 4];
+            ctx->digest[i * 2 + 1] = hex[byte & 0xF];
+        }
+        ctx->digest[32] = '\0';
+        ctx->finished = true;
+    }
+    return ctx->digest;
+}
+
+// ---- CRC-32/BZIP2 ----
+
+namespace {
+struct CrcTable {
+    uint32_t entries[256];
+    CrcTable()
+    {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t value = i << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                value = (value & 0x80000000u) ? (value << 1) ^ 0x04C11DB7u : value << 1;
+            entries[i] = value;
+        }
+    }
+};
+} // namespace
+
+uint32_t crc32Init() { return 0xFFFFFFFFu; }
+
+uint32_t crc32Update(const void *bytes, int length, uint32_t running)
+{
+    static const CrcTable table;
+    if (!bytes || length <= 0)
+        return running;
+    const unsigned char *p = static_cast<const unsigned char *>(bytes);
+    for (int i = 0; i < length; ++i)
+        running = (running << 8) ^ table.entries[((running >> 24) ^ p[i]) & 0xFF];
+    return running;
+}
+
+uint32_t crc32Final(uint32_t running) { return ~running; }
+
+uint32_t crc32(const void *bytes, int length)
+{
+    if (!bytes || length <= 0)
+        return 0;
+    return crc32Final(crc32Update(bytes, length, crc32Init()));
+}
+
+// ---- base64 ----
+
+namespace {
+const char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+unsigned base64Value(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned>(c - 'A');
+    if (c >= 'a' && c <= 'z')
+        return static_cast<unsigned>(c - 'a') + 26;
+    if (c >= '0' && c <= '9')
+        return static_cast<unsigned>(c - '0') + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return 0;
+}
+} // namespace
+
+int base64EncodedSize(int count)
+{
+    if (count < 0)
+        count = 0;
+    return (count + 2) / 3 * 4 + 1;
+}
+
+int base64Encode(char *out, const void *bytes, int count)
+{
+    if (!out)
+        return 0;
+    const unsigned char *in = static_cast<const unsigned char *>(bytes);
+    if (!in || count < 0)
+        count = 0;
+    int i = 0;
+    for (; i + 3 <= count; i += 3) {
+        const unsigned group = in[i] << 16 | in[i + 1] << 8 | in[i + 2];
+        *out++ = base64Alphabet[(group >> 18) & 63];
+        *out++ = base64Alphabet[(group >> 12) & 63];
+        *out++ = base64Alphabet[(group >> 6) & 63];
+        *out++ = base64Alphabet[group & 63];
+    }
+    const int rest = count - i;
+    if (rest > 0) {
+        const unsigned group = in[i] << 16 | (rest == 2 ? in[i + 1] << 8 : 0);
+        *out++ = base64Alphabet[(group >> 18) & 63];
+        *out++ = base64Alphabet[(group >> 12) & 63];
+        *out++ = rest == 2 ? base64Alphabet[(group >> 6) & 63] : '=';
+        *out++ = '=';
+    }
+    *out = '\0';
+    return 1;
+}
+
+int base64DecodedLength(const char *text)
+{
+    if (!text)
+        return -1;
+    const size_t length = std::strlen(text);
+    if (length == 0 || length % 4 != 0 || length / 4 * 3 > 0x7FFFFFFF)
+        return -1;
+    int padding = 0;
+    if (text[length - 2] == '=')
+        padding = 2;
+    else if (text[length - 1] == '=')
+        padding = 1;
+    return static_cast<int>(length / 4 * 3) - padding;
+}
+
+int base64Decode(void *out, const char *text, int count)
+{
+    if (count < 1 || !text || !out)
+        return 0;
+    unsigned char *p = static_cast<unsigned char *>(out);
+    int written = 0;
+    while (written < count) {
+        // Stop at the terminator rather than read past the text.
+        unsigned group = 0;
+        int taken = 0;
+        for (; taken < 4 && text[taken]; ++taken)
+            group |= base64Value(text[taken]) << (18 - 6 * taken);
+        if (taken < 2)
+            break;
+        const unsigned char bytes[3] = {static_cast<unsigned char>(group >> 16),
+                                        static_cast<unsigned char>(group >> 8), static_cast<unsigned char>(group)};
+        for (int k = 0; k < taken - 1 && written < count; ++k)
+            p[written++] = bytes[k];
+        if (taken < 4)
+            break;
+        text += 4;
+    }
+    return 1;
+}
+
+// ---- numbers ----
+
+int64_t parseCInteger(const char *text)
+{
+    if (!text)
+        return 0;
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') {
+        negative = *text == '-';
+        ++text;
+    }
+    uint64_t radix = 10;
+    if (text[0] == '0' && text[1] == 'x') {
+        radix = 16;
+        text += 2;
+    } else if (text[0] == '0' && text[1] == 'b') {
+        radix = 2;
+        text += 2;
+    } else if (text[0] == '0') {
+        radix = 8;
+        ++text;
+    }
+    uint64_t value = 0;
+    for (; *text && !std::strchr("LUlu", *text); ++text) {
+        const int c = static_cast<unsigned char>(*text);
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'z')
+            digit = c - 'a' + 10;
+        else
+            digit = c - 'A' + 10;
+        value = value * radix + static_cast<uint64_t>(static_cast<int64_t>(digit));
+    }
+    if (negative)
+        value = 0 - value;
+    return static_cast<int64_t>(value);
+}
+
+int64_t parseCNumber(const char *text) { return parseCInteger(text); }
+
+namespace {
+// 64 binary digits, a sign and the terminator.
+char g_radixBuffer[66];
+
+const char *formatMagnitude(uint64_t magnitude, bool negative, int radix)
+{
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    if (radix < 2 || radix > 36) {
+        g_radixBuffer[0] = '\0';
+        return g_radixBuffer;
+    }
+    char *p = g_radixBuffer + sizeof g_radixBuffer - 1;
+    *p = '\0';
+    do {
+        *--p = digits[magnitude % static_cast<unsigned>(radix)];
+        magnitude /= static_cast<unsigned>(radix);
+    } while (magnitude != 0);
+    if (negative)
+        *--p = '-';
+    return p;
+}
+
+// True when format holds exactly one conversion and it takes a double.
+bool isDoubleFormat(const char *format)
+{
+    int conversions = 0;
+    for (const char *p = format; *p; ++p) {
+        if (*p != '%')
+            continue;
+        ++p;
+        if (*p == '%')
+            continue;
+        while (*p && std::strchr("-+ #0'", *p))
+            ++p;
+        while (std::isdigit(static_cast<unsigned char>(*p)))
+            ++p;
+        if (*p == '.') {
+            ++p;
+            while (std::isdigit(static_cast<unsigned char>(*p)))
+                ++p;
+        }
+        if (*p == 'l')
+            ++p;
+        if (!*p || !std::strchr("aAeEfFgG", *p))
+            return false;
+        ++conversions;
+    }
+    return conversions == 1;
+}
+} // namespace
+
+const char *formatSignedRadix(int64_t value, int radix)
+{
+    // The magnitude is taken in unsigned arithmetic so that INT64_MIN has one.
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    return formatMagnitude(magnitude, value < 0, radix);
+}
+
+const char *formatUnsignedRadix(uint64_t value, int radix) { return formatMagnitude(value, false, radix); }
+
+double stringToDouble(const char *text) { return text ? std::strtod(text, nullptr) : 0.0; }
+
+const char *formatDouble(const char *format, double value)
+{
+    static std::string text;
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return "Inf";
+    if (!format || !isDoubleFormat(format))
+        format = "%g";
+    char small[128];
+    const int length = std::snprintf(small, sizeof small, format, value);
+    if (length < 0) {
+        text.clear();
+    } else if (static_cast<size_t>(length) < sizeof small) {
+        text.assign(small, static_cast<size_t>(length));
+    } else {
+        text.assign(static_cast<size_t>(length) + 1, '\0');
+        std::snprintf(&text[0], text.size(), format, value);
+        text.resize(static_cast<size_t>(length));
+    }
+    return text.c_str();
+}
+
+int64_t signExtend(int bit, int64_t value)
+{
+    if (bit < 0)
+        return value < 0 ? -1 : value;
+    if (bit >= 63)
+        return value;
+    const uint64_t bits = static_cast<uint64_t>(value);
+    const uint64_t signBit = uint64_t(1) << bit;
+    if (!(bits & signBit))
+        return value;
+    return static_cast<int64_t>(bits | ~(signBit | (signBit - 1)));
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Table-driven tokenizer: regular-expression rules tried in order, each giving
+// a token kind and the token's binding precedence as a binary operator.
+#include <QList>
+#include <QRegExp>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class Lexer {
+public:
+    struct Rule {
+        QRegExp pattern;
+        int kind;
+        int precedence;
+    };
+
+    Lexer() = default;
+    Lexer(const Lexer &) = delete;
+    Lexer &operator=(const Lexer &) = delete;
+    virtual ~Lexer() = default;
+
+    // Replacement text for an identifier; empty means no expansion.
+    virtual QString expandIdentifier(const QString &identifier) = 0;
+
+    void addRule(const char *pattern, int kind, int precedence);
+    // Starts a new input, discarding any unfinished one, and reads its first token.
+    void setText(const QString &text);
+    // Reads the next token that is not white space; kind 0 at the end.
+    void next();
+    // Matches one token at the current position, white space included.
+    int scanToken();
+    // Index just past the current token in the text being read.
+    int position() const { return positions.isEmpty() ? 0 : positions.first(); }
+
+    int kind = 0;
+    int precedence = 10;
+    // The text being read and its position come first; expansions are
+    // pushed in front of the text they replace an identifier of.
+    QVector<int> positions;
+    QStringList texts;
+    QString tokenText;
+    QList<Rule> rules;
+};
+
+// The lexer of the C-like expression language.
+class CStyleLexer : public Lexer {
+public:
+    CStyleLexer();
+    QString expandIdentifier(const QString &identifier) override;
+};

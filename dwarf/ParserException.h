@@ -1,0 +1,12 @@
+#pragma once
+// The one exception of the expression machinery: a finished English message.
+#include <QString>
+
+class ParserException {
+public:
+    explicit ParserException(const QString &message) : m_message(message) {}
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};

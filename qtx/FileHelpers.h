@@ -1,0 +1,55 @@
+#pragma once
+
+// File and directory helpers that QFile and QDir leave out: directories with
+// their parents, tree removal and copy, times and modes, symbolic links and a
+// small compressed-file format. Names go to the system in the local 8-bit
+// encoding; failures come back as false, 0, empty or null, never as exceptions.
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <sys/types.h>
+
+FILE* openFile(const QString& name, const char* mode);
+int openFileDescriptor(const QString& name, int flags, mode_t permissions);
+
+bool makeDirectory(const QString& name);
+bool makeDirectoryPath(const QDir& directory);
+void makeParentDirectory(const QString& fileName);
+QDir parentDirectory(const QDir& directory);
+bool removeDirectory(const QString& name);
+bool removeDirectoryContents(const QString& name);
+bool removeDirectoryTree(const QString& name);
+bool removeEmptyDirectories(const QString& name);
+// Copies the contents of one existing directory into another, following
+// symbolic links; false for a link cycle or a target inside the source.
+bool copyDirectory(const QString& from, const QString& to);
+void findFilesWithSuffix(const QString& directory, const QString& suffix, QStringList& names);
+qint64 directorySize(const QString& directory);
+
+bool removeFile(const QString& name);
+bool removeFileIn(const QString& directory, const QString& name);
+bool renameFile(const QString& from, const QString& to, bool overwrite);
+bool copyFileTimesAndMode(const QString& from, const QString& to);
+bool setFileWritable(const QString& name, bool writable);
+bool setFileWritableIn(const QString& directory, const QString& name, bool writable);
+// The modification time as gmtime's calendar fields read back by mktime; 0
+// when the file's status cannot be read.
+qint64 fileModificationTime(const QString& name);
+bool writeFileWithTime(const QString& name, qint64 count, const char* bytes, bool readOnly, qint64 time);
+bool writeFileWithTime(const QString& name, const QByteArray& bytes, bool readOnly, qint64 time);
+bool filesEqual(const QString& first, const QString& second);
+bool makeSymbolicLink(const QString& target, const QString& linkName);
+QString readSymbolicLink(const QString& linkName);
+
+// Compressed files: an 8-byte header (0xB231F47A, 1, little-endian) and a
+// qCompress block of the whole content.
+bool isCompressedFile(const QString& name);
+bool compressFile(const QString& from, const QString& to);
+bool uncompressFile(const QString& from, const QString& to);
+
+void toForwardSlashes(QString& text);
+QString portablePath(const QString& name, bool absolute);

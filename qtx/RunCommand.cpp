@@ -1,0 +1,98 @@
+#include "RunCommand.h"
+
+#include "Path.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+QTxProcess::QTxProcess(QStringList *outLines, QStringList *errLines)
+    : m_outLines(outLines), m_errLines(errLines)
+{
+}
+
+void QTxProcess::outputLine(bool standardOutput, const char *line)
+{
+    QStringList *lines = standardOutput ? m_outLines : m_errLines;
+    if (lines)
+        lines->append(QString::fromLatin1(line));
+}
+
+SourceCodeControlSystemProcess::SourceCodeControlSystemProcess() = default;
+
+SourceCodeControlSystemProcess::~SourceCodeControlSystemProcess()
+{
+    for (const char *line : m_outputLines)
+        delete[] line;
+    for (const char *line : m_errorLines)
+        delete[] line;
+}
+
+void SourceCodeControlSystemProcess::outputLine(bool standardOutput, const char *line)
+{
+    size_t size = std::strlen(line) + 1;
+    char *copy = new char[size];
+    std::memcpy(copy, line, size);
+    (standardOutput ? m_outputLines : m_errorLines).push_back(copy);
+}
+
+namespace {
+
+// Starts the words from a short-lived intermediate child, so that the
+// program is reaped by init and never lingers as our zombie.
+int startDetached(std::list<const char *> &words, const char *workingDir)
+{
+    if (words.empty())
+        return -1;
+    pid_t middle = fork();
+    if (middle < 0)
+        return -1;
+    if (middle == 0) {
+        QTxProcess process(nullptr, nullptr);
+        _exit(static_cast<unsigned char>(process.run(words, false, workingDir, false, false)));
+    }
+    int st = 0;
+    pid_t r;
+    do
+        r = waitpid(middle, &st, 0);
+    while (r < 0 && errno == EINTR);
+    if (r != middle || !WIFEXITED(st))
+        return -1;
+    return static_cast<signed char>(WEXITSTATUS(st));
+}
+
+} // namespace
+
+int runCommand(const QStringList &args, bool wait, const QString &workingDir,
+               QStringList *outLines, QStringList *errLines)
+{
+    // File names and other words go out in the local 8-bit encoding, so
+    // that non-ASCII names reach the program intact.
+    std::vector<QByteArray> copies;
+    copies.reserve(static_cast<size_t>(args.size()));
+    std::list<const char *> words;
+    for (const QString &arg : args) {
+        copies.push_back(QFile::encodeName(arg));
+        words.push_back(copies.back().constData());
+    }
+    const QByteArray dir = QFile::encodeName(workingDir);
+    const char *wd = workingDir.isEmpty() ? nullptr : dir.constData();
+    if (!wait)
+        return startDetached(words, wd);
+    QTxProcess process(outLines, errLines);
+    return process.run(words, true, wd, true, true);
+}
+
+bool revealInFinder(const Path &path)
+{
+    // No Finder here: the desktop's file manager opens the containing folder.
+    if (path.isEmpty())
+        return false;
+    return runCommand(QStringList() << QStringLiteral("xdg-open") << path.dirPath(true), false,
+                      QString()) >= 0;
+}

@@ -1,0 +1,501 @@
+#include "Process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Words = std::list<const char *>;
+
+struct Line {
+    bool standardOutput;
+    std::string text;
+    bool operator==(const Line &o) const
+    {
+        return standardOutput == o.standardOutput && text == o.text;
+    }
+};
+
+std::ostream &operator<<(std::ostream &os, const Line &l)
+{
+    return os << (l.standardOutput ? "out:" : "err:") << '"' << l.text << '"';
+}
+
+class RecordingProcess : public Process {
+public:
+    void outputLine(bool standardOutput, const char *line) override
+    {
+        lines.push_back({standardOutput, line});
+    }
+    std::vector<Line> lines;
+};
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+int openFdCount()
+{
+    int n = 0;
+    DIR *d = opendir("/proc/self/fd");
+    while (readdir(d))
+        ++n;
+    closedir(d);
+    return n;
+}
+
+// Children of this process that have ended but were never reaped.
+int zombieChildren()
+{
+    int n = 0;
+    DIR *d = opendir("/proc");
+    while (dirent *e = readdir(d)) {
+        std::string stat = readFile(std::string("/proc/") + e->d_name + "/stat");
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state;
+        int ppid;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 &&
+            ppid == getpid() && state == 'Z')
+            ++n;
+    }
+    closedir(d);
+    return n;
+}
+
+long long msSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Milliseconds that `count` bare fork/exec/wait runs of `true` take, the
+// yardstick for the runner's own cost on a machine of unknown load.
+long long plainRuns(int count)
+{
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < count; ++i) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            execlp("true", "true", static_cast<char *>(nullptr));
+            _exit(255);
+        }
+        int st;
+        waitpid(pid, &st, 0);
+    }
+    return msSince(start);
+}
+
+std::string shellQuote(const std::string &word)
+{
+    std::string q = "'";
+    for (char c : word)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class ProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/process-test-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override
+    {
+        std::system(("rm -rf " + shellQuote(dir)).c_str());
+    }
+    std::string path(const std::string &name) const { return dir + "/" + name; }
+
+    std::string dir;
+};
+
+// Writes two lines to standard output, one to standard error, then an
+// unterminated tail to standard output.
+const char *const kScript = "printf 'out1\\nout2\\n'; printf 'err1\\n' >&2; printf tail";
+
+TEST_F(ProcessTest, RedirectionsGiveWhatBashGives)
+{
+    const std::vector<std::vector<const char *>> cases = {
+        {">", "o"},   {"1>", "o"},  {">>", "o"},  {"1>>", "o"},
+        {"2>", "e"},  {"2>>", "e"}, {"&>", "o"},  {"&>>", "o"},
+        {">", "o", "2>>", "e"},     {">>", "o", "2>", "e"},
+    };
+    for (const auto &redirections : cases) {
+        std::string ours = path("ours"), theirs = path("bash");
+        mkdir(ours.c_str(), 0700);
+        mkdir(theirs.c_str(), 0700);
+        std::string command = "sh -c " + shellQuote(kScript);
+        for (const std::string &d : {ours, theirs}) {
+            writeFile(d + "/o", "old\n");
+            writeFile(d + "/e", "old\n");
+        }
+        for (const char *w : redirections)
+            command += std::string(" ") + w;
+        SCOPED_TRACE(command);
+
+        RecordingProcess p;
+        Words words = {"sh", "-c", kScript};
+        words.insert(words.end(), redirections.begin(), redirections.end());
+        EXPECT_EQ(p.run(words, true, ours.c_str(), true, true), 0);
+        EXPECT_EQ(words, (Words{"sh", "-c", kScript}));
+        std::string bash = "cd " + shellQuote(theirs) + " && bash -c " + shellQuote(command) +
+                           " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(bash.c_str()), 0);
+
+        for (const char *f : {"/o", "/e"})
+            EXPECT_EQ(readFile(ours + f), readFile(theirs + f)) << f;
+
+        // A redirected stream delivers no lines; the other one still does.
+        bool outRedirected = false, errRedirected = false;
+        for (const char *w : redirections) {
+            std::string s = w;
+            outRedirected |= s == ">" || s == "1>" || s == ">>" || s == "1>>" || s[0] == '&';
+            errRedirected |= s[0] == '2' || s[0] == '&';
+        }
+        std::vector<Line> expected;
+        if (!outRedirected)
+            expected = {{true, "out1"}, {true, "out2"}};
+        if (!errRedirected)
+            expected.push_back({false, "err1"});
+        if (!outRedirected)
+            expected.push_back({true, "tail"});
+        std::vector<Line> got = p.lines;
+        std::stable_partition(got.begin(), got.end(), [](const Line &l) { return l.standardOutput; });
+        std::stable_partition(expected.begin(), expected.end(),
+                              [](const Line &l) { return l.standardOutput; });
+        EXPECT_EQ(got, expected);
+        std::system(("rm -rf " + shellQuote(ours) + " " + shellQuote(theirs)).c_str());
+    }
+}
+
+TEST_F(ProcessTest, FirstRedirectionOfAStreamWinsAndLaterWordsAreConsumed)
+{
+    RecordingProcess p;
+    Words words = {"echo", "hi", ">", "a", ">", "b", "&>", "c"};
+    EXPECT_EQ(p.run(words, true, dir.c_str(), true, true), 0);
+    EXPECT_EQ(readFile(path("a")), "hi\n");
+    EXPECT_FALSE(exists(path("b")));
+    EXPECT_FALSE(exists(path("c")));
+
+    Words extra = {"echo", "hi", ">", "d", "extra"};
+    EXPECT_EQ(p.run(extra, true, dir.c_str(), true, true), 0);
+    EXPECT_EQ(readFile(path("d")), "hi\n");
+    EXPECT_EQ(extra, (Words{"echo", "hi"}));
+
+    // Operators are whole words only.
+    Words glued = {"echo", ">x", "2>y"};
+    EXPECT_EQ(p.run(glued, true, dir.c_str(), true, true), 0);
+    EXPECT_EQ(p.lines, (std::vector<Line>{{true, ">x 2>y"}}));
+}
+
+TEST_F(ProcessTest, OutputIsCutIntoLinesAtLineFeedAndCarriageReturn)
+{
+    struct Case {
+        const char *script;
+        std::vector<Line> lines;
+    };
+    const std::string longLine(1 << 20, 'x');
+    const std::vector<Case> cases = {
+        {"printf 'one\\r\\ntwo\\nthree'", {{true, "one"}, {true, "two"}, {true, "three"}}},
+        {"printf 'no line end'", {{true, "no line end"}}},
+        {"printf '\\n\\n'", {{true, ""}, {true, ""}}},
+        {"printf 'mac\\rstyle\\r'", {{true, "mac"}, {true, "style"}}},
+        // CR and LF of one pair arrive in different reads.
+        {"printf 'a\\r'; sleep 0.2; printf '\\nb\\n'", {{true, "a"}, {true, "b"}}},
+        {"printf 'a\\r'; sleep 0.2; printf 'b\\n'", {{true, "a"}, {true, "b"}}},
+        {"echo e1 >&2; printf 'e2' >&2", {{false, "e1"}, {false, "e2"}}},
+        {"head -c 1048576 /dev/zero | tr '\\000' x", {{true, longLine}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        RecordingProcess p;
+        Words words = {"sh", "-c", c.script};
+        EXPECT_EQ(p.run(words, true, nullptr, true, true), 0);
+        EXPECT_EQ(p.lines, c.lines);
+    }
+}
+
+TEST_F(ProcessTest, LinesArriveWhileTheChildRuns)
+{
+    struct TimedProcess : Process {
+        void outputLine(bool, const char *line) override
+        {
+            if (std::string(line) == "first")
+                firstAt = Clock::now();
+        }
+        Clock::time_point firstAt;
+    } p;
+    Words words = {"sh", "-c", "echo first; sleep 0.5; echo second"};
+    EXPECT_EQ(p.run(words, true, nullptr, true, true), 0);
+    ASSERT_NE(p.firstAt, Clock::time_point());
+    // The first line came while the child still slept.
+    EXPECT_GE(msSince(p.firstAt), 300);
+}
+
+TEST_F(ProcessTest, ExitStatusIsASignedByte)
+{
+    struct Case {
+        Words words;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"true"}, 0},
+        {{"sh", "-c", "exit 3"}, 3},
+        {{"sh", "-c", "exit 200"}, -56},
+        {{"sh", "-c", "exit 255"}, -1},
+        {{"sh", "-c", "kill -9 $$"}, -1},
+        {{"no-such-program-zq"}, -1},
+        {{"/no/such/dir/program"}, -1},
+        {{dir.c_str()}, -1}, // a directory cannot be executed
+        {{}, -1},
+    };
+    for (const Case &c : cases) {
+        for (bool capture : {true, false}) {
+            RecordingProcess p;
+            Words words = c.words;
+            EXPECT_EQ(p.run(words, true, nullptr, capture, capture), c.status)
+                << (c.words.empty() ? "(empty)" : c.words.back()) << " capture " << capture;
+            EXPECT_TRUE(p.lines.empty());
+        }
+    }
+}
+
+TEST_F(ProcessTest, OnlyRedirectionsRunNothingButCreateTheFileLikeBash)
+{
+    RecordingProcess p;
+    Words words = {">", "made"};
+    EXPECT_EQ(p.run(words, true, dir.c_str(), true, true), -1);
+    EXPECT_TRUE(words.empty());
+    EXPECT_EQ(readFile(path("made")), "");
+}
+
+TEST_F(ProcessTest, RedirectionIntoMissingDirectoryFailsBeforeStarting)
+{
+    RecordingProcess p;
+    Words words = {"sh", "-c", "touch ran", ">", "missing/out"};
+    EXPECT_EQ(p.run(words, true, dir.c_str(), true, true), -1);
+    EXPECT_FALSE(exists(path("ran")));
+    EXPECT_EQ(p.lines, (std::vector<Line>{
+                           {false, "Cannot open \"missing/out\": No such file or directory"}}));
+
+    testing::internal::CaptureStderr();
+    Words again = {"sh", "-c", "touch ran", "2>>", "missing/err"};
+    EXPECT_EQ(p.run(again, true, dir.c_str(), false, false), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot open \"missing/err\": No such file or directory\n");
+    EXPECT_FALSE(exists(path("ran")));
+}
+
+TEST_F(ProcessTest, WorkingDirectoryAndOddCharactersInWords)
+{
+    const std::string odd = path("dir with blanks \xc3\xbc\xe2\x82\xac");
+    ASSERT_EQ(mkdir(odd.c_str(), 0700), 0);
+    const std::string program = odd + "/my program";
+    writeFile(program, "#!/bin/sh\npwd\nprintf '%s\\n' \"$1\"\n");
+    chmod(program.c_str(), 0700);
+
+    RecordingProcess p;
+    const char *arg = "arg \"with\" 'quotes' $HOME \xc3\xa9";
+    Words words = {program.c_str(), arg, ">", "out file \xc3\xa9"};
+    EXPECT_EQ(p.run(words, true, odd.c_str(), true, true), 0);
+    EXPECT_EQ(readFile(odd + "/out file \xc3\xa9"), odd + "\n" + arg + "\n");
+
+    // A working directory that does not exist must not run the program
+    // somewhere else.
+    Words elsewhere = {"sh", "-c", "touch ran"};
+    EXPECT_EQ(p.run(elsewhere, true, path("missing").c_str(), true, true), -1);
+    EXPECT_FALSE(exists("ran"));
+
+    // An empty working directory is the caller's.
+    Words here = {"pwd"};
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    p.lines.clear();
+    EXPECT_EQ(p.run(here, true, "", true, true), 0);
+    EXPECT_EQ(p.lines, (std::vector<Line>{{true, cwd}}));
+}
+
+TEST_F(ProcessTest, ShortCommandsDoNotWaitForThePollTimeOut)
+{
+    RecordingProcess p;
+    const long long plain = plainRuns(20);
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < 20; ++i) {
+        Words words = {"true"};
+        ASSERT_EQ(p.run(words, true, nullptr, true, true), 0);
+    }
+    EXPECT_LT(msSince(start) - plain, 20 * 50);
+}
+
+TEST_F(ProcessTest, NoDescriptorLeaksAndNoZombies)
+{
+    const int fds = openFdCount();
+    const int zombies = zombieChildren();
+    RecordingProcess p;
+    for (int i = 0; i < 40; ++i) {
+        Words ok = {"sh", "-c", "echo x; echo y >&2", "&>>", "log"};
+        EXPECT_EQ(p.run(ok, true, dir.c_str(), true, true), 0);
+        Words missing = {"no-such-program-zq", "2>", "err"};
+        EXPECT_EQ(p.run(missing, true, dir.c_str(), true, true), -1);
+        Words plain = {"true", ">", "x"};
+        EXPECT_EQ(p.run(plain, true, dir.c_str(), false, false), 0);
+        Words badFile = {"true", ">", "missing/x"};
+        EXPECT_EQ(p.run(badFile, true, dir.c_str(), true, true), -1);
+        Words stepped = {"sh", "-c", "echo z"};
+        EXPECT_EQ(p.run(stepped, false, nullptr, true, true), 0);
+        int status = 99;
+        while (p.poll(&status)) {
+        }
+        EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(openFdCount(), fds);
+    EXPECT_EQ(zombieChildren(), zombies);
+    EXPECT_EQ(readFile(path("log")).size(), 40u * 4);
+}
+
+TEST_F(ProcessTest, ChildrenInheritNoDescriptorsOfOtherRuns)
+{
+    RecordingProcess alone;
+    Words list = {"ls", "/proc/self/fd"};
+    EXPECT_EQ(alone.run(list, true, nullptr, true, true), 0);
+    ASSERT_FALSE(alone.lines.empty());
+
+    // Neither the pipes of a stepped run nor a redirection file reach the
+    // next child.
+    RecordingProcess running;
+    Words sleeper = {"sleep", "5", "2>", "err"};
+    ASSERT_EQ(running.run(sleeper, false, dir.c_str(), true, true), 0);
+    RecordingProcess p;
+    list = {"ls", "/proc/self/fd", "2>", "ls-err"};
+    EXPECT_EQ(p.run(list, true, dir.c_str(), true, true), 0);
+    EXPECT_EQ(p.lines, alone.lines);
+
+    running.kill();
+    int status = 0;
+    while (running.poll(&status)) {
+    }
+    EXPECT_EQ(status, -1);
+}
+
+TEST_F(ProcessTest, SteppedRunDeliversEverythingAndTheStatus)
+{
+    RecordingProcess p;
+    Words words = {"sh", "-c", "echo a; sleep 0.2; echo b >&2; printf c; exit 3"};
+    ASSERT_EQ(p.run(words, false, nullptr, true, true), 0);
+    int status = 99, steps = 0;
+    while (p.poll(&status))
+        ++steps;
+    EXPECT_GT(steps, 0);
+    EXPECT_EQ(status, 3);
+    std::vector<Line> lines = p.lines;
+    EXPECT_EQ(lines, (std::vector<Line>{{true, "a"}, {false, "b"}, {true, "c"}}));
+    EXPECT_FALSE(p.poll(&status));
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(p.lines.size(), 3u);
+
+    // Stepping a quick command does not add the 100 ms time-out per step.
+    const long long plain = plainRuns(10);
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < 10; ++i) {
+        Words quick = {"true"};
+        ASSERT_EQ(p.run(quick, false, nullptr, true, true), 0);
+        while (p.poll(&status)) {
+        }
+        EXPECT_EQ(status, 0);
+    }
+    EXPECT_LT(msSince(start) - plain, 10 * 50);
+}
+
+TEST_F(ProcessTest, StartWithoutWaitingThenKillAndWait)
+{
+    RecordingProcess p;
+    Words words = {"sleep", "10"};
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(p.run(words, false, nullptr, false, false), 0);
+    p.kill();
+    EXPECT_GT(p.wait(), 0);
+    EXPECT_LT(msSince(start), 5000);
+    EXPECT_EQ(p.wait(), -1);
+    p.kill(); // no child: nothing happens
+
+    // A program that ends at once reports its status already.
+    Words missing = {"no-such-program-zq"};
+    int status = p.run(missing, false, nullptr, false, false);
+    if (status == 0)
+        EXPECT_GT(p.wait(), 0);
+    else
+        EXPECT_EQ(status, -1);
+}
+
+TEST(ProcessListTest, PollProcessesWakesOnOutputOrTimesOut)
+{
+    RecordingProcess slow, quick;
+    Words slowWords = {"sleep", "5"};
+    Words quickWords = {"sh", "-c", "sleep 0.1; echo done"};
+    ASSERT_EQ(slow.run(slowWords, false, nullptr, true, true), 0);
+    ASSERT_EQ(quick.run(quickWords, false, nullptr, true, true), 0);
+    ProcessList list(2);
+    list.add(&slow);
+    list.add(&quick);
+    list.add(&quick); // beyond the capacity: ignored
+
+    testing::internal::CaptureStdout();
+    Clock::time_point start = Clock::now();
+    pollProcesses(list, 10000);
+    EXPECT_LT(msSince(start), 5000);
+    int status = 0;
+    while (quick.poll(&status)) {
+    }
+    EXPECT_EQ(quick.lines, (std::vector<Line>{{true, "done"}}));
+
+    start = Clock::now();
+    pollProcesses(list, 50);
+    EXPECT_GE(msSince(start), 45);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "poll timeout\n");
+
+    slow.kill();
+    while (slow.poll(&status)) {
+    }
+    ProcessList none(1);
+    start = Clock::now();
+    pollProcesses(none, 5000);
+    pollProcesses(list, 5000); // both ended: nothing to wait for
+    EXPECT_LT(msSince(start), 2500);
+}
+
+TEST(ProcessIdTest, IsTheCallersId)
+{
+    EXPECT_EQ(Process::currentProcessId(), getpid());
+}
+
+} // namespace

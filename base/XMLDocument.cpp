@@ -82,6 +82,8 @@ XMLNode *XMLDocument::copySubtree(const XMLNode *source, XMLNode *newParent)
         return new XMLNode;
     };
 
+    if (!source)
+        return nullptr;
     XMLNode *top = copyNode(source);
     if (newParent)
         newParent->appendChild(top);

@@ -11,4 +11,4 @@ $SUDO apt-get install -y --no-install-recommends \
     zlib1g-dev libbz2-dev libiberty-dev libhunspell-dev libsingleapplication-dev \
     gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi \
     libxml2-utils libgtest-dev libgmock-dev libbenchmark-dev \
-    socat libdwarf-dev
+    socat libdwarf-dev xdg-utils iproute2

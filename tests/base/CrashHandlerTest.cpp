@@ -71,7 +71,8 @@ bool probeCallback(const char *directory, const char *id, void *context, bool su
     return probe->handled;
 }
 
-void divideByZero()
+// The hardware trap is the point, not the sanitizer's report.
+__attribute__((no_sanitize("undefined"))) void divideByZero()
 {
     volatile int dividend = 7, zero = 0;
     volatile int quotient = dividend / zero;
@@ -136,6 +137,9 @@ protected:
             const rlimit noCore = {0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
             alarm(20);
+            // The system's handling, not a sanitizer's.
+            for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+                signal(s, SIG_DFL);
             Probe probe;
             probe.fd = fds[1];
             body(probe);

@@ -105,9 +105,11 @@ TEST(XmlModel, PrependReplaceAndInsertAfter)
 
     XMLElement *b = static_cast<XMLElement *>(parent.firstChild()->nextSibling());
     XMLElement *x = new XMLElement(dup("x"));
-    parent.replaceChild(parent.firstChild(), x);
+    XMLNode *a = parent.firstChild();
+    parent.replaceChild(a, x);
     EXPECT_EQ(childNames(&parent), "xb");
     EXPECT_EQ(x->nextSibling(), b);
+    delete a;
 
     XMLElement stranger(dup("s"));
     XMLElement *y = new XMLElement(dup("y"));

@@ -246,7 +246,9 @@ TEST(XmlReader, DeepNestingIsRefused)
         allowed += "</d>";
     XMLDocument fine;
     EXPECT_TRUE(fine.parse(allowed.c_str()));
-    EXPECT_NE(fine.root(), nullptr);
+    ASSERT_NE(fine.root(), nullptr);
+    EXPECT_TRUE(fine.save("/dev/null", 2, 75));
+    delete fine.copySubtree(fine.root(), nullptr);
 }
 
 TEST(XmlReader, WideElementsReadInLinearTime)

@@ -62,6 +62,9 @@ protected:
             const rlimit noCore = {0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
             alarm(20);
+            // The system's handling, not a sanitizer's.
+            for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+                signal(s, SIG_DFL);
             new CrashHandler(QString::fromUtf8(dumpDir), reporterPath, passOn);
             crash();
             _exit(99);

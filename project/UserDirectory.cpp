@@ -1,0 +1,39 @@
+#include "UserDirectory.h"
+
+#include "BuildIdentity.h"
+#include "Directories.h"
+#include "RezovoConfiguration.h"
+
+namespace {
+
+const char kUserDataVersionFolder[] = "/v3";
+
+} // namespace
+
+QString computeRootUserDir()
+{
+    const QString configured = rezovoConfiguration()->setting(QStringLiteral("root-user-dir"), QString());
+    if (!configured.isEmpty())
+        return configured;
+    const QString overridden = environmentValue(QStringLiteral("HALVENSTOK_ROOT_USER_DIR"));
+    if (!overridden.isNull())
+        return overridden;
+    const QString owner = QLatin1Char('/') + QString::fromUtf8(ideOwner());
+    const QString dataHome = environmentValue(QStringLiteral("XDG_DATA_HOME"));
+    if (!dataHome.isEmpty())
+        return dataHome + owner;
+    return homeDir() + QLatin1String("/.local/share") + owner;
+}
+
+QString rootUserDir()
+{
+    static QString kept;
+    if (kept.isEmpty())
+        kept = computeRootUserDir();
+    return kept;
+}
+
+QString defaultRootUserDir()
+{
+    return rootUserDir() + QLatin1Char('/') + QString::fromUtf8(ideName()) + QLatin1String(kUserDataVersionFolder);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// XmlPP: the XML preprocessor over toolkit DOM documents. After parsing it
+// rewrites the tree by its directive elements (if, ifnot, ifdef, ifndef,
+// switch, include, define, define_macro, expand_definition) and expands
+// $(name) references to its variables in attribute values.
+
+#include <QDomDocument>
+#include <QMap>
+#include <QString>
+
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+class QXmlInputSource;
+class QXmlReader;
+QT_WARNING_POP
+
+// Includes nested deeper than this are not read; this stops files that
+// include themselves, directly or through other files.
+constexpr int kMaxXmlIncludeDepth = 32;
+
+class XmlPP {
+public:
+    typedef QMap<QString, QString> Variables;
+
+    XmlPP();
+    virtual ~XmlPP();
+
+    // Changes the process-wide built-in variables seen by XmlPP objects made later.
+    static void setBuiltinVariable(const QString& name, const QString& value);
+
+    void setVariable(const QString& name, const QString& value);
+    // Enters the name with an empty value when it is missing.
+    QString variable(const QString& name);
+    const Variables& variables() const { return variables_; }
+    QDomDocument document() const { return document_; }
+
+    // Parses and preprocesses; on a parse error returns false with the
+    // parser's message and position and preprocesses nothing.
+    bool setContent(const QString& text, bool expandAll, QString* errorMessage = nullptr, int* errorLine = nullptr,
+                    int* errorColumn = nullptr, const QString& path = QString());
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+    bool setContent(QXmlInputSource* inputSource, QXmlReader* reader, bool expandAll, QString* errorMessage = nullptr,
+                    int* errorLine = nullptr, int* errorColumn = nullptr, const QString& path = QString());
+QT_WARNING_POP
+    static bool parse(QDomDocument& document, const QString& text, QString* errorMessage = nullptr,
+                      int* errorLine = nullptr, int* errorColumn = nullptr);
+
+    // Preprocesses node, its following siblings and their descendants. path is
+    // the file they came from (relative includes start in its directory).
+    static void processConditionals(QDomNode node, const QString& path, Variables& variables, bool expandAll);
+    // Replaces every attribute value of an element by its expansion.
+    static void expandAttributes(QDomNode node, const Variables& variables);
+
+private:
+    QDomDocument document_;
+    Variables variables_;
+};
+
+// Reads, parses and preprocesses an XML file; mode 1 sets the variable
+// "output" to "print", mode 2 to "html". Throws HException on failure.
+QDomDocument loadXmlDocument(const QString& path, int mode);

@@ -18,8 +18,7 @@ public:
         MultipleRoots = 3,
         NestingTooDeep = 4,
     };
-    // Deeper nesting is refused: the tree is deleted, copied and written
-    // recursively.
+    // Deeper nesting is refused: trees are deleted and written recursively.
     static constexpr size_t maxDepth = 1024;
 
     // Reads [begin, end); *end must be a NUL.

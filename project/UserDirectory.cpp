@@ -16,7 +16,8 @@ QString computeRootUserDir()
     if (!configured.isEmpty())
         return configured;
     const QString overridden = environmentValue(QStringLiteral("HALVENSTOK_ROOT_USER_DIR"));
-    if (!overridden.isNull())
+    // An empty override would put the user's files at the file-system root.
+    if (!overridden.isEmpty())
         return overridden;
     const QString owner = QLatin1Char('/') + QString::fromUtf8(ideOwner());
     const QString dataHome = environmentValue(QStringLiteral("XDG_DATA_HOME"));

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
 inline std::string text(const char *s)
 {
     return s ? std::string(s) : std::string("(null)");
@@ -53,3 +55,5 @@ inline char *dup(const char *s)
 {
     return duplicateString(s, strlen(s));
 }
+
+} // namespace

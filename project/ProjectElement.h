@@ -80,6 +80,17 @@ public:
     // modified flag up to date.
     void appendChild(ProjectElement* child);
     void removeChild(ProjectElement* child);
+    // Enters a configuration child that is already in the child list (the
+    // solution reader's tree) in the configuration map.
+    void enterConfigurationChild(ProjectElement* child);
+    // Moves a configuration child's map entry to the new name, which also
+    // becomes its "Name"; marks the child modified.
+    void renameConfigurationChild(ProjectElement* child, const QString& name);
+    // The configuration child of that name, or null.
+    ProjectElement* findChildByName(const QString& name) const;
+    // Own-property access that accepts a null element (false, nothing).
+    static bool hasOwnProperty(const ProjectElement* element, const QString& key);
+    static void setOwnProperty(ProjectElement* element, const QString& key, const QString& value);
     ProjectElement* configurationChild(const QString& configuration) const;
     int configurationCount() const { return m_configurationChildren.size(); }
     const QMap<QString, ProjectElement*>& configurationMap() const { return m_configurationChildren; }

@@ -177,15 +177,13 @@ void XMLPP2::processConditionals(XMLNode* node, const QString& path, MacroMap va
 {
     if (m_depth == 0) {
         m_generatedElements = 0;
-        m_budgetWarned = false;
-        m_depthWarned = false;
+        m_includes = 0;
+        m_warnedBounds = 0;
     }
     if (m_depth >= kMaxDepth) {
-        if (node && !m_depthWarned) {
-            m_depthWarned = true;
-            warning(kPrefix + QStringLiteral("elements nested deeper than %1 levels are left unprocessed")
-                                  .arg(kMaxDepth));
-        }
+        if (node)
+            boundWarning(DepthBound,
+                         QStringLiteral("elements nested deeper than %1 levels are left unprocessed").arg(kMaxDepth));
         return;
     }
     struct DepthGuard {
@@ -334,10 +332,18 @@ XMLNode* XMLPP2::processInclude(XMLElement* element, const QString& path, MacroM
         return keep(element, path, variables, expandAll);
     };
     if (m_nesting >= kMaxNesting) {
-        warning(kPrefix + QStringLiteral("include file '") + fileName + QStringLiteral("' nested deeper than ") +
-                QString::number(kMaxNesting) + QStringLiteral(" levels"));
+        boundWarning(NestingBound, QStringLiteral("include file '") + fileName +
+                                       QStringLiteral("' nested deeper than ") + QString::number(kMaxNesting) +
+                                       QStringLiteral(" levels"));
         return failed();
     }
+    if (m_includes == kMaxIncludes) {
+        boundWarning(IncludeBound, QStringLiteral("include file '") + fileName +
+                                       QStringLiteral("' not read: more than ") + QString::number(kMaxIncludes) +
+                                       QStringLiteral(" includes"));
+        return failed();
+    }
+    ++m_includes;
 
     // The file is read into this document with the own root element set
     // aside; a marker in its place shows whether the reader replaced it.
@@ -467,8 +473,8 @@ XMLNode* XMLPP2::processFor(XMLElement* element, const QString&, MacroMap& varia
     quint32 iterations = 0;
     for (quint32 i = start; bodySize > 0 && i < end; i += incr) {
         if (iterations == kMaxLoopIterations) {
-            warning(kPrefix + QStringLiteral("<for index=\"") + index + QStringLiteral("\"> stopped after ") +
-                    QString::number(iterations) + QStringLiteral(" iterations"));
+            boundWarning(LoopBound, QStringLiteral("<for index=\"") + index + QStringLiteral("\"> stopped after ") +
+                                        QString::number(iterations) + QStringLiteral(" iterations"));
             break;
         }
         ++iterations;
@@ -507,7 +513,7 @@ XMLNode* XMLPP2::processForeach(XMLElement* element, const QString&, MacroMap&, 
     quint32 combinations = 0;
     while (!empty && bodySize > 0) {
         if (combinations == kMaxLoopIterations) {
-            warning(kPrefix + QStringLiteral("<foreach> stopped after %1 combinations").arg(combinations));
+            boundWarning(LoopBound, QStringLiteral("<foreach> stopped after %1 combinations").arg(combinations));
             break;
         }
         ++combinations;
@@ -570,8 +576,9 @@ XMLNode* XMLPP2::processXmlput(XMLElement* element, const QString& path, MacroMa
         return keep(element, path, variables, expandAll);
     }
     if (m_nesting >= kMaxNesting) {
-        warning(kPrefix + QStringLiteral("xmlput of xmldef named ") + name + QStringLiteral(" nested deeper than ") +
-                QString::number(kMaxNesting) + QStringLiteral(" levels"));
+        boundWarning(NestingBound, QStringLiteral("xmlput of xmldef named ") + name +
+                                       QStringLiteral(" nested deeper than ") + QString::number(kMaxNesting) +
+                                       QStringLiteral(" levels"));
         return keep(element, path, variables, expandAll);
     }
     if (!spendElements(countElements(definition) - 1))
@@ -595,11 +602,17 @@ bool XMLPP2::spendElements(qint64 count)
         m_generatedElements += count;
         return true;
     }
-    if (!m_budgetWarned) {
-        m_budgetWarned = true;
-        warning(kPrefix + QStringLiteral("expansion stopped after %1 generated elements").arg(m_generatedElements));
-    }
+    boundWarning(ElementBound,
+                 QStringLiteral("expansion stopped after %1 generated elements").arg(m_generatedElements));
     return false;
+}
+
+void XMLPP2::boundWarning(Bound bound, const QString& text)
+{
+    if (m_warnedBounds & bound)
+        return;
+    m_warnedBounds |= bound;
+    warning(kPrefix + text);
 }
 
 void XMLPP2::expandAttributesInPlace(XMLElement* element, const MacroMap& variables)
@@ -620,10 +633,10 @@ XMLElement* XMLPP2::copyElementExpanding(const XMLElement* element, const MacroM
 {
     XMLElement* copy = createElement(newText(element->name()));
     for (const XMLAttribute& attribute : element->attributes()) {
-        if (attribute.value && strchr(attribute.value, '$'))
-            copy->setAttribute(newText(attribute.name), newText(expand(variables, text(attribute.value)).toLocal8Bit()));
-        else
-            copy->setAttribute(newText(attribute.name), newText(attribute.value));
+        char* value = attribute.value && strchr(attribute.value, '$')
+                          ? newText(expand(variables, text(attribute.value)).toLocal8Bit())
+                          : newText(attribute.value);
+        copy->setAttribute(newText(attribute.name), value);
     }
     XMLNode* first = nullptr;
     XMLNode* last = nullptr;

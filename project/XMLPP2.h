@@ -20,6 +20,8 @@ public:
     static constexpr qint64 kMaxGeneratedElements = 1000000;
     // Deepest descent into the tree; deeper subtrees stay unprocessed.
     static constexpr int kMaxDepth = 4096;
+    // Most include files read in one run.
+    static constexpr int kMaxIncludes = 10000;
 
     explicit XMLPP2(uint32_t options = 0);
     ~XMLPP2() override;
@@ -74,15 +76,18 @@ private:
     // child of the loop element; false when the element budget is spent.
     bool copyLoopBody(XMLElement* loop, qint64 bodySize, const MacroMap& loopVariables, XMLNode*& first,
                       XMLNode*& last);
-    // Takes count elements from the run's budget; warns once when it is spent.
+    // Takes count elements from the run's budget.
     bool spendElements(qint64 count);
+    // Each bound is reported once per run: a runaway file may meet it often.
+    enum Bound { NestingBound = 1, DepthBound = 2, LoopBound = 4, ElementBound = 8, IncludeBound = 16 };
+    void boundWarning(Bound bound, const QString& text);
 
     QMap<QString, XMLElement*> m_definitions;
     int m_nesting = 0;
     int m_depth = 0;
+    int m_includes = 0;
     qint64 m_generatedElements = 0;
-    bool m_budgetWarned = false;
-    bool m_depthWarned = false;
+    int m_warnedBounds = 0;
 };
 
 // The texts of the element's character-data children joined in order; a null

@@ -9,11 +9,8 @@
 #include <QMap>
 #include <QString>
 
-QT_WARNING_PUSH
-QT_WARNING_DISABLE_DEPRECATED
 class QXmlInputSource;
 class QXmlReader;
-QT_WARNING_POP
 
 // Includes nested deeper than this are not read; this stops files that
 // include themselves, directly or through other files.
@@ -39,11 +36,12 @@ public:
     // parser's message and position and preprocesses nothing.
     bool setContent(const QString& text, bool expandAll, QString* errorMessage = nullptr, int* errorLine = nullptr,
                     int* errorColumn = nullptr, const QString& path = QString());
-QT_WARNING_PUSH
-QT_WARNING_DISABLE_DEPRECATED
+    // The same from a SAX input source and reader (the toolkit marks both deprecated).
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
     bool setContent(QXmlInputSource* inputSource, QXmlReader* reader, bool expandAll, QString* errorMessage = nullptr,
                     int* errorLine = nullptr, int* errorColumn = nullptr, const QString& path = QString());
-QT_WARNING_POP
+    QT_WARNING_POP
     static bool parse(QDomDocument& document, const QString& text, QString* errorMessage = nullptr,
                       int* errorLine = nullptr, int* errorColumn = nullptr);
 

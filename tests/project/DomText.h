@@ -6,6 +6,8 @@
 #include <QDomDocument>
 #include <QStringList>
 
+#include <ostream>
+
 inline QString domText(const QDomNode& node)
 {
     QString text;
@@ -42,4 +44,9 @@ inline QString domText(const QString& xml)
     QDomDocument document;
     document.setContent(xml, false);
     return domText(document);
+}
+
+inline void PrintTo(const QString& text, std::ostream* stream)
+{
+    *stream << '"' << text.toStdString() << '"';
 }

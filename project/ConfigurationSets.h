@@ -1,0 +1,41 @@
+#pragma once
+
+// Operations on the set of build configurations of a solution: listing,
+// batch-build expansion, creation, deletion and inheritance, and small tests
+// on configuration elements.
+
+#include <QString>
+#include <QStringList>
+
+class ProjectElement;
+class ProjectSystem;
+
+// The sorted configuration names of the element's solution (the loaded
+// solution for a null element): "Common" first with flag 1, hidden ones with
+// flag 2, visible ones of the platform with flag 4; [Common] when empty.
+QStringList configurationNames(ProjectSystem* system, ProjectElement* element, int flags);
+// The same with the process's project system.
+QStringList configurationNames(ProjectElement* element, int flags);
+
+// The configurations a batch build of the element runs in the configuration.
+QStringList expandBatchBuildConfigurations(ProjectSystem* system, ProjectElement* element,
+                                           const QString& configuration);
+
+// A new "configuration" child named name, appended to the element; null for a
+// null element. Does not test whether the name is taken.
+ProjectElement* addConfigurationElement(ProjectElement* element, const QString& name);
+
+// Removes and destroys every configuration element of that name below the
+// element, at any depth.
+void deleteConfigurationElements(ProjectSystem* system, ProjectElement* element, const QString& name);
+
+bool isSolutionElement(const ProjectElement* element);
+bool isConfigurationElement(const ProjectElement* element);
+// A configuration element without (public) or with (private) a "hidden"
+// property; the solution counts as both, anything else as neither.
+bool isPublicConfiguration(const ProjectElement* element);
+bool isPrivateConfiguration(const ProjectElement* element);
+// The inherited configurations that the solution above the element records.
+QStringList solutionInheritedConfigurations(const ProjectElement* element, const QString& configuration);
+// The element's name, or an empty text for null.
+QString elementNameOrEmpty(ProjectElement* element);

@@ -1,0 +1,96 @@
+#pragma once
+
+// A project system with every toolchain operation answered trivially, for
+// tests of the project model; it publishes itself in g_projectSystem.
+
+#include "ProjectSystem.h"
+
+class TestProjectSystem : public ProjectSystem {
+public:
+    explicit TestProjectSystem(const QString& templatesFile = QString())
+        : ProjectSystem({QStringLiteral("C"), QStringLiteral("Assembly")},
+                        {QStringLiteral("Executable"), QStringLiteral("Library")}, templatesFile)
+    {
+        g_projectSystem = this;
+    }
+    ~TestProjectSystem() override
+    {
+        if (g_projectSystem == this)
+            g_projectSystem = nullptr;
+    }
+
+    PropertyValueList* elementPropertyValues(ProjectElement*, const QString&) override { return nullptr; }
+    QString classifyFileByExtension(ProjectElement*, const QString&) override { return QString(); }
+    bool memorySegments(ProjectElement*, const QString&, MemoryRangeList&) override { return false; }
+    QString includeDirectories(const QString&, const QString&, ProjectElement*, const QString&) override
+    {
+        return QString();
+    }
+    QString elementOutputFile(ProjectElement* element, const QString& configuration, int) override
+    {
+        return element->name() + QLatin1Char('-') + configuration;
+    }
+    void collectLinkInputs(ProjectElement*, const QString&, int, bool, int, QStringList&) override {}
+    bool isExecutableProject(ProjectElement*, const QString&) override { return true; }
+    bool producesOutput(ProjectElement*, const QString&) override { return true; }
+    bool hasLinkStep(ProjectElement*, const QString&) override { return true; }
+    bool isLinkerInputFile(ProjectElement*, const QString&) override { return false; }
+    void preprocessFile(ProjectElement*, const QString&, Builder*) override {}
+    QStringList compilerFlagList(ProjectElement*, const QString&) override { return {QStringLiteral("-O2")}; }
+    bool isInUnityBuild(ProjectElement*, const QString&, int) override { return false; }
+    bool generateBuildSteps(ProjectElement*, const QString&, Builder*, Idler*, int) override { return true; }
+    void addTargetMacros(ProjectElement*, const QString&, MacroMap&) override {}
+    bool isUnityBuildFolder(ProjectElement*, const QString&, int) override { return false; }
+    QString dependencyFileName(ProjectElement*, const QString&, const QString& objectFile, bool) override
+    {
+        return objectFile + QStringLiteral(".d");
+    }
+};
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+inline bool writeTextFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+inline QByteArray readTextFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+#include "SolutionOpen.h"
+
+// Records what a load reports, one text per event.
+class RecordingProgress : public ProjectLoadProgressInterface {
+public:
+    void beginGroup(const QString& text, int kind) override
+    {
+        events.append(QStringLiteral("begin %1 %2").arg(kind).arg(text));
+        ++open;
+    }
+    void endGroup() override
+    {
+        events.append(QStringLiteral("end"));
+        --open;
+    }
+    void addMessage(const QString& text) override
+    {
+        events.append(QStringLiteral("message ") + text);
+        lines.append(text);
+    }
+    int depth() override { return open; }
+    void setProgress(int, int) override {}
+    void processEvents() override {}
+    QStringList messages() override { return lines; }
+
+    QStringList events;
+    QStringList lines;
+    int open = 0;
+};

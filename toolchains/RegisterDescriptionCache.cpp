@@ -1,0 +1,51 @@
+#include "RegisterDescriptionCache.h"
+
+#include "CorePeripherals.h"
+#include "Path.h"
+#include "SVDFile.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Interrupt-name slots: external interrupts 0 to 511.
+constexpr int kInterruptSlots = 512;
+
+} // namespace
+
+RegisterDescriptionCache::RegisterDescriptionCache() = default;
+
+RegisterDescriptionCache::~RegisterDescriptionCache() = default;
+
+bool RegisterDescriptionCache::takesSVDRoute(const QString& fileType, const QString& fileName)
+{
+    if (fileType == QLatin1String("SVD"))
+        return true;
+    return fileType == QLatin1String("Default") &&
+           QFileInfo(fileName).suffix().toLower() == QLatin1String("svd");
+}
+
+SVDFile* RegisterDescriptionCache::loadRegisterDescription(const QString& fileName)
+{
+    const QString key = Path::normalised(fileName);
+    const auto cached = svdFileCache.find(key);
+    if (cached != svdFileCache.end()) {
+        if (cached->second->isFileUnchanged()) {
+            m_lastError.clear();
+            return cached->second.get();
+        }
+        svdFileCache.erase(cached);
+    }
+
+    std::unique_ptr<SVDFile> document(new SVDFile);
+    document->allocateInterruptNames(kInterruptSlots);
+    if (!document->readFile(fileName, 0, nullptr)) {
+        m_lastError = QString::fromLocal8Bit(document->errorText());
+        return nullptr;
+    }
+    addCorePeripherals(document.get());
+    m_lastError.clear();
+    SVDFile* result = document.get();
+    svdFileCache[key] = std::move(document);
+    return result;
+}

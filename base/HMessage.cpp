@@ -15,6 +15,23 @@ int textLength(const char *text, int length) {
     return length < 0 ? static_cast<int>(strnlen(text, INT_MAX)) : length;
 }
 
+// The low size bytes of value, stored at p in the given byte order.
+void storeInteger(unsigned char *p, uint32_t value, int size, bool bigEndian) {
+    for (int i = 0; i < size; ++i) {
+        const int shift = bigEndian ? 8 * (size - 1 - i) : 8 * i;
+        p[i] = static_cast<unsigned char>(value >> shift);
+    }
+}
+
+uint32_t loadInteger(const unsigned char *p, int size, bool bigEndian) {
+    uint32_t value = 0;
+    for (int i = 0; i < size; ++i) {
+        const int shift = bigEndian ? 8 * (size - 1 - i) : 8 * i;
+        value |= static_cast<uint32_t>(p[i]) << shift;
+    }
+    return value;
+}
+
 } // namespace
 
 HMessage::HMessage(int length) : m_data(nullptr), m_length(0), m_owned(true), m_mark(0), m_limit(0), m_cursor(0) {
@@ -25,9 +42,7 @@ HMessage::HMessage(const unsigned char *data, int length)
     : m_data(nullptr), m_length(0), m_owned(true), m_mark(0), m_limit(0), m_cursor(0) {
     if (!data)
         return;
-    allocate(length);
-    if (m_length > 0)
-        std::memcpy(m_data, data, static_cast<size_t>(m_length));
+    allocate(length, data);
 }
 
 HMessage::HMessage(unsigned char *data, int length, bool owned, bool copy)
@@ -35,9 +50,7 @@ HMessage::HMessage(unsigned char *data, int length, bool owned, bool copy)
     if (!data)
         return;
     if (copy) {
-        allocate(length);
-        if (m_length > 0)
-            std::memcpy(m_data, data, static_cast<size_t>(m_length));
+        allocate(length, data);
     } else {
         m_data = data;
         m_length = length > 0 ? length : 0;
@@ -76,11 +89,8 @@ HMessage::HMessage(const HMessage &first, const HMessage &second)
 HMessage::HMessage(const HMessage &other)
     : m_data(other.m_data), m_length(other.m_length), m_owned(other.m_owned), m_mark(other.m_mark),
       m_limit(other.m_limit), m_cursor(other.m_cursor) {
-    if (m_owned) {
-        allocate(other.m_length);
-        if (m_length > 0)
-            std::memcpy(m_data, other.m_data, static_cast<size_t>(m_length));
-    }
+    if (m_owned)
+        allocate(other.m_length, other.m_data);
 }
 
 HMessage &HMessage::operator=(const HMessage &other) {
@@ -92,9 +102,7 @@ HMessage &HMessage::operator=(const HMessage &other) {
     m_limit = other.m_limit;
     m_cursor = other.m_cursor;
     if (m_owned) {
-        allocate(other.m_length);
-        if (m_length > 0)
-            std::memcpy(m_data, other.m_data, static_cast<size_t>(m_length));
+        allocate(other.m_length, other.m_data);
     } else {
         m_data = other.m_data;
         m_length = other.m_length;
@@ -104,9 +112,16 @@ HMessage &HMessage::operator=(const HMessage &other) {
 
 HMessage::~HMessage() { release(); }
 
-void HMessage::allocate(int length) {
+void HMessage::allocate(int length, const unsigned char *from) {
     m_length = length > 0 ? length : 0;
     m_data = new unsigned char[static_cast<size_t>(m_length)]();
+    if (from && m_length > 0)
+        std::memcpy(m_data, from, static_cast<size_t>(m_length));
+}
+
+int HMessage::advance(int count) {
+    m_cursor += count;
+    return count;
 }
 
 void HMessage::release() {
@@ -121,27 +136,18 @@ int HMessage::receive(HIOInterface &io) { return io.read(m_data, m_length); }
 int HMessage::send(HIOInterface &io) { return io.write(m_data, m_length); }
 
 int HMessage::putInt32(int32_t value, bool bigEndian) {
-    const int n = putInt32At(m_cursor, value, bigEndian);
-    m_cursor += n;
-    return n;
+    return advance(putInt32At(m_cursor, value, bigEndian));
 }
 
 int HMessage::putInt32At(int position, int32_t value, bool bigEndian) {
     if (!fitsAt(position, 4))
         return 0;
-    const uint32_t v = static_cast<uint32_t>(value);
-    unsigned char *p = m_data + position;
-    for (int i = 0; i < 4; ++i) {
-        const int shift = bigEndian ? 24 - 8 * i : 8 * i;
-        p[i] = static_cast<unsigned char>(v >> shift);
-    }
+    storeInteger(m_data + position, static_cast<uint32_t>(value), 4, bigEndian);
     return 4;
 }
 
 int HMessage::getInt32(int32_t *value, bool bigEndian) {
-    const int n = getInt32At(m_cursor, value, bigEndian);
-    m_cursor += n;
-    return n;
+    return advance(getInt32At(m_cursor, value, bigEndian));
 }
 
 int HMessage::getInt32At(int position, int32_t *value, bool bigEndian) {
@@ -149,13 +155,7 @@ int HMessage::getInt32At(int position, int32_t *value, bool bigEndian) {
         *value = 0;
         return 0;
     }
-    const unsigned char *p = m_data + position;
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int shift = bigEndian ? 24 - 8 * i : 8 * i;
-        v |= static_cast<uint32_t>(p[i]) << shift;
-    }
-    *value = static_cast<int32_t>(v);
+    *value = static_cast<int32_t>(loadInteger(m_data + position, 4, bigEndian));
     return 4;
 }
 
@@ -180,24 +180,18 @@ int HMessage::getUInt32At(int position, uint32_t *value, bool bigEndian) {
 }
 
 int HMessage::putInt16(int16_t value, bool bigEndian) {
-    const int n = putInt16At(m_cursor, value, bigEndian);
-    m_cursor += n;
-    return n;
+    return advance(putInt16At(m_cursor, value, bigEndian));
 }
 
 int HMessage::putInt16At(int position, int16_t value, bool bigEndian) {
     if (!fitsAt(position, 2))
         return 0;
-    const uint16_t v = static_cast<uint16_t>(value);
-    m_data[position + (bigEndian ? 0 : 1)] = static_cast<unsigned char>(v >> 8);
-    m_data[position + (bigEndian ? 1 : 0)] = static_cast<unsigned char>(v);
+    storeInteger(m_data + position, static_cast<uint16_t>(value), 2, bigEndian);
     return 2;
 }
 
 int HMessage::getInt16(int16_t *value, bool bigEndian) {
-    const int n = getInt16At(m_cursor, value, bigEndian);
-    m_cursor += n;
-    return n;
+    return advance(getInt16At(m_cursor, value, bigEndian));
 }
 
 int HMessage::getInt16At(int position, int16_t *value, bool bigEndian) {
@@ -205,9 +199,7 @@ int HMessage::getInt16At(int position, int16_t *value, bool bigEndian) {
         *value = 0;
         return 0;
     }
-    const unsigned high = m_data[position + (bigEndian ? 0 : 1)];
-    const unsigned low = m_data[position + (bigEndian ? 1 : 0)];
-    *value = static_cast<int16_t>(static_cast<uint16_t>(high << 8 | low));
+    *value = static_cast<int16_t>(static_cast<uint16_t>(loadInteger(m_data + position, 2, bigEndian)));
     return 2;
 }
 
@@ -232,9 +224,7 @@ int HMessage::getUInt16At(int position, uint16_t *value, bool bigEndian) {
 }
 
 int HMessage::putInt8(int8_t value) {
-    const int n = putInt8At(m_cursor, value);
-    m_cursor += n;
-    return n;
+    return advance(putInt8At(m_cursor, value));
 }
 
 int HMessage::putInt8At(int position, int8_t value) {
@@ -245,9 +235,7 @@ int HMessage::putInt8At(int position, int8_t value) {
 }
 
 int HMessage::getInt8(int8_t *value) {
-    const int n = getInt8At(m_cursor, value);
-    m_cursor += n;
-    return n;
+    return advance(getInt8At(m_cursor, value));
 }
 
 int HMessage::getInt8At(int position, int8_t *value) {
@@ -278,9 +266,7 @@ int HMessage::getUInt8At(int position, uint8_t *value) {
 }
 
 int HMessage::putBytes(const void *data, int count) {
-    const int n = putBytesAt(m_cursor, data, count);
-    m_cursor += n;
-    return n;
+    return advance(putBytesAt(m_cursor, data, count));
 }
 
 int HMessage::putBytesAt(int position, const void *data, int count) {
@@ -292,9 +278,7 @@ int HMessage::putBytesAt(int position, const void *data, int count) {
 }
 
 int HMessage::getBytes(void *data, int count) {
-    const int n = getBytesAt(m_cursor, data, count);
-    m_cursor += n;
-    return n;
+    return advance(getBytesAt(m_cursor, data, count));
 }
 
 int HMessage::getBytesAt(int position, void *data, int count) {
@@ -309,9 +293,7 @@ int HMessage::getBytesAt(int position, void *data, int count) {
 }
 
 int HMessage::putString(const char *text) {
-    const int n = putStringAt(m_cursor, text);
-    m_cursor += n;
-    return n;
+    return advance(putStringAt(m_cursor, text));
 }
 
 int HMessage::putStringAt(int position, const char *text) {
@@ -323,9 +305,7 @@ int HMessage::putStringAt(int position, const char *text) {
 }
 
 int HMessage::getString(char *text, int capacity) {
-    const int n = getStringAt(m_cursor, text, capacity);
-    m_cursor += n;
-    return n;
+    return advance(getStringAt(m_cursor, text, capacity));
 }
 
 int HMessage::getStringAt(int position, char *text, int capacity) {
@@ -349,9 +329,7 @@ int HMessage::putVarUInt(uint32_t) { return 0; }
 int HMessage::putVarUIntAt(int, uint32_t) { return 0; }
 
 int HMessage::getVarUInt(uint32_t *value) {
-    const int n = getVarUIntAt(m_cursor, value);
-    m_cursor += n;
-    return n;
+    return advance(getVarUIntAt(m_cursor, value));
 }
 
 int HMessage::getVarUIntAt(int position, uint32_t *value) {
@@ -377,9 +355,7 @@ int HMessage::putVarInt(int32_t) { return 0; }
 int HMessage::putVarIntAt(int, int32_t) { return 0; }
 
 int HMessage::getVarInt(int32_t *value) {
-    const int n = getVarIntAt(m_cursor, value);
-    m_cursor += n;
-    return n;
+    return advance(getVarIntAt(m_cursor, value));
 }
 
 int HMessage::getVarIntAt(int position, int32_t *value) {

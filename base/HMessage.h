@@ -105,8 +105,12 @@ public:
     void dump() const;
 
 private:
-    void allocate(int length);
+    // A zeroed buffer of length bytes, or a copy of the first length bytes
+    // of from.
+    void allocate(int length, const unsigned char *from = nullptr);
     void release();
+    // Moves the cursor past count bytes; count.
+    int advance(int count);
 
     unsigned char *m_data;
     int32_t m_length;

@@ -34,3 +34,7 @@ void *openLibrary(const char *path);
 void *resolveSymbol(void *handle, const char *name);
 int closeLibrary(void *handle);
 const char *libraryError();
+
+// The process's file-creation mask, read without changing it where the kernel
+// reports it, so that other threads never see a cleared mask.
+mode_t fileCreationMask();

@@ -33,6 +33,7 @@ function(zq_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   add_executable(${name}_tests ${_src})
+  target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
   target_compile_options(${name}_tests PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS})
   target_link_options(${name}_tests PRIVATE ${ZQ_SANITIZE_FLAGS})
   target_compile_definitions(${name}_tests PRIVATE

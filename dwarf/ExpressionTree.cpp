@@ -26,6 +26,19 @@ QString hex(quint64 value)
     return QStringLiteral("0x") + QString::number(value, 16);
 }
 
+// A copy of a binary node with copies of its operands.
+template <typename T>
+Expression *duplicateBinary(const T *node)
+{
+    Expression *left = node->left->duplicate();
+    try {
+        return new T(node->parser, left, node->right->duplicate());
+    } catch (...) {
+        delete left;
+        throw;
+    }
+}
+
 } // namespace
 
 void Expression::bind(const char *, quint32)
@@ -285,13 +298,7 @@ QString LeftSquareBracketExpression::toString() const
 
 Expression *LeftSquareBracketExpression::duplicate() const
 {
-    Expression *object = left->duplicate();
-    try {
-        return new LeftSquareBracketExpression(parser, object, right->duplicate());
-    } catch (...) {
-        delete object;
-        throw;
-    }
+    return duplicateBinary(this);
 }
 
 ExpressionValue DotExpression::evaluate()
@@ -311,13 +318,7 @@ QString DotExpression::toString() const
 
 Expression *DotExpression::duplicate() const
 {
-    Expression *object = left->duplicate();
-    try {
-        return new DotExpression(parser, object, right->duplicate());
-    } catch (...) {
-        delete object;
-        throw;
-    }
+    return duplicateBinary(this);
 }
 
 ExpressionValue AssignExpression::evaluate()

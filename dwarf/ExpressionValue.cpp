@@ -1,40 +1,12 @@
 #include "ExpressionValue.h"
 
+#include "BitCast.h"
 #include "Checksums.h"
 
 #include <cctype>
-#include <cstring>
 #include <limits>
 
 namespace {
-
-quint64 doubleBits(double value)
-{
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-double bitsDouble(quint64 bits)
-{
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-quint32 floatBits(float value)
-{
-    quint32 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float bitsFloat(quint32 bits)
-{
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 // The low size bytes zero-extended for sizes 1, 2 and 4, the whole word otherwise.
 quint64 lowBytes(quint64 word, int size)
@@ -133,7 +105,7 @@ ExpressionValue::ExpressionValue(MarkerType *marker)
 }
 
 ExpressionValue::ExpressionValue(int size, double value)
-    : m_kind(Floating), m_payload(doubleBits(value)), m_size(size), m_bitWidth(0)
+    : m_kind(Floating), m_payload(bitCast<quint64>(value)), m_size(size), m_bitWidth(0)
 {
 }
 
@@ -181,7 +153,7 @@ MarkerHandle *ExpressionValue::handle() const
 
 double ExpressionValue::real() const
 {
-    return bitsDouble(m_payload);
+    return bitCast<double>(m_payload);
 }
 
 MarkerType *ExpressionValue::marker() const
@@ -198,7 +170,7 @@ void ExpressionValue::setKind(int kind)
         return;
     if (kind == Floating && (m_kind == Boolean || m_kind == Signed || m_kind == Unsigned)
         && m_size == 4)
-        m_payload = doubleBits(double(bitsFloat(quint32(m_payload))));
+        m_payload = bitCast<quint64>(double(bitCast<float>(quint32(m_payload))));
     m_kind = kind;
 }
 
@@ -243,7 +215,7 @@ quint64 ExpressionValue::rawBits() const
         if (m_size == 8)
             return m_payload;
         if (m_size == 4)
-            return floatBits(float(real()));
+            return bitCast<quint32>(float(real()));
         return 0;
     default:
         return 0;
@@ -359,7 +331,7 @@ ExpressionValue ExpressionValue::fromText(const ExpressionValue &templateValue, 
         return value;
     }
     case Floating:
-        value.m_payload = doubleBits(stringToDouble(text.toLatin1().constData()));
+        value.m_payload = bitCast<quint64>(stringToDouble(text.toLatin1().constData()));
         break;
     default:
         break;

@@ -73,42 +73,41 @@ ExpressionValue SimpleExpressionParser::markerValue(MarkerType *)
     throw ParserException(QString::fromLatin1(noThisSymbol));
 }
 
+namespace {
+
+// The value of text when it evaluates to a number; false when it fails or
+// gives something else.
+bool numericValue(SimpleExpressionParser &parser, const QString &text, ExpressionValue &value)
+{
+    try {
+        value = parser.evaluate(text);
+    } catch (const ParserException &) {
+        return false;
+    }
+    switch (value.kind()) {
+    case ExpressionValue::Signed:
+    case ExpressionValue::Unsigned:
+    case ExpressionValue::Floating:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 quint64 SimpleExpressionParser::evaluateNumber(const QString &text, bool &ok)
 {
-    ok = false;
-    try {
-        const ExpressionValue value = evaluate(text);
-        switch (value.kind()) {
-        case ExpressionValue::Signed:
-        case ExpressionValue::Unsigned:
-        case ExpressionValue::Floating:
-            ok = true;
-            return value.rawBits();
-        default:
-            return 0;
-        }
-    } catch (const ParserException &) {
-        return 0;
-    }
+    ExpressionValue value;
+    ok = numericValue(*this, text, value);
+    return ok ? value.rawBits() : 0;
 }
 
 qint64 SimpleExpressionParser::evaluateLong(const QString &text, bool &ok)
 {
-    ok = false;
-    try {
-        const ExpressionValue value = evaluate(text);
-        switch (value.kind()) {
-        case ExpressionValue::Signed:
-        case ExpressionValue::Unsigned:
-        case ExpressionValue::Floating:
-            ok = true;
-            return value.toLong();
-        default:
-            return 0;
-        }
-    } catch (const ParserException &) {
-        return 0;
-    }
+    ExpressionValue value;
+    ok = numericValue(*this, text, value);
+    return ok ? value.toLong() : 0;
 }
 
 bool SimpleExpressionParser::evaluateBool(const QString &text, bool &ok)

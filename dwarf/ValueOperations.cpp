@@ -1,8 +1,8 @@
 #include "ValueOperations.h"
 
+#include "BitCast.h"
 #include "ExpressionParser.h"
 
-#include <cstring>
 #include <functional>
 
 // Integer arithmetic is done on unsigned words: it wraps modulo 2^64 where
@@ -43,20 +43,6 @@ ExpressionValue signedWord(quint64 word, int size)
 bool isInteger(const ExpressionValue &value)
 {
     return value.kind() == ExpressionValue::Signed || value.kind() == ExpressionValue::Unsigned;
-}
-
-double wordDouble(quint64 word)
-{
-    double value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-
-quint64 doubleWord(double value)
-{
-    quint64 word;
-    std::memcpy(&word, &value, sizeof word);
-    return word;
 }
 
 // The left operand as the double that a floating right operand asks for.
@@ -441,7 +427,7 @@ ExpressionValue negateValue(ExpressionValue operand)
     case ExpressionValue::Unsigned:
         return ExpressionValue(0 - operand.payload(), operand.size());
     case ExpressionValue::Floating:
-        return ExpressionValue(operand.size(), wordDouble(doubleWord(operand.toDouble()) ^ signBit));
+        return ExpressionValue(operand.size(), bitCast<double>(bitCast<quint64>(operand.toDouble()) ^ signBit));
     default:
         fail(unsupportedUnary);
     }
@@ -459,7 +445,7 @@ ExpressionValue absoluteValue(ExpressionValue operand)
     }
     case ExpressionValue::Floating:
         return ExpressionValue(operand.size(),
-                               wordDouble(doubleWord(operand.toDouble()) & ~signBit));
+                               bitCast<double>(bitCast<quint64>(operand.toDouble()) & ~signBit));
     default:
         fail(unsupportedUnary);
     }

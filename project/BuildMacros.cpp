@@ -3,6 +3,7 @@
 
 #include "MacroExpansion.h"
 #include "ProjectSystem.h"
+#include "PropertyGroupFile.h"
 
 namespace {
 
@@ -63,17 +64,6 @@ ProjectElement* enclosingOfKind(ProjectElement* element, ProjectElement::Kind ki
             return at;
     }
     return nullptr;
-}
-
-// Names of the folders from the root down to the element, joined with "/".
-QString folderPath(ProjectElement* element)
-{
-    QStringList names;
-    for (ProjectElement* at = element; at; at = at->parentElement()) {
-        if (at->isFolder())
-            names.prepend(at->name());
-    }
-    return names.join(QLatin1Char('/'));
 }
 
 } // namespace
@@ -140,6 +130,11 @@ MacroMap ProjectSystem::projectMacros(ProjectElement* element, const QString& co
     set(EXEMacro, executableFileExtension());
     set(LIBMacro, libraryFileExtension());
     set(PackageExtMacro, QStringLiteral("qvPackage"));
+
+    const QString groupsPath =
+        ::expandMacros(systemMacroTable, inheritedPropertyValue(element, property_groups_file_path, configuration));
+    if (PropertyValueGroupFile* groups = loadPropertyGroups(groupsPath))
+        groups->applyGroupEntry(element, configuration, map);
 
     addTargetMacros(element, configuration, map);
 

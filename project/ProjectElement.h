@@ -135,6 +135,9 @@ public:
     void setFileTime(const QDateTime& time) { m_fileTime = time; }
     ProjectItem* explorerItem() const { return m_explorerItem; }
     void setExplorerItem(ProjectItem* item) { m_explorerItem = item; }
+    // The file kind last computed for the element.
+    const QString& fileKind() const { return m_fileKind; }
+    void setFileKind(const QString& kind) { m_fileKind = kind; }
 
 private:
     // The nearest ancestor (or the element itself) of the kind.
@@ -155,6 +158,7 @@ private:
     QMap<QString, QStringList> m_inheritedConfigurations;
     QDateTime m_fileTime;
     ProjectItem* m_explorerItem = nullptr;
+    QString m_fileKind;
     bool m_canModify = true;
 };
 

@@ -2,13 +2,10 @@
 
 #include "ConfigurationSets.h"
 #include "EscapedList.h"
-#include "MacroExpansion.h"
 #include "OptionLookup.h"
 #include "ProjectSystem.h"
 
 #include <QDateTime>
-
-#include <algorithm>
 
 namespace {
 
@@ -237,19 +234,6 @@ void ProjectSystem::setPropertyValue(ProjectElement* element, const PropertyClas
     changeHistory.prepend(new PropertyChangeRecord(element, definition, configuration, QDateTime::currentDateTime(),
                                                    oldValue, elementModified, lastConfigurationModified));
     emit propertyChanged(element, configuration, definition);
-}
-
-QStringList ProjectSystem::expandMacrosInList(ProjectElement* element, const QStringList& items,
-                                              const QString& configuration)
-{
-    if (!std::any_of(items.cbegin(), items.cend(), [](const QString& item) { return item.contains(QLatin1Char('$')); }))
-        return items;
-    const MacroMap macros = projectMacros(element, configuration);
-    QStringList expanded;
-    expanded.reserve(items.size());
-    for (const QString& item : items)
-        expanded.append(expandMacroReferences(systemMacroTable, macros, item, true, true));
-    return expanded;
 }
 
 QStringList ProjectSystem::listPropertyValues(const QString& prefix, ProjectElement* element,

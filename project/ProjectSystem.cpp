@@ -79,6 +79,8 @@ void ProjectSystem::closeSolution()
     delete solutionElement;
     solutionElement = nullptr;
     clearChangeHistory();
+    propertyGroups.clear();
+    solutionEnvironment.restore();
     solutionPath.clear();
     templatesFile = defaultTemplatesFile;
 }
@@ -145,11 +147,6 @@ void ProjectSystem::collectOutputFiles(ProjectElement* element, const QString& c
 bool ProjectSystem::isInternallyBuilt(ProjectElement* element, const QString& configuration)
 {
     return producesOutput(element, configuration);
-}
-
-QStringList ProjectSystem::languageOptions(ProjectElement* element, const QString& configuration)
-{
-    return compilerFlagList(element, configuration);
 }
 
 void ProjectSystem::preprocessorOptions(ProjectElement*, const QString&, const QString&, QStringList&) {}

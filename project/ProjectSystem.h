@@ -3,9 +3,12 @@
 // ProjectSystem: the one object per process that owns the loaded solution,
 // the option definitions and the build state; toolchain layers derive from it.
 
+#include "ChangeHistory.h"
 #include "MacroTable.h"
 #include "ProjectElement.h"
 #include "PropertyClass.h"
+#include "PropertyGroupCache.h"
+#include "SolutionEnvironment.h"
 
 #include <QDateTime>
 #include <QList>
@@ -21,28 +24,12 @@ class Idler;
 class MemoryRangeList;
 class Path;
 class ProjectFileNotFoundErrorHandler;
+class ProjectFileSaveErrorHandler;
 class ProjectLoadProgressInterface;
+class PropertyValueGroupClass;
+class PropertyValueGroupFile;
 class PropertyValueList;
 class TemplateNotFoundErrorHandler;
-
-// One entry of the option change history.
-struct PropertyChangeRecord {
-    PropertyChangeRecord(ProjectElement* element, const PropertyClass* definition, const QString& configuration,
-                         const QDateTime& time, const QString& oldValue, bool elementModified,
-                         bool configurationModified)
-        : element(element), definition(definition), configuration(configuration), time(time), oldValue(oldValue),
-          elementModified(elementModified), configurationModified(configurationModified)
-    {
-    }
-
-    ProjectElement* element;
-    const PropertyClass* definition;
-    QString configuration;
-    QDateTime time;
-    QString oldValue;
-    bool elementModified;
-    bool configurationModified;
-};
 
 class ProjectSystem : public QObject {
     Q_OBJECT
@@ -139,6 +126,9 @@ public:
     QMap<QString, PropertyClass*> propertyClassesByName;
     // Newest first; owned.
     QList<PropertyChangeRecord*> changeHistory;
+    PropertyGroupCache propertyGroups;
+    // Process environment variables the loaded solution set, with their earlier values.
+    SolutionEnvironment solutionEnvironment;
     bool lastConfigurationModified = false;
 
     // Second run of built-in definitions: build, staging, combining,
@@ -224,6 +214,14 @@ public:
     virtual void collectLinkInputs(ProjectElement* element, const QString& configuration, int flags,
                                    bool noUnityBuild, int mode, QStringList& inputs) = 0;
     virtual void collectOutputFiles(ProjectElement* element, const QString& configuration, QStringList& files);
+    // Outputs and build-kind tests of the standard layer (ProjectTypes.cpp,
+    // UnityBuild.cpp); the base answers empty, false and 0.
+    virtual QString outputFileName(ProjectElement* element, const QString& configuration, bool absolute);
+    virtual bool isFileStep(ProjectElement* element, const QString& configuration);
+    virtual bool isInternalFileStep(ProjectElement* element, const QString& configuration);
+    virtual bool isProducingFileStep(ProjectElement* element, const QString& configuration);
+    virtual bool isExcludedFromBuild(ProjectElement* element, const QString& configuration);
+    virtual int buildStepCount(ProjectElement* element, const QString& configuration, int flags);
     virtual bool isExecutableProject(ProjectElement* element, const QString& configuration) = 0;
     virtual bool producesOutput(ProjectElement* element, const QString& configuration) = 0;
     virtual bool isInternallyBuilt(ProjectElement* element, const QString& configuration);
@@ -244,6 +242,9 @@ public:
     virtual bool canAnalyze(ProjectElement* element, const QString& configuration);
     virtual void analyzeFile(ProjectElement* element, const QString& configuration, Builder* builder);
     virtual QString relativeFilePath(ProjectElement* element, const QString& configuration, const QString& name);
+    // The intermediate directory followed by "/" and the file name.
+    virtual QString intermediateFilePath(ProjectElement* element, const QString& configuration,
+                                         const QString& fileName);
     virtual QString dependencyFileName(ProjectElement* element, const QString& configuration,
                                        const QString& objectFile, bool absolute) = 0;
 
@@ -269,7 +270,7 @@ public:
     ProjectElement* enclosingProject(ProjectElement* element);
     ProjectElement* enclosingSolution(ProjectElement* element);
     ProjectElement* findProject(ProjectElement* element, const QString& name);
-    // The key under which the project is entered in its solution's project map.
+    // The first key under which the project is entered in the root solution's map.
     QString projectName(ProjectElement* project);
     QString elementFilePath(ProjectElement* element, const QString& configuration);
     QString commonFilePath(ProjectElement* element);
@@ -319,10 +320,117 @@ public:
     QStringList listPropertyValues(const QString& prefix, ProjectElement* element, const PropertyClass* definition,
                                    const QString& configuration, bool expand, bool escapedSplit, bool quote);
     QStringList expandMacrosInList(ProjectElement* element, const QStringList& items, const QString& configuration);
+
+    // Option registry helpers and macro-expanded values (OptionRegistry).
+    QString expandedPropertyValueWithMacros(ProjectElement* element, const PropertyClass* definition,
+                                            const QString& configuration, const MacroMap& extraMacros);
+    void removePropertyClass(const PropertyClass* definition);
+    void collectPageOptions(const QString& page, PropertyClassList& list);
+    void addProjectDependency(ProjectElement* project, const QString& configuration, const QString& name);
+
+    // Change history (ChangeHistory).
+    bool unchangedSince(ProjectElement* element, const PropertyClass* definition, const QString& configuration,
+                        const QDateTime& time);
+    // True when the value counts as unchanged since the time.
+    bool hasPropertyChanged(ProjectElement* element, const PropertyClass* definition, const QString& configuration,
+                            const QDateTime& time, Builder* builder, bool quiet, bool checkFile);
+    void resetChangeTracking();
+    void revertChangesSince(const QDateTime& time);
+    bool hasChangesSince(const QDateTime& time) const;
+
+    // Option lists of the property views (ElementOptions); the caller owns the list.
+    PropertyValueList* elementPropertyList(ProjectElement* element, const QString& configuration);
+    PropertyValueList* filePathPropertyList(const Path& path);
     void invalidateResolvedPaths(ProjectElement* project);
     void updateConfigurations(const QStringList& names, int flags);
     MacroMap projectMacros(ProjectElement* element, const QString& configuration);
     QString expandMacros(ProjectElement* element, const QString& text, const QString& configuration);
+
+    // Property groups files (PropertyGroupCache, PropertyGroupChoices) and
+    // package dependencies.
+    PropertyValueGroupFile* loadPropertyGroups(const QString& path);
+    void collectPackageDependencies(ProjectElement* project, const QString& configuration, QStringList& names);
+    void collectSolutionPackageDependencies(ProjectElement* solution, const QString& configuration,
+                                            QStringList& names);
+    PropertyValueGroupFile* propertyGroupsFile(ProjectElement* element, const QString& configuration);
+    PropertyValueGroupClass* findPropertyGroupInFile(const QString& path, const QString& groupName);
+    PropertyValueGroupClass* findGroup(PropertyValueGroupFile* file, const QString& groupName);
+    void applyGroupEntry(PropertyValueGroupFile* file, ProjectElement* element, const QString& configuration,
+                         MacroMap& macros);
+    void applyPropertyGroups(PropertyValueGroupFile* file, ProjectElement* element, const QString& configuration);
+    void flattenPropertyGroups(ProjectElement* element);
+
+    // Project dependencies and build order (ProjectDependencies).
+    QStringList projectDependencyNames(ProjectElement* project, const QString& configuration, bool ownOnly);
+    QList<ProjectElement*> projectDependencies(ProjectElement* project, const QString& configuration);
+    QList<ProjectElement*> buildOrder(ProjectElement* element, const QString& configuration);
+    void addInBuildOrder(ProjectElement* project, const QString& configuration, QList<ProjectElement*>& order);
+    void collectDependencyClosure(ProjectElement* project, const QString& configuration,
+                                  QList<ProjectElement*>& closure);
+    bool canBuildInParallel(ProjectElement* project, const QString& configuration);
+    void setBatchBuildConfigurations(ProjectElement* element, const QString& configuration,
+                                     const QStringList& names);
+
+    // Searches of the solution tree (SolutionSearch).
+    ProjectElement* parentFolder(ProjectElement* element);
+    ProjectElement* findElementByName(ProjectElement* element, const QString& name);
+    ProjectElement* findElementByPath(ProjectElement* element, const QString& configuration, const QString& path);
+    ProjectElement* findFileByName(ProjectElement* element, const QString& configuration, const QString& text);
+    bool containsFile(ProjectElement* element, const QString& configuration, const QString& path);
+    QList<ProjectElement*> collectFiles(ProjectElement* element);
+    void collectFilePaths(QStringList& paths, ProjectElement* element, const QString& configuration,
+                          bool withOutputs);
+    QString folderPath(ProjectElement* element);
+    void renameElement(ProjectElement* element, const QString& name);
+    ProjectElement* copyElementTree(ProjectElement* element);
+    int countProjectChildren(ProjectElement* element);
+    int countFileChildren(ProjectElement* element);
+    ProjectElement* firstChildElement(ProjectElement* element);
+    ProjectElement* nextSiblingElement(ProjectElement* element);
+
+    // Modification, saving and packaging (SolutionSave).
+    bool isModified(ProjectElement* element, bool allLevels);
+    bool isSolutionModified();
+    void saveModifiedSolutions(ProjectFileSaveErrorHandler* handler);
+    bool solutionFilesChangedOnDisk();
+    void rememberSolutionFileTimes();
+    void packageSolution(ProjectElement* solution, const QString& archivePath, const QString& extraFile);
+
+    // Element operations and intermediate paths (ElementOperations).
+    QString elementTypeName(ProjectElement* element);
+    QString elementFileName(ProjectElement* element);
+    QStringList elementPropertyNames(ProjectElement* element);
+    void replaceInPropertyValues(ProjectElement* element, const QString& before, const QString& after);
+    QString expandedFileName(ProjectElement* element, const QString& configuration);
+    QString absoluteFilePath(ProjectElement* element, const QString& configuration);
+    QString resolvedFileName(ProjectElement* element, const QString& configuration);
+    QString filePathPart(ProjectElement* element, const QString& configuration, int complete);
+    QString fileExtension(ProjectElement* element, const QString& configuration, int complete);
+    bool isInsideProjectDirectory(ProjectElement* element, const QString& configuration);
+    bool findPropertyValue(ProjectElement* element, const QString& configuration, const QString& name,
+                           QString& value, PropertyTrail* trail);
+    void appendChild(ProjectElement* parent, ProjectElement* child);
+    void removeChild(ProjectElement* parent, ProjectElement* child);
+    ProjectElement* configurationChild(ProjectElement* element, const QString& name);
+    bool isImportedSolution(ProjectElement* element);
+    void* viewItem(ProjectElement* element);
+    void setViewItem(ProjectElement* element, void* item);
+    ProjectElement* createElement(const QString& tag);
+    void deleteElement(ProjectElement* element);
+    void setElementName(ProjectElement* element, const QString& name);
+    void setElementFileName(ProjectElement* element, const QString& fileName, bool modified);
+    QString cachedFileKind(ProjectElement* element);
+    void setCachedFileKind(ProjectElement* element, const QString& kind);
+    static QString directoryOrDot(const QString& directory);
+    bool isHidden(ProjectElement* element);
+    void setHidden(ProjectElement* element, bool hidden);
+    bool hasConfigurationSettings(ProjectElement* element);
+    bool hasConfigurationSettingsBelow(ProjectElement* element);
+    void stripFolderFileNames(ProjectElement* element);
+    void stripSolutionFolderFileNames();
+    // build_intermediate_directory expanded, below the element's own path when
+    // relative; created when not empty.
+    QString intermediateDirectory(ProjectElement* element, const QString& configuration);
 
 signals:
     void solutionLoaded();

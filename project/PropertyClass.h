@@ -55,7 +55,8 @@ public:
     PropertyClass(const QString& name, unsigned type, int minimum, int maximum, const QString& page,
                   const QString& group, const QString& title, const QString& description, int defaultNumber,
                   int order);
-    // Type Color; the default is the colour's #rrggbb name.
+    // Type Color; the default is the colour's #rrggbb name. Pass a QColor: a
+    // Qt::GlobalColor would convert to bool and pick the Boolean form.
     PropertyClass(const QString& name, const QString& page, const QString& group, const QString& title,
                   const QString& description, const QColor& defaultColor, int order);
     // From the attributes of an option-definition element; the page is left to the caller.

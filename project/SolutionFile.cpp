@@ -33,7 +33,7 @@ QString attributeText(const XMLElement* element, const char* name)
 void setEnvironmentEntry(const QString& entry)
 {
     const int equals = entry.indexOf(QLatin1Char('='));
-    const QString name = equals < 0 ? entry : entry.left(equals);
+    const QString name = SolutionEnvironment::entryName(entry);
     const QString value = equals < 0 ? entry : entry.mid(equals + 1);
     if (name.isEmpty())
         return;
@@ -224,6 +224,11 @@ ProjectElement* loadSolution(ProjectSystem* system, const QString& baseDirectory
                              ProjectFileNotFoundErrorHandler* notFound, ProjectLoadProgressInterface* progress,
                              const QString& macros)
 {
+    // A new root solution starts from the environment the process had before
+    // the previous one set its variables.
+    if (!system->solutionElement && system->solutionFilesBeingLoaded.isEmpty())
+        system->solutionEnvironment.restore();
+
     const bool relative = QFileInfo(path).isRelative();
     // A relative name belongs to the base directory (the importing file's),
     // whatever the working directory holds.
@@ -264,6 +269,7 @@ ProjectElement* loadSolution(ProjectSystem* system, const QString& baseDirectory
         QStringList environment;
         if (!environmentText.isEmpty())
             environment = environmentText.split(QLatin1Char(';'));
+        system->solutionEnvironment.remember(environment);
         for (const QString& part : command.split(QStringLiteral("&&"), Qt::SkipEmptyParts)) {
             const QStringList words = splitCommandLine(part);
             ProjectSystemProcess process(progress, words, directory, environment);
@@ -302,6 +308,7 @@ ProjectElement* loadSolution(ProjectSystem* system, const QString& baseDirectory
     if (system->environment_variables) {
         const QStringList entries = system->listPropertyValues(QString(), solution, system->environment_variables,
                                                                kCommon, true, false, false);
+        system->solutionEnvironment.remember(entries);
         for (const QString& entry : entries)
             setEnvironmentEntry(entry);
     }
@@ -409,6 +416,8 @@ QStringList splitCommandLine(const QString& command)
 
 bool ProjectSystem::writeSolutionFile(ProjectElement* solution)
 {
+    if (!solution)
+        return false;
     const bool imported = solution->isImported();
     const bool canModify = solution->canModify();
     const bool hadFileName = solution->hasProperty(QStringLiteral("file_name"));
@@ -448,6 +457,8 @@ bool ProjectSystem::writeSolutionFile(ProjectElement* solution)
 
 bool ProjectSystem::writeSolutionFileCopy(ProjectElement* solution, const QString& path)
 {
+    if (!solution)
+        return false;
     const QString original = commonFilePath(solution);
     solution->setResolvedPath(path);
     const bool written = writeSolutionFile(solution);

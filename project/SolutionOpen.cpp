@@ -100,8 +100,18 @@ void ProjectSystem::expandTemplatedProjects(TemplateNotFoundErrorHandler* choose
             }
             throw SolutionLoadError(templateName, QStringLiteral("project template not found"));
         }
-        templates.instantiateProject(enclosingSolution(project), project, projectTemplate,
-                                     configurationText.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+        try {
+            templates.instantiateProject(enclosingSolution(project), project, projectTemplate,
+                                         configurationText.split(QLatin1Char(';'), Qt::SkipEmptyParts));
+        } catch (...) {
+            // A failed expansion leaves no half-expanded solution loaded.
+            closeSolution();
+            if (progress) {
+                progress->endGroup();
+                progress->endGroup();
+            }
+            throw;
+        }
         if (progress)
             progress->endGroup();
     }

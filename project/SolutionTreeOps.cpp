@@ -53,7 +53,13 @@ ProjectElement* ProjectSystem::findProject(ProjectElement* element, const QStrin
 
 QString ProjectSystem::projectName(ProjectElement* project)
 {
-    ProjectElement* solution = project ? enclosingSolution(project->parentElement()) : nullptr;
+    // The root's map holds every project, those of imported solutions under
+    // qualified names.
+    ProjectElement* solution = nullptr;
+    for (ProjectElement* element = project; element; element = element->parentElement()) {
+        if (element->isSolution())
+            solution = element;
+    }
     if (!solution)
         return QString();
     const QMap<QString, ProjectElement*>& projects = solution->projects();

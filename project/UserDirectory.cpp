@@ -26,9 +26,15 @@ QString computeRootUserDir()
     return homeDir() + QLatin1String("/.local/share") + owner;
 }
 
-QString rootUserDir()
+QString& cachedRootUserDir()
 {
     static QString kept;
+    return kept;
+}
+
+QString rootUserDir()
+{
+    QString& kept = cachedRootUserDir();
     if (kept.isEmpty())
         kept = computeRootUserDir();
     return kept;

@@ -9,6 +9,8 @@
 
 // The rule itself, evaluated on every call.
 QString computeRootUserDir();
+// The kept root user directory; empty until computed or set.
+QString& cachedRootUserDir();
 // Computed on the first call and kept while non-empty.
 QString rootUserDir();
 // rootUserDir() + "/Zarqin Orvelle/v3".

@@ -1,4 +1,5 @@
 #include "FileHelpers.h"
+#include "HostServices.h"
 
 #include "Path.h"
 #include "TextFileHelpers.h"
@@ -34,23 +35,6 @@ QByteArray systemName(const QString& name)
 QByteArray compressedHeader()
 {
     return QByteArray(reinterpret_cast<const char*>(kCompressedHeader), sizeof kCompressedHeader);
-}
-
-mode_t fileCreationMask()
-{
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found)
-            return mode_t(mask);
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
 }
 
 // The default listing of a directory (files and directories by name, letter

@@ -1,4 +1,5 @@
 #include "TextFileHelpers.h"
+#include "HostServices.h"
 
 #include "Checksums.h"
 #include "FileHelpers.h"
@@ -23,25 +24,6 @@ namespace {
 
 constexpr int kCopyChunk = 131072;
 constexpr qint64 kReadChunk = 1 << 20;
-
-// The process's file-creation mask, read without changing it where the kernel
-// reports it, so that other threads never see a cleared mask.
-mode_t fileCreationMask()
-{
-    if (FILE *status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned mask = 0;
-        bool found = false;
-        while (!found && std::fgets(line, sizeof line, status))
-            found = std::sscanf(line, "Umask: %o", &mask) == 1;
-        std::fclose(status);
-        if (found)
-            return mode_t(mask);
-    }
-    const mode_t mask = umask(022);
-    umask(mask);
-    return mask;
-}
 
 // Reads the whole file in pieces and hands each to consume; false when the
 // file cannot be opened or read.

@@ -65,11 +65,8 @@ public:
     // Removes the root's child elements whose "name" is one of names.
     void removeRegisterGroups(const QStringList& names);
 
-    // The file the description was read from and its modification time then,
-    // for the register-description cache's freshness test.
-    const QString& filePath() const { return m_filePath; }
-    const QDateTime& fileTime() const { return m_fileTime; }
-    // True when the file read still has the modification time it had then.
+    // True when the file readFile read still has the modification time it
+    // had then: the register-description cache's freshness test.
     bool isFileUnchanged() const;
 
     // Interrupt name by interrupt number; a null entry has no name.
@@ -130,9 +127,8 @@ const XMLElement* findDerivedBase(const XMLNode* scopeStart, const char* tag, bo
 // The first element named tag whose "name" child has the text name (an empty
 // name accepts any element with a "name" child).
 const XMLElement* findNamedElement(const XMLNode* scopeStart, const char* tag, bool wholeDocument, const char* name);
-// The index list of a "dimIndex" element: a decimal range "3-6" or a
-// comma-separated list.
-// At most limit entries are made.
+// The index list of a "dimIndex" element, a decimal range "3-6" or a
+// comma-separated list, with at most limit entries.
 std::vector<std::string> parseDimIndex(const XMLElement* dimIndex, size_t limit = SIZE_MAX);
 // Each backslash-n pair of text becomes "<br/>".
 std::string convertDescription(const std::string& text);

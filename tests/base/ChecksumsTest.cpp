@@ -1,4 +1,5 @@
 #include "Checksums.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +16,11 @@
 
 namespace {
 
-std::string runCommand(const std::string &command)
-{
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
-
 class RandomFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/checksums-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(temp.isValid());
         std::mt19937 rng(20200110);
         // Sizes around the 64-byte block and the 56-byte padding limit of MD5,
         // the 3-byte groups of base64, and a large file.
@@ -43,19 +28,17 @@ protected:
             std::vector<unsigned char> bytes(size);
             for (auto &b : bytes)
                 b = static_cast<unsigned char>(rng());
-            const std::string path = dir + "/random" + std::to_string(size) + ".bin";
+            const std::string path = temp.path("random" + std::to_string(size) + ".bin");
             std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
                                                          static_cast<std::streamsize>(bytes.size()));
             files.push_back({path, bytes});
         }
     }
-    void TearDown() override { runCommand("rm -rf '" + dir + "'"); }
-
     struct File {
         std::string path;
         std::vector<unsigned char> bytes;
     };
-    std::string dir;
+    TempDir temp{"checksums"};
     std::vector<File> files;
 };
 
@@ -63,7 +46,7 @@ TEST_F(RandomFiles, Md5AgreesWithMd5sumWholeAndPiecewise)
 {
     std::mt19937 rng(7);
     for (const File &f : files) {
-        const std::string expected = runCommand("md5sum '" + f.path + "'").substr(0, 32);
+        const std::string expected = commandOutput("md5sum " + shellQuote(f.path)).substr(0, 32);
         ASSERT_EQ(expected.size(), 32u) << f.path;
         MD5Sum whole(f.bytes.data(), static_cast<int>(f.bytes.size()));
         EXPECT_EQ(whole.hexDigest(), expected) << f.path;
@@ -82,7 +65,7 @@ TEST_F(RandomFiles, Md5AgreesWithMd5sumWholeAndPiecewise)
 TEST_F(RandomFiles, Base64AgreesWithBase64ProgramAndRoundTrips)
 {
     for (const File &f : files) {
-        const std::string expected = runCommand("base64 -w0 '" + f.path + "'");
+        const std::string expected = commandOutput("base64 -w0 " + shellQuote(f.path));
         const int count = static_cast<int>(f.bytes.size());
         std::vector<char> text(static_cast<size_t>(base64EncodedSize(count)));
         EXPECT_EQ(base64Encode(text.data(), f.bytes.data(), count), 1);

@@ -1,4 +1,5 @@
 #include "CrashHandlerCore.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -117,13 +118,7 @@ void stackOverflow()
 
 class CrashHandlerCoreTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/crash-core-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { system(("rm -rf " + dir).c_str()); }
+    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
 
     // Forks a child that runs body (which installs handlers and crashes);
     // returns its wait status and collects the callback reports.
@@ -169,15 +164,8 @@ protected:
         return files;
     }
 
-    static std::string readFile(const std::string &path)
-    {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::string dir;
+    TempDir temp{"crash-core"};
+    const std::string dir = temp.path();
     std::string reports;
 };
 

@@ -1,5 +1,6 @@
 #include "ByteHelpers.h"
 #include "DES.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -115,9 +116,9 @@ TEST(DESTest, AgreesWithOpenSSL)
 {
     if (system("openssl version >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "openssl not installed";
-    char dir[] = "/tmp/des-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string input = std::string(dir) + "/in.bin";
+    TempDir dir("des");
+    ASSERT_TRUE(dir.isValid());
+    const std::string input = dir.path("in.bin");
     std::mt19937 rng(1977);
     for (int k = 0; k < 8; ++k) {
         unsigned char key[8];
@@ -148,8 +149,6 @@ TEST(DESTest, AgreesWithOpenSSL)
             ASSERT_EQ(hex(out, 8), hex(&plain[i], 8));
         }
     }
-    unlink(input.c_str());
-    rmdir(dir);
 }
 
 } // namespace

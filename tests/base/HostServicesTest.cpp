@@ -2,6 +2,7 @@
 #include "HostServices.h"
 #include "HostValues.h"
 #include "ProductLogo.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,49 +27,12 @@
 
 namespace {
 
-std::string runCommand(const std::string &command)
-{
-    std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[256];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
-
-// Runs body in a child process; its result is the child's exit status.
-int runInChild(const std::function<int()> &body)
-{
-    fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        alarm(10);
-        _exit(body());
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
 class InstallationDir : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/hostservices-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        setBaseRezovoDir("");
-        runCommand("rm -rf '" + dir + "'");
-    }
-    std::string dir;
+    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
+    void TearDown() override { setBaseRezovoDir(""); }
+    TempDir temp{"hostservices"};
+    const std::string dir = temp.path();
 };
 
 TEST(HostServices, ClockAndSleep)
@@ -93,7 +57,7 @@ TEST(HostServices, SystemFacts)
     EXPECT_EQ(isRoot(), getuid() == 0);
 
     // The kernel release as the uname program reports it, e.g. "6.1.0-18-amd64".
-    const std::string release = runCommand("uname -r");
+    const std::string release = commandOutput("uname -r");
     unsigned major = 0, minor = 0, patch = 0;
     ASSERT_GE(std::sscanf(release.c_str(), "%u.%u.%u", &major, &minor, &patch), 2) << release;
     EXPECT_EQ(osVersion(), std::min(major, 255u) * 65536 + std::min(minor, 255u) * 256 + std::min(patch, 255u));
@@ -101,7 +65,7 @@ TEST(HostServices, SystemFacts)
 
     const long processors = processorCount();
     EXPECT_GE(processors, 1);
-    EXPECT_EQ(std::to_string(processors) + "\n", runCommand("getconf _NPROCESSORS_ONLN"));
+    EXPECT_EQ(std::to_string(processors) + "\n", commandOutput("getconf _NPROCESSORS_ONLN"));
 
     EXPECT_TRUE(isParentProcess(getppid()));
     EXPECT_FALSE(isParentProcess(getpid()));
@@ -162,14 +126,13 @@ TEST(HostServices, TerminalSizeAndKeyOnAPseudoTerminal)
 
     // A key is read without waiting for a line end, and the terminal's line
     // mode is restored afterwards.
-    const pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = forkChild([&] {
         alarm(10);
         const int slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY);
         if (slave < 0 || dup2(slave, 0) < 0)
-            _exit(101);
-        _exit(getKey() == 'k' ? 0 : 102);
-    }
+            return 101;
+        return getKey() == 'k' ? 0 : 102;
+    });
     ASSERT_GT(child, 0);
     struct termios settings;
     bool raw = false;
@@ -181,9 +144,7 @@ TEST(HostServices, TerminalSizeAndKeyOnAPseudoTerminal)
     EXPECT_TRUE(raw);
     EXPECT_FALSE(settings.c_lflag & ECHO);
     ASSERT_EQ(write(master, "k", 1), 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(waitChild(child), 0);
     ASSERT_EQ(tcgetattr(master, &settings), 0);
     EXPECT_TRUE(settings.c_lflag & ICANON);
     EXPECT_TRUE(settings.c_lflag & ECHO);

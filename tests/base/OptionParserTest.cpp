@@ -1,4 +1,5 @@
 #include "OptionParser.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,27 +44,6 @@ private:
 
 using Calls = std::vector<std::pair<std::string, std::string>>;
 using Words = std::vector<std::string>;
-
-class TempDir {
-public:
-    TempDir() {
-        char name[] = "/tmp/optionparserXXXXXX";
-        path = mkdtemp(name);
-    }
-    ~TempDir() {
-        for (const std::string &f : files)
-            unlink(f.c_str());
-        rmdir(path.c_str());
-    }
-    std::string write(const std::string &name, const std::string &contents) {
-        const std::string file = path + "/" + name;
-        std::ofstream(file) << contents;
-        files.push_back(file);
-        return file;
-    }
-    std::string path;
-    std::vector<std::string> files;
-};
 
 } // namespace
 
@@ -145,7 +125,7 @@ TEST(OptionParser, ParseStringAndItsLimits) {
 }
 
 TEST(OptionParser, IndirectFiles) {
-    TempDir dir;
+    TempDir dir("optionparser");
     const std::string inner = dir.write("inner.txt", "-o inner-out\n");
     const std::string outer =
         dir.write("outer.txt", "# -v is a comment here\none two\n\"three four\"\n@" + inner + "\nlast\n");
@@ -157,8 +137,8 @@ TEST(OptionParser, IndirectFiles) {
     EXPECT_EQ(p.errors.str(), "");
 
     TestParser q;
-    q.parseIndirectFile((dir.path + "/missing.txt").c_str(), 1);
-    EXPECT_EQ(q.errors.str(), "can't open indirect file " + dir.path + "/missing.txt: No such file or directory\n");
+    q.parseIndirectFile((dir.path() + "/missing.txt").c_str(), 1);
+    EXPECT_EQ(q.errors.str(), "can't open indirect file " + dir.path() + "/missing.txt: No such file or directory\n");
 
     const std::string broken = dir.write("broken.txt", "ok\nbad \"quote\nafter\n");
     TestParser r;
@@ -168,8 +148,8 @@ TEST(OptionParser, IndirectFiles) {
 }
 
 TEST(OptionParser, IndirectFileNamingItselfStopsAtDepth100) {
-    TempDir dir;
-    const std::string self = dir.path + "/self.txt";
+    TempDir dir("optionparser");
+    const std::string self = dir.path() + "/self.txt";
     dir.write("self.txt", "level\n@" + self + "\n");
     TestParser p;
     p.parseIndirectFile(self.c_str(), 1);

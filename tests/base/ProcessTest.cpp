@@ -1,11 +1,11 @@
 #include "Process.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,7 +17,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Words = std::list<const char *>;
 
 struct Line {
@@ -43,58 +42,9 @@ public:
     std::vector<Line> lines;
 };
 
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void writeFile(const std::string &path, const std::string &text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-bool exists(const std::string &path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-int openFdCount()
-{
-    int n = 0;
-    DIR *d = opendir("/proc/self/fd");
-    while (readdir(d))
-        ++n;
-    closedir(d);
-    return n;
-}
-
-// Children of this process that have ended but were never reaped.
-int zombieChildren()
-{
-    int n = 0;
-    DIR *d = opendir("/proc");
-    while (dirent *e = readdir(d)) {
-        std::string stat = readFile(std::string("/proc/") + e->d_name + "/stat");
-        size_t close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        char state;
-        int ppid;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 &&
-            ppid == getpid() && state == 'Z')
-            ++n;
-    }
-    closedir(d);
-    return n;
-}
-
-long long msSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
 // Milliseconds that `count` bare fork/exec/wait runs of `true` take, the
@@ -114,29 +64,13 @@ long long plainRuns(int count)
     return msSince(start);
 }
 
-std::string shellQuote(const std::string &word)
-{
-    std::string q = "'";
-    for (char c : word)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 class ProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/process-test-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override
-    {
-        std::system(("rm -rf " + shellQuote(dir)).c_str());
-    }
-    std::string path(const std::string &name) const { return dir + "/" + name; }
+    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
+    std::string path(const std::string &name) const { return temp.path(name); }
 
-    std::string dir;
+    TempDir temp{"process-test"};
+    const std::string dir = temp.path();
 };
 
 // Writes two lines to standard output, one to standard error, then an
@@ -194,7 +128,8 @@ TEST_F(ProcessTest, RedirectionsGiveWhatBashGives)
         std::stable_partition(expected.begin(), expected.end(),
                               [](const Line &l) { return l.standardOutput; });
         EXPECT_EQ(got, expected);
-        std::system(("rm -rf " + shellQuote(ours) + " " + shellQuote(theirs)).c_str());
+        removeTree(ours);
+        removeTree(theirs);
     }
 }
 
@@ -204,8 +139,8 @@ TEST_F(ProcessTest, FirstRedirectionOfAStreamWinsAndLaterWordsAreConsumed)
     Words words = {"echo", "hi", ">", "a", ">", "b", "&>", "c"};
     EXPECT_EQ(p.run(words, true, dir.c_str(), true, true), 0);
     EXPECT_EQ(readFile(path("a")), "hi\n");
-    EXPECT_FALSE(exists(path("b")));
-    EXPECT_FALSE(exists(path("c")));
+    EXPECT_FALSE(fileExists(path("b")));
+    EXPECT_FALSE(fileExists(path("c")));
 
     Words extra = {"echo", "hi", ">", "d", "extra"};
     EXPECT_EQ(p.run(extra, true, dir.c_str(), true, true), 0);
@@ -304,7 +239,7 @@ TEST_F(ProcessTest, RedirectionIntoMissingDirectoryFailsBeforeStarting)
     RecordingProcess p;
     Words words = {"sh", "-c", "touch ran", ">", "missing/out"};
     EXPECT_EQ(p.run(words, true, dir.c_str(), true, true), -1);
-    EXPECT_FALSE(exists(path("ran")));
+    EXPECT_FALSE(fileExists(path("ran")));
     EXPECT_EQ(p.lines, (std::vector<Line>{
                            {false, "Cannot open \"missing/out\": No such file or directory"}}));
 
@@ -313,7 +248,7 @@ TEST_F(ProcessTest, RedirectionIntoMissingDirectoryFailsBeforeStarting)
     EXPECT_EQ(p.run(again, true, dir.c_str(), false, false), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Cannot open \"missing/err\": No such file or directory\n");
-    EXPECT_FALSE(exists(path("ran")));
+    EXPECT_FALSE(fileExists(path("ran")));
 }
 
 TEST_F(ProcessTest, WorkingDirectoryAndOddCharactersInWords)
@@ -334,7 +269,7 @@ TEST_F(ProcessTest, WorkingDirectoryAndOddCharactersInWords)
     // somewhere else.
     Words elsewhere = {"sh", "-c", "touch ran"};
     EXPECT_EQ(p.run(elsewhere, true, path("missing").c_str(), true, true), -1);
-    EXPECT_FALSE(exists("ran"));
+    EXPECT_FALSE(fileExists("ran"));
 
     // An empty working directory is the caller's.
     Words here = {"pwd"};
@@ -359,7 +294,7 @@ TEST_F(ProcessTest, ShortCommandsDoNotWaitForThePollTimeOut)
 
 TEST_F(ProcessTest, NoDescriptorLeaksAndNoZombies)
 {
-    const int fds = openFdCount();
+    const std::set<int> fds = openFds();
     const int zombies = zombieChildren();
     RecordingProcess p;
     for (int i = 0; i < 40; ++i) {
@@ -378,7 +313,7 @@ TEST_F(ProcessTest, NoDescriptorLeaksAndNoZombies)
         }
         EXPECT_EQ(status, 0);
     }
-    EXPECT_EQ(openFdCount(), fds);
+    EXPECT_EQ(openFds(), fds);
     EXPECT_EQ(zombieChildren(), zombies);
     EXPECT_EQ(readFile(path("log")).size(), 40u * 4);
 }

@@ -2,6 +2,7 @@
 #include "HException.h"
 #include "HSerialLink.h"
 #include "HTransport.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <poll.h>
@@ -26,40 +26,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-long msSince(Clock::time_point start)
-{
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
-
-std::set<int> openFds()
-{
-    std::set<int> fds;
-    DIR *dir = opendir("/proc/self/fd");
-    while (dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] != '.')
-            fds.insert(std::atoi(entry->d_name));
-    }
-    fds.erase(dirfd(dir));
-    closedir(dir);
-    return fds;
-}
-
 std::string systemError(const char *what, int error)
 {
     return std::string(what) + " error " + std::strerror(error) + "(" + std::to_string(error) + ")";
-}
-
-std::string messageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const HException &e) {
-        return e.message;
-    }
-    return "(no exception)";
 }
 
 // A pseudo-terminal pair: the link opens the slave by name, the test plays the
@@ -87,14 +56,9 @@ protected:
     // Line settings as a separate program sees them.
     std::string stty()
     {
-        const std::string command = "stty -a -F " + slaveName + " 2>&1";
-        FILE *pipe = popen(command.c_str(), "r");
-        std::string text;
-        char block[512];
-        size_t n;
-        while ((n = fread(block, 1, sizeof block, pipe)) > 0)
-            text.append(block, n);
-        EXPECT_EQ(pclose(pipe), 0) << text;
+        int status = -1;
+        const std::string text = commandOutput("stty -a -F " + slaveName + " 2>&1", &status);
+        EXPECT_EQ(status, 0) << text;
         return text;
     }
 

@@ -1,5 +1,6 @@
 #include "Process.h"
 #include "SharedMemory.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 struct LinesProcess : Process {
     void outputLine(bool, const char *line) override { lines.push_back(line); }
     std::vector<std::string> lines;
 };
-
-bool exists(const std::string &path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
 
 std::string uniqueName(const char *what)
 {
@@ -52,7 +45,7 @@ TEST(SharedMemoryTest, AnotherProgramSeesTheBytesAndDestroyRemovesTheName)
 
     shm.destroy();
     EXPECT_EQ(shm.address(), nullptr);
-    EXPECT_FALSE(exists(file));
+    EXPECT_FALSE(fileExists(file));
     shm.destroy(); // harmless twice
 }
 
@@ -64,7 +57,7 @@ TEST(SharedMemoryTest, NameThatCannotBeCreatedLeavesNothing)
     const std::string name = uniqueName("empty");
     EXPECT_FALSE(shm.create(name.c_str(), 0));
     EXPECT_EQ(shm.address(), nullptr);
-    EXPECT_FALSE(exists("/dev/shm" + name));
+    EXPECT_FALSE(fileExists("/dev/shm" + name));
     shm.destroy();
 }
 
@@ -105,18 +98,15 @@ TEST_F(SharedMemorySemaphoreTest, PartnerProcessPostsWhileWeWait)
 {
     ASSERT_TRUE(sem.create(name.c_str(), 0));
     for (int tries : {500, -1}) {
-        pid_t pid = fork();
-        if (pid == 0) {
+        const pid_t pid = forkChild([&] {
             sem_t *other = sem_open(name.c_str(), 0);
             usleep(20000);
-            _exit(other != SEM_FAILED && sem_post(other) == 0 ? 0 : 1);
-        }
+            return other != SEM_FAILED && sem_post(other) == 0 ? 0 : 1;
+        });
         Clock::time_point start = Clock::now();
         EXPECT_TRUE(sem.wait(tries)) << tries;
         EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(15));
-        int st;
-        ASSERT_EQ(waitpid(pid, &st, 0), pid);
-        EXPECT_EQ(WEXITSTATUS(st), 0);
+        EXPECT_EQ(waitChild(pid), 0);
     }
 }
 
@@ -131,7 +121,7 @@ TEST_F(SharedMemorySemaphoreTest, UnlinkRemovesTheName)
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     sem.unlink();
-    EXPECT_FALSE(exists(file));
+    EXPECT_FALSE(fileExists(file));
     // The open handle keeps working after the name is gone.
     sem.post();
     EXPECT_TRUE(sem.wait(0));

@@ -1,6 +1,7 @@
 #include "HException.h"
 #include "HSocketLink.h"
 #include "HSynchronousServer.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -28,27 +28,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-long msSince(Clock::time_point start)
-{
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
-
-std::set<int> openFds()
-{
-    std::set<int> fds;
-    DIR *dir = opendir("/proc/self/fd");
-    while (dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] != '.')
-            fds.insert(std::atoi(entry->d_name));
-    }
-    fds.erase(dirfd(dir));
-    closedir(dir);
-    return fds;
-}
-
 std::set<int> newFds(const std::set<int> &before)
 {
     std::set<int> added;
@@ -60,16 +39,6 @@ std::set<int> newFds(const std::set<int> &before)
 }
 
 bool closeOnExec(int fd) { return fcntl(fd, F_GETFD) & FD_CLOEXEC; }
-
-std::string messageOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const HException &e) {
-        return e.message;
-    }
-    return "(no exception)";
-}
 
 sockaddr_in loopback(int port)
 {

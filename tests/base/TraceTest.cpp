@@ -1,5 +1,6 @@
 #include "HostServices.h"
 #include "Trace.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,54 +23,25 @@ namespace {
 // sent to files.
 class TraceChild : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/trace-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override
-    {
-        for (const char *name : {"out", "err", "trace.txt", "other.txt"})
-            unlink((dir + "/" + name).c_str());
-        rmdir(dir.c_str());
-    }
+    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
 
     // Runs body in a child; its result is the child's exit status.
     int run(const std::function<int()> &body)
     {
-        fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const int out = open((dir + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open((dir + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        return runInChild([&] {
+            const int out = open(path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(path("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-                _exit(100);
-            const int status = body();
-            fflush(nullptr);
-            _exit(status);
-        }
-        int status = 0;
-        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
+                return 100;
+            return body();
+        });
     }
 
-    std::string read(const std::string &name) const
-    {
-        std::ifstream in(dir + "/" + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    bool exists(const std::string &name) const
-    {
-        struct stat info;
-        return stat((dir + "/" + name).c_str(), &info) == 0;
-    }
-    std::string path(const std::string &name) const { return dir + "/" + name; }
+    std::string read(const std::string &name) const { return readFile(path(name)); }
+    bool exists(const std::string &name) const { return fileExists(path(name)); }
+    std::string path(const std::string &name) const { return temp.path(name); }
 
-    std::string dir;
+    TempDir temp{"trace"};
 };
 
 TEST_F(TraceChild, FirstWriteWithoutDestinationGoesToStandardOutputForGood)

@@ -1,6 +1,7 @@
 #include "XMLDocument.h"
 #include "XMLLexer.h"
 #include "XmlTreeDump.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -34,28 +35,6 @@ std::string attributeValue(const std::string &value)
         return "(none)";
     return document.root()->attribute("v");
 }
-
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/xmlreadertest-XXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-    std::string file(const std::string &name, const std::string &content) const
-    {
-        const std::string path = m_path + "/" + name;
-        FILE *stream = fopen(path.c_str(), "wb");
-        fwrite(content.data(), 1, content.size(), stream);
-        fclose(stream);
-        return path;
-    }
-    const std::string &path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 } // namespace
 
@@ -270,13 +249,13 @@ TEST(XmlReader, WideElementsReadInLinearTime)
 
 TEST(XmlReader, FilesAndStreams)
 {
-    TempDir dir;
+    TempDir dir("xmlreadertest");
     XMLDocument bom;
-    ASSERT_TRUE(bom.load(dir.file("bom.xml", "\xEF\xBB\xBF<a>x</a>").c_str()));
+    ASSERT_TRUE(bom.load(dir.write("bom.xml", "\xEF\xBB\xBF<a>x</a>").c_str()));
     EXPECT_EQ(dumpXml(bom.root()), "<a></>");
 
     XMLDocument nul(1);
-    ASSERT_TRUE(nul.load(dir.file("nul.xml", std::string("<a>x</a>\0<b/>", 13)).c_str()));
+    ASSERT_TRUE(nul.load(dir.write("nul.xml", std::string("<a>x</a>\0<b/>", 13)).c_str()));
     EXPECT_EQ(dumpXml(nul.root()), "<a>D[x]</>");
 
     const std::string missing = dir.path() + "/missing.xml";
@@ -286,7 +265,7 @@ TEST(XmlReader, FilesAndStreams)
     EXPECT_EQ(absent.errorLine(), 0);
 
     XMLDocument mismatch;
-    EXPECT_FALSE(mismatch.load(dir.file("bad.xml", "<a>\n\n</b>").c_str()));
+    EXPECT_FALSE(mismatch.load(dir.write("bad.xml", "<a>\n\n</b>").c_str()));
     EXPECT_STREQ(mismatch.errorText(), "tagName mismatch");
     EXPECT_EQ(mismatch.errorLine(), 2);
 
@@ -308,7 +287,7 @@ TEST(XmlReader, FilesAndStreams)
 
 TEST(XmlReader, DoctypeNameOfFiles)
 {
-    TempDir dir;
+    TempDir dir("xmlreadertest");
     struct Case {
         std::string content;
         const char *name;
@@ -326,7 +305,7 @@ TEST(XmlReader, DoctypeNameOfFiles)
         {std::string(1020, ' ') + "<!DOCTYPE X>", nullptr},
     };
     for (const Case &c : cases) {
-        const char *name = readDoctypeName(dir.file("d.xml", c.content).c_str());
+        const char *name = readDoctypeName(dir.write("d.xml", c.content).c_str());
         if (c.name)
             EXPECT_STREQ(name, c.name) << c.content;
         else

@@ -1,6 +1,7 @@
 #include "XMLDocument.h"
 #include "XMLWriter.h"
 #include "XmlTreeDump.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,30 +49,11 @@ std::string escaped(const std::string &text)
     return result;
 }
 
-class TempDir {
-public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/xmlwritertest-XXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(m_path); }
-    std::string path(const std::string &name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
-
 bool xmllintAccepts(const std::string &path, std::string &messages)
 {
-    const std::string command = "xmllint --noout '" + path + "' 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return false;
-    char line[512];
-    while (fgets(line, sizeof line, pipe))
-        messages += line;
-    return pclose(pipe) == 0;
+    int status = -1;
+    messages += commandOutput("xmllint --noout " + shellQuote(path) + " 2>&1", &status);
+    return status == 0;
 }
 
 } // namespace
@@ -177,7 +159,7 @@ TEST(XmlWriter, MixedContentIsWrittenWhole)
 
 TEST(XmlWriter, CorpusFilesSurviveARoundTripAndPassXmllint)
 {
-    TempDir dir;
+    TempDir dir("xmlwritertest");
     const std::string corpus = ZQ_CORPUS_DIR;
     const std::string files[] = {
         corpus + "/svd/cmsis-svd-data/data/ARM_SAMPLE/ARM_Sample.svd",
@@ -234,7 +216,7 @@ TEST(XmlWriter, BuiltTreePassesXmllint)
         project->appendChild(new XMLCDATASection(dup("if (a < b && c) {}")));
         root->appendChild(project);
     }
-    TempDir dir;
+    TempDir dir("xmlwritertest");
     const std::string out = dir.path("solution.xml");
     ASSERT_TRUE(document.save(out.c_str(), 2, 75));
     std::string messages;
@@ -251,7 +233,7 @@ TEST(XmlWriter, SaveReportsFilesItCannotWrite)
 {
     XMLDocument document;
     document.setRoot(new XMLElement(dup("a")));
-    TempDir dir;
+    TempDir dir("xmlwritertest");
     const std::string missing = dir.path("no/such/dir.xml");
     EXPECT_FALSE(document.save(missing.c_str(), 2, 75));
     EXPECT_EQ(document.errorText(), "couldn't write " + missing);

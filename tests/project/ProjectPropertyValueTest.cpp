@@ -132,10 +132,10 @@ TEST_F(ProjectPropertyValueTest, ReadsThroughInheritanceAndWritesWithARecord)
     ASSERT_EQ(system.changeHistory.size(), 1);
     const PropertyChangeRecord* record = system.changeHistory.first();
     EXPECT_EQ(record->element, projectFile);
-    EXPECT_EQ(record->definition, system.build_quietly);
+    EXPECT_EQ(record->property, system.build_quietly);
     EXPECT_EQ(record->configuration, QStringLiteral("Release"));
-    EXPECT_TRUE(record->oldValue.isNull());
-    EXPECT_FALSE(record->elementModified);
+    EXPECT_TRUE(record->previousValue.isNull());
+    EXPECT_FALSE(record->elementWasModified);
     EXPECT_TRUE(record->time.isValid());
 
     // A value equal to the default is stored and recorded all the same; the
@@ -144,9 +144,9 @@ TEST_F(ProjectPropertyValueTest, ReadsThroughInheritanceAndWritesWithARecord)
     value.setValue(system.build_quietly->defaultValue());
     EXPECT_EQ(own(projectFile, "Release", QStringLiteral("build_quietly")), system.build_quietly->defaultValue());
     ASSERT_EQ(system.changeHistory.size(), 2);
-    EXPECT_EQ(system.changeHistory.first()->oldValue, QStringLiteral("No"));
-    EXPECT_FALSE(system.changeHistory.first()->configurationModified);
-    EXPECT_TRUE(system.changeHistory.first()->elementModified);
+    EXPECT_EQ(system.changeHistory.first()->previousValue, QStringLiteral("No"));
+    EXPECT_FALSE(system.changeHistory.first()->configurationWasModified);
+    EXPECT_TRUE(system.changeHistory.first()->elementWasModified);
 }
 
 TEST_F(ProjectPropertyValueTest, DefaultIsNotSet)

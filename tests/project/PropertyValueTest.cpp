@@ -357,7 +357,6 @@ TEST(PropertyValueList, SortsByTitle)
     for (const PropertyValue* value : list)
         sorted.append(value->propertyClass()->title());
     EXPECT_EQ(sorted, QStringList({"", "Alpha", "Beta", "alpha", "beta"}));
-    list.clear();
     qDeleteAll(classes);
 }
 

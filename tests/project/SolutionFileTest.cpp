@@ -79,8 +79,16 @@ TEST(SolutionFile, ReadingAndWritingChangesNothing)
     EXPECT_EQ(file0->configurationChild(QStringLiteral("Debug"))->property(QStringLiteral("c_preprocessor_definitions")),
               QString::fromUtf8("GREETING=\"Gr\xC3\xBC\xC3\x9F" "e\"\n;TAB=\t"));
 
+    // The new text replaces the file as a whole (a new inode renamed into
+    // place), so a crash while writing never leaves half a solution behind.
+    struct stat before = {};
+    ASSERT_EQ(stat(file.toLocal8Bit().constData(), &before), 0);
     ASSERT_TRUE(system.writeSolutionFile(solution));
     EXPECT_EQ(readTextFile(file).toStdString(), original.toStdString());
+    struct stat after = {};
+    ASSERT_EQ(stat(file.toLocal8Bit().constData(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("roundtrip.qvProject")});
 
     // A second open and write of what was written is stable too.
     system.openSolution(file, nullptr, nullptr, nullptr);

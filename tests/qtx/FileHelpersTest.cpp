@@ -1,4 +1,5 @@
 #include "FileHelpers.h"
+#include "TestSupport.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -64,14 +65,11 @@ protected:
     bool asUnprivileged(const std::function<bool()>& check)
     {
         chmod(QFile::encodeName(root).constData(), 0777);
-        const pid_t child = fork();
-        if (child == 0) {
-            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-                _exit(2);
-            _exit(check() ? 0 : 1);
-        }
-        int status = 0;
-        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return waitChild(forkChild([&] {
+                   if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                       return 2;
+                   return check() ? 0 : 1;
+               })) == 0;
     }
 
     QTemporaryDir temp;

@@ -1,4 +1,5 @@
 #include "LockFile.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,56 +8,10 @@
 
 #include <chrono>
 #include <functional>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-qint64 msSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-// One-way byte signal between a parent and a forked child.
-class Signal {
-public:
-    Signal() { EXPECT_EQ(pipe(fds), 0); }
-    ~Signal()
-    {
-        close(fds[0]);
-        close(fds[1]);
-    }
-    void raise() { (void)!::write(fds[1], "x", 1); }
-    bool wait(int timeoutMs = 10000)
-    {
-        struct pollfd request = {fds[0], POLLIN, 0};
-        char byte;
-        return poll(&request, 1, timeoutMs) == 1 && ::read(fds[0], &byte, 1) == 1;
-    }
-
-private:
-    int fds[2] = {-1, -1};
-};
-
-// Runs body in a forked child, whose exit status is body's result.
-pid_t forkChild(const std::function<int()>& body)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    return pid;
-}
-
-int waitChild(pid_t pid)
-{
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class LockFileTest : public ::testing::Test {
 protected:
@@ -65,7 +20,7 @@ protected:
     QString at(const QString& name) const { return temp.path() + "/" + name; }
 
     // A child that takes the lock, reports it, and keeps it until released.
-    pid_t holdInChild(const QString& path, Signal& locked, Signal& release)
+    pid_t holdInChild(const QString& path, PipeSignal& locked, PipeSignal& release)
     {
         return forkChild([&] {
             QTx::LockFile lock(path);
@@ -118,7 +73,7 @@ TEST_F(LockFileTest, MissingDirectoryRefusesEveryAttempt)
 TEST_F(LockFileTest, OtherProcessHoldingMakesLockGiveUpAfterTimeout)
 {
     const QString path = at("held.lck");
-    Signal locked, release;
+    PipeSignal locked, release;
     const pid_t child = holdInChild(path, locked, release);
     ASSERT_TRUE(locked.wait());
 
@@ -152,7 +107,7 @@ TEST_F(LockFileTest, OtherProcessHoldingMakesLockGiveUpAfterTimeout)
 TEST_F(LockFileTest, WaiterTakesTheLockOnceTheHolderReleases)
 {
     const QString path = at("wait.lck");
-    Signal locked, release;
+    PipeSignal locked, release;
     const pid_t child = holdInChild(path, locked, release);
     ASSERT_TRUE(locked.wait());
 
@@ -200,7 +155,7 @@ TEST_F(LockFileTest, ExcludesProcessesUnderContention)
     }
     const int processes = 4;
     const int rounds = 100;
-    Signal start;
+    PipeSignal start;
     std::vector<pid_t> children;
     for (int p = 0; p < processes; ++p) {
         children.push_back(forkChild([&] {

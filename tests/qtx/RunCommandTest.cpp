@@ -1,5 +1,6 @@
 #include "Path.h"
 #include "RunCommand.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <dirent.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,26 +82,6 @@ TEST(RunCommandTest, WordsAndDirectoryGoOutInTheLocalEncoding)
                          odd),
               0);
     EXPECT_EQ(readAll(odd + QString::fromUtf8("/\xc3\xbc.txt")), "hi\n");
-}
-
-int zombieChildren()
-{
-    int n = 0;
-    DIR *d = opendir("/proc");
-    while (dirent *e = readdir(d)) {
-        QFile f(QString("/proc/%1/stat").arg(e->d_name));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        QByteArray stat = f.readAll();
-        int close = stat.lastIndexOf(')');
-        char state;
-        int ppid;
-        if (close > 0 && std::sscanf(stat.constData() + close + 1, " %c %d", &state, &ppid) == 2 &&
-            ppid == getpid() && state == 'Z')
-            ++n;
-    }
-    closedir(d);
-    return n;
 }
 
 TEST(RunCommandTest, StartWithoutWaitingLeavesNoZombie)

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "LockFile.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 
 #include <chrono>
 #include <functional>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -23,43 +23,6 @@ static void PrintTo(const QString& text, std::ostream* out)
 namespace {
 
 const QString middleDot(QChar(0x00B7));
-
-// One-way byte signal between a parent and forked children.
-class Signal {
-public:
-    Signal() { EXPECT_EQ(pipe(fds), 0); }
-    ~Signal()
-    {
-        close(fds[0]);
-        close(fds[1]);
-    }
-    void raise() { (void)!::write(fds[1], "x", 1); }
-    bool wait(int timeoutMs = 10000)
-    {
-        struct pollfd request = {fds[0], POLLIN, 0};
-        char byte;
-        return poll(&request, 1, timeoutMs) == 1 && ::read(fds[0], &byte, 1) == 1;
-    }
-
-private:
-    int fds[2] = {-1, -1};
-};
-
-pid_t forkChild(const std::function<int()>& body)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    return pid;
-}
-
-int waitChild(pid_t pid)
-{
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Key to value, the form tests compare maps in.
 std::map<QString, QString> valuesOf(const SettingsMap& entries)
@@ -475,7 +438,7 @@ TEST_F(SettingsTest, LockHeldByAnotherProcessKeepsChangesPending)
     ASSERT_TRUE(store.setFile(path));
     store.setValue("k", "2");
 
-    Signal locked, release;
+    PipeSignal locked, release;
     const pid_t holder = forkChild([&] {
         QTx::LockFile lock(name + ".lck");
         if (!lock.tryLock())
@@ -508,7 +471,7 @@ TEST_F(SettingsTest, ProcessesWritingAtOnceKeepEachOthersKeys)
     put(name, settingsFile("  <setting name=\"shared\">0</setting>\n"));
     const int processes = 4;
     const int rounds = 25;
-    Signal start;
+    PipeSignal start;
     std::vector<pid_t> children;
     for (int p = 0; p < processes; ++p) {
         children.push_back(forkChild([&, p] {

@@ -1,6 +1,7 @@
 #include "TextFileHelpers.h"
 
 #include "Checksums.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -37,24 +38,6 @@ struct stat statOf(const QString &path)
     struct stat status = {};
     stat(QFile::encodeName(path).constData(), &status);
     return status;
-}
-
-QByteArray commandOutput(const QByteArray &command)
-{
-    QByteArray output;
-    if (FILE *pipe = popen(command.constData(), "r")) {
-        char buffer[256];
-        size_t got;
-        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, int(got));
-        pclose(pipe);
-    }
-    return output;
-}
-
-QByteArray shellQuoted(const QString &path)
-{
-    return "'" + QFile::encodeName(path).replace("'", "'\\''") + "'";
 }
 
 TEST(HtmlEscaping, RoundTripsAndExactReferences)
@@ -148,7 +131,8 @@ TEST(Checksums, TextsAndFiles)
         big.append(char((i * 7919u) >> 3));
     const QString odd = dir.filePath(kOddName);
     writeFile(odd, big);
-    const QByteArray md5sum = commandOutput("md5sum " + shellQuoted(odd)).left(32);
+    const QByteArray md5sum = QByteArray::fromStdString(
+        commandOutput("md5sum " + shellQuote(QFile::encodeName(odd).toStdString())).substr(0, 32));
     EXPECT_EQ(fileMd5Hex(odd).toLatin1(), md5sum);
     EXPECT_EQ(bytesMd5Hex(big).toLatin1(), md5sum);
     EXPECT_TRUE(fileCrc32(odd, crc));

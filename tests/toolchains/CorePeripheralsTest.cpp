@@ -4,7 +4,6 @@
 #include "CorePeripherals.h"
 #include "SVDFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 

@@ -268,7 +268,8 @@ TEST(SVDFile, Derivation)
         "<baseAddress>0x40020800</baseAddress></peripheral>"
         "<peripheral derivedFrom=\"NOWHERE\"><name>ORPHAN</name><baseAddress>0x5</baseAddress></peripheral>"
         "<peripheral derivedFrom=\"CYCLE2\"><name>CYCLE1</name><baseAddress>0x6</baseAddress></peripheral>"
-        "<peripheral derivedFrom=\"CYCLE1\"><name>CYCLE2</name><baseAddress>0x7</baseAddress></peripheral>"
+        "<peripheral derivedFrom=\"CYCLE1\"><name>CYCLE2</name><baseAddress>0x7</baseAddress><registers><register>"
+        "<name>C</name><addressOffset>0</addressOffset></register></registers></peripheral>"
         "<peripheral><name>LATE</name><baseAddress>0x8</baseAddress><registers><register><name>R</name>"
         "<fields><field derivedFrom=\"M0\"><name>X</name></field><field derivedFrom=\"M1\"><name>Z</name></field>"
         "<field><name>M0</name><bitOffset>9</bitOffset></field>"
@@ -280,11 +281,16 @@ TEST(SVDFile, Derivation)
     svd.allocateInterruptNames(512);
     ASSERT_TRUE(readText(svd, device));
     const std::vector<const XMLElement*> groups = children(svd.root());
-    ASSERT_EQ(groups.size(), 4u) << "peripherals without a container get no group";
+    ASSERT_EQ(groups.size(), 6u) << "peripherals without a container get no group";
     EXPECT_EQ(describe(groups[0]), "RegisterGroup[name=GPIOA start=0x40020000 description=General IO]");
     EXPECT_EQ(describe(groups[1]), "RegisterGroup[name=GPIOB start=0x40020400 description=General IO]");
     EXPECT_EQ(describe(groups[2]), "RegisterGroup[name=GPIOC start=0x40020800 description=Third]");
-    EXPECT_EQ(describe(groups[3]), "RegisterGroup[name=LATE start=0x8]");
+    // A derivation cycle ends before it repeats: CYCLE1 takes CYCLE2's registers.
+    EXPECT_EQ(describe(groups[3]), "RegisterGroup[name=CYCLE1 start=0x6]");
+    EXPECT_EQ(describeChildren(groups[3]),
+              std::vector<std::string>{"Register[start=+0 size=0 name=C access=Read/Write]"});
+    EXPECT_EQ(describe(groups[4]), "RegisterGroup[name=CYCLE2 start=0x7]");
+    EXPECT_EQ(describe(groups[5]), "RegisterGroup[name=LATE start=0x8]");
     EXPECT_EQ(describeChildren(groups[0]), describeChildren(groups[1]));
     EXPECT_EQ(describeChildren(groups[0]), describeChildren(groups[2]));
     EXPECT_EQ(describeChildren(groups[0]),
@@ -306,7 +312,7 @@ TEST(SVDFile, Derivation)
     // A field derives from the first field of that name in the document and
     // from the end of a chain; enumerated values derived by name replace the
     // own list.
-    const XMLElement* late = children(groups[3]).at(0);
+    const XMLElement* late = children(groups[5]).at(0);
     EXPECT_EQ(describeChildren(late),
               (std::vector<std::string>{"BitField[start=0 size=2 name=X]", "BitField[start=0 size=2 name=Z]",
                                         "BitField[start=9 size=0 name=M0]", "BitField[start=3 size=0 name=Y]"}));
@@ -568,6 +574,21 @@ TEST(SVDFile, TruncatedCorpusFileNeverCrashes)
         EXPECT_GT(svd.errorLine(), 0) << error;
     }
     EXPECT_GT(failures, 300);
+
+    // Stray markup characters anywhere: a tree or an error naming the file.
+    for (int offset = 0; offset < text.size(); offset += 61) {
+        QByteArray broken = text;
+        broken[offset] = "<>\"/&"[offset % 5];
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(broken);
+        out.close();
+        SVDFile svd;
+        svd.allocateInterruptNames(512);
+        if (!svd.readFile(path, 0, nullptr)) {
+            EXPECT_EQ(std::string(svd.errorText()).rfind(path.toStdString() + ": ", 0), 0u) << svd.errorText();
+        }
+    }
 }
 
 void PrintTo(const QString& text, std::ostream* out)

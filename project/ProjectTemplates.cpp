@@ -288,7 +288,8 @@ void ProjectTemplates::instantiateContents(ProjectElement* parent, XMLElement* f
     if (!g_projectSystem || !parent)
         return;
     if (depth > kMaxDepth) {
-        warnIfEnabled(QStringLiteral("project template contents nested deeper than %1 levels are left out").arg(kMaxDepth));
+        warnIfEnabled(
+            QStringLiteral("project template contents nested deeper than %1 levels are left out").arg(kMaxDepth));
         return;
     }
     for (XMLElement* element : elementRun(first)) {

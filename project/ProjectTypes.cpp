@@ -17,9 +17,9 @@ bool ProjectSystem::isFileStep(ProjectElement*, const QString&)
     return false;
 }
 
-bool ProjectSystem::isInternalFileStep(ProjectElement*, const QString&)
+bool ProjectSystem::isInternalFileStep(ProjectElement* element, const QString& configuration)
 {
-    return false;
+    return isFileStep(element, configuration);
 }
 
 bool ProjectSystem::isProducingFileStep(ProjectElement*, const QString&)

@@ -70,6 +70,7 @@ TEST(RezovoMacros, RegistersProductAndInstallationMacros)
     const bool configurationFresh = !rezovoConfiguration()->loaded();
     const int builtIns = table.definitions.size();
 
+    cachedRootUserDir().clear(); // the user directory is computed once per process
     registerRezovoMacros(installation.path() + QStringLiteral("/bin/.."));
     systemMacroTable = savedTable;
 

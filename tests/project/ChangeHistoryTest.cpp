@@ -25,7 +25,7 @@ public:
 // A solution S with configurations Common, Debug and Release, a project P
 // with files a.c and b.c and a folder F holding folder G; every signal of
 // the project system is recorded.
-class ChangeHistoryTest : public testing::Test {
+class ChangeHistoryTest : public testing::Test, protected TreeBuilding {
 protected:
     void SetUp() override
     {
@@ -53,32 +53,6 @@ protected:
     }
     void TearDown() override { systemMacroTable = savedTable; }
 
-    static ProjectElement* element(const char* tag, const char* name)
-    {
-        ProjectElement* created = new ProjectElement(QString::fromLatin1(tag));
-        created->setName(QString::fromLatin1(name));
-        return created;
-    }
-    static ProjectElement* file(const char* name)
-    {
-        ProjectElement* created = new ProjectElement(QStringLiteral("file"));
-        created->setFileName(QString::fromLatin1(name));
-        return created;
-    }
-    static ProjectElement* child(ProjectElement* parent, ProjectElement* created)
-    {
-        parent->appendChild(created);
-        return created;
-    }
-    static ProjectElement* configuration(ProjectElement* parent, const char* name)
-    {
-        return child(parent, element("configuration", name));
-    }
-    static QString own(ProjectElement* element, const char* configuration, const QString& name)
-    {
-        const ProjectElement* child = element->configurationChild(QString::fromLatin1(configuration));
-        return child && child->hasProperty(name) ? child->property(name) : QString();
-    }
     void inherit(const char* configuration, const char* inherited)
     {
         solution->configurationChild(QString::fromLatin1(configuration))

@@ -29,7 +29,7 @@ public:
 
 // A solution with configurations Common, Debug, Release and a hidden Old, a
 // project P with a folder F (holding folder G with file b.c) and file a.c.
-class ProjectPropertyValueTest : public testing::Test {
+class ProjectPropertyValueTest : public testing::Test, protected TreeBuilding {
 protected:
     void SetUp() override
     {
@@ -62,32 +62,6 @@ protected:
         });
     }
 
-    static ProjectElement* element(const char* tag, const char* name)
-    {
-        ProjectElement* created = new ProjectElement(QString::fromLatin1(tag));
-        created->setName(QString::fromLatin1(name));
-        return created;
-    }
-    static ProjectElement* file(const char* name)
-    {
-        ProjectElement* created = new ProjectElement(QStringLiteral("file"));
-        created->setFileName(QString::fromLatin1(name));
-        return created;
-    }
-    static ProjectElement* child(ProjectElement* parent, ProjectElement* created)
-    {
-        parent->appendChild(created);
-        return created;
-    }
-    static ProjectElement* configuration(ProjectElement* parent, const char* name)
-    {
-        return child(parent, element("configuration", name));
-    }
-    static QString own(ProjectElement* element, const char* configuration, const QString& name)
-    {
-        const ProjectElement* child = element->configurationChild(QString::fromLatin1(configuration));
-        return child && child->hasProperty(name) ? child->property(name) : QString();
-    }
     // Names of the configuration elements directly below the element.
     static QStringList configurationChildren(ProjectElement* element)
     {

@@ -94,3 +94,33 @@ public:
     QStringList lines;
     int open = 0;
 };
+
+// Small builders of solution trees for fixtures.
+struct TreeBuilding {
+    static ProjectElement* element(const char* tag, const char* name)
+    {
+        ProjectElement* created = new ProjectElement(QString::fromLatin1(tag));
+        created->setName(QString::fromLatin1(name));
+        return created;
+    }
+    static ProjectElement* file(const char* name)
+    {
+        ProjectElement* created = new ProjectElement(QStringLiteral("file"));
+        created->setFileName(QString::fromLatin1(name));
+        return created;
+    }
+    static ProjectElement* child(ProjectElement* parent, ProjectElement* created)
+    {
+        parent->appendChild(created);
+        return created;
+    }
+    static ProjectElement* configuration(ProjectElement* parent, const char* name)
+    {
+        return child(parent, element("configuration", name));
+    }
+    static QString own(ProjectElement* element, const char* configuration, const QString& name)
+    {
+        const ProjectElement* child = element->configurationChild(QString::fromLatin1(configuration));
+        return child && child->hasProperty(name) ? child->property(name) : QString();
+    }
+};

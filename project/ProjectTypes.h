@@ -1,7 +1,7 @@
 #pragma once
 
-// Build kinds of solution elements and the flags of a request for build
-// steps; a build kind also indexes the stage option sets.
+// Build kinds of solution elements; a build kind also indexes the stage option
+// sets. The flags of a build request are in Builder.h.
 
 enum class BuildKind : int {
     None = 0,
@@ -18,16 +18,3 @@ enum class BuildKind : int {
 
 // Number of stage option sets, one per build-kind value.
 constexpr int BuildKindCount = 11;
-
-struct BuildFlag {
-    enum : int {
-        Clean = 0x1,
-        AlwaysRebuild = 0x2,
-        NoCommands = 0x4,
-        Quiet = 0x8,
-        ElementOnly = 0x10,
-        NoBanner = 0x100,
-        NoDependencyFiles = 0x200,
-        NoUnityBuild = 0x400
-    };
-};

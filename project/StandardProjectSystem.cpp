@@ -76,47 +76,14 @@ bool StandardProjectSystem::isExternallyBuiltType(const QString& projectType)
 // Operations that the build-step generator fills in; until then they do the
 // least their callers can rely on.
 
-bool StandardProjectSystem::memorySegments(ProjectElement*, const QString&, MemoryRangeList&)
-{
-    return false;
-}
-
-QString StandardProjectSystem::includeDirectories(const QString&, const QString&, ProjectElement*, const QString&)
-{
-    return QString();
-}
-
-void StandardProjectSystem::collectLinkInputs(ProjectElement*, const QString&, int, bool, int, QStringList&) {}
-
 bool StandardProjectSystem::generateBuildSteps(ProjectElement*, const QString&, Builder*, Idler*, int)
 {
     return false;
 }
 
-QString StandardProjectSystem::dependencyFileName(ProjectElement*, const QString&, const QString&, bool)
-{
-    return QString();
-}
-
-MemoryMap* StandardProjectSystem::loadRegisterDescription(ProjectElement*, const QString&)
-{
-    return nullptr;
-}
-
 bool StandardProjectSystem::buildCompilerCommandLine(ProjectElement*, const QString&, BuildKind, const QString&,
                                                      const QString&, const QStringList&, Builder*, int, int, bool,
                                                      bool)
-{
-    return false;
-}
-
-bool StandardProjectSystem::optionsUnchangedSince(ProjectElement*, const QString&, BuildKind, const QDateTime&,
-                                                  Builder*, bool)
-{
-    return true;
-}
-
-bool StandardProjectSystem::readDependencyFile(ProjectElement*, const QString&, const QString&, QStringList&)
 {
     return false;
 }

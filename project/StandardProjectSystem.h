@@ -5,6 +5,7 @@
 // an element, reads generic options files and handles unity-build folders.
 // It is abstract: the toolchain layers derive from it.
 
+#include "LinkInputs.h"
 #include "ProjectSystem.h"
 #include "ProjectTypes.h"
 #include "StandardOptions.h"
@@ -103,8 +104,66 @@ public:
                                           bool removeOutputs, bool dependencyFiles);
     virtual bool optionsUnchangedSince(ProjectElement* element, const QString& configuration, BuildKind kind,
                                        const QDateTime& outputTime, Builder* builder, bool quiet);
-    virtual bool readDependencyFile(ProjectElement* element, const QString& configuration,
-                                    const QString& dependencyFile, QStringList& dependencies);
+    // The files an object was built from, as its dependency file lists them,
+    // without the source; relative names are placed under baseDirectory.
+    virtual QStringList readDependencyFile(ProjectElement* element, const QString& configuration,
+                                           const QString& baseDirectory, const QString& objectFile);
+    // Build checks: true when nothing calls for a rebuild.
+    bool optionFileUnchanged(ProjectElement* element, const QString& configuration, const QDateTime& since,
+                             const PropertyClass* definition, Builder* builder, bool quiet);
+    bool checkPostLinkOutput(ProjectElement* element, const QString& configuration, const QString& outputFile,
+                             Builder* builder, bool quiet);
+    bool checkLinkerMapFile(ProjectElement* element, const QString& configuration, const QString& outputFile,
+                            Builder* builder, bool quiet);
+    bool hasStageOption(const PropertyClass* definition, BuildKind kind) const;
+
+    // Option files (one option a line) and quoted list files.
+    static bool readOptionsFile(const QString& path, QStringList& out);
+    // Appends prefix + each line of the file; an unreadable file is reported
+    // as an error and fails the build.
+    bool addOptionsFromFile(const QString& path, const QString& prefix, QStringList& arguments, Builder* builder);
+    // False, reported through the builder, when the file cannot be written whole.
+    static bool writeQuotedListFile(const QString& path, const QStringList& list, Builder* builder = nullptr);
+
+    // Linker input files: true when the named file exists as given or in the
+    // project directory; name keeps the last form tried.
+    bool linkerScriptFileName(ProjectElement* element, const QString& configuration, QString& name);
+    bool memoryMapFileName(ProjectElement* element, const QString& configuration, QString& name);
+    bool sectionPlacementFileName(ProjectElement* element, const QString& configuration, QString& name);
+    // The first file below element of the kind that takes part in the build.
+    ProjectElement* findFileOfKind(ProjectElement* element, const QString& configuration, const QString& kindName);
+    // Memory maps, owned by the cache; null when the file cannot be loaded.
+    MemoryMap* cachedMemoryMap(const QString& path, const QString& macros, bool preprocess);
+    MemoryMap* loadMemoryMap(ProjectElement* element, const QString& configuration);
+    MemoryMap* loadSectionPlacement(ProjectElement* element, const QString& configuration, const QString& path);
+
+    // Include directories.
+    QStringList userIncludeArguments(ProjectElement* element, const QString& configuration, bool escapedSplit,
+                                     bool quote);
+    static QString searchIncludeDirectories(const QString& projectDirectory, const QString& fileDirectory,
+                                            const QString& name, const QStringList& directories);
+
+    // Link outputs.
+    void removeOutputFile(const QString& path, bool quiet, Builder* builder);
+    void removeLinkOutputs(ProjectElement* element, const QString& configuration, const QString& outputFile,
+                           bool quiet, Builder* builder);
+    void runLinkerPatchCommand(ProjectElement* element, const QString& configuration, const QString& outputFile,
+                               Builder* builder);
+
+    MemoryMapCache memoryMapCache;
+
+    // Generic tool options as command-line arguments, appended to out.
+    void genericOptionArguments(const PropertyClassList& definitions, ProjectElement* element,
+                                const QString& configuration, QStringList& out);
+
+    // Compiler-driver helpers: the product version macro, the arguments of the
+    // element's property groups and the printf/scanf library variant names.
+    static void addVersionMacro(QStringList& arguments);
+    void addPropertyGroupDefines(ProjectElement* element, const QString& configuration, QStringList& arguments);
+    void addPropertyGroupIncludes(ProjectElement* element, const QString& configuration, QStringList& arguments);
+    QString printfLibraryVariant(ProjectElement* element, const QString& configuration);
+    QString scanfLibraryVariant(ProjectElement* element, const QString& configuration);
+
     virtual void compilerOptions(ProjectElement* element, const QString& configuration, BuildKind kind,
                                  QStringList& arguments);
     virtual bool isOwnToolchain(ProjectElement* element, const QString& configuration);

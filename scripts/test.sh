@@ -3,7 +3,7 @@
 # second time under the address and undefined-behaviour sanitizers.
 set -e
 cd "$(dirname "$0")/.."
-BUILD_DIR=${BUILD_DIR:-build}
+BUILD_DIR=${BUILD_DIR:-out}
 export QT_QPA_PLATFORM=offscreen
 if [ -f dwarf/CMakeLists.txt ]; then
     cmake -S . -B "$BUILD_DIR-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=ON -DZQ_BENCHMARKS=OFF

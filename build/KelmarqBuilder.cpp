@@ -1,0 +1,249 @@
+#include "KelmarqBuilder.h"
+
+#include "DiagnosticParser.h"
+#include "Directories.h"
+#include "FileHelpers.h"
+#include "ProjectSystem.h"
+#include "Punctuation.h"
+
+#include <QFileInfo>
+
+#include <chrono>
+#include <list>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char* const kBuiltinWords[] = {"cp", "xmlcp", "mkhdr", "chmod", "rm"};
+
+const QString kNullName = QStringLiteral("<NULL>");
+
+}
+
+KelmarqBuilder::KelmarqBuilder(int slot, bool echo, bool dryRun, bool errorsToStandardOutput,
+                               DiagnosticParser* parser, bool waitOnBuilders, bool showGroups, bool tagProject)
+    : m_slot(slot)
+    , m_parser(parser)
+    , m_echo(echo)
+    , m_dryRun(dryRun)
+    , m_errorStream(errorsToStandardOutput ? stdout : stderr)
+    , m_waitOnBuilders(waitOnBuilders)
+    , m_showGroups(showGroups)
+    , m_tagProject(tagProject)
+{
+}
+
+KelmarqBuilder::~KelmarqBuilder() = default;
+
+void KelmarqBuilder::print(const QString& text)
+{
+    if (m_slot > 0) {
+        std::printf("%d>%s\n", m_slot, text.toLatin1().constData());
+    } else {
+        QByteArray line(qMax(m_indent, 0), ' ');
+        for (QChar c : text)
+            if (c.unicode() >= 0x20 && c.unicode() <= 0x7e)
+                line.append(char(c.unicode()));
+        line.append('\n');
+        std::fputs(line.constData(), stdout);
+    }
+    std::fflush(stdout);
+}
+
+QString KelmarqBuilder::projectTag(bool& unnamed) const
+{
+    unnamed = false;
+    if (!m_project || !g_projectSystem)
+        return QString();
+    QString name = g_projectSystem->projectName(g_projectSystem->enclosingProject(m_project));
+    unnamed = name == kNullName;
+    return name;
+}
+
+void KelmarqBuilder::dropGroups() {}
+
+void KelmarqBuilder::beginGroup(ProjectElement* element, const QString& title, const QString& configuration, int)
+{
+    m_project = element;
+    m_configuration = configuration;
+    m_indent += 2;
+    if (!m_showGroups)
+        return;
+    if (!m_tagProject) {
+        print(title);
+        return;
+    }
+    bool unnamed;
+    QString name = projectTag(unnamed);
+    if (unnamed)
+        return;
+    print(title + QStringLiteral(" from project ") + g_punctuationProvider.singleQuoted(name) +
+          QStringLiteral(" in configuration ") + g_punctuationProvider.singleQuoted(configuration));
+}
+
+void KelmarqBuilder::endGroup(ProjectElement*, const QString&)
+{
+    m_project = nullptr;
+    m_configuration.clear();
+    m_indent -= 2;
+}
+
+void KelmarqBuilder::runCommand(const QString& directory, const QStringList& arguments, const QString& outputFile)
+{
+    command(directory, arguments, outputFile, true);
+}
+
+void KelmarqBuilder::startCommand(const QString& directory, const QStringList& arguments,
+                                  const QString& outputFile)
+{
+    command(directory, arguments, outputFile, false);
+}
+
+void KelmarqBuilder::command(const QString& directory, const QStringList& arguments, const QString& outputFile,
+                             bool wait)
+{
+    m_outputFile = outputFile;
+    if (!outputFile.isEmpty())
+        makeParentDirectory(outputFile);
+    if (m_echo)
+        print(arguments.join(QLatin1Char(' ')));
+    if (m_dryRun)
+        return;
+    if (m_parser) {
+        m_parser->directory = directory;
+        m_parser->toolName = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).fileName();
+    }
+
+    // Only the program word names a built-in command: a file argument that
+    // happens to be called "rm" or "cp" stays the file it names.
+    std::vector<QByteArray> words;
+    words.reserve(arguments.size());
+    for (int i = 0; i < arguments.size(); ++i) {
+        QByteArray word = arguments[i].toLocal8Bit();
+        if (i == 0)
+            for (const char* builtin : kBuiltinWords)
+                if (word == builtin) {
+                    word = (rezovoDir() + QStringLiteral("/bin/") + QLatin1String(builtin)).toLocal8Bit();
+                    break;
+                }
+        words.push_back(word);
+    }
+    std::list<const char*> argv;
+    for (const QByteArray& word : words)
+        argv.push_back(word.constData());
+    QByteArray workingDirectory = directory.toLocal8Bit();
+
+    int result = run(argv, wait, directory.isEmpty() ? nullptr : workingDirectory.constData(), true, true);
+    if (result == 0) {
+        m_pending = !wait;
+        return;
+    }
+    if (result == -1)
+        print(QStringLiteral("can't execute command \"") + arguments.join(QLatin1Char(' ')) +
+              QLatin1Char('"'));
+    failed();
+}
+
+void KelmarqBuilder::failed()
+{
+    if (!m_outputFile.isEmpty())
+        removeFile(m_outputFile);
+    if (g_projectSystem)
+        g_projectSystem->buildFailed = true;
+    ++m_failures;
+}
+
+bool KelmarqBuilder::commandFinished(ProjectElement* element, const QString& configuration)
+{
+    if (!m_pending)
+        return true;
+    int status = 0;
+    if (poll(&status))
+        return false;
+    m_pending = false;
+    if (status != 0)
+        failed();
+    else if (m_parser)
+        m_parser->commandSucceeded(element, configuration, m_outputFile);
+    return true;
+}
+
+void KelmarqBuilder::error(const QString& text)
+{
+    print(text);
+}
+
+void KelmarqBuilder::warning(const QString&) {}
+
+void KelmarqBuilder::note(const QString& text)
+{
+    print(text);
+}
+
+void KelmarqBuilder::verboseMessage(const QString& text)
+{
+    print(text);
+}
+
+void KelmarqBuilder::message(const QString& text)
+{
+    print(text);
+}
+
+void KelmarqBuilder::terminateGroup() {}
+
+DiagnosticParser* KelmarqBuilder::diagnosticParser()
+{
+    return m_parser;
+}
+
+bool KelmarqBuilder::acceptOutput(const QString&)
+{
+    return true;
+}
+
+void KelmarqBuilder::resumeGroup(ProjectElement*, const QString&) {}
+
+void KelmarqBuilder::outputLine(bool standardOutput, const char* line)
+{
+    if (m_parser && m_parser->isIgnoredLine(QString::fromLocal8Bit(line)))
+        return;
+    FILE* stream = standardOutput ? stdout : m_errorStream;
+    if (m_slot > 0 && m_showGroups)
+        std::fprintf(stream, "%d>", m_slot);
+    if (*line)
+        std::fputs(line, stream);
+    bool unnamed = false;
+    QString name = m_tagProject ? projectTag(unnamed) : QString();
+    if (!m_tagProject || unnamed)
+        std::fputc('\n', stream);
+    else
+        std::fprintf(stream, " from project '%s' in configuration '%s'\n", name.toLocal8Bit().constData(),
+                     m_configuration.toLocal8Bit().constData());
+    std::fflush(stream);
+}
+
+void KelmarqBuilder::idle()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void KelmarqBuilder::beginOperation(ProjectElement*, const QString&, const QString&, int) {}
+
+void KelmarqBuilder::updateOperation(ProjectElement*, const QString&) {}
+
+void KelmarqBuilder::endOperation(ProjectElement*, const QString&) {}
+
+void KelmarqBuilder::dropOperations() {}
+
+void KelmarqBuilder::waitForBuilders(int count, Builder** builders)
+{
+    if (count <= 0 || !m_waitOnBuilders)
+        return;
+    ProcessList processes(count);
+    for (int i = 0; i < count; ++i)
+        if (auto* builder = dynamic_cast<KelmarqBuilder*>(builders[i]))
+            processes.add(builder);
+    pollProcesses(processes, 1000);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// KelmarqBuilder: the command-line tool's builder. Prints group titles and
+// messages to the console and runs every command as a child process.
+
+#include "Builder.h"
+#include "Idler.h"
+#include "Process.h"
+
+#include <cstdio>
+
+class KelmarqBuilder : public Builder, public Process, public Idler {
+public:
+    KelmarqBuilder(int slot, bool echo, bool dryRun, bool errorsToStandardOutput, DiagnosticParser* parser,
+                   bool waitOnBuilders, bool showGroups, bool tagProject);
+    ~KelmarqBuilder() override;
+
+    int failureCount() const { return m_failures; }
+
+    void dropGroups() override;
+    void beginGroup(ProjectElement* element, const QString& title, const QString& configuration,
+                    int logFlags) override;
+    void endGroup(ProjectElement* element, const QString& configuration) override;
+    void runCommand(const QString& directory, const QStringList& arguments, const QString& outputFile) override;
+    void startCommand(const QString& directory, const QStringList& arguments, const QString& outputFile) override;
+    bool commandFinished(ProjectElement* element, const QString& configuration) override;
+    void error(const QString& text) override;
+    void warning(const QString& text) override;
+    void note(const QString& text) override;
+    void verboseMessage(const QString& text) override;
+    void message(const QString& text) override;
+    void terminateGroup() override;
+    DiagnosticParser* diagnosticParser() override;
+    bool acceptOutput(const QString& path) override;
+    void resumeGroup(ProjectElement* element, const QString& configuration) override;
+
+    void outputLine(bool standardOutput, const char* line) override;
+    void idle() override;
+
+    void beginOperation(ProjectElement* element, const QString& title, const QString& configuration,
+                        int total) override;
+    void updateOperation(ProjectElement* element, const QString& configuration) override;
+    void endOperation(ProjectElement* element, const QString& configuration) override;
+    void dropOperations() override;
+    void waitForBuilders(int count, Builder** builders) override;
+
+private:
+    void print(const QString& text);
+    void command(const QString& directory, const QStringList& arguments, const QString& outputFile, bool wait);
+    void failed();
+    // The remembered project's name; empty without one; isNull for "<NULL>".
+    QString projectTag(bool& unnamed) const;
+
+    int m_slot;
+    DiagnosticParser* m_parser;
+    bool m_echo;
+    bool m_dryRun;
+    int m_indent = 0;
+    FILE* m_errorStream;
+    int m_failures = 0;
+    QString m_outputFile;
+    bool m_waitOnBuilders;
+    bool m_showGroups;
+    bool m_tagProject;
+    ProjectElement* m_project = nullptr;
+    QString m_configuration;
+    // A child started by startCommand that commandFinished has not yet judged.
+    bool m_pending = false;
+};

@@ -1,6 +1,7 @@
 // Reading the largest CMSIS-SVD file of the corpus into a register
 // description, next to "xmllint --noout" on the same file: time and peak
 // resident memory, each measured in a fresh process for the memory.
+#include "BenchSupport.h"
 #include "RegisterDescriptionCache.h"
 #include "SVDFile.h"
 
@@ -64,19 +65,7 @@ struct ChildRun {
 ChildRun runProgram(const char* const argv[])
 {
     ChildRun run;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed)
-        return run;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.seconds = timeProgram(argv);
     return run;
 }
 

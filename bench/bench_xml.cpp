@@ -1,5 +1,6 @@
 // Reading and writing a 20 MB XML file with the own XML model, next to
 // "xmllint --noout" on the same file, with peak memory relative to the file.
+#include "BenchSupport.h"
 #include "XMLDocument.h"
 
 #include <benchmark/benchmark.h>
@@ -153,29 +154,10 @@ double megabytes(size_t bytes)
     return static_cast<double>(bytes) / 1e6;
 }
 
-// Runs a program to its end and returns its wall-clock seconds, or -1.
-double runProgram(const char *const argv[])
-{
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char *const *>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 double xmllintSeconds(const std::string &path)
 {
     const char *const argv[] = {"xmllint", "--noout", "--huge", path.c_str(), nullptr};
-    return runProgram(argv);
+    return timeProgram(argv);
 }
 
 // The best of a few runs of xmllint, in MB/s.

@@ -81,13 +81,6 @@ bool StandardProjectSystem::generateBuildSteps(ProjectElement*, const QString&, 
     return false;
 }
 
-bool StandardProjectSystem::buildCompilerCommandLine(ProjectElement*, const QString&, BuildKind, const QString&,
-                                                     const QString&, const QStringList&, Builder*, int, int, bool,
-                                                     bool)
-{
-    return false;
-}
-
 void StandardProjectSystem::intermediateFileNames(ProjectElement*, const QString&, BuildKind, const QString&,
                                                   QStringList&)
 {

@@ -3,6 +3,7 @@
 // Canonical text of a DOM tree for comparisons: attributes in name order,
 // since the toolkit's serialiser writes them in hash order.
 
+#include "QtTestSupport.h"
 #include <QDomDocument>
 #include <QStringList>
 
@@ -44,9 +45,4 @@ inline QString domText(const QString& xml)
     QDomDocument document;
     document.setContent(xml, false);
     return domText(document);
-}
-
-inline void PrintTo(const QString& text, std::ostream* stream)
-{
-    *stream << '"' << text.toStdString() << '"';
 }

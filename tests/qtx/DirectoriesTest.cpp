@@ -1,4 +1,5 @@
 #include "Directories.h"
+#include "QtTestSupport.h"
 
 #include "HostServices.h"
 
@@ -12,12 +13,6 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
-
-// Readable QString values in failure messages.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "FileHelpers.h"
+#include "QtTestSupport.h"
 #include "TestSupport.h"
 
 #include <QDateTime>
@@ -16,12 +17,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-// Readable QString values in failure messages.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

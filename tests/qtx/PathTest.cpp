@@ -1,4 +1,5 @@
 #include "Path.h"
+#include "QtTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,6 @@
 #include <cstdio>
 #include <random>
 #include <unistd.h>
-
-// Readable QString values in failure messages.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "Settings.h"
+#include "QtTestSupport.h"
 
 #include "LockFile.h"
 #include "TestSupport.h"
@@ -14,11 +15,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

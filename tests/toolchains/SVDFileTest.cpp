@@ -1,4 +1,5 @@
 #include "SVDFile.h"
+#include "QtTestSupport.h"
 
 #include "XMLDocument.h"
 
@@ -589,11 +590,6 @@ TEST(SVDFile, TruncatedCorpusFileNeverCrashes)
             EXPECT_EQ(std::string(svd.errorText()).rfind(path.toStdString() + ": ", 0), 0u) << svd.errorText();
         }
     }
-}
-
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << text.toStdString();
 }
 
 // The corpus files, checked against an independent reading with QDom.

@@ -29,6 +29,20 @@ enum BuildFlags : int {
 };
 constexpr int BuildStepTotalShift = 16;
 
+// The bits the build-step generator reads, under its own names.
+struct BuildFlag {
+    enum : int {
+        Clean = BuildClean,
+        AlwaysRebuild = BuildAlwaysRebuild,
+        NoCommands = BuildNoBuild,
+        Quiet = BuildQuiet,
+        ElementOnly = BuildElementOnly,
+        NoBanner = BuildUntitled,
+        NoDependencyFiles = BuildNoDependencyFiles,
+        NoUnityBuild = BuildNoUnityBuild,
+    };
+};
+
 // "Checking", "Building", "Cleaning" or "Rebuilding" for a request's flags.
 inline QString buildTitleWord(int flags)
 {

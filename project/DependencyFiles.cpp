@@ -22,10 +22,11 @@ void addDependencyPath(const QString& baseDirectory, QStringList& paths, const Q
 QString StandardProjectSystem::dependencyFileName(ProjectElement* element, const QString& configuration,
                                                   const QString& objectFile, bool absolute)
 {
-    // A file's own path is no directory: its relative names are taken in its
-    // project's directory.
-    const bool isFile = element && element->isFile();
-    const QString base = isFile ? owningProjectDirectory(element) : element ? element->filePath() : QString();
+    // A file's or unity folder's own path is no directory: its relative names
+    // are taken in its project's directory.
+    const QString base = !element              ? QString()
+                         : element->isProject() ? element->filePath()
+                                                : owningProjectDirectory(element);
     const QString fixed = expandedValue(element, build_dependency_file_name, configuration);
     if (!fixed.isEmpty()) {
         // The command line and the reader both use the resolved form.
@@ -40,12 +41,7 @@ QString StandardProjectSystem::dependencyFileName(ProjectElement* element, const
     const QString directory = expandedValue(element, build_intermediate_directory, configuration);
     if (!absolute)
         return directory.isEmpty() ? name : directory + QLatin1Char('/') + name;
-    if (!isFile || !QFileInfo(directory).isRelative())
-        return intermediateFilePath(element, configuration, name);
-    if (directory.isEmpty())
-        return base + QLatin1Char('/') + name;
-    makeDirectory(base + QLatin1Char('/') + directory);
-    return base + QLatin1Char('/') + directory + QLatin1Char('/') + name;
+    return intermediateFilePath(element, configuration, name);
 }
 
 QStringList StandardProjectSystem::readDependencyFile(ProjectElement* element, const QString& configuration,

@@ -204,15 +204,19 @@ QString ProjectSystem::intermediateDirectory(ProjectElement* element, const QStr
 {
     QString directory =
         expandMacros(element, inheritedPropertyValue(element, build_intermediate_directory, configuration), configuration);
-    const QString ownPath = element ? element->filePath() : QString();
+    // A file's or folder's own path is no directory: they keep their
+    // intermediate files in their project's directory.
+    const QString base = !element              ? QString()
+                         : element->isProject() ? element->filePath()
+                                                : owningProjectDirectory(element);
     if (directory.isEmpty())
-        return ownPath;
+        return base;
     if (QFileInfo(directory).isRelative()) {
         // Without an element a relative directory has no base; joined to the
         // empty path it would land at the root of the file system.
         if (!element)
             return QString();
-        directory = ownPath + QLatin1Char('/') + directory;
+        directory = base + QLatin1Char('/') + directory;
     }
     makeDirectory(directory);
     return directory;

@@ -166,6 +166,8 @@ public:
 
     // Set by cancel commands; the build engine stops when it finds it set.
     bool buildCancelled = false;
+    // The same flag, as the build-step generator names it.
+    bool& buildCancelRequested = buildCancelled;
     // Set by every part of a build that meets an error; its owner clears it.
     bool buildFailed = false;
 

@@ -73,13 +73,7 @@ bool StandardProjectSystem::isExternallyBuiltType(const QString& projectType)
     return projectType.startsWith(QLatin1String("Externally Built"));
 }
 
-// Operations that the build-step generator fills in; until then they do the
-// least their callers can rely on.
-
-bool StandardProjectSystem::generateBuildSteps(ProjectElement*, const QString&, Builder*, Idler*, int)
-{
-    return false;
-}
+// Hooks of the toolchain layers; the standard layer adds nothing.
 
 void StandardProjectSystem::intermediateFileNames(ProjectElement*, const QString&, BuildKind, const QString&,
                                                   QStringList&)

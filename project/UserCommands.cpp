@@ -56,6 +56,13 @@ void StepMacros::setText(const QString& name, const QString& text)
     m_expansions.insert(name, text);
 }
 
+void StepMacros::setPath(const QString& name, const QString& path)
+{
+    const QString expansion = path.isEmpty() ? QString() : placeholder(path);
+    m_pathExpansions.insert(name, expansion);
+    m_expansions.insert(name, expansion);
+}
+
 QStringList StepMacros::split(const QString& expanded) const
 {
     QStringList arguments = splitCommandLine(expanded);
@@ -83,6 +90,20 @@ UserCommands::UserCommands(StandardProjectSystem* system, ProjectElement* elemen
 {
     if (ProjectElement* project = system->enclosingProject(element))
         m_projectDirectory = project->filePath();
+    // File names reach a command through these macros too; as files they
+    // stay whole arguments.
+    const MacroPropertyClass* const paths[] = {
+        system->InputDirMacro,   system->InputFileNameMacro, system->InputNameMacro,   system->InputExtMacro,
+        system->InputPathMacro,  system->RelInputPathMacro,  system->RelInputDirMacro, system->ProjectDirMacro,
+        system->SolutionDirMacro, system->SolutionPathMacro, system->SolutionFileNameMacro,
+        system->SolutionNameMacro, system->IntDirMacro,       system->OutDirMacro,      system->RootOutDirMacro,
+    };
+    const MacroMap project = system->projectMacros(element, configuration);
+    for (const MacroPropertyClass* path : paths) {
+        const auto found = project.constFind(path->macroName);
+        if (found != project.constEnd())
+            macros.setPath(path->macroName, found.value());
+    }
 }
 
 QString UserCommands::expanded(const PropertyClass* definition)
@@ -212,9 +233,8 @@ bool UserCommands::issueSingle(const PropertyClass* command, const PropertyClass
                                const QString& title, const QString& outputFile, bool needArguments,
                                const QStringList& extraArguments)
 {
-    const QString text =
-        stepMacros ? m_system->expandedPropertyValueWithMacros(m_element, command, m_configuration, macros.expansions())
-                   : expanded(command);
+    const QString text = m_system->expandedPropertyValueWithMacros(
+        m_element, command, m_configuration, stepMacros ? macros.expansions() : macros.pathExpansions());
     if (text.isEmpty())
         return false;
     QStringList arguments = macros.split(text);
@@ -239,6 +259,8 @@ bool UserCommands::issueParts(const PropertyClass* command, const PropertyClass*
     if (parts.isEmpty()) {
         if (!(m_flags & BuildQuiet))
             m_builder->verboseMessage(QStringLiteral("nothing to do"));
+        // Nothing failed: the group closes as usual.
+        m_builder->endGroup(m_element, m_configuration);
         return false;
     }
     for (const QString& part : parts) {

@@ -43,6 +43,9 @@ public:
     void setFileList(const QString& name, const QStringList& paths);
     // Option text, split like the rest of the command.
     void setText(const QString& name, const QString& text);
+    // A project macro that names a file or directory: a file in every
+    // command, step macros or not.
+    void setPath(const QString& name, const QString& path);
 
     bool isDefined(const QString& name) const { return m_values.contains(name); }
     // The macro's text: a file as it is, a list with every file in double
@@ -51,6 +54,8 @@ public:
 
     // What the macros expand to in a command text.
     const MacroMap& expansions() const { return m_expansions; }
+    // The same for a command without step macros: the path macros only.
+    const MacroMap& pathExpansions() const { return m_pathExpansions; }
     // The arguments of an expanded command text, the files put back.
     QStringList split(const QString& expanded) const;
 
@@ -59,6 +64,7 @@ private:
 
     MacroMap m_values;
     MacroMap m_expansions;
+    MacroMap m_pathExpansions;
     QStringList m_files;
 };
 

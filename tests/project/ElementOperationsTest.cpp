@@ -48,12 +48,14 @@ TEST(ElementOperations, IntermediateDirectory)
               w.path("p/Release/Obj/main.d"));
     EXPECT_TRUE(QFileInfo(w.path("p/Release/Obj")).isDir());
     EXPECT_FALSE(QFileInfo::exists(w.path("p/Release/Obj/main.d")));
+    EXPECT_EQ(w.system.intermediateDirectory(w.file, QStringLiteral("Debug")), w.path("p/Debug/Obj"));
 
     // No value: the element's own path, nothing created.
     w.setIntermediate(w.project, QString());
     const QStringList before = QDir(w.path("p")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     EXPECT_EQ(w.system.intermediateDirectory(w.project, QStringLiteral("Debug")), w.path("p"));
-    EXPECT_EQ(w.system.intermediateDirectory(w.file, QStringLiteral("Debug")), w.path("p/src/main.tar.gz"));
+    // A file keeps its intermediate files in its project's directory.
+    EXPECT_EQ(w.system.intermediateDirectory(w.file, QStringLiteral("Debug")), w.path("p"));
     EXPECT_EQ(QDir(w.path("p")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 

@@ -147,9 +147,9 @@ TEST(UserCommands, EmptyCombineHasNothingToDo)
         int flags;
         QStringList log;
     } cases[] = {
-        {"", 0, {"begin Combining ", "verbose nothing to do"}},
-        {"&&&&", 0, {"begin Combining ", "verbose nothing to do"}},
-        {"&&", BuildQuiet, {"begin Combining "}},
+        {"", 0, {"begin Combining ", "verbose nothing to do", "end"}},
+        {"&&&&", 0, {"begin Combining ", "verbose nothing to do", "end"}},
+        {"&&", BuildQuiet, {"begin Combining ", "end"}},
     };
     for (const auto& c : cases) {
         CommandTree tree;

@@ -1,7 +1,8 @@
 #pragma once
 
 // DiagnosticParser: reads the output lines of a tool that a builder runs,
-// drops noise and turns diagnostics into bookmarks.
+// drops noise and turns diagnostics into bookmarks; with the location
+// scanner that its implementations share.
 
 #include <QString>
 
@@ -24,3 +25,12 @@ public:
     // File-name part of the program the command runs.
     QString toolName;
 };
+
+// Scans "file:line:column" at the start of text, or from the first "/" or
+// "./" that starts the text or follows a blank. line and column are -1 when
+// absent. Returns where the location ends, or null when text has no ":"
+// after the file's start.
+const char* parseFileLineColumn(const char* text, QString& file, int& line, int& column);
+
+// The first ":" in text, or null.
+const char* findColon(const char* text);

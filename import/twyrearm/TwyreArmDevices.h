@@ -1,0 +1,20 @@
+#pragma once
+// The device database of the stand-in probe library: real parts with their
+// core, byte order and first flash and RAM regions from the vendors' data.
+
+#include <cstddef>
+#include <cstdint>
+
+struct TwyreArmDevice {
+    const char* name;
+    const char* vendor;
+    uint32_t coreId;
+    bool bigEndian;
+    uint32_t flashStart;
+    uint32_t flashSize;
+    uint32_t ramStart;
+    uint32_t ramSize;
+};
+
+const TwyreArmDevice* twyreArmDevices();
+size_t twyreArmDeviceCount();

@@ -1,0 +1,74 @@
+#pragma once
+
+// Bookmark: value record of one located item (a place in a file or a web
+// address) shared by build-log diagnostics, find results, bookmarks, history
+// and news, with a versioned stream form for saving and dragging.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+class QDataStream;
+class QPixmap;
+
+class Bookmark {
+public:
+    Bookmark();
+    Bookmark(const QString& path, int line, int column, const QString& title, int kind, int colour,
+             int importance, const QString& project, int length);
+
+    // Created on first use, then fixed for this record and later copies.
+    QUuid uuid();
+    // The time of the first call.
+    QDateTime created();
+
+    QString categoryOrDefault() const;
+    int importanceOrNormal() const;
+    const QString& filePath() const { return path; }
+
+    // All streamed elements; no version number.
+    void writeTo(QDataStream& stream) const;
+    // Reads the elements that the writer's version holds; the others keep
+    // their values.
+    void readFrom(QDataStream& stream, int version);
+
+    // Encoding of the stream form, independent of the caller's stream.
+    static const int streamVersion;
+
+    QString path;
+    QString title;
+    int line = -1;
+    int column = -1;
+    int hits = 0;
+    int importance = 0;
+    int sequenceNumber;
+    int length = 0;
+    bool pinned = false;
+    int kind = 0;
+    QString category;
+    QString project;
+    QString content;
+    QString contentType;
+    QDateTime published;
+    QDateTime lastVisited;
+    QDateTime lastClosed;
+    QDateTime extraTime;
+    QStringList extraTexts;
+    QString key;
+    bool uuidSet = false;
+    bool createdSet = false;
+    bool siteCached = false;
+    QString site;
+    int colour = 0;
+    // Points into the process-wide image cache; not owned.
+    const QPixmap* cachedIcon = nullptr;
+    int cachedIconField = 0;
+
+private:
+    QUuid m_uuid;
+    QDateTime m_created;
+};
+
+// Values of Bookmark::kind.
+enum BookmarkKind { BookmarkNone, BookmarkFind, BookmarkNote, BookmarkWarning, BookmarkError, BookmarkFatal };

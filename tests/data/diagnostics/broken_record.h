@@ -1,0 +1,4 @@
+struct record {
+    int id
+    int size;
+};

@@ -1,0 +1,6 @@
+#include "shapes.h"
+
+int square(void)
+{
+    return area("wide", 2);
+}

@@ -1,0 +1,4 @@
+int duplicate_symbol(void)
+{
+    return 1;
+}

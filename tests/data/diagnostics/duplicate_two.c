@@ -1,0 +1,9 @@
+int duplicate_symbol(void)
+{
+    return 2;
+}
+
+int main(void)
+{
+    return duplicate_symbol();
+}

@@ -1,0 +1,6 @@
+int missing_function(int value);
+
+int main(void)
+{
+    return missing_function(1);
+}

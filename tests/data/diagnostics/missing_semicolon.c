@@ -1,0 +1,5 @@
+int counter(int start)
+{
+    int total = start
+    return total + 1;
+}

@@ -1,0 +1,3 @@
+#include "broken_record.h"
+
+int record_count(void);

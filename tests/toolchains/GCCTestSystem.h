@@ -1,0 +1,146 @@
+#pragma once
+
+// A GCC project system with a settable target-option hook, a solution in a
+// temporary directory, and a builder that records every step and can run
+// the commands as real child processes.
+
+#include "Builder.h"
+#include "GCCProjectSystem.h"
+#include "QtTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+struct GCCSystemArguments {
+    QString executableExtension;
+    const char* gccPrefixDefault = nullptr;
+    const char* toolchainDirectoryDefault = "$(GCCDIR)";
+    bool groupLinkInputs = false;
+    bool supportsSectionGC = false;
+};
+
+class GCCTestSystem : public GCCProjectSystem {
+public:
+    explicit GCCTestSystem(const GCCSystemArguments& a = GCCSystemArguments())
+        : GCCProjectSystem(QString(), a.executableExtension, {}, a.gccPrefixDefault, a.toolchainDirectoryDefault,
+                           a.groupLinkInputs, a.supportsSectionGC)
+    {
+        g_projectSystem = this;
+    }
+    ~GCCTestSystem() override
+    {
+        if (g_projectSystem == this)
+            g_projectSystem = nullptr;
+    }
+
+    // Appends the target arguments of the step kind, as the ARM layer does.
+    bool checkTargetOptions(ProjectElement*, const QString&, BuildKind kind, QStringList& arguments,
+                            Builder*) override
+    {
+        checkedKinds.append(static_cast<int>(kind));
+        arguments.append(kind == BuildKind::Link ? linkTargetArguments : compileTargetArguments);
+        return acceptTarget;
+    }
+
+    QStringList compileTargetArguments;
+    QStringList linkTargetArguments;
+    QList<int> checkedKinds;
+    bool acceptTarget = true;
+};
+
+class GCCRecordingBuilder : public Builder {
+public:
+    struct Command {
+        QString directory;
+        QStringList arguments;
+        QString output;
+    };
+
+    explicit GCCRecordingBuilder(ProjectSystem* system = nullptr) : system(system) {}
+
+    void beginGroup(ProjectElement*, const QString& title, const QString&, int) override
+    {
+        events.append(QStringLiteral("begin ") + title);
+    }
+    void endGroup(ProjectElement*, const QString&) override { events.append(QStringLiteral("end")); }
+    void error(const QString& text) override { events.append(QStringLiteral("error ") + text); }
+    void runCommand(const QString& directory, const QStringList& arguments, const QString& output) override
+    {
+        commands.append({directory, arguments, output});
+        events.append(QStringLiteral("run ") + QFileInfo(arguments.value(0)).fileName());
+        if (system)
+            execute(directory, arguments, output);
+    }
+
+    // The arguments of the n-th command after its program.
+    QStringList arguments(int n) const { return commands.value(n).arguments.mid(1); }
+
+    QStringList events;
+    QList<Command> commands;
+    // Output of failed commands.
+    QString log;
+
+private:
+    void execute(const QString& directory, const QStringList& arguments, const QString& output)
+    {
+        if (!output.isNull())
+            QDir().mkpath(QFileInfo(output).absolutePath());
+        QProcess process;
+        process.setWorkingDirectory(directory);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(arguments.value(0), arguments.mid(1));
+        const bool finished = process.waitForStarted(10000) && process.waitForFinished(120000);
+        if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            return;
+        log += arguments.join(QLatin1Char(' ')) + QLatin1Char('\n') + QString::fromLocal8Bit(process.readAll());
+        system->buildFailed = true;
+        if (!output.isNull())
+            QFile::remove(output);
+    }
+
+    ProjectSystem* system;
+};
+
+// One solution in a fresh directory with helpers to add projects and files.
+struct GCCTestTree {
+    explicit GCCTestTree(const GCCSystemArguments& arguments = GCCSystemArguments()) : system(arguments)
+    {
+        solution = system.createSolution(QStringLiteral("sol"), dir.path());
+        system.updateSolution(nullptr);
+    }
+
+    ProjectElement* project(const QString& name, const QString& type)
+    {
+        ProjectElement* created = system.createProject(solution, name, dir.path() + QLatin1Char('/') + name, type);
+        system.updateSolution(nullptr);
+        return created;
+    }
+    ProjectElement* file(ProjectElement* parent, const QString& name)
+    {
+        ProjectElement* created = new ProjectElement(QStringLiteral("file"));
+        created->setFileName(name);
+        parent->appendChild(created);
+        return created;
+    }
+    // Stores the value in "Common".
+    void set(ProjectElement* element, const PropertyClass* option, const QString& value)
+    {
+        system.setProperty(element, option->name(), QStringLiteral("Common"), value);
+    }
+    QString write(const QString& relative, const QByteArray& text)
+    {
+        const QString path = dir.path() + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(text);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    GCCTestSystem system;
+    ProjectElement* solution = nullptr;
+};

@@ -39,7 +39,8 @@ function(zq_test name)
   target_compile_definitions(${name}_tests PRIVATE
     ZQ_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
     ZQ_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus"
-    ZQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
+    ZQ_BUILD_DIR="${CMAKE_BINARY_DIR}"
+    ZQ_REZOVO_DIR="${ZQ_REZOVO_DIR}")
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -26,7 +26,7 @@ class BenchSystem : public StandardProjectSystem {
 public:
     BenchSystem() : StandardProjectSystem(QString(), {}, QString()) { g_projectSystem = this; }
     QString objectFileExtension() override { return QStringLiteral(".o"); }
-    void preprocessFile(ProjectElement*, const QString&, Builder*) override {}
+    QString preprocessFile(ProjectElement*, const QString&, Builder*) override { return QString(); }
     QStringList compilerFlagList(ProjectElement*, const QString&) override { return {}; }
     void addTargetMacros(ProjectElement*, const QString&, MacroMap&) override {}
 };

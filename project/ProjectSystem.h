@@ -229,7 +229,8 @@ public:
     virtual bool isInternallyBuilt(ProjectElement* element, const QString& configuration);
     virtual bool hasLinkStep(ProjectElement* element, const QString& configuration) = 0;
     virtual bool isLinkerInputFile(ProjectElement* element, const QString& configuration) = 0;
-    virtual void preprocessFile(ProjectElement* element, const QString& configuration, Builder* builder) = 0;
+    // The path of the preprocessed output, empty when the step cannot run.
+    virtual QString preprocessFile(ProjectElement* element, const QString& configuration, Builder* builder) = 0;
     virtual QStringList compilerFlagList(ProjectElement* element, const QString& configuration) = 0;
     virtual QStringList languageOptions(ProjectElement* element, const QString& configuration);
     virtual void preprocessorOptions(ProjectElement* element, const QString& configuration,

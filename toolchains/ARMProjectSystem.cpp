@@ -1,5 +1,5 @@
 // Target queries, the target device upgrade, the platform name, register
-// descriptions and the routing of build steps of the ARM project system.
+// descriptions of the ARM project system.
 
 #include "ARMProjectSystem.h"
 
@@ -117,19 +117,4 @@ MemoryMap* ARMProjectSystem::loadRegisterDescription(ProjectElement* element, co
     if (!RegisterDescriptionCache::takesSVDRoute(fileType, fileName))
         return DravonGCCProjectSystem::loadRegisterDescription(element, configuration);
     return svdFileCache.loadRegisterDescription(fileName);
-}
-
-bool ARMProjectSystem::buildCompilerCommandLine(ProjectElement* element, const QString& configuration,
-                                                BuildKind kind, const QString& outputFile,
-                                                const QString& absoluteOutputFile, const QStringList& inputFiles,
-                                                Builder* builder, int flags, int extra, bool removeOutputs,
-                                                bool dependencyFiles)
-{
-    if (usesExternalGcc(element, configuration))
-        return GCCProjectSystem::buildCompilerCommandLine(element, configuration, kind, outputFile,
-                                                          absoluteOutputFile, inputFiles, builder, flags, extra,
-                                                          removeOutputs, dependencyFiles);
-    return DravonGCCProjectSystem::buildCompilerCommandLine(element, configuration, kind, outputFile,
-                                                            absoluteOutputFile, inputFiles, builder, flags, extra,
-                                                            removeOutputs, dependencyFiles);
 }

@@ -177,6 +177,17 @@ public:
                          QStringList& arguments) override;
     void targetTripleOptions(ProjectElement* element, const QString& configuration, QStringList& arguments) override;
 
+    // GCC-style target arguments: CPU or architecture, byte order, float ABI and FPU.
+    void gccCpuOptions(ProjectElement* element, const QString& configuration, QStringList& arguments);
+    // gccCpuOptions, then instruction set, interworking and extensions; with
+    // codeGeneration also the thread pointer, multiplier, CMSE, DSP and alignment.
+    void gccArchitectureOptions(ProjectElement* element, const QString& configuration, QStringList& arguments,
+                                bool codeGeneration);
+    // Front-end target arguments of the clang-based compiler: triple, CPU and
+    // target features, with floatAbiArguments also the float-ABI arguments.
+    void clangTargetOptions(ProjectElement* element, const QString& configuration, QStringList& arguments,
+                            bool floatAbiArguments);
+
 private:
     // Construction steps; every definition made goes to ownedDefinitions.
     void defineCodeGenerationOptions();
@@ -196,3 +207,8 @@ private:
 
     std::vector<std::unique_ptr<PropertyClass>> ownedDefinitions;
 };
+
+// The complete project system of the command-line tool; a non-zero options
+// word restricts it to Cortex-M processors.
+ARMProjectSystem* createArmProjectSystem(const QString& projectTemplatesFile, const QStringList& loadFileTypes,
+                                         int options);

@@ -175,36 +175,3 @@ bool DravonGCCProjectSystem::canAnalyze(ProjectElement* element, const QString& 
 {
     return canCheckSyntax(element, configuration);
 }
-
-// Until the edition's own preprocess, syntax-check and analysis commands,
-// tool command lines and clean-up lists exist, files and steps go to the GNU
-// tools of the GCC layer, so that no step passes without being built.
-
-void DravonGCCProjectSystem::preprocessFile(ProjectElement* element, const QString& configuration, Builder* builder)
-{
-    GCCProjectSystem::preprocessFile(element, configuration, builder);
-}
-
-void DravonGCCProjectSystem::checkSyntax(ProjectElement* element, const QString& configuration, Builder* builder)
-{
-    GCCProjectSystem::checkSyntax(element, configuration, builder);
-}
-
-void DravonGCCProjectSystem::analyzeFile(ProjectElement*, const QString&, Builder*) {}
-
-bool DravonGCCProjectSystem::buildCompilerCommandLine(ProjectElement* element, const QString& configuration,
-                                                      BuildKind kind, const QString& outputFile,
-                                                      const QString& absoluteOutputFile,
-                                                      const QStringList& inputFiles, Builder* builder, int flags,
-                                                      int extra, bool removeOutputs, bool dependencyFiles)
-{
-    return GCCProjectSystem::buildCompilerCommandLine(element, configuration, kind, outputFile, absoluteOutputFile,
-                                                      inputFiles, builder, flags, extra, removeOutputs,
-                                                      dependencyFiles);
-}
-
-void DravonGCCProjectSystem::intermediateFileNames(ProjectElement* element, const QString& configuration,
-                                                   BuildKind kind, const QString& outputFile, QStringList& files)
-{
-    GCCProjectSystem::intermediateFileNames(element, configuration, kind, outputFile, files);
-}

@@ -64,7 +64,7 @@ public:
     PropertyClass* use_compiler_driver = nullptr;
 
     // ProjectSystem operations.
-    void preprocessFile(ProjectElement* element, const QString& configuration, Builder* builder) override;
+    QString preprocessFile(ProjectElement* element, const QString& configuration, Builder* builder) override;
     QStringList languageOptions(ProjectElement* element, const QString& configuration) override;
     void preprocessorOptions(ProjectElement* element, const QString& configuration, const QString& objectFile,
                              QStringList& arguments) override;
@@ -122,6 +122,32 @@ public:
     // Appends nothing in this layer.
     virtual void targetTripleOptions(ProjectElement* element, const QString& configuration, QStringList& arguments);
 
+    // Link step: link inputs, linker script (the project's or one generated
+    // by mkld), the linker command, removal of temporary files and the output
+    // conversions. flags is the generator's flag word; rebuild forces a new script.
+    void linkCommandLine(ProjectElement* project, const QString& configuration, const QString& outputName,
+                         const QString& outputPath, const QStringList& inputs, Builder* builder, int flags,
+                         bool rebuild);
+    // After a successful link: gap fill, patch command, strips and the
+    // additional output file; closes the "Linking " group.
+    void outputConversion(ProjectElement* project, const QString& configuration, const QString& outputName,
+                          const QString& outputPath, Builder* builder);
+
+    // Assemble step: the C preprocessor, one of the three assemblers, then
+    // objcopy for renamed default sections.
+    void assembleCommandLine(ProjectElement* element, const QString& configuration, const QString& outputName,
+                             const QString& outputPath, const QStringList& inputs, Builder* builder,
+                             bool dependencies);
+    // Archive step: one "ar -rcs" reading the objects from an options file.
+    void archiveCommandLine(ProjectElement* project, const QString& configuration, const QString& outputName,
+                            const QString& outputPath, const QStringList& inputs, Builder* builder);
+    // Link-time optimisation inside the link step. On success the objects
+    // hold the LTO object alone, linkOptionsFile names the reduced link list
+    // and removals has the temporary files appended; false ends the link step.
+    bool linkTimeOptimization(ProjectElement* project, const QString& configuration, const QString& outputName,
+                              QString& linkOptionsFile, QStringList& objects, QStringList& removals,
+                              Builder* builder);
+
     // use_external_gcc is "Yes": the plain GCC layer builds the element.
     bool usesExternalGcc(ProjectElement* element, const QString& configuration);
     // use_compiler_driver is "Yes": the installation's compiler driver builds it.
@@ -133,6 +159,21 @@ public:
     void includeAndDefineOptions(bool gnuStyle, ProjectElement* element, const QString& configuration,
                                  const QString& objectFile, QStringList& arguments, bool dependencyFile,
                                  bool absoluteDependencyPath);
+
+    // Program path and fixed leading arguments of cc1, cc1plus or GNU as, or
+    // of the clang front end in its "-cc1" or "-cc1as" mode. They read no option.
+    void cCompilerInvocation(bool gnuStyle, bool unwindTables, const QString& toolchainDirectory,
+                             QStringList& arguments);
+    void cppCompilerInvocation(bool gnuStyle, bool unwindTables, bool exceptions, bool rtti,
+                               const QString& toolchainDirectory, QStringList& arguments);
+    void assemblerInvocation(bool gnuAssembler, const QString& toolchainDirectory, QStringList& arguments);
+    // Debug information, optimisation level and code-generation switches.
+    void compilationOptions(bool gnuStyle, ProjectElement* element, const QString& configuration,
+                            QStringList& arguments);
+    // Extra options, options file, listing, then input "-o" output. False,
+    // reported and the build failed, when the options file cannot be loaded.
+    bool assemblerOptions(ProjectElement* element, const QString& configuration, Builder* builder,
+                          const QString& input, const QString& output, QStringList& arguments);
 
 private:
     void defineEditionOptions();
@@ -146,3 +187,11 @@ private:
     // The "-placementsegments" text of the element's memory segments; empty without any.
     QString placementSegments(ProjectElement* element, const QString& configuration);
 };
+
+// A relative path joined to the directory and normalised; any other path unchanged.
+QString resolveAgainstDirectory(const QString& path, const QString& directory);
+
+// True when the clang tools can run on this host; always so on Linux.
+bool isClangSupported();
+// The error reported for a clang step where isClangSupported is false.
+QString clangUnsupportedMessage();

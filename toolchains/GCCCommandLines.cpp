@@ -138,7 +138,7 @@ void GCCProjectSystem::singleFileCompiler(ProjectElement* element, const QString
     }
 }
 
-void GCCProjectSystem::preprocessFile(ProjectElement* element, const QString& configuration, Builder* builder)
+QString GCCProjectSystem::preprocessFile(ProjectElement* element, const QString& configuration, Builder* builder)
 {
     const QString source = elementFilePath(element, configuration);
     QStringList arguments;
@@ -150,10 +150,11 @@ void GCCProjectSystem::preprocessFile(ProjectElement* element, const QString& co
     const QString output = preprocessedFileName(element, configuration);
     arguments << QStringLiteral("-o") << output;
     if (!builder)
-        return;
+        return output;
     builder->beginGroup(element, QStringLiteral("Preprocessing ") + elementNameOrEmpty(element), configuration, 0);
     builder->runCommand(owningProjectDirectory(element), arguments, output);
     builder->endGroup(element, configuration);
+    return output;
 }
 
 void GCCProjectSystem::checkSyntax(ProjectElement* element, const QString& configuration, Builder* builder)

@@ -72,7 +72,7 @@ public:
     QString libraryFileExtension() override;
     QString executableFileExtension() override;
     QString platformName() override;
-    void preprocessFile(ProjectElement* element, const QString& configuration, Builder* builder) override;
+    QString preprocessFile(ProjectElement* element, const QString& configuration, Builder* builder) override;
     QStringList compilerFlagList(ProjectElement* element, const QString& configuration) override;
     void preprocessorOptions(ProjectElement* element, const QString& configuration, const QString& objectFile,
                              QStringList& arguments) override;

@@ -71,7 +71,7 @@ public:
     bool producesOutput(ProjectElement*, const QString&) override { return false; }
     bool hasLinkStep(ProjectElement*, const QString&) override { return false; }
     bool isLinkerInputFile(ProjectElement*, const QString&) override { return false; }
-    void preprocessFile(ProjectElement*, const QString&, Builder*) override {}
+    QString preprocessFile(ProjectElement*, const QString&, Builder*) override { return QString(); }
     QStringList compilerFlagList(ProjectElement*, const QString&) override { return QStringList(); }
     bool isInUnityBuild(ProjectElement*, const QString&, int) override { return false; }
     bool generateBuildSteps(ProjectElement*, const QString&, Builder*, Idler*, int) override { return false; }

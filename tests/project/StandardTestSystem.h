@@ -22,7 +22,7 @@ public:
 
     QString objectFileExtension() override { return QStringLiteral(".o"); }
     QString libraryFileExtension() override { return QStringLiteral(".a"); }
-    void preprocessFile(ProjectElement*, const QString&, Builder*) override {}
+    QString preprocessFile(ProjectElement*, const QString&, Builder*) override { return QString(); }
     QStringList compilerFlagList(ProjectElement*, const QString&) override { return compilerFlags; }
     void addTargetMacros(ProjectElement*, const QString&, MacroMap&) override {}
 

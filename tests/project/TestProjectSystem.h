@@ -35,7 +35,7 @@ public:
     bool producesOutput(ProjectElement*, const QString&) override { return true; }
     bool hasLinkStep(ProjectElement*, const QString&) override { return true; }
     bool isLinkerInputFile(ProjectElement*, const QString&) override { return false; }
-    void preprocessFile(ProjectElement*, const QString&, Builder*) override {}
+    QString preprocessFile(ProjectElement*, const QString&, Builder*) override { return QString(); }
     QStringList compilerFlagList(ProjectElement*, const QString&) override { return {QStringLiteral("-O2")}; }
     bool isInUnityBuild(ProjectElement*, const QString&, int) override { return false; }
     bool generateBuildSteps(ProjectElement*, const QString&, Builder*, Idler*, int) override { return true; }

@@ -527,7 +527,7 @@ TEST(GCCCommandLines, PreprocessAndCheckSyntax)
     ProjectElement* dotted = tree.file(tree.app, QStringLiteral("a.b.c"));
 
     GCCRecordingBuilder builder;
-    s.preprocessFile(tree.cSource, kCommon, &builder);
+    EXPECT_EQ(s.preprocessFile(tree.cSource, kCommon, &builder), s.preprocessedFileName(tree.cSource, kCommon));
     s.preprocessFile(tree.cppSource, kCommon, &builder);
     EXPECT_EQ(s.preprocessedFileName(dotted, kCommon), tree.intermediate(QStringLiteral("a.b_PP.b.c")));
     s.checkSyntax(tree.cSource, kCommon, &builder);

@@ -1,0 +1,125 @@
+#include "DuvurovCommand.h"
+
+#include "ARMProjectSystem.h"
+#include "ConfigurationSets.h"
+#include "Directories.h"
+#include "DuvurovImport.h"
+#include "HException.h"
+#include "Idler.h"
+#include "KelmarqBuilder.h"
+#include "MacroTable.h"
+#include "ProjectCreation.h"
+#include "ProjectElement.h"
+#include "ProjectScan.h"
+#include "RezovoMacros.h"
+#include "SolutionFile.h"
+#include "StandardProjectSystem.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Always rebuild, quiet, untitled.
+constexpr int kBuildFlags = 0x10a;
+
+struct Counts {
+    int successes = 0;
+    int failures = 0;
+};
+
+void reportError(const QByteArray& text, Counts& counts)
+{
+    std::printf("error: %s\n", text.constData());
+    ++counts.failures;
+}
+
+void buildProject(const QString& solutionPath, const QString& projectFile, Counts& counts)
+{
+    ProjectSystem* system = g_projectSystem;
+    system->openSolution(solutionPath, nullptr, nullptr, nullptr);
+    ProjectElement* project = system->projectNames.isEmpty()
+                                  ? nullptr
+                                  : system->findProject(system->solution(), system->projectNames.first());
+    if (!project)
+        throw HException("no project in " + solutionPath.toStdString());
+
+    const QByteArray projectText = projectFile.toLatin1();
+    for (const QString& configuration : configurationNames(project, 4)) {
+        KelmarqBuilder builder(-1, false, false, true, nullptr, true, false, false);
+        Idler idler;
+        static_cast<StandardProjectSystem*>(system)->generateBuildSteps(project, configuration, &builder, &idler,
+                                                                        kBuildFlags);
+        const QByteArray configurationText = configuration.toLatin1();
+        if (system->buildFailed) {
+            system->buildFailed = false;
+            ++counts.failures;
+            std::printf("Failed building %s in Configuration %s\n", projectText.constData(),
+                        configurationText.constData());
+        } else {
+            ++counts.successes;
+            std::printf("Success building %s in Configuration %s\n", projectText.constData(),
+                        configurationText.constData());
+        }
+    }
+    system->closeSolution();
+}
+
+}  // namespace
+
+bool parseDuvurovArguments(int argc, char** argv, DuvurovOptions& options)
+{
+    if (argc < 2)
+        return false;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "-device") == 0) {
+            if (i + 1 >= argc)
+                return false;
+            options.device = argv[++i];
+        } else if (std::strcmp(argument, "-build") == 0) {
+            options.build = true;
+        } else if (std::strcmp(argument, "-verbose") == 0) {
+            options.verbose = true;
+        } else {
+            options.directory = argument;
+        }
+    }
+    return options.directory && *options.directory;
+}
+
+int runDuvurovImport(const DuvurovOptions& options)
+{
+    commandLineDeviceName = options.device;
+
+    systemMacroTable = new MacroTable;
+    setRezovoDirFromExecutable(applicationFilePath(), 1);
+    registerRezovoMacros(rezovoDir());
+    g_projectSystem = createArmProjectSystem("$(RezovoDir)/targets/project_templates.xml", QStringList(), 0);
+
+    Counts counts;
+    const QString directory = QString::fromLocal8Bit(options.directory);
+    const QFileInfo directoryInfo(directory);
+    if (!directoryInfo.isDir() || !directoryInfo.isReadable() || !directoryInfo.isExecutable()) {
+        reportError("cannot read directory " + QByteArray(options.directory), counts);
+    } else {
+        for (const QString& projectFile : collectDuvurovProjects(directory)) {
+            try {
+                const QString solutionPath = importDuvurovProject(projectFile);
+                if (options.build)
+                    buildProject(solutionPath, projectFile, counts);
+            } catch (const HException& exception) {
+                reportError(QByteArray::fromStdString(exception.message), counts);
+            } catch (const SolutionLoadError& exception) {
+                reportError(exception.text().toLatin1(), counts);
+            }
+        }
+    }
+
+    if (options.verbose)
+        std::printf("%d succeded %d failures\n", counts.successes, counts.failures);
+    std::fflush(stdout);
+    return counts.failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// Small DOM helpers the project importers share: loading a foreign project
+// file and looking up direct child elements and their texts.
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNode>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Parses the whole file without namespace processing; throws HException
+// when it cannot be opened or is not well-formed XML.
+QDomDocument loadDomDocument(const QString& path);
+
+// First direct child element with exactly this tag, or a null element.
+QDomElement findChildElement(const QDomNode& node, const QString& tagName);
+
+// Follows findChildElement through the names in turn; the node itself for
+// an empty list.
+QDomElement findChildElementByPath(const QDomNode& node, const QStringList& tagNames);
+
+// Every direct child element with exactly this tag, in document order.
+QList<QDomElement> findChildElements(const QDomNode& node, const QString& tagName);
+
+// The text of the found child's first node when that node is text, else empty.
+QString childElementText(const QDomNode& node, const QString& tagName);
+
+// Backslashes become slashes, then one trailing slash is removed.
+QString& normalizeSlashes(QString& path);

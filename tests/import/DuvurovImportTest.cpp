@@ -1,0 +1,804 @@
+#include "DuvurovImport.h"
+#include "DuvurovOptionMappings.h"
+#include "HException.h"
+#include "ImporterHelpers.h"
+
+#include "ARMProjectSystem.h"
+#include "MacroTable.h"
+#include "ProjectCreation.h"
+#include "ProjectSystem.h"
+#include "QtTestSupport.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString dataDir(const QString& name)
+{
+    return QStringLiteral(ZQ_TEST_DATA_DIR "/duvurov/") + name;
+}
+
+bool writeFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Copies a tree, following no symbolic links out of it.
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    QDir().mkpath(to);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink())
+            continue;
+        if (info.isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(path, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string exceptionMessage(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const HException& e) {
+        return e.message;
+    }
+    return "<no exception>";
+}
+
+QDomElement parse(QDomDocument& document, const char* xml)
+{
+    QString error;
+    EXPECT_TRUE(document.setContent(QByteArray(xml), false, &error)) << error.toStdString();
+    return document.documentElement();
+}
+
+// ---------------------------------------------------------------------------
+// Document helpers
+
+TEST(ImporterHelpers, LoadDomDocumentFailuresNameTheFile)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.path() + QStringLiteral("/missing.xml");
+    EXPECT_EQ(exceptionMessage([&] { loadDomDocument(missing); }),
+              "Cannot open " + missing.toStdString() + " for reading");
+
+    const QString empty = dir.path() + QStringLiteral("/empty.xml");
+    ASSERT_TRUE(writeFile(empty, QByteArray()));
+    const std::string emptyMessage = exceptionMessage([&] { loadDomDocument(empty); });
+    EXPECT_EQ(emptyMessage.rfind(empty.toStdString() + ": ", 0), 0u) << emptyMessage;
+    EXPECT_NE(emptyMessage.find(" line: "), std::string::npos) << emptyMessage;
+    EXPECT_NE(emptyMessage.find(" column: "), std::string::npos) << emptyMessage;
+
+    const QString broken = dir.path() + QStringLiteral("/.cproject");
+    ASSERT_TRUE(writeFile(broken, "<a>\n  <b></a>\n"));
+    const std::string brokenMessage = exceptionMessage([&] { loadDomDocument(broken); });
+    EXPECT_EQ(brokenMessage.rfind(broken.toStdString() + ": ", 0), 0u) << brokenMessage;
+    EXPECT_NE(brokenMessage.find(" line: 2 column: "), std::string::npos) << brokenMessage;
+
+    ASSERT_TRUE(writeFile(broken, "<a><b x='1'>t</b></a>"));
+    EXPECT_EQ(loadDomDocument(broken).documentElement().firstChildElement().attribute("x"), "1");
+}
+
+TEST(ImporterHelpers, ChildLookupIsDirectAndExact)
+{
+    QDomDocument document;
+    const QDomElement root = parse(document, "<r><!-- c --><x><a><c>deep</c></a></x><A/><a><b>one</b><b>two</b></a>"
+                                             "<t>first<!-- split -->second</t><e/><n><i/>text</n></r>");
+    EXPECT_TRUE(findChildElement(root, "c").isNull());
+    EXPECT_TRUE(findChildElement(root, "B").isNull());
+    EXPECT_EQ(findChildElement(root, "A").tagName(), "A");
+    EXPECT_EQ(findChildElement(root, "a").previousSiblingElement().tagName(), "A");
+
+    EXPECT_EQ(findChildElementByPath(root, {"a", "b"}).text(), "one");
+    // The first "a" is the direct child; a deeper "a"/"c" is not reached.
+    EXPECT_TRUE(findChildElementByPath(root, {"a", "c"}).isNull());
+    EXPECT_TRUE(findChildElementByPath(root, {"missing", "b"}).isNull());
+    EXPECT_EQ(findChildElementByPath(root, {}).tagName(), "r");
+    EXPECT_TRUE(findChildElementByPath(document, {}).isNull());
+
+    const QList<QDomElement> bs = findChildElements(findChildElement(root, "a"), "b");
+    ASSERT_EQ(bs.size(), 2);
+    EXPECT_EQ(bs[1].text(), "two");
+    EXPECT_TRUE(findChildElements(root, "b").isEmpty());
+
+    EXPECT_EQ(childElementText(root, "t"), "first");
+    EXPECT_EQ(childElementText(root, "e"), "");
+    EXPECT_EQ(childElementText(root, "n"), "");
+    EXPECT_EQ(childElementText(root, "missing"), "");
+    EXPECT_EQ(childElementText(findChildElement(root, "a"), "b"), "one");
+}
+
+TEST(ImporterHelpers, NormalizeSlashes)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"..\\Drivers\\CMSIS\\Include\\", "../Drivers/CMSIS/Include"},
+        {"a//", "a/"},
+        {"a\\\\", "a/"},
+        {"plain", "plain"},
+        {"/", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        QString text = QString::fromLatin1(c.in);
+        const QString returned = normalizeSlashes(text);
+        EXPECT_EQ(text, c.out) << c.in;
+        EXPECT_EQ(returned, c.out) << c.in;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Option mappings
+
+struct Fields {
+    QString device, definitions, includes, floatAbi, linkerFiles, linkerScript, libraryDirectory;
+    QString optimization = QStringLiteral("Optimize For Size");
+    QString debugging = QStringLiteral("Level 2");
+    QString compiler, linker;
+};
+
+void runAc6(const QString& projectDir, const QDomElement& toolChain, Fields& f)
+{
+    mapAc6Options(projectDir, toolChain, f.device, f.definitions, f.includes, f.floatAbi, f.linkerFiles,
+                  f.linkerScript, f.libraryDirectory, f.optimization, f.debugging, f.compiler, f.linker);
+}
+
+void runAtollic(const QString& projectDir, const QDomElement& toolChain, Fields& f)
+{
+    mapAtollicOptions(projectDir, toolChain, f.device, f.definitions, f.includes, f.floatAbi, f.linkerFiles,
+                      f.linkerScript, f.optimization, f.debugging, f.compiler);
+}
+
+TEST(DuvurovOptionMappings, ReadListOptionValuesWalksSiblings)
+{
+    QDomDocument document;
+    const QDomElement option = parse(document, "<option><listOptionValue value='a'/><x value='no'/>"
+                                               "<listOptionValue/><listOptionValue value=''/>"
+                                               "<listOptionValue value='b'/></option>");
+    EXPECT_EQ(readListOptionValues(option.firstChild()), QStringList({"a", "", "b"}));
+    EXPECT_TRUE(readListOptionValues(QDomNode()).isEmpty());
+}
+
+TEST(DuvurovOptionMappings, Ac6IncludesDefinitionsAndTargetOptions)
+{
+    QDomDocument document;
+    const QDomElement toolChain = parse(document, R"x(<toolChain name="Ac6 STM32 MCU GCC">
+        <option name="Mcu" value="STM32F103C8Tx"/>
+        <option name="Mcu" value="STM32F407VGTx"/>
+        <option name="Floating-point ABI" value="fr.ac6.floatabi.hard"/>
+        <tool name="MCU GCC Compiler">
+          <option name="Include paths (-I)" valueType="includePath"/>
+          <option name="Include paths (-I)" valueType="includePath">
+            <listOptionValue value="../Inc"/>
+            <listOptionValue value="..\Drivers\CMSIS\Include\"/>
+            <listOptionValue value="&quot;${workspace_loc:/${ProjName}/Lib}&quot;"/>
+          </option>
+          <option valueType="includePath"><listOptionValue value="../Other"/></option>
+          <option valueType="definedSymbols"><listOptionValue value="A"/><listOptionValue value="B=1"/></option>
+          <option valueType="definedSymbols"><listOptionValue value="C"/></option>
+          <option name="Optimization Level" value="gnu.c.optimization.level.none"/>
+          <option name="Debug Level" value="gnu.c.debugging.level.max"/>
+        </tool>
+        <tool name="Unknown Tool"><option valueType="definedSymbols"><listOptionValue value="X"/></option></tool>
+      </toolChain>)x");
+    Fields f;
+    runAc6(QStringLiteral("/nowhere"), toolChain, f);
+    EXPECT_EQ(f.device, "STM32F407VGTx");
+    EXPECT_EQ(f.floatAbi, "Hard");
+    EXPECT_EQ(f.includes, "$(ProjectDir)/Inc;$(ProjectDir)/Drivers/CMSIS/Include;${workspace_loc:/${ProjName}/Lib}");
+    EXPECT_EQ(f.definitions, "A;B=1");
+    EXPECT_EQ(f.optimization, "Optimize For Size");
+    EXPECT_EQ(f.debugging, "Level 3");
+    EXPECT_EQ(f.compiler, ";-g3");
+    EXPECT_EQ(f.linkerScript, "");
+}
+
+TEST(DuvurovOptionMappings, LevelTables)
+{
+    const struct {
+        bool ac6;
+        const char* option;
+        const char* value;
+        const char* optimization;
+        const char* debugging;
+        const char* compiler;
+    } cases[] = {
+        {true, "Optimization Level", "x.level.none", "O?", "D?", ""},
+        {true, "Optimization Level", "x.level.size", "Optimize For Size", "D?", ";-Os"},
+        {true, "Optimization Level", "x.level.optimize", "Level 1", "D?", ";-O1"},
+        {true, "Optimization Level", "x.level.more", "Level 2", "D?", ";-O2"},
+        {true, "Optimization Level", "x.level.most", "Level 3", "D?", ";-O3"},
+        {true, "Optimization Level", "x.level.debug", "Debug", "D?", ";-Os"},
+        {true, "Optimization Level", "x.level.bogus", "O?", "D?", ""},
+        {true, "Debug Level", "x.level.none", "O?", "D?", ""},
+        {true, "Debug Level", "x.level.minimal", "O?", "Level 1", ";-g1"},
+        {true, "Debug Level", "x.level.default", "O?", "Level 2", ";-g"},
+        {true, "Debug Level", "x.level.max", "O?", "Level 3", ";-g3"},
+        {false, "Optimization Level", "x.optimization.00", "O?", "D?", ""},
+        {false, "Optimization Level", "x.optimization.0s", "Optimize For Size", "D?", ";-Os"},
+        {false, "Optimization Level", "x.optimization.01", "Level 1", "D?", ";-O1"},
+        {false, "Optimization Level", "x.optimization.02", "Level 2", "D?", ";-O2"},
+        {false, "Optimization Level", "x.optimization.03", "Level 3", "D?", ";-O3"},
+        {false, "Optimization Level", "x.optimization.0g", "Debug", "D?", ";-Os"},
+        {false, "Debug Level", "x.debug.0", "O?", "D?", ""},
+        {false, "Debug Level", "x.debug.1", "O?", "Level 1", ";-g1"},
+        {false, "Debug Level", "x.debug.2", "O?", "Level 2", ";-g"},
+        {false, "Debug Level", "x.debug.3", "O?", "Level 3", ";-g3"},
+    };
+    for (const auto& c : cases) {
+        const QString xml = QStringLiteral("<toolChain><tool name='%1'><option name='%2' value='%3'/></tool></toolChain>")
+                                .arg(c.ac6 ? "MCU GCC Compiler" : "C++ Compiler", c.option, c.value);
+        QDomDocument document;
+        ASSERT_TRUE(document.setContent(xml));
+        Fields f;
+        f.optimization = "O?";
+        f.debugging = "D?";
+        if (c.ac6)
+            runAc6(QString(), document.documentElement(), f);
+        else
+            runAtollic(QString(), document.documentElement(), f);
+        EXPECT_EQ(f.optimization, c.optimization) << c.value;
+        EXPECT_EQ(f.debugging, c.debugging) << c.value;
+        EXPECT_EQ(f.compiler, c.compiler) << c.value;
+    }
+}
+
+TEST(DuvurovOptionMappings, Ac6LinkerLibrariesOnDiskAndOtherOptions)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeFile(dir.path() + "/Lib/libextra.a", "!<arch>\n"));
+    QDomDocument document;
+    const QDomElement toolChain = parse(document, R"x(<toolChain>
+        <tool name="MCU GCC Linker">
+          <option name="Library search path (-L)"><listOptionValue value="&quot;../Lib&quot;"/><listOptionValue value="../None"/></option>
+          <option name="Libraries (-l)"><listOptionValue value=":libextra.a"/><listOptionValue value=":libmissing.a"/></option>
+          <option name="Linker Script (-T)" value="../first.ld"/>
+          <option name="Linker Script (-T)" value="..\STM32F103C8Tx_FLASH.ld"/>
+          <option name="Other options (-Xlinker [option])">
+            <listOptionValue value="-L ../lib1"/><listOptionValue value="-Map=out.map"/><listOptionValue value="-L ../lib2"/>
+          </option>
+          <option name="Linker flags" value="-specs=nosys.specs -specs=rdimon.specs"/>
+        </tool>
+        <tool name="MCU G++ Linker">
+          <option name="Library search path (-L)"><listOptionValue value="../Lib"/></option>
+          <option name="Libraries (-l)"><listOptionValue value=":libextra.a"/></option>
+        </tool>
+      </toolChain>)x");
+    Fields f;
+    runAc6(dir.path(), toolChain, f);
+    // Each linker tool searches its own lists, so the file comes twice.
+    EXPECT_EQ(f.linkerFiles, "Lib/libextra.a;Lib/libextra.a");
+    EXPECT_EQ(f.linkerScript, "STM32F103C8Tx_FLASH.ld");
+    EXPECT_EQ(f.libraryDirectory, "lib1;;lib2");
+    EXPECT_EQ(f.linker, "-specs=rdimon.specs");
+
+    Fields none;
+    runAc6(dir.path() + "/elsewhere", toolChain, none);
+    EXPECT_EQ(none.linkerFiles, "");
+}
+
+TEST(DuvurovOptionMappings, AtollicOptions)
+{
+    QDomDocument document;
+    const QDomElement toolChain = parse(document, R"x(<toolChain>
+        <tool name="C Compiler">
+          <option valueType="includePath"><listOptionValue value="..\Inc\"/><listOptionValue value="  ../Drivers/STM32F1xx  HAL/Inc  "/></option>
+          <option name="Floating point" value="com.atollic.fpu.soft"/>
+          <option name="Debug Level" value="com.atollic.debug.3"/>
+        </tool>
+        <tool name="C++ Compiler">
+          <option valueType="includePath"><listOptionValue value="../Other"/></option>
+          <option valueType="definedSymbols"><listOptionValue value="STM32F103xB"/></option>
+          <option name="Floating point" value="com.atollic.fpu.hard"/>
+        </tool>
+        <tool name="C Linker">
+          <option name="Linker script" value="..\first.ld"/>
+          <option name="Linker script" value="../second.ld"/>
+          <option name="Microcontroller" value="STM32F103C8"/>
+        </tool>
+        <tool name="C++ Linker"><option name="Microcontroller" value="STM32F407VG"/></tool>
+      </toolChain>)x");
+    Fields f;
+    runAtollic(QString(), toolChain, f);
+    EXPECT_EQ(f.includes, "$(ProjectDir)/Inc;$(ProjectDir)/Drivers/STM32F1xx HAL/Inc");
+    EXPECT_EQ(f.definitions, "STM32F103xB");
+    EXPECT_EQ(f.floatAbi, "Hard");
+    EXPECT_EQ(f.debugging, "Level 3");
+    EXPECT_EQ(f.compiler, ";-g3");
+    EXPECT_EQ(f.linkerScript, "first.ld");
+    EXPECT_EQ(f.device, "STM32F103C8");
+}
+
+TEST(DuvurovOptionMappings, NxpAndRiscVLinkerOptions)
+{
+    QDomDocument document;
+    const QDomElement nxp = parse(document, R"x(<toolChain>
+        <tool name="MCU C Compiler">
+          <option valueType="includePath"><listOptionValue value="../source"/></option>
+          <option superClass="com.crt.advproject.gcc.fpu" value="com.crt.advproject.gcc.fpu.fpv4.hard"/>
+        </tool>
+        <tool name="MCU Linker">
+          <option superClass="com.crt.advproject.link.script" value="app.ld"/>
+          <option superClass="gnu.c.link.option.other.linker.otherobjs">
+            <listOptionValue value="${ProjDirPath}/lib/x.a"/><listOptionValue value="../obj/y.o"/>
+          </option>
+          <option superClass="gnu.c.link.option.other.linker.otherobjs"><listOptionValue value="../z.o"/></option>
+        </tool>
+      </toolChain>)x");
+    Fields f;
+    mapNxpOptions("Debug", nxp, f.definitions, f.includes, f.floatAbi, f.linkerFiles, f.linkerScript,
+                  f.libraryDirectory);
+    EXPECT_EQ(f.includes, "$(ProjectDir)/source");
+    EXPECT_EQ(f.floatAbi, "Hard");
+    EXPECT_EQ(f.linkerScript, "Debug/app.ld");
+    EXPECT_EQ(f.libraryDirectory, "Debug");
+    EXPECT_EQ(f.linkerFiles, "lib/x.a;obj/y.o");
+
+    QDomDocument earlier;
+    const QDomElement scriptFirst = parse(earlier, R"x(<toolChain><tool name="MCU Linker">
+          <option superClass="x.linker.scriptfile"><listOptionValue value="../flash.ld"/></option>
+          <option superClass="com.crt.advproject.link.script" value="app.ld"/>
+        </tool></toolChain>)x");
+    Fields g;
+    mapNxpOptions("Debug", scriptFirst, g.definitions, g.includes, g.floatAbi, g.linkerFiles, g.linkerScript,
+                  g.libraryDirectory);
+    EXPECT_EQ(g.linkerScript, "flash.ld");
+    EXPECT_EQ(g.libraryDirectory, "");
+
+    QDomDocument riscv;
+    const QDomElement rv = parse(riscv, R"x(<toolChain>
+        <tool name="GNU RISC-V Cross C Compiler">
+          <option valueType="definedSymbols"><listOptionValue value="CH32V003"/></option>
+        </tool>
+        <tool name="GNU RISC-V Cross C Linker">
+          <option superClass="ilg.gnurisc.linker.scriptfile"><listOptionValue value="../Ld/Link.ld"/></option>
+        </tool></toolChain>)x");
+    Fields h;
+    h.device = "CH32V003F4";
+    mapRiscVOptions(rv, h.device, h.definitions, h.includes, h.linkerFiles, h.linkerScript);
+    EXPECT_EQ(h.device, "RV32");
+    EXPECT_EQ(h.definitions, "CH32V003");
+    EXPECT_EQ(h.linkerScript, "Ld/Link.ld");
+}
+
+// ---------------------------------------------------------------------------
+// Whole imports through the ARM project system, the installed templates and
+// the probe library.
+
+// The probe library stays loaded for the rest of a process: whole imports
+// run in a child so that other tests still start from a process without it.
+void inChild(const std::function<void()>& body)
+{
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        try {
+            body();
+        } catch (const HException& e) {
+            ADD_FAILURE() << "HException: " << e.message;
+        } catch (...) {
+            ADD_FAILURE() << "unexpected exception";
+        }
+        fflush(stdout);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status)) << "child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "failures are reported above";
+}
+
+struct ImportFixture : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        if (!systemMacroTable)
+            systemMacroTable = new MacroTable;
+        systemMacroTable->defineMacro(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_REZOVO_DIR), QString());
+    }
+
+    ARMProjectSystem system{QStringLiteral("$(RezovoDir)/targets/project_templates.xml"), QStringList(), false};
+    QTemporaryDir dir;
+
+    ImportFixture() { g_projectSystem = &system; }
+    ~ImportFixture() override
+    {
+        if (system.hasSolution())
+            system.closeSolution();
+        g_projectSystem = nullptr;
+    }
+
+    // Opens the saved solution and returns its project.
+    ProjectElement* reopen(const QString& solutionFile)
+    {
+        system.openSolution(solutionFile, nullptr, nullptr, nullptr);
+        EXPECT_TRUE(system.hasSolution());
+        if (!system.hasSolution())
+            return nullptr;
+        for (ProjectElement* child : system.solution()->childElements()) {
+            if (child->isProject())
+                return child;
+        }
+        return nullptr;
+    }
+
+    QString value(ProjectElement* project, const char* name, const QString& configuration)
+    {
+        return system.propertyValueByName(project, QLatin1String(name), configuration);
+    }
+
+    // Copies the worked example and lets the test change its .cproject.
+    QString blinky(const std::function<void(QByteArray&)>& edit = nullptr)
+    {
+        EXPECT_TRUE(copyTree(dataDir("blinky"), dir.path() + "/blinky"));
+        EXPECT_TRUE(copyTree(dataDir("Drivers"), dir.path() + "/Drivers"));
+        if (edit) {
+            QByteArray cproject = readFile(dir.path() + "/blinky/.cproject");
+            edit(cproject);
+            EXPECT_TRUE(writeFile(dir.path() + "/blinky/.cproject", cproject));
+        }
+        return dir.path() + "/blinky/.project";
+    }
+};
+
+TEST_F(ImportFixture, WorkedExampleOptionTable)
+{
+    inChild([&] {
+        const QString solutionFile = importDuvurovProject(blinky());
+        EXPECT_EQ(solutionFile, dir.path() + "/blinky/project.qvProject");
+        ASSERT_TRUE(QFileInfo::exists(solutionFile));
+        EXPECT_FALSE(system.hasSolution());
+        EXPECT_TRUE(QFileInfo::exists(dir.path() + "/blinky/STM32F407VGTx_FLASH.icf"));
+
+        ProjectElement* project = reopen(solutionFile);
+        ASSERT_TRUE(project);
+        EXPECT_EQ(project->name(), "blinky");
+        EXPECT_EQ(value(project, "arm_core_type", "Common"), "Cortex-M4");
+        EXPECT_EQ(value(project, "arm_fpu_type", "Common"), "FPv4-SP-D16");
+
+        const QString target = ";-mcpu=cortex-m4;-mfloat-abi=hard;-mfpu=fpv4-sp-d16";
+        const struct {
+            const char* configuration;
+            const char* option;
+            QString value;
+        } rows[] = {
+            {"Debug External", "asm_additional_options", target},
+            {"Debug External", "build_output_directory", "Debug"},
+            {"Debug External", "build_intermediate_directory", "Debug"},
+            {"Debug External", "build_output_file_name", "Debug/blinky.elf"},
+            {"Debug External", "c_additional_options", ";-g2;-Os" + target},
+            {"Debug External", "link_linker_script_file", "STM32F407VGTx_FLASH.ld"},
+            {"Debug External", "link_use_linker_script_file", "Yes"},
+            {"Debug External", "linker_additional_options", target},
+            {"Debug External", "linker_pre_build_command", "cmd /c prebuild.bat"},
+            {"Debug External", "linker_pre_build_command_wd", "$(ProjectDir)/Debug"},
+            {"Debug External", "linker_post_build_command",
+             "$(ToolChainDir)/arm-none-eabi-size blinky.elf && cmd /c copy.bat"},
+            {"Debug External", "linker_post_build_command_wd", "$(ProjectDir)/Debug"},
+            {"Internal", "build_output_directory", "$(Configuration)"},
+            {"Internal", "build_intermediate_directory", "$(Configuration)"},
+            {"Debug", "c_user_include_directories",
+             "$(ProjectDir)/Inc;$(ProjectDir)/Src;$(ProjectDir)/../Drivers/CMSIS;$(ProjectDir)"},
+            {"Debug", "c_preprocessor_definitions", "STM32F407xx;USE_HAL_DRIVER"},
+            {"Debug", "arm_fp_abi", "Hard"},
+            {"Debug", "linker_additional_files", ""},
+            {"Debug", "gcc_optimization_level", "Optimize For Size"},
+            {"Debug", "gcc_debugging_level", "Level 2"},
+        };
+        for (const auto& row : rows) {
+            // The value must be the project's own one for that configuration.
+            QString own;
+            EXPECT_TRUE(project->findPropertyValue(row.configuration, row.option, own, nullptr))
+                << row.configuration << " " << row.option;
+            EXPECT_EQ(own, row.value) << row.configuration << " " << row.option;
+        }
+    });
+}
+
+TEST_F(ImportFixture, ImportTwiceWritesTheSameSolution)
+{
+    inChild([&] {
+        const QString projectFile = blinky();
+        const QString first = importDuvurovProject(projectFile);
+        const QByteArray firstText = readFile(first);
+        ASSERT_FALSE(firstText.isEmpty());
+        const QString second = importDuvurovProject(projectFile);
+        EXPECT_EQ(second, first);
+        EXPECT_EQ(readFile(second), firstText);
+    });
+}
+
+TEST_F(ImportFixture, ImportFailures)
+{
+    inChild([&] {
+        const QString projectFile = blinky([](QByteArray& text) {
+            text.replace("name=\"Ac6 STM32 MCU GCC\"", "name=\"MCU ARM GCC\"");
+        });
+        EXPECT_EQ(exceptionMessage([&] { importDuvurovProject(projectFile); }), "Unsupported toolchain MCU ARM GCC");
+        EXPECT_FALSE(QFileInfo::exists(dir.path() + "/blinky/project.qvProject"));
+
+        for (const char* name : {"ac6 STM32 MCU GCC", "Ac6 STM32 MCU GCC ", ""}) {
+            ASSERT_TRUE(writeFile(dir.path() + "/blinky/.cproject",
+                                  readFile(dataDir("blinky/.cproject")).replace("Ac6 STM32 MCU GCC", name)));
+            EXPECT_EQ(exceptionMessage([&] { importDuvurovProject(projectFile); }),
+                      std::string("Unsupported toolchain ") + name);
+        }
+
+        // No executable configuration leaves no project for the source tree.
+        ASSERT_TRUE(writeFile(dir.path() + "/blinky/.cproject",
+                              readFile(dataDir("blinky/.cproject")).replace("buildArtefactType.exe", "buildArtefactType.staticLib")));
+        EXPECT_EQ(exceptionMessage([&] { importDuvurovProject(projectFile); }),
+                  "No executable build configuration in " + (dir.path() + "/blinky/.cproject").toStdString());
+
+        ASSERT_TRUE(writeFile(dir.path() + "/blinky/.cproject", "<cproject><storageModule>"));
+        const std::string broken = exceptionMessage([&] { importDuvurovProject(projectFile); });
+        EXPECT_EQ(broken.rfind((dir.path() + "/blinky/.cproject: ").toStdString(), 0), 0u) << broken;
+
+        QFile::remove(dir.path() + "/blinky/.cproject");
+        EXPECT_EQ(exceptionMessage([&] { importDuvurovProject(projectFile); }),
+                  "Cannot open " + (dir.path() + "/blinky/.cproject").toStdString() + " for reading");
+        EXPECT_FALSE(QFileInfo::exists(dir.path() + "/blinky/project.qvProject"));
+    });
+}
+
+TEST_F(ImportFixture, LongUnknownDeviceNameFailsCleanly)
+{
+    inChild([&] {
+        const std::string longName(5000, 'X');
+        const QString projectFile = blinky([&](QByteArray& text) {
+            text.replace("STM32F407VGTx", QByteArray::fromStdString(longName));
+        });
+        const std::string message = exceptionMessage([&] { importDuvurovProject(projectFile); });
+        EXPECT_EQ(message.rfind("Device " + longName + " is not supported by ", 0), 0u) << message.substr(0, 80);
+    });
+}
+
+// Build configurations of one project, each a "cdtBuildSystem" module.
+const char* const kConfigurationsProject = R"x(<?xml version="1.0"?>
+<projectDescription>
+  <name>multi</name>
+  <variableList>
+    <variable><name>DRV</name><value>$%7BPARENT-1-PROJECT_LOC%7D</value></variable>
+    <variable><name>EMPTY</name><value></value></variable>
+  </variableList>
+  <linkedResources>
+    <link><name>Drivers</name><type>2</type><locationURI>DRV/Drivers</locationURI></link>
+  </linkedResources>
+</projectDescription>)x";
+
+const char* const kConfigurationsCproject = R"x(<?xml version="1.0"?>
+<cproject>
+  <storageModule moduleId="cdtBuildSystemX"><configuration name="Ignored" buildArtefactType="x.exe"/></storageModule>
+  <storageModule moduleId="cdtBuildSystem">
+    <configuration name="Lib" buildArtefactType="org.eclipse.cdt.build.core.buildArtefactType.staticLib">
+      <folderInfo><toolChain name="Ac6 STM32 MCU GCC"><builder/></toolChain></folderInfo>
+      <sourceEntries><entry excluding="Src/lib.c" kind="sourcePath" name=""/></sourceEntries>
+    </configuration>
+  </storageModule>
+  <storageModule moduleId="cdtBuildSystem">
+    <configuration name="NoBuilder" buildArtefactType="x.exe">
+      <folderInfo><toolChain name="Ac6 STM32 MCU GCC"><option name="Mcu" value="STM32F103C8"/></toolChain></folderInfo>
+    </configuration>
+  </storageModule>
+  <storageModule moduleId="cdtBuildSystem">
+    <configuration name="Debug" buildArtefactType="x.exe" artifactName="${ProjName}" artifactExtension="elf"
+                   postbuildStep="# only a comment">
+      <folderInfo><toolChain name="Ac6 STM32 MCU GCC">
+        <option name="Mcu" value="STM32F407VG"/>
+        <builder buildPath="${workspace_loc:/multi/Debug"/>
+        <tool name="MCU GCC Compiler">
+          <option valueType="includePath"><listOptionValue value="&quot;${workspace_loc:/${ProjName}/Drivers}&quot;"/>
+            <listOptionValue value="${workspace_loc:/${ProjName}/Missing}"/></option>
+          <option name="Optimization Level" value="x.level.most"/>
+          <option name="Debug Level" value="x.level.max"/>
+        </tool>
+      </toolChain></folderInfo>
+    </configuration>
+  </storageModule>
+  <storageModule moduleId="cdtBuildSystem">
+    <configuration name="Release" buildArtefactType="x.exe" artifactName="${ProjName}" artifactExtension="elf"
+                   postbuildStep="arm-none-eabi-objcopy -O binary &amp;quot;${BuildArtifactFileName}&amp;quot; &amp;quot;${BuildArtifactFileBaseName}.bin&amp;quot; # copy">
+      <folderInfo><toolChain name="Ac6 STM32 MCU GCC">
+        <option name="Mcu" value="STM32F103C8"/>
+        <builder/>
+      </toolChain></folderInfo>
+    </configuration>
+  </storageModule>
+</cproject>)x";
+
+TEST_F(ImportFixture, ConfigurationRules)
+{
+    inChild([&] {
+        ASSERT_TRUE(writeFile(dir.path() + "/multi/.project", kConfigurationsProject));
+        ASSERT_TRUE(writeFile(dir.path() + "/multi/.cproject", kConfigurationsCproject));
+        ProjectElement* project = reopen(importDuvurovProject(dir.path() + "/multi/.project"));
+        ASSERT_TRUE(project);
+        EXPECT_EQ(project->name(), "multi");
+        // The first executable configuration's device made the project.
+        EXPECT_EQ(value(project, "arm_core_type", "Common"), "Cortex-M4");
+
+        auto own = [&](const char* configuration, const char* option) {
+            QString text;
+            return project->findPropertyValue(configuration, option, text, nullptr) ? text : QStringLiteral("<none>");
+        };
+        EXPECT_EQ(own("Lib", "c_preprocessor_definitions"), "<none>");
+        EXPECT_EQ(own("NoBuilder", "c_preprocessor_definitions"), "<none>");
+        EXPECT_EQ(own("Debug", "c_user_include_directories"),
+                  "$(ProjectDir)/../Drivers;${workspace_loc:/${ProjName}/Missing}");
+        EXPECT_EQ(own("Debug", "gcc_optimization_level"), "Level 3");
+        EXPECT_EQ(own("Debug", "gcc_debugging_level"), "Level 3");
+        EXPECT_EQ(own("Debug External", "c_additional_options"), ";-O3;-g3;-mcpu=cortex-m4");
+        // Ac6 builds in a folder named after the configuration, whatever the builder says.
+        EXPECT_EQ(own("Debug External", "build_output_directory"), "Debug");
+        EXPECT_EQ(own("Debug External", "linker_post_build_command"), "");
+        EXPECT_EQ(own("Debug External", "linker_post_build_command_wd"), "$(ProjectDir)/Debug");
+        EXPECT_EQ(own("Debug External", "linker_pre_build_command"), "<none>");
+        EXPECT_EQ(own("Debug External", "link_linker_script_file"), "");
+        EXPECT_EQ(own("Release External", "c_additional_options"), ";-g2;-Os;-mcpu=cortex-m4");
+        EXPECT_EQ(own("Release External", "build_output_directory"), "Release");
+        EXPECT_EQ(own("Release External", "linker_post_build_command"),
+                  "$(ToolChainDir)/arm-none-eabi-objcopy -O binary \"multi.elf\" \"multi.bin\"");
+    });
+}
+
+const char* const kCrossArmCproject = R"x(<?xml version="1.0"?>
+<cproject>
+  <storageModule moduleId="cdtBuildSystem">
+    <configuration name="Debug" buildArtefactType="x.exe" artifactName="${ProjName}" artifactExtension="elf"
+                   prebuildStep="make-version.sh" postbuildStep="arm-none-eabi-size ${BuildArtifactFileName}">
+      <folderInfo><toolChain name="Cross ARM GCC">
+        <builder buildPath="${workspace_loc:/cross}/Debug"/>
+        <tool name="Cross ARM C Compiler">
+          <option valueType="includePath"><listOptionValue value="..\Inc\"/><listOptionValue value=" ../Src "/></option>
+          <option valueType="definedSymbols"><listOptionValue value="DEBUG"/><listOptionValue value="STM32F103xB"/></option>
+        </tool>
+        <tool name="Cross ARM C++ Compiler">
+          <option valueType="includePath"><listOptionValue value="../Other"/></option>
+        </tool>
+        <tool name="Cross ARM C Linker">
+          <option superClass="ilg.gnuarmeclipse.managedbuild.cross.option.c.linker.scriptfile">
+            <listOptionValue value="..\flash.ld"/></option>
+          <option superClass="ilg.gnuarmeclipse.managedbuild.cross.option.c.linker.otherobjs">
+            <listOptionValue value="${ProjDirPath}/lib/x.a"/><listOptionValue value="../obj/y.o"/></option>
+        </tool>
+      </toolChain></folderInfo>
+    </configuration>
+  </storageModule>
+  <storageModule moduleId="cdtBuildSystem">
+    <configuration name="Release" buildArtefactType="x.exe" artifactName="cross" artifactExtension="elf">
+      <folderInfo><toolChain name="Cross ARM GCC"><builder buildPath="${workspace_loc:/cross/Release"/></toolChain></folderInfo>
+    </configuration>
+  </storageModule>
+</cproject>)x";
+
+TEST_F(ImportFixture, CrossArmGccMapping)
+{
+    inChild([&] {
+        ASSERT_TRUE(writeFile(dir.path() + "/cross/.project", "<projectDescription><name>cross</name></projectDescription>"));
+        ASSERT_TRUE(writeFile(dir.path() + "/cross/.cproject", kCrossArmCproject));
+        ASSERT_TRUE(QFile::copy(dataDir("blinky/STM32F407VGTx_FLASH.ld"), dir.path() + "/cross/flash.ld"));
+        commandLineDeviceName = "STM32F103C8";
+        const QString solutionFile = importDuvurovProject(dir.path() + "/cross/.project");
+        commandLineDeviceName = nullptr;
+        ProjectElement* project = reopen(solutionFile);
+        ASSERT_TRUE(project);
+        EXPECT_TRUE(QFileInfo::exists(dir.path() + "/cross/flash.icf"));
+        auto own = [&](const char* configuration, const char* option) {
+            QString text;
+            return project->findPropertyValue(configuration, option, text, nullptr) ? text : QStringLiteral("<none>");
+        };
+        EXPECT_EQ(own("Debug", "c_user_include_directories"), "$(ProjectDir)/Inc;$(ProjectDir)/Src");
+        EXPECT_EQ(own("Debug", "c_preprocessor_definitions"), "DEBUG;STM32F103xB");
+        EXPECT_EQ(own("Debug", "linker_additional_files"), "lib/x.a;obj/y.o");
+        EXPECT_EQ(own("Debug", "arm_fp_abi"), "<none>");
+        EXPECT_EQ(own("Debug External", "link_linker_script_file"), "flash.ld");
+        EXPECT_EQ(own("Debug External", "build_output_directory"), "Debug");
+        EXPECT_EQ(own("Debug External", "c_additional_options"), ";-g2;-Os;-mcpu=cortex-m3");
+        EXPECT_EQ(own("Debug External", "linker_pre_build_command"), "make-version.sh");
+        EXPECT_EQ(own("Debug External", "linker_post_build_command"), "$(ToolChainDir)/arm-none-eabi-size cross.elf");
+        // Without a "}" the build path stays whole.
+        EXPECT_EQ(own("Release External", "build_output_directory"), "${workspace_loc:/cross/Release");
+        EXPECT_EQ(own("Release External", "build_output_file_name"), "${workspace_loc:/cross/Release/cross.elf");
+    });
+}
+
+const QMap<QString, QString> kFallbackDevices = {
+    {"STM32F103C8-STM32CubeMX-GnuARMEclipse", "STM32F103C8"},
+    {"eclipse-demo-projects", "STM32F407VG"},
+    {"protoThreadMcuxpresso", "MKL25Z128xxx4"},
+};
+
+const QMap<QString, QString> kPlacementFiles = {
+    {"STM32CubeF0/STM32F0308-Discovery", "STM32F030R8Tx_FLASH.icf"},
+    {"ch32v003/GPIO_Toggle", "Link.icf"},
+};
+
+// Every CDT project of the corpus imports and its solution reopens.
+TEST_F(ImportFixture, CorpusProjectsImportAndReopen)
+{
+    inChild([&] {
+        const QString corpus = QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects");
+        if (!QFileInfo(corpus).isDir())
+            GTEST_SKIP() << "no corpus";
+        int imported = 0;
+        QDirIterator it(corpus, {".project"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QStringList projects;
+        while (it.hasNext())
+            projects.append(it.next());
+        projects.sort();
+        for (const QString& projectFile : projects) {
+            const QString relative = projectFile.mid(corpus.size() + 1);
+            const QString repository = relative.section('/', 0, 0);
+            const QString copy = dir.path() + "/" + repository;
+            if (!QFileInfo(copy).isDir()) {
+                ASSERT_TRUE(copyTree(corpus + "/" + repository, copy)) << repository.toStdString();
+            }
+            const QString copiedProject = dir.path() + "/" + relative;
+            SCOPED_TRACE(relative.toStdString());
+            // "Cross ARM GCC" and "NXP MCU Tools" name no device: the tool's
+            // -device supplies it, as a user of those projects would.
+            const std::string device = kFallbackDevices.value(repository).toStdString();
+            commandLineDeviceName = device.empty() ? nullptr : device.c_str();
+            QString solutionFile;
+            try {
+                solutionFile = importDuvurovProject(copiedProject);
+            } catch (const HException& e) {
+                ADD_FAILURE() << e.message;
+                commandLineDeviceName = nullptr;
+                continue;
+            }
+            commandLineDeviceName = nullptr;
+            EXPECT_EQ(solutionFile, QFileInfo(copiedProject).absolutePath() + "/project.qvProject");
+            ProjectElement* project = reopen(solutionFile);
+            ASSERT_TRUE(project);
+            EXPECT_FALSE(project->name().isEmpty());
+            // Scripts read through a linked folder, or kept over a stale one, are converted.
+            const QString placement = kPlacementFiles.value(repository + "/" + project->name());
+            if (!placement.isEmpty()) {
+                EXPECT_TRUE(QFileInfo::exists(QFileInfo(copiedProject).absolutePath() + "/" + placement));
+            }
+            system.closeSolution();
+            ++imported;
+        }
+        EXPECT_EQ(imported, projects.size());
+        EXPECT_GE(imported, 14);
+    });
+}
+
+} // namespace

@@ -1,0 +1,7 @@
+#include "ARMProjectSystem.h"
+
+ARMProjectSystem* createArmProjectSystem(const QString& projectTemplatesFile, const QStringList& loadFileTypes,
+                                         int options)
+{
+    return new ARMProjectSystem(projectTemplatesFile, loadFileTypes, options != 0);
+}

@@ -9,6 +9,7 @@ $SUDO apt-get install -y --no-install-recommends \
     build-essential cmake ninja-build pkg-config ccache \
     qtbase5-dev libqt5svg5-dev libqt5webkit5-dev \
     zlib1g-dev libbz2-dev libiberty-dev libhunspell-dev libsingleapplication-dev \
-    gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi clang-14 lld-14 llvm-14 \
+    gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib \
+    clang-14 lld-14 llvm-14 \
     libxml2-utils libgtest-dev libgmock-dev libbenchmark-dev \
     socat libdwarf-dev xdg-utils iproute2

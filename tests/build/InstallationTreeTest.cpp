@@ -222,6 +222,20 @@ TEST_F(InstallationTree, InternalRouteBuildsAnArmProgram)
     expectArmElf(scratchPath(QStringLiteral("c.elf")), 2);
 }
 
+// The internal route compiles with -nostdinc and the one folder of standard
+// headers; the C library's headers and the compiler's own both resolve there.
+TEST_F(InstallationTree, StandardHeadersResolveFromOneFolder)
+{
+    writeScratch(QStringLiteral("headers.c"),
+                 "#include <stdint.h>\n#include <limits.h>\n#include <stddef.h>\n#include <stdarg.h>\n"
+                 "#include <stdbool.h>\n#include <stdio.h>\n#include <string.h>\n"
+                 "_Static_assert(sizeof(uint64_t) == 8 && INT_MAX > 0 && UINT32_MAX > 0, \"types\");\n"
+                 "size_t length(const char* text, bool twice) { return strlen(text) * (twice ? 2 : 1); }\n");
+    step(expanded(QStringLiteral("$(CC1:none)")),
+         {"-quiet", "-nostdinc", "-isystem", kRezovoDir + QStringLiteral("/include"), "-mcpu=cortex-m4", "-mthumb",
+          "headers.c", "-o", "headers.s"});
+}
+
 TEST_F(InstallationTree, ClangRouteBuildsAnArmProgram)
 {
     if (!hasClang())

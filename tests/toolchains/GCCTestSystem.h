@@ -7,12 +7,12 @@
 #include "Builder.h"
 #include "GCCProjectSystem.h"
 #include "QtTestSupport.h"
+#include "SolutionTestTree.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 
 struct GCCSystemArguments {
     QString executableExtension;
@@ -104,43 +104,4 @@ private:
     ProjectSystem* system;
 };
 
-// One solution in a fresh directory with helpers to add projects and files.
-struct GCCTestTree {
-    explicit GCCTestTree(const GCCSystemArguments& arguments = GCCSystemArguments()) : system(arguments)
-    {
-        solution = system.createSolution(QStringLiteral("sol"), dir.path());
-        system.updateSolution(nullptr);
-    }
-
-    ProjectElement* project(const QString& name, const QString& type)
-    {
-        ProjectElement* created = system.createProject(solution, name, dir.path() + QLatin1Char('/') + name, type);
-        system.updateSolution(nullptr);
-        return created;
-    }
-    ProjectElement* file(ProjectElement* parent, const QString& name)
-    {
-        ProjectElement* created = new ProjectElement(QStringLiteral("file"));
-        created->setFileName(name);
-        parent->appendChild(created);
-        return created;
-    }
-    // Stores the value in "Common".
-    void set(ProjectElement* element, const PropertyClass* option, const QString& value)
-    {
-        system.setProperty(element, option->name(), QStringLiteral("Common"), value);
-    }
-    QString write(const QString& relative, const QByteArray& text)
-    {
-        const QString path = dir.path() + QLatin1Char('/') + relative;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(text);
-        return path;
-    }
-
-    QTemporaryDir dir;
-    GCCTestSystem system;
-    ProjectElement* solution = nullptr;
-};
+using GCCTestTree = SolutionTestTree<GCCTestSystem>;

@@ -1,8 +1,15 @@
 #!/bin/sh
-# Builds everything and runs the tool's main job on the sample in the repository.
+# Builds everything, then imports and builds the sample project with duvurov_import.
 set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-out}
 sh scripts/build.sh
-echo "Built libraries and programs:"
-find "$BUILD_DIR" -maxdepth 2 \( -name '*.a' -o -name '*_tests' -o -name 'bench_*' \) -type f | sort
+WORK_DIR=$(mktemp -d)
+trap 'rm -rf "$WORK_DIR"' EXIT
+# The import writes its files beside the project, so it runs on a copy.
+cp -a samples/blinky "$WORK_DIR/blinky"
+set +e
+"$BUILD_DIR/rezovo/bin/duvurov_import" "$WORK_DIR/blinky" -build -verbose
+status=$?
+set -e
+exit $status

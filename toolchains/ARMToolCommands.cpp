@@ -4,8 +4,10 @@
 // hands to the layers below.
 
 #include "ARMProjectSystem.h"
-
 #include "Builder.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -67,8 +69,22 @@ bool ARMProjectSystem::checkTargetOptions(ProjectElement* element, const QString
     } else if (kind == BuildKind::Link) {
         if (ProjectElement* script = findFileOfKind(element, configuration, QStringLiteral("Linker Script")))
             arguments.append(QStringLiteral("-T") + elementFilePath(script, configuration));
+        else if (!linkerScriptOption(element, configuration).isEmpty())
+            arguments.append(QStringLiteral("-T") + linkerScriptOption(element, configuration));
     }
     return true;
+}
+
+QString ARMProjectSystem::linkerScriptOption(ProjectElement* element, const QString& configuration)
+{
+    if (value(element, link_use_linker_script_file, configuration) != QLatin1String("Yes"))
+        return QString();
+    QString name = expandMacros(element, value(element, link_linker_script_file, configuration), configuration);
+    if (name.isEmpty())
+        return QString();
+    if (QDir::isRelativePath(name))
+        name = owningProjectDirectory(element) + QLatin1Char('/') + name;
+    return QFileInfo(name).isFile() ? QDir::cleanPath(name) : QString();
 }
 
 bool ARMProjectSystem::debugIoLibrary(ProjectElement* element, const QString& configuration,

@@ -1,43 +1,19 @@
 // The duvurov_import executable, run as a child process.
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "CliTestSupport.h"
 
 #include <unistd.h>
 
 namespace {
 
 const char kUsage[] = "Usage: duvurov_import directory -device device -build -verbose\n";
-
-struct ToolRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun runTool(const QStringList& arguments, int timeoutMs = 60000)
-{
-    QProcess process;
-    process.start(QStringLiteral(ZQ_REZOVO_DIR "/bin/duvurov_import"), arguments);
-    ToolRun run;
-    if (!process.waitForStarted(10000))
-        return run;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromLatin1(process.readAllStandardOutput());
-    run.err = QString::fromLatin1(process.readAllStandardError());
-    return run;
-}
 
 void touch(const QString& path)
 {
@@ -63,21 +39,6 @@ QStringList errorPaths(const QString& out)
         paths.append(line.mid(7).section(':', 0, 0));
     }
     return paths;
-}
-
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    QDir().mkpath(to);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isSymLink())
-            continue;
-        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
-            return false;
-    }
-    return true;
 }
 
 }  // namespace

@@ -229,6 +229,28 @@ TEST(ARMToolCommands, LinkCheckNamesTheFirstLinkerScriptInTheBuildAsOneArgument)
     EXPECT_TRUE(arguments.filter(QStringLiteral("-T")).isEmpty());
 }
 
+// The script an importer names in the linker options, when no script file is
+// part of the project; a missing one is not handed to the linker.
+TEST(ARMToolCommands, LinkCheckNamesTheLinkerScriptOption)
+{
+    ARMToolTree tree;
+    tree.setAll({{"arm_core_type", "Cortex-M3"}, {"link_use_linker_script_file", "Yes"},
+                 {"link_linker_script_file", "../scripts/app.ld"}});
+    QDir().mkpath(tree.projectDirectory() + QStringLiteral("/../scripts"));
+    QFile script(tree.projectDirectory() + QStringLiteral("/../scripts/app.ld"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.close();
+
+    QStringList arguments;
+    ASSERT_TRUE(tree.system.checkTargetOptions(tree.project, kDebug, BuildKind::Link, arguments, nullptr));
+    EXPECT_EQ(arguments.last(), QStringLiteral("-T") + QDir::cleanPath(tree.projectDirectory() + QStringLiteral("/../scripts/app.ld")));
+
+    script.remove();
+    arguments.clear();
+    tree.system.checkTargetOptions(tree.project, kDebug, BuildKind::Link, arguments, nullptr);
+    EXPECT_TRUE(arguments.filter(QStringLiteral("-T")).isEmpty());
+}
+
 // Compiles and links a Cortex-M program through the GCC layer with Debian's
 // cross toolchain: the target check's arguments and its "-T" must be accepted.
 TEST(ARMToolCommands, ExternalGccBuildsWithTheTargetArgumentsAndProjectScript)

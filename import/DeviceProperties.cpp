@@ -17,26 +17,39 @@ QString hex8(uint32_t value)
 
 }  // namespace
 
-bool applyDeviceProperties(ProjectElement* element, const QString& configuration, const QString& deviceName)
+bool findProbeDevice(const QString& name, ProbeDeviceFacts& facts)
 {
     const QByteArray library = expandMacros(systemMacroTable, QString::fromLatin1(probeLibraryPath())).toLocal8Bit();
-    const QByteArray name = deviceName.toLatin1();
-    int32_t endian = 0;
-    uint32_t flash[2] = {0, 0};
-    uint32_t ram[2] = {0, 0};
+    const QByteArray deviceName = name.toLatin1();
     const char* canonicalName = nullptr;
     const char* architecture = nullptr;
     const char* fpu = nullptr;
-    const char* core =
-        queryProbeDevice(library.constData(), name.constData(), &endian, flash, ram, &canonicalName, &architecture, &fpu);
+    const char* core = queryProbeDevice(library.constData(), deviceName.constData(), &facts.endian, facts.flash,
+                                        facts.ram, &canonicalName, &architecture, &fpu);
     if (!core)
         return false;
-    // The next query overwrites the library's result buffers.
-    const QString coreName = QString::fromLatin1(core);
-    const QString canonical = QString::fromLatin1(canonicalName ? canonicalName : "");
-    const QString architectureText = QString::fromLatin1(architecture ? architecture : "");
-    const QString fpuText = QString::fromLatin1(fpu ? fpu : "");
-    const bool cortexM = isCortexMProbeDevice(library.constData(), core);
+    // Copied at once: the next query overwrites the library's result buffers.
+    facts.core = QString::fromLatin1(core);
+    facts.canonicalName = QString::fromLatin1(canonicalName ? canonicalName : "");
+    facts.architecture = QString::fromLatin1(architecture ? architecture : "");
+    facts.fpu = QString::fromLatin1(fpu ? fpu : "");
+    return true;
+}
+
+bool applyDeviceProperties(ProjectElement* element, const QString& configuration, const QString& deviceName)
+{
+    ProbeDeviceFacts facts;
+    if (!findProbeDevice(deviceName, facts))
+        return false;
+    const QString& coreName = facts.core;
+    const QString& canonical = facts.canonicalName;
+    const QString& architectureText = facts.architecture;
+    const QString& fpuText = facts.fpu;
+    const int32_t endian = facts.endian;
+    uint32_t* flash = facts.flash;
+    uint32_t* ram = facts.ram;
+    const QByteArray library = expandMacros(systemMacroTable, QString::fromLatin1(probeLibraryPath())).toLocal8Bit();
+    const bool cortexM = isCortexMProbeDevice(library.constData(), facts.core.toLatin1().constData());
 
     ProjectSystem* system = g_projectSystem;
     const bool big = endian == 1;

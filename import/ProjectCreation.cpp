@@ -22,30 +22,6 @@ bool importPropertiesPending = false;
 
 namespace {
 
-struct FoundDevice {
-    QString core;
-    QString canonicalName;
-};
-
-bool findDevice(const QString& name, FoundDevice& found)
-{
-    const QByteArray library = expandMacros(systemMacroTable, QString::fromLatin1(probeLibraryPath())).toLocal8Bit();
-    const QByteArray deviceName = name.toLatin1();
-    int32_t endian = 0;
-    uint32_t flash[2] = {0, 0};
-    uint32_t ram[2] = {0, 0};
-    const char* canonicalName = nullptr;
-    const char* architecture = nullptr;
-    const char* fpu = nullptr;
-    const char* core = queryProbeDevice(library.constData(), deviceName.constData(), &endian, flash, ram,
-                                        &canonicalName, &architecture, &fpu);
-    if (!core)
-        return false;
-    found.core = QString::fromLatin1(core);
-    found.canonicalName = QString::fromLatin1(canonicalName ? canonicalName : "");
-    return true;
-}
-
 // STM32 part numbers carry package letters that the library's names leave out.
 QString repairedStm32Name(const QString& name)
 {
@@ -157,9 +133,9 @@ void resetImportState()
 bool importProject(QString& deviceName, ProjectElement* solution, ProjectElement* project,
                    const QStringList& configurationNames, const QString& toolchainKind)
 {
-    FoundDevice found;
+    ProbeDeviceFacts found;
     QString core;
-    bool resolved = findDevice(deviceName, found);
+    bool resolved = findProbeDevice(deviceName, found);
     if (!resolved && !lastImportDevice.isEmpty() && !lastImportCore.isEmpty()) {
         deviceName = lastImportDevice;
         core = lastImportCore;
@@ -167,7 +143,7 @@ bool importProject(QString& deviceName, ProjectElement* solution, ProjectElement
         if (!resolved) {
             const QString repaired = repairedStm32Name(deviceName);
             if (!repaired.isEmpty())
-                resolved = findDevice(repaired, found);
+                resolved = findProbeDevice(repaired, found);
         }
         if (!resolved) {
             QString other;
@@ -177,7 +153,7 @@ bool importProject(QString& deviceName, ProjectElement* solution, ProjectElement
             } else {
                 other = QString::fromLatin1(commandLineDeviceName ? commandLineDeviceName : "");
             }
-            resolved = findDevice(other, found);
+            resolved = findProbeDevice(other, found);
             if (!resolved) {
                 g_projectSystem->closeSolution();
                 throw HException(("Device " + deviceName + " is not supported by ").toStdString() +

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Configures and builds everything into ./build (override with BUILD_DIR).
+# Configures and builds everything into ./out (override with BUILD_DIR).
 set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-out}

@@ -15,11 +15,17 @@ QString hex8(uint32_t value)
     return QString::asprintf("%08x", value);
 }
 
+// The installation's probe library, its path expanded for the loader.
+QByteArray probeLibrary()
+{
+    return expandMacros(systemMacroTable, QString::fromLatin1(probeLibraryPath())).toLocal8Bit();
+}
+
 }  // namespace
 
 bool findProbeDevice(const QString& name, ProbeDeviceFacts& facts)
 {
-    const QByteArray library = expandMacros(systemMacroTable, QString::fromLatin1(probeLibraryPath())).toLocal8Bit();
+    const QByteArray library = probeLibrary();
     const QByteArray deviceName = name.toLatin1();
     const char* canonicalName = nullptr;
     const char* architecture = nullptr;
@@ -41,26 +47,20 @@ bool applyDeviceProperties(ProjectElement* element, const QString& configuration
     ProbeDeviceFacts facts;
     if (!findProbeDevice(deviceName, facts))
         return false;
-    const QString& coreName = facts.core;
-    const QString& canonical = facts.canonicalName;
-    const QString& architectureText = facts.architecture;
-    const QString& fpuText = facts.fpu;
-    const int32_t endian = facts.endian;
+    const bool cortexM = isCortexMProbeDevice(probeLibrary().constData(), facts.core.toLatin1().constData());
     uint32_t* flash = facts.flash;
     uint32_t* ram = facts.ram;
-    const QByteArray library = expandMacros(systemMacroTable, QString::fromLatin1(probeLibraryPath())).toLocal8Bit();
-    const bool cortexM = isCortexMProbeDevice(library.constData(), facts.core.toLatin1().constData());
 
     ProjectSystem* system = g_projectSystem;
-    const bool big = endian == 1;
-    system->setProperty(element, "arm_core_type", configuration, coreName);
-    system->setProperty(element, "arm_target_device_name", configuration, canonical);
+    const bool big = facts.endian == 1;
+    system->setProperty(element, "arm_core_type", configuration, facts.core);
+    system->setProperty(element, "arm_target_device_name", configuration, facts.canonicalName);
     system->setProperty(element, "arm_endian", configuration, big ? "Big" : "Little");
-    system->setProperty(element, "arm_architecture", configuration, architectureText);
-    system->setProperty(element, "arm_fpu_type", configuration, fpuText);
+    system->setProperty(element, "arm_architecture", configuration, facts.architecture);
+    system->setProperty(element, "arm_fpu_type", configuration, facts.fpu);
 
     if (element->findChildByName("External GNU")) {
-        system->setProperty(element, "armgnu_cl_cpu", "External GNU", coreName.toLower());
+        system->setProperty(element, "armgnu_cl_cpu", "External GNU", facts.core.toLower());
         system->setProperty(element, "armgnu_cl_endian", "External GNU", big ? "big" : "little");
     }
 

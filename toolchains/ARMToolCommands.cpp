@@ -67,10 +67,13 @@ bool ARMProjectSystem::checkTargetOptions(ProjectElement* element, const QString
             isYes(element, arm_advanced_SIMD_auto_vectorize, configuration))
             arguments.append(QStringLiteral("-ftree-vectorize"));
     } else if (kind == BuildKind::Link) {
-        if (ProjectElement* script = findFileOfKind(element, configuration, QStringLiteral("Linker Script")))
-            arguments.append(QStringLiteral("-T") + elementFilePath(script, configuration));
-        else if (!linkerScriptOption(element, configuration).isEmpty())
-            arguments.append(QStringLiteral("-T") + linkerScriptOption(element, configuration));
+        QString script;
+        if (ProjectElement* file = findFileOfKind(element, configuration, QStringLiteral("Linker Script")))
+            script = elementFilePath(file, configuration);
+        else
+            script = linkerScriptOption(element, configuration);
+        if (!script.isEmpty())
+            arguments.append(QStringLiteral("-T") + script);
     }
     return true;
 }

@@ -62,7 +62,7 @@ void appendText(QByteArray& out, const QString& text)
     }
 }
 
-// Julian day, milliseconds since midnight, time spec 2 (UTC).
+// Julian day, milliseconds since midnight, then 2 for Qt::UTC.
 void appendUtcDateTime(QByteArray& out, const QDateTime& value)
 {
     appendInt(out, quint32(value.date().toJulianDay()));

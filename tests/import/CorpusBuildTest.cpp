@@ -72,6 +72,18 @@ bool sizeReads(const QString& elf, QString& output)
     return size.exitStatus() == QProcess::NormalExit && size.exitCode() == 0 && output.contains(QStringLiteral("text"));
 }
 
+// The section table line of the vector table; empty when there is none or not one.
+QString vectorTableLine(const QString& elf)
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("arm-none-eabi-readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), elf});
+    if (!readelf.waitForFinished(30000))
+        return QString();
+    const QStringList vectors =
+        QString::fromLatin1(readelf.readAllStandardOutput()).split('\n').filter(QStringLiteral(" .isr_vector "));
+    return vectors.size() == 1 ? vectors.first() : QString();
+}
+
 // Copies a corpus folder below root, keeping its path relative to the corpus.
 bool copyFromCorpus(const QString& folder, const QString& root)
 {
@@ -179,9 +191,11 @@ void expectEveryConfigurationBuilds(const QString& projectDir, const QString& ro
         EXPECT_TRUE(found) << "no ELF file for " << line.configuration.toStdString() << " in "
                            << elves.join(' ').toStdString();
     }
+    // Every project is for an STM32, whose flash starts at 0x08000000 with the vector table.
     for (const QString& elf : elves) {
         QString output;
         EXPECT_TRUE(sizeReads(elf, output)) << elf.toStdString() << "\n" << output.toStdString();
+        EXPECT_TRUE(vectorTableLine(elf).contains(QStringLiteral(" 08000000 "))) << elf.toStdString();
     }
 }
 
@@ -210,16 +224,14 @@ TEST(CorpusBuildSample, EveryConfigurationBuilds)
     ASSERT_TRUE(copyTree(kSample, projectDir));
     expectEveryConfigurationBuilds(projectDir, projectDir);
 
-    // The external builds follow the project's linker script: vectors at the start of flash.
-    for (const QString& configuration : {QStringLiteral("Debug"), QStringLiteral("Release")}) {
-        QProcess readelf;
-        readelf.start(QStringLiteral("arm-none-eabi-readelf"),
-                      {QStringLiteral("-S"), projectDir + "/" + configuration + "/blinky.elf"});
-        ASSERT_TRUE(readelf.waitForFinished(30000));
-        const QString sections = QString::fromLatin1(readelf.readAllStandardOutput());
-        const QStringList vectors = sections.split('\n').filter(QStringLiteral(" .isr_vector "));
-        ASSERT_EQ(vectors.size(), 1) << sections.toStdString();
-        EXPECT_TRUE(vectors.first().contains(QStringLiteral(" 08000000 "))) << vectors.first().toStdString();
+    // The external builds follow the project's linker script, the internal ones
+    // its placement file: vectors at the start of flash either way.
+    QStringList configurations{QStringLiteral("Debug"), QStringLiteral("Release")};
+    if (haveEditionLinker())
+        configurations << QStringLiteral("Debug Internal") << QStringLiteral("Release Internal");
+    for (const QString& configuration : configurations) {
+        const QString elf = projectDir + "/" + configuration + "/blinky.elf";
+        EXPECT_TRUE(vectorTableLine(elf).contains(QStringLiteral(" 08000000 "))) << elf.toStdString();
     }
 }
 

@@ -487,7 +487,10 @@ TEST(ProjectTemplates, InstallationTemplatesFile)
     ASSERT_EQ(templates.files.size(), 1u);
     EXPECT_TRUE(templates.files[0]->loadError.isEmpty()) << templates.files[0]->loadError.toStdString();
     EXPECT_EQ(templates.templateNames(),
-              (QStringList{QStringLiteral("ARM_CM_GNU_EXE"), QStringLiteral("ARM_CM_GNU_LIB")}));
+              (QStringList{QStringLiteral("ARM_CM_GNU_EXE"), QStringLiteral("ARM_CM_GNU_LIB"),
+                           QStringLiteral("ARM_CM_IAR_EXE"), QStringLiteral("ARM_CM_Keil ARMCC_EXE"),
+                           QStringLiteral("ARM_CM_Keil ARMCLANG_EXE"), QStringLiteral("ARM_IAR_LIB"),
+                           QStringLiteral("ARM_KEIL_LIB")}));
     XMLElement* executable = templates.findProjectTemplate(QStringLiteral("ARM_CM_GNU_EXE"));
     ASSERT_TRUE(executable);
     EXPECT_EQ(attributeOf(executable, "type"), QStringLiteral("Executable"));

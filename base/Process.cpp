@@ -378,6 +378,18 @@ void Process::finishOutput()
     }
 }
 
+bool Process::isReady() const
+{
+    if (!childRunning())
+        return true;
+    pollfd fds[3];
+    int n = 0;
+    for (int fd : {m_pipe[Out], m_pipe[Err], m_pidfd})
+        if (fd >= 0)
+            fds[n++] = pollfd{fd, POLLIN, 0};
+    return n == 0 || ::poll(fds, n, 0) != 0;
+}
+
 bool Process::poll(int *status)
 {
     if (!childRunning()) {

@@ -24,6 +24,9 @@ public:
     // One step for a child started with capture and without waiting: true
     // while it runs; false once it has ended and all its output is delivered.
     bool poll(int *status);
+    // True when poll would not wait: the child has output or has ended, or
+    // no child runs.
+    bool isReady() const;
     // Sends SIGHUP to the running child.
     void kill();
     // Blocks until the child ends; waitpid's result.

@@ -158,6 +158,10 @@ bool KelmarqBuilder::commandFinished(ProjectElement* element, const QString& con
 {
     if (!m_pending)
         return true;
+    // A quiet child is left alone: waiting here would hold back the other
+    // slots, and waitForBuilders does the waiting for all of them.
+    if (!isReady())
+        return false;
     int status = 0;
     if (poll(&status))
         return false;
@@ -242,8 +246,15 @@ void KelmarqBuilder::waitForBuilders(int count, Builder** builders)
     if (count <= 0 || !m_waitOnBuilders)
         return;
     ProcessList processes(count);
-    for (int i = 0; i < count; ++i)
-        if (auto* builder = dynamic_cast<KelmarqBuilder*>(builders[i]))
-            processes.add(builder);
+    for (int i = 0; i < count; ++i) {
+        auto* builder = dynamic_cast<KelmarqBuilder*>(builders[i]);
+        if (!builder)
+            continue;
+        // A builder without a running child can go on at once: waiting on
+        // the others would hold back the command it is about to start.
+        if (!builder->m_pending)
+            return;
+        processes.add(builder);
+    }
     pollProcesses(processes, 1000);
 }

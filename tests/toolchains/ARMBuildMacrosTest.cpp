@@ -285,8 +285,8 @@ TEST(ARMBuildMacros, ProjectMacrosExpandTheTargetMacros)
 }
 
 // For each core of a table, the staged run-time libraries that $(LibExt)
-// names exist, and a program using printf and the debug I/O functions links
-// against them with GNU ld.
+// names exist, and a program using printf and the debug I/O functions, with a
+// system call of its own, links against them with GNU ld.
 TEST(ARMBuildMacros, StagedRuntimeLibrariesLinkForTheCoreTable)
 {
     const QString libraryDirectory = QStringLiteral(ZQ_REZOVO_DIR "/lib");
@@ -337,6 +337,9 @@ TEST(ARMBuildMacros, StagedRuntimeLibrariesLinkForTheCoreTable)
     const QByteArray program = "#include <stdio.h>\n"
                                "int debug_puts(const char *text);\n"
                                "volatile double scale = 2.5;\n"
+                               "int _write(int file, const char *text, int length) {\n"
+                               "  (void)file; (void)text; return length;\n"
+                               "}\n"
                                "int main(int argc, char **argv) {\n"
                                "  (void)argv;\n"
                                "  debug_puts(\"start\");\n"

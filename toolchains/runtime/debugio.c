@@ -87,22 +87,23 @@ size_t debug_fwrite(const void *buffer, size_t size, size_t count, int handle)
     return items < 0 ? 0 : (size_t)items;
 }
 
-int _write(int file, const char *buffer, int length)
+/* The system calls are weak so that a program's own system calls win. */
+__attribute__((weak)) int _write(int file, const char *buffer, int length)
 {
     return (int)debug_fwrite(buffer, 1, (size_t)length, file);
 }
 
-int _read(int file, char *buffer, int length)
+__attribute__((weak)) int _read(int file, char *buffer, int length)
 {
     return (int)debug_fread(buffer, 1, (size_t)length, file);
 }
 
-int _close(int file)
+__attribute__((weak)) int _close(int file)
 {
     return file <= 2 ? 0 : debug_fclose(file);
 }
 
-int _lseek(int file, int offset, int whence)
+__attribute__((weak)) int _lseek(int file, int offset, int whence)
 {
     const long seek[] = {file, offset, whence};
     if (requestList(DEBUGIO_FSEEK, seek) != 0) {
@@ -114,23 +115,23 @@ int _lseek(int file, int offset, int whence)
     return requestList(DEBUGIO_FTELL, tell) == 0 ? (int)position : -1;
 }
 
-int _isatty(int file)
+__attribute__((weak)) int _isatty(int file)
 {
     return file >= 0 && file <= 2;
 }
 
-int _fstat(int file, struct stat *status)
+__attribute__((weak)) int _fstat(int file, struct stat *status)
 {
     status->st_mode = _isatty(file) ? S_IFCHR : S_IFREG;
     return 0;
 }
 
-int _getpid(void)
+__attribute__((weak)) int _getpid(void)
 {
     return 1;
 }
 
-int _kill(int pid, int signal)
+__attribute__((weak)) int _kill(int pid, int signal)
 {
     (void)pid;
     (void)signal;
@@ -138,7 +139,7 @@ int _kill(int pid, int signal)
     return -1;
 }
 
-void _exit(int status)
+__attribute__((weak)) void _exit(int status)
 {
     debug_exit(status);
 }
@@ -148,7 +149,7 @@ void _exit(int status)
 extern char end[] __attribute__((weak));
 extern char __heap_end__[] __attribute__((weak));
 
-void *_sbrk(int increment)
+__attribute__((weak)) void *_sbrk(int increment)
 {
     static char *top;
     if (!top)

@@ -8,6 +8,7 @@
 
 #include "EscapedList.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 MemoryMapCache::~MemoryMapCache()
@@ -52,13 +53,13 @@ QString projectDirectoryOf(ProjectElement* element)
     return project ? project->filePath() : QString();
 }
 
-// The name as given when that file exists, else under the project
-// directory; a directory is no linker input file.
+// A relative name is under the project directory, whatever the process's
+// current directory; found only when it names a file (a directory is no
+// linker input file).
 bool resolveLinkerInput(ProjectElement* element, QString& name)
 {
-    if (QFileInfo(name).isFile())
-        return true;
-    name = projectDirectoryOf(element) + QLatin1Char('/') + name;
+    if (QDir::isRelativePath(name))
+        name = projectDirectoryOf(element) + QLatin1Char('/') + name;
     return QFileInfo(name).isFile();
 }
 

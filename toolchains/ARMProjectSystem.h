@@ -160,9 +160,6 @@ public:
                             QStringList& arguments, Builder* builder) override;
 
     // DravonGCCProjectSystem target operations.
-    // The script that link_use_linker_script_file and link_linker_script_file
-    // name, absolute, when it exists; empty otherwise.
-    QString linkerScriptOption(ProjectElement* element, const QString& configuration);
     bool debugIoLibrary(ProjectElement* element, const QString& configuration, const QString& libraryDirectory,
                         QStringList& libraries, Builder* builder) override;
     bool targetOptionsUnchanged(ProjectElement* element, const QString& configuration, const QDateTime& time,

@@ -7,7 +7,6 @@
 #include "Builder.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -69,25 +68,11 @@ bool ARMProjectSystem::checkTargetOptions(ProjectElement* element, const QString
     } else if (kind == BuildKind::Link) {
         QString script;
         if (ProjectElement* file = findFileOfKind(element, configuration, QStringLiteral("Linker Script")))
-            script = elementFilePath(file, configuration);
-        else
-            script = linkerScriptOption(element, configuration);
-        if (!script.isEmpty())
-            arguments.append(QStringLiteral("-T") + script);
+            arguments.append(QStringLiteral("-T") + elementFilePath(file, configuration));
+        else if (linkerScriptFileName(element, configuration, script))
+            arguments.append(QStringLiteral("-T") + QDir::cleanPath(script));
     }
     return true;
-}
-
-QString ARMProjectSystem::linkerScriptOption(ProjectElement* element, const QString& configuration)
-{
-    if (value(element, link_use_linker_script_file, configuration) != QLatin1String("Yes"))
-        return QString();
-    QString name = expandMacros(element, value(element, link_linker_script_file, configuration), configuration);
-    if (name.isEmpty())
-        return QString();
-    if (QDir::isRelativePath(name))
-        name = owningProjectDirectory(element) + QLatin1Char('/') + name;
-    return QFileInfo(name).isFile() ? QDir::cleanPath(name) : QString();
 }
 
 bool ARMProjectSystem::debugIoLibrary(ProjectElement* element, const QString& configuration,

@@ -77,6 +77,36 @@ TEST(LinkInputs, ResolvesLinkerInputFileNames)
     }
 }
 
+// A relative input name is under the project directory, never the process's
+// current directory, even when a same-named file lies there.
+TEST(LinkInputs, RelativeNamesIgnoreTheCurrentDirectory)
+{
+    LinkInputsTree tree;
+    StandardTestSystem& system = tree.system;
+    const QString inProject = tree.write(QStringLiteral("app/flash.ld"), "SECTIONS {}\n");
+    tree.write(QStringLiteral("elsewhere/flash.ld"), "SECTIONS { stray }\n");
+    tree.write(QStringLiteral("elsewhere/stray.ld"), "SECTIONS { stray }\n");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tree.dir.path() + QStringLiteral("/elsewhere")));
+    tree.set(tree.project, system.link_use_linker_script_file, QStringLiteral("Yes"));
+
+    const struct {
+        QString value;
+        bool found;
+        QString name;
+    } cases[] = {
+        {QStringLiteral("flash.ld"), true, inProject},
+        {QStringLiteral("stray.ld"), false, tree.projectDirectory() + QStringLiteral("/stray.ld")},
+    };
+    for (const auto& c : cases) {
+        tree.set(tree.project, system.link_linker_script_file, c.value);
+        QString name;
+        EXPECT_EQ(system.linkerScriptFileName(tree.project, kCommon, name), c.found) << c.value.toStdString();
+        EXPECT_EQ(name, c.name);
+    }
+    QDir::setCurrent(previous);
+}
+
 TEST(LinkInputs, MemoryMapCacheReloadsOnlyWhenNeeded)
 {
     LinkInputsTree tree;

@@ -1,35 +1,21 @@
 // A full rebuild of 200 small C files through the build-step generator and the
 // command-line builder, next to the same compiler commands run by one shell
 // script.
+#include "BenchProject.h"
 #include "BenchSupport.h"
 #include "Idler.h"
 #include "KelmarqBuilder.h"
-#include "StandardProjectSystem.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <chrono>
 
 namespace {
 
-const QString kConfiguration = QStringLiteral("Debug");
-const int kFiles = 200;
-const char kCompile[] = "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -O1 -c -MD -MP";
-const char kLink[] = "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -nostartfiles -specs=nosys.specs "
-                     "-Wl,--entry=main -o";
-
-class BenchSystem : public StandardProjectSystem {
-public:
-    BenchSystem() : StandardProjectSystem(QString(), {}, QString()) { g_projectSystem = this; }
-    QString objectFileExtension() override { return QStringLiteral(".o"); }
-    QString preprocessFile(ProjectElement*, const QString&, Builder*) override { return QString(); }
-    QStringList compilerFlagList(ProjectElement*, const QString&) override { return {}; }
-    void addTargetMacros(ProjectElement*, const QString&, MacroMap&) override {}
-};
+using namespace bench;
 
 QString quoted(const QString& text)
 {
@@ -38,34 +24,9 @@ QString quoted(const QString& text)
 }
 
 // The project of kFiles sources and the script that runs its commands.
-struct Workspace {
+struct Workspace : BenchProject {
     Workspace()
     {
-        solution = system.createSolution(QStringLiteral("bench"), dir.path());
-        project = system.createProject(solution, QStringLiteral("app"), dir.filePath(QStringLiteral("app")),
-                                       QStringLiteral("Executable"));
-        system.updateSolution(nullptr);
-        QDir().mkpath(dir.filePath(QStringLiteral("app")));
-        const auto set = [this](const PropertyClass* option, const QString& value) {
-            system.setProperty(project, option->name(), QStringLiteral("Common"), value);
-        };
-        set(system.external_c_compile_command, QLatin1String(kCompile) +
-                                                   QStringLiteral(" -MF $(DependencyPath) -o $(TargetPath) "
-                                                                  "$(InputPath)"));
-        set(system.external_link_command, QLatin1String(kLink) + QStringLiteral(" $(TargetPath) $(Objects)"));
-        set(system.linker_output_format, QStringLiteral("None"));
-        set(system.linker_map_file, QStringLiteral("No"));
-
-        QList<ProjectElement*> files;
-        for (int i = 0; i < kFiles; ++i) {
-            const QString name = QStringLiteral("f%1.c").arg(i);
-            QFile source(dir.filePath(QStringLiteral("app/") + name));
-            source.open(QIODevice::WriteOnly);
-            source.write(i == 0 ? "int main(void) { return 0; }\n"
-                                : QStringLiteral("int f%1(int x) { return x * %1 + 1; }\n").arg(i).toLatin1());
-            files.append(system.addFile(project, name));
-        }
-
         QStringList lines;
         QStringList objects;
         const QString projectDirectory = project->filePath();
@@ -99,10 +60,6 @@ struct Workspace {
         return !failed;
     }
 
-    QTemporaryDir dir;
-    BenchSystem system;
-    ProjectElement* solution = nullptr;
-    ProjectElement* project = nullptr;
     QString script;
 };
 

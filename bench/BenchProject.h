@@ -1,0 +1,67 @@
+#pragma once
+
+// A project of 200 small C files built with Debian's arm-none-eabi-gcc through
+// the standard layer's external compile and link commands.
+
+#include "StandardProjectSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QTemporaryDir>
+
+namespace bench {
+
+const QString kConfiguration = QStringLiteral("Debug");
+const int kFiles = 200;
+const char kCompile[] = "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -O1 -c -MD -MP";
+const char kLink[] = "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -nostartfiles -specs=nosys.specs "
+                     "-Wl,--entry=main -o";
+
+class BenchSystem : public StandardProjectSystem {
+public:
+    BenchSystem() : StandardProjectSystem(QString(), {}, QString()) { g_projectSystem = this; }
+    QString objectFileExtension() override { return QStringLiteral(".o"); }
+    QString preprocessFile(ProjectElement*, const QString&, Builder*) override { return QString(); }
+    QStringList compilerFlagList(ProjectElement*, const QString&) override { return {}; }
+    void addTargetMacros(ProjectElement*, const QString&, MacroMap&) override {}
+};
+
+// The solution "bench" with the project "app" of kFiles sources in a
+// temporary directory.
+struct BenchProject {
+    BenchProject()
+    {
+        solution = system.createSolution(QStringLiteral("bench"), dir.path());
+        project = system.createProject(solution, QStringLiteral("app"), dir.filePath(QStringLiteral("app")),
+                                       QStringLiteral("Executable"));
+        system.updateSolution(nullptr);
+        QDir().mkpath(dir.filePath(QStringLiteral("app")));
+        const auto set = [this](const PropertyClass* option, const QString& value) {
+            system.setProperty(project, option->name(), QStringLiteral("Common"), value);
+        };
+        set(system.external_c_compile_command, QLatin1String(kCompile) +
+                                                   QStringLiteral(" -MF $(DependencyPath) -o $(TargetPath) "
+                                                                  "$(InputPath)"));
+        set(system.external_link_command, QLatin1String(kLink) + QStringLiteral(" $(TargetPath) $(Objects)"));
+        set(system.linker_output_format, QStringLiteral("None"));
+        set(system.linker_map_file, QStringLiteral("No"));
+
+        for (int i = 0; i < kFiles; ++i) {
+            const QString name = QStringLiteral("f%1.c").arg(i);
+            QFile source(dir.filePath(QStringLiteral("app/") + name));
+            source.open(QIODevice::WriteOnly);
+            source.write(i == 0 ? "int main(void) { return 0; }\n"
+                                : QStringLiteral("int f%1(int x) { return x * %1 + 1; }\n").arg(i).toLatin1());
+            files.append(system.addFile(project, name));
+        }
+    }
+
+    QTemporaryDir dir;
+    BenchSystem system;
+    ProjectElement* solution = nullptr;
+    ProjectElement* project = nullptr;
+    QList<ProjectElement*> files;
+};
+
+} // namespace bench

@@ -185,7 +185,11 @@ int Process::execute(std::list<const char *> args, bool wait, const char *workin
         return -1;
     }
 
-    pid_t pid = fork();
+    // vfork: no copy of the caller's pages, which makes starting a child
+    // from a large process cheap. The child only moves descriptors, changes
+    // directory and executes; it touches no memory of the parent.
+    const char *const directory = workingDir;
+    const pid_t pid = vfork();
     if (pid == 0) {
         // Every descriptor of ours is close-on-exec; only 1 and 2 are moved.
         if (capture) {
@@ -197,7 +201,7 @@ int Process::execute(std::list<const char *> args, bool wait, const char *workin
         if (m_file[Err] >= 0)
             moveTo(m_file[Err], 2);
         // Running a command in the wrong directory could harm files there.
-        if (workingDir && chdir(workingDir) != 0)
+        if (directory && chdir(directory) != 0)
             _exit(255);
         execvp(argv[0], argv.data());
         _exit(255);

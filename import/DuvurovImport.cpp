@@ -21,11 +21,6 @@ const QString kExternalGnu = QStringLiteral("External GNU");
 const QString kExecutable = QStringLiteral("Executable");
 const QString kProjectDirMacro = QStringLiteral("$(ProjectDir)/");
 
-[[noreturn]] void fail(const QString& message)
-{
-    throw HException(message.toLocal8Bit().toStdString());
-}
-
 // The option texts one build configuration fills.
 struct OptionTexts {
     QString deviceName;
@@ -150,7 +145,7 @@ bool mapToolchainOptions(const QString& projectDir, const BuildConfiguration& bu
         mapRiscVOptions(toolChain, t.deviceName, t.definitions, t.includes, t.linkerFiles, t.linkerScript);
         return false;
     }
-    fail(QStringLiteral("Unsupported toolchain ") + toolchainName);
+    failImport(QStringLiteral("Unsupported toolchain ") + toolchainName);
 }
 
 QString buildDirectory(bool stm32Layout, const BuildConfiguration& build, const QDomElement& builder)
@@ -377,7 +372,7 @@ void DuvurovImport::importModule(const QDomElement& module)
     if (!project) {
         project = system->createProject(solution, projectName, projectDir, kExecutable);
         if (!importProject(t.deviceName, solution, project, configurationNames, QStringLiteral("GNU")))
-            fail(QStringLiteral("Failed to create project for ") + t.deviceName);
+            failImport(QStringLiteral("Failed to create project for ") + t.deviceName);
     }
 
     const QString& name = build.name;
@@ -418,7 +413,7 @@ QString importDuvurovProject(const QString& projectFile)
     DuvurovImport in;
     in.system = g_projectSystem;
     if (!in.system)
-        fail(QStringLiteral("No project system to import ") + projectFile);
+        failImport(QStringLiteral("No project system to import ") + projectFile);
     in.projectDocument = loadDomDocument(projectFile);
     const QDomElement projectRoot = in.projectDocument.documentElement();
     in.projectName = childElementText(projectRoot, QStringLiteral("name"));
@@ -443,13 +438,9 @@ QString importDuvurovProject(const QString& projectFile)
 
     // The source tree needs a project to hold its folders.
     if (!in.project)
-        fail(QStringLiteral("No executable build configuration in ") + cprojectFile);
+        failImport(QStringLiteral("No executable build configuration in ") + cprojectFile);
 
     importSourceTree(in.project, in.solution, in.projectDocument, in.cprojectDocument, in.variables, in.exclusions);
 
-    if (!in.system->writeSolutionFile(in.solution))
-        fail(QStringLiteral("Cannot write the solution file of ") + projectFile);
-    const QString solutionPath = in.system->absoluteFilePath(in.solution, kCommon);
-    in.system->closeSolution();
-    return solutionPath;
+    return saveImportedSolution(in.solution, projectFile);
 }

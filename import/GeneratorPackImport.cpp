@@ -15,11 +15,6 @@ namespace {
 
 const QString kCommon = QStringLiteral("Common");
 
-[[noreturn]] void fail(const QString& message)
-{
-    throw HException(message.toLocal8Bit().toStdString());
-}
-
 // The identifiers of the conditions that require or accept the GCC compiler.
 QStringList gccConditions(const QDomElement& root)
 {
@@ -107,16 +102,14 @@ void addGeneratorPackFiles(ProjectElement* folder, const QDomNode& first, QStrin
 QString importGeneratorPack(const QString& path)
 {
     resetImportState();
-    ProjectSystem* system = g_projectSystem;
-    if (!system)
-        fail(QStringLiteral("No project system to import ") + path);
+    ProjectSystem* system = importProjectSystem(path);
     const QDomDocument document = loadDomDocument(path);
     const QDomElement root = document.documentElement();
     const Path file(path);
     const QString name = file.baseName(false);
     const QString directory = file.dirPath(false);
     ProjectElement* solution = system->createSolution(name, directory);
-    try {
+    return runImport([&] {
         ProjectElement* project = system->createProject(solution, name, directory, QStringLiteral("Executable"));
         const QStringList conditions = gccConditions(root);
         const QDomElement generator =
@@ -128,14 +121,6 @@ QString importGeneratorPack(const QString& path)
                 addFiles(system, project, root, includes, conditions, generator);
             }
         }
-        if (!system->writeSolutionFile(solution))
-            fail(QStringLiteral("Cannot write the solution file of ") + path);
-        const QString solutionPath = system->absoluteFilePath(solution, kCommon);
-        system->closeSolution();
-        return solutionPath;
-    } catch (...) {
-        if (system->hasSolution())
-            system->closeSolution();
-        throw;
-    }
+        return saveImportedSolution(solution, path);
+    });
 }

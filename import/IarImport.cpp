@@ -19,18 +19,6 @@ const QString kLibrary = QStringLiteral("Library");
 // Deeper group nesting than real projects use; a bound for hostile files.
 constexpr int kMaxGroupDepth = 256;
 
-[[noreturn]] void fail(const QString& message)
-{
-    throw HException(message.toLocal8Bit().toStdString());
-}
-
-ProjectSystem* projectSystem(const QString& file)
-{
-    if (!g_projectSystem)
-        fail(QStringLiteral("No project system to import ") + file);
-    return g_projectSystem;
-}
-
 QString textOf(const QDomNode& node)
 {
     const QDomNode first = node.firstChild();
@@ -40,7 +28,7 @@ QString textOf(const QDomNode& node)
 void addGroup(const QDomElement& group, ProjectElement* solution, ProjectElement* parent, int depth)
 {
     if (depth > kMaxGroupDepth)
-        fail(QStringLiteral("Groups nested deeper than %1 levels").arg(kMaxGroupDepth));
+        failImport(QStringLiteral("Groups nested deeper than %1 levels").arg(kMaxGroupDepth));
     ProjectElement* folder =
         g_projectSystem->addFolder(parent, childElementText(group, QStringLiteral("name")), QString());
     const QDomElement excluded = findChildElement(group, QStringLiteral("excluded"));
@@ -74,55 +62,33 @@ ProjectElement* createLibraryProject(ProjectElement* solution, const QString& na
     return project;
 }
 
-// Writes, takes the path of and closes the current solution.
-QString saveSolution(ProjectSystem* system, ProjectElement* solution, const QString& importedFile)
-{
-    if (!system->writeSolutionFile(solution))
-        fail(QStringLiteral("Cannot write the solution file of ") + importedFile);
-    const QString path = system->absoluteFilePath(solution, kCommon);
-    system->closeSolution();
-    return path;
-}
-
-// Runs an import over the entry's new solution; a failed one leaves no solution open.
-template <typename Body>
-QString withSolution(ProjectSystem* system, Body body)
-{
-    try {
-        return body();
-    } catch (...) {
-        system->closeSolution();
-        throw;
-    }
-}
-
 }  // namespace
 
 QString importIarProject(const QString& projectFile)
 {
     resetImportState();
-    ProjectSystem* system = projectSystem(projectFile);
+    ProjectSystem* system = importProjectSystem(projectFile);
     const QDomDocument document = loadDomDocument(projectFile);
     const Path path(projectFile);
     ProjectElement* solution = system->createSolution(path.baseName(false), path.dirPath(false));
-    return withSolution(system, [&] {
+    return runImport([&] {
         if (!readIarProject(path, document, solution)) {
             system->closeSolution();
             return QString();
         }
-        return saveSolution(system, solution, projectFile);
+        return saveImportedSolution(solution, projectFile);
     });
 }
 
 QString importIarWorkspace(const QString& workspaceFile)
 {
     resetImportState();
-    ProjectSystem* system = projectSystem(workspaceFile);
+    ProjectSystem* system = importProjectSystem(workspaceFile);
     const QDomDocument document = loadDomDocument(workspaceFile);
     const Path path(workspaceFile);
     const QString workspaceDir = path.dirPath(false);
     ProjectElement* solution = system->createSolution(path.baseName(false), workspaceDir);
-    return withSolution(system, [&] {
+    return runImport([&] {
         const QDomElement root = document.documentElement();
         for (QDomElement member = root.firstChildElement(); !member.isNull(); member = member.nextSiblingElement()) {
             if (member.tagName() != QLatin1String("project"))
@@ -138,7 +104,7 @@ QString importIarWorkspace(const QString& workspaceFile)
                 return QString();
             }
         }
-        return saveSolution(system, solution, workspaceFile);
+        return saveImportedSolution(solution, workspaceFile);
     });
 }
 
@@ -148,7 +114,7 @@ bool readIarProject(const Path& projectFile, const QDomDocument& document, Proje
     const QDomElement root = document.documentElement();
     const QList<QDomElement> configurations = findChildElements(root, QStringLiteral("configuration"));
     if (configurations.isEmpty())
-        fail(QStringLiteral("No build configuration in ") + projectFile.filePath());
+        failImport(QStringLiteral("No build configuration in ") + projectFile.filePath());
 
     QStringList configurationNames;
     for (const QDomElement& configuration : configurations) {
@@ -190,7 +156,7 @@ bool readIarProject(const Path& projectFile, const QDomDocument& document, Proje
             }
         }
     } catch (const HException& e) {
-        fail(projectFile.filePath() + QStringLiteral(": ") + QString::fromLocal8Bit(e.message.c_str()));
+        failImport(projectFile.filePath() + QStringLiteral(": ") + QString::fromLocal8Bit(e.message.c_str()));
     }
     return true;
 }

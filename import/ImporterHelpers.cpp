@@ -1,23 +1,47 @@
 #include "ImporterHelpers.h"
 
 #include "HException.h"
+#include "ProjectSystem.h"
 
 #include <QFile>
 
-namespace {
-
-[[noreturn]] void fail(const QString& message)
+void failImport(const QString& message)
 {
     throw HException(message.toLocal8Bit().toStdString());
 }
 
-} // namespace
+ProjectSystem* importProjectSystem(const QString& importedFile)
+{
+    if (!g_projectSystem)
+        failImport(QStringLiteral("No project system to import ") + importedFile);
+    return g_projectSystem;
+}
+
+QString saveImportedSolution(ProjectElement* solution, const QString& importedFile)
+{
+    if (!g_projectSystem->writeSolutionFile(solution))
+        failImport(QStringLiteral("Cannot write the solution file of ") + importedFile);
+    const QString path = g_projectSystem->absoluteFilePath(solution, QStringLiteral("Common"));
+    g_projectSystem->closeSolution();
+    return path;
+}
+
+QString runImport(const std::function<QString()>& import)
+{
+    try {
+        return import();
+    } catch (...) {
+        if (g_projectSystem && g_projectSystem->hasSolution())
+            g_projectSystem->closeSolution();
+        throw;
+    }
+}
 
 QDomDocument loadDomDocument(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Cannot open ") + path + QStringLiteral(" for reading"));
+        failImport(QStringLiteral("Cannot open ") + path + QStringLiteral(" for reading"));
     QDomDocument document;
     QString error;
     int line = 0;
@@ -27,7 +51,7 @@ QDomDocument loadDomDocument(const QString& path)
     // The reader's own text has no file name; an import of many projects
     // needs it to tell which file is broken.
     if (!parsed)
-        fail(path + QStringLiteral(": ") + error + QStringLiteral(" line: ") + QString::number(line) +
+        failImport(path + QStringLiteral(": ") + error + QStringLiteral(" line: ") + QString::number(line) +
              QStringLiteral(" column: ") + QString::number(column));
     return document;
 }

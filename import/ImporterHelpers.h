@@ -1,7 +1,8 @@
 #pragma once
 
-// Small DOM helpers the project importers share: loading a foreign project
-// file and looking up direct child elements and their texts.
+// Small helpers the project importers share: loading a foreign project file,
+// looking up direct child elements and their texts, and saving or dropping
+// the solution an import builds.
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -9,6 +10,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+
+class ProjectElement;
+class ProjectSystem;
 
 // Parses the whole file without namespace processing; throws HException
 // when it cannot be opened or is not well-formed XML.
@@ -29,3 +35,17 @@ QString childElementText(const QDomNode& node, const QString& tagName);
 
 // Backslashes become slashes, then one trailing slash is removed.
 QString& normalizeSlashes(QString& path);
+
+// Throws HException with the message.
+[[noreturn]] void failImport(const QString& message);
+
+// The project system imports build into; throws when there is none.
+ProjectSystem* importProjectSystem(const QString& importedFile);
+
+// Writes the solution, closes it and returns its file's path; throws when it
+// cannot be written.
+QString saveImportedSolution(ProjectElement* solution, const QString& importedFile);
+
+// Runs an import into the open solution; when it throws, the solution is
+// closed unsaved and the exception goes on.
+QString runImport(const std::function<QString()>& import);

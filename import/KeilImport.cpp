@@ -18,18 +18,6 @@ namespace {
 const QString kCommon = QStringLiteral("Common");
 const QString kInternal = QStringLiteral("Internal");
 
-[[noreturn]] void fail(const QString& message)
-{
-    throw HException(message.toLocal8Bit().toStdString());
-}
-
-ProjectSystem* projectSystem(const QString& path)
-{
-    if (!g_projectSystem)
-        fail(QStringLiteral("No project system to import ") + path);
-    return g_projectSystem;
-}
-
 QString text(const QDomNode& node, const char* tagName)
 {
     return childElementText(node, QLatin1String(tagName));
@@ -382,62 +370,39 @@ void KeilProjectReader::writeBuildSteps(const Target& target)
     }
 }
 
-// Writes and closes the solution; returns its file's path.
-QString saveSolution(ProjectSystem* system, ProjectElement* solution, const QString& importedFile)
-{
-    if (!system->writeSolutionFile(solution))
-        fail(QStringLiteral("Cannot write the solution file of ") + importedFile);
-    const QString path = system->absoluteFilePath(solution, kCommon);
-    system->closeSolution();
-    return path;
-}
-
-// Runs the import on the open solution; a failure drops it unsaved.
-template <typename Import>
-QString importIntoSolution(ProjectSystem* system, const Import& import)
-{
-    try {
-        return import();
-    } catch (...) {
-        if (system->hasSolution())
-            system->closeSolution();
-        throw;
-    }
-}
-
 } // namespace
 
 void readKeilProject(const Path& projectPath, const QDomDocument& document, ProjectElement* solution,
                      const QString& kind)
 {
     if (!g_projectSystem)
-        fail(QStringLiteral("No project system to import ") + projectPath.toString());
+        failImport(QStringLiteral("No project system to import ") + projectPath.toString());
     KeilProjectReader(projectPath, solution, kind).read(document);
 }
 
 QString importKeilProject(const QString& projectPath, const QString& kind)
 {
     resetImportState();
-    ProjectSystem* system = projectSystem(projectPath);
+    ProjectSystem* system = importProjectSystem(projectPath);
     const Path path(projectPath);
     const QDomDocument document = loadDomDocument(projectPath);
     ProjectElement* solution = system->createSolution(path.baseName(false), path.dirPath(false));
-    return importIntoSolution(system, [&] {
+    return runImport([&] {
         readKeilProject(path, document, solution, kind);
-        return saveSolution(system, solution, projectPath);
+        return saveImportedSolution(solution, projectPath);
     });
 }
 
 QString importKeilWorkspace(const QString& workspacePath, const QString& kind)
 {
     resetImportState();
-    ProjectSystem* system = projectSystem(workspacePath);
+    ProjectSystem* system = importProjectSystem(workspacePath);
     const Path path(workspacePath);
     const QDomDocument document = loadDomDocument(workspacePath);
     const QDomElement workspace = findChildElement(document, QStringLiteral("ProjectWorkspace"));
     const QString directory = path.dirPath(false);
     ProjectElement* solution = system->createSolution(path.baseName(false), directory);
-    return importIntoSolution(system, [&] {
+    return runImport([&] {
         const QDomNodeList projects = workspace.elementsByTagName(QStringLiteral("project"));
         for (int i = 0; i < projects.size(); ++i) {
             const QString projectPath = normalized(text(projects.at(i), "PathAndName"));
@@ -449,6 +414,6 @@ QString importKeilWorkspace(const QString& workspacePath, const QString& kind)
                 Path(projectPath).isRelative() ? directory + QLatin1Char('/') + projectPath : projectPath;
             readKeilProject(Path(file), loadDomDocument(file), solution, kind);
         }
-        return saveSolution(system, solution, workspacePath);
+        return saveImportedSolution(solution, workspacePath);
     });
 }

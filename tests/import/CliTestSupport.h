@@ -1,10 +1,8 @@
-// Runs the staged duvurov_import executable as a child process and copies project trees for it.
+// Runs the staged duvurov_import executable as a child process.
 #pragma once
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
+#include "ImportTestSupport.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -34,20 +32,4 @@ inline ToolRun runTool(const QStringList& arguments, int timeoutMs = 60000,
     run.out = QString::fromLatin1(process.readAllStandardOutput());
     run.err = QString::fromLatin1(process.readAllStandardError());
     return run;
-}
-
-// Copies a directory tree, hidden files included; symbolic links are left out.
-inline bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    QDir().mkpath(to);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isSymLink())
-            continue;
-        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
-            return false;
-    }
-    return true;
 }

@@ -1,6 +1,7 @@
 #include "DuvurovImport.h"
 #include "DuvurovOptionMappings.h"
 #include "HException.h"
+#include "ImportTestSupport.h"
 #include "ImporterHelpers.h"
 
 #include "ARMProjectSystem.h"
@@ -33,51 +34,6 @@ QString dataDir(const QString& name)
     return QStringLiteral(ZQ_TEST_DATA_DIR "/duvurov/") + name;
 }
 
-bool writeFile(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Copies a tree, following no symbolic links out of it.
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                    QDirIterator::Subdirectories);
-    QDir().mkpath(to);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        const QFileInfo info = it.fileInfo();
-        if (info.isSymLink())
-            continue;
-        if (info.isDir()) {
-            if (!QDir().mkpath(target))
-                return false;
-        } else if (!QFile::copy(path, target)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string exceptionMessage(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const HException& e) {
-        return e.message;
-    }
-    return "<no exception>";
-}
-
 QDomElement parse(QDomDocument& document, const char* xml)
 {
     QString error;
@@ -92,19 +48,19 @@ TEST(ImporterHelpers, LoadDomDocumentFailuresNameTheFile)
 {
     QTemporaryDir dir;
     const QString missing = dir.path() + QStringLiteral("/missing.xml");
-    EXPECT_EQ(exceptionMessage([&] { loadDomDocument(missing); }),
+    EXPECT_EQ(messageOf([&] { loadDomDocument(missing); }),
               "Cannot open " + missing.toStdString() + " for reading");
 
     const QString empty = dir.path() + QStringLiteral("/empty.xml");
     ASSERT_TRUE(writeFile(empty, QByteArray()));
-    const std::string emptyMessage = exceptionMessage([&] { loadDomDocument(empty); });
+    const std::string emptyMessage = messageOf([&] { loadDomDocument(empty); });
     EXPECT_EQ(emptyMessage.rfind(empty.toStdString() + ": ", 0), 0u) << emptyMessage;
     EXPECT_NE(emptyMessage.find(" line: "), std::string::npos) << emptyMessage;
     EXPECT_NE(emptyMessage.find(" column: "), std::string::npos) << emptyMessage;
 
     const QString broken = dir.path() + QStringLiteral("/.cproject");
     ASSERT_TRUE(writeFile(broken, "<a>\n  <b></a>\n"));
-    const std::string brokenMessage = exceptionMessage([&] { loadDomDocument(broken); });
+    const std::string brokenMessage = messageOf([&] { loadDomDocument(broken); });
     EXPECT_EQ(brokenMessage.rfind(broken.toStdString() + ": ", 0), 0u) << brokenMessage;
     EXPECT_NE(brokenMessage.find(" line: 2 column: "), std::string::npos) << brokenMessage;
 
@@ -400,37 +356,10 @@ TEST(DuvurovOptionMappings, NxpAndRiscVLinkerOptions)
 // Whole imports through the ARM project system, the installed templates and
 // the probe library.
 
-// The probe library stays loaded for the rest of a process: whole imports
-// run in a child so that other tests still start from a process without it.
-void inChild(const std::function<void()>& body)
-{
-    fflush(stdout);
-    fflush(stderr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        try {
-            body();
-        } catch (const HException& e) {
-            ADD_FAILURE() << "HException: " << e.message;
-        } catch (...) {
-            ADD_FAILURE() << "unexpected exception";
-        }
-        fflush(stdout);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status)) << "child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "failures are reported above";
-}
-
 struct ImportFixture : ::testing::Test {
     static void SetUpTestSuite()
     {
-        if (!systemMacroTable)
-            systemMacroTable = new MacroTable;
-        systemMacroTable->defineMacro(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_REZOVO_DIR), QString());
+        defineRezovoDir();
     }
 
     ARMProjectSystem system{QStringLiteral("$(RezovoDir)/targets/project_templates.xml"), QStringList(), false};
@@ -550,28 +479,28 @@ TEST_F(ImportFixture, ImportFailures)
         const QString projectFile = blinky([](QByteArray& text) {
             text.replace("name=\"Ac6 STM32 MCU GCC\"", "name=\"MCU ARM GCC\"");
         });
-        EXPECT_EQ(exceptionMessage([&] { importDuvurovProject(projectFile); }), "Unsupported toolchain MCU ARM GCC");
+        EXPECT_EQ(messageOf([&] { importDuvurovProject(projectFile); }), "Unsupported toolchain MCU ARM GCC");
         EXPECT_FALSE(QFileInfo::exists(dir.path() + "/blinky/project.qvProject"));
 
         for (const char* name : {"ac6 STM32 MCU GCC", "Ac6 STM32 MCU GCC ", ""}) {
             ASSERT_TRUE(writeFile(dir.path() + "/blinky/.cproject",
                                   readFile(dataDir("blinky/.cproject")).replace("Ac6 STM32 MCU GCC", name)));
-            EXPECT_EQ(exceptionMessage([&] { importDuvurovProject(projectFile); }),
+            EXPECT_EQ(messageOf([&] { importDuvurovProject(projectFile); }),
                       std::string("Unsupported toolchain ") + name);
         }
 
         // No executable configuration leaves no project for the source tree.
         ASSERT_TRUE(writeFile(dir.path() + "/blinky/.cproject",
                               readFile(dataDir("blinky/.cproject")).replace("buildArtefactType.exe", "buildArtefactType.staticLib")));
-        EXPECT_EQ(exceptionMessage([&] { importDuvurovProject(projectFile); }),
+        EXPECT_EQ(messageOf([&] { importDuvurovProject(projectFile); }),
                   "No executable build configuration in " + (dir.path() + "/blinky/.cproject").toStdString());
 
         ASSERT_TRUE(writeFile(dir.path() + "/blinky/.cproject", "<cproject><storageModule>"));
-        const std::string broken = exceptionMessage([&] { importDuvurovProject(projectFile); });
+        const std::string broken = messageOf([&] { importDuvurovProject(projectFile); });
         EXPECT_EQ(broken.rfind((dir.path() + "/blinky/.cproject: ").toStdString(), 0), 0u) << broken;
 
         QFile::remove(dir.path() + "/blinky/.cproject");
-        EXPECT_EQ(exceptionMessage([&] { importDuvurovProject(projectFile); }),
+        EXPECT_EQ(messageOf([&] { importDuvurovProject(projectFile); }),
                   "Cannot open " + (dir.path() + "/blinky/.cproject").toStdString() + " for reading");
         EXPECT_FALSE(QFileInfo::exists(dir.path() + "/blinky/project.qvProject"));
     });
@@ -584,7 +513,7 @@ TEST_F(ImportFixture, LongUnknownDeviceNameFailsCleanly)
         const QString projectFile = blinky([&](QByteArray& text) {
             text.replace("STM32F407VGTx", QByteArray::fromStdString(longName));
         });
-        const std::string message = exceptionMessage([&] { importDuvurovProject(projectFile); });
+        const std::string message = messageOf([&] { importDuvurovProject(projectFile); });
         EXPECT_EQ(message.rfind("Device " + longName + " is not supported by ", 0), 0u) << message.substr(0, 80);
     });
 }

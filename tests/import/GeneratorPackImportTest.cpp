@@ -26,22 +26,13 @@
 
 namespace {
 
-bool writeFile(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
 struct Fixture {
     QTemporaryDir dir;
     ProjectSystem* system = nullptr;
 
     explicit Fixture(const QString& templates)
     {
-        if (!systemMacroTable)
-            systemMacroTable = new MacroTable;
-        systemMacroTable->defineMacro("RezovoDir", QStringLiteral(ZQ_REZOVO_DIR), QString());
+        defineRezovoDir();
         system = createArmProjectSystem(templates, QStringList(), false);
         g_projectSystem = system;
     }
@@ -77,29 +68,10 @@ struct Fixture {
 void inChild(const std::function<void(Fixture&)>& body,
              const QString& templates = QStringLiteral("$(RezovoDir)/targets/project_templates.xml"))
 {
-    const int status = waitChild(forkChild([&] {
-        alarm(60);
-        try {
-            Fixture fixture(templates);
-            body(fixture);
-        } catch (const HException& e) {
-            ADD_FAILURE() << "HException: " << e.message;
-        } catch (...) {
-            ADD_FAILURE() << "unexpected exception";
-        }
-        return ::testing::Test::HasFailure() ? 1 : 0;
-    }));
-    EXPECT_EQ(status, 0) << "failures are reported above";
-}
-
-std::string importError(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const HException& e) {
-        return e.message;
-    }
-    return "<no exception>";
+    ::inChild([&] {
+        Fixture fixture(templates);
+        body(fixture);
+    }, 60);
 }
 
 // Each folder of the project as "name: file, file", joined by " | ".
@@ -261,19 +233,19 @@ TEST(GeneratorPackImport, FailuresNameTheFileAndWriteNothing)
 {
     inChild([](Fixture& f) {
         const QString missing = f.path("missing.gpdsc");
-        EXPECT_EQ(importError([&] { importGeneratorPack(missing); }),
+        EXPECT_EQ(messageOf([&] { importGeneratorPack(missing); }),
                   "Cannot open " + missing.toStdString() + " for reading");
 
         const QString broken = f.path("broken.gpdsc");
         ASSERT_TRUE(writeFile(broken, "<package>\n<generators></package>"));
-        const std::string message = importError([&] { importGeneratorPack(broken); });
+        const std::string message = messageOf([&] { importGeneratorPack(broken); });
         EXPECT_EQ(message.rfind(broken.toStdString() + ": ", 0), 0u) << message;
         EXPECT_NE(message.find(" line: 2 column: "), std::string::npos) << message;
 
         // No select: an empty device name that no fallback resolves.
         const QString unknown = f.path("unknown.gpdsc");
         ASSERT_TRUE(writeFile(unknown, "<package><generators><generator/></generators></package>"));
-        EXPECT_EQ(importError([&] { importGeneratorPack(unknown); }).rfind("Device  is not supported by ", 0), 0u);
+        EXPECT_EQ(messageOf([&] { importGeneratorPack(unknown); }).rfind("Device  is not supported by ", 0), 0u);
 
         EXPECT_FALSE(f.system->hasSolution());
         for (const char* name : {"missing", "broken", "unknown"})

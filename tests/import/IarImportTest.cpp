@@ -3,6 +3,7 @@
 
 #include "ARMProjectSystem.h"
 #include "HException.h"
+#include "ImportTestSupport.h"
 #include "MacroTable.h"
 #include "ProjectCreation.h"
 #include "ProjectElement.h"
@@ -25,69 +26,6 @@
 namespace {
 
 const QString kTestData = QStringLiteral(ZQ_TEST_DATA_DIR "/iar");
-
-bool writeFile(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    QDir().mkpath(to);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isSymLink())
-            continue;
-        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
-
-std::string exceptionMessage(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const HException& e) {
-        return e.message;
-    }
-    return "<no exception>";
-}
-
-// The probe library stays loaded for the rest of a process: whatever may load
-// it runs in a child so that other tests start from a process without it.
-void inChild(const std::function<void()>& body)
-{
-    fflush(stdout);
-    fflush(stderr);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        try {
-            body();
-        } catch (const HException& e) {
-            ADD_FAILURE() << "HException: " << e.message;
-        } catch (...) {
-            ADD_FAILURE() << "unexpected exception";
-        }
-        fflush(stdout);
-        _exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status)) << "child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "failures are reported above";
-}
 
 QString option(const QString& name, const QStringList& states)
 {
@@ -204,9 +142,7 @@ TEST(IarOptions, StatesMergeOverSettingsInDocumentOrder)
 struct IarProjectSystem : ::testing::Test {
     static void SetUpTestSuite()
     {
-        if (!systemMacroTable)
-            systemMacroTable = new MacroTable;
-        systemMacroTable->defineMacro(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_REZOVO_DIR), QString());
+        defineRezovoDir();
     }
 
     ARMProjectSystem system{QStringLiteral("$(RezovoDir)/targets/project_templates.xml"), QStringList(), false};
@@ -573,7 +509,7 @@ TEST_F(IarProjectSystem, FailuresNameTheFileAndWriteNothing)
             SCOPED_TRACE(row.file);
             const QString file = base + "/" + row.file;
             ASSERT_TRUE(writeFile(file, row.text));
-            const std::string message = exceptionMessage([&] {
+            const std::string message = messageOf([&] {
                 if (file.endsWith(".eww"))
                     importIarWorkspace(file);
                 else
@@ -587,7 +523,7 @@ TEST_F(IarProjectSystem, FailuresNameTheFileAndWriteNothing)
         // A member that fails after an earlier one was read leaves nothing either.
         ASSERT_TRUE(copyTree(kTestData + "/ws", base + "/late"));
         ASSERT_TRUE(writeFile(base + "/late/other/c.ewp", "<project>"));
-        EXPECT_NE(exceptionMessage([&] { importIarWorkspace(base + "/late/ws.eww"); }).find("/late/other/c.ewp: "),
+        EXPECT_NE(messageOf([&] { importIarWorkspace(base + "/late/ws.eww"); }).find("/late/other/c.ewp: "),
                   std::string::npos);
         EXPECT_FALSE(QFileInfo::exists(base + "/late/ws.qvProject"));
     });

@@ -120,9 +120,7 @@ TEST(ImportConsistency, EclipseKeilAndIarProjectsOfOneExample)
             const QString root = dir.path() + "/STM32CubeF0";
             for (const QString& part : {QStringLiteral("Drivers"), QStringLiteral("Utilities"), QString(kExample)})
                 EXPECT_TRUE(copyTree(corpus + '/' + part, root + '/' + part)) << part.toStdString();
-            if (!systemMacroTable)
-                systemMacroTable = new MacroTable;
-            systemMacroTable->defineMacro("RezovoDir", QStringLiteral(ZQ_REZOVO_DIR), QString());
+            defineRezovoDir();
             ProjectSystem* system = createArmProjectSystem(
                 QStringLiteral("$(RezovoDir)/targets/project_templates.xml"), QStringList(), false);
             g_projectSystem = system;

@@ -79,22 +79,13 @@ QString group(const QString& name, const std::vector<std::pair<int, QString>>& f
     return xml + "</Files></Group>";
 }
 
-bool writeFile(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
 struct Fixture {
     QTemporaryDir dir;
     ProjectSystem* system = nullptr;
 
     explicit Fixture(const QString& templates)
     {
-        if (!systemMacroTable)
-            systemMacroTable = new MacroTable;
-        systemMacroTable->defineMacro("RezovoDir", QStringLiteral(ZQ_REZOVO_DIR), QString());
+        defineRezovoDir();
         system = createArmProjectSystem(templates, QStringList(), false);
         g_projectSystem = system;
     }
@@ -141,29 +132,10 @@ struct Fixture {
 // Runs the body with a fresh project system in a forked child.
 void inChild(const std::function<void(Fixture&)>& body, const QString& templates = kInstalledTemplates)
 {
-    const int status = waitChild(forkChild([&] {
-        alarm(120);
-        try {
-            Fixture fixture(templates);
-            body(fixture);
-        } catch (const HException& e) {
-            ADD_FAILURE() << "HException: " << e.message;
-        } catch (...) {
-            ADD_FAILURE() << "unexpected exception";
-        }
-        return ::testing::Test::HasFailure() ? 1 : 0;
-    }));
-    EXPECT_EQ(status, 0) << "failures are reported above";
-}
-
-std::string importError(const std::function<void()>& run)
-{
-    try {
-        run();
-    } catch (const HException& e) {
-        return e.message;
-    }
-    return "<no exception>";
+    ::inChild([&] {
+        Fixture fixture(templates);
+        body(fixture);
+    });
 }
 
 ProjectElement* findFolder(ProjectElement* project, const QString& name)
@@ -486,12 +458,12 @@ TEST(KeilImport, FailuresNameTheFileAndWriteNothing)
 {
     inChild([](Fixture& f) {
         const QString missing = f.path("Missing.uvprojx");
-        EXPECT_EQ(importError([&] { importKeilProject(missing, "Keil ARMCC"); }),
+        EXPECT_EQ(messageOf([&] { importKeilProject(missing, "Keil ARMCC"); }),
                   "Cannot open " + missing.toStdString() + " for reading");
 
         const QString broken = f.path("Broken.uvprojx");
         ASSERT_TRUE(writeFile(broken, "<Project><Targets><Target>\n<TargetName>x</Target>"));
-        const std::string brokenMessage = importError([&] { importKeilProject(broken, "Keil ARMCC"); });
+        const std::string brokenMessage = messageOf([&] { importKeilProject(broken, "Keil ARMCC"); });
         EXPECT_EQ(brokenMessage.rfind(broken.toStdString() + ": ", 0), 0u) << brokenMessage;
         EXPECT_NE(brokenMessage.find(" line: 2 column: "), std::string::npos) << brokenMessage;
 
@@ -499,7 +471,7 @@ TEST(KeilImport, FailuresNameTheFileAndWriteNothing)
         TargetSpec target = kDebugTarget;
         target.values[0].second = "NoSuchDevice";
         ASSERT_TRUE(writeFile(unknown, keilProject({target})));
-        EXPECT_EQ(importError([&] { importKeilProject(unknown, "Keil ARMCC"); }).rfind(
+        EXPECT_EQ(messageOf([&] { importKeilProject(unknown, "Keil ARMCC"); }).rfind(
                       "Device NoSuchDevice is not supported by ", 0),
                   0u);
 
@@ -508,7 +480,7 @@ TEST(KeilImport, FailuresNameTheFileAndWriteNothing)
         ASSERT_TRUE(writeFile(f.path("W.uvmpw"), "<ProjectWorkspace><project><PathAndName>Good.uvprojx</PathAndName>"
                                                  "</project><project><PathAndName>Sub\\Gone.uvprojx</PathAndName>"
                                                  "</project></ProjectWorkspace>"));
-        EXPECT_EQ(importError([&] { importKeilWorkspace(f.path("W.uvmpw"), "Keil ARMCC"); }),
+        EXPECT_EQ(messageOf([&] { importKeilWorkspace(f.path("W.uvmpw"), "Keil ARMCC"); }),
                   "Cannot open " + f.path("Sub/Gone.uvprojx").toStdString() + " for reading");
 
         EXPECT_FALSE(f.system->hasSolution());

@@ -1,6 +1,7 @@
 // A full rebuild of 200 small C files through the build items and the
 // scheduler, over 1, 2, 4 and as many slots as the machine has cores; each
-// run reports its speed-up over one slot.
+// run reports its speed-up over one slot. The same with sleeping commands
+// shows the scheduler's own share.
 #include "BenchProject.h"
 #include "BuildItems.h"
 #include "KelmarqBuilder.h"
@@ -21,8 +22,22 @@ namespace {
 
 using namespace bench;
 
-// The project of kFiles sources.
+// The project of kFiles sources. Sleeping, each compile is a quarter-second
+// sleep instead, so only the scheduler's overlap of children is measured,
+// not what the machine can give to many compilers at once.
 struct Workspace : BenchProject {
+    explicit Workspace(bool sleeping)
+    {
+        if (!sleeping)
+            return;
+        const auto set = [this](const PropertyClass* option, const QString& value) {
+            system.setProperty(project, option->name(), QStringLiteral("Common"), value);
+        };
+        set(system.external_c_compile_command,
+            QStringLiteral("sh -c \"sleep 0.25; : > \\\"\\$0\\\"\" $(TargetPath)"));
+        set(system.external_link_command, QStringLiteral("sh -c \": > \\\"\\$0\\\"\" $(TargetPath)"));
+    }
+
     // A rebuild over the given slots, the first slot's builder as idler.
     bool build(int slotCount)
     {
@@ -39,10 +54,11 @@ struct Workspace : BenchProject {
     }
 };
 
-// Seconds per rebuild by slot count, for the speed-up of the later runs.
-std::map<int, double>& secondsBySlots()
+// Seconds per rebuild by kind and slot count, for the speed-up of the later
+// runs.
+std::map<std::pair<bool, int>, double>& secondsBySlots()
 {
-    static std::map<int, double> seconds;
+    static std::map<std::pair<bool, int>, double> seconds;
     return seconds;
 }
 
@@ -52,11 +68,11 @@ double loadAverage()
     return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
-void BM_RebuildOverSlots(benchmark::State& state)
+void rebuildOverSlots(benchmark::State& state, bool sleeping)
 {
     using Clock = std::chrono::steady_clock;
     const int slotCount = static_cast<int>(state.range(0));
-    Workspace workspace;
+    Workspace workspace(sleeping);
     // The builders print progress lines of their own; keep them out of the
     // benchmark's table.
     fflush(stdout);
@@ -79,15 +95,25 @@ void BM_RebuildOverSlots(benchmark::State& state)
         return;
     }
     seconds /= static_cast<double>(state.iterations());
-    secondsBySlots()[slotCount] = seconds;
+    secondsBySlots()[{sleeping, slotCount}] = seconds;
     state.counters["slots"] = slotCount;
     state.counters["rebuild_s"] = seconds;
     state.counters["load"] = loadAverage();
-    const auto one = secondsBySlots().find(1);
+    const auto one = secondsBySlots().find({sleeping, 1});
     if (one != secondsBySlots().end()) {
         state.counters["speedup"] = one->second / seconds;
         state.counters["efficiency"] = one->second / seconds / slotCount;
     }
+}
+
+void BM_RebuildOverSlots(benchmark::State& state)
+{
+    rebuildOverSlots(state, false);
+}
+
+void BM_SleepingItemsOverSlots(benchmark::State& state)
+{
+    rebuildOverSlots(state, true);
 }
 
 void slotCounts(benchmark::internal::Benchmark* benchmark)
@@ -102,4 +128,5 @@ void slotCounts(benchmark::internal::Benchmark* benchmark)
 } // namespace
 
 BENCHMARK(BM_RebuildOverSlots)->Apply(slotCounts)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SleepingItemsOverSlots)->Apply(slotCounts)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -50,6 +50,32 @@ void moveTo(int fd, int target)
         dup2(fd, target);
 }
 
+// vfork: no copy of the caller's pages, which makes starting a child from a
+// large process cheap. The child only moves descriptors, changes directory
+// and executes; it touches no memory of the parent. Every descriptor of ours
+// is close-on-exec; only the given ones become 1 and 2, the files after the
+// pipes.
+pid_t startChild(char *const *argv, const char *directory, int outPipe, int errPipe, int outFile, int errFile)
+{
+    const pid_t pid = vfork();
+    if (pid == 0) {
+        if (outPipe >= 0)
+            moveTo(outPipe, 1);
+        if (errPipe >= 0)
+            moveTo(errPipe, 2);
+        if (outFile >= 0)
+            moveTo(outFile, 1);
+        if (errFile >= 0)
+            moveTo(errFile, 2);
+        // Running a command in the wrong directory could harm files there.
+        if (directory && chdir(directory) != 0)
+            _exit(255);
+        execvp(argv[0], argv);
+        _exit(255);
+    }
+    return pid;
+}
+
 void closeFd(int &fd)
 {
     if (fd >= 0)
@@ -161,8 +187,7 @@ int Process::execute(std::list<const char *> args, bool wait, const char *workin
     m_text[Out].clear();
     m_text[Err].clear();
     m_skipLineFeed[Out] = m_skipLineFeed[Err] = false;
-    if (workingDir && !*workingDir)
-        workingDir = nullptr;
+    const char *const directory = workingDir && *workingDir ? workingDir : nullptr;
     if (args.empty() || !args.front()) {
         closeRedirections();
         return -1;
@@ -185,27 +210,8 @@ int Process::execute(std::list<const char *> args, bool wait, const char *workin
         return -1;
     }
 
-    // vfork: no copy of the caller's pages, which makes starting a child
-    // from a large process cheap. The child only moves descriptors, changes
-    // directory and executes; it touches no memory of the parent.
-    const char *const directory = workingDir;
-    const pid_t pid = vfork();
-    if (pid == 0) {
-        // Every descriptor of ours is close-on-exec; only 1 and 2 are moved.
-        if (capture) {
-            moveTo(out[1], 1);
-            moveTo(err[1], 2);
-        }
-        if (m_file[Out] >= 0)
-            moveTo(m_file[Out], 1);
-        if (m_file[Err] >= 0)
-            moveTo(m_file[Err], 2);
-        // Running a command in the wrong directory could harm files there.
-        if (directory && chdir(directory) != 0)
-            _exit(255);
-        execvp(argv[0], argv.data());
-        _exit(255);
-    }
+    const pid_t pid = startChild(argv.data(), directory, capture ? out[1] : -1, capture ? err[1] : -1,
+                                 m_file[Out], m_file[Err]);
 
     closeRedirections();
     closeFd(out[1]);

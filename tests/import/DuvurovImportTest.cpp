@@ -356,37 +356,7 @@ TEST(DuvurovOptionMappings, NxpAndRiscVLinkerOptions)
 // Whole imports through the ARM project system, the installed templates and
 // the probe library.
 
-struct ImportFixture : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        defineRezovoDir();
-    }
-
-    ARMProjectSystem system{QStringLiteral("$(RezovoDir)/targets/project_templates.xml"), QStringList(), false};
-    QTemporaryDir dir;
-
-    ImportFixture() { g_projectSystem = &system; }
-    ~ImportFixture() override
-    {
-        if (system.hasSolution())
-            system.closeSolution();
-        g_projectSystem = nullptr;
-    }
-
-    // Opens the saved solution and returns its project.
-    ProjectElement* reopen(const QString& solutionFile)
-    {
-        system.openSolution(solutionFile, nullptr, nullptr, nullptr);
-        EXPECT_TRUE(system.hasSolution());
-        if (!system.hasSolution())
-            return nullptr;
-        for (ProjectElement* child : system.solution()->childElements()) {
-            if (child->isProject())
-                return child;
-        }
-        return nullptr;
-    }
-
+struct ImportFixture : ArmImportTest {
     QString value(ProjectElement* project, const char* name, const QString& configuration)
     {
         return system.propertyValueByName(project, QLatin1String(name), configuration);

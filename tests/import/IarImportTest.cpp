@@ -139,43 +139,12 @@ TEST(IarOptions, StatesMergeOverSettingsInDocumentOrder)
 // Translation into properties of a bare project: no template, so every option
 // of the external toolchain lands on "External IAR".
 
-struct IarProjectSystem : ::testing::Test {
-    static void SetUpTestSuite()
-    {
-        defineRezovoDir();
-    }
-
-    ARMProjectSystem system{QStringLiteral("$(RezovoDir)/targets/project_templates.xml"), QStringList(), false};
-    QTemporaryDir dir;
-
-    IarProjectSystem() { g_projectSystem = &system; }
-    ~IarProjectSystem() override
-    {
-        if (system.hasSolution())
-            system.closeSolution();
-        g_projectSystem = nullptr;
-        commandLineDeviceName = nullptr;
-        importProjectChooser = nullptr;
-    }
-
+struct IarProjectSystem : ArmImportTest {
     // The element's own value for the configuration, or "<unset>".
     static QString own(ProjectElement* element, const QString& configuration, const QString& name)
     {
         QString value;
         return element->findPropertyValue(configuration, name, value, nullptr) ? value : QStringLiteral("<unset>");
-    }
-
-    ProjectElement* reopen(const QString& solutionFile)
-    {
-        system.openSolution(solutionFile, nullptr, nullptr, nullptr);
-        EXPECT_TRUE(system.hasSolution());
-        if (!system.hasSolution())
-            return nullptr;
-        for (ProjectElement* child : system.solution()->childElements()) {
-            if (child->isProject())
-                return child;
-        }
-        return nullptr;
     }
 
     // Folders and files below the element as "Folder/Sub/file" lines, with the

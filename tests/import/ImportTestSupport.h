@@ -1,7 +1,10 @@
 // Files, project trees and forked children for the importer tests.
 #pragma once
 
+#include "ARMProjectSystem.h"
 #include "MacroTable.h"
+#include "ProjectCreation.h"
+#include "ProjectElement.h"
 #include "TestSupport.h"
 
 #include <QByteArray>
@@ -10,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +59,39 @@ inline void defineRezovoDir()
         systemMacroTable = new MacroTable;
     systemMacroTable->defineMacro(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_REZOVO_DIR), QString());
 }
+
+// An ARM project system over the installed templates, the current project
+// system while the test runs, and a temporary directory.
+struct ArmImportTest : ::testing::Test {
+    static void SetUpTestSuite() { defineRezovoDir(); }
+
+    ArmImportTest() { g_projectSystem = &system; }
+    ~ArmImportTest() override
+    {
+        if (system.hasSolution())
+            system.closeSolution();
+        g_projectSystem = nullptr;
+        commandLineDeviceName = nullptr;
+        importProjectChooser = nullptr;
+    }
+
+    // Opens the saved solution and returns its first project.
+    ProjectElement* reopen(const QString& solutionFile)
+    {
+        system.openSolution(solutionFile, nullptr, nullptr, nullptr);
+        EXPECT_TRUE(system.hasSolution());
+        if (!system.hasSolution())
+            return nullptr;
+        for (ProjectElement* child : system.solution()->childElements()) {
+            if (child->isProject())
+                return child;
+        }
+        return nullptr;
+    }
+
+    ARMProjectSystem system{QStringLiteral("$(RezovoDir)/targets/project_templates.xml"), QStringList(), false};
+    QTemporaryDir dir;
+};
 
 // The probe library stays loaded for the rest of a process: whatever may load
 // it runs in a forked child, so other tests start from a process without it.

@@ -411,36 +411,35 @@ QString importDuvurovProject(const QString& projectFile)
 {
     resetImportState();
     DuvurovImport in;
-    in.system = g_projectSystem;
-    if (!in.system)
-        failImport(QStringLiteral("No project system to import ") + projectFile);
+    in.system = importProjectSystem(projectFile);
     in.projectDocument = loadDomDocument(projectFile);
     const QDomElement projectRoot = in.projectDocument.documentElement();
     in.projectName = childElementText(projectRoot, QStringLiteral("name"));
     in.projectDir = Path(projectFile).dirPath(false);
     in.solution = in.system->createSolution(QStringLiteral("project"), in.projectDir);
+    return runImport([&] {
+        const QString cprojectFile = in.projectDir + QStringLiteral("/.cproject");
+        in.cprojectDocument = loadDomDocument(cprojectFile);
+        const QDomNodeList modules = in.cprojectDocument.elementsByTagName(QStringLiteral("storageModule"));
+        const QDomNodeList configurations = in.cprojectDocument.elementsByTagName(QStringLiteral("configuration"));
+        for (int i = 0; i < configurations.size(); ++i) {
+            const QDomElement configuration = configurations.at(i).toElement();
+            if (configuration.hasAttribute(QStringLiteral("name")))
+                in.configurationNames.append(configuration.attribute(QStringLiteral("name")));
+        }
+        in.variables = readVariables(projectRoot);
+        in.links = findChildElements(findChildElement(projectRoot, QStringLiteral("linkedResources")),
+                                     QStringLiteral("link"));
 
-    const QString cprojectFile = in.projectDir + QStringLiteral("/.cproject");
-    in.cprojectDocument = loadDomDocument(cprojectFile);
-    const QDomNodeList modules = in.cprojectDocument.elementsByTagName(QStringLiteral("storageModule"));
-    const QDomNodeList configurations = in.cprojectDocument.elementsByTagName(QStringLiteral("configuration"));
-    for (int i = 0; i < configurations.size(); ++i) {
-        const QDomElement configuration = configurations.at(i).toElement();
-        if (configuration.hasAttribute(QStringLiteral("name")))
-            in.configurationNames.append(configuration.attribute(QStringLiteral("name")));
-    }
-    in.variables = readVariables(projectRoot);
-    in.links = findChildElements(findChildElement(projectRoot, QStringLiteral("linkedResources")),
-                                 QStringLiteral("link"));
+        for (int i = 0; i < modules.size(); ++i)
+            in.importModule(modules.at(i).toElement());
 
-    for (int i = 0; i < modules.size(); ++i)
-        in.importModule(modules.at(i).toElement());
+        // The source tree needs a project to hold its folders.
+        if (!in.project)
+            failImport(QStringLiteral("No executable build configuration in ") + cprojectFile);
 
-    // The source tree needs a project to hold its folders.
-    if (!in.project)
-        failImport(QStringLiteral("No executable build configuration in ") + cprojectFile);
+        importSourceTree(in.project, in.solution, in.projectDocument, in.cprojectDocument, in.variables, in.exclusions);
 
-    importSourceTree(in.project, in.solution, in.projectDocument, in.cprojectDocument, in.variables, in.exclusions);
-
-    return saveImportedSolution(in.solution, projectFile);
+        return saveImportedSolution(in.solution, projectFile);
+    });
 }

@@ -153,13 +153,14 @@ void resolve(ProjectSystem* system, ProjectElement* element, const QString& conf
                         awaitsListed = true;
                     continue;
                 }
-                if (!canBuildInParallel(system, project, c))
+                const bool fenced = !canBuildInParallel(system, project, c);
+                if (fenced)
                     appendBarrier(items);
                 resolve(system, project, c, flags, batch, batchSpecification, builder, idler, whole,
                         withDependencies, items, walk);
                 if (system->buildCancelled)
                     return;
-                if (!canBuildInParallel(system, project, c))
+                if (fenced)
                     appendBarrier(items);
                 ++expanded;
             }
@@ -179,14 +180,6 @@ void resolve(ProjectSystem* system, ProjectElement* element, const QString& conf
             appendItem(items, element, c, flags | BuildEndItem | BuildElementOnly);
         }
     }
-}
-
-ProjectElement* enclosing(ProjectElement* element, bool (ProjectElement::*test)() const)
-{
-    for (; element; element = element->parentElement())
-        if ((element->*test)())
-            return element;
-    return nullptr;
 }
 
 QString nameOrEmpty(ProjectElement* element)
@@ -280,8 +273,8 @@ QString composeBuildTitle(ProjectElement* element, const QString& configuration,
     QString title = buildTitleWord(flags) + QLatin1Char(' ');
     if (element && (element->isFolder() || element->isFile()))
         title += quoted(ProjectElement::name(element)) + QStringLiteral(" from project ");
-    ProjectElement* project = enclosing(element, &ProjectElement::isProject);
-    ProjectElement* solution = project ? enclosing(project->parentElement(), &ProjectElement::isSolution) : nullptr;
+    ProjectElement* project = ProjectSystem::enclosingProject(element);
+    ProjectElement* solution = ProjectSystem::enclosingSolution(project);
     title += quoted(nameOrEmpty(project)) + QStringLiteral(" from solution ") + quoted(nameOrEmpty(solution)) +
              QStringLiteral(" in configuration ") + quoted(configuration);
     return title;

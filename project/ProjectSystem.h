@@ -270,8 +270,9 @@ public:
     void clearDynamicFolderSettings(ProjectElement* element);
 
     // Tree operations.
-    ProjectElement* enclosingProject(ProjectElement* element);
-    ProjectElement* enclosingSolution(ProjectElement* element);
+    // The element itself or its nearest ancestor of that kind, or null.
+    static ProjectElement* enclosingProject(ProjectElement* element);
+    static ProjectElement* enclosingSolution(ProjectElement* element);
     ProjectElement* findProject(ProjectElement* element, const QString& name);
     // The first key under which the project is entered in the root solution's map.
     QString projectName(ProjectElement* project);

@@ -125,12 +125,13 @@ void XMLNode::appendChild(XMLNode *node)
     if (!m_firstChild) {
         m_firstChild = node;
     } else {
-        XMLNode *last = m_firstChild;
+        XMLNode *last = m_lastChild && m_lastChild->m_parent == this ? m_lastChild : m_firstChild;
         while (last->m_nextSibling)
             last = last->m_nextSibling;
         last->m_nextSibling = node;
     }
     node->m_parent = this;
+    m_lastChild = node;
 }
 
 void XMLNode::prependChild(XMLNode *node)
@@ -149,6 +150,8 @@ XMLNode *XMLNode::removeChild(XMLNode *node)
     for (XMLNode **link = &m_firstChild; *link; link = &(*link)->m_nextSibling) {
         if (*link == node) {
             *link = node->m_nextSibling;
+            if (m_lastChild == node)
+                m_lastChild = nullptr;
             return node->m_nextSibling;
         }
     }
@@ -164,6 +167,8 @@ void XMLNode::replaceChild(XMLNode *oldNode, XMLNode *newNode)
             *link = newNode;
             newNode->m_parent = oldNode->m_parent;
             newNode->m_nextSibling = oldNode->m_nextSibling;
+            if (m_lastChild == oldNode)
+                m_lastChild = newNode;
             return;
         }
     }

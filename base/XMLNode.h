@@ -51,5 +51,8 @@ private:
     XMLNode *m_parent = nullptr;
     XMLNode *m_nextSibling = nullptr;
     XMLNode *m_firstChild = nullptr;
+    // Where the last append ended: a hint that keeps appends from walking
+    // every child. Removing or replacing that child updates it.
+    XMLNode *m_lastChild = nullptr;
     int32_t m_line = 0;
 };

@@ -96,6 +96,39 @@ TEST(XmlModel, RemoveChildReturnsFollowingSibling)
     EXPECT_EQ(empty.removeChild(b), nullptr);
 }
 
+// Appends go after the real last child whatever happened at the end before:
+// that child removed and freed, replaced, followed by an inserted chain, or
+// the children read from text.
+TEST(XmlModel, AppendFindsTheEndAfterEveryChange)
+{
+    XMLElement parent(dup("p"));
+    parent.appendChild(new XMLElement(dup("a")));
+    XMLElement *b = new XMLElement(dup("b"));
+    parent.appendChild(b);
+    parent.removeChild(b);
+    delete b;
+    parent.appendChild(new XMLElement(dup("c")));
+    EXPECT_EQ(childNames(&parent), "ac");
+
+    XMLElement *c = dynamic_cast<XMLElement *>(parent.firstChild()->nextSibling());
+    parent.replaceChild(c, new XMLElement(dup("d")));
+    delete c;
+    parent.appendChild(new XMLElement(dup("e")));
+    EXPECT_EQ(childNames(&parent), "ade");
+
+    XMLElement *f = new XMLElement(dup("f"));
+    f->setNextSibling(new XMLElement(dup("g")));
+    XMLNode *e = parent.firstChild()->nextSibling()->nextSibling();
+    parent.insertAfter(e, f);
+    parent.appendChild(new XMLElement(dup("h")));
+    EXPECT_EQ(childNames(&parent), "adefgh");
+
+    XMLDocument document(0);
+    ASSERT_TRUE(document.parse("<p><a/><b/></p>"));
+    document.root()->appendChild(new XMLElement(dup("c")));
+    EXPECT_EQ(childNames(document.root()), "abc");
+}
+
 TEST(XmlModel, PrependReplaceAndInsertAfter)
 {
     XMLElement parent(dup("p"));

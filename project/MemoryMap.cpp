@@ -1,11 +1,11 @@
 #include "MemoryMap.h"
 
+#include "AtomicSave.h"
 #include "MacroExpansion.h"
 #include "Trace.h"
 
 #include <QByteArray>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -328,16 +328,9 @@ bool MemoryMap::save(const QString& path)
         ok = fclose(stream) == 0 && ok;
     swapImports();
 
-    // The file is replaced only once the whole text is written.
-    const QFileInfo info(file);
-    if (ok && info.exists() && !info.isWritable())
-        ok = false;
-    if (ok) {
-        QSaveFile out(file);
-        out.setDirectWriteFallback(true);
-        ok = out.open(QIODevice::WriteOnly) && out.write(bytes, static_cast<qint64>(length)) == qint64(length) &&
-             out.commit();
-    }
+    // The file is replaced only by a complete new one.
+    if (ok)
+        ok = saveFileAtomically(file, QByteArray(bytes, int(length)));
     free(bytes);
     if (!ok) {
         setError(("couldn't write " + file.toLocal8Bit()).constData(), 0);

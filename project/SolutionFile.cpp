@@ -1,5 +1,6 @@
 #include "SolutionFile.h"
 
+#include "AtomicSave.h"
 #include "BuildIdentity.h"
 #include "MacroExpansion.h"
 #include "ProjectElement.h"
@@ -7,7 +8,6 @@
 #include "SolutionOpen.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <cstdlib>
@@ -361,12 +361,6 @@ XMLElement* solutionElementToXml(ProjectSystem* system, XMLDocument& document, P
 bool saveXmlDocument(XMLDocument& document, const QString& path, int indentWidth, int lineWidth)
 {
     const QByteArray couldNotWrite = QByteArrayLiteral("couldn't write ") + path.toLocal8Bit();
-    const QFileInfo info(path);
-    // A file that could not be opened for writing in place is not replaced.
-    if (path.isEmpty() || (info.exists() && !info.isWritable())) {
-        document.setError(couldNotWrite.constData(), 0);
-        return false;
-    }
     char* text = nullptr;
     size_t size = 0;
     FILE* memory = open_memstream(&text, &size);
@@ -374,15 +368,13 @@ bool saveXmlDocument(XMLDocument& document, const QString& path, int indentWidth
         document.setError(couldNotWrite.constData(), 0);
         return false;
     }
-    const bool written = document.write(memory, indentWidth, lineWidth);
-    fclose(memory);
+    bool written = document.write(memory, indentWidth, lineWidth);
+    written = fclose(memory) == 0 && written;
     const QByteArray bytes(text, int(size));
     free(text);
 
-    // The new text goes to a temporary file that replaces the old one only
-    // when it is complete.
-    QSaveFile file(path);
-    if (!written || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // The old file is replaced only by a complete new one.
+    if (!written || !saveFileAtomically(path, bytes)) {
         document.setError(couldNotWrite.constData(), 0);
         return false;
     }

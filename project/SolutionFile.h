@@ -67,8 +67,8 @@ ProjectElement* readSolutionElement(ProjectSystem* system, const QString& direct
                                     ProjectFileNotFoundErrorHandler* notFound,
                                     ProjectLoadProgressInterface* progress);
 XMLElement* solutionElementToXml(ProjectSystem* system, XMLDocument& document, ProjectElement* element);
-// Writes the document to a new file beside path and renames it into place;
-// on failure the document's error text is "couldn't write <path>".
+// Writes the document to path with saveFileAtomically; on failure the old
+// file stays and the document's error text is "couldn't write <path>".
 bool saveXmlDocument(XMLDocument& document, const QString& path, int indentWidth, int lineWidth);
 // Program and arguments of a command text: spaces separate, double quotes group.
 QStringList splitCommandLine(const QString& command);

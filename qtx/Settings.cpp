@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "AtomicSave.h"
 #include "FileHelpers.h"
 #include "LockFile.h"
 #include "TextFileHelpers.h"
@@ -11,7 +12,6 @@
 #include <QXmlStreamReader>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -148,32 +148,7 @@ QByteArray settingsText(const SettingsMap& entries)
 // the previous file to ".bak", then ".new" into place.
 bool writeLocked(const Path& file, const SettingsMap& entries)
 {
-    const QString name = file.text();
-    const QString newFile = newName(file);
-    const QString backup = backupName(file);
-    {
-        QFile out(newFile);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        const QByteArray text = settingsText(entries);
-        const bool written = out.write(text) == text.size() && out.flush() && fsync(out.handle()) == 0;
-        out.close();
-        if (!written || out.error() != QFileDevice::NoError) {
-            removeFile(newFile);
-            return false;
-        }
-    }
-    if (exists(backup))
-        removeFile(backup);
-    if (exists(name))
-        renameFile(name, backup, false);
-    if (!renameFile(newFile, name, false)) {
-        // The previous file is still in place; the new text is not.
-        if (exists(name))
-            removeFile(newFile);
-        return false;
-    }
-    return true;
+    return saveFileAtomicallyLocked(file.text(), settingsText(entries), SaveBackup::Keep);
 }
 
 void makeFileDirectory(const Path& file)

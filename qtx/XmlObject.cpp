@@ -1,5 +1,6 @@
 #include "XmlObject.h"
 
+#include "AtomicSave.h"
 #include "HException.h"
 
 #include <QFile>
@@ -75,10 +76,8 @@ private:
 
 void writeTextFile(const QString& path, const QString& text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!saveFileAtomically(path, text.toLocal8Bit()))
         throw HException(QString(QStringLiteral("Cannot open ") + path + QStringLiteral(" for writing")).toStdString());
-    file.write(text.toLocal8Bit());
 }
 
 bool writeToFile(const Writer& writer, const QString& path, const QString& documentType,

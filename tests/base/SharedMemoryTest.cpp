@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -98,14 +99,16 @@ TEST_F(SharedMemorySemaphoreTest, PartnerProcessPostsWhileWeWait)
 {
     ASSERT_TRUE(sem.create(name.c_str(), 0));
     for (int tries : {500, -1}) {
+        // The child posts no sooner than a time both sides know, however late
+        // either of them runs after the fork.
+        const Clock::time_point posted = Clock::now() + std::chrono::milliseconds(20);
         const pid_t pid = forkChild([&] {
             sem_t *other = sem_open(name.c_str(), 0);
-            usleep(20000);
+            std::this_thread::sleep_until(posted);
             return other != SEM_FAILED && sem_post(other) == 0 ? 0 : 1;
         });
-        Clock::time_point start = Clock::now();
         EXPECT_TRUE(sem.wait(tries)) << tries;
-        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(15));
+        EXPECT_GE(Clock::now(), posted);
         EXPECT_EQ(waitChild(pid), 0);
     }
 }

@@ -1,4 +1,5 @@
 #include "LockFile.h"
+#include "LockHolder.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -18,20 +19,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(temp.isValid()); }
 
     QString at(const QString& name) const { return temp.path() + "/" + name; }
-
-    // A child that takes the lock, reports it, and keeps it until released.
-    pid_t holdInChild(const QString& path, PipeSignal& locked, PipeSignal& release)
-    {
-        return forkChild([&] {
-            QTx::LockFile lock(path);
-            if (!lock.tryLock())
-                return 1;
-            locked.raise();
-            release.wait();
-            lock.unlock();
-            return 0;
-        });
-    }
 
     QTemporaryDir temp;
 };
@@ -74,7 +61,7 @@ TEST_F(LockFileTest, OtherProcessHoldingMakesLockGiveUpAfterTimeout)
 {
     const QString path = at("held.lck");
     PipeSignal locked, release;
-    const pid_t child = holdInChild(path, locked, release);
+    const pid_t child = forkLockHolder(path, locked, release);
     ASSERT_TRUE(locked.wait());
 
     QTx::LockFile lock(path);
@@ -108,7 +95,7 @@ TEST_F(LockFileTest, WaiterTakesTheLockOnceTheHolderReleases)
 {
     const QString path = at("wait.lck");
     PipeSignal locked, release;
-    const pid_t child = holdInChild(path, locked, release);
+    const pid_t child = forkLockHolder(path, locked, release);
     ASSERT_TRUE(locked.wait());
 
     const pid_t releaser = forkChild([&] {

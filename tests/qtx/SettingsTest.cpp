@@ -1,7 +1,8 @@
 #include "Settings.h"
 #include "QtTestSupport.h"
 
-#include "LockFile.h"
+#include "LockHolder.h"
+#include "SmallFileSystem.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -435,14 +436,7 @@ TEST_F(SettingsTest, LockHeldByAnotherProcessKeepsChangesPending)
     store.setValue("k", "2");
 
     PipeSignal locked, release;
-    const pid_t holder = forkChild([&] {
-        QTx::LockFile lock(name + ".lck");
-        if (!lock.tryLock())
-            return 1;
-        locked.raise();
-        release.wait();
-        return 0;
-    });
+    const pid_t holder = forkLockHolder(name + ".lck", locked, release);
     ASSERT_TRUE(locked.wait());
     const QByteArray before = contents(name);
     const auto start = std::chrono::steady_clock::now();
@@ -505,6 +499,40 @@ TEST_F(SettingsTest, ProcessesWritingAtOnceKeepEachOthersKeys)
     }
     EXPECT_EQ(fileValues(), expected);
     expectNoCompanions();
+}
+
+TEST(SettingsFullDisk, FailedSaveKeepsTheFileAndThePendingChanges)
+{
+    SmallFileSystem disk(512);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNotMounted();
+    const QString name = disk.path() + "/settings.xml";
+    Settings store;
+    store.setFile(Path(name));
+    store.setValue("k", "1");
+    ASSERT_TRUE(store.save());
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+
+    store.setValue("k", QString(100000, 'x'));
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(store.save());
+    EXPECT_FALSE(store.sync());
+    EXPECT_TRUE(store.isModified());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved);
+    file.close();
+    EXPECT_FALSE(QFile::exists(name + ".new"));
+    EXPECT_FALSE(QFile::exists(name + ".lck"));
+
+    disk.drain();
+    EXPECT_FALSE(store.sync());
+    EXPECT_FALSE(store.isModified());
+    SettingsMap entries;
+    ASSERT_TRUE(Settings::read(Path(name), entries));
+    EXPECT_EQ(entries.value("k").value.size(), 100000);
 }
 
 } // namespace

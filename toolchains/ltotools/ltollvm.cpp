@@ -28,7 +28,9 @@ struct LtoLibrary {
 
     const char* (*errorMessage)();
     Module (*moduleCreate)(const char*);
+    void (*moduleDispose)(Module);
     CodeGenerator (*codegenCreate)();
+    void (*codegenDispose)(CodeGenerator);
     bool (*addModule)(CodeGenerator, Module);
     bool (*setPicModel)(CodeGenerator, int);
     void (*setCpu)(CodeGenerator, const char*);
@@ -45,7 +47,9 @@ struct LtoLibrary {
         }
         return bind(handle, "lto_get_error_message", errorMessage, error) &&
                bind(handle, "lto_module_create", moduleCreate, error) &&
+               bind(handle, "lto_module_dispose", moduleDispose, error) &&
                bind(handle, "lto_codegen_create", codegenCreate, error) &&
+               bind(handle, "lto_codegen_dispose", codegenDispose, error) &&
                bind(handle, "lto_codegen_add_module", addModule, error) &&
                bind(handle, "lto_codegen_set_pic_model", setPicModel, error) &&
                bind(handle, "lto_codegen_set_cpu", setCpu, error) &&
@@ -62,6 +66,25 @@ private:
             error = std::string("missing ") + name;
         return function != nullptr;
     }
+};
+
+// Owns the code generator and the modules; the compiled object belongs to
+// the code generator, so it is written out before they go.
+struct LtoObjects {
+    explicit LtoObjects(const LtoLibrary& lto) : lto(lto) {}
+    ~LtoObjects()
+    {
+        for (LtoLibrary::Module module : modules)
+            lto.moduleDispose(module);
+        if (generator)
+            lto.codegenDispose(generator);
+    }
+    LtoObjects(const LtoObjects&) = delete;
+    LtoObjects& operator=(const LtoObjects&) = delete;
+
+    const LtoLibrary& lto;
+    LtoLibrary::CodeGenerator generator = nullptr;
+    std::vector<LtoLibrary::Module> modules;
 };
 
 const int kStaticRelocationModel = 0;
@@ -124,11 +147,15 @@ int main(int argc, char** argv)
         options.push_back(option.c_str());
     if (!options.empty())
         lto.setOptions(options.data(), static_cast<int>(options.size()));
-    LtoLibrary::CodeGenerator generator = lto.codegenCreate();
+    LtoObjects objects(lto);
+    objects.generator = lto.codegenCreate();
+    const LtoLibrary::CodeGenerator generator = objects.generator;
     if (!generator)
         return fail(lto.errorMessage());
     for (const std::string& path : bitcode) {
         LtoLibrary::Module module = lto.moduleCreate(path.c_str());
+        if (module)
+            objects.modules.push_back(module);
         if (!module || lto.addModule(generator, module))
             return fail(path + ": " + lto.errorMessage());
     }

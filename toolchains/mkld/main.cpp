@@ -9,8 +9,9 @@
 
 #include "LinkerScriptGenerator.h"
 
+#include "AtomicSave.h"
+
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -96,9 +97,8 @@ int main(int argc, char* argv[])
     if (script.isEmpty())
         return failure(generator.errorText);
 
-    QSaveFile out(scriptFile);
-    const QByteArray bytes = script.toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        return failure(QStringLiteral("cannot write ") + scriptFile);
+    QString reason;
+    if (!saveFileAtomically(scriptFile, script.toUtf8(), SaveBackup::None, &reason))
+        return failure(QStringLiteral("cannot write ") + scriptFile + QStringLiteral(": ") + reason);
     return 0;
 }

@@ -1,9 +1,72 @@
 #include "ImporterHelpers.h"
 
+#include "AtomicSave.h"
 #include "HException.h"
+#include "ProjectCreation.h"
 #include "ProjectSystem.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A file the import wrote; one that replaced an earlier file keeps that as
+// its ".bak" until the import succeeds.
+struct Replaced {
+    QString path;
+    bool existed = false;
+};
+
+QString backupOf(const QString& path)
+{
+    return path + QStringLiteral(".bak");
+}
+
+// Renames need no space, so the earlier files come back on a full disk too.
+void restore(const QList<Replaced>& replaced)
+{
+    for (const Replaced& file : replaced) {
+        if (!file.existed)
+            QFile::remove(file.path);
+        else
+            ::rename(QFile::encodeName(backupOf(file.path)).constData(), QFile::encodeName(file.path).constData());
+    }
+}
+
+void dropBackups(const QList<Replaced>& replaced)
+{
+    for (const Replaced& file : replaced) {
+        if (file.existed)
+            QFile::remove(backupOf(file.path));
+    }
+}
+
+// Writes the pending files and empties the list; returns what they replaced.
+QList<Replaced> writePendingFiles()
+{
+    const QMap<QString, QByteArray> files = pendingImportFiles;
+    pendingImportFiles.clear();
+    QList<Replaced> replaced;
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        const Replaced file{it.key(), QFileInfo(it.key()).isFile()};
+        QString reason;
+        if (!saveFileAtomically(file.path, it.value(), file.existed ? SaveBackup::Keep : SaveBackup::None,
+                                &reason)) {
+            restore(replaced);
+            failImport(QStringLiteral("Cannot write ") + file.path + QStringLiteral(": ") + reason);
+        }
+        replaced.append(file);
+    }
+    return replaced;
+}
+
+} // namespace
 
 void failImport(const QString& message)
 {
@@ -19,11 +82,20 @@ ProjectSystem* importProjectSystem(const QString& importedFile)
 
 QString saveImportedSolution(ProjectElement* solution, const QString& importedFile)
 {
-    if (!g_projectSystem->writeSolutionFile(solution))
+    const QList<Replaced> replaced = writePendingFiles();
+    if (!g_projectSystem->writeSolutionFile(solution)) {
+        restore(replaced);
         failImport(QStringLiteral("Cannot write the solution file of ") + importedFile);
+    }
+    dropBackups(replaced);
     const QString path = g_projectSystem->absoluteFilePath(solution, QStringLiteral("Common"));
     g_projectSystem->closeSolution();
     return path;
+}
+
+void writePendingImportFiles()
+{
+    dropBackups(writePendingFiles());
 }
 
 QString runImport(const std::function<QString()>& import)
@@ -31,6 +103,7 @@ QString runImport(const std::function<QString()>& import)
     try {
         return import();
     } catch (...) {
+        pendingImportFiles.clear();
         if (g_projectSystem && g_projectSystem->hasSolution())
             g_projectSystem->closeSolution();
         throw;
@@ -39,9 +112,17 @@ QString runImport(const std::function<QString()>& import)
 
 QDomDocument loadDomDocument(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file: opening a named pipe or a device must not block.
+    QFile file;
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status;
+    if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        fcntl(descriptor, F_SETFL, O_RDONLY) != 0 ||
+        !file.open(descriptor, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        if (descriptor >= 0)
+            ::close(descriptor);
         failImport(QStringLiteral("Cannot open ") + path + QStringLiteral(" for reading"));
+    }
     QDomDocument document;
     QString error;
     int line = 0;

@@ -42,10 +42,15 @@ QString& normalizeSlashes(QString& path);
 // The project system imports build into; throws when there is none.
 ProjectSystem* importProjectSystem(const QString& importedFile);
 
-// Writes the solution, closes it and returns its file's path; throws when it
-// cannot be written.
+// Writes the files the import keeps beside its solution (pendingImportFiles)
+// and the solution, closes it and returns its file's path. Each file is
+// replaced only by its complete new text; when one cannot be written, those
+// already replaced get their old text back and HException names it.
 QString saveImportedSolution(ProjectElement* solution, const QString& importedFile);
 
+// Writes and empties pendingImportFiles as saveImportedSolution does.
+void writePendingImportFiles();
+
 // Runs an import into the open solution; when it throws, the solution is
-// closed unsaved and the exception goes on.
+// closed unsaved, the pending files are dropped and the exception goes on.
 QString runImport(const std::function<QString()>& import);

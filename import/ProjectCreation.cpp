@@ -19,6 +19,7 @@ QString lastImportDevice;
 QString lastImportCore;
 QString lastImportTemplate;
 bool importPropertiesPending = false;
+QMap<QString, QByteArray> pendingImportFiles;
 
 namespace {
 
@@ -128,6 +129,7 @@ void resetImportState()
     lastImportCore.clear();
     lastImportTemplate.clear();
     importPropertiesPending = true;
+    pendingImportFiles.clear();
 }
 
 bool importProject(QString& deviceName, ProjectElement* solution, ProjectElement* project,

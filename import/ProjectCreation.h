@@ -2,6 +2,8 @@
 // Project creation for a target device: resolves the device through the probe
 // library, instantiates a project template for it and writes its properties.
 
+#include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +35,9 @@ extern QString lastImportDevice;
 extern QString lastImportCore;
 extern QString lastImportTemplate;
 extern bool importPropertiesPending;
+// Files the import writes beside its solution (placement files), by path:
+// saved with the solution when the import succeeds, dropped when it fails.
+extern QMap<QString, QByteArray> pendingImportFiles;
 
 // Starts an import command.
 void resetImportState();

@@ -1,16 +1,20 @@
 // The edition linker's stand-in: real links of ARM objects through the
 // placement files that the linker-script converter writes from corpus scripts.
 
+#include "ImporterHelpers.h"
 #include "LinkerScript.h"
+#include "ProjectCreation.h"
 
 #include "../project/TestProjectSystem.h"
 #include "QtTestSupport.h"
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QPair>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -92,14 +96,30 @@ struct Workspace {
         ASSERT_TRUE(writeTextFile(path(QStringLiteral("link.ind")), libraries));
     }
 
-    // Converts a corpus linker script; returns the placement file's name.
+    // Converts linker scripts read one after the other (scripts beside the
+    // last are at hand for its INCLUDEs); returns the placement file's name.
+    QString convert(const QStringList& scripts, bool stm32Layout = true)
+    {
+        QStringList names;
+        for (const QFileInfo& sibling : QDir(QFileInfo(scripts.last()).absolutePath()).entryInfoList({"*.ld"}))
+            copy(sibling.absoluteFilePath());
+        for (const QString& script : scripts)
+            names.append(copy(script));
+        convertLinkerScripts(stm32Layout, project, QStringLiteral("Internal"), dir.path(), names);
+        writePendingImportFiles();
+        return names.last().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".icf");
+    }
     QString convert(const QString& script, bool stm32Layout = true)
     {
-        const QString name = QFileInfo(script).fileName();
+        return convert(QStringList{script}, stm32Layout);
+    }
+
+    QString copy(const QString& file)
+    {
+        const QString name = QFileInfo(file).fileName();
         QFile::remove(path(name));
-        EXPECT_TRUE(QFile::copy(script, path(name))) << script.toStdString();
-        convertLinkerScript(stm32Layout, project, QStringLiteral("Internal"), dir.path(), name);
-        return name.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".icf");
+        EXPECT_TRUE(QFile::copy(file, path(name))) << file.toStdString();
+        return name;
     }
 
     // The edition linker's command line as the link step writes it.
@@ -281,6 +301,191 @@ TEST(ZarqinLd, EveryCorpusPlacementFileLinks)
             const Outcome linked = w.link(icf);
             ASSERT_EQ(linked.status, 0) << linked.err.toStdString();
             EXPECT_EQ(sections(w.path("out/app.elf"))[".isr_vector"].vma, region.captured(1).toULongLong(nullptr, 16));
+        }
+    }
+}
+
+// Scripts of the corpus that the projects link together with others.
+const char* const kScriptGroups[][8] = {
+    {"cdt-projects/eclipse-demo-projects/f4discovery-blinky-micro-os-plus/ldscripts/", "mem.ld", "libs.ld",
+     "sections.ld", nullptr},
+    {"cdt-projects/STM32F103C8-STM32CubeMX-GnuARMEclipse/ldscripts/", "mem.ld", "libs.ld", "sections.ld", nullptr},
+    {"cdt-projects/kinetis-K60-smartCar-using-pid/ldscripts/", "mem.ld", "libs.ld", "sections.ld", nullptr},
+    {"cdt-projects/altshuler-Atollic/Atollic/Mirror/", "stm32_flash_bootable.ld", "bootloaderrequest.ld",
+     "appinfo.ld", "factoryinfo.ld", "bootinfo.ld", "bootparam.ld", "flash_checksum.ld"},
+};
+
+// Every script of the corpus, or group of scripts linked together, whose
+// conversion succeeds; those that only make sense in a group fail alone.
+QList<QStringList> corpusLinks()
+{
+    QList<QStringList> links;
+    QDirIterator it(QStringLiteral(ZQ_CORPUS_DIR), {QStringLiteral("*.ld")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    QStringList scripts;
+    while (it.hasNext())
+        scripts.append(it.next());
+    scripts.sort();
+    static const QRegularExpression part(
+        QStringLiteral("/(mem|libs|sections|appinfo|bootinfo|bootloaderrequest|bootparam|factoryinfo|"
+                       "flash_checksum|MKL25Z128xxx4_ProtoThreads_Debug_library|"
+                       "MKL25Z128xxx4_ProtoThreads_Debug_memory)\\.ld$"));
+    for (const QString& script : qAsConst(scripts)) {
+        if (!part.match(script).hasMatch())
+            links.append({script});
+    }
+    for (const auto& group : kScriptGroups) {
+        QStringList paths;
+        for (int i = 1; i < 8 && group[i]; ++i)
+            paths.append(QStringLiteral(ZQ_CORPUS_DIR "/") + QLatin1String(group[0]) + QLatin1String(group[i]));
+        links.append(paths);
+    }
+    return links;
+}
+
+// Every placement file converted from the corpus is one zarqin-ld accepts:
+// an empty program links through it.
+TEST(ZarqinLd, EveryCorpusScriptConvertsToAnAcceptedPlacementFile)
+{
+    if (!haveTools())
+        GTEST_SKIP() << "zarqin-ld or arm-none-eabi-gcc is missing";
+    Workspace w;
+    ASSERT_EQ(run(QStringLiteral("arm-none-eabi-as"), {QStringLiteral("-o"), QStringLiteral("empty.o"),
+                                                       QStringLiteral("/dev/null")},
+                  w.dir.path())
+                  .status,
+              0);
+    const QList<QStringList> links = corpusLinks();
+    ASSERT_FALSE(links.isEmpty()) << "no corpus";
+    for (const QStringList& link : links) {
+        for (const bool stm32Layout : {false, true}) {
+            SCOPED_TRACE(link.join(QLatin1Char(' ')).toStdString() + (stm32Layout ? " (STM32 layout)" : ""));
+            QString icf;
+            const std::string failure = messageOf([&] { icf = w.convert(link, stm32Layout); });
+            // The STM32 layout ends the stack at _estack, which only STM32 scripts assign.
+            if (failure.find("_estack, the end of the stack, is never assigned") != std::string::npos && stm32Layout)
+                continue;
+            ASSERT_EQ(failure, "(no exception)");
+            QFile::remove(w.path("out.elf"));
+            const Outcome linked = run(kZarqinLd,
+                                       {QStringLiteral("-T") + icf, QStringLiteral("-o"), QStringLiteral("out.elf"),
+                                        QStringLiteral("empty.o")},
+                                       w.dir.path(), w.environment);
+            EXPECT_EQ(linked.status, 0) << linked.err.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(w.path("out.elf")));
+        }
+    }
+}
+
+// The symbols the placement file defines have the values GNU ld gives them
+// from the original scripts, for a program with code, data and zeroed data.
+TEST(ZarqinLd, SymbolValuesAgreeWithGnuLd)
+{
+    if (!haveTools())
+        GTEST_SKIP() << "zarqin-ld or arm-none-eabi-gcc is missing";
+    Workspace w;
+    ASSERT_TRUE(writeTextFile(w.path("program.c"), "int zeroed; int one = 1; void f(void) {}\n"));
+    ASSERT_EQ(run(QStringLiteral("arm-none-eabi-gcc"),
+                  {QStringLiteral("-mcpu=cortex-m0"), QStringLiteral("-mthumb"), QStringLiteral("-c"),
+                   QStringLiteral("program.c"), QStringLiteral("-o"), QStringLiteral("program.o")},
+                  w.dir.path())
+                  .status,
+              0);
+    // GNU ld finds no place of its own for its interworking sections in a
+    // script without .text.
+    ASSERT_TRUE(writeTextFile(w.path("glue.lds"), "SECTIONS { .glue : { *(.glue_7*) *(.vfp11_veneer) *(.v4_bx) } }\n"));
+    // Scripts name the C library, for instance to discard its sections.
+    QStringList libraryDirectories;
+    for (const char* query : {"-print-file-name=libc.a", "-print-libgcc-file-name"}) {
+        const Outcome found = run(QStringLiteral("arm-none-eabi-gcc"), {QLatin1String(query)}, w.dir.path());
+        libraryDirectories << QStringLiteral("-L") + QFileInfo(found.out.trimmed()).absolutePath();
+    }
+    const QString data = QStringLiteral(ZQ_TEST_DATA_DIR "/ldscripts/");
+    QList<QPair<QStringList, bool>> links = {
+        {{data + "symbols.ld"}, false},      {{data + "regions.ld"}, false}, {{data + "early-symbol.ld"}, false},
+        {{data + "expression.ld"}, true},    {{data + "include.ld"}, false}, {{data + "sizes.ld"}, false},
+        {{data + "worked.ld"}, true},
+    };
+    for (const QStringList& link : corpusLinks()) {
+        if (!link.last().endsWith(QLatin1String("_Debug.ld")))
+            links.append({link, false});
+    }
+    static const QRegularExpression defined(QStringLiteral("^define symbol (\\w+) = "));
+    int compared = 0;
+    for (const auto& link : qAsConst(links)) {
+        SCOPED_TRACE(link.first.join(QLatin1Char(' ')).toStdString());
+        const QString icf = w.convert(link.first, link.second);
+        QStringList gnuArguments;
+        for (const QString& script : link.first)
+            gnuArguments << QStringLiteral("-T") + QFileInfo(script).fileName();
+        gnuArguments << QStringLiteral("-Tglue.lds") << QStringLiteral("-L") + w.dir.path() << libraryDirectories
+                     << QStringLiteral("-o")
+                     << QStringLiteral("gnu.elf") << QStringLiteral("program.o");
+        const Outcome gnu = run(QStringLiteral("arm-none-eabi-ld"), gnuArguments, w.dir.path());
+        ASSERT_EQ(gnu.status, 0) << gnu.err.toStdString();
+        const Outcome ours = run(kZarqinLd,
+                                 {QStringLiteral("-T") + icf, QStringLiteral("-o"), QStringLiteral("ours.elf"),
+                                  QStringLiteral("program.o")},
+                                 w.dir.path(), w.environment);
+        ASSERT_EQ(ours.status, 0) << ours.err.toStdString();
+
+        const QMap<QString, quint64> expected = symbols(w.path("gnu.elf"));
+        const QMap<QString, quint64> actual = symbols(w.path("ours.elf"));
+        for (const QString& line : QString::fromLatin1(readTextFile(w.path(icf))).split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch match = defined.match(line);
+            // GNU ld leaves out PROVIDEd symbols nothing refers to.
+            if (!match.hasMatch() || !expected.contains(match.captured(1)))
+                continue;
+            EXPECT_EQ(actual.value(match.captured(1), ~0ull), expected.value(match.captured(1))) << line.toStdString();
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 40);
+}
+
+// Start-up code of the GNU ARM Eclipse templates takes the vector table's
+// address and the heap's bounds from symbols its scripts set inside SECTIONS,
+// which no placement file carries: zarqin-ld provides them, after every
+// zeroed section when no heap block is placed.
+TEST(ZarqinLd, ProvidesTheStartupSymbolsOfVendorScripts)
+{
+    if (!haveTools())
+        GTEST_SKIP() << "zarqin-ld or arm-none-eabi-gcc is missing";
+    const QString kinetis = QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/kinetis-K60-smartCar-using-pid/ldscripts/");
+    const struct {
+        const char* name;
+        QStringList scripts;
+        bool stm32Layout;
+    } cases[] = {
+        {"heap block", {kCubeF0 + "STM32F0308-Discovery/Templates/SW4STM32/STM32F0308-Discovery/STM32F030R8Tx_FLASH.ld"},
+         true},
+        {"no heap block", {kinetis + "mem.ld", kinetis + "libs.ld", kinetis + "sections.ld"}, false},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        Workspace w;
+        ASSERT_NO_FATAL_FAILURE(w.prepare());
+        const Outcome linked = w.link(w.convert(t.scripts, t.stm32Layout),
+                                      {"-u__vectors_start", "-u_Heap_Begin", "-u_Heap_Limit"});
+        ASSERT_EQ(linked.status, 0) << linked.out.toStdString() << linked.err.toStdString();
+        const QString elf = w.path("out/app.elf");
+        const QMap<QString, Section> placed = sections(elf);
+        const QMap<QString, quint64> symbol = symbols(elf);
+        EXPECT_EQ(symbol["__vectors_start"], placed[".isr_vector"].vma);
+        EXPECT_GE(symbol["_Heap_Begin"], placed[".bss"].vma + placed[".bss"].size);
+        EXPECT_GT(symbol["_Heap_Limit"], symbol["_Heap_Begin"]);
+        if (placed.contains(".heap")) {
+            // The heap block's own bounds: it is aligned to 8.
+            EXPECT_EQ(symbol["_Heap_Begin"], (placed[".heap"].vma + 7) & ~quint64(7));
+            EXPECT_EQ(symbol["_Heap_Limit"], placed[".heap"].vma + placed[".heap"].size);
+        } else {
+            // The script sets the limit itself: the main stack's 1 KiB below the top of RAM.
+            EXPECT_EQ(symbol["_Heap_Limit"], 0x20010000u - 1024);
+            for (const Section& section : placed) {
+                if (section.vma >= 0x1fff0000 && section.vma < 0x20010000 && section.size > 0) {
+                    EXPECT_GE(symbol["_Heap_Begin"], section.vma + section.size);
+                }
+            }
         }
     }
 }

@@ -58,13 +58,17 @@ QStringList runtimeStartSymbols(const QString& block)
     if (block == QLatin1String("exidx"))
         return {QStringLiteral("__exidx_start")};
     if (block == QLatin1String("heap"))
-        return {QStringLiteral("end"), QStringLiteral("_end")};
+        return {QStringLiteral("end"), QStringLiteral("_end"), QStringLiteral("_Heap_Begin")};
     return {};
 }
 
 QStringList runtimeEndSymbols(const QString& block)
 {
-    return block == QLatin1String("exidx") ? QStringList{QStringLiteral("__exidx_end")} : QStringList();
+    if (block == QLatin1String("exidx"))
+        return {QStringLiteral("__exidx_end")};
+    if (block == QLatin1String("heap"))
+        return {QStringLiteral("_Heap_Limit")};
+    return {};
 }
 
 QString provide(const QString& name, const QString& value)
@@ -400,6 +404,10 @@ bool PlacementFile::flatten(const QList<Item>& items, QList<Piece>& pieces, QStr
                                                                            : Piece::Loaded;
             const bool kept = keep || m_keep.contains(item.name) || isTable(item.name);
             const QString input = QStringLiteral("*(%1)").arg(item.name);
+            // Start-up code points the vector table offset register here.
+            if (item.name == QLatin1String(".isr_vector"))
+                piece.lines << provide(QStringLiteral("__vectors_start"), QStringLiteral("."))
+                            << provide(QStringLiteral("__vectors_start__"), QStringLiteral("."));
             piece.lines.append(kept ? QStringLiteral("KEEP(%1)").arg(input) : input);
             if (item.name == QLatin1String(".bss"))
                 piece.lines.append(QStringLiteral("*(COMMON)"));
@@ -549,6 +557,8 @@ QString PlacementFile::linkerScript(const QString& entry, const QString& core)
     QString dataSection;
     QString bssSection;
     QString bssRegion;
+    // The last zeroed section in the region of ".bss": a heap without a block starts after it.
+    QString lastZeroSection;
     bool heapPlaced = false;
     bool stackPlaced = false;
     for (const Placement& placement : qAsConst(m_placements)) {
@@ -589,6 +599,8 @@ QString PlacementFile::linkerScript(const QString& entry, const QString& core)
                 bssSection = name;
                 bssRegion = placement.region;
             }
+            if (kind == Piece::Zero && !bssRegion.isEmpty() && placement.region == bssRegion)
+                lastZeroSection = name;
             if (names.contains(QLatin1String(".stack")))
                 stackPlaced = true;
             if (names.contains(QLatin1String(".heap")))
@@ -637,6 +649,8 @@ QString PlacementFile::linkerScript(const QString& entry, const QString& core)
         if (!heapPlaced) {
             define(QStringLiteral("end"), end);
             define(QStringLiteral("_end"), end);
+            define(QStringLiteral("_Heap_Begin"), QStringLiteral("ADDR(%1) + SIZEOF(%1)").arg(lastZeroSection));
+            define(QStringLiteral("_Heap_Limit"), QStringLiteral("ORIGIN(%1) + LENGTH(%1)").arg(bssRegion));
         }
         if (!stackPlaced)
             define(QStringLiteral("__stack_end__"), QStringLiteral("ORIGIN(%1) + LENGTH(%1)").arg(bssRegion));

@@ -6,3 +6,4 @@ MEMORY
 }
 _end = ORIGIN(RAM) + LENGTH(RAM);
 _rom_end = ORIGIN(ROM) + LENGTH(ROM);
+SECTIONS { .bss : { *(.bss) } > RAM }

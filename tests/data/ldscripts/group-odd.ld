@@ -7,4 +7,5 @@ SECTIONS
 {
   .text : { *(.text) } >FLASH
   .data : { *(.data) } >FLASH
+  .bss : { *(.bss) } >FLASH
 }

@@ -1,10 +1,5 @@
-/* Everything after INCLUDE is left unread. */
-INCLUDE mem.ld
-MEMORY
-{
-  RAM (xrw) : ORIGIN = 0x20000000, LENGTH = 8K
-}
-_Min_Stack_Size = 0x400;
+/* The regions come from the included script. */
+INCLUDE included-memory.ld
 STACK_SIZE = 0x400;
 SECTIONS
 {

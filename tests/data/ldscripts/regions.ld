@@ -1,4 +1,4 @@
-/* Length suffixes, attribute lists, a repeated region and lookups. */
+/* Length suffixes, attribute lists and lookups. */
 MEMORY
 {
   A (rx) : ORIGIN = 0x08000000, LENGTH = 512K
@@ -6,8 +6,9 @@ MEMORY
   C : ORIGIN = 0x10000000, LENGTH = 0x40000
   D (xrw) : ORIGIN = 0, LENGTH = 0K
   E (r) : ORIGIN = 0X60000000, LENGTH = 512M
-  F (w) : ORIGIN = 010, LENGTH = 1KM
-  A (rwx) : ORIGIN = 0x1, LENGTH = 4
+  F (w) : ORIGIN = 010, LENGTH = 1k
+  G (r!w) : ORIGIN = $30000000, LENGTH = 10h
 }
 top = ORIGIN(A) + LENGTH(A);
-z = LENGTH(Z) - 4;
+z = LENGTH(B) - 4;
+SECTIONS { .bss : { *(.bss) } > B }

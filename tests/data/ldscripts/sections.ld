@@ -3,6 +3,7 @@ MEMORY
   FLASH (rx) : ORIGIN = 0x00000000, LENGTH = 256K
   RAM (rwx) : ORIGIN = 0x20000000, LENGTH = 64K
 }
+REGION_ALIAS("CODE", FLASH);
 SECTIONS
 {
   .interrupts :
@@ -10,15 +11,14 @@ SECTIONS
     __VECTOR_TABLE = .;
     . = ALIGN(4);
     KEEP(*(.isr_vector))
-  } > FLASH
+  } > CODE
   .flash_config :
   {
     . = ABSOLUTE(0x400);
     *(.FlashConfig)
   } >FLASH
-  .decimal : { . = ABSOLUTE(1024); *(.Dec) } >FLASH
-  .symbolic : { . = ABSOLUTE(__start); *(.Sym) } >FLASH
-  .text : { KEEP(*(.init)) *(.text*) } >FLASH
+  .decimal : { . = ABSOLUTE(1024 + 4); *(.Dec) } >FLASH
+  .text : { KEEP(*(.init)) *(.text*) } >FLASH =0xff
   .rodata : { KEEP(*(.rodata)) } >FLASH
   .ARM.extab : { *(.ARM.extab*) } >FLASH
   .init_array : { KEEP(*(.init_array*)) } >FLASH
@@ -29,9 +29,8 @@ SECTIONS
   .pdata : { *(.pdata) } >RAM AT> FLASH
   .loose : { KEEP(*(.loose)) }
   .loose : { *(.loose2) } >RAM
-  .elsewhere : { *(.elsewhere) } >SDRAM
   .heap : { . += HEAP_SIZE; } >RAM
-  .stack : { . += STACK_SIZE; } >RAM
+  .stack:{. += STACK_SIZE;}>RAM
   ASSERT((. <= 0x20010000), "RAM overflow");
   /DISCARD/ : { libc.a(*) }
 }

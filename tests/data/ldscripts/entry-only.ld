@@ -1,1 +1,0 @@
-ENTRY(Reset_Handler)

@@ -1,6 +1,7 @@
 #pragma once
 // The device database of the stand-in probe library: real parts with their
-// core, byte order and first flash and RAM regions from the vendors' data.
+// core, byte order and first flash and RAM regions from the vendors' data. A
+// lower-case "x" in a part's name stands for any one letter or digit.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@ struct TwyreArmDevice {
     uint32_t flashSize;
     uint32_t ramStart;
     uint32_t ramSize;
+    bool generic;  // a bare core, found by its exact name only
 };
 
 const TwyreArmDevice* twyreArmDevices();

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -124,11 +125,18 @@ uint32_t linkerNumber(const std::string& number, const std::string& unit)
     return unit == "K" ? value * 1024 : unit == "M" ? value * 1024 * 1024 : value;
 }
 
+const std::regex& memoryRegionPattern()
+{
+    static const std::regex pattern(
+        R"((\w+)\s*\((\w+)\)\s*:\s*ORIGIN\s*=\s*(0x[0-9A-Fa-f]+)\s*,\s*LENGTH\s*=\s*(0x[0-9A-Fa-f]+|\d+)([KM]?))");
+    return pattern;
+}
+
 LinkerRegions readLinkerRegions(const std::string& path)
 {
     std::ifstream file(path);
     EXPECT_TRUE(file.good()) << path;
-    const std::regex region(R"((\w+)\s*\((\w+)\)\s*:\s*ORIGIN\s*=\s*(0x[0-9A-Fa-f]+)\s*,\s*LENGTH\s*=\s*(0x[0-9A-Fa-f]+|\d+)([KM]?))");
+    const std::regex& region = memoryRegionPattern();
     LinkerRegions regions;
     bool haveFlash = false, haveRam = false;
     for (std::string line; std::getline(file, line);) {
@@ -151,6 +159,29 @@ LinkerRegions readLinkerRegions(const std::string& path)
         }
     }
     return regions;
+}
+
+// Every region of a GNU ld script's MEMORY block by name: origin and length.
+std::map<std::string, std::pair<uint32_t, uint32_t>> readNamedRegions(const std::string& path)
+{
+    std::ifstream file(path);
+    EXPECT_TRUE(file.good()) << path;
+    std::map<std::string, std::pair<uint32_t, uint32_t>> regions;
+    for (std::string line; std::getline(file, line);) {
+        std::smatch m;
+        if (std::regex_search(line, m, memoryRegionPattern()))
+            regions[m[1].str()] = {static_cast<uint32_t>(std::stoul(m[3].str(), nullptr, 16)),
+                                   linkerNumber(m[4].str(), m[5].str())};
+    }
+    return regions;
+}
+
+std::string folded(const std::string& name)
+{
+    std::string result = name;
+    for (char& ch : result)
+        ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    return result;
 }
 
 }  // namespace
@@ -204,6 +235,32 @@ TEST(ProbeDevices, CorpusDevicesMatchTheirLinkerScripts)
     });
 }
 
+// Corpus projects whose scripts split what the library gives as one region: the
+// S32K148's SRAM_L and SRAM_U, and the F207's SRAM1 (its script leaves out SRAM2).
+TEST(ProbeDevices, CorpusDevicesWithSplitRam)
+{
+    const std::string cdt = ZQ_CORPUS_DIR "/cdt-projects/";
+    inFreshProcess([&] {
+        const auto s32k = readNamedRegions(cdt + "LX_Play_S32K148/Project_Settings/Linker_Files/S32K148_256_flash.ld");
+        ASSERT_EQ(s32k.count("m_text") + s32k.count("m_data") + s32k.count("m_data_2"), 3u);
+        const QueryResult r = query(installedLibraryPath(), "S32K148");
+        EXPECT_EQ(text(r.core), "Cortex-M4");
+        EXPECT_EQ(r.flash[0], s32k.at("m_interrupts").first);
+        EXPECT_EQ(r.flash[1], s32k.at("m_text").first + s32k.at("m_text").second);
+        EXPECT_EQ(r.ram[0], s32k.at("m_data").first);
+        EXPECT_EQ(r.ram[0] + r.ram[1], s32k.at("m_data_2").first + s32k.at("m_data_2").second);
+
+        const auto f207 = readNamedRegions(cdt + "altshuler-Atollic/Atollic/Mirror/stm32_flash.ld");
+        ASSERT_EQ(f207.count("FLASH") + f207.count("RAM"), 2u);
+        const QueryResult mirror = query(installedLibraryPath(), "STM32F207ZE");
+        EXPECT_EQ(text(mirror.core), "Cortex-M3");
+        EXPECT_EQ(mirror.flash[0], f207.at("FLASH").first);
+        EXPECT_EQ(mirror.flash[1], f207.at("FLASH").second);
+        EXPECT_EQ(mirror.ram[0], f207.at("RAM").first);
+        EXPECT_EQ(mirror.ram[1], f207.at("RAM").second + 16 * 1024);
+    });
+}
+
 TEST(ProbeDevices, LooksUpDevicesOfEveryFamily)
 {
     const struct {
@@ -233,6 +290,20 @@ TEST(ProbeDevices, LooksUpDevicesOfEveryFamily)
         {"GD32VF103CB", "GD32VF103CB", "RISC-V", "", "", 0, 0x08000000, 0x20000, 0x20000000, 0x8000},
         {"RP2040", "RP2040", "Cortex-M0", "v6M", "", 0, 0x10000000, 0x200000, 0x20000000, 0x42000},
         {"TM4C123GH6PM", "TM4C123GH6PM", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0, 0x40000, 0x20000000, 0x8000},
+        {"STM32L552ZE", "STM32L552ZE", "Cortex-M33", "v8M_Mainline", "FPv5-SP-D16", 0, 0x08000000, 0x80000, 0x20000000, 0x40000},
+        {"STM32U575ZI", "STM32U575ZI", "Cortex-M33", "v8M_Mainline", "FPv5-SP-D16", 0, 0x08000000, 0x200000, 0x20000000, 0xC0000},
+        {"STM32H7B3LI", "STM32H7B3LI", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x08000000, 0x200000, 0x20000000, 0x20000},
+        {"MK60DN512xxx10", "MK60DN512xxx10", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0, 0x80000, 0x1FFF0000, 0x20000},
+        {"MKL03Z32xxx4", "MKL03Z32xxx4", "Cortex-M0", "v6M", "", 0, 0, 0x8000, 0x1FFFFE00, 0x800},
+        {"MKE18F512xxx16", "MKE18F512xxx16", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0, 0x80000, 0x1FFF8000, 0x10000},
+        {"S32K144", "S32K144", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0, 0x80000, 0x1FFF8000, 0xF000},
+        {"S32K116", "S32K116", "Cortex-M0", "v6M", "", 0, 0, 0x20000, 0x1FFFFC00, 0x3C00},
+        {"LPC845", "LPC845", "Cortex-M0", "v6M", "", 0, 0, 0x10000, 0x10000000, 0x4000},
+        {"LPC55S69", "LPC55S69", "Cortex-M33", "v8M_Mainline", "FPv5-SP-D16", 0, 0, 0x9D800, 0x20000000, 0x40000},
+        {"MIMXRT1176xxxxx", "MIMXRT1176xxxxx", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x30000000, 0x1000000, 0x20000000, 0x40000},
+        {"MIMXRT1024xxxxx", "MIMXRT1024xxxxx", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x60000000, 0x400000, 0x20000000, 0x10000},
+        {"nRF5340_xxAA_NET", "nRF5340_xxAA_NET", "Cortex-M33", "v8M_Mainline", "FPv5-SP-D16", 0, 0x01000000, 0x40000, 0x21000000, 0x10000},
+        {"ATSAME54P20A", "ATSAME54P20A", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0, 0x100000, 0x20000000, 0x40000},
         {"TMS570LS3137", "TMS570LS3137", "Cortex-R4", "v7R", "VFPv3-D16", 1, 0, 0x300000, 0x08000000, 0x40000},
         {"Cortex-M4", "Cortex-M4", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0, 0, 0, 0},
         // A code without a core name: none, with the rest of the record filled in.
@@ -255,16 +326,77 @@ TEST(ProbeDevices, LooksUpDevicesOfEveryFamily)
     });
 }
 
+// Orderable part numbers: placeholders filled in, package, temperature and
+// packing codes after the base name; the canonical name is the table's.
+TEST(ProbeDevices, OrderablePartNumbers)
+{
+    const struct {
+        const char* requested;
+        const char* canonical;
+    } cases[] = {
+        {"MIMXRT1021DAG5A", "MIMXRT1021xxxxx"},
+        {"mimxrt1021dag5a", "MIMXRT1021xxxxx"},
+        {"MIMXRT1062DVL6A", "MIMXRT1062xxxxA"},
+        {"MIMXRT1062DVL6B", "MIMXRT1062xxxxB"},
+        {"MIMXRT1176DVMAA", "MIMXRT1176xxxxx"},
+        {"MKL25Z128VLK4", "MKL25Z128xxx4"},
+        {"MK64FN1M0VLL12", "MK64FN1M0xxx12"},
+        {"MK60DN512VLQ10", "MK60DN512xxx10"},
+        {"MK60DN512VLQ10R", "MK60DN512xxx10"},
+        // The old mask's "Z" makes the name one longer: the mask's own entry, not a suffix.
+        {"MK60DN512ZVLQ10", "MK60DN512Zxxx10"},
+        {"MK60DZ10", "MK60DZ10"},
+        {"LPC1768FBD100", "LPC1768"},
+        {"LPC845M301JBD64", "LPC845"},
+        {"LPC54608J512ET180", "LPC54608"},
+        {"LPC55S69JBD100", "LPC55S69"},
+        {"S32K148", "S32K148"},
+        {"STM32F207ZE", "STM32F207ZE"},
+        {"STM32F207ZET6", "STM32F207ZE"},
+        {"STM32F103C8T6", "STM32F103C8"},
+        {"STM32F407VGT6", "STM32F407VG"},
+        {"STM32F407VGT6TR", "STM32F407VG"},
+        {"STM32H7A3ZIT6Q", "STM32H7A3ZI"},
+        {"STM32L476RGTxP", "STM32L476RG"},
+        {"stm32f407vgtx", "STM32F407VG"},
+        {"GD32F103C8Tx", "GD32F103C8"},
+        {"ATSAMD21G18A-AU", "ATSAMD21G18A"},
+        {"ATSAMD20J18A-AUT", "ATSAMD20J18"},
+        // Not the library's doing: the caller's STM32 repair drops "9x", a digit-led suffix.
+        {"STM32F407VG9x", "STM32F407VG"},
+    };
+    inFreshProcess([&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.requested);
+            const QueryResult r = query(kStandInLibrary, c.requested);
+            EXPECT_NE(r.core, nullptr);
+            EXPECT_EQ(text(r.canonicalName), c.canonical);
+        }
+    });
+}
+
 TEST(ProbeDevices, UnknownNamesLeaveTheOutputsAlone)
 {
-    const char* names[] = {"STM32F407VGT6", "stm32f407vgtx", "GD32F103C8Tx", "", "NoSuchDevice", "STM32"};
+    const std::string names[] = {
+        "", "NoSuchDevice", "STM32", "STM32F407",
+        // Bare cores match only as spelled; their "x" is no placeholder.
+        "Cortex-M35P", "Cortex-M3F", "Cortex-M0+X", "CorteQ-M3", "RV32IMAC",
+        // A digit after the base name would make another part.
+        "LPC17681", "STM32F103C86", "MKL25Z128VLK41",
+        // Too short for the placeholders, bad separators, a suffix too long.
+        "MIMXRT1062DVL6", "MK60DN512VLQ1", "LPC1768-", "LPC1768--A", "LPC1768FBD100-", "STM32F103C8 T6",
+        "LPC1768FBD100TRAYS",
+        // Not ASCII, in a placeholder and in a suffix.
+        "MIMXRT1062D\xC3\xA9" "6A", "LPC1768\xC3\xA9",
+        // Huge names: bounded work, no match.
+        "STM32F103C8" + std::string(60, 'T'), std::string(1 << 20, 'A')};
     inFreshProcess([&] {
-        for (const char* name : names) {
-            SCOPED_TRACE(name);
-            const QueryResult r = query(kStandInLibrary, name);
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name.substr(0, 40));
+            const QueryResult r = query(kStandInLibrary, name.c_str());
             EXPECT_EQ(r.core, nullptr);
             EXPECT_TRUE(untouched(r));
-            EXPECT_FALSE(isCortexMProbeDevice(kStandInLibrary.c_str(), name));
+            EXPECT_FALSE(isCortexMProbeDevice(kStandInLibrary.c_str(), name.c_str()));
         }
         EXPECT_EQ(query(kStandInLibrary, nullptr).core, nullptr);
     });
@@ -276,7 +408,9 @@ TEST(ProbeDevices, CortexMTestHasNoStm32Fallback)
         const char* name;
         bool cortexM;
     } cases[] = {
-        {"STM32F407VG", true}, {"STM32F407VGTx", false}, {"nRF52832_xxAA", true}, {"MKL25Z128xxx4", true},
+        // The library takes "Tx" as a suffix itself; "9x" only the STM32 repair would drop.
+        {"STM32F407VG", true}, {"STM32F407VGTx", true}, {"STM32F407VG9x", false},
+        {"nRF52832_xxAA", true}, {"MKL25Z128xxx4", true},
         {"Cortex-M33", true},  {"GD32VF103CB", false},   {"TMS570LC4357", false}, {"Cortex-A9", false},
         {"RV32", false},
     };
@@ -318,10 +452,7 @@ TEST(ProbeDevices, StandInDeviceLists)
         std::set<std::string> seen;
         for (const std::vector<std::string>* names : {&arm.names, &riscV.names}) {
             for (const std::string& name : *names) {
-                std::string folded = name;
-                for (char& ch : folded)
-                    ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
-                EXPECT_TRUE(seen.insert(folded).second) << "listed twice: " << name;
+                EXPECT_TRUE(seen.insert(folded(name)).second) << "listed twice: " << name;
                 const QueryResult r = query(kStandInLibrary, name.c_str());
                 EXPECT_EQ(text(r.canonicalName), name);
                 if (contains(cortexM.names, name) && name.rfind("Cortex-", 0) != 0) {
@@ -357,6 +488,65 @@ TEST(ProbeDevices, StandInRecordSizeAndIndexChecks)
     EXPECT_STREQ(info.deviceName, "STM32F103C8");
     EXPECT_EQ(info.endianMode, 0x5A) << "bytes past the given size stay untouched";
     EXPECT_EQ(info.coreId, 0x5A5A5A5Au);
+    dlclose(library);
+}
+
+// Every record: its name is unique ignoring case, no two names of one length can
+// match one part number at the same rank, each real part is found from its filled-in
+// placeholders with or without an ordering suffix, and bare cores only by their name.
+TEST(ProbeDevices, StandInNamesAreUniqueAndUnambiguous)
+{
+    void* library = dlopen(kStandInLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto getInfo = reinterpret_cast<ProbeDeviceGetInfoFunction>(dlsym(library, kProbeDeviceGetInfoSymbol));
+    auto getIndex = reinterpret_cast<ProbeDeviceGetIndexFunction>(dlsym(library, kProbeDeviceGetIndexSymbol));
+    ASSERT_TRUE(getInfo && getIndex);
+
+    struct Entry {
+        std::string name;
+        bool generic;
+    };
+    std::vector<Entry> entries;
+    std::set<std::string> seen;
+    const int32_t count = getInfo(-1, nullptr);
+    for (int32_t index = 0; index < count; ++index) {
+        ProbeDeviceInfo info;
+        memset(&info, 0, sizeof info);
+        info.sizeOfRecord = kProbeDeviceInfoSize;
+        ASSERT_EQ(getInfo(index, &info), 0);
+        entries.push_back({info.deviceName, info.flashSize == 0 && info.ramSize == 0});
+        EXPECT_TRUE(seen.insert(folded(info.deviceName)).second) << "twice: " << info.deviceName;
+    }
+
+    const auto fixedCharacters = [](const std::string& name) { return std::count(name.begin(), name.end(), 'x'); };
+    for (size_t a = 0; a < entries.size(); ++a) {
+        for (size_t b = a + 1; b < entries.size(); ++b) {
+            const std::string& x = entries[a].name;
+            const std::string& y = entries[b].name;
+            if (entries[a].generic || entries[b].generic || x.size() != y.size() ||
+                fixedCharacters(x) != fixedCharacters(y))
+                continue;
+            bool overlap = true;
+            for (size_t i = 0; i < x.size() && overlap; ++i)
+                overlap = x[i] == 'x' || y[i] == 'x' || toupper(x[i]) == toupper(y[i]);
+            EXPECT_FALSE(overlap) << x << " and " << y << " match the same part numbers";
+        }
+    }
+
+    for (size_t index = 0; index < entries.size(); ++index) {
+        const std::string& name = entries[index].name;
+        EXPECT_EQ(getIndex(name.c_str()), static_cast<int32_t>(index)) << name;
+        if (entries[index].generic) {
+            EXPECT_EQ(getIndex((name + "T").c_str()), -1) << name;
+            continue;
+        }
+        for (const char filler : {'Q', '7'}) {
+            std::string part = name;
+            std::replace(part.begin(), part.end(), 'x', filler);
+            for (const char* suffix : {"", "T6", "Tx", "TxP", "T6TR", "-AU"})
+                EXPECT_EQ(getIndex((part + suffix).c_str()), static_cast<int32_t>(index)) << part + suffix;
+        }
+    }
     dlclose(library);
 }
 

@@ -9,6 +9,7 @@
 #include "ProjectSystem.h"
 #include "SourceTreeImport.h"
 
+#include <QDir>
 #include <QDomNodeList>
 #include <QFileInfo>
 #include <QPair>
@@ -46,6 +47,13 @@ struct BuildConfiguration {
     QString projectType;
     QString artifactExtension;
     QString artifactName;
+
+    // The output file's name; without an extension it ends at the name, not
+    // at a dot.
+    QString artifactFileName() const
+    {
+        return artifactExtension.isEmpty() ? artifactName : artifactName + QLatin1Char('.') + artifactExtension;
+    }
 };
 
 BuildConfiguration readBuildConfiguration(const QDomElement& configuration, const QString& projectName)
@@ -57,8 +65,11 @@ BuildConfiguration readBuildConfiguration(const QDomElement& configuration, cons
     build.projectType = configuration.attribute(QStringLiteral("buildArtefactType")).endsWith(QLatin1String(".exe"))
                             ? kExecutable
                             : QStringLiteral("Library");
-    build.artifactExtension = configuration.attribute(QStringLiteral("artifactExtension"));
-    build.artifactName = configuration.attribute(QStringLiteral("artifactName"));
+    // Without these attributes Eclipse names the output after the project,
+    // and executables of the GNU tool chains are ELF files.
+    build.artifactExtension =
+        configuration.attribute(QStringLiteral("artifactExtension"), build.projectType == kExecutable ? "elf" : "");
+    build.artifactName = configuration.attribute(QStringLiteral("artifactName"), QStringLiteral("${ProjName}"));
     build.artifactName.replace(QLatin1String("${ProjName}"), projectName);
     return build;
 }
@@ -80,8 +91,23 @@ QList<DuvurovVariable> readVariables(const QDomElement& projectRoot)
     return variables;
 }
 
-void mapCrossArmOptions(const QDomElement& toolChain, OptionTexts& texts)
+// The linker finds a script given by bare name in its search directories.
+QString findInSearchDirectories(const QString& projectDir, const QString& script, const QStringList& directories)
 {
+    if (script.contains(QLatin1Char('/')))
+        return script;
+    for (const QString& directory : directories) {
+        const QString candidate = directory + QLatin1Char('/') + script;
+        if (QFileInfo(projectDir + QLatin1Char('/') + candidate).isFile())
+            return QDir::cleanPath(candidate);
+    }
+    return script;
+}
+
+void mapCrossArmOptions(const QString& projectDir, const QDomElement& toolChain, OptionTexts& texts)
+{
+    QStringList scripts;
+    QStringList searchDirectories;
     for (const QDomElement& tool : findChildElements(toolChain, QStringLiteral("tool"))) {
         const QString name = tool.attribute(QStringLiteral("name"));
         const QList<QDomElement> options = findChildElements(tool, QStringLiteral("option"));
@@ -92,10 +118,10 @@ void mapCrossArmOptions(const QDomElement& toolChain, OptionTexts& texts)
                 if (valueType == QLatin1String("includePath") && texts.includes.isEmpty()) {
                     QStringList includes;
                     for (const QString& item : items)
-                        includes.append(projectIncludeDirectory(item));
+                        includes.append(includeItem(item));
                     texts.includes = includes.join(QLatin1Char(';'));
                 } else if (valueType == QLatin1String("definedSymbols") && texts.definitions.isEmpty()) {
-                    texts.definitions = items.join(QLatin1Char(';'));
+                    texts.definitions = definitionItems(items);
                 }
             }
         } else if (name == QLatin1String("Cross ARM C Linker") || name == QLatin1String("Cross ARM C++ Linker")) {
@@ -103,17 +129,28 @@ void mapCrossArmOptions(const QDomElement& toolChain, OptionTexts& texts)
                 const QString superClass = option.attribute(QStringLiteral("superClass"));
                 const QStringList items = readListOptionValues(option.firstChild());
                 if (superClass.endsWith(QLatin1String("linker.scriptfile"))) {
-                    if (texts.linkerScript.isEmpty())
-                        texts.linkerScript = projectLinkerScript(items.join(QLatin1Char(';')));
+                    if (scripts.isEmpty()) {
+                        for (const QString& item : items)
+                            scripts.append(projectLinkerScript(item));
+                    }
                 } else if (superClass.endsWith(QLatin1String("linker.otherobjs")) && texts.linkerFiles.isEmpty()) {
                     QStringList files;
                     for (const QString& item : items)
                         files.append(projectObjectFile(item));
                     texts.linkerFiles = files.join(QLatin1Char(';'));
+                } else if (superClass.endsWith(QLatin1String("linker.paths")) && searchDirectories.isEmpty()) {
+                    for (const QString& item : items)
+                        searchDirectories.append(projectRelativeItem(item));
                 }
             }
         }
     }
+    for (QString& script : scripts)
+        script = findInSearchDirectories(projectDir, script, searchDirectories);
+    texts.linkerScript = scripts.join(QLatin1Char(';'));
+    // Scripts may name libraries and other scripts found on these paths.
+    for (const QString& directory : searchDirectories)
+        texts.linkerOptions += QStringLiteral(";-L$(ProjectDir)/") + directory;
 }
 
 // Fills the texts through the toolchain's mapping; returns stm32Layout.
@@ -133,7 +170,7 @@ bool mapToolchainOptions(const QString& projectDir, const BuildConfiguration& bu
         return true;
     }
     if (toolchainName == QLatin1String("Cross ARM GCC")) {
-        mapCrossArmOptions(toolChain, t);
+        mapCrossArmOptions(projectDir, toolChain, t);
         return false;
     }
     if (toolchainName == QLatin1String("NXP MCU Tools")) {
@@ -159,13 +196,28 @@ QString buildDirectory(bool stm32Layout, const BuildConfiguration& build, const 
     return path;
 }
 
-// "${workspace_loc:/${ProjName}/X}" entries in terms of the project's links.
-QString translateIncludeDirectories(const QString& includes, const QList<QDomElement>& links,
-                                    const QList<DuvurovVariable>& variables)
+// "${workspace_loc:/${ProjName}/X}" (or the project's own name for
+// ${ProjName}) through the project's links, else the folder X of the project
+// itself, as Eclipse resolves it; "${ProjDirPath}/X" is the project folder's X.
+QString translateIncludeDirectories(const QString& includes, const QString& projectName,
+                                    const QList<QDomElement>& links, const QList<DuvurovVariable>& variables)
 {
     static const QString kWorkspaceProject = QStringLiteral("${workspace_loc:/${ProjName}");
+    static const QString kProjDirPath = QStringLiteral("${ProjDirPath}");
+    const QString namedProject = QStringLiteral("${workspace_loc:/") + projectName;
     QStringList translated;
-    for (const QString& entry : includes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (QString entry : includes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (entry.startsWith(kProjDirPath)) {
+            const QString path = projectMacroPath(entry);
+            translated.append(path.isNull() ? entry
+                              : path == QLatin1String(".") ? QStringLiteral("$(ProjectDir)")
+                                                           : kProjectDirMacro + path);
+            continue;
+        }
+        if (!projectName.isEmpty() && entry.startsWith(namedProject) &&
+            (entry.size() == namedProject.size() || entry.at(namedProject.size()) == QLatin1Char('/') ||
+             entry.at(namedProject.size()) == QLatin1Char('}')))
+            entry.replace(0, namedProject.size(), kWorkspaceProject);
         if (!entry.startsWith(kWorkspaceProject)) {
             translated.append(entry);
             continue;
@@ -175,7 +227,8 @@ QString translateIncludeDirectories(const QString& includes, const QList<QDomEle
             translated.append(QStringLiteral("$(ProjectDir)"));
             continue;
         }
-        if (rest.startsWith(QLatin1Char('/')))
+        const bool inProject = rest.startsWith(QLatin1Char('/'));
+        if (inProject)
             rest.remove(0, 1);
         if (rest.endsWith(QLatin1Char('}')))
             rest.chop(1);
@@ -197,6 +250,11 @@ QString translateIncludeDirectories(const QString& includes, const QList<QDomEle
                     break;
                 }
             }
+        }
+        if (result.isEmpty() && inProject) {
+            while (rest.endsWith(QLatin1Char('/')))
+                rest.chop(1);
+            result = rest.isEmpty() ? QStringLiteral("$(ProjectDir)") : kProjectDirMacro + rest;
         }
         translated.append(result.isEmpty() ? entry : result);
     }
@@ -225,7 +283,7 @@ QString postBuildCommand(QString text, const BuildConfiguration& build, const QS
             continue;
         step.replace(QLatin1String("${BuildArtifactFileBaseName}"), build.artifactName);
         step.replace(QLatin1String("${BuildArtifactFileName}"),
-                     build.artifactName + QLatin1Char('.') + build.artifactExtension);
+                     build.artifactFileName());
         if (step.startsWith(toolPrefix))
             step.prepend(QStringLiteral("$(ToolChainDir)/"));
         else if (step.contains(QLatin1String(".bat")))
@@ -263,7 +321,7 @@ void writeExternalOptions(ProjectSystem* system, ProjectElement* project, const 
     set("build_output_directory", buildDir);
     set("build_intermediate_directory", buildDir);
     set("build_output_file_name",
-        buildDir + QLatin1Char('/') + build.artifactName + QLatin1Char('.') + build.artifactExtension);
+        buildDir + QLatin1Char('/') + build.artifactFileName());
     set("c_additional_options", t.compilerOptions);
     set("link_linker_script_file", t.linkerScript);
     set("link_use_linker_script_file", QStringLiteral("Yes"));
@@ -306,6 +364,7 @@ struct DuvurovImport {
     QList<QDomElement> links;
     ProjectElement* solution = nullptr;
     ProjectElement* project = nullptr;
+    ExternalConfigurationIndex externalConfigurations;
 
     void importModule(const QDomElement& module);
     QString linkerScriptFile(const QString& linkerScript) const;
@@ -313,7 +372,7 @@ struct DuvurovImport {
 
 // The script to convert for the internal toolchain, relative to the project
 // directory, read through a linked folder when its first component names one;
-// empty when it is no file here (made at build time, or a list of scripts),
+// empty when it is no file here (one made at build time),
 // which leaves it to the external toolchain instead of failing the import.
 QString DuvurovImport::linkerScriptFile(const QString& linkerScript) const
 {
@@ -373,11 +432,25 @@ void DuvurovImport::importModule(const QDomElement& module)
         project = system->createProject(solution, projectName, projectDir, kExecutable);
         if (!importProject(t.deviceName, solution, project, configurationNames, QStringLiteral("GNU")))
             failImport(QStringLiteral("Failed to create project for ") + t.deviceName);
+        externalConfigurations = ExternalConfigurationIndex(project, kExternalGnu);
+    }
+
+    // The linker reads several scripts in the order given; all but the last
+    // go before it on its command line.
+    QStringList scripts = t.linkerScript.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList scriptList = scripts;
+    if (scripts.size() > 1) {
+        t.linkerScript = scripts.takeLast();
+        // A bare name is left to the linker's own search.
+        for (const QString& script : scripts) {
+            const QString directory = script.contains(QLatin1Char('/')) ? kProjectDirMacro : QString();
+            t.linkerOptions += QStringLiteral(";-T") + directory + script;
+        }
     }
 
     const QString& name = build.name;
     system->setProperty(project, QStringLiteral("c_user_include_directories"), name,
-                        translateIncludeDirectories(t.includes, links, variables));
+                        translateIncludeDirectories(t.includes, projectName, links, variables));
     system->setProperty(project, QStringLiteral("c_preprocessor_definitions"), name, t.definitions);
     if (!t.floatAbi.isEmpty())
         system->setProperty(project, QStringLiteral("arm_fp_abi"), name, t.floatAbi);
@@ -385,7 +458,7 @@ void DuvurovImport::importModule(const QDomElement& module)
     system->setProperty(project, QStringLiteral("gcc_optimization_level"), name, t.optimizationLevel);
     system->setProperty(project, QStringLiteral("gcc_debugging_level"), name, t.debuggingLevel);
 
-    QString external = findExternalConfiguration(project, name, kExternalGnu);
+    QString external = externalConfigurations.find(name);
     if (external.isEmpty())
         external = kExternalGnu;
     const bool hasInternal = solution->findChildByName(kInternal) != nullptr;
@@ -397,9 +470,18 @@ void DuvurovImport::importModule(const QDomElement& module)
                             QStringLiteral("$(Configuration)"));
         system->setProperty(project, QStringLiteral("build_intermediate_directory"), kInternal,
                             QStringLiteral("$(Configuration)"));
-        const QString script = linkerScriptFile(t.linkerScript);
-        if (!script.isEmpty())
-            convertLinkerScript(stm32Layout, project, kInternal, projectDir, script);
+        // Converted together, as the linker reads them; not at all when one
+        // of them is no file of the project.
+        QStringList files;
+        for (const QString& listed : scriptList) {
+            files.append(linkerScriptFile(listed));
+            if (files.last().isEmpty()) {
+                files.clear();
+                break;
+            }
+        }
+        if (!files.isEmpty())
+            convertLinkerScripts(stm32Layout, project, kInternal, projectDir, files);
     }
     if (!hasInternal || hasExternal)
         writeBuildSteps(system, project, external, build, buildDir, t.toolPrefix);

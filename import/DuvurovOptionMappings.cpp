@@ -43,23 +43,11 @@ enum class Vendor { Ac6, Atollic };
 struct CompilerFields {
     QString& definitions;
     QString& includes;
-    bool stripQuotes; // Ac6 writes quoted items and keeps macro forms
 };
 
 QStringList listItems(const QDomElement& option)
 {
     return readListOptionValues(option.firstChild());
-}
-
-QString includeItem(QString item, bool stripQuotes)
-{
-    if (stripQuotes) {
-        item.remove(QLatin1Char('"'));
-        const QString simplified = item.simplified();
-        if (simplified.startsWith(QLatin1Char('$')))
-            return simplified;
-    }
-    return projectIncludeDirectory(item);
 }
 
 // Includes, then definitions, each only while its field is empty.
@@ -71,10 +59,10 @@ void applySharedCompilerRules(const QDomElement& option, CompilerFields& fields)
         for (int i = 0; i < items.size(); ++i) {
             if (i > 0)
                 fields.includes += QLatin1Char(';');
-            fields.includes += includeItem(items.at(i), fields.stripQuotes);
+            fields.includes += includeItem(items.at(i));
         }
     } else if (valueType == QLatin1String("definedSymbols") && fields.definitions.isEmpty()) {
-        fields.definitions = listItems(option).join(QLatin1Char(';'));
+        fields.definitions = definitionItems(listItems(option));
     }
 }
 
@@ -111,8 +99,8 @@ struct LibrarySearch {
 
     void addDirectories(const QStringList& items)
     {
-        for (QString item : items)
-            directories.append(item.remove(QLatin1Char('"')).mid(3));
+        for (const QString& item : items)
+            directories.append(projectRelativeItem(item));
     }
 
     void addNames(const QStringList& items)
@@ -149,7 +137,7 @@ void applyScriptFileAndObjects(const QDomElement& option, QString& linkerScript,
 {
     const QString superClass = option.attribute(kSuperClass);
     if (superClass.endsWith(QLatin1String("linker.scriptfile")) && linkerScript.isEmpty()) {
-        linkerScript = projectLinkerScript(listItems(option).join(QLatin1Char(';')));
+        linkerScript = projectLinkerScripts(listItems(option));
     } else if (superClass.endsWith(QLatin1String("linker.otherobjs")) && linkerFiles.isEmpty()) {
         QStringList files;
         for (const QString& item : listItems(option))
@@ -175,21 +163,87 @@ QString projectIncludeDirectory(const QString& item)
     return QStringLiteral("$(ProjectDir)/") + normalizeSlashes(path).mid(3);
 }
 
+QString unquotedItem(const QString& item)
+{
+    QString text = item;
+    text.remove(QLatin1Char('"'));
+    return text.simplified();
+}
+
+QString includeItem(const QString& item)
+{
+    const QString plain = unquotedItem(item);
+    // Macro forms are translated once the project's links are known.
+    if (plain.startsWith(QLatin1Char('$')))
+        return plain;
+    return projectIncludeDirectory(plain);
+}
+
+QString definitionItems(const QStringList& items)
+{
+    QStringList definitions;
+    for (const QString& item : items) {
+        // Only quotes around the whole item: those inside belong to the value.
+        if (item.size() >= 2 && item.startsWith(QLatin1Char('"')) && item.endsWith(QLatin1Char('"')))
+            definitions.append(item.mid(1, item.size() - 2));
+        else
+            definitions.append(item);
+    }
+    return definitions.join(QLatin1Char(';'));
+}
+
+QString projectMacroPath(const QString& text)
+{
+    static const QString kProjDirPath = QStringLiteral("${ProjDirPath}");
+    static const QString kWorkspaceProject = QStringLiteral("${workspace_loc:/${ProjName}");
+    QString rest;
+    if (text.startsWith(kProjDirPath)) {
+        rest = text.mid(kProjDirPath.size());
+    } else if (text.startsWith(kWorkspaceProject) && text.endsWith(QLatin1Char('}'))) {
+        rest = text.mid(kWorkspaceProject.size()).chopped(1);
+    } else {
+        return QString();
+    }
+    if (!rest.isEmpty() && !rest.startsWith(QLatin1Char('/')))
+        return QString();
+    while (rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    while (rest.endsWith(QLatin1Char('/')))
+        rest.chop(1);
+    return rest.isEmpty() ? QStringLiteral(".") : rest;
+}
+
+QString projectRelativeItem(const QString& item)
+{
+    QString path = item;
+    path.remove(QLatin1Char('"'));
+    const QString macroPath = projectMacroPath(path.trimmed());
+    if (!macroPath.isNull())
+        return macroPath;
+    return path.mid(3);
+}
+
 QString projectLinkerScript(const QString& value)
 {
-    static const QString kWorkspaceProject = QStringLiteral("${workspace_loc:/${ProjName}/");
-    QString script = value;
-    script.remove(QLatin1Char('"'));
-    if (script.startsWith(kWorkspaceProject) && script.endsWith(QLatin1Char('}')))
-        return script.mid(kWorkspaceProject.size()).chopped(1);
-    return script.mid(3);
+    // A bare name is searched for by the linker, not relative to the build folder.
+    const QString script = QString(value).remove(QLatin1Char('"')).trimmed();
+    if (!script.contains(QLatin1Char('/')) && !script.contains(QLatin1Char('\\')) &&
+        !script.startsWith(QLatin1Char('$')))
+        return script;
+    return projectRelativeItem(value);
+}
+
+QString projectLinkerScripts(const QStringList& items)
+{
+    QStringList scripts;
+    for (const QString& item : items)
+        scripts.append(projectLinkerScript(item));
+    return scripts.join(QLatin1Char(';'));
 }
 
 QString projectObjectFile(const QString& item)
 {
-    if (item.startsWith(QLatin1String("${ProjDirPath}")))
-        return item.mid(15);
-    return item.mid(3);
+    return projectRelativeItem(item);
 }
 
 QStringList readListOptionValues(const QDomNode& node)
@@ -211,7 +265,7 @@ void mapAc6Options(const QString& projectDir, const QDomElement& toolChain, QStr
                    QString& optimizationLevel, QString& debuggingLevel, QString& compilerOptions,
                    QString& linkerOptions)
 {
-    CompilerFields compiler{preprocessorDefinitions, includeDirectories, true};
+    CompilerFields compiler{preprocessorDefinitions, includeDirectories};
     for (QDomElement child = toolChain.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         const QString tag = child.tagName();
         const QString name = child.attribute(kName);
@@ -266,7 +320,7 @@ void mapAtollicOptions(const QString& projectDir, const QDomElement& toolChain, 
                        QString& linkerFiles, QString& linkerScript, QString& optimizationLevel,
                        QString& debuggingLevel, QString& compilerOptions)
 {
-    CompilerFields compiler{preprocessorDefinitions, includeDirectories, false};
+    CompilerFields compiler{preprocessorDefinitions, includeDirectories};
     for (const QDomElement& tool : findChildElements(toolChain, QStringLiteral("tool"))) {
         const QString name = tool.attribute(kName);
         if (isOneOf(name, {"C Compiler", "C++ Compiler"})) {
@@ -301,7 +355,7 @@ void mapNxpOptions(const QString& configurationName, const QDomElement& toolChai
                    QString& preprocessorDefinitions, QString& includeDirectories, QString& floatAbi,
                    QString& linkerFiles, QString& linkerScript, QString& libraryDirectory)
 {
-    CompilerFields compiler{preprocessorDefinitions, includeDirectories, false};
+    CompilerFields compiler{preprocessorDefinitions, includeDirectories};
     for (const QDomElement& tool : findChildElements(toolChain, QStringLiteral("tool"))) {
         const QString name = tool.attribute(kName);
         if (name == QLatin1String("MCU C Compiler")) {
@@ -328,7 +382,7 @@ void mapRiscVOptions(const QDomElement& toolChain, QString& deviceName, QString&
                      QString& includeDirectories, QString& linkerFiles, QString& linkerScript)
 {
     deviceName = QStringLiteral("RV32");
-    CompilerFields compiler{preprocessorDefinitions, includeDirectories, false};
+    CompilerFields compiler{preprocessorDefinitions, includeDirectories};
     for (const QDomElement& tool : findChildElements(toolChain, QStringLiteral("tool"))) {
         const QString name = tool.attribute(kName);
         if (name == QLatin1String("GNU RISC-V Cross C Compiler")) {
@@ -341,21 +395,36 @@ void mapRiscVOptions(const QDomElement& toolChain, QString& deviceName, QString&
     }
 }
 
-QString findExternalConfiguration(ProjectElement* project, const QString& configurationName,
-                                  const QString& externalName)
+ExternalConfigurationIndex::ExternalConfigurationIndex(ProjectElement* project, const QString& externalName)
 {
     ProjectSystem* system = g_projectSystem;
     if (!system || !project)
-        return QString();
+        return;
     ProjectElement* solution = system->enclosingSolution(project);
     if (!solution)
-        return QString();
+        return;
     QStringList names;
     system->collectConfigurationNames(project, names, ListPlatformVisible);
+    // Each inherited name maps to the first configuration, in list order, that
+    // inherits it together with the external one.
     for (const QString& name : names) {
         const QStringList inherited = solution->inheritedConfigurations(name);
-        if (inherited.contains(configurationName) && inherited.contains(externalName))
-            return name;
+        if (!inherited.contains(externalName))
+            continue;
+        for (const QString& configuration : inherited) {
+            if (!m_external.contains(configuration))
+                m_external.insert(configuration, name);
+        }
     }
-    return QString();
+}
+
+QString ExternalConfigurationIndex::find(const QString& configurationName) const
+{
+    return m_external.value(configurationName);
+}
+
+QString findExternalConfiguration(ProjectElement* project, const QString& configurationName,
+                                  const QString& externalName)
+{
+    return ExternalConfigurationIndex(project, externalName).find(configurationName);
 }

@@ -4,6 +4,8 @@
 #include "ProjectSystem.h"
 #include "Trace.h"
 
+#include <QSet>
+
 namespace {
 
 const QString kCommon = QStringLiteral("Common");
@@ -150,23 +152,29 @@ QString ProjectSystem::definingConfiguration(ProjectElement* element, const Prop
 void ProjectSystem::collectConfigurationNames(ProjectElement* element, QStringList& names, int flags)
 {
     const QString platform = platformName();
+    // A set beside the list keeps the lookups linear in the configuration count.
+    QSet<QString> listed(names.cbegin(), names.cend());
+    const auto append = [&](const QString& configuration) {
+        names.append(configuration);
+        listed.insert(configuration);
+    };
     for (ProjectElement* at = element; at; at = at->parentElement()) {
         const QMap<QString, ProjectElement*>& map = at->configurationMap();
         for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
             const QString& configuration = it.key();
-            if (names.contains(configuration))
+            if (listed.contains(configuration))
                 continue;
             const ProjectElement* child = it.value();
             const bool hidden = child->hasProperty(QStringLiteral("hidden")) &&
                                 child->property(QStringLiteral("hidden")) == QLatin1String("Yes");
             if (hidden) {
                 if (flags & ListHidden)
-                    names.append(configuration);
+                    append(configuration);
                 continue;
             }
             if ((flags & ListPlatformVisible) && configuration != kCommon &&
                 inheritedPropertyValue(at, Platform, configuration, nullptr) == platform)
-                names.append(configuration);
+                append(configuration);
         }
     }
 }

@@ -116,16 +116,17 @@ TEST_F(InstallationTree, ConfigurationNamesTheHostToolchain)
     }
     EXPECT_EQ(table.systemMacro(QStringLiteral("GCCDIR")), kGnuBin);
 
-    // The front ends are the cross compiler's own, and a tool path written
-    // with a default takes them.
-    for (const char* name : {"cc1", "cc1plus"}) {
-        const Outcome located = runProgram(QStringLiteral("arm-none-eabi-gcc"),
-                                           {QStringLiteral("-print-prog-name=") + QLatin1String(name)});
-        ASSERT_EQ(located.status, 0);
-        const QString macro = QString::fromLatin1(name).toUpper();
-        EXPECT_EQ(table.systemMacro(macro), QDir::cleanPath(located.output.trimmed()));
-        EXPECT_EQ(expanded(QStringLiteral("$(") + macro + QStringLiteral(":$(RezovoDir)/nowhere)")),
-                  table.systemMacro(macro));
+    // The C front end is the cross compiler's own; the C++ one is the
+    // installation's, in the toolchain folder, which runs the cross compiler's.
+    // A tool path written with a default takes them.
+    const Outcome located =
+        runProgram(QStringLiteral("arm-none-eabi-gcc"), {QStringLiteral("-print-prog-name=cc1")});
+    ASSERT_EQ(located.status, 0);
+    EXPECT_EQ(table.systemMacro(QStringLiteral("CC1")), QDir::cleanPath(located.output.trimmed()));
+    EXPECT_EQ(table.systemMacro(QStringLiteral("CC1PLUS")), kGnuBin + QStringLiteral("/cc1plus"));
+    for (const char* macro : {"CC1", "CC1PLUS"}) {
+        EXPECT_EQ(expanded(QStringLiteral("$(") + QLatin1String(macro) + QStringLiteral(":$(RezovoDir)/nowhere)")),
+                  table.systemMacro(QLatin1String(macro)));
     }
     EXPECT_EQ(QFileInfo(table.systemMacro(QStringLiteral("GNU_TOOLCHAIN_DIR")) + QStringLiteral("/arm-none-eabi-gcc"))
                   .canonicalFilePath(),
@@ -204,11 +205,21 @@ TEST_F(InstallationTree, InternalRouteBuildsAnArmProgram)
     writeScratch(QStringLiteral("main.c"), "#include <stdint.h>\nint twice(int);\n"
                                            "int main(void) { return twice((int)sizeof(int32_t)); }\n");
     writeScratch(QStringLiteral("twice.cpp"), "extern \"C\" int twice(int v) { return v * 2; }\n");
+    // C++ library headers come from the target's multilib, ahead of the one
+    // folder of C headers that -nostdinc leaves.
+    writeScratch(QStringLiteral("library.cpp"), "#include <cstdlib>\n#include <atomic>\n#include <string>\n"
+                                                "std::atomic<int> counter;\n"
+                                                "int parse(const char* s) { return std::atoi(s) + counter; }\n");
     const QStringList target = {QStringLiteral("-mcpu=cortex-m3"), QStringLiteral("-mthumb")};
     const QString tools = kGnuBin + QLatin1Char('/');
 
     step(expanded(QStringLiteral("$(CC1:none)")), target + QStringList{"-quiet", "main.c", "-o", "main.s"});
     step(expanded(QStringLiteral("$(CC1PLUS:none)")), target + QStringList{"-quiet", "twice.cpp", "-o", "twice.s"});
+    const QStringList headers = {"-nostdinc", "-isystem", QStringLiteral(ZQ_REZOVO_DIR "/include")};
+    for (const QStringList& core : {target, QStringList{"-mcpu=cortex-m0", "-mthumb"},
+                                    QStringList{"-mcpu=cortex-m4", "-mthumb", "-mfloat-abi=hard", "-mfpu=fpv4-sp-d16"}})
+        step(expanded(QStringLiteral("$(CC1PLUS:none)")),
+             core + headers + QStringList{"-quiet", "library.cpp", "-o", "library.s"});
     step(tools + QStringLiteral("as"), target + QStringList{"main.s", "-o", "main.o"});
     step(tools + QStringLiteral("as"), target + QStringList{"twice.s", "-o", "twice.o"});
     expectArmElf(scratchPath(QStringLiteral("main.o")), 1);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -82,6 +83,43 @@ QString vectorTableLine(const QString& elf)
     const QStringList vectors =
         QString::fromLatin1(readelf.readAllStandardOutput()).split('\n').filter(QStringLiteral(" .isr_vector "));
     return vectors.size() == 1 ? vectors.first() : QString();
+}
+
+// The DWARF version of each compilation unit of an ELF file, by the unit's name.
+QMap<QString, int> unitVersions(const QString& elf)
+{
+    QProcess readelf;
+    readelf.start(QStringLiteral("arm-none-eabi-readelf"), {QStringLiteral("--debug-dump=info"), elf});
+    QMap<QString, int> versions;
+    if (!readelf.waitForFinished(60000))
+        return versions;
+    int version = 0;
+    bool named = true;
+    for (const QString& line : QString::fromLatin1(readelf.readAllStandardOutput()).split('\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("Version:"))) {
+            version = trimmed.mid(8).trimmed().toInt();
+            named = false;
+        } else if (!named && trimmed.contains(QLatin1String("DW_AT_name"))) {
+            versions.insert(trimmed.section(QStringLiteral("): "), -1).section(QLatin1Char(':'), -1).trimmed(), version);
+            named = true;
+        }
+    }
+    return versions;
+}
+
+// Units compiled from the project's own sources carry DWARF 4, which the debugger reads.
+void expectProjectUnitsDwarf4(const QString& elf, const QString& projectDir)
+{
+    const QMap<QString, int> versions = unitVersions(elf);
+    int projectUnits = 0;
+    for (auto it = versions.begin(); it != versions.end(); ++it) {
+        if (!it.key().startsWith(projectDir))
+            continue;
+        ++projectUnits;
+        EXPECT_EQ(it.value(), 4) << it.key().toStdString() << " in " << elf.toStdString();
+    }
+    EXPECT_GT(projectUnits, 0) << elf.toStdString();
 }
 
 // Copies a corpus folder below root, keeping its path relative to the corpus.
@@ -232,6 +270,47 @@ TEST(CorpusBuildSample, EveryConfigurationBuilds)
     for (const QString& configuration : configurations) {
         const QString elf = projectDir + "/" + configuration + "/blinky.elf";
         EXPECT_TRUE(vectorTableLine(elf).contains(QStringLiteral(" 08000000 "))) << elf.toStdString();
+        expectProjectUnitsDwarf4(elf, projectDir);
+    }
+}
+
+// A "Cross ARM GCC" project with quoted include items, ${ProjDirPath} forms and
+// three linker scripts on a search path builds for an orderable part number,
+// both ways; a project of an unknown tool chain beside it fails alone.
+TEST(CorpusBuildSample, KinetisK60BuildsBesideAnUnknownToolchain)
+{
+    if (!haveArmGcc())
+        GTEST_SKIP() << "arm-none-eabi-gcc is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString kinetis = dir.path() + "/kinetis";
+    ASSERT_TRUE(copyTree(kCorpus + "/kinetis-K60-smartCar-using-pid", kinetis));
+    ASSERT_TRUE(copyTree(kCorpus + "/LX_Play_S32K148", dir.path() + "/s32k"));
+
+    const ToolRun run = runTool({dir.path(), QStringLiteral("-device"), QStringLiteral("MK60DN512VLQ10"),
+                                 QStringLiteral("-build"), QStringLiteral("-verbose")},
+                                kBuildTimeoutMs);
+    const std::string out = run.out.toStdString();
+    EXPECT_EQ(run.status, 1) << out;
+    EXPECT_TRUE(run.out.split('\n').contains(
+        QStringLiteral("error: Unsupported toolchain ARM Bare-Metal 32-bit Target Binary Toolchain")))
+        << out;
+    QStringList built;
+    for (const BuildLine& line : buildLines(run.out)) {
+        EXPECT_EQ(line.projectFile, kinetis + "/.project");
+        if (line.configuration.startsWith(QLatin1String("Debug "))) {
+            EXPECT_TRUE(line.success) << line.configuration.toStdString() << "\n" << out;
+            built.append(line.configuration);
+        }
+    }
+    const QStringList debug = {QStringLiteral("Debug External"), QStringLiteral("Debug Internal")};
+    EXPECT_EQ(built, haveEditionLinker() ? debug : QStringList(debug.first())) << out;
+    for (const QString& elf : {kinetis + "/Debug/kinetis.elf", kinetis + "/Debug Internal/kinetis.elf"}) {
+        if (elf.contains(QLatin1String("Internal")) && !haveEditionLinker())
+            continue;
+        QString output;
+        EXPECT_TRUE(sizeReads(elf, output)) << elf.toStdString() << "\n" << output.toStdString();
+        expectProjectUnitsDwarf4(elf, kinetis);
     }
 }
 

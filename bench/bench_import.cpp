@@ -1,8 +1,10 @@
 // duvurov_import on copies of one STM32CubeF0 example: the time per project and
-// the peak memory of one import run over many copies, and a -build run next to
-// the same compiler and linker commands run by a plain shell script.
+// the peak memory of one import run over many copies, and a -build run on N
+// processors next to the same compiler and linker commands run by ninja -j N
+// and, on one processor, by a plain shell script.
 #include "ARMProjectSystem.h"
 #include "ConfigurationSets.h"
+#include "ConsoleBuild.h"
 #include "Directories.h"
 #include "DuvurovImport.h"
 #include "KelmarqBuilder.h"
@@ -16,11 +18,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
+#include <map>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -114,6 +119,27 @@ ChildRun runChild(const QStringList& arguments)
     return result;
 }
 
+// runChild on the first `processors` processors this process may run on; the
+// child inherits the mask.
+ChildRun runChildOn(int processors, const QStringList& arguments)
+{
+    cpu_set_t original;
+    if (sched_getaffinity(0, sizeof(original), &original) != 0)
+        return runChild(arguments);
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < processors; ++cpu) {
+        if (CPU_ISSET(cpu, &original)) {
+            CPU_SET(cpu, &chosen);
+            ++taken;
+        }
+    }
+    sched_setaffinity(0, sizeof(chosen), &chosen);
+    const ChildRun run = runChild(arguments);
+    sched_setaffinity(0, sizeof(original), &original);
+    return run;
+}
+
 // One import run of the tool over `count` copies (no -build): the time per
 // project and the tool's peak resident size, which must not grow with the
 // number of projects.
@@ -147,19 +173,100 @@ void BM_ImportCopies(benchmark::State& state)
     state.counters["peak_rss_MiB"] = peakKiB / 1024.0;
 }
 
+// One import of the example whose .cproject holds `count` copies of its
+// Debug configuration, each with its own name and source exclusions: the
+// time and peak memory must grow no faster than the number of configurations.
+void BM_ManyConfigurations(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    CorpusCopies copies(1);
+    const QString cprojectFile = QFileInfo(copies.projectFile(0)).path() + QStringLiteral("/.cproject");
+    QFile file(cprojectFile);
+    if (!copies.ok || !file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot copy the corpus project");
+        return;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    static const QRegularExpression configuration(QStringLiteral("<cconfiguration .*?</cconfiguration>"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch first = configuration.match(text);
+    if (!first.hasMatch()) {
+        state.SkipWithError("the example has no configuration");
+        return;
+    }
+    QString configurations;
+    for (int i = 0; i < count; ++i) {
+        QString copy = first.captured(0);
+        copy.replace(QStringLiteral("name=\"Debug\""), QStringLiteral("name=\"Configuration%1\"").arg(i));
+        copy.replace(QStringLiteral("excluding=\"\""),
+                     QStringLiteral("excluding=\"Example/User/main.c|Drivers/CMSIS|missing%1.c\"").arg(i));
+        configurations += copy;
+    }
+    const QByteArray generated = (text.left(first.capturedStart()) + configurations +
+                                  text.mid(first.capturedEnd()).remove(configuration))
+                                     .toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(generated) != generated.size()) {
+        state.SkipWithError("cannot write the generated .cproject");
+        return;
+    }
+    file.close();
+
+    double seconds = 0;
+    long peakKiB = 0;
+    for (auto _ : state) {
+        const ChildRun run =
+            runChild({kTool, QFileInfo(cprojectFile).path(), QStringLiteral("-device"), QStringLiteral("STM32F030R8")});
+        if (run.status != 0) {
+            state.SkipWithError("the import run failed");
+            return;
+        }
+        seconds += run.seconds;
+        peakKiB = std::max(peakKiB, run.peakKiB);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ms_per_configuration"] = seconds / n / count * 1000;
+    state.counters["peak_rss_MiB"] = peakKiB / 1024.0;
+    state.counters["cproject_MiB"] = generated.size() / 1048576.0;
+    state.counters["rss_per_cproject_byte"] = peakKiB * 1024.0 / generated.size();
+}
+
 QString quoted(const QString& text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
            QLatin1Char('\'');
 }
 
+// One command of a recorded build: its configuration, the element of its
+// innermost group (a file's compile or the project's own steps) and its line.
+struct RecordedCommand {
+    int configuration;
+    ProjectElement* element;
+    QString line;
+};
+
 // A command-line builder that runs every command as the tool's does and
 // writes each, with its directory, as a line of a shell script.
 class RecordingBuilder : public KelmarqBuilder {
 public:
-    explicit RecordingBuilder(QStringList& lines)
-        : KelmarqBuilder(-1, false, false, true, nullptr, true, false, false), m_lines(lines)
+    RecordingBuilder(QStringList& lines, std::vector<RecordedCommand>& commands, int configuration)
+        : KelmarqBuilder(-1, false, false, true, nullptr, true, false, false)
+        , m_lines(lines)
+        , m_commands(commands)
+        , m_configuration(configuration)
     {
+    }
+    void beginGroup(ProjectElement* element, const QString& title, const QString& configuration,
+                    int logFlags) override
+    {
+        m_groups.push_back(element);
+        KelmarqBuilder::beginGroup(element, title, configuration, logFlags);
+    }
+    void endGroup(ProjectElement* element, const QString& configuration) override
+    {
+        if (!m_groups.empty())
+            m_groups.pop_back();
+        KelmarqBuilder::endGroup(element, configuration);
     }
     void runCommand(const QString& directory, const QStringList& arguments, const QString& outputFile) override
     {
@@ -200,10 +307,71 @@ private:
         if (!directory.isEmpty())
             line = QStringLiteral("cd ") + quoted(directory) + QStringLiteral(" && ") + line;
         m_lines.append(line);
+        m_commands.push_back({m_configuration, m_groups.empty() ? nullptr : m_groups.back(), line});
     }
 
     QStringList& m_lines;
+    std::vector<RecordedCommand>& m_commands;
+    int m_configuration;
+    std::vector<ProjectElement*> m_groups;
 };
+
+QString ninjaEscaped(QString text)
+{
+    return text.replace(QLatin1Char('$'), QStringLiteral("$$"));
+}
+
+// The recorded commands as a build.ninja of the tool's order: a file's
+// commands one after another, the files of a configuration side by side, the
+// project's own commands (link, post-link) once they have all ended, and each
+// configuration after the one before it. No edge writes its stamp, so every
+// run runs every command.
+QByteArray ninjaFile(const std::vector<RecordedCommand>& commands)
+{
+    // Per configuration, in order: its files' command lists, then its own.
+    std::map<int, std::vector<std::pair<ProjectElement*, QStringList>>> files;
+    std::map<int, QStringList> own;
+    for (const RecordedCommand& command : commands) {
+        const QString line = QLatin1Char('(') + command.line + QLatin1Char(')');
+        if (!command.element || !command.element->isFile()) {
+            own[command.configuration].append(line);
+            continue;
+        }
+        auto& list = files[command.configuration];
+        auto edge = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == command.element; });
+        if (edge == list.end())
+            list.push_back({command.element, {line}});
+        else
+            edge->second.append(line);
+    }
+    const auto build = [](const QByteArray& output, const QByteArray& inputs, const QByteArray& after,
+                          const QStringList& lines) {
+        return "build " + output + ": run" + inputs + (after.isEmpty() ? QByteArray() : " || " + after) +
+               "\n  cmd = " + ninjaEscaped(lines.join(QStringLiteral(" && "))).toLocal8Bit() + '\n';
+    };
+    QByteArray text = "rule run\n  command = $cmd\n";
+    QByteArray after;
+    const int last = commands.empty() ? -1 : commands.back().configuration;
+    for (int c = 0; c <= last; ++c) {
+        const QByteArray prefix = 'c' + QByteArray::number(c);
+        QByteArray inputs;
+        int n = 0;
+        for (const auto& edge : files[c]) {
+            const QByteArray output = prefix + "f" + QByteArray::number(n++);
+            text += build(output, QByteArray(), after, edge.second);
+            inputs += ' ' + output;
+        }
+        if (own[c].isEmpty() && inputs.isEmpty())
+            continue;
+        const QByteArray end = prefix + "end";
+        if (own[c].isEmpty())
+            text += "build " + end + ": phony" + inputs + '\n';
+        else
+            text += build(end, " |" + inputs, after, own[c]);
+        after = end;
+    }
+    return text;
+}
 
 // The tool's start-up, once per process: macros, installation directory and
 // the ARM project system.
@@ -220,10 +388,12 @@ void startLikeTheTool()
                                              QStringList(), 0);
 }
 
-// Imports and builds the project in-process as the tool does, every
-// configuration, writing the commands it runs into a script; the number of
-// failed configurations, or -1 when the project does not import.
-int recordBuildScript(const QString& projectFile, const QString& scriptPath, QStringList& configurations)
+// Imports and builds the project in-process as the tool does one command at a
+// time, every configuration, writing the commands it runs into a shell script
+// and a build.ninja; the number of failed configurations, or -1 when the
+// project does not import.
+int recordBuild(const QString& projectFile, const QString& scriptPath, const QString& ninjaPath,
+                QStringList& configurations)
 {
     startLikeTheTool();
     ProjectSystem* system = g_projectSystem;
@@ -234,9 +404,10 @@ int recordBuildScript(const QString& projectFile, const QString& scriptPath, QSt
     if (!project)
         return -1;
     QStringList lines{QStringLiteral("set +e")};
+    std::vector<RecordedCommand> commands;
     int failures = 0;
     for (const QString& configuration : configurationNames(project, 4)) {
-        RecordingBuilder builder(lines);
+        RecordingBuilder builder(lines, commands, configurations.size());
         Idler idler;
         static_cast<StandardProjectSystem*>(system)->generateBuildSteps(project, configuration, &builder, &idler,
                                                                         0x10a);
@@ -248,76 +419,138 @@ int recordBuildScript(const QString& projectFile, const QString& scriptPath, QSt
     system->closeSolution();
     lines.append(QStringLiteral("exit 0"));
     QFile script(scriptPath);
-    if (!script.open(QIODevice::WriteOnly))
+    QFile ninja(ninjaPath);
+    if (!script.open(QIODevice::WriteOnly) || !ninja.open(QIODevice::WriteOnly))
         return -1;
     script.write(lines.join(QLatin1Char('\n')).toLocal8Bit() + '\n');
+    ninja.write(ninjaFile(commands));
     return failures;
 }
 
+// One copy of the example with its recorded commands, shared by every case.
+struct RecordedProject {
+    RecordedProject() : copies(1)
+    {
+        if (!copies.ok)
+            return;
+        script = copies.dir.filePath(QStringLiteral("build.sh"));
+        ninjaDirectory = copies.dir.filePath(QStringLiteral("ninja"));
+        QDir().mkpath(ninjaDirectory);
+        try {
+            failures = recordBuild(copies.projectFile(0), script, ninjaDirectory + QStringLiteral("/build.ninja"),
+                                   configurations);
+        } catch (...) {
+        }
+    }
+
+    CorpusCopies copies;
+    QString script;
+    QString ninjaDirectory;
+    QStringList configurations;
+    int failures = -1;
+};
+
 // The tool's -build run of one project (import, then every configuration
-// rebuilt) against its compiler and linker commands run one after another by
-// sh. Both take turns, each going first every other time; the median of the
-// pairs' ratios and the ratio of the fastest runs see least of a changing
-// machine load.
-void BM_BuildAgainstShellScript(benchmark::State& state)
+// rebuilt) on N processors, so with N parallel slots, against its compiler
+// and linker commands run by ninja -j N on the same processors, and for N = 1
+// also one after another by sh. The runs take turns, a different one going
+// first each time; the median of the rounds' ratios and the ratio of the
+// fastest runs see least of a changing machine load. ninja keeps going after
+// a failed command, as sh does.
+void BM_BuildAgainstNinja(benchmark::State& state)
 {
-    CorpusCopies copies(1);
-    if (!copies.ok) {
+    static RecordedProject recorded;
+    if (!recorded.copies.ok) {
         state.SkipWithError("cannot copy the corpus project");
         return;
     }
-    const QString script = copies.dir.filePath(QStringLiteral("build.sh"));
-    QStringList configurations;
-    int failures = -1;
-    try {
-        failures = recordBuildScript(copies.projectFile(0), script, configurations);
-    } catch (...) {
-    }
-    if (failures < 0) {
+    if (recorded.failures < 0) {
         state.SkipWithError("the project does not import");
         return;
     }
-    state.SetLabel(configurations.join(QStringLiteral(", ")).toStdString());
+    const int processors = static_cast<int>(state.range(0));
+    state.SetLabel(recorded.configurations.join(QStringLiteral(", ")).toStdString());
 
-    double tool = 0;
-    double shell = 0;
-    double toolCpu = 0;
-    double shellCpu = 0;
-    double toolFastest = 1e9;
-    double shellFastest = 1e9;
-    std::vector<double> ratios;
-    bool toolFirst = true;
+    enum Runner { Tool, Ninja, Shell };
+    const std::vector<Runner> runners = processors == 1 ? std::vector<Runner>{Tool, Ninja, Shell}
+                                                        : std::vector<Runner>{Tool, Ninja};
+    const QString jobs = QString::number(processors);
+    std::vector<double> total(runners.size(), 0);
+    std::vector<double> cpu(runners.size(), 0);
+    std::vector<double> fastest(runners.size(), 1e9);
+    std::vector<std::vector<double>> ratios(runners.size());
+    size_t round = 0;
     for (auto _ : state) {
-        double pair[2] = {0, 0};
-        for (const bool runTool : {toolFirst, !toolFirst}) {
-            const ChildRun run = runTool ? runChild({kTool, copies.directory(), QStringLiteral("-build")})
-                                         : runChild({QStringLiteral("sh"), script});
-            if (run.seconds < 0 || (runTool && run.status != (failures ? 1 : 0))) {
-                state.SkipWithError(runTool ? "the tool's build went otherwise than in-process"
-                                            : "the shell script failed");
+        std::vector<double> seconds(runners.size(), 0);
+        for (size_t k = 0; k < runners.size(); ++k) {
+            const size_t r = (k + round) % runners.size();
+            const Runner runner = runners[r];
+            QStringList arguments;
+            if (runner == Tool)
+                arguments = QStringList{kTool, recorded.copies.directory(), QStringLiteral("-build")};
+            else if (runner == Ninja)
+                arguments = QStringList{QStringLiteral("ninja"), QStringLiteral("-C"), recorded.ninjaDirectory,
+                                        QStringLiteral("-k"), QStringLiteral("0"), QStringLiteral("-j"), jobs};
+            else
+                arguments = QStringList{QStringLiteral("sh"), recorded.script};
+            const ChildRun run = runChildOn(processors, arguments);
+            const bool expected = runner == Tool    ? run.status == (recorded.failures ? 1 : 0)
+                                  : runner == Shell ? run.status == 0
+                                                    : run.status == 0 || recorded.failures > 0;
+            if (run.seconds < 0 || !expected) {
+                state.SkipWithError(runner == Tool    ? "the tool's build went otherwise than in-process"
+                                    : runner == Ninja ? "ninja failed"
+                                                      : "the shell script failed");
                 return;
             }
-            (runTool ? tool : shell) += run.seconds;
-            (runTool ? toolCpu : shellCpu) += run.cpuSeconds;
-            pair[runTool ? 0 : 1] = run.seconds;
-            double& fastest = runTool ? toolFastest : shellFastest;
-            fastest = std::min(fastest, run.seconds);
+            seconds[r] = run.seconds;
+            total[r] += run.seconds;
+            cpu[r] += run.cpuSeconds;
+            fastest[r] = std::min(fastest[r], run.seconds);
         }
-        ratios.push_back(pair[0] / pair[1]);
-        toolFirst = !toolFirst;
+        for (size_t r = 1; r < runners.size(); ++r)
+            ratios[r].push_back(seconds[0] / seconds[r]);
+        ++round;
     }
-    std::sort(ratios.begin(), ratios.end());
     const double n = static_cast<double>(state.iterations());
-    state.counters["tool_s"] = tool / n;
-    state.counters["shell_script_s"] = shell / n;
-    state.counters["ratio"] = tool / shell;
-    state.counters["median_ratio"] = ratios[ratios.size() / 2];
-    state.counters["fastest_ratio"] = toolFastest / shellFastest;
-    state.counters["cpu_ratio"] = toolCpu / shellCpu;
+    const char* const names[] = {"tool", "ninja", "shell_script"};
+    state.counters["tool_s"] = total[0] / n;
+    for (size_t r = 1; r < runners.size(); ++r) {
+        const std::string name = names[runners[r]];
+        std::sort(ratios[r].begin(), ratios[r].end());
+        state.counters[name + "_s"] = total[r] / n;
+        state.counters["ratio_" + name] = total[0] / total[r];
+        state.counters["median_ratio_" + name] = ratios[r][ratios[r].size() / 2];
+        state.counters["fastest_ratio_" + name] = fastest[0] / fastest[r];
+        state.counters["cpu_ratio_" + name] = cpu[0] / cpu[r];
+    }
+}
+
+// 1, 2 and every processor this process may run on.
+void processorCounts(benchmark::internal::Benchmark* benchmark)
+{
+    const int all = usableProcessorCount();
+    for (const int count : {1, 2, all})
+        if (count <= all && (count != all || all > 2))
+            benchmark->Arg(count);
 }
 
 } // namespace
 
 BENCHMARK(BM_ImportCopies)->Arg(50)->Arg(200)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_BuildAgainstShellScript)->Iterations(9)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ManyConfigurations)
+    ->ArgName("configurations")
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK(BM_BuildAgainstNinja)
+    ->ArgName("processors")
+    ->Apply(processorCounts)
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();

@@ -8,19 +8,27 @@
 #include "ProjectSystem.h"
 #include "SolutionFile.h"
 
+#include <limits>
+
 namespace {
 
 const QString kAlwaysRun = QStringLiteral("Always Run");
+constexpr int kNoItem = std::numeric_limits<int>::max();
 
 // The state of one runProjectBuilds call: the slots and what they have built.
+// With an observer the run keeps the outcome of a one-at-a-time run: each
+// thread sees the build-failed flag only for a failure of its own item or of
+// an earlier one.
 class Scheduler {
 public:
-    Scheduler(ProjectSystem* system, int slotCount, Builder** builders, Idler* idler)
+    Scheduler(ProjectSystem* system, int slotCount, Builder** builders, Idler* idler, BuildItemObserver* observer)
         : m_system(system)
         , m_slotCount(slotCount > 0 ? slotCount : 0)
         , m_builders(builders)
         , m_idler(idler)
+        , m_observer(observer)
         , m_slots(m_slotCount, nullptr)
+        , m_slotItems(m_slotCount, -1)
     {
         m_scratch.reserve(m_slotCount);
     }
@@ -34,42 +42,50 @@ public:
     bool run(const BuildItemList& items);
 
 private:
-    void runBeginItem(const BuildItem& item);
-    void place(const BuildItem& item, bool last);
-    void pass(const BuildItem* item, bool& placed);
+    void runItems(const BuildItemList& items);
+    bool abandon();
+    void runBeginItem(const BuildItem& item, int index);
+    void place(const BuildItem& item, int index, bool last);
+    void pass(const BuildItem* item, int index, bool& placed);
+    void advance(int slot);
+    void settleFailure(int index);
     void waitForBusySlots();
     void complete(int slot);
     void freeFirstSlot();
     void drain();
     int busySlots() const;
+    bool stopsPlacing() const { return m_system->buildFailed || m_failurePending; }
 
     ProjectSystem* m_system;
     int m_slotCount;
     Builder** m_builders;
     Idler* m_idler;
+    BuildItemObserver* m_observer;
     std::vector<BuildThread*> m_slots;
+    // The list index of each busy slot's item.
+    std::vector<int> m_slotItems;
     std::vector<Builder*> m_scratch;
     bool m_built = false;
     // An item failed under keep going and its failure was cleared to go on.
     bool m_keptGoing = false;
+    // The earliest failed item of an ordered run.
+    int m_failedItem = kNoItem;
+    // An ordered item's steps will fail on replay: nothing after it is placed.
+    bool m_failurePending = false;
+    // The item whose steps are being generated or replayed.
+    int m_activeItem = -1;
 };
 
 bool Scheduler::run(const BuildItemList& items)
 {
-    if (!m_system->buildFailed) {
-        for (size_t n = 0; n < items.size(); ++n) {
-            if (m_system->buildCancelled)
-                break;
-            const BuildItem& item = items[n];
-            if (item.flags & BuildBeginItem)
-                runBeginItem(item);
-            else
-                place(item, n + 1 == items.size());
-            if (m_system->buildFailed)
-                break;
+    try {
+        runItems(items);
+    } catch (...) {
+        if (!abandon()) {
+            m_idler->dropOperations();
+            throw;
         }
     }
-    drain();
     if (m_system->buildFailed)
         for (int slot = 0; slot < m_slotCount; ++slot)
             m_builders[slot]->terminateGroup();
@@ -80,23 +96,71 @@ bool Scheduler::run(const BuildItemList& items)
     return m_built;
 }
 
-void Scheduler::runBeginItem(const BuildItem& item)
+void Scheduler::runItems(const BuildItemList& items)
+{
+    if (!m_system->buildFailed) {
+        for (size_t n = 0; n < items.size(); ++n) {
+            if (m_system->buildCancelled)
+                break;
+            const BuildItem& item = items[n];
+            m_activeItem = int(n);
+            if (item.flags & BuildBeginItem)
+                runBeginItem(item, int(n));
+            else
+                place(item, int(n), n + 1 == items.size());
+            if (stopsPlacing())
+                break;
+        }
+    }
+    m_activeItem = -1;
+    drain();
+}
+
+// An exception left the item list: the commands already running end first,
+// in an ordered run those of earlier items with all their steps. True when an
+// earlier item failed, so that the exception would never have come.
+bool Scheduler::abandon()
+{
+    const int thrower = m_activeItem;
+    const bool failed = m_system->buildFailed;
+    if (m_observer && thrower >= 0 && thrower < m_failedItem) {
+        m_failedItem = thrower;
+        m_observer->itemFailed(thrower);
+    }
+    m_system->buildFailed = true;
+    m_activeItem = -1;
+    drain();
+    if (m_observer && m_failedItem < thrower)
+        return true;
+    m_system->buildFailed = m_observer ? false : failed;
+    return false;
+}
+
+void Scheduler::runBeginItem(const BuildItem& item, int index)
 {
     if (!(item.flags & BuildNoBuild) && m_slotCount > 0 &&
         !expandedPropertyValue(item.element, m_system->pre_build_command, item.configuration).isEmpty()) {
         // The user command runs through slot 0's builder, which must not be
         // running another item's command at the same time.
         freeFirstSlot();
-        if (m_system->buildFailed)
+        if (stopsPlacing())
             return;
+        if (m_observer) {
+            m_slotItems[0] = index;
+            m_observer->itemStarted(index, 0);
+        }
         runPreBuildCommand(m_system, item.element, item.configuration, m_builders[0], m_idler,
                            (item.flags & BuildAlwaysRebuild) != 0);
+        if (m_observer) {
+            settleFailure(index);
+            m_observer->itemFinished(index);
+        }
     }
     m_idler->beginOperation(item.element, item.title, item.configuration,
                             int(unsigned(item.flags) >> BuildStepTotalShift));
 }
 
-void Scheduler::place(const BuildItem& item, bool last)
+void Scheduler::place(const BuildItem& item, int index, bool last)
 {
     if (m_slotCount == 0) {
         m_idler->waitForBuilders(0, m_scratch.data());
@@ -106,7 +170,7 @@ void Scheduler::place(const BuildItem& item, bool last)
     const bool barrier = item.isBarrier() || last;
     bool placed = !placing;
     for (;;) {
-        pass(placing ? &item : nullptr, placed);
+        pass(placing ? &item : nullptr, index, placed);
         const int busy = busySlots();
         if (placed && (barrier ? busy == 0 : busy < m_slotCount))
             return;
@@ -115,7 +179,7 @@ void Scheduler::place(const BuildItem& item, bool last)
 
 // Steps the busy slots in order; the first free slot takes the item when it is
 // not yet placed, which ends the pass.
-void Scheduler::pass(const BuildItem* item, bool& placed)
+void Scheduler::pass(const BuildItem* item, int index, bool& placed)
 {
     // Nothing to wait for when a free slot takes the item at once.
     if (placed || !item || busySlots() == m_slotCount)
@@ -125,16 +189,54 @@ void Scheduler::pass(const BuildItem* item, bool& placed)
         if (!thread) {
             if (placed || !item)
                 continue;
+            placed = true;
+            // In an ordered run nothing starts after a failure.
+            if (m_observer && stopsPlacing())
+                return;
             Builder* builder = m_builders[slot];
+            m_slotItems[slot] = index;
+            if (m_observer)
+                m_observer->itemStarted(index, slot);
             builder->resumeGroup(item->element, item->configuration);
             thread = new BuildThread(item->element, item->configuration, builder, m_idler, item->flags);
+            if (m_observer)
+                thread->keepOrder();
             thread->generate();
-            placed = true;
+            m_failurePending = m_failurePending || thread->failsOnReplay();
             return;
         }
-        if (stepBuildThread(thread))
-            complete(slot);
+        advance(slot);
     }
+}
+
+// Steps a busy slot's thread once and completes it when it has finished.
+void Scheduler::advance(int slot)
+{
+    const int index = m_slotItems[slot];
+    const int outer = m_activeItem;
+    m_activeItem = index;
+    if (m_observer)
+        m_system->buildFailed = m_failedItem <= index;
+    const bool finished = stepBuildThread(m_slots[slot]);
+    if (finished)
+        complete(slot);
+    if (m_observer) {
+        settleFailure(index);
+        if (finished)
+            m_observer->itemFinished(index);
+    }
+    m_activeItem = outer;
+}
+
+// After an ordered item's step: a failure it raised is recorded when no
+// earlier item has failed, and the flag shows whether anything failed.
+void Scheduler::settleFailure(int index)
+{
+    if (m_system->buildFailed && index < m_failedItem) {
+        m_failedItem = index;
+        m_observer->itemFailed(index);
+    }
+    m_system->buildFailed = m_failedItem != kNoItem;
 }
 
 void Scheduler::waitForBusySlots()
@@ -175,7 +277,7 @@ void Scheduler::freeFirstSlot()
 {
     bool placed = true;
     while (m_slots[0])
-        pass(nullptr, placed);
+        pass(nullptr, -1, placed);
 }
 
 void Scheduler::drain()
@@ -183,8 +285,8 @@ void Scheduler::drain()
     while (busySlots() > 0) {
         m_idler->idle();
         for (int slot = 0; slot < m_slotCount; ++slot)
-            if (m_slots[slot] && stepBuildThread(m_slots[slot]))
-                complete(slot);
+            if (m_slots[slot])
+                advance(slot);
     }
 }
 
@@ -217,7 +319,13 @@ void runUserCommand(ProjectElement* element, const QString& configuration, Build
 bool runProjectBuilds(ProjectSystem* system, const BuildItemList& items, int slotCount, Builder** builders,
                       Idler* idler)
 {
-    return Scheduler(system, slotCount, builders, idler).run(items);
+    return Scheduler(system, slotCount, builders, idler, nullptr).run(items);
+}
+
+bool runProjectBuildsInOrder(ProjectSystem* system, const BuildItemList& items, int slotCount, Builder** builders,
+                             Idler* idler, BuildItemObserver* observer)
+{
+    return Scheduler(system, slotCount, builders, idler, observer).run(items);
 }
 
 void runPreBuildCommand(ProjectSystem* system, ProjectElement* element, const QString& configuration,

@@ -3,6 +3,31 @@
 #include "FileHelpers.h"
 #include "ProjectSystem.h"
 
+namespace {
+
+void deliver(Builder* builder, int kind, const QString& text)
+{
+    switch (kind) {
+    case BuildThread::ErrorMessage:
+        builder->error(text);
+        break;
+    case BuildThread::WarningMessage:
+        builder->warning(text);
+        break;
+    case BuildThread::NoteMessage:
+        builder->note(text);
+        break;
+    case BuildThread::VerboseMessage:
+        builder->verboseMessage(text);
+        break;
+    default:
+        builder->message(text);
+        break;
+    }
+}
+
+}
+
 BuildThread::BuildThread(ProjectElement* element, const QString& configuration, Builder* builder, Idler* idler,
                          int flags)
     : m_element(element)
@@ -17,13 +42,28 @@ BuildThread::BuildThread(ProjectElement* element, const QString& configuration, 
 void BuildThread::generate()
 {
     m_steps.clear();
+    m_failsOnReplay = false;
     m_hasSteps = g_projectSystem &&
                  g_projectSystem->generateBuildSteps(m_element, m_configuration, this, this, m_flags);
     m_cursor = 0;
+    if (m_keepOrder && g_projectSystem) {
+        recordFailure();
+        g_projectSystem->buildFailed = false;
+    }
+}
+
+void BuildThread::recordFailure()
+{
+    if (!m_keepOrder || m_failsOnReplay || !g_projectSystem || !g_projectSystem->buildFailed)
+        return;
+    m_failsOnReplay = true;
+    m_steps.emplace_back();
+    m_steps.back().kind = FailStep;
 }
 
 BuildThread::Step& BuildThread::record(int kind, ProjectElement* element, const QString& configuration)
 {
+    recordFailure();
     m_steps.emplace_back();
     Step& step = m_steps.back();
     step.kind = kind;
@@ -63,29 +103,40 @@ bool BuildThread::commandFinished(ProjectElement*, const QString&)
     return false;
 }
 
+void BuildThread::pass(int kind, const QString& text)
+{
+    if (!m_keepOrder) {
+        deliver(m_builder, kind, text);
+        return;
+    }
+    Step& step = record(MessageStep, nullptr, QString());
+    step.value = kind;
+    step.text = text;
+}
+
 void BuildThread::error(const QString& text)
 {
-    m_builder->error(text);
+    pass(ErrorMessage, text);
 }
 
 void BuildThread::warning(const QString& text)
 {
-    m_builder->warning(text);
+    pass(WarningMessage, text);
 }
 
 void BuildThread::note(const QString& text)
 {
-    m_builder->note(text);
+    pass(NoteMessage, text);
 }
 
 void BuildThread::verboseMessage(const QString& text)
 {
-    m_builder->verboseMessage(text);
+    pass(VerboseMessage, text);
 }
 
 void BuildThread::message(const QString& text)
 {
-    m_builder->message(text);
+    pass(PlainMessage, text);
 }
 
 void BuildThread::terminateGroup() {}
@@ -165,6 +216,13 @@ bool stepBuildThread(BuildThread* thread)
                 if (g_projectSystem)
                     g_projectSystem->buildFailed = true;
             }
+            break;
+        case BuildThread::MessageStep:
+            deliver(thread->m_builder, step.value, step.text);
+            break;
+        case BuildThread::FailStep:
+            if (g_projectSystem)
+                g_projectSystem->buildFailed = true;
             break;
         }
         ++thread->m_cursor;

@@ -23,7 +23,13 @@ public:
         UpdateOperationStep,
         EndOperationStep,
         AcceptOutputStep,
+        // Recorded only when messages are kept in order (see keepOrder).
+        MessageStep,
+        FailStep,
     };
+
+    // What a MessageStep passes on, in its value.
+    enum MessageKind { ErrorMessage, WarningMessage, NoteMessage, VerboseMessage, PlainMessage };
 
     // One recorded call; each kind uses only some of the fields.
     struct Step {
@@ -38,6 +44,13 @@ public:
     };
 
     BuildThread(ProjectElement* element, const QString& configuration, Builder* builder, Idler* idler, int flags);
+
+    // Messages are recorded as steps too, and a failure the generator reports
+    // itself is recorded where it happened and left to the replay, so that
+    // the replay keeps the order of a one-at-a-time run. Set before generate.
+    void keepOrder() { m_keepOrder = true; }
+    // The recorded steps fail the build when replayed.
+    bool failsOnReplay() const { return m_failsOnReplay; }
 
     // Records the item's steps afresh from the process's project system and
     // rewinds the replay to the first of them.
@@ -78,6 +91,9 @@ private:
     friend bool stepBuildThread(BuildThread* thread);
 
     Step& record(int kind, ProjectElement* element, const QString& configuration);
+    void pass(int kind, const QString& text);
+    // Records a failure the generator has reported since the last step.
+    void recordFailure();
 
     std::vector<Step> m_steps;
     ProjectElement* m_element;
@@ -87,6 +103,8 @@ private:
     DiagnosticParser* m_parser;
     int m_flags;
     bool m_hasSteps = false;
+    bool m_keepOrder = false;
+    bool m_failsOnReplay = false;
     size_t m_cursor = 0;
 };
 

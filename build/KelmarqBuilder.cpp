@@ -38,17 +38,27 @@ KelmarqBuilder::~KelmarqBuilder() = default;
 
 void KelmarqBuilder::print(const QString& text)
 {
+    QByteArray line;
     if (m_slot > 0) {
-        std::printf("%d>%s\n", m_slot, text.toLatin1().constData());
+        line = QByteArray::number(m_slot) + '>' + QByteArray(text.toLatin1().constData());
     } else {
-        QByteArray line(qMax(m_indent, 0), ' ');
+        line = QByteArray(qMax(m_indent, 0), ' ');
         for (QChar c : text)
             if (c.unicode() >= 0x20 && c.unicode() <= 0x7e)
                 line.append(char(c.unicode()));
-        line.append('\n');
-        std::fputs(line.constData(), stdout);
     }
-    std::fflush(stdout);
+    line.append('\n');
+    send(stdout, line);
+}
+
+void KelmarqBuilder::send(FILE* stream, const QByteArray& text)
+{
+    if (m_output) {
+        m_output->write(stream, text);
+        return;
+    }
+    std::fwrite(text.constData(), 1, size_t(text.size()), stream);
+    std::fflush(stream);
 }
 
 QString KelmarqBuilder::projectTag(bool& unnamed) const
@@ -134,14 +144,19 @@ void KelmarqBuilder::command(const QString& directory, const QStringList& argume
         argv.push_back(word.constData());
     QByteArray workingDirectory = directory.toLocal8Bit();
 
+    m_command = arguments.join(QLatin1Char(' '));
     int result = run(argv, wait, directory.isEmpty() ? nullptr : workingDirectory.constData(), true, true);
     if (result == 0) {
         m_pending = !wait;
         return;
     }
+    failed(result);
+}
+
+void KelmarqBuilder::failed(int result)
+{
     if (result == -1)
-        print(QStringLiteral("can't execute command \"") + arguments.join(QLatin1Char(' ')) +
-              QLatin1Char('"'));
+        print(QStringLiteral("can't execute command \"") + m_command + QLatin1Char('"'));
     failed();
 }
 
@@ -166,8 +181,9 @@ bool KelmarqBuilder::commandFinished(ProjectElement* element, const QString& con
     if (poll(&status))
         return false;
     m_pending = false;
+    // A started command that cannot run says so as a waited-for one does.
     if (status != 0)
-        failed();
+        failed(status);
     else if (m_parser)
         m_parser->commandSucceeded(element, configuration, m_outputFile);
     return true;
@@ -213,19 +229,18 @@ void KelmarqBuilder::outputLine(bool standardOutput, const char* line)
 {
     if (m_parser && m_parser->isIgnoredLine(QString::fromLocal8Bit(line)))
         return;
-    FILE* stream = standardOutput ? stdout : m_errorStream;
+    QByteArray text;
     if (m_slot > 0 && m_showGroups)
-        std::fprintf(stream, "%d>", m_slot);
-    if (*line)
-        std::fputs(line, stream);
+        text = QByteArray::number(m_slot) + '>';
+    text.append(line);
     bool unnamed = false;
     QString name = m_tagProject ? projectTag(unnamed) : QString();
     if (!m_tagProject || unnamed)
-        std::fputc('\n', stream);
+        text.append('\n');
     else
-        std::fprintf(stream, " from project '%s' in configuration '%s'\n", name.toLocal8Bit().constData(),
-                     m_configuration.toLocal8Bit().constData());
-    std::fflush(stream);
+        text += " from project '" + QByteArray(name.toLocal8Bit().constData()) + "' in configuration '" +
+                QByteArray(m_configuration.toLocal8Bit().constData()) + "'\n";
+    send(standardOutput ? stdout : m_errorStream, text);
 }
 
 void KelmarqBuilder::idle()
@@ -256,5 +271,5 @@ void KelmarqBuilder::waitForBuilders(int count, Builder** builders)
             return;
         processes.add(builder);
     }
-    pollProcesses(processes, 1000);
+    pollProcesses(processes, m_waitTimeout < 0 ? -1 : m_waitTimeout);
 }

@@ -7,7 +7,17 @@
 #include "Idler.h"
 #include "Process.h"
 
+#include <QByteArray>
+
 #include <cstdio>
+
+// Takes a KelmarqBuilder's console text in place of the C streams.
+class BuildOutput {
+public:
+    virtual ~BuildOutput() = default;
+    // Whole lines for stdout or stderr.
+    virtual void write(FILE* stream, const QByteArray& text) = 0;
+};
 
 class KelmarqBuilder : public Builder, public Process, public Idler {
 public:
@@ -16,6 +26,11 @@ public:
     ~KelmarqBuilder() override;
 
     int failureCount() const { return m_failures; }
+    // Every line goes to output instead of the C streams; none restores them.
+    void setOutput(BuildOutput* output) { m_output = output; }
+    // The longest wait of waitForBuilders; a negative time waits until a child
+    // has output or has ended, and never reports a time-out.
+    void setWaitTimeout(int milliseconds) { m_waitTimeout = milliseconds; }
 
     void dropGroups() override;
     void beginGroup(ProjectElement* element, const QString& title, const QString& configuration,
@@ -46,7 +61,10 @@ public:
 
 private:
     void print(const QString& text);
+    void send(FILE* stream, const QByteArray& text);
     void command(const QString& directory, const QStringList& arguments, const QString& outputFile, bool wait);
+    // A command's result other than 0: -1 also prints "can't execute command".
+    void failed(int result);
     void failed();
     // The remembered project's name; empty without one; isNull for "<NULL>".
     QString projectTag(bool& unnamed) const;
@@ -59,6 +77,8 @@ private:
     FILE* m_errorStream;
     int m_failures = 0;
     QString m_outputFile;
+    // The arguments of the last command as it was given, joined by spaces.
+    QString m_command;
     bool m_waitOnBuilders;
     bool m_showGroups;
     bool m_tagProject;
@@ -66,4 +86,6 @@ private:
     QString m_configuration;
     // A child started by startCommand that commandFinished has not yet judged.
     bool m_pending = false;
+    BuildOutput* m_output = nullptr;
+    int m_waitTimeout = 1000;
 };

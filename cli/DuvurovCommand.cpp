@@ -2,6 +2,7 @@
 
 #include "ARMProjectSystem.h"
 #include "ConfigurationSets.h"
+#include "ConsoleBuild.h"
 #include "Directories.h"
 #include "DuvurovImport.h"
 #include "HException.h"
@@ -22,7 +23,8 @@
 
 namespace {
 
-// Always rebuild, quiet, untitled.
+// Always rebuild, quiet, untitled; without element only, so that each file
+// compiles on its own slot.
 constexpr int kBuildFlags = 0x10a;
 
 struct Counts {
@@ -47,11 +49,10 @@ void buildProject(const QString& solutionPath, const QString& projectFile, Count
         throw HException("no project in " + solutionPath.toStdString());
 
     const QByteArray projectText = projectFile.toLatin1();
+    const int slotCount = usableProcessorCount();
     for (const QString& configuration : configurationNames(project, 4)) {
-        KelmarqBuilder builder(-1, false, false, true, nullptr, true, false, false);
-        Idler idler;
-        static_cast<StandardProjectSystem*>(system)->generateBuildSteps(project, configuration, &builder, &idler,
-                                                                        kBuildFlags);
+        buildConfigurationInSlots(static_cast<StandardProjectSystem*>(system), project, configuration, kBuildFlags,
+                                  slotCount);
         const QByteArray configurationText = configuration.toLatin1();
         if (system->buildFailed) {
             system->buildFailed = false;
@@ -105,7 +106,11 @@ int runDuvurovImport(const DuvurovOptions& options)
     if (!directoryInfo.isDir() || !directoryInfo.isReadable() || !directoryInfo.isExecutable()) {
         reportError("cannot read directory " + QByteArray(options.directory), counts);
     } else {
-        for (const QString& projectFile : collectDuvurovProjects(directory)) {
+        QList<QByteArray> scanErrors;
+        const QStringList projectFiles = collectDuvurovProjects(directory, scanErrors);
+        for (const QByteArray& error : scanErrors)
+            reportError(error, counts);
+        for (const QString& projectFile : projectFiles) {
             try {
                 const QString solutionPath = importDuvurovProject(projectFile);
                 if (options.build)

@@ -67,6 +67,27 @@ protected:
         b.runCommand(dir.path(), arguments, output);
         return GetCapturedStdout();
     }
+    // As run, the command started and polled to its end.
+    std::string start(KelmarqBuilder& b, const QStringList& arguments, const QString& output = QString())
+    {
+        CaptureStdout();
+        b.startCommand(dir.path(), arguments, output);
+        Builder* builders[] = {&b};
+        while (!b.commandFinished(nullptr, kDebug))
+            b.waitForBuilders(1, builders);
+        return GetCapturedStdout();
+    }
+};
+
+// Collects what a builder writes instead of the C streams.
+class CollectedOutput : public BuildOutput {
+public:
+    void write(FILE* stream, const QByteArray& text) override
+    {
+        (stream == stdout ? out : err) += text.toStdString();
+    }
+    std::string out;
+    std::string err;
 };
 
 TEST_F(KelmarqBuilderTest, ChildOutputReachesTheConsole)
@@ -102,13 +123,38 @@ TEST_F(KelmarqBuilderTest, FailuresDeleteTheOutputAndSetTheFlag)
     };
     int failures = 0;
     for (const auto& c : cases) {
-        system.buildFailed = false;
-        QString output = staleOutput();
-        EXPECT_EQ(run(builder, c.arguments, output), c.printed) << c.arguments.join(' ').toStdString();
-        EXPECT_FALSE(QFile::exists(output));
-        EXPECT_TRUE(system.buildFailed);
-        EXPECT_EQ(builder.failureCount(), ++failures);
+        // A started command reports a failure as a waited-for one does.
+        for (const bool started : {false, true}) {
+            SCOPED_TRACE(started ? "started" : "waited for");
+            system.buildFailed = false;
+            QString output = staleOutput();
+            EXPECT_EQ(started ? start(builder, c.arguments, output) : run(builder, c.arguments, output), c.printed)
+                << c.arguments.join(' ').toStdString();
+            EXPECT_FALSE(QFile::exists(output));
+            EXPECT_TRUE(system.buildFailed);
+            EXPECT_EQ(builder.failureCount(), ++failures);
+        }
     }
+}
+
+// An output takes every line in place of the console; a wait without a
+// time-out outlasts the default second without a "poll timeout" line.
+TEST_F(KelmarqBuilderTest, OutputAndWaitWithoutTimeOut)
+{
+    CollectedOutput collected;
+    KelmarqBuilder numbered(2, false, false, true, nullptr, true, true, false);
+    KelmarqBuilder separate(-1, false, false, false, nullptr, true, false, false);
+    numbered.setOutput(&collected);
+    separate.setOutput(&collected);
+    numbered.setWaitTimeout(-1);
+    EXPECT_EQ(start(numbered, sh("sleep 1.2; echo out; echo err >&2")), "");
+    EXPECT_EQ(run(separate, sh("echo two; echo three >&2; exit 255")), "");
+    CaptureStdout();
+    separate.message(QStringLiteral("done"));
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(collected.out,
+              "2>out\n2>err\ntwo\ncan't execute command \"sh -c echo two; echo three >&2; exit 255\"\ndone\n");
+    EXPECT_NE(collected.err.find("three\n"), std::string::npos);
 }
 
 TEST_F(KelmarqBuilderTest, SuccessKeepsTheOutputAndMakesItsDirectory)

@@ -8,7 +8,15 @@
 #include <gtest/gtest.h>
 
 #include "CliTestSupport.h"
+#include "SmallFileSystem.h"
 
+#include <QDirIterator>
+#include <QMap>
+#include <QProcess>
+
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +47,66 @@ QStringList errorPaths(const QString& out)
         paths.append(line.mid(7).section(':', 0, 0));
     }
     return paths;
+}
+
+// Makes `levels` nested directories named `name` below root with a broken
+// project in the last, working from open directories so that the paths may
+// pass PATH_MAX.
+bool makeDeepProject(const QByteArray& root, const QByteArray& name, int levels)
+{
+    int directory = open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < levels && directory >= 0; ++i) {
+        const int next = mkdirat(directory, name.constData(), 0755) == 0
+                             ? openat(directory, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                             : -1;
+        close(directory);
+        directory = next;
+    }
+    if (directory < 0)
+        return false;
+    bool made = true;
+    for (const char* file : {".project", ".cproject"}) {
+        const int handle = openat(directory, file, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        made = made && handle >= 0;
+        if (handle >= 0)
+            close(handle);
+    }
+    close(directory);
+    return made;
+}
+
+// Removes a tree however deep (QDir stops at PATH_MAX) and whatever its permissions.
+struct TreeRemover {
+    explicit TreeRemover(const QString& path) : path(path) {}
+    ~TreeRemover()
+    {
+        QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+rwx"), path});
+        QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), path});
+    }
+    QString path;
+};
+
+// Every file below a directory with its contents.
+QMap<QString, QByteArray> treeContents(const QString& directory)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(directory, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, readFile(path));
+    }
+    return files;
+}
+
+// The run names exactly the expected paths in its error lines, one failure each.
+void expectErrorPaths(const ToolRun& run, QStringList expected)
+{
+    EXPECT_EQ(run.status, 1) << run.out.toStdString() << run.err.toStdString();
+    QStringList found = errorPaths(run.out);
+    found.sort();
+    expected.sort();
+    EXPECT_EQ(found, expected) << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith(QString("0 succeded %1 failures\n").arg(expected.size()))) << run.out.toStdString();
 }
 
 }  // namespace
@@ -197,4 +265,118 @@ TEST(DuvurovCli, BuildReportsEachConfiguration)
     EXPECT_TRUE(run.out.endsWith(QString("%1 succeded %2 failures\n").arg(successes).arg(failures)))
         << run.out.toStdString();
     EXPECT_EQ(run.status, failures == 0 ? 0 : 1);
+}
+
+TEST(DuvurovCli, ScanReportsWhatItCannotTakeAndGoesOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+    const QByteArray rootBytes = QFile::encodeName(root);
+    TreeRemover remover(root);
+    QStringList expected;
+
+    // Projects the scan takes; their imports fail with their own messages.
+    const QString umlauts = QString::fromUtf8("gr\xC3\xBC\xC3\x9F" "e");
+    for (const QString& name : {QStringLiteral("a"), umlauts, QStringLiteral("z")}) {
+        addBrokenProject(root + "/" + name);
+        expected.append(QString::fromLatin1(rootBytes + "/" + name.toUtf8() + "/.project"));
+    }
+    // Named pipes are reported, never opened.
+    touch(root + "/pipe/.cproject");
+    ASSERT_EQ(mkfifo(QFile::encodeName(root + "/pipe/.project").constData(), 0644), 0);
+    expected.append(root + "/pipe/.project");
+    touch(root + "/cpipe/.project");
+    ASSERT_EQ(mkfifo(QFile::encodeName(root + "/cpipe/.cproject").constData(), 0644), 0);
+    expected.append(root + "/cpipe/.cproject");
+    // A name that is not UTF-8, the locale's encoding in this run.
+    const QByteArray badName = rootBytes + "/bad\xFF";
+    ASSERT_EQ(mkdir(badName.constData(), 0755), 0);
+    ASSERT_TRUE(makeDeepProject(badName, "p", 1));
+    expected.append(QString::fromLatin1(badName));
+    // Nested past PATH_MAX: the first directory whose path is too long.
+    const QByteArray deepName(200, 'd');
+    ASSERT_TRUE(makeDeepProject(rootBytes, deepName, 25));
+    QByteArray deep = rootBytes;
+    while (deep.size() < PATH_MAX)
+        deep += "/" + deepName;
+    expected.append(QString::fromLatin1(deep));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    expectErrorPaths(runTool({root, "-verbose"}, 30000, environment), expected);
+}
+
+TEST(DuvurovCli, ScanReportsWhatItCannotRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+    TreeRemover remover(root);
+    ASSERT_EQ(chmod(QFile::encodeName(root).constData(), 0755), 0);
+    const ToolRun usage = runToolUnprivileged({});
+    if (usage.status != 1 || usage.err.isEmpty())
+        GTEST_SKIP() << "the staged tool cannot run as an unprivileged user here";
+
+    addBrokenProject(root + "/a");
+    addBrokenProject(root + "/locked");
+    addBrokenProject(root + "/secret");
+    ASSERT_EQ(chmod(QFile::encodeName(root + "/locked").constData(), 0), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(root + "/secret/.project").constData(), 0), 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", root);
+    expectErrorPaths(runToolUnprivileged({root, "-verbose"}, 30000, environment),
+                     {root + "/a/.project", root + "/locked", root + "/secret/.project"});
+}
+
+TEST(DuvurovCli, FullDiskKeepsWhatWasThereAndFails)
+{
+    struct Case {
+        const char* what;
+        bool existing;
+        bool build;
+        // Without its linker script the import writes the solution alone.
+        bool linkerScript;
+    };
+    const Case cases[] = {
+        {"first import", false, false, false},
+        {"first import, -build", false, true, false},
+        {"import over a solution", true, false, false},
+        {"import over a solution, -build", true, true, false},
+        {"first import with a placement file, -build", false, true, true},
+        {"import over a solution and a placement file", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallFileSystem disk(8192);
+        if (!disk.isMounted())
+            GTEST_SKIP() << disk.whyNotMounted();
+        const QString project = disk.path() + "/F1_GPIO";
+        ASSERT_TRUE(copyTree(QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/STM32F1_TrueStudio/F1_GPIO"), project));
+        if (!c.linkerScript) {
+            ASSERT_TRUE(QFile::remove(project + "/stm32_flash.ld"));
+        }
+        if (c.existing) {
+            const ToolRun first = runTool({disk.path()}, 120000);
+            ASSERT_EQ(first.status, 0) << first.out.toStdString();
+            ASSERT_TRUE(QFileInfo::exists(project + "/project.qvProject"));
+            ASSERT_EQ(QFileInfo::exists(project + "/stm32_flash.icf"), c.linkerScript);
+        }
+
+        ASSERT_TRUE(disk.fill());
+        const QMap<QString, QByteArray> before = treeContents(disk.path());
+        QStringList arguments = {disk.path(), "-verbose"};
+        if (c.build)
+            arguments.append("-build");
+        const ToolRun run = runTool(arguments, 300000);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.out.startsWith("error: ") && run.out.contains(project)) << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains("building")) << run.out.toStdString();
+        EXPECT_TRUE(run.out.endsWith("0 succeded 1 failures\n")) << run.out.toStdString();
+        // No file changed, none added (no ".new", no empty solution), none lost.
+        const QMap<QString, QByteArray> after = treeContents(disk.path());
+        EXPECT_EQ(QStringList(after.keys()), QStringList(before.keys()));
+        for (auto it = before.begin(); it != before.end(); ++it)
+            EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString();
+    }
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Configures and builds everything into ./out (override with BUILD_DIR).
+# Configures and builds into ./out (override with BUILD_DIR): everything, or
+# only the target BUILD_TARGET names. Arguments go to the configure step.
 set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-out}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$BUILD_DIR"
+cmake --build "$BUILD_DIR" ${BUILD_TARGET:+--target "$BUILD_TARGET"}

@@ -1,9 +1,10 @@
 #!/bin/sh
-# Builds everything, then imports and builds the sample project with duvurov_import.
+# Builds the tool and its staged installation (no tests, no benchmarks), then
+# imports and builds the sample project with duvurov_import.
 set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-out}
-sh scripts/build.sh
+BUILD_TARGET=installation sh scripts/build.sh
 WORK_DIR=$(mktemp -d)
 trap 'rm -rf "$WORK_DIR"' EXIT
 # The import writes its files beside the project, so it runs on a copy.

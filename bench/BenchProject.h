@@ -3,7 +3,7 @@
 // A project of 200 small C files built with Debian's arm-none-eabi-gcc through
 // the standard layer's external compile and link commands.
 
-#include "StandardProjectSystem.h"
+#include "project/standard/StandardProjectSystem.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // script.
 #include "BenchProject.h"
 #include "BenchSupport.h"
-#include "Idler.h"
-#include "KelmarqBuilder.h"
+#include "build/KelmarqBuilder.h"
+#include "project/builder/Idler.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,16 +2,16 @@
 // the peak memory of one import run over many copies, and a -build run on N
 // processors next to the same compiler and linker commands run by ninja -j N
 // and, on one processor, by a plain shell script.
-#include "ARMProjectSystem.h"
-#include "ConfigurationSets.h"
-#include "ConsoleBuild.h"
-#include "Directories.h"
-#include "DuvurovImport.h"
-#include "KelmarqBuilder.h"
-#include "MacroTable.h"
-#include "ProjectElement.h"
-#include "RezovoMacros.h"
-#include "StandardProjectSystem.h"
+#include "build/ConsoleBuild.h"
+#include "build/KelmarqBuilder.h"
+#include "import/DuvurovImport.h"
+#include "project/macros/MacroTable.h"
+#include "project/macros/RezovoMacros.h"
+#include "project/model/ProjectElement.h"
+#include "project/options/ConfigurationSets.h"
+#include "project/standard/StandardProjectSystem.h"
+#include "qtx/Directories.h"
+#include "toolchains/ARMProjectSystem.h"
 
 #include <benchmark/benchmark.h>
 

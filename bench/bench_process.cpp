@@ -1,5 +1,5 @@
 // Running short commands through Process next to a bare fork/exec/wait loop.
-#include "Process.h"
+#include "base/Process.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // run reports its speed-up over one slot. The same with sleeping commands
 // shows the scheduler's own share.
 #include "BenchProject.h"
-#include "BuildItems.h"
-#include "KelmarqBuilder.h"
+#include "build/BuildItems.h"
+#include "build/KelmarqBuilder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,8 +2,8 @@
 // description, next to "xmllint --noout" on the same file: time and peak
 // resident memory, each measured in a fresh process for the memory.
 #include "BenchSupport.h"
-#include "RegisterDescriptionCache.h"
-#include "SVDFile.h"
+#include "toolchains/RegisterDescriptionCache.h"
+#include "toolchains/SVDFile.h"
 
 #include <benchmark/benchmark.h>
 

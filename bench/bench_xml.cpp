@@ -1,7 +1,7 @@
 // Reading and writing a 20 MB XML file with the own XML model, next to
 // "xmllint --noout" on the same file, with peak memory relative to the file.
 #include "BenchSupport.h"
-#include "XMLDocument.h"
+#include "base/XMLDocument.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 #include "BuildItems.h"
 
-#include "Builder.h"
-#include "ConfigurationSets.h"
-#include "Idler.h"
-#include "OptionRegistry.h"
-#include "ProjectElement.h"
-#include "ProjectSystem.h"
-#include "Punctuation.h"
+#include "project/builder/Builder.h"
+#include "project/builder/Idler.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "project/options/ConfigurationSets.h"
+#include "project/options/OptionRegistry.h"
 
 #include <QPair>
 #include <QVector>

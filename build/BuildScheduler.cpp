@@ -1,12 +1,12 @@
 #include "BuildScheduler.h"
 
 #include "BuildThread.h"
-#include "Builder.h"
-#include "FileHelpers.h"
-#include "Idler.h"
-#include "OptionRegistry.h"
-#include "ProjectSystem.h"
-#include "SolutionFile.h"
+#include "project/builder/Builder.h"
+#include "project/builder/Idler.h"
+#include "project/model/ProjectSystem.h"
+#include "project/model/SolutionFile.h"
+#include "project/options/OptionRegistry.h"
+#include "qtx/FileHelpers.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "BuildThread.h"
 
-#include "FileHelpers.h"
-#include "ProjectSystem.h"
+#include "project/model/ProjectSystem.h"
+#include "qtx/FileHelpers.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // the generator emits them, for a scheduler to replay a little at a time into
 // one slot's real builder and idler. It is not an operating-system thread.
 
-#include "Builder.h"
-#include "Idler.h"
+#include "project/builder/Builder.h"
+#include "project/builder/Idler.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "ConsoleBuild.h"
 
-#include "Idler.h"
-#include "ProjectElement.h"
-#include "StandardProjectSystem.h"
+#include "project/builder/Idler.h"
+#include "project/model/ProjectElement.h"
+#include "project/standard/StandardProjectSystem.h"
 
 #include <sched.h>
 

@@ -1,10 +1,10 @@
 #include "KelmarqBuilder.h"
 
-#include "DiagnosticParser.h"
-#include "Directories.h"
-#include "FileHelpers.h"
-#include "ProjectSystem.h"
-#include "Punctuation.h"
+#include "project/builder/DiagnosticParser.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/model/ProjectSystem.h"
+#include "qtx/Directories.h"
+#include "qtx/FileHelpers.h"
 
 #include <QFileInfo>
 

@@ -3,9 +3,9 @@
 // KelmarqBuilder: the command-line tool's builder. Prints group titles and
 // messages to the console and runs every command as a child process.
 
-#include "Builder.h"
-#include "Idler.h"
-#include "Process.h"
+#include "base/Process.h"
+#include "project/builder/Builder.h"
+#include "project/builder/Idler.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
-# Warning flags, kept in one place. Exceptions that a Part's data makes
-# necessary are listed here.
+# Warning flags, kept in one place; any exception to them is listed here with
+# its reason.
 set(ZQ_WARNINGS -Wall -Wextra)
 if(ZQ_WERROR)
   list(APPEND ZQ_WARNINGS -Werror)
@@ -12,14 +12,16 @@ if(ZQ_SANITIZE)
   list(APPEND ZQ_WARNINGS -Wno-maybe-uninitialized)
 endif()
 
-# zq_library(name [QT components...] [DEPS libs...]): one static library per
-# subsystem folder, made of every source file in the folder.
+# zq_library(name SOURCES files... [DEPS libs...]): one static library of the
+# listed files. The repository root is the only include root: headers are
+# named by their path from it ("project/model/ProjectElement.h").
 function(zq_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  file(GLOB _hdr CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(${name} STATIC ${_src} ${_hdr})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "zq_library(${name}): no SOURCES")
+  endif()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS})
   target_link_options(${name} INTERFACE ${ZQ_SANITIZE_FLAGS})
   if(ARG_DEPS)
@@ -27,21 +29,24 @@ function(zq_library name)
   endif()
 endfunction()
 
-# zq_test(name DEPS libs...): one GoogleTest executable made of every source
-# file in tests/<name>, registered with CTest.
+# zq_test(name SOURCES files... DEPS libs...): the GoogleTest executable
+# <name>_tests in tests/ of the build tree, registered with CTest.
 function(zq_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
-  add_executable(${name}_tests ${_src})
-  target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "zq_test(${name}): no SOURCES")
+  endif()
+  add_executable(${name}_tests ${ARG_SOURCES})
+  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_options(${name}_tests PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS})
   target_link_options(${name}_tests PRIVATE ${ZQ_SANITIZE_FLAGS})
   target_compile_definitions(${name}_tests PRIVATE
-    ZQ_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-    ZQ_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus"
+    ZQ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    ZQ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus"
     ZQ_BUILD_DIR="${CMAKE_BINARY_DIR}"
     ZQ_REZOVO_DIR="${ZQ_REZOVO_DIR}")
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name}_tests)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

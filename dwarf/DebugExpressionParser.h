@@ -2,7 +2,7 @@
 // The debugger's expression parser: reaches target memory and registers
 // through operations a debugger back end supplies, and holds the memory
 // blocks of the objects being read or written.
-#include "ExpressionParser.h"
+#include "dwarf/expression/ExpressionParser.h"
 
 #include <QList>
 

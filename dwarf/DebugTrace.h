@@ -1,8 +1,8 @@
 #pragma once
 // Names under which the expression code knows the base library's trace
 // settings and chunk pool.
-#include "MemoryPool.h"
-#include "Trace.h"
+#include "base/MemoryPool.h"
+#include "base/Trace.h"
 
 // A pool of chunks given back all at once; released chunks are filled with
 // 0xFE and wait in one process-wide free list.

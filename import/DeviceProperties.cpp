@@ -1,10 +1,10 @@
 #include "DeviceProperties.h"
 
-#include "MacroExpansion.h"
-#include "MacroTable.h"
 #include "ProbeDevices.h"
-#include "ProjectElement.h"
-#include "ProjectSystem.h"
+#include "project/macros/MacroExpansion.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
 
 #include <cstdint>
 

@@ -1,13 +1,13 @@
 #include "DuvurovImport.h"
 
 #include "DuvurovOptionMappings.h"
-#include "HException.h"
 #include "ImporterHelpers.h"
 #include "LinkerScript.h"
-#include "Path.h"
 #include "ProjectCreation.h"
-#include "ProjectSystem.h"
 #include "SourceTreeImport.h"
+#include "base/HException.h"
+#include "project/model/ProjectSystem.h"
+#include "qtx/Path.h"
 
 #include <QDir>
 #include <QDomNodeList>

@@ -1,8 +1,8 @@
 #include "DuvurovOptionMappings.h"
 
 #include "ImporterHelpers.h"
-#include "OptionLookup.h"
-#include "ProjectSystem.h"
+#include "project/model/ProjectSystem.h"
+#include "project/options/OptionLookup.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "GeneratorPackImport.h"
 
-#include "HException.h"
 #include "ImporterHelpers.h"
-#include "Path.h"
 #include "ProjectCreation.h"
-#include "ProjectElement.h"
-#include "ProjectSystem.h"
+#include "base/HException.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "qtx/Path.h"
 
 #include <QDomElement>
 

@@ -1,14 +1,14 @@
 #include "IarImport.h"
 
 #include "DeviceProperties.h"
-#include "HException.h"
 #include "IarOptions.h"
 #include "ImporterHelpers.h"
-#include "Path.h"
 #include "ProjectCreation.h"
-#include "ProjectElement.h"
-#include "ProjectSystem.h"
-#include "ProjectTemplates.h"
+#include "base/HException.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "project/standard/ProjectTemplates.h"
+#include "qtx/Path.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "IarOptions.h"
 
-#include "ConfigurationSets.h"
 #include "DeviceProperties.h"
 #include "DuvurovOptionMappings.h"
 #include "ImporterHelpers.h"
-#include "ProjectElement.h"
-#include "ProjectSystem.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "project/options/ConfigurationSets.h"
 
 #include <QDomNodeList>
 

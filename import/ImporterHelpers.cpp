@@ -1,9 +1,9 @@
 #include "ImporterHelpers.h"
 
-#include "AtomicSave.h"
-#include "HException.h"
 #include "ProjectCreation.h"
-#include "ProjectSystem.h"
+#include "base/HException.h"
+#include "project/model/ProjectSystem.h"
+#include "qtx/AtomicSave.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
 #include "KeilImport.h"
 
-#include "ConfigurationSets.h"
-#include "HException.h"
 #include "ImporterHelpers.h"
-#include "OptionLookup.h"
-#include "Path.h"
 #include "ProjectCreation.h"
-#include "ProjectElement.h"
-#include "ProjectSystem.h"
-#include "ProjectTemplates.h"
+#include "base/HException.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "project/options/ConfigurationSets.h"
+#include "project/options/OptionLookup.h"
+#include "project/standard/ProjectTemplates.h"
+#include "qtx/Path.h"
 
 #include <QDomNodeList>
 #include <QRegularExpression>

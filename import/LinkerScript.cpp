@@ -1,10 +1,10 @@
 #include "LinkerScript.h"
 
-#include "HException.h"
 #include "LinkerScriptExpression.h"
 #include "LinkerScriptTokenizer.h"
 #include "ProjectCreation.h"
-#include "ProjectSystem.h"
+#include "base/HException.h"
+#include "project/model/ProjectSystem.h"
 
 #include <QFileInfo>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "LinkerScriptTokenizer.h"
 
-#include "HException.h"
+#include "base/HException.h"
 
 #include <QFile>
 #include <QFileInfo>

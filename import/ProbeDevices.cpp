@@ -1,7 +1,7 @@
 #include "ProbeDevices.h"
 
-#include "HostValues.h"
 #include "ProbeDeviceInfo.h"
+#include "base/HostValues.h"
 
 #include <dlfcn.h>
 

@@ -1,14 +1,14 @@
 #include "ProjectCreation.h"
 
 #include "DeviceProperties.h"
-#include "HException.h"
-#include "MacroExpansion.h"
-#include "MacroTable.h"
 #include "ProbeDevices.h"
-#include "ProjectElement.h"
-#include "ProjectSystem.h"
-#include "ProjectTemplates.h"
-#include "XMLElement.h"
+#include "base/HException.h"
+#include "base/XMLElement.h"
+#include "project/macros/MacroExpansion.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "project/standard/ProjectTemplates.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "SourceTreeImport.h"
 
 #include "ImporterHelpers.h"
-#include "ProjectElement.h"
-#include "ProjectSystem.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
 
 #include <QDomNodeList>
 #include <QRegExp>

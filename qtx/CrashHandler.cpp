@@ -1,6 +1,6 @@
 #include "CrashHandler.h"
 
-#include "CrashHandlerCore.h"
+#include "base/CrashHandlerCore.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 #include "Directories.h"
 
 #include "FileHelpers.h"
-#include "HostServices.h"
 #include "Path.h"
+#include "base/HostServices.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "FileHelpers.h"
-#include "HostServices.h"
+#include "base/HostServices.h"
 
 #include "Path.h"
 #include "TextFileHelpers.h"

@@ -1,7 +1,7 @@
 #include "HostDesktop.h"
 
-#include "HostServices.h"
-#include "Process.h"
+#include "base/HostServices.h"
+#include "base/Process.h"
 
 #include <QUrl>
 

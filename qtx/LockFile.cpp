@@ -1,6 +1,6 @@
 #include "LockFile.h"
 
-#include "HostServices.h"
+#include "base/HostServices.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #include "LoginStore.h"
 
-#include "ByteHelpers.h"
-#include "DES.h"
+#include "base/ByteHelpers.h"
+#include "base/DES.h"
 
 #include <QByteArray>
 

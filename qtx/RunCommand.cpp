@@ -1,45 +1,16 @@
 #include "RunCommand.h"
 
 #include "Path.h"
+#include "QTxProcess.h"
 
 #include <QByteArray>
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
+#include <list>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-QTxProcess::QTxProcess(QStringList *outLines, QStringList *errLines)
-    : m_outLines(outLines), m_errLines(errLines)
-{
-}
-
-void QTxProcess::outputLine(bool standardOutput, const char *line)
-{
-    QStringList *lines = standardOutput ? m_outLines : m_errLines;
-    if (lines)
-        lines->append(QString::fromLatin1(line));
-}
-
-SourceCodeControlSystemProcess::SourceCodeControlSystemProcess() = default;
-
-SourceCodeControlSystemProcess::~SourceCodeControlSystemProcess()
-{
-    for (const char *line : m_outputLines)
-        delete[] line;
-    for (const char *line : m_errorLines)
-        delete[] line;
-}
-
-void SourceCodeControlSystemProcess::outputLine(bool standardOutput, const char *line)
-{
-    size_t size = std::strlen(line) + 1;
-    char *copy = new char[size];
-    std::memcpy(copy, line, size);
-    (standardOutput ? m_outputLines : m_errorLines).push_back(copy);
-}
 
 namespace {
 

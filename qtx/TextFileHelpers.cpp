@@ -1,9 +1,9 @@
 #include "TextFileHelpers.h"
-#include "HostServices.h"
+#include "base/HostServices.h"
 
-#include "Checksums.h"
 #include "FileHelpers.h"
 #include "Path.h"
+#include "base/Checksums.h"
 
 #include <QDir>
 #include <QDomNode>

@@ -1,6 +1,6 @@
 #include "TextHelpers.h"
 
-#include "Checksums.h"
+#include "base/Checksums.h"
 
 #include <algorithm>
 #include <functional>

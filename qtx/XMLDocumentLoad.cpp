@@ -1,7 +1,7 @@
 #include "XMLDocumentLoad.h"
 
 #include "FileHelpers.h"
-#include "XMLDocument.h"
+#include "base/XMLDocument.h"
 
 #include <cstdio>
 

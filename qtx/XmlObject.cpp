@@ -1,7 +1,7 @@
 #include "XmlObject.h"
 
 #include "AtomicSave.h"
-#include "HException.h"
+#include "base/HException.h"
 
 #include <QFile>
 #include <QMetaProperty>

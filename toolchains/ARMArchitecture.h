@@ -4,7 +4,7 @@
 // names, the core-to-architecture table, derived facts and the named sets of
 // architectures. Every lookup is a pure function; codes out of range are safe.
 
-#include "PropertyClass.h"
+#include "project/options/PropertyClass.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,8 +4,8 @@
 
 #include "ARMProjectSystem.h"
 
-#include "MacroExpansion.h"
-#include "MacroTable.h"
+#include "project/macros/MacroExpansion.h"
+#include "project/macros/MacroTable.h"
 
 namespace {
 

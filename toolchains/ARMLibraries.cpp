@@ -3,9 +3,9 @@
 
 #include "ARMProjectSystem.h"
 
-#include "EnvironmentHelpers.h"
-#include "OptionRegistry.h"
-#include "Path.h"
+#include "project/environment/EnvironmentHelpers.h"
+#include "project/options/OptionRegistry.h"
+#include "qtx/Path.h"
 
 #include <QFileInfo>
 

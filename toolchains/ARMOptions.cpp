@@ -4,7 +4,7 @@
 
 #include "ARMProjectSystem.h"
 
-#include "MacroTable.h"
+#include "project/macros/MacroTable.h"
 
 #include <iterator>
 

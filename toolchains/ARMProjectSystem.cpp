@@ -3,8 +3,8 @@
 
 #include "ARMProjectSystem.h"
 
-#include "ProjectElement.h"
 #include "SVDFile.h"
+#include "project/model/ProjectElement.h"
 
 #include <QList>
 

@@ -4,7 +4,7 @@
 // hands to the layers below.
 
 #include "ARMProjectSystem.h"
-#include "Builder.h"
+#include "project/builder/Builder.h"
 
 #include <QDir>
 

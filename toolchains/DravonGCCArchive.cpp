@@ -1,11 +1,11 @@
 #include "DravonGCCProjectSystem.h"
 
-#include "Builder.h"
-#include "ConfigurationSets.h"
-#include "MacroExpansion.h"
-#include "OptionRegistry.h"
-#include "Path.h"
-#include "Punctuation.h"
+#include "project/builder/Builder.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/macros/MacroExpansion.h"
+#include "project/options/ConfigurationSets.h"
+#include "project/options/OptionRegistry.h"
+#include "qtx/Path.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "DravonGCCProjectSystem.h"
 
-#include "EscapedList.h"
+#include "project/options/EscapedList.h"
 
 #include <QFileInfo>
 

@@ -3,10 +3,10 @@
 
 #include "DravonGCCProjectSystem.h"
 
-#include "Builder.h"
-#include "ConfigurationSets.h"
-#include "MacroExpansion.h"
-#include "OptionRegistry.h"
+#include "project/builder/Builder.h"
+#include "project/macros/MacroExpansion.h"
+#include "project/options/ConfigurationSets.h"
+#include "project/options/OptionRegistry.h"
 
 #include <QFileInfo>
 

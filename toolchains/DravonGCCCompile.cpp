@@ -4,13 +4,13 @@
 
 #include "DravonGCCProjectSystem.h"
 
-#include "Builder.h"
-#include "ConfigurationSets.h"
-#include "EscapedList.h"
-#include "MacroExpansion.h"
-#include "MacroTable.h"
-#include "Path.h"
-#include "Punctuation.h"
+#include "project/builder/Builder.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/macros/MacroExpansion.h"
+#include "project/macros/MacroTable.h"
+#include "project/options/ConfigurationSets.h"
+#include "project/options/EscapedList.h"
+#include "qtx/Path.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "DravonGCCProjectSystem.h"
 
-#include "MemoryRange.h"
+#include "base/MemoryRange.h"
 
 #include <cstdlib>
 

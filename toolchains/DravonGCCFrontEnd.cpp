@@ -3,9 +3,9 @@
 
 #include "DravonGCCProjectSystem.h"
 
-#include "MacroExpansion.h"
-#include "MacroTable.h"
-#include "Path.h"
+#include "project/macros/MacroExpansion.h"
+#include "project/macros/MacroTable.h"
+#include "qtx/Path.h"
 
 #include <QFileInfo>
 

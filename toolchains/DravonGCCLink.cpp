@@ -1,13 +1,13 @@
 #include "DravonGCCProjectSystem.h"
 
-#include "Builder.h"
-#include "EscapedList.h"
-#include "MacroExpansion.h"
-#include "MacroTable.h"
-#include "MemoryRange.h"
-#include "Path.h"
-#include "ProjectElement.h"
-#include "Punctuation.h"
+#include "base/MemoryRange.h"
+#include "project/builder/Builder.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/macros/MacroExpansion.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectElement.h"
+#include "project/options/EscapedList.h"
+#include "qtx/Path.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "DravonGCCProjectSystem.h"
 
-#include "Builder.h"
-#include "MacroExpansion.h"
-#include "OptionRegistry.h"
-#include "Path.h"
+#include "project/builder/Builder.h"
+#include "project/macros/MacroExpansion.h"
+#include "project/options/OptionRegistry.h"
+#include "qtx/Path.h"
 
 #include <QDir>
 #include <QFileInfo>

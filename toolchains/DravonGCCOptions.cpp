@@ -1,7 +1,7 @@
 #include "DravonGCCProjectSystem.h"
 
-#include "MacroTable.h"
-#include "ProjectTypes.h"
+#include "project/macros/MacroTable.h"
+#include "project/standard/ProjectTypes.h"
 
 #include <initializer_list>
 

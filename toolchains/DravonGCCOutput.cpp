@@ -1,7 +1,7 @@
 #include "DravonGCCProjectSystem.h"
 
-#include "Builder.h"
-#include "Path.h"
+#include "project/builder/Builder.h"
+#include "qtx/Path.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "DravonGCCProjectSystem.h"
 
-#include "LanguageOptions.h"
-#include "OptionRegistry.h"
-#include "OptionSets.h"
+#include "project/options/OptionRegistry.h"
+#include "project/options/OptionSets.h"
+#include "project/standard/LanguageOptions.h"
 
 namespace {
 

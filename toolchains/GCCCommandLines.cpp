@@ -1,9 +1,9 @@
 #include "GCCProjectSystem.h"
 
-#include "Builder.h"
-#include "ConfigurationSets.h"
-#include "EscapedList.h"
-#include "Punctuation.h"
+#include "project/builder/Builder.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/options/ConfigurationSets.h"
+#include "project/options/EscapedList.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "GCCDiagnosticParser.h"
 
-#include "Bookmark.h"
-#include "Path.h"
+#include "project/builder/Bookmark.h"
+#include "qtx/Path.h"
 
 #include <QByteArray>
 

@@ -3,7 +3,7 @@
 // GCCDiagnosticParser: turns output lines of GCC, clang, GNU ld and the IAR
 // compiler, assembler and linker into located diagnostics.
 
-#include "DiagnosticParser.h"
+#include "project/builder/DiagnosticParser.h"
 
 class GCCDiagnosticParser : public DiagnosticParser {
 public:

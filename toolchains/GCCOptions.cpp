@@ -1,8 +1,8 @@
 #include "GCCProjectSystem.h"
 
-#include "MacroTable.h"
-#include "OptionRegistry.h"
-#include "ProjectTypes.h"
+#include "project/macros/MacroTable.h"
+#include "project/options/OptionRegistry.h"
+#include "project/standard/ProjectTypes.h"
 
 #include <initializer_list>
 #include <memory>

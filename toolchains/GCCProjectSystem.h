@@ -3,7 +3,7 @@
 // GCCProjectSystem: the project-system layer for GNU toolchains: the GCC option
 // set and the gcc, g++, ar, ranlib, strip and objcopy command lines of a build.
 
-#include "StandardProjectSystem.h"
+#include "project/standard/StandardProjectSystem.h"
 
 #include <QString>
 #include <QStringList>

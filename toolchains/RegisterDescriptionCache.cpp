@@ -1,8 +1,8 @@
 #include "RegisterDescriptionCache.h"
 
 #include "CorePeripherals.h"
-#include "Path.h"
 #include "SVDFile.h"
+#include "qtx/Path.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "SVDFile.h"
 
-#include "XMLData.h"
-#include "XMLDocument.h"
+#include "base/XMLData.h"
+#include "base/XMLDocument.h"
 
 #include <QFile>
 #include <QFileInfo>

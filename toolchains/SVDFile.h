@@ -3,7 +3,7 @@
 // "Processor" tree of register groups, registers, bit fields and enumerated
 // values, with the device's interrupt names and CPU description.
 
-#include "MemoryMap.h"
+#include "project/standard/MemoryMap.h"
 
 #include <QDateTime>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "Atom.h"
-#include "ByteHelpers.h"
-#include "HException.h"
-#include "HFileInputByteStream.h"
-#include "MemoryPool.h"
+#include "base/Atom.h"
+#include "base/ByteHelpers.h"
+#include "base/HException.h"
+#include "base/HFileInputByteStream.h"
+#include "base/MemoryPool.h"
 
 #include <gtest/gtest.h>
 

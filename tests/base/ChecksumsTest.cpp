@@ -1,5 +1,6 @@
-#include "Checksums.h"
 #include "TestSupport.h"
+#include "base/Checksums.h"
+#include "base/Numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CrashHandlerCore.h"
 #include "TestSupport.h"
+#include "base/CrashHandlerCore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ByteHelpers.h"
-#include "DES.h"
 #include "TestSupport.h"
+#include "base/ByteHelpers.h"
+#include "base/DES.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "HException.h"
+#include "base/HException.h"
 
 #include <gtest/gtest.h>
 

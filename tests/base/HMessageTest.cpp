@@ -1,6 +1,6 @@
-#include "HMessage.h"
+#include "base/HMessage.h"
 
-#include "HIOInterface.h"
+#include "base/HIOInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "BuildIdentity.h"
-#include "HostServices.h"
-#include "HostValues.h"
-#include "ProductLogo.h"
 #include "TestSupport.h"
+#include "base/BuildIdentity.h"
+#include "base/HostServices.h"
+#include "base/HostValues.h"
+#include "base/ProductLogo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "MemoryRange.h"
+#include "base/MemoryRange.h"
 
 #include <gtest/gtest.h>
 

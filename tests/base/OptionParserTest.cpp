@@ -1,5 +1,5 @@
-#include "OptionParser.h"
 #include "TestSupport.h"
+#include "base/OptionParser.h"
 
 #include <gtest/gtest.h>
 

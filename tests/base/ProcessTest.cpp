@@ -1,5 +1,5 @@
-#include "Process.h"
 #include "TestSupport.h"
+#include "base/Process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "HDataLink.h"
-#include "HException.h"
-#include "HSerialLink.h"
-#include "HTransport.h"
 #include "TestSupport.h"
+#include "base/HDataLink.h"
+#include "base/HException.h"
+#include "base/HSerialLink.h"
+#include "base/HTransport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Process.h"
-#include "SharedMemory.h"
 #include "TestSupport.h"
+#include "base/Process.h"
+#include "base/SharedMemory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "HException.h"
-#include "HSocketLink.h"
-#include "HSynchronousServer.h"
 #include "TestSupport.h"
+#include "base/HException.h"
+#include "base/HSocketLink.h"
+#include "base/HSynchronousServer.h"
 
 #include <gtest/gtest.h>
 

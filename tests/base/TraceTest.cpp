@@ -1,6 +1,6 @@
-#include "HostServices.h"
-#include "Trace.h"
 #include "TestSupport.h"
+#include "base/HostServices.h"
+#include "base/Trace.h"
 
 #include <gtest/gtest.h>
 

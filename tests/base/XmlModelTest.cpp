@@ -1,5 +1,5 @@
-#include "XMLDocument.h"
 #include "XmlTreeDump.h"
+#include "base/XMLDocument.h"
 
 #include <gtest/gtest.h>
 

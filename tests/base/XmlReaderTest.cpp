@@ -1,7 +1,7 @@
-#include "XMLDocument.h"
-#include "XMLLexer.h"
-#include "XmlTreeDump.h"
 #include "TestSupport.h"
+#include "XmlTreeDump.h"
+#include "base/XMLDocument.h"
+#include "base/XMLLexer.h"
 
 #include <gtest/gtest.h>
 

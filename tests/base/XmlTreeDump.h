@@ -1,6 +1,6 @@
 #pragma once
 // Canonical text of an own-model XML tree, for comparing trees in tests.
-#include "XMLDocument.h"
+#include "base/XMLDocument.h"
 
 #include <cstring>
 #include <string>

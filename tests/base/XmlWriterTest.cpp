@@ -1,7 +1,7 @@
-#include "XMLDocument.h"
-#include "XMLWriter.h"
-#include "XmlTreeDump.h"
 #include "TestSupport.h"
+#include "XmlTreeDump.h"
+#include "base/XMLDocument.h"
+#include "base/XMLWriter.h"
 
 #include <gtest/gtest.h>
 

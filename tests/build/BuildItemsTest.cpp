@@ -1,11 +1,11 @@
-#include "BuildItems.h"
-#include "Builder.h"
-#include "ConfigurationSets.h"
-#include "Idler.h"
-#include "KelmarqBuilder.h"
-#include "Punctuation.h"
+#include "build/BuildItems.h"
+#include "build/KelmarqBuilder.h"
+#include "project/builder/Builder.h"
+#include "project/builder/Idler.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/options/ConfigurationSets.h"
 
-#include "../project/StandardTestSystem.h"
+#include "tests/project/StandardTestSystem.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

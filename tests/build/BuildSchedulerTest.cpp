@@ -1,8 +1,8 @@
-#include "BuildItems.h"
-#include "BuildScheduler.h"
-#include "KelmarqBuilder.h"
+#include "build/BuildItems.h"
+#include "build/BuildScheduler.h"
+#include "build/KelmarqBuilder.h"
 
-#include "../project/StandardTestSystem.h"
+#include "tests/project/StandardTestSystem.h"
 
 #include <QFile>
 #include <QFileInfo>

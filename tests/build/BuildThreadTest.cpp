@@ -1,7 +1,7 @@
-#include "BuildThread.h"
-#include "KelmarqBuilder.h"
+#include "build/BuildThread.h"
+#include "build/KelmarqBuilder.h"
 
-#include "../project/StandardTestSystem.h"
+#include "tests/project/StandardTestSystem.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "Builder.h"
-#include "Idler.h"
+#include "project/builder/Builder.h"
+#include "project/builder/Idler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "ConsoleBuild.h"
+#include "build/ConsoleBuild.h"
 
 #include "CommandLog.h"
-#include "HException.h"
+#include "base/HException.h"
 
-#include "../project/StandardTestSystem.h"
+#include "tests/project/StandardTestSystem.h"
 
 #include <QFile>
 #include <QHash>

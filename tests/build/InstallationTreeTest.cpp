@@ -1,10 +1,10 @@
-#include "Directories.h"
-#include "KelmarqBuilder.h"
-#include "MacroExpansion.h"
-#include "MacroTable.h"
-#include "RezovoConfiguration.h"
+#include "build/KelmarqBuilder.h"
+#include "project/environment/RezovoConfiguration.h"
+#include "project/macros/MacroExpansion.h"
+#include "project/macros/MacroTable.h"
+#include "qtx/Directories.h"
 
-#include "../project/TestProjectSystem.h"
+#include "tests/project/TestProjectSystem.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "DiagnosticParser.h"
-#include "Directories.h"
-#include "KelmarqBuilder.h"
+#include "build/KelmarqBuilder.h"
+#include "project/builder/DiagnosticParser.h"
+#include "qtx/Directories.h"
 
-#include "../project/TestProjectSystem.h"
+#include "tests/project/TestProjectSystem.h"
 
 #include <QDir>
 #include <QFile>

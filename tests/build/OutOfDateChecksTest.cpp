@@ -1,5 +1,5 @@
-#include "Builder.h"
-#include "OutOfDateChecks.h"
+#include "project/builder/Builder.h"
+#include "project/buildsteps/OutOfDateChecks.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "Idler.h"
-#include "KelmarqBuilder.h"
+#include "build/KelmarqBuilder.h"
+#include "project/builder/Idler.h"
 
-#include "../project/StandardTestSystem.h"
+#include "tests/project/StandardTestSystem.h"
 
 #include <QDir>
 #include <QFile>

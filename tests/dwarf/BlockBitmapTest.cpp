@@ -1,5 +1,5 @@
-#include "BlockBitmap.h"
-#include "DebugTrace.h"
+#include "dwarf/BlockBitmap.h"
+#include "dwarf/DebugTrace.h"
 
 #include <gtest/gtest.h>
 

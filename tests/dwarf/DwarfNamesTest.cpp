@@ -1,4 +1,4 @@
-#include "DwarfNames.h"
+#include "dwarf/DwarfNames.h"
 
 #include <libdwarf.h>
 

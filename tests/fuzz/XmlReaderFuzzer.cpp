@@ -1,11 +1,11 @@
 // libFuzzer entry for the own XML reader and writer; not part of the build.
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -Ibase -Itests/base \
+//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
 //       tests/fuzz/XmlReaderFuzzer.cpp base/XML*.cpp -o xml_fuzzer
 //   ./xml_fuzzer -max_len=4096 -max_total_time=60
 // Reads the input with both option values; what was read must come back the
 // same once written and read again.
-#include "XMLDocument.h"
-#include "XmlTreeDump.h"
+#include "base/XMLDocument.h"
+#include "tests/base/XmlTreeDump.h"
 
 #include <cstdint>
 #include <cstdio>

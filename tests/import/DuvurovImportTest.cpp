@@ -1,15 +1,15 @@
-#include "DuvurovImport.h"
-#include "DuvurovOptionMappings.h"
-#include "HException.h"
 #include "ImportTestSupport.h"
-#include "ImporterHelpers.h"
+#include "base/HException.h"
+#include "import/DuvurovImport.h"
+#include "import/DuvurovOptionMappings.h"
+#include "import/ImporterHelpers.h"
 
-#include "ARMProjectSystem.h"
-#include "MacroTable.h"
-#include "ProjectCreation.h"
-#include "ProjectSystem.h"
 #include "QtTestSupport.h"
 #include "TestSupport.h"
+#include "import/ProjectCreation.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectSystem.h"
+#include "toolchains/ARMProjectSystem.h"
 
 #include <QDir>
 #include <QDirIterator>

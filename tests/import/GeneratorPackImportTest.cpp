@@ -1,16 +1,16 @@
 // CMSIS generator pack (".gpdsc") import through the ARM project system, the
 // project templates and the stand-in probe library, in forked children.
 
-#include "GeneratorPackImport.h"
+#include "import/GeneratorPackImport.h"
 
-#include "ARMProjectSystem.h"
 #include "CliTestSupport.h"
-#include "HException.h"
-#include "MacroTable.h"
-#include "ProjectElement.h"
-#include "ProjectSystem.h"
 #include "QtTestSupport.h"
 #include "TestSupport.h"
+#include "base/HException.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "toolchains/ARMProjectSystem.h"
 
 #include <QDir>
 #include <QFile>

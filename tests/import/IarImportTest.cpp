@@ -1,13 +1,13 @@
-#include "IarImport.h"
-#include "IarOptions.h"
+#include "import/IarImport.h"
+#include "import/IarOptions.h"
 
-#include "ARMProjectSystem.h"
-#include "HException.h"
 #include "ImportTestSupport.h"
-#include "MacroTable.h"
-#include "ProjectCreation.h"
-#include "ProjectElement.h"
-#include "ProjectSystem.h"
+#include "base/HException.h"
+#include "import/ProjectCreation.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "toolchains/ARMProjectSystem.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,21 +2,21 @@
 // µVision project and an IAR Embedded Workbench project: their imports must
 // agree on the preprocessor definitions and the include directories.
 
-#include "DuvurovImport.h"
-#include "IarImport.h"
-#include "KeilImport.h"
+#include "import/DuvurovImport.h"
+#include "import/IarImport.h"
+#include "import/KeilImport.h"
 
-#include "ARMProjectSystem.h"
 #include "CliTestSupport.h"
-#include "ConfigurationSets.h"
-#include "HException.h"
-#include "MacroTable.h"
-#include "OptionLookup.h"
-#include "ProjectCreation.h"
-#include "ProjectElement.h"
-#include "ProjectSystem.h"
 #include "QtTestSupport.h"
 #include "TestSupport.h"
+#include "base/HException.h"
+#include "import/ProjectCreation.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "project/options/ConfigurationSets.h"
+#include "project/options/OptionLookup.h"
+#include "toolchains/ARMProjectSystem.h"
 
 #include <QDir>
 #include <QFileInfo>

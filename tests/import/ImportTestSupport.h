@@ -1,11 +1,11 @@
 // Files, project trees and forked children for the importer tests.
 #pragma once
 
-#include "ARMProjectSystem.h"
-#include "MacroTable.h"
-#include "ProjectCreation.h"
-#include "ProjectElement.h"
 #include "TestSupport.h"
+#include "import/ProjectCreation.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectElement.h"
+#include "toolchains/ARMProjectSystem.h"
 
 #include <QByteArray>
 #include <QDir>

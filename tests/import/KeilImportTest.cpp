@@ -2,18 +2,18 @@
 // the installed project templates and the stand-in probe library. The
 // library serves the whole process once loaded, so imports run in a child.
 
-#include "KeilImport.h"
+#include "import/KeilImport.h"
 
-#include "ARMProjectSystem.h"
 #include "CliTestSupport.h"
-#include "ConfigurationSets.h"
-#include "HException.h"
-#include "MacroTable.h"
-#include "ProjectCreation.h"
-#include "ProjectElement.h"
-#include "ProjectSystem.h"
 #include "QtTestSupport.h"
 #include "TestSupport.h"
+#include "base/HException.h"
+#include "import/ProjectCreation.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "project/options/ConfigurationSets.h"
+#include "toolchains/ARMProjectSystem.h"
 
 #include <QDir>
 #include <QFile>

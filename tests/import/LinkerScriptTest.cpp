@@ -1,16 +1,16 @@
-#include "LinkerScript.h"
-#include "LinkerScriptExpression.h"
-#include "LinkerScriptTokenizer.h"
+#include "import/LinkerScript.h"
+#include "import/LinkerScriptExpression.h"
+#include "import/LinkerScriptTokenizer.h"
 
-#include "DuvurovImport.h"
-#include "HException.h"
 #include "ImportTestSupport.h"
-#include "ImporterHelpers.h"
-#include "ProjectCreation.h"
+#include "base/HException.h"
+#include "import/DuvurovImport.h"
+#include "import/ImporterHelpers.h"
+#include "import/ProjectCreation.h"
 
-#include "../project/TestProjectSystem.h"
 #include "QtTestSupport.h"
 #include "TestSupport.h"
+#include "tests/project/TestProjectSystem.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
-#include "MacroExpansion.h"
-#include "MacroTable.h"
-#include "ProbeDeviceInfo.h"
-#include "ProbeDevices.h"
+#include "import/ProbeDeviceInfo.h"
+#include "import/ProbeDevices.h"
+#include "project/macros/MacroExpansion.h"
+#include "project/macros/MacroTable.h"
 
 #include <gtest/gtest.h>
 

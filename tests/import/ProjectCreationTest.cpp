@@ -2,13 +2,13 @@
 // installation's stand-in probe library. The library serves the whole process
 // once loaded, so each test runs in a forked child.
 
-#include "ARMProjectSystem.h"
-#include "DeviceProperties.h"
-#include "HException.h"
-#include "MacroTable.h"
-#include "ProjectCreation.h"
-#include "ProjectElement.h"
 #include "TestSupport.h"
+#include "base/HException.h"
+#include "import/DeviceProperties.h"
+#include "import/ProjectCreation.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectElement.h"
+#include "toolchains/ARMProjectSystem.h"
 
 #include <QFile>
 #include <QTemporaryDir>

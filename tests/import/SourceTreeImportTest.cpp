@@ -1,11 +1,11 @@
 // The source tree phase of a Duvurov import: link locations, linked files and
 // folders with resource filters, exclusions and source folders.
 
-#include "SourceTreeImport.h"
+#include "import/SourceTreeImport.h"
 
-#include "ARMProjectSystem.h"
-#include "MacroTable.h"
-#include "ProjectElement.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectElement.h"
+#include "toolchains/ARMProjectSystem.h"
 
 #include <QTemporaryDir>
 

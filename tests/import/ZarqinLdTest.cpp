@@ -1,13 +1,13 @@
 // The edition linker's stand-in: real links of ARM objects through the
 // placement files that the linker-script converter writes from corpus scripts.
 
-#include "ImporterHelpers.h"
-#include "LinkerScript.h"
-#include "ProjectCreation.h"
+#include "import/ImporterHelpers.h"
+#include "import/LinkerScript.h"
+#include "import/ProjectCreation.h"
 
-#include "../project/TestProjectSystem.h"
 #include "QtTestSupport.h"
 #include "TestSupport.h"
+#include "tests/project/TestProjectSystem.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "Bookmark.h"
+#include "project/builder/Bookmark.h"
 
 #include "QtTestSupport.h"
 

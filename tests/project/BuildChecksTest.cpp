@@ -1,8 +1,8 @@
-#include "BuildChecks.h"
-#include "Builder.h"
-#include "PropertyGroupClass.h"
-#include "PropertyGroupFile.h"
 #include "StandardTestSystem.h"
+#include "project/builder/Builder.h"
+#include "project/buildsteps/BuildChecks.h"
+#include "project/standard/PropertyValueGroupClass.h"
+#include "project/standard/PropertyValueGroupFile.h"
 
 #include <gtest/gtest.h>
 

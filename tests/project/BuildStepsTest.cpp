@@ -1,7 +1,7 @@
-#include "Builder.h"
-#include "Idler.h"
-#include "Punctuation.h"
 #include "StandardTestSystem.h"
+#include "project/builder/Builder.h"
+#include "project/builder/Idler.h"
+#include "project/environment/PunctuationProvider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "BuildVersionMacros.h"
 #include "StandardTestSystem.h"
+#include "project/macros/BuildVersionMacros.h"
 
-#include "BuildIdentity.h"
-#include "PropertyGroupFile.h"
+#include "base/BuildIdentity.h"
+#include "project/standard/PropertyValueGroupFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "BuiltinOptions.h"
-#include "FlagColours.h"
 #include "LookupTestSupport.h"
+#include "project/model/FlagColours.h"
+#include "project/options/BuiltinOptions.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "Builder.h"
-#include "MacroTable.h"
-#include "ProjectPropertyValue.h"
 #include "TestProjectSystem.h"
+#include "project/builder/Builder.h"
+#include "project/macros/MacroTable.h"
+#include "project/options/ProjectPropertyValue.h"
 
 #include <QDir>
 #include <QFile>

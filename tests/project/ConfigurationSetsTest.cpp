@@ -1,5 +1,5 @@
-#include "ConfigurationSets.h"
 #include "LookupTestSupport.h"
+#include "project/options/ConfigurationSets.h"
 
 
 namespace {

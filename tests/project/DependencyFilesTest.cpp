@@ -1,5 +1,5 @@
-#include "DependencyFiles.h"
 #include "StandardTestSystem.h"
+#include "project/buildsteps/DependencyFiles.h"
 
 #include <QProcess>
 

@@ -1,7 +1,7 @@
-#include "Bookmark.h"
-#include "DiagnosticParser.h"
-#include "RegexpDiagnosticParser.h"
-#include "StandardDiagnosticParser.h"
+#include "project/builder/Bookmark.h"
+#include "project/builder/DiagnosticParser.h"
+#include "project/builder/RegexpDiagnosticParser.h"
+#include "project/builder/StandardDiagnosticParser.h"
 
 #include "QtTestSupport.h"
 

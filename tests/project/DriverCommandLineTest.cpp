@@ -1,7 +1,7 @@
-#include "Builder.h"
-#include "DriverCommandLine.h"
-#include "Punctuation.h"
 #include "StandardTestSystem.h"
+#include "project/builder/Builder.h"
+#include "project/buildsteps/DriverCommandLine.h"
+#include "project/environment/PunctuationProvider.h"
 
 #include <gtest/gtest.h>
 

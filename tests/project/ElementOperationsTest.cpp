@@ -1,5 +1,5 @@
-#include "ProjectSystem.h"
 #include "TestProjectSystem.h"
+#include "project/model/ProjectSystem.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
-#include "MacroTable.h"
-#include "ProjectPropertyValue.h"
-#include "PropertyValueList.h"
 #include "TestProjectSystem.h"
-#include "TextHelpers.h"
+#include "project/macros/MacroTable.h"
+#include "project/options/ProjectPropertyValue.h"
+#include "project/options/PropertyValueList.h"
+#include "qtx/TextHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>

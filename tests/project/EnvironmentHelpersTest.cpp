@@ -1,8 +1,8 @@
-#include "BuildIdentity.h"
-#include "Directories.h"
-#include "EnvironmentHelpers.h"
-#include "Path.h"
-#include "UserDirectory.h"
+#include "base/BuildIdentity.h"
+#include "project/environment/EnvironmentHelpers.h"
+#include "project/environment/UserDirectory.h"
+#include "qtx/Directories.h"
+#include "qtx/Path.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "EscapedList.h"
+#include "project/options/EscapedList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "GenericOptionsFile.h"
 #include "StandardTestSystem.h"
+#include "project/standard/GenericOptionsFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "MemoryMap.h"
-#include "MemoryRange.h"
 #include "StandardTestSystem.h"
+#include "base/MemoryRange.h"
+#include "project/standard/MemoryMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Builder.h"
 #include "StandardTestSystem.h"
+#include "project/builder/Builder.h"
 
 #include <gtest/gtest.h>
 

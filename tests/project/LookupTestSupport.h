@@ -4,8 +4,8 @@
 // and configuration sets, and the loading of the lookup fixtures.
 
 #include "DomText.h"
-#include "ProjectSystem.h"
-#include "SolutionFile.h"
+#include "project/model/ProjectSystem.h"
+#include "project/model/SolutionFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "MacroExpansion.h"
+#include "project/macros/MacroExpansion.h"
 
 #include <gtest/gtest.h>
 

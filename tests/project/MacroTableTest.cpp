@@ -1,7 +1,7 @@
-#include "MacroExpansion.h"
-#include "MacroTable.h"
-#include "Path.h"
-#include "RunCommand.h"
+#include "project/macros/MacroExpansion.h"
+#include "project/macros/MacroTable.h"
+#include "qtx/Path.h"
+#include "qtx/RunCommand.h"
 
 #include <QLocale>
 

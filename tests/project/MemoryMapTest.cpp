@@ -1,5 +1,5 @@
-#include "MacroTable.h"
-#include "MemoryMap.h"
+#include "project/macros/MacroTable.h"
+#include "project/standard/MemoryMap.h"
 
 #include <QDir>
 #include <QFile>

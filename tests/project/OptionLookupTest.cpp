@@ -1,6 +1,6 @@
 #include "LookupTestSupport.h"
 
-#include "Trace.h"
+#include "base/Trace.h"
 
 namespace {
 

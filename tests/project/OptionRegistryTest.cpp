@@ -1,6 +1,6 @@
-#include "MacroTable.h"
-#include "OptionRegistry.h"
 #include "TestProjectSystem.h"
+#include "project/macros/MacroTable.h"
+#include "project/options/OptionRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "BuildIdentity.h"
-#include "OptionSets.h"
-#include "PropertyValue.h"
-#include "PropertyValueList.h"
 #include "StandardTestSystem.h"
+#include "base/BuildIdentity.h"
+#include "project/options/OptionSets.h"
+#include "project/options/PropertyValue.h"
+#include "project/options/PropertyValueList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "PageTemplate.h"
+#include "project/xmlpp/XmlPage.h"
 
 #include "DomText.h"
 
-#include "HException.h"
+#include "base/HException.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ProjectElement.h"
-#include "ProjectSystem.h"
 #include "TestProjectSystem.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
 
 #include <gtest/gtest.h>
 

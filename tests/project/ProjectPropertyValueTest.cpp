@@ -1,6 +1,6 @@
-#include "MacroTable.h"
-#include "ProjectPropertyValue.h"
 #include "TestProjectSystem.h"
+#include "project/macros/MacroTable.h"
+#include "project/options/ProjectPropertyValue.h"
 
 #include <QObject>
 

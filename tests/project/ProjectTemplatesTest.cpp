@@ -1,7 +1,7 @@
-#include "ConfigurationSets.h"
-#include "ProjectTemplates.h"
-#include "SolutionFile.h"
 #include "TestProjectSystem.h"
+#include "project/model/SolutionFile.h"
+#include "project/options/ConfigurationSets.h"
+#include "project/standard/ProjectTemplates.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
-#include "PropertyClass.h"
-#include "Trace.h"
-#include "XMLElement.h"
+#include "base/Trace.h"
+#include "base/XMLElement.h"
+#include "project/options/PropertyClass.h"
 
 #include <QMap>
 

@@ -1,12 +1,12 @@
-#include "MacroTable.h"
-#include "OptionLookup.h"
-#include "ProjectSystem.h"
-#include "PropertyGroupCache.h"
-#include "PropertyGroupChoices.h"
-#include "PropertyGroupClass.h"
-#include "PropertyGroupFile.h"
 #include "TestProjectSystem.h"
-#include "Trace.h"
+#include "base/Trace.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectSystem.h"
+#include "project/options/OptionLookup.h"
+#include "project/standard/PropertyGroupCache.h"
+#include "project/standard/PropertyValueGroupClass.h"
+#include "project/standard/PropertyValueGroupFile.h"
+#include "project/standard/PropertyValueGroupValue.h"
 
 #include <gtest/gtest.h>
 

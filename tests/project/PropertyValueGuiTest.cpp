@@ -1,4 +1,4 @@
-#include "PropertyValue.h"
+#include "project/options/PropertyValue.h"
 
 #include <QColor>
 #include <QFont>

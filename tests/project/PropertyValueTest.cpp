@@ -1,7 +1,7 @@
-#include "EnvironmentPropertyValue.h"
-#include "PropertyValue.h"
-#include "PropertyValueList.h"
-#include "Trace.h"
+#include "base/Trace.h"
+#include "project/environment/EnvironmentPropertyValue.h"
+#include "project/options/PropertyValue.h"
+#include "project/options/PropertyValueList.h"
 
 #include <QMap>
 

@@ -1,4 +1,4 @@
-#include "Punctuation.h"
+#include "project/environment/PunctuationProvider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "Directories.h"
-#include "HException.h"
-#include "MacroTable.h"
-#include "RezovoConfiguration.h"
-#include "RunCommand.h"
-#include "Trace.h"
+#include "base/HException.h"
+#include "base/Trace.h"
+#include "project/environment/RezovoConfiguration.h"
+#include "project/macros/MacroTable.h"
+#include "qtx/Directories.h"
+#include "qtx/RunCommand.h"
 
 #include <QDir>
 #include <QFile>

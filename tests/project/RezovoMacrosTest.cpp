@@ -1,9 +1,9 @@
-#include "Directories.h"
-#include "MacroExpansion.h"
-#include "Path.h"
-#include "RezovoConfiguration.h"
-#include "RezovoMacros.h"
-#include "UserDirectory.h"
+#include "project/environment/RezovoConfiguration.h"
+#include "project/environment/UserDirectory.h"
+#include "project/macros/MacroExpansion.h"
+#include "project/macros/RezovoMacros.h"
+#include "qtx/Directories.h"
+#include "qtx/Path.h"
 
 #include <QDir>
 #include <QFile>

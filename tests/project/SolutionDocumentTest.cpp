@@ -1,6 +1,6 @@
-#include "ProjectSystem.h"
-#include "SolutionFile.h"
 #include "TestProjectSystem.h"
+#include "project/model/ProjectSystem.h"
+#include "project/model/SolutionFile.h"
 
 #include <QTemporaryDir>
 

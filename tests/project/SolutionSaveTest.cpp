@@ -1,8 +1,8 @@
-#include "HException.h"
-#include "PackageArchive.h"
-#include "ProjectSystem.h"
-#include "SolutionSave.h"
 #include "TestProjectSystem.h"
+#include "base/HException.h"
+#include "project/model/PackageArchive.h"
+#include "project/model/ProjectSystem.h"
+#include "project/model/SolutionSave.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "ProjectSystem.h"
-#include "ProjectTemplates.h"
-#include "SolutionFile.h"
 #include "TestProjectSystem.h"
+#include "project/model/ProjectSystem.h"
+#include "project/model/SolutionFile.h"
+#include "project/standard/ProjectTemplates.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
-#include "BuildIdentity.h"
-#include "StandardOptionsTable.h"
 #include "TestProjectSystem.h"
+#include "base/BuildIdentity.h"
+#include "project/standard/StandardOptionsTable.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // standard layer.
 
 #include "SolutionTestTree.h"
-#include "StandardProjectSystem.h"
+#include "project/standard/StandardProjectSystem.h"
 
 class StandardTestSystem : public StandardProjectSystem {
 public:

@@ -1,5 +1,5 @@
-#include "StepMacros.h"
 #include "TestProjectSystem.h"
+#include "project/macros/StepMacros.h"
 
 #include <gtest/gtest.h>
 

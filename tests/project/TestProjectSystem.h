@@ -3,7 +3,7 @@
 // A project system with every toolchain operation answered trivially, for
 // tests of the project model; it publishes itself in g_projectSystem.
 
-#include "ProjectSystem.h"
+#include "project/model/ProjectSystem.h"
 
 class TestProjectSystem : public ProjectSystem {
 public:
@@ -65,7 +65,7 @@ inline QByteArray readTextFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-#include "SolutionOpen.h"
+#include "project/model/SolutionOpen.h"
 
 // Records what a load reports, one text per event.
 class RecordingProgress : public ProjectLoadProgressInterface {

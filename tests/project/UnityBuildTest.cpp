@@ -1,6 +1,6 @@
-#include "Builder.h"
 #include "StandardTestSystem.h"
-#include "UnityBuild.h"
+#include "project/builder/Builder.h"
+#include "project/buildsteps/UnityBuild.h"
 
 #include <gtest/gtest.h>
 

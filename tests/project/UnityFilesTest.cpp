@@ -1,6 +1,6 @@
-#include "Builder.h"
 #include "StandardTestSystem.h"
-#include "UnityFiles.h"
+#include "project/builder/Builder.h"
+#include "project/buildsteps/UnityFiles.h"
 
 #include <QDateTime>
 #include <QFile>

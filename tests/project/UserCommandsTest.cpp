@@ -1,8 +1,8 @@
-#include "UserCommands.h"
+#include "project/buildsteps/UserCommands.h"
 
-#include "Builder.h"
-#include "Punctuation.h"
 #include "StandardTestSystem.h"
+#include "project/builder/Builder.h"
+#include "project/environment/PunctuationProvider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "MacroTable.h"
-#include "XMLDocumentLoad.h"
-#include "XMLPP2.h"
+#include "project/macros/MacroTable.h"
+#include "project/xmlpp/XMLPP2.h"
+#include "qtx/XMLDocumentLoad.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,11 +1,11 @@
-#include "XmlPP.h"
+#include "project/xmlpp/XmlPP.h"
 
 #include "DomText.h"
-#include "MacroTable.h"
+#include "project/macros/MacroTable.h"
 
-#include "BuildIdentity.h"
-#include "HException.h"
-#include "Trace.h"
+#include "base/BuildIdentity.h"
+#include "base/HException.h"
+#include "base/Trace.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "AtomicSave.h"
 #include "QtTestSupport.h"
+#include "qtx/AtomicSave.h"
 
 #include "LockHolder.h"
 #include "SmallFileSystem.h"

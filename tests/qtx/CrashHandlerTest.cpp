@@ -1,4 +1,4 @@
-#include "CrashHandler.h"
+#include "qtx/CrashHandler.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "Directories.h"
 #include "QtTestSupport.h"
+#include "qtx/Directories.h"
 
-#include "HostServices.h"
+#include "base/HostServices.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "FileHelpers.h"
 #include "QtTestSupport.h"
 #include "TestSupport.h"
+#include "qtx/FileHelpers.h"
 
 #include <QDateTime>
 #include <QDir>

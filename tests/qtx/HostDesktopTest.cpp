@@ -1,5 +1,5 @@
-#include "HostDesktop.h"
-#include "HostServices.h"
+#include "base/HostServices.h"
+#include "qtx/HostDesktop.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "LockFile.h"
 #include "LockHolder.h"
 #include "TestSupport.h"
+#include "qtx/LockFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

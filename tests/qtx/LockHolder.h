@@ -2,8 +2,8 @@
 
 // A child process that holds a lock file while a test works beside it.
 
-#include "LockFile.h"
 #include "TestSupport.h"
+#include "qtx/LockFile.h"
 
 #include <QString>
 

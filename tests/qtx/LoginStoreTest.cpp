@@ -1,4 +1,4 @@
-#include "LoginStore.h"
+#include "qtx/LoginStore.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
-#include "Path.h"
 #include "QtTestSupport.h"
+#include "qtx/Path.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
-#include "Path.h"
-#include "RunCommand.h"
 #include "TestSupport.h"
+#include "qtx/Path.h"
+#include "qtx/QTxProcess.h"
+#include "qtx/RunCommand.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "Settings.h"
 #include "QtTestSupport.h"
+#include "qtx/Settings.h"
 
 #include "LockHolder.h"
 #include "SmallFileSystem.h"

@@ -1,7 +1,7 @@
-#include "TextFileHelpers.h"
+#include "qtx/TextFileHelpers.h"
 
-#include "Checksums.h"
 #include "TestSupport.h"
+#include "base/Checksums.h"
 
 #include <QDir>
 #include <QDomDocument>

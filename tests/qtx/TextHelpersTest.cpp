@@ -1,4 +1,4 @@
-#include "TextHelpers.h"
+#include "qtx/TextHelpers.h"
 
 #include <gtest/gtest.h>
 

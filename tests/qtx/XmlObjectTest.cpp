@@ -1,6 +1,6 @@
-#include "XmlObject.h"
+#include "qtx/XmlObject.h"
 
-#include "HException.h"
+#include "base/HException.h"
 
 #include <QFile>
 #include <QTemporaryDir>

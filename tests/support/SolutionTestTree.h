@@ -3,8 +3,8 @@
 // One solution of a test project system in a fresh directory, with helpers to
 // add projects, folders and files and to write files below it.
 
-#include "ProjectElement.h"
-#include "PropertyClass.h"
+#include "project/model/ProjectElement.h"
+#include "project/options/PropertyClass.h"
 
 #include <QDir>
 #include <QFile>

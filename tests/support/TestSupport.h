@@ -2,7 +2,7 @@
 // open descriptors, timing, shell commands, files and temporary directories.
 #pragma once
 
-#include "HException.h"
+#include "base/HException.h"
 
 #include <gtest/gtest.h>
 

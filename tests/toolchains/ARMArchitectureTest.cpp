@@ -1,7 +1,7 @@
-#include "ARMArchitecture.h"
-#include "ARMBuildAttributes.h"
 #include "QtTestSupport.h"
 #include "TestSupport.h"
+#include "toolchains/ARMArchitecture.h"
+#include "toolchains/ARMBuildAttributes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // run-time libraries it names (linked for real with arm-none-eabi-ld), and
 // the ARM library choices and option lists.
 
-#include "ARMProjectSystem.h"
+#include "toolchains/ARMProjectSystem.h"
 
 #include "DravonGCCTestSystem.h"
-#include "Directories.h"
 #include "GCCTestSystem.h"
-#include "MacroTable.h"
-#include "OptionRegistry.h"
+#include "project/macros/MacroTable.h"
+#include "project/options/OptionRegistry.h"
+#include "qtx/Directories.h"
 
 #include <QDir>
 #include <QFile>

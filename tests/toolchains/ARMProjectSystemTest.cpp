@@ -1,10 +1,10 @@
-#include "ARMProjectSystem.h"
+#include "toolchains/ARMProjectSystem.h"
 
-#include "Builder.h"
-#include "MacroTable.h"
-#include "ProjectElement.h"
-#include "ProjectPropertyValue.h"
-#include "SVDFile.h"
+#include "project/builder/Builder.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectElement.h"
+#include "project/options/ProjectPropertyValue.h"
+#include "toolchains/SVDFile.h"
 
 #include <QDir>
 #include <QFile>

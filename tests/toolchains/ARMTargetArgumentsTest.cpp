@@ -3,9 +3,9 @@
 // target-triple arguments checked against clang 14, predefined macros and the
 // link-time code generator's arguments checked against llc 14.
 
-#include "ARMProjectSystem.h"
+#include "toolchains/ARMProjectSystem.h"
 
-#include "ProjectElement.h"
+#include "project/model/ProjectElement.h"
 
 #include <QFile>
 #include <QFileInfo>

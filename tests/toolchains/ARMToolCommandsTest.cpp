@@ -3,7 +3,7 @@
 // library, code-generation arguments and the size-option change test; the
 // argument lists are handed to Debian's arm-none-eabi tools and clang 14.
 
-#include "ARMProjectSystem.h"
+#include "toolchains/ARMProjectSystem.h"
 
 #include "DravonGCCTestSystem.h"
 #include "GCCTestSystem.h"

@@ -1,8 +1,8 @@
 // The built-in Cortex-M core register groups: counts per core, layouts
 // against Arm's CMSIS core headers, and the driver over real SVD files.
 
-#include "CorePeripherals.h"
-#include "SVDFile.h"
+#include "toolchains/CorePeripherals.h"
+#include "toolchains/SVDFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

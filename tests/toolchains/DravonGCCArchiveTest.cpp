@@ -1,9 +1,9 @@
-#include "ARMProjectSystem.h"
 #include "DravonGCCTestSystem.h"
 #include "GCCTestSystem.h"
+#include "toolchains/ARMProjectSystem.h"
 
-#include "MacroTable.h"
-#include "Punctuation.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/macros/MacroTable.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
 #include "DravonGCCTestSystem.h"
 
-#include "Builder.h"
-#include "MacroTable.h"
 #include "QtTestSupport.h"
+#include "project/builder/Builder.h"
+#include "project/macros/MacroTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "DravonGCCCompileTestSupport.h"
 
-#include "ARMProjectSystem.h"
-#include "Punctuation.h"
 #include "QtTestSupport.h"
-#include "RezovoMacros.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/macros/RezovoMacros.h"
+#include "toolchains/ARMProjectSystem.h"
 
 #include <gtest/gtest.h>
 

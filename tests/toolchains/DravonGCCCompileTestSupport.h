@@ -6,7 +6,7 @@
 
 #include "DravonGCCTestSystem.h"
 #include "GCCTestSystem.h"
-#include "MacroTable.h"
+#include "project/macros/MacroTable.h"
 
 class CompileTestSystem : public DravonTestSystem {
 public:

@@ -2,13 +2,13 @@
 // GNU ld, LLD and edition linker command lines, clean-up and the output
 // conversions; against a recording builder and against Debian's cross tools.
 
-#include "ARMProjectSystem.h"
 #include "DravonGCCTestSystem.h"
+#include "toolchains/ARMProjectSystem.h"
 
-#include "Builder.h"
-#include "MacroTable.h"
-#include "Punctuation.h"
 #include "QtTestSupport.h"
+#include "project/builder/Builder.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/macros/MacroTable.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "DravonGCCTestSystem.h"
 #include "GCCTestSystem.h"
 
-#include "MacroTable.h"
+#include "project/macros/MacroTable.h"
 
 #include <QStandardPaths>
 

@@ -1,7 +1,7 @@
 #include "DravonGCCTestSystem.h"
 
-#include "MacroTable.h"
 #include "QtTestSupport.h"
+#include "project/macros/MacroTable.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // The edition toolchain layer with its target operations answered by marker
 // arguments, and a solution in a temporary directory to build trees in.
 
-#include "DravonGCCProjectSystem.h"
-#include "ProjectElement.h"
+#include "project/model/ProjectElement.h"
+#include "toolchains/DravonGCCProjectSystem.h"
 
 #include <QDir>
 #include <QFile>

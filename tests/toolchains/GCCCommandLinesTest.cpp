@@ -1,6 +1,6 @@
 #include "GCCTestSystem.h"
 
-#include "Punctuation.h"
+#include "project/environment/PunctuationProvider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Bookmark.h"
-#include "GCCDiagnosticParser.h"
+#include "project/builder/Bookmark.h"
+#include "toolchains/GCCDiagnosticParser.h"
 
 #include "QtTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "GCCTestSystem.h"
 
-#include "MacroTable.h"
+#include "project/macros/MacroTable.h"
 
 #include <gtest/gtest.h>
 

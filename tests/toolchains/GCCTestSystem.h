@@ -4,10 +4,10 @@
 // temporary directory, and a builder that records every step and can run
 // the commands as real child processes.
 
-#include "Builder.h"
-#include "GCCProjectSystem.h"
 #include "QtTestSupport.h"
 #include "SolutionTestTree.h"
+#include "project/builder/Builder.h"
+#include "toolchains/GCCProjectSystem.h"
 
 #include <QDir>
 #include <QFile>

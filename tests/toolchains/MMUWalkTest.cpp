@@ -1,4 +1,4 @@
-#include "ARMTranslationTableWalker.h"
+#include "toolchains/ARMTranslationTableWalker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "RegisterDescriptionCache.h"
+#include "toolchains/RegisterDescriptionCache.h"
 
-#include "SVDFile.h"
+#include "toolchains/SVDFile.h"
 
 #include <gtest/gtest.h>
 

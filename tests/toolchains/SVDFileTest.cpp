@@ -1,7 +1,7 @@
-#include "SVDFile.h"
 #include "QtTestSupport.h"
+#include "toolchains/SVDFile.h"
 
-#include "XMLDocument.h"
+#include "base/XMLDocument.h"
 
 #include <gtest/gtest.h>
 

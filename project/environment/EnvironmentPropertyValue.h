@@ -1,0 +1,61 @@
+#pragma once
+
+// EnvironmentPropertyValue: the value of one environment setting, read once
+// from the settings store and written through it; every write is announced.
+
+#include "project/options/PropertyValue.h"
+
+#include <QObject>
+#include <QString>
+
+class EnvironmentPropertyValue;
+
+// The settings store as its values see it; the environment settings store
+// implements it and installs itself in environmentSettingsStore.
+class EnvironmentSettingsStore {
+public:
+    virtual ~EnvironmentSettingsStore() = default;
+    // Enters the value in the store's page and name tables.
+    virtual void registerSetting(const QString& page, PropertyValue* value) = 0;
+    // The stored text of the value's setting, or the class's default.
+    virtual QString readSettingValue(EnvironmentPropertyValue* value) = 0;
+    // Stores the text (the default removes the key) and announces the change.
+    virtual void writeSettingValue(EnvironmentPropertyValue* value, const QString& text) = 0;
+};
+
+// Null where there is no environment settings store (the command-line tool);
+// values then keep their text in themselves.
+extern EnvironmentSettingsStore* environmentSettingsStore;
+
+class EnvironmentPropertyValue : public QObject, public PropertyValue {
+    Q_OBJECT
+
+public:
+    // A setting with a page other than empty or "(Internal)" registers itself
+    // with the store.
+    EnvironmentPropertyValue(PropertyClass* propertyClass, int store);
+
+    virtual PropertyValue* asPropertyValue();
+    // Never copied: the value itself.
+    PropertyValue* clone() const override;
+    using PropertyValue::setValue;
+    void setValue(const QString& text) override;
+    QString value() const override;
+
+    int store() const { return m_store; }
+    // The next read goes to the store again.
+    void clearStoredValue() { m_cached = false; }
+
+public slots:
+    // Equal text: nothing happens; otherwise stores, writes and emits changed.
+    virtual void setPropertyValue(const QString& text);
+    virtual QString propertyValue();
+
+signals:
+    void changed(EnvironmentPropertyValue* value);
+
+private:
+    bool m_cached = false;
+    QString m_cachedText;
+    int m_store;
+};

@@ -1,0 +1,13 @@
+// Turning an element's property-group choices into plain option values.
+
+#include "project/model/ProjectSystem.h"
+#include "project/options/OptionLookup.h"
+
+void ProjectSystem::flattenPropertyGroups(ProjectElement* element)
+{
+    PropertyValueGroupFile* file = propertyGroupsFile(element, commonConfigurationName());
+    if (!file)
+        return;
+    applyPropertyGroups(file, element, commonConfigurationName());
+    removePropertyValue(element, property_groups_file_path, commonConfigurationName());
+}

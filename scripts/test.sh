@@ -1,11 +1,12 @@
 #!/bin/sh
-# Builds everything and runs every test. The tests of the expression library
-# and of dwarf/ run a second time under the address and undefined-behaviour
-# sanitizers.
+# Checks the include layering, builds everything and runs every test. The
+# tests of the expression library and of dwarf/ run a second time under the
+# address and undefined-behaviour sanitizers.
 set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-out}
 export QT_QPA_PLATFORM=offscreen
+sh scripts/check-layers.sh
 if [ -f dwarf/CMakeLists.txt ]; then
     cmake -S . -B "$BUILD_DIR-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=ON -DZQ_BENCHMARKS=OFF
     cmake --build "$BUILD_DIR-asan" --target dwarf_expression_tests dwarf_tests

@@ -1,0 +1,124 @@
+#!/bin/sh
+# Checks the include rules of the source tree; run before every build.
+# - A library includes only the libraries below it (the table below); tests of
+#   a library are held to the same table. tools/ and bench/ may use any library.
+# - No library includes tools/, tests/ or bench/.
+# - A header of the including file's own folder is named plainly, any other
+#   by its path from the repository root; tests also name tests/support
+#   headers plainly.
+set -e
+cd "$(dirname "$0")/.."
+
+# Each library with the libraries it may include directly; what those may
+# include follows. dwarf (the debug-information reader) sits beside the
+# command-line road, which uses only its expression library.
+layers='
+base
+qtx base
+dwarf/expression base
+dwarf qtx dwarf/expression
+project qtx dwarf/expression
+toolchains project
+import toolchains
+build import
+cli build
+'
+
+list=$(mktemp)
+trap 'rm -f "$list"' EXIT
+for dir in base qtx dwarf project toolchains import build cli tools tests bench; do
+    [ -d "$dir" ] && find "$dir" -path tests/data -prune -o -type f \
+        \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print
+done | sort > "$list"
+
+awk -v layers="$layers" -v list="$list" '
+function libraryOf(path,    i) {
+    for (i = 1; i <= nlibs; i++)
+        if (index(path, libs[i] "/") == 1)
+            return libs[i]
+    return ""
+}
+function fail(message) {
+    printf "%s:%d: %s\n", file, lineNumber, message
+    failed = 1
+}
+BEGIN {
+    nlines = split(layers, rows, "\n")
+    for (r = 1; r <= nlines; r++) {
+        n = split(rows[r], words, " ")
+        if (n == 0)
+            continue
+        libs[++nlibs] = words[1]
+        for (w = 2; w <= n; w++)
+            may[words[1], words[w]] = 1
+    }
+    # Longest folders first, so that dwarf/expression wins over dwarf.
+    for (i = 1; i <= nlibs; i++)
+        for (j = i + 1; j <= nlibs; j++)
+            if (length(libs[j]) > length(libs[i])) {
+                t = libs[i]; libs[i] = libs[j]; libs[j] = t
+            }
+    do {
+        grown = 0
+        for (k in may) {
+            split(k, pair, SUBSEP)
+            for (i = 1; i <= nlibs; i++)
+                if ((pair[2], libs[i]) in may && !((pair[1], libs[i]) in may)) {
+                    may[pair[1], libs[i]] = 1
+                    grown = 1
+                }
+        }
+    } while (grown)
+
+    while ((getline path < list) > 0)
+        files[++nfiles] = path
+    for (f = 1; f <= nfiles; f++)
+        exists[files[f]] = 1
+
+    for (f = 1; f <= nfiles; f++) {
+        file = files[f]
+        folder = file
+        sub(/\/[^\/]*$/, "", folder)
+        test = index(file, "tests/") == 1
+        own = libraryOf(test ? substr(file, 7) : file)
+        free = own == ""
+        lineNumber = 0
+        while ((getline line < file) > 0) {
+            lineNumber++
+            if (line !~ /^[ \t]*#[ \t]*include[ \t]*[<"]/)
+                continue
+            name = line
+            sub(/^[ \t]*#[ \t]*include[ \t]*[<"]/, "", name)
+            sub(/[">].*$/, "", name)
+            if (line ~ /include[ \t]*</) {
+                if (name in exists)
+                    fail("include <" name "> of this repository: write it in quotes")
+                continue
+            }
+            if (name !~ /\//) {
+                if (!((folder "/" name) in exists) && !(test && ("tests/support/" name) in exists))
+                    fail("\"" name "\" is not in this folder: name it by its path from the repository root")
+                continue
+            }
+            if (!(name in exists)) {
+                fail("\"" name "\" is not a path from the repository root")
+                continue
+            }
+            if (name ~ ("^" folder "/[^/]*$")) {
+                fail("\"" name "\" is in this folder: name it plainly")
+                continue
+            }
+            if (free)
+                continue
+            target = libraryOf(name)
+            if (target == "") {
+                if (!test || index(name, "tests/") != 1)
+                    fail("a library includes \"" name "\"")
+            } else if (target != own && !((own, target) in may)) {
+                fail((test ? "tests of " : "") own " may not include " target " (\"" name "\")")
+            }
+        }
+        close(file)
+    }
+    exit failed
+}'

@@ -12,6 +12,8 @@ if(ZQ_SANITIZE)
   list(APPEND ZQ_WARNINGS -Wno-maybe-uninitialized)
 endif()
 
+include(GoogleTest)
+
 # zq_library(name SOURCES files... [DEPS libs...]): one static library of the
 # listed files. The repository root is the only include root: headers are
 # named by their path from it ("project/model/ProjectElement.h").
@@ -29,12 +31,18 @@ function(zq_library name)
   endif()
 endfunction()
 
-# zq_test(name SOURCES files... DEPS libs...): the GoogleTest executable
-# <name>_tests in tests/ of the build tree, registered with CTest.
+# zq_test(name SOURCES files... DEPS libs... [TIMEOUT seconds]): the GoogleTest
+# executable <name>_tests in tests/ of the build tree. Each test case is its
+# own CTest test "<name>.<Suite>.<Case>" under GoogleTest's own name (a
+# parameter's index, not its printed value), listed when ctest runs; TIMEOUT
+# bounds each case (60 s unless given).
 function(zq_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "zq_test(${name}): no SOURCES")
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
   endif()
   add_executable(${name}_tests ${ARG_SOURCES})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
@@ -47,6 +55,12 @@ function(zq_test name)
     ZQ_REZOVO_DIR="${ZQ_REZOVO_DIR}")
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name}_tests)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # Listing runs when ctest starts, not after each link, so a build never runs
+  # a test program.
+  gtest_discover_tests(${name}_tests
+    TEST_PREFIX "${name}."
+    NO_PRETTY_TYPES NO_PRETTY_VALUES
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
 endfunction()

@@ -14,7 +14,8 @@ const uint32_t BucketCount = 1024;
 const size_t ChunkReserve = 4096;
 
 // 256 distinct 31-bit values: a bijective mix of the byte value.
-constexpr uint32_t mixByte(uint32_t i) {
+constexpr uint32_t mixByte(uint32_t i)
+{
     uint32_t x = ((i + 0x2545F491u) * 0x9E3779B1u) & 0x7FFFFFFFu;
     x ^= x >> 15;
     x = (x * 0x2C1B3C6Du) & 0x7FFFFFFFu;
@@ -22,7 +23,8 @@ constexpr uint32_t mixByte(uint32_t i) {
     return x;
 }
 
-constexpr std::array<uint32_t, 256> makeByteHashes() {
+constexpr std::array<uint32_t, 256> makeByteHashes()
+{
     std::array<uint32_t, 256> table{};
     for (uint32_t i = 0; i < 256; ++i)
         table[i] = mixByte(i);
@@ -32,17 +34,18 @@ constexpr std::array<uint32_t, 256> makeByteHashes() {
 constexpr std::array<uint32_t, 256> ByteHashes = makeByteHashes();
 
 struct AtomTable {
-    Atom *buckets[BucketCount] = {};
-    char *chunk = nullptr;
-    char *chunkEnd = nullptr;
+    Atom* buckets[BucketCount] = {};
+    char* chunk = nullptr;
+    char* chunkEnd = nullptr;
 
     // Room for length bytes and a NUL in the string pool.
-    char *store(const char *bytes, size_t length) {
+    char* store(const char* bytes, size_t length)
+    {
         if (static_cast<size_t>(chunkEnd - chunk) < length + 1) {
             chunk = new char[length + ChunkReserve];
             chunkEnd = chunk + length + ChunkReserve;
         }
-        char *text = chunk;
+        char* text = chunk;
         if (length > 0)
             std::memcpy(text, bytes, length);
         text[length] = '\0';
@@ -51,13 +54,15 @@ struct AtomTable {
     }
 };
 
-AtomTable &atomTable() {
-    static AtomTable *table = new AtomTable;
+AtomTable& atomTable()
+{
+    static AtomTable* table = new AtomTable;
     return *table;
 }
 
-void normalise(std::string &text, int mode) {
-    for (char &c : text) {
+void normalise(std::string& text, int mode)
+{
+    for (char& c : text) {
         switch (mode & 0x0F) {
         case 0:
             if (c >= 'a' && c <= 'z')
@@ -85,26 +90,28 @@ void normalise(std::string &text, int mode) {
     }
 }
 
-Atom *intern(const char *bytes, size_t length) {
+Atom* intern(const char* bytes, size_t length)
+{
     if (length > static_cast<size_t>(INT_MAX))
         throw HException("string too long to intern");
     uint32_t hash = 0;
     for (size_t i = 0; i < length; ++i)
         hash = 2 * hash + ByteHashes[static_cast<unsigned char>(bytes[i])];
-    AtomTable &table = atomTable();
-    Atom *&bucket = table.buckets[hash % BucketCount];
-    for (Atom *atom = bucket; atom; atom = atom->next) {
+    AtomTable& table = atomTable();
+    Atom*& bucket = table.buckets[hash % BucketCount];
+    for (Atom* atom = bucket; atom; atom = atom->next) {
         if (static_cast<size_t>(atom->length) == length && std::memcmp(atom->text, bytes, length) == 0)
             return atom;
     }
-    Atom *atom = new Atom{hash, table.store(bytes, length), static_cast<int>(length), bucket};
+    Atom* atom = new Atom{hash, table.store(bytes, length), static_cast<int>(length), bucket};
     bucket = atom;
     return atom;
 }
 
 } // namespace
 
-Atom *internString(const char *text, int length, int mode) {
+Atom* internString(const char* text, int length, int mode)
+{
     if (!text)
         text = "";
     const size_t n = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
@@ -115,9 +122,13 @@ Atom *internString(const char *text, int length, int mode) {
     return intern(copy.data(), copy.size());
 }
 
-Atom *internString(const char *text, int mode) { return internString(text, -1, mode); }
+Atom* internString(const char* text, int mode)
+{
+    return internString(text, -1, mode);
+}
 
-Atom *internString(const std::string &text, int mode) {
+Atom* internString(const std::string& text, int mode)
+{
     if (mode == 2)
         return intern(text.data(), text.size());
     std::string copy(text);
@@ -125,9 +136,13 @@ Atom *internString(const std::string &text, int mode) {
     return intern(copy.data(), copy.size());
 }
 
-std::string atomText(const Atom *atom) { return std::string(atom->text, static_cast<size_t>(atom->length)); }
+std::string atomText(const Atom* atom)
+{
+    return std::string(atom->text, static_cast<size_t>(atom->length));
+}
 
-Atom *internHexText(const std::string &hexText) {
+Atom* internHexText(const std::string& hexText)
+{
     if (hexText.size() > static_cast<size_t>(INT_MAX))
         throw HException("string too long to intern");
     const int length = static_cast<int>(hexText.size());
@@ -139,5 +154,5 @@ Atom *internHexText(const std::string &hexText) {
     const int count = hexToBytes(hexText.c_str(), nullptr, length, -1) - (run % 2);
     std::vector<unsigned char> bytes(static_cast<size_t>(count));
     hexToBytes(hexText.c_str(), bytes.data(), length, count);
-    return intern(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    return intern(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }

@@ -9,11 +9,15 @@
 namespace {
 const char HexDigits[] = "0123456789ABCDEF";
 
-bool isPrintable(unsigned char c) { return c >= 0x20 && c < 0x7F; }
+bool isPrintable(unsigned char c)
+{
+    return c >= 0x20 && c < 0x7F;
 }
+} // namespace
 
-void hexDump(int length, const void *data) {
-    const unsigned char *bytes = static_cast<const unsigned char *>(data);
+void hexDump(int length, const void* data)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
     for (int start = 0; start < length; start += 16) {
         std::string line;
         for (int i = start; i < start + 16; ++i) {
@@ -36,8 +40,9 @@ void hexDump(int length, const void *data) {
     }
 }
 
-void printCArray(const char *name, int length, const void *data) {
-    const unsigned char *bytes = static_cast<const unsigned char *>(data);
+void printCArray(const char* name, int length, const void* data)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
     std::printf("unsigned char %s[] = {\n", name);
     for (int start = 0; start < length; start += 16) {
         for (int i = start; i < start + 16 && i < length; ++i)
@@ -47,7 +52,8 @@ void printCArray(const char *name, int length, const void *data) {
     std::printf("};\n");
 }
 
-int hexDigitValue(char c, unsigned char *value) {
+int hexDigitValue(char c, unsigned char* value)
+{
     if (c >= '0' && c <= '9')
         *value = static_cast<unsigned char>(c - '0');
     else if (c >= 'A' && c <= 'F')
@@ -59,7 +65,8 @@ int hexDigitValue(char c, unsigned char *value) {
     return 1;
 }
 
-int hexToBytes(const char *text, unsigned char *output, int length, int maximum) {
+int hexToBytes(const char* text, unsigned char* output, int length, int maximum)
+{
     if (!text)
         return 0;
     const size_t end = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
@@ -94,16 +101,17 @@ int hexToBytes(const char *text, unsigned char *output, int length, int maximum)
     return count;
 }
 
-int hexTextToBytes(const char *text, unsigned char *output) {
+int hexTextToBytes(const char* text, unsigned char* output)
+{
     if (!text)
         return 0;
     int digits = 0;
-    for (const char *p = text; *p; ++p) {
+    for (const char* p = text; *p; ++p) {
         unsigned char digit;
         if (!hexDigitValue(*p, &digit))
             continue;
         if (output) {
-            unsigned char &byte = output[digits / 2];
+            unsigned char& byte = output[digits / 2];
             if (digits % 2)
                 byte = static_cast<unsigned char>(byte | digit);
             else
@@ -114,9 +122,10 @@ int hexTextToBytes(const char *text, unsigned char *output) {
     return (digits + 1) / 2;
 }
 
-int bytesToHex(const void *data, char *output, int length, bool spaced) {
-    const unsigned char *bytes = static_cast<const unsigned char *>(data);
-    char *out = output;
+int bytesToHex(const void* data, char* output, int length, bool spaced)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    char* out = output;
     for (int i = 0; i < length; ++i) {
         if (spaced && i > 0)
             *out++ = ' ';
@@ -127,15 +136,16 @@ int bytesToHex(const void *data, char *output, int length, bool spaced) {
     return static_cast<int>(out - output);
 }
 
-int parseByteList(const char *text, unsigned char *output, int capacity) {
+int parseByteList(const char* text, unsigned char* output, int capacity)
+{
     if (!text)
         return 0;
     int count = 0;
-    const char *p = text;
+    const char* p = text;
     while (*p && count < capacity) {
         unsigned char digit;
         if (hexDigitValue(*p, &digit)) {
-            char *end = nullptr;
+            char* end = nullptr;
             const long number = std::strtol(p, &end, 0);
             if (end == p) {
                 // A word that is no C number, such as "ff": skip it whole.

@@ -25,13 +25,15 @@ const uint32_t md5Sines[64] = {
 };
 
 const int md5Shifts[64] = {
-    7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-    5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-    4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-    6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21,
+    7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 5,  9,  14, 20, 5,  9,
+    14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
+    4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21,
 };
 
-uint32_t rotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+uint32_t rotateLeft(uint32_t x, int n)
+{
+    return (x << n) | (x >> (32 - n));
+}
 
 void md5Transform(uint32_t state[4], const unsigned char block[64])
 {
@@ -69,7 +71,7 @@ void md5Transform(uint32_t state[4], const unsigned char block[64])
     state[3] += d;
 }
 
-void md5Append(MD5Context *ctx, const unsigned char *data, size_t length)
+void md5Append(MD5Context* ctx, const unsigned char* data, size_t length)
 {
     size_t used = static_cast<size_t>(ctx->length % 64);
     ctx->length += length;
@@ -89,20 +91,26 @@ void md5Append(MD5Context *ctx, const unsigned char *data, size_t length)
 
 MD5Sum::MD5Sum() : m_context(new MD5Context) {}
 
-MD5Sum::MD5Sum(const void *data, int length) : MD5Sum() { update(data, length); }
+MD5Sum::MD5Sum(const void* data, int length) : MD5Sum()
+{
+    update(data, length);
+}
 
-MD5Sum::~MD5Sum() { delete m_context; }
+MD5Sum::~MD5Sum()
+{
+    delete m_context;
+}
 
-void MD5Sum::update(const void *data, int length)
+void MD5Sum::update(const void* data, int length)
 {
     if (m_context->finished || !data || length <= 0)
         return;
-    md5Append(m_context, static_cast<const unsigned char *>(data), static_cast<size_t>(length));
+    md5Append(m_context, static_cast<const unsigned char*>(data), static_cast<size_t>(length));
 }
 
-const char *MD5Sum::hexDigest()
+const char* MD5Sum::hexDigest()
 {
-    MD5Context *ctx = m_context;
+    MD5Context* ctx = m_context;
     if (!ctx->finished) {
         const uint64_t bits = ctx->length * 8;
         static const unsigned char padding[64] = {0x80};
@@ -141,22 +149,28 @@ struct CrcTable {
 };
 } // namespace
 
-uint32_t crc32Init() { return 0xFFFFFFFFu; }
+uint32_t crc32Init()
+{
+    return 0xFFFFFFFFu;
+}
 
-uint32_t crc32Update(const void *bytes, int length, uint32_t running)
+uint32_t crc32Update(const void* bytes, int length, uint32_t running)
 {
     static const CrcTable table;
     if (!bytes || length <= 0)
         return running;
-    const unsigned char *p = static_cast<const unsigned char *>(bytes);
+    const unsigned char* p = static_cast<const unsigned char*>(bytes);
     for (int i = 0; i < length; ++i)
         running = (running << 8) ^ table.entries[((running >> 24) ^ p[i]) & 0xFF];
     return running;
 }
 
-uint32_t crc32Final(uint32_t running) { return ~running; }
+uint32_t crc32Final(uint32_t running)
+{
+    return ~running;
+}
 
-uint32_t crc32(const void *bytes, int length)
+uint32_t crc32(const void* bytes, int length)
 {
     if (!bytes || length <= 0)
         return 0;
@@ -191,11 +205,11 @@ int base64EncodedSize(int count)
     return (count + 2) / 3 * 4 + 1;
 }
 
-int base64Encode(char *out, const void *bytes, int count)
+int base64Encode(char* out, const void* bytes, int count)
 {
     if (!out)
         return 0;
-    const unsigned char *in = static_cast<const unsigned char *>(bytes);
+    const unsigned char* in = static_cast<const unsigned char*>(bytes);
     if (!in || count < 0)
         count = 0;
     int i = 0;
@@ -218,7 +232,7 @@ int base64Encode(char *out, const void *bytes, int count)
     return 1;
 }
 
-int base64DecodedLength(const char *text)
+int base64DecodedLength(const char* text)
 {
     if (!text)
         return -1;
@@ -233,11 +247,11 @@ int base64DecodedLength(const char *text)
     return static_cast<int>(length / 4 * 3) - padding;
 }
 
-int base64Decode(void *out, const char *text, int count)
+int base64Decode(void* out, const char* text, int count)
 {
     if (count < 1 || !text || !out)
         return 0;
-    unsigned char *p = static_cast<unsigned char *>(out);
+    unsigned char* p = static_cast<unsigned char*>(out);
     int written = 0;
     while (written < count) {
         // Stop at the terminator rather than read past the text.
@@ -247,8 +261,8 @@ int base64Decode(void *out, const char *text, int count)
             group |= base64Value(text[taken]) << (18 - 6 * taken);
         if (taken < 2)
             break;
-        const unsigned char bytes[3] = {static_cast<unsigned char>(group >> 16),
-                                        static_cast<unsigned char>(group >> 8), static_cast<unsigned char>(group)};
+        const unsigned char bytes[3] = {static_cast<unsigned char>(group >> 16), static_cast<unsigned char>(group >> 8),
+                                        static_cast<unsigned char>(group)};
         for (int k = 0; k < taken - 1 && written < count; ++k)
             p[written++] = bytes[k];
         if (taken < 4)

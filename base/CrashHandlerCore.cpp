@@ -15,14 +15,14 @@
 namespace {
 
 const int kSignals[5] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-const char *const kSignalNames[5] = {"SIGSEGV", "SIGBUS", "SIGILL", "SIGFPE", "SIGABRT"};
+const char* const kSignalNames[5] = {"SIGSEGV", "SIGBUS", "SIGILL", "SIGFPE", "SIGABRT"};
 const int kMaxFrames = 128;
 
-std::atomic<CrashHandlerCore *> g_current{nullptr};
+std::atomic<CrashHandlerCore*> g_current{nullptr};
 
 // One alternate stack for the process, made on first install and kept, so
 // that no handler can leave a thread on a freed stack.
-char *g_alternateStack = nullptr;
+char* g_alternateStack = nullptr;
 
 void useAlternateStack()
 {
@@ -39,7 +39,7 @@ void useAlternateStack()
     sigaltstack(&stack, nullptr);
 }
 
-bool writeAll(int fd, const char *data, size_t length)
+bool writeAll(int fd, const char* data, size_t length)
 {
     while (length > 0) {
         const ssize_t n = write(fd, data, length);
@@ -54,7 +54,7 @@ bool writeAll(int fd, const char *data, size_t length)
 }
 
 // Appends the decimal digits of value at out; returns the count.
-size_t formatDecimal(char *out, unsigned long long value)
+size_t formatDecimal(char* out, unsigned long long value)
 {
     char digits[24];
     size_t n = 0;
@@ -72,7 +72,7 @@ class DumpWriter {
 public:
     explicit DumpWriter(int fd) : m_fd(fd) {}
 
-    void text(const char *s)
+    void text(const char* s)
     {
         while (*s)
             put(*s++);
@@ -117,24 +117,23 @@ private:
     bool m_failed = false;
 };
 
-void writeRegisters(DumpWriter &out, const void *context)
+void writeRegisters(DumpWriter& out, const void* context)
 {
     out.text("registers:\n");
     if (!context) {
         out.text("  not available\n");
         return;
     }
-    const ucontext_t *uc = static_cast<const ucontext_t *>(context);
+    const ucontext_t* uc = static_cast<const ucontext_t*>(context);
 #if defined(__x86_64__)
     static const struct {
-        const char *name;
+        const char* name;
         int index;
-    } kRegisters[] = {{"rax", REG_RAX}, {"rbx", REG_RBX}, {"rcx", REG_RCX}, {"rdx", REG_RDX},
-                      {"rsi", REG_RSI}, {"rdi", REG_RDI}, {"rbp", REG_RBP}, {"rsp", REG_RSP},
-                      {"r8", REG_R8},   {"r9", REG_R9},   {"r10", REG_R10}, {"r11", REG_R11},
-                      {"r12", REG_R12}, {"r13", REG_R13}, {"r14", REG_R14}, {"r15", REG_R15},
-                      {"rip", REG_RIP}, {"eflags", REG_EFL}};
-    for (const auto &r : kRegisters) {
+    } kRegisters[] = {{"rax", REG_RAX}, {"rbx", REG_RBX}, {"rcx", REG_RCX},   {"rdx", REG_RDX}, {"rsi", REG_RSI},
+                      {"rdi", REG_RDI}, {"rbp", REG_RBP}, {"rsp", REG_RSP},   {"r8", REG_R8},   {"r9", REG_R9},
+                      {"r10", REG_R10}, {"r11", REG_R11}, {"r12", REG_R12},   {"r13", REG_R13}, {"r14", REG_R14},
+                      {"r15", REG_R15}, {"rip", REG_RIP}, {"eflags", REG_EFL}};
+    for (const auto& r : kRegisters) {
         out.text("  ");
         out.text(r.name);
         out.text(" ");
@@ -162,7 +161,7 @@ void writeRegisters(DumpWriter &out, const void *context)
 #endif
 }
 
-void writeMemoryMaps(DumpWriter &out, int fd)
+void writeMemoryMaps(DumpWriter& out, int fd)
 {
     out.text("memory maps:\n");
     out.flush();
@@ -190,8 +189,8 @@ void writeMemoryMaps(DumpWriter &out, int fd)
 
 } // namespace
 
-CrashHandlerCore::CrashHandlerCore(const char *dumpDirectory, FilterCallback filter,
-                                   DumpCallback callback, void *context, bool install)
+CrashHandlerCore::CrashHandlerCore(const char* dumpDirectory, FilterCallback filter, DumpCallback callback,
+                                   void* context, bool install)
     : m_filter(filter), m_callback(callback), m_context(context)
 {
     m_directory[0] = '\0';
@@ -221,7 +220,7 @@ bool CrashHandlerCore::install()
         return true;
     // The first backtrace loads the unwinder, which allocates: do it here,
     // not in the signal handler.
-    void *frames[4];
+    void* frames[4];
     backtrace(frames, 4);
     useAlternateStack();
 
@@ -253,7 +252,7 @@ void CrashHandlerCore::uninstall()
         return;
     }
     // A newer handler catches now: unlink this one from the chain below it.
-    for (CrashHandlerCore *h = g_current.load(); h; h = h->m_previous) {
+    for (CrashHandlerCore* h = g_current.load(); h; h = h->m_previous) {
         if (h->m_previous == this) {
             h->m_previous = m_previous;
             break;
@@ -270,7 +269,7 @@ void CrashHandlerCore::restorePreviousActions()
     m_installed = false;
 }
 
-void CrashHandlerCore::signalHandler(int signal, siginfo_t *info, void *context)
+void CrashHandlerCore::signalHandler(int signal, siginfo_t* info, void* context)
 {
     // From here on every crash takes the default action, so a fault in this
     // handler, or in another thread meanwhile, ends the process instead of
@@ -282,7 +281,7 @@ void CrashHandlerCore::signalHandler(int signal, siginfo_t *info, void *context)
     for (int s : kSignals)
         sigaction(s, &fallback, nullptr);
 
-    CrashHandlerCore *handler = g_current.load();
+    CrashHandlerCore* handler = g_current.load();
     if (handler)
         handler->handleCrash(signal, info, context);
 
@@ -294,7 +293,7 @@ void CrashHandlerCore::signalHandler(int signal, siginfo_t *info, void *context)
     }
 }
 
-void CrashHandlerCore::handleCrash(int signal, siginfo_t *info, void *context)
+void CrashHandlerCore::handleCrash(int signal, siginfo_t* info, void* context)
 {
     bool handled = false;
     if (!m_filter || m_filter(m_context)) {
@@ -306,7 +305,7 @@ void CrashHandlerCore::handleCrash(int signal, siginfo_t *info, void *context)
         restorePreviousActions();
 }
 
-bool CrashHandlerCore::writeDump(int signal, const siginfo_t *info, const void *context)
+bool CrashHandlerCore::writeDump(int signal, const siginfo_t* info, const void* context)
 {
     if (!m_prefixLength)
         return false;
@@ -353,7 +352,7 @@ bool CrashHandlerCore::writeDump(int signal, const siginfo_t *info, const void *
 
     out.text("backtrace:\n");
     out.flush();
-    void *frames[kMaxFrames];
+    void* frames[kMaxFrames];
     backtrace_symbols_fd(frames, backtrace(frames, kMaxFrames), fd);
 
     writeMemoryMaps(out, fd);

@@ -10,9 +10,7 @@ enum DesMode { DesEncipher = 1, DesDecipher = 2 };
 void desKeySchedule(const unsigned char key[8], uint64_t roundKeys[16]);
 // Runs one block through the round keys, in reverse order when deciphering.
 // input and output may be the same buffer.
-void desCryptBlock(const uint64_t roundKeys[16], bool decipher, const unsigned char input[8],
-                   unsigned char output[8]);
+void desCryptBlock(const uint64_t roundKeys[16], bool decipher, const unsigned char input[8], unsigned char output[8]);
 // Enciphers (DesEncipher) or deciphers (DesDecipher) one block under key.
 // Returns false, leaving output alone, for any other mode.
-bool desCryptBuffer(int mode, const unsigned char key[8], const unsigned char input[8],
-                    unsigned char output[8]);
+bool desCryptBuffer(int mode, const unsigned char key[8], const unsigned char input[8], unsigned char output[8]);

@@ -9,10 +9,10 @@ public:
     HByteStream();
     virtual ~HByteStream();
 
-    HByteStream(const HByteStream &) = delete;
-    HByteStream &operator=(const HByteStream &) = delete;
+    HByteStream(const HByteStream&) = delete;
+    HByteStream& operator=(const HByteStream&) = delete;
 
-    const unsigned char *data() const { return m_buffer.get(); }
+    const unsigned char* data() const { return m_buffer.get(); }
     // Bytes of data in the buffer, read or not.
     size_t size() const { return static_cast<size_t>(m_end - m_buffer.get()); }
     size_t capacity() const { return m_capacity; }
@@ -22,7 +22,7 @@ public:
     // The next byte, or -1 at the end of the data.
     int readByte();
     // Copies up to count bytes from the position; returns how many.
-    size_t read(void *destination, size_t count);
+    size_t read(void* destination, size_t count);
 
 protected:
     // Takes buffer as the stream's storage and makes all of it the data.
@@ -30,7 +30,7 @@ protected:
 
     std::unique_ptr<unsigned char[]> m_buffer;
     size_t m_capacity;
-    unsigned char *m_position;
-    unsigned char *m_end;
-    unsigned char *m_storageEnd;
+    unsigned char* m_position;
+    unsigned char* m_end;
+    unsigned char* m_storageEnd;
 };

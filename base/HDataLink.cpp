@@ -8,9 +8,24 @@ void HDataLink::setTimeouts(unsigned readMs, unsigned writeMs)
     m_writeTimeout = writeMs;
 }
 
-void HDataLink::setTimeout(unsigned ms) { setTimeouts(ms, ms); }
+void HDataLink::setTimeout(unsigned ms)
+{
+    setTimeouts(ms, ms);
+}
 
-int HDataLink::reserved1() { return 0; }
-int HDataLink::reserved2() { return 0; }
-int HDataLink::reserved3() { return 0; }
-int HDataLink::reserved4() { return 0; }
+int HDataLink::reserved1()
+{
+    return 0;
+}
+int HDataLink::reserved2()
+{
+    return 0;
+}
+int HDataLink::reserved3()
+{
+    return 0;
+}
+int HDataLink::reserved4()
+{
+    return 0;
+}

@@ -6,8 +6,8 @@
 class HDataLink : public HIOInterface {
 public:
     HDataLink() = default;
-    HDataLink(const HDataLink &) = delete;
-    HDataLink &operator=(const HDataLink &) = delete;
+    HDataLink(const HDataLink&) = delete;
+    HDataLink& operator=(const HDataLink&) = delete;
 
     // Discards what is queued; nothing in the base.
     virtual void flush();

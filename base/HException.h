@@ -4,10 +4,10 @@
 
 class HException {
 public:
-    explicit HException(const std::string &text);
-    explicit HException(const char *text);
-    HException(const HException &other);
-    HException &operator=(const HException &other) = default;
+    explicit HException(const std::string& text);
+    explicit HException(const char* text);
+    HException(const HException& other);
+    HException& operator=(const HException& other) = default;
     virtual ~HException();
 
     // Number of HException objects alive in the process.

@@ -7,11 +7,12 @@
 
 namespace {
 struct FileCloser {
-    void operator()(FILE *f) const { std::fclose(f); }
+    void operator()(FILE* f) const { std::fclose(f); }
 };
-}
+} // namespace
 
-HFileInputByteStream::HFileInputByteStream(const std::string &fileName) {
+HFileInputByteStream::HFileInputByteStream(const std::string& fileName)
+{
     std::unique_ptr<FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
     if (!file)
         throw HException("can't open file " + fileName);

@@ -7,5 +7,5 @@
 class HFileInputByteStream : public HByteStream {
 public:
     // Throws HException when the file cannot be opened or read whole.
-    explicit HFileInputByteStream(const std::string &fileName);
+    explicit HFileInputByteStream(const std::string& fileName);
 };

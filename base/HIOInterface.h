@@ -7,7 +7,7 @@ public:
     virtual ~HIOInterface() = default;
 
     // Returns the number of bytes read into buffer, at most count.
-    virtual int read(unsigned char *buffer, int count) = 0;
+    virtual int read(unsigned char* buffer, int count) = 0;
     // Returns the number of bytes written from data, at most count.
-    virtual int write(const unsigned char *data, int count) = 0;
+    virtual int write(const unsigned char* data, int count) = 0;
 };

@@ -23,20 +23,18 @@ struct Speed {
 };
 
 const Speed speeds[] = {
-    {50, B50},         {75, B75},           {110, B110},         {134, B134},
-    {150, B150},       {200, B200},         {300, B300},         {600, B600},
-    {1200, B1200},     {1800, B1800},       {2400, B2400},       {4800, B4800},
-    {9600, B9600},     {19200, B19200},     {38400, B38400},     {57600, B57600},
-    {115200, B115200}, {230400, B230400},   {460800, B460800},   {500000, B500000},
-    {576000, B576000}, {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
-    {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
-    {3500000, B3500000}, {4000000, B4000000},
+    {50, B50},           {75, B75},           {110, B110},         {134, B134},         {150, B150},
+    {200, B200},         {300, B300},         {600, B600},         {1200, B1200},       {1800, B1800},
+    {2400, B2400},       {4800, B4800},       {9600, B9600},       {19200, B19200},     {38400, B38400},
+    {57600, B57600},     {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000}, {1500000, B1500000},
+    {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000}, {3500000, B3500000}, {4000000, B4000000},
 };
 
 // An unknown rate fails like a device that rejects it when the settings are applied.
-bool setSpeed(termios &attributes, int baudRate)
+bool setSpeed(termios& attributes, int baudRate)
 {
-    for (const Speed &s : speeds) {
+    for (const Speed& s : speeds) {
         if (s.baud == baudRate)
             return cfsetispeed(&attributes, s.code) == 0 && cfsetospeed(&attributes, s.code) == 0;
     }
@@ -44,18 +42,16 @@ bool setSpeed(termios &attributes, int baudRate)
     return false;
 }
 
-[[noreturn]] void throwSystemError(const char *what, int error)
+[[noreturn]] void throwSystemError(const char* what, int error)
 {
-    throw HException(std::string(what) + " error " + std::strerror(error) + "(" +
-                     std::to_string(error) + ")");
+    throw HException(std::string(what) + " error " + std::strerror(error) + "(" + std::to_string(error) + ")");
 }
 
 // Repeats `attempt` on the rest of the count until all of it has moved, a
 // failure other than "try again" or the time-out. Waits for readiness between
 // attempts; a descriptor that reports readiness without moving anything (a
 // hung-up line) is retried at a slow pace instead of in a busy loop.
-template <typename Attempt>
-int transfer(int fd, short event, unsigned timeoutMs, int count, Attempt attempt)
+template <typename Attempt> int transfer(int fd, short event, unsigned timeoutMs, int count, Attempt attempt)
 {
     if (count <= 0)
         return 0;
@@ -86,15 +82,14 @@ int transfer(int fd, short event, unsigned timeoutMs, int count, Attempt attempt
 
 } // namespace
 
-HSerialLink::HSerialLink(const char *device, int baudRate, int dataBits, int parity, int stopBits,
-                         int flowControl)
+HSerialLink::HSerialLink(const char* device, int baudRate, int dataBits, int parity, int stopBits, int flowControl)
 {
     setTimeouts(1000, 1000);
     m_fd = open(device, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0)
         throwSystemError("open", errno);
 
-    const auto fail = [this](const char *what) {
+    const auto fail = [this](const char* what) {
         const int error = errno;
         close(m_fd);
         m_fd = -1;
@@ -117,17 +112,32 @@ HSerialLink::HSerialLink(const char *device, int baudRate, int dataBits, int par
 
     t.c_cflag &= ~tcflag_t(CSIZE);
     switch (dataBits) {
-    case 5: t.c_cflag |= CS5; break;
-    case 6: t.c_cflag |= CS6; break;
-    case 7: t.c_cflag |= CS7; break;
-    default: t.c_cflag |= CS8; break;
+    case 5:
+        t.c_cflag |= CS5;
+        break;
+    case 6:
+        t.c_cflag |= CS6;
+        break;
+    case 7:
+        t.c_cflag |= CS7;
+        break;
+    default:
+        t.c_cflag |= CS8;
+        break;
     }
 
     switch (parity) {
-    case 0: t.c_cflag &= ~tcflag_t(PARENB | PARODD); break;
-    case 1: t.c_cflag = (t.c_cflag & ~tcflag_t(PARODD)) | PARENB; break;
-    case 2: t.c_cflag |= PARENB | PARODD; break;
-    default: break;
+    case 0:
+        t.c_cflag &= ~tcflag_t(PARENB | PARODD);
+        break;
+    case 1:
+        t.c_cflag = (t.c_cflag & ~tcflag_t(PARODD)) | PARENB;
+        break;
+    case 2:
+        t.c_cflag |= PARENB | PARODD;
+        break;
+    default:
+        break;
     }
 
     if (stopBits != 0)
@@ -148,7 +158,8 @@ HSerialLink::HSerialLink(const char *device, int baudRate, int dataBits, int par
         t.c_cflag |= CRTSCTS;
         t.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
         break;
-    default: break;
+    default:
+        break;
     }
 
     if (tcflush(m_fd, TCIFLUSH) != 0)
@@ -163,21 +174,22 @@ HSerialLink::~HSerialLink()
         close(m_fd);
 }
 
-int HSerialLink::read(unsigned char *buffer, int count)
+int HSerialLink::read(unsigned char* buffer, int count)
 {
-    return transfer(m_fd, POLLIN, m_readTimeout, count, [&](int done, int rest) {
-        return ::read(m_fd, buffer + done, static_cast<size_t>(rest));
-    });
+    return transfer(m_fd, POLLIN, m_readTimeout, count,
+                    [&](int done, int rest) { return ::read(m_fd, buffer + done, static_cast<size_t>(rest)); });
 }
 
-int HSerialLink::write(const unsigned char *data, int count)
+int HSerialLink::write(const unsigned char* data, int count)
 {
-    return transfer(m_fd, POLLOUT, m_writeTimeout, count, [&](int done, int rest) {
-        return ::write(m_fd, data + done, static_cast<size_t>(rest));
-    });
+    return transfer(m_fd, POLLOUT, m_writeTimeout, count,
+                    [&](int done, int rest) { return ::write(m_fd, data + done, static_cast<size_t>(rest)); });
 }
 
-void HSerialLink::flush() { tcflush(m_fd, TCIOFLUSH); }
+void HSerialLink::flush()
+{
+    tcflush(m_fd, TCIOFLUSH);
+}
 
 void HSerialLink::setTimeouts(unsigned readMs, unsigned writeMs)
 {
@@ -210,7 +222,10 @@ int HSerialLink::setRTS(bool on)
     return ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &bits);
 }
 
-int HSerialLink::drainOutput() { return tcdrain(m_fd); }
+int HSerialLink::drainOutput()
+{
+    return tcdrain(m_fd);
+}
 
 int HSerialLink::discardInput()
 {

@@ -8,13 +8,12 @@ public:
     // data bits 5, 6, 7, else 8; parity 0 none, 1 even, 2 odd, else none;
     // stop bits 0 one, else two; flow control 0 none, 1 XON/XOFF, 2 RTS/CTS,
     // else none. Throws HException when the port cannot be opened or set up.
-    HSerialLink(const char *device, int baudRate, int dataBits, int parity, int stopBits,
-                int flowControl);
+    HSerialLink(const char* device, int baudRate, int dataBits, int parity, int stopBits, int flowControl);
     ~HSerialLink() override;
 
     // Return what arrived or went out before a failure or the time-out.
-    int read(unsigned char *buffer, int count) override;
-    int write(const unsigned char *data, int count) override;
+    int read(unsigned char* buffer, int count) override;
+    int write(const unsigned char* data, int count) override;
     // Discards unread input and unsent output.
     void flush() override;
     void setTimeouts(unsigned readMs, unsigned writeMs) override;

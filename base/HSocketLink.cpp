@@ -50,7 +50,7 @@ bool setTimeoutOption(int socket, int option, int seconds)
 }
 
 // One connection attempt; the connected socket, or -1 with `error` set.
-int connectOnce(int port, const char *host, std::string &error)
+int connectOnce(int port, const char* host, std::string& error)
 {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) {
@@ -60,26 +60,26 @@ int connectOnce(int port, const char *host, std::string &error)
     addrinfo hints = {};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
+    addrinfo* found = nullptr;
     if (getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) {
         close(s);
         error = std::string("unknown host ") + host;
         return -1;
     }
-    sockaddr_in address = *reinterpret_cast<const sockaddr_in *>(found->ai_addr);
+    sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
     freeaddrinfo(found);
     address.sin_port = htons(static_cast<uint16_t>(port));
 
     const int flags = fcntl(s, F_GETFL);
     fcntl(s, F_SETFL, flags | O_NONBLOCK);
-    const bool started = connect(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 ||
-                         errno == EINPROGRESS;
+    const bool started =
+        connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 || errno == EINPROGRESS;
     fcntl(s, F_SETFL, flags);
 
     int pending = -1;
     socklen_t length = sizeof pending;
-    if (started && waitFor(s, POLLOUT, 1000) > 0 &&
-        getsockopt(s, SOL_SOCKET, SO_ERROR, &pending, &length) == 0 && pending == 0)
+    if (started && waitFor(s, POLLOUT, 1000) > 0 && getsockopt(s, SOL_SOCKET, SO_ERROR, &pending, &length) == 0 &&
+        pending == 0)
         return s;
     close(s);
     error = std::string("unable to connect to ") + host + ":" + std::to_string(port);
@@ -90,7 +90,7 @@ int connectOnce(int port, const char *host, std::string &error)
 
 HSocketLink::HSocketLink(int socket) : m_socket(socket) {}
 
-int HSocketLink::read(unsigned char *buffer, int count)
+int HSocketLink::read(unsigned char* buffer, int count)
 {
     int done = 0;
     while (done < count) {
@@ -107,7 +107,7 @@ int HSocketLink::read(unsigned char *buffer, int count)
     return count;
 }
 
-int HSocketLink::write(const unsigned char *data, int count)
+int HSocketLink::write(const unsigned char* data, int count)
 {
     int done = 0;
     while (done < count) {
@@ -131,11 +131,20 @@ bool HSocketLink::bytesAvailable()
     return ioctl(m_socket, FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
-bool HSocketLink::waitWritable(int seconds) { return waitFor(m_socket, POLLOUT, secondsToMs(seconds)) > 0; }
+bool HSocketLink::waitWritable(int seconds)
+{
+    return waitFor(m_socket, POLLOUT, secondsToMs(seconds)) > 0;
+}
 
-bool HSocketLink::setSendTimeout(int seconds) { return setTimeoutOption(m_socket, SO_SNDTIMEO, seconds); }
+bool HSocketLink::setSendTimeout(int seconds)
+{
+    return setTimeoutOption(m_socket, SO_SNDTIMEO, seconds);
+}
 
-bool HSocketLink::setReceiveTimeout(int seconds) { return setTimeoutOption(m_socket, SO_RCVTIMEO, seconds); }
+bool HSocketLink::setReceiveTimeout(int seconds)
+{
+    return setTimeoutOption(m_socket, SO_RCVTIMEO, seconds);
+}
 
 void HSocketLink::setNoDelay(bool on)
 {
@@ -143,7 +152,7 @@ void HSocketLink::setNoDelay(bool on)
     setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &value, sizeof value);
 }
 
-int HSocketLink::readLine(char *buffer, int capacity)
+int HSocketLink::readLine(char* buffer, int capacity)
 {
     if (capacity <= 0)
         return 0;
@@ -181,7 +190,7 @@ int HSocketLink::shutdownAndDrain()
     }
 }
 
-HClientSocketLink::HClientSocketLink(int port, const char *host, int timeoutSeconds) : HSocketLink(-1)
+HClientSocketLink::HClientSocketLink(int port, const char* host, int timeoutSeconds) : HSocketLink(-1)
 {
     if (!host)
         host = "";

@@ -10,8 +10,8 @@ public:
 
     // Transfer exactly count bytes and return count, or throw HException.
     // Block until done unless a socket-level time-out is set.
-    int read(unsigned char *buffer, int count) override;
-    int write(const unsigned char *data, int count) override;
+    int read(unsigned char* buffer, int count) override;
+    int write(const unsigned char* data, int count) override;
 
     // True when bytes are waiting to be read.
     virtual bool bytesAvailable();
@@ -24,7 +24,7 @@ public:
     void setNoDelay(bool on);
     // Reads one line into buffer (NUL-terminated, without LF or CR LF), at
     // most capacity - 1 characters; their number, or -1 when a byte fails to arrive.
-    int readLine(char *buffer, int capacity);
+    int readLine(char* buffer, int capacity);
     // Shuts down sending and reads until the peer closes; the last read's result.
     int shutdownAndDrain();
 
@@ -39,7 +39,7 @@ class HClientSocketLink : public HSocketLink {
 public:
     // Retries while the whole seconds elapsed do not exceed timeoutSeconds;
     // -1 makes a single attempt. Throws HException with the last error.
-    HClientSocketLink(int port, const char *host, int timeoutSeconds);
+    HClientSocketLink(int port, const char* host, int timeoutSeconds);
     ~HClientSocketLink() override;
 };
 

@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-HSynchronousServer::HSynchronousServer(int port, bool noDelay, int timeoutSeconds, const char *bindAddress)
+HSynchronousServer::HSynchronousServer(int port, bool noDelay, int timeoutSeconds, const char* bindAddress)
     : m_port(port), m_noDelay(noDelay), m_timeoutSeconds(timeoutSeconds)
 {
     m_listenSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -23,8 +23,8 @@ HSynchronousServer::HSynchronousServer(int port, bool noDelay, int timeoutSecond
     address.sin_port = htons(static_cast<uint16_t>(port));
     socklen_t length = sizeof address;
     if (!bindAddress || inet_pton(AF_INET, bindAddress, &address.sin_addr) != 1 ||
-        bind(m_listenSocket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
-        getsockname(m_listenSocket, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        bind(m_listenSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(m_listenSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         close(m_listenSocket);
         throw HException("cannot bind socket");
     }
@@ -42,13 +42,19 @@ HSynchronousServer::~HSynchronousServer()
     close(m_listenSocket);
 }
 
-void HSynchronousServer::reportError(const char *) {}
+void HSynchronousServer::reportError(const char*) {}
 
-int HSynchronousServer::timeoutSeconds() { return m_timeoutSeconds; }
+int HSynchronousServer::timeoutSeconds()
+{
+    return m_timeoutSeconds;
+}
 
 void HSynchronousServer::idle() {}
 
-HServerSocketLink *HSynchronousServer::createLink(int socket) { return new HServerSocketLink(socket); }
+HServerSocketLink* HSynchronousServer::createLink(int socket)
+{
+    return new HServerSocketLink(socket);
+}
 
 void HSynchronousServer::run()
 {
@@ -57,7 +63,7 @@ void HSynchronousServer::run()
     while (m_running) {
         // poll rather than select: descriptors beyond FD_SETSIZE stay safe.
         watched.assign(1, pollfd{m_listenSocket, POLLIN, 0});
-        for (HServerSocketLink *link : m_links)
+        for (HServerSocketLink* link : m_links)
             watched.push_back(pollfd{link->socketDescriptor(), POLLIN, 0});
 
         const int seconds = timeoutSeconds();
@@ -74,9 +80,9 @@ void HSynchronousServer::run()
             acceptConnection();
 
         // Links accepted in this pass follow the watched ones and wait for the next pass.
-        std::vector<HServerSocketLink *>::size_type index = 0;
+        std::vector<HServerSocketLink*>::size_type index = 0;
         for (std::size_t k = 1; k < watched.size(); ++k) {
-            HServerSocketLink *link = m_links[index];
+            HServerSocketLink* link = m_links[index];
             // A closed or failed peer is served too: its read throws and drops the link.
             if (!(watched[k].revents & (POLLIN | POLLHUP | POLLERR))) {
                 ++index;
@@ -84,7 +90,7 @@ void HSynchronousServer::run()
             }
             try {
                 serve(link);
-            } catch (const HException &e) {
+            } catch (const HException& e) {
                 reportError(e.message.c_str());
                 link->close();
             }
@@ -102,10 +108,10 @@ void HSynchronousServer::acceptConnection()
     const int socket = accept4(m_listenSocket, nullptr, nullptr, SOCK_CLOEXEC);
     if (socket < 0)
         return;
-    HServerSocketLink *link = nullptr;
+    HServerSocketLink* link = nullptr;
     try {
         link = createLink(socket);
-    } catch (const HException &e) {
+    } catch (const HException& e) {
         reportError(e.message.c_str());
     }
     if (!link) {
@@ -117,7 +123,7 @@ void HSynchronousServer::acceptConnection()
         link->setNoDelay(true);
 }
 
-void HSynchronousServer::dropLink(std::vector<HServerSocketLink *>::size_type index)
+void HSynchronousServer::dropLink(std::vector<HServerSocketLink*>::size_type index)
 {
     delete m_links[index];
     m_links.erase(m_links.begin() + static_cast<std::ptrdiff_t>(index));
@@ -125,7 +131,7 @@ void HSynchronousServer::dropLink(std::vector<HServerSocketLink *>::size_type in
 
 void HSynchronousServer::dropAllLinks()
 {
-    for (HServerSocketLink *link : m_links)
+    for (HServerSocketLink* link : m_links)
         delete link;
     m_links.clear();
 }

@@ -1,6 +1,6 @@
 #include "HTransport.h"
 
-HTransport::HTransport(HIOInterface *link, bool ownsLink) : m_link(link), m_ownsLink(ownsLink) {}
+HTransport::HTransport(HIOInterface* link, bool ownsLink) : m_link(link), m_ownsLink(ownsLink) {}
 
 HTransport::~HTransport()
 {

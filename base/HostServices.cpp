@@ -20,7 +20,7 @@ namespace {
 std::string g_rezovoDir;
 
 // Leading decimal number of text, advancing past it; 0 when there is none.
-unsigned readVersionPart(const char *&text)
+unsigned readVersionPart(const char*& text)
 {
     unsigned value = 0;
     while (*text >= '0' && *text <= '9') {
@@ -36,7 +36,7 @@ uint32_t computeOsVersion()
     struct utsname info;
     if (uname(&info) != 0)
         return 0;
-    const char *p = info.release;
+    const char* p = info.release;
     unsigned parts[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         parts[i] = readVersionPart(p);
@@ -81,7 +81,7 @@ int getKey()
     return c;
 }
 
-bool terminalSize(int *columns, int *rows)
+bool terminalSize(int* columns, int* rows)
 {
     struct winsize size;
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
@@ -93,16 +93,19 @@ bool terminalSize(int *columns, int *rows)
     return true;
 }
 
-bool isRoot() { return getuid() == 0; }
+bool isRoot()
+{
+    return getuid() == 0;
+}
 
 void setHomeFromPasswd()
 {
-    const struct passwd *entry = getpwuid(getuid());
+    const struct passwd* entry = getpwuid(getuid());
     if (entry && entry->pw_dir && *entry->pw_dir)
         setenv("HOME", entry->pw_dir, 1);
 }
 
-int setEnv(const char *name, const char *value)
+int setEnv(const char* name, const char* value)
 {
     if (!name || !value) {
         errno = EINVAL;
@@ -111,7 +114,10 @@ int setEnv(const char *name, const char *value)
     return setenv(name, value, 1);
 }
 
-const char *hostArchitecture() { return kHostArchitecture; }
+const char* hostArchitecture()
+{
+    return kHostArchitecture;
+}
 
 uint32_t osVersion()
 {
@@ -119,15 +125,27 @@ uint32_t osVersion()
     return version;
 }
 
-long processorCount() { return sysconf(_SC_NPROCESSORS_ONLN); }
+long processorCount()
+{
+    return sysconf(_SC_NPROCESSORS_ONLN);
+}
 
-bool isParentProcess(pid_t pid) { return getppid() == pid; }
+bool isParentProcess(pid_t pid)
+{
+    return getppid() == pid;
+}
 
-void setBaseRezovoDir(const std::string &dir) { g_rezovoDir = dir; }
+void setBaseRezovoDir(const std::string& dir)
+{
+    g_rezovoDir = dir;
+}
 
-const std::string &baseRezovoDir() { return g_rezovoDir; }
+const std::string& baseRezovoDir()
+{
+    return g_rezovoDir;
+}
 
-void *openLibrary(const char *path)
+void* openLibrary(const char* path)
 {
     if (!path)
         return nullptr;
@@ -139,7 +157,7 @@ void *openLibrary(const char *path)
         const std::string binDir = g_rezovoDir + "/bin";
         moved = chdir(binDir.c_str()) == 0;
     }
-    void *handle = dlopen(path, RTLD_LAZY);
+    void* handle = dlopen(path, RTLD_LAZY);
     if (moved && fchdir(former) != 0)
         perror("fchdir");
     if (former >= 0)
@@ -147,25 +165,28 @@ void *openLibrary(const char *path)
     return handle;
 }
 
-void *resolveSymbol(void *handle, const char *name)
+void* resolveSymbol(void* handle, const char* name)
 {
     if (!handle || !name)
         return nullptr;
     return dlsym(handle, name);
 }
 
-int closeLibrary(void *handle)
+int closeLibrary(void* handle)
 {
     if (!handle)
         return -1;
     return dlclose(handle);
 }
 
-const char *libraryError() { return dlerror(); }
+const char* libraryError()
+{
+    return dlerror();
+}
 
 mode_t fileCreationMask()
 {
-    if (FILE *status = std::fopen("/proc/self/status", "re")) {
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
         char line[256];
         unsigned mask = 0;
         bool found = false;

@@ -11,7 +11,7 @@ public:
     enum Access { ReadWrite = 0, ReadOnly = 1, WriteOnly = 2 };
 
     // The bounds may come in either order; the name is copied.
-    MemoryRange(uint32_t a, uint32_t b, int access = ReadWrite, const char *name = nullptr);
+    MemoryRange(uint32_t a, uint32_t b, int access = ReadWrite, const char* name = nullptr);
 
     uint32_t low() const { return m_low; }
     uint32_t high() const { return m_high; }
@@ -19,13 +19,13 @@ public:
     uint64_t size() const { return uint64_t(m_high) - m_low + 1; }
     int access() const { return m_access; }
     // The range's own copy of its name, or null.
-    const char *name() const { return m_hasName ? m_name.c_str() : nullptr; }
+    const char* name() const { return m_hasName ? m_name.c_str() : nullptr; }
 
     bool contains(uint32_t address) const { return m_low <= address && address <= m_high; }
     bool containsSpan(uint32_t a, uint32_t b) const;
-    bool overlaps(const MemoryRange &other) const;
+    bool overlaps(const MemoryRange& other) const;
     bool startsBefore(uint32_t address) const { return m_low < address; }
-    bool operator<(const MemoryRange &other) const { return m_low < other.m_low; }
+    bool operator<(const MemoryRange& other) const { return m_low < other.m_low; }
 
     // "0x%08X - 0x%08X : " and the access kind on standard output.
     void print() const;
@@ -43,24 +43,24 @@ private:
 class MemoryRangeList {
 public:
     MemoryRangeList() = default;
-    MemoryRangeList(const MemoryRangeList &) = delete;
-    MemoryRangeList &operator=(const MemoryRangeList &) = delete;
+    MemoryRangeList(const MemoryRangeList&) = delete;
+    MemoryRangeList& operator=(const MemoryRangeList&) = delete;
 
     // With merge, the new range swallows ranges of the same access kind that
     // overlap or touch it.
-    void insert(uint32_t low, uint32_t high, int access, bool merge, const char *name);
+    void insert(uint32_t low, uint32_t high, int access, bool merge, const char* name);
     void add(uint32_t low, uint32_t high, bool merge);
 
-    const MemoryRange *find(uint32_t address) const;
-    const MemoryRange *findContaining(uint32_t a, uint32_t b) const;
+    const MemoryRange* find(uint32_t address) const;
+    const MemoryRange* findContaining(uint32_t a, uint32_t b) const;
     bool overlaps(uint32_t a, uint32_t b) const;
-    bool overlapsList(const MemoryRangeList &other) const;
-    bool isCoveredBy(const MemoryRangeList &other) const;
+    bool overlapsList(const MemoryRangeList& other) const;
+    bool isCoveredBy(const MemoryRangeList& other) const;
     bool coversSpan(uint32_t a, uint32_t b) const;
 
     int count() const { return static_cast<int>(m_ranges.size()); }
     // The range at a position in address order; null outside the list.
-    const MemoryRange *at(int position) const;
+    const MemoryRange* at(int position) const;
     // Sum of the range sizes, or with span the distance from the first low to the last high.
     uint64_t totalSize(bool span) const;
 

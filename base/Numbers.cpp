@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-int64_t parseCInteger(const char *text)
+int64_t parseCInteger(const char* text)
 {
     if (!text)
         return 0;
@@ -46,20 +46,23 @@ int64_t parseCInteger(const char *text)
     return static_cast<int64_t>(value);
 }
 
-int64_t parseCNumber(const char *text) { return parseCInteger(text); }
+int64_t parseCNumber(const char* text)
+{
+    return parseCInteger(text);
+}
 
 namespace {
 // 64 binary digits, a sign and the terminator.
 char g_radixBuffer[66];
 
-const char *formatMagnitude(uint64_t magnitude, bool negative, int radix)
+const char* formatMagnitude(uint64_t magnitude, bool negative, int radix)
 {
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     if (radix < 2 || radix > 36) {
         g_radixBuffer[0] = '\0';
         return g_radixBuffer;
     }
-    char *p = g_radixBuffer + sizeof g_radixBuffer - 1;
+    char* p = g_radixBuffer + sizeof g_radixBuffer - 1;
     *p = '\0';
     do {
         *--p = digits[magnitude % static_cast<unsigned>(radix)];
@@ -71,10 +74,10 @@ const char *formatMagnitude(uint64_t magnitude, bool negative, int radix)
 }
 
 // True when format holds exactly one conversion and it takes a double.
-bool isDoubleFormat(const char *format)
+bool isDoubleFormat(const char* format)
 {
     int conversions = 0;
-    for (const char *p = format; *p; ++p) {
+    for (const char* p = format; *p; ++p) {
         if (*p != '%')
             continue;
         ++p;
@@ -99,18 +102,24 @@ bool isDoubleFormat(const char *format)
 }
 } // namespace
 
-const char *formatSignedRadix(int64_t value, int radix)
+const char* formatSignedRadix(int64_t value, int radix)
 {
     // The magnitude is taken in unsigned arithmetic so that INT64_MIN has one.
     const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     return formatMagnitude(magnitude, value < 0, radix);
 }
 
-const char *formatUnsignedRadix(uint64_t value, int radix) { return formatMagnitude(value, false, radix); }
+const char* formatUnsignedRadix(uint64_t value, int radix)
+{
+    return formatMagnitude(value, false, radix);
+}
 
-double stringToDouble(const char *text) { return text ? std::strtod(text, nullptr) : 0.0; }
+double stringToDouble(const char* text)
+{
+    return text ? std::strtod(text, nullptr) : 0.0;
+}
 
-const char *formatDouble(const char *format, double value)
+const char* formatDouble(const char* format, double value)
 {
     static std::string text;
     if (std::isnan(value))

@@ -9,22 +9,25 @@ OptionParser::OptionParser() : m_depth(0) {}
 
 OptionParser::~OptionParser() = default;
 
-void OptionParser::addOption(const char *name, Kind kind, Handler handler, int pass) {
+void OptionParser::addOption(const char* name, Kind kind, Handler handler, int pass)
+{
     m_options[name] = Option{kind, true, handler, nullptr, nullptr, pass};
 }
 
-void OptionParser::addOption(const char *name, Kind kind, const char **valueTarget, bool *flagTarget, int pass) {
+void OptionParser::addOption(const char* name, Kind kind, const char** valueTarget, bool* flagTarget, int pass)
+{
     m_options[name] = Option{kind, false, nullptr, valueTarget, flagTarget, pass};
 }
 
-void OptionParser::parse(int argc, const char *const *argv, int pass) {
+void OptionParser::parse(int argc, const char* const* argv, int pass)
+{
     for (int i = 0; i < argc; ++i) {
-        const char *arg = argv[i];
+        const char* arg = argv[i];
         if (!arg)
             continue;
-        const Option *option = nullptr;
-        const char *name = nullptr;
-        const char *value = nullptr;
+        const Option* option = nullptr;
+        const char* name = nullptr;
+        const char* value = nullptr;
         auto exact = m_options.find(arg);
         if (exact != m_options.end()) {
             option = &exact->second;
@@ -39,7 +42,7 @@ void OptionParser::parse(int argc, const char *const *argv, int pass) {
                 value = argv[++i];
             }
         } else {
-            for (const auto &entry : m_options) {
+            for (const auto& entry : m_options) {
                 if (entry.second.kind == Prefix && std::strncmp(arg, entry.first.c_str(), entry.first.size()) == 0) {
                     option = &entry.second;
                     name = entry.first.c_str();
@@ -70,21 +73,22 @@ void OptionParser::parse(int argc, const char *const *argv, int pass) {
     }
 }
 
-void OptionParser::parseIndirectFile(const char *fileName, int pass) {
+void OptionParser::parseIndirectFile(const char* fileName, int pass)
+{
     if (m_depth >= MaxIndirectDepth) {
         errorStream() << "too many indirect files\n";
         return;
     }
-    FILE *file = std::fopen(fileName, "rt");
+    FILE* file = std::fopen(fileName, "rt");
     if (!file) {
         errorStream() << "can't open indirect file " << fileName << ": " << std::strerror(errno) << "\n";
         return;
     }
     ++m_depth;
-    char *line = nullptr;
+    char* line = nullptr;
     size_t lineSize = 0;
     int lineNumber = 0;
-    char *words[MaxWords];
+    char* words[MaxWords];
     while (getline(&line, &lineSize, file) >= 0) {
         ++lineNumber;
         if (line[0] == '#')
@@ -98,22 +102,24 @@ void OptionParser::parseIndirectFile(const char *fileName, int pass) {
     --m_depth;
 }
 
-void OptionParser::parseString(const char *text, int pass) {
-    char *words[MaxWords];
+void OptionParser::parseString(const char* text, int pass)
+{
+    char* words[MaxWords];
     const int count = splitLine(nullptr, 0, text, words);
     if (count > 0)
         parse(count, words, pass);
 }
 
-int OptionParser::splitLine(const char *fileName, int lineNumber, const char *line, char **words) {
+int OptionParser::splitLine(const char* fileName, int lineNumber, const char* line, char** words)
+{
     std::vector<std::string> found;
-    const char *p = line;
+    const char* p = line;
     while (*p && *p != '\n') {
         if (*p == ' ') {
             ++p;
             continue;
         }
-        const char *start = p;
+        const char* start = p;
         if (*p == '"') {
             start = ++p;
             while (*p && *p != '"' && *p != '\n')
@@ -141,7 +147,7 @@ int OptionParser::splitLine(const char *fileName, int lineNumber, const char *li
         found.resize(MaxWords);
     }
     int count = 0;
-    for (const std::string &word : found) {
+    for (const std::string& word : found) {
         std::unique_ptr<char[]> text(new char[word.size() + 1]);
         std::memcpy(text.get(), word.c_str(), word.size() + 1);
         words[count++] = text.get();

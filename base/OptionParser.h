@@ -13,7 +13,7 @@ class OptionParser {
 public:
     // A member function of the owner, called with the option's name and its
     // value (null for a switch).
-    typedef void (OptionParser::*Handler)(const char *name, const char *value);
+    typedef void (OptionParser::*Handler)(const char* name, const char* value);
 
     enum Kind { Switch = 0, Valued = 1, Prefix = 2 };
 
@@ -23,34 +23,34 @@ public:
     OptionParser();
     virtual ~OptionParser();
 
-    OptionParser(const OptionParser &) = delete;
-    OptionParser &operator=(const OptionParser &) = delete;
+    OptionParser(const OptionParser&) = delete;
+    OptionParser& operator=(const OptionParser&) = delete;
 
-    void parse(int argc, const char *const *argv, int pass);
-    void parseIndirectFile(const char *fileName, int pass);
-    void parseString(const char *text, int pass);
+    void parse(int argc, const char* const* argv, int pass);
+    void parseIndirectFile(const char* fileName, int pass);
+    void parseString(const char* text, int pass);
     // Splits one line into at most MaxWords words; returns their count, 0
     // after an error. fileName null means a command line. The words stay
     // valid as long as the parser.
-    int splitLine(const char *fileName, int lineNumber, const char *line, char **words);
+    int splitLine(const char* fileName, int lineNumber, const char* line, char** words);
 
 protected:
     // Receives each plain argument, in pass 1 only.
-    virtual void argument(const char *text) = 0;
-    virtual std::ostream &errorStream() = 0;
+    virtual void argument(const char* text) = 0;
+    virtual std::ostream& errorStream() = 0;
 
-    void addOption(const char *name, Kind kind, Handler handler, int pass = 1);
+    void addOption(const char* name, Kind kind, Handler handler, int pass = 1);
     // Without a handler: *flagTarget becomes true and *valueTarget receives
     // the value; either may be null.
-    void addOption(const char *name, Kind kind, const char **valueTarget, bool *flagTarget, int pass = 1);
+    void addOption(const char* name, Kind kind, const char** valueTarget, bool* flagTarget, int pass = 1);
 
 private:
     struct Option {
         int kind;
         bool hasHandler;
         Handler handler;
-        const char **valueTarget;
-        bool *flagTarget;
+        const char** valueTarget;
+        bool* flagTarget;
         int pass;
     };
 

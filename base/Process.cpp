@@ -17,19 +17,19 @@ namespace {
 enum { Out = 0, Err = 1, Both = 2 };
 
 struct Redirection {
-    const char *word;
+    const char* word;
     int stream;
     bool append;
 };
 
 const Redirection kRedirections[] = {
-    {">", Out, false},  {"1>", Out, false}, {">>", Out, true}, {"1>>", Out, true},
+    {">", Out, false},  {"1>", Out, false}, {">>", Out, true},   {"1>>", Out, true},
     {"2>", Err, false}, {"2>>", Err, true}, {"&>", Both, false}, {"&>>", Both, true},
 };
 
-const Redirection *redirection(const char *word)
+const Redirection* redirection(const char* word)
 {
-    for (const Redirection &r : kRedirections)
+    for (const Redirection& r : kRedirections)
         if (word && std::strcmp(word, r.word) == 0)
             return &r;
     return nullptr;
@@ -55,7 +55,7 @@ void moveTo(int fd, int target)
 // and executes; it touches no memory of the parent. Every descriptor of ours
 // is close-on-exec; only the given ones become 1 and 2, the files after the
 // pipes.
-pid_t startChild(char *const *argv, const char *directory, int outPipe, int errPipe, int outFile, int errFile)
+pid_t startChild(char* const* argv, const char* directory, int outPipe, int errPipe, int outFile, int errFile)
 {
     const pid_t pid = vfork();
     if (pid == 0) {
@@ -76,7 +76,7 @@ pid_t startChild(char *const *argv, const char *directory, int outPipe, int errP
     return pid;
 }
 
-void closeFd(int &fd)
+void closeFd(int& fd)
 {
     if (fd >= 0)
         close(fd);
@@ -104,14 +104,12 @@ void Process::idle()
     usleep(1000);
 }
 
-int Process::run(std::list<const char *> &args, bool wait, const char *workingDir,
-                 bool captureOutput, bool captureErrors)
+int Process::run(std::list<const char*>& args, bool wait, const char* workingDir, bool captureOutput,
+                 bool captureErrors)
 {
-    auto first = std::find_if(args.begin(), args.end(),
-                              [](const char *w) { return redirection(w) != nullptr; });
+    auto first = std::find_if(args.begin(), args.end(), [](const char* w) { return redirection(w) != nullptr; });
     if (first != args.end()) {
-        bool opened = openRedirections(first, args.end(), workingDir,
-                                       captureOutput && captureErrors);
+        bool opened = openRedirections(first, args.end(), workingDir, captureOutput && captureErrors);
         args.erase(first, args.end());
         if (!opened)
             return -1;
@@ -119,27 +117,24 @@ int Process::run(std::list<const char *> &args, bool wait, const char *workingDi
     return execute(args, wait, workingDir, captureOutput, captureErrors);
 }
 
-bool Process::openRedirections(std::list<const char *>::iterator it,
-                               std::list<const char *>::iterator end,
-                               const char *workingDir, bool capture)
+bool Process::openRedirections(std::list<const char*>::iterator it, std::list<const char*>::iterator end,
+                               const char* workingDir, bool capture)
 {
     closeRedirections();
     while (it != end) {
-        const Redirection *r = redirection(*it++);
+        const Redirection* r = redirection(*it++);
         if (it == end)
             break;
-        const char *name = *it++;
+        const char* name = *it++;
         if (!r || !name)
             continue;
-        bool available = r->stream == Both ? m_file[Out] < 0 && m_file[Err] < 0
-                                           : m_file[r->stream] < 0;
+        bool available = r->stream == Both ? m_file[Out] < 0 && m_file[Err] < 0 : m_file[r->stream] < 0;
         if (!available)
             continue;
         std::string path = name;
         if (name[0] != '/' && workingDir && *workingDir)
             path = std::string(workingDir) + "/" + name;
-        int fd = open(path.c_str(),
-                      O_WRONLY | O_CREAT | O_CLOEXEC | (r->append ? O_APPEND : O_TRUNC), 0666);
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (r->append ? O_APPEND : O_TRUNC), 0666);
         if (fd < 0) {
             // Running the program with its output going elsewhere would lose
             // it silently: fail like a shell does, before starting anything.
@@ -179,39 +174,39 @@ void Process::closePipes()
     closeFd(m_pidfd);
 }
 
-int Process::execute(std::list<const char *> args, bool wait, const char *workingDir,
-                     bool captureOutput, bool captureErrors)
+int Process::execute(std::list<const char*> args, bool wait, const char* workingDir, bool captureOutput,
+                     bool captureErrors)
 {
     reapIfEnded();
     closePipes();
     m_text[Out].clear();
     m_text[Err].clear();
     m_skipLineFeed[Out] = m_skipLineFeed[Err] = false;
-    const char *const directory = workingDir && *workingDir ? workingDir : nullptr;
+    const char* const directory = workingDir && *workingDir ? workingDir : nullptr;
     if (args.empty() || !args.front()) {
         closeRedirections();
         return -1;
     }
     const bool capture = captureOutput && captureErrors;
 
-    std::vector<char *> argv;
+    std::vector<char*> argv;
     argv.reserve(args.size() + 1);
-    for (const char *word : args)
-        argv.push_back(const_cast<char *>(word ? word : ""));
+    for (const char* word : args)
+        argv.push_back(const_cast<char*>(word ? word : ""));
     argv.push_back(nullptr);
 
     int out[2] = {-1, -1}, err[2] = {-1, -1};
     if (capture && (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)) {
-        for (int &fd : out)
+        for (int& fd : out)
             closeFd(fd);
-        for (int &fd : err)
+        for (int& fd : err)
             closeFd(fd);
         closeRedirections();
         return -1;
     }
 
-    const pid_t pid = startChild(argv.data(), directory, capture ? out[1] : -1, capture ? err[1] : -1,
-                                 m_file[Out], m_file[Err]);
+    const pid_t pid =
+        startChild(argv.data(), directory, capture ? out[1] : -1, capture ? err[1] : -1, m_file[Out], m_file[Err]);
 
     closeRedirections();
     closeFd(out[1]);
@@ -345,7 +340,7 @@ void Process::drain(int stream)
     }
 }
 
-void Process::collect(int stream, const char *data, size_t length)
+void Process::collect(int stream, const char* data, size_t length)
 {
     // A CR that ended the previous block may be the first half of CR LF.
     if (m_skipLineFeed[stream] && length > 0) {
@@ -355,7 +350,7 @@ void Process::collect(int stream, const char *data, size_t length)
             --length;
         }
     }
-    std::string &text = m_text[stream];
+    std::string& text = m_text[stream];
     size_t scan = text.size();
     text.append(data, length);
     size_t start = 0;
@@ -400,7 +395,7 @@ bool Process::isReady() const
     return n == 0 || ::poll(fds, n, 0) != 0;
 }
 
-bool Process::poll(int *status)
+bool Process::poll(int* status)
 {
     if (!childRunning()) {
         if (status)
@@ -471,7 +466,7 @@ int Process::wait()
 }
 
 ProcessList::ProcessList(int capacity)
-    : m_processes(new Process *[capacity > 0 ? capacity : 0]), m_capacity(std::max(capacity, 0))
+    : m_processes(new Process*[capacity > 0 ? capacity : 0]), m_capacity(std::max(capacity, 0))
 {
 }
 
@@ -480,17 +475,17 @@ ProcessList::~ProcessList()
     delete[] m_processes;
 }
 
-void ProcessList::add(Process *process)
+void ProcessList::add(Process* process)
 {
     if (m_count < m_capacity)
         m_processes[m_count++] = process;
 }
 
-void pollProcesses(ProcessList &list, int timeoutMs)
+void pollProcesses(ProcessList& list, int timeoutMs)
 {
     std::vector<pollfd> fds;
     for (int i = 0; i < list.m_count; ++i) {
-        Process *p = list.m_processes[i];
+        Process* p = list.m_processes[i];
         if (!p || !p->childRunning())
             continue;
         for (int fd : {p->m_pipe[0], p->m_pipe[1], p->m_pidfd})

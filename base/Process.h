@@ -9,21 +9,19 @@ class Process {
 public:
     Process();
     virtual ~Process();
-    Process(const Process &) = delete;
-    Process &operator=(const Process &) = delete;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
 
     // Handles the redirection words of `args` (they and everything after the
     // first one are removed from the list), then starts the program with the
     // remaining words. Returns the exit status as a signed 8-bit value, -1
     // when nothing can run, 0 for a child started without waiting.
-    int run(std::list<const char *> &args, bool wait, const char *workingDir,
-            bool captureOutput, bool captureErrors);
+    int run(std::list<const char*>& args, bool wait, const char* workingDir, bool captureOutput, bool captureErrors);
     // The start-and-wait step of run, without redirection handling.
-    int execute(std::list<const char *> args, bool wait, const char *workingDir,
-                bool captureOutput, bool captureErrors);
+    int execute(std::list<const char*> args, bool wait, const char* workingDir, bool captureOutput, bool captureErrors);
     // One step for a child started with capture and without waiting: true
     // while it runs; false once it has ended and all its output is delivered.
-    bool poll(int *status);
+    bool poll(int* status);
     // True when poll would not wait: the child has output or has ended, or
     // no child runs.
     bool isReady() const;
@@ -35,36 +33,35 @@ public:
     static int currentProcessId();
 
     // One complete line of output, without its line end.
-    virtual void outputLine(bool standardOutput, const char *line) = 0;
+    virtual void outputLine(bool standardOutput, const char* line) = 0;
     // Called while a run waits; the base sleeps 1 ms.
     virtual void idle();
 
 private:
-    friend void pollProcesses(class ProcessList &list, int timeoutMs);
+    friend void pollProcesses(class ProcessList& list, int timeoutMs);
 
-    bool openRedirections(std::list<const char *>::iterator first,
-                          std::list<const char *>::iterator end,
-                          const char *workingDir, bool capture);
+    bool openRedirections(std::list<const char*>::iterator first, std::list<const char*>::iterator end,
+                          const char* workingDir, bool capture);
     void closeRedirections();
     void closePipe(int stream);
     void closePipes();
     int readAvailable(int stream);
     void drain(int stream);
-    void collect(int stream, const char *data, size_t length);
+    void collect(int stream, const char* data, size_t length);
     void finishOutput();
     int waitForChild();
     void reaped(int waitStatus);
     void reapIfEnded();
     bool childRunning() const { return m_pid > 0 && !m_reaped; }
 
-    std::string m_text[2];         // unfinished line of each stream
+    std::string m_text[2];                   // unfinished line of each stream
     bool m_skipLineFeed[2] = {false, false}; // stream ended a block with CR
-    int m_file[2] = {-1, -1};      // redirections until the fork (one fd twice after &>)
+    int m_file[2] = {-1, -1};                // redirections until the fork (one fd twice after &>)
     int m_pid = 0;
     bool m_reaped = false;
-    int m_status = -1;             // result of the last ended child
-    int m_pipe[2] = {-1, -1};      // read ends of stdout and stderr
-    int m_pidfd = -1;              // readable once a stepped child ends
+    int m_status = -1;        // result of the last ended child
+    int m_pipe[2] = {-1, -1}; // read ends of stdout and stderr
+    int m_pidfd = -1;         // readable once a stepped child ends
     std::vector<char> m_block;
 };
 
@@ -73,19 +70,19 @@ class ProcessList {
 public:
     explicit ProcessList(int capacity);
     ~ProcessList();
-    ProcessList(const ProcessList &) = delete;
-    ProcessList &operator=(const ProcessList &) = delete;
+    ProcessList(const ProcessList&) = delete;
+    ProcessList& operator=(const ProcessList&) = delete;
 
-    void add(Process *process);
+    void add(Process* process);
 
 private:
-    friend void pollProcesses(ProcessList &list, int timeoutMs);
+    friend void pollProcesses(ProcessList& list, int timeoutMs);
 
-    Process **m_processes;
+    Process** m_processes;
     int m_capacity;
     int m_count = 0;
 };
 
 // Sleeps until one of the listed children has output, hangs up or ends, or
 // the time-out passes. Nothing is read: step each process with poll.
-void pollProcesses(ProcessList &list, int timeoutMs);
+void pollProcesses(ProcessList& list, int timeoutMs);

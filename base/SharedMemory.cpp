@@ -17,15 +17,14 @@ SharedMemory::~SharedMemory()
         close(m_fd);
 }
 
-bool SharedMemory::create(const char *name, unsigned size)
+bool SharedMemory::create(const char* name, unsigned size)
 {
     int fd = shm_open(name, O_CREAT | O_RDWR | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     // A mapping longer than the object would fault on first touch.
-    void *address = ftruncate(fd, size) == 0
-                        ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
-                        : MAP_FAILED;
+    void* address =
+        ftruncate(fd, size) == 0 ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
     if (address == MAP_FAILED) {
         close(fd);
         shm_unlink(name);
@@ -59,10 +58,10 @@ NamedSemaphore::~NamedSemaphore()
         sem_close(m_handle);
 }
 
-bool NamedSemaphore::create(const char *name, unsigned initialValue)
+bool NamedSemaphore::create(const char* name, unsigned initialValue)
 {
     m_name = name;
-    sem_t *handle = sem_open(name, O_CREAT, 0600, initialValue);
+    sem_t* handle = sem_open(name, O_CREAT, 0600, initialValue);
     if (handle == SEM_FAILED)
         return false;
     if (m_handle)

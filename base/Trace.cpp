@@ -15,21 +15,21 @@ constexpr size_t kTraceBufferSize = 65536;
 struct TraceState {
     std::string name;
     bool hasName = false;
-    FILE *stream = nullptr;
+    FILE* stream = nullptr;
     bool opened = false;
     uint32_t startTime = 0;
     uint32_t previousTime = 0;
 };
 
-TraceState &state()
+TraceState& state()
 {
     static TraceState s;
     return s;
 }
 
-FILE *destination()
+FILE* destination()
 {
-    TraceState &s = state();
+    TraceState& s = state();
     if (!s.opened) {
         s.opened = true;
         if (!s.hasName || s.name == "-" || s.name == "stdout")
@@ -53,7 +53,10 @@ int writtenLength(int formatted)
 }
 } // namespace
 
-void setMessageMask(int mask) { messageMask = mask; }
+void setMessageMask(int mask)
+{
+    messageMask = mask;
+}
 
 void setMessageLevel(int level)
 {
@@ -65,9 +68,9 @@ void setMessageLevel(int level)
         messageMask = static_cast<int>((1u << (level + 1)) - 1u);
 }
 
-void setTraceDestination(const char *name)
+void setTraceDestination(const char* name)
 {
-    TraceState &s = state();
+    TraceState& s = state();
     if (s.opened)
         return;
     s.hasName = name != nullptr;
@@ -86,23 +89,23 @@ uint32_t startTraceDelta()
     return state().previousTime;
 }
 
-void traceWrite(const char *text)
+void traceWrite(const char* text)
 {
-    FILE *stream = destination();
+    FILE* stream = destination();
     if (stream && text)
         std::fputs(text, stream);
 }
 
 void traceFlush()
 {
-    FILE *stream = destination();
+    FILE* stream = destination();
     if (stream)
         std::fflush(stream);
 }
 
-void tracePrefix(const char *channel)
+void tracePrefix(const char* channel)
 {
-    TraceState &s = state();
+    TraceState& s = state();
     if (s.startTime != 0 || s.previousTime != 0) {
         const uint32_t now = nowMs();
         char text[64];
@@ -126,7 +129,7 @@ void tracePrefix(const char *channel)
     }
 }
 
-int trace(const char *channel, int flags, const char *format, ...)
+int trace(const char* channel, int flags, const char* format, ...)
 {
     static thread_local char buffer[kTraceBufferSize];
     va_list args;
@@ -143,7 +146,7 @@ int trace(const char *channel, int flags, const char *format, ...)
     return length;
 }
 
-int tracePrintf(const char *format, ...)
+int tracePrintf(const char* format, ...)
 {
     static thread_local char buffer[kTraceBufferSize];
     va_list args;
@@ -155,7 +158,7 @@ int tracePrintf(const char *format, ...)
     return length;
 }
 
-void traceBytes(const char *channel, int flags, const unsigned char *bytes, int count)
+void traceBytes(const char* channel, int flags, const unsigned char* bytes, int count)
 {
     static const char digits[] = "0123456789ABCDEF";
     if (!bytes || count < 0)

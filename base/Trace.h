@@ -14,18 +14,18 @@ void setMessageLevel(int level);
 
 // "-", "stdout" or null for standard output, "stderr", or a file name.
 // Ignored once anything has been written.
-void setTraceDestination(const char *name);
+void setTraceDestination(const char* name);
 
 uint32_t startTraceClock();
 uint32_t startTraceDelta();
 
-void traceWrite(const char *text);
+void traceWrite(const char* text);
 void traceFlush();
 // "[<since start>ms <since previous>ms] " while a clock runs, then "<channel>: ".
-void tracePrefix(const char *channel);
+void tracePrefix(const char* channel);
 
 // Flags: bit 0 ends the line. Returns the length of the text written.
-int trace(const char *channel, int flags, const char *format, ...) __attribute__((format(printf, 3, 4)));
-int tracePrintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+int trace(const char* channel, int flags, const char* format, ...) __attribute__((format(printf, 3, 4)));
+int tracePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Flags: bit 0 ends the line, bit 1 adds the byte count.
-void traceBytes(const char *channel, int flags, const unsigned char *bytes, int count);
+void traceBytes(const char* channel, int flags, const unsigned char* bytes, int count);

@@ -6,34 +6,34 @@
 class XMLData : public XMLNode {
 public:
     // Takes the text over.
-    explicit XMLData(char *text);
+    explicit XMLData(char* text);
     ~XMLData() override;
     // Takes the text over and frees the one it replaces.
-    virtual void setText(char *text);
-    virtual const char *text() const;
+    virtual void setText(char* text);
+    virtual const char* text() const;
 
 private:
-    char *m_text;
+    char* m_text;
 };
 
 class XMLComment : public XMLNode {
 public:
-    explicit XMLComment(char *text);
+    explicit XMLComment(char* text);
     ~XMLComment() override;
-    virtual void setText(char *text);
-    virtual const char *text() const;
+    virtual void setText(char* text);
+    virtual const char* text() const;
 
 private:
-    char *m_text;
+    char* m_text;
 };
 
 class XMLCDATASection : public XMLNode {
 public:
-    explicit XMLCDATASection(char *text);
+    explicit XMLCDATASection(char* text);
     ~XMLCDATASection() override;
-    virtual void setText(char *text);
-    virtual const char *text() const;
+    virtual void setText(char* text);
+    virtual const char* text() const;
 
 private:
-    char *m_text;
+    char* m_text;
 };

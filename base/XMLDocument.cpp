@@ -11,14 +11,14 @@
 
 namespace {
 
-void replaceText(char *&slot, char *text)
+void replaceText(char*& slot, char* text)
 {
     if (slot != text)
         delete[] slot;
     slot = text;
 }
 
-char *copyText(const char *text)
+char* copyText(const char* text)
 {
     return text ? duplicateString(text, strlen(text)) : nullptr;
 }
@@ -35,65 +35,74 @@ XMLDocument::~XMLDocument()
     delete[] m_encoding;
 }
 
-XMLElement *XMLDocument::createElement(char *name)
+XMLElement* XMLDocument::createElement(char* name)
 {
     return new XMLElement(name);
 }
 
-void XMLDocument::setRoot(XMLElement *root)
+void XMLDocument::setRoot(XMLElement* root)
 {
     if (root != m_root)
         delete m_root;
     m_root = root;
 }
 
-XMLElement *XMLDocument::takeRoot()
+XMLElement* XMLDocument::takeRoot()
 {
-    XMLElement *root = m_root;
+    XMLElement* root = m_root;
     m_root = nullptr;
     return root;
 }
 
-void XMLDocument::setDoctypeName(char *name) { replaceText(m_doctypeName, name); }
-void XMLDocument::setVersion(char *version) { replaceText(m_version, version); }
-void XMLDocument::setEncoding(char *encoding) { replaceText(m_encoding, encoding); }
+void XMLDocument::setDoctypeName(char* name)
+{
+    replaceText(m_doctypeName, name);
+}
+void XMLDocument::setVersion(char* version)
+{
+    replaceText(m_version, version);
+}
+void XMLDocument::setEncoding(char* encoding)
+{
+    replaceText(m_encoding, encoding);
+}
 
-void XMLDocument::setError(const char *text, int32_t line)
+void XMLDocument::setError(const char* text, int32_t line)
 {
     snprintf(m_errorText, sizeof m_errorText, "%s", text ? text : "");
     m_errorLine = line;
 }
 
-XMLNode *XMLDocument::copySubtree(const XMLNode *source, XMLNode *newParent)
+XMLNode* XMLDocument::copySubtree(const XMLNode* source, XMLNode* newParent)
 {
-    auto copyNode = [this](const XMLNode *node) -> XMLNode * {
-        if (const XMLElement *element = dynamic_cast<const XMLElement *>(node)) {
-            XMLElement *copy = createElement(copyText(element->name()));
-            for (const XMLAttribute &attribute : element->attributes())
+    auto copyNode = [this](const XMLNode* node) -> XMLNode* {
+        if (const XMLElement* element = dynamic_cast<const XMLElement*>(node)) {
+            XMLElement* copy = createElement(copyText(element->name()));
+            for (const XMLAttribute& attribute : element->attributes())
                 copy->setAttribute(copyText(attribute.name), copyText(attribute.value));
             return copy;
         }
-        if (const XMLData *data = dynamic_cast<const XMLData *>(node))
+        if (const XMLData* data = dynamic_cast<const XMLData*>(node))
             return new XMLData(copyText(data->text()));
-        if (const XMLComment *comment = dynamic_cast<const XMLComment *>(node))
+        if (const XMLComment* comment = dynamic_cast<const XMLComment*>(node))
             return new XMLComment(copyText(comment->text()));
-        if (const XMLCDATASection *section = dynamic_cast<const XMLCDATASection *>(node))
+        if (const XMLCDATASection* section = dynamic_cast<const XMLCDATASection*>(node))
             return new XMLCDATASection(copyText(section->text()));
         return new XMLNode;
     };
 
     if (!source)
         return nullptr;
-    XMLNode *top = copyNode(source);
+    XMLNode* top = copyNode(source);
     if (newParent)
         newParent->appendChild(top);
     // Walks the source in document order with an explicit path of
     // (source, copy) ancestors rather than recursion or parent links.
-    std::vector<std::pair<const XMLNode *, XMLNode *>> path;
-    const XMLNode *node = source;
-    XMLNode *copy = top;
+    std::vector<std::pair<const XMLNode*, XMLNode*>> path;
+    const XMLNode* node = source;
+    XMLNode* copy = top;
     for (;;) {
-        if (const XMLNode *child = node->firstChild()) {
+        if (const XMLNode* child = node->firstChild()) {
             path.emplace_back(node, copy);
             node = child;
         } else {
@@ -111,14 +120,14 @@ XMLNode *XMLDocument::copySubtree(const XMLNode *source, XMLNode *newParent)
     return top;
 }
 
-bool XMLDocument::parse(const char *text)
+bool XMLDocument::parse(const char* text)
 {
     if (!text)
         text = "";
     return parseRange(text, text + strlen(text));
 }
 
-bool XMLDocument::parseRange(const char *begin, const char *end)
+bool XMLDocument::parseRange(const char* begin, const char* end)
 {
     setError("", 0);
     XMLLexer lexer(*this, begin, end);
@@ -131,7 +140,7 @@ bool XMLDocument::parseRange(const char *begin, const char *end)
     return true;
 }
 
-bool XMLDocument::read(FILE *stream)
+bool XMLDocument::read(FILE* stream)
 {
     std::unique_ptr<char[]> buffer;
     size_t length = 0;
@@ -162,15 +171,15 @@ bool XMLDocument::read(FILE *stream)
         return false;
     }
     buffer[length] = 0;
-    const char *text = buffer.get();
+    const char* text = buffer.get();
     if (length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0)
         text += 3;
     return parseRange(text, text + strlen(text));
 }
 
-bool XMLDocument::load(const char *path)
+bool XMLDocument::load(const char* path)
 {
-    FILE *stream = fopen(path, "rb");
+    FILE* stream = fopen(path, "rb");
     if (!stream) {
         char text[1024];
         snprintf(text, sizeof text, "couldn't read %s", path);
@@ -182,7 +191,7 @@ bool XMLDocument::load(const char *path)
     return ok;
 }
 
-bool XMLDocument::write(FILE *stream, int32_t indentWidth, int32_t lineWidth)
+bool XMLDocument::write(FILE* stream, int32_t indentWidth, int32_t lineWidth)
 {
     m_indentWidth = indentWidth;
     m_lineWidth = lineWidth;
@@ -201,9 +210,9 @@ bool XMLDocument::write(FILE *stream, int32_t indentWidth, int32_t lineWidth)
     return !ferror(stream);
 }
 
-bool XMLDocument::save(const char *path, int32_t indentWidth, int32_t lineWidth)
+bool XMLDocument::save(const char* path, int32_t indentWidth, int32_t lineWidth)
 {
-    FILE *stream = fopen(path, "wb");
+    FILE* stream = fopen(path, "wb");
     bool ok = false;
     if (stream) {
         ok = write(stream, indentWidth, lineWidth);
@@ -217,10 +226,10 @@ bool XMLDocument::save(const char *path, int32_t indentWidth, int32_t lineWidth)
     return ok;
 }
 
-const char *readDoctypeName(const char *path)
+const char* readDoctypeName(const char* path)
 {
     static char name[1025];
-    FILE *stream = fopen(path, "rb");
+    FILE* stream = fopen(path, "rb");
     if (!stream)
         return nullptr;
     char head[1024];

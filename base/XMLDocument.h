@@ -11,33 +11,33 @@ public:
     // Only the lowest byte of options is read: non-zero keeps comments and
     // character data when reading.
     explicit XMLDocument(uint32_t options = 0);
-    XMLDocument(const XMLDocument &) = delete;
-    XMLDocument &operator=(const XMLDocument &) = delete;
+    XMLDocument(const XMLDocument&) = delete;
+    XMLDocument& operator=(const XMLDocument&) = delete;
 
     virtual ~XMLDocument();
     // Makes every element the reader and copySubtree create; takes the name
     // over (it may be null).
-    virtual XMLElement *createElement(char *name);
+    virtual XMLElement* createElement(char* name);
 
     // Copies source and its subtree into new nodes of this document, appended
     // to newParent when one is given.
-    XMLNode *copySubtree(const XMLNode *source, XMLNode *newParent);
+    XMLNode* copySubtree(const XMLNode* source, XMLNode* newParent);
 
     // Reads a NUL-terminated text; the element read replaces (and deletes)
     // any root. False with the error text and line on a syntax error.
-    bool parse(const char *text);
+    bool parse(const char* text);
     // Reads a whole stream, passing over a UTF-8 byte-order mark.
-    bool read(FILE *stream);
-    bool load(const char *path);
+    bool read(FILE* stream);
+    bool load(const char* path);
     // False only when the stream reports an error.
-    bool write(FILE *stream, int32_t indentWidth, int32_t lineWidth);
-    bool save(const char *path, int32_t indentWidth, int32_t lineWidth);
+    bool write(FILE* stream, int32_t indentWidth, int32_t lineWidth);
+    bool save(const char* path, int32_t indentWidth, int32_t lineWidth);
 
-    XMLElement *root() const { return m_root; }
+    XMLElement* root() const { return m_root; }
     // Takes the element over and deletes the previous root.
-    void setRoot(XMLElement *root);
+    void setRoot(XMLElement* root);
     // Hands the root to the caller and leaves the document without one.
-    XMLElement *takeRoot();
+    XMLElement* takeRoot();
 
     uint32_t options() const { return m_options; }
     int32_t indentWidth() const { return m_indentWidth; }
@@ -45,28 +45,28 @@ public:
 
     // Document type name, version and encoding: null when absent; the
     // setters take the text over.
-    const char *doctypeName() const { return m_doctypeName; }
-    void setDoctypeName(char *name);
-    const char *version() const { return m_version; }
-    void setVersion(char *version);
-    const char *encoding() const { return m_encoding; }
-    void setEncoding(char *encoding);
+    const char* doctypeName() const { return m_doctypeName; }
+    void setDoctypeName(char* name);
+    const char* version() const { return m_version; }
+    void setVersion(char* version);
+    const char* encoding() const { return m_encoding; }
+    void setEncoding(char* encoding);
 
-    const char *errorText() const { return m_errorText; }
+    const char* errorText() const { return m_errorText; }
     int32_t errorLine() const { return m_errorLine; }
     // Keeps at most 1023 characters of the text.
-    void setError(const char *text, int32_t line);
+    void setError(const char* text, int32_t line);
 
 private:
-    bool parseRange(const char *begin, const char *end);
+    bool parseRange(const char* begin, const char* end);
 
     int32_t m_indentWidth = 0;
     int32_t m_lineWidth = 0;
     uint32_t m_options;
-    char *m_doctypeName = nullptr;
-    char *m_version = nullptr;
-    char *m_encoding = nullptr;
-    XMLElement *m_root = nullptr;
+    char* m_doctypeName = nullptr;
+    char* m_version = nullptr;
+    char* m_encoding = nullptr;
+    XMLElement* m_root = nullptr;
     char m_errorText[1024] = {};
     int32_t m_errorLine = 0;
 };
@@ -79,4 +79,4 @@ public:
 
 // The document type name of an XML file, read from its first 1024 bytes, or
 // null. The text lives in a static buffer overwritten by the next call.
-const char *readDoctypeName(const char *path);
+const char* readDoctypeName(const char* path);

@@ -7,7 +7,7 @@ XMLAttributeList::~XMLAttributeList()
 {
     if (!m_block)
         return;
-    XMLAttribute *items = m_block->items();
+    XMLAttribute* items = m_block->items();
     for (uint32_t i = 0; i < m_block->count; ++i) {
         delete[] items[i].name;
         delete[] items[i].value;
@@ -15,11 +15,11 @@ XMLAttributeList::~XMLAttributeList()
     ::operator delete(m_block);
 }
 
-XMLAttribute *XMLAttributeList::find(const char *name) const
+XMLAttribute* XMLAttributeList::find(const char* name) const
 {
     if (!m_block || !name)
         return nullptr;
-    XMLAttribute *items = m_block->items();
+    XMLAttribute* items = m_block->items();
     for (uint32_t i = 0; i < m_block->count; ++i) {
         if (items[i].name && strcmp(items[i].name, name) == 0)
             return &items[i];
@@ -27,13 +27,13 @@ XMLAttribute *XMLAttributeList::find(const char *name) const
     return nullptr;
 }
 
-void XMLAttributeList::append(char *name, char *value)
+void XMLAttributeList::append(char* name, char* value)
 {
     const uint32_t count = m_block ? m_block->count : 0;
     const uint32_t capacity = m_block ? m_block->capacity : 0;
     if (count == capacity) {
         const uint32_t grown = capacity ? capacity * 2 : 1;
-        Block *block = static_cast<Block *>(::operator new(sizeof(Block) + grown * sizeof(XMLAttribute)));
+        Block* block = static_cast<Block*>(::operator new(sizeof(Block) + grown * sizeof(XMLAttribute)));
         block->count = count;
         block->capacity = grown;
         if (m_block) {
@@ -46,37 +46,37 @@ void XMLAttributeList::append(char *name, char *value)
     m_block->count = count + 1;
 }
 
-void XMLAttributeList::remove(XMLAttribute *item)
+void XMLAttributeList::remove(XMLAttribute* item)
 {
-    XMLAttribute *items = m_block->items();
+    XMLAttribute* items = m_block->items();
     delete[] item->name;
     delete[] item->value;
     memmove(item, item + 1, (items + m_block->count - (item + 1)) * sizeof(XMLAttribute));
     --m_block->count;
 }
 
-XMLElement::XMLElement(char *name) : m_name(name) {}
+XMLElement::XMLElement(char* name) : m_name(name) {}
 
 XMLElement::~XMLElement()
 {
     delete[] m_name;
 }
 
-void XMLElement::setName(char *name)
+void XMLElement::setName(char* name)
 {
     if (name != m_name)
         delete[] m_name;
     m_name = name;
 }
 
-const char *XMLElement::name() const
+const char* XMLElement::name() const
 {
     return m_name;
 }
 
-void XMLElement::setAttribute(char *name, char *value)
+void XMLElement::setAttribute(char* name, char* value)
 {
-    if (XMLAttribute *item = m_attributes.find(name)) {
+    if (XMLAttribute* item = m_attributes.find(name)) {
         if (item->name != name)
             delete[] name;
         if (item->value != value)
@@ -87,24 +87,24 @@ void XMLElement::setAttribute(char *name, char *value)
     m_attributes.append(name, value);
 }
 
-void XMLElement::removeAttribute(const char *name)
+void XMLElement::removeAttribute(const char* name)
 {
-    if (XMLAttribute *item = m_attributes.find(name))
+    if (XMLAttribute* item = m_attributes.find(name))
         m_attributes.remove(item);
 }
 
-bool XMLElement::hasAttribute(const char *name) const
+bool XMLElement::hasAttribute(const char* name) const
 {
     return m_attributes.find(name) != nullptr;
 }
 
-const char *XMLElement::attribute(const char *name) const
+const char* XMLElement::attribute(const char* name) const
 {
-    const XMLAttribute *item = m_attributes.find(name);
+    const XMLAttribute* item = m_attributes.find(name);
     return item ? item->value : nullptr;
 }
 
-const XMLAttributeList &XMLElement::attributes() const
+const XMLAttributeList& XMLElement::attributes() const
 {
     return m_attributes;
 }

@@ -4,8 +4,8 @@
 #include "XMLNode.h"
 
 struct XMLAttribute {
-    char *name;
-    char *value;
+    char* name;
+    char* value;
 };
 
 // The attributes of one element in the order their names were first set.
@@ -14,15 +14,15 @@ struct XMLAttribute {
 class XMLAttributeList {
 public:
     XMLAttributeList() = default;
-    XMLAttributeList(const XMLAttributeList &) = delete;
-    XMLAttributeList &operator=(const XMLAttributeList &) = delete;
+    XMLAttributeList(const XMLAttributeList&) = delete;
+    XMLAttributeList& operator=(const XMLAttributeList&) = delete;
     ~XMLAttributeList();
 
-    const XMLAttribute *begin() const { return m_block ? m_block->items() : nullptr; }
-    const XMLAttribute *end() const { return m_block ? m_block->items() + m_block->count : nullptr; }
+    const XMLAttribute* begin() const { return m_block ? m_block->items() : nullptr; }
+    const XMLAttribute* end() const { return m_block ? m_block->items() + m_block->count : nullptr; }
     size_t size() const { return m_block ? m_block->count : 0; }
     bool empty() const { return size() == 0; }
-    const XMLAttribute &operator[](size_t index) const { return m_block->items()[index]; }
+    const XMLAttribute& operator[](size_t index) const { return m_block->items()[index]; }
 
 private:
     friend class XMLElement;
@@ -30,36 +30,36 @@ private:
     struct Block {
         uint32_t count;
         uint32_t capacity;
-        XMLAttribute *items() { return reinterpret_cast<XMLAttribute *>(this + 1); }
-        const XMLAttribute *items() const { return reinterpret_cast<const XMLAttribute *>(this + 1); }
+        XMLAttribute* items() { return reinterpret_cast<XMLAttribute*>(this + 1); }
+        const XMLAttribute* items() const { return reinterpret_cast<const XMLAttribute*>(this + 1); }
     };
 
-    XMLAttribute *find(const char *name) const;
-    void append(char *name, char *value);
-    void remove(XMLAttribute *item);
+    XMLAttribute* find(const char* name) const;
+    void append(char* name, char* value);
+    void remove(XMLAttribute* item);
 
-    Block *m_block = nullptr;
+    Block* m_block = nullptr;
 };
 
 class XMLElement : public XMLNode {
 public:
     // Takes the name over; it may be null and set later.
-    explicit XMLElement(char *name);
+    explicit XMLElement(char* name);
     ~XMLElement() override;
 
     // Takes the name over and frees the one it replaces.
-    virtual void setName(char *name);
-    virtual const char *name() const;
+    virtual void setName(char* name);
+    virtual const char* name() const;
     // Takes both texts over. A name already present keeps its position: the
     // given name is freed and the value replaced.
-    virtual void setAttribute(char *name, char *value);
-    virtual void removeAttribute(const char *name);
-    virtual bool hasAttribute(const char *name) const;
+    virtual void setAttribute(char* name, char* value);
+    virtual void removeAttribute(const char* name);
+    virtual bool hasAttribute(const char* name) const;
     // The value, or null when the element has no such attribute.
-    virtual const char *attribute(const char *name) const;
-    virtual const XMLAttributeList &attributes() const;
+    virtual const char* attribute(const char* name) const;
+    virtual const XMLAttributeList& attributes() const;
 
 private:
-    char *m_name;
+    char* m_name;
     XMLAttributeList m_attributes;
 };

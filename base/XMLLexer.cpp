@@ -46,13 +46,13 @@ int digitValue(char c, int base)
     return -1;
 }
 
-const char *findText(const char *begin, const char *end, const char *what, size_t length)
+const char* findText(const char* begin, const char* end, const char* what, size_t length)
 {
-    const char *found = std::search(begin, end, what, what + length);
+    const char* found = std::search(begin, end, what, what + length);
     return found == end ? nullptr : found;
 }
 
-void appendUtf8(std::string &out, uint32_t code)
+void appendUtf8(std::string& out, uint32_t code)
 {
     if (code < 0x800) {
         out.push_back(static_cast<char>(0xC0 | (code >> 6)));
@@ -69,7 +69,7 @@ void appendUtf8(std::string &out, uint32_t code)
 
 } // namespace
 
-XMLLexer::XMLLexer(XMLDocument &document, const char *begin, const char *end)
+XMLLexer::XMLLexer(XMLDocument& document, const char* begin, const char* end)
     : m_document(document), m_end(end), m_tokenStart(begin), m_tokenEnd(begin), m_cursor(begin),
       m_keep((document.options() & 0xFF) != 0)
 {
@@ -77,20 +77,20 @@ XMLLexer::XMLLexer(XMLDocument &document, const char *begin, const char *end)
 
 XMLLexer::~XMLLexer()
 {
-    for (const OpenElement &open : m_open)
+    for (const OpenElement& open : m_open)
         delete open.element;
     delete m_result;
 }
 
-XMLElement *XMLLexer::takeResult()
+XMLElement* XMLLexer::takeResult()
 {
-    XMLElement *result = m_discardResult ? nullptr : m_result;
+    XMLElement* result = m_discardResult ? nullptr : m_result;
     if (result)
         m_result = nullptr;
     return result;
 }
 
-const char *XMLLexer::errorText(int32_t error)
+const char* XMLLexer::errorText(int32_t error)
 {
     switch (error) {
     case NoError:
@@ -114,7 +114,7 @@ void XMLLexer::advance()
         ++m_line;
 }
 
-void XMLLexer::moveTo(const char *position)
+void XMLLexer::moveTo(const char* position)
 {
     if (position <= m_cursor)
         return;
@@ -139,7 +139,7 @@ void XMLLexer::readName()
 }
 
 // True when the last name read agrees with word over its own length.
-bool XMLLexer::tokenIsPrefixOf(const char *word) const
+bool XMLLexer::tokenIsPrefixOf(const char* word) const
 {
     return strncmp(word, m_tokenStart, static_cast<size_t>(m_tokenEnd - m_tokenStart)) == 0;
 }
@@ -193,8 +193,8 @@ bool XMLLexer::readBang(int32_t markupLine)
         return readCDATASection(markupLine);
     if (tokenIsPrefixOf("DOCTYPE")) {
         readName();
-        const char *nameStart = m_tokenStart;
-        const char *nameEnd = m_tokenEnd;
+        const char* nameStart = m_tokenStart;
+        const char* nameEnd = m_tokenEnd;
         skipWhitespace();
         if (*m_cursor == '>') {
             m_document.setDoctypeName(duplicateString(nameStart, static_cast<size_t>(nameEnd - nameStart)));
@@ -206,8 +206,8 @@ bool XMLLexer::readBang(int32_t markupLine)
 
 bool XMLLexer::readComment(int32_t markupLine)
 {
-    const char *start = m_cursor;
-    const char *close = findText(start, m_end, "-->", 3);
+    const char* start = m_cursor;
+    const char* close = findText(start, m_end, "-->", 3);
     if (!close) {
         m_cursor = m_end;
         return false;
@@ -225,8 +225,8 @@ bool XMLLexer::readCDATASection(int32_t markupLine)
     advance();
     readName();
     advance();
-    const char *start = m_cursor;
-    const char *close = findText(start, m_end, "]]>", 3);
+    const char* start = m_cursor;
+    const char* close = findText(start, m_end, "]]>", 3);
     if (!close) {
         m_cursor = m_end;
         return false;
@@ -246,7 +246,7 @@ bool XMLLexer::readClosingTag()
         skipWhitespace();
     }
     if (!m_open.empty()) {
-        const char *openName = m_open.back().element->name();
+        const char* openName = m_open.back().element->name();
         if (!tokenIsPrefixOf(openName ? openName : "")) {
             m_error = TagMismatch;
             return false;
@@ -287,7 +287,7 @@ bool XMLLexer::readDeclaration()
             continue;
         }
         readName();
-        const char *nameStart = m_tokenStart;
+        const char* nameStart = m_tokenStart;
         const size_t nameLength = static_cast<size_t>(m_tokenEnd - m_tokenStart);
         skipWhitespace();
         if (*m_cursor != '=')
@@ -299,13 +299,14 @@ bool XMLLexer::readDeclaration()
             m_discardResult = true;
             return false;
         }
-        const char *valueStart = m_cursor + 1;
-        const char *valueEnd = static_cast<const char *>(memchr(valueStart, quote, static_cast<size_t>(m_end - valueStart)));
+        const char* valueStart = m_cursor + 1;
+        const char* valueEnd =
+            static_cast<const char*>(memchr(valueStart, quote, static_cast<size_t>(m_end - valueStart)));
         if (!valueEnd) {
             m_cursor = m_end;
             return false;
         }
-        char *value = duplicateString(valueStart, static_cast<size_t>(valueEnd - valueStart));
+        char* value = duplicateString(valueStart, static_cast<size_t>(valueEnd - valueStart));
         if (nameLength == 7 && memcmp(nameStart, "version", 7) == 0)
             m_document.setVersion(value);
         else if (nameLength == 8 && memcmp(nameStart, "encoding", 8) == 0)
@@ -330,11 +331,12 @@ bool XMLLexer::readStartTag(int32_t markupLine)
         return false;
     }
     readName();
-    XMLElement *element = m_document.createElement(duplicateString(m_tokenStart, static_cast<size_t>(m_tokenEnd - m_tokenStart)));
+    XMLElement* element =
+        m_document.createElement(duplicateString(m_tokenStart, static_cast<size_t>(m_tokenEnd - m_tokenStart)));
     if (!element)
         return false;
     element->setLine(markupLine);
-    XMLNode *lastChild = element->firstChild();
+    XMLNode* lastChild = element->firstChild();
     while (lastChild && lastChild->nextSibling())
         lastChild = lastChild->nextSibling();
     m_open.push_back(OpenElement{element, lastChild});
@@ -357,7 +359,7 @@ bool XMLLexer::readStartTag(int32_t markupLine)
             return false;
         }
         readName();
-        const char *nameStart = m_tokenStart;
+        const char* nameStart = m_tokenStart;
         const size_t nameLength = static_cast<size_t>(m_tokenEnd - m_tokenStart);
         skipWhitespace();
         if (*m_cursor != '=')
@@ -367,8 +369,9 @@ bool XMLLexer::readStartTag(int32_t markupLine)
         const char quote = *m_cursor;
         if (quote != '"' && quote != '\'')
             continue;
-        const char *valueStart = m_cursor + 1;
-        const char *valueEnd = static_cast<const char *>(memchr(valueStart, quote, static_cast<size_t>(m_end - valueStart)));
+        const char* valueStart = m_cursor + 1;
+        const char* valueEnd =
+            static_cast<const char*>(memchr(valueStart, quote, static_cast<size_t>(m_end - valueStart)));
         if (!valueEnd) {
             m_cursor = m_end;
             return false;
@@ -381,9 +384,9 @@ bool XMLLexer::readStartTag(int32_t markupLine)
 
 void XMLLexer::readTextRun()
 {
-    const char *start = m_cursor;
+    const char* start = m_cursor;
     const int32_t runLine = m_line;
-    const char *next = static_cast<const char *>(memchr(start, '<', static_cast<size_t>(m_end - start)));
+    const char* next = static_cast<const char*>(memchr(start, '<', static_cast<size_t>(m_end - start)));
     if (!next)
         next = m_end;
     if (m_keep && !m_open.empty())
@@ -391,11 +394,11 @@ void XMLLexer::readTextRun()
     moveTo(next);
 }
 
-void XMLLexer::append(XMLNode *node, int32_t line)
+void XMLLexer::append(XMLNode* node, int32_t line)
 {
     // Links the node as XMLNode::appendChild does, keeping the last child of
     // each open element so that long child lists stay linear.
-    OpenElement &parent = m_open.back();
+    OpenElement& parent = m_open.back();
     node->m_line = line;
     node->m_parent = parent.element;
     if (parent.lastChild)
@@ -409,7 +412,7 @@ void XMLLexer::closeElement()
 {
     if (m_open.empty())
         return;
-    XMLElement *element = m_open.back().element;
+    XMLElement* element = m_open.back().element;
     m_open.pop_back();
     if (!m_open.empty())
         append(element, element->line());
@@ -417,9 +420,9 @@ void XMLLexer::closeElement()
         m_result = element;
 }
 
-char *XMLLexer::decode(const char *begin, const char *end, bool removeCarriageReturns)
+char* XMLLexer::decode(const char* begin, const char* end, bool removeCarriageReturns)
 {
-    const char *p = begin;
+    const char* p = begin;
     while (p < end && *p != '&' && !(removeCarriageReturns && *p == '\r'))
         ++p;
     if (p == end)
@@ -441,10 +444,10 @@ char *XMLLexer::decode(const char *begin, const char *end, bool removeCarriageRe
 // position after it; anything that is no reference leaves the "&" as it is.
 // Numeric references give one byte up to 255 and UTF-8 above; zero, the
 // surrogates and values past U+10FFFF are no references.
-const char *XMLLexer::decodeReference(const char *amp, const char *end)
+const char* XMLLexer::decodeReference(const char* amp, const char* end)
 {
     struct Named {
-        const char *text;
+        const char* text;
         size_t length;
         char value;
     };
@@ -452,20 +455,20 @@ const char *XMLLexer::decodeReference(const char *amp, const char *end)
         {"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''},
     };
     const size_t available = static_cast<size_t>(end - amp);
-    for (const Named &entry : named) {
+    for (const Named& entry : named) {
         if (available >= entry.length && memcmp(amp, entry.text, entry.length) == 0) {
             m_scratch.push_back(entry.value);
             return amp + entry.length;
         }
     }
     if (available >= 2 && amp[1] == '#') {
-        const char *p = amp + 2;
+        const char* p = amp + 2;
         int base = 10;
         if (p < end && *p == 'x') {
             base = 16;
             ++p;
         }
-        const char *digits = p;
+        const char* digits = p;
         uint32_t code = 0;
         for (int digit; p < end && (digit = digitValue(*p, base)) >= 0; ++p)
             code = std::min<uint32_t>(code * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit), 0x110000);

@@ -22,31 +22,31 @@ public:
     static constexpr size_t maxDepth = 1024;
 
     // Reads [begin, end); *end must be a NUL.
-    XMLLexer(XMLDocument &document, const char *begin, const char *end);
-    XMLLexer(const XMLLexer &) = delete;
-    XMLLexer &operator=(const XMLLexer &) = delete;
+    XMLLexer(XMLDocument& document, const char* begin, const char* end);
+    XMLLexer(const XMLLexer&) = delete;
+    XMLLexer& operator=(const XMLLexer&) = delete;
     ~XMLLexer();
 
     void run();
     // The root element read (null when there is none); the caller owns it.
-    XMLElement *takeResult();
+    XMLElement* takeResult();
     int32_t error() const { return m_error; }
     int32_t line() const { return m_line; }
-    static const char *errorText(int32_t error);
+    static const char* errorText(int32_t error);
 
 private:
     struct OpenElement {
-        XMLElement *element;
-        XMLNode *lastChild;
+        XMLElement* element;
+        XMLNode* lastChild;
     };
 
     void advance();
-    void moveTo(const char *position);
+    void moveTo(const char* position);
     void skipWhitespace();
     void readName();
-    bool tokenIsPrefixOf(const char *word) const;
-    char *decode(const char *begin, const char *end, bool removeCarriageReturns);
-    const char *decodeReference(const char *amp, const char *end);
+    bool tokenIsPrefixOf(const char* word) const;
+    char* decode(const char* begin, const char* end, bool removeCarriageReturns);
+    const char* decodeReference(const char* amp, const char* end);
 
     bool readBang(int32_t markupLine);
     bool readComment(int32_t markupLine);
@@ -55,20 +55,20 @@ private:
     bool readDeclaration();
     bool readStartTag(int32_t markupLine);
     void readTextRun();
-    void append(XMLNode *node, int32_t line);
+    void append(XMLNode* node, int32_t line);
     void closeElement();
 
-    XMLDocument &m_document;
-    const char *m_end;
-    const char *m_tokenStart;
-    const char *m_tokenEnd;
-    const char *m_cursor;
+    XMLDocument& m_document;
+    const char* m_end;
+    const char* m_tokenStart;
+    const char* m_tokenEnd;
+    const char* m_cursor;
     int32_t m_line = 0;
     int32_t m_error = NoError;
     bool m_keep;
 
     bool m_discardResult = false;
     std::vector<OpenElement> m_open;
-    XMLElement *m_result = nullptr;
+    XMLElement* m_result = nullptr;
     std::string m_scratch;
 };

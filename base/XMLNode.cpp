@@ -29,23 +29,23 @@ constexpr size_t classCount = 16;
 constexpr size_t slabSize = 64 * 1024;
 
 struct FreeBlock {
-    FreeBlock *next;
+    FreeBlock* next;
 };
 
 struct NodePool {
-    FreeBlock *free[classCount] = {};
-    char *slab = nullptr;
+    FreeBlock* free[classCount] = {};
+    char* slab = nullptr;
     size_t slabLeft = 0;
 };
 
 thread_local NodePool t_pool;
 
-void *newSlab()
+void* newSlab()
 {
     // Every slab stays reachable for the life of the process.
     static std::mutex lock;
-    static std::vector<void *> *slabs = new std::vector<void *>;
-    void *slab = ::operator new(slabSize);
+    static std::vector<void*>* slabs = new std::vector<void*>;
+    void* slab = ::operator new(slabSize);
     std::lock_guard<std::mutex> guard(lock);
     slabs->push_back(slab);
     return slab;
@@ -53,13 +53,13 @@ void *newSlab()
 
 } // namespace
 
-void *XMLNode::operator new(size_t size)
+void* XMLNode::operator new(size_t size)
 {
     const size_t index = (size + granule - 1) / granule - 1;
     if (!pooled || index >= classCount)
         return ::operator new(size);
-    NodePool &pool = t_pool;
-    if (FreeBlock *block = pool.free[index]) {
+    NodePool& pool = t_pool;
+    if (FreeBlock* block = pool.free[index]) {
         pool.free[index] = block->next;
         return block;
     }
@@ -67,21 +67,21 @@ void *XMLNode::operator new(size_t size)
     if (pool.slabLeft < rounded) {
         // The rest of the old slab goes to the free list of its size.
         if (pool.slabLeft >= granule) {
-            FreeBlock *rest = reinterpret_cast<FreeBlock *>(pool.slab);
+            FreeBlock* rest = reinterpret_cast<FreeBlock*>(pool.slab);
             const size_t restIndex = pool.slabLeft / granule - 1;
             rest->next = pool.free[restIndex];
             pool.free[restIndex] = rest;
         }
-        pool.slab = static_cast<char *>(newSlab());
+        pool.slab = static_cast<char*>(newSlab());
         pool.slabLeft = slabSize;
     }
-    void *block = pool.slab;
+    void* block = pool.slab;
     pool.slab += rounded;
     pool.slabLeft -= rounded;
     return block;
 }
 
-void XMLNode::operator delete(void *pointer, size_t size)
+void XMLNode::operator delete(void* pointer, size_t size)
 {
     if (!pointer)
         return;
@@ -90,17 +90,17 @@ void XMLNode::operator delete(void *pointer, size_t size)
         ::operator delete(pointer);
         return;
     }
-    FreeBlock *block = static_cast<FreeBlock *>(pointer);
-    NodePool &pool = t_pool;
+    FreeBlock* block = static_cast<FreeBlock*>(pointer);
+    NodePool& pool = t_pool;
     block->next = pool.free[index];
     pool.free[index] = block;
 }
 
-char *duplicateString(const char *text, size_t length)
+char* duplicateString(const char* text, size_t length)
 {
     if (!text)
         return nullptr;
-    char *copy = new char[length + 1];
+    char* copy = new char[length + 1];
     memcpy(copy, text, length);
     copy[length] = 0;
     return copy;
@@ -110,22 +110,22 @@ XMLNode::XMLNode() = default;
 
 XMLNode::~XMLNode()
 {
-    XMLNode *child = m_firstChild;
+    XMLNode* child = m_firstChild;
     while (child) {
-        XMLNode *next = child->m_nextSibling;
+        XMLNode* next = child->m_nextSibling;
         delete child;
         child = next;
     }
 }
 
-void XMLNode::appendChild(XMLNode *node)
+void XMLNode::appendChild(XMLNode* node)
 {
     if (!node)
         return;
     if (!m_firstChild) {
         m_firstChild = node;
     } else {
-        XMLNode *last = m_lastChild && m_lastChild->m_parent == this ? m_lastChild : m_firstChild;
+        XMLNode* last = m_lastChild && m_lastChild->m_parent == this ? m_lastChild : m_firstChild;
         while (last->m_nextSibling)
             last = last->m_nextSibling;
         last->m_nextSibling = node;
@@ -134,7 +134,7 @@ void XMLNode::appendChild(XMLNode *node)
     m_lastChild = node;
 }
 
-void XMLNode::prependChild(XMLNode *node)
+void XMLNode::prependChild(XMLNode* node)
 {
     if (!node)
         return;
@@ -143,11 +143,11 @@ void XMLNode::prependChild(XMLNode *node)
     node->m_parent = this;
 }
 
-XMLNode *XMLNode::removeChild(XMLNode *node)
+XMLNode* XMLNode::removeChild(XMLNode* node)
 {
     if (!node)
         return nullptr;
-    for (XMLNode **link = &m_firstChild; *link; link = &(*link)->m_nextSibling) {
+    for (XMLNode** link = &m_firstChild; *link; link = &(*link)->m_nextSibling) {
         if (*link == node) {
             *link = node->m_nextSibling;
             if (m_lastChild == node)
@@ -158,11 +158,11 @@ XMLNode *XMLNode::removeChild(XMLNode *node)
     return nullptr;
 }
 
-void XMLNode::replaceChild(XMLNode *oldNode, XMLNode *newNode)
+void XMLNode::replaceChild(XMLNode* oldNode, XMLNode* newNode)
 {
     if (!oldNode || !newNode)
         return;
-    for (XMLNode **link = &m_firstChild; *link; link = &(*link)->m_nextSibling) {
+    for (XMLNode** link = &m_firstChild; *link; link = &(*link)->m_nextSibling) {
         if (*link == oldNode) {
             *link = newNode;
             newNode->m_parent = oldNode->m_parent;
@@ -174,13 +174,13 @@ void XMLNode::replaceChild(XMLNode *oldNode, XMLNode *newNode)
     }
 }
 
-void XMLNode::insertAfter(XMLNode *reference, XMLNode *first)
+void XMLNode::insertAfter(XMLNode* reference, XMLNode* first)
 {
     if (!first)
         return;
-    XMLNode *following = nullptr;
+    XMLNode* following = nullptr;
     if (m_firstChild) {
-        XMLNode *child = m_firstChild;
+        XMLNode* child = m_firstChild;
         while (child && child != reference)
             child = child->m_nextSibling;
         if (!child)
@@ -190,8 +190,8 @@ void XMLNode::insertAfter(XMLNode *reference, XMLNode *first)
     } else {
         m_firstChild = first;
     }
-    XMLNode *last = first;
-    for (XMLNode *node = first; node; node = node->m_nextSibling) {
+    XMLNode* last = first;
+    for (XMLNode* node = first; node; node = node->m_nextSibling) {
         node->m_parent = this;
         last = node;
     }

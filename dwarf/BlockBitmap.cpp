@@ -3,8 +3,7 @@
 #include <cstring>
 
 BlockBitmap::BlockBitmap(uint32_t start, uint32_t step, uint32_t count)
-    : bits(new uint8_t[count / 8 + 1]()), byteCount(count / 8 + 1), start(start), step(step),
-      count(count)
+    : bits(new uint8_t[count / 8 + 1]()), byteCount(count / 8 + 1), start(start), step(step), count(count)
 {
 }
 
@@ -24,7 +23,7 @@ uint32_t BlockBitmap::markRange(uint32_t address, uint32_t length)
         const uint32_t blockEnd = blockStart + step - 1;
         if (blockStart > last || blockEnd < address)
             continue;
-        uint8_t &byte = bits[i / 8];
+        uint8_t& byte = bits[i / 8];
         const uint8_t bit = uint8_t(1u << (i % 8));
         if (!(byte & bit)) {
             byte |= bit;

@@ -9,18 +9,17 @@
 
 #include <unistd.h>
 
-char *utf8Copy(const QString &text)
+char* utf8Copy(const QString& text)
 {
     if (text.isEmpty())
         return nullptr;
     const QByteArray utf8 = text.toUtf8();
-    char *copy = new char[static_cast<size_t>(utf8.size()) + 1];
+    char* copy = new char[static_cast<size_t>(utf8.size()) + 1];
     std::memcpy(copy, utf8.constData(), static_cast<size_t>(utf8.size()) + 1);
     return copy;
 }
 
-CrashHandlerData::CrashHandlerData(const QDir &dumpDirectory, const QString &reporterPath,
-                                   bool passOn)
+CrashHandlerData::CrashHandlerData(const QDir& dumpDirectory, const QString& reporterPath, bool passOn)
     : m_passOn(passOn), m_dumpDirectory(dumpDirectory)
 {
     m_dumpDirectoryPath = utf8Copy(m_dumpDirectory.absolutePath());
@@ -36,15 +35,15 @@ CrashHandlerData::~CrashHandlerData()
     delete[] m_reporterPath;
 }
 
-bool CrashHandlerData::filterCallback(void *)
+bool CrashHandlerData::filterCallback(void*)
 {
     return true;
 }
 
 // Runs in the signal handler: only async-signal-safe calls from here on.
-bool CrashHandlerData::dumpCallback(const char *, const char *, void *context, bool succeeded)
+bool CrashHandlerData::dumpCallback(const char*, const char*, void* context, bool succeeded)
 {
-    const CrashHandlerData *data = static_cast<const CrashHandlerData *>(context);
+    const CrashHandlerData* data = static_cast<const CrashHandlerData*>(context);
     if (!data)
         return false;
     if (data->m_passOn || !succeeded)
@@ -58,8 +57,7 @@ bool CrashHandlerData::dumpCallback(const char *, const char *, void *context, b
             sigset_t none;
             sigemptyset(&none);
             sigprocmask(SIG_SETMASK, &none, nullptr);
-            char *const argv[] = {data->m_reporterPath,
-                                  const_cast<char *>(data->m_handler->dumpPath()), nullptr};
+            char* const argv[] = {data->m_reporterPath, const_cast<char*>(data->m_handler->dumpPath()), nullptr};
             execv(data->m_reporterPath, argv);
             _exit(255);
         }
@@ -67,7 +65,7 @@ bool CrashHandlerData::dumpCallback(const char *, const char *, void *context, b
     _exit(1);
 }
 
-CrashHandler::CrashHandler(const QString &dumpDirectory, const QString &reporterPath, bool passOn)
+CrashHandler::CrashHandler(const QString& dumpDirectory, const QString& reporterPath, bool passOn)
     : m_data(new CrashHandlerData(QDir(dumpDirectory), reporterPath, passOn))
 {
 }

@@ -11,36 +11,35 @@ class CrashHandlerCore;
 // the crash callback may not allocate.
 class CrashHandlerData {
 public:
-    CrashHandlerData(const QDir &dumpDirectory, const QString &reporterPath, bool passOn);
-    CrashHandlerData(const CrashHandlerData &) = delete;
-    CrashHandlerData &operator=(const CrashHandlerData &) = delete;
+    CrashHandlerData(const QDir& dumpDirectory, const QString& reporterPath, bool passOn);
+    CrashHandlerData(const CrashHandlerData&) = delete;
+    CrashHandlerData& operator=(const CrashHandlerData&) = delete;
     virtual ~CrashHandlerData();
 
 private:
-    static bool filterCallback(void *context);
-    static bool dumpCallback(const char *dumpDirectory, const char *dumpId, void *context,
-                             bool succeeded);
+    static bool filterCallback(void* context);
+    static bool dumpCallback(const char* dumpDirectory, const char* dumpId, void* context, bool succeeded);
 
-    CrashHandlerCore *m_handler = nullptr;
+    CrashHandlerCore* m_handler = nullptr;
     bool m_passOn;
     QDir m_dumpDirectory;
-    char *m_dumpDirectoryPath = nullptr;
-    char *m_reporterPath = nullptr;
+    char* m_dumpDirectoryPath = nullptr;
+    char* m_reporterPath = nullptr;
 };
 
 class CrashHandler {
 public:
     // The dump directory must exist. An empty reporter path starts no
     // reporter; with passOn the crash goes on to the system after the dump.
-    CrashHandler(const QString &dumpDirectory, const QString &reporterPath, bool passOn);
-    CrashHandler(const CrashHandler &) = delete;
-    CrashHandler &operator=(const CrashHandler &) = delete;
+    CrashHandler(const QString& dumpDirectory, const QString& reporterPath, bool passOn);
+    CrashHandler(const CrashHandler&) = delete;
+    CrashHandler& operator=(const CrashHandler&) = delete;
     virtual ~CrashHandler();
 
 private:
-    CrashHandlerData *m_data;
+    CrashHandlerData* m_data;
 };
 
 // A new NUL-terminated UTF-8 copy of text (free with delete[]), or null for
 // an empty text.
-char *utf8Copy(const QString &text);
+char* utf8Copy(const QString& text);

@@ -9,8 +9,8 @@
 #include <QFileInfoList>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -100,9 +100,9 @@ bool copyDirectoryContents(const QString& from, const QString& to, DirectoryChai
                 QDir(to).mkdir(entry.fileName());
             else if (!targetEntry.isDir())
                 copied = false;
-            copied = copied && QFileInfo(targetName).isDir()
-                     && copyDirectoryContents(QFileInfo(sourceName).absoluteFilePath(),
-                                              QFileInfo(targetName).absoluteFilePath(), chain);
+            copied = copied && QFileInfo(targetName).isDir() &&
+                     copyDirectoryContents(QFileInfo(sourceName).absoluteFilePath(),
+                                           QFileInfo(targetName).absoluteFilePath(), chain);
         } else if (entry.isFile()) {
             copied = copyFile(sourceName, to, false);
         }
@@ -145,8 +145,7 @@ qint64 sizeBelow(const QString& directory, DirectoryChain& chain)
 
 // Runs an operation on a descriptor of the directory, so that relative names
 // resolve there without changing the process's working directory.
-template <typename Operation>
-bool inDirectory(const QString& directory, Operation operation)
+template <typename Operation> bool inDirectory(const QString& directory, Operation operation)
 {
     const int handle = open(systemName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
@@ -400,8 +399,7 @@ bool filesEqual(const QString& first, const QString& second)
     for (;;) {
         const qint64 firstLength = firstFile.read(firstPiece, kCompareChunk);
         const qint64 secondLength = secondFile.read(secondPiece, kCompareChunk);
-        if (firstLength < 0 || firstLength != secondLength
-            || memcmp(firstPiece, secondPiece, size_t(firstLength)) != 0)
+        if (firstLength < 0 || firstLength != secondLength || memcmp(firstPiece, secondPiece, size_t(firstLength)) != 0)
             return false;
         if (firstLength == 0)
             return true;
@@ -455,8 +453,8 @@ bool uncompressFile(const QString& from, const QString& to)
     const QByteArray block = source.readAll();
     if (block.size() < 4 || source.error() != QFileDevice::NoError)
         return false;
-    const qint64 statedLength = qint64(quint8(block[0])) << 24 | quint8(block[1]) << 16 | quint8(block[2]) << 8
-                                | quint8(block[3]);
+    const qint64 statedLength =
+        qint64(quint8(block[0])) << 24 | quint8(block[1]) << 16 | quint8(block[2]) << 8 | quint8(block[3]);
     if (statedLength > qint64(block.size()) * kMaxInflateRatio)
         return false;
     const QByteArray content = qUncompress(block);

@@ -17,12 +17,12 @@ namespace {
 // Runs a desktop helper and forgets its output lines.
 class DesktopCommand : public Process {
 protected:
-    void outputLine(bool, const char *) override {}
+    void outputLine(bool, const char*) override {}
 };
 
 } // namespace
 
-bool openUrl(const QString &text)
+bool openUrl(const QString& text)
 {
     QUrl url(text);
     if (url.scheme().isEmpty())
@@ -38,10 +38,10 @@ bool openUrl(const QString &text)
     return command.execute({"xdg-open", bytes.constData()}, true, nullptr, false, false) == 0;
 }
 
-bool composeMail(const QString &address, const QString &subject, const QString &body)
+bool composeMail(const QString& address, const QString& subject, const QString& body)
 {
-    return openUrl(QLatin1String("mailto:") + address + QLatin1String("?subject=") + subject
-                   + QLatin1String("&body=") + body);
+    return openUrl(QLatin1String("mailto:") + address + QLatin1String("?subject=") + subject + QLatin1String("&body=") +
+                   body);
 }
 
 void playAlertSound() {}
@@ -69,15 +69,15 @@ QString machineName()
     return QString::fromLocal8Bit(names.machine);
 }
 
-void ethernetAddresses(std::list<EthernetAddressEntry> &entries, bool skipLocallyAdministered)
+void ethernetAddresses(std::list<EthernetAddressEntry>& entries, bool skipLocallyAdministered)
 {
-    struct ifaddrs *addresses = nullptr;
+    struct ifaddrs* addresses = nullptr;
     if (getifaddrs(&addresses) != 0)
         return;
-    for (const struct ifaddrs *item = addresses; item; item = item->ifa_next) {
+    for (const struct ifaddrs* item = addresses; item; item = item->ifa_next) {
         if (!item->ifa_addr || item->ifa_addr->sa_family != AF_PACKET || !item->ifa_name)
             continue;
-        const auto *link = reinterpret_cast<const struct sockaddr_ll *>(item->ifa_addr);
+        const auto* link = reinterpret_cast<const struct sockaddr_ll*>(item->ifa_addr);
         if (link->sll_hatype != ARPHRD_ETHER || link->sll_halen != 6)
             continue;
         if (skipLocallyAdministered && (link->sll_addr[0] & 0x02))
@@ -96,13 +96,13 @@ quint32 currentMilliseconds()
     return nowMs();
 }
 
-void volumeInformation(const QString &, QString &label, int &kind)
+void volumeInformation(const QString&, QString& label, int& kind)
 {
     label = QString();
     kind = 0;
 }
 
-bool systemProxySettings(QString &, int &)
+bool systemProxySettings(QString&, int&)
 {
     return false;
 }

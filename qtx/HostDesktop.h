@@ -14,8 +14,8 @@ struct EthernetAddressEntry {
 
 // Opens the URL with the user's default application (xdg-open); a text
 // without a scheme is taken as a "file" URL. True when xdg-open succeeded.
-bool openUrl(const QString &text);
-bool composeMail(const QString &address, const QString &subject, const QString &body);
+bool openUrl(const QString& text);
+bool composeMail(const QString& address, const QString& subject, const QString& body);
 // No alert sound and no task-bar progress on this platform: both do nothing.
 void playAlertSound();
 void showTaskProgress(int value, int total);
@@ -28,10 +28,10 @@ QString osVersionText(quint32 packedVersion);
 QString machineName();
 // Appends one entry per Ethernet interface with a link-level address, in the
 // system's order; locally administered addresses are left out on request.
-void ethernetAddresses(std::list<EthernetAddressEntry> &entries, bool skipLocallyAdministered);
+void ethernetAddresses(std::list<EthernetAddressEntry>& entries, bool skipLocallyAdministered);
 // Wall-clock milliseconds in 32 bits; wraps, so only differences count.
 quint32 currentMilliseconds();
 
 // Nothing is known about volumes or a system proxy here.
-void volumeInformation(const QString &drive, QString &label, int &kind);
-bool systemProxySettings(QString &host, int &port);
+void volumeInformation(const QString& drive, QString& label, int& kind);
+bool systemProxySettings(QString& host, int& port);

@@ -82,9 +82,8 @@ bool LockFile::namesLockedFile() const
 {
     struct stat locked;
     struct stat named;
-    return fstat(file.handle(), &locked) == 0
-        && stat(QFile::encodeName(file.fileName()).constData(), &named) == 0
-        && sameFile(locked, named);
+    return fstat(file.handle(), &locked) == 0 && stat(QFile::encodeName(file.fileName()).constData(), &named) == 0 &&
+           sameFile(locked, named);
 }
 
 } // namespace QTx

@@ -16,7 +16,7 @@ namespace {
 unsigned char g_loginKey[8];
 bool g_loginKeySet = false;
 
-const unsigned char *currentKey()
+const unsigned char* currentKey()
 {
     if (!g_loginKeySet) {
         hexToBytes(kDefaultLoginKey, g_loginKey, -1, 8);
@@ -27,7 +27,7 @@ const unsigned char *currentKey()
 
 } // namespace
 
-bool setLoginKey(const QString &hexKey)
+bool setLoginKey(const QString& hexKey)
 {
     if (hexKey.size() != 16)
         return false;
@@ -48,13 +48,13 @@ QString loginKey()
     return QString::fromLatin1(text);
 }
 
-QString encipherLogin(const QString &text)
+QString encipherLogin(const QString& text)
 {
     const QByteArray password = text.toLatin1();
     // At least one zero byte ends the password, up to the next whole block.
     QByteArray blocks(password.size() / 8 * 8 + 8, '\0');
     std::memcpy(blocks.data(), password.constData(), static_cast<size_t>(password.size()));
-    unsigned char *data = reinterpret_cast<unsigned char *>(blocks.data());
+    unsigned char* data = reinterpret_cast<unsigned char*>(blocks.data());
     for (int i = 0; i < blocks.size(); i += 8)
         desCryptBuffer(DesEncipher, currentKey(), data + i, data + i);
     QByteArray hex(2 * blocks.size() + 1, '\0');
@@ -62,16 +62,16 @@ QString encipherLogin(const QString &text)
     return QString::fromLatin1(hex);
 }
 
-QString decipherLogin(const QString &text)
+QString decipherLogin(const QString& text)
 {
     const QByteArray hex = text.toLatin1();
     QByteArray bytes(hex.size() / 2, '\0');
-    unsigned char *data = reinterpret_cast<unsigned char *>(bytes.data());
+    unsigned char* data = reinterpret_cast<unsigned char*>(bytes.data());
     const int count = hexToBytes(hex.constData(), data, hex.size(), bytes.size());
     const int whole = count / 8 * 8;
     for (int i = 0; i < whole; i += 8)
         desCryptBuffer(DesDecipher, currentKey(), data + i, data + i);
-    const char *plain = bytes.constData();
+    const char* plain = bytes.constData();
     const int end = static_cast<int>(std::find(plain, plain + whole, '\0') - plain);
     return QString::fromLatin1(plain, end);
 }

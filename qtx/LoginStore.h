@@ -12,12 +12,12 @@ extern const char kDefaultLoginKey[];
 
 // Sets the process-wide login key from 16 hexadecimal digits; any other text
 // is refused (false) and the key stays as it was.
-bool setLoginKey(const QString &hexKey);
+bool setLoginKey(const QString& hexKey);
 // The login key in use, as 16 upper-case hexadecimal digits.
 QString loginKey();
 
 // The stored form of a password: upper-case hexadecimal text of the
 // enciphered password bytes, zero-padded to whole 8-byte blocks.
-QString encipherLogin(const QString &text);
+QString encipherLogin(const QString& text);
 // The password of a stored form; an incomplete last block is ignored.
-QString decipherLogin(const QString &text);
+QString decipherLogin(const QString& text);

@@ -2,14 +2,11 @@
 
 #include <cstring>
 
-QTxProcess::QTxProcess(QStringList *outLines, QStringList *errLines)
-    : m_outLines(outLines), m_errLines(errLines)
-{
-}
+QTxProcess::QTxProcess(QStringList* outLines, QStringList* errLines) : m_outLines(outLines), m_errLines(errLines) {}
 
-void QTxProcess::outputLine(bool standardOutput, const char *line)
+void QTxProcess::outputLine(bool standardOutput, const char* line)
 {
-    QStringList *lines = standardOutput ? m_outLines : m_errLines;
+    QStringList* lines = standardOutput ? m_outLines : m_errLines;
     if (lines)
         lines->append(QString::fromLatin1(line));
 }
@@ -18,16 +15,16 @@ SourceCodeControlSystemProcess::SourceCodeControlSystemProcess() = default;
 
 SourceCodeControlSystemProcess::~SourceCodeControlSystemProcess()
 {
-    for (const char *line : m_outputLines)
+    for (const char* line : m_outputLines)
         delete[] line;
-    for (const char *line : m_errorLines)
+    for (const char* line : m_errorLines)
         delete[] line;
 }
 
-void SourceCodeControlSystemProcess::outputLine(bool standardOutput, const char *line)
+void SourceCodeControlSystemProcess::outputLine(bool standardOutput, const char* line)
 {
     size_t size = std::strlen(line) + 1;
-    char *copy = new char[size];
+    char* copy = new char[size];
     std::memcpy(copy, line, size);
     (standardOutput ? m_outputLines : m_errorLines).push_back(copy);
 }

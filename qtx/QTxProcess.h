@@ -11,13 +11,13 @@
 // stream; a line for a list that was not given is dropped.
 class QTxProcess : public Process {
 public:
-    QTxProcess(QStringList *outLines, QStringList *errLines);
+    QTxProcess(QStringList* outLines, QStringList* errLines);
 
-    void outputLine(bool standardOutput, const char *line) override;
+    void outputLine(bool standardOutput, const char* line) override;
 
 private:
-    QStringList *m_outLines;
-    QStringList *m_errLines;
+    QStringList* m_outLines;
+    QStringList* m_errLines;
 };
 
 // Keeps byte-exact copies of every output line of a source-control command,
@@ -27,12 +27,12 @@ public:
     SourceCodeControlSystemProcess();
     ~SourceCodeControlSystemProcess() override;
 
-    void outputLine(bool standardOutput, const char *line) override;
+    void outputLine(bool standardOutput, const char* line) override;
 
-    const std::list<const char *> &outputLines() const { return m_outputLines; }
-    const std::list<const char *> &errorLines() const { return m_errorLines; }
+    const std::list<const char*>& outputLines() const { return m_outputLines; }
+    const std::list<const char*>& errorLines() const { return m_errorLines; }
 
 private:
-    std::list<const char *> m_outputLines;
-    std::list<const char *> m_errorLines;
+    std::list<const char*> m_outputLines;
+    std::list<const char*> m_errorLines;
 };

@@ -16,7 +16,7 @@ namespace {
 
 // Starts the words from a short-lived intermediate child, so that the
 // program is reaped by init and never lingers as our zombie.
-int startDetached(std::list<const char *> &words, const char *workingDir)
+int startDetached(std::list<const char*>& words, const char* workingDir)
 {
     if (words.empty())
         return -1;
@@ -39,31 +39,30 @@ int startDetached(std::list<const char *> &words, const char *workingDir)
 
 } // namespace
 
-int runCommand(const QStringList &args, bool wait, const QString &workingDir,
-               QStringList *outLines, QStringList *errLines)
+int runCommand(const QStringList& args, bool wait, const QString& workingDir, QStringList* outLines,
+               QStringList* errLines)
 {
     // File names and other words go out in the local 8-bit encoding, so
     // that non-ASCII names reach the program intact.
     std::vector<QByteArray> copies;
     copies.reserve(static_cast<size_t>(args.size()));
-    std::list<const char *> words;
-    for (const QString &arg : args) {
+    std::list<const char*> words;
+    for (const QString& arg : args) {
         copies.push_back(QFile::encodeName(arg));
         words.push_back(copies.back().constData());
     }
     const QByteArray dir = QFile::encodeName(workingDir);
-    const char *wd = workingDir.isEmpty() ? nullptr : dir.constData();
+    const char* wd = workingDir.isEmpty() ? nullptr : dir.constData();
     if (!wait)
         return startDetached(words, wd);
     QTxProcess process(outLines, errLines);
     return process.run(words, true, wd, true, true);
 }
 
-bool revealInFinder(const Path &path)
+bool revealInFinder(const Path& path)
 {
     // No Finder here: the desktop's file manager opens the containing folder.
     if (path.isEmpty())
         return false;
-    return runCommand(QStringList() << QStringLiteral("xdg-open") << path.dirPath(true), false,
-                      QString()) >= 0;
+    return runCommand(QStringList() << QStringLiteral("xdg-open") << path.dirPath(true), false, QString()) >= 0;
 }

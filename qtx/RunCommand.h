@@ -9,8 +9,8 @@ class Path;
 // Runs `args` (program first, redirection words last). With `wait` returns
 // the exit status as a signed 8-bit value and fills the given line lists;
 // without, returns 0 once the program has started. -1 when nothing can run.
-int runCommand(const QStringList &args, bool wait, const QString &workingDir,
-               QStringList *outLines = nullptr, QStringList *errLines = nullptr);
+int runCommand(const QStringList& args, bool wait, const QString& workingDir, QStringList* outLines = nullptr,
+               QStringList* errLines = nullptr);
 
 // Opens the folder that holds `path` in the desktop's file manager.
-bool revealInFinder(const Path &path);
+bool revealInFinder(const Path& path);

@@ -160,8 +160,8 @@ void makeFileDirectory(const Path& file)
 
 bool Settings::Stamp::operator==(const Stamp& other) const
 {
-    return exists == other.exists && device == other.device && inode == other.inode && size == other.size
-        && seconds == other.seconds && nanoseconds == other.nanoseconds;
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           seconds == other.seconds && nanoseconds == other.nanoseconds;
 }
 
 Settings::Settings() = default;

@@ -27,8 +27,7 @@ constexpr qint64 kReadChunk = 1 << 20;
 
 // Reads the whole file in pieces and hands each to consume; false when the
 // file cannot be opened or read.
-template <typename Consume>
-bool readFile(const QString &path, Consume consume)
+template <typename Consume> bool readFile(const QString& path, Consume consume)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -41,7 +40,7 @@ bool readFile(const QString &path, Consume consume)
     }
 }
 
-bool writeAll(int fd, const char *data, ssize_t length)
+bool writeAll(int fd, const char* data, ssize_t length)
 {
     while (length > 0) {
         const ssize_t written = write(fd, data, size_t(length));
@@ -75,7 +74,7 @@ bool copyContents(int from, int to)
 
 } // namespace
 
-QString escapeHtml(const QString &text)
+QString escapeHtml(const QString& text)
 {
     QString escaped = text;
     escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"));
@@ -87,7 +86,7 @@ QString escapeHtml(const QString &text)
     return escaped;
 }
 
-QString unescapeHtml(const QString &text)
+QString unescapeHtml(const QString& text)
 {
     // No replacement but the last one yields "&", so none can make a new reference.
     QString plain = text;
@@ -101,7 +100,7 @@ QString unescapeHtml(const QString &text)
     return plain;
 }
 
-bool hasNonLatin1(const QString &text)
+bool hasNonLatin1(const QString& text)
 {
     for (const QChar c : text) {
         if (c.unicode() > 0xFF || c.unicode() == 0)
@@ -110,7 +109,7 @@ bool hasNonLatin1(const QString &text)
     return false;
 }
 
-QString tempFileName(const QString &directory)
+QString tempFileName(const QString& directory)
 {
     QByteArray name = QFile::encodeName(directory) + "/tmpXXXXXX";
     const int fd = mkstemp(name.data());
@@ -120,7 +119,7 @@ QString tempFileName(const QString &directory)
     return QFile::decodeName(name);
 }
 
-QString xmlContentText(const QDomNode &node)
+QString xmlContentText(const QDomNode& node)
 {
     QString text;
     QTextStream stream(&text);
@@ -130,45 +129,42 @@ QString xmlContentText(const QDomNode &node)
     return text;
 }
 
-bool fileCrc32(const QString &path, quint32 &crc)
+bool fileCrc32(const QString& path, quint32& crc)
 {
     quint32 running = crc32Init();
-    const bool read = readFile(path, [&running](const QByteArray &chunk) {
-        running = crc32Update(chunk.constData(), chunk.size(), running);
-    });
+    const bool read = readFile(
+        path, [&running](const QByteArray& chunk) { running = crc32Update(chunk.constData(), chunk.size(), running); });
     if (!read)
         return false;
     crc = crc32Final(running);
     return true;
 }
 
-quint32 textCrc32(const QString &text)
+quint32 textCrc32(const QString& text)
 {
     const QByteArray bytes = text.toLatin1();
     return crc32(bytes.constData(), bytes.size());
 }
 
-QString bytesMd5Hex(const QByteArray &bytes)
+QString bytesMd5Hex(const QByteArray& bytes)
 {
     MD5Sum sum(bytes.constData(), bytes.size());
     return QString::fromLatin1(sum.hexDigest());
 }
 
-QString fileMd5Hex(const QString &path)
+QString fileMd5Hex(const QString& path)
 {
     MD5Sum sum;
-    const bool read = readFile(path, [&sum](const QByteArray &chunk) {
-        sum.update(chunk.constData(), chunk.size());
-    });
+    const bool read = readFile(path, [&sum](const QByteArray& chunk) { sum.update(chunk.constData(), chunk.size()); });
     return read ? QString::fromLatin1(sum.hexDigest()) : QString();
 }
 
-QString md5Hex(const QString &text)
+QString md5Hex(const QString& text)
 {
     return bytesMd5Hex(text.toLatin1());
 }
 
-QList<QRegExp> wildcardPatterns(const QString &filter)
+QList<QRegExp> wildcardPatterns(const QString& filter)
 {
     QList<QRegExp> patterns;
     QChar separator;
@@ -176,10 +172,8 @@ QList<QRegExp> wildcardPatterns(const QString &filter)
         separator = QLatin1Char(';');
     else if (filter.contains(QLatin1Char(' ')))
         separator = QLatin1Char(' ');
-    const QStringList parts = separator.isNull()
-                                  ? QStringList(filter)
-                                  : filter.split(separator, Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
+    const QStringList parts = separator.isNull() ? QStringList(filter) : filter.split(separator, Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
         const QString pattern = part.trimmed();
         if (!pattern.isEmpty())
             patterns.append(QRegExp(pattern, Qt::CaseSensitive, QRegExp::Wildcard));
@@ -187,16 +181,16 @@ QList<QRegExp> wildcardPatterns(const QString &filter)
     return patterns;
 }
 
-bool matchesAnyPattern(const QList<QRegExp> &patterns, const QString &text)
+bool matchesAnyPattern(const QList<QRegExp>& patterns, const QString& text)
 {
-    for (const QRegExp &pattern : patterns) {
+    for (const QRegExp& pattern : patterns) {
         if (pattern.exactMatch(text))
             return true;
     }
     return false;
 }
 
-bool copyFile(const QString &source, const QString &target, bool makeFolders)
+bool copyFile(const QString& source, const QString& target, bool makeFolders)
 {
     const QString sourceName = Path::normalised(source);
     const QByteArray sourceBytes = QFile::encodeName(sourceName);
@@ -218,7 +212,7 @@ bool copyFile(const QString &source, const QString &target, bool makeFolders)
     // through the link would, and the link itself is kept.
     struct stat targetStatus;
     if (lstat(targetBytes.constData(), &targetStatus) == 0 && S_ISLNK(targetStatus.st_mode)) {
-        if (char *real = realpath(targetBytes.constData(), nullptr)) {
+        if (char* real = realpath(targetBytes.constData(), nullptr)) {
             targetBytes = real;
             std::free(real);
         }

@@ -26,7 +26,7 @@ bool isWordChar(QChar c)
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
 }
 
-QString group(const QString &name, int key, int *sortKey)
+QString group(const QString& name, int key, int* sortKey)
 {
     if (sortKey)
         *sortKey = key;
@@ -35,12 +35,12 @@ QString group(const QString &name, int key, int *sortKey)
 
 } // namespace
 
-QString relativeDateText(const QDate &date, int *sortKey)
+QString relativeDateText(const QDate& date, int* sortKey)
 {
     return relativeDateText(date, QDate::currentDate(), sortKey);
 }
 
-QString relativeDateText(const QDate &date, const QDate &today, int *sortKey)
+QString relativeDateText(const QDate& date, const QDate& today, int* sortKey)
 {
     // An unknown date sorts below every known one.
     if (!date.isValid())
@@ -72,12 +72,12 @@ QString relativeDateText(const QDate &date, const QDate &today, int *sortKey)
     return group(QStringLiteral("Ancient"), -100, sortKey);
 }
 
-QString shortDateText(const QDate &date, bool monthOnly)
+QString shortDateText(const QDate& date, bool monthOnly)
 {
     return shortDateText(date, monthOnly, QDate::currentDate());
 }
 
-QString shortDateText(const QDate &date, bool monthOnly, const QDate &today)
+QString shortDateText(const QDate& date, bool monthOnly, const QDate& today)
 {
     if (date == today)
         return QStringLiteral("Today");
@@ -93,17 +93,16 @@ QString shortDateText(const QDate &date, bool monthOnly, const QDate &today)
     return date.toString(monthOnly ? QStringLiteral("MMM") : QStringLiteral("MMM d"));
 }
 
-QString dateTimeText(const QDateTime &dateTime)
+QString dateTimeText(const QDateTime& dateTime)
 {
     if (!dateTime.isValid())
         return QStringLiteral("(not available)");
     const QDate d = dateTime.date();
     const QTime t = dateTime.time();
-    return QString::asprintf("%02d/%02d/%02d %02d:%02d", d.day(), d.month(), d.year(), t.hour(),
-                             t.minute());
+    return QString::asprintf("%02d/%02d/%02d %02d:%02d", d.day(), d.month(), d.year(), t.hour(), t.minute());
 }
 
-QString findOptionsText(const FindParameters &request)
+QString findOptionsText(const FindParameters& request)
 {
     QString text;
     if (request.flags & FindMatchCaseFlag)
@@ -117,26 +116,25 @@ QString findOptionsText(const FindParameters &request)
     return text.mid(2);
 }
 
-QRegExp makeFindRegExp(const FindParameters &request)
+QRegExp makeFindRegExp(const FindParameters& request)
 {
     return makeFindRegExp(request.searchText, request.flags);
 }
 
-QRegExp makeFindRegExp(const QString &searchText, int flags)
+QRegExp makeFindRegExp(const QString& searchText, int flags)
 {
-    return makeRegExp(searchText, flags & FindRegExpFlag, flags & FindMatchCaseFlag,
-                      flags & FindGreedyFlag);
+    return makeRegExp(searchText, flags & FindRegExpFlag, flags & FindMatchCaseFlag, flags & FindGreedyFlag);
 }
 
-QRegExp makeRegExp(const QString &text, bool isRegExp, bool caseSensitive, bool greedy)
+QRegExp makeRegExp(const QString& text, bool isRegExp, bool caseSensitive, bool greedy)
 {
-    QRegExp expression(isRegExp ? text : escapeRegExp(text),
-                       caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive, QRegExp::RegExp);
+    QRegExp expression(isRegExp ? text : escapeRegExp(text), caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive,
+                       QRegExp::RegExp);
     expression.setMinimal(!(isRegExp && greedy));
     return expression;
 }
 
-QString escapeRegExp(const QString &text)
+QString escapeRegExp(const QString& text)
 {
     static const QRegExp special(QStringLiteral(R"re(([\\{}\[\]():?^$.+*,|]))re"));
     QString escaped = text;
@@ -144,15 +142,13 @@ QString escapeRegExp(const QString &text)
     return escaped;
 }
 
-int findText(QRegExp &expression, const QString &text, int start, const FindParameters &request,
-             QString *match)
+int findText(QRegExp& expression, const QString& text, int start, const FindParameters& request, QString* match)
 {
-    return findRegExp(expression, text, start, !(request.flags & FindBackwardsFlag),
-                      request.flags & FindWholeWordFlag, match);
+    return findRegExp(expression, text, start, !(request.flags & FindBackwardsFlag), request.flags & FindWholeWordFlag,
+                      match);
 }
 
-int findRegExp(QRegExp &expression, const QString &text, int start, bool forward, bool wholeWord,
-               QString *match)
+int findRegExp(QRegExp& expression, const QString& text, int start, bool forward, bool wholeWord, QString* match)
 {
     // Negative offsets would make QRegExp count from the end of the text.
     if (start < 0)
@@ -160,16 +156,15 @@ int findRegExp(QRegExp &expression, const QString &text, int start, bool forward
     const int step = forward ? 1 : -1;
     int position = forward ? start : std::min(start, text.length());
     while (position >= 0) {
-        const int found = forward ? expression.indexIn(text, position)
-                                  : expression.lastIndexIn(text, position);
+        const int found = forward ? expression.indexIn(text, position) : expression.lastIndexIn(text, position);
         if (found < 0)
             return -1;
         const int length = expression.matchedLength();
         bool accepted = length > 0;
         if (accepted && wholeWord) {
             const int end = found + length;
-            accepted = !(found > 0 && isWordChar(text.at(found - 1)))
-                       && !(end < text.length() && isWordChar(text.at(end)));
+            accepted =
+                !(found > 0 && isWordChar(text.at(found - 1))) && !(end < text.length() && isWordChar(text.at(end)));
         }
         if (accepted) {
             if (match)
@@ -183,7 +178,7 @@ int findRegExp(QRegExp &expression, const QString &text, int start, bool forward
     return -1;
 }
 
-int countMatches(QRegExp &expression, const QString &text, int start, bool forward, bool wholeWord)
+int countMatches(QRegExp& expression, const QString& text, int start, bool forward, bool wholeWord)
 {
     int count = 0;
     QString match;
@@ -198,18 +193,18 @@ int countMatches(QRegExp &expression, const QString &text, int start, bool forwa
     }
 }
 
-void substituteCaptures(const QRegExp &expression, QString &replacement)
+void substituteCaptures(const QRegExp& expression, QString& replacement)
 {
     for (int n = 0; n <= 9; ++n)
         replacement.replace(QLatin1Char('\\') + QString::number(n), expression.cap(n));
 }
 
-void sortDescending(QStringList &list)
+void sortDescending(QStringList& list)
 {
     std::sort(list.begin(), list.end(), std::greater<QString>());
 }
 
-QString toBase64Text(const unsigned char *bytes, int count)
+QString toBase64Text(const unsigned char* bytes, int count)
 {
     if (count < 0)
         count = 0;
@@ -218,18 +213,18 @@ QString toBase64Text(const unsigned char *bytes, int count)
     return QString::fromLatin1(buffer.data());
 }
 
-QString toBase64Text(const QByteArray &bytes)
+QString toBase64Text(const QByteArray& bytes)
 {
-    return toBase64Text(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
+    return toBase64Text(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
 }
 
-QByteArray fromBase64Text(const QString &text)
+QByteArray fromBase64Text(const QString& text)
 {
     const QByteArray ascii = text.toLatin1();
     const int length = base64DecodedLength(ascii.constData());
     if (length <= 0)
         return QByteArray();
     QByteArray bytes(length, '\0');
-    base64Decode(reinterpret_cast<unsigned char *>(bytes.data()), ascii.constData(), length);
+    base64Decode(reinterpret_cast<unsigned char*>(bytes.data()), ascii.constData(), length);
     return bytes;
 }

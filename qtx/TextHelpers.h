@@ -12,31 +12,29 @@
 
 // Group name of a date in lists sorted by time ("Today", "Last Week", ...);
 // the group's sort key goes to sortKey when given.
-QString relativeDateText(const QDate &date, int *sortKey = nullptr);
-QString relativeDateText(const QDate &date, const QDate &today, int *sortKey = nullptr);
-QString shortDateText(const QDate &date, bool monthOnly);
-QString shortDateText(const QDate &date, bool monthOnly, const QDate &today);
+QString relativeDateText(const QDate& date, int* sortKey = nullptr);
+QString relativeDateText(const QDate& date, const QDate& today, int* sortKey = nullptr);
+QString shortDateText(const QDate& date, bool monthOnly);
+QString shortDateText(const QDate& date, bool monthOnly, const QDate& today);
 // "dd/MM/yyyy hh:mm", or "(not available)" for an invalid date-time.
-QString dateTimeText(const QDateTime &dateTime);
+QString dateTimeText(const QDateTime& dateTime);
 
-QString findOptionsText(const FindParameters &request);
-QRegExp makeFindRegExp(const FindParameters &request);
-QRegExp makeFindRegExp(const QString &searchText, int flags);
-QRegExp makeRegExp(const QString &text, bool isRegExp, bool caseSensitive, bool greedy);
-QString escapeRegExp(const QString &text);
+QString findOptionsText(const FindParameters& request);
+QRegExp makeFindRegExp(const FindParameters& request);
+QRegExp makeFindRegExp(const QString& searchText, int flags);
+QRegExp makeRegExp(const QString& text, bool isRegExp, bool caseSensitive, bool greedy);
+QString escapeRegExp(const QString& text);
 
 // Position of the next (or previous) non-empty match from start, or -1; the
 // matched text goes to match when given.
-int findText(QRegExp &expression, const QString &text, int start, const FindParameters &request,
-             QString *match);
-int findRegExp(QRegExp &expression, const QString &text, int start, bool forward, bool wholeWord,
-               QString *match);
-int countMatches(QRegExp &expression, const QString &text, int start, bool forward, bool wholeWord);
+int findText(QRegExp& expression, const QString& text, int start, const FindParameters& request, QString* match);
+int findRegExp(QRegExp& expression, const QString& text, int start, bool forward, bool wholeWord, QString* match);
+int countMatches(QRegExp& expression, const QString& text, int start, bool forward, bool wholeWord);
 // Replaces "\0" to "\9" in replacement by the captured texts of the last match.
-void substituteCaptures(const QRegExp &expression, QString &replacement);
+void substituteCaptures(const QRegExp& expression, QString& replacement);
 
-void sortDescending(QStringList &list);
+void sortDescending(QStringList& list);
 
-QString toBase64Text(const unsigned char *bytes, int count);
-QString toBase64Text(const QByteArray &bytes);
-QByteArray fromBase64Text(const QString &text);
+QString toBase64Text(const unsigned char* bytes, int count);
+QString toBase64Text(const QByteArray& bytes);
+QByteArray fromBase64Text(const QString& text);

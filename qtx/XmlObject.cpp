@@ -80,8 +80,7 @@ void writeTextFile(const QString& path, const QString& text)
         throw HException(QString(QStringLiteral("Cannot open ") + path + QStringLiteral(" for writing")).toStdString());
 }
 
-bool writeToFile(const Writer& writer, const QString& path, const QString& documentType,
-                 const QList<QObject*>& objects)
+bool writeToFile(const Writer& writer, const QString& path, const QString& documentType, const QList<QObject*>& objects)
 {
     QDomDocument document;
     if (!writer.writeDocument(document, documentType, objects))
@@ -177,9 +176,9 @@ bool readObjects(const QString& path, const QString& documentType, Factory facto
     if (!document.setContent(&file, false, &message, &line, &column))
         throwParseError(message, line, column);
     if (document.doctype().name() != documentType)
-        throw HException(QString(QStringLiteral("Cannot load ") + path
-                                 + QStringLiteral(".<p>The document is not of type ") + documentType
-                                 + QStringLiteral("."))
+        throw HException(QString(QStringLiteral("Cannot load ") + path +
+                                 QStringLiteral(".<p>The document is not of type ") + documentType +
+                                 QStringLiteral("."))
                              .toStdString());
     readTopLevel(document, factory, parent, objects, dropUnrecognised);
     return true;
@@ -286,8 +285,7 @@ bool writeObjectElement(QDomDocument& document, QDomElement& parent, const QObje
     for (int i = first; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         if (property.isStored(object))
-            element.setAttribute(QString::fromLatin1(property.name()),
-                                 XmlObject::variantToText(property.read(object)));
+            element.setAttribute(QString::fromLatin1(property.name()), XmlObject::variantToText(property.read(object)));
     }
     return true;
 }

@@ -42,8 +42,8 @@ QString variantToText(const QVariant& value);
 bool writeObjects(const QString& path, const QString& documentType, const QList<QObject*>& objects,
                   const char* classFilter = nullptr);
 // Writes only the properties that differ from a default object made by the factory.
-bool writeObjects(const QString& path, const QString& documentType, const QList<QObject*>& objects,
-                  Factory factory, const char* classFilter = nullptr);
+bool writeObjects(const QString& path, const QString& documentType, const QList<QObject*>& objects, Factory factory,
+                  const char* classFilter = nullptr);
 bool writeObjectsToText(QString& text, const QString& documentType, const QList<QObject*>& objects,
                         const char* classFilter = nullptr);
 

@@ -3,8 +3,7 @@
 
 #include <cstring>
 
-template <typename To, typename From>
-To bitCast(const From &from)
+template <typename To, typename From> To bitCast(const From& from)
 {
     static_assert(sizeof(To) == sizeof(From), "bitCast needs types of the same size");
     To to;

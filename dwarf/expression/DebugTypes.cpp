@@ -32,7 +32,7 @@ enum TypeToken {
 // deleting a type recurse over them.
 const int maxTypeSuffixes = 200;
 
-[[noreturn]] void fail(const char *message)
+[[noreturn]] void fail(const char* message)
 {
     throw ParserException(QString::fromLatin1(message));
 }
@@ -41,9 +41,8 @@ const int maxTypeSuffixes = 200;
 
 QString SimpleType::declaration() const
 {
-    static const char *const names[] = {"char", "short", "int", "long", "long long"};
-    const QString name = base >= Char && base <= LongLong ? QString::fromLatin1(names[base])
-                                                          : QStringLiteral("int");
+    static const char* const names[] = {"char", "short", "int", "long", "long long"};
+    const QString name = base >= Char && base <= LongLong ? QString::fromLatin1(names[base]) : QStringLiteral("int");
     return isUnsigned ? QStringLiteral("unsigned ") + name : name;
 }
 
@@ -54,11 +53,11 @@ QString UserType::declaration() const
 
 StructType::~StructType()
 {
-    for (const Member &member : members)
+    for (const Member& member : members)
         delete member.type;
 }
 
-void StructType::addMember(const QString &name, BaseType *type, qint32 bitWidth)
+void StructType::addMember(const QString& name, BaseType* type, qint32 bitWidth)
 {
     members.append(Member{name, type, bitWidth});
 }
@@ -66,7 +65,7 @@ void StructType::addMember(const QString &name, BaseType *type, qint32 bitWidth)
 QString StructType::declaration() const
 {
     QString text;
-    for (const Member &member : members) {
+    for (const Member& member : members) {
         text += member.type->declaration() + QLatin1Char(' ') + member.name;
         if (member.bitWidth != 0)
             text += QLatin1Char(':') + QString::number(member.bitWidth);
@@ -78,7 +77,7 @@ QString StructType::declaration() const
 QString RegisterType::declaration() const
 {
     QString text = QString::number(size);
-    for (const Field &field : fields)
+    for (const Field& field : fields)
         text += QStringLiteral(" %1 %2 %3").arg(field.name).arg(field.bitOffset).arg(field.bitSize);
     return text;
 }
@@ -104,10 +103,10 @@ QString PointerType::declaration() const
     return targetType->declaration() + QLatin1Char('*');
 }
 
-BaseType *ExpressionParser::parseTypeName()
+BaseType* ExpressionParser::parseTypeName()
 {
     // A template instance, offered to isTypeName token by token as it grows.
-    auto parseTemplateName = [this]() -> BaseType * {
+    auto parseTemplateName = [this]() -> BaseType* {
         QString text = lexer->tokenText;
         bool afterIdentifier = true;
         lexer->next();
@@ -172,11 +171,11 @@ BaseType *ExpressionParser::parseTypeName()
             isUnsigned = true;
         } else if (tokenIs("signed") || tokenIs("const") || tokenIs("volatile")) {
         } else if (isTypeName(lexer->tokenText)) {
-            BaseType *type = new UserType(lexer->tokenText);
+            BaseType* type = new UserType(lexer->tokenText);
             lexer->next();
             return type;
         } else if (isTemplateName(lexer->tokenText)) {
-            if (BaseType *type = parseTemplateName())
+            if (BaseType* type = parseTemplateName())
                 return type;
             break;
         } else {
@@ -194,7 +193,7 @@ BaseType *ExpressionParser::parseTypeName()
     return new SimpleType(longRead ? SimpleType::Long : SimpleType::Int, isUnsigned);
 }
 
-BaseType *ExpressionParser::parseStructType()
+BaseType* ExpressionParser::parseStructType()
 {
     lexer->next();
     if (lexer->kind == Identifier) {
@@ -234,7 +233,7 @@ BaseType *ExpressionParser::parseStructType()
     return structure.release();
 }
 
-BaseType *ExpressionParser::parseRegisterType()
+BaseType* ExpressionParser::parseRegisterType()
 {
     lexer->next();
     if (lexer->kind != DecimalInteger)
@@ -259,7 +258,7 @@ BaseType *ExpressionParser::parseRegisterType()
     return layout.release();
 }
 
-BaseType *ExpressionParser::parseTypeSuffixes(BaseType *type)
+BaseType* ExpressionParser::parseTypeSuffixes(BaseType* type)
 {
     std::unique_ptr<BaseType> current(type);
     for (int layers = 0;; ++layers) {
@@ -277,7 +276,7 @@ BaseType *ExpressionParser::parseTypeSuffixes(BaseType *type)
         if (lexer->kind != CloseBracket)
             fail("']' expected");
         lexer->next();
-        BaseType *element = current.release();
+        BaseType* element = current.release();
         current.reset(new ArrayType(element, size.release()));
     }
 }

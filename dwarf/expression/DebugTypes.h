@@ -24,7 +24,7 @@ public:
 // A type the parser knows by name: a typedef, "struct tag" or a template instance.
 class UserType : public BaseType {
 public:
-    explicit UserType(const QString &name) : name(name) {}
+    explicit UserType(const QString& name) : name(name) {}
     QString declaration() const override;
 
     QString name;
@@ -35,17 +35,17 @@ class StructType : public BaseType {
 public:
     struct Member {
         QString name;
-        BaseType *type;
+        BaseType* type;
         qint32 bitWidth;
     };
 
     StructType() = default;
-    StructType(const StructType &) = delete;
-    StructType &operator=(const StructType &) = delete;
+    StructType(const StructType&) = delete;
+    StructType& operator=(const StructType&) = delete;
     ~StructType() override;
     QString declaration() const override;
     // Takes ownership of the member's type.
-    void addMember(const QString &name, BaseType *type, qint32 bitWidth);
+    void addMember(const QString& name, BaseType* type, qint32 bitWidth);
 
     QList<Member> members;
 };
@@ -69,24 +69,24 @@ public:
 class ArrayType : public BaseType {
 public:
     // Takes ownership of both.
-    ArrayType(BaseType *elementType, Expression *size) : elementType(elementType), size(size) {}
-    ArrayType(const ArrayType &) = delete;
-    ArrayType &operator=(const ArrayType &) = delete;
+    ArrayType(BaseType* elementType, Expression* size) : elementType(elementType), size(size) {}
+    ArrayType(const ArrayType&) = delete;
+    ArrayType& operator=(const ArrayType&) = delete;
     ~ArrayType() override;
     QString declaration() const override;
 
-    BaseType *elementType;
-    Expression *size;
+    BaseType* elementType;
+    Expression* size;
 };
 
 class PointerType : public BaseType {
 public:
     // Takes ownership of the target type.
-    explicit PointerType(BaseType *targetType) : targetType(targetType) {}
-    PointerType(const PointerType &) = delete;
-    PointerType &operator=(const PointerType &) = delete;
+    explicit PointerType(BaseType* targetType) : targetType(targetType) {}
+    PointerType(const PointerType&) = delete;
+    PointerType& operator=(const PointerType&) = delete;
     ~PointerType() override;
     QString declaration() const override;
 
-    BaseType *targetType;
+    BaseType* targetType;
 };

@@ -59,37 +59,57 @@ const struct {
     int assignment;
     int operation;
 } compoundAssignments[] = {
-    {46, Plus}, {47, Minus}, {48, Star}, {49, Slash}, {50, Percent},
+    {46, Plus},       {47, Minus},     {48, Star},      {49, Slash}, {50, Percent},
     {51, ShiftRight}, {52, ShiftLeft}, {54, Ampersand}, {55, Caret}, {56, Bar},
 };
 
-Expression *operatorNode(int kind, ExpressionParser *parser, Expression *left, Expression *right)
+Expression* operatorNode(int kind, ExpressionParser* parser, Expression* left, Expression* right)
 {
     switch (kind) {
-    case Star: return new MultiplyExpression(parser, left, right);
-    case Slash: return new DivideExpression(parser, left, right);
-    case Percent: return new ModExpression(parser, left, right);
-    case Plus: return new PlusExpression(parser, left, right);
-    case Minus: return new MinusExpression(parser, left, right);
-    case ShiftLeft: return new LshiftExpression(parser, left, right);
-    case ShiftRight: return new RshiftExpression(parser, left, right);
-    case Less: return new LtExpression(parser, left, right);
-    case LessEqual: return new LeExpression(parser, left, right);
-    case Greater: return new GtExpression(parser, left, right);
-    case GreaterEqual: return new GeExpression(parser, left, right);
-    case Equal: return new EqExpression(parser, left, right);
-    case NotEqual: return new NeExpression(parser, left, right);
-    case Ampersand: return new BitAndExpression(parser, left, right);
-    case Caret: return new BitXorExpression(parser, left, right);
-    case Bar: return new BitOrExpression(parser, left, right);
-    case AndAnd: return new LogicalAndExpression(parser, left, right);
-    case OrOr: return new LogicalOrExpression(parser, left, right);
-    case Assign: return new AssignExpression(parser, left, right);
-    default: return nullptr;
+    case Star:
+        return new MultiplyExpression(parser, left, right);
+    case Slash:
+        return new DivideExpression(parser, left, right);
+    case Percent:
+        return new ModExpression(parser, left, right);
+    case Plus:
+        return new PlusExpression(parser, left, right);
+    case Minus:
+        return new MinusExpression(parser, left, right);
+    case ShiftLeft:
+        return new LshiftExpression(parser, left, right);
+    case ShiftRight:
+        return new RshiftExpression(parser, left, right);
+    case Less:
+        return new LtExpression(parser, left, right);
+    case LessEqual:
+        return new LeExpression(parser, left, right);
+    case Greater:
+        return new GtExpression(parser, left, right);
+    case GreaterEqual:
+        return new GeExpression(parser, left, right);
+    case Equal:
+        return new EqExpression(parser, left, right);
+    case NotEqual:
+        return new NeExpression(parser, left, right);
+    case Ampersand:
+        return new BitAndExpression(parser, left, right);
+    case Caret:
+        return new BitXorExpression(parser, left, right);
+    case Bar:
+        return new BitOrExpression(parser, left, right);
+    case AndAnd:
+        return new LogicalAndExpression(parser, left, right);
+    case OrOr:
+        return new LogicalOrExpression(parser, left, right);
+    case Assign:
+        return new AssignExpression(parser, left, right);
+    default:
+        return nullptr;
     }
 }
 
-ParserException syntaxError(const char *message)
+ParserException syntaxError(const char* message)
 {
     return ParserException(QString::fromLatin1(message));
 }
@@ -101,7 +121,7 @@ using Owned = std::unique_ptr<Expression>;
 // Counts the operands being parsed inside one another.
 class ExpressionParser::NestingGuard {
 public:
-    explicit NestingGuard(ExpressionParser *parser) : parser(parser)
+    explicit NestingGuard(ExpressionParser* parser) : parser(parser)
     {
         if (parser->nesting >= maxNesting)
             throw syntaxError("expression nested too deeply");
@@ -110,16 +130,14 @@ public:
     ~NestingGuard() { --parser->nesting; }
 
 private:
-    ExpressionParser *parser;
+    ExpressionParser* parser;
 };
 
-ExpressionParser::ExpressionParser(Lexer *lexer) : lexer(lexer)
-{
-}
+ExpressionParser::ExpressionParser(Lexer* lexer) : lexer(lexer) {}
 
 ExpressionParser::~ExpressionParser() = default;
 
-Expression *ExpressionParser::parse(const QString &text, int *endPosition)
+Expression* ExpressionParser::parse(const QString& text, int* endPosition)
 {
     if (text.isEmpty()) {
         if (endPosition)
@@ -128,7 +146,7 @@ Expression *ExpressionParser::parse(const QString &text, int *endPosition)
     }
     // The bookkeeping of one parse is dropped however the parse ends.
     struct Reset {
-        ExpressionParser *parser;
+        ExpressionParser* parser;
         ~Reset()
         {
             parser->nesting = 0;
@@ -146,7 +164,7 @@ Expression *ExpressionParser::parse(const QString &text, int *endPosition)
     return root.release();
 }
 
-ExpressionValue ExpressionParser::evaluate(const QString &text, int *endPosition)
+ExpressionValue ExpressionParser::evaluate(const QString& text, int* endPosition)
 {
     Owned root(parse(text, endPosition));
     if (!root)
@@ -154,47 +172,47 @@ ExpressionValue ExpressionParser::evaluate(const QString &text, int *endPosition
     return root->evaluate();
 }
 
-bool ExpressionParser::isPointer(MarkerType *)
+bool ExpressionParser::isPointer(MarkerType*)
 {
     return false;
 }
 
-bool ExpressionParser::isArray(MarkerType *)
+bool ExpressionParser::isArray(MarkerType*)
 {
     return false;
 }
 
-ExpressionValue ExpressionParser::addressOf(MarkerType *)
+ExpressionValue ExpressionParser::addressOf(MarkerType*)
 {
     throw syntaxError("addressof not implemented");
 }
 
-ExpressionValue ExpressionParser::sizeofExpression(MarkerType *)
+ExpressionValue ExpressionParser::sizeofExpression(MarkerType*)
 {
     throw syntaxError("sizeof expression not implemented");
 }
 
-ExpressionValue ExpressionParser::sizeofTypename(BaseType *)
+ExpressionValue ExpressionParser::sizeofTypename(BaseType*)
 {
     throw syntaxError("sizeof(typename) not implemented");
 }
 
-ExpressionValue ExpressionParser::addressOfLine(const QString &, int)
+ExpressionValue ExpressionParser::addressOfLine(const QString&, int)
 {
     throw syntaxError("addressof not implemented");
 }
 
-ExpressionValue ExpressionParser::callFunction(MarkerType *, const QList<ExpressionValue> &)
+ExpressionValue ExpressionParser::callFunction(MarkerType*, const QList<ExpressionValue>&)
 {
     throw syntaxError("function calling not implemented");
 }
 
-ExpressionValue ExpressionParser::pointerAdd(MarkerType *, qint32)
+ExpressionValue ExpressionParser::pointerAdd(MarkerType*, qint32)
 {
     throw syntaxError("addressof not implemented");
 }
 
-bool ExpressionParser::tokenIs(const char *word) const
+bool ExpressionParser::tokenIs(const char* word) const
 {
     return lexer->tokenText == QLatin1String(word);
 }
@@ -217,7 +235,7 @@ double ExpressionParser::tokenDouble() const
     return strtod_l(lexer->tokenText.toLatin1().constData(), nullptr, cLocale);
 }
 
-Expression *ExpressionParser::made(Expression *node, int depth)
+Expression* ExpressionParser::made(Expression* node, int depth)
 {
     if (depth > maxTreeDepth) {
         delete node;
@@ -228,18 +246,18 @@ Expression *ExpressionParser::made(Expression *node, int depth)
     return node;
 }
 
-int ExpressionParser::depthOf(const Expression *node) const
+int ExpressionParser::depthOf(const Expression* node) const
 {
     return depths.value(node, 1);
 }
 
-void ExpressionParser::require(int kind, const char *message)
+void ExpressionParser::require(int kind, const char* message)
 {
     if (lexer->kind != kind)
         throw syntaxError(message);
 }
 
-Expression *ExpressionParser::parseBinary(int level)
+Expression* ExpressionParser::parseBinary(int level)
 {
     auto operand = [this, level]() { return level == 9 ? parseUnary() : parseBinary(level + 1); };
     Owned left(operand());
@@ -252,17 +270,17 @@ Expression *ExpressionParser::parseBinary(int level)
     return left.release();
 }
 
-Expression *ExpressionParser::makeBinary(int kind, Expression *leftNode, Expression *rightNode)
+Expression* ExpressionParser::makeBinary(int kind, Expression* leftNode, Expression* rightNode)
 {
     Owned left(leftNode);
     Owned right(rightNode);
     const int depth = std::max(depthOf(left.get()), depthOf(right.get())) + 1;
-    if (Expression *node = operatorNode(kind, this, left.get(), right.get())) {
+    if (Expression* node = operatorNode(kind, this, left.get(), right.get())) {
         left.release();
         right.release();
         return made(node, depth);
     }
-    for (const auto &compound : compoundAssignments) {
+    for (const auto& compound : compoundAssignments) {
         if (compound.assignment != kind)
             continue;
         Owned target(left->duplicate());
@@ -272,13 +290,13 @@ Expression *ExpressionParser::makeBinary(int kind, Expression *leftNode, Express
     throw syntaxError("operator not supported");
 }
 
-Expression *ExpressionParser::makeIncrement(int kind, Expression *targetNode)
+Expression* ExpressionParser::makeIncrement(int kind, Expression* targetNode)
 {
     Owned operand(targetNode);
     const int depth = depthOf(operand.get());
     Owned target(operand->duplicate());
     Owned one(made(new IntegerConstantExpression(this, ExpressionValue(qint64(1), 8)), 1));
-    Expression *value = kind == Increment ? static_cast<Expression *>(new PlusExpression(this, operand.get(), one.get()))
+    Expression* value = kind == Increment ? static_cast<Expression*>(new PlusExpression(this, operand.get(), one.get()))
                                           : new MinusExpression(this, operand.get(), one.get());
     operand.release();
     one.release();
@@ -286,7 +304,7 @@ Expression *ExpressionParser::makeIncrement(int kind, Expression *targetNode)
     return made(new AssignExpression(this, target.release(), step.release()), depth + 2);
 }
 
-Expression *ExpressionParser::parseUnary()
+Expression* ExpressionParser::parseUnary()
 {
     NestingGuard guard(this);
     Owned node;
@@ -305,7 +323,7 @@ Expression *ExpressionParser::parseUnary()
         lexer->next();
         break;
     case StringLiteral: {
-        const QString &text = lexer->tokenText;
+        const QString& text = lexer->tokenText;
         const ExpressionValue value(text.mid(1, text.length() - 2), 0, 0);
         node.reset(made(new StringConstantExpression(this, value), 1));
         lexer->next();
@@ -353,18 +371,27 @@ Expression *ExpressionParser::parseUnary()
         lexer->next();
         Owned operand(parseUnary());
         const int depth = depthOf(operand.get()) + 1;
-        Expression *result = nullptr;
+        Expression* result = nullptr;
         switch (kind) {
-        case Tilde: result = new BitNotExpression(this, operand.get()); break;
-        case Not: result = new LogicalNotExpression(this, operand.get()); break;
-        case Minus: result = new NegateExpression(this, operand.get()); break;
-        case Ampersand: result = new AddressofExpression(this, operand.get()); break;
+        case Tilde:
+            result = new BitNotExpression(this, operand.get());
+            break;
+        case Not:
+            result = new LogicalNotExpression(this, operand.get());
+            break;
+        case Minus:
+            result = new NegateExpression(this, operand.get());
+            break;
+        case Ampersand:
+            result = new AddressofExpression(this, operand.get());
+            break;
         case Star: {
             Owned zero(made(new ConstantExpression(this, ExpressionValue(quint64(0), 2)), 1));
             result = new LeftSquareBracketExpression(this, operand.get(), zero.release());
             break;
         }
-        default: break;
+        default:
+            break;
         }
         if (result) {
             operand.release();
@@ -380,7 +407,7 @@ Expression *ExpressionParser::parseUnary()
     return parsePostfix(node.release());
 }
 
-Expression *ExpressionParser::parsePostfix(Expression *operandNode)
+Expression* ExpressionParser::parsePostfix(Expression* operandNode)
 {
     Owned node(operandNode);
     for (;;) {
@@ -396,12 +423,12 @@ Expression *ExpressionParser::parsePostfix(Expression *operandNode)
                     lexer->next();
             }
             lexer->next();
-            QList<Expression *> list;
-            for (const Owned &argument : arguments)
+            QList<Expression*> list;
+            for (const Owned& argument : arguments)
                 list.append(argument.get());
-            Expression *call = new CallExpression(this, node.get(), list);
+            Expression* call = new CallExpression(this, node.get(), list);
             node.release();
-            for (Owned &argument : arguments)
+            for (Owned& argument : arguments)
                 argument.release();
             node.reset(made(call, depth + 1));
             break;
@@ -412,7 +439,7 @@ Expression *ExpressionParser::parsePostfix(Expression *operandNode)
             require(CloseBracket, "expected ']'");
             lexer->next();
             const int depth = std::max(depthOf(node.get()), depthOf(index.get())) + 1;
-            Expression *indexed = new LeftSquareBracketExpression(this, node.get(), index.get());
+            Expression* indexed = new LeftSquareBracketExpression(this, node.get(), index.get());
             node.release();
             index.release();
             node.reset(made(indexed, depth));
@@ -423,7 +450,7 @@ Expression *ExpressionParser::parsePostfix(Expression *operandNode)
             lexer->next();
             Owned name(parseScopedName(false));
             const int depth = depthOf(node.get()) + 1;
-            Expression *member = new DotExpression(this, node.get(), name.get());
+            Expression* member = new DotExpression(this, node.get(), name.get());
             node.release();
             name.release();
             node.reset(made(member, depth));
@@ -442,7 +469,7 @@ Expression *ExpressionParser::parsePostfix(Expression *operandNode)
     }
 }
 
-Expression *ExpressionParser::parseScopedName(bool global)
+Expression* ExpressionParser::parseScopedName(bool global)
 {
     require(Identifier, "identifier expected");
     QStringList names(lexer->tokenText);
@@ -458,7 +485,7 @@ Expression *ExpressionParser::parseScopedName(bool global)
     return made(new ScopedIdentifierExpression(this, names), 1);
 }
 
-Expression *ExpressionParser::tryParseCast()
+Expression* ExpressionParser::tryParseCast()
 {
     if (lexer->kind != Identifier)
         return nullptr;
@@ -483,13 +510,13 @@ Expression *ExpressionParser::tryParseCast()
     lexer->next();
     Owned operand(parseUnary());
     const int depth = std::max(typeDepth, depthOf(operand.get())) + 1;
-    Expression *cast = new CastExpression(this, type.get(), operand.get());
+    Expression* cast = new CastExpression(this, type.get(), operand.get());
     type.release();
     operand.release();
     return made(cast, depth);
 }
 
-Expression *ExpressionParser::parseSizeof()
+Expression* ExpressionParser::parseSizeof()
 {
     lexer->next();
     if (lexer->kind != OpenParen) {
@@ -505,13 +532,13 @@ Expression *ExpressionParser::parseSizeof()
     require(CloseParen, "')' expected");
     lexer->next();
     const int depth = (operand ? depthOf(operand.get()) : 0) + 1;
-    Expression *node = new SizeofExpression(this, operand.get(), type.get());
+    Expression* node = new SizeofExpression(this, operand.get(), type.get());
     operand.release();
     type.release();
     return made(node, depth);
 }
 
-Expression *ExpressionParser::parseAddressofLine()
+Expression* ExpressionParser::parseAddressofLine()
 {
     lexer->next();
     require(OpenParen, "'(' expected");

@@ -6,7 +6,7 @@
 
 namespace {
 
-ExpressionValue loaded(ExpressionParser *parser, const ExpressionValue &value)
+ExpressionValue loaded(ExpressionParser* parser, const ExpressionValue& value)
 {
     if (value.kind() == ExpressionValue::Marker)
         return parser->markerValue(value.marker());
@@ -14,7 +14,7 @@ ExpressionValue loaded(ExpressionParser *parser, const ExpressionValue &value)
 }
 
 // The marker of a value that must designate a target object.
-MarkerType *requireMarker(const ExpressionValue &value)
+MarkerType* requireMarker(const ExpressionValue& value)
 {
     if (value.kind() != ExpressionValue::Marker)
         throw ParserException(QStringLiteral("bad expression type"));
@@ -27,10 +27,9 @@ QString hex(quint64 value)
 }
 
 // A copy of a binary node with copies of its operands.
-template <typename T>
-Expression *duplicateBinary(const T *node)
+template <typename T> Expression* duplicateBinary(const T* node)
 {
-    Expression *left = node->left->duplicate();
+    Expression* left = node->left->duplicate();
     try {
         return new T(node->parser, left, node->right->duplicate());
     } catch (...) {
@@ -41,11 +40,9 @@ Expression *duplicateBinary(const T *node)
 
 } // namespace
 
-void Expression::bind(const char *, quint32)
-{
-}
+void Expression::bind(const char*, quint32) {}
 
-Expression *Expression::duplicate() const
+Expression* Expression::duplicate() const
 {
     throw ParserException(QStringLiteral("cannot duplicate expression"));
 }
@@ -56,13 +53,13 @@ BinaryExpression::~BinaryExpression()
     delete right;
 }
 
-void BinaryExpression::bind(const char *name, quint32 number)
+void BinaryExpression::bind(const char* name, quint32 number)
 {
     left->bind(name, number);
     right->bind(name, number);
 }
 
-QString BinaryExpression::infix(const QString &operatorText) const
+QString BinaryExpression::infix(const QString& operatorText) const
 {
     return QLatin1Char('(') + left->toString() + operatorText + right->toString() + QLatin1Char(')');
 }
@@ -77,7 +74,7 @@ QString UnaryExpression::toString() const
     return QLatin1Char('(') + operand->toString() + QLatin1Char(')');
 }
 
-void UnaryExpression::bind(const char *name, quint32 number)
+void UnaryExpression::bind(const char* name, quint32 number)
 {
     operand->bind(name, number);
 }
@@ -92,7 +89,7 @@ QString ConstantExpression::toString() const
     return hex(value.rawBits());
 }
 
-Expression *ConstantExpression::duplicate() const
+Expression* ConstantExpression::duplicate() const
 {
     return new ConstantExpression(parser, value);
 }
@@ -109,13 +106,13 @@ QString IdentifierExpression::toString() const
     return boundValue != 0 ? hex(boundValue) : name;
 }
 
-void IdentifierExpression::bind(const char *boundName, quint32 number)
+void IdentifierExpression::bind(const char* boundName, quint32 number)
 {
     if (name == QString::fromUtf8(boundName))
         boundValue = number;
 }
 
-Expression *IdentifierExpression::duplicate() const
+Expression* IdentifierExpression::duplicate() const
 {
     return new IdentifierExpression(parser, name);
 }
@@ -130,7 +127,7 @@ QString ScopedIdentifierExpression::toString() const
     return QStringLiteral("Identifier(") + names.join(QStringLiteral("::")) + QLatin1Char(')');
 }
 
-Expression *ScopedIdentifierExpression::duplicate() const
+Expression* ScopedIdentifierExpression::duplicate() const
 {
     return new ScopedIdentifierExpression(parser, names);
 }
@@ -161,7 +158,7 @@ QString CastExpression::toString() const
     return QStringLiteral("((") + type->declaration() + QLatin1Char(')') + operand->toString() + QLatin1Char(')');
 }
 
-void CastExpression::bind(const char *name, quint32 number)
+void CastExpression::bind(const char* name, quint32 number)
 {
     operand->bind(name, number);
 }
@@ -189,7 +186,7 @@ QString SizeofExpression::toString() const
     return QStringLiteral("sizeof(") + type->declaration() + QLatin1Char(')');
 }
 
-void SizeofExpression::bind(const char *name, quint32 number)
+void SizeofExpression::bind(const char* name, quint32 number)
 {
     if (operand)
         operand->bind(name, number);
@@ -213,7 +210,7 @@ QString AddressofExpression::toString() const
     return QLatin1Char('&') + operand->toString();
 }
 
-void AddressofExpression::bind(const char *name, quint32 number)
+void AddressofExpression::bind(const char* name, quint32 number)
 {
     operand->bind(name, number);
 }
@@ -237,9 +234,9 @@ CallExpression::~CallExpression()
 
 ExpressionValue CallExpression::evaluate()
 {
-    MarkerType *callee = requireMarker(function->evaluate());
+    MarkerType* callee = requireMarker(function->evaluate());
     QList<ExpressionValue> values;
-    for (Expression *argument : arguments)
+    for (Expression* argument : arguments)
         values.append(argument->evaluate());
     return parser->callFunction(callee, values);
 }
@@ -247,7 +244,7 @@ ExpressionValue CallExpression::evaluate()
 QString CallExpression::toString() const
 {
     QString text = function->toString() + QLatin1Char('(');
-    for (const Expression *argument : arguments)
+    for (const Expression* argument : arguments)
         text += argument->toString();
     return text + QLatin1Char(')');
 }
@@ -284,7 +281,7 @@ QString BitNotExpression::toString() const
 
 ExpressionValue LeftSquareBracketExpression::evaluate()
 {
-    MarkerType *marker = requireMarker(left->evaluate());
+    MarkerType* marker = requireMarker(left->evaluate());
     const ExpressionValue index = loaded(parser, right->evaluate());
     if (index.kind() == ExpressionValue::None)
         throw ParserException(QStringLiteral("bad index type"));
@@ -296,17 +293,17 @@ QString LeftSquareBracketExpression::toString() const
     return left->toString() + QLatin1Char('[') + right->toString() + QLatin1Char(']');
 }
 
-Expression *LeftSquareBracketExpression::duplicate() const
+Expression* LeftSquareBracketExpression::duplicate() const
 {
     return duplicateBinary(this);
 }
 
 ExpressionValue DotExpression::evaluate()
 {
-    MarkerType *marker = requireMarker(left->evaluate());
-    if (auto *identifier = dynamic_cast<IdentifierExpression *>(right))
+    MarkerType* marker = requireMarker(left->evaluate());
+    if (auto* identifier = dynamic_cast<IdentifierExpression*>(right))
         return parser->member(marker, identifier->name);
-    if (auto *scoped = dynamic_cast<ScopedIdentifierExpression *>(right))
+    if (auto* scoped = dynamic_cast<ScopedIdentifierExpression*>(right))
         return parser->scopedMember(marker, scoped->names);
     return ExpressionValue();
 }
@@ -316,14 +313,14 @@ QString DotExpression::toString() const
     return infix(QStringLiteral("."));
 }
 
-Expression *DotExpression::duplicate() const
+Expression* DotExpression::duplicate() const
 {
     return duplicateBinary(this);
 }
 
 ExpressionValue AssignExpression::evaluate()
 {
-    MarkerType *marker = requireMarker(left->evaluate());
+    MarkerType* marker = requireMarker(left->evaluate());
     return parser->assign(marker, loaded(parser, right->evaluate()));
 }
 
@@ -345,16 +342,16 @@ QString PlusExpression::toString() const
 }
 
 // Operators whose value operation needs no parser print their class name.
-#define ZQ_OPERATOR_BODY(Name, operation)                                                                    \
-    ExpressionValue Name::evaluate()                                                                         \
-    {                                                                                                        \
-        ExpressionValue l = left->evaluate();                                                                \
-        ExpressionValue r = right->evaluate();                                                               \
-        return operation(l, r);                                                                              \
-    }                                                                                                        \
-    QString Name::toString() const                                                                           \
-    {                                                                                                        \
-        return infix(QStringLiteral(#Name));                                                                 \
+#define ZQ_OPERATOR_BODY(Name, operation)                                                                              \
+    ExpressionValue Name::evaluate()                                                                                   \
+    {                                                                                                                  \
+        ExpressionValue l = left->evaluate();                                                                          \
+        ExpressionValue r = right->evaluate();                                                                         \
+        return operation(l, r);                                                                                        \
+    }                                                                                                                  \
+    QString Name::toString() const                                                                                     \
+    {                                                                                                                  \
+        return infix(QStringLiteral(#Name));                                                                           \
     }
 
 ZQ_OPERATOR_BODY(MinusExpression, subtractValues)

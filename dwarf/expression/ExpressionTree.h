@@ -12,55 +12,55 @@ class ExpressionParser;
 
 class Expression {
 public:
-    explicit Expression(ExpressionParser *parser) : parser(parser) {}
-    Expression(const Expression &) = delete;
-    Expression &operator=(const Expression &) = delete;
+    explicit Expression(ExpressionParser* parser) : parser(parser) {}
+    Expression(const Expression&) = delete;
+    Expression& operator=(const Expression&) = delete;
 
     virtual ExpressionValue evaluate() = 0;
     virtual QString toString() const = 0;
     virtual ~Expression() = default;
     // Gives every identifier of that name in the subtree a numeric value.
-    virtual void bind(const char *name, quint32 number);
+    virtual void bind(const char* name, quint32 number);
     // A new, independent copy of the subtree, for the second use of an
     // assignment target; most nodes cannot be copied.
-    virtual Expression *duplicate() const;
+    virtual Expression* duplicate() const;
 
-    ExpressionParser *parser;
+    ExpressionParser* parser;
 };
 
 class BinaryExpression : public Expression {
 public:
-    BinaryExpression(ExpressionParser *parser, Expression *left, Expression *right)
+    BinaryExpression(ExpressionParser* parser, Expression* left, Expression* right)
         : Expression(parser), left(left), right(right)
     {
     }
     ~BinaryExpression() override;
-    void bind(const char *name, quint32 number) override;
+    void bind(const char* name, quint32 number) override;
 
-    Expression *left;
-    Expression *right;
+    Expression* left;
+    Expression* right;
 
 protected:
     // "(" left operator right ")".
-    QString infix(const QString &operatorText) const;
+    QString infix(const QString& operatorText) const;
 };
 
 class UnaryExpression : public Expression {
 public:
-    UnaryExpression(ExpressionParser *parser, Expression *operand) : Expression(parser), operand(operand) {}
+    UnaryExpression(ExpressionParser* parser, Expression* operand) : Expression(parser), operand(operand) {}
     ~UnaryExpression() override;
     QString toString() const override;
-    void bind(const char *name, quint32 number) override;
+    void bind(const char* name, quint32 number) override;
 
-    Expression *operand;
+    Expression* operand;
 };
 
 class ConstantExpression : public Expression {
 public:
-    ConstantExpression(ExpressionParser *parser, const ExpressionValue &value) : Expression(parser), value(value) {}
+    ConstantExpression(ExpressionParser* parser, const ExpressionValue& value) : Expression(parser), value(value) {}
     ExpressionValue evaluate() override;
     QString toString() const override;
-    Expression *duplicate() const override;
+    Expression* duplicate() const override;
 
     ExpressionValue value;
 };
@@ -82,11 +82,11 @@ public:
 
 class IdentifierExpression : public Expression {
 public:
-    IdentifierExpression(ExpressionParser *parser, const QString &name) : Expression(parser), name(name) {}
+    IdentifierExpression(ExpressionParser* parser, const QString& name) : Expression(parser), name(name) {}
     ExpressionValue evaluate() override;
     QString toString() const override;
-    void bind(const char *name, quint32 number) override;
-    Expression *duplicate() const override;
+    void bind(const char* name, quint32 number) override;
+    Expression* duplicate() const override;
 
     QString name;
     // 0 means not bound.
@@ -95,17 +95,17 @@ public:
 
 class ScopedIdentifierExpression : public Expression {
 public:
-    ScopedIdentifierExpression(ExpressionParser *parser, const QStringList &names) : Expression(parser), names(names) {}
+    ScopedIdentifierExpression(ExpressionParser* parser, const QStringList& names) : Expression(parser), names(names) {}
     ExpressionValue evaluate() override;
     QString toString() const override;
-    Expression *duplicate() const override;
+    Expression* duplicate() const override;
 
     QStringList names;
 };
 
 class RegisterExpression : public Expression {
 public:
-    RegisterExpression(ExpressionParser *parser, const QString &name) : Expression(parser), name(name) {}
+    RegisterExpression(ExpressionParser* parser, const QString& name) : Expression(parser), name(name) {}
     ExpressionValue evaluate() override;
     QString toString() const override;
 
@@ -115,49 +115,49 @@ public:
 
 class CastExpression : public Expression {
 public:
-    CastExpression(ExpressionParser *parser, BaseType *type, Expression *operand)
+    CastExpression(ExpressionParser* parser, BaseType* type, Expression* operand)
         : Expression(parser), type(type), operand(operand)
     {
     }
     ~CastExpression() override;
     ExpressionValue evaluate() override;
     QString toString() const override;
-    void bind(const char *name, quint32 number) override;
+    void bind(const char* name, quint32 number) override;
 
-    BaseType *type;
-    Expression *operand;
+    BaseType* type;
+    Expression* operand;
 };
 
 // Exactly one of operand and type is set.
 class SizeofExpression : public Expression {
 public:
-    SizeofExpression(ExpressionParser *parser, Expression *operand, BaseType *type)
+    SizeofExpression(ExpressionParser* parser, Expression* operand, BaseType* type)
         : Expression(parser), operand(operand), type(type)
     {
     }
     ~SizeofExpression() override;
     ExpressionValue evaluate() override;
     QString toString() const override;
-    void bind(const char *name, quint32 number) override;
+    void bind(const char* name, quint32 number) override;
 
-    Expression *operand;
-    BaseType *type;
+    Expression* operand;
+    BaseType* type;
 };
 
 class AddressofExpression : public Expression {
 public:
-    AddressofExpression(ExpressionParser *parser, Expression *operand) : Expression(parser), operand(operand) {}
+    AddressofExpression(ExpressionParser* parser, Expression* operand) : Expression(parser), operand(operand) {}
     ~AddressofExpression() override;
     ExpressionValue evaluate() override;
     QString toString() const override;
-    void bind(const char *name, quint32 number) override;
+    void bind(const char* name, quint32 number) override;
 
-    Expression *operand;
+    Expression* operand;
 };
 
 class AddressofLineExpression : public Expression {
 public:
-    AddressofLineExpression(ExpressionParser *parser, const QString &file, int line)
+    AddressofLineExpression(ExpressionParser* parser, const QString& file, int line)
         : Expression(parser), file(file), line(line)
     {
     }
@@ -170,7 +170,7 @@ public:
 
 class CallExpression : public Expression {
 public:
-    CallExpression(ExpressionParser *parser, Expression *function, const QList<Expression *> &arguments)
+    CallExpression(ExpressionParser* parser, Expression* function, const QList<Expression*>& arguments)
         : Expression(parser), function(function), arguments(arguments)
     {
     }
@@ -178,8 +178,8 @@ public:
     ExpressionValue evaluate() override;
     QString toString() const override;
 
-    Expression *function;
-    QList<Expression *> arguments;
+    Expression* function;
+    QList<Expression*> arguments;
 };
 
 class NegateExpression : public UnaryExpression {
@@ -209,7 +209,7 @@ public:
     using BinaryExpression::BinaryExpression;
     ExpressionValue evaluate() override;
     QString toString() const override;
-    Expression *duplicate() const override;
+    Expression* duplicate() const override;
 };
 
 // Member access by "." and "->" alike; right names the member.
@@ -218,7 +218,7 @@ public:
     using BinaryExpression::BinaryExpression;
     ExpressionValue evaluate() override;
     QString toString() const override;
-    Expression *duplicate() const override;
+    Expression* duplicate() const override;
 };
 
 // Plain and compound assignment, increment and decrement.
@@ -229,12 +229,12 @@ public:
     QString toString() const override;
 };
 
-#define ZQ_OPERATOR_EXPRESSION(Name)                                                                         \
-    class Name : public BinaryExpression {                                                                   \
-    public:                                                                                                  \
-        using BinaryExpression::BinaryExpression;                                                            \
-        ExpressionValue evaluate() override;                                                                 \
-        QString toString() const override;                                                                   \
+#define ZQ_OPERATOR_EXPRESSION(Name)                                                                                   \
+    class Name : public BinaryExpression {                                                                             \
+    public:                                                                                                            \
+        using BinaryExpression::BinaryExpression;                                                                      \
+        ExpressionValue evaluate() override;                                                                           \
+        QString toString() const override;                                                                             \
     };
 
 ZQ_OPERATOR_EXPRESSION(PlusExpression)

@@ -12,10 +12,14 @@ namespace {
 quint64 lowBytes(quint64 word, int size)
 {
     switch (size) {
-    case 1: return word & 0xffu;
-    case 2: return word & 0xffffu;
-    case 4: return word & 0xffffffffu;
-    default: return word;
+    case 1:
+        return word & 0xffu;
+    case 2:
+        return word & 0xffffu;
+    case 4:
+        return word & 0xffffffffu;
+    default:
+        return word;
     }
 }
 
@@ -47,22 +51,32 @@ const int maxFieldWidth = 4096;
 int decimalWidth(int size)
 {
     switch (size) {
-    case 1: return 3;
-    case 2: return 5;
-    case 4: return 10;
-    case 8: return 20;
-    default: return 0;
+    case 1:
+        return 3;
+    case 2:
+        return 5;
+    case 4:
+        return 10;
+    case 8:
+        return 20;
+    default:
+        return 0;
     }
 }
 
 int octalWidth(int size)
 {
     switch (size) {
-    case 1: return 3;
-    case 2: return 6;
-    case 4: return 11;
-    case 8: return 22;
-    default: return 0;
+    case 1:
+        return 3;
+    case 2:
+        return 6;
+    case 4:
+        return 11;
+    case 8:
+        return 22;
+    default:
+        return 0;
     }
 }
 
@@ -78,10 +92,7 @@ bool isPrintableByte(unsigned char byte)
 
 ExpressionValue::ExpressionValue() : m_kind(None), m_payload(0), m_size(2), m_bitWidth(0) {}
 
-ExpressionValue::ExpressionValue(bool value)
-    : m_kind(Boolean), m_payload(value ? 1 : 0), m_size(0), m_bitWidth(0)
-{
-}
+ExpressionValue::ExpressionValue(bool value) : m_kind(Boolean), m_payload(value ? 1 : 0), m_size(0), m_bitWidth(0) {}
 
 ExpressionValue::ExpressionValue(qint64 value, int size, int bitWidth)
     : m_kind(Signed), m_payload(quint64(value)), m_size(size), m_bitWidth(bitWidth)
@@ -93,14 +104,13 @@ ExpressionValue::ExpressionValue(quint64 value, int size, int bitWidth)
 {
 }
 
-ExpressionValue::ExpressionValue(const QString &text, int size, qint64 number)
+ExpressionValue::ExpressionValue(const QString& text, int size, qint64 number)
     : m_kind(String), m_payload(quint64(number)), m_size(size), m_bitWidth(0), m_text(text)
 {
 }
 
-ExpressionValue::ExpressionValue(MarkerType *marker)
-    : m_kind(Marker), m_payload(quint64(quintptr(new MarkerHandle{1, marker}))), m_size(0),
-      m_bitWidth(0)
+ExpressionValue::ExpressionValue(MarkerType* marker)
+    : m_kind(Marker), m_payload(quint64(quintptr(new MarkerHandle{1, marker}))), m_size(0), m_bitWidth(0)
 {
 }
 
@@ -109,19 +119,19 @@ ExpressionValue::ExpressionValue(int size, double value)
 {
 }
 
-ExpressionValue::ExpressionValue(const ExpressionValue &other)
-    : m_kind(other.m_kind), m_payload(other.m_payload), m_size(other.m_size),
-      m_bitWidth(other.m_bitWidth), m_text(other.m_text)
+ExpressionValue::ExpressionValue(const ExpressionValue& other)
+    : m_kind(other.m_kind), m_payload(other.m_payload), m_size(other.m_size), m_bitWidth(other.m_bitWidth),
+      m_text(other.m_text)
 {
-    if (MarkerHandle *shared = handle())
+    if (MarkerHandle* shared = handle())
         ++shared->count;
 }
 
-ExpressionValue &ExpressionValue::operator=(const ExpressionValue &other)
+ExpressionValue& ExpressionValue::operator=(const ExpressionValue& other)
 {
     if (this == &other)
         return *this;
-    if (MarkerHandle *shared = other.handle())
+    if (MarkerHandle* shared = other.handle())
         ++shared->count;
     release();
     m_kind = other.m_kind;
@@ -139,16 +149,16 @@ ExpressionValue::~ExpressionValue()
 
 void ExpressionValue::release()
 {
-    MarkerHandle *shared = handle();
+    MarkerHandle* shared = handle();
     if (shared && --shared->count == 0)
         delete shared;
 }
 
-MarkerHandle *ExpressionValue::handle() const
+MarkerHandle* ExpressionValue::handle() const
 {
     if (m_kind != Marker)
         return nullptr;
-    return reinterpret_cast<MarkerHandle *>(quintptr(m_payload));
+    return reinterpret_cast<MarkerHandle*>(quintptr(m_payload));
 }
 
 double ExpressionValue::real() const
@@ -156,9 +166,9 @@ double ExpressionValue::real() const
     return bitCast<double>(m_payload);
 }
 
-MarkerType *ExpressionValue::marker() const
+MarkerType* ExpressionValue::marker() const
 {
-    MarkerHandle *shared = handle();
+    MarkerHandle* shared = handle();
     return shared ? shared->marker : nullptr;
 }
 
@@ -168,8 +178,7 @@ void ExpressionValue::setKind(int kind)
     // leak the handle or make one out of a number.
     if ((m_kind == Marker) != (kind == Marker))
         return;
-    if (kind == Floating && (m_kind == Boolean || m_kind == Signed || m_kind == Unsigned)
-        && m_size == 4)
+    if (kind == Floating && (m_kind == Boolean || m_kind == Signed || m_kind == Unsigned) && m_size == 4)
         m_payload = bitCast<quint64>(double(bitCast<float>(quint32(m_payload))));
     m_kind = kind;
 }
@@ -189,10 +198,14 @@ qint64 ExpressionValue::toLong() const
         if (m_bitWidth != 0)
             return widthSignExtend(m_payload, m_bitWidth);
         switch (m_size) {
-        case 1: return widthSignExtend(m_payload, 8);
-        case 2: return widthSignExtend(m_payload, 16);
-        case 4: return widthSignExtend(m_payload, 32);
-        default: return qint64(m_payload);
+        case 1:
+            return widthSignExtend(m_payload, 8);
+        case 2:
+            return widthSignExtend(m_payload, 16);
+        case 4:
+            return widthSignExtend(m_payload, 32);
+        default:
+            return qint64(m_payload);
         }
     case String:
         return qint64(m_payload);
@@ -245,19 +258,29 @@ QString ExpressionValue::typeName(bool byteForChar) const
         return QStringLiteral("boolean");
     case Signed:
         switch (m_size) {
-        case 1: return byteForChar ? QStringLiteral("byte") : QStringLiteral("char");
-        case 2: return QStringLiteral("short");
-        case 4: return QStringLiteral("int");
-        case 8: return QStringLiteral("long long");
-        default: return QStringLiteral("unknown");
+        case 1:
+            return byteForChar ? QStringLiteral("byte") : QStringLiteral("char");
+        case 2:
+            return QStringLiteral("short");
+        case 4:
+            return QStringLiteral("int");
+        case 8:
+            return QStringLiteral("long long");
+        default:
+            return QStringLiteral("unknown");
         }
     case Unsigned:
         switch (m_size) {
-        case 1: return QStringLiteral("unsigned char");
-        case 2: return QStringLiteral("unsigned short");
-        case 4: return QStringLiteral("unsigned int");
-        case 8: return QStringLiteral("unsigned long long");
-        default: return QStringLiteral("unknown");
+        case 1:
+            return QStringLiteral("unsigned char");
+        case 2:
+            return QStringLiteral("unsigned short");
+        case 4:
+            return QStringLiteral("unsigned int");
+        case 8:
+            return QStringLiteral("unsigned long long");
+        default:
+            return QStringLiteral("unknown");
         }
     case String:
         return QStringLiteral("string");
@@ -270,7 +293,7 @@ QString ExpressionValue::typeName(bool byteForChar) const
     }
 }
 
-bool ExpressionValue::equals(const ExpressionValue &other) const
+bool ExpressionValue::equals(const ExpressionValue& other) const
 {
     if (m_kind != other.m_kind)
         return false;
@@ -283,7 +306,7 @@ bool ExpressionValue::equals(const ExpressionValue &other) const
     case String:
         return m_text == other.m_text;
     case Marker: {
-        MarkerType *left = marker();
+        MarkerType* left = marker();
         return left && left->equals(other.marker());
     }
     case Floating:
@@ -297,13 +320,13 @@ bool ExpressionValue::equals(const ExpressionValue &other) const
 
 void ExpressionValue::resolveMarker()
 {
-    MarkerType *target = marker();
+    MarkerType* target = marker();
     if (!target)
         return;
     *this = target->value();
 }
 
-ExpressionValue ExpressionValue::fromText(const ExpressionValue &templateValue, const QString &text)
+ExpressionValue ExpressionValue::fromText(const ExpressionValue& templateValue, const QString& text)
 {
     ExpressionValue value;
     value.m_size = templateValue.m_size;
@@ -322,7 +345,7 @@ ExpressionValue ExpressionValue::fromText(const ExpressionValue &templateValue, 
         value.m_text = text;
         break;
     case Marker: {
-        MarkerType *target = templateValue.marker();
+        MarkerType* target = templateValue.marker();
         value = ExpressionValue(target);
         value.m_size = templateValue.m_size;
         value.m_bitWidth = templateValue.m_bitWidth;
@@ -340,7 +363,7 @@ ExpressionValue ExpressionValue::fromText(const ExpressionValue &templateValue, 
     return value;
 }
 
-ExpressionValue ExpressionValue::fromChars(const char *buffer, int length, bool escape, bool quote)
+ExpressionValue ExpressionValue::fromChars(const char* buffer, int length, bool escape, bool quote)
 {
     QString text;
     if (quote)
@@ -364,8 +387,7 @@ ExpressionValue ExpressionValue::fromChars(const char *buffer, int length, bool 
     return ExpressionValue(text, length, 0);
 }
 
-QString ExpressionValue::toString(int radix, bool unsignedDisplay, bool asCharacter,
-                                  const QString &floatFormat) const
+QString ExpressionValue::toString(int radix, bool unsignedDisplay, bool asCharacter, const QString& floatFormat) const
 {
     switch (m_kind) {
     case Boolean:
@@ -373,7 +395,7 @@ QString ExpressionValue::toString(int radix, bool unsignedDisplay, bool asCharac
     case String:
         return m_text;
     case Marker: {
-        MarkerType *target = marker();
+        MarkerType* target = marker();
         return target ? target->toString(0) : QString();
     }
     case Signed:

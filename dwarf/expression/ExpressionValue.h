@@ -11,7 +11,7 @@
 // on the evaluating thread. The handle never deletes the marker.
 struct MarkerHandle {
     int count;
-    MarkerType *marker;
+    MarkerType* marker;
 };
 
 class ExpressionValue {
@@ -31,19 +31,19 @@ public:
     explicit ExpressionValue(bool value);
     ExpressionValue(qint64 value, int size, int bitWidth = 0);
     ExpressionValue(quint64 value, int size, int bitWidth = 0);
-    ExpressionValue(const QString &text, int size, qint64 number = 0);
-    explicit ExpressionValue(MarkerType *marker);
+    ExpressionValue(const QString& text, int size, qint64 number = 0);
+    explicit ExpressionValue(MarkerType* marker);
     ExpressionValue(int size, double value);
-    ExpressionValue(const ExpressionValue &other);
-    ExpressionValue &operator=(const ExpressionValue &other);
+    ExpressionValue(const ExpressionValue& other);
+    ExpressionValue& operator=(const ExpressionValue& other);
     ~ExpressionValue();
 
     // String made from target characters: up to length bytes or the first
     // zero byte; escape gives C escapes for unprintable bytes, quote wraps
     // the text in double quotes. The size is the length.
-    static ExpressionValue fromChars(const char *buffer, int length, bool escape, bool quote);
+    static ExpressionValue fromChars(const char* buffer, int length, bool escape, bool quote);
     // A value of the template's kind, size and bit width read from a text.
-    static ExpressionValue fromText(const ExpressionValue &templateValue, const QString &text);
+    static ExpressionValue fromText(const ExpressionValue& templateValue, const QString& text);
 
     int kind() const { return m_kind; }
     // The raw 64-bit payload word (for Floating the double's bit pattern).
@@ -52,7 +52,7 @@ public:
     int size() const { return m_size; }
     int bitWidth() const { return m_bitWidth; }
     QString text() const { return m_text; }
-    MarkerType *marker() const;
+    MarkerType* marker() const;
     void setSize(int size) { m_size = size; }
     // Relabels the payload; a 4-byte integer becoming Floating is read as
     // an IEEE single.
@@ -63,14 +63,14 @@ public:
     quint64 rawBits() const;
     double toDouble() const;
     QString typeName(bool byteForChar = false) const;
-    bool equals(const ExpressionValue &other) const;
+    bool equals(const ExpressionValue& other) const;
     // Replaces a Marker value by the value its marker designates.
     void resolveMarker();
     QString toString(int radix = 10, bool unsignedDisplay = false, bool asCharacter = false,
-                     const QString &floatFormat = QString()) const;
+                     const QString& floatFormat = QString()) const;
 
 private:
-    MarkerHandle *handle() const;
+    MarkerHandle* handle() const;
     double real() const;
     void release();
 

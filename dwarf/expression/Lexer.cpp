@@ -9,7 +9,7 @@ namespace {
 const int maxExpansionDepth = 64;
 
 struct RuleText {
-    const char *pattern;
+    const char* pattern;
     int kind;
     int precedence;
 };
@@ -75,16 +75,15 @@ const RuleText cStyleRules[] = {
 
 } // namespace
 
-void Lexer::addRule(const char *pattern, int kind, int precedence)
+void Lexer::addRule(const char* pattern, int kind, int precedence)
 {
     // Anchoring the pattern at the read position gives the match a forward
     // search would find there, without scanning the rest of the text.
-    QRegExp anchored(QStringLiteral("^(?:%1)").arg(QString::fromLatin1(pattern)), Qt::CaseSensitive,
-                     QRegExp::RegExp);
+    QRegExp anchored(QStringLiteral("^(?:%1)").arg(QString::fromLatin1(pattern)), Qt::CaseSensitive, QRegExp::RegExp);
     rules.append(Rule{anchored, kind, precedence});
 }
 
-void Lexer::setText(const QString &text)
+void Lexer::setText(const QString& text)
 {
     texts.clear();
     positions.clear();
@@ -115,9 +114,9 @@ void Lexer::next()
 
 int Lexer::scanToken()
 {
-    const QString &text = texts.first();
+    const QString& text = texts.first();
     const int position = positions.first();
-    for (Rule &rule : rules) {
+    for (Rule& rule : rules) {
         if (rule.pattern.indexIn(text, position, QRegExp::CaretAtOffset) != position)
             continue;
         const int length = rule.pattern.matchedLength();
@@ -143,11 +142,11 @@ int Lexer::scanToken()
 
 CStyleLexer::CStyleLexer()
 {
-    for (const RuleText &rule : cStyleRules)
+    for (const RuleText& rule : cStyleRules)
         addRule(rule.pattern, rule.kind, rule.precedence);
 }
 
-QString CStyleLexer::expandIdentifier(const QString &)
+QString CStyleLexer::expandIdentifier(const QString&)
 {
     return QString();
 }

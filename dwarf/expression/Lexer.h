@@ -16,16 +16,16 @@ public:
     };
 
     Lexer() = default;
-    Lexer(const Lexer &) = delete;
-    Lexer &operator=(const Lexer &) = delete;
+    Lexer(const Lexer&) = delete;
+    Lexer& operator=(const Lexer&) = delete;
     virtual ~Lexer() = default;
 
     // Replacement text for an identifier; empty means no expansion.
-    virtual QString expandIdentifier(const QString &identifier) = 0;
+    virtual QString expandIdentifier(const QString& identifier) = 0;
 
-    void addRule(const char *pattern, int kind, int precedence);
+    void addRule(const char* pattern, int kind, int precedence);
     // Starts a new input, discarding any unfinished one, and reads its first token.
-    void setText(const QString &text);
+    void setText(const QString& text);
     // Reads the next token that is not white space; kind 0 at the end.
     void next();
     // Matches one token at the current position, white space included.
@@ -47,5 +47,5 @@ public:
 class CStyleLexer : public Lexer {
 public:
     CStyleLexer();
-    QString expandIdentifier(const QString &identifier) override;
+    QString expandIdentifier(const QString& identifier) override;
 };

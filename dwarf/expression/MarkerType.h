@@ -11,8 +11,8 @@ public:
     virtual QString toString(int offset) const = 0;
     // The value the marker designates, read from the target.
     virtual ExpressionValue value() = 0;
-    virtual bool equals(const MarkerType *other) const = 0;
-    virtual bool lessThan(const MarkerType *other) const = 0;
-    virtual void setFromString(const QString &text) = 0;
+    virtual bool equals(const MarkerType* other) const = 0;
+    virtual bool lessThan(const MarkerType* other) const = 0;
+    virtual void setFromString(const QString& text) = 0;
     virtual ~MarkerType() = default;
 };

@@ -4,8 +4,8 @@
 
 class ParserException {
 public:
-    explicit ParserException(const QString &message) : m_message(message) {}
-    const QString &message() const { return m_message; }
+    explicit ParserException(const QString& message) : m_message(message) {}
+    const QString& message() const { return m_message; }
 
 private:
     QString m_message;

@@ -17,12 +17,12 @@ const char divideByZero[] = "divide by zero";
 
 const quint64 signBit = quint64(1) << 63;
 
-[[noreturn]] void fail(const char *message)
+[[noreturn]] void fail(const char* message)
 {
     throw ParserException(QString::fromLatin1(message));
 }
 
-quint8 lowByte(const ExpressionValue &value)
+quint8 lowByte(const ExpressionValue& value)
 {
     return quint8(value.payload() & 0xff);
 }
@@ -40,13 +40,13 @@ ExpressionValue signedWord(quint64 word, int size)
     return ExpressionValue(qint64(word), size);
 }
 
-bool isInteger(const ExpressionValue &value)
+bool isInteger(const ExpressionValue& value)
 {
     return value.kind() == ExpressionValue::Signed || value.kind() == ExpressionValue::Unsigned;
 }
 
 // The left operand as the double that a floating right operand asks for.
-double leftAsDouble(const ExpressionValue &left)
+double leftAsDouble(const ExpressionValue& left)
 {
     switch (left.kind()) {
     case ExpressionValue::Boolean:
@@ -68,8 +68,7 @@ struct Arithmetic {
     std::function<quint8(quint8, quint8)> boolean;
 };
 
-ExpressionValue arithmetic(const ExpressionValue &left, const ExpressionValue &right,
-                           const Arithmetic &op)
+ExpressionValue arithmetic(const ExpressionValue& left, const ExpressionValue& right, const Arithmetic& op)
 {
     if (right.kind() == ExpressionValue::Floating)
         return ExpressionValue(left.size(), op.real(leftAsDouble(left), right.toDouble()));
@@ -121,16 +120,21 @@ qint64 signedRemainder(qint64 l, qint64 r)
 
 enum class Order { Equal, NotEqual, Less, Greater, LessOrEqual, GreaterOrEqual };
 
-template <typename T>
-bool ordered(const T &l, const T &r, Order order)
+template <typename T> bool ordered(const T& l, const T& r, Order order)
 {
     switch (order) {
-    case Order::Equal: return l == r;
-    case Order::NotEqual: return l != r;
-    case Order::Less: return l < r;
-    case Order::Greater: return r < l;
-    case Order::LessOrEqual: return !(r < l);
-    case Order::GreaterOrEqual: return !(l < r);
+    case Order::Equal:
+        return l == r;
+    case Order::NotEqual:
+        return l != r;
+    case Order::Less:
+        return l < r;
+    case Order::Greater:
+        return r < l;
+    case Order::LessOrEqual:
+        return !(r < l);
+    case Order::GreaterOrEqual:
+        return !(l < r);
     }
     return false;
 }
@@ -162,8 +166,7 @@ ExpressionValue compare(ExpressionValue left, ExpressionValue right, Order order
     }
 }
 
-ExpressionValue bitwise(ExpressionValue left, ExpressionValue right,
-                        const std::function<quint64(quint64, quint64)> &op)
+ExpressionValue bitwise(ExpressionValue left, ExpressionValue right, const std::function<quint64(quint64, quint64)>& op)
 {
     left.resolveMarker();
     right.resolveMarker();
@@ -193,8 +196,7 @@ ExpressionValue logical(ExpressionValue left, ExpressionValue right, bool isAnd)
     case ExpressionValue::Signed:
     case ExpressionValue::Unsigned: {
         const bool l = left.payload() != 0;
-        const bool r = left.kind() == ExpressionValue::Signed ? right.toLong() != 0
-                                                              : right.rawBits() != 0;
+        const bool r = left.kind() == ExpressionValue::Signed ? right.toLong() != 0 : right.rawBits() != 0;
         const quint64 result = (isAnd ? l && r : l || r) ? 1 : 0;
         if (left.kind() == ExpressionValue::Signed)
             return signedWord(result, left.size());
@@ -229,12 +231,11 @@ ExpressionValue shift(ExpressionValue left, ExpressionValue right, bool toLeft)
 
 } // namespace
 
-ExpressionValue addValues(ExpressionValue left, ExpressionValue right, ExpressionParser *parser)
+ExpressionValue addValues(ExpressionValue left, ExpressionValue right, ExpressionParser* parser)
 {
     right.resolveMarker();
-    MarkerType *marker = left.marker();
-    if (marker && parser && isInteger(right)
-        && (parser->isPointer(marker) || parser->isArray(marker)))
+    MarkerType* marker = left.marker();
+    if (marker && parser && isInteger(right) && (parser->isPointer(marker) || parser->isArray(marker)))
         return parser->pointerAdd(marker, qint32(quint32(quint64(right.toLong()))));
     left.resolveMarker();
     return arithmetic(left, right, addition);
@@ -267,11 +268,19 @@ ExpressionValue divideValues(ExpressionValue left, ExpressionValue right)
     case ExpressionValue::Unsigned: {
         bool zero;
         switch (left.kind()) {
-        case ExpressionValue::Signed: zero = right.toLong() == 0; break;
-        case ExpressionValue::Unsigned: zero = right.rawBits() == 0; break;
+        case ExpressionValue::Signed:
+            zero = right.toLong() == 0;
+            break;
+        case ExpressionValue::Unsigned:
+            zero = right.rawBits() == 0;
+            break;
         // A floating left operand divides by the double right value.
-        case ExpressionValue::Floating: zero = right.toDouble() == 0.0; break;
-        default: zero = right.payload() == 0; break;
+        case ExpressionValue::Floating:
+            zero = right.toDouble() == 0.0;
+            break;
+        default:
+            zero = right.payload() == 0;
+            break;
         }
         if (zero)
             fail(divideByZero);
@@ -444,8 +453,7 @@ ExpressionValue absoluteValue(ExpressionValue operand)
         return signedWord((word & signBit) ? 0 - word : word, operand.size());
     }
     case ExpressionValue::Floating:
-        return ExpressionValue(operand.size(),
-                               bitCast<double>(bitCast<quint64>(operand.toDouble()) & ~signBit));
+        return ExpressionValue(operand.size(), bitCast<double>(bitCast<quint64>(operand.toDouble()) & ~signBit));
     default:
         fail(unsupportedUnary);
     }

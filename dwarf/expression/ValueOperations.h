@@ -6,7 +6,7 @@
 class ExpressionParser;
 
 // Only addition asks the parser, for pointer and array arithmetic.
-ExpressionValue addValues(ExpressionValue left, ExpressionValue right, ExpressionParser *parser);
+ExpressionValue addValues(ExpressionValue left, ExpressionValue right, ExpressionParser* parser);
 ExpressionValue subtractValues(ExpressionValue left, ExpressionValue right);
 ExpressionValue multiplyValues(ExpressionValue left, ExpressionValue right);
 ExpressionValue divideValues(ExpressionValue left, ExpressionValue right);

@@ -40,9 +40,9 @@ struct BenchProject {
         const auto set = [this](const PropertyClass* option, const QString& value) {
             system.setProperty(project, option->name(), QStringLiteral("Common"), value);
         };
-        set(system.external_c_compile_command, QLatin1String(kCompile) +
-                                                   QStringLiteral(" -MF $(DependencyPath) -o $(TargetPath) "
-                                                                  "$(InputPath)"));
+        set(system.external_c_compile_command,
+            QLatin1String(kCompile) + QStringLiteral(" -MF $(DependencyPath) -o $(TargetPath) "
+                                                     "$(InputPath)"));
         set(system.external_link_command, QLatin1String(kLink) + QStringLiteral(" $(TargetPath) $(Objects)"));
         set(system.linker_output_format, QStringLiteral("None"));
         set(system.linker_map_file, QStringLiteral("No"));

@@ -19,8 +19,7 @@ using namespace bench;
 
 QString quoted(const QString& text)
 {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
-           QLatin1Char('\'');
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
 }
 
 // The project of kFiles sources and the script that runs its commands.
@@ -52,9 +51,8 @@ struct Workspace : BenchProject {
     {
         KelmarqBuilder builder(-1, false, dryRun, true, nullptr, true, false, false);
         Idler idler;
-        system.generateBuildSteps(project, kConfiguration, &builder, &idler, BuildFlag::AlwaysRebuild |
-                                                                                BuildFlag::Quiet |
-                                                                                BuildFlag::NoBanner);
+        system.generateBuildSteps(project, kConfiguration, &builder, &idler,
+                                  BuildFlag::AlwaysRebuild | BuildFlag::Quiet | BuildFlag::NoBanner);
         const bool failed = system.buildFailed;
         system.buildFailed = false;
         return !failed;

@@ -114,8 +114,8 @@ ChildRun runChild(const QStringList& arguments)
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.peakKiB = usage.ru_maxrss;
-    result.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    result.cpuSeconds =
+        usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return result;
 }
 
@@ -203,9 +203,9 @@ void BM_ManyConfigurations(benchmark::State& state)
                      QStringLiteral("excluding=\"Example/User/main.c|Drivers/CMSIS|missing%1.c\"").arg(i));
         configurations += copy;
     }
-    const QByteArray generated = (text.left(first.capturedStart()) + configurations +
-                                  text.mid(first.capturedEnd()).remove(configuration))
-                                     .toUtf8();
+    const QByteArray generated =
+        (text.left(first.capturedStart()) + configurations + text.mid(first.capturedEnd()).remove(configuration))
+            .toUtf8();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(generated) != generated.size()) {
         state.SkipWithError("cannot write the generated .cproject");
         return;
@@ -233,8 +233,7 @@ void BM_ManyConfigurations(benchmark::State& state)
 
 QString quoted(const QString& text)
 {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("'\\''")) +
-           QLatin1Char('\'');
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
 }
 
 // One command of a recorded build: its configuration, the element of its
@@ -250,14 +249,11 @@ struct RecordedCommand {
 class RecordingBuilder : public KelmarqBuilder {
 public:
     RecordingBuilder(QStringList& lines, std::vector<RecordedCommand>& commands, int configuration)
-        : KelmarqBuilder(-1, false, false, true, nullptr, true, false, false)
-        , m_lines(lines)
-        , m_commands(commands)
-        , m_configuration(configuration)
+        : KelmarqBuilder(-1, false, false, true, nullptr, true, false, false), m_lines(lines), m_commands(commands),
+          m_configuration(configuration)
     {
     }
-    void beginGroup(ProjectElement* element, const QString& title, const QString& configuration,
-                    int logFlags) override
+    void beginGroup(ProjectElement* element, const QString& title, const QString& configuration, int logFlags) override
     {
         m_groups.push_back(element);
         KelmarqBuilder::beginGroup(element, title, configuration, logFlags);
@@ -384,8 +380,8 @@ void startLikeTheTool()
     systemMacroTable = new MacroTable;
     setRezovoDirFromExecutable(kTool, 1);
     registerRezovoMacros(rezovoDir());
-    g_projectSystem = createArmProjectSystem(QStringLiteral("$(RezovoDir)/targets/project_templates.xml"),
-                                             QStringList(), 0);
+    g_projectSystem =
+        createArmProjectSystem(QStringLiteral("$(RezovoDir)/targets/project_templates.xml"), QStringList(), 0);
 }
 
 // Imports and builds the project in-process as the tool does one command at a
@@ -472,8 +468,8 @@ void BM_BuildAgainstNinja(benchmark::State& state)
     state.SetLabel(recorded.configurations.join(QStringLiteral(", ")).toStdString());
 
     enum Runner { Tool, Ninja, Shell };
-    const std::vector<Runner> runners = processors == 1 ? std::vector<Runner>{Tool, Ninja, Shell}
-                                                        : std::vector<Runner>{Tool, Ninja};
+    const std::vector<Runner> runners =
+        processors == 1 ? std::vector<Runner>{Tool, Ninja, Shell} : std::vector<Runner>{Tool, Ninja};
     const QString jobs = QString::number(processors);
     std::vector<double> total(runners.size(), 0);
     std::vector<double> cpu(runners.size(), 0);
@@ -489,8 +485,13 @@ void BM_BuildAgainstNinja(benchmark::State& state)
             if (runner == Tool)
                 arguments = QStringList{kTool, recorded.copies.directory(), QStringLiteral("-build")};
             else if (runner == Ninja)
-                arguments = QStringList{QStringLiteral("ninja"), QStringLiteral("-C"), recorded.ninjaDirectory,
-                                        QStringLiteral("-k"), QStringLiteral("0"), QStringLiteral("-j"), jobs};
+                arguments = QStringList{QStringLiteral("ninja"),
+                                        QStringLiteral("-C"),
+                                        recorded.ninjaDirectory,
+                                        QStringLiteral("-k"),
+                                        QStringLiteral("0"),
+                                        QStringLiteral("-j"),
+                                        jobs};
             else
                 arguments = QStringList{QStringLiteral("sh"), recorded.script};
             const ChildRun run = runChildOn(processors, arguments);

@@ -10,13 +10,13 @@
 namespace {
 
 struct SilentProcess : Process {
-    void outputLine(bool, const char *) override {}
+    void outputLine(bool, const char*) override {}
 };
 
 int plainRun()
 {
     char program[] = "true";
-    char *argv[] = {program, nullptr};
+    char* argv[] = {program, nullptr};
     pid_t pid = fork();
     if (pid == 0) {
         execvp(argv[0], argv);
@@ -27,35 +27,35 @@ int plainRun()
     return st;
 }
 
-void BM_PlainForkExecWait(benchmark::State &state)
+void BM_PlainForkExecWait(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(plainRun());
 }
 
-void BM_ProcessRunCaptured(benchmark::State &state)
+void BM_ProcessRunCaptured(benchmark::State& state)
 {
     SilentProcess process;
     for (auto _ : state) {
-        std::list<const char *> words = {"true"};
+        std::list<const char*> words = {"true"};
         benchmark::DoNotOptimize(process.run(words, true, nullptr, true, true));
     }
 }
 
-void BM_ProcessRunUncaptured(benchmark::State &state)
+void BM_ProcessRunUncaptured(benchmark::State& state)
 {
     SilentProcess process;
     for (auto _ : state) {
-        std::list<const char *> words = {"true"};
+        std::list<const char*> words = {"true"};
         benchmark::DoNotOptimize(process.run(words, true, nullptr, false, false));
     }
 }
 
-void BM_ProcessStepped(benchmark::State &state)
+void BM_ProcessStepped(benchmark::State& state)
 {
     SilentProcess process;
     for (auto _ : state) {
-        std::list<const char *> words = {"true"};
+        std::list<const char*> words = {"true"};
         process.run(words, false, nullptr, true, true);
         int status;
         while (process.poll(&status)) {
@@ -66,7 +66,7 @@ void BM_ProcessStepped(benchmark::State &state)
 
 // Both loops take turns, so that a changing machine load hits them alike;
 // the counters give each one's time per command and their ratio.
-void BM_InterleavedRatio(benchmark::State &state)
+void BM_InterleavedRatio(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
     SilentProcess process;
@@ -75,7 +75,7 @@ void BM_InterleavedRatio(benchmark::State &state)
         Clock::time_point t0 = Clock::now();
         benchmark::DoNotOptimize(plainRun());
         Clock::time_point t1 = Clock::now();
-        std::list<const char *> words = {"true"};
+        std::list<const char*> words = {"true"};
         benchmark::DoNotOptimize(process.run(words, true, nullptr, true, true));
         runner += Clock::now() - t1;
         plain += t1 - t0;

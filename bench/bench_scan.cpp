@@ -21,8 +21,8 @@ bool makeNestedDirectories(const QString& root, int levels)
 {
     int directory = open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (int i = 0; i < levels && directory >= 0; ++i) {
-        const int next = mkdirat(directory, "d", 0755) == 0 ? openat(directory, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                                                             : -1;
+        const int next =
+            mkdirat(directory, "d", 0755) == 0 ? openat(directory, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
         close(directory);
         directory = next;
     }

@@ -33,8 +33,7 @@ struct Workspace : BenchProject {
         const auto set = [this](const PropertyClass* option, const QString& value) {
             system.setProperty(project, option->name(), QStringLiteral("Common"), value);
         };
-        set(system.external_c_compile_command,
-            QStringLiteral("sh -c \"sleep 0.25; : > \\\"\\$0\\\"\" $(TargetPath)"));
+        set(system.external_c_compile_command, QStringLiteral("sh -c \"sleep 0.25; : > \\\"\\$0\\\"\" $(TargetPath)"));
         set(system.external_link_command, QStringLiteral("sh -c \": > \\\"\\$0\\\"\" $(TargetPath)"));
     }
 
@@ -44,13 +43,12 @@ struct Workspace : BenchProject {
         std::vector<std::unique_ptr<KelmarqBuilder>> builders;
         std::vector<Builder*> pointers;
         for (int slot = 0; slot < slotCount; ++slot) {
-            builders.push_back(std::make_unique<KelmarqBuilder>(slot + 1, false, false, true, nullptr, true, false,
-                                                                false));
+            builders.push_back(
+                std::make_unique<KelmarqBuilder>(slot + 1, false, false, true, nullptr, true, false, false));
             pointers.push_back(builders.back().get());
         }
-        return buildSolutionItem(&system, project, kConfiguration, slotCount, pointers.data(),
-                                 builders.front().get(), BuildAlwaysRebuild | BuildQuiet | BuildUntitled, true,
-                                 false) == 1;
+        return buildSolutionItem(&system, project, kConfiguration, slotCount, pointers.data(), builders.front().get(),
+                                 BuildAlwaysRebuild | BuildQuiet | BuildUntitled, true, false) == 1;
     }
 };
 

@@ -22,7 +22,7 @@
 #include <sstream>
 #include <string>
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
@@ -31,7 +31,7 @@ namespace {
 std::atomic<size_t> g_liveHeap{0};
 std::atomic<size_t> g_peakHeap{0};
 
-void countAllocation(void *p)
+void countAllocation(void* p)
 {
     const size_t live = g_liveHeap += malloc_usable_size(p) + 8;
     size_t peak = g_peakHeap.load();
@@ -39,16 +39,16 @@ void countAllocation(void *p)
     }
 }
 
-void *allocate(size_t size)
+void* allocate(size_t size)
 {
-    void *p = malloc(size ? size : 1);
+    void* p = malloc(size ? size : 1);
     if (!p)
         throw std::bad_alloc();
     countAllocation(p);
     return p;
 }
 
-void release(void *p)
+void release(void* p)
 {
     if (p) {
         g_liveHeap -= malloc_usable_size(p) + 8;
@@ -60,7 +60,7 @@ const size_t targetSize = 20u << 20;
 
 std::string corpusDir()
 {
-    if (const char *dir = getenv("ZQ_CORPUS_DIR"))
+    if (const char* dir = getenv("ZQ_CORPUS_DIR"))
         return dir;
     return std::filesystem::path(__FILE__).parent_path().string() + "/../../shared/corpus";
 }
@@ -83,7 +83,7 @@ std::string largestSvd()
 
 // One device element: the largest register description's, else a generated
 // one of the same shape.
-std::string deviceElement(std::string &origin)
+std::string deviceElement(std::string& origin)
 {
     const std::string svd = largestSvd();
     if (!svd.empty()) {
@@ -109,8 +109,8 @@ std::string deviceElement(std::string &origin)
                       "</description>\n          <addressOffset>0x" + std::to_string(r * 4) +
                       "</addressOffset>\n          <fields>\n";
             for (int f = 0; f < 8; ++f)
-                device += "            <field><name>F" + std::to_string(f) + "</name><bitOffset>" +
-                          std::to_string(f) + "</bitOffset><bitWidth>1</bitWidth></field>\n";
+                device += "            <field><name>F" + std::to_string(f) + "</name><bitOffset>" + std::to_string(f) +
+                          "</bitOffset><bitWidth>1</bitWidth></field>\n";
             device += "          </fields>\n        </register>\n";
         }
         device += "      </registers>\n    </peripheral>\n";
@@ -143,7 +143,7 @@ struct BenchFile {
     ~BenchFile() { std::filesystem::remove_all(dir); }
 };
 
-BenchFile &benchFile()
+BenchFile& benchFile()
 {
     static BenchFile file;
     return file;
@@ -154,16 +154,16 @@ double megabytes(size_t bytes)
     return static_cast<double>(bytes) / 1e6;
 }
 
-double xmllintSeconds(const std::string &path)
+double xmllintSeconds(const std::string& path)
 {
-    const char *const argv[] = {"xmllint", "--noout", "--huge", path.c_str(), nullptr};
+    const char* const argv[] = {"xmllint", "--noout", "--huge", path.c_str(), nullptr};
     return timeProgram(argv);
 }
 
 // The best of a few runs of xmllint, in MB/s.
 double xmllintThroughput()
 {
-    BenchFile &file = benchFile();
+    BenchFile& file = benchFile();
     if (file.xmllintMBs == 0) {
         double best = -1;
         for (int i = 0; i < 3; ++i) {
@@ -176,7 +176,7 @@ double xmllintThroughput()
     return file.xmllintMBs;
 }
 
-long statusKilobytes(const char *field)
+long statusKilobytes(const char* field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -190,7 +190,7 @@ long statusKilobytes(const char *field)
 
 // In a fresh process of this program: reads the file and prints the rise of
 // the resident set's high-water mark and the peak of the heap, in bytes.
-int probeMemory(const char *path, uint32_t options)
+int probeMemory(const char* path, uint32_t options)
 {
     const long before = statusKilobytes("VmRSS:");
     const size_t heapBefore = g_liveHeap.load();
@@ -211,11 +211,11 @@ struct MemoryRatios {
 // measured in a fresh process so that nothing is reused.
 MemoryRatios memoryRatios(uint32_t options)
 {
-    BenchFile &file = benchFile();
+    BenchFile& file = benchFile();
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string command = "'" + self + "' --probe-memory " + std::to_string(options) + " '" + file.path + "'";
     MemoryRatios ratios;
-    FILE *pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return ratios;
     long residentSet = 0;
@@ -228,12 +228,12 @@ MemoryRatios memoryRatios(uint32_t options)
     return ratios;
 }
 
-void BM_XmlRead(benchmark::State &state)
+void BM_XmlRead(benchmark::State& state)
 {
-    BenchFile &file = benchFile();
+    BenchFile& file = benchFile();
     const uint32_t options = static_cast<uint32_t>(state.range(0));
     for (auto _ : state) {
-        XMLDocument *document = new XMLDocument(options);
+        XMLDocument* document = new XMLDocument(options);
         if (!document->load(file.path.c_str()))
             state.SkipWithError(document->errorText());
         state.PauseTiming();
@@ -251,9 +251,9 @@ void BM_XmlRead(benchmark::State &state)
 }
 BENCHMARK(BM_XmlRead)->ArgName("options")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_XmlWrite(benchmark::State &state)
+void BM_XmlWrite(benchmark::State& state)
 {
-    BenchFile &file = benchFile();
+    BenchFile& file = benchFile();
     XMLDocument document(static_cast<uint32_t>(state.range(0)));
     if (!document.load(file.path.c_str())) {
         state.SkipWithError(document.errorText());
@@ -274,9 +274,9 @@ void BM_XmlWrite(benchmark::State &state)
 }
 BENCHMARK(BM_XmlWrite)->ArgName("options")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_XmllintNoout(benchmark::State &state)
+void BM_XmllintNoout(benchmark::State& state)
 {
-    BenchFile &file = benchFile();
+    BenchFile& file = benchFile();
     for (auto _ : state) {
         if (xmllintSeconds(file.path) < 0)
             state.SkipWithError("xmllint --noout failed");
@@ -288,14 +288,32 @@ BENCHMARK(BM_XmllintNoout)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-void *operator new(size_t size) { return allocate(size); }
-void *operator new[](size_t size) { return allocate(size); }
-void operator delete(void *p) noexcept { release(p); }
-void operator delete[](void *p) noexcept { release(p); }
-void operator delete(void *p, size_t) noexcept { release(p); }
-void operator delete[](void *p, size_t) noexcept { release(p); }
+void* operator new(size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](size_t size)
+{
+    return allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p) noexcept
+{
+    release(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    release(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    release(p);
+}
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc == 4 && strcmp(argv[1], "--probe-memory") == 0)
         return probeMemory(argv[3], static_cast<uint32_t>(atoi(argv[2])));

@@ -55,8 +55,7 @@ void appendBarrier(BuildItemList& items)
 
 bool canBuildInParallel(ProjectSystem* system, ProjectElement* project, const QString& configuration)
 {
-    const QString value = system->inheritedPropertyValue(project, system->project_can_build_in_parallel,
-                                                         configuration);
+    const QString value = system->inheritedPropertyValue(project, system->project_can_build_in_parallel, configuration);
     if (value == QLatin1String("Default")) {
         const QString type = system->inheritedPropertyValue(project, system->project_type, configuration);
         return type != QLatin1String("Staging") && type != QLatin1String("Combining");
@@ -91,10 +90,9 @@ public:
         if (!m_builder)
             return;
         if (!m_open)
-            m_builder->beginGroup(m_element,
-                                  QStringLiteral("Dependency error detected in ") +
-                                      quoted(ProjectElement::name(m_element)),
-                                  m_configuration, 0);
+            m_builder->beginGroup(
+                m_element, QStringLiteral("Dependency error detected in ") + quoted(ProjectElement::name(m_element)),
+                m_configuration, 0);
         m_open = true;
         m_builder->warning(text);
     }
@@ -156,8 +154,8 @@ void resolve(ProjectSystem* system, ProjectElement* element, const QString& conf
                 const bool fenced = !canBuildInParallel(system, project, c);
                 if (fenced)
                     appendBarrier(items);
-                resolve(system, project, c, flags, batch, batchSpecification, builder, idler, whole,
-                        withDependencies, items, walk);
+                resolve(system, project, c, flags, batch, batchSpecification, builder, idler, whole, withDependencies,
+                        items, walk);
                 if (system->buildCancelled)
                     return;
                 if (fenced)
@@ -187,7 +185,7 @@ QString nameOrEmpty(ProjectElement* element)
     return element ? ProjectElement::name(element) : QString();
 }
 
-}
+} // namespace
 
 int buildSolutionItem(ProjectSystem* system, ProjectElement* element, const QString& configuration, int slotCount,
                       Builder** builders, Idler* idler, int flags, bool withDependencies, bool batch)
@@ -200,8 +198,8 @@ int buildSolutionItem(ProjectSystem* system, ProjectElement* element, const QStr
                                      configuration, withDependencies);
     } else if (element && element->isSolution()) {
         BuildItemList items;
-        collectSolutionItems(system, element, configuration, flags, batch, slotCount > 0 ? builders[0] : nullptr,
-                             idler, slotCount == 1 || (flags & BuildWholeProjects), items);
+        collectSolutionItems(system, element, configuration, flags, batch, slotCount > 0 ? builders[0] : nullptr, idler,
+                             slotCount == 1 || (flags & BuildWholeProjects), items);
         built = runProjectBuilds(system, items, slotCount, builders, idler);
     } else {
         BuildItemList items{beginItem(system, element, configuration, flags),
@@ -215,17 +213,17 @@ int buildSolutionItem(ProjectSystem* system, ProjectElement* element, const QStr
     return built ? 1 : 0;
 }
 
-bool buildProjectOrFolder(ProjectSystem* system, ProjectElement* element, const QString& configuration,
-                          int slotCount, Builder** builders, Idler* idler, int flags, bool batch,
-                          const QString& batchSpecification, bool withDependencies)
+bool buildProjectOrFolder(ProjectSystem* system, ProjectElement* element, const QString& configuration, int slotCount,
+                          Builder** builders, Idler* idler, int flags, bool batch, const QString& batchSpecification,
+                          bool withDependencies)
 {
     bool whole = slotCount == 1 || (flags & (BuildElementOnly | BuildWholeProjects));
     if (!whole && element->isFolder())
         whole = system->isUnityBuildFolder(element, configuration, flags);
     if (!whole && element->isProject())
-        whole = system->inheritedPropertyValue(element, system->project_type, configuration) ==
-                    QLatin1String("Staging") &&
-                !expandedPropertyValue(element, system->stage_post_build_command, configuration).isEmpty();
+        whole =
+            system->inheritedPropertyValue(element, system->project_type, configuration) == QLatin1String("Staging") &&
+            !expandedPropertyValue(element, system->stage_post_build_command, configuration).isEmpty();
     BuildItemList items;
     resolveProjectDependencies(system, element, configuration, flags, batch, batchSpecification,
                                slotCount > 0 ? builders[0] : nullptr, idler, whole, withDependencies, items);
@@ -239,18 +237,18 @@ void collectSolutionItems(ProjectSystem* system, ProjectElement* element, const 
         if (child->isSolution() || child->isFolder())
             collectSolutionItems(system, child, configuration, flags, batch, builder, idler, whole, items);
         else if (child->isProject())
-            resolveProjectDependencies(system, child, configuration, flags, batch, configuration, builder, idler,
-                                       whole, true, items);
+            resolveProjectDependencies(system, child, configuration, flags, batch, configuration, builder, idler, whole,
+                                       true, items);
     }
 }
 
-void resolveProjectDependencies(ProjectSystem* system, ProjectElement* element, const QString& configuration,
-                                int flags, bool batch, const QString& batchSpecification, Builder* builder,
-                                Idler* idler, bool whole, bool withDependencies, BuildItemList& items)
+void resolveProjectDependencies(ProjectSystem* system, ProjectElement* element, const QString& configuration, int flags,
+                                bool batch, const QString& batchSpecification, Builder* builder, Idler* idler,
+                                bool whole, bool withDependencies, BuildItemList& items)
 {
     Walk walk;
-    resolve(system, element, configuration, flags, batch, batchSpecification, builder, idler, whole,
-            withDependencies, items, walk);
+    resolve(system, element, configuration, flags, batch, batchSpecification, builder, idler, whole, withDependencies,
+            items, walk);
 }
 
 void collectFileItems(ProjectSystem* system, ProjectElement* element, const QString& configuration, int flags,

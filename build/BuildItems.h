@@ -20,9 +20,9 @@ int buildSolutionItem(ProjectSystem* system, ProjectElement* element, const QStr
 
 // Builds a project or folder after the projects it depends on; true when
 // anything was built.
-bool buildProjectOrFolder(ProjectSystem* system, ProjectElement* element, const QString& configuration,
-                          int slotCount, Builder** builders, Idler* idler, int flags, bool batch,
-                          const QString& batchSpecification, bool withDependencies);
+bool buildProjectOrFolder(ProjectSystem* system, ProjectElement* element, const QString& configuration, int slotCount,
+                          Builder** builders, Idler* idler, int flags, bool batch, const QString& batchSpecification,
+                          bool withDependencies);
 
 // Appends the items of every project below the solution element, in order.
 void collectSolutionItems(ProjectSystem* system, ProjectElement* element, const QString& configuration, int flags,
@@ -31,9 +31,9 @@ void collectSolutionItems(ProjectSystem* system, ProjectElement* element, const 
 // Appends the items of the projects the element depends on, then the
 // element's own: its begin item, its file items and a barrier unless whole,
 // and its end item. Dependency problems go to the builder as warnings.
-void resolveProjectDependencies(ProjectSystem* system, ProjectElement* element, const QString& configuration,
-                                int flags, bool batch, const QString& batchSpecification, Builder* builder,
-                                Idler* idler, bool whole, bool withDependencies, BuildItemList& items);
+void resolveProjectDependencies(ProjectSystem* system, ProjectElement* element, const QString& configuration, int flags,
+                                bool batch, const QString& batchSpecification, Builder* builder, Idler* idler,
+                                bool whole, bool withDependencies, BuildItemList& items);
 
 // Appends one item per file below the element, one per unity-build folder.
 void collectFileItems(ProjectSystem* system, ProjectElement* element, const QString& configuration, int flags,

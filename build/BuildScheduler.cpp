@@ -22,13 +22,8 @@ constexpr int kNoItem = std::numeric_limits<int>::max();
 class Scheduler {
 public:
     Scheduler(ProjectSystem* system, int slotCount, Builder** builders, Idler* idler, BuildItemObserver* observer)
-        : m_system(system)
-        , m_slotCount(slotCount > 0 ? slotCount : 0)
-        , m_builders(builders)
-        , m_idler(idler)
-        , m_observer(observer)
-        , m_slots(m_slotCount, nullptr)
-        , m_slotItems(m_slotCount, -1)
+        : m_system(system), m_slotCount(slotCount > 0 ? slotCount : 0), m_builders(builders), m_idler(idler),
+          m_observer(observer), m_slots(m_slotCount, nullptr), m_slotItems(m_slotCount, -1)
     {
         m_scratch.reserve(m_slotCount);
     }
@@ -314,7 +309,7 @@ void runUserCommand(ProjectElement* element, const QString& configuration, Build
     idler->dropOperations();
 }
 
-}
+} // namespace
 
 bool runProjectBuilds(ProjectSystem* system, const BuildItemList& items, int slotCount, Builder** builders,
                       Idler* idler)
@@ -328,8 +323,8 @@ bool runProjectBuildsInOrder(ProjectSystem* system, const BuildItemList& items, 
     return Scheduler(system, slotCount, builders, idler, observer).run(items);
 }
 
-void runPreBuildCommand(ProjectSystem* system, ProjectElement* element, const QString& configuration,
-                        Builder* builder, Idler* idler, bool forced)
+void runPreBuildCommand(ProjectSystem* system, ProjectElement* element, const QString& configuration, Builder* builder,
+                        Idler* idler, bool forced)
 {
     const QString command = expandedPropertyValue(element, system->pre_build_command, configuration);
     if (command.isEmpty())
@@ -337,16 +332,15 @@ void runPreBuildCommand(ProjectSystem* system, ProjectElement* element, const QS
     if (!forced && expandedPropertyValue(element, system->pre_build_command_control, configuration) != kAlwaysRun) {
         NullBuilder probe;
         Idler quiet;
-        if (!system->generateBuildSteps(element, configuration, &probe, &quiet,
-                                        BuildNoBuild | BuildQuiet | BuildCheck))
+        if (!system->generateBuildSteps(element, configuration, &probe, &quiet, BuildNoBuild | BuildQuiet | BuildCheck))
             return;
     }
     runUserCommand(element, configuration, builder, idler, command, system->pre_build_command_wd,
                    QStringLiteral("Pre-build command "));
 }
 
-void runPostBuildCommand(ProjectSystem* system, ProjectElement* element, const QString& configuration,
-                         Builder* builder, Idler* idler, bool forced)
+void runPostBuildCommand(ProjectSystem* system, ProjectElement* element, const QString& configuration, Builder* builder,
+                         Idler* idler, bool forced)
 {
     const QString command = expandedPropertyValue(element, system->post_build_command, configuration);
     if (command.isEmpty())

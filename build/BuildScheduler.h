@@ -55,7 +55,7 @@ bool runProjectBuildsInOrder(ProjectSystem* system, const BuildItemList& items, 
 
 // The project's user commands, run synchronously through the builder; forced
 // runs them without asking whether a build is needed or has occurred.
-void runPreBuildCommand(ProjectSystem* system, ProjectElement* element, const QString& configuration,
-                        Builder* builder, Idler* idler, bool forced);
-void runPostBuildCommand(ProjectSystem* system, ProjectElement* element, const QString& configuration,
-                         Builder* builder, Idler* idler, bool forced);
+void runPreBuildCommand(ProjectSystem* system, ProjectElement* element, const QString& configuration, Builder* builder,
+                        Idler* idler, bool forced);
+void runPostBuildCommand(ProjectSystem* system, ProjectElement* element, const QString& configuration, Builder* builder,
+                         Idler* idler, bool forced);

@@ -26,16 +26,12 @@ void deliver(Builder* builder, int kind, const QString& text)
     }
 }
 
-}
+} // namespace
 
 BuildThread::BuildThread(ProjectElement* element, const QString& configuration, Builder* builder, Idler* idler,
                          int flags)
-    : m_element(element)
-    , m_configuration(configuration)
-    , m_builder(builder)
-    , m_idler(idler)
-    , m_parser(builder ? builder->diagnosticParser() : nullptr)
-    , m_flags(flags)
+    : m_element(element), m_configuration(configuration), m_builder(builder), m_idler(idler),
+      m_parser(builder ? builder->diagnosticParser() : nullptr), m_flags(flags)
 {
 }
 
@@ -43,8 +39,8 @@ void BuildThread::generate()
 {
     m_steps.clear();
     m_failsOnReplay = false;
-    m_hasSteps = g_projectSystem &&
-                 g_projectSystem->generateBuildSteps(m_element, m_configuration, this, this, m_flags);
+    m_hasSteps =
+        g_projectSystem && g_projectSystem->generateBuildSteps(m_element, m_configuration, this, this, m_flags);
     m_cursor = 0;
     if (m_keepOrder && g_projectSystem) {
         recordFailure();
@@ -74,8 +70,7 @@ BuildThread::Step& BuildThread::record(int kind, ProjectElement* element, const 
 
 void BuildThread::dropGroups() {}
 
-void BuildThread::beginGroup(ProjectElement* element, const QString& title, const QString& configuration,
-                             int logFlags)
+void BuildThread::beginGroup(ProjectElement* element, const QString& title, const QString& configuration, int logFlags)
 {
     Step& step = record(BeginGroupStep, element, configuration);
     step.text = title;
@@ -156,8 +151,7 @@ void BuildThread::resumeGroup(ProjectElement*, const QString&) {}
 
 void BuildThread::idle() {}
 
-void BuildThread::beginOperation(ProjectElement* element, const QString& title, const QString& configuration,
-                                 int total)
+void BuildThread::beginOperation(ProjectElement* element, const QString& title, const QString& configuration, int total)
 {
     Step& step = record(BeginOperationStep, element, configuration);
     step.text = title;

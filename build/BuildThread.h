@@ -64,8 +64,7 @@ public:
     const std::vector<Step>& steps() const { return m_steps; }
 
     void dropGroups() override;
-    void beginGroup(ProjectElement* element, const QString& title, const QString& configuration,
-                    int logFlags) override;
+    void beginGroup(ProjectElement* element, const QString& title, const QString& configuration, int logFlags) override;
     void endGroup(ProjectElement* element, const QString& configuration) override;
     void runCommand(const QString& directory, const QStringList& arguments, const QString& outputFile) override;
     void startCommand(const QString& directory, const QStringList& arguments, const QString& outputFile) override;

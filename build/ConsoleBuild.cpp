@@ -46,7 +46,7 @@ bool collectFiles(StandardProjectSystem* system, ProjectElement* element, const 
     return true;
 }
 
-}
+} // namespace
 
 int usableProcessorCount()
 {
@@ -164,9 +164,9 @@ void OrderedOutput::itemFinished(int index)
 void OrderedOutput::itemFailed(int index)
 {
     m_failedItem = index;
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [index](const Entry& held) { return held.index > index; }),
-                    m_entries.end());
+    m_entries.erase(
+        std::remove_if(m_entries.begin(), m_entries.end(), [index](const Entry& held) { return held.index > index; }),
+        m_entries.end());
 }
 
 void buildConfigurationInSlots(StandardProjectSystem* system, ProjectElement* project, const QString& configuration,

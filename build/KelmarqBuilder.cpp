@@ -19,18 +19,13 @@ const char* const kBuiltinWords[] = {"cp", "xmlcp", "mkhdr", "chmod", "rm"};
 
 const QString kNullName = QStringLiteral("<NULL>");
 
-}
+} // namespace
 
-KelmarqBuilder::KelmarqBuilder(int slot, bool echo, bool dryRun, bool errorsToStandardOutput,
-                               DiagnosticParser* parser, bool waitOnBuilders, bool showGroups, bool tagProject)
-    : m_slot(slot)
-    , m_parser(parser)
-    , m_echo(echo)
-    , m_dryRun(dryRun)
-    , m_errorStream(errorsToStandardOutput ? stdout : stderr)
-    , m_waitOnBuilders(waitOnBuilders)
-    , m_showGroups(showGroups)
-    , m_tagProject(tagProject)
+KelmarqBuilder::KelmarqBuilder(int slot, bool echo, bool dryRun, bool errorsToStandardOutput, DiagnosticParser* parser,
+                               bool waitOnBuilders, bool showGroups, bool tagProject)
+    : m_slot(slot), m_parser(parser), m_echo(echo), m_dryRun(dryRun),
+      m_errorStream(errorsToStandardOutput ? stdout : stderr), m_waitOnBuilders(waitOnBuilders),
+      m_showGroups(showGroups), m_tagProject(tagProject)
 {
 }
 
@@ -104,8 +99,7 @@ void KelmarqBuilder::runCommand(const QString& directory, const QStringList& arg
     command(directory, arguments, outputFile, true);
 }
 
-void KelmarqBuilder::startCommand(const QString& directory, const QStringList& arguments,
-                                  const QString& outputFile)
+void KelmarqBuilder::startCommand(const QString& directory, const QStringList& arguments, const QString& outputFile)
 {
     command(directory, arguments, outputFile, false);
 }

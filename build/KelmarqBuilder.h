@@ -33,8 +33,7 @@ public:
     void setWaitTimeout(int milliseconds) { m_waitTimeout = milliseconds; }
 
     void dropGroups() override;
-    void beginGroup(ProjectElement* element, const QString& title, const QString& configuration,
-                    int logFlags) override;
+    void beginGroup(ProjectElement* element, const QString& title, const QString& configuration, int logFlags) override;
     void endGroup(ProjectElement* element, const QString& configuration) override;
     void runCommand(const QString& directory, const QStringList& arguments, const QString& outputFile) override;
     void startCommand(const QString& directory, const QStringList& arguments, const QString& outputFile) override;

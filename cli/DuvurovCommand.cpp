@@ -68,7 +68,7 @@ void buildProject(const QString& solutionPath, const QString& projectFile, Count
     system->closeSolution();
 }
 
-}  // namespace
+} // namespace
 
 bool parseDuvurovArguments(int argc, char** argv, DuvurovOptions& options)
 {

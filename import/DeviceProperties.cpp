@@ -21,7 +21,7 @@ QByteArray probeLibrary()
     return expandMacros(systemMacroTable, QString::fromLatin1(probeLibraryPath())).toLocal8Bit();
 }
 
-}  // namespace
+} // namespace
 
 bool findProbeDevice(const QString& name, ProbeDeviceFacts& facts)
 {

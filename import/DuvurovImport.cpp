@@ -165,8 +165,8 @@ bool mapToolchainOptions(const QString& projectDir, const BuildConfiguration& bu
         return true;
     }
     if (toolchainName == QLatin1String("Atollic ARM Tools")) {
-        mapAtollicOptions(projectDir, toolChain, t.deviceName, t.definitions, t.includes, t.floatAbi,
-                          t.linkerFiles, t.linkerScript, t.optimizationLevel, t.debuggingLevel, t.compilerOptions);
+        mapAtollicOptions(projectDir, toolChain, t.deviceName, t.definitions, t.includes, t.floatAbi, t.linkerFiles,
+                          t.linkerScript, t.optimizationLevel, t.debuggingLevel, t.compilerOptions);
         return true;
     }
     if (toolchainName == QLatin1String("Cross ARM GCC")) {
@@ -209,7 +209,7 @@ QString translateIncludeDirectories(const QString& includes, const QString& proj
     for (QString entry : includes.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         if (entry.startsWith(kProjDirPath)) {
             const QString path = projectMacroPath(entry);
-            translated.append(path.isNull() ? entry
+            translated.append(path.isNull()                ? entry
                               : path == QLatin1String(".") ? QStringLiteral("$(ProjectDir)")
                                                            : kProjectDirMacro + path);
             continue;
@@ -282,8 +282,7 @@ QString postBuildCommand(QString text, const BuildConfiguration& build, const QS
         if (step.isEmpty())
             continue;
         step.replace(QLatin1String("${BuildArtifactFileBaseName}"), build.artifactName);
-        step.replace(QLatin1String("${BuildArtifactFileName}"),
-                     build.artifactFileName());
+        step.replace(QLatin1String("${BuildArtifactFileName}"), build.artifactFileName());
         if (step.startsWith(toolPrefix))
             step.prepend(QStringLiteral("$(ToolChainDir)/"));
         else if (step.contains(QLatin1String(".bat")))
@@ -320,8 +319,7 @@ void writeExternalOptions(ProjectSystem* system, ProjectElement* project, const 
     set("asm_additional_options", t.assemblerOptions);
     set("build_output_directory", buildDir);
     set("build_intermediate_directory", buildDir);
-    set("build_output_file_name",
-        buildDir + QLatin1Char('/') + build.artifactFileName());
+    set("build_output_file_name", buildDir + QLatin1Char('/') + build.artifactFileName());
     set("c_additional_options", t.compilerOptions);
     set("link_linker_script_file", t.linkerScript);
     set("link_use_linker_script_file", QStringLiteral("Yes"));
@@ -346,8 +344,7 @@ void writeBuildSteps(ProjectSystem* system, ProjectElement* project, const QStri
     if (!build.postBuild.isEmpty()) {
         system->setProperty(project, QStringLiteral("linker_post_build_command"), configuration,
                             postBuildCommand(build.postBuild, build, toolPrefix));
-        system->setProperty(project, QStringLiteral("linker_post_build_command_wd"), configuration,
-                            workingDirectory);
+        system->setProperty(project, QStringLiteral("linker_post_build_command_wd"), configuration, workingDirectory);
     }
 }
 
@@ -400,8 +397,8 @@ void DuvurovImport::importModule(const QDomElement& module)
     if (module.attribute(QStringLiteral("moduleId")) != QLatin1String("cdtBuildSystem") || configuration.isNull())
         return;
     const BuildConfiguration build = readBuildConfiguration(configuration, projectName);
-    const QDomElement toolChain = findChildElementByPath(
-        configuration, {QStringLiteral("folderInfo"), QStringLiteral("toolChain")});
+    const QDomElement toolChain =
+        findChildElementByPath(configuration, {QStringLiteral("folderInfo"), QStringLiteral("toolChain")});
     if (toolChain.isNull())
         return;
 
@@ -510,8 +507,8 @@ QString importDuvurovProject(const QString& projectFile)
                 in.configurationNames.append(configuration.attribute(QStringLiteral("name")));
         }
         in.variables = readVariables(projectRoot);
-        in.links = findChildElements(findChildElement(projectRoot, QStringLiteral("linkedResources")),
-                                     QStringLiteral("link"));
+        in.links =
+            findChildElements(findChildElement(projectRoot, QStringLiteral("linkedResources")), QStringLiteral("link"));
 
         for (int i = 0; i < modules.size(); ++i)
             in.importModule(modules.at(i).toElement());

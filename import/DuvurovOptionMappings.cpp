@@ -125,8 +125,7 @@ struct LibrarySearch {
     }
 };
 
-template <typename Visit>
-void forEachOption(const QDomElement& tool, Visit visit)
+template <typename Visit> void forEachOption(const QDomElement& tool, Visit visit)
 {
     for (const QDomElement& option : findChildElements(tool, kOption))
         visit(option);
@@ -261,9 +260,8 @@ QStringList readListOptionValues(const QDomNode& node)
 
 void mapAc6Options(const QString& projectDir, const QDomElement& toolChain, QString& deviceName,
                    QString& preprocessorDefinitions, QString& includeDirectories, QString& floatAbi,
-                   QString& linkerFiles, QString& linkerScript, QString& libraryDirectory,
-                   QString& optimizationLevel, QString& debuggingLevel, QString& compilerOptions,
-                   QString& linkerOptions)
+                   QString& linkerFiles, QString& linkerScript, QString& libraryDirectory, QString& optimizationLevel,
+                   QString& debuggingLevel, QString& compilerOptions, QString& linkerOptions)
 {
     CompilerFields compiler{preprocessorDefinitions, includeDirectories};
     for (QDomElement child = toolChain.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
@@ -317,8 +315,8 @@ void mapAc6Options(const QString& projectDir, const QDomElement& toolChain, QStr
 
 void mapAtollicOptions(const QString& projectDir, const QDomElement& toolChain, QString& deviceName,
                        QString& preprocessorDefinitions, QString& includeDirectories, QString& floatAbi,
-                       QString& linkerFiles, QString& linkerScript, QString& optimizationLevel,
-                       QString& debuggingLevel, QString& compilerOptions)
+                       QString& linkerFiles, QString& linkerScript, QString& optimizationLevel, QString& debuggingLevel,
+                       QString& compilerOptions)
 {
     CompilerFields compiler{preprocessorDefinitions, includeDirectories};
     for (const QDomElement& tool : findChildElements(toolChain, QStringLiteral("tool"))) {
@@ -351,9 +349,9 @@ void mapAtollicOptions(const QString& projectDir, const QDomElement& toolChain, 
     }
 }
 
-void mapNxpOptions(const QString& configurationName, const QDomElement& toolChain,
-                   QString& preprocessorDefinitions, QString& includeDirectories, QString& floatAbi,
-                   QString& linkerFiles, QString& linkerScript, QString& libraryDirectory)
+void mapNxpOptions(const QString& configurationName, const QDomElement& toolChain, QString& preprocessorDefinitions,
+                   QString& includeDirectories, QString& floatAbi, QString& linkerFiles, QString& linkerScript,
+                   QString& libraryDirectory)
 {
     CompilerFields compiler{preprocessorDefinitions, includeDirectories};
     for (const QDomElement& tool : findChildElements(toolChain, QStringLiteral("tool"))) {
@@ -388,9 +386,8 @@ void mapRiscVOptions(const QDomElement& toolChain, QString& deviceName, QString&
         if (name == QLatin1String("GNU RISC-V Cross C Compiler")) {
             forEachOption(tool, [&](const QDomElement& option) { applySharedCompilerRules(option, compiler); });
         } else if (name == QLatin1String("GNU RISC-V Cross C Linker")) {
-            forEachOption(tool, [&](const QDomElement& option) {
-                applyScriptFileAndObjects(option, linkerScript, linkerFiles);
-            });
+            forEachOption(
+                tool, [&](const QDomElement& option) { applyScriptFileAndObjects(option, linkerScript, linkerFiles); });
         }
     }
 }

@@ -14,20 +14,19 @@ class ProjectElement;
 // "Ac6 STM32 MCU GCC".
 void mapAc6Options(const QString& projectDir, const QDomElement& toolChain, QString& deviceName,
                    QString& preprocessorDefinitions, QString& includeDirectories, QString& floatAbi,
-                   QString& linkerFiles, QString& linkerScript, QString& libraryDirectory,
-                   QString& optimizationLevel, QString& debuggingLevel, QString& compilerOptions,
-                   QString& linkerOptions);
+                   QString& linkerFiles, QString& linkerScript, QString& libraryDirectory, QString& optimizationLevel,
+                   QString& debuggingLevel, QString& compilerOptions, QString& linkerOptions);
 
 // "Atollic ARM Tools".
 void mapAtollicOptions(const QString& projectDir, const QDomElement& toolChain, QString& deviceName,
                        QString& preprocessorDefinitions, QString& includeDirectories, QString& floatAbi,
-                       QString& linkerFiles, QString& linkerScript, QString& optimizationLevel,
-                       QString& debuggingLevel, QString& compilerOptions);
+                       QString& linkerFiles, QString& linkerScript, QString& optimizationLevel, QString& debuggingLevel,
+                       QString& compilerOptions);
 
 // "NXP MCU Tools".
-void mapNxpOptions(const QString& configurationName, const QDomElement& toolChain,
-                   QString& preprocessorDefinitions, QString& includeDirectories, QString& floatAbi,
-                   QString& linkerFiles, QString& linkerScript, QString& libraryDirectory);
+void mapNxpOptions(const QString& configurationName, const QDomElement& toolChain, QString& preprocessorDefinitions,
+                   QString& includeDirectories, QString& floatAbi, QString& linkerFiles, QString& linkerScript,
+                   QString& libraryDirectory);
 
 // "RISC-V Cross GCC".
 void mapRiscVOptions(const QDomElement& toolChain, QString& deviceName, QString& preprocessorDefinitions,

@@ -62,7 +62,7 @@ ProjectElement* createLibraryProject(ProjectElement* solution, const QString& na
     return project;
 }
 
-}  // namespace
+} // namespace
 
 QString importIarProject(const QString& projectFile)
 {

@@ -11,27 +11,84 @@
 
 const char* const iarCoreNames[60] = {
     // 0
-    "ARM7TDMI", "ARM7TDMI-S", "ARM710T", "ARM720T", "ARM740T", "ARM7EJ-S", "ARM9TDMI", "ARM920T", "ARM922T", "ARM940T",
+    "ARM7TDMI",
+    "ARM7TDMI-S",
+    "ARM710T",
+    "ARM720T",
+    "ARM740T",
+    "ARM7EJ-S",
+    "ARM9TDMI",
+    "ARM920T",
+    "ARM922T",
+    "ARM940T",
     // 10
-    "ARM9E", "ARM9E-S", "ARM926EJ-S", "ARM946E-S", "ARM966E-S", "ARM968E-S", "ARM10E", "ARM1020E", "ARM1022E",
+    "ARM9E",
+    "ARM9E-S",
+    "ARM926EJ-S",
+    "ARM946E-S",
+    "ARM966E-S",
+    "ARM968E-S",
+    "ARM10E",
+    "ARM1020E",
+    "ARM1022E",
     "ARM1026EJ-S",
     // 20
-    "ARM1136J", "ARM1136J-S", "ARM1136JF", "ARM1136JF-S", "ARM1176J", "ARM1176J-S", "ARM1176JF", "ARM1176JF-S", "",
+    "ARM1136J",
+    "ARM1136J-S",
+    "ARM1136JF",
+    "ARM1136JF-S",
+    "ARM1176J",
+    "ARM1176J-S",
+    "ARM1176JF",
+    "ARM1176JF-S",
+    "",
     "SC000",
     // 30
-    "SC100", "SC300", "XScale", "XScale-IR7", "Cortex-M0", "Cortex-M0+", "Cortex-M1", "Cortex-MS1", "Cortex-M3",
+    "SC100",
+    "SC300",
+    "XScale",
+    "XScale-IR7",
+    "Cortex-M0",
+    "Cortex-M0+",
+    "Cortex-M1",
+    "Cortex-MS1",
+    "Cortex-M3",
     "Cortex-M4",
     // 40
-    "", "Cortex-M7", "Cortex-R4", "", "Cortex-R5", "Cortex-R7", "", "Cortex-R8", "Cortex-R52", "Cortex-A5",
+    "",
+    "Cortex-M7",
+    "Cortex-R4",
+    "",
+    "Cortex-R5",
+    "Cortex-R7",
+    "",
+    "Cortex-R8",
+    "Cortex-R52",
+    "Cortex-A5",
     // 50
-    "", "Cortex-A7", "Cortex-A8", "Cortex-A9", "Cortex-A15", "Cortex-A17", "", "Cortex-M23", "Cortex-M33",
+    "",
+    "Cortex-A7",
+    "Cortex-A8",
+    "Cortex-A9",
+    "Cortex-A15",
+    "Cortex-A17",
+    "",
+    "Cortex-M23",
+    "Cortex-M33",
     "Cortex-M35P",
 };
 
 // Index 0 selects no redirection and has no name.
 const char* const iarPrintfVariants[9] = {
-    "", "_PrintfFull", "_PrintfFullNoMb", "_PrintfLarge", "_PrintfLargeNoMb", "_PrintfSmall", "_PrintfSmallNoMb",
-    "_PrintfTiny", "_PrintfTinyNoMb",
+    "",
+    "_PrintfFull",
+    "_PrintfFullNoMb",
+    "_PrintfLarge",
+    "_PrintfLargeNoMb",
+    "_PrintfSmall",
+    "_PrintfSmallNoMb",
+    "_PrintfTiny",
+    "_PrintfTinyNoMb",
 };
 const char* const iarScanfVariants[7] = {
     "", "_ScanfFull", "_ScanfFullNoMb", "_ScanfLarge", "_ScanfLargeNoMb", "_ScanfSmall", "_ScanfSmallNoMb",
@@ -62,13 +119,15 @@ QString fpuName(int fpu, int registers)
     case 2:
         return QStringLiteral("VFP2");
     case 3:
-        return registers == 1 ? QStringLiteral("VFPv3_D16") : registers == 2 ? QStringLiteral("VFPv3")
-                                                                              : QStringLiteral("None");
+        return registers == 1   ? QStringLiteral("VFPv3_D16")
+               : registers == 2 ? QStringLiteral("VFPv3")
+                                : QStringLiteral("None");
     case 4:
         return QStringLiteral("FPv4-SP");
     case 5:
-        return registers == 1 ? QStringLiteral("VFPv4_D16") : registers == 2 ? QStringLiteral("VFPv4")
-                                                                              : QStringLiteral("None");
+        return registers == 1   ? QStringLiteral("VFPv4_D16")
+               : registers == 2 ? QStringLiteral("VFPv4")
+                                : QStringLiteral("None");
     case 6:
         return QStringLiteral("FPv5-SP");
     case 7:
@@ -253,7 +312,7 @@ QString conversionFormat(const QString& state)
     return ok && index < 5 ? QLatin1String(formats[index]) : QStringLiteral("unknown");
 }
 
-}  // namespace
+} // namespace
 
 QString iarCoreName(int index)
 {

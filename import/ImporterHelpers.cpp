@@ -56,8 +56,7 @@ QList<Replaced> writePendingFiles()
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
         const Replaced file{it.key(), QFileInfo(it.key()).isFile()};
         QString reason;
-        if (!saveFileAtomically(file.path, it.value(), file.existed ? SaveBackup::Keep : SaveBackup::None,
-                                &reason)) {
+        if (!saveFileAtomically(file.path, it.value(), file.existed ? SaveBackup::Keep : SaveBackup::None, &reason)) {
             restore(replaced);
             failImport(QStringLiteral("Cannot write ") + file.path + QStringLiteral(": ") + reason);
         }
@@ -133,7 +132,7 @@ QDomDocument loadDomDocument(const QString& path)
     // needs it to tell which file is broken.
     if (!parsed)
         failImport(path + QStringLiteral(": ") + error + QStringLiteral(" line: ") + QString::number(line) +
-             QStringLiteral(" column: ") + QString::number(column));
+                   QStringLiteral(" column: ") + QString::number(column));
     return document;
 }
 

@@ -89,12 +89,8 @@ QString postBuildOutputFile(const QString& command)
 class KeilProjectReader {
 public:
     KeilProjectReader(const Path& projectPath, ProjectElement* solution, const QString& kind)
-        : system(g_projectSystem),
-          solution(solution),
-          kind(kind),
-          externalName(QStringLiteral("External ") + kind),
-          projectName(projectPath.baseName(false)),
-          projectDirectory(projectPath.dirPath(false))
+        : system(g_projectSystem), solution(solution), kind(kind), externalName(QStringLiteral("External ") + kind),
+          projectName(projectPath.baseName(false)), projectDirectory(projectPath.dirPath(false))
     {
     }
 

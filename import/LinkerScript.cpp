@@ -19,7 +19,10 @@
 
 namespace {
 
-QString hex(uint64_t value) { return QString::number(value, 16); }
+QString hex(uint64_t value)
+{
+    return QString::number(value, 16);
+}
 
 // What the placement file places for an output section; empty for sections
 // the fixed blocks already hold.
@@ -88,16 +91,85 @@ const char* const stm32StackEnd = "define symbol __stack_end__ = _estack;\n";
 bool isKeyword(const QString& name)
 {
     static const QSet<QString> keywords = {
-        "ABSOLUTE", "ADDR", "ALIGN", "ALIGNOF", "ALIGN_WITH_INPUT", "ASSERT", "AT", "BIND", "BLOCK", "BYTE",
-        "CONSTANT", "CONSTRUCTORS", "CREATE_OBJECT_SYMBOLS", "DATA_SEGMENT_ALIGN", "DATA_SEGMENT_END",
-        "DATA_SEGMENT_RELRO_END", "DEFINED", "ENTRY", "EXCLUDE_FILE", "EXTERN", "FILL", "FLOAT",
-        "FORCE_COMMON_ALLOCATION", "FORCE_GROUP_ALLOCATION", "GROUP", "HIDDEN", "HLL", "INCLUDE",
-        "INHIBIT_COMMON_ALLOCATION", "INPUT", "INPUT_SECTION_FLAGS", "INSERT", "KEEP", "LD_FEATURE", "LENGTH",
-        "LOADADDR", "LOG2CEIL", "LONG", "MAP", "MAX", "MEMORY", "MIN", "NEXT", "NOCROSSREFS", "NOCROSSREFS_TO",
-        "NOFLOAT", "ONLY_IF_RO", "ONLY_IF_RW", "ORIGIN", "OUTPUT", "OUTPUT_ARCH", "OUTPUT_FORMAT", "OVERLAY",
-        "PHDRS", "PROVIDE", "PROVIDE_HIDDEN", "QUAD", "REGION_ALIAS", "SEARCH_DIR", "SECTIONS", "SEGMENT_START",
-        "SHORT", "SIZEOF", "SIZEOF_HEADERS", "SORT", "SORT_BY_ALIGNMENT", "SORT_BY_INIT_PRIORITY", "SORT_BY_NAME",
-        "SORT_NONE", "SQUAD", "STARTUP", "SUBALIGN", "SYSLIB", "TARGET", "VERSION", "l", "len", "o", "org",
+        "ABSOLUTE",
+        "ADDR",
+        "ALIGN",
+        "ALIGNOF",
+        "ALIGN_WITH_INPUT",
+        "ASSERT",
+        "AT",
+        "BIND",
+        "BLOCK",
+        "BYTE",
+        "CONSTANT",
+        "CONSTRUCTORS",
+        "CREATE_OBJECT_SYMBOLS",
+        "DATA_SEGMENT_ALIGN",
+        "DATA_SEGMENT_END",
+        "DATA_SEGMENT_RELRO_END",
+        "DEFINED",
+        "ENTRY",
+        "EXCLUDE_FILE",
+        "EXTERN",
+        "FILL",
+        "FLOAT",
+        "FORCE_COMMON_ALLOCATION",
+        "FORCE_GROUP_ALLOCATION",
+        "GROUP",
+        "HIDDEN",
+        "HLL",
+        "INCLUDE",
+        "INHIBIT_COMMON_ALLOCATION",
+        "INPUT",
+        "INPUT_SECTION_FLAGS",
+        "INSERT",
+        "KEEP",
+        "LD_FEATURE",
+        "LENGTH",
+        "LOADADDR",
+        "LOG2CEIL",
+        "LONG",
+        "MAP",
+        "MAX",
+        "MEMORY",
+        "MIN",
+        "NEXT",
+        "NOCROSSREFS",
+        "NOCROSSREFS_TO",
+        "NOFLOAT",
+        "ONLY_IF_RO",
+        "ONLY_IF_RW",
+        "ORIGIN",
+        "OUTPUT",
+        "OUTPUT_ARCH",
+        "OUTPUT_FORMAT",
+        "OVERLAY",
+        "PHDRS",
+        "PROVIDE",
+        "PROVIDE_HIDDEN",
+        "QUAD",
+        "REGION_ALIAS",
+        "SEARCH_DIR",
+        "SECTIONS",
+        "SEGMENT_START",
+        "SHORT",
+        "SIZEOF",
+        "SIZEOF_HEADERS",
+        "SORT",
+        "SORT_BY_ALIGNMENT",
+        "SORT_BY_INIT_PRIORITY",
+        "SORT_BY_NAME",
+        "SORT_NONE",
+        "SQUAD",
+        "STARTUP",
+        "SUBALIGN",
+        "SYSLIB",
+        "TARGET",
+        "VERSION",
+        "l",
+        "len",
+        "o",
+        "org",
     };
     return keywords.contains(name);
 }
@@ -120,8 +192,8 @@ bool isSectionName(const QString& name, bool pattern)
 
 bool isAssignment(const LinkerScriptToken& token)
 {
-    static const QStringList operators = {QStringLiteral("="),  QStringLiteral("+="),  QStringLiteral("-="),
-                                          QStringLiteral("*="), QStringLiteral("/="),  QStringLiteral("<<="),
+    static const QStringList operators = {QStringLiteral("="),   QStringLiteral("+="), QStringLiteral("-="),
+                                          QStringLiteral("*="),  QStringLiteral("/="), QStringLiteral("<<="),
                                           QStringLiteral(">>="), QStringLiteral("&="), QStringLiteral("|=")};
     return token.kind == LinkerScriptToken::Punctuation && operators.contains(token.text);
 }
@@ -158,12 +230,11 @@ bool needsBlank(LinkerScriptToken::Kind previousKind, const QString& previous, L
     if (previousKind == LinkerScriptToken::Number)
         return isAsciiWordCharacter(b) || b == QLatin1Char('$');
     if (previousKind == LinkerScriptToken::Punctuation && kind == LinkerScriptToken::Punctuation) {
-        static const QStringList pairs = {QStringLiteral("<<"), QStringLiteral(">>"), QStringLiteral("<="),
-                                          QStringLiteral(">="), QStringLiteral("=="), QStringLiteral("!="),
-                                          QStringLiteral("&&"), QStringLiteral("||"), QStringLiteral("/*"),
-                                          QStringLiteral("*/"), QStringLiteral("+="), QStringLiteral("-="),
-                                          QStringLiteral("*="), QStringLiteral("/="), QStringLiteral("&="),
-                                          QStringLiteral("|=")};
+        static const QStringList pairs = {
+            QStringLiteral("<<"), QStringLiteral(">>"), QStringLiteral("<="), QStringLiteral(">="),
+            QStringLiteral("=="), QStringLiteral("!="), QStringLiteral("&&"), QStringLiteral("||"),
+            QStringLiteral("/*"), QStringLiteral("*/"), QStringLiteral("+="), QStringLiteral("-="),
+            QStringLiteral("*="), QStringLiteral("/="), QStringLiteral("&="), QStringLiteral("|=")};
         return pairs.contains(QString(a) + b);
     }
     return false;
@@ -438,8 +509,9 @@ void LinkerScriptConverter::readMemory()
             const LinkerScriptToken attributes = take();
             static const QRegularExpression letters(QStringLiteral("^[rwxailRWXAIL!]+$"));
             if (attributes.kind != LinkerScriptToken::Name || !letters.match(attributes.text).hasMatch())
-                m_lexer.fail(attributes, QStringLiteral("invalid attributes %1 of memory region %2")
-                                             .arg(describe(attributes), name.text));
+                m_lexer.fail(
+                    attributes,
+                    QStringLiteral("invalid attributes %1 of memory region %2").arg(describe(attributes), name.text));
             region.attributes = attributes.text;
             expect(")", context);
             token = take();
@@ -668,8 +740,8 @@ bool LinkerScriptConverter::region(const QString& name, bool origin, uint64_t& v
 
 // An assignment's new value. A PROVIDE is skipped for a symbol assigned
 // before, and, as inside SECTIONS, for a value only the link knows.
-bool LinkerScriptConverter::assign(const Assignment& assignment, uint64_t& value, bool& skipped,
-                                   LinkerScriptToken& at, QString& reason) const
+bool LinkerScriptConverter::assign(const Assignment& assignment, uint64_t& value, bool& skipped, LinkerScriptToken& at,
+                                   QString& reason) const
 {
     const QString& name = assignment.name.text;
     skipped = assignment.provide && isDefined(name);
@@ -816,8 +888,8 @@ QString LinkerScriptConverter::evaluateStatements()
 // assignment or a stack or heap size that no line defines), the value itself.
 QString LinkerScriptConverter::symbolText(const Assignment& assignment, uint64_t value) const
 {
-    static const QStringList rereadDifferently = {QStringLiteral(","),  QStringLiteral("=="), QStringLiteral("!="),
-                                                  QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("<="),
+    static const QStringList rereadDifferently = {QStringLiteral(","), QStringLiteral("=="), QStringLiteral("!="),
+                                                  QStringLiteral("<"), QStringLiteral(">"),  QStringLiteral("<="),
                                                   QStringLiteral(">=")};
     const QVector<LinkerScriptToken>& tokens = assignment.value.tokens();
     bool asValue = assignment.op != QLatin1String("=");

@@ -40,7 +40,7 @@ bool isIn(const QString& text, const char* const* list)
 }
 
 // Functions whose operand is a name (of a region, symbol, section or constant).
-const char* const kNameFunctions[] = {"ORIGIN", "LENGTH", "DEFINED", "SIZEOF", "ADDR",
+const char* const kNameFunctions[] = {"ORIGIN",   "LENGTH",  "DEFINED",  "SIZEOF", "ADDR",
                                       "LOADADDR", "ALIGNOF", "CONSTANT", nullptr};
 // Functions of expressions, by the number of operands they take.
 const char* const kUnaryFunctions[] = {"ABSOLUTE", "NEXT", "LOG2CEIL", "BLOCK", "DATA_SEGMENT_END", nullptr};
@@ -48,8 +48,8 @@ const char* const kBinaryFunctions[] = {"MAX", "MIN", "DATA_SEGMENT_ALIGN", "DAT
 
 bool isFunction(const QString& name)
 {
-    static const char* const others[] = {"ALIGN", "SEGMENT_START", "ASSERT", "SIZEOF_HEADERS", "sizeof_headers",
-                                         nullptr};
+    static const char* const others[] = {"ALIGN",          "SEGMENT_START",  "ASSERT",
+                                         "SIZEOF_HEADERS", "sizeof_headers", nullptr};
     return isIn(name, kNameFunctions) || isIn(name, kUnaryFunctions) || isIn(name, kBinaryFunctions) ||
            isIn(name, others);
 }
@@ -58,9 +58,7 @@ bool isFunction(const QString& name)
 
 class LinkerScriptExpression::Reader {
 public:
-    Reader(LinkerScriptLexer& lexer, LinkerScriptExpression& expression) : m_lexer(lexer), m_expression(expression)
-    {
-    }
+    Reader(LinkerScriptLexer& lexer, LinkerScriptExpression& expression) : m_lexer(lexer), m_expression(expression) {}
 
     int conditional()
     {
@@ -217,8 +215,7 @@ private:
     int m_depth = 0;
 };
 
-bool LinkerScriptExpression::apply(const QString& assignment, uint64_t a, uint64_t b, uint64_t& value,
-                                   QString& reason)
+bool LinkerScriptExpression::apply(const QString& assignment, uint64_t a, uint64_t b, uint64_t& value, QString& reason)
 {
     if (assignment == QLatin1String("=")) {
         value = b;
@@ -289,8 +286,8 @@ LinkerScriptExpression LinkerScriptExpression::read(LinkerScriptLexer& lexer)
     return expression;
 }
 
-bool LinkerScriptExpression::evaluate(const Values& values, uint64_t& value, LinkerScriptToken& at,
-                                      QString& reason, bool& linkTime) const
+bool LinkerScriptExpression::evaluate(const Values& values, uint64_t& value, LinkerScriptToken& at, QString& reason,
+                                      bool& linkTime) const
 {
     linkTime = false;
     if (m_root < 0) {

@@ -33,8 +33,7 @@ public:
     // The value, or false with the token at fault and the reason; linkTime
     // tells a value only a link knows (a symbol the script does not assign,
     // the location counter, a section's size or address) from a fault.
-    bool evaluate(const Values& values, uint64_t& value, LinkerScriptToken& at, QString& reason,
-                  bool& linkTime) const;
+    bool evaluate(const Values& values, uint64_t& value, LinkerScriptToken& at, QString& reason, bool& linkTime) const;
 
     // a op b for a binary operator or the operator of an assignment such as
     // "+="; false with the reason on overflow or division by zero.

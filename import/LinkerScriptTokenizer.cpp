@@ -188,9 +188,8 @@ LinkerScriptLexer::LinkerScriptLexer(const QStringList& scripts, const QString& 
         QByteArray bytes;
         QString reason;
         if (!readScript(path, bytes, reason) || (m_totalSize += bytes.size()) > kMaxTotalSize)
-            throw HException((QStringLiteral("Cannot open ") + path + QStringLiteral(" for reading"))
-                                 .toLocal8Bit()
-                                 .toStdString());
+            throw HException(
+                (QStringLiteral("Cannot open ") + path + QStringLiteral(" for reading")).toLocal8Bit().toStdString());
         m_pending.append(source(path, bytes, 0));
     }
 }

@@ -6,20 +6,20 @@
 #include <cstdint>
 
 struct ProbeDeviceInfo {
-    uint32_t sizeOfRecord;           // set by the caller before each call
+    uint32_t sizeOfRecord; // set by the caller before each call
     uint8_t libraryPrivate0[4];
-    const char* deviceName;          // canonical name, NUL-terminated
+    const char* deviceName; // canonical name, NUL-terminated
     uint8_t libraryPrivate1[12];
-    uint8_t endianMode;              // 1 = big-endian, anything else little-endian
+    uint8_t endianMode; // 1 = big-endian, anything else little-endian
     uint8_t libraryPrivate2[11];
-    const char* vendorName;          // NUL-terminated
-    uint32_t flashStart;             // first flash region
-    uint32_t flashSize;              // 0 when there is none
+    const char* vendorName; // NUL-terminated
+    uint32_t flashStart;    // first flash region
+    uint32_t flashSize;     // 0 when there is none
     uint8_t libraryPrivate3[248];
-    uint32_t ramStart;               // first RAM region
-    uint32_t ramSize;                // 0 when there is none
+    uint32_t ramStart; // first RAM region
+    uint32_t ramSize;  // 0 when there is none
     uint8_t libraryPrivate4[248];
-    uint32_t coreId;                 // numeric core code
+    uint32_t coreId; // numeric core code
     uint8_t libraryPrivate5[804];
 };
 

@@ -14,7 +14,7 @@ enum class CoreFamily { CortexM, Arm, RiscV, Other };
 
 struct CoreRow {
     uint32_t code;
-    const char* core;  // null: listed, but without a core name
+    const char* core; // null: listed, but without a core name
     const char* architecture;
     const char* fpu;
     CoreFamily family;
@@ -167,7 +167,7 @@ std::string shortenedStm32Name(const std::string& name)
     return name;
 }
 
-}  // namespace
+} // namespace
 
 const char* probeLibraryPath()
 {

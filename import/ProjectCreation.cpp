@@ -121,7 +121,7 @@ bool chooseTemplate(const QStringList& candidates, ProjectElement* solution, con
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void resetImportState()
 {
@@ -158,8 +158,7 @@ bool importProject(QString& deviceName, ProjectElement* solution, ProjectElement
             resolved = findProbeDevice(other, found);
             if (!resolved) {
                 g_projectSystem->closeSolution();
-                throw HException(("Device " + deviceName + " is not supported by ").toStdString() +
-                                 probeLibraryPath());
+                throw HException(("Device " + deviceName + " is not supported by ").toStdString() + probeLibraryPath());
             }
         }
         deviceName = found.canonicalName;

@@ -107,7 +107,7 @@ void importSourceFolders(ProjectSystem* system, ProjectElement* project, const Q
     }
 }
 
-}  // namespace
+} // namespace
 
 QString resolveLinkLocation(const QList<DuvurovVariable>& variables, const QDomElement& link)
 {

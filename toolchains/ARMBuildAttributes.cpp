@@ -81,8 +81,8 @@ bool findARMAttributesSection(const QByteArray& image, ARMAttributesSection& sec
     const ImageReader reader(image, bigEndian);
 
     quint64 machine = 0, shoff = 0, shentsize = 0, shnum = 0;
-    if (!reader.read(kHeaderMachine, 2, machine) || !reader.read(kHeaderShoff, 4, shoff)
-        || !reader.read(kHeaderShentsize, 2, shentsize) || !reader.read(kHeaderShnum, 2, shnum))
+    if (!reader.read(kHeaderMachine, 2, machine) || !reader.read(kHeaderShoff, 4, shoff) ||
+        !reader.read(kHeaderShentsize, 2, shentsize) || !reader.read(kHeaderShnum, 2, shnum))
         return fail(error, "Truncated ELF header");
     if (machine != kEMachineARM)
         return fail(error, "Not an ARM ELF file");

@@ -51,8 +51,7 @@ const FpuLibraryPart kFpuLibraryParts[] = {
 // Indexed by architecture code; v6T2 and 0 have no part, v7A and v7R depend
 // on the divide instructions.
 const char* const kArchitectureLibraryParts[] = {
-    "",    "v4t",  "v5te", "v6",  "",    "v6m",   "v7m",   "v7em",
-    "v7r", "v7a",  "v8a",  "v8a", "v8mbl", "v8mml",
+    "", "v4t", "v5te", "v6", "", "v6m", "v7m", "v7em", "v7r", "v7a", "v8a", "v8a", "v8mbl", "v8mml",
 };
 
 // The device option is defined by the target interfaces; without one the
@@ -74,8 +73,7 @@ void ARMProjectSystem::addTargetMacros(ProjectElement* element, const QString& c
     if (!element)
         return;
 
-    const bool executable =
-        inheritedPropertyValue(element, project_type, configuration) == QLatin1String("Executable");
+    const bool executable = inheritedPropertyValue(element, project_type, configuration) == QLatin1String("Executable");
     const QString instructionSet =
         value(element, executable ? arm_library_instruction_set : arm_instruction_set, configuration);
 
@@ -110,9 +108,8 @@ void ARMProjectSystem::addTargetMacros(ProjectElement* element, const QString& c
     switch (libraryArchitecture) {
     case v4T: {
         const QString interwork = value(element, arm_interwork, configuration);
-        extension += interwork == QLatin1String("Yes") || interwork == QLatin1String("Default")
-                         ? QLatin1String("v4t")
-                         : QLatin1String("v4");
+        extension += interwork == QLatin1String("Yes") || interwork == QLatin1String("Default") ? QLatin1String("v4t")
+                                                                                                : QLatin1String("v4");
         break;
     }
     case v7R:
@@ -146,8 +143,8 @@ void ARMProjectSystem::addTargetMacros(ProjectElement* element, const QString& c
         macros.insert(FPABI->macroName, QStringLiteral("soft"));
     }
 
-    extension += isMProfileArchitecture(libraryArchitecture) || !armInstructions ? QLatin1String("_t")
-                                                                                 : QLatin1String("_a");
+    extension +=
+        isMProfileArchitecture(libraryArchitecture) || !armInstructions ? QLatin1String("_t") : QLatin1String("_a");
     extension += value(element, arm_endian, configuration) == QLatin1String("Little") ? QLatin1String("_le")
                                                                                       : QLatin1String("_be");
     extension += QLatin1String("_eabi");
@@ -159,8 +156,8 @@ void ARMProjectSystem::addTargetMacros(ProjectElement* element, const QString& c
         extension += QLatin1String("_ienum");
     macros.insert(LibExt->macroName, extension);
 
-    macros.insert(DeviceName->macroName, expandMacroReferences(systemMacroTable, macros,
-                                                               deviceName(*this, element, configuration), false,
-                                                               false));
+    macros.insert(
+        DeviceName->macroName,
+        expandMacroReferences(systemMacroTable, macros, deviceName(*this, element, configuration), false, false));
     macros.insert(GCCPrefix->macroName, value(element, gcc_prefix, configuration));
 }

@@ -80,8 +80,8 @@ bool usesFpu(const QString& floatAbi)
 
 } // namespace
 
-void ARMProjectSystem::clangTargetOptions(ProjectElement* element, const QString& configuration,
-                                          QStringList& arguments, bool floatAbiArguments)
+void ARMProjectSystem::clangTargetOptions(ProjectElement* element, const QString& configuration, QStringList& arguments,
+                                          bool floatAbiArguments)
 {
     const ARMArchitecture architecture = architectureOf(element, configuration);
     const ARMCoreType coreType = coreTypeOf(element, configuration);
@@ -165,8 +165,7 @@ void ARMProjectSystem::architectureOptions(bool gccStyle, ProjectElement* elemen
         clangTargetOptions(element, configuration, arguments, true);
 }
 
-void ARMProjectSystem::predefinedMacros(ProjectElement* element, const QString& configuration,
-                                        QStringList& arguments)
+void ARMProjectSystem::predefinedMacros(ProjectElement* element, const QString& configuration, QStringList& arguments)
 {
     const ARMArchitecture architecture = architectureOf(element, configuration);
     if (const char* macro = kArchitectureMacros[architecture])

@@ -54,8 +54,7 @@ QString ARMProjectSystem::libraryDirectory(const QByteArray& libraryName)
     return text;
 }
 
-void ARMProjectSystem::asmOptionClasses(ProjectElement* element, const QString& configuration,
-                                        PropertyClassList& list)
+void ARMProjectSystem::asmOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list)
 {
     DravonGCCProjectSystem::asmOptionClasses(element, configuration, list);
     switch (architectureOf(element, configuration)) {
@@ -116,13 +115,13 @@ void ARMProjectSystem::linkerOptionClasses(ProjectElement* element, const QStrin
     DravonGCCProjectSystem::linkerOptionClasses(element, configuration, list);
     removeAll(list, {double_is_float});
     if (usesExternalGcc(element, configuration)) {
-        removeAll(list, {link_include_standard_libraries, link_standard_libraries_directory,
-                         link_use_multi_threaded_libraries, default_code_section, default_data_section,
-                         default_zeroed_section, default_const_section, default_vector_section, default_isr_section,
-                         linker_section_placement_file, linker_section_placement_macros, linker_printf_fmt_level,
-                         linker_printf_width_precision_supported, linker_printf_fp_enabled,
-                         linker_printf_wchar_enabled, linker_scanf_fmt_level,
-                         linker_scanf_character_group_matching_enabled, linker_scanf_fp_enabled});
+        removeAll(list,
+                  {link_include_standard_libraries, link_standard_libraries_directory,
+                   link_use_multi_threaded_libraries, default_code_section, default_data_section,
+                   default_zeroed_section, default_const_section, default_vector_section, default_isr_section,
+                   linker_section_placement_file, linker_section_placement_macros, linker_printf_fmt_level,
+                   linker_printf_width_precision_supported, linker_printf_fp_enabled, linker_printf_wchar_enabled,
+                   linker_scanf_fmt_level, linker_scanf_character_group_matching_enabled, linker_scanf_fp_enabled});
         return;
     }
     removeAll(list, {link_use_multi_threaded_libraries});

@@ -94,18 +94,35 @@ struct SwitchRow {
 };
 
 const SwitchRow kFeatureSwitches[] = {
-    {&ARMProjectSystem::arm_cm0_has_small_multiplier, "arm_cm0_has_small_multiplier",
-     "CM0/CM0+/CM1 Has Small Multiplier", {kC, kCpp}, "The CM0/CM0+/CM1 core has the small multiplier."},
-    {&ARMProjectSystem::arm_v7_has_divide_instructions, "arm_v7_has_divide_instructions",
-     "v7A/v7R Has Integer Divide Instructions", {kC, kCpp, kAsm},
+    {&ARMProjectSystem::arm_cm0_has_small_multiplier,
+     "arm_cm0_has_small_multiplier",
+     "CM0/CM0+/CM1 Has Small Multiplier",
+     {kC, kCpp},
+     "The CM0/CM0+/CM1 core has the small multiplier."},
+    {&ARMProjectSystem::arm_v7_has_divide_instructions,
+     "arm_v7_has_divide_instructions",
+     "v7A/v7R Has Integer Divide Instructions",
+     {kC, kCpp, kAsm},
      "The v7A/v7R architecture has integer divide instructions in both ARM and Thumb instruction sets."},
-    {&ARMProjectSystem::arm_v8M_has_cmse, "arm_v8M_has_cmse", "v8M Has CMSE Instructions", {kC, kCpp, kAsm},
+    {&ARMProjectSystem::arm_v8M_has_cmse,
+     "arm_v8M_has_cmse",
+     "v8M Has CMSE Instructions",
+     {kC, kCpp, kAsm},
      "The v8M architecture has CMSE instructions."},
-    {&ARMProjectSystem::arm_v8M_has_dsp, "arm_v8M_has_dsp", "v8M Has DSP Instructions", {kC, kCpp, kAsm},
+    {&ARMProjectSystem::arm_v8M_has_dsp,
+     "arm_v8M_has_dsp",
+     "v8M Has DSP Instructions",
+     {kC, kCpp, kAsm},
      "The v8M architecture has DSP instructions."},
-    {&ARMProjectSystem::arm_v8A_has_crc, "arm_v8A_has_crc", "v8A Has CRC Instructions", {kC, kCpp, kAsm},
+    {&ARMProjectSystem::arm_v8A_has_crc,
+     "arm_v8A_has_crc",
+     "v8A Has CRC Instructions",
+     {kC, kCpp, kAsm},
      "The v8A architecture has CRC instructions."},
-    {&ARMProjectSystem::arm_v8A_has_crypto, "arm_v8A_has_crypto", "v8A Has Crypto Instructions", {kC, kCpp, kAsm},
+    {&ARMProjectSystem::arm_v8A_has_crypto,
+     "arm_v8A_has_crypto",
+     "v8A Has Crypto Instructions",
+     {kC, kCpp, kAsm},
      "The v8A architecture has crypto instructions."},
 };
 
@@ -151,8 +168,8 @@ const DebuggerRow kSectionRows[] = {
 const DebuggerRow kTerminalRows[] = {
     {&ARMProjectSystem::debug_enable_VQX, "debug_enable_VQX", "VQX Enable", PropertyClass::Boolean, "Yes", false,
      "If enabled the debugger will service VQX input/output in the debug terminal."},
-    {&ARMProjectSystem::debug_VQXCB, "debug_VQXCB", "VQX Control Block Address", PropertyClass::String,
-     "_ZARQIN_VQX", false, "The symbol or 0x prefixed address of the VQX control block."},
+    {&ARMProjectSystem::debug_VQXCB, "debug_VQXCB", "VQX Control Block Address", PropertyClass::String, "_ZARQIN_VQX",
+     false, "The symbol or 0x prefixed address of the VQX control block."},
 };
 
 const DebuggerRow kLoaderOffsetRows[] = {
@@ -178,27 +195,63 @@ struct SizeRow {
 const char kMemoryAreaGroup[] = "Runtime Memory Area Options";
 
 const SizeRow kModeStackRows[] = {
-    {&ARMProjectSystem::arm_linker_stack_size, "arm_linker_stack_size", "Stack Size (User/System Mode)", 1024,
-     {kLink}, "The size of the User/System mode stack in bytes."},
-    {&ARMProjectSystem::arm_linker_irq_stack_size, "arm_linker_irq_stack_size", "Stack Size (IRQ Mode)", 256, {kLink},
+    {&ARMProjectSystem::arm_linker_stack_size,
+     "arm_linker_stack_size",
+     "Stack Size (User/System Mode)",
+     1024,
+     {kLink},
+     "The size of the User/System mode stack in bytes."},
+    {&ARMProjectSystem::arm_linker_irq_stack_size,
+     "arm_linker_irq_stack_size",
+     "Stack Size (IRQ Mode)",
+     256,
+     {kLink},
      "The size of the IRQ mode stack in bytes."},
-    {&ARMProjectSystem::arm_linker_fiq_stack_size, "arm_linker_fiq_stack_size", "Stack Size (FIQ Mode)", 256, {kLink},
+    {&ARMProjectSystem::arm_linker_fiq_stack_size,
+     "arm_linker_fiq_stack_size",
+     "Stack Size (FIQ Mode)",
+     256,
+     {kLink},
      "The size of the FIQ mode stack in bytes."},
-    {&ARMProjectSystem::arm_linker_svc_stack_size, "arm_linker_svc_stack_size", "Stack Size (Supervisor Mode)", 0,
-     {kLink}, "The size of the Supervisor mode stack in bytes."},
-    {&ARMProjectSystem::arm_linker_abt_stack_size, "arm_linker_abt_stack_size", "Stack Size (Abort Mode)", 0, {kLink},
+    {&ARMProjectSystem::arm_linker_svc_stack_size,
+     "arm_linker_svc_stack_size",
+     "Stack Size (Supervisor Mode)",
+     0,
+     {kLink},
+     "The size of the Supervisor mode stack in bytes."},
+    {&ARMProjectSystem::arm_linker_abt_stack_size,
+     "arm_linker_abt_stack_size",
+     "Stack Size (Abort Mode)",
+     0,
+     {kLink},
      "The size of the Abort mode stack in bytes."},
-    {&ARMProjectSystem::arm_linker_und_stack_size, "arm_linker_und_stack_size", "Stack Size (Undefined Mode)", 0,
-     {kLink}, "The size of the Undefined mode stack in bytes."},
-    {&ARMProjectSystem::arm_linker_heap_size, "arm_linker_heap_size", "Heap Size", 1024, {kLink, kC, kCpp, kAsm},
+    {&ARMProjectSystem::arm_linker_und_stack_size,
+     "arm_linker_und_stack_size",
+     "Stack Size (Undefined Mode)",
+     0,
+     {kLink},
+     "The size of the Undefined mode stack in bytes."},
+    {&ARMProjectSystem::arm_linker_heap_size,
+     "arm_linker_heap_size",
+     "Heap Size",
+     1024,
+     {kLink, kC, kCpp, kAsm},
      "The size of the heap in bytes. The preprocessor define __HEAP_SIZE__ is set to this value."},
 };
 
 const SizeRow kCortexMStackRows[] = {
-    {&ARMProjectSystem::arm_linker_main_stack_size, "arm_linker_stack_size", "Main Stack Size", 1024, {kLink},
+    {&ARMProjectSystem::arm_linker_main_stack_size,
+     "arm_linker_stack_size",
+     "Main Stack Size",
+     1024,
+     {kLink},
      "The size of the main stack in bytes."},
-    {&ARMProjectSystem::arm_linker_process_stack_size, "arm_linker_process_stack_size", "Process Stack Size", 0,
-     {kLink}, "The size of the process stack in bytes."},
+    {&ARMProjectSystem::arm_linker_process_stack_size,
+     "arm_linker_process_stack_size",
+     "Process Stack Size",
+     0,
+     {kLink},
+     "The size of the process stack in bytes."},
 };
 
 struct MacroRow {
@@ -238,22 +291,22 @@ ARMProjectSystem::ARMProjectSystem(const QString& projectTemplatesFile, const QS
 {
     defineCodeGenerationOptions();
     defineDebuggerOptions();
-    arm_long_calls = own(new PropertyClass(QStringLiteral("arm_long_calls"), PropertyClass::Boolean,
-                                           QString::fromUtf8(kCodePage), QString::fromUtf8(kCodeGroup),
-                                           QStringLiteral("Long Calls"),
-                                           QStringLiteral("Specifies whether function calls are made using absolute "
-                                                          "addresses."),
-                                           QStringLiteral("No"), 0),
-                         true, {kC, kCpp});
-    arm_interwork = own(
-        new PropertyClass(QStringLiteral("arm_interwork"), PropertyClass::Enumeration, texts({"Yes", "No", "Default"}),
-                          QString::fromUtf8(kCodePage), QString::fromUtf8(kCodeGroup),
-                          QStringLiteral("ARM/Thumb Interworking"),
-                          QStringLiteral("Specifies whether ARM/Thumb interworking code should be generated. Setting "
-                                         "this property to <b>No</b> may result in smaller code sizes when compiling "
-                                         "for architecture <b>v4T</b>."),
-                          QStringLiteral("Default"), 0),
-        !cortexMOnly, {kC, kCpp, kAsm});
+    arm_long_calls =
+        own(new PropertyClass(QStringLiteral("arm_long_calls"), PropertyClass::Boolean, QString::fromUtf8(kCodePage),
+                              QString::fromUtf8(kCodeGroup), QStringLiteral("Long Calls"),
+                              QStringLiteral("Specifies whether function calls are made using absolute "
+                                             "addresses."),
+                              QStringLiteral("No"), 0),
+            true, {kC, kCpp});
+    arm_interwork =
+        own(new PropertyClass(
+                QStringLiteral("arm_interwork"), PropertyClass::Enumeration, texts({"Yes", "No", "Default"}),
+                QString::fromUtf8(kCodePage), QString::fromUtf8(kCodeGroup), QStringLiteral("ARM/Thumb Interworking"),
+                QStringLiteral("Specifies whether ARM/Thumb interworking code should be generated. Setting "
+                               "this property to <b>No</b> may result in smaller code sizes when compiling "
+                               "for architecture <b>v4T</b>."),
+                QStringLiteral("Default"), 0),
+            !cortexMOnly, {kC, kCpp, kAsm});
     defineLinkerOptions();
     defineTargetMacros();
     adjustLowerLayerOptions();
@@ -281,21 +334,21 @@ void ARMProjectSystem::defineCodeGenerationOptions()
                                  QString::fromUtf8(defaultValue), 0);
     };
 
-    arm_instruction_set = own(enumeration("arm_instruction_set", texts({"ARM", "Thumb"}), "Instruction Set",
-                                          "Specifies the instruction set to generate code for.",
-                                          cortexMOnly ? "Thumb" : "ARM"),
-                              true, {kC, kCpp, kAsm});
-    arm_architecture = own(
-        cortexMOnly ? enumeration("arm_architecture", texts({"v6M", "v7M", "v7EM", "v8M_Baseline", "v8M_Mainline"}),
-                                  "ARM Architecture", kArchitectureDescriptionCortexM, "v7M")
-                    : enumeration("arm_architecture",
-                                  texts({"v4T", "v5TE", "v6", "v6M", "v7M", "v7EM", "v7R", "v7A", "v8A", "v8R",
-                                         "v8M_Baseline", "v8M_Mainline", "None"}),
-                                  "ARM Architecture", kArchitectureDescriptionFull, "v4T"),
-        true, {kC, kCpp, kAsm});
+    arm_instruction_set =
+        own(enumeration("arm_instruction_set", texts({"ARM", "Thumb"}), "Instruction Set",
+                        "Specifies the instruction set to generate code for.", cortexMOnly ? "Thumb" : "ARM"),
+            true, {kC, kCpp, kAsm});
+    arm_architecture =
+        own(cortexMOnly ? enumeration("arm_architecture", texts({"v6M", "v7M", "v7EM", "v8M_Baseline", "v8M_Mainline"}),
+                                      "ARM Architecture", kArchitectureDescriptionCortexM, "v7M")
+                        : enumeration("arm_architecture",
+                                      texts({"v4T", "v5TE", "v6", "v6M", "v7M", "v7EM", "v7R", "v7A", "v8A", "v8R",
+                                             "v8M_Baseline", "v8M_Mainline", "None"}),
+                                      "ARM Architecture", kArchitectureDescriptionFull, "v4T"),
+            true, {kC, kCpp, kAsm});
 
-    const QStringList cortexMCores = texts({"Cortex-M0", "Cortex-M0+", "Cortex-M1", "Cortex-M23", "Cortex-M3",
-                                            "Cortex-M33", "Cortex-M4", "Cortex-M7"});
+    const QStringList cortexMCores = texts(
+        {"Cortex-M0", "Cortex-M0+", "Cortex-M1", "Cortex-M23", "Cortex-M3", "Cortex-M33", "Cortex-M4", "Cortex-M7"});
     QStringList coreChoices;
     if (!cortexMOnly) {
         coreChoices = texts({"ARM7TDMI", "ARM7TDMI-S", "ARM720T", "ARM920T", "ARM946E-S", "ARM966E-S", "ARM968E-S",
@@ -303,10 +356,10 @@ void ARMProjectSystem::defineCodeGenerationOptions()
     }
     coreChoices += cortexMCores;
     if (!cortexMOnly) {
-        coreChoices += texts({"Cortex-R4", "Cortex-R4F", "Cortex-R5", "Cortex-R7", "Cortex-R8", "Cortex-R52",
-                              "Cortex-A5", "Cortex-A7", "Cortex-A8", "Cortex-A9", "Cortex-A15", "Cortex-A17",
-                              "Cortex-A32", "Cortex-A35", "Cortex-A53", "Cortex-A57", "Cortex-A72", "Cortex-A73",
-                              "Cortex-A75", "XScale"});
+        coreChoices +=
+            texts({"Cortex-R4",  "Cortex-R4F", "Cortex-R5",  "Cortex-R7",  "Cortex-R8",  "Cortex-R52", "Cortex-A5",
+                   "Cortex-A7",  "Cortex-A8",  "Cortex-A9",  "Cortex-A15", "Cortex-A17", "Cortex-A32", "Cortex-A35",
+                   "Cortex-A53", "Cortex-A57", "Cortex-A72", "Cortex-A73", "Cortex-A75", "XScale"});
     }
     coreChoices.append(QStringLiteral("None"));
     arm_core_type = own(new ARMCoreTypePropertyClass(
@@ -318,20 +371,20 @@ void ARMProjectSystem::defineCodeGenerationOptions()
     // Choosing a core through its property value sets the architecture too.
     arm_core_type->setLinkedProperty(arm_architecture);
 
-    arm_fpu_type = own(
-        cortexMOnly ? enumeration("arm_fpu_type", texts({"FPv4-SP-D16", "FPv5-SP-D16", "FPv5-D16", "None"}),
-                                  "ARM FPU Type", kFpuDescriptionCortexM, "None")
-                    : enumeration("arm_fpu_type",
-                                  texts({"VFP", "VFP9", "VFPv3-D32", "VFPv3-D16", "VFPv4-D32", "VFPv4-D16",
-                                         "FPv4-SP-D16", "FPv5-SP-D16", "FPv5-D16", "FP-ARMv8", "None"}),
-                                  "ARM FPU Type", kFpuDescriptionFull, "None"),
-        true, {kC, kCpp, kAsm});
-    arm_advanced_SIMD_type = own(enumeration("arm_advanced_SIMD_type", texts({"NEON", "None"}),
-                                             "ARM Advanced SIMD Type",
-                                             "Specifies the Advanced SIMD type to generate code for. The options "
-                                             "are:<ul><li>NEON - Cortex-A based processors</li></ul>",
-                                             "None"),
-                                 !cortexMOnly, {kC, kCpp, kAsm});
+    arm_fpu_type =
+        own(cortexMOnly ? enumeration("arm_fpu_type", texts({"FPv4-SP-D16", "FPv5-SP-D16", "FPv5-D16", "None"}),
+                                      "ARM FPU Type", kFpuDescriptionCortexM, "None")
+                        : enumeration("arm_fpu_type",
+                                      texts({"VFP", "VFP9", "VFPv3-D32", "VFPv3-D16", "VFPv4-D32", "VFPv4-D16",
+                                             "FPv4-SP-D16", "FPv5-SP-D16", "FPv5-D16", "FP-ARMv8", "None"}),
+                                      "ARM FPU Type", kFpuDescriptionFull, "None"),
+            true, {kC, kCpp, kAsm});
+    arm_advanced_SIMD_type =
+        own(enumeration("arm_advanced_SIMD_type", texts({"NEON", "None"}), "ARM Advanced SIMD Type",
+                        "Specifies the Advanced SIMD type to generate code for. The options "
+                        "are:<ul><li>NEON - Cortex-A based processors</li></ul>",
+                        "None"),
+            !cortexMOnly, {kC, kCpp, kAsm});
     arm_advanced_SIMD_auto_vectorize =
         own(new PropertyClass(QStringLiteral("arm_advanced_SIMD_auto_vectorize"), page, group,
                               QStringLiteral("ARM Advanced SIMD Auto Vectorize"),
@@ -353,9 +406,8 @@ void ARMProjectSystem::defineCodeGenerationOptions()
                                  "Little"),
                      true, {kC, kCpp, kAsm});
     for (const SwitchRow& row : kFeatureSwitches) {
-        this->*row.member = own(new PropertyClass(QString::fromUtf8(row.key), page, group,
-                                                  QString::fromUtf8(row.title), QString::fromUtf8(row.description),
-                                                  false, 0),
+        this->*row.member = own(new PropertyClass(QString::fromUtf8(row.key), page, group, QString::fromUtf8(row.title),
+                                                  QString::fromUtf8(row.description), false, 0),
                                 true, row.stages);
     }
     arm_unaligned_access =
@@ -403,11 +455,10 @@ void ARMProjectSystem::defineDebuggerOptions()
             true, {});
     defineRows(kHandlerRows, std::size(kHandlerRows));
     debug_register_definition_file_type =
-        own(new PropertyClass(QStringLiteral("debug_register_definition_file_type"), PropertyClass::Enumeration,
-                              texts({"Default", "Memory Map", "SVD"}), page, group,
-                              QStringLiteral("Register Definition File Type"),
-                              QStringLiteral("The type of the file containing register definitions."),
-                              QStringLiteral("Default"), 0),
+        own(new PropertyClass(
+                QStringLiteral("debug_register_definition_file_type"), PropertyClass::Enumeration,
+                texts({"Default", "Memory Map", "SVD"}), page, group, QStringLiteral("Register Definition File Type"),
+                QStringLiteral("The type of the file containing register definitions."), QStringLiteral("Default"), 0),
             false, {});
     defineRows(kSectionRows, std::size(kSectionRows));
     debug_load_sections =
@@ -454,10 +505,10 @@ void ARMProjectSystem::defineLinkerOptions()
     auto defineSizes = [&](const SizeRow* rows, size_t count) {
         for (size_t i = 0; i < count; ++i) {
             const SizeRow& row = rows[i];
-            PropertyClass* definition = new PropertyClass(
-                QString::fromUtf8(row.key), PropertyClass::IntegerRange, 0, 0x7FFFFFFF, page,
-                QString::fromUtf8(kMemoryAreaGroup), QString::fromUtf8(row.title), QString::fromUtf8(row.description),
-                row.defaultSize, 0);
+            PropertyClass* definition =
+                new PropertyClass(QString::fromUtf8(row.key), PropertyClass::IntegerRange, 0, 0x7FFFFFFF, page,
+                                  QString::fromUtf8(kMemoryAreaGroup), QString::fromUtf8(row.title),
+                                  QString::fromUtf8(row.description), row.defaultSize, 0);
             definition->setSuffix(QStringLiteral("bytes"));
             this->*row.member = own(definition, true, row.stages);
         }

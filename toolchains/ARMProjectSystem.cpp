@@ -8,8 +8,7 @@
 
 #include <QList>
 
-QString ARMProjectSystem::value(ProjectElement* element, const PropertyClass* definition,
-                                const QString& configuration)
+QString ARMProjectSystem::value(ProjectElement* element, const PropertyClass* definition, const QString& configuration)
 {
     return inheritedPropertyValue(element, definition, configuration);
 }

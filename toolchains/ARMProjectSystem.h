@@ -140,12 +140,9 @@ public:
     // StandardProjectSystem operations.
     void cOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list) override;
     void asmOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list) override;
-    void linkerOptionClasses(ProjectElement* element, const QString& configuration,
-                             PropertyClassList& list) override;
-    void debugOptionClasses(ProjectElement* element, const QString& configuration,
-                            PropertyClassList& list) override;
-    void targetOptionClasses(ProjectElement* element, const QString& configuration,
-                             PropertyClassList& list) override;
+    void linkerOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list) override;
+    void debugOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list) override;
+    void targetOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list) override;
     MemoryMap* loadRegisterDescription(ProjectElement* element, const QString& configuration) override;
     bool buildCompilerCommandLine(ProjectElement* element, const QString& configuration, BuildKind kind,
                                   const QString& outputFile, const QString& absoluteOutputFile,

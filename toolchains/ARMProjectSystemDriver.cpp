@@ -38,9 +38,9 @@ void ARMProjectSystem::compilerOptions(ProjectElement* element, const QString& c
 
     if (kind != BuildKind::Link) {
         const std::pair<PropertyClass*, const char*> switches[] = {
-            {arm_long_calls, "-longcalls"},        {arm_cm0_has_small_multiplier, "-hassmallmultiplier"},
-            {arm_v8M_has_cmse, "-hascmse"},        {arm_v8M_has_dsp, "-hasdsp"},
-            {arm_v8A_has_crc, "-hascrc"},          {arm_v8A_has_crypto, "-hascrypto"},
+            {arm_long_calls, "-longcalls"}, {arm_cm0_has_small_multiplier, "-hassmallmultiplier"},
+            {arm_v8M_has_cmse, "-hascmse"}, {arm_v8M_has_dsp, "-hasdsp"},
+            {arm_v8A_has_crc, "-hascrc"},   {arm_v8A_has_crypto, "-hascrypto"},
         };
         for (const auto& entry : switches) {
             if (isYes(element, entry.first, configuration))
@@ -58,12 +58,10 @@ void ARMProjectSystem::compilerOptions(ProjectElement* element, const QString& c
         sizes = {{"-d__STACKSIZE__=", arm_linker_main_stack_size},
                  {"-d__STACKSIZE_PROCESS__=", arm_linker_process_stack_size}};
     } else {
-        sizes = {{"-d__STACKSIZE__=", arm_linker_stack_size},
-                 {"-d__STACKSIZE_IRQ__=", arm_linker_irq_stack_size},
-                 {"-d__STACKSIZE_FIQ__=", arm_linker_fiq_stack_size},
-                 {"-d__STACKSIZE_SVC__=", arm_linker_svc_stack_size},
-                 {"-d__STACKSIZE_ABT__=", arm_linker_abt_stack_size},
-                 {"-d__STACKSIZE_UND__=", arm_linker_und_stack_size}};
+        sizes = {
+            {"-d__STACKSIZE__=", arm_linker_stack_size},         {"-d__STACKSIZE_IRQ__=", arm_linker_irq_stack_size},
+            {"-d__STACKSIZE_FIQ__=", arm_linker_fiq_stack_size}, {"-d__STACKSIZE_SVC__=", arm_linker_svc_stack_size},
+            {"-d__STACKSIZE_ABT__=", arm_linker_abt_stack_size}, {"-d__STACKSIZE_UND__=", arm_linker_und_stack_size}};
     }
     sizes.append({"-d__HEAPSIZE__=", arm_linker_heap_size});
     for (const auto& entry : sizes)

@@ -10,9 +10,9 @@ namespace {
 
 // Indexed by architecture code; v7R and v7A depend on the divide instructions.
 const char* const kGccArchitectures[] = {
-    nullptr,           "-march=armv4t",  "-march=armv5te",      "-march=armv6",        "-march=armv6t2",
-    "-march=armv6-m",  "-march=armv7-m", "-march=armv7e-m",     "-march=armv7-r",      "-march=armv7-a",
-    "-march=armv8-a",  "-march=armv8-r", "-march=armv8-m.base", "-march=armv8-m.main",
+    nullptr,          "-march=armv4t",  "-march=armv5te",      "-march=armv6",        "-march=armv6t2",
+    "-march=armv6-m", "-march=armv7-m", "-march=armv7e-m",     "-march=armv7-r",      "-march=armv7-a",
+    "-march=armv8-a", "-march=armv8-r", "-march=armv8-m.base", "-march=armv8-m.main",
 };
 static_assert(std::size(kGccArchitectures) == kLastARMArchitecture + 1, "one entry per architecture");
 
@@ -62,8 +62,7 @@ void ARMProjectSystem::gccCpuOptions(ProjectElement* element, const QString& con
     } else {
         const ARMArchitecture architecture = architectureFromName(value(element, arm_architecture, configuration));
         const bool divide = isYes(element, arm_v7_has_divide_instructions, configuration);
-        if (architecture == v7R && divide &&
-            value(element, arm_instruction_set, configuration) == QLatin1String("ARM"))
+        if (architecture == v7R && divide && value(element, arm_instruction_set, configuration) == QLatin1String("ARM"))
             arguments.append(QStringLiteral("-mcpu=cortex-r5"));
         else if (architecture == v7A && divide)
             arguments.append(QStringLiteral("-march=armv7ve"));

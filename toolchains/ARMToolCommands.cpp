@@ -20,17 +20,16 @@ void reportError(Builder* builder, const QString& text)
 
 } // namespace
 
-bool ARMProjectSystem::buildCompilerCommandLine(ProjectElement* element, const QString& configuration,
-                                                BuildKind kind, const QString& outputFile,
-                                                const QString& absoluteOutputFile, const QStringList& inputFiles,
-                                                Builder* builder, int flags, int extra, bool removeOutputs,
-                                                bool dependencyFiles)
+bool ARMProjectSystem::buildCompilerCommandLine(ProjectElement* element, const QString& configuration, BuildKind kind,
+                                                const QString& outputFile, const QString& absoluteOutputFile,
+                                                const QStringList& inputFiles, Builder* builder, int flags, int extra,
+                                                bool removeOutputs, bool dependencyFiles)
 {
     // The GCC layer calls checkTargetOptions, which makes the architecture test.
     if (usesExternalGcc(element, configuration))
-        return GCCProjectSystem::buildCompilerCommandLine(element, configuration, kind, outputFile,
-                                                          absoluteOutputFile, inputFiles, builder, flags, extra,
-                                                          removeOutputs, dependencyFiles);
+        return GCCProjectSystem::buildCompilerCommandLine(element, configuration, kind, outputFile, absoluteOutputFile,
+                                                          inputFiles, builder, flags, extra, removeOutputs,
+                                                          dependencyFiles);
     if (cortexMOnly && !isMProfileArchitecture(architectureOf(element, configuration))) {
         reportError(builder, QLatin1String(kOnlyCortexM));
         buildFailed = true;
@@ -38,8 +37,8 @@ bool ARMProjectSystem::buildCompilerCommandLine(ProjectElement* element, const Q
     }
     if (usesCompilerDriver(element, configuration))
         return StandardProjectSystem::buildCompilerCommandLine(element, configuration, kind, outputFile,
-                                                               absoluteOutputFile, inputFiles, builder, flags,
-                                                               extra, removeOutputs, dependencyFiles);
+                                                               absoluteOutputFile, inputFiles, builder, flags, extra,
+                                                               removeOutputs, dependencyFiles);
     return DravonGCCProjectSystem::buildCompilerCommandLine(element, configuration, kind, outputFile,
                                                             absoluteOutputFile, inputFiles, builder, flags, extra,
                                                             removeOutputs, dependencyFiles);

@@ -21,8 +21,7 @@ bool ARMTranslationTableWalker::translate(unsigned accessSize, quint32 virtualAd
         result.span = 0xFFFFFFFF;
         return true;
     }
-    if ((control & 2) &&
-        ((accessSize == 4 && (virtualAddress & 3)) || (accessSize == 2 && (virtualAddress & 1)))) {
+    if ((control & 2) && ((accessSize == 4 && (virtualAddress & 3)) || (accessSize == 2 && (virtualAddress & 1)))) {
         recordFault(0, AlignmentFault, virtualAddress);
         return false;
     }
@@ -52,8 +51,8 @@ bool ARMTranslationTableWalker::translate(unsigned accessSize, quint32 virtualAd
     }
 }
 
-bool ARMTranslationTableWalker::translateSecondLevel(unsigned domain, quint32 descriptorAddress,
-                                                     quint32 virtualAddress, Translation& result)
+bool ARMTranslationTableWalker::translateSecondLevel(unsigned domain, quint32 descriptorAddress, quint32 virtualAddress,
+                                                     Translation& result)
 {
     quint32 descriptor = 0;
     if (!readDescriptor(descriptorAddress, descriptor)) {

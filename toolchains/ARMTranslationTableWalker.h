@@ -39,8 +39,7 @@ public:
     // accessSize 0, 1, 2 or 4; sizes 2 and 4 are checked for alignment when
     // the control register asks for it. A fault is recorded in CP15.
     bool translate(unsigned accessSize, quint32 virtualAddress, Translation& result);
-    bool translateSecondLevel(unsigned domain, quint32 descriptorAddress, quint32 virtualAddress,
-                              Translation& result);
+    bool translateSecondLevel(unsigned domain, quint32 descriptorAddress, quint32 virtualAddress, Translation& result);
     void recordFault(unsigned domain, unsigned status, quint32 virtualAddress);
 
     // The physical word operations at a translated address; 0 on a fault.
@@ -56,6 +55,5 @@ public:
 private:
     typedef bool (ARMTranslationTableWalker::*PhysicalBlock)(quint8, quint32, quint32, void*);
     bool readDescriptor(quint32 address, quint32& descriptor);
-    bool block(PhysicalBlock physical, unsigned unit, quint8 flag, quint32 virtualAddress, quint32 count,
-               void* buffer);
+    bool block(PhysicalBlock physical, unsigned unit, quint8 flag, quint32 virtualAddress, quint32 count, void* buffer);
 };

@@ -38,8 +38,8 @@ const CoreRow kFpuRows[] = {
     coreField("RMode", 22, 2, "Rounding Mode control field"),
 };
 
-#define MPU_MAIR_FIELDS                                                                                          \
-    coreField("Attr3", 24, 8, "Attribute 3"), coreField("Attr2", 16, 8, "Attribute 2"),                           \
+#define MPU_MAIR_FIELDS                                                                                                \
+    coreField("Attr3", 24, 8, "Attribute 3"), coreField("Attr2", 16, 8, "Attribute 2"),                                \
         coreField("Attr1", 8, 8, "Attribute 1"), coreField("Attr0", 0, 8, "Attribute 0")
 
 const CoreRow kMpuRows[] = {

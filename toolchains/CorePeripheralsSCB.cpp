@@ -16,20 +16,21 @@ constexpr unsigned kCoreActlrV7 = CoreM3 | CoreM4;
 
 const char* const kEmpty = "";
 const char* const kCtype = "Cache Type fields";
-const char* const kNsacr = "Defines the Non-secure access permissions for both the FP Extension and coprocessors CP0 to CP7";
+const char* const kNsacr =
+    "Defines the Non-secure access permissions for both the FP Extension and coprocessors CP0 to CP7";
 const char* const kErrorBank[] = {"User-defined", "Type of error", "RAM bank", "RAM location", "Locked", "Valid"};
 
-#define SCB_ERROR_BANK_FIELDS                                                                                    \
-    coreField(kErrorBank[0], 30, 2, kErrorBank[0]), coreField(kErrorBank[1], 17, 1, kErrorBank[1]),               \
-        coreField(kErrorBank[2], 16, 1, kErrorBank[2]), coreField(kErrorBank[3], 2, 14, kErrorBank[3]),           \
+#define SCB_ERROR_BANK_FIELDS                                                                                          \
+    coreField(kErrorBank[0], 30, 2, kErrorBank[0]), coreField(kErrorBank[1], 17, 1, kErrorBank[1]),                    \
+        coreField(kErrorBank[2], 16, 1, kErrorBank[2]), coreField(kErrorBank[3], 2, 14, kErrorBank[3]),                \
         coreField(kErrorBank[4], 1, 1, kErrorBank[4]), coreField(kErrorBank[5], 0, 1, kErrorBank[5])
 
-#define SCB_TCM_FIELDS                                                                                           \
-    coreField("SZ", 3, 4, "TCM Size"), coreField("RETEN", 2, 1, "Retry Phase Enable"),                            \
+#define SCB_TCM_FIELDS                                                                                                 \
+    coreField("SZ", 3, 4, "TCM Size"), coreField("RETEN", 2, 1, "Retry Phase Enable"),                                 \
         coreField("RMW", 1, 1, "RMW Enable"), coreField("EN", 0, 1, "TCM Enable")
 
-#define SCB_DFSR_FIELDS                                                                                          \
-    coreField("EXTERNAL", 4, 1, kEmpty), coreField("VCATCH", 3, 1, kEmpty), coreField("DWTTRAP", 2, 1, kEmpty),   \
+#define SCB_DFSR_FIELDS                                                                                                \
+    coreField("EXTERNAL", 4, 1, kEmpty), coreField("VCATCH", 3, 1, kEmpty), coreField("DWTTRAP", 2, 1, kEmpty),        \
         coreField("BKPT", 1, 1, kEmpty), coreField("HALTED", 0, 1, kEmpty)
 
 const CoreRow kScbRows[] = {
@@ -54,8 +55,7 @@ const CoreRow kScbRows[] = {
     coreField("DISCRITAXIRUR", 15, 1, "Disables critical AXI Read-Under-Read", CoreM7),
     coreField("DISBTACALLOC", 14, 1,
               "Indicates no new entries are allocated in BTAC, but existing entries can be updated", CoreM7),
-    coreField("DISBTACREAD", 13, 1, "Indicates BTAC is not used and only static branch prediction can occur",
-              CoreM7),
+    coreField("DISBTACREAD", 13, 1, "Indicates BTAC is not used and only static branch prediction can occur", CoreM7),
     coreField("DISITMATBFLUSH", 12, 1, "Disables ITM and DWT ATB flush", CoreM7),
     coreField("DISRAMODE", 11, 1, "Disables dynamic read allocate mode for Write-Back Write-Allocate memory regions",
               CoreM7),

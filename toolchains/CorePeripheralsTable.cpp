@@ -62,8 +62,8 @@ void addCoreGroup(SVDFile* document, const CoreGroup& group, unsigned kind, int 
     const int priorityWidth = priorityFieldWidth(priorityBits);
     const QString priorityWidthText = QString::number(priorityWidth);
 
-    const QString groupStart = group.fixedAddress ? fixedAddressText(group.address)
-                                                  : addressText(group.address, nonSecure);
+    const QString groupStart =
+        group.fixedAddress ? fixedAddressText(group.address) : addressText(group.address, nonSecure);
     MemoryMapElement* groupElement = document->addRegisterGroup(
         root, groupStart, QString(), QLatin1String(group.name) + suffix, QLatin1String(group.description));
 
@@ -76,12 +76,12 @@ void addCoreGroup(SVDFile* document, const CoreGroup& group, unsigned kind, int 
             registerCores = row.cores;
             if (!(row.cores & kind) || (nonSecure && (row.flags & (RowSecureOnly | RowFixedAddress))))
                 continue;
-            const QString start = (row.flags & RowFixedAddress) ? fixedAddressText(row.value)
-                                                                : addressText(row.value, nonSecure);
-            registerElement = document->addRegister(
-                groupElement, start, row.size ? QString::number(row.size) : QString(),
-                (row.flags & RowReadOnly) ? kReadOnly : QString(), QLatin1String(row.name) + suffix,
-                QLatin1String(row.description));
+            const QString start =
+                (row.flags & RowFixedAddress) ? fixedAddressText(row.value) : addressText(row.value, nonSecure);
+            registerElement =
+                document->addRegister(groupElement, start, row.size ? QString::number(row.size) : QString(),
+                                      (row.flags & RowReadOnly) ? kReadOnly : QString(),
+                                      QLatin1String(row.name) + suffix, QLatin1String(row.description));
             continue;
         }
         if (!registerElement || !((row.cores ? row.cores : registerCores) & kind))

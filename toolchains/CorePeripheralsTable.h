@@ -61,14 +61,12 @@ constexpr CoreRow coreRegister(const char* name, uint32_t address, unsigned core
     return CoreRow{CoreRow::Register, name, address, size, cores, flags, description};
 }
 
-constexpr CoreRow coreField(const char* name, uint32_t start, int width, const char* description,
-                            unsigned cores = 0)
+constexpr CoreRow coreField(const char* name, uint32_t start, int width, const char* description, unsigned cores = 0)
 {
     return CoreRow{CoreRow::Field, name, start, width, cores, 0, description};
 }
 
-constexpr CoreRow corePriorityField(const char* name, uint32_t handler, const char* description,
-                                    unsigned cores = 0)
+constexpr CoreRow corePriorityField(const char* name, uint32_t handler, const char* description, unsigned cores = 0)
 {
     return CoreRow{CoreRow::PriorityField, name, handler, 0, cores, 0, description};
 }

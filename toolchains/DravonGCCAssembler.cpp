@@ -7,9 +7,8 @@
 
 #include <QFileInfo>
 
-bool DravonGCCProjectSystem::assemblerOptions(ProjectElement* element, const QString& configuration,
-                                              Builder* builder, const QString& input, const QString& output,
-                                              QStringList& arguments)
+bool DravonGCCProjectSystem::assemblerOptions(ProjectElement* element, const QString& configuration, Builder* builder,
+                                              const QString& input, const QString& output, QStringList& arguments)
 {
     const QString extra = expandedValue(element, asm_additional_options, configuration);
     if (!extra.isEmpty())
@@ -20,9 +19,9 @@ bool DravonGCCProjectSystem::assemblerOptions(ProjectElement* element, const QSt
         return false;
 
     if (inheritedPropertyValue(element, asm_generate_listing_file, configuration) == QLatin1String("Yes"))
-        arguments.append(QStringLiteral("-aln=") +
-                         relativeFilePath(element, configuration,
-                                          QFileInfo(output).completeBaseName() + QStringLiteral(".lst")));
+        arguments.append(
+            QStringLiteral("-aln=") +
+            relativeFilePath(element, configuration, QFileInfo(output).completeBaseName() + QStringLiteral(".lst")));
 
     arguments << input << QStringLiteral("-o") << output;
     return true;

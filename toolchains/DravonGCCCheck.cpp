@@ -76,9 +76,8 @@ QString DravonGCCProjectSystem::preprocessFile(ProjectElement* element, const QS
     arguments.append(file.source);
 
     const QFileInfo source(file.source);
-    const QString output =
-        relativeFilePath(element, configuration,
-                         source.completeBaseName() + QStringLiteral("_PP.") + source.completeSuffix());
+    const QString output = relativeFilePath(
+        element, configuration, source.completeBaseName() + QStringLiteral("_PP.") + source.completeSuffix());
     arguments << QStringLiteral("-o") << output;
     if (!builder)
         return output;

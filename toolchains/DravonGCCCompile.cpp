@@ -32,8 +32,7 @@ void takeArgument(QStringList& arguments, const QString& argument, bool withValu
 // One compile step of a C or C++ source, or of a folder in unity mode.
 class CompileStep {
 public:
-    CompileStep(DravonGCCProjectSystem& system, ProjectElement* element, const QString& configuration,
-                Builder* builder)
+    CompileStep(DravonGCCProjectSystem& system, ProjectElement* element, const QString& configuration, Builder* builder)
         : s(system), element(element), configuration(configuration), builder(builder)
     {
         toolchainDirectory = s.expandMacros(
@@ -234,8 +233,7 @@ bool CompileStep::preprocess(QString& source, bool dependencies)
 bool DravonGCCProjectSystem::buildCompilerCommandLine(ProjectElement* element, const QString& configuration,
                                                       BuildKind stepKind, const QString& outputArgument,
                                                       const QString& outputFile, const QStringList& inputs,
-                                                      Builder* builder, int flags, int, bool rebuild,
-                                                      bool dependencies)
+                                                      Builder* builder, int flags, int, bool rebuild, bool dependencies)
 {
     NullBuilder silent;
     if (!builder)

@@ -89,8 +89,8 @@ void DravonGCCProjectSystem::driverLinkOptions(ProjectElement* element, const QS
         arguments.append(QStringLiteral("-symbols=") + symbols);
 }
 
-void DravonGCCProjectSystem::driverCompileOptions(ProjectElement* element, const QString& configuration,
-                                                  BuildKind kind, QStringList& arguments)
+void DravonGCCProjectSystem::driverCompileOptions(ProjectElement* element, const QString& configuration, BuildKind kind,
+                                                  QStringList& arguments)
 {
     const auto value = [&](const PropertyClass* definition) {
         return inheritedPropertyValue(element, definition, configuration);

@@ -31,8 +31,8 @@ void clangFrontEnd(const QString& language, bool unwindTables, QStringList& argu
 {
     arguments << clangPath() << QStringLiteral("-cc1") << QStringLiteral("-disable-free")
               << QStringLiteral("-disable-llvm-verifier") << QStringLiteral("-mrelocation-model")
-              << QStringLiteral("static") << QStringLiteral("-mconstructor-aliases") << QStringLiteral("-x")
-              << language << QStringLiteral("-fno-caret-diagnostics") << QStringLiteral("-fno-diagnostics-fixit-info");
+              << QStringLiteral("static") << QStringLiteral("-mconstructor-aliases") << QStringLiteral("-x") << language
+              << QStringLiteral("-fno-caret-diagnostics") << QStringLiteral("-fno-diagnostics-fixit-info");
     // clang 14 spells the former "-munwind-tables" this way.
     if (unwindTables)
         arguments.append(QStringLiteral("-funwind-tables=2"));
@@ -109,8 +109,8 @@ void DravonGCCProjectSystem::assemblerInvocation(bool gnuAssembler, const QStrin
                   << QStringLiteral("-mrelocation-model") << QStringLiteral("static");
 }
 
-void DravonGCCProjectSystem::compilationOptions(bool gnuStyle, ProjectElement* element,
-                                                const QString& configuration, QStringList& arguments)
+void DravonGCCProjectSystem::compilationOptions(bool gnuStyle, ProjectElement* element, const QString& configuration,
+                                                QStringList& arguments)
 {
     const auto value = [&](const PropertyClass* definition) {
         return inheritedPropertyValue(element, definition, configuration);

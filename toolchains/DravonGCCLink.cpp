@@ -110,7 +110,7 @@ void DravonGCCProjectSystem::linkCommandLine(ProjectElement* project, const QStr
     const QString entryPoint = value(gcc_entry_point);
 
     const QString variantName = value(arm_linker_variant);
-    const LinkerVariant variant = variantName == QLatin1String("LLVM")      ? LinkerVariant::Lld
+    const LinkerVariant variant = variantName == QLatin1String("LLVM")     ? LinkerVariant::Lld
                                   : variantName == QLatin1String("ZARQIN") ? LinkerVariant::Edition
                                                                            : LinkerVariant::Gnu;
 
@@ -133,8 +133,8 @@ void DravonGCCProjectSystem::linkCommandLine(ProjectElement* project, const QStr
                 fail(QStringLiteral("no linker script, memory map file or section placement segments specified"));
             return;
         }
-        script = relativeFilePath(project, configuration,
-                                  QFileInfo(outputName).completeBaseName() + QStringLiteral(".ld"));
+        script =
+            relativeFilePath(project, configuration, QFileInfo(outputName).completeBaseName() + QStringLiteral(".ld"));
         generatedScript = true;
 
         const QFileInfo scriptInfo(script);
@@ -227,8 +227,7 @@ void DravonGCCProjectSystem::linkCommandLine(ProjectElement* project, const QStr
     }
     arguments.append(QStringLiteral("-e") + entryPoint);
     if (standardLibraries) {
-        arguments << QStringLiteral("--defsym=__vfprintf=__vfprintf_") +
-                         printfLibraryVariant(project, configuration)
+        arguments << QStringLiteral("--defsym=__vfprintf=__vfprintf_") + printfLibraryVariant(project, configuration)
                   << QStringLiteral("--defsym=__vfscanf=__vfscanf_") + scanfLibraryVariant(project, configuration);
     }
     if (!yes(build_quietly))

@@ -27,8 +27,7 @@ QString hexByteText(qulonglong value)
 } // namespace
 
 void DravonGCCProjectSystem::outputConversion(ProjectElement* project, const QString& configuration,
-                                              const QString& outputName, const QString& outputPath,
-                                              Builder* builder)
+                                              const QString& outputName, const QString& outputPath, Builder* builder)
 {
     NullBuilder silent;
     if (!builder)

@@ -109,9 +109,9 @@ QStringList DravonGCCProjectSystem::languageOptions(ProjectElement* element, con
             arguments.append(QStringLiteral("-std=") + value);
     }
 
-    arguments += expandMacros(element, inheritedPropertyValue(element, code_completion_options, configuration),
-                              configuration)
-                     .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    arguments +=
+        expandMacros(element, inheritedPropertyValue(element, code_completion_options, configuration), configuration)
+            .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     return arguments;
 }
 
@@ -150,10 +150,10 @@ void DravonGCCProjectSystem::includeAndDefineOptions(bool gnuStyle, ProjectEleme
         addPropertyGroupDefines(element, configuration, arguments);
     }
 
-    arguments += listPropertyValues(QStringLiteral("-D"), element, c_preprocessor_definitions, configuration, true,
-                                    true, false);
-    arguments += listPropertyValues(QStringLiteral("-U"), element, c_preprocessor_undefinitions, configuration,
-                                    true, false, false);
+    arguments +=
+        listPropertyValues(QStringLiteral("-D"), element, c_preprocessor_definitions, configuration, true, true, false);
+    arguments += listPropertyValues(QStringLiteral("-U"), element, c_preprocessor_undefinitions, configuration, true,
+                                    false, false);
 
     if (objectFile.isNull() || !dependencyFile)
         return;

@@ -77,10 +77,8 @@ public:
     // StandardProjectSystem operations.
     void cOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list) override;
     void asmOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list) override;
-    void linkerOptionClasses(ProjectElement* element, const QString& configuration,
-                             PropertyClassList& list) override;
-    void archiverOptionClasses(ProjectElement* element, const QString& configuration,
-                               PropertyClassList& list) override;
+    void linkerOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list) override;
+    void archiverOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list) override;
     void projectTypeOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list,
                                   const QString& projectType) override;
     bool buildCompilerCommandLine(ProjectElement* element, const QString& configuration, BuildKind kind,
@@ -101,11 +99,11 @@ public:
 
     // Target operations supplied by the layer above. Each that produces
     // arguments appends them to the caller's list.
-    virtual bool debugIoLibrary(ProjectElement* element, const QString& configuration,
-                                const QString& libraryDirectory, QStringList& libraries, Builder* builder) = 0;
+    virtual bool debugIoLibrary(ProjectElement* element, const QString& configuration, const QString& libraryDirectory,
+                                QStringList& libraries, Builder* builder) = 0;
     // True when no target option changed since the time.
-    virtual bool targetOptionsUnchanged(ProjectElement* element, const QString& configuration,
-                                        const QDateTime& time, Builder* builder) = 0;
+    virtual bool targetOptionsUnchanged(ProjectElement* element, const QString& configuration, const QDateTime& time,
+                                        Builder* builder) = 0;
     // "name=value" texts.
     virtual QStringList linkerSymbolDefinitions(ProjectElement* element, const QString& configuration) = 0;
     virtual void linkerOptions(ProjectElement* element, const QString& configuration, QStringList& arguments) = 0;
@@ -115,8 +113,7 @@ public:
                                       QStringList& arguments) = 0;
     virtual void architectureOptions(bool gccStyle, ProjectElement* element, const QString& configuration,
                                      QStringList& arguments) = 0;
-    virtual void predefinedMacros(ProjectElement* element, const QString& configuration,
-                                  QStringList& arguments) = 0;
+    virtual void predefinedMacros(ProjectElement* element, const QString& configuration, QStringList& arguments) = 0;
     virtual void floatAbiOptions(bool flag, ProjectElement* element, const QString& configuration,
                                  QStringList& arguments) = 0;
     // Appends nothing in this layer.
@@ -136,8 +133,7 @@ public:
     // Assemble step: the C preprocessor, one of the three assemblers, then
     // objcopy for renamed default sections.
     void assembleCommandLine(ProjectElement* element, const QString& configuration, const QString& outputName,
-                             const QString& outputPath, const QStringList& inputs, Builder* builder,
-                             bool dependencies);
+                             const QString& outputPath, const QStringList& inputs, Builder* builder, bool dependencies);
     // Archive step: one "ar -rcs" reading the objects from an options file.
     void archiveCommandLine(ProjectElement* project, const QString& configuration, const QString& outputName,
                             const QString& outputPath, const QStringList& inputs, Builder* builder);
@@ -145,8 +141,7 @@ public:
     // hold the LTO object alone, linkOptionsFile names the reduced link list
     // and removals has the temporary files appended; false ends the link step.
     bool linkTimeOptimization(ProjectElement* project, const QString& configuration, const QString& outputName,
-                              QString& linkOptionsFile, QStringList& objects, QStringList& removals,
-                              Builder* builder);
+                              QString& linkOptionsFile, QStringList& objects, QStringList& removals, Builder* builder);
 
     // use_external_gcc is "Yes": the plain GCC layer builds the element.
     bool usesExternalGcc(ProjectElement* element, const QString& configuration);
@@ -172,8 +167,8 @@ public:
                             QStringList& arguments);
     // Extra options, options file, listing, then input "-o" output. False,
     // reported and the build failed, when the options file cannot be loaded.
-    bool assemblerOptions(ProjectElement* element, const QString& configuration, Builder* builder,
-                          const QString& input, const QString& output, QStringList& arguments);
+    bool assemblerOptions(ProjectElement* element, const QString& configuration, Builder* builder, const QString& input,
+                          const QString& output, QStringList& arguments);
 
 private:
     void defineEditionOptions();

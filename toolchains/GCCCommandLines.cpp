@@ -106,8 +106,8 @@ void GCCProjectSystem::preprocessorOptions(ProjectElement* element, const QStrin
         arguments.append(userIncludeArguments(element, configuration, true, false));
     if (value(c_undefine_all_preprocessor_definitions) == kYes)
         arguments.append(QStringLiteral("-undef"));
-    arguments.append(listPropertyValues(QStringLiteral("-D"), element, c_preprocessor_definitions, configuration,
-                                        true, true, false));
+    arguments.append(listPropertyValues(QStringLiteral("-D"), element, c_preprocessor_definitions, configuration, true,
+                                        true, false));
     arguments.append(listPropertyValues(QStringLiteral("-U"), element, c_preprocessor_undefinitions, configuration,
                                         true, false, false));
     if (!objectFile.isNull()) {
@@ -124,8 +124,7 @@ QStringList GCCProjectSystem::compilerFlagList(ProjectElement* element, const QS
     return arguments;
 }
 
-void GCCProjectSystem::singleFileCompiler(ProjectElement* element, const QString& configuration,
-                                          QStringList& arguments)
+void GCCProjectSystem::singleFileCompiler(ProjectElement* element, const QString& configuration, QStringList& arguments)
 {
     if (classifyFileByExtension(element, configuration) == QLatin1String("C++")) {
         arguments << toolPath(element, configuration, QStringLiteral("g++")) << QStringLiteral("-c");
@@ -176,10 +175,9 @@ bool GCCProjectSystem::checkTargetOptions(ProjectElement*, const QString&, Build
     return true;
 }
 
-bool GCCProjectSystem::buildCompilerCommandLine(ProjectElement* element, const QString& configuration,
-                                                BuildKind kind, const QString& outputArgument,
-                                                const QString& outputFile, const QStringList& inputFiles,
-                                                Builder* builder, int, int, bool, bool)
+bool GCCProjectSystem::buildCompilerCommandLine(ProjectElement* element, const QString& configuration, BuildKind kind,
+                                                const QString& outputArgument, const QString& outputFile,
+                                                const QStringList& inputFiles, Builder* builder, int, int, bool, bool)
 {
     NullBuilder silent;
     if (!builder)
@@ -233,8 +231,7 @@ bool GCCProjectSystem::compileCommand(ProjectElement* element, const QString& co
     QString optionsFile = expandedValue(element, c_additional_options_from_file, configuration);
     if (!optionsFile.isEmpty() && !addOptionsFromFile(optionsFile, QString(), arguments, builder))
         return false;
-    appendSplit(expandedValue(element, cOnly ? c_only_additional_options : cpp_only_additional_options,
-                              configuration),
+    appendSplit(expandedValue(element, cOnly ? c_only_additional_options : cpp_only_additional_options, configuration),
                 arguments);
     optionsFile = expandedValue(
         element, cOnly ? c_only_additional_options_from_file : cpp_only_additional_options_from_file, configuration);
@@ -272,9 +269,8 @@ bool GCCProjectSystem::compileCommand(ProjectElement* element, const QString& co
     return true;
 }
 
-bool GCCProjectSystem::writeInputsFile(ProjectElement* element, const QString& configuration,
-                                       const QString& outputFile, const QStringList& inputFiles,
-                                       Builder* builder, QString& path)
+bool GCCProjectSystem::writeInputsFile(ProjectElement* element, const QString& configuration, const QString& outputFile,
+                                       const QStringList& inputFiles, Builder* builder, QString& path)
 {
     path = relativeFilePath(element, configuration, baseName(outputFile) + QStringLiteral(".ind"));
     if (writeOptionsFile(path, inputFiles))
@@ -285,8 +281,7 @@ bool GCCProjectSystem::writeInputsFile(ProjectElement* element, const QString& c
 }
 
 bool GCCProjectSystem::linkCommand(ProjectElement* element, const QString& configuration, const QString& outputArgument,
-                                   const QString& outputFile, const QStringList& inputFiles,
-                                   Builder* builder)
+                                   const QString& outputFile, const QStringList& inputFiles, Builder* builder)
 {
     const auto value = [&](const PropertyClass* definition) {
         return inheritedPropertyValue(element, definition, configuration);
@@ -368,8 +363,7 @@ bool GCCProjectSystem::archiveCommand(ProjectElement* element, const QString& co
 
     const QString projectDirectory = owningProjectDirectory(element);
     builder->beginGroup(element,
-                        QStringLiteral("Archiving ") +
-                            g_punctuationProvider.quoted(QFileInfo(outputFile).fileName()),
+                        QStringLiteral("Archiving ") + g_punctuationProvider.quoted(QFileInfo(outputFile).fileName()),
                         configuration, 0);
     builder->runCommand(projectDirectory, arguments, outputFile);
     builder->runCommand(projectDirectory, {toolPath(element, configuration, QStringLiteral("ranlib")), outputArgument},
@@ -386,8 +380,7 @@ void GCCProjectSystem::compilerOptions(ProjectElement* element, const QString& c
     };
     const auto yes = [&](const PropertyClass* definition) { return value(definition) == kYes; };
     const auto addWrapped = [&](const PropertyClass* common, const PropertyClass* language) {
-        for (const QString& item :
-             splitEscapedList(value(common) + QLatin1Char(';') + value(language), false))
+        for (const QString& item : splitEscapedList(value(common) + QLatin1Char(';') + value(language), false))
             arguments.append(QStringLiteral("-Wc,") + item);
     };
 
@@ -414,9 +407,8 @@ void GCCProjectSystem::compilerOptions(ProjectElement* element, const QString& c
     if (kind == BuildKind::CompileC || kind == BuildKind::CompileCpp) {
         const bool cOnly = kind == BuildKind::CompileC;
         if (yes(gcc_enable_all_warnings))
-            addWrapped(gcc_all_warnings_command_line_options,
-                       cOnly ? gcc_c_only_all_warnings_command_line_options
-                             : gcc_cpp_only_all_warnings_command_line_options);
+            addWrapped(gcc_all_warnings_command_line_options, cOnly ? gcc_c_only_all_warnings_command_line_options
+                                                                    : gcc_cpp_only_all_warnings_command_line_options);
         addLanguageStandard(value(cOnly ? gcc_c_language_standard : gcc_cplusplus_language_standard), arguments);
         if (yes(c_enforce_ansi_checking))
             addWrapped(gcc_enforce_ansi_checking_command_line_options,

@@ -34,8 +34,8 @@ const Marker iarMarkers[] = {
 };
 
 const Marker severityWords[] = {
-    {"error: ", BookmarkError}, {"Error: ", BookmarkError}, {"warning: ", BookmarkWarning},
-    {"Warning: ", BookmarkWarning}, {"note: ", BookmarkNote},     {"Info: ", BookmarkNote},
+    {"error: ", BookmarkError},     {"Error: ", BookmarkError}, {"warning: ", BookmarkWarning},
+    {"Warning: ", BookmarkWarning}, {"note: ", BookmarkNote},   {"Info: ", BookmarkNote},
     {"remark: ", BookmarkNote},
 };
 
@@ -85,8 +85,8 @@ bool findExistingLocation(const QString& directory, const char* text, Path& path
 
 bool isIncludeChainLine(const QString& line)
 {
-    return line.startsWith(QLatin1String("in file included from "), Qt::CaseInsensitive)
-           || line.startsWith(QString(17, QLatin1Char(' ')) + QLatin1String("from "), Qt::CaseInsensitive);
+    return line.startsWith(QLatin1String("in file included from "), Qt::CaseInsensitive) ||
+           line.startsWith(QString(17, QLatin1Char(' ')) + QLatin1String("from "), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -171,8 +171,8 @@ bool GCCDiagnosticParser::parseGNULine(const QString& line, Bookmark& result, bo
         // Object files and executables are never the place to show.
         const Path candidate = locatedPath(directory, file);
         const QString extension = candidate.extension(false);
-        if (candidate.exists() && extension != QLatin1String("o") && extension != QLatin1String("elf")
-            && !(isLinker && Path(file).fileName() == QLatin1String("ld")))
+        if (candidate.exists() && extension != QLatin1String("o") && extension != QLatin1String("elf") &&
+            !(isLinker && Path(file).fileName() == QLatin1String("ld")))
             path = candidate;
         while (isLocationSeparator(*end))
             ++end;
@@ -229,15 +229,15 @@ bool GCCDiagnosticParser::parseGNULine(const QString& line, Bookmark& result, bo
             recognised = true;
         } else if (kind == BookmarkNone && isIncludeChainLine(line)) {
             const QByteArray whole = line.toLocal8Bit();
-            if (whole.size() >= includePrefixLength
-                && findExistingLocation(directory, whole.constData() + includePrefixLength, path, lineNumber)) {
+            if (whole.size() >= includePrefixLength &&
+                findExistingLocation(directory, whole.constData() + includePrefixLength, path, lineNumber)) {
                 kind = BookmarkFind;
                 recognised = true;
             }
         }
     }
 
-    result = Bookmark(path.isEmpty() ? QString() : path.toString(), lineNumber, column, title, kind, 0, 0,
-                      QString(), 0);
+    result =
+        Bookmark(path.isEmpty() ? QString() : path.toString(), lineNumber, column, title, kind, 0, 0, QString(), 0);
     return recognised;
 }

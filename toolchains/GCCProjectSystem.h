@@ -82,8 +82,7 @@ public:
 
     // StandardProjectSystem operations.
     void cOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list) override;
-    void linkerOptionClasses(ProjectElement* element, const QString& configuration,
-                             PropertyClassList& list) override;
+    void linkerOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list) override;
     // outputArgument is the output as written on the command line,
     // outputFile the file the step produces. True when a command ran.
     bool buildCompilerCommandLine(ProjectElement* element, const QString& configuration, BuildKind kind,

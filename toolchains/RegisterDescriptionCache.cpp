@@ -21,8 +21,7 @@ bool RegisterDescriptionCache::takesSVDRoute(const QString& fileType, const QStr
 {
     if (fileType == QLatin1String("SVD"))
         return true;
-    return fileType == QLatin1String("Default") &&
-           QFileInfo(fileName).suffix().toLower() == QLatin1String("svd");
+    return fileType == QLatin1String("Default") && QFileInfo(fileName).suffix().toLower() == QLatin1String("svd");
 }
 
 SVDFile* RegisterDescriptionCache::loadRegisterDescription(const QString& fileName)

@@ -226,8 +226,7 @@ const XMLElement* findNamedInSubtree(const XMLNode* node, const char* tag, const
 
 // Follows the "derivedFrom" chain from element with lookup, stopping where
 // a name finds nothing or an element seen before.
-template <class Lookup>
-const XMLElement* followDerivation(const XMLElement* element, Lookup lookup)
+template <class Lookup> const XMLElement* followDerivation(const XMLElement* element, Lookup lookup)
 {
     const char* derivedFrom = element->attribute("derivedFrom");
     if (!derivedFrom)
@@ -386,9 +385,8 @@ const XMLElement* findNamedElement(const XMLNode* scopeStart, const char* tag, b
 const XMLElement* findDerivedBase(const XMLNode* scopeStart, const char* tag, bool wholeDocument,
                                   const XMLElement* element)
 {
-    return followDerivation(element, [&](const char* name) {
-        return findNamedElement(scopeStart, tag, wholeDocument, name);
-    });
+    return followDerivation(element,
+                            [&](const char* name) { return findNamedElement(scopeStart, tag, wholeDocument, name); });
 }
 
 std::vector<std::string> parseDimIndex(const XMLElement* dimIndex, size_t limit)
@@ -560,8 +558,8 @@ bool SVDFile::readDevice(const XMLDocument* svd, XMLElement* deviceElement, XMLE
     m_reader = nullptr;
     if (reader.elementsLeft < 0) {
         char text[256];
-        snprintf(text, sizeof text, "register description too large (more than %ld elements) : line %d",
-                 kMaxElements, device->line() + 1);
+        snprintf(text, sizeof text, "register description too large (more than %ld elements) : line %d", kMaxElements,
+                 device->line() + 1);
         setError(text, device->line() + 1);
         return false;
     }
@@ -624,9 +622,8 @@ void SVDFile::readPeripheral(const XMLElement* peripherals, const XMLElement* pe
 }
 
 void SVDFile::expandCluster(const XMLElement* cluster, ChildChain& registers, int options,
-                            const char* skippedFieldPrefix,
-                            const DeviceDefaults& defaults, const std::string& prepend, const std::string& append,
-                            const std::string& peripheralSize)
+                            const char* skippedFieldPrefix, const DeviceDefaults& defaults, const std::string& prepend,
+                            const std::string& append, const std::string& peripheralSize)
 {
     const std::string dimText = childText(cluster, "dim");
     const uint64_t count = dimText.empty() ? 1 : static_cast<uint64_t>(cNumberOrZero(dimText, false));
@@ -643,15 +640,14 @@ void SVDFile::expandCluster(const XMLElement* cluster, ChildChain& registers, in
         std::string prefix = offset;
         if (!increment.empty())
             prefix += "+" + std::to_string(i) + "*" + increment;
-        readRegisterList(cluster, registers, options, skippedFieldPrefix, defaults, prepend + clusterName + ".",
-                         append, peripheralSize, prefix.c_str());
+        readRegisterList(cluster, registers, options, skippedFieldPrefix, defaults, prepend + clusterName + ".", append,
+                         peripheralSize, prefix.c_str());
     }
 }
 
 void SVDFile::readRegisters(const XMLDocument* svd, const XMLElement* container, XMLElement* group, int options,
-                            const char* skippedFieldPrefix, const DeviceDefaults& device,
-                            const std::string& namePrefix, const std::string& nameSuffix,
-                            const std::string& peripheralSize, const char* addressPrefix)
+                            const char* skippedFieldPrefix, const DeviceDefaults& device, const std::string& namePrefix,
+                            const std::string& nameSuffix, const std::string& peripheralSize, const char* addressPrefix)
 {
     Reader ownReader;
     const bool standalone = !m_reader;
@@ -755,9 +751,8 @@ void SVDFile::readFields(const XMLElement* fields, XMLElement* reg, int options,
     const std::string skipped = skippedFieldPrefix ? upperCased(skippedFieldPrefix) : std::string();
     ChildChain bitFields(reg);
     for (const XMLElement* field : childElements(fields, "field")) {
-        const XMLElement* base = followDerivation(field, [&](const char* name) {
-            return m_reader->lookup(m_reader->fields, "field", name);
-        });
+        const XMLElement* base = followDerivation(
+            field, [&](const char* name) { return m_reader->lookup(m_reader->fields, "field", name); });
         const std::string name = childText(field, "name");
         if (skippedFieldPrefix && upperCased(name.c_str()).compare(0, skipped.size(), skipped) == 0)
             continue;
@@ -866,8 +861,8 @@ void SVDFile::readCpu(const XMLElement* cpu)
         int plus; // 0 false, 1 true, -1 unchanged
     };
     static const CoreName cores[] = {
-        {"CM0", 0, 0},   {"CM0PLUS", 0, 1}, {"CM0+", 0, 1},  {"CM3", 3, -1},
-        {"CM4", 4, -1},  {"CM7", 7, -1},    {"CM23", 23, -1}, {"CM33", 33, -1},
+        {"CM0", 0, 0},  {"CM0PLUS", 0, 1}, {"CM0+", 0, 1},   {"CM3", 3, -1},
+        {"CM4", 4, -1}, {"CM7", 7, -1},    {"CM23", 23, -1}, {"CM33", 33, -1},
     };
     const std::string name = childText(cpu, "name");
     for (const CoreName& entry : cores) {

@@ -95,8 +95,7 @@ private:
                        const std::string& peripheralSize);
     void readRegisterList(const XMLElement* container, ChildChain& registers, int options,
                           const char* skippedFieldPrefix, const DeviceDefaults& device, const std::string& namePrefix,
-                          const std::string& nameSuffix, const std::string& peripheralSize,
-                          const char* addressPrefix);
+                          const std::string& nameSuffix, const std::string& peripheralSize, const char* addressPrefix);
     void readFields(const XMLElement* fields, XMLElement* reg, int options, const char* skippedFieldPrefix);
     void readEnumeratedValues(const XMLElement* values, XMLElement* bitField, int options);
     void readInterrupt(const XMLElement* interrupt);

@@ -46,16 +46,9 @@ Bookmark::Bookmark() : sequenceNumber(sequenceCounter++) {}
 
 Bookmark::Bookmark(const QString& path, int line, int column, const QString& title, int kind, int colour,
                    int importance, const QString& project, int length)
-    : path(path)
-    , title(title.isEmpty() ? QFileInfo(path).fileName() : title)
-    , line(line)
-    , column(column)
-    , importance(importance)
-    , sequenceNumber(sequenceCounter++)
-    , length(length)
-    , kind(kind)
-    , project(project)
-    , colour(colour)
+    : path(path), title(title.isEmpty() ? QFileInfo(path).fileName() : title), line(line), column(column),
+      importance(importance), sequenceNumber(sequenceCounter++), length(length), kind(kind), project(project),
+      colour(colour)
 {
 }
 

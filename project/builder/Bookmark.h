@@ -15,8 +15,8 @@ class QPixmap;
 class Bookmark {
 public:
     Bookmark();
-    Bookmark(const QString& path, int line, int column, const QString& title, int kind, int colour,
-             int importance, const QString& project, int length);
+    Bookmark(const QString& path, int line, int column, const QString& title, int kind, int colour, int importance,
+             const QString& project, int length);
 
     // Created on first use, then fixed for this record and later copies.
     QUuid uuid();

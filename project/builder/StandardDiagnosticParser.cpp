@@ -14,8 +14,8 @@ struct Keyword {
 
 // Tried in this order; the first one present anywhere in the line wins.
 const Keyword keywords[] = {
-    {"error: ", BookmarkError}, {"Error: ", BookmarkError}, {"warning: ", BookmarkWarning},
-    {"Warning: ", BookmarkWarning}, {"note: ", BookmarkNote}, {"Info: ", BookmarkNote},
+    {"error: ", BookmarkError},     {"Error: ", BookmarkError}, {"warning: ", BookmarkWarning},
+    {"Warning: ", BookmarkWarning}, {"note: ", BookmarkNote},   {"Info: ", BookmarkNote},
 };
 
 bool isSkipped(char c)
@@ -60,7 +60,7 @@ bool StandardDiagnosticParser::parseLine(const QString& line, Bookmark& item, bo
             break;
         }
     }
-    item = Bookmark(path.isEmpty() ? QString() : path.toString(), lineNumber, column, message, kind, 0, 0,
-                    QString(), 0);
+    item =
+        Bookmark(path.isEmpty() ? QString() : path.toString(), lineNumber, column, message, kind, 0, 0, QString(), 0);
     return result;
 }

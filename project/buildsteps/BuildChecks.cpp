@@ -49,8 +49,8 @@ bool reportMissing(const QString& name, Builder* builder, bool quiet)
 
 } // namespace
 
-bool checkTargetFile(const QString& directory, const QString& name, QString& path, QDateTime& time,
-                     Builder* builder, bool quiet)
+bool checkTargetFile(const QString& directory, const QString& name, QString& path, QDateTime& time, Builder* builder,
+                     bool quiet)
 {
     path = resolved(directory, name);
     const QFileInfo info(path);
@@ -89,16 +89,14 @@ bool StandardProjectSystem::hasStageOption(const PropertyClass* definition, Buil
     return index >= 0 && index < StageCount && stageOptionSets[index].count(definition) != 0;
 }
 
-bool StandardProjectSystem::optionsUnchangedSince(ProjectElement* element, const QString& configuration,
-                                                  BuildKind kind, const QDateTime& outputTime, Builder* builder,
-                                                  bool quiet)
+bool StandardProjectSystem::optionsUnchangedSince(ProjectElement* element, const QString& configuration, BuildKind kind,
+                                                  const QDateTime& outputTime, Builder* builder, bool quiet)
 {
     const QStringList inherited = inheritedConfigurationsOf(element, configuration);
     for (const PropertyChangeRecord* record : qAsConst(changeHistory)) {
         if (!(record->time > outputTime))
             continue;
-        if (!hasStageOption(record->property, kind) &&
-            !dynamic_cast<const PropertyValueGroupClass*>(record->property))
+        if (!hasStageOption(record->property, kind) && !dynamic_cast<const PropertyValueGroupClass*>(record->property))
             continue;
         if (!isAtOrAbove(record->element, element))
             continue;

@@ -11,8 +11,8 @@ class Builder;
 
 // Resolves name against directory into path; true when the file exists, its
 // time then stored in time. A missing file is reported unless quiet.
-bool checkTargetFile(const QString& directory, const QString& name, QString& path, QDateTime& time,
-                     Builder* builder, bool quiet);
+bool checkTargetFile(const QString& directory, const QString& name, QString& path, QDateTime& time, Builder* builder,
+                     bool quiet);
 
 // True when every input exists and is, in whole seconds, no newer than
 // targetTime; stops at the first that fails. Unless quiet, reports the

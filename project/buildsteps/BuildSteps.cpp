@@ -30,18 +30,11 @@ struct Target {
 // The steps of one element for one request.
 class ElementSteps {
 public:
-    ElementSteps(StandardProjectSystem* system, ProjectElement* element, const QString& configuration,
-                 Builder* builder, Idler* idler, int flags, const QString& projectDirectory, bool force)
-        : s(system)
-        , m_element(element)
-        , m_configuration(configuration)
-        , m_builder(builder)
-        , m_idler(idler)
-        , m_flags(flags)
-        , m_quiet((flags & BuildFlag::Quiet) != 0)
-        , m_clean((flags & BuildFlag::Clean) != 0)
-        , m_projectDirectory(projectDirectory)
-        , m_force(force)
+    ElementSteps(StandardProjectSystem* system, ProjectElement* element, const QString& configuration, Builder* builder,
+                 Idler* idler, int flags, const QString& projectDirectory, bool force)
+        : s(system), m_element(element), m_configuration(configuration), m_builder(builder), m_idler(idler),
+          m_flags(flags), m_quiet((flags & BuildFlag::Quiet) != 0), m_clean((flags & BuildFlag::Clean) != 0),
+          m_projectDirectory(projectDirectory), m_force(force)
     {
     }
 
@@ -58,8 +51,8 @@ private:
 
     // The shared test: true when the target must be made again. before runs
     // ahead of the options test, after behind it.
-    bool outOfDate(BuildKind kind, Target& target, const QStringList& inputs, const Test& before,
-                   const Test& after, const QString& upToDateText);
+    bool outOfDate(BuildKind kind, Target& target, const QStringList& inputs, const Test& before, const Test& after,
+                   const QString& upToDateText);
     // Neither a builder to drive nor commands wanted: decide and clean only.
     bool decideOnly() const { return !m_builder || (m_flags & BuildFlag::NoCommands); }
     bool stopped() const { return s->buildFailed || s->buildCancelRequested; }
@@ -269,8 +262,7 @@ bool ElementSteps::link()
         commands.issue(UserCommand::ExternalLink);
     } else {
         s->buildCompilerCommandLine(m_element, m_configuration, BuildKind::Link, target.name, target.path, objects,
-                                    m_builder, m_flags, m_quiet, m_clean,
-                                    !(m_flags & BuildFlag::NoDependencyFiles));
+                                    m_builder, m_flags, m_quiet, m_clean, !(m_flags & BuildFlag::NoDependencyFiles));
     }
     if (stopped())
         return true;
@@ -316,9 +308,8 @@ bool ElementSteps::archive()
         }
         commands.issue(UserCommand::ExternalArchive);
     } else {
-        s->buildCompilerCommandLine(m_element, m_configuration, BuildKind::Archive, target.name, target.path,
-                                    objects, m_builder, m_flags, m_quiet, m_clean,
-                                    !(m_flags & BuildFlag::NoDependencyFiles));
+        s->buildCompilerCommandLine(m_element, m_configuration, BuildKind::Archive, target.name, target.path, objects,
+                                    m_builder, m_flags, m_quiet, m_clean, !(m_flags & BuildFlag::NoDependencyFiles));
     }
     if (stopped())
         return true;
@@ -366,9 +357,8 @@ bool ElementSteps::combine()
     target.name = s->stepOutputFileName(BuildKind::Combine, m_element, m_configuration, false);
     QStringList inputs;
     s->collectBuildFiles(s->firstChildElement(m_element), m_configuration, inputs);
-    if (!target.name.isEmpty() &&
-        !outOfDate(BuildKind::Combine, target, inputs, nullptr, nullptr,
-                   QLatin1Char('\'') + target.name + QStringLiteral("' is up to date")))
+    if (!target.name.isEmpty() && !outOfDate(BuildKind::Combine, target, inputs, nullptr, nullptr,
+                                             QLatin1Char('\'') + target.name + QStringLiteral("' is up to date")))
         return false;
     if (m_clean && target.existed)
         remove(target.path);
@@ -394,8 +384,8 @@ bool ElementSteps::externalBuild()
 
 } // namespace
 
-bool StandardProjectSystem::generateBuildSteps(ProjectElement* element, const QString& configuration,
-                                               Builder* builder, Idler* idler, int flags)
+bool StandardProjectSystem::generateBuildSteps(ProjectElement* element, const QString& configuration, Builder* builder,
+                                               Idler* idler, int flags)
 {
     if (!element || element->isConfiguration())
         return false;

@@ -24,7 +24,7 @@ QString StandardProjectSystem::dependencyFileName(ProjectElement* element, const
 {
     // A file's or unity folder's own path is no directory: its relative names
     // are taken in its project's directory.
-    const QString base = !element              ? QString()
+    const QString base = !element               ? QString()
                          : element->isProject() ? element->filePath()
                                                 : owningProjectDirectory(element);
     const QString fixed = expandedValue(element, build_dependency_file_name, configuration);

@@ -37,8 +37,8 @@ QString driverPrintfCode(StandardProjectSystem* system, ProjectElement* element,
     QString code;
     if (floating == QLatin1String("No")) {
         code = integerLevel(level);
-        if (system->inheritedPropertyValue(element, system->linker_printf_width_precision_supported,
-                                           configuration) == kYes)
+        if (system->inheritedPropertyValue(element, system->linker_printf_width_precision_supported, configuration) ==
+            kYes)
             code += QLatin1Char('p');
     } else if (floating == QLatin1String("Double") || floating == kYes) {
         code = longLong ? QStringLiteral("dll") : QStringLiteral("d");
@@ -58,8 +58,8 @@ QString driverScanfCode(StandardProjectSystem* system, ProjectElement* element, 
         code = level == QLatin1String("long long") ? QStringLiteral("dll") : QStringLiteral("d");
     else
         code = integerLevel(level);
-    if (system->inheritedPropertyValue(element, system->linker_scanf_character_group_matching_enabled,
-                                       configuration) == kYes)
+    if (system->inheritedPropertyValue(element, system->linker_scanf_character_group_matching_enabled, configuration) ==
+        kYes)
         code += QLatin1Char('c');
     return code;
 }
@@ -67,8 +67,7 @@ QString driverScanfCode(StandardProjectSystem* system, ProjectElement* element, 
 bool StandardProjectSystem::buildCompilerCommandLine(ProjectElement* element, const QString& configuration,
                                                      BuildKind kind, const QString& relativeTargetPath,
                                                      const QString& targetPath, const QStringList& inputFiles,
-                                                     Builder* builder, int, int, bool,
-                                                     bool generateDependencyFile)
+                                                     Builder* builder, int, int, bool, bool generateDependencyFile)
 {
     const auto raw = [&](const PropertyClass* definition) {
         return element ? inheritedPropertyValue(element, definition, configuration) : QString();
@@ -94,9 +93,8 @@ bool StandardProjectSystem::buildCompilerCommandLine(ProjectElement* element, co
 
     const bool compile = kind == BuildKind::CompileC || kind == BuildKind::CompileCpp || kind == BuildKind::Assemble;
     if (kind == BuildKind::Link || kind == BuildKind::Archive) {
-        const QString listPath =
-            intermediateFilePath(element, configuration,
-                                 QFileInfo(targetPath).completeBaseName() + QStringLiteral(".ind"));
+        const QString listPath = intermediateFilePath(
+            element, configuration, QFileInfo(targetPath).completeBaseName() + QStringLiteral(".ind"));
         QFile list(listPath);
         if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return fail(QStringLiteral("Cannot open file: ") + listPath);
@@ -129,8 +127,8 @@ bool StandardProjectSystem::buildCompilerCommandLine(ProjectElement* element, co
         addPropertyGroupDefines(element, configuration, arguments);
         arguments.append(listPropertyValues(QStringLiteral("-D"), element, c_preprocessor_definitions, configuration,
                                             true, true, false));
-        arguments.append(listPropertyValues(QStringLiteral("-U"), element, c_preprocessor_undefinitions,
-                                            configuration, true, false, false));
+        arguments.append(listPropertyValues(QStringLiteral("-U"), element, c_preprocessor_undefinitions, configuration,
+                                            true, false, false));
         if (generateDependencyFile) {
             arguments.append(QStringLiteral("-depend"));
             arguments.append(dependencyFileName(element, configuration, relativeTargetPath, false));
@@ -223,12 +221,12 @@ bool StandardProjectSystem::buildCompilerCommandLine(ProjectElement* element, co
         if (!patch.isEmpty())
             arguments << QStringLiteral("-patch") << patch;
         arguments << QStringLiteral("-o") << relativeTargetPath;
-        title = QStringLiteral("Linking ") +
-                g_punctuationProvider.singleQuoted(QFileInfo(relativeTargetPath).fileName());
+        title =
+            QStringLiteral("Linking ") + g_punctuationProvider.singleQuoted(QFileInfo(relativeTargetPath).fileName());
     } else if (kind == BuildKind::Archive) {
         arguments << QStringLiteral("-ar") << QStringLiteral("-o") << relativeTargetPath;
-        title = QStringLiteral("Archiving ") +
-                g_punctuationProvider.singleQuoted(QFileInfo(relativeTargetPath).fileName());
+        title =
+            QStringLiteral("Archiving ") + g_punctuationProvider.singleQuoted(QFileInfo(relativeTargetPath).fileName());
     } else {
         return false;
     }

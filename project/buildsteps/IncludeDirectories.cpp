@@ -32,9 +32,8 @@ QStringList StandardProjectSystem::userIncludeArguments(ProjectElement* element,
     return arguments;
 }
 
-QString StandardProjectSystem::searchIncludeDirectories(const QString& projectDirectory,
-                                                        const QString& fileDirectory, const QString& name,
-                                                        const QStringList& directories)
+QString StandardProjectSystem::searchIncludeDirectories(const QString& projectDirectory, const QString& fileDirectory,
+                                                        const QString& name, const QStringList& directories)
 {
     const QChar slash(QLatin1Char('/'));
     for (const QString& directory : directories) {

@@ -56,8 +56,7 @@ quint32 lastAddress(quint32 start, quint32 size)
 
 } // namespace
 
-bool StandardProjectSystem::linkerScriptFileName(ProjectElement* element, const QString& configuration,
-                                                 QString& name)
+bool StandardProjectSystem::linkerScriptFileName(ProjectElement* element, const QString& configuration, QString& name)
 {
     if (!isOwnToolchain(element, configuration) &&
         inheritedPropertyValue(element, link_use_linker_script_file, configuration) != QLatin1String("Yes"))
@@ -116,8 +115,7 @@ MemoryMap* StandardProjectSystem::loadMemoryMap(ProjectElement* element, const Q
 MemoryMap* StandardProjectSystem::loadSectionPlacement(ProjectElement* element, const QString& configuration,
                                                        const QString& path)
 {
-    return cachedMemoryMap(path, inheritedPropertyValue(element, linker_section_placement_macros, configuration),
-                           true);
+    return cachedMemoryMap(path, inheritedPropertyValue(element, linker_section_placement_macros, configuration), true);
 }
 
 MemoryMap* StandardProjectSystem::loadRegisterDescription(ProjectElement* element, const QString& configuration)

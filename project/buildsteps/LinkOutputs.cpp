@@ -55,8 +55,8 @@ void StandardProjectSystem::runLinkerPatchCommand(ProjectElement* element, const
     MacroMap extra;
     if (TargetPathMacro)
         extra.insert(TargetPathMacro->macroName, outputFile);
-    const QStringList arguments = splitCommandLine(
-        expandedPropertyValueWithMacros(element, linker_patch_build_command, configuration, extra));
+    const QStringList arguments =
+        splitCommandLine(expandedPropertyValueWithMacros(element, linker_patch_build_command, configuration, extra));
     if (arguments.isEmpty())
         return;
     builder->runCommand(expandedValue(element, linker_patch_build_command_wd, configuration), arguments, QString());

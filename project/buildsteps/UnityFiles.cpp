@@ -25,8 +25,8 @@ bool writeUnityFile(StandardProjectSystem* system, const QString& path, const QL
     for (ProjectElement* file : files) {
         if (!written)
             break;
-        const QString line = QStringLiteral("#include \"") + system->absoluteFilePath(file, configuration) +
-                             QStringLiteral("\"\n");
+        const QString line =
+            QStringLiteral("#include \"") + system->absoluteFilePath(file, configuration) + QStringLiteral("\"\n");
         const QByteArray bytes = line.toLocal8Bit();
         written = out.write(bytes) == bytes.size();
     }
@@ -43,9 +43,9 @@ bool writeUnityFile(StandardProjectSystem* system, const QString& path, const QL
 bool generateUnityFolder(StandardProjectSystem* system, ProjectElement* folder, const QString& configuration,
                          Builder* builder, Idler* idler, int flags, bool force)
 {
-    const QStringList patterns = system->inheritedPropertyValue(folder, system->unity_build_exclude_filter,
-                                                                configuration)
-                                     .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList patterns =
+        system->inheritedPropertyValue(folder, system->unity_build_exclude_filter, configuration)
+            .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QList<ProjectElement*> included;
     QList<ProjectElement*> separate;
     system->partitionUnityFiles(folder, configuration, patterns, included, separate);

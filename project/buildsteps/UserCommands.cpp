@@ -93,10 +93,10 @@ UserCommands::UserCommands(StandardProjectSystem* system, ProjectElement* elemen
     // File names reach a command through these macros too; as files they
     // stay whole arguments.
     const MacroPropertyClass* const paths[] = {
-        system->InputDirMacro,   system->InputFileNameMacro, system->InputNameMacro,   system->InputExtMacro,
-        system->InputPathMacro,  system->RelInputPathMacro,  system->RelInputDirMacro, system->ProjectDirMacro,
-        system->SolutionDirMacro, system->SolutionPathMacro, system->SolutionFileNameMacro,
-        system->SolutionNameMacro, system->IntDirMacro,       system->OutDirMacro,      system->RootOutDirMacro,
+        system->InputDirMacro,    system->InputFileNameMacro, system->InputNameMacro,        system->InputExtMacro,
+        system->InputPathMacro,   system->RelInputPathMacro,  system->RelInputDirMacro,      system->ProjectDirMacro,
+        system->SolutionDirMacro, system->SolutionPathMacro,  system->SolutionFileNameMacro, system->SolutionNameMacro,
+        system->IntDirMacro,      system->OutDirMacro,        system->RootOutDirMacro,
     };
     const MacroMap project = system->projectMacros(element, configuration);
     for (const MacroPropertyClass* path : paths) {
@@ -181,8 +181,8 @@ void UserCommands::defineLinkMacros()
     }
     macros.setText(QStringLiteral("LinkOptions"),
                    m_system
-                       ->listPropertyValues(QString(), m_element, m_system->linker_additional_options,
-                                            m_configuration, true, false, false)
+                       ->listPropertyValues(QString(), m_element, m_system->linker_additional_options, m_configuration,
+                                            true, false, false)
                        .join(QLatin1Char(' ')));
     QString script;
     if (m_system->linkerScriptFileName(m_element, m_configuration, script)) {
@@ -332,7 +332,7 @@ bool UserCommands::issue(UserCommand command)
     case UserCommand::ExternalCppCompile:
     case UserCommand::ExternalAssemble: {
         const bool assemble = command == UserCommand::ExternalAssemble;
-        const PropertyClass* option = assemble ? s->external_assemble_command
+        const PropertyClass* option = assemble                                   ? s->external_assemble_command
                                       : command == UserCommand::ExternalCCompile ? s->external_c_compile_command
                                                                                  : s->external_cpp_compile_command;
         QStringList generic;

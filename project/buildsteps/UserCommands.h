@@ -71,8 +71,8 @@ private:
 // Issues the user commands of one step of one element.
 class UserCommands {
 public:
-    UserCommands(StandardProjectSystem* system, ProjectElement* element, const QString& configuration,
-                 Builder* builder, int flags);
+    UserCommands(StandardProjectSystem* system, ProjectElement* element, const QString& configuration, Builder* builder,
+                 int flags);
 
     // The resolved directory of the element's project, empty without one.
     QString projectDirectory() const { return m_projectDirectory; }

@@ -14,8 +14,7 @@ namespace {
 const char kConfigurationFile[] = "/bin/config.xml";
 const char kConfigurationType[] = "Rezovo_Configuration_File";
 
-template <typename Function>
-void forEachNamedElement(const QDomDocument& document, const char* tag, Function function)
+template <typename Function> void forEachNamedElement(const QDomDocument& document, const char* tag, Function function)
 {
     const QDomNodeList elements = document.elementsByTagName(QString::fromLatin1(tag));
     for (int i = 0; i < elements.count(); ++i) {
@@ -139,9 +138,8 @@ void readTypedXmlFile(QDomDocument& document, const QString& path, const QString
     if (!document.setContent(&file, &message, &line, &column))
         throw HException((message + QString::asprintf(" line: %d column: %d", line, column)).toUtf8().toStdString());
     if (!expectedType.isEmpty() && document.doctype().name() != expectedType)
-        throw HException(("Cannot load " + path + ".<p>The document is not of type " + expectedType + ".")
-                             .toUtf8()
-                             .toStdString());
+        throw HException(
+            ("Cannot load " + path + ".<p>The document is not of type " + expectedType + ".").toUtf8().toStdString());
 }
 
 QDomElement findElementByName(const QDomElement& parent, const QString& tag, const QString& name)

@@ -15,8 +15,7 @@ struct BuildMacroRow {
 
 const BuildMacroRow kBuildMacros[] = {
     {&ProjectSystem::ConfigurationMacro, "Configuration", "The build configuration e.g. ARM Flash Debug."},
-    {&ProjectSystem::EXEMacro, "EXE",
-     "The default file extension for an executable file including the dot e.g. .elf."},
+    {&ProjectSystem::EXEMacro, "EXE", "The default file extension for an executable file including the dot e.g. .elf."},
     {&ProjectSystem::FolderNameMacro, "FolderName", "The folder name of the containing folder."},
     {&ProjectSystem::FolderPathMacro, "FolderPath", "The folder path of the containing folders."},
     {&ProjectSystem::InputDirMacro, "InputDir", "The absolute directory of the input file."},

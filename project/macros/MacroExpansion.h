@@ -10,8 +10,8 @@
 // Rescans stop after this many passes; the text of the last pass is the result.
 constexpr int kMaxMacroExpansionPasses = 32;
 
-QString expandMacroReferences(const MacroTable* table, const MacroMap& macros, const QString& text,
-                              bool useGlobal, bool useSystem);
+QString expandMacroReferences(const MacroTable* table, const MacroMap& macros, const QString& text, bool useGlobal,
+                              bool useSystem);
 // System macros only.
 QString expandMacrosInText(const MacroTable* table, const QString& text);
 // Global and system macros.

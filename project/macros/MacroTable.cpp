@@ -112,7 +112,7 @@ bool dateTimeMacroValue(const QString& name, QString& value)
         const char* name;
         const char* format;
     } formats[] = {
-        {"Date", "d MMMM yyyy"}, {"DateYear", "yyyy"}, {"DateMonth", "MM"}, {"DateDay", "dd"},
+        {"Date", "d MMMM yyyy"}, {"DateYear", "yyyy"}, {"DateMonth", "MM"},  {"DateDay", "dd"},
         {"Time", "hh:mm:ss"},    {"TimeHour", "hh"},   {"TimeMinute", "mm"}, {"TimeSecond", "ss"},
     };
     if (name == QLatin1String("UnixTime")) {

@@ -13,8 +13,7 @@
 class Path;
 
 // An ordered list of option definitions; owners delete the entries.
-class PropertyClassList : public QList<PropertyClass*> {
-};
+class PropertyClassList : public QList<PropertyClass*> {};
 
 // The documenting definition of one macro, named "$(" + macroName + ")".
 class MacroPropertyClass : public PropertyClass {

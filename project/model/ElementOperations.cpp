@@ -202,11 +202,11 @@ void ProjectSystem::stripSolutionFolderFileNames()
 
 QString ProjectSystem::intermediateDirectory(ProjectElement* element, const QString& configuration)
 {
-    QString directory =
-        expandMacros(element, inheritedPropertyValue(element, build_intermediate_directory, configuration), configuration);
+    QString directory = expandMacros(
+        element, inheritedPropertyValue(element, build_intermediate_directory, configuration), configuration);
     // A file's or folder's own path is no directory: they keep their
     // intermediate files in their project's directory.
-    const QString base = !element              ? QString()
+    const QString base = !element               ? QString()
                          : element->isProject() ? element->filePath()
                                                 : owningProjectDirectory(element);
     if (directory.isEmpty())

@@ -5,10 +5,10 @@ QMap<QString, int> flagColorFills;
 namespace {
 
 const char* const kFlagColorNames[] = {
-    "Red",         "Orange",     "Peach",       "Yellow",      "Green",      "Teal",      "Olive",
-    "Blue",        "Purple",     "Maroon",      "Steel",       "Dark Steel", "Gray",      "Dark Gray",
-    "Charcoal",    "Dark Red",   "Dark Orange", "Dark Peach",  "Dark Yellow", "Dark Green", "Dark Teal",
-    "Dark Olive",  "Dark Blue",  "Dark Purple", "Dark Maroon",
+    "Red",        "Orange",    "Peach",       "Yellow",      "Green",       "Teal",       "Olive",
+    "Blue",       "Purple",    "Maroon",      "Steel",       "Dark Steel",  "Gray",       "Dark Gray",
+    "Charcoal",   "Dark Red",  "Dark Orange", "Dark Peach",  "Dark Yellow", "Dark Green", "Dark Teal",
+    "Dark Olive", "Dark Blue", "Dark Purple", "Dark Maroon",
 };
 
 QStringList flagColorList;

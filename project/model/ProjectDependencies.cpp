@@ -4,8 +4,7 @@
 
 #include <vector>
 
-QStringList ProjectSystem::projectDependencyNames(ProjectElement* project, const QString& configuration,
-                                                  bool ownOnly)
+QStringList ProjectSystem::projectDependencyNames(ProjectElement* project, const QString& configuration, bool ownOnly)
 {
     QString text = ownOnly ? ownPropertyValue(project, project_dependencies, configuration)
                            : inheritedPropertyValue(project, project_dependencies, configuration);

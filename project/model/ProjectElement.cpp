@@ -16,10 +16,7 @@ struct KindName {
 };
 
 const KindName kKinds[] = {
-    {"solution", "Solution"},
-    {"configuration", "Configuration"},
-    {"project", "Project"},
-    {"folder", "Folder"},
+    {"solution", "Solution"}, {"configuration", "Configuration"}, {"project", "Project"}, {"folder", "Folder"},
     {"file", "File"},
 };
 
@@ -286,9 +283,9 @@ void ProjectElement::resolveFilePath(const QString& configuration)
 
     const QString fileDirectory = m_resolvedPath.dirPath(true);
     QString relative;
-    m_insideProject = Path(fileDirectory) == Path(m_baseDirectory) ||
-                      (relativeDirPath(m_baseDirectory, fileDirectory, relative) &&
-                       !relative.startsWith(QLatin1String("..")));
+    m_insideProject =
+        Path(fileDirectory) == Path(m_baseDirectory) ||
+        (relativeDirPath(m_baseDirectory, fileDirectory, relative) && !relative.startsWith(QLatin1String("..")));
     m_pathResolved = !m_fileNameUsesMacros;
 }
 
@@ -334,9 +331,9 @@ void ProjectElement::updateInheritedConfigurations()
     for (auto it = m_configurationChildren.constBegin(); it != m_configurationChildren.constEnd(); ++it) {
         if (!it.value()->hasProperty(QStringLiteral("inherited_configurations")))
             continue;
-        m_inheritedConfigurations.insert(
-            it.key(),
-            it.value()->property(QStringLiteral("inherited_configurations")).split(QLatin1Char(';'), Qt::SkipEmptyParts));
+        m_inheritedConfigurations.insert(it.key(), it.value()
+                                                       ->property(QStringLiteral("inherited_configurations"))
+                                                       .split(QLatin1Char(';'), Qt::SkipEmptyParts));
     }
 }
 

@@ -11,8 +11,8 @@ ProjectSystem* g_projectSystem = nullptr;
 
 ProjectSystem::ProjectSystem(const QStringList& fileKindNames, const QStringList& projectTypeNames,
                              const QString& templatesFile)
-    : QObject(nullptr), templatesFile(templatesFile), defaultTemplatesFile(templatesFile),
-      fileKindNames(fileKindNames), projectTypeNames(projectTypeNames)
+    : QObject(nullptr), templatesFile(templatesFile), defaultTemplatesFile(templatesFile), fileKindNames(fileKindNames),
+      projectTypeNames(projectTypeNames)
 {
     defineBuiltinOptions();
     defineBuildMacros();
@@ -168,9 +168,8 @@ void ProjectSystem::analyzeFile(ProjectElement*, const QString&, Builder*) {}
 QString ProjectSystem::relativeFilePath(ProjectElement* element, const QString& configuration, const QString& name)
 {
     const QString projectDirectory = owningProjectDirectory(element);
-    QString directory = expandMacros(element, inheritedPropertyValue(element, build_intermediate_directory,
-                                                                     configuration),
-                                     configuration);
+    QString directory = expandMacros(
+        element, inheritedPropertyValue(element, build_intermediate_directory, configuration), configuration);
     if (directory.isEmpty())
         directory = projectDirectory;
     else if (QFileInfo(directory).isRelative())

@@ -35,8 +35,7 @@ class ProjectSystem : public QObject {
     Q_OBJECT
 
 public:
-    ProjectSystem(const QStringList& fileKindNames, const QStringList& projectTypeNames,
-                  const QString& templatesFile);
+    ProjectSystem(const QStringList& fileKindNames, const QStringList& projectTypeNames, const QString& templatesFile);
     ~ProjectSystem() override;
 
     // Built-in option definitions, one member per row; the definitions are
@@ -213,8 +212,8 @@ public:
     virtual QString includeDirectories(const QString& directory, const QString& name, ProjectElement* element,
                                        const QString& configuration) = 0;
     virtual QString elementOutputFile(ProjectElement* element, const QString& configuration, int kind) = 0;
-    virtual void collectLinkInputs(ProjectElement* element, const QString& configuration, int flags,
-                                   bool noUnityBuild, int mode, QStringList& inputs) = 0;
+    virtual void collectLinkInputs(ProjectElement* element, const QString& configuration, int flags, bool noUnityBuild,
+                                   int mode, QStringList& inputs) = 0;
     virtual void collectOutputFiles(ProjectElement* element, const QString& configuration, QStringList& files);
     // Outputs and build-kind tests of the standard layer (ProjectTypes.cpp,
     // UnityBuild.cpp); the base answers empty, false and 0.
@@ -233,8 +232,8 @@ public:
     virtual QString preprocessFile(ProjectElement* element, const QString& configuration, Builder* builder) = 0;
     virtual QStringList compilerFlagList(ProjectElement* element, const QString& configuration) = 0;
     virtual QStringList languageOptions(ProjectElement* element, const QString& configuration);
-    virtual void preprocessorOptions(ProjectElement* element, const QString& configuration,
-                                     const QString& objectFile, QStringList& arguments);
+    virtual void preprocessorOptions(ProjectElement* element, const QString& configuration, const QString& objectFile,
+                                     QStringList& arguments);
     virtual bool isInUnityBuild(ProjectElement* element, const QString& configuration, int flags) = 0;
     virtual bool generateBuildSteps(ProjectElement* element, const QString& configuration, Builder* builder,
                                     Idler* idler, int flags) = 0;
@@ -248,8 +247,8 @@ public:
     // The intermediate directory followed by "/" and the file name.
     virtual QString intermediateFilePath(ProjectElement* element, const QString& configuration,
                                          const QString& fileName);
-    virtual QString dependencyFileName(ProjectElement* element, const QString& configuration,
-                                       const QString& objectFile, bool absolute) = 0;
+    virtual QString dependencyFileName(ProjectElement* element, const QString& configuration, const QString& objectFile,
+                                       bool absolute) = 0;
 
     // Tree state.
     void clearModified(ProjectElement* element, bool everyLevel);
@@ -265,8 +264,7 @@ public:
                        const QStringList& filters, bool recurse, const QStringList& excludes);
     static bool matchesWildcards(const QString& name, const QStringList& patterns);
     static bool isDynamicFolder(const ProjectElement* element);
-    bool dynamicFolderSettings(ProjectElement* folder, QString& path, QString& filter, bool& recurse,
-                               QString& exclude);
+    bool dynamicFolderSettings(ProjectElement* folder, QString& path, QString& filter, bool& recurse, QString& exclude);
     void clearDynamicFolderSettings(ProjectElement* element);
 
     // Tree operations.
@@ -283,12 +281,11 @@ public:
     ProjectElement* addFolder(ProjectElement* parent, const QString& name, const QString& filter);
     ProjectElement* findFolder(ProjectElement* parent, const QString& name);
     ProjectElement* findFile(ProjectElement* parent, const QString& fileName);
-    void setDynamicFolderProperties(ProjectElement* folder, const QString& path, const QString& filter,
-                                    bool recurse, const QString& exclude);
+    void setDynamicFolderProperties(ProjectElement* folder, const QString& path, const QString& filter, bool recurse,
+                                    const QString& exclude);
     int countFiles(ProjectElement* element);
     void updateInheritedConfigurations(ProjectElement* solution);
-    void setProperty(ProjectElement* element, const QString& name, const QString& configuration,
-                     const QString& value);
+    void setProperty(ProjectElement* element, const QString& name, const QString& configuration, const QString& value);
     ProjectElement* importSolutionFile(ProjectElement* parent, const QString& fileName,
                                        ProjectFileNotFoundErrorHandler* notFound,
                                        ProjectLoadProgressInterface* progress);
@@ -318,8 +315,7 @@ public:
     QString elementPlatform(ProjectElement* element);
     void setPropertyValue(ProjectElement* element, const PropertyClass* definition, const QString& configuration,
                           const QString& value);
-    void removePropertyValue(ProjectElement* element, const PropertyClass* definition,
-                             const QString& configuration);
+    void removePropertyValue(ProjectElement* element, const PropertyClass* definition, const QString& configuration);
     void clearPropertyValue(ProjectElement* element, const QString& name, const QString& configuration);
     QStringList listPropertyValues(const QString& prefix, ProjectElement* element, const PropertyClass* definition,
                                    const QString& configuration, bool expand, bool escapedSplit, bool quote);
@@ -354,8 +350,7 @@ public:
     // package dependencies.
     PropertyValueGroupFile* loadPropertyGroups(const QString& path);
     void collectPackageDependencies(ProjectElement* project, const QString& configuration, QStringList& names);
-    void collectSolutionPackageDependencies(ProjectElement* solution, const QString& configuration,
-                                            QStringList& names);
+    void collectSolutionPackageDependencies(ProjectElement* solution, const QString& configuration, QStringList& names);
     PropertyValueGroupFile* propertyGroupsFile(ProjectElement* element, const QString& configuration);
     PropertyValueGroupClass* findPropertyGroupInFile(const QString& path, const QString& groupName);
     PropertyValueGroupClass* findGroup(PropertyValueGroupFile* file, const QString& groupName);
@@ -372,8 +367,7 @@ public:
     void collectDependencyClosure(ProjectElement* project, const QString& configuration,
                                   QList<ProjectElement*>& closure);
     bool canBuildInParallel(ProjectElement* project, const QString& configuration);
-    void setBatchBuildConfigurations(ProjectElement* element, const QString& configuration,
-                                     const QStringList& names);
+    void setBatchBuildConfigurations(ProjectElement* element, const QString& configuration, const QStringList& names);
 
     // Searches of the solution tree (SolutionSearch).
     ProjectElement* parentFolder(ProjectElement* element);
@@ -382,8 +376,7 @@ public:
     ProjectElement* findFileByName(ProjectElement* element, const QString& configuration, const QString& text);
     bool containsFile(ProjectElement* element, const QString& configuration, const QString& path);
     QList<ProjectElement*> collectFiles(ProjectElement* element);
-    void collectFilePaths(QStringList& paths, ProjectElement* element, const QString& configuration,
-                          bool withOutputs);
+    void collectFilePaths(QStringList& paths, ProjectElement* element, const QString& configuration, bool withOutputs);
     QString folderPath(ProjectElement* element);
     void renameElement(ProjectElement* element, const QString& name);
     ProjectElement* copyElementTree(ProjectElement* element);
@@ -411,8 +404,8 @@ public:
     QString filePathPart(ProjectElement* element, const QString& configuration, int complete);
     QString fileExtension(ProjectElement* element, const QString& configuration, int complete);
     bool isInsideProjectDirectory(ProjectElement* element, const QString& configuration);
-    bool findPropertyValue(ProjectElement* element, const QString& configuration, const QString& name,
-                           QString& value, PropertyTrail* trail);
+    bool findPropertyValue(ProjectElement* element, const QString& configuration, const QString& name, QString& value,
+                           PropertyTrail* trail);
     void appendChild(ProjectElement* parent, ProjectElement* child);
     void removeChild(ProjectElement* parent, ProjectElement* child);
     ProjectElement* configurationChild(ProjectElement* element, const QString& name);

@@ -264,8 +264,7 @@ ProjectElement* loadSolution(ProjectSystem* system, const QString& baseDirectory
     const QString command = expandMacros(systemMacroTable, attributeText(root, "load_command"));
     if (!command.isEmpty()) {
         groups.begin(QStringLiteral("Executing load commands"), 2);
-        const QString environmentText =
-            expandMacros(systemMacroTable, attributeText(root, "load_command_environment"));
+        const QString environmentText = expandMacros(systemMacroTable, attributeText(root, "load_command_environment"));
         QStringList environment;
         if (!environmentText.isEmpty())
             environment = environmentText.split(QLatin1Char(';'));
@@ -306,8 +305,8 @@ ProjectElement* loadSolution(ProjectSystem* system, const QString& baseDirectory
     system->replacedImports.clear();
 
     if (system->environment_variables) {
-        const QStringList entries = system->listPropertyValues(QString(), solution, system->environment_variables,
-                                                               kCommon, true, false, false);
+        const QStringList entries =
+            system->listPropertyValues(QString(), solution, system->environment_variables, kCommon, true, false, false);
         system->solutionEnvironment.remember(entries);
         for (const QString& entry : entries)
             setEnvironmentEntry(entry);
@@ -344,7 +343,7 @@ XMLElement* solutionElementToXml(ProjectSystem* system, XMLDocument& document, P
         // An element of no kind keeps the tag it was read with, so that the
         // file stays well-formed.
         tag = element->kind() == ProjectElement::NoKind ? QByteArray(element->XMLElement::name())
-                                                          : element->kindTag().toLatin1();
+                                                        : element->kindTag().toLatin1();
     }
     XMLElement* xml = document.createElement(newText(tag));
     const QMap<QString, QString>& properties = element->properties();

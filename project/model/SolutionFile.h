@@ -64,8 +64,7 @@ ProjectElement* loadSolution(ProjectSystem* system, const QString& baseDirectory
                              ProjectFileNotFoundErrorHandler* notFound, ProjectLoadProgressInterface* progress,
                              const QString& macros);
 ProjectElement* readSolutionElement(ProjectSystem* system, const QString& directory, XMLNode* node,
-                                    ProjectFileNotFoundErrorHandler* notFound,
-                                    ProjectLoadProgressInterface* progress);
+                                    ProjectFileNotFoundErrorHandler* notFound, ProjectLoadProgressInterface* progress);
 XMLElement* solutionElementToXml(ProjectSystem* system, XMLDocument& document, ProjectElement* element);
 // Writes the document to path with saveFileAtomically; on failure the old
 // file stays and the document's error text is "couldn't write <path>".

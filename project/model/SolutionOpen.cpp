@@ -167,8 +167,7 @@ void ProjectSystem::mapProjects(ProjectElement* element, ProjectLoadProgressInte
             for (ProjectElement* ancestor = element; ancestor; ancestor = ancestor->parentElement()) {
                 if (!ancestor->isSolution())
                     continue;
-                const QString key =
-                    qualifier.isEmpty() ? name : name + QLatin1Char('(') + qualifier + QLatin1Char(')');
+                const QString key = qualifier.isEmpty() ? name : name + QLatin1Char('(') + qualifier + QLatin1Char(')');
                 ancestor->projects().insert(key, child);
                 qualifier = qualifier.isEmpty() ? ancestor->name() : ancestor->name() + QLatin1Char(',') + qualifier;
             }
@@ -241,17 +240,16 @@ void ProjectSystem::scanDirectory(ProjectElement* folder, const QString& directo
             for (const QFileInfo& entry : dir.entryInfoList(kinds)) {
                 const QString name = entry.fileName();
                 if (entry.isDir()) {
-                    if (name == QLatin1String(".") || name == QLatin1String("..") ||
-                        matchesWildcards(name, excludes))
+                    if (name == QLatin1String(".") || name == QLatin1String("..") || matchesWildcards(name, excludes))
                         continue;
                     ProjectElement* sub = system->addFolder(folder, name, QString());
                     sub->setCanModify(false);
                     sub->setProperty(QStringLiteral("path"), written + QLatin1Char('/') + name);
                     scan(sub, directory + QLatin1Char('/') + name, written + QLatin1Char('/') + name);
                 } else {
-                    const bool take = filters.isEmpty() ? !matchesWildcards(name, excludes)
-                                                        : matchesWildcards(name, filters) &&
-                                                              !matchesWildcards(name, excludes);
+                    const bool take = filters.isEmpty()
+                                          ? !matchesWildcards(name, excludes)
+                                          : matchesWildcards(name, filters) && !matchesWildcards(name, excludes);
                     if (take)
                         system->addFile(folder, written + QLatin1Char('/') + name)->setCanModify(false);
                 }

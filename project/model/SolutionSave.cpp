@@ -16,8 +16,7 @@ const QString kCommon = QStringLiteral("Common");
 void addRelative(PackageArchive& archive, const QString& directory, const QString& file)
 {
     QString name;
-    if (!relativeFilePath(directory, file, name) || !PackageArchive::isSafeEntryName(name) ||
-        archive.findFile(name))
+    if (!relativeFilePath(directory, file, name) || !PackageArchive::isSafeEntryName(name) || archive.findFile(name))
         return;
     archive.addFile(file, name);
 }

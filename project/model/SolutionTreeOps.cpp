@@ -225,8 +225,8 @@ ProjectElement* ProjectSystem::importSolutionFile(ProjectElement* parent, const 
         parentPath.isEmpty() ? owningProjectDirectory(parent) : QFileInfo(parentPath).absolutePath();
 
     const bool usesMacros = fileName.contains(QLatin1Char('$'));
-    const QString loadPath = usesMacros ? ::expandMacros(systemMacroTable, fileName)
-                                        : relativeOrAbsoluteFilePath(baseDirectory, fileName);
+    const QString loadPath =
+        usesMacros ? ::expandMacros(systemMacroTable, fileName) : relativeOrAbsoluteFilePath(baseDirectory, fileName);
     const QString key = usesMacros ? fileName : loadPath;
     for (ProjectElement* child : parent->childElements()) {
         if (child->hasProperty(QStringLiteral("file_name")) && child->fileName() == key)

@@ -13,9 +13,8 @@ struct PropertyChangeRecord {
     PropertyChangeRecord(ProjectElement* element, const PropertyClass* property, const QString& configuration,
                          const QDateTime& time, const QString& previousValue, bool elementWasModified,
                          bool configurationWasModified)
-        : element(element), property(property), configuration(configuration), time(time),
-          previousValue(previousValue), elementWasModified(elementWasModified),
-          configurationWasModified(configurationWasModified)
+        : element(element), property(property), configuration(configuration), time(time), previousValue(previousValue),
+          elementWasModified(elementWasModified), configurationWasModified(configurationWasModified)
     {
     }
 

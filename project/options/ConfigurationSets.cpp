@@ -39,8 +39,7 @@ QStringList configurationNames(ProjectElement* element, int flags)
     return configurationNames(g_projectSystem, element, flags);
 }
 
-QStringList expandBatchBuildConfigurations(ProjectSystem* system, ProjectElement* element,
-                                           const QString& configuration)
+QStringList expandBatchBuildConfigurations(ProjectSystem* system, ProjectElement* element, const QString& configuration)
 {
     QStringList result;
     if (!system)

@@ -41,9 +41,9 @@ PropertyValueList* ProjectSystem::elementPropertyList(ProjectElement* element, c
         element->resolveFilePath(configuration);
         return element->resolvedPath();
     };
-    const std::initializer_list<PropertyClass*> buildCommands = {
-        pre_build_command,  pre_build_command_wd,  pre_build_command_control,
-        post_build_command, post_build_command_wd, post_build_command_control};
+    const std::initializer_list<PropertyClass*> buildCommands = {pre_build_command,         pre_build_command_wd,
+                                                                 pre_build_command_control, post_build_command,
+                                                                 post_build_command_wd,     post_build_command_control};
 
     switch (element->kind()) {
     case ProjectElement::SolutionKind: {

@@ -107,8 +107,7 @@ QString ProjectSystem::inheritedPropertyValue(ProjectElement* element, const Pro
     return definition->defaultValue();
 }
 
-QString ProjectSystem::propertyValueByName(ProjectElement* element, const QString& name,
-                                           const QString& configuration)
+QString ProjectSystem::propertyValueByName(ProjectElement* element, const QString& name, const QString& configuration)
 {
     const PropertyClass* definition = findPropertyClass(name);
     if (!definition)

@@ -11,8 +11,7 @@ void appendUniquePropertyClass(PropertyClassList& list, PropertyClass* definitio
         list.append(definition);
 }
 
-QString expandedPropertyValue(ProjectElement* element, const PropertyClass* definition,
-                              const QString& configuration)
+QString expandedPropertyValue(ProjectElement* element, const PropertyClass* definition, const QString& configuration)
 {
     if (!g_projectSystem)
         return QString();

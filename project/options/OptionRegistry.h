@@ -14,5 +14,4 @@ void appendUniquePropertyClass(PropertyClassList& list, PropertyClass* definitio
 
 // The element's value of the option for the configuration, through
 // inheritance, with its $(...) references expanded when it holds any.
-QString expandedPropertyValue(ProjectElement* element, const PropertyClass* definition,
-                              const QString& configuration);
+QString expandedPropertyValue(ProjectElement* element, const PropertyClass* definition, const QString& configuration);

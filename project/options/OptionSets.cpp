@@ -29,14 +29,28 @@ void appendUniqueClasses(PropertyClassList& list, const PropertyClassList& defin
 void StandardProjectSystem::commonCompileOptionClasses(ProjectElement* element, const QString& configuration,
                                                        PropertyClassList& list)
 {
-    appendUniqueClasses(
-        list, {c_preprocessor_definitions, c_preprocessor_undefinitions, c_user_include_directories,
-               c_system_include_directories, c_undefine_all_preprocessor_definitions, c_ignore_includes,
-               build_treat_warnings_as_errors, build_suppress_warnings, build_debug_information, build_quietly,
-               default_code_section, default_data_section, default_zeroed_section, default_const_section,
-               default_vector_section, default_isr_section, compile_pre_build_command,
-               compile_pre_build_command_output_file_name, compile_pre_build_command_wd, compile_post_build_command,
-               compile_post_build_command_wd, build_dependency_file_name});
+    appendUniqueClasses(list, {c_preprocessor_definitions,
+                               c_preprocessor_undefinitions,
+                               c_user_include_directories,
+                               c_system_include_directories,
+                               c_undefine_all_preprocessor_definitions,
+                               c_ignore_includes,
+                               build_treat_warnings_as_errors,
+                               build_suppress_warnings,
+                               build_debug_information,
+                               build_quietly,
+                               default_code_section,
+                               default_data_section,
+                               default_zeroed_section,
+                               default_const_section,
+                               default_vector_section,
+                               default_isr_section,
+                               compile_pre_build_command,
+                               compile_pre_build_command_output_file_name,
+                               compile_pre_build_command_wd,
+                               compile_post_build_command,
+                               compile_post_build_command_wd,
+                               build_dependency_file_name});
     compilerToolOptionClasses(element, configuration, list);
 }
 
@@ -66,41 +80,39 @@ void StandardProjectSystem::asmOptionClasses(ProjectElement* element, const QStr
 void StandardProjectSystem::linkerOptionClasses(ProjectElement* element, const QString& configuration,
                                                 PropertyClassList& list)
 {
-    appendUniqueClasses(
-        list,
-        {double_is_float,
-         linker_memory_map_file,
-         linker_memory_map_macros,
-         linker_map_file,
-         linker_section_placement_file,
-         linker_section_placement_macros,
-         linker_section_placements_segments,
-         link_use_linker_script_file,
-         link_linker_script_file,
-         link_dependent_projects,
-         link_include_standard_libraries,
-         link_standard_libraries_directory,
-         link_use_multi_threaded_libraries,
-         linker_additional_files,
-         linker_additional_options,
-         linker_additional_options_from_file,
-         linker_output_format,
-         linker_printf_fmt_level,
-         linker_printf_fp_enabled,
-         linker_printf_wchar_enabled,
-         linker_printf_width_precision_supported,
-         linker_scanf_fmt_level,
-         linker_scanf_fp_enabled,
-         linker_scanf_character_group_matching_enabled,
-         linker_pre_build_command,
-         linker_pre_build_command_wd,
-         linker_patch_build_command,
-         linker_patch_build_command_wd,
-         linker_post_build_command,
-         linker_post_build_command_wd,
-         linker_post_build_command_output_file,
-         link_symbol_definitions,
-         linker_keep_symbols});
+    appendUniqueClasses(list, {double_is_float,
+                               linker_memory_map_file,
+                               linker_memory_map_macros,
+                               linker_map_file,
+                               linker_section_placement_file,
+                               linker_section_placement_macros,
+                               linker_section_placements_segments,
+                               link_use_linker_script_file,
+                               link_linker_script_file,
+                               link_dependent_projects,
+                               link_include_standard_libraries,
+                               link_standard_libraries_directory,
+                               link_use_multi_threaded_libraries,
+                               linker_additional_files,
+                               linker_additional_options,
+                               linker_additional_options_from_file,
+                               linker_output_format,
+                               linker_printf_fmt_level,
+                               linker_printf_fp_enabled,
+                               linker_printf_wchar_enabled,
+                               linker_printf_width_precision_supported,
+                               linker_scanf_fmt_level,
+                               linker_scanf_fp_enabled,
+                               linker_scanf_character_group_matching_enabled,
+                               linker_pre_build_command,
+                               linker_pre_build_command_wd,
+                               linker_patch_build_command,
+                               linker_patch_build_command_wd,
+                               linker_post_build_command,
+                               linker_post_build_command_wd,
+                               linker_post_build_command_output_file,
+                               link_symbol_definitions,
+                               linker_keep_symbols});
     linkerToolOptionClasses(element, configuration, list);
 }
 
@@ -112,16 +124,15 @@ void StandardProjectSystem::archiverOptionClasses(ProjectElement*, const QString
 void StandardProjectSystem::debugOptionClasses(ProjectElement*, const QString&, PropertyClassList& list)
 {
     appendUniqueClasses(list, debugOptionList);
-    appendUniqueClasses(list, {debug_target_connection, debug_command_arguments, debug_working_directory,
-                               debug_leave_target_running, debug_threads_script, debug_threads_max,
-                               debug_terminal_log_file});
+    appendUniqueClasses(list,
+                        {debug_target_connection, debug_command_arguments, debug_working_directory,
+                         debug_leave_target_running, debug_threads_script, debug_threads_max, debug_terminal_log_file});
     for (int i = 0; i < 4; ++i)
         appendUniqueClasses(list, {debug_additional_load_file[i], debug_additional_load_file_address[i],
                                    debug_additional_load_file_type[i]});
     appendUniqueClasses(list, {debug_start_from_entry_point_symbol, debug_entry_point_symbol,
-                               debug_startup_completion_point, debug_load_additional_projects,
-                               debug_initial_breakpoint, debug_initial_breakpoint_set_option,
-                               debug_register_definition_file});
+                               debug_startup_completion_point, debug_load_additional_projects, debug_initial_breakpoint,
+                               debug_initial_breakpoint_set_option, debug_register_definition_file});
 }
 
 void StandardProjectSystem::targetOptionClasses(ProjectElement*, const QString&, PropertyClassList&) {}
@@ -152,14 +163,13 @@ void StandardProjectSystem::projectTypeOptionClasses(ProjectElement* element, co
 {
     const bool cpp = cppSupportEnabled();
     auto outputOptions = [&] {
-        appendUniqueClasses(list, {ConfigurationMacro, build_output_directory, build_intermediate_directory,
-                                   build_object_file_name});
+        appendUniqueClasses(
+            list, {ConfigurationMacro, build_output_directory, build_intermediate_directory, build_object_file_name});
     };
     auto loadOptions = [&] {
         appendUniqueClasses(list, {external_build_file_name, external_load_address, external_load_file_type});
         for (int i = 0; i < 4; ++i)
-            appendUniqueClasses(list,
-                                {external_debug_symbols_file_name[i], external_debug_symbols_load_address[i]});
+            appendUniqueClasses(list, {external_debug_symbols_file_name[i], external_debug_symbols_load_address[i]});
     };
     auto externalCompileCommands = [&] {
         appendUniqueClasses(list,
@@ -172,11 +182,11 @@ void StandardProjectSystem::projectTypeOptionClasses(ProjectElement* element, co
         asmOptionClasses(element, configuration, list);
     };
     auto externalLibraryCompileOptions = [&] {
-        appendUniqueClasses(list, {asm_additional_options, c_additional_options, c_only_additional_options,
-                                   cpp_only_additional_options, c_preprocessor_definitions,
-                                   c_user_include_directories, compile_pre_build_command,
-                                   compile_pre_build_command_output_file_name, compile_pre_build_command_wd,
-                                   compile_post_build_command, compile_post_build_command_wd});
+        appendUniqueClasses(list,
+                            {asm_additional_options, c_additional_options, c_only_additional_options,
+                             cpp_only_additional_options, c_preprocessor_definitions, c_user_include_directories,
+                             compile_pre_build_command, compile_pre_build_command_output_file_name,
+                             compile_pre_build_command_wd, compile_post_build_command, compile_post_build_command_wd});
     };
 
     if (projectType == QLatin1String("Executable")) {
@@ -202,27 +212,41 @@ void StandardProjectSystem::projectTypeOptionClasses(ProjectElement* element, co
         appendUniqueClasses(list, {build_output_directory, stage_post_build_command, stage_post_build_command_wd,
                                    stage_command, stage_command_wd, stage_output_filepath, stage_set_readonly});
     } else if (projectType == QLatin1String("Combining")) {
-        appendUniqueClasses(list, {build_output_directory, combine_command, combine_command_wd,
-                                   combine_output_filepath, combine_set_readonly});
+        appendUniqueClasses(list, {build_output_directory, combine_command, combine_command_wd, combine_output_filepath,
+                                   combine_set_readonly});
     } else if (projectType == QLatin1String("Externally Built Executable")) {
         outputOptions();
         appendUniqueClasses(list, {build_output_file_name, external_build_command, external_clean_command});
         externalCompileCommands();
-        appendUniqueClasses(
-            list, {external_link_command, external_objects_file_name, asm_additional_options, c_additional_options,
-                   c_only_additional_options, cpp_only_additional_options, linker_additional_options,
-                   c_preprocessor_definitions, c_user_include_directories, c_system_include_directories,
-                   compile_pre_build_command, compile_pre_build_command_output_file_name,
-                   compile_pre_build_command_wd, compile_post_build_command, compile_post_build_command_wd,
-                   link_use_linker_script_file, link_linker_script_file, link_dependent_projects,
-                   linker_pre_build_command, linker_pre_build_command_wd, linker_post_build_command,
-                   linker_post_build_command_wd, linker_post_build_command_output_file,
-                   build_generic_options_file_name});
+        appendUniqueClasses(list, {external_link_command,
+                                   external_objects_file_name,
+                                   asm_additional_options,
+                                   c_additional_options,
+                                   c_only_additional_options,
+                                   cpp_only_additional_options,
+                                   linker_additional_options,
+                                   c_preprocessor_definitions,
+                                   c_user_include_directories,
+                                   c_system_include_directories,
+                                   compile_pre_build_command,
+                                   compile_pre_build_command_output_file_name,
+                                   compile_pre_build_command_wd,
+                                   compile_post_build_command,
+                                   compile_post_build_command_wd,
+                                   link_use_linker_script_file,
+                                   link_linker_script_file,
+                                   link_dependent_projects,
+                                   linker_pre_build_command,
+                                   linker_pre_build_command_wd,
+                                   linker_post_build_command,
+                                   linker_post_build_command_wd,
+                                   linker_post_build_command_output_file,
+                                   build_generic_options_file_name});
         assemblerToolOptionClasses(element, configuration, list);
         compilerToolOptionClasses(element, configuration, list);
         linkerToolOptionClasses(element, configuration, list);
-        appendUniqueClasses(list, {asm_additional_options_backup, c_additional_options_backup,
-                                   link_additional_options_backup});
+        appendUniqueClasses(
+            list, {asm_additional_options_backup, c_additional_options_backup, link_additional_options_backup});
         loadOptions();
         debugOptionClasses(element, configuration, list);
         appendUniqueClasses(list, {property_groups_file_path, linker_memory_map_file, linker_memory_map_macros,
@@ -244,8 +268,7 @@ void StandardProjectSystem::projectTypeOptionClasses(ProjectElement* element, co
     }
 }
 
-PropertyValueList* StandardProjectSystem::elementPropertyValues(ProjectElement* element,
-                                                                const QString& configuration)
+PropertyValueList* StandardProjectSystem::elementPropertyValues(ProjectElement* element, const QString& configuration)
 {
     PropertyValueList* values = new PropertyValueList(true);
     if (!element)
@@ -285,8 +308,8 @@ PropertyValueList* StandardProjectSystem::elementPropertyValues(ProjectElement* 
         break;
     }
 
-    const QStringList filter = inheritedPropertyValue(element, properties_filter, configuration)
-                                   .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList filter =
+        inheritedPropertyValue(element, properties_filter, configuration).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (PropertyClass* definition : definitions) {
         if (!filter.isEmpty() && !filter.contains(definition->page()))
             continue;
@@ -323,8 +346,9 @@ void StandardProjectSystem::fileOptionClasses(ProjectElement* file, ProjectEleme
 
     const bool external = isExternallyBuiltType(type);
     const std::initializer_list<PropertyClass*> externalCompileOptions = {
-        c_preprocessor_definitions, c_user_include_directories,    compile_pre_build_command,
-        compile_pre_build_command_output_file_name, compile_pre_build_command_wd, compile_post_build_command,
+        c_preprocessor_definitions,   c_user_include_directories,
+        compile_pre_build_command,    compile_pre_build_command_output_file_name,
+        compile_pre_build_command_wd, compile_post_build_command,
         compile_post_build_command_wd};
     const QString kind = classifyFileByExtension(file, configuration);
     if (kind == QLatin1String("C")) {

@@ -243,7 +243,8 @@ QStringList ProjectSystem::listPropertyValues(const QString& prefix, ProjectElem
     const QString value = inheritedPropertyValue(element, definition, configuration);
     if (value.isEmpty())
         return QStringList();
-    QStringList items = escapedSplit ? splitEscapedList(value, false) : value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList items =
+        escapedSplit ? splitEscapedList(value, false) : value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (expand)
         items = expandMacrosInList(element, items, configuration);
     const QString quoteMark = quote ? QStringLiteral("\"") : QString();

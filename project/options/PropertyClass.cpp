@@ -8,8 +8,8 @@ StringProvider* stringProvider = nullptr;
 namespace {
 
 const char* const kTypeNames[] = {
-    "Boolean", "Integer", "IntegerHex", "IntegerRange", "String", "FileName", "ProjFileName", "StringList",
-    "DirPath", "DirPathList", "Enumeration", "Color", "Font", "FixedPitchFont", "Custom", "JavaScript",
+    "Boolean", "Integer",     "IntegerHex",  "IntegerRange", "String", "FileName",       "ProjFileName", "StringList",
+    "DirPath", "DirPathList", "Enumeration", "Color",        "Font",   "FixedPitchFont", "Custom",       "JavaScript",
 };
 
 const unsigned kNamedTypes = sizeof kTypeNames / sizeof kTypeNames[0];
@@ -27,8 +27,7 @@ int unsignedAttribute(const XMLElement* element, const char* name)
 
 } // namespace
 
-PropertyClass::PropertyClass(const QString& name, unsigned type, int order)
-    : m_name(name), m_type(type), m_order(order)
+PropertyClass::PropertyClass(const QString& name, unsigned type, int order) : m_name(name), m_type(type), m_order(order)
 {
     loadMessages(false);
     normalizeGroup();
@@ -42,8 +41,8 @@ PropertyClass::PropertyClass(const QString& name, unsigned type, int minimum, in
 }
 
 PropertyClass::PropertyClass(const QString& name, unsigned type, int minimum, int maximum, const QString& page,
-                             const QString& group, const QString& title, const QString& description,
-                             int defaultNumber, int order)
+                             const QString& group, const QString& title, const QString& description, int defaultNumber,
+                             int order)
     : m_name(name), m_group(group), m_title(title), m_description(description),
       m_defaultValue(type == IntegerHex
                          ? hexadecimalText(static_cast<unsigned>(defaultNumber), static_cast<unsigned>(maximum))
@@ -78,8 +77,7 @@ PropertyClass::PropertyClass(const XMLElement* element)
 }
 
 PropertyClass::PropertyClass(const QString& name, unsigned type, const QString& page, const QString& group,
-                             const QString& title, const QString& description, const QString& defaultValue,
-                             int order)
+                             const QString& title, const QString& description, const QString& defaultValue, int order)
     : m_name(name), m_group(group), m_title(title), m_description(description), m_defaultValue(defaultValue),
       m_page(page), m_type(type), m_order(order)
 {

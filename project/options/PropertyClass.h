@@ -53,8 +53,7 @@ public:
     PropertyClass(const QString& name, unsigned type, int minimum, int maximum, int order);
     // The default number becomes hexadecimal text for IntegerHex, else decimal.
     PropertyClass(const QString& name, unsigned type, int minimum, int maximum, const QString& page,
-                  const QString& group, const QString& title, const QString& description, int defaultNumber,
-                  int order);
+                  const QString& group, const QString& title, const QString& description, int defaultNumber, int order);
     // Type Color; the default is the colour's #rrggbb name. Pass a QColor: a
     // Qt::GlobalColor would convert to bool and pick the Boolean form.
     PropertyClass(const QString& name, const QString& page, const QString& group, const QString& title,
@@ -62,13 +61,13 @@ public:
     // From the attributes of an option-definition element; the page is left to the caller.
     explicit PropertyClass(const XMLElement* element);
     // Every field given; a Boolean definition with a null default gets "No".
-    PropertyClass(const QString& name, unsigned type, const QString& page, const QString& group,
-                  const QString& title, const QString& description, const QString& defaultValue, int order);
+    PropertyClass(const QString& name, unsigned type, const QString& page, const QString& group, const QString& title,
+                  const QString& description, const QString& defaultValue, int order);
     PropertyClass(const QString& name, const QString& page, const QString& group, const QString& title,
                   const QString& description, bool defaultFlag, int order);
     PropertyClass(const QString& name, unsigned type, const QStringList& choices, const QString& page,
-                  const QString& group, const QString& title, const QString& description,
-                  const QString& defaultValue, int order);
+                  const QString& group, const QString& title, const QString& description, const QString& defaultValue,
+                  int order);
     PropertyClass(const PropertyClass& other) = default;
     PropertyClass& operator=(const PropertyClass& other) = default;
     virtual ~PropertyClass();

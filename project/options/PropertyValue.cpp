@@ -109,7 +109,11 @@ void PropertyValue::setValue(int number)
             trace("warning", 1,
                   "PropertyValue::setValue(int): Setting an enumeration to a value which isn't in its enumerates");
             trace("warning", 1, "%s",
-                  QStringLiteral("--- setting %1 to %2").arg(m_propertyClass->name()).arg(number).toLocal8Bit().constData());
+                  QStringLiteral("--- setting %1 to %2")
+                      .arg(m_propertyClass->name())
+                      .arg(number)
+                      .toLocal8Bit()
+                      .constData());
         }
         setValue(QStringLiteral(""));
         return;
@@ -163,8 +167,7 @@ SimplePropertyValue::SimplePropertyValue(PropertyClass* propertyClass) : Propert
     m_ownedByList = true;
 }
 
-SimplePropertyValue::SimplePropertyValue(PropertyClass* propertyClass, int number)
-    : SimplePropertyValue(propertyClass)
+SimplePropertyValue::SimplePropertyValue(PropertyClass* propertyClass, int number) : SimplePropertyValue(propertyClass)
 {
     setValue(number);
 }

@@ -8,8 +8,8 @@
 
 PropertyClass::PropertyClass(const QString& name, const QString& page, const QString& group, const QString& title,
                              const QString& description, const QColor& defaultColor, int order)
-    : m_name(name), m_group(group), m_title(title), m_description(description),
-      m_defaultValue(defaultColor.name()), m_page(page), m_type(Color), m_order(order)
+    : m_name(name), m_group(group), m_title(title), m_description(description), m_defaultValue(defaultColor.name()),
+      m_page(page), m_type(Color), m_order(order)
 {
     normalizeGroup();
 }

@@ -25,8 +25,8 @@ struct ExtensionKind {
 };
 
 const ExtensionKind extensionKinds[] = {
-    {"c", "C"},        {"cpp", "C++"},    {"cxx", "C++"},      {"cc", "C++"},        {"h", "Header"},
-    {"hpp", "Header"}, {"hxx", "Header"}, {"hh", "Header"},    {"asm", "Assembly"}, {"s", "Assembly"},
+    {"c", "C"},        {"cpp", "C++"},    {"cxx", "C++"},   {"cc", "C++"},       {"h", "Header"},
+    {"hpp", "Header"}, {"hxx", "Header"}, {"hh", "Header"}, {"asm", "Assembly"}, {"s", "Assembly"},
 };
 
 QString kindOfDoctype(const QString& path)

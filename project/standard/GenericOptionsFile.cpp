@@ -87,8 +87,7 @@ QStringList GenericPropertyClass::choices() const
     return values;
 }
 
-void StandardProjectSystem::loadGenericOptions(ProjectElement* element, const QString& configuration,
-                                               bool migrate)
+void StandardProjectSystem::loadGenericOptions(ProjectElement* element, const QString& configuration, bool migrate)
 {
     ProjectElement* project = enclosingProject(element);
     if (!project)
@@ -205,8 +204,8 @@ bool StandardProjectSystem::migrateAdditionalOption(ProjectElement* element, con
     const GenericPropertyClass* forms = dynamic_cast<const GenericPropertyClass*>(generic);
     if (!forms || !additional)
         return false;
-    QStringList words = ownPropertyValue(element, additional, configuration).split(QLatin1Char(';'),
-                                                                                    Qt::SkipEmptyParts);
+    QStringList words =
+        ownPropertyValue(element, additional, configuration).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     auto choiceFor = [forms](const QString& text) {
         for (const auto& form : forms->commandLineForms) {
             if (form.second == text)

@@ -51,8 +51,7 @@ enum class Step { Descend, Skip, Stop };
 
 // Visits start and its subtree in document order without recursion, so that
 // deeply nested input cannot exhaust the stack.
-template <typename Visit>
-void walk(MemoryMapElement* start, Visit visit)
+template <typename Visit> void walk(MemoryMapElement* start, Visit visit)
 {
     if (!start)
         return;
@@ -85,9 +84,8 @@ struct Declaration {
     char* doctype;
 
     explicit Declaration(const XMLDocument& document)
-        : version(copyText(document.version()))
-        , encoding(copyText(document.encoding()))
-        , doctype(copyText(document.doctypeName()))
+        : version(copyText(document.version())), encoding(copyText(document.encoding())),
+          doctype(copyText(document.doctypeName()))
     {
     }
     void restore(XMLDocument& document)
@@ -100,10 +98,7 @@ struct Declaration {
 
 } // namespace
 
-MemoryMap::MemoryMap()
-    : XMLPP2(0)
-{
-}
+MemoryMap::MemoryMap() : XMLPP2(0) {}
 
 MemoryMap::~MemoryMap() = default;
 
@@ -496,8 +491,7 @@ bool MemoryMap::isUpToDate() const
         const MemoryMapElement* import = child->importElement();
         if (!import)
             continue;
-        const QString file =
-            resolvedPath(QString::fromLocal8Bit(import->attribute("filename")), m_importBase);
+        const QString file = resolvedPath(QString::fromLocal8Bit(import->attribute("filename")), m_importBase);
         const QDateTime time = modificationTime(file);
         if (time.isNull() || time != child->loadTime())
             return false;

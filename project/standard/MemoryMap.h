@@ -45,13 +45,12 @@ public:
                                           const QString& name, const QString& description);
     MemoryMapElement* createRegister(XMLElement* parent, const QString& start, const QString& size,
                                      const QString& access, const QString& name, const QString& description);
-    MemoryMapElement* createBitField(XMLElement* parent, const QString& start, const QString& size,
-                                     const QString& name, const QString& description);
+    MemoryMapElement* createBitField(XMLElement* parent, const QString& start, const QString& size, const QString& name,
+                                     const QString& description);
 
     // The names the register-description builders use.
-    MemoryMapElement* addRegisterElement(XMLElement* parent, const char* tag, const QString& start,
-                                         const QString& size, const QString& access, const QString& name,
-                                         const QString& description)
+    MemoryMapElement* addRegisterElement(XMLElement* parent, const char* tag, const QString& start, const QString& size,
+                                         const QString& access, const QString& name, const QString& description)
     {
         return createChildElement(parent, tag, start, size, access, name, description);
     }

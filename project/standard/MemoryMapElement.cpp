@@ -8,8 +8,8 @@
 
 namespace {
 
-const char* const kKindNames[] = {"MemorySegment", "Register",  "ProgramSection", "Root",  "RegisterGroup",
-                                  "BitField",      "Enum",      "Processor",      "Vector"};
+const char* const kKindNames[] = {"MemorySegment", "Register", "ProgramSection", "Root",  "RegisterGroup",
+                                  "BitField",      "Enum",     "Processor",      "Vector"};
 
 MemoryMapElement::Kind kindOfName(const char* name)
 {
@@ -38,18 +38,13 @@ bool evaluateExpression(const char* text, quint32& value)
 } // namespace
 
 MemoryMapElement::MemoryMapElement(char* name, bool readOnly)
-    : XMLElement(name)
-    , m_kind(kindOfName(name))
-    , m_readOnly(readOnly)
+    : XMLElement(name), m_kind(kindOfName(name)), m_readOnly(readOnly)
 {
 }
 
 MemoryMapElement::MemoryMapElement(const MemoryMapElement& other)
-    : XMLElement(copyText(other.name()))
-    , m_kind(other.m_kind)
-    , m_start(other.m_start)
-    , m_size(other.m_size)
-    , m_readOnly(false)
+    : XMLElement(copyText(other.name())), m_kind(other.m_kind), m_start(other.m_start), m_size(other.m_size),
+      m_readOnly(false)
 {
     for (const XMLAttribute& attribute : other.attributes())
         setAttribute(copyText(attribute.name), copyText(attribute.value));

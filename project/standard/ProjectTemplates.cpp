@@ -151,10 +151,9 @@ ProjectTemplateNodeList::~ProjectTemplateNodeList() = default;
 std::vector<std::unique_ptr<ProjectTemplateNode>>::const_iterator
 ProjectTemplateNodeList::lowerBound(const QString& name) const
 {
-    return std::lower_bound(m_nodes.begin(), m_nodes.end(), name,
-                            [](const std::unique_ptr<ProjectTemplateNode>& node, const QString& key) {
-                                return node->name < key;
-                            });
+    return std::lower_bound(
+        m_nodes.begin(), m_nodes.end(), name,
+        [](const std::unique_ptr<ProjectTemplateNode>& node, const QString& key) { return node->name < key; });
 }
 
 void ProjectTemplateNodeList::insert(const QString& name, XMLElement* element)
@@ -178,8 +177,8 @@ ProjectTemplateFile::ProjectTemplateFile(const Path& path) : XMLPP2(0), path(pat
         }
         return;
     }
-    loadError = errorLine() > 0 ? this->path + QLatin1Char(':') + QString::number(errorLine()) +
-                                      QStringLiteral(": ") + QString::fromLocal8Bit(errorText())
+    loadError = errorLine() > 0 ? this->path + QLatin1Char(':') + QString::number(errorLine()) + QStringLiteral(": ") +
+                                      QString::fromLocal8Bit(errorText())
                                 : QString::fromLocal8Bit(errorText());
     if (loadError.isEmpty())
         loadError = QStringLiteral("couldn't read ") + this->path;
@@ -271,8 +270,7 @@ void ProjectTemplates::instantiateProject(ProjectElement* solution, ProjectEleme
     this->project = project;
     if (!g_projectSystem || !project || !projectTemplate)
         return;
-    g_projectSystem->setProperty(project, QStringLiteral("project_type"), kCommon,
-                                 attribute(projectTemplate, "type"));
+    g_projectSystem->setProperty(project, QStringLiteral("project_type"), kCommon, attribute(projectTemplate, "type"));
     instantiateContents(project, firstElementChild(projectTemplate), configurations, 1);
 }
 
@@ -282,8 +280,8 @@ void ProjectTemplates::instantiateProjectTemplate(ProjectElement* parent, XMLEle
     instantiateContents(parent, first, configurations, 1);
 }
 
-void ProjectTemplates::instantiateContents(ProjectElement* parent, XMLElement* first,
-                                           const QStringList& configurations, int depth)
+void ProjectTemplates::instantiateContents(ProjectElement* parent, XMLElement* first, const QStringList& configurations,
+                                           int depth)
 {
     if (!g_projectSystem || !parent)
         return;
@@ -413,8 +411,7 @@ void ProjectTemplates::instantiateConfigurationElement(XMLElement* element, cons
     }
 }
 
-bool ProjectTemplates::instantiateConfiguration(ProjectElement* solution, ProjectElement* project,
-                                                const QString& name)
+bool ProjectTemplates::instantiateConfiguration(ProjectElement* solution, ProjectElement* project, const QString& name)
 {
     QStringList chain;
     QSet<QString> applied;
@@ -445,8 +442,7 @@ bool ProjectTemplates::applyConfigurationTemplate(ProjectElement* solution, Proj
         cycle.append(name);
         const QString file = fileOf(configurationTemplate);
         throw SolutionLoadError(file.isEmpty() ? QStringLiteral("project templates") : file,
-                                QStringLiteral(": configuration template ") +
-                                    g_punctuationProvider.singleQuoted(name) +
+                                QStringLiteral(": configuration template ") + g_punctuationProvider.singleQuoted(name) +
                                     QStringLiteral(" inherits itself through inherited_configurations (") +
                                     cycle.join(QStringLiteral(" -> ")) + QLatin1Char(')'));
     }
@@ -488,8 +484,7 @@ QString ProjectTemplates::fileOf(const XMLElement* element) const
     return QString();
 }
 
-PropertyValueGroupClass* findPropertyGroup(ProjectElement* element, const QString& configuration,
-                                           const QString& name)
+PropertyValueGroupClass* findPropertyGroup(ProjectElement* element, const QString& configuration, const QString& name)
 {
     ProjectSystem* system = g_projectSystem;
     if (!system || !element)

@@ -123,5 +123,4 @@ private:
 // The group option of that name in the property groups file of the element's
 // "property_groups_file_path" for the configuration (an empty path meaning
 // the installed libraries' groups), or null.
-PropertyValueGroupClass* findPropertyGroup(ProjectElement* element, const QString& configuration,
-                                           const QString& name);
+PropertyValueGroupClass* findPropertyGroup(ProjectElement* element, const QString& configuration, const QString& name);

@@ -106,14 +106,13 @@ BuildKind StandardProjectSystem::buildKind(ProjectElement* element, const QStrin
             return BuildKind::None;
         return source.buildKind;
     }
-    if (kind == QLatin1String("Object file") || kind == QLatin1String("Executable") ||
-        kind == QLatin1String("Library"))
+    if (kind == QLatin1String("Object file") || kind == QLatin1String("Executable") || kind == QLatin1String("Library"))
         return BuildKind::ExternalBuild;
     return BuildKind::None;
 }
 
-QString StandardProjectSystem::stepOutputFileName(BuildKind kind, ProjectElement* element,
-                                                  const QString& configuration, bool absolute)
+QString StandardProjectSystem::stepOutputFileName(BuildKind kind, ProjectElement* element, const QString& configuration,
+                                                  bool absolute)
 {
     if (!element)
         return QString();
@@ -323,8 +322,7 @@ void StandardProjectSystem::collectObjectFiles(ProjectElement* element, const QS
     }
 }
 
-void StandardProjectSystem::collectBuildFiles(ProjectElement* element, const QString& configuration,
-                                              QStringList& files)
+void StandardProjectSystem::collectBuildFiles(ProjectElement* element, const QString& configuration, QStringList& files)
 {
     for (ProjectElement* at = element; at; at = asProjectElement(at->nextSibling())) {
         if (at->isConfiguration())

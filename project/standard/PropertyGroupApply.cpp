@@ -38,8 +38,7 @@ bool propertyHolds(ProjectSystem* system, const XMLElement* child, ProjectElemen
     return system->inheritedPropertyValue(element, option, configuration) == groupAttribute(child, "property_value");
 }
 
-bool childApplies(ProjectSystem* system, const XMLElement* child, ProjectElement* element,
-                  const QString& configuration)
+bool childApplies(ProjectSystem* system, const XMLElement* child, ProjectElement* element, const QString& configuration)
 {
     if (child->hasAttribute("configuration") &&
         !configurationHolds(element, groupAttribute(child, "configuration"), configuration))
@@ -55,8 +54,7 @@ QString choiceOf(ProjectSystem* system, const PropertyValueGroupClass* group, Pr
 
 // Calls visit for every child named tag of each chosen entry that applies.
 void forEachApplying(const QList<PropertyValueGroupClass*>& groups, ProjectElement* element,
-                     const QString& configuration, const char* tag,
-                     const std::function<void(const XMLElement*)>& visit)
+                     const QString& configuration, const char* tag, const std::function<void(const XMLElement*)>& visit)
 {
     ProjectSystem* system = g_projectSystem;
     if (!system)
@@ -148,8 +146,7 @@ QStringList PropertyValueGroupFile::libraryFiles(ProjectElement* element, const 
     return libraries;
 }
 
-void PropertyValueGroupFile::packages(ProjectElement* element, const QString& configuration,
-                                      QStringList& names) const
+void PropertyValueGroupFile::packages(ProjectElement* element, const QString& configuration, QStringList& names) const
 {
     forEachApplying(m_groups, element, configuration, "package", [&](const XMLElement* child) {
         names.append(expanded(element, groupAttribute(child, "name"), configuration));

@@ -59,8 +59,8 @@ QString describeChild(const XMLElement* child)
     const bool hasValue = child->hasAttribute("value");
     QString item = QStringLiteral("<li><b>") + QString::fromUtf8(child->name()) + QStringLiteral("</b> ");
     if (hasName && hasValue)
-        item += escapeHtml(groupAttribute(child, "name")) + QLatin1Char('=') +
-                escapeHtml(groupAttribute(child, "value"));
+        item +=
+            escapeHtml(groupAttribute(child, "name")) + QLatin1Char('=') + escapeHtml(groupAttribute(child, "value"));
     else if (hasName)
         item += escapeHtml(groupAttribute(child, "name"));
     else if (hasValue)
@@ -162,8 +162,8 @@ PropertyValueGroupClass* ProjectSystem::findGroup(PropertyValueGroupFile* file, 
     return file ? file->findGroup(groupName) : nullptr;
 }
 
-void ProjectSystem::applyGroupEntry(PropertyValueGroupFile* file, ProjectElement* element,
-                                    const QString& configuration, MacroMap& macros)
+void ProjectSystem::applyGroupEntry(PropertyValueGroupFile* file, ProjectElement* element, const QString& configuration,
+                                    MacroMap& macros)
 {
     if (file)
         file->applyGroupEntry(element, configuration, macros);

@@ -46,8 +46,8 @@ PropertyClass* makeDefinition(const StandardOptionRow& row, const QString& key, 
 
     PropertyClass* definition;
     if (row.type == PropertyClass::Boolean && !(row.flags & PlainForm))
-        definition = new PropertyClass(key, page, group, title, description, defaultValue == QLatin1String("Yes"),
-                                       order);
+        definition =
+            new PropertyClass(key, page, group, title, description, defaultValue == QLatin1String("Yes"), order);
     else if (row.type == PropertyClass::Enumeration)
         definition = new PropertyClass(key, row.type, choices, page, group, title, description, defaultValue, order);
     else if (row.type == PropertyClass::IntegerRange)

@@ -6,9 +6,21 @@
 namespace {
 
 const StandardOptionRow kRows[] = {
-    {&StandardOptions::linker_memory_map_file, nullptr, "linker_memory_map_file", PropertyClass::ProjFileName,
-     kGeneralPage, "Build Options", "Memory Map File", "", 0, kLink,
-     "The name of the file containing the memory map description.", 0, {}, nullptr, "XML (*.xml)"},
+    {&StandardOptions::linker_memory_map_file,
+     nullptr,
+     "linker_memory_map_file",
+     PropertyClass::ProjFileName,
+     kGeneralPage,
+     "Build Options",
+     "Memory Map File",
+     "",
+     0,
+     kLink,
+     "The name of the file containing the memory map description.",
+     0,
+     {},
+     nullptr,
+     "XML (*.xml)"},
     {&StandardOptions::linker_memory_map_macros, nullptr, "linker_memory_map_macros", PropertyClass::StringList,
      kGeneralPage, "Build Options", "Memory Map Macros", "", 0, kLink,
      "Macro values to substitue in memory map nodes. Each macro is defined as <b>name=value</b> and are seperated "

@@ -38,7 +38,7 @@ inline constexpr char kGeneralPage[] = "General";
 inline constexpr char kDebuggingPage[] = "Debugging";
 
 struct StandardOptionRow {
-    PropertyClass* StandardOptions::*member;                                 // a single option
+    PropertyClass* StandardOptions::*member;                                // a single option
     PropertyClass* (StandardOptions::*family)[StandardOptions::FamilySize]; // an indexed family
     const char* key;
     unsigned type;

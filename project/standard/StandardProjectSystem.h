@@ -54,8 +54,7 @@ public:
     virtual void cppOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list);
     virtual void asmOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list);
     virtual void linkerOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list);
-    virtual void archiverOptionClasses(ProjectElement* element, const QString& configuration,
-                                       PropertyClassList& list);
+    virtual void archiverOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list);
     virtual void projectTypeOptionClasses(ProjectElement* element, const QString& configuration,
                                           PropertyClassList& list, const QString& projectType);
     virtual void debugOptionClasses(ProjectElement* element, const QString& configuration, PropertyClassList& list);
@@ -71,14 +70,13 @@ public:
 
     // Build kinds and outputs.
     BuildKind buildKind(ProjectElement* element, const QString& configuration);
-    QString stepOutputFileName(BuildKind kind, ProjectElement* element, const QString& configuration,
-                               bool absolute);
+    QString stepOutputFileName(BuildKind kind, ProjectElement* element, const QString& configuration, bool absolute);
     bool postLinkOutputFileName(ProjectElement* element, const QString& configuration, const QString& linkOutput,
                                 QString& name);
     bool linkerMapFileName(ProjectElement* element, const QString& configuration, const QString& linkOutput,
                            QString& name);
-    void collectObjectFiles(ProjectElement* element, const QString& configuration, QStringList& files,
-                            bool absolute, bool ignoreUnityBuilds);
+    void collectObjectFiles(ProjectElement* element, const QString& configuration, QStringList& files, bool absolute,
+                            bool ignoreUnityBuilds);
     void collectBuildFiles(ProjectElement* element, const QString& configuration, QStringList& files);
     virtual QStringList libraries(ProjectElement* element, const QString& configuration);
     virtual QString additionalLinkOutput(ProjectElement* element, const QString& configuration, bool absolute);
@@ -93,8 +91,8 @@ public:
     // stay where they are until a later load with migrate moves them.
     void loadGenericOptions(ProjectElement* element, const QString& configuration, bool migrate = true);
     void resetGenericOptions();
-    bool migrateAdditionalOption(ProjectElement* element, const QString& configuration,
-                                 const PropertyClass* generic, const PropertyClass* additional);
+    bool migrateAdditionalOption(ProjectElement* element, const QString& configuration, const PropertyClass* generic,
+                                 const PropertyClass* additional);
 
     // Build-step generation hooks of the toolchain layers.
     virtual MemoryMap* loadRegisterDescription(ProjectElement* element, const QString& configuration);
@@ -145,8 +143,8 @@ public:
 
     // Link outputs.
     void removeOutputFile(const QString& path, bool quiet, Builder* builder);
-    void removeLinkOutputs(ProjectElement* element, const QString& configuration, const QString& outputFile,
-                           bool quiet, Builder* builder);
+    void removeLinkOutputs(ProjectElement* element, const QString& configuration, const QString& outputFile, bool quiet,
+                           Builder* builder);
     void runLinkerPatchCommand(ProjectElement* element, const QString& configuration, const QString& outputFile,
                                Builder* builder);
 

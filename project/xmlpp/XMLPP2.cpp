@@ -128,24 +128,13 @@ struct LoopVariable {
 } // namespace
 
 const XMLPP2::Directive XMLPP2::kDirectives[] = {
-    {"if", &XMLPP2::processIf},
-    {"ifnot", &XMLPP2::processIf},
-    {"ifex", &XMLPP2::processIfex},
-    {"ifdef", &XMLPP2::processIfdef},
-    {"ifndef", &XMLPP2::processIfdef},
-    {"switch", &XMLPP2::processSwitch},
-    {"include", &XMLPP2::processInclude},
-    {"define", &XMLPP2::processDefine},
-    {"for", &XMLPP2::processFor},
-    {"foreach", &XMLPP2::processForeach},
-    {"xmldef", &XMLPP2::processXmldef},
-    {"xmlput", &XMLPP2::processXmlput},
+    {"if", &XMLPP2::processIf},           {"ifnot", &XMLPP2::processIf},      {"ifex", &XMLPP2::processIfex},
+    {"ifdef", &XMLPP2::processIfdef},     {"ifndef", &XMLPP2::processIfdef},  {"switch", &XMLPP2::processSwitch},
+    {"include", &XMLPP2::processInclude}, {"define", &XMLPP2::processDefine}, {"for", &XMLPP2::processFor},
+    {"foreach", &XMLPP2::processForeach}, {"xmldef", &XMLPP2::processXmldef}, {"xmlput", &XMLPP2::processXmlput},
 };
 
-XMLPP2::XMLPP2(uint32_t options)
-    : QXMLDocument(options)
-{
-}
+XMLPP2::XMLPP2(uint32_t options) : QXMLDocument(options) {}
 
 XMLPP2::~XMLPP2()
 {

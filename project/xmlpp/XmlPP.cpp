@@ -239,12 +239,11 @@ private:
         QDomElement root = element.ownerDocument().importNode(included.documentElement(), true).toElement();
         parent.replaceChild(root, element);
 
-        if (element.hasAttribute(QStringLiteral("macros"))
-            && (expandAll_ || element.hasAttribute(QStringLiteral("expand_macros")))) {
+        if (element.hasAttribute(QStringLiteral("macros")) &&
+            (expandAll_ || element.hasAttribute(QStringLiteral("expand_macros")))) {
             QString assignments = element.attribute(QStringLiteral("macros"));
             assignments.remove(QLatin1Char('\n'));
-            Variables scoped =
-                mergeStringMap(variables_, parseMacroAssignments(splitEscapedList(assignments, false)));
+            Variables scoped = mergeStringMap(variables_, parseMacroAssignments(splitEscapedList(assignments, false)));
             XmlPP::expandAttributes(root, scoped);
             Preprocessor(fileName, scoped, true, includeDepth_ + 1).run(root.firstChild());
         } else {
@@ -288,10 +287,7 @@ private:
         return replacement.nextSibling();
     }
 
-    QString directory() const
-    {
-        return path_.isEmpty() ? QStringLiteral(".") : QFileInfo(path_).path();
-    }
+    QString directory() const { return path_.isEmpty() ? QStringLiteral(".") : QFileInfo(path_).path(); }
 
     const QString path_;
     Variables& variables_;
@@ -301,9 +297,7 @@ private:
 
 } // namespace
 
-XmlPP::XmlPP() : variables_(builtinVariables())
-{
-}
+XmlPP::XmlPP() : variables_(builtinVariables()) {}
 
 XmlPP::~XmlPP() = default;
 
@@ -343,8 +337,7 @@ bool XmlPP::setContent(QXmlInputSource* inputSource, QXmlReader* reader, bool ex
 }
 QT_WARNING_POP
 
-bool XmlPP::parse(QDomDocument& document, const QString& text, QString* errorMessage, int* errorLine,
-                  int* errorColumn)
+bool XmlPP::parse(QDomDocument& document, const QString& text, QString* errorMessage, int* errorLine, int* errorColumn)
 {
     return document.setContent(text, false, errorMessage, errorLine, errorColumn);
 }
@@ -396,8 +389,8 @@ QDomDocument loadXmlDocument(const QString& path, int mode)
     if (!parsed) {
         if (message.isEmpty())
             message = QStringLiteral("No error");
-        const QString text = QStringLiteral("Cannot load xml file: ") + path + QStringLiteral(" - ") + message
-                             + QString::asprintf(" line: %d column: %d", line, column);
+        const QString text = QStringLiteral("Cannot load xml file: ") + path + QStringLiteral(" - ") + message +
+                             QString::asprintf(" line: %d column: %d", line, column);
         throw HException(text.toStdString());
     }
     return preprocessor.document();

@@ -170,8 +170,8 @@ bool XmlPage::findElement(const QDomNode& start, const QString& elementName, con
                           const QString& attributeValue, QDomNode& found)
 {
     for (QDomNode node = start; !node.isNull(); node = node.nextSibling()) {
-        if (node.nodeName() == elementName
-            && (attributeValue.isEmpty() || node.toElement().attribute(attributeName) == attributeValue)) {
+        if (node.nodeName() == elementName &&
+            (attributeValue.isEmpty() || node.toElement().attribute(attributeName) == attributeValue)) {
             found = node;
             return true;
         }

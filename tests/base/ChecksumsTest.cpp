@@ -27,11 +27,11 @@ protected:
         // the 3-byte groups of base64, and a large file.
         for (size_t size : {0, 1, 2, 3, 55, 56, 57, 63, 64, 65, 119, 120, 128, 1000, 4099, 262147}) {
             std::vector<unsigned char> bytes(size);
-            for (auto &b : bytes)
+            for (auto& b : bytes)
                 b = static_cast<unsigned char>(rng());
             const std::string path = temp.path("random" + std::to_string(size) + ".bin");
-            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                         static_cast<std::streamsize>(bytes.size()));
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
             files.push_back({path, bytes});
         }
     }
@@ -46,7 +46,7 @@ protected:
 TEST_F(RandomFiles, Md5AgreesWithMd5sumWholeAndPiecewise)
 {
     std::mt19937 rng(7);
-    for (const File &f : files) {
+    for (const File& f : files) {
         const std::string expected = commandOutput("md5sum " + shellQuote(f.path)).substr(0, 32);
         ASSERT_EQ(expected.size(), 32u) << f.path;
         MD5Sum whole(f.bytes.data(), static_cast<int>(f.bytes.size()));
@@ -65,7 +65,7 @@ TEST_F(RandomFiles, Md5AgreesWithMd5sumWholeAndPiecewise)
 
 TEST_F(RandomFiles, Base64AgreesWithBase64ProgramAndRoundTrips)
 {
-    for (const File &f : files) {
+    for (const File& f : files) {
         const std::string expected = commandOutput("base64 -w0 " + shellQuote(f.path));
         const int count = static_cast<int>(f.bytes.size());
         std::vector<char> text(static_cast<size_t>(base64EncodedSize(count)));
@@ -142,7 +142,7 @@ TEST(Checksums, Base64PaddingAndLengths)
 TEST(Checksums, ParseCInteger)
 {
     const struct {
-        const char *text;
+        const char* text;
         int64_t value;
     } cases[] = {
         {"0x1F", 31},
@@ -163,7 +163,7 @@ TEST(Checksums, ParseCInteger)
         {"18446744073709551616", 0},
         {"0xffffffffffffffffff", -1},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(parseCInteger(c.text), c.value) << c.text;
         EXPECT_EQ(parseCNumber(c.text), c.value) << c.text;
     }
@@ -175,7 +175,7 @@ TEST(Checksums, RadixFormatting)
     const struct {
         int64_t value;
         int radix;
-        const char *text;
+        const char* text;
     } signedCases[] = {
         {-255, 16, "-ff"},
         {0, 10, "0"},
@@ -187,7 +187,7 @@ TEST(Checksums, RadixFormatting)
         {5, 37, ""},
         {5, -3, ""},
     };
-    for (const auto &c : signedCases)
+    for (const auto& c : signedCases)
         EXPECT_STREQ(formatSignedRadix(c.value, c.radix), c.text) << c.value << " radix " << c.radix;
 
     EXPECT_STREQ(formatUnsignedRadix(0, 2), "0");
@@ -236,7 +236,7 @@ TEST(Checksums, DoublesAndSignExtension)
         {-1, 0x80, 0x80},
         {-40, -5, -1},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(signExtend(c.bit, c.value), c.result) << "bit " << c.bit << " value " << c.value;
 }
 

@@ -26,7 +26,7 @@ namespace {
 // What the dump callback of a crashing child does and reports.
 struct Probe {
     int fd = -1;
-    CrashHandlerCore *handler = nullptr;
+    CrashHandlerCore* handler = nullptr;
     bool handled = false;
     bool crashInCallback = false;
     bool dumpWanted = true;
@@ -37,25 +37,25 @@ volatile uintptr_t g_lowAddress = 8;
 
 void nullDereference()
 {
-    *reinterpret_cast<volatile int *>(g_lowAddress) = 1;
+    *reinterpret_cast<volatile int*>(g_lowAddress) = 1;
 }
 
-void append(char *line, size_t &n, const char *text)
+void append(char* line, size_t& n, const char* text)
 {
     const size_t length = strlen(text);
     memcpy(line + n, text, length);
     n += length;
 }
 
-bool probeFilter(void *context)
+bool probeFilter(void* context)
 {
-    return static_cast<Probe *>(context)->dumpWanted;
+    return static_cast<Probe*>(context)->dumpWanted;
 }
 
 // Reports "<written> <directory> <id> <path>" on the probe's pipe.
-bool probeCallback(const char *directory, const char *id, void *context, bool succeeded)
+bool probeCallback(const char* directory, const char* id, void* context, bool succeeded)
 {
-    Probe *probe = static_cast<Probe *>(context);
+    Probe* probe = static_cast<Probe*>(context);
     char line[3 * PATH_MAX];
     size_t n = 0;
     append(line, n, succeeded ? "1 " : "0 ");
@@ -95,8 +95,7 @@ void busError()
     char name[] = "/tmp/crash-bus-XXXXXX";
     const int fd = mkstemp(name);
     unlink(name);
-    volatile char *page =
-        static_cast<volatile char *>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    volatile char* page = static_cast<volatile char*>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
     page[0] = 1;
 }
 
@@ -122,7 +121,7 @@ protected:
 
     // Forks a child that runs body (which installs handlers and crashes);
     // returns its wait status and collects the callback reports.
-    int runChild(const std::function<void(Probe &)> &body)
+    int runChild(const std::function<void(Probe&)>& body)
     {
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
@@ -152,11 +151,11 @@ protected:
         return status;
     }
 
-    std::vector<std::string> dumpFiles(const std::string &directory) const
+    std::vector<std::string> dumpFiles(const std::string& directory) const
     {
         std::vector<std::string> files;
-        if (DIR *d = opendir(directory.c_str())) {
-            while (dirent *e = readdir(d))
+        if (DIR* d = opendir(directory.c_str())) {
+            while (dirent* e = readdir(d))
                 if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
                     files.push_back(directory + "/" + e->d_name);
             closedir(d);
@@ -177,18 +176,17 @@ bool killedBy(int status, int signal)
 TEST_F(CrashHandlerCoreTest, EveryFatalSignalWritesOneDumpAndEndsTheProcess)
 {
     const struct {
-        const char *name;
+        const char* name;
         int signal;
         void (*crash)();
     } cases[] = {
-        {"SIGSEGV", SIGSEGV, nullDereference}, {"SIGABRT", SIGABRT, abort},
-        {"SIGFPE", SIGFPE, divideByZero},      {"SIGILL", SIGILL, illegalInstruction},
-        {"SIGBUS", SIGBUS, busError},          {"SIGSEGV", SIGSEGV, stackOverflow},
+        {"SIGSEGV", SIGSEGV, nullDereference},  {"SIGABRT", SIGABRT, abort},  {"SIGFPE", SIGFPE, divideByZero},
+        {"SIGILL", SIGILL, illegalInstruction}, {"SIGBUS", SIGBUS, busError}, {"SIGSEGV", SIGSEGV, stackOverflow},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         system(("rm -f " + dir + "/*").c_str());
-        const int status = runChild([&](Probe &probe) {
+        const int status = runChild([&](Probe& probe) {
             CrashHandlerCore handler(dir.c_str(), probeFilter, probeCallback, &probe, true);
             probe.handler = &handler;
             c.crash();
@@ -208,8 +206,7 @@ TEST_F(CrashHandlerCoreTest, EveryFatalSignalWritesOneDumpAndEndsTheProcess)
         EXPECT_EQ(reportedPath, dir + "/" + id + ".dmp");
 
         const std::string dump = readFile(path);
-        EXPECT_NE(dump.find("signal: " + std::to_string(c.signal) + " " + c.name + "\n"),
-                  std::string::npos);
+        EXPECT_NE(dump.find("signal: " + std::to_string(c.signal) + " " + c.name + "\n"), std::string::npos);
         EXPECT_NE(dump.find("\nregisters:\n"), std::string::npos);
 #if defined(__x86_64__)
         EXPECT_NE(dump.find("\n  rip 0x"), std::string::npos);
@@ -226,7 +223,7 @@ TEST_F(CrashHandlerCoreTest, EveryFatalSignalWritesOneDumpAndEndsTheProcess)
 
 TEST_F(CrashHandlerCoreTest, CrashesOffTheMainThreadAreCaught)
 {
-    const int status = runChild([&](Probe &probe) {
+    const int status = runChild([&](Probe& probe) {
         CrashHandlerCore handler(dir.c_str(), probeFilter, probeCallback, &probe, true);
         probe.handler = &handler;
         std::thread(nullDereference).join();
@@ -246,7 +243,7 @@ TEST_F(CrashHandlerCoreTest, UnhandledCrashesReachThePreviousAction)
 {
     for (bool handled : {false, true}) {
         SCOPED_TRACE(handled);
-        const int status = runChild([&](Probe &probe) {
+        const int status = runChild([&](Probe& probe) {
             signal(SIGSEGV, exit42);
             CrashHandlerCore handler(dir.c_str(), probeFilter, probeCallback, &probe, true);
             probe.handler = &handler;
@@ -262,7 +259,7 @@ TEST_F(CrashHandlerCoreTest, UnhandledCrashesReachThePreviousAction)
 
 TEST_F(CrashHandlerCoreTest, ACrashInTheCallbackEndsTheProcessInsteadOfLooping)
 {
-    const int status = runChild([&](Probe &probe) {
+    const int status = runChild([&](Probe& probe) {
         CrashHandlerCore handler(dir.c_str(), probeFilter, probeCallback, &probe, true);
         probe.handler = &handler;
         probe.crashInCallback = true;
@@ -275,7 +272,7 @@ TEST_F(CrashHandlerCoreTest, ACrashInTheCallbackEndsTheProcessInsteadOfLooping)
 
 TEST_F(CrashHandlerCoreTest, FilterRefusalAndMissingDirectoryWriteNoDump)
 {
-    int status = runChild([&](Probe &probe) {
+    int status = runChild([&](Probe& probe) {
         CrashHandlerCore handler(dir.c_str(), probeFilter, probeCallback, &probe, true);
         probe.handler = &handler;
         probe.dumpWanted = false;
@@ -286,7 +283,7 @@ TEST_F(CrashHandlerCoreTest, FilterRefusalAndMissingDirectoryWriteNoDump)
     EXPECT_TRUE(dumpFiles(dir).empty());
 
     const std::string missing = dir + "/missing";
-    status = runChild([&](Probe &probe) {
+    status = runChild([&](Probe& probe) {
         CrashHandlerCore handler(missing.c_str(), probeFilter, probeCallback, &probe, true);
         probe.handler = &handler;
         nullDereference();
@@ -300,7 +297,7 @@ TEST_F(CrashHandlerCoreTest, AnUninstalledHandlerGivesWayToTheOneBefore)
     const std::string first = dir + "/first", second = dir + "/second";
     mkdir(first.c_str(), 0700);
     mkdir(second.c_str(), 0700);
-    const int status = runChild([&](Probe &probe) {
+    const int status = runChild([&](Probe& probe) {
         CrashHandlerCore older(first.c_str(), probeFilter, probeCallback, &probe, true);
         probe.handler = &older;
         {
@@ -313,8 +310,10 @@ TEST_F(CrashHandlerCoreTest, AnUninstalledHandlerGivesWayToTheOneBefore)
     EXPECT_TRUE(dumpFiles(second).empty());
 
     // Once every handler is gone, nothing is dumped.
-    const int bare = runChild([&](Probe &probe) {
-        { CrashHandlerCore handler(first.c_str(), probeFilter, probeCallback, &probe, true); }
+    const int bare = runChild([&](Probe& probe) {
+        {
+            CrashHandlerCore handler(first.c_str(), probeFilter, probeCallback, &probe, true);
+        }
         nullDereference();
     });
     EXPECT_TRUE(killedBy(bare, SIGSEGV));

@@ -14,14 +14,14 @@
 
 namespace {
 
-std::vector<unsigned char> bytes(const char *hex)
+std::vector<unsigned char> bytes(const char* hex)
 {
     std::vector<unsigned char> out(static_cast<size_t>(hexToBytes(hex, nullptr, -1, -1)));
     hexToBytes(hex, out.data(), -1, -1);
     return out;
 }
 
-std::string hex(const unsigned char *data, int length)
+std::string hex(const unsigned char* data, int length)
 {
     std::string text(static_cast<size_t>(2 * length + 1), '\0');
     text.resize(static_cast<size_t>(bytesToHex(data, &text[0], length, false)));
@@ -29,9 +29,9 @@ std::string hex(const unsigned char *data, int length)
 }
 
 struct KnownAnswer {
-    const char *key;
-    const char *plain;
-    const char *cipher;
+    const char* key;
+    const char* plain;
+    const char* cipher;
 };
 
 // FIPS 46-3 worked example and vectors of NIST SP 800-17 (variable plaintext,
@@ -52,7 +52,7 @@ const KnownAnswer kKnownAnswers[] = {
 
 TEST(DESTest, KnownAnswersInBothModes)
 {
-    for (const KnownAnswer &v : kKnownAnswers) {
+    for (const KnownAnswer& v : kKnownAnswers) {
         SCOPED_TRACE(std::string(v.key) + " " + v.plain);
         const std::vector<unsigned char> key = bytes(v.key);
         const std::vector<unsigned char> plain = bytes(v.plain);
@@ -68,7 +68,7 @@ TEST(DESTest, KnownAnswersInBothModes)
 TEST(DESTest, ParityBitsOfTheKeyAreIgnored)
 {
     std::vector<unsigned char> key = bytes("133457799BBCDFF1");
-    for (unsigned char &b : key)
+    for (unsigned char& b : key)
         b ^= 1;
     const std::vector<unsigned char> plain = bytes("0123456789ABCDEF");
     unsigned char out[8];
@@ -122,19 +122,19 @@ TEST(DESTest, AgreesWithOpenSSL)
     std::mt19937 rng(1977);
     for (int k = 0; k < 8; ++k) {
         unsigned char key[8];
-        for (unsigned char &b : key)
+        for (unsigned char& b : key)
             b = static_cast<unsigned char>(rng());
         std::vector<unsigned char> plain(16 * 8);
-        for (unsigned char &b : plain)
+        for (unsigned char& b : plain)
             b = static_cast<unsigned char>(rng());
-        FILE *f = fopen(input.c_str(), "wb");
+        FILE* f = fopen(input.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         fwrite(plain.data(), 1, plain.size(), f);
         fclose(f);
 
-        const std::string command = "openssl enc -des-ecb -nopad -provider legacy -provider default -K " +
-                                    hex(key, 8) + " -in " + input;
-        FILE *pipe = popen(command.c_str(), "r");
+        const std::string command =
+            "openssl enc -des-ecb -nopad -provider legacy -provider default -K " + hex(key, 8) + " -in " + input;
+        FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::vector<unsigned char> expected(plain.size());
         const size_t got = fread(expected.data(), 1, expected.size(), pipe);

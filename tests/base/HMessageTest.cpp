@@ -9,9 +9,15 @@
 
 namespace {
 
-std::vector<unsigned char> bytesOf(const HMessage &m) { return std::vector<unsigned char>(m.data(), m.data() + m.length()); }
+std::vector<unsigned char> bytesOf(const HMessage& m)
+{
+    return std::vector<unsigned char>(m.data(), m.data() + m.length());
+}
 
-HMessage fromBytes(std::vector<unsigned char> bytes) { return HMessage(bytes.data(), static_cast<int>(bytes.size())); }
+HMessage fromBytes(std::vector<unsigned char> bytes)
+{
+    return HMessage(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 // Serves reads from a fixed input and records writes.
 class MemoryLink : public HIOInterface {
@@ -19,12 +25,14 @@ public:
     std::vector<unsigned char> input;
     std::vector<unsigned char> output;
 
-    int read(unsigned char *buffer, int count) override {
+    int read(unsigned char* buffer, int count) override
+    {
         const int n = std::min<int>(count, static_cast<int>(input.size()));
         std::memcpy(buffer, input.data(), static_cast<size_t>(n));
         return n;
     }
-    int write(const unsigned char *data, int count) override {
+    int write(const unsigned char* data, int count) override
+    {
         output.insert(output.end(), data, data + count);
         return count;
     }
@@ -32,7 +40,8 @@ public:
 
 } // namespace
 
-TEST(HMessage, PutsValuesInBothByteOrdersAndAdvancesCursor) {
+TEST(HMessage, PutsValuesInBothByteOrdersAndAdvancesCursor)
+{
     HMessage m(12);
     EXPECT_EQ(m.putInt32(0x12345678, true), 4);
     EXPECT_EQ(m.cursor(), 4);
@@ -40,8 +49,8 @@ TEST(HMessage, PutsValuesInBothByteOrdersAndAdvancesCursor) {
     EXPECT_EQ(m.cursor(), 8);
     EXPECT_EQ(m.putUInt16(0xABCD, true), 2);
     EXPECT_EQ(m.putInt16(static_cast<int16_t>(0xABCD), false), 2);
-    EXPECT_EQ(bytesOf(m), (std::vector<unsigned char>{0x12, 0x34, 0x56, 0x78, 0x78, 0x56, 0x34, 0x12, 0xAB, 0xCD,
-                                                      0xCD, 0xAB}));
+    EXPECT_EQ(bytesOf(m),
+              (std::vector<unsigned char>{0x12, 0x34, 0x56, 0x78, 0x78, 0x56, 0x34, 0x12, 0xAB, 0xCD, 0xCD, 0xAB}));
 
     m.seek(0);
     int32_t s32;
@@ -68,7 +77,8 @@ TEST(HMessage, PutsValuesInBothByteOrdersAndAdvancesCursor) {
     EXPECT_EQ(m.cursor(), 12);
 }
 
-TEST(HMessage, BytesAndStrings) {
+TEST(HMessage, BytesAndStrings)
+{
     HMessage m(16);
     const unsigned char block[3] = {1, 2, 3};
     EXPECT_EQ(m.putBytes(block, 3), 3);
@@ -94,7 +104,8 @@ TEST(HMessage, BytesAndStrings) {
     EXPECT_STREQ(text, "abcdef");
 }
 
-TEST(HMessage, VariableLengthIntegers) {
+TEST(HMessage, VariableLengthIntegers)
+{
     struct Case {
         std::vector<unsigned char> bytes;
         uint32_t unsignedValue;
@@ -110,7 +121,7 @@ TEST(HMessage, VariableLengthIntegers) {
         {{0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFFFFu, 0x7FFFFFFF, 4},
         {{0xFF, 0xFF, 0xFF, 0xFF, 0x01}, 0xFFFFFFFFu, 0x7FFFFFFF, 4},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         HMessage m = fromBytes(c.bytes);
         uint32_t u = 1;
         EXPECT_EQ(m.getVarUInt(&u), c.size);
@@ -128,7 +139,8 @@ TEST(HMessage, VariableLengthIntegers) {
 
 // Nothing outside the buffer is touched: puts and gets that do not fit
 // cover nothing, report 0 and leave the cursor and gets' outputs at 0.
-TEST(HMessage, OperationsBeyondTheBufferCoverNothing) {
+TEST(HMessage, OperationsBeyondTheBufferCoverNothing)
+{
     HMessage m = fromBytes({0x11, 0x22, 0x33});
     m.seek(2);
     int32_t s32 = 7;
@@ -178,34 +190,36 @@ TEST(HMessage, OperationsBeyondTheBufferCoverNothing) {
     EXPECT_EQ(empty.getString(text, sizeof text), 0);
 }
 
-TEST(HMessage, HexTextConstructor) {
+TEST(HMessage, HexTextConstructor)
+{
     struct Case {
-        const char *text;
+        const char* text;
         std::vector<unsigned char> bytes;
     };
     const Case cases[] = {
         {"0a 1B c ", {0x0A, 0x1B, 0x0C}},
-        {"abc", {0xAB}},     // the lone c at the end is dropped
+        {"abc", {0xAB}}, // the lone c at the end is dropped
         {"a", {}},
         {"", {}},
         {"12:3:456", {0x12, 0x03, 0x45}},
         {"x y", {}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(bytesOf(HMessage(c.text)), c.bytes) << c.text;
         EXPECT_EQ(bytesOf(HMessage(std::string(c.text))), c.bytes) << c.text;
     }
     // An explicit length reads no further.
     EXPECT_EQ(bytesOf(HMessage("0a1b2c", 4)), (std::vector<unsigned char>{0x0A, 0x1B}));
-    EXPECT_TRUE(HMessage(static_cast<const char *>(nullptr)).isEmpty());
+    EXPECT_TRUE(HMessage(static_cast<const char*>(nullptr)).isEmpty());
 }
 
-TEST(HMessage, ConstructorsCopiesAndAssignment) {
+TEST(HMessage, ConstructorsCopiesAndAssignment)
+{
     unsigned char raw[2] = {0x01, 0xAB};
     HMessage copied(raw, 2);
     raw[0] = 0x55;
     EXPECT_EQ(bytesOf(copied), (std::vector<unsigned char>{0x01, 0xAB}));
-    EXPECT_TRUE(HMessage(static_cast<const unsigned char *>(nullptr), 5).isEmpty());
+    EXPECT_TRUE(HMessage(static_cast<const unsigned char*>(nullptr), 5).isEmpty());
 
     HMessage wrapped(raw, 2, false, false);
     EXPECT_EQ(wrapped.data(), raw);
@@ -216,7 +230,7 @@ TEST(HMessage, ConstructorsCopiesAndAssignment) {
     EXPECT_NE(ownedCopy.data(), raw);
     EXPECT_EQ(bytesOf(ownedCopy), (std::vector<unsigned char>{0x55, 0xAB}));
 
-    unsigned char *given = new unsigned char[3]{7, 8, 9};
+    unsigned char* given = new unsigned char[3]{7, 8, 9};
     HMessage adopted(given, 3, true, false); // freed by the message
     EXPECT_EQ(adopted.data(), given);
 
@@ -236,7 +250,7 @@ TEST(HMessage, ConstructorsCopiesAndAssignment) {
     EXPECT_EQ(target.cursor(), 2);
     target = wrapped;
     EXPECT_EQ(target.data(), raw);
-    HMessage &self = target;
+    HMessage& self = target;
     target = self;
     EXPECT_EQ(target.data(), raw);
 
@@ -244,7 +258,8 @@ TEST(HMessage, ConstructorsCopiesAndAssignment) {
     EXPECT_EQ(bytesOf(joined), (std::vector<unsigned char>{0x01, 0xAB, 7, 8, 9}));
 }
 
-TEST(HMessage, MarkLimitAndFits) {
+TEST(HMessage, MarkLimitAndFits)
+{
     HMessage m(16);
     m.setLimit(2);
     m.seek(10);
@@ -261,7 +276,8 @@ TEST(HMessage, MarkLimitAndFits) {
     EXPECT_FALSE(m.fitsAt(-1, 1));
 }
 
-TEST(HMessage, HexStringDumpSendAndReceive) {
+TEST(HMessage, HexStringDumpSendAndReceive)
+{
     std::string text = "junk";
     fromBytes({0x01, 0xAB}).toHexString(text);
     EXPECT_EQ(text, "01 AB");
@@ -270,7 +286,8 @@ TEST(HMessage, HexStringDumpSendAndReceive) {
 
     testing::internal::CaptureStdout();
     fromBytes({0x41, 0x00}).dump();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), " 41 00" + std::string(14 * 3, ' ') + "  A." + std::string(14, ' ') + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " 41 00" + std::string(14 * 3, ' ') + "  A." + std::string(14, ' ') + "\n");
 
     MemoryLink link;
     link.input = {5, 6, 7};

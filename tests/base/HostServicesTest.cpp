@@ -84,8 +84,8 @@ TEST(HostServices, Environment)
                       return 3;
                   setenv("HOME", "/nowhere", 1);
                   setHomeFromPasswd();
-                  const struct passwd *entry = getpwuid(getuid());
-                  const char *expected = entry && entry->pw_dir && *entry->pw_dir ? entry->pw_dir : "/nowhere";
+                  const struct passwd* entry = getpwuid(getuid());
+                  const char* expected = entry && entry->pw_dir && *entry->pw_dir ? entry->pw_dir : "/nowhere";
                   return std::strcmp(getenv("HOME"), expected) == 0 ? 0 : 4;
               }),
               0);
@@ -161,7 +161,7 @@ TEST(HostServices, TerminalSizeAndKeyOnAPseudoTerminal)
 
 TEST_F(InstallationDir, OpenLibraryLoadsFromTheInstallationBinDirectory)
 {
-    void *libm = openLibrary("libm.so.6");
+    void* libm = openLibrary("libm.so.6");
     ASSERT_NE(libm, nullptr) << libraryError();
     auto cosine = reinterpret_cast<double (*)(double)>(resolveSymbol(libm, "cos"));
     ASSERT_NE(cosine, nullptr);
@@ -170,12 +170,12 @@ TEST_F(InstallationDir, OpenLibraryLoadsFromTheInstallationBinDirectory)
     EXPECT_NE(libraryError(), nullptr);
 
     Dl_info info;
-    ASSERT_NE(dladdr(reinterpret_cast<void *>(cosine), &info), 0);
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(cosine), &info), 0);
     const std::string libmPath = info.dli_fname;
     EXPECT_EQ(closeLibrary(libm), 0);
 
     EXPECT_EQ(openLibrary("libdoes-not-exist-zq.so"), nullptr);
-    const char *error = libraryError();
+    const char* error = libraryError();
     ASSERT_NE(error, nullptr);
     EXPECT_NE(std::string(error).find("libdoes-not-exist-zq.so"), std::string::npos) << error;
     EXPECT_EQ(openLibrary(nullptr), nullptr);
@@ -189,7 +189,7 @@ TEST_F(InstallationDir, OpenLibraryLoadsFromTheInstallationBinDirectory)
     EXPECT_EQ(openLibrary("./libmcopy.so"), nullptr);
     setBaseRezovoDir(dir);
     EXPECT_EQ(baseRezovoDir(), dir);
-    void *copy = openLibrary("./libmcopy.so");
+    void* copy = openLibrary("./libmcopy.so");
     ASSERT_NE(copy, nullptr) << libraryError();
     EXPECT_NE(resolveSymbol(copy, "sin"), nullptr);
     char after[4096];
@@ -199,7 +199,7 @@ TEST_F(InstallationDir, OpenLibraryLoadsFromTheInstallationBinDirectory)
 
     // Without a bin directory the library still loads by its search name.
     setBaseRezovoDir(dir + "/missing");
-    void *again = openLibrary("libm.so.6");
+    void* again = openLibrary("libm.so.6");
     EXPECT_NE(again, nullptr);
     EXPECT_EQ(closeLibrary(again), 0);
     ASSERT_NE(getcwd(after, sizeof after), nullptr);
@@ -269,20 +269,20 @@ TEST(BuildIdentity, Values)
     setCppSupportEnabled(true);
 
     const struct {
-        const char *(*function)();
-        const char *text;
+        const char* (*function)();
+        const char* text;
     } sections[] = {
-        {defaultCodeSection, ".text"},     {defaultConstSection, ".rodata"},   {defaultDataSection, ".data"},
-        {defaultZeroedSection, ".bss"},    {defaultVectorSection, ".vectors"}, {defaultIsrSection, ".text"},
+        {defaultCodeSection, ".text"},  {defaultConstSection, ".rodata"},   {defaultDataSection, ".data"},
+        {defaultZeroedSection, ".bss"}, {defaultVectorSection, ".vectors"}, {defaultIsrSection, ".text"},
     };
-    for (const auto &s : sections)
+    for (const auto& s : sections)
         EXPECT_STREQ(s.function(), s.text);
 }
 
 TEST(BuildIdentity, WebLinks)
 {
     const std::string forum = webLink("faq");
-    for (const char *topic : {"suggestion", "support", "questionnaire"})
+    for (const char* topic : {"suggestion", "support", "questionnaire"})
         EXPECT_EQ(forum, webLink(topic)) << topic;
     const std::string home = webLink("anything");
     EXPECT_EQ(home, webLink(nullptr));
@@ -294,7 +294,7 @@ TEST(BuildIdentity, WebLinks)
 
 TEST(BuildIdentity, BannerAndBranding)
 {
-    FILE *stream = tmpfile();
+    FILE* stream = tmpfile();
     ASSERT_NE(stream, nullptr);
     const std::string expected = "duvurov_import - Zarqin Orvelle for ARM Release 4.40 Build 2020011001.41059\n";
     EXPECT_EQ(printBanner(stream, "duvurov_import"), static_cast<int>(expected.size()));
@@ -313,13 +313,15 @@ TEST(BuildIdentity, BannerAndBranding)
 
     testing::internal::CaptureStdout();
     printBannerToStdout("a");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "a - Zarqin Orvelle for ARM Release 4.40 Build 2020011001.41059\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "a - Zarqin Orvelle for ARM Release 4.40 Build 2020011001.41059\n");
     testing::internal::CaptureStderr();
     printBanner("b");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "b - Zarqin Orvelle for ARM Release 4.40 Build 2020011001.41059\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "b - Zarqin Orvelle for ARM Release 4.40 Build 2020011001.41059\n");
 }
 
-uint32_t pngCrc(const unsigned char *bytes, size_t length)
+uint32_t pngCrc(const unsigned char* bytes, size_t length)
 {
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 0; i < length; ++i) {
@@ -330,12 +332,15 @@ uint32_t pngCrc(const unsigned char *bytes, size_t length)
     return ~crc;
 }
 
-uint32_t bigEndian(const unsigned char *p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+uint32_t bigEndian(const unsigned char* p)
+{
+    return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
 
 TEST(BuildIdentity, ProductLogoIsAWellFormedPng)
 {
     int length = 0;
-    const unsigned char *png = productLogoPng(&length);
+    const unsigned char* png = productLogoPng(&length);
     ASSERT_NE(png, nullptr);
     ASSERT_GT(length, 33);
     EXPECT_EQ(productLogoPng(nullptr), png);
@@ -347,7 +352,7 @@ TEST(BuildIdentity, ProductLogoIsAWellFormedPng)
     while (offset + 12 <= static_cast<size_t>(length)) {
         const uint32_t size = bigEndian(png + offset);
         ASSERT_LE(offset + 12 + size, static_cast<size_t>(length));
-        const std::string type(reinterpret_cast<const char *>(png + offset + 4), 4);
+        const std::string type(reinterpret_cast<const char*>(png + offset + 4), 4);
         EXPECT_EQ(bigEndian(png + offset + 8 + size), pngCrc(png + offset + 4, size + 4)) << type;
         if (type == "IHDR") {
             EXPECT_EQ(bigEndian(png + offset + 8), 140u);

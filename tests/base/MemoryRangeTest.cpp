@@ -11,7 +11,7 @@ namespace {
 
 using Bounds = std::vector<std::pair<uint32_t, uint32_t>>;
 
-Bounds boundsOf(const MemoryRangeList &list)
+Bounds boundsOf(const MemoryRangeList& list)
 {
     Bounds bounds;
     for (int i = 0; i < list.count(); ++i)
@@ -56,7 +56,7 @@ TEST(MemoryRange, NameIsOwnCopy)
 TEST(MemoryRangeList, MergingOverlappingAndTouchingRanges)
 {
     const struct {
-        const char *what;
+        const char* what;
         Bounds added;
         bool merge;
         Bounds result;
@@ -67,15 +67,20 @@ TEST(MemoryRangeList, MergingOverlappingAndTouchingRanges)
         {"bridge", {{0x300, 0x3FF}, {0x100, 0x1FF}, {0x180, 0x320}}, true, {{0x100, 0x3FF}}},
         {"whole space swallows", {{0x0, 0xFFFFFFFF}, {0x10, 0x20}}, true, {{0x0, 0xFFFFFFFF}}},
         {"no wrap at the top", {{0xFFFFFF00, 0xFFFFFFFF}, {0x0, 0xFF}}, true, {{0x0, 0xFF}, {0xFFFFFF00, 0xFFFFFFFF}}},
-        {"no wrap at the bottom", {{0x0, 0xFF}, {0xFFFFFF00, 0xFFFFFFFF}}, true, {{0x0, 0xFF}, {0xFFFFFF00, 0xFFFFFFFF}}},
+        {"no wrap at the bottom",
+         {{0x0, 0xFF}, {0xFFFFFF00, 0xFFFFFFFF}},
+         true,
+         {{0x0, 0xFF}, {0xFFFFFF00, 0xFFFFFFFF}}},
         {"gap stays", {{0x100, 0x1FF}, {0x201, 0x2FF}}, true, {{0x100, 0x1FF}, {0x201, 0x2FF}}},
         {"reversed bounds", {{0x1FF, 0x100}}, false, {{0x100, 0x1FF}}},
-        {"sorted by low", {{0x500, 0x5FF}, {0x100, 0x1FF}, {0x300, 0x3FF}}, false,
+        {"sorted by low",
+         {{0x500, 0x5FF}, {0x100, 0x1FF}, {0x300, 0x3FF}},
+         false,
          {{0x100, 0x1FF}, {0x300, 0x3FF}, {0x500, 0x5FF}}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         MemoryRangeList list;
-        for (const auto &b : c.added)
+        for (const auto& b : c.added)
             list.add(b.first, b.second, c.merge);
         EXPECT_EQ(boundsOf(list), c.result) << c.what;
     }
@@ -185,11 +190,10 @@ TEST(MemoryRangeList, Print)
     list.insert(0x30000000, 0x30000000, 3, false, nullptr);
     testing::internal::CaptureStdout();
     list.print();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "0x00000000 - 0x0000FFFF : readonly\n"
-              "0x00010000 - 0x0001FFFF : readwrite\n"
-              "0x20000000 - 0x2000FFFF : writeonly\n"
-              "0x30000000 - 0x30000000 : access 3\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "0x00000000 - 0x0000FFFF : readonly\n"
+                                                      "0x00010000 - 0x0001FFFF : readwrite\n"
+                                                      "0x20000000 - 0x2000FFFF : writeonly\n"
+                                                      "0x30000000 - 0x30000000 : access 3\n");
 }
 
 } // namespace

@@ -18,10 +18,11 @@ public:
     std::ostringstream errors;
     std::vector<std::string> arguments;
     std::vector<std::pair<std::string, std::string>> calls;
-    const char *output = nullptr;
+    const char* output = nullptr;
     bool verbose = false;
 
-    TestParser() {
+    TestParser()
+    {
         addOption("-o", Valued, &output, nullptr);
         addOption("-v", Switch, nullptr, &verbose);
         addOption("-I", Prefix, static_cast<Handler>(&TestParser::record));
@@ -30,16 +31,17 @@ public:
         addOption("-c", Valued, static_cast<Handler>(&TestParser::record), 2);
     }
 
-    void parseAll(std::vector<const char *> argv, int pass = 1) {
+    void parseAll(std::vector<const char*> argv, int pass = 1)
+    {
         parse(static_cast<int>(argv.size()), argv.data(), pass);
     }
 
 protected:
-    void argument(const char *text) override { arguments.push_back(text); }
-    std::ostream &errorStream() override { return errors; }
+    void argument(const char* text) override { arguments.push_back(text); }
+    std::ostream& errorStream() override { return errors; }
 
 private:
-    void record(const char *name, const char *value) { calls.emplace_back(name, value ? value : "(null)"); }
+    void record(const char* name, const char* value) { calls.emplace_back(name, value ? value : "(null)"); }
 };
 
 using Calls = std::vector<std::pair<std::string, std::string>>;
@@ -47,7 +49,8 @@ using Words = std::vector<std::string>;
 
 } // namespace
 
-TEST(OptionParser, MatchesOptionsByKind) {
+TEST(OptionParser, MatchesOptionsByKind)
+{
     TestParser p;
     p.parseAll({"-o", "out", nullptr, "-v", "-Iinc", "file", "-Dxy", "-Dfoo", "-I", "-x"});
     EXPECT_STREQ(p.output, "out");
@@ -57,7 +60,8 @@ TEST(OptionParser, MatchesOptionsByKind) {
     EXPECT_EQ(p.errors.str(), "unrecognised option -x\n");
 }
 
-TEST(OptionParser, MissingValueStopsParsing) {
+TEST(OptionParser, MissingValueStopsParsing)
+{
     TestParser p;
     p.parseAll({"a", "-o"});
     EXPECT_EQ(p.errors.str(), "expected argument for option -o\n");
@@ -65,7 +69,8 @@ TEST(OptionParser, MissingValueStopsParsing) {
     EXPECT_EQ(p.arguments, Words{"a"});
 }
 
-TEST(OptionParser, PassesActOnTheirOwnOptionsOnly) {
+TEST(OptionParser, PassesActOnTheirOwnOptionsOnly)
+{
     TestParser p;
     p.parseAll({"-o", "out", "plain", "-c", "cfg", "-v"}, 2);
     EXPECT_EQ(p.output, nullptr);
@@ -79,33 +84,31 @@ TEST(OptionParser, PassesActOnTheirOwnOptionsOnly) {
     EXPECT_EQ(q.arguments, Words{"plain"});
 }
 
-TEST(OptionParser, SplitsLinesIntoWords) {
+TEST(OptionParser, SplitsLinesIntoWords)
+{
     struct Case {
-        const char *line;
+        const char* line;
         Words words;
     };
     const Case cases[] = {
-        {"  one   two\n", {"one", "two"}},
-        {"a\tb c", {"a\tb", "c"}},
-        {"\"x y\" \"\" z", {"x y", "", "z"}},
-        {"\"ab\"cd", {"ab", "cd"}},
-        {"first\nsecond", {"first"}},
-        {"", {}},
+        {"  one   two\n", {"one", "two"}}, {"a\tb c", {"a\tb", "c"}},    {"\"x y\" \"\" z", {"x y", "", "z"}},
+        {"\"ab\"cd", {"ab", "cd"}},        {"first\nsecond", {"first"}}, {"", {}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TestParser p;
-        char *words[OptionParser::MaxWords];
+        char* words[OptionParser::MaxWords];
         const int n = p.splitLine("f", 1, c.line, words);
         EXPECT_EQ(Words(words, words + n), c.words) << c.line;
         EXPECT_EQ(p.errors.str(), "");
     }
     TestParser p;
-    char *words[OptionParser::MaxWords];
+    char* words[OptionParser::MaxWords];
     EXPECT_EQ(p.splitLine("list.txt", 7, "a \"open", words), 0);
     EXPECT_EQ(p.errors.str(), "unterminated string in indirect file list.txt(7)\n");
 }
 
-TEST(OptionParser, ParseStringAndItsLimits) {
+TEST(OptionParser, ParseStringAndItsLimits)
+{
     TestParser p;
     p.parseString("-o \"my out\" x", 1);
     EXPECT_STREQ(p.output, "my out");
@@ -124,7 +127,8 @@ TEST(OptionParser, ParseStringAndItsLimits) {
     EXPECT_EQ(q.errors.str(), "too many words in command line\n");
 }
 
-TEST(OptionParser, IndirectFiles) {
+TEST(OptionParser, IndirectFiles)
+{
     TempDir dir("optionparser");
     const std::string inner = dir.write("inner.txt", "-o inner-out\n");
     const std::string outer =
@@ -147,7 +151,8 @@ TEST(OptionParser, IndirectFiles) {
     EXPECT_EQ(r.errors.str(), "unterminated string in indirect file " + broken + "(2)\n");
 }
 
-TEST(OptionParser, IndirectFileNamingItselfStopsAtDepth100) {
+TEST(OptionParser, IndirectFileNamingItselfStopsAtDepth100)
+{
     TempDir dir("optionparser");
     const std::string self = dir.path() + "/self.txt";
     dir.write("self.txt", "level\n@" + self + "\n");

@@ -17,32 +17,26 @@
 
 namespace {
 
-using Words = std::list<const char *>;
+using Words = std::list<const char*>;
 
 struct Line {
     bool standardOutput;
     std::string text;
-    bool operator==(const Line &o) const
-    {
-        return standardOutput == o.standardOutput && text == o.text;
-    }
+    bool operator==(const Line& o) const { return standardOutput == o.standardOutput && text == o.text; }
 };
 
-std::ostream &operator<<(std::ostream &os, const Line &l)
+std::ostream& operator<<(std::ostream& os, const Line& l)
 {
     return os << (l.standardOutput ? "out:" : "err:") << '"' << l.text << '"';
 }
 
 class RecordingProcess : public Process {
 public:
-    void outputLine(bool standardOutput, const char *line) override
-    {
-        lines.push_back({standardOutput, line});
-    }
+    void outputLine(bool standardOutput, const char* line) override { lines.push_back({standardOutput, line}); }
     std::vector<Line> lines;
 };
 
-void writeFile(const std::string &path, const std::string &text)
+void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -55,7 +49,7 @@ long long plainRuns(int count)
     for (int i = 0; i < count; ++i) {
         pid_t pid = fork();
         if (pid == 0) {
-            execlp("true", "true", static_cast<char *>(nullptr));
+            execlp("true", "true", static_cast<char*>(nullptr));
             _exit(255);
         }
         int st;
@@ -67,7 +61,7 @@ long long plainRuns(int count)
 class ProcessTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(temp.isValid()); }
-    std::string path(const std::string &name) const { return temp.path(name); }
+    std::string path(const std::string& name) const { return temp.path(name); }
 
     TempDir temp{"process-test"};
     const std::string dir = temp.path();
@@ -75,25 +69,24 @@ protected:
 
 // Writes two lines to standard output, one to standard error, then an
 // unterminated tail to standard output.
-const char *const kScript = "printf 'out1\\nout2\\n'; printf 'err1\\n' >&2; printf tail";
+const char* const kScript = "printf 'out1\\nout2\\n'; printf 'err1\\n' >&2; printf tail";
 
 TEST_F(ProcessTest, RedirectionsGiveWhatBashGives)
 {
-    const std::vector<std::vector<const char *>> cases = {
-        {">", "o"},   {"1>", "o"},  {">>", "o"},  {"1>>", "o"},
-        {"2>", "e"},  {"2>>", "e"}, {"&>", "o"},  {"&>>", "o"},
-        {">", "o", "2>>", "e"},     {">>", "o", "2>", "e"},
+    const std::vector<std::vector<const char*>> cases = {
+        {">", "o"},   {"1>", "o"}, {">>", "o"},  {"1>>", "o"},           {"2>", "e"},
+        {"2>>", "e"}, {"&>", "o"}, {"&>>", "o"}, {">", "o", "2>>", "e"}, {">>", "o", "2>", "e"},
     };
-    for (const auto &redirections : cases) {
+    for (const auto& redirections : cases) {
         std::string ours = path("ours"), theirs = path("bash");
         mkdir(ours.c_str(), 0700);
         mkdir(theirs.c_str(), 0700);
         std::string command = "sh -c " + shellQuote(kScript);
-        for (const std::string &d : {ours, theirs}) {
+        for (const std::string& d : {ours, theirs}) {
             writeFile(d + "/o", "old\n");
             writeFile(d + "/e", "old\n");
         }
-        for (const char *w : redirections)
+        for (const char* w : redirections)
             command += std::string(" ") + w;
         SCOPED_TRACE(command);
 
@@ -102,16 +95,15 @@ TEST_F(ProcessTest, RedirectionsGiveWhatBashGives)
         words.insert(words.end(), redirections.begin(), redirections.end());
         EXPECT_EQ(p.run(words, true, ours.c_str(), true, true), 0);
         EXPECT_EQ(words, (Words{"sh", "-c", kScript}));
-        std::string bash = "cd " + shellQuote(theirs) + " && bash -c " + shellQuote(command) +
-                           " >/dev/null 2>&1";
+        std::string bash = "cd " + shellQuote(theirs) + " && bash -c " + shellQuote(command) + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(bash.c_str()), 0);
 
-        for (const char *f : {"/o", "/e"})
+        for (const char* f : {"/o", "/e"})
             EXPECT_EQ(readFile(ours + f), readFile(theirs + f)) << f;
 
         // A redirected stream delivers no lines; the other one still does.
         bool outRedirected = false, errRedirected = false;
-        for (const char *w : redirections) {
+        for (const char* w : redirections) {
             std::string s = w;
             outRedirected |= s == ">" || s == "1>" || s == ">>" || s == "1>>" || s[0] == '&';
             errRedirected |= s[0] == '2' || s[0] == '&';
@@ -124,9 +116,8 @@ TEST_F(ProcessTest, RedirectionsGiveWhatBashGives)
         if (!outRedirected)
             expected.push_back({true, "tail"});
         std::vector<Line> got = p.lines;
-        std::stable_partition(got.begin(), got.end(), [](const Line &l) { return l.standardOutput; });
-        std::stable_partition(expected.begin(), expected.end(),
-                              [](const Line &l) { return l.standardOutput; });
+        std::stable_partition(got.begin(), got.end(), [](const Line& l) { return l.standardOutput; });
+        std::stable_partition(expected.begin(), expected.end(), [](const Line& l) { return l.standardOutput; });
         EXPECT_EQ(got, expected);
         removeTree(ours);
         removeTree(theirs);
@@ -156,7 +147,7 @@ TEST_F(ProcessTest, FirstRedirectionOfAStreamWinsAndLaterWordsAreConsumed)
 TEST_F(ProcessTest, OutputIsCutIntoLinesAtLineFeedAndCarriageReturn)
 {
     struct Case {
-        const char *script;
+        const char* script;
         std::vector<Line> lines;
     };
     const std::string longLine(1 << 20, 'x');
@@ -171,7 +162,7 @@ TEST_F(ProcessTest, OutputIsCutIntoLinesAtLineFeedAndCarriageReturn)
         {"echo e1 >&2; printf 'e2' >&2", {{false, "e1"}, {false, "e2"}}},
         {"head -c 1048576 /dev/zero | tr '\\000' x", {{true, longLine}}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         RecordingProcess p;
         Words words = {"sh", "-c", c.script};
@@ -183,7 +174,7 @@ TEST_F(ProcessTest, OutputIsCutIntoLinesAtLineFeedAndCarriageReturn)
 TEST_F(ProcessTest, LinesArriveWhileTheChildRuns)
 {
     struct TimedProcess : Process {
-        void outputLine(bool, const char *line) override
+        void outputLine(bool, const char* line) override
         {
             if (std::string(line) == "first")
                 firstAt = Clock::now();
@@ -214,7 +205,7 @@ TEST_F(ProcessTest, ExitStatusIsASignedByte)
         {{dir.c_str()}, -1}, // a directory cannot be executed
         {{}, -1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         for (bool capture : {true, false}) {
             RecordingProcess p;
             Words words = c.words;
@@ -240,14 +231,12 @@ TEST_F(ProcessTest, RedirectionIntoMissingDirectoryFailsBeforeStarting)
     Words words = {"sh", "-c", "touch ran", ">", "missing/out"};
     EXPECT_EQ(p.run(words, true, dir.c_str(), true, true), -1);
     EXPECT_FALSE(fileExists(path("ran")));
-    EXPECT_EQ(p.lines, (std::vector<Line>{
-                           {false, "Cannot open \"missing/out\": No such file or directory"}}));
+    EXPECT_EQ(p.lines, (std::vector<Line>{{false, "Cannot open \"missing/out\": No such file or directory"}}));
 
     testing::internal::CaptureStderr();
     Words again = {"sh", "-c", "touch ran", "2>>", "missing/err"};
     EXPECT_EQ(p.run(again, true, dir.c_str(), false, false), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Cannot open \"missing/err\": No such file or directory\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open \"missing/err\": No such file or directory\n");
     EXPECT_FALSE(fileExists(path("ran")));
 }
 
@@ -260,7 +249,7 @@ TEST_F(ProcessTest, WorkingDirectoryAndOddCharactersInWords)
     chmod(program.c_str(), 0700);
 
     RecordingProcess p;
-    const char *arg = "arg \"with\" 'quotes' $HOME \xc3\xa9";
+    const char* arg = "arg \"with\" 'quotes' $HOME \xc3\xa9";
     Words words = {program.c_str(), arg, ">", "out file \xc3\xa9"};
     EXPECT_EQ(p.run(words, true, odd.c_str(), true, true), 0);
     EXPECT_EQ(readFile(odd + "/out file \xc3\xa9"), odd + "\n" + arg + "\n");

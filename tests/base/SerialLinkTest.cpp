@@ -26,7 +26,7 @@
 
 namespace {
 
-std::string systemError(const char *what, int error)
+std::string systemError(const char* what, int error)
 {
     return std::string(what) + " error " + std::strerror(error) + "(" + std::to_string(error) + ")";
 }
@@ -62,10 +62,10 @@ protected:
         return text;
     }
 
-    static std::set<std::string> words(const std::string &text)
+    static std::set<std::string> words(const std::string& text)
     {
         std::string spaced = text;
-        for (char &c : spaced) {
+        for (char& c : spaced) {
             if (c == ';')
                 c = ' ';
         }
@@ -77,7 +77,7 @@ protected:
         return result;
     }
 
-    void writeToLink(const std::string &bytes)
+    void writeToLink(const std::string& bytes)
     {
         ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
@@ -107,8 +107,7 @@ struct LineCase {
     std::vector<std::string> expected;
 };
 
-class SerialLinkSettingsTest : public SerialLinkTest,
-                               public ::testing::WithParamInterface<LineCase> {};
+class SerialLinkSettingsTest : public SerialLinkTest, public ::testing::WithParamInterface<LineCase> {};
 
 } // namespace
 
@@ -117,7 +116,7 @@ class SerialLinkSettingsTest : public SerialLinkTest,
 // given; the other settings are its own.
 TEST_P(SerialLinkSettingsTest, AppliesLineSettings)
 {
-    const LineCase &c = GetParam();
+    const LineCase& c = GetParam();
     termios t;
     ASSERT_EQ(tcgetattr(slave, &t), 0);
     t.c_cflag |= PARODD | CSTOPB | CRTSCTS | HUPCL;
@@ -131,29 +130,26 @@ TEST_P(SerialLinkSettingsTest, AppliesLineSettings)
     EXPECT_NE(settings.find("speed " + std::to_string(c.baud) + " baud"), std::string::npos) << settings;
     EXPECT_NE(settings.find("min = 0; time = 0"), std::string::npos) << settings;
     const std::set<std::string> flags = words(settings);
-    for (const char *raw : {"clocal", "cread", "-hupcl", "-inpck", "-icanon", "-echo", "-isig", "-opost"})
+    for (const char* raw : {"clocal", "cread", "-hupcl", "-inpck", "-icanon", "-echo", "-isig", "-opost"})
         EXPECT_TRUE(flags.count(raw)) << raw << " missing in\n" << settings;
-    for (const std::string &flag : c.expected)
+    for (const std::string& flag : c.expected)
         EXPECT_TRUE(flags.count(flag)) << flag << " missing in\n" << settings;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SerialLines, SerialLinkSettingsTest,
-    ::testing::Values(
-        LineCase{9600, 8, 0, 0, 0, {"-parodd", "-cstopb", "-crtscts", "-ixon", "-ixoff"}},
-        LineCase{115200, 7, 1, 1, 1, {"-parodd", "cstopb", "-crtscts", "ixon", "ixoff", "ixany"}},
-        LineCase{19200, 5, 2, 5, 2, {"parodd", "cstopb", "crtscts", "-ixon", "-ixoff", "-ixany"}},
-        // Out-of-range choices fall back to 8 bits, no parity, no flow control.
-        LineCase{57600, 9, 3, 0, 3, {"-cstopb", "-crtscts", "-ixon", "-ixoff"}},
-        LineCase{1000000, 6, 0, 0, 0, {"-cstopb"}}));
+    ::testing::Values(LineCase{9600, 8, 0, 0, 0, {"-parodd", "-cstopb", "-crtscts", "-ixon", "-ixoff"}},
+                      LineCase{115200, 7, 1, 1, 1, {"-parodd", "cstopb", "-crtscts", "ixon", "ixoff", "ixany"}},
+                      LineCase{19200, 5, 2, 5, 2, {"parodd", "cstopb", "crtscts", "-ixon", "-ixoff", "-ixany"}},
+                      // Out-of-range choices fall back to 8 bits, no parity, no flow control.
+                      LineCase{57600, 9, 3, 0, 3, {"-cstopb", "-crtscts", "-ixon", "-ixoff"}},
+                      LineCase{1000000, 6, 0, 0, 0, {"-cstopb"}}));
 
 TEST_F(SerialLinkTest, ConfigurationFailuresThrowWithSystemErrorAndLeakNothing)
 {
     const std::set<int> before = openFds();
-    EXPECT_EQ(messageOf([] { HSerialLink("/nonexistent/tty", 9600, 8, 0, 0, 0); }),
-              systemError("open", ENOENT));
-    EXPECT_EQ(messageOf([] { HSerialLink("/dev/null", 9600, 8, 0, 0, 0); }),
-              systemError("tcgetattr", ENOTTY));
+    EXPECT_EQ(messageOf([] { HSerialLink("/nonexistent/tty", 9600, 8, 0, 0, 0); }), systemError("open", ENOENT));
+    EXPECT_EQ(messageOf([] { HSerialLink("/dev/null", 9600, 8, 0, 0, 0); }), systemError("tcgetattr", ENOTTY));
     EXPECT_EQ(messageOf([this] { HSerialLink(slaveName.c_str(), 12345, 8, 0, 0, 0); }),
               systemError("tcsetattr", EINVAL));
     EXPECT_EQ(openFds(), before);
@@ -179,13 +175,13 @@ TEST_F(SerialLinkTest, ReadsAndWritesBytesUnchanged)
 {
     HSerialLink link(slaveName.c_str(), 115200, 8, 0, 0, 0);
     const std::string sent("\x00\x11\r\n\x13\xff", 6);
-    ASSERT_EQ(link.write(reinterpret_cast<const unsigned char *>(sent.data()), 6), 6);
+    ASSERT_EQ(link.write(reinterpret_cast<const unsigned char*>(sent.data()), 6), 6);
     EXPECT_EQ(readFromLink(6), sent);
 
     writeToLink(sent);
     unsigned char got[6] = {};
     ASSERT_EQ(link.read(got, 6), 6);
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(got), 6), sent);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(got), 6), sent);
     EXPECT_EQ(link.read(got, 0), 0);
     EXPECT_EQ(link.read(got, -3), 0);
 }
@@ -208,11 +204,11 @@ TEST_F(SerialLinkTest, ReadTimeOuts)
     const long waited = msSince(start);
     EXPECT_GE(waited, 950);
     EXPECT_LT(waited, 1600);
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer), 4), "abcd");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 4), "abcd");
 
     // Bytes that arrive in pieces within the time-out end the wait early.
     std::thread device([this] {
-        for (const char *piece : {"0123", "456", "789"}) {
+        for (const char* piece : {"0123", "456", "789"}) {
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
             writeToLink(piece);
         }
@@ -221,7 +217,7 @@ TEST_F(SerialLinkTest, ReadTimeOuts)
     EXPECT_EQ(link.read(buffer, 10), 10);
     EXPECT_LT(msSince(start), 800);
     device.join();
-    EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer), 10), "0123456789");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 10), "0123456789");
 }
 
 TEST_F(SerialLinkTest, WriteTheDeviceCannotTakeStopsAtTheWriteTimeOut)
@@ -299,26 +295,26 @@ namespace {
 
 class CountingLink : public HIOInterface {
 public:
-    explicit CountingLink(int *destroyed) : m_destroyed(destroyed) {}
+    explicit CountingLink(int* destroyed) : m_destroyed(destroyed) {}
     ~CountingLink() override { ++*m_destroyed; }
-    int read(unsigned char *, int count) override { return count; }
-    int write(const unsigned char *, int count) override { return count; }
+    int read(unsigned char*, int count) override { return count; }
+    int write(const unsigned char*, int count) override { return count; }
 
 private:
-    int *m_destroyed;
+    int* m_destroyed;
 };
 
 class PassThrough : public HTransport {
 public:
     using HTransport::HTransport;
-    int read(unsigned char *buffer, int count) override { return m_link->read(buffer, count); }
-    int write(const unsigned char *data, int count) override { return m_link->write(data, count); }
+    int read(unsigned char* buffer, int count) override { return m_link->read(buffer, count); }
+    int write(const unsigned char* data, int count) override { return m_link->write(data, count); }
 };
 
 class RecordingDataLink : public HDataLink {
 public:
-    int read(unsigned char *, int) override { return 0; }
-    int write(const unsigned char *, int) override { return 0; }
+    int read(unsigned char*, int) override { return 0; }
+    int write(const unsigned char*, int) override { return 0; }
     void setTimeouts(unsigned readMs, unsigned writeMs) override
     {
         calls.push_back({readMs, writeMs});
@@ -333,11 +329,17 @@ TEST(SerialLinkBase, TransportDestroysOnlyAnOwnedLink)
 {
     int destroyed = 0;
     CountingLink kept(&destroyed);
-    { PassThrough borrowing(&kept, false); }
+    {
+        PassThrough borrowing(&kept, false);
+    }
     EXPECT_EQ(destroyed, 0);
-    { PassThrough owning(new CountingLink(&destroyed), true); }
+    {
+        PassThrough owning(new CountingLink(&destroyed), true);
+    }
     EXPECT_EQ(destroyed, 1);
-    { PassThrough empty(nullptr, true); }
+    {
+        PassThrough empty(nullptr, true);
+    }
     EXPECT_EQ(destroyed, 1);
 }
 

@@ -16,11 +16,11 @@
 namespace {
 
 struct LinesProcess : Process {
-    void outputLine(bool, const char *line) override { lines.push_back(line); }
+    void outputLine(bool, const char* line) override { lines.push_back(line); }
     std::vector<std::string> lines;
 };
 
-std::string uniqueName(const char *what)
+std::string uniqueName(const char* what)
 {
     return "/zq_test_" + std::to_string(Process::currentProcessId()) + "_" + what;
 }
@@ -32,7 +32,7 @@ TEST(SharedMemoryTest, AnotherProgramSeesTheBytesAndDestroyRemovesTheName)
     ASSERT_TRUE(shm.create(name.c_str(), 0x10000));
     ASSERT_NE(shm.address(), nullptr);
     EXPECT_EQ(shm.length(), 0x10000u);
-    std::memcpy(static_cast<char *>(shm.address()) + 0xFFF0, "hello\n", 6);
+    std::memcpy(static_cast<char*>(shm.address()) + 0xFFF0, "hello\n", 6);
 
     const std::string file = "/dev/shm" + name;
     struct stat st;
@@ -40,7 +40,7 @@ TEST(SharedMemoryTest, AnotherProgramSeesTheBytesAndDestroyRemovesTheName)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_size, 0x10000);
     LinesProcess reader;
-    std::list<const char *> words = {"sh", "-c", "tail -c 16 \"$0\" | tr -d '\\000'", file.c_str()};
+    std::list<const char*> words = {"sh", "-c", "tail -c 16 \"$0\" | tr -d '\\000'", file.c_str()};
     EXPECT_EQ(reader.run(words, true, nullptr, true, true), 0);
     EXPECT_EQ(reader.lines, std::vector<std::string>{"hello"});
 
@@ -103,7 +103,7 @@ TEST_F(SharedMemorySemaphoreTest, PartnerProcessPostsWhileWeWait)
         // either of them runs after the fork.
         const Clock::time_point posted = Clock::now() + std::chrono::milliseconds(20);
         const pid_t pid = forkChild([&] {
-            sem_t *other = sem_open(name.c_str(), 0);
+            sem_t* other = sem_open(name.c_str(), 0);
             std::this_thread::sleep_until(posted);
             return other != SEM_FAILED && sem_post(other) == 0 ? 0 : 1;
         });

@@ -28,7 +28,7 @@
 
 namespace {
 
-std::set<int> newFds(const std::set<int> &before)
+std::set<int> newFds(const std::set<int>& before)
 {
     std::set<int> added;
     for (int fd : openFds()) {
@@ -38,7 +38,10 @@ std::set<int> newFds(const std::set<int> &before)
     return added;
 }
 
-bool closeOnExec(int fd) { return fcntl(fd, F_GETFD) & FD_CLOEXEC; }
+bool closeOnExec(int fd)
+{
+    return fcntl(fd, F_GETFD) & FD_CLOEXEC;
+}
 
 sockaddr_in loopback(int port)
 {
@@ -53,7 +56,7 @@ int boundPort(int fd)
 {
     sockaddr_in address = {};
     socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     return ntohs(address.sin_port);
 }
 
@@ -62,7 +65,7 @@ int boundSocket(bool listening)
 {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const sockaddr_in address = loopback(0);
-    bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     if (listening)
         listen(fd, 8);
     return fd;
@@ -77,12 +80,12 @@ int closedPort()
     return port;
 }
 
-std::string toString(const unsigned char *bytes, int count)
+std::string toString(const unsigned char* bytes, int count)
 {
-    return std::string(reinterpret_cast<const char *>(bytes), static_cast<size_t>(count));
+    return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
 }
 
-void sendText(int fd, const std::string &text)
+void sendText(int fd, const std::string& text)
 {
     ASSERT_EQ(send(fd, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
 }
@@ -204,7 +207,7 @@ TEST_F(SocketLinkTest, PeerThatClosesFailsReadsAndWritesWithoutSignal)
     for (int i = 0; i < 50 && message.empty(); ++i) {
         try {
             link->write(block.data(), static_cast<int>(block.size()));
-        } catch (const HException &e) {
+        } catch (const HException& e) {
             message = e.message;
         }
     }
@@ -245,7 +248,7 @@ TEST_F(SocketLinkTest, InterruptedReadCarriesOn)
     std::string message;
     try {
         link->read(got, 4);
-    } catch (const HException &e) {
+    } catch (const HException& e) {
         message = e.message;
     }
     interrupter.join();
@@ -288,7 +291,9 @@ TEST_F(SocketLinkTest, SocketQueriesAndOptions)
     EXPECT_NE(noDelay, 0);
 
     // A plain link leaves its descriptor open.
-    { HSocketLink plain(peer); }
+    {
+        HSocketLink plain(peer);
+    }
     EXPECT_NE(fcntl(peer, F_GETFD), -1);
 }
 
@@ -313,7 +318,7 @@ class EchoServer : public HSynchronousServer {
 public:
     using HSynchronousServer::HSynchronousServer;
 
-    void serve(HServerSocketLink *link) override
+    void serve(HServerSocketLink* link) override
     {
         unsigned char request[4];
         link->read(request, 4);
@@ -323,14 +328,14 @@ public:
         if (text == "stop")
             stop();
         if (text == "quit") {
-            link->write(reinterpret_cast<const unsigned char *>("bye!"), 4);
+            link->write(reinterpret_cast<const unsigned char*>("bye!"), 4);
             link->close();
             return;
         }
         link->write(request, 4);
     }
 
-    void reportError(const char *message) override { errors.push_back(message); }
+    void reportError(const char* message) override { errors.push_back(message); }
 
     void idle() override
     {
@@ -338,10 +343,10 @@ public:
         stop();
     }
 
-    HServerSocketLink *createLink(int socket) override
+    HServerSocketLink* createLink(int socket) override
     {
         acceptedCloseOnExec = acceptedCloseOnExec && closeOnExec(socket);
-        HServerSocketLink *link = HSynchronousServer::createLink(socket);
+        HServerSocketLink* link = HSynchronousServer::createLink(socket);
         if (receiveTimeout)
             link->setReceiveTimeout(receiveTimeout);
         return link;
@@ -353,15 +358,15 @@ public:
     bool acceptedCloseOnExec = true;
 };
 
-std::string request(HSocketLink &link, const char *text)
+std::string request(HSocketLink& link, const char* text)
 {
-    link.write(reinterpret_cast<const unsigned char *>(text), 4);
+    link.write(reinterpret_cast<const unsigned char*>(text), 4);
     unsigned char answer[4];
     link.read(answer, 4);
     return toString(answer, 4);
 }
 
-std::string readFails(HSocketLink &link)
+std::string readFails(HSocketLink& link)
 {
     unsigned char byte;
     return messageOf([&] { link.read(&byte, 1); });
@@ -384,7 +389,7 @@ TEST(SocketServer, ServesConnectionsAndDropsThoseThatCloseFailOrGo)
         EXPECT_EQ(readFails(a), "HSocketLink read connection closed");
         EXPECT_EQ(request(b, "more"), "more");
 
-        b.write(reinterpret_cast<const unsigned char *>("fail"), 4);
+        b.write(reinterpret_cast<const unsigned char*>("fail"), 4);
         EXPECT_EQ(readFails(b), "HSocketLink read connection closed");
 
         {
@@ -398,8 +403,7 @@ TEST(SocketServer, ServesConnectionsAndDropsThoseThatCloseFailOrGo)
 
         // Ending the loop drops every connection still open.
         EXPECT_EQ(readFails(c), "HSocketLink read connection closed");
-        EXPECT_EQ(server.errors,
-                  (std::vector<std::string>{"request failed", "HSocketLink read connection closed"}));
+        EXPECT_EQ(server.errors, (std::vector<std::string>{"request failed", "HSocketLink read connection closed"}));
         EXPECT_TRUE(server.acceptedCloseOnExec);
         EXPECT_EQ(server.idles, 0);
     }
@@ -412,7 +416,7 @@ TEST(SocketServer, StalledRequestTimesOutAndOthersAreServedAfter)
     server.receiveTimeout = 1;
     std::thread loop([&] { server.run(); });
     HClientSocketLink stalled(server.port(), "127.0.0.1", -1);
-    stalled.write(reinterpret_cast<const unsigned char *>("ab"), 2);
+    stalled.write(reinterpret_cast<const unsigned char*>("ab"), 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     HClientSocketLink next(server.port(), "127.0.0.1", -1);
     const auto start = Clock::now();
@@ -436,11 +440,10 @@ TEST(SocketServer, QuietWaitCallsIdle)
 
 TEST(SocketServer, ListensOnLoopbackUnlessAskedForAnotherAddress)
 {
-    const auto listeningAddress = [](const char *bindAddress) {
+    const auto listeningAddress = [](const char* bindAddress) {
         const std::set<int> before = openFds();
-        std::unique_ptr<EchoServer> server =
-            bindAddress ? std::make_unique<EchoServer>(0, false, 0, bindAddress)
-                        : std::make_unique<EchoServer>(0, false, 0);
+        std::unique_ptr<EchoServer> server = bindAddress ? std::make_unique<EchoServer>(0, false, 0, bindAddress)
+                                                         : std::make_unique<EchoServer>(0, false, 0);
         const std::set<int> added = newFds(before);
         EXPECT_EQ(added.size(), 1u);
         const int fd = *added.begin();
@@ -448,7 +451,7 @@ TEST(SocketServer, ListensOnLoopbackUnlessAskedForAnotherAddress)
         EXPECT_EQ(boundPort(fd), server->port());
         sockaddr_in address = {};
         socklen_t length = sizeof address;
-        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
         char text[INET_ADDRSTRLEN];
         return std::string(inet_ntop(AF_INET, &address.sin_addr, text, sizeof text));
     };
@@ -471,7 +474,7 @@ namespace {
 class ThrowingServer : public HSynchronousServer {
 public:
     using HSynchronousServer::HSynchronousServer;
-    void serve(HServerSocketLink *) override { throw std::runtime_error("not ours"); }
+    void serve(HServerSocketLink*) override { throw std::runtime_error("not ours"); }
 };
 
 } // namespace
@@ -482,7 +485,7 @@ TEST(SocketServer, ForeignExceptionLeavesRunAndTheServerStillClosesEverything)
     {
         ThrowingServer server(0, false, 0);
         HClientSocketLink client(server.port(), "127.0.0.1", -1);
-        client.write(reinterpret_cast<const unsigned char *>("x"), 1);
+        client.write(reinterpret_cast<const unsigned char*>("x"), 1);
         EXPECT_THROW(server.run(), std::runtime_error);
     }
     EXPECT_EQ(openFds(), before);

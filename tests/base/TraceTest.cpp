@@ -26,7 +26,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(temp.isValid()); }
 
     // Runs body in a child; its result is the child's exit status.
-    int run(const std::function<int()> &body)
+    int run(const std::function<int()>& body)
     {
         return runInChild([&] {
             const int out = open(path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -37,9 +37,9 @@ protected:
         });
     }
 
-    std::string read(const std::string &name) const { return readFile(path(name)); }
-    bool exists(const std::string &name) const { return fileExists(path(name)); }
-    std::string path(const std::string &name) const { return temp.path(name); }
+    std::string read(const std::string& name) const { return readFile(path(name)); }
+    bool exists(const std::string& name) const { return fileExists(path(name)); }
+    std::string path(const std::string& name) const { return temp.path(name); }
 
     TempDir temp{"trace"};
 };
@@ -62,7 +62,7 @@ TEST_F(TraceChild, FirstWriteWithoutDestinationGoesToStandardOutputForGood)
 
 TEST_F(TraceChild, NamedDestinations)
 {
-    for (const char *name : {"-", "stdout"}) {
+    for (const char* name : {"-", "stdout"}) {
         ASSERT_EQ(run([&] {
                       setTraceDestination(name);
                       trace(nullptr, 1, "to %s", name);
@@ -185,7 +185,7 @@ TEST(Trace, MessageMask)
         int level;
         int mask;
     } levels[] = {{0, 1}, {1, 3}, {2, 7}, {7, 255}, {30, 0x7FFFFFFF}, {31, -1}, {-1, 0}};
-    for (const auto &l : levels) {
+    for (const auto& l : levels) {
         setMessageLevel(l.level);
         EXPECT_EQ(messageMask, l.mask) << "level " << l.level;
     }

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char *const seeds[] = {
+const char* const seeds[] = {
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"s\">\n"
     "  <project Name=\"p\" a='1'>\n    <configuration Name=\"Debug\" c_preprocessor_definitions=\"A;B\"/>\n"
     "    <folder Name=\"src\"><file file_name=\"main.c\"/></folder>\n  </project>\n</solution>\n",
@@ -25,17 +25,17 @@ const char *const seeds[] = {
     "\xEF\xBB\xBF<a x='\xc3\xa9'>&#xc3;&#233;&#x20ac;&#0;</a>",
 };
 
-const char *const tokens[] = {
-    "<", ">", "/>", "</", "<!--", "-->", "<![CDATA[", "]]>", "<?xml ", "?>", "<!DOCTYPE ", "&#x", "&#", ";",
-    "&amp;", "&", "'", "\"", "=", " ", "\n", "\r", "a", "<a>", "</a>", "<!", "<?", "[",
+const char* const tokens[] = {
+    "<",     ">", "/>", "</", "<!--", "-->", "<![CDATA[", "]]>", "<?xml ", "?>",  "<!DOCTYPE ", "&#x", "&#", ";",
+    "&amp;", "&", "'",  "\"", "=",    " ",   "\n",        "\r",  "a",      "<a>", "</a>",       "<!",  "<?", "[",
 };
 
 // Writes the document and reads it back with the same options.
-std::string roundTrip(XMLDocument &document, int indent, std::string &tree)
+std::string roundTrip(XMLDocument& document, int indent, std::string& tree)
 {
-    char *buffer = nullptr;
+    char* buffer = nullptr;
     size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
+    FILE* stream = open_memstream(&buffer, &size);
     document.write(stream, indent, 75);
     fclose(stream);
     std::string text(buffer, size);
@@ -50,23 +50,23 @@ std::string roundTrip(XMLDocument &document, int indent, std::string &tree)
 // Trees that the text form cannot carry: an element named "" without
 // attributes or children is written as "</>"; a declaration value with a
 // double quote is written unescaped.
-bool writable(const XMLDocument &document)
+bool writable(const XMLDocument& document)
 {
-    for (const char *value : {document.version(), document.encoding()}) {
+    for (const char* value : {document.version(), document.encoding()}) {
         if (value && strchr(value, '"'))
             return false;
     }
-    std::vector<const XMLNode *> stack;
+    std::vector<const XMLNode*> stack;
     if (document.root())
         stack.push_back(document.root());
     while (!stack.empty()) {
-        const XMLNode *node = stack.back();
+        const XMLNode* node = stack.back();
         stack.pop_back();
-        if (const XMLElement *element = dynamic_cast<const XMLElement *>(node)) {
+        if (const XMLElement* element = dynamic_cast<const XMLElement*>(node)) {
             if (!*element->name())
                 return false;
         }
-        for (const XMLNode *child = node->firstChild(); child; child = child->nextSibling())
+        for (const XMLNode* child = node->firstChild(); child; child = child->nextSibling())
             stack.push_back(child);
     }
     return true;
@@ -75,11 +75,11 @@ bool writable(const XMLDocument &document)
 // Reads the input with both option values; failures come with one of the
 // reader's messages, and what was read comes back the same once written.
 // True when a root element was read.
-bool checkInput(const std::string &input)
+bool checkInput(const std::string& input)
 {
     bool rooted = false;
-    static const std::vector<std::string> messages = {
-        "bad tagName", "tagName mismatch", "multiple root elements", "elements nested too deep"};
+    static const std::vector<std::string> messages = {"bad tagName", "tagName mismatch", "multiple root elements",
+                                                      "elements nested too deep"};
     for (uint32_t options : {0u, 1u}) {
         XMLDocument document(options);
         const bool ok = document.parse(input.c_str());
@@ -110,7 +110,7 @@ public:
 
     size_t below(size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(m_random) : 0; }
 
-    std::string mutate(std::string text, const std::vector<std::string> &pool)
+    std::string mutate(std::string text, const std::vector<std::string>& pool)
     {
         const int steps = 1 + static_cast<int>(below(2));
         for (int i = 0; i < steps; ++i) {
@@ -140,7 +140,7 @@ public:
                 }
                 break;
             default: {
-                const std::string &other = pool[below(pool.size())];
+                const std::string& other = pool[below(pool.size())];
                 const size_t from = below(other.size() + 1);
                 text.insert(at, other.substr(from, below(256)));
                 break;
@@ -160,7 +160,7 @@ private:
 
 TEST(XmlFuzz, TruncatedSeedsReadCleanly)
 {
-    for (const char *seed : seeds) {
+    for (const char* seed : seeds) {
         const std::string text = seed;
         for (size_t length = 0; length <= text.size(); ++length) {
             checkInput(text.substr(0, length));
@@ -175,7 +175,7 @@ TEST(XmlFuzz, RandomBytesReadCleanly)
     Mutator random(7);
     for (int i = 0; i < 300; ++i) {
         std::string bytes(random.below(2048), '\0');
-        for (char &c : bytes)
+        for (char& c : bytes)
             c = static_cast<char>(1 + random.below(255));
         if (i % 2)
             bytes.insert(0, "<");

@@ -10,16 +10,16 @@ namespace {
 // An element that records its destruction.
 class TrackedElement : public XMLElement {
 public:
-    TrackedElement(const char *name, std::vector<std::string> &log) : XMLElement(dup(name)), m_log(log) {}
+    TrackedElement(const char* name, std::vector<std::string>& log) : XMLElement(dup(name)), m_log(log) {}
     ~TrackedElement() override { m_log.push_back(name()); }
 
 private:
-    std::vector<std::string> &m_log;
+    std::vector<std::string>& m_log;
 };
 
 class CountingDocument : public XMLDocument {
 public:
-    XMLElement *createElement(char *name) override
+    XMLElement* createElement(char* name) override
     {
         ++created;
         return XMLDocument::createElement(name);
@@ -27,11 +27,11 @@ public:
     int created = 0;
 };
 
-std::string childNames(const XMLNode *parent)
+std::string childNames(const XMLNode* parent)
 {
     std::string names;
-    for (const XMLNode *child = parent->firstChild(); child; child = child->nextSibling()) {
-        const XMLElement *element = dynamic_cast<const XMLElement *>(child);
+    for (const XMLNode* child = parent->firstChild(); child; child = child->nextSibling()) {
+        const XMLElement* element = dynamic_cast<const XMLElement*>(child);
         names += element ? element->name() : "?";
         if (child->parent() != parent)
             names += "(foreign)";
@@ -43,7 +43,7 @@ std::string childNames(const XMLNode *parent)
 
 TEST(XmlModel, DuplicateStringCopiesLengthBytesAndTerminates)
 {
-    char *copy = duplicateString("abcdef", 3);
+    char* copy = duplicateString("abcdef", 3);
     EXPECT_STREQ(copy, "abc");
     delete[] copy;
     EXPECT_EQ(duplicateString(nullptr, 4), nullptr);
@@ -53,8 +53,8 @@ TEST(XmlModel, AppendTakesWholeChainAndKeepsTheChainsParentLinks)
 {
     XMLElement parent(dup("p"));
     XMLElement other(dup("o"));
-    XMLElement *a = new XMLElement(dup("a"));
-    XMLElement *b = new XMLElement(dup("b"));
+    XMLElement* a = new XMLElement(dup("a"));
+    XMLElement* b = new XMLElement(dup("b"));
     other.appendChild(b);
     a->setNextSibling(b);
     parent.appendChild(a);
@@ -62,7 +62,7 @@ TEST(XmlModel, AppendTakesWholeChainAndKeepsTheChainsParentLinks)
     EXPECT_EQ(b->parent(), &other);
     other.removeChild(b);
 
-    XMLElement *c = new XMLElement(dup("c"));
+    XMLElement* c = new XMLElement(dup("c"));
     parent.appendChild(c);
     EXPECT_EQ(childNames(&parent), "ab(foreign)c");
     EXPECT_EQ(c->nextSibling(), nullptr);
@@ -71,9 +71,9 @@ TEST(XmlModel, AppendTakesWholeChainAndKeepsTheChainsParentLinks)
 TEST(XmlModel, RemoveChildReturnsFollowingSibling)
 {
     XMLElement parent(dup("p"));
-    XMLElement *a = new XMLElement(dup("a"));
-    XMLElement *b = new XMLElement(dup("b"));
-    XMLElement *c = new XMLElement(dup("c"));
+    XMLElement* a = new XMLElement(dup("a"));
+    XMLElement* b = new XMLElement(dup("b"));
+    XMLElement* c = new XMLElement(dup("c"));
     parent.appendChild(a);
     parent.appendChild(b);
     parent.appendChild(c);
@@ -103,22 +103,22 @@ TEST(XmlModel, AppendFindsTheEndAfterEveryChange)
 {
     XMLElement parent(dup("p"));
     parent.appendChild(new XMLElement(dup("a")));
-    XMLElement *b = new XMLElement(dup("b"));
+    XMLElement* b = new XMLElement(dup("b"));
     parent.appendChild(b);
     parent.removeChild(b);
     delete b;
     parent.appendChild(new XMLElement(dup("c")));
     EXPECT_EQ(childNames(&parent), "ac");
 
-    XMLElement *c = dynamic_cast<XMLElement *>(parent.firstChild()->nextSibling());
+    XMLElement* c = dynamic_cast<XMLElement*>(parent.firstChild()->nextSibling());
     parent.replaceChild(c, new XMLElement(dup("d")));
     delete c;
     parent.appendChild(new XMLElement(dup("e")));
     EXPECT_EQ(childNames(&parent), "ade");
 
-    XMLElement *f = new XMLElement(dup("f"));
+    XMLElement* f = new XMLElement(dup("f"));
     f->setNextSibling(new XMLElement(dup("g")));
-    XMLNode *e = parent.firstChild()->nextSibling()->nextSibling();
+    XMLNode* e = parent.firstChild()->nextSibling()->nextSibling();
     parent.insertAfter(e, f);
     parent.appendChild(new XMLElement(dup("h")));
     EXPECT_EQ(childNames(&parent), "adefgh");
@@ -136,24 +136,24 @@ TEST(XmlModel, PrependReplaceAndInsertAfter)
     parent.prependChild(new XMLElement(dup("a")));
     EXPECT_EQ(childNames(&parent), "ab");
 
-    XMLElement *b = static_cast<XMLElement *>(parent.firstChild()->nextSibling());
-    XMLElement *x = new XMLElement(dup("x"));
-    XMLNode *a = parent.firstChild();
+    XMLElement* b = static_cast<XMLElement*>(parent.firstChild()->nextSibling());
+    XMLElement* x = new XMLElement(dup("x"));
+    XMLNode* a = parent.firstChild();
     parent.replaceChild(a, x);
     EXPECT_EQ(childNames(&parent), "xb");
     EXPECT_EQ(x->nextSibling(), b);
     delete a;
 
     XMLElement stranger(dup("s"));
-    XMLElement *y = new XMLElement(dup("y"));
+    XMLElement* y = new XMLElement(dup("y"));
     parent.replaceChild(&stranger, y);
     EXPECT_EQ(childNames(&parent), "xb") << "an old node that is no child changes nothing";
     delete y;
 
     // A chain c, d inserted after x lands before b with this parent.
     XMLElement holder(dup("h"));
-    XMLElement *c = new XMLElement(dup("c"));
-    XMLElement *d = new XMLElement(dup("d"));
+    XMLElement* c = new XMLElement(dup("c"));
+    XMLElement* d = new XMLElement(dup("d"));
     holder.appendChild(c);
     holder.appendChild(d);
     holder.removeChild(c);
@@ -163,7 +163,7 @@ TEST(XmlModel, PrependReplaceAndInsertAfter)
 
     // A childless node takes the chain even though the reference is not a child.
     XMLElement lonely(dup("l"));
-    XMLElement *e = new XMLElement(dup("e"));
+    XMLElement* e = new XMLElement(dup("e"));
     e->setNextSibling(new XMLElement(dup("f")));
     lonely.insertAfter(&stranger, e);
     EXPECT_EQ(childNames(&lonely), "ef");
@@ -172,11 +172,11 @@ TEST(XmlModel, PrependReplaceAndInsertAfter)
 TEST(XmlModel, OldNodeOfReplaceIsLeftWithTheCaller)
 {
     XMLElement parent(dup("p"));
-    XMLElement *a = new XMLElement(dup("a"));
-    XMLElement *b = new XMLElement(dup("b"));
+    XMLElement* a = new XMLElement(dup("a"));
+    XMLElement* b = new XMLElement(dup("b"));
     parent.appendChild(a);
     parent.appendChild(b);
-    XMLElement *n = new XMLElement(dup("n"));
+    XMLElement* n = new XMLElement(dup("n"));
     parent.replaceChild(a, n);
     EXPECT_EQ(a->nextSibling(), b);
     EXPECT_EQ(a->parent(), &parent);
@@ -192,7 +192,7 @@ TEST(XmlModel, AttributesKeepFirstSetOrder)
     element.setAttribute(dup("b"), dup("3"));
     element.setAttribute(dup("empty"), dup(""));
     std::string order;
-    for (const XMLAttribute &attribute : element.attributes())
+    for (const XMLAttribute& attribute : element.attributes())
         order += std::string(attribute.name) + "=" + attribute.value + ";";
     EXPECT_EQ(order, "b=3;a=2;empty=;");
 
@@ -221,8 +221,8 @@ TEST(XmlModel, DeletingAnElementDeletesItsSubtreeButNotItsSibling)
 {
     std::vector<std::string> log;
     XMLElement root(dup("root"));
-    TrackedElement *a = new TrackedElement("a", log);
-    TrackedElement *b = new TrackedElement("b", log);
+    TrackedElement* a = new TrackedElement("a", log);
+    TrackedElement* b = new TrackedElement("b", log);
     a->appendChild(new TrackedElement("a1", log));
     a->appendChild(new TrackedElement("a2", log));
     a->firstChild()->appendChild(new TrackedElement("a11", log));
@@ -244,36 +244,36 @@ TEST(XmlModel, TextNodesOwnAndReplaceTheirText)
     EXPECT_STREQ(comment.text(), "c");
     XMLCDATASection section(dup("<&>"));
     EXPECT_STREQ(section.text(), "<&>");
-    EXPECT_EQ(dynamic_cast<XMLNode *>(&comment) != nullptr, true);
-    EXPECT_EQ(dynamic_cast<XMLData *>(static_cast<XMLNode *>(&comment)), nullptr);
+    EXPECT_EQ(dynamic_cast<XMLNode*>(&comment) != nullptr, true);
+    EXPECT_EQ(dynamic_cast<XMLData*>(static_cast<XMLNode*>(&comment)), nullptr);
 }
 
 TEST(XmlModel, CopySubtreeUsesTheFactoryAndCopiesEverything)
 {
     XMLDocument source(1);
     ASSERT_TRUE(source.parse("<r><e b='1' a='2'>t<!--c--><![CDATA[<x>]]><f/></e></r>"));
-    XMLElement *e = static_cast<XMLElement *>(source.root()->firstChild()->nextSibling());
+    XMLElement* e = static_cast<XMLElement*>(source.root()->firstChild()->nextSibling());
     ASSERT_STREQ(e->name(), "e");
     e->setLine(7);
 
     CountingDocument target;
     XMLElement parent(dup("p"));
     parent.appendChild(new XMLElement(dup("first")));
-    XMLNode *copy = target.copySubtree(e, &parent);
+    XMLNode* copy = target.copySubtree(e, &parent);
     EXPECT_EQ(target.created, 2);
     EXPECT_EQ(dumpXml(copy), dumpXml(e));
     EXPECT_EQ(dumpXml(copy), "<e b=[1] a=[2]>D[t]C[c]D[]X[<x>]D[]<f></>D[]</>");
     EXPECT_EQ(copy->line(), 0);
     EXPECT_EQ(childNames(&parent), "firste");
 
-    XMLElement *copied = static_cast<XMLElement *>(copy);
+    XMLElement* copied = static_cast<XMLElement*>(copy);
     copied->setAttribute(dup("b"), dup("changed"));
     EXPECT_STREQ(e->attribute("b"), "1");
 
-    XMLNode *f = e->firstChild();
-    while (!dynamic_cast<XMLElement *>(f))
+    XMLNode* f = e->firstChild();
+    while (!dynamic_cast<XMLElement*>(f))
         f = f->nextSibling();
-    XMLNode *alone = target.copySubtree(f, nullptr);
+    XMLNode* alone = target.copySubtree(f, nullptr);
     EXPECT_EQ(dumpXml(alone), "<f></>") << "siblings of the source are not copied";
     EXPECT_EQ(alone->parent(), nullptr);
     delete alone;
@@ -287,7 +287,7 @@ TEST(XmlModel, DocumentOwnsRootAndTexts)
     document.setRoot(new XMLElement(dup("a")));
     document.setRoot(new XMLElement(dup("b")));
     EXPECT_STREQ(document.root()->name(), "b");
-    XMLElement *taken = document.takeRoot();
+    XMLElement* taken = document.takeRoot();
     EXPECT_EQ(document.root(), nullptr);
     delete taken;
     document.setDoctypeName(dup("T"));

@@ -20,14 +20,14 @@ struct ReadResult {
     int line;
 };
 
-ReadResult readText(const std::string &text, uint32_t options = 0)
+ReadResult readText(const std::string& text, uint32_t options = 0)
 {
     XMLDocument document(options);
     const bool ok = document.parse(text.c_str());
     return {ok, dumpXml(document.root()), document.errorText(), document.errorLine()};
 }
 
-std::string attributeValue(const std::string &value)
+std::string attributeValue(const std::string& value)
 {
     XMLDocument document;
     EXPECT_TRUE(document.parse(("<a v=\"" + value + "\"/>").c_str()));
@@ -40,7 +40,7 @@ std::string attributeValue(const std::string &value)
 
 TEST(XmlReader, TextsWithoutElementsReadSuccessfullyWithoutRoot)
 {
-    for (const char *text : {"", " \n\t ", "plain words", "<!-- only a comment -->", "<?xml version='1.0'?>",
+    for (const char* text : {"", " \n\t ", "plain words", "<!-- only a comment -->", "<?xml version='1.0'?>",
                              "<a><b></b>", "</a>", "<!-- unterminated", "<![CDATA[ unterminated"}) {
         const ReadResult result = readText(text, 1);
         EXPECT_TRUE(result.ok) << text;
@@ -69,22 +69,16 @@ TEST(XmlReader, KeepFlagKeepsTextAndComments)
 TEST(XmlReader, ClosingNamesAgreeOverTheirOwnLength)
 {
     struct Case {
-        const char *text;
+        const char* text;
         bool ok;
-        const char *tree;
+        const char* tree;
     };
     const Case cases[] = {
-        {"<a></ab>", false, ""},
-        {"<abc></a>", true, "<abc></>"},
-        {"<abc></>", true, "<abc></>"},
-        {"<abc/x>", false, ""},
-        {"<abc/a>", true, "<abc></>"},
-        {"<a><b></a></a>", false, ""},
-        {"<a><b></c></a>", false, ""},
-        {"<a></a junk", true, ""},
-        {"<a></a ><b/>", false, "<a></>"},
+        {"<a></ab>", false, ""},       {"<abc></a>", true, "<abc></>"}, {"<abc></>", true, "<abc></>"},
+        {"<abc/x>", false, ""},        {"<abc/a>", true, "<abc></>"},   {"<a><b></a></a>", false, ""},
+        {"<a><b></c></a>", false, ""}, {"<a></a junk", true, ""},       {"<a></a ><b/>", false, "<a></>"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const ReadResult result = readText(c.text);
         EXPECT_EQ(result.ok, c.ok) << c.text;
         EXPECT_EQ(result.tree, c.tree) << c.text;
@@ -117,7 +111,7 @@ TEST(XmlReader, AttributesAndTheirReferences)
     EXPECT_EQ(attributeValue("&lt;&#65;&#x42;&zz;"), "<AB&zz;");
 
     struct Case {
-        const char *reference;
+        const char* reference;
         std::string bytes;
     };
     const Case cases[] = {
@@ -134,7 +128,7 @@ TEST(XmlReader, AttributesAndTheirReferences)
         {"&#;&#x;&#12a;&#xg;&amp&#65", "&#;&#x;&#12a;&#xg;&amp&#65"},
         {"&&amp;&", "&&&"},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(attributeValue(c.reference), c.bytes) << c.reference;
 
     // A reference is looked for within its own run only.
@@ -145,9 +139,9 @@ TEST(XmlReader, LinesOfNodes)
 {
     XMLDocument document(1);
     ASSERT_TRUE(document.parse("<a>\n <b\n  x='1\n2'/>\n <!--\n-->\n <c/>\n</a>"));
-    const XMLNode *a = document.root();
+    const XMLNode* a = document.root();
     std::string lines;
-    for (const XMLNode *node = a->firstChild(); node; node = node->nextSibling())
+    for (const XMLNode* node = a->firstChild(); node; node = node->nextSibling())
         lines += std::to_string(node->line()) + " ";
     // data, b, data, comment, data, c, data
     EXPECT_EQ(lines, "1 1 4 4 6 6 7 ");
@@ -242,7 +236,7 @@ TEST(XmlReader, WideElementsReadInLinearTime)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 2.0);
     int count = 0;
-    for (const XMLNode *node = document.root()->firstChild(); node; node = node->nextSibling())
+    for (const XMLNode* node = document.root()->firstChild(); node; node = node->nextSibling())
         ++count;
     EXPECT_EQ(count, 400001);
 }
@@ -270,14 +264,14 @@ TEST(XmlReader, FilesAndStreams)
     EXPECT_EQ(mismatch.errorLine(), 2);
 
     // A pipe cannot seek: it is read to its end all the same.
-    FILE *pipe = popen("printf '<a><b/></a>'", "r");
+    FILE* pipe = popen("printf '<a><b/></a>'", "r");
     XMLDocument piped;
     EXPECT_TRUE(piped.read(pipe));
     pclose(pipe);
     EXPECT_EQ(dumpXml(piped.root()), "<a><b></></>");
 
     // A directory opens but cannot be read.
-    FILE *directory = fopen(dir.path().c_str(), "rb");
+    FILE* directory = fopen(dir.path().c_str(), "rb");
     if (directory) {
         XMLDocument unreadable;
         EXPECT_FALSE(unreadable.read(directory));
@@ -290,7 +284,7 @@ TEST(XmlReader, DoctypeNameOfFiles)
     TempDir dir("xmlreadertest");
     struct Case {
         std::string content;
-        const char *name;
+        const char* name;
     };
     const Case cases[] = {
         {"<?xml version=\"1.0\"?>\n<!DOCTYPE Halvenstok_Settings_File>\n<settings/>", "Halvenstok_Settings_File"},
@@ -304,8 +298,8 @@ TEST(XmlReader, DoctypeNameOfFiles)
         {"<", nullptr},
         {std::string(1020, ' ') + "<!DOCTYPE X>", nullptr},
     };
-    for (const Case &c : cases) {
-        const char *name = readDoctypeName(dir.write("d.xml", c.content).c_str());
+    for (const Case& c : cases) {
+        const char* name = readDoctypeName(dir.write("d.xml", c.content).c_str());
         if (c.name)
             EXPECT_STREQ(name, c.name) << c.content;
         else
@@ -322,18 +316,18 @@ TEST(XmlReader, SubclassFactoryMakesEveryElement)
     };
     class Document : public XMLDocument {
     public:
-        XMLElement *createElement(char *name) override { return new Element(name); }
+        XMLElement* createElement(char* name) override { return new Element(name); }
     };
     Document document;
     ASSERT_TRUE(document.parse("<a><b/><c><d/></c></a>"));
     int elements = 0;
-    std::vector<const XMLNode *> stack{document.root()};
+    std::vector<const XMLNode*> stack{document.root()};
     while (!stack.empty()) {
-        const XMLNode *node = stack.back();
+        const XMLNode* node = stack.back();
         stack.pop_back();
-        EXPECT_NE(dynamic_cast<const Element *>(node), nullptr);
+        EXPECT_NE(dynamic_cast<const Element*>(node), nullptr);
         ++elements;
-        for (const XMLNode *child = node->firstChild(); child; child = child->nextSibling())
+        for (const XMLNode* child = node->firstChild(); child; child = child->nextSibling())
             stack.push_back(child);
     }
     EXPECT_EQ(elements, 4);

@@ -13,11 +13,11 @@
 
 namespace {
 
-std::string written(XMLDocument &document, int indent, int lineWidth)
+std::string written(XMLDocument& document, int indent, int lineWidth)
 {
-    char *buffer = nullptr;
+    char* buffer = nullptr;
     size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
+    FILE* stream = open_memstream(&buffer, &size);
     EXPECT_TRUE(document.write(stream, indent, lineWidth));
     fclose(stream);
     std::string text(buffer, size);
@@ -25,11 +25,11 @@ std::string written(XMLDocument &document, int indent, int lineWidth)
     return text;
 }
 
-std::string nodeText(const XMLNode *node, int depth, int indent, int lineWidth)
+std::string nodeText(const XMLNode* node, int depth, int indent, int lineWidth)
 {
-    char *buffer = nullptr;
+    char* buffer = nullptr;
     size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
+    FILE* stream = open_memstream(&buffer, &size);
     writeXmlNode(stream, node, depth, indent, lineWidth);
     fclose(stream);
     std::string text(buffer, size);
@@ -37,11 +37,11 @@ std::string nodeText(const XMLNode *node, int depth, int indent, int lineWidth)
     return text;
 }
 
-std::string escaped(const std::string &text)
+std::string escaped(const std::string& text)
 {
-    char *buffer = nullptr;
+    char* buffer = nullptr;
     size_t size = 0;
-    FILE *stream = open_memstream(&buffer, &size);
+    FILE* stream = open_memstream(&buffer, &size);
     escapeXmlText(stream, text.c_str());
     fclose(stream);
     std::string result(buffer, size);
@@ -49,7 +49,7 @@ std::string escaped(const std::string &text)
     return result;
 }
 
-bool xmllintAccepts(const std::string &path, std::string &messages)
+bool xmllintAccepts(const std::string& path, std::string& messages)
 {
     int status = -1;
     messages += commandOutput("xmllint --noout " + shellQuote(path) + " 2>&1", &status);
@@ -63,21 +63,19 @@ TEST(XmlWriter, DeclarationDocumentTypeAndTree)
     XMLDocument document;
     ASSERT_TRUE(document.parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><!DOCTYPE X>"
                                "<r><e a='1'/><f><g/><![CDATA[c]]></f><h/></r>"));
-    EXPECT_EQ(written(document, 2, 75),
-              "<?xml  version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-              "<!DOCTYPE X>\n"
-              "<r>\n"
-              "  <e a=\"1\" />\n"
-              "  <f>\n"
-              "    <g/>\n"
-              "    <![CDATA[c]]>  </f>\n"
-              "  <h/>\n"
-              "</r>\n");
+    EXPECT_EQ(written(document, 2, 75), "<?xml  version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+                                        "<!DOCTYPE X>\n"
+                                        "<r>\n"
+                                        "  <e a=\"1\" />\n"
+                                        "  <f>\n"
+                                        "    <g/>\n"
+                                        "    <![CDATA[c]]>  </f>\n"
+                                        "  <h/>\n"
+                                        "</r>\n");
     EXPECT_EQ(document.indentWidth(), 2);
     EXPECT_EQ(document.lineWidth(), 75);
-    EXPECT_EQ(written(document, 0, 0),
-              "<?xml  version=\"1.0\" encoding=\"UTF-8\" ?>\n<!DOCTYPE X>\n"
-              "<r><e a=\"1\" /><f><g/><![CDATA[c]]></f><h/></r>");
+    EXPECT_EQ(written(document, 0, 0), "<?xml  version=\"1.0\" encoding=\"UTF-8\" ?>\n<!DOCTYPE X>\n"
+                                       "<r><e a=\"1\" /><f><g/><![CDATA[c]]></f><h/></r>");
 
     XMLDocument encodingOnly;
     encodingOnly.setEncoding(dup("UTF-8"));
@@ -100,11 +98,10 @@ TEST(XmlWriter, AttributesFoldPastTheLineWidth)
     element.setAttribute(dup("first1"), dup("aaaaaaaaaaaaaaaaaa"));
     element.setAttribute(dup("secnd2"), dup("bbbbbbbbbbbbbbbbbb"));
     element.setAttribute(dup("third3"), dup("c\"ccccccccccccccccc"));
-    EXPECT_EQ(nodeText(&element, 1, 2, 75),
-              "  <elem\n"
-              "    first1=\"aaaaaaaaaaaaaaaaaa\"\n"
-              "    secnd2=\"bbbbbbbbbbbbbbbbbb\"\n"
-              "    third3=\"c&quot;ccccccccccccccccc\" />\n");
+    EXPECT_EQ(nodeText(&element, 1, 2, 75), "  <elem\n"
+                                            "    first1=\"aaaaaaaaaaaaaaaaaa\"\n"
+                                            "    secnd2=\"bbbbbbbbbbbbbbbbbb\"\n"
+                                            "    third3=\"c&quot;ccccccccccccccccc\" />\n");
     EXPECT_EQ(nodeText(&element, 1, 2, 0).find('\n'), nodeText(&element, 1, 2, 0).size() - 1)
         << "line width 0 never folds";
     EXPECT_EQ(nodeText(&element, 1, 2, 92).find("\n    "), std::string::npos) << "92 does not exceed 92";
@@ -164,10 +161,11 @@ TEST(XmlWriter, CorpusFilesSurviveARoundTripAndPassXmllint)
     const std::string files[] = {
         corpus + "/svd/cmsis-svd-data/data/ARM_SAMPLE/ARM_Sample.svd",
         corpus + "/svd/cmsis-svd-stm32/stm32l4/STM32L476.svd",
-        corpus + "/cdt-projects/STM32CubeF0/Projects/STM32F0308-Discovery/Templates/SW4STM32/STM32F0308-Discovery/.cproject",
+        corpus +
+            "/cdt-projects/STM32CubeF0/Projects/STM32F0308-Discovery/Templates/SW4STM32/STM32F0308-Discovery/.cproject",
     };
     int checked = 0;
-    for (const std::string &file : files) {
+    for (const std::string& file : files) {
         if (!std::filesystem::exists(file))
             continue;
         ++checked;
@@ -197,19 +195,19 @@ TEST(XmlWriter, BuiltTreePassesXmllint)
     document.setVersion(dup("1.0"));
     document.setEncoding(dup("UTF-8"));
     document.setDoctypeName(dup("Quandrel_Project_File"));
-    XMLElement *root = new XMLElement(dup("solution"));
+    XMLElement* root = new XMLElement(dup("solution"));
     document.setRoot(root);
     root->setAttribute(dup("Name"), dup("Caf\xc3\xa9 <\"&'>"));
     root->setAttribute(dup("path"), dup("a\tb\nc\rd"));
     for (int i = 0; i < 3; ++i) {
-        XMLElement *project = new XMLElement(dup("project"));
+        XMLElement* project = new XMLElement(dup("project"));
         project->setAttribute(dup("Name"), dup(("project number " + std::to_string(i)).c_str()));
         project->setAttribute(dup("arm_target_device_name"), dup("STM32F030R8"));
         project->setAttribute(dup("c_preprocessor_definitions"), dup("USE_HAL_DRIVER;STM32F030x8"));
-        XMLElement *file = new XMLElement(dup("file"));
+        XMLElement* file = new XMLElement(dup("file"));
         file->setAttribute(dup("file_name"), dup("../src/main.c"));
         project->appendChild(file);
-        XMLElement *text = new XMLElement(dup("description"));
+        XMLElement* text = new XMLElement(dup("description"));
         text->appendChild(new XMLData(dup("line one\nline two \xe2\x82\xac")));
         project->appendChild(text);
         project->appendChild(new XMLComment(dup(" generated ")));

@@ -120,8 +120,7 @@ TEST_F(BuildItems, SolutionListsEachProjectOnceAndSkipsExcludedOnes)
 
     // A waits for Lib, listed before it; the same barrier fences Lib for B.
     EXPECT_EQ(solutionItems(true), (QStringList{"+Lib", "-Lib", "|", "+A", "-A", "+B", "-B"}));
-    EXPECT_EQ(solutionItems(false),
-              (QStringList{"+Lib", "|", "-Lib.", "|", "+A", "|", "-A.", "+B", "|", "-B."}));
+    EXPECT_EQ(solutionItems(false), (QStringList{"+Lib", "|", "-Lib.", "|", "+A", "|", "-A.", "+B", "|", "-B."}));
     EXPECT_TRUE(reports.log.isEmpty());
 }
 
@@ -135,13 +134,13 @@ TEST_F(BuildItems, DependencyProblemsAreReportedInOneGroup)
     resolveProjectDependencies(&tree.system, app, QStringLiteral("Release"), 0, false, QStringLiteral("Release"),
                                &reports, &idler, true, true, items);
     EXPECT_EQ(describe(items), (QStringList{"+App", "-App"}));
-    EXPECT_EQ(reports.log,
-              (QStringList{QStringLiteral("group Dependency error detected in ") + q("App") +
-                               QStringLiteral(" / Release"),
-                           QStringLiteral("warning Can't find project ") + q("Missing"),
-                           QStringLiteral("warning Configuration ") + q("Release") +
-                               QStringLiteral(" doesn't apply to dependent project ") + q("Other"),
-                           QStringLiteral("warning Can't find project ") + q("Gone"), QStringLiteral("end")}));
+    EXPECT_EQ(
+        reports.log,
+        (QStringList{QStringLiteral("group Dependency error detected in ") + q("App") + QStringLiteral(" / Release"),
+                     QStringLiteral("warning Can't find project ") + q("Missing"),
+                     QStringLiteral("warning Configuration ") + q("Release") +
+                         QStringLiteral(" doesn't apply to dependent project ") + q("Other"),
+                     QStringLiteral("warning Can't find project ") + q("Gone"), QStringLiteral("end")}));
 }
 
 TEST_F(BuildItems, DependencyCycleEndsWithAWarning)
@@ -150,11 +149,10 @@ TEST_F(BuildItems, DependencyCycleEndsWithAWarning)
     project("B", "C");
     project("C", "A;B");
     EXPECT_EQ(solutionItems(true), (QStringList{"+C", "-C", "|", "+B", "-B", "|", "+A", "-A"}));
-    EXPECT_EQ(reports.log.filter(QStringLiteral("warning")),
-              (QStringList{QStringLiteral("warning Circular dependency on project ") + q("A") +
-                               QStringLiteral(" ignored"),
-                           QStringLiteral("warning Circular dependency on project ") + q("B") +
-                               QStringLiteral(" ignored")}));
+    EXPECT_EQ(
+        reports.log.filter(QStringLiteral("warning")),
+        (QStringList{QStringLiteral("warning Circular dependency on project ") + q("A") + QStringLiteral(" ignored"),
+                     QStringLiteral("warning Circular dependency on project ") + q("B") + QStringLiteral(" ignored")}));
 
     // A project naming itself.
     reports.log.clear();
@@ -180,8 +178,8 @@ TEST_F(BuildItems, ProjectSplitsIntoFileItemsUnlessWhole)
 
     // The begin item carries the step total and the title.
     BuildItemList items;
-    resolveProjectDependencies(&tree.system, app, kDebug, BuildKeepGoing, false, kDebug, &reports, &idler, false,
-                               true, items);
+    resolveProjectDependencies(&tree.system, app, kDebug, BuildKeepGoing, false, kDebug, &reports, &idler, false, true,
+                               items);
     ASSERT_FALSE(items.empty());
     const BuildItem& begin = items.front();
     EXPECT_EQ(begin.flags & 0xffff, BuildKeepGoing | BuildBeginItem);
@@ -201,8 +199,8 @@ TEST_F(BuildItems, Titles)
     ProjectElement* app = project("P");
     ProjectElement* folder = tree.folder(app, QStringLiteral("src"));
     ProjectElement* file = tree.file(folder, QStringLiteral("f.c"));
-    const QString tail = QStringLiteral(" from solution ") + q("sol") + QStringLiteral(" in configuration ") +
-                         q("Debug");
+    const QString tail =
+        QStringLiteral(" from solution ") + q("sol") + QStringLiteral(" in configuration ") + q("Debug");
     struct Case {
         ProjectElement* element;
         int flags;
@@ -210,13 +208,14 @@ TEST_F(BuildItems, Titles)
     };
     const Case cases[] = {
         {file, 0, QStringLiteral("Building ") + q("f.c") + QStringLiteral(" from project ") + q("P") + tail},
-        {folder, BuildCheck | BuildClean, QStringLiteral("Checking ") + q("src") + QStringLiteral(" from project ") +
-                                              q("P") + tail},
+        {folder, BuildCheck | BuildClean,
+         QStringLiteral("Checking ") + q("src") + QStringLiteral(" from project ") + q("P") + tail},
         {app, BuildClean, QStringLiteral("Rebuilding ") + q("P") + tail},
         {app, BuildClean | BuildNoBuild, QStringLiteral("Cleaning ") + q("P") + tail},
         {app, BuildUntitled, QString()},
-        {nullptr, 0, QStringLiteral("Building ") + q("") + QStringLiteral(" from solution ") + q("") +
-                         QStringLiteral(" in configuration ") + q("Debug")},
+        {nullptr, 0,
+         QStringLiteral("Building ") + q("") + QStringLiteral(" from solution ") + q("") +
+             QStringLiteral(" in configuration ") + q("Debug")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(composeBuildTitle(c.element, kDebug, c.flags), c.title) << c.title.toStdString();
@@ -268,4 +267,4 @@ TEST_F(BuildItems, RealSolutionBuildsOverTwoSlots)
     EXPECT_TRUE(QFileInfo::exists(tree.system.outputFileName(lib, kDebug, true)));
 }
 
-}
+} // namespace

@@ -44,10 +44,10 @@ public:
         if (plan.stop)
             buildCancelled = true;
         builder->beginGroup(element, QStringLiteral("Building ") + name, configuration, 0);
-        builder->runCommand(QString(),
-                            {QStringLiteral("sh"), script, name, QString::number(plan.seconds),
-                             QString::number(plan.status)},
-                            QString());
+        builder->runCommand(
+            QString(),
+            {QStringLiteral("sh"), script, name, QString::number(plan.seconds), QString::number(plan.status)},
+            QString());
         builder->endGroup(element, configuration);
         idler->updateOperation(element, configuration);
         return true;
@@ -99,12 +99,11 @@ class Scheduler : public testing::Test {
 protected:
     void SetUp() override
     {
-        tree.system.script = tree.write(QStringLiteral("step.sh"),
-                                        "echo \"start $$ $(date +%s%N) $1\" >> '" +
-                                            QFile::encodeName(tree.dir.filePath(QStringLiteral("log"))) +
-                                            "'\nsleep $2\necho \"end $$ $(date +%s%N) $1\" >> '" +
-                                            QFile::encodeName(tree.dir.filePath(QStringLiteral("log"))) +
-                                            "'\nexit $3\n");
+        tree.system.script = tree.write(
+            QStringLiteral("step.sh"),
+            "echo \"start $$ $(date +%s%N) $1\" >> '" + QFile::encodeName(tree.dir.filePath(QStringLiteral("log"))) +
+                "'\nsleep $2\necho \"end $$ $(date +%s%N) $1\" >> '" +
+                QFile::encodeName(tree.dir.filePath(QStringLiteral("log"))) + "'\nexit $3\n");
     }
     void TearDown() override
     {
@@ -251,9 +250,9 @@ TEST_F(Scheduler, FailureStopsPlacingUnlessKeepGoing)
         const QHash<QString, Interval> ran = runs();
         EXPECT_NE(ran.value(QStringLiteral("A")).end, -1) << "the running command finishes";
         EXPECT_EQ(ran.contains(QStringLiteral("C")), keepGoing);
-        EXPECT_EQ(output.contains(
-                      QStringLiteral("Build failed - continuing because 'keep going on error' has been enabled")),
-                  keepGoing)
+        EXPECT_EQ(
+            output.contains(QStringLiteral("Build failed - continuing because 'keep going on error' has been enabled")),
+            keepGoing)
             << output.toStdString();
         // The failure stays visible to the caller either way.
         EXPECT_TRUE(tree.system.buildFailed);
@@ -266,8 +265,8 @@ TEST_F(Scheduler, FailureStopsPlacingUnlessKeepGoing)
     for (const int flags : {0, int(BuildKeepGoing)}) {
         makeSlots(1);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(buildSolutionItem(&tree.system, tree.solution, kDebug, 1, pointers.data(), builders[0].get(),
-                                    flags, true, false),
+        EXPECT_EQ(buildSolutionItem(&tree.system, tree.solution, kDebug, 1, pointers.data(), builders[0].get(), flags,
+                                    true, false),
                   2);
         testing::internal::GetCapturedStdout();
     }
@@ -282,9 +281,9 @@ TEST_F(Scheduler, StopDrainsWithoutTerminatingGroups)
     tree.system.plans[QStringLiteral("B")] = Plan{0, 0, true, true};
     makeSlots(1);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(buildSolutionItem(&tree.system, tree.solution, kDebug, 1, pointers.data(), builders[0].get(), 0, true,
-                                false),
-              3);
+    EXPECT_EQ(
+        buildSolutionItem(&tree.system, tree.solution, kDebug, 1, pointers.data(), builders[0].get(), 0, true, false),
+        3);
     testing::internal::GetCapturedStdout();
     const QHash<QString, Interval> ran = runs();
     EXPECT_TRUE(ran.contains(QStringLiteral("B")));
@@ -319,8 +318,8 @@ TEST_F(Scheduler, UserCommandsRunEachPartAndFollowTheirControl)
         {false, "Always Run", false, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.pre ? "pre " : "post ") << c.control << " probe " << c.probe
-                                        << " forced " << c.forced);
+        SCOPED_TRACE(testing::Message() << (c.pre ? "pre " : "post ") << c.control << " probe " << c.probe << " forced "
+                                        << c.forced);
         QFile::remove(tree.dir.filePath(QStringLiteral("log")));
         tree.system.buildFailed = false;
         tree.system.probeResult = c.probe;
@@ -391,4 +390,4 @@ TEST_F(Scheduler, UserCommandsNeverShareABusyBuilder)
     EXPECT_FALSE(tree.system.buildFailed);
 }
 
-}
+} // namespace

@@ -34,8 +34,7 @@ public:
     {
     }
 
-    void beginGroup(ProjectElement* element, const QString& title, const QString& configuration,
-                    int logFlags) override
+    void beginGroup(ProjectElement* element, const QString& title, const QString& configuration, int logFlags) override
     {
         m_log.append(QStringLiteral("group %1 %2 %3").arg(title, configuration).arg(logFlags));
         KelmarqBuilder::beginGroup(element, title, configuration, logFlags);
@@ -94,8 +93,7 @@ protected:
     QStringList gated(const QString& gate)
     {
         return {QStringLiteral("sh"), QStringLiteral("-c"),
-                QStringLiteral("while [ ! -e '%1' ]; do sleep 0.01; done; echo %2")
-                    .arg(tree.dir.filePath(gate), gate)};
+                QStringLiteral("while [ ! -e '%1' ]; do sleep 0.01; done; echo %2").arg(tree.dir.filePath(gate), gate)};
     }
     void openGate(const QString& gate) { tree.write(gate, ""); }
     // Steps until the thread has finished; the number of calls it took.
@@ -185,11 +183,11 @@ TEST_F(BuildThreadTest, FailureOrStopSkipsTheRemainingSteps)
         log.clear();
         tree.system.buildFailed = false;
         tree.system.buildCancelled = false;
-        tree.system.script = [this, stop](ProjectElement* element, const QString& configuration, Builder* b,
-                                          Idler* i, int) {
+        tree.system.script = [this, stop](ProjectElement* element, const QString& configuration, Builder* b, Idler* i,
+                                          int) {
             b->beginGroup(element, QStringLiteral("Compiling"), configuration, 0);
-            b->runCommand(tree.dir.path(),
-                          stop ? gated(QStringLiteral("stop")) : QStringList{"sh", "-c", "exit 3"}, QString());
+            b->runCommand(tree.dir.path(), stop ? gated(QStringLiteral("stop")) : QStringList{"sh", "-c", "exit 3"},
+                          QString());
             b->runCommand(tree.dir.path(), {"sh", "-c", "echo never"}, QString());
             b->endGroup(element, configuration);
             i->endOperation(element, configuration);
@@ -232,4 +230,4 @@ TEST_F(BuildThreadTest, RejectedOutputIsDeletedAndReplayGoesOn)
     EXPECT_TRUE(tree.system.buildFailed);
 }
 
-}
+} // namespace

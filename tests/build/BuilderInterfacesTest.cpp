@@ -60,4 +60,4 @@ TEST(BuilderInterfaces, TitleWordOfFlags)
         EXPECT_EQ(buildTitleWord(c.flags), QLatin1String(c.word)) << c.flags;
 }
 
-}
+} // namespace

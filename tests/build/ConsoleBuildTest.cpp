@@ -100,13 +100,12 @@ protected:
     {
         log = tree.dir.filePath(QStringLiteral("log"));
         tree.system.directory = tree.dir.path();
-        tree.system.script =
-            tree.write(QStringLiteral("cc.sh"), "echo \"start $(date +%s%N) $1\" >> log\n"
-                                                "echo \"$1: warning: unused\" >&2\n"
-                                                "sleep $2\n"
-                                                "echo \"$1: compiled\"\n"
-                                                "echo \"end $(date +%s%N) $1\" >> log\n"
-                                                "exit $3\n");
+        tree.system.script = tree.write(QStringLiteral("cc.sh"), "echo \"start $(date +%s%N) $1\" >> log\n"
+                                                                 "echo \"$1: warning: unused\" >&2\n"
+                                                                 "sleep $2\n"
+                                                                 "echo \"$1: compiled\"\n"
+                                                                 "echo \"end $(date +%s%N) $1\" >> log\n"
+                                                                 "exit $3\n");
         app = tree.project(QStringLiteral("app"), QStringLiteral("Executable"));
     }
     void TearDown() override { tree.system.buildFailed = false; }
@@ -165,13 +164,17 @@ TEST_F(ConsoleBuild, SlotsPrintWhatOneAtATimePrints)
          {}},
         {"failure in the middle", {{"a.c", slow}, {"b.c", fail}}, true, {"c.c", "d.c", "e.c", "app"}},
         {"command that cannot start", {{"a.c", slow}, {"b.c", Plan{0.05, -1}}}, true, {"c.c", "d.c", "e.c"}},
-        {"generator failure in the middle", {{"a.c", slow}, {"c.c", Plan{0.05, 0, nullptr, nullptr, true}}}, true,
+        {"generator failure in the middle",
+         {{"a.c", slow}, {"c.c", Plan{0.05, 0, nullptr, nullptr, true}}},
+         true,
          {"c.c", "d.c", "e.c", "app"}},
         {"an earlier file goes on after a later one failed",
          {{"a.c", Plan{0.4, 0, nullptr, "between a"}}, {"b.c", fail}},
          true,
          {"c.c", "app"}},
-        {"an earlier file fails after a later one", {{"a.c", Plan{0.5, 1}}, {"b.c", fail}}, true,
+        {"an earlier file fails after a later one",
+         {{"a.c", Plan{0.5, 1}}, {"b.c", fail}},
+         true,
          {"b.c", "c.c", "app"}},
         {"failing link", {{"app", Plan{0.05, 3}}}, true, {}},
         // The exception leaves once the files before it have ended.
@@ -242,4 +245,4 @@ TEST(UsableProcessors, FollowTheAffinityMask)
     sched_setaffinity(0, sizeof(original), &original);
 }
 
-}
+} // namespace

@@ -57,7 +57,10 @@ void expectArmElf(const QString& path, int type)
 {
     const QByteArray head = fileHead(path, 20);
     ASSERT_EQ(head.size(), 20) << path.toStdString();
-    EXPECT_EQ(head.left(6), QByteArray("\x7f" "ELF\x01\x01", 6)) << path.toStdString();
+    EXPECT_EQ(head.left(6), QByteArray("\x7f"
+                                       "ELF\x01\x01",
+                                       6))
+        << path.toStdString();
     EXPECT_EQ(head.at(16), char(type)) << path.toStdString();
     EXPECT_EQ(head.at(18), char(40)) << path.toStdString();
 }
@@ -108,7 +111,9 @@ TEST_F(InstallationTree, ConfigurationNamesTheHostToolchain)
 
     QStringList names = {"GNU_TOOLCHAIN_DIR", "GCCDIR", "CC1", "CC1PLUS"};
     if (hasClang())
-        names << "CLANG" << "LLD" << "LIBLTO";
+        names << "CLANG"
+              << "LLD"
+              << "LIBLTO";
     for (const QString& name : names) {
         const QString value = table.systemMacro(name);
         EXPECT_TRUE(QDir::isAbsolutePath(value)) << name.toStdString() << "=" << value.toStdString();
@@ -119,8 +124,7 @@ TEST_F(InstallationTree, ConfigurationNamesTheHostToolchain)
     // The C front end is the cross compiler's own; the C++ one is the
     // installation's, in the toolchain folder, which runs the cross compiler's.
     // A tool path written with a default takes them.
-    const Outcome located =
-        runProgram(QStringLiteral("arm-none-eabi-gcc"), {QStringLiteral("-print-prog-name=cc1")});
+    const Outcome located = runProgram(QStringLiteral("arm-none-eabi-gcc"), {QStringLiteral("-print-prog-name=cc1")});
     ASSERT_EQ(located.status, 0);
     EXPECT_EQ(table.systemMacro(QStringLiteral("CC1")), QDir::cleanPath(located.output.trimmed()));
     EXPECT_EQ(table.systemMacro(QStringLiteral("CC1PLUS")), kGnuBin + QStringLiteral("/cc1plus"));
@@ -229,7 +233,8 @@ TEST_F(InstallationTree, InternalRouteBuildsAnArmProgram)
     EXPECT_GT(QFileInfo(scratchPath(QStringLiteral("main.bin"))).size(), 0);
 
     // The driver under its plain name finds its own programs and newlib.
-    step(tools + QStringLiteral("gcc"), target + QStringList{"--specs=nosys.specs", "main.c", "twice.o", "-o", "c.elf"});
+    step(tools + QStringLiteral("gcc"),
+         target + QStringList{"--specs=nosys.specs", "main.c", "twice.o", "-o", "c.elf"});
     expectArmElf(scratchPath(QStringLiteral("c.elf")), 2);
 }
 

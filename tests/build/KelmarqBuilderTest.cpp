@@ -82,10 +82,7 @@ protected:
 // Collects what a builder writes instead of the C streams.
 class CollectedOutput : public BuildOutput {
 public:
-    void write(FILE* stream, const QByteArray& text) override
-    {
-        (stream == stdout ? out : err) += text.toStdString();
-    }
+    void write(FILE* stream, const QByteArray& text) override { (stream == stdout ? out : err) += text.toStdString(); }
     std::string out;
     std::string err;
 };
@@ -304,14 +301,15 @@ TEST_F(KelmarqBuilderTest, AwkwardFileNamesStayWholeArguments)
     const QString object = QStringLiteral("obj/o \"b\" > j; rm -f x.o");
     ASSERT_TRUE(writeFile(path(source), "int answer(void) { return 42; }\n"));
     ASSERT_TRUE(writeFile(path(QStringLiteral("x.o")), "keep"));
-    const QString compiler = QFile::exists(QStringLiteral("/usr/bin/gcc")) ? QStringLiteral("gcc")
-                                                                           : QStringLiteral("arm-none-eabi-gcc");
+    const QString compiler =
+        QFile::exists(QStringLiteral("/usr/bin/gcc")) ? QStringLiteral("gcc") : QStringLiteral("arm-none-eabi-gcc");
     const QString output = path(object);
     EXPECT_EQ(run(builder, {compiler, QStringLiteral("-c"), source, QStringLiteral("-o"), object}, output), "");
     EXPECT_FALSE(system.buildFailed);
     QFile objectFile(output);
     ASSERT_TRUE(objectFile.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(objectFile.read(4) == QByteArray("\x7f" "ELF"));
+    EXPECT_TRUE(objectFile.read(4) == QByteArray("\x7f"
+                                                 "ELF"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("pwned"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("out"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("j"))));
@@ -323,4 +321,4 @@ TEST_F(KelmarqBuilderTest, AwkwardFileNamesStayWholeArguments)
               "[" + source.toStdString() + "]\n[" + object.toStdString() + "]\n");
 }
 
-}
+} // namespace

@@ -64,9 +64,9 @@ TEST_F(OutOfDateChecks, DependencyNewerByWholeSeconds)
     EXPECT_FALSE(dependenciesUpToDate(dir.path(), QStringLiteral("a.o"), target, withNewer, &builder, false));
     const QString targetText = target.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     const QString newerText = target.addSecs(1).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-    EXPECT_EQ(builder.messages, QStringList{QStringLiteral("newer.h (") + newerText +
-                                            QStringLiteral(") is newer than a.o (") + targetText +
-                                            QStringLiteral(").")});
+    EXPECT_EQ(builder.messages,
+              QStringList{QStringLiteral("newer.h (") + newerText + QStringLiteral(") is newer than a.o (") +
+                          targetText + QStringLiteral(").")});
 }
 
 TEST_F(OutOfDateChecks, MissingSecondDependency)
@@ -89,21 +89,20 @@ TEST_F(OutOfDateChecks, FutureDependencyReportsClockSkew)
 
     // A target dated even later: skew reported, but nothing is newer.
     builder.messages.clear();
-    EXPECT_TRUE(
-        dependenciesUpToDate(dir.path(), QStringLiteral("a.o"), future.addDays(1), deps, &builder, false));
+    EXPECT_TRUE(dependenciesUpToDate(dir.path(), QStringLiteral("a.o"), future.addDays(1), deps, &builder, false));
     EXPECT_EQ(builder.messages, QStringList{QStringLiteral("clock skew detected on future.h.")});
 }
 
 TEST_F(OutOfDateChecks, QuietSendsNothingButAnswersTheSame)
 {
     touch(QStringLiteral("future.h"), QDateTime::currentDateTime().addDays(2));
-    EXPECT_FALSE(dependenciesUpToDate(dir.path(), QStringLiteral("a.o"), target,
-                                      {QStringLiteral("future.h")}, &builder, true));
-    EXPECT_FALSE(dependenciesUpToDate(dir.path(), QStringLiteral("a.o"), target, {QStringLiteral("gone.h")},
-                                      &builder, true));
-    EXPECT_FALSE(dependenciesUpToDate(dir.path(), QStringLiteral("a.o"), target, {QStringLiteral("gone.h")},
-                                      nullptr, false));
+    EXPECT_FALSE(
+        dependenciesUpToDate(dir.path(), QStringLiteral("a.o"), target, {QStringLiteral("future.h")}, &builder, true));
+    EXPECT_FALSE(
+        dependenciesUpToDate(dir.path(), QStringLiteral("a.o"), target, {QStringLiteral("gone.h")}, &builder, true));
+    EXPECT_FALSE(
+        dependenciesUpToDate(dir.path(), QStringLiteral("a.o"), target, {QStringLiteral("gone.h")}, nullptr, false));
     EXPECT_TRUE(builder.messages.isEmpty());
 }
 
-}
+} // namespace

@@ -135,8 +135,7 @@ TEST_F(RealBuild, BuildsAnElfThenFindsItUpToDate)
                                  base + QStringLiteral("app Debug/Obj/odd \"q\" 'x' >out; touch pwned & b.o")}));
 
     // gcc's escaped header names read back as the headers.
-    const QStringList prerequisites =
-        tree.system.readDependencyFile(main, kDebug, projectDirectory, objectPath(main));
+    const QStringList prerequisites = tree.system.readDependencyFile(main, kDebug, projectDirectory, objectPath(main));
     for (const char* name : {"my header.h", "h#ash.h", "d$ollar.h"})
         EXPECT_TRUE(prerequisites.contains(projectDirectory + QStringLiteral("/inc dir/") + QLatin1String(name)))
             << name << " in " << prerequisites.join(QLatin1Char(',')).toStdString();

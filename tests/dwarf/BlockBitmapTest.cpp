@@ -61,17 +61,17 @@ TEST(DebugTraceTest, MessageLevelSetsTheLowBits)
 TEST(DebugTraceTest, ReleasedChunksAreFilledAndReused)
 {
     ChunkPool first;
-    unsigned char *bytes = static_cast<unsigned char *>(first.allocate(24));
+    unsigned char* bytes = static_cast<unsigned char*>(first.allocate(24));
     std::memset(bytes, 0x11, 24);
     first.release();
 
     ChunkPool second;
-    unsigned char *reused = static_cast<unsigned char *>(second.allocate(16));
+    unsigned char* reused = static_cast<unsigned char*>(second.allocate(16));
     EXPECT_EQ(reused, bytes) << "the released chunk heads the free list";
     for (int i = 0; i < 24; ++i)
         EXPECT_EQ(reused[i], 0xFE) << i;
 
     // An emptied pool starts a fresh chunk instead of going on in its old one.
-    unsigned char *again = static_cast<unsigned char *>(first.allocate(8));
+    unsigned char* again = static_cast<unsigned char*>(first.allocate(8));
     EXPECT_NE(again, bytes + 24);
 }

@@ -15,9 +15,9 @@
 
 namespace {
 
-bool writable(const XMLDocument &document)
+bool writable(const XMLDocument& document)
 {
-    for (const char *value : {document.version(), document.encoding()}) {
+    for (const char* value : {document.version(), document.encoding()}) {
         if (value && strchr(value, '"'))
             return false;
     }
@@ -26,17 +26,17 @@ bool writable(const XMLDocument &document)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string input(reinterpret_cast<const char *>(data), size);
+    const std::string input(reinterpret_cast<const char*>(data), size);
     for (uint32_t options : {0u, 1u}) {
         XMLDocument document(options);
         document.parse(input.c_str());
         if (!document.root() || !writable(document))
             continue;
-        char *buffer = nullptr;
+        char* buffer = nullptr;
         size_t length = 0;
-        FILE *stream = open_memstream(&buffer, &length);
+        FILE* stream = open_memstream(&buffer, &length);
         document.write(stream, 2, 75);
         fclose(stream);
         XMLDocument again(options);

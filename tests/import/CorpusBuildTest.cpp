@@ -101,7 +101,8 @@ QMap<QString, int> unitVersions(const QString& elf)
             version = trimmed.mid(8).trimmed().toInt();
             named = false;
         } else if (!named && trimmed.contains(QLatin1String("DW_AT_name"))) {
-            versions.insert(trimmed.section(QStringLiteral("): "), -1).section(QLatin1Char(':'), -1).trimmed(), version);
+            versions.insert(trimmed.section(QStringLiteral("): "), -1).section(QLatin1Char(':'), -1).trimmed(),
+                            version);
             named = true;
         }
     }
@@ -162,8 +163,7 @@ QList<CorpusProject> buildableProjects()
          "STM32CubeF0/Projects/STM32F072B-Discovery/Applications/USB_Device/HID_Standalone/SW4STM32/"
          "STM32F072B-Discovery_USB"},
         {"F091FreeRtos",
-         {kCubeF0 + "/Projects/STM32F091RC-Nucleo/Applications/FreeRTOS/FreeRTOS_ThreadCreation", drivers,
-          middlewares},
+         {kCubeF0 + "/Projects/STM32F091RC-Nucleo/Applications/FreeRTOS/FreeRTOS_ThreadCreation", drivers, middlewares},
          "STM32CubeF0/Projects/STM32F091RC-Nucleo/Applications/FreeRTOS/FreeRTOS_ThreadCreation/SW4STM32/"
          "STM32F091RC-Nucleo"},
         {"F1I2cHal", {QStringLiteral("STM32F1_TrueStudio/I2C_HAL")}, "STM32F1_TrueStudio/I2C_HAL"},
@@ -420,4 +420,4 @@ TEST(CorpusBuildSample, ImportingTwiceWritesTheSameSolutionFiles)
         EXPECT_EQ(second.value(it.key()), it.value()) << it.key().toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -109,7 +109,7 @@ void expectErrorPaths(const ToolRun& run, QStringList expected)
     EXPECT_TRUE(run.out.endsWith(QString("0 succeded %1 failures\n").arg(expected.size()))) << run.out.toStdString();
 }
 
-}  // namespace
+} // namespace
 
 TEST(DuvurovCli, UsageErrors)
 {
@@ -138,7 +138,7 @@ TEST(DuvurovCli, DirectoryWithoutProjects)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    touch(dir.path() + "/only/.project");  // no .cproject beside it
+    touch(dir.path() + "/only/.project"); // no .cproject beside it
 
     ToolRun run = runTool({dir.path()});
     EXPECT_EQ(run.status, 0);
@@ -157,7 +157,8 @@ TEST(DuvurovCli, DirectoryThatCannotBeReadIsAnError)
     const QString missing = dir.path() + "/missing";
     ToolRun run = runTool({missing, "-verbose"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out.toStdString(), "error: cannot read directory " + missing.toStdString() + "\n0 succeded 1 failures\n");
+    EXPECT_EQ(run.out.toStdString(),
+              "error: cannot read directory " + missing.toStdString() + "\n0 succeded 1 failures\n");
 
     touch(dir.path() + "/file");
     run = runTool({dir.path() + "/file"});
@@ -194,8 +195,8 @@ TEST(DuvurovCli, ScanOrderAndSkippedDirectories)
     const ToolRun run = runTool({root, "-verbose"});
     EXPECT_EQ(run.status, 1);
     const QStringList found = errorPaths(run.out);
-    QStringList expected = {root + "/.project", root + "/a/.project", root + "/a/deep/.project",
-                            root + "/b/.PROJECT", root + "/truerezovo/.project"};
+    QStringList expected = {root + "/.project", root + "/a/.project", root + "/a/deep/.project", root + "/b/.PROJECT",
+                            root + "/truerezovo/.project"};
     QStringList sortedFound = found;
     sortedFound.sort();
     expected.sort();
@@ -277,7 +278,8 @@ TEST(DuvurovCli, ScanReportsWhatItCannotTakeAndGoesOn)
     QStringList expected;
 
     // Projects the scan takes; their imports fail with their own messages.
-    const QString umlauts = QString::fromUtf8("gr\xC3\xBC\xC3\x9F" "e");
+    const QString umlauts = QString::fromUtf8("gr\xC3\xBC\xC3\x9F"
+                                              "e");
     for (const QString& name : {QStringLiteral("a"), umlauts, QStringLiteral("z")}) {
         addBrokenProject(root + "/" + name);
         expected.append(QString::fromLatin1(rootBytes + "/" + name.toUtf8() + "/.project"));

@@ -50,8 +50,7 @@ TEST(ImporterHelpers, LoadDomDocumentFailuresNameTheFile)
 {
     QTemporaryDir dir;
     const QString missing = dir.path() + QStringLiteral("/missing.xml");
-    EXPECT_EQ(messageOf([&] { loadDomDocument(missing); }),
-              "Cannot open " + missing.toStdString() + " for reading");
+    EXPECT_EQ(messageOf([&] { loadDomDocument(missing); }), "Cannot open " + missing.toStdString() + " for reading");
 
     const QString empty = dir.path() + QStringLiteral("/empty.xml");
     ASSERT_TRUE(writeFile(empty, QByteArray()));
@@ -139,8 +138,8 @@ struct Fields {
 
 void runAc6(const QString& projectDir, const QDomElement& toolChain, Fields& f)
 {
-    mapAc6Options(projectDir, toolChain, f.device, f.definitions, f.includes, f.floatAbi, f.linkerFiles,
-                  f.linkerScript, f.libraryDirectory, f.optimization, f.debugging, f.compiler, f.linker);
+    mapAc6Options(projectDir, toolChain, f.device, f.definitions, f.includes, f.floatAbi, f.linkerFiles, f.linkerScript,
+                  f.libraryDirectory, f.optimization, f.debugging, f.compiler, f.linker);
 }
 
 void runAtollic(const QString& projectDir, const QDomElement& toolChain, Fields& f)
@@ -226,8 +225,9 @@ TEST(DuvurovOptionMappings, LevelTables)
         {false, "Debug Level", "x.debug.3", "O?", "Level 3", ";-g3"},
     };
     for (const auto& c : cases) {
-        const QString xml = QStringLiteral("<toolChain><tool name='%1'><option name='%2' value='%3'/></tool></toolChain>")
-                                .arg(c.ac6 ? "MCU GCC Compiler" : "C++ Compiler", c.option, c.value);
+        const QString xml =
+            QStringLiteral("<toolChain><tool name='%1'><option name='%2' value='%3'/></tool></toolChain>")
+                .arg(c.ac6 ? "MCU GCC Compiler" : "C++ Compiler", c.option, c.value);
         QDomDocument document;
         ASSERT_TRUE(document.setContent(xml));
         Fields f;
@@ -420,7 +420,8 @@ TEST(DuvurovOptionMappings, ProjectRelativePaths)
         {"\"${workspace_loc:/${ProjName}/Ld/Link.ld}\"", "Ld/Link.ld", "Ld/Link.ld"},
         {"${workspace_loc:/${ProjName}/Debug/}", "Debug", "Debug"},
         // Another workspace project names nothing of this one.
-        {"\"${workspace_loc:/boot_param/Debug}\"", "orkspace_loc:/boot_param/Debug}", "orkspace_loc:/boot_param/Debug}"},
+        {"\"${workspace_loc:/boot_param/Debug}\"", "orkspace_loc:/boot_param/Debug}",
+         "orkspace_loc:/boot_param/Debug}"},
         {"${ProjDirPathX}/a", "rojDirPathX}/a", "rojDirPathX}/a"},
         // The linker searches for a bare script name itself.
         {"mem.ld", ".ld", "mem.ld"},
@@ -528,9 +529,8 @@ TEST_F(ImportFixture, ImportTwiceWritesTheSameSolution)
 TEST_F(ImportFixture, ImportFailures)
 {
     inChild([&] {
-        const QString projectFile = blinky([](QByteArray& text) {
-            text.replace("name=\"Ac6 STM32 MCU GCC\"", "name=\"MCU ARM GCC\"");
-        });
+        const QString projectFile =
+            blinky([](QByteArray& text) { text.replace("name=\"Ac6 STM32 MCU GCC\"", "name=\"MCU ARM GCC\""); });
         EXPECT_EQ(messageOf([&] { importDuvurovProject(projectFile); }), "Unsupported toolchain MCU ARM GCC");
         EXPECT_FALSE(QFileInfo::exists(dir.path() + "/blinky/project.qvProject"));
 
@@ -542,8 +542,9 @@ TEST_F(ImportFixture, ImportFailures)
         }
 
         // No executable configuration leaves no project for the source tree.
-        ASSERT_TRUE(writeFile(dir.path() + "/blinky/.cproject",
-                              readFile(dataDir("blinky/.cproject")).replace("buildArtefactType.exe", "buildArtefactType.staticLib")));
+        ASSERT_TRUE(writeFile(
+            dir.path() + "/blinky/.cproject",
+            readFile(dataDir("blinky/.cproject")).replace("buildArtefactType.exe", "buildArtefactType.staticLib")));
         EXPECT_EQ(messageOf([&] { importDuvurovProject(projectFile); }),
                   "No executable build configuration in " + (dir.path() + "/blinky/.cproject").toStdString());
 
@@ -562,9 +563,8 @@ TEST_F(ImportFixture, LongUnknownDeviceNameFailsCleanly)
 {
     inChild([&] {
         const std::string longName(5000, 'X');
-        const QString projectFile = blinky([&](QByteArray& text) {
-            text.replace("STM32F407VGTx", QByteArray::fromStdString(longName));
-        });
+        const QString projectFile =
+            blinky([&](QByteArray& text) { text.replace("STM32F407VGTx", QByteArray::fromStdString(longName)); });
         const std::string message = messageOf([&] { importDuvurovProject(projectFile); });
         EXPECT_EQ(message.rfind("Device " + longName + " is not supported by ", 0), 0u) << message.substr(0, 80);
     });
@@ -640,8 +640,7 @@ TEST_F(ImportFixture, ConfigurationRules)
         };
         EXPECT_EQ(own("Lib", "c_preprocessor_definitions"), "<none>");
         EXPECT_EQ(own("NoBuilder", "c_preprocessor_definitions"), "<none>");
-        EXPECT_EQ(own("Debug", "c_user_include_directories"),
-                  "$(ProjectDir)/../Drivers;$(ProjectDir)/Missing");
+        EXPECT_EQ(own("Debug", "c_user_include_directories"), "$(ProjectDir)/../Drivers;$(ProjectDir)/Missing");
         EXPECT_EQ(own("Debug", "gcc_optimization_level"), "Level 3");
         EXPECT_EQ(own("Debug", "gcc_debugging_level"), "Level 3");
         EXPECT_EQ(own("Debug External", "c_additional_options"), ";-O3;-g3;-mcpu=cortex-m4");
@@ -691,7 +690,8 @@ const char* const kCrossArmCproject = R"x(<?xml version="1.0"?>
 TEST_F(ImportFixture, CrossArmGccMapping)
 {
     inChild([&] {
-        ASSERT_TRUE(writeFile(dir.path() + "/cross/.project", "<projectDescription><name>cross</name></projectDescription>"));
+        ASSERT_TRUE(
+            writeFile(dir.path() + "/cross/.project", "<projectDescription><name>cross</name></projectDescription>"));
         ASSERT_TRUE(writeFile(dir.path() + "/cross/.cproject", kCrossArmCproject));
         ASSERT_TRUE(QFile::copy(dataDir("blinky/STM32F407VGTx_FLASH.ld"), dir.path() + "/cross/flash.ld"));
         commandLineDeviceName = "STM32F103C8";
@@ -788,7 +788,8 @@ TEST_F(ImportFixture, CrossArmScriptListsAndSearchPaths)
 {
     inChild([&] {
         const QString projectDir = dir.path() + "/scripts";
-        ASSERT_TRUE(writeFile(projectDir + "/.project", "<projectDescription><name>scripts</name></projectDescription>"));
+        ASSERT_TRUE(
+            writeFile(projectDir + "/.project", "<projectDescription><name>scripts</name></projectDescription>"));
         ASSERT_TRUE(writeFile(projectDir + "/ldscripts/mem.ld", "MEMORY { FLASH (rx) : ORIGIN = 0, LENGTH = 512K }\n"));
         ASSERT_TRUE(writeFile(projectDir + "/ldscripts/sections.ld", "SECTIONS { .text : { *(.text) } >FLASH }\n"));
         ASSERT_TRUE(writeFile(projectDir + "/.cproject", R"x(<?xml version="1.0"?>
@@ -842,7 +843,9 @@ TEST_F(ImportFixture, ManyConfigurationsImportInSeconds)
     <sourceEntries><entry excluding="Src/only%1.c" kind="sourcePath" name=""/></sourceEntries>
   </configuration>
 </storageModule>
-)x").arg(i).toUtf8();
+)x")
+                            .arg(i)
+                            .toUtf8();
         }
         cproject += "</cproject>\n";
         ASSERT_TRUE(writeFile(projectDir + "/.cproject", cproject));
@@ -884,8 +887,7 @@ void expectIncludeFolders(ProjectElement* project, const QString& projectDir)
 {
     for (const QString& configuration : project->configurationMap().keys()) {
         QString includes;
-        if (!project->findPropertyValue(configuration, QStringLiteral("c_user_include_directories"), includes,
-                                        nullptr))
+        if (!project->findPropertyValue(configuration, QStringLiteral("c_user_include_directories"), includes, nullptr))
             continue;
         for (const QString& entry : includes.split(';', Qt::SkipEmptyParts)) {
             SCOPED_TRACE((configuration + ": " + entry).toStdString());

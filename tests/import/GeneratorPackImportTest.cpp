@@ -49,8 +49,8 @@ struct Fixture {
         system->openSolution(solutionFile, nullptr, nullptr, nullptr);
         EXPECT_TRUE(system->hasSolution()) << solutionFile.toStdString();
         QList<ProjectElement*> projects;
-        for (ProjectElement* child : system->hasSolution() ? system->solution()->childElements()
-                                                           : QList<ProjectElement*>()) {
+        for (ProjectElement* child :
+             system->hasSolution() ? system->solution()->childElements() : QList<ProjectElement*>()) {
             if (child->isProject())
                 projects.append(child);
         }
@@ -68,10 +68,12 @@ struct Fixture {
 void inChild(const std::function<void(Fixture&)>& body,
              const QString& templates = QStringLiteral("$(RezovoDir)/targets/project_templates.xml"))
 {
-    ::inChild([&] {
-        Fixture fixture(templates);
-        body(fixture);
-    }, 60);
+    ::inChild(
+        [&] {
+            Fixture fixture(templates);
+            body(fixture);
+        },
+        60);
 }
 
 // Each folder of the project as "name: file, file", joined by " | ".
@@ -287,8 +289,7 @@ TEST(GeneratorPackImport, CorpusFiles)
         EXPECT_EQ(Fixture::own(gccStartup, "Common", "build_exclude_from_build"), "Yes");
         EXPECT_FALSE(findFile(project, "Startup", startup + "arm\\startup_stm32f407xx.s"));
         EXPECT_FALSE(findFile(project, "Startup", startup + "iar\\startup_stm32f407xx.s"));
-        const QString includes =
-            QString::fromStdString(Fixture::own(project, "Common", "c_user_include_directories"));
+        const QString includes = QString::fromStdString(Fixture::own(project, "Common", "c_user_include_directories"));
         EXPECT_TRUE(includes.startsWith("Inc;")) << includes.toStdString();
         // Headers named twice (the HAL COMMON component twice) count once.
         const QStringList list = includes.split(';');

@@ -63,8 +63,8 @@ TEST(IarOptions, GeneralOptionsGiveDeviceCoreFpuAndOutputType)
         const char* outputType;
     } rows[] = {
         // A blank wins over a tab; a tab alone splits; neither keeps the whole state.
-        {option("OGCoreOrChip", {"1"}) + option("OGChipSelectEditMenu", {"STM32F4x\tST STM32F407VG"}),
-         "STM32F407VG", "", "None", "Executable"},
+        {option("OGCoreOrChip", {"1"}) + option("OGChipSelectEditMenu", {"STM32F4x\tST STM32F407VG"}), "STM32F407VG",
+         "", "None", "Executable"},
         {option("OGCoreOrChip", {"1"}) + option("OGChipSelectEditMenu", {"LPC1768\tNXPLPC1768"}), "NXPLPC1768", "",
          "None", "Executable"},
         {option("OGCoreOrChip", {"1"}) + option("OGChipSelectEditMenu", {"nRF52832"}) + option("Variant", {"39"}),
@@ -109,8 +109,7 @@ TEST(IarOptions, GeneralOptionsGiveDeviceCoreFpuAndOutputType)
 TEST(IarOptions, StatesMergeOverSettingsInDocumentOrder)
 {
     const IarConfigurationOptions o = collect(
-        "<debug>1</debug>" +
-        settings("IARCHIVE", option("IarchiveOutput", {"before.a"})) +
+        "<debug>1</debug>" + settings("IARCHIVE", option("IarchiveOutput", {"before.a"})) +
         settings("ICCARM", option("CCDefines", {"A", QString(), "B"}) + option("CCDefines", {"IGNORED"}) +
                                option("CCOptLevel", {QString()})) +
         "<group><settings><name>ICCARM</name><data>" + option("CCDefines", {"C"}) + "</data></settings></group>" +
@@ -179,13 +178,13 @@ TEST_F(IarProjectSystem, TranslationOfToolOptions)
             const char* configuration;
             const char* value;
         } rows[] = {
-            {settings("ICCARM", option("CCOptLevel", {"3"}) + option("CCOptStrategy", {"2"})),
-             "c_additional_options", "External IAR", ";-Ohz"},
-            {settings("ICCARM", option("CCOptLevel", {"3"}) + option("CCOptStrategy", {"1"})),
-             "c_additional_options", "External IAR", ";-Ohs"},
+            {settings("ICCARM", option("CCOptLevel", {"3"}) + option("CCOptStrategy", {"2"})), "c_additional_options",
+             "External IAR", ";-Ohz"},
+            {settings("ICCARM", option("CCOptLevel", {"3"}) + option("CCOptStrategy", {"1"})), "c_additional_options",
+             "External IAR", ";-Ohs"},
             {settings("ICCARM", option("CCOptLevel", {"3"})), "c_additional_options", "External IAR", ";-Oh"},
-            {settings("ICCARM", option("CCOptLevel", {"3"}) + option("CCOptStrategy", {"3"})),
-             "c_additional_options", "External IAR", "<unset>"},
+            {settings("ICCARM", option("CCOptLevel", {"3"}) + option("CCOptStrategy", {"3"})), "c_additional_options",
+             "External IAR", "<unset>"},
             {settings("ICCARM", option("CCOptLevel", {"5"})), "c_additional_options", "External IAR", "<unset>"},
             {settings("ICCARM", option("CCOptLevel", {"0"}) + option("CCLangConformance", {"0"}) +
                                     option("CCEnableRemarks", {"1"}) + option("CCDiagError", {"Pe1 , Pe2"}) +
@@ -211,8 +210,8 @@ TEST_F(IarProjectSystem, TranslationOfToolOptions)
             {settings("General", option("CoreVariant", {"12"}) + option("FPU", {"1"})), "c_additional_options",
              "External IAR", ";--cpu;ARM926EJ-S"},
             // The device's core comes from the probe library, when it knows the name.
-            {settings("General", option("OGCoreOrChip", {"1"}) +
-                                     option("OGChipSelectEditMenu", {"STM32F407VG\tST STM32F407VG"})),
+            {settings("General",
+                      option("OGCoreOrChip", {"1"}) + option("OGChipSelectEditMenu", {"STM32F407VG\tST STM32F407VG"})),
              "c_additional_options", "External IAR", ";--cpu;Cortex-M4;--fpu;None"},
             {settings("General", option("Variant", {"39"}) + option("FPU2", {"4"}) + option("NrRegs", {"1"})),
              "c_additional_options", "External IAR", ";--cpu;Cortex-M4;--fpu;FPv4-SP"},
@@ -229,10 +228,10 @@ TEST_F(IarProjectSystem, TranslationOfToolOptions)
              ";--redirect;_Printf=_PrintfTinyNoMb;--redirect;_Scanf=_ScanfFull;--redirect;__iar_sh_stdout=__iar_"
              "sh_stdout_swo"},
             // Include directories: the assembler's without, the compiler's with a leading ";".
-            {settings("AARM", option("AUserIncludes", {"$PROJ_DIR$\\inc\\", " a  b\\ "})),
-             "asm_additional_options", "External IAR", "-I./inc;-Ia b"},
-            {settings("ICCARM", option("CCIncludePath2", {"$PROJ_DIR$\\inc\\"})), "c_user_include_directories",
-             "C", ";./inc"},
+            {settings("AARM", option("AUserIncludes", {"$PROJ_DIR$\\inc\\", " a  b\\ "})), "asm_additional_options",
+             "External IAR", "-I./inc;-Ia b"},
+            {settings("ICCARM", option("CCIncludePath2", {"$PROJ_DIR$\\inc\\"})), "c_user_include_directories", "C",
+             ";./inc"},
             {settings("General", option("OGUseCmsis", {"1"})), "c_user_include_directories", "External IAR",
              "$(IAR_TOOLKIT_DIR)/CMSIS/Include;$(IAR_TOOLKIT_DIR)/CMSIS/Core/Include"},
             {settings("General", option("OGUseCmsis", {"1"})), "CMSIS_CORE", "C", "<unset>"},
@@ -261,8 +260,8 @@ TEST_F(IarProjectSystem, TranslationOfToolOptions)
              "post_build_command", "Common", "sign \"$(OutDir)/\"$(ProjectName).out"},
             {settings("ILINK", option("IlinkOutputFile", {"$PROJ_FNAME$.out"})), "build_output_file_name",
              "External IAR", "$(OutDir)/$(ProjectName).out"},
-            {settings("ILINK", option("IlinkIcfFile", {"$TOOLKIT_DIR$\\config\\x.icf"})),
-             "link_linker_script_file", "C", "$(IAR_TOOLKIT_DIR)/config/x.icf"},
+            {settings("ILINK", option("IlinkIcfFile", {"$TOOLKIT_DIR$\\config\\x.icf"})), "link_linker_script_file",
+             "C", "$(IAR_TOOLKIT_DIR)/config/x.icf"},
             {settings("ILINK", option("IlinkAdditionalLibs", {"$PROJ_DIR$\\a.a", "b\\"})), "linker_additional_files",
              "C", "./a.a;b"},
             // Libraries.
@@ -444,8 +443,8 @@ TEST_F(IarProjectSystem, FailuresNameTheFileAndWriteNothing)
 {
     inChild([&] {
         const QString base = dir.path();
-        QString deep = "<project><configuration><name>D</name>" +
-                       settings("General", option("GOutputBinary", {"1"})) + "</configuration>";
+        QString deep = "<project><configuration><name>D</name>" + settings("General", option("GOutputBinary", {"1"})) +
+                       "</configuration>";
         for (int i = 0; i < 300; ++i)
             deep += "<group><name>g</name>";
         for (int i = 0; i < 300; ++i)
@@ -467,8 +466,8 @@ TEST_F(IarProjectSystem, FailuresNameTheFileAndWriteNothing)
             {"nopath/w.eww", "<workspace><project/></workspace>", "nopath/w.qvProject",
              "Cannot open " + base.toStdString() + "/nopath for reading"},
             // A workspace given as a project has no configurations.
-            {"swapped/p.ewp", "<workspace><project><path>x.ewp</path></project></workspace>",
-             "swapped/p.qvProject", "No build configuration in " + base.toStdString() + "/swapped/p.ewp"},
+            {"swapped/p.ewp", "<workspace><project><path>x.ewp</path></project></workspace>", "swapped/p.qvProject",
+             "No build configuration in " + base.toStdString() + "/swapped/p.ewp"},
             {"deep/p.ewp", deep.toUtf8(), "deep/p.qvProject",
              base.toStdString() + "/deep/p.ewp: Groups nested deeper than 256 levels"},
             {"device/p.ewp", QByteArray(member).replace("STM32F407VG\tST STM32F407VG", "NoSuchChip"),
@@ -613,4 +612,4 @@ TEST_F(IarProjectSystem, CorpusProjectsImportAndReopen)
     });
 }
 
-}  // namespace
+} // namespace

@@ -121,13 +121,13 @@ TEST(ImportConsistency, EclipseKeilAndIarProjectsOfOneExample)
             for (const QString& part : {QStringLiteral("Drivers"), QStringLiteral("Utilities"), QString(kExample)})
                 EXPECT_TRUE(copyTree(corpus + '/' + part, root + '/' + part)) << part.toStdString();
             defineRezovoDir();
-            ProjectSystem* system = createArmProjectSystem(
-                QStringLiteral("$(RezovoDir)/targets/project_templates.xml"), QStringList(), false);
+            ProjectSystem* system = createArmProjectSystem(QStringLiteral("$(RezovoDir)/targets/project_templates.xml"),
+                                                           QStringList(), false);
             g_projectSystem = system;
 
             const QString example = root + '/' + kExample;
-            const CompileSettings eclipse = readSettings(
-                system, importDuvurovProject(example + "/SW4STM32/STM32F0308-Discovery/.project"));
+            const CompileSettings eclipse =
+                readSettings(system, importDuvurovProject(example + "/SW4STM32/STM32F0308-Discovery/.project"));
             EXPECT_EQ(sorted(eclipse.definitions),
                       QStringList({"STM32F030x8", "USE_HAL_DRIVER", "USE_STM320308_DISCO"}));
             EXPECT_GE(eclipse.includeDirectories.size(), 7);

@@ -58,14 +58,17 @@ QByteArray keilProject(const std::vector<TargetSpec>& targets)
     QString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\n"
                   "<Project>\n<SchemaVersion>2.1</SchemaVersion>\n<Targets>\n";
     for (const TargetSpec& t : targets) {
-        xml += "<Target><TargetName>" + t.name + "</TargetName><ToolsetName>ARM-ADS</ToolsetName><TargetOption>"
-               "<TargetCommonOption>" + section(t, "TCO") + "<BeforeMake>" + section(t, "Before") +
-               "</BeforeMake><AfterMake>" + section(t, "After") + "</AfterMake></TargetCommonOption>"
+        xml += "<Target><TargetName>" + t.name +
+               "</TargetName><ToolsetName>ARM-ADS</ToolsetName><TargetOption>"
+               "<TargetCommonOption>" +
+               section(t, "TCO") + "<BeforeMake>" + section(t, "Before") + "</BeforeMake><AfterMake>" +
+               section(t, "After") +
+               "</AfterMake></TargetCommonOption>"
                "<DebugOption><Target><UseTarget>1</UseTarget></Target></DebugOption>"
-               "<TargetArmAds><ArmAdsMisc>" + section(t, "Misc") + "</ArmAdsMisc><Cads>" + section(t, "Cads") +
-               "<VariousControls>" + section(t, "Controls") + "</VariousControls></Cads><LDads>" +
-               section(t, "LDads") + "</LDads></TargetArmAds></TargetOption><Groups>" + t.groups +
-               "</Groups></Target>\n";
+               "<TargetArmAds><ArmAdsMisc>" +
+               section(t, "Misc") + "</ArmAdsMisc><Cads>" + section(t, "Cads") + "<VariousControls>" +
+               section(t, "Controls") + "</VariousControls></Cads><LDads>" + section(t, "LDads") +
+               "</LDads></TargetArmAds></TargetOption><Groups>" + t.groups + "</Groups></Target>\n";
     }
     return (xml + "</Targets>\n</Project>\n").toUtf8();
 }
@@ -167,42 +170,41 @@ QList<ProjectElement*> files(ProjectElement* folder)
     return result;
 }
 
-const TargetSpec kDebugTarget{
-    "Debug",
-    {{"TCO/Device", "STM32F407VGTx"},
-     {"TCO/OutputDirectory", ".\\Objects\\"},
-     {"TCO/OutputName", "Blinky"},
-     {"TCO/CreateLib", "0"},
-     {"TCO/DebugInformation", "1"},
-     {"Before/UserProg1Name", "prebuild.bat"},
-     {"After/UserProg1Name", "fromelf --bin --output=@L.bin #L"},
-     {"Misc/AdsCpuType", "\"Cortex-M4\""},
-     {"Misc/useUlib", "1"},
-     {"Cads/Optim", "1"},
-     {"Cads/OneElfS", "1"},
-     {"Cads/uC99", "1"},
-     {"Controls/MiscControls", "  --diag_suppress=1   -Wall "},
-     {"Controls/Define", "STM32F407xx, USE_HAL_DRIVER"},
-     {"Controls/Undefine", "X Y"},
-     {"Controls/IncludePath", "..\\Inc; ..\\Drivers\\CMSIS\\ ;;"},
-     {"LDads/TextAddressRange", "0x08000000"},
-     {"LDads/DataAddressRange", "0x20000000"},
-     {"LDads/ScatterFile", ""},
-     {"LDads/Misc", "--map  --info totals"}},
-    group("Source", {{1, "..\\Src\\main.c"}, {2, "startup.s"}}) + group("Libs", {{4, "..\\Lib\\dsp.lib"}}) +
-        group("Source", {{1, "..\\Src\\main.c"}}) + group("", {{1, "hidden.c"}})};
+const TargetSpec kDebugTarget{"Debug",
+                              {{"TCO/Device", "STM32F407VGTx"},
+                               {"TCO/OutputDirectory", ".\\Objects\\"},
+                               {"TCO/OutputName", "Blinky"},
+                               {"TCO/CreateLib", "0"},
+                               {"TCO/DebugInformation", "1"},
+                               {"Before/UserProg1Name", "prebuild.bat"},
+                               {"After/UserProg1Name", "fromelf --bin --output=@L.bin #L"},
+                               {"Misc/AdsCpuType", "\"Cortex-M4\""},
+                               {"Misc/useUlib", "1"},
+                               {"Cads/Optim", "1"},
+                               {"Cads/OneElfS", "1"},
+                               {"Cads/uC99", "1"},
+                               {"Controls/MiscControls", "  --diag_suppress=1   -Wall "},
+                               {"Controls/Define", "STM32F407xx, USE_HAL_DRIVER"},
+                               {"Controls/Undefine", "X Y"},
+                               {"Controls/IncludePath", "..\\Inc; ..\\Drivers\\CMSIS\\ ;;"},
+                               {"LDads/TextAddressRange", "0x08000000"},
+                               {"LDads/DataAddressRange", "0x20000000"},
+                               {"LDads/ScatterFile", ""},
+                               {"LDads/Misc", "--map  --info totals"}},
+                              group("Source", {{1, "..\\Src\\main.c"}, {2, "startup.s"}}) +
+                                  group("Libs", {{4, "..\\Lib\\dsp.lib"}}) + group("Source", {{1, "..\\Src\\main.c"}}) +
+                                  group("", {{1, "hidden.c"}})};
 
-const TargetSpec kReleaseTarget{
-    "Release",
-    {{"TCO/Device", "STM32F103C8"},
-     {"TCO/OutputDirectory", "Release\\"},
-     {"TCO/OutputName", "app.AXF"},
-     {"After/UserProg1Name", "copy.bat $L@L.hex"},
-     {"Misc/AdsCpuType", "\"Cortex-M4\""},
-     {"Cads/Optim", "5"},
-     {"LDads/ScatterFile", "..\\flash.sct"},
-     {"LDads/TextAddressRange", "0x08000000"}},
-    group("Source", {{1, "..\\Src\\release.c"}})};
+const TargetSpec kReleaseTarget{"Release",
+                                {{"TCO/Device", "STM32F103C8"},
+                                 {"TCO/OutputDirectory", "Release\\"},
+                                 {"TCO/OutputName", "app.AXF"},
+                                 {"After/UserProg1Name", "copy.bat $L@L.hex"},
+                                 {"Misc/AdsCpuType", "\"Cortex-M4\""},
+                                 {"Cads/Optim", "5"},
+                                 {"LDads/ScatterFile", "..\\flash.sct"},
+                                 {"LDads/TextAddressRange", "0x08000000"}},
+                                group("Source", {{1, "..\\Src\\release.c"}})};
 
 TEST(KeilImport, ExecutableProjectWithTwoTargets)
 {
@@ -282,9 +284,9 @@ TEST(KeilImport, ArmclangDropsOptionsItDoesNotTake)
                   "-mcpu=Cortex-M4;-D__MICROLIB;--diag_suppress=1;-Wall;-O0;-g");
         EXPECT_EQ(Fixture::own(project, "Debug External", "asm_additional_options"),
                   "--cpu=Cortex-M4;--pd;\"__MICROLIB SETA 1\"");
-        EXPECT_EQ(Fixture::own(project, "Debug External", "linker_additional_options")
-                      .rfind("--cpu=Cortex-M4;--ro_base=", 0),
-                  0u);
+        EXPECT_EQ(
+            Fixture::own(project, "Debug External", "linker_additional_options").rfind("--cpu=Cortex-M4;--ro_base=", 0),
+            0u);
         EXPECT_EQ(Fixture::own(project, "External Keil ARMCLANG", "linker_post_build_command_output_file"),
                   "Blinky.bin");
     });
@@ -344,9 +346,8 @@ TEST(KeilImport, LibraryTargets)
                             {"Misc/AdsCpuType", "\"Cortex-M3\""},
                             {"Controls/Define", "LIB"}},
                            group("Src", {{1, "lib.c"}})};
-    const TargetSpec debug{"Debug",
-                           {{"TCO/CreateLib", "1"}, {"TCO/OutputName", "dbg.lib"}, {"Misc/AdsCpuType", "Cortex-M3"}},
-                           ""};
+    const TargetSpec debug{
+        "Debug", {{"TCO/CreateLib", "1"}, {"TCO/OutputName", "dbg.lib"}, {"Misc/AdsCpuType", "Cortex-M3"}}, ""};
     inChild([&](Fixture& f) {
         ASSERT_TRUE(writeFile(f.path("Lib.uvprojx"), keilProject({flash, debug})));
         ProjectElement* project = f.importOne(f.path("Lib.uvprojx"), "Keil ARMCC");
@@ -427,8 +428,7 @@ TEST(KeilImport, InternalOnlyImportAndCancelledDevice)
             Chooser chooser;
             importProjectChooser = &chooser;
             ASSERT_TRUE(writeFile(f.path("Blinky.uvprojx"), keilProject({kDebugTarget})));
-            ProjectElement* project =
-                f.importOne(f.path("Blinky.uvprojx"), "Keil ARMCC");
+            ProjectElement* project = f.importOne(f.path("Blinky.uvprojx"), "Keil ARMCC");
             ASSERT_TRUE(project);
             // Keil linker and output settings are left out; the compiler's stay.
             EXPECT_EQ(Fixture::own(project, "Debug", "c_preprocessor_definitions"), "STM32F407xx;USE_HAL_DRIVER");
@@ -471,8 +471,9 @@ TEST(KeilImport, FailuresNameTheFileAndWriteNothing)
         TargetSpec target = kDebugTarget;
         target.values[0].second = "NoSuchDevice";
         ASSERT_TRUE(writeFile(unknown, keilProject({target})));
-        EXPECT_EQ(messageOf([&] { importKeilProject(unknown, "Keil ARMCC"); }).rfind(
-                      "Device NoSuchDevice is not supported by ", 0),
+        EXPECT_EQ(messageOf([&] {
+                      importKeilProject(unknown, "Keil ARMCC");
+                  }).rfind("Device NoSuchDevice is not supported by ", 0),
                   0u);
 
         // A workspace fails as a whole when one of its projects cannot be read.
@@ -511,8 +512,7 @@ TEST(KeilImport, CorpusProjects)
         } rows[] = {
             {"STM32CubeF0/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle/MDK-ARM/Project.uvprojx",
              "Cortex-M0", "STM32F030x8;USE_HAL_DRIVER;USE_STM320308_DISCO", true},
-            {"STM32CubeF0/Projects/STM32F0308-Discovery/Templates/MDK-ARM/Project.uvprojx", "Cortex-M0", nullptr,
-             true},
+            {"STM32CubeF0/Projects/STM32F0308-Discovery/Templates/MDK-ARM/Project.uvprojx", "Cortex-M0", nullptr, true},
             {"STM32CubeF0/Projects/STM32F072B-Discovery/Applications/USB_Device/HID_Standalone/MDK-ARM/"
              "USBD_HID.uvprojx",
              "Cortex-M0", nullptr, true},

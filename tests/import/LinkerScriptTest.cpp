@@ -49,12 +49,18 @@ const char* const kGenericSymbols = "define symbol __StackTop=__stack_end__;\n"
 
 const char* const kStackEnd = "define symbol __stack_end__ = _estack;\n";
 
-#define TEXT_PLACEMENT                                                                                        \
-    "section .init, section .init.*, section .text, section *.text.*, section .rodata, section .rodata.*, " \
+#define TEXT_PLACEMENT                                                                                                 \
+    "section .init, section .init.*, section .text, section *.text.*, section .rodata, section .rodata.*, "            \
     "section .zarqin.*, block exidx, block ctors, block dtors"
 
-QString dataScript(const QString& name) { return QStringLiteral(ZQ_TEST_DATA_DIR "/ldscripts/") + name; }
-QString corpus(const QString& path) { return QStringLiteral(ZQ_CORPUS_DIR "/") + path; }
+QString dataScript(const QString& name)
+{
+    return QStringLiteral(ZQ_TEST_DATA_DIR "/ldscripts/") + name;
+}
+QString corpus(const QString& path)
+{
+    return QStringLiteral(ZQ_CORPUS_DIR "/") + path;
+}
 
 // The whole placement file for the lines a script contributes.
 QString placementFile(bool stm32Layout, const QString& defines, const QString& placements)
@@ -72,8 +78,7 @@ struct Conversion {
     TestProjectSystem system;
     ProjectElement* project = nullptr;
 
-    explicit Conversion(const QString& pattern = QDir::tempPath() + QStringLiteral("/ldscript-XXXXXX"))
-        : dir(pattern)
+    explicit Conversion(const QString& pattern = QDir::tempPath() + QStringLiteral("/ldscript-XXXXXX")) : dir(pattern)
     {
         pendingImportFiles.clear();
         ProjectElement* solution = system.createSolution(QStringLiteral("project"), dir.path());
@@ -162,7 +167,11 @@ TEST(LinkerScript, Lexer)
     for (const auto& c : cases)
         EXPECT_EQ(lexed(c.text, c.mode), QLatin1String(c.tokens)) << c.text;
     // Latin-1: a no-break space separates, a letter outside ASCII stands alone.
-    EXPECT_EQ(lexed("a\xa0" "b\xe9" "c", LinkerScriptLexer::Command), QString::fromLatin1("a|b|\xe9|c"));
+    EXPECT_EQ(lexed("a\xa0"
+                    "b\xe9"
+                    "c",
+                    LinkerScriptLexer::Command),
+              QString::fromLatin1("a|b|\xe9|c"));
 
     // Lines count from 1 across comments and quoted texts.
     LinkerScriptLexer lines(QStringLiteral("t.ld"), "a\n/* x\n y */ \"p\nq\" b\n# c\nd");
@@ -355,11 +364,30 @@ TEST(LinkerScript, ExpressionsAgreeWithGnuLd)
     if (commandOutput("command -v arm-none-eabi-ld").empty())
         GTEST_SKIP() << "arm-none-eabi-ld is not installed";
     const char* const expressions[] = {
-        "1 + 2 * 3",      "10 - 4 - 3",         "100 / 7 / 2",       "17 % 5",         "1 << 4 + 1",
-        "6 & 3 | 8",      "~0",                 "!5",                "2*-a",           "a--1",
-        "(0 - 8) / 2",    "(0-7) % 4",          "(0-1) < 5",         "(3 > 2) ? 10 : 20", "16K-8K",
-        "0x20000000 - 128K / 2", "a /2",        "MAX(3, 9)",         "ALIGN(0x1001, 0x100)", "LOG2CEIL(1025)",
-        "DEFINED(nothere) ? nothere : 2", "ORIGIN(RAM) + LENGTH(RAM)", "0x10k - 1", "$10 + 10h + 101b + 17o",
+        "1 + 2 * 3",
+        "10 - 4 - 3",
+        "100 / 7 / 2",
+        "17 % 5",
+        "1 << 4 + 1",
+        "6 & 3 | 8",
+        "~0",
+        "!5",
+        "2*-a",
+        "a--1",
+        "(0 - 8) / 2",
+        "(0-7) % 4",
+        "(0-1) < 5",
+        "(3 > 2) ? 10 : 20",
+        "16K-8K",
+        "0x20000000 - 128K / 2",
+        "a /2",
+        "MAX(3, 9)",
+        "ALIGN(0x1001, 0x100)",
+        "LOG2CEIL(1025)",
+        "DEFINED(nothere) ? nothere : 2",
+        "ORIGIN(RAM) + LENGTH(RAM)",
+        "0x10k - 1",
+        "$10 + 10h + 101b + 17o",
     };
     TempDir dir("ldexpr");
     ASSERT_TRUE(dir.isValid());
@@ -525,8 +553,8 @@ TEST(LinkerScript, ScriptTable)
          "place in RAM { section privileged_initialized_data };\n"
          "place in RAM { section .loose };\n"
          "place in RAM { block stack, block heap, block tls, section .non_init, section .fast };\n",
-         "FLASH RX 0x0 0x40000;RAM RWX 0x20000000 0x10000",
-         "RX 0x0,0x40000,FFFFFFFF;RWX 0x20000000,0x10000,CDCDCDCD", "0", "0"},
+         "FLASH RX 0x0 0x40000;RAM RWX 0x20000000 0x10000", "RX 0x0,0x40000,FFFFFFFF;RWX 0x20000000,0x10000,CDCDCDCD",
+         "0", "0"},
         // PROVIDE assigns a symbol not assigned before, and is left to the
         // link where only the link knows its value; values whose tokens the
         // placement file would read differently are written as numbers.
@@ -794,9 +822,9 @@ QString ldSegments(const QStringList& scripts, const QString& workDirectory)
         const QRegularExpressionMatch match = missing.match(output);
         if (!match.hasMatch())
             break;
-        const std::string name = (match.captured(1).isEmpty() ? match.captured(2)
-                                                              : QStringLiteral("lib%1.a").arg(match.captured(2)))
-                                     .toStdString();
+        const std::string name =
+            (match.captured(1).isEmpty() ? match.captured(2) : QStringLiteral("lib%1.a").arg(match.captured(2)))
+                .toStdString();
         const std::string stub = stubs + "/" + name;
         commandOutput(name.size() > 2 && name.compare(name.size() - 2, 2, ".o") == 0
                           ? "cp " + shellQuote(dir + "/empty.o") + " " + shellQuote(stub)
@@ -833,8 +861,8 @@ const ScriptGroup kScriptGroups[] = {
     {"cdt-projects/STM32F103C8-STM32CubeMX-GnuARMEclipse/ldscripts", {"mem.ld", "libs.ld", "sections.ld"}},
     {"cdt-projects/kinetis-K60-smartCar-using-pid/ldscripts", {"mem.ld", "libs.ld", "sections.ld"}},
     {"cdt-projects/altshuler-Atollic/Atollic/Mirror",
-     {"stm32_flash_bootable.ld", "bootloaderrequest.ld", "appinfo.ld", "factoryinfo.ld", "bootinfo.ld",
-      "bootparam.ld", "flash_checksum.ld"}},
+     {"stm32_flash_bootable.ld", "bootloaderrequest.ld", "appinfo.ld", "factoryinfo.ld", "bootinfo.ld", "bootparam.ld",
+      "flash_checksum.ld"}},
 };
 
 // Why a part alone does not convert: what it lacks that a companion declares.
@@ -870,8 +898,7 @@ TEST(LinkerScript, CorpusScriptsAgreeWithGnuLd)
 {
     const bool haveLd = !commandOutput("command -v arm-none-eabi-ld").empty();
     QStringList scripts;
-    QDirIterator it(QStringLiteral(ZQ_CORPUS_DIR), {QStringLiteral("*.ld")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(ZQ_CORPUS_DIR), {QStringLiteral("*.ld")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         scripts.append(it.next());
     if (scripts.isEmpty())
@@ -905,9 +932,8 @@ TEST(LinkerScript, CorpusScriptsAgreeWithGnuLd)
 
         const QString alone = kPartsAlone.value(names.last());
         if (link.size() == 1 && !alone.isEmpty()) {
-            const std::string message = messageOf([&] {
-                convertLinkerScripts(stm32Layout, c.project, QStringLiteral("Internal"), c.dir.path(), names);
-            });
+            const std::string message = messageOf(
+                [&] { convertLinkerScripts(stm32Layout, c.project, QStringLiteral("Internal"), c.dir.path(), names); });
             EXPECT_EQ(message.rfind(c.path(names.last()).toStdString(), 0), 0u) << message;
             EXPECT_NE(message.find(alone.toStdString()), std::string::npos) << message;
             continue;
@@ -960,9 +986,9 @@ TEST(LinkerScript, TruncatedScriptsEnd)
     const QByteArray script = readTextFile(dataScript(QStringLiteral("sections.ld")));
     ASSERT_FALSE(script.isEmpty());
     const int status = runInChild([&] {
-        Conversion c(QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm/ldscript-XXXXXX")
-                                                                         : QDir::tempPath() +
-                                                                               QStringLiteral("/ldscript-XXXXXX"));
+        Conversion c(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                         ? QStringLiteral("/dev/shm/ldscript-XXXXXX")
+                         : QDir::tempPath() + QStringLiteral("/ldscript-XXXXXX"));
         const std::string prefix = c.path(QStringLiteral("cut.ld")).toStdString() + ":";
         int converted = 0;
         for (int length = 0; length <= script.size(); ++length) {

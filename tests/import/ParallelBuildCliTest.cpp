@@ -55,11 +55,10 @@ public:
                 return false;
         for (const QFileInfo& entry : QDir(staged + "/bin").entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
             const QString name = entry.fileName();
-            const bool ok = name == QLatin1String("duvurov_import")
-                                ? QFile::copy(entry.absoluteFilePath(), bin() + "/" + name)
-                            : name == QLatin1String("config.xml") ? true
-                                                                   : QFile::link(entry.absoluteFilePath(),
-                                                                                 bin() + "/" + name);
+            const bool ok =
+                name == QLatin1String("duvurov_import") ? QFile::copy(entry.absoluteFilePath(), bin() + "/" + name)
+                : name == QLatin1String("config.xml")   ? true
+                                                        : QFile::link(entry.absoluteFilePath(), bin() + "/" + name);
             if (!ok)
                 return false;
         }
@@ -69,8 +68,8 @@ public:
                        "name=\"GNU_TOOLCHAIN_DIR\" value=\"" + tools().toUtf8() + "\"");
         if (!config.contains(tools().toUtf8()) || !writeFile(bin() + "/config.xml", config))
             return false;
-        for (const QFileInfo& program : QDir(QFileInfo(gcc).absolutePath())
-                                            .entryInfoList({QStringLiteral("arm-none-eabi-*")}, QDir::Files))
+        for (const QFileInfo& program :
+             QDir(QFileInfo(gcc).absolutePath()).entryInfoList({QStringLiteral("arm-none-eabi-*")}, QDir::Files))
             if (program.fileName() != QLatin1String("arm-none-eabi-gcc") &&
                 !QFile::link(program.absoluteFilePath(), tools() + "/" + program.fileName()))
                 return false;
@@ -78,11 +77,16 @@ public:
         const QByteArray script = "#!/bin/sh\n"
                                   "source=\n"
                                   "for word; do case $word in *.c) source=${word##*/};; esac; done\n"
-                                  "echo \"start $(date +%s%N) $source\" >> '" + log().toUtf8() + "'\n"
+                                  "echo \"start $(date +%s%N) $source\" >> '" +
+                                  log().toUtf8() +
+                                  "'\n"
                                   "case $source in *slow*) sleep 0.5;; esac\n"
-                                  "case $source in *nostart*) status=255;; *) '" + gcc.toUtf8() +
+                                  "case $source in *nostart*) status=255;; *) '" +
+                                  gcc.toUtf8() +
                                   "' \"$@\"; status=$?;; esac\n"
-                                  "echo \"end $(date +%s%N) $source\" >> '" + log().toUtf8() + "'\n"
+                                  "echo \"end $(date +%s%N) $source\" >> '" +
+                                  log().toUtf8() +
+                                  "'\n"
                                   "exit $status\n";
         return writeFile(wrapper, script) &&
                QFile::setPermissions(wrapper, QFile::permissions(wrapper) | QFile::ExeOwner);
@@ -110,9 +114,9 @@ Build build(const Installation& installation, const QString& directory, const QL
     for (int cpu : processors)
         cpus.append(QString::number(cpu));
     QProcess process;
-    process.start(QStringLiteral("taskset"), {QStringLiteral("-c"), cpus.join(QLatin1Char(',')),
-                                              installation.bin() + "/duvurov_import", directory,
-                                              QStringLiteral("-build"), QStringLiteral("-verbose")});
+    process.start(QStringLiteral("taskset"),
+                  {QStringLiteral("-c"), cpus.join(QLatin1Char(',')), installation.bin() + "/duvurov_import", directory,
+                   QStringLiteral("-build"), QStringLiteral("-verbose")});
     Build result;
     if (!process.waitForStarted(10000) || !process.waitForFinished(300000))
         return result;
@@ -145,10 +149,7 @@ TEST(ParallelBuildCli, OneProcessorAndSeveralPrintTheSame)
     };
     const QByteArray warns = "#warning \"take care\"\nint f_NAME(void) { return 1; }\n";
     const Case cases[] = {
-        {"warnings on several files",
-         {{"a_slow.c", warns}, {"b_slow.c", warns}, {"c_warn.c", warns}},
-         false,
-         nullptr},
+        {"warnings on several files", {{"a_slow.c", warns}, {"b_slow.c", warns}, {"c_warn.c", warns}}, false, nullptr},
         {"a failure in the middle",
          {{"a_slow.c", warns}, {"b_bad.c", "#error \"broken\"\n"}, {"c_late.c", "#warning \"late\"\n"}},
          true,
@@ -196,11 +197,10 @@ TEST(ParallelBuildCli, OneProcessorAndSeveralPrintTheSame)
             EXPECT_FALSE(one.run.out.contains(QLatin1String(c.unprinted))) << one.run.out.toStdString();
         }
         if (QByteArray(c.name).contains("start")) {
-            EXPECT_TRUE(one.run.out.contains("can't execute command \"" + installation.tools() +
-                                             "/arm-none-eabi-gcc"))
+            EXPECT_TRUE(one.run.out.contains("can't execute command \"" + installation.tools() + "/arm-none-eabi-gcc"))
                 << one.run.out.toStdString();
         }
     }
 }
 
-}  // namespace
+} // namespace

@@ -31,8 +31,7 @@ const std::string kNoInfoLibrary = ZQ_BUILD_DIR "/testing/noinfo-probe/libtwyrea
 
 // The loaded library serves the whole process, so every test that loads one
 // runs in a child forked from a process that has loaded none.
-template <typename Body>
-void inFreshProcess(Body body)
+template <typename Body> void inFreshProcess(Body body)
 {
     fflush(stdout);
     fflush(stderr);
@@ -62,15 +61,14 @@ struct QueryResult {
 QueryResult query(const std::string& path, const char* name)
 {
     QueryResult r;
-    r.core = queryProbeDevice(path.c_str(), name, &r.endian, r.flash, r.ram, &r.canonicalName, &r.architecture,
-                              &r.fpu);
+    r.core = queryProbeDevice(path.c_str(), name, &r.endian, r.flash, r.ram, &r.canonicalName, &r.architecture, &r.fpu);
     return r;
 }
 
 bool untouched(const QueryResult& r)
 {
-    return r.endian == 77 && r.flash[0] == 7 && r.flash[1] == 7 && r.ram[0] == 7 && r.ram[1] == 7 &&
-           !r.canonicalName && !r.architecture && !r.fpu;
+    return r.endian == 77 && r.flash[0] == 7 && r.flash[1] == 7 && r.ram[0] == 7 && r.ram[1] == 7 && !r.canonicalName &&
+           !r.architecture && !r.fpu;
 }
 
 std::string text(const char* s)
@@ -184,7 +182,7 @@ std::string folded(const std::string& name)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ProbeDevices, LibraryPathNamesTheInstalledLibrary)
 {
@@ -204,20 +202,25 @@ TEST(ProbeDevices, CorpusDevicesMatchTheirLinkerScripts)
         std::string linkerScript;
     } cases[] = {
         {"STM32F030R8Tx", "STM32F030R8", "Cortex-M0",
-         cdt + "STM32CubeF0/Projects/STM32F0308-Discovery/Templates/SW4STM32/STM32F0308-Discovery/STM32F030R8Tx_FLASH.ld"},
+         cdt + "STM32CubeF0/Projects/STM32F0308-Discovery/Templates/SW4STM32/STM32F0308-Discovery/"
+               "STM32F030R8Tx_FLASH.ld"},
         {"STM32F072RBTx", "STM32F072RB", "Cortex-M0",
          cdt + "STM32CubeF0/Projects/STM32F072B-Discovery/Applications/USB_Device/HID_Standalone/SW4STM32/"
                "STM32F072B-Discovery_USB/STM32F072RBTx_FLASH.ld"},
         {"STM32F091RCTx", "STM32F091RC", "Cortex-M0",
          cdt + "STM32CubeF0/Projects/STM32F091RC-Nucleo/Applications/FreeRTOS/FreeRTOS_ThreadCreation/SW4STM32/"
                "STM32F091RC-Nucleo/STM32F091RCTx_FLASH.ld"},
-        {"STM32F103C8Tx", "STM32F103C8", "Cortex-M3", cdt + "stm32f103-sw4stm32/stm32f103-hal-gpio-input/LinkerScript.ld"},
+        {"STM32F103C8Tx", "STM32F103C8", "Cortex-M3",
+         cdt + "stm32f103-sw4stm32/stm32f103-hal-gpio-input/LinkerScript.ld"},
         {"STM32F103C8", "STM32F103C8", "Cortex-M3", cdt + "STM32F103C8-STM32CubeMX-GnuARMEclipse/ldscripts/mem.ld"},
         {"STM32F407VG", "STM32F407VG", "Cortex-M4", cdt + "STM32F1_TrueStudio/I2C_HAL/STM32F407VG_FLASH.ld"},
-        {"STM32F407VGTx", "STM32F407VG", "Cortex-M4", cdt + "eclipse-demo-projects/f4discovery-blinky-micro-os-plus/ldscripts/mem.ld"},
+        {"STM32F407VGTx", "STM32F407VG", "Cortex-M4",
+         cdt + "eclipse-demo-projects/f4discovery-blinky-micro-os-plus/ldscripts/mem.ld"},
         {"STM32L476RGTx", "STM32L476RG", "Cortex-M4",
-         ZQ_CORPUS_DIR "/ldscripts/STM32CubeL4-HEAD/Projects/NUCLEO-L476RG/Templates/STM32CubeIDE/STM32L476RGTX_FLASH.ld"},
-        {"MKL25Z128xxx4", "MKL25Z128xxx4", "Cortex-M0", cdt + "protoThreadMcuxpresso/Debug/MKL25Z128xxx4_ProtoThreads_Debug_memory.ld"},
+         ZQ_CORPUS_DIR
+         "/ldscripts/STM32CubeL4-HEAD/Projects/NUCLEO-L476RG/Templates/STM32CubeIDE/STM32L476RGTX_FLASH.ld"},
+        {"MKL25Z128xxx4", "MKL25Z128xxx4", "Cortex-M0",
+         cdt + "protoThreadMcuxpresso/Debug/MKL25Z128xxx4_ProtoThreads_Debug_memory.ld"},
     };
     inFreshProcess([&] {
         for (const auto& c : cases) {
@@ -272,27 +275,37 @@ TEST(ProbeDevices, LooksUpDevicesOfEveryFamily)
         int32_t endian;
         uint32_t flashStart, flashSize, ramStart, ramSize;
     } cases[] = {
-        {"STM32L476RGTxP", "STM32L476RG", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0x08000000, 0x100000, 0x20000000, 0x18000},
-        {"stm32f407vg", "STM32F407VG", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0x08000000, 0x100000, 0x20000000, 0x20000},
-        {"STM32H743ZITx", "STM32H743ZI", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x08000000, 0x200000, 0x20000000, 0x20000},
+        {"STM32L476RGTxP", "STM32L476RG", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0x08000000, 0x100000, 0x20000000,
+         0x18000},
+        {"stm32f407vg", "STM32F407VG", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0x08000000, 0x100000, 0x20000000,
+         0x20000},
+        {"STM32H743ZITx", "STM32H743ZI", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x08000000, 0x200000, 0x20000000,
+         0x20000},
         {"STM32G071RBTx", "STM32G071RB", "Cortex-M0", "v6M", "", 0, 0x08000000, 0x20000, 0x20000000, 0x9000},
         {"MK64FN1M0xxx12", "MK64FN1M0xxx12", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0, 0x100000, 0x1FFF0000, 0x40000},
         {"LPC1768", "LPC1768", "Cortex-M3", "v7M", "", 0, 0, 0x80000, 0x10000000, 0x8000},
-        {"MIMXRT1062xxxxA", "MIMXRT1062xxxxA", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x60000000, 0x800000, 0x20000000, 0x20000},
-        {"MIMXRT1064xxxxA", "MIMXRT1064xxxxA", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x70000000, 0x400000, 0x20000000, 0x20000},
+        {"MIMXRT1062xxxxA", "MIMXRT1062xxxxA", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x60000000, 0x800000, 0x20000000,
+         0x20000},
+        {"MIMXRT1064xxxxA", "MIMXRT1064xxxxA", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x70000000, 0x400000, 0x20000000,
+         0x20000},
         {"nRF51822_xxAA", "nRF51822_xxAA", "Cortex-M0", "v6M", "", 0, 0, 0x40000, 0x20000000, 0x4000},
         {"nRF52840_xxAA", "nRF52840_xxAA", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0, 0x100000, 0x20000000, 0x40000},
-        {"nRF5340_xxAA_APP", "nRF5340_xxAA_APP", "Cortex-M33", "v8M_Mainline", "FPv5-SP-D16", 0, 0, 0x100000, 0x20000000, 0x80000},
+        {"nRF5340_xxAA_APP", "nRF5340_xxAA_APP", "Cortex-M33", "v8M_Mainline", "FPv5-SP-D16", 0, 0, 0x100000,
+         0x20000000, 0x80000},
         {"ATSAMD21G18A", "ATSAMD21G18A", "Cortex-M0", "v6M", "", 0, 0, 0x40000, 0x20000000, 0x8000},
         {"ATSAM3X8E", "ATSAM3X8E", "Cortex-M3", "v7M", "", 0, 0x80000, 0x80000, 0x20070000, 0x18000},
-        {"ATSAME70Q21B", "ATSAME70Q21B", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x400000, 0x200000, 0x20400000, 0x60000},
+        {"ATSAME70Q21B", "ATSAME70Q21B", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x400000, 0x200000, 0x20400000,
+         0x60000},
         {"GD32F103C8", "GD32F103C8", "Cortex-M3", "v7M", "", 0, 0x08000000, 0x10000, 0x20000000, 0x5000},
         {"GD32VF103CB", "GD32VF103CB", "RISC-V", "", "", 0, 0x08000000, 0x20000, 0x20000000, 0x8000},
         {"RP2040", "RP2040", "Cortex-M0", "v6M", "", 0, 0x10000000, 0x200000, 0x20000000, 0x42000},
         {"TM4C123GH6PM", "TM4C123GH6PM", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0, 0x40000, 0x20000000, 0x8000},
-        {"STM32L552ZE", "STM32L552ZE", "Cortex-M33", "v8M_Mainline", "FPv5-SP-D16", 0, 0x08000000, 0x80000, 0x20000000, 0x40000},
-        {"STM32U575ZI", "STM32U575ZI", "Cortex-M33", "v8M_Mainline", "FPv5-SP-D16", 0, 0x08000000, 0x200000, 0x20000000, 0xC0000},
-        {"STM32H7B3LI", "STM32H7B3LI", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x08000000, 0x200000, 0x20000000, 0x20000},
+        {"STM32L552ZE", "STM32L552ZE", "Cortex-M33", "v8M_Mainline", "FPv5-SP-D16", 0, 0x08000000, 0x80000, 0x20000000,
+         0x40000},
+        {"STM32U575ZI", "STM32U575ZI", "Cortex-M33", "v8M_Mainline", "FPv5-SP-D16", 0, 0x08000000, 0x200000, 0x20000000,
+         0xC0000},
+        {"STM32H7B3LI", "STM32H7B3LI", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x08000000, 0x200000, 0x20000000,
+         0x20000},
         {"MK60DN512xxx10", "MK60DN512xxx10", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0, 0x80000, 0x1FFF0000, 0x20000},
         {"MKL03Z32xxx4", "MKL03Z32xxx4", "Cortex-M0", "v6M", "", 0, 0, 0x8000, 0x1FFFFE00, 0x800},
         {"MKE18F512xxx16", "MKE18F512xxx16", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0, 0x80000, 0x1FFF8000, 0x10000},
@@ -300,9 +313,12 @@ TEST(ProbeDevices, LooksUpDevicesOfEveryFamily)
         {"S32K116", "S32K116", "Cortex-M0", "v6M", "", 0, 0, 0x20000, 0x1FFFFC00, 0x3C00},
         {"LPC845", "LPC845", "Cortex-M0", "v6M", "", 0, 0, 0x10000, 0x10000000, 0x4000},
         {"LPC55S69", "LPC55S69", "Cortex-M33", "v8M_Mainline", "FPv5-SP-D16", 0, 0, 0x9D800, 0x20000000, 0x40000},
-        {"MIMXRT1176xxxxx", "MIMXRT1176xxxxx", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x30000000, 0x1000000, 0x20000000, 0x40000},
-        {"MIMXRT1024xxxxx", "MIMXRT1024xxxxx", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x60000000, 0x400000, 0x20000000, 0x10000},
-        {"nRF5340_xxAA_NET", "nRF5340_xxAA_NET", "Cortex-M33", "v8M_Mainline", "FPv5-SP-D16", 0, 0x01000000, 0x40000, 0x21000000, 0x10000},
+        {"MIMXRT1176xxxxx", "MIMXRT1176xxxxx", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x30000000, 0x1000000, 0x20000000,
+         0x40000},
+        {"MIMXRT1024xxxxx", "MIMXRT1024xxxxx", "Cortex-M7", "v7EM", "FPv5-SP-D16", 0, 0x60000000, 0x400000, 0x20000000,
+         0x10000},
+        {"nRF5340_xxAA_NET", "nRF5340_xxAA_NET", "Cortex-M33", "v8M_Mainline", "FPv5-SP-D16", 0, 0x01000000, 0x40000,
+         0x21000000, 0x10000},
         {"ATSAME54P20A", "ATSAME54P20A", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0, 0x100000, 0x20000000, 0x40000},
         {"TMS570LS3137", "TMS570LS3137", "Cortex-R4", "v7R", "VFPv3-D16", 1, 0, 0x300000, 0x08000000, 0x40000},
         {"Cortex-M4", "Cortex-M4", "Cortex-M4", "v7EM", "FPv4-SP-D16", 0, 0, 0, 0, 0},
@@ -377,19 +393,20 @@ TEST(ProbeDevices, OrderablePartNumbers)
 
 TEST(ProbeDevices, UnknownNamesLeaveTheOutputsAlone)
 {
-    const std::string names[] = {
-        "", "NoSuchDevice", "STM32", "STM32F407",
-        // Bare cores match only as spelled; their "x" is no placeholder.
-        "Cortex-M35P", "Cortex-M3F", "Cortex-M0+X", "CorteQ-M3", "RV32IMAC",
-        // A digit after the base name would make another part.
-        "LPC17681", "STM32F103C86", "MKL25Z128VLK41",
-        // Too short for the placeholders, bad separators, a suffix too long.
-        "MIMXRT1062DVL6", "MK60DN512VLQ1", "LPC1768-", "LPC1768--A", "LPC1768FBD100-", "STM32F103C8 T6",
-        "LPC1768FBD100TRAYS",
-        // Not ASCII, in a placeholder and in a suffix.
-        "MIMXRT1062D\xC3\xA9" "6A", "LPC1768\xC3\xA9",
-        // Huge names: bounded work, no match.
-        "STM32F103C8" + std::string(60, 'T'), std::string(1 << 20, 'A')};
+    const std::string names[] = {"", "NoSuchDevice", "STM32", "STM32F407",
+                                 // Bare cores match only as spelled; their "x" is no placeholder.
+                                 "Cortex-M35P", "Cortex-M3F", "Cortex-M0+X", "CorteQ-M3", "RV32IMAC",
+                                 // A digit after the base name would make another part.
+                                 "LPC17681", "STM32F103C86", "MKL25Z128VLK41",
+                                 // Too short for the placeholders, bad separators, a suffix too long.
+                                 "MIMXRT1062DVL6", "MK60DN512VLQ1", "LPC1768-", "LPC1768--A", "LPC1768FBD100-",
+                                 "STM32F103C8 T6", "LPC1768FBD100TRAYS",
+                                 // Not ASCII, in a placeholder and in a suffix.
+                                 "MIMXRT1062D\xC3\xA9"
+                                 "6A",
+                                 "LPC1768\xC3\xA9",
+                                 // Huge names: bounded work, no match.
+                                 "STM32F103C8" + std::string(60, 'T'), std::string(1 << 20, 'A')};
     inFreshProcess([&] {
         for (const std::string& name : names) {
             SCOPED_TRACE(name.substr(0, 40));
@@ -409,10 +426,9 @@ TEST(ProbeDevices, CortexMTestHasNoStm32Fallback)
         bool cortexM;
     } cases[] = {
         // The library takes "Tx" as a suffix itself; "9x" only the STM32 repair would drop.
-        {"STM32F407VG", true}, {"STM32F407VGTx", true}, {"STM32F407VG9x", false},
-        {"nRF52832_xxAA", true}, {"MKL25Z128xxx4", true},
-        {"Cortex-M33", true},  {"GD32VF103CB", false},   {"TMS570LC4357", false}, {"Cortex-A9", false},
-        {"RV32", false},
+        {"STM32F407VG", true},   {"STM32F407VGTx", true}, {"STM32F407VG9x", false}, {"nRF52832_xxAA", true},
+        {"MKL25Z128xxx4", true}, {"Cortex-M33", true},    {"GD32VF103CB", false},   {"TMS570LC4357", false},
+        {"Cortex-A9", false},    {"RV32", false},
     };
     inFreshProcess([&] {
         for (const auto& c : cases)
@@ -433,7 +449,8 @@ TEST(ProbeDevices, StandInDeviceLists)
         ASSERT_NE(at, arm.names.end());
         EXPECT_EQ(arm.vendors[static_cast<size_t>(at - arm.names.begin())], "STMicroelectronics");
 
-        for (const char* name : {"STM32F103C8", "MK64FN1M0xxx12", "LPC1769", "nRF52840_xxAA", "ATSAMD51J19A", "RP2040"}) {
+        for (const char* name :
+             {"STM32F103C8", "MK64FN1M0xxx12", "LPC1769", "nRF52840_xxAA", "ATSAMD51J19A", "RP2040"}) {
             EXPECT_TRUE(contains(arm.names, name)) << name;
             EXPECT_TRUE(contains(cortexM.names, name)) << name;
         }

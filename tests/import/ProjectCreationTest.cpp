@@ -85,7 +85,7 @@ void inChild(const std::function<void(Fixture&)>& body)
 std::string importError(Fixture& f, QString device, const QString& kind)
 {
     try {
-        f.project && importProject(device, f.solution, f.project, {"Debug"}, kind);
+        f.project&& importProject(device, f.solution, f.project, {"Debug"}, kind);
     } catch (const HException& e) {
         return e.message;
     }
@@ -116,7 +116,7 @@ public:
     bool cancel = false;
 };
 
-}  // namespace
+} // namespace
 
 TEST(DeviceProperties, WritesTheDeviceOptions)
 {

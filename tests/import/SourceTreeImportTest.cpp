@@ -37,7 +37,7 @@ ProjectElement* child(ProjectElement* parent, const QString& name)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SourceTreeImport, ResolveLinkLocation)
 {

@@ -35,7 +35,7 @@ struct Outcome {
 };
 
 Outcome run(const QString& program, const QStringList& arguments, const QString& directory,
-        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setWorkingDirectory(directory);
@@ -80,14 +80,13 @@ struct Workspace {
     {
         const QStringList flags{QStringLiteral("-mcpu=cortex-m0"), QStringLiteral("-mthumb")};
         const Outcome compile = run(QStringLiteral("arm-none-eabi-gcc"),
-                                flags + QStringList{QStringLiteral("-O1"), QStringLiteral("-ffunction-sections"),
-                                                    QStringLiteral("-c"), ZQ_TEST_DATA_DIR "/zarqinld/firmware.c",
-                                                    QStringLiteral("-o"), QStringLiteral("firmware.o")},
-                                dir.path());
+                                    flags + QStringList{QStringLiteral("-O1"), QStringLiteral("-ffunction-sections"),
+                                                        QStringLiteral("-c"), ZQ_TEST_DATA_DIR "/zarqinld/firmware.c",
+                                                        QStringLiteral("-o"), QStringLiteral("firmware.o")},
+                                    dir.path());
         ASSERT_EQ(compile.status, 0) << compile.err.toStdString();
         QByteArray libraries;
-        const QStringList queries{QStringLiteral("-print-file-name=libc.a"),
-                                  QStringLiteral("-print-libgcc-file-name")};
+        const QStringList queries{QStringLiteral("-print-file-name=libc.a"), QStringLiteral("-print-libgcc-file-name")};
         for (const QString& query : queries) {
             const Outcome found = run(QStringLiteral("arm-none-eabi-gcc"), flags + QStringList{query}, dir.path());
             ASSERT_EQ(found.status, 0);
@@ -184,9 +183,9 @@ QMap<QString, Section> sections(const QString& elf)
     for (const QString& line : objdump.out.split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch match = row.match(line);
         if (match.hasMatch())
-            found.insert(match.captured(1), {match.captured(2).toULongLong(nullptr, 16),
-                                             match.captured(3).toULongLong(nullptr, 16),
-                                             match.captured(4).toULongLong(nullptr, 16)});
+            found.insert(match.captured(1),
+                         {match.captured(2).toULongLong(nullptr, 16), match.captured(3).toULongLong(nullptr, 16),
+                          match.captured(4).toULongLong(nullptr, 16)});
     }
     return found;
 }
@@ -311,8 +310,8 @@ const char* const kScriptGroups[][8] = {
      "sections.ld", nullptr},
     {"cdt-projects/STM32F103C8-STM32CubeMX-GnuARMEclipse/ldscripts/", "mem.ld", "libs.ld", "sections.ld", nullptr},
     {"cdt-projects/kinetis-K60-smartCar-using-pid/ldscripts/", "mem.ld", "libs.ld", "sections.ld", nullptr},
-    {"cdt-projects/altshuler-Atollic/Atollic/Mirror/", "stm32_flash_bootable.ld", "bootloaderrequest.ld",
-     "appinfo.ld", "factoryinfo.ld", "bootinfo.ld", "bootparam.ld", "flash_checksum.ld"},
+    {"cdt-projects/altshuler-Atollic/Atollic/Mirror/", "stm32_flash_bootable.ld", "bootloaderrequest.ld", "appinfo.ld",
+     "factoryinfo.ld", "bootinfo.ld", "bootparam.ld", "flash_checksum.ld"},
 };
 
 // Every script of the corpus, or group of scripts linked together, whose
@@ -320,8 +319,7 @@ const char* const kScriptGroups[][8] = {
 QList<QStringList> corpusLinks()
 {
     QList<QStringList> links;
-    QDirIterator it(QStringLiteral(ZQ_CORPUS_DIR), {QStringLiteral("*.ld")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(ZQ_CORPUS_DIR), {QStringLiteral("*.ld")}, QDir::Files, QDirIterator::Subdirectories);
     QStringList scripts;
     while (it.hasNext())
         scripts.append(it.next());
@@ -350,9 +348,8 @@ TEST(ZarqinLd, EveryCorpusScriptConvertsToAnAcceptedPlacementFile)
     if (!haveTools())
         GTEST_SKIP() << "zarqin-ld or arm-none-eabi-gcc is missing";
     Workspace w;
-    ASSERT_EQ(run(QStringLiteral("arm-none-eabi-as"), {QStringLiteral("-o"), QStringLiteral("empty.o"),
-                                                       QStringLiteral("/dev/null")},
-                  w.dir.path())
+    ASSERT_EQ(run(QStringLiteral("arm-none-eabi-as"),
+                  {QStringLiteral("-o"), QStringLiteral("empty.o"), QStringLiteral("/dev/null")}, w.dir.path())
                   .status,
               0);
     const QList<QStringList> links = corpusLinks();
@@ -402,8 +399,8 @@ TEST(ZarqinLd, SymbolValuesAgreeWithGnuLd)
     }
     const QString data = QStringLiteral(ZQ_TEST_DATA_DIR "/ldscripts/");
     QList<QPair<QStringList, bool>> links = {
-        {{data + "symbols.ld"}, false},      {{data + "regions.ld"}, false}, {{data + "early-symbol.ld"}, false},
-        {{data + "expression.ld"}, true},    {{data + "include.ld"}, false}, {{data + "sizes.ld"}, false},
+        {{data + "symbols.ld"}, false},   {{data + "regions.ld"}, false}, {{data + "early-symbol.ld"}, false},
+        {{data + "expression.ld"}, true}, {{data + "include.ld"}, false}, {{data + "sizes.ld"}, false},
         {{data + "worked.ld"}, true},
     };
     for (const QStringList& link : corpusLinks()) {
@@ -419,14 +416,13 @@ TEST(ZarqinLd, SymbolValuesAgreeWithGnuLd)
         for (const QString& script : link.first)
             gnuArguments << QStringLiteral("-T") + QFileInfo(script).fileName();
         gnuArguments << QStringLiteral("-Tglue.lds") << QStringLiteral("-L") + w.dir.path() << libraryDirectories
-                     << QStringLiteral("-o")
-                     << QStringLiteral("gnu.elf") << QStringLiteral("program.o");
+                     << QStringLiteral("-o") << QStringLiteral("gnu.elf") << QStringLiteral("program.o");
         const Outcome gnu = run(QStringLiteral("arm-none-eabi-ld"), gnuArguments, w.dir.path());
         ASSERT_EQ(gnu.status, 0) << gnu.err.toStdString();
-        const Outcome ours = run(kZarqinLd,
-                                 {QStringLiteral("-T") + icf, QStringLiteral("-o"), QStringLiteral("ours.elf"),
-                                  QStringLiteral("program.o")},
-                                 w.dir.path(), w.environment);
+        const Outcome ours = run(
+            kZarqinLd,
+            {QStringLiteral("-T") + icf, QStringLiteral("-o"), QStringLiteral("ours.elf"), QStringLiteral("program.o")},
+            w.dir.path(), w.environment);
         ASSERT_EQ(ours.status, 0) << ours.err.toStdString();
 
         const QMap<QString, quint64> expected = symbols(w.path("gnu.elf"));
@@ -457,7 +453,8 @@ TEST(ZarqinLd, ProvidesTheStartupSymbolsOfVendorScripts)
         QStringList scripts;
         bool stm32Layout;
     } cases[] = {
-        {"heap block", {kCubeF0 + "STM32F0308-Discovery/Templates/SW4STM32/STM32F0308-Discovery/STM32F030R8Tx_FLASH.ld"},
+        {"heap block",
+         {kCubeF0 + "STM32F0308-Discovery/Templates/SW4STM32/STM32F0308-Discovery/STM32F030R8Tx_FLASH.ld"},
          true},
         {"no heap block", {kinetis + "mem.ld", kinetis + "libs.ld", kinetis + "sections.ld"}, false},
     };
@@ -465,8 +462,8 @@ TEST(ZarqinLd, ProvidesTheStartupSymbolsOfVendorScripts)
         SCOPED_TRACE(t.name);
         Workspace w;
         ASSERT_NO_FATAL_FAILURE(w.prepare());
-        const Outcome linked = w.link(w.convert(t.scripts, t.stm32Layout),
-                                      {"-u__vectors_start", "-u_Heap_Begin", "-u_Heap_Limit"});
+        const Outcome linked =
+            w.link(w.convert(t.scripts, t.stm32Layout), {"-u__vectors_start", "-u_Heap_Begin", "-u_Heap_Limit"});
         ASSERT_EQ(linked.status, 0) << linked.out.toStdString() << linked.err.toStdString();
         const QString elf = w.path("out/app.elf");
         const QMap<QString, Section> placed = sections(elf);
@@ -557,10 +554,10 @@ TEST(ZarqinLd, ErrorsNameTheProblem)
 
     // Without the C library the start-up code's call stays unresolved.
     ASSERT_TRUE(writeTextFile(w.path("good.icf"), region + "place in FLASH { section .isr_vector, section .text };\n"));
-    const Outcome unresolved = run(kZarqinLd,
-                                   {QStringLiteral("-Tgood.icf"), QStringLiteral("-o"), QStringLiteral("out.elf"),
-                                    QStringLiteral("firmware.o")},
-                                   w.dir.path(), w.environment);
+    const Outcome unresolved = run(
+        kZarqinLd,
+        {QStringLiteral("-Tgood.icf"), QStringLiteral("-o"), QStringLiteral("out.elf"), QStringLiteral("firmware.o")},
+        w.dir.path(), w.environment);
     EXPECT_EQ(unresolved.status, 1);
     EXPECT_TRUE(unresolved.err.contains(QStringLiteral("undefined reference to `__libc_init_array'")))
         << unresolved.err.toStdString();

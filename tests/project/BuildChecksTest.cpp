@@ -44,8 +44,8 @@ TEST(BuildChecks, InputsAreComparedInWholeSeconds)
 
     RecordingBuilder builder;
     EXPECT_TRUE(checkInputsNotNewer(dir.path(), QStringLiteral("main.o"), target, {}, &builder, false));
-    EXPECT_TRUE(checkInputsNotNewer(dir.path(), QStringLiteral("main.o"), target,
-                                    {QStringLiteral("same.c"), absolute}, &builder, false));
+    EXPECT_TRUE(checkInputsNotNewer(dir.path(), QStringLiteral("main.o"), target, {QStringLiteral("same.c"), absolute},
+                                    &builder, false));
     EXPECT_TRUE(builder.texts.isEmpty());
 
     EXPECT_FALSE(checkInputsNotNewer(dir.path(), QStringLiteral("main.o"), target,
@@ -61,10 +61,10 @@ TEST(BuildChecks, InputsAreComparedInWholeSeconds)
     EXPECT_EQ(builder.texts, QStringList({QStringLiteral("gone.h does not exist.")}));
 
     builder.texts.clear();
-    EXPECT_FALSE(checkInputsNotNewer(dir.path(), QStringLiteral("main.o"), target, {QStringLiteral("gone.h")},
-                                     &builder, true));
-    EXPECT_FALSE(checkInputsNotNewer(dir.path(), QStringLiteral("main.o"), target, {QStringLiteral("newer.c")},
-                                     nullptr, false));
+    EXPECT_FALSE(
+        checkInputsNotNewer(dir.path(), QStringLiteral("main.o"), target, {QStringLiteral("gone.h")}, &builder, true));
+    EXPECT_FALSE(
+        checkInputsNotNewer(dir.path(), QStringLiteral("main.o"), target, {QStringLiteral("newer.c")}, nullptr, false));
     EXPECT_TRUE(builder.texts.isEmpty());
 }
 
@@ -137,22 +137,22 @@ TEST(BuildChecks, OptionChangesCountOnTheElementAndItsAncestors)
         bool unchanged;
     };
     const Case cases[] = {
-        {"app", "Common", false, false},     {"drivers", "Debug", false, false}, {"uart", "Base", false, false},
-        {"app", "Release", false, true},     {"spi", "Debug", false, true},      {"solution", "Debug", false, false},
+        {"app", "Common", false, false}, {"drivers", "Debug", false, false}, {"uart", "Base", false, false},
+        {"app", "Release", false, true}, {"spi", "Debug", false, true},      {"solution", "Debug", false, false},
         {"uart", "Debug", true, true},
     };
     for (const Case& c : cases) {
         CheckTree tree;
         StandardTestSystem& system = tree.system;
-        const PropertyClass* option = c.debugOption ? system.debug_register_definition_file
-                                                    : system.c_preprocessor_definitions;
+        const PropertyClass* option =
+            c.debugOption ? system.debug_register_definition_file : system.c_preprocessor_definitions;
         ASSERT_EQ(system.hasStageOption(option, BuildKind::CompileC), !c.debugOption);
         const QString changed = QString::fromLatin1(c.changed);
-        ProjectElement* element = changed == QLatin1String("app")        ? tree.app
-                                  : changed == QLatin1String("drivers")  ? tree.drivers
-                                  : changed == QLatin1String("uart")     ? tree.uart
-                                  : changed == QLatin1String("spi")      ? tree.spi
-                                                                         : tree.solution;
+        ProjectElement* element = changed == QLatin1String("app")       ? tree.app
+                                  : changed == QLatin1String("drivers") ? tree.drivers
+                                  : changed == QLatin1String("uart")    ? tree.uart
+                                  : changed == QLatin1String("spi")     ? tree.spi
+                                                                        : tree.solution;
         const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
         system.setPropertyValue(element, option, QString::fromLatin1(c.changedConfiguration), QStringLiteral("X=1"));
         RecordingBuilder builder;
@@ -178,10 +178,10 @@ TEST(BuildChecks, PropertyGroupChangesCountForEveryKind)
 {
     CheckTree tree;
     StandardTestSystem& system = tree.system;
-    const QString groupsFile = tree.write(
-        QStringLiteral("propertyGroups.xml"),
-        "<propertyGroups>\n  <group name=\"Board\" short=\"Target Board\" default=\"A\">\n"
-        "    <groupEntry name=\"A\"/>\n    <groupEntry name=\"B\"/>\n  </group>\n</propertyGroups>\n");
+    const QString groupsFile =
+        tree.write(QStringLiteral("propertyGroups.xml"),
+                   "<propertyGroups>\n  <group name=\"Board\" short=\"Target Board\" default=\"A\">\n"
+                   "    <groupEntry name=\"A\"/>\n    <groupEntry name=\"B\"/>\n  </group>\n</propertyGroups>\n");
     PropertyValueGroupFile groups(groupsFile);
     ASSERT_TRUE(groups.load(false));
     PropertyValueGroupClass* board = groups.findGroup(QStringLiteral("Board"));
@@ -243,8 +243,8 @@ TEST(BuildChecks, LinkOutputsBesideTheExecutable)
     tree.set(tree.app, system.linker_map_file, QStringLiteral("Yes"));
     EXPECT_FALSE(system.checkLinkerMapFile(tree.app, kDebug, output, &builder, false));
     EXPECT_TRUE(system.checkLinkerMapFile(tree.app, kDebug, output, &builder, true));
-    EXPECT_EQ(builder.texts, QStringList({hex + QStringLiteral(" does not exist."),
-                                          map + QStringLiteral(" does not exist.")}));
+    EXPECT_EQ(builder.texts,
+              QStringList({hex + QStringLiteral(" does not exist."), map + QStringLiteral(" does not exist.")}));
     tree.write(QStringLiteral("app/app.hex"), "");
     tree.write(QStringLiteral("app/app.map"), "");
     EXPECT_TRUE(system.checkPostLinkOutput(tree.app, kDebug, output, &builder, false));

@@ -98,8 +98,8 @@ TEST_F(BuildMacrosTest, MacrosOfElements)
         const MacroMap map = system.projectMacros(element, QLatin1String(c.configuration));
         const QString name = QLatin1String(c.macro);
         if (c.expected.isNull()) {
-            EXPECT_FALSE(map.contains(name)) << c.element << " " << c.configuration << " " << c.macro << " = "
-                                             << map.value(name).toStdString();
+            EXPECT_FALSE(map.contains(name))
+                << c.element << " " << c.configuration << " " << c.macro << " = " << map.value(name).toStdString();
         } else {
             EXPECT_TRUE(map.contains(name)) << c.element << " " << c.configuration << " " << c.macro;
             EXPECT_EQ(map.value(name), c.expected) << c.element << " " << c.configuration << " " << c.macro;
@@ -132,11 +132,33 @@ TEST_F(BuildMacrosTest, ExpandMacrosBuildsTheMapOnlyForDollarTexts)
 
 TEST_F(BuildMacrosTest, DefinitionsInOrder)
 {
-    const char* const names[] = {"Configuration", "EXE", "FolderName", "FolderPath", "InputDir", "InputExt",
-                                 "InputFileName", "InputName", "InputPath", "IntDir", "LIB", "OBJ", "OutDir",
-                                 "PackageExt", "ProjectDir", "ProjectName", "ProjectNodeName", "RootOutDir",
-                                 "RootRelativeOutDir", "RelInputPath", "RelInputDir", "SolutionDir", "SolutionExt",
-                                 "SolutionFileName", "SolutionName", "SolutionPath", "ToolChainDir"};
+    const char* const names[] = {"Configuration",
+                                 "EXE",
+                                 "FolderName",
+                                 "FolderPath",
+                                 "InputDir",
+                                 "InputExt",
+                                 "InputFileName",
+                                 "InputName",
+                                 "InputPath",
+                                 "IntDir",
+                                 "LIB",
+                                 "OBJ",
+                                 "OutDir",
+                                 "PackageExt",
+                                 "ProjectDir",
+                                 "ProjectName",
+                                 "ProjectNodeName",
+                                 "RootOutDir",
+                                 "RootRelativeOutDir",
+                                 "RelInputPath",
+                                 "RelInputDir",
+                                 "SolutionDir",
+                                 "SolutionExt",
+                                 "SolutionFileName",
+                                 "SolutionName",
+                                 "SolutionPath",
+                                 "ToolChainDir"};
     ASSERT_EQ(system.buildMacroClasses.size(), 27);
     for (int i = 0; i < 27; ++i) {
         const auto* definition = dynamic_cast<const MacroPropertyClass*>(system.buildMacroClasses.at(i));

@@ -140,10 +140,7 @@ struct BuildTree : StandardTestTree {
     }
     QString path(const QString& name) const { return projectDirectory + QLatin1Char('/') + name; }
     QString linkName() { return system.stepOutputFileName(BuildKind::Link, app, kDebug, false); }
-    QString compiling(int index) const
-    {
-        return QStringLiteral("Compiling ") + q(sources.at(index)->fileName());
-    }
+    QString compiling(int index) const { return QStringLiteral("Compiling ") + q(sources.at(index)->fileName()); }
     QString linking() { return QStringLiteral("Linking ") + q(QFileInfo(linkName()).fileName()); }
     // Sources two minutes old, every output one minute old.
     void settle()
@@ -226,26 +223,25 @@ TEST(BuildSteps, TouchedHeaderRecompilesItsDependantsOnly)
     ASSERT_FALSE(tree.build(BuildFlag::Quiet));
 
     setAge(tree.header, 0);
-    const QString headerTime =
-        QFileInfo(tree.header).lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    const QString headerTime = QFileInfo(tree.header).lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     const QString objectTime =
         QFileInfo(tree.path(tree.object(0))).lastModified().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
     EXPECT_TRUE(tree.build());
     EXPECT_EQ(tree.builder.groups(), QStringList({tree.compiling(0), tree.compiling(2), tree.linking()}));
-    EXPECT_TRUE(tree.builder.log.contains(QStringLiteral("message ") + tree.header + QStringLiteral(" (") +
-                                          headerTime + QStringLiteral(") is newer than ") + tree.object(0) +
-                                          QStringLiteral(" (") + objectTime + QStringLiteral(").")))
+    EXPECT_TRUE(tree.builder.log.contains(QStringLiteral("message ") + tree.header + QStringLiteral(" (") + headerTime +
+                                          QStringLiteral(") is newer than ") + tree.object(0) + QStringLiteral(" (") +
+                                          objectTime + QStringLiteral(").")))
         << tree.builder.log.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(tree.builder.log.contains(QStringLiteral("verbose '") + tree.object(1) +
-                                          QStringLiteral("' is up to date")));
+    EXPECT_TRUE(
+        tree.builder.log.contains(QStringLiteral("verbose '") + tree.object(1) + QStringLiteral("' is up to date")));
 
     // A header the dependency file names that is gone rebuilds too.
     tree.settle();
     QFile::remove(tree.header);
     EXPECT_TRUE(tree.build());
     EXPECT_EQ(tree.builder.groups(), QStringList({tree.compiling(0), tree.compiling(2), tree.linking()}));
-    EXPECT_TRUE(tree.builder.log.contains(QStringLiteral("message ") + tree.header +
-                                          QStringLiteral(" does not exist.")));
+    EXPECT_TRUE(
+        tree.builder.log.contains(QStringLiteral("message ") + tree.header + QStringLiteral(" does not exist.")));
 }
 
 TEST(BuildSteps, ChangedOptionRecompiles)
@@ -384,9 +380,9 @@ TEST(BuildSteps, ExternalCompileAndLinkKeepFileNamesWhole)
                               tree.system.dependencyFileName(odd, kDebug, tree.path(oddObject), true) +
                               QStringLiteral("|-o|") + oddObject + QLatin1Char('|') +
                               tree.path(QStringLiteral("we ird \"q\" >x; y.c")));
-    EXPECT_EQ(runs.at(4), QStringLiteral("ld|-o|") + tree.path(tree.linkName()) + QLatin1Char('|') +
-                              QStringList({tree.object(0), tree.object(1), tree.object(2), oddObject})
-                                  .join(QLatin1Char('|')));
+    EXPECT_EQ(runs.at(4),
+              QStringLiteral("ld|-o|") + tree.path(tree.linkName()) + QLatin1Char('|') +
+                  QStringList({tree.object(0), tree.object(1), tree.object(2), oddObject}).join(QLatin1Char('|')));
     EXPECT_EQ(tree.builder.directories.at(3), tree.projectDirectory);
     EXPECT_EQ(tree.builder.groups().at(3), QStringLiteral("Compiling ") + q(odd->fileName()));
 }
@@ -440,8 +436,7 @@ TEST(BuildSteps, CleanWithNoCommandsRemovesOutOfDateOutputsOnly)
                                           QDir::toNativeSeparators(tree.path(tree.object(0)))));
 
     // Clean and rebuild quietly removes everything, says nothing.
-    EXPECT_TRUE(tree.build(BuildFlag::Clean | BuildFlag::NoCommands | BuildFlag::AlwaysRebuild |
-                           BuildFlag::Quiet));
+    EXPECT_TRUE(tree.build(BuildFlag::Clean | BuildFlag::NoCommands | BuildFlag::AlwaysRebuild | BuildFlag::Quiet));
     EXPECT_TRUE(tree.builder.log.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(tree.path(tree.object(1))));
     EXPECT_FALSE(QFileInfo::exists(dependency1));
@@ -539,12 +534,16 @@ TEST(BuildSteps, StagingCopiesOutOfDateFilesThenPostStage)
         bool result;
     };
     const Case cases[] = {
-        {"first build", BuildFlag::Quiet, nullptr,
+        {"first build",
+         BuildFlag::Quiet,
+         nullptr,
          {"Copying " + q("s1.txt"), "Copying " + q("s2.txt"), "Copying " + q("s3.txt"), "Post-stage command"},
          true},
         {"all copies up to date", BuildFlag::Quiet, nullptr, {}, false},
         {"one file newer", BuildFlag::Quiet, "s2.txt", {"Copying " + q("s2.txt"), "Post-stage command"}, true},
-        {"rebuild", BuildFlag::Quiet | BuildFlag::AlwaysRebuild, nullptr,
+        {"rebuild",
+         BuildFlag::Quiet | BuildFlag::AlwaysRebuild,
+         nullptr,
          {"Copying " + q("s1.txt"), "Copying " + q("s2.txt"), "Copying " + q("s3.txt"), "Post-stage command"},
          true},
     };
@@ -556,9 +555,8 @@ TEST(BuildSteps, StagingCopiesOutOfDateFilesThenPostStage)
         for (const QString& output : QDir(copy).entryList(QDir::Files))
             setAge(copy + output, 60);
     }
-    EXPECT_EQ(tree.builder.runs().first(),
-              QStringLiteral("cp|") + tree.path(QStringLiteral("s1.txt")) + QLatin1Char('|') + copy +
-                  QStringLiteral("s1.txt"));
+    EXPECT_EQ(tree.builder.runs().first(), QStringLiteral("cp|") + tree.path(QStringLiteral("s1.txt")) +
+                                               QLatin1Char('|') + copy + QStringLiteral("s1.txt"));
 
     // Not quiet, up to date: the text ends with a full stop.
     setAge(tree.path(QStringLiteral("s2.txt")), 120);
@@ -610,8 +608,12 @@ TEST(BuildSteps, CombiningProject)
         bool result;
     };
     const Case cases[] = {
-        {"combined", "all.txt", "cat $(CombiningRelInputPaths) -o $(CombiningOutputFilePath)", 0,
-         {"cat|s1.txt|s2.txt|s3.txt|-o|OUT", "chmod|-w|OUT"}, true},
+        {"combined",
+         "all.txt",
+         "cat $(CombiningRelInputPaths) -o $(CombiningOutputFilePath)",
+         0,
+         {"cat|s1.txt|s2.txt|s3.txt|-o|OUT", "chmod|-w|OUT"},
+         true},
         {"first part fails", "all.txt", "one&&two", 1, {"one"}, false},
         {"no output name", "", "make", 0, {"make"}, true},
     };
@@ -654,8 +656,7 @@ TEST(BuildSteps, ExternallyBuiltProject)
     const Case cases[] = {
         {"build", "make all", 0, {"Running Build command p"}, true},
         {"clean only", "make all", BuildFlag::Clean | BuildFlag::NoCommands, {"Running Clean command p"}, false},
-        {"clean and build", "make all", BuildFlag::Clean, {"Running Clean command p", "Running Build command p"},
-         true},
+        {"clean and build", "make all", BuildFlag::Clean, {"Running Clean command p", "Running Build command p"}, true},
         {"no build command", "", 0, {}, false},
     };
     for (const Case& c : cases) {

@@ -49,9 +49,9 @@ TEST(BuildVersionMacros, VersionMacroOfTheProduct)
 {
     QStringList arguments(QStringLiteral("-c"));
     StandardProjectSystem::addVersionMacro(arguments);
-    const QString expected = QStringLiteral("-D__OVL_VERSION=") +
-                             QString::number(versionNumber(QString::fromLatin1(ideMajorVersionText()) +
-                                                           QString::fromLatin1(ideMinorVersion())));
+    const QString expected =
+        QStringLiteral("-D__OVL_VERSION=") + QString::number(versionNumber(QString::fromLatin1(ideMajorVersionText()) +
+                                                                           QString::fromLatin1(ideMinorVersion())));
     EXPECT_EQ(arguments, QStringList({QStringLiteral("-c"), expected}));
     StandardProjectSystem::addVersionMacro(arguments);
     EXPECT_EQ(arguments.value(2), expected);

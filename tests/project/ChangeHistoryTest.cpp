@@ -71,9 +71,14 @@ protected:
     MacroTable table;
     MacroTable* savedTable = nullptr;
     TestProjectSystem system;
-    PropertyClass optimization{QStringLiteral("gcc_optimization_level"), PropertyClass::String, QStringLiteral("Code"),
-                               QStringLiteral("Code Generation Options"), QStringLiteral("Optimization Level"),
-                               QString(), QStringLiteral("None"), 0};
+    PropertyClass optimization{QStringLiteral("gcc_optimization_level"),
+                               PropertyClass::String,
+                               QStringLiteral("Code"),
+                               QStringLiteral("Code Generation Options"),
+                               QStringLiteral("Optimization Level"),
+                               QString(),
+                               QStringLiteral("None"),
+                               0};
     ProjectElement* solution = nullptr;
     ProjectElement* project = nullptr;
     ProjectElement* fileA = nullptr;
@@ -167,9 +172,9 @@ TEST_F(ChangeHistoryTest, RevertUndoesNewestFirstAndRestoresFlags)
     fileA->configurationChild(release)->setModified(false);
     fileB->setModified(false);
 
-    system.setPropertyValue(fileA, &optimization, release, QStringLiteral("O3"));     // over O1
-    system.setPropertyValue(fileB, &optimization, release, QStringLiteral("Os"));     // new value
-    system.removePropertyValue(fileA, &optimization, release);                        // removes O3
+    system.setPropertyValue(fileA, &optimization, release, QStringLiteral("O3")); // over O1
+    system.setPropertyValue(fileB, &optimization, release, QStringLiteral("Os")); // new value
+    system.removePropertyValue(fileA, &optimization, release);                    // removes O3
     system.setPropertyValue(project, system.build_quietly, release, QStringLiteral("Yes"));
     dateNewest({t0.addSecs(3), t0.addSecs(2), t0.addSecs(1), t0});
     changes.clear();
@@ -249,8 +254,7 @@ TEST_F(ChangeHistoryTest, UnchangedSinceFollowsElementsAndConfigurations)
                   c.unchanged)
             << c.what;
         // Another option never matters.
-        EXPECT_TRUE(system.unchangedSince(c.asked, system.build_quietly, QString::fromLatin1(c.askedConfiguration),
-                                          t0))
+        EXPECT_TRUE(system.unchangedSince(c.asked, system.build_quietly, QString::fromLatin1(c.askedConfiguration), t0))
             << c.what;
     }
 }

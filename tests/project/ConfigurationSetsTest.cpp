@@ -1,7 +1,6 @@
 #include "LookupTestSupport.h"
 #include "project/options/ConfigurationSets.h"
 
-
 namespace {
 
 class ConfigurationSetsTest : public LookupTest {
@@ -74,8 +73,8 @@ TEST_F(ConfigurationSetsTest, CollectAppendsOnlyNewNames)
 TEST_F(ConfigurationSetsTest, BatchBuildExpansion)
 {
     ProjectElement* solution = system.open(QStringLiteral("letter-case.qvProject"));
-    ProjectElement* project = system.createProject(solution, QStringLiteral("App"), QStringLiteral("/tmp"),
-                                                   QStringLiteral("Executable"));
+    ProjectElement* project =
+        system.createProject(solution, QStringLiteral("App"), QStringLiteral("/tmp"), QStringLiteral("Executable"));
     const struct {
         const char* value;
         QStringList expected;
@@ -172,8 +171,8 @@ TEST_F(ConfigurationSetsTest, SmallHelpers)
         const ProjectElement* element;
         bool isSolution, isConfiguration, isPublic, isPrivate;
     } cases[] = {
-        {solution, true, false, true, true},   {debug, false, true, true, false},
-        {quiet, false, true, false, true},     {privateOne, false, true, false, true},
+        {solution, true, false, true, true},    {debug, false, true, true, false},
+        {quiet, false, true, false, true},      {privateOne, false, true, false, true},
         {&project, false, false, false, false}, {nullptr, false, false, false, false},
     };
     for (const auto& c : cases) {

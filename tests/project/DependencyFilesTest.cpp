@@ -90,9 +90,9 @@ TEST(DependencyFiles, ReadsRealGccOutput)
     QDir().mkpath(QFileInfo(dependencyFile).absolutePath());
     QProcess gcc;
     gcc.setWorkingDirectory(dir);
-    gcc.start(QStringLiteral("gcc"), {QStringLiteral("-MD"), QStringLiteral("-MP"), QStringLiteral("-MF"), dependencyFile,
-                                      QStringLiteral("-c"), QStringLiteral("main.c"), QStringLiteral("-o"),
-                                      QStringLiteral("obj/main.o")});
+    gcc.start(QStringLiteral("gcc"),
+              {QStringLiteral("-MD"), QStringLiteral("-MP"), QStringLiteral("-MF"), dependencyFile,
+               QStringLiteral("-c"), QStringLiteral("main.c"), QStringLiteral("-o"), QStringLiteral("obj/main.o")});
     ASSERT_TRUE(gcc.waitForFinished(60000));
     ASSERT_EQ(gcc.exitCode(), 0) << gcc.readAllStandardError().constData();
 
@@ -129,7 +129,8 @@ TEST(DependencyFiles, ParsesRulesByTheMakeForm)
     };
     const Case cases[] = {
         {"main.o: main.c a.h \\\n b.h\n", "/p", {"/p/a.h", "/p/b.h"}},
-        {"main.o: main.c \\\n\ta.h \\\n  /usr/include/b.h\n\na.h:\n\n/usr/include/b.h:\n", "/p",
+        {"main.o: main.c \\\n\ta.h \\\n  /usr/include/b.h\n\na.h:\n\n/usr/include/b.h:\n",
+         "/p",
          {"/p/a.h", "/usr/include/b.h"}},
         {"main.o: main.c sub/../x\\ y.h c\\#d.h e$$f.h\n", "", {"x y.h", "c#d.h", "e$f.h"}},
         {"main.o main.d: main.c a.h\n", "/p", {"/p/a.h"}},
@@ -162,7 +163,8 @@ TEST(DependencyFiles, AddDependencyPathUnescapesAndResolves)
     addDependencyPath(QStringLiteral("/base"), paths, QStringLiteral("a\\ b/../c$$d\\#e.h"));
     addDependencyPath(QStringLiteral("/base"), paths, QStringLiteral("/abs/./f.h"));
     addDependencyPath(QString(), paths, QStringLiteral("rel.h"));
-    EXPECT_EQ(paths, QStringList({QStringLiteral("/base/c$d#e.h"), QStringLiteral("/abs/f.h"), QStringLiteral("rel.h")}));
+    EXPECT_EQ(paths,
+              QStringList({QStringLiteral("/base/c$d#e.h"), QStringLiteral("/abs/f.h"), QStringLiteral("rel.h")}));
 }
 
 } // namespace

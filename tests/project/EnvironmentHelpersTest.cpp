@@ -83,8 +83,8 @@ TEST(EnvironmentHelpers, SetRootUserDirectoryOverridesTheRule)
     const QString saved = cachedRootUserDir();
     setRootUserDirectory(QStringLiteral("/srv/users"));
     EXPECT_EQ(rootUserDir(), QStringLiteral("/srv/users"));
-    EXPECT_EQ(defaultRootUserDir(), QStringLiteral("/srv/users/") + QString::fromUtf8(ideName()) +
-                                        QStringLiteral("/v3"));
+    EXPECT_EQ(defaultRootUserDir(),
+              QStringLiteral("/srv/users/") + QString::fromUtf8(ideName()) + QStringLiteral("/v3"));
     setRootUserDirectory(QString());
     EXPECT_EQ(rootUserDir(), computeRootUserDir());
     setRootUserDirectory(saved);

@@ -82,8 +82,8 @@ TEST(FileKinds, ExtensionKindIsCachedEmptyKindIsNot)
     ProjectElement* project = tree.project(QStringLiteral("app"), QStringLiteral("Executable"));
     StandardTestSystem& system = tree.system;
 
-    const QString placement = tree.write(QStringLiteral("app/flash_placement.xml"),
-                                         "<!DOCTYPE Linker_Placement_File>\n<Root/>\n");
+    const QString placement =
+        tree.write(QStringLiteral("app/flash_placement.xml"), "<!DOCTYPE Linker_Placement_File>\n<Root/>\n");
     ProjectElement* file = tree.file(project, QStringLiteral("flash_placement.xml"));
     EXPECT_EQ(system.classifyFileByExtension(file, kCommon), QStringLiteral("Section Placement"));
     // Later calls neither read the file nor its name again.
@@ -106,8 +106,7 @@ TEST(FileKinds, DocumentTypeNameThatRunsToTheEndOfTheBytesReadGivesNoKind)
     QByteArray text("<!DOCTYPE ");
     text += QByteArray(1024 - text.size(), 'A');
     tree.write(QStringLiteral("app/long.xml"), text);
-    EXPECT_EQ(tree.system.classifyFileByExtension(tree.file(project, QStringLiteral("long.xml")), kCommon),
-              QString());
+    EXPECT_EQ(tree.system.classifyFileByExtension(tree.file(project, QStringLiteral("long.xml")), kCommon), QString());
 }
 
 TEST(FileKinds, FileTypeChoicesFollowDefault)

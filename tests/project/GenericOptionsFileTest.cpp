@@ -27,16 +27,17 @@ struct GenericTree : StandardTestTree {
 
 TEST(GenericOptionsFile, ToolOptionsAndTheirCommandLineForms)
 {
-    GenericTree tree("<generic>\n"
-                     "  <option tool=\"compiler\" name=\"g_opt\" type=\"Enumeration\" group=\"Generic Options\"\n"
-                     "          enumeration=\"None;Level 1 (O1)\" default=\"None\"/>\n"
-                     "  <option tool=\"compiler;;linker\" name=\"g_def\" type=\"String\" values=\"a; b\" option=\"-D\"/>\n"
-                     "  <option tool=\"assembler\" name=\"g_join\" type=\"String\" values=\"a;b\" option2=\"-D\">\n"
-                     "    <choice value=\"c\" option=\"-Dc;-Dd\"/>\n"
-                     "    <choice value=\"lonely\"/>\n"
-                     "  </option>\n"
-                     "  <option tool=\"debugger\" name=\"g_none\" type=\"String\"/>\n"
-                     "</generic>\n");
+    GenericTree tree(
+        "<generic>\n"
+        "  <option tool=\"compiler\" name=\"g_opt\" type=\"Enumeration\" group=\"Generic Options\"\n"
+        "          enumeration=\"None;Level 1 (O1)\" default=\"None\"/>\n"
+        "  <option tool=\"compiler;;linker\" name=\"g_def\" type=\"String\" values=\"a; b\" option=\"-D\"/>\n"
+        "  <option tool=\"assembler\" name=\"g_join\" type=\"String\" values=\"a;b\" option2=\"-D\">\n"
+        "    <choice value=\"c\" option=\"-Dc;-Dd\"/>\n"
+        "    <choice value=\"lonely\"/>\n"
+        "  </option>\n"
+        "  <option tool=\"debugger\" name=\"g_none\" type=\"String\"/>\n"
+        "</generic>\n");
     StandardTestSystem& system = tree.system;
     system.loadGenericOptions(tree.app, kCommon);
 
@@ -50,8 +51,8 @@ TEST(GenericOptionsFile, ToolOptionsAndTheirCommandLineForms)
     EXPECT_EQ(def->commandLineForms,
               Forms({{QStringLiteral("a"), QStringLiteral("-D;a")}, {QStringLiteral("b"), QStringLiteral("-D;b")}}));
     EXPECT_EQ(join->commandLineForms, Forms({{QStringLiteral("a"), QStringLiteral("-Da")},
-                                            {QStringLiteral("b"), QStringLiteral("-Db")},
-                                            {QStringLiteral("c"), QStringLiteral("-Dc;-Dd")}}));
+                                             {QStringLiteral("b"), QStringLiteral("-Db")},
+                                             {QStringLiteral("c"), QStringLiteral("-Dc;-Dd")}}));
     EXPECT_EQ(join->choices(), QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 
     EXPECT_EQ(system.compilerToolOptions, PropertyClassList() << opt << def);
@@ -126,14 +127,15 @@ TEST(GenericOptionsFile, DefaultOverridesLastUntilReset)
 
 TEST(GenericOptionsFile, WordsMoveOutOfTheAdditionalOptions)
 {
-    GenericTree tree("<generic>\n"
-                     "  <option tool=\"compiler\" name=\"g_opt\" type=\"Enumeration\" enumeration=\"None;Level 1 (O1)\"/>\n"
-                     "  <option tool=\"compiler\" name=\"g_pair\" type=\"String\">\n"
-                     "    <choice value=\"\" option=\"-g\"/>\n"
-                     "    <choice value=\"thumb\" option=\"-m;thumb\"/>\n"
-                     "  </option>\n"
-                     "  <option tool=\"linker\" name=\"g_gc\" type=\"String\" values=\"gc\" option2=\"--\"/>\n"
-                     "</generic>\n");
+    GenericTree tree(
+        "<generic>\n"
+        "  <option tool=\"compiler\" name=\"g_opt\" type=\"Enumeration\" enumeration=\"None;Level 1 (O1)\"/>\n"
+        "  <option tool=\"compiler\" name=\"g_pair\" type=\"String\">\n"
+        "    <choice value=\"\" option=\"-g\"/>\n"
+        "    <choice value=\"thumb\" option=\"-m;thumb\"/>\n"
+        "  </option>\n"
+        "  <option tool=\"linker\" name=\"g_gc\" type=\"String\" values=\"gc\" option2=\"--\"/>\n"
+        "</generic>\n");
     StandardTestSystem& system = tree.system;
     tree.set(tree.app, system.c_additional_options, QStringLiteral("-g;-O1;-m;thumb;-Wall"));
     tree.set(tree.app, system.linker_additional_options, QStringLiteral("--gc"));

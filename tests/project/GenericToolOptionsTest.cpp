@@ -10,17 +10,17 @@ const QString kCommon = QStringLiteral("Common");
 struct ToolTree : StandardTestTree {
     ToolTree()
     {
-        const QString generic = write(
-            QStringLiteral("generic.xml"),
-            "<generic>\n"
-            "  <option tool=\"compiler\" name=\"g_level\" type=\"Enumeration\" enumeration=\"None;Fast (O2)\"\n"
-            "          default=\"None\">\n"
-            "    <choice value=\"Pair\" option=\"-mfoo;-mbar\"/>\n"
-            "    <choice value=\"Gap\" option=\"-a;;-b\"/>\n"
-            "  </option>\n"
-            "  <option tool=\"compiler\" name=\"g_def\" type=\"String\" specialvalue=\"D\"/>\n"
-            "  <option tool=\"compiler\" name=\"g_plain\" type=\"String\"/>\n"
-            "</generic>\n");
+        const QString generic =
+            write(QStringLiteral("generic.xml"),
+                  "<generic>\n"
+                  "  <option tool=\"compiler\" name=\"g_level\" type=\"Enumeration\" enumeration=\"None;Fast (O2)\"\n"
+                  "          default=\"None\">\n"
+                  "    <choice value=\"Pair\" option=\"-mfoo;-mbar\"/>\n"
+                  "    <choice value=\"Gap\" option=\"-a;;-b\"/>\n"
+                  "  </option>\n"
+                  "  <option tool=\"compiler\" name=\"g_def\" type=\"String\" specialvalue=\"D\"/>\n"
+                  "  <option tool=\"compiler\" name=\"g_plain\" type=\"String\"/>\n"
+                  "</generic>\n");
         app = project(QStringLiteral("app"), QStringLiteral("Executable"));
         source = file(app, QStringLiteral("main.c"));
         set(app, system.build_generic_options_file_name, generic);

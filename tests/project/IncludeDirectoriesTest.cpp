@@ -34,11 +34,13 @@ TEST(IncludeDirectories, UserIncludeArguments)
         QStringList arguments;
     };
     const Case cases[] = {
-        {false, false,
+        {false,
+         false,
          {QStringLiteral("-Iinc dir"), QStringLiteral("-I") + absolute, QStringLiteral("-Isemi\\"),
           QStringLiteral("-Icolon")}},
         {true, false, {QStringLiteral("-Iinc dir"), QStringLiteral("-I") + absolute, QStringLiteral("-Isemi;colon")}},
-        {true, true,
+        {true,
+         true,
          {QStringLiteral("-I\"inc dir\""), QStringLiteral("-I\"") + absolute + QLatin1Char('"'),
           QStringLiteral("-I\"semi;colon\"")}},
     };
@@ -107,8 +109,8 @@ TEST(IncludeDirectories, SearchIncludeDirectoriesSkipsNullEntries)
                                                               base + QStringLiteral("/file"), QStringLiteral("a b.h"),
                                                               directories),
               base + QStringLiteral("/project/inc/a b.h"));
-    EXPECT_TRUE(StandardProjectSystem::searchIncludeDirectories(base, base, QStringLiteral("a b.h"), {QString()})
-                    .isNull());
+    EXPECT_TRUE(
+        StandardProjectSystem::searchIncludeDirectories(base, base, QStringLiteral("a b.h"), {QString()}).isNull());
 }
 
 } // namespace

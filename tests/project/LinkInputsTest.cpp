@@ -50,19 +50,18 @@ TEST(LinkInputs, ResolvesLinkerInputFileNames)
     const Case cases[] = {
         {"script not enabled", &StandardProjectSystem::linkerScriptFileName, system.link_linker_script_file,
          QStringLiteral("flash script.ld"), false, false, untouched},
-        {"script in project directory", &StandardProjectSystem::linkerScriptFileName,
-         system.link_linker_script_file, QStringLiteral("flash script.ld"), true, true, inProject},
+        {"script in project directory", &StandardProjectSystem::linkerScriptFileName, system.link_linker_script_file,
+         QStringLiteral("flash script.ld"), true, true, inProject},
         {"empty script name is not the project directory", &StandardProjectSystem::linkerScriptFileName,
          system.link_linker_script_file, QString(), true, false, tree.projectDirectory() + QStringLiteral("/")},
         {"script through a macro", &StandardProjectSystem::linkerScriptFileName, system.link_linker_script_file,
          QStringLiteral("$(ProjectDir)/flash script.ld"), true, true, inProject},
-        {"missing map keeps the project form", &StandardProjectSystem::memoryMapFileName,
-         system.linker_memory_map_file, QStringLiteral("no such map.xml"), false, false,
-         tree.projectDirectory() + QStringLiteral("/no such map.xml")},
-        {"absolute map as given", &StandardProjectSystem::memoryMapFileName, system.linker_memory_map_file,
-         absoluteMap, false, true, absoluteMap},
-        {"empty placement", &StandardProjectSystem::sectionPlacementFileName,
-         system.linker_section_placement_file, QString(), false, false, untouched},
+        {"missing map keeps the project form", &StandardProjectSystem::memoryMapFileName, system.linker_memory_map_file,
+         QStringLiteral("no such map.xml"), false, false, tree.projectDirectory() + QStringLiteral("/no such map.xml")},
+        {"absolute map as given", &StandardProjectSystem::memoryMapFileName, system.linker_memory_map_file, absoluteMap,
+         false, true, absoluteMap},
+        {"empty placement", &StandardProjectSystem::sectionPlacementFileName, system.linker_section_placement_file,
+         QString(), false, false, untouched},
         {"placement beside the project", &StandardProjectSystem::sectionPlacementFileName,
          system.linker_section_placement_file, QStringLiteral("flash script.ld"), false, true, inProject},
     };
@@ -190,7 +189,8 @@ TEST(LinkInputs, MemorySegmentsFromTheFallbackList)
         std::vector<Range> ranges;
     };
     const Case cases[] = {
-        {"ram RW 0x20000000 0x8000;flash RX 0 0x40000", true,
+        {"ram RW 0x20000000 0x8000;flash RX 0 0x40000",
+         true,
          {{"flash", 0, 0x3FFFF, 1}, {"ram", 0x20000000, 0x20007FFF, 0}}},
         {"rom  R   010   0x10", true, {{"rom", 8, 0x17, 1}}},
         {"ram RW 0x20000000", true, {}},

@@ -100,8 +100,12 @@ TEST(LinkOutputs, LinkerPatchCommand)
     };
     const QString run = QStringLiteral("run [") + directory + QStringLiteral("] ");
     const Case cases[] = {
-        {"target path with blanks", QStringLiteral("patch-tool -o \"$(TargetPath).bin\" \"$(TargetPath)\""), false,
-         false, {run + QStringLiteral("patch-tool|-o|") + output + QStringLiteral(".bin|") + output + QStringLiteral(" -> []")}},
+        {"target path with blanks",
+         QStringLiteral("patch-tool -o \"$(TargetPath).bin\" \"$(TargetPath)\""),
+         false,
+         false,
+         {run + QStringLiteral("patch-tool|-o|") + output + QStringLiteral(".bin|") + output +
+          QStringLiteral(" -> []")}},
         {"empty command", QString(), false, false, {}},
         {"blank command", QStringLiteral("   "), false, false, {}},
         {"build failed", QStringLiteral("patch-tool"), true, false, {}},

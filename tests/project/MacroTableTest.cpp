@@ -24,9 +24,8 @@ TEST(MacroTable, BuiltInMacrosAndDefinitions)
         const char* name;
         const char* value;
     } expected[] = {
-        {"HostArch", "x64"},   {"HostOS", "linux"},         {"Micro", "ARM"},       {"TargetID", "8"},
-        {"HostEXE", ""},       {"HostDLLExt", ".so"},       {"HostDLL", ".so_linux_x64"},
-        {"Date", ""},          {"UnixTime", ""},
+        {"HostArch", "x64"},   {"HostOS", "linux"},          {"Micro", "ARM"}, {"TargetID", "8"}, {"HostEXE", ""},
+        {"HostDLLExt", ".so"}, {"HostDLL", ".so_linux_x64"}, {"Date", ""},     {"UnixTime", ""},
     };
     for (const auto& macro : expected)
         EXPECT_EQ(table.systemMacro(QString::fromLatin1(macro.name)), QString::fromLatin1(macro.value)) << macro.name;
@@ -36,9 +35,9 @@ TEST(MacroTable, BuiltInMacrosAndDefinitions)
     QStringList names;
     for (PropertyClass* definition : table.definitions)
         names.append(static_cast<MacroPropertyClass*>(definition)->macroName);
-    EXPECT_EQ(names, QStringList({"Date", "DateYear", "DateMonth", "DateDay", "Time", "TimeHour", "TimeMinute",
-                                  "TimeSecond", "UnixTime", "HostArch", "HostOS", "Micro", "TargetID", "HostEXE",
-                                  "HostDLLExt", "HostDLL"}));
+    EXPECT_EQ(names,
+              QStringList({"Date", "DateYear", "DateMonth", "DateDay", "Time", "TimeHour", "TimeMinute", "TimeSecond",
+                           "UnixTime", "HostArch", "HostOS", "Micro", "TargetID", "HostEXE", "HostDLLExt", "HostDLL"}));
     const PropertyClass* hostOs = table.definitions.at(10);
     EXPECT_EQ(hostOs->name(), QStringLiteral("$(HostOS)"));
     EXPECT_EQ(hostOs->title(), QStringLiteral("$(HostOS)"));
@@ -101,7 +100,10 @@ TEST(MacroTable, DateAndTimeValues)
         const char* name;
         const char* format;
     } cases[] = {
-        {"DateYear", "+%Y"}, {"DateMonth", "+%m"}, {"DateDay", "+%d"}, {"TimeHour", "+%H"},
+        {"DateYear", "+%Y"},
+        {"DateMonth", "+%m"},
+        {"DateDay", "+%d"},
+        {"TimeHour", "+%H"},
     };
     for (const auto& c : cases) {
         // Read twice in case the clock crossed a boundary between the readings.

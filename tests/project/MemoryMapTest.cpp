@@ -184,20 +184,43 @@ TEST_P(MemoryMapEvaluation, Evaluates)
 INSTANTIATE_TEST_SUITE_P(
     MemoryMap, MemoryMapEvaluation,
     ::testing::Values(
-        EvaluationCase{"relative section", R"(<Root><MemorySegment start="0x20000000"><ProgramSection name="s" start="+0x100"/></MemorySegment></Root>)", "s", 0x20000100, 0, 0},
-        EvaluationCase{"relative under a segment without start", R"(<Root><MemorySegment><ProgramSection name="s" start="+0x100"/></MemorySegment></Root>)", "s", 0x100, 0, 0},
-        EvaluationCase{"empty segment start", R"(<Root><MemorySegment name="m" start="" size="0x10"/></Root>)", "m", 0, 0x10, 0},
-        EvaluationCase{"relative to an empty start", R"(<Root><MemorySegment start="0x10"><MemorySegment start=""><ProgramSection name="s" start="+4"/></MemorySegment></MemorySegment></Root>)", "s", 4, 0, 0},
-        EvaluationCase{"bit field ignores the register", R"(<Root><Register start="0x40000000"><BitField name="b" start="+3" size="1"/></Register></Root>)", "b", 3, 1, 0},
-        EvaluationCase{"register passes its base on", R"(<Root><RegisterGroup start="0x100"><Register start="0x40000000"><Register name="r" start="+8"/></Register></RegisterGroup></Root>)", "r", 0x108, 0, 0},
-        EvaluationCase{"wraps modulo 2^32", R"(<Root><MemorySegment start="0xFFFFFFF8"><ProgramSection name="s" start="+0x10"/></MemorySegment></Root>)", "s", 8, 0, 0},
-        EvaluationCase{"segment size expression", R"(<Root><MemorySegment name="m" start="0x20000000+0x100" size="0x1000*2"/></Root>)", "m", 0x20000100, 0x2000, 0},
+        EvaluationCase{
+            "relative section",
+            R"(<Root><MemorySegment start="0x20000000"><ProgramSection name="s" start="+0x100"/></MemorySegment></Root>)",
+            "s", 0x20000100, 0, 0},
+        EvaluationCase{"relative under a segment without start",
+                       R"(<Root><MemorySegment><ProgramSection name="s" start="+0x100"/></MemorySegment></Root>)", "s",
+                       0x100, 0, 0},
+        EvaluationCase{"empty segment start", R"(<Root><MemorySegment name="m" start="" size="0x10"/></Root>)", "m", 0,
+                       0x10, 0},
+        EvaluationCase{
+            "relative to an empty start",
+            R"(<Root><MemorySegment start="0x10"><MemorySegment start=""><ProgramSection name="s" start="+4"/></MemorySegment></MemorySegment></Root>)",
+            "s", 4, 0, 0},
+        EvaluationCase{
+            "bit field ignores the register",
+            R"(<Root><Register start="0x40000000"><BitField name="b" start="+3" size="1"/></Register></Root>)", "b", 3,
+            1, 0},
+        EvaluationCase{
+            "register passes its base on",
+            R"(<Root><RegisterGroup start="0x100"><Register start="0x40000000"><Register name="r" start="+8"/></Register></RegisterGroup></Root>)",
+            "r", 0x108, 0, 0},
+        EvaluationCase{
+            "wraps modulo 2^32",
+            R"(<Root><MemorySegment start="0xFFFFFFF8"><ProgramSection name="s" start="+0x10"/></MemorySegment></Root>)",
+            "s", 8, 0, 0},
+        EvaluationCase{"segment size expression",
+                       R"(<Root><MemorySegment name="m" start="0x20000000+0x100" size="0x1000*2"/></Root>)", "m",
+                       0x20000100, 0x2000, 0},
         EvaluationCase{"register size hex", R"(<Root><Register name="r" size="0x20"/></Root>)", "r", 0, 32, 0},
         EvaluationCase{"register size suffix", R"(<Root><Register name="r" size="32U"/></Root>)", "r", 0, 32, 0},
         // Read digit by digit, "*" counting 42 - 55: not 0x2000.
-        EvaluationCase{"register size is no expression", R"(<Root><Register name="r" size="0x1000*2"/></Root>)", "r", 0, 1048370, 0},
-        EvaluationCase{"bad segment size", R"(<Root><MemorySegment name="m" start="0x10" size="abc"/></Root>)", "m", 0x10, 0, 1},
-        EvaluationCase{"bad segment start", R"(<Root><MemorySegment name="m" start="ORIGIN" size="4"/></Root>)", "m", 0, 4, 1},
+        EvaluationCase{"register size is no expression", R"(<Root><Register name="r" size="0x1000*2"/></Root>)", "r", 0,
+                       1048370, 0},
+        EvaluationCase{"bad segment size", R"(<Root><MemorySegment name="m" start="0x10" size="abc"/></Root>)", "m",
+                       0x10, 0, 1},
+        EvaluationCase{"bad segment start", R"(<Root><MemorySegment name="m" start="ORIGIN" size="4"/></Root>)", "m", 0,
+                       4, 1},
         EvaluationCase{"root never evaluated", R"(<Root name="r" start="0x10" size="4"/>)", "r", 0, 0, 0},
         EvaluationCase{"processor never evaluated", R"(<Processor name="p" start="0x10" size="4"/>)", "p", 0, 0, 0}));
 
@@ -206,9 +229,9 @@ TEST(MemoryMapElement, KindsAndAttributeRules)
     struct KindCase {
         const char* name;
         int kind;
-    } kinds[] = {{"MemorySegment", 0}, {"Register", 1}, {"ProgramSection", 2}, {"Root", 3},   {"RegisterGroup", 4},
-                 {"BitField", 5},      {"Enum", 6},     {"Processor", 7},      {"Vector", 8}, {"Import", 9},
-                 {"registergroup", 9}};
+    } kinds[] = {{"MemorySegment", 0}, {"Register", 1}, {"ProgramSection", 2}, {"Root", 3},
+                 {"RegisterGroup", 4}, {"BitField", 5}, {"Enum", 6},           {"Processor", 7},
+                 {"Vector", 8},        {"Import", 9},   {"registergroup", 9}};
     for (const KindCase& k : kinds)
         EXPECT_EQ(k.kind, MemoryMapElement(duplicateString(k.name, strlen(k.name)), false).kind()) << k.name;
 
@@ -242,9 +265,9 @@ TEST(MemoryMapElement, KindsAndAttributeRules)
 TEST(MemoryMapElement, CompareAndCopy)
 {
     MemoryMap map;
-    ASSERT_TRUE(map.loadText(QStringLiteral(
-        R"(<Root><MemorySegment name="lo" start="0x10" size="4"><ProgramSection name="p" start="+1"/>)"
-        R"(</MemorySegment><MemorySegment name="hi" start="0x80000000"/></Root>)")));
+    ASSERT_TRUE(map.loadText(
+        QStringLiteral(R"(<Root><MemorySegment name="lo" start="0x10" size="4"><ProgramSection name="p" start="+1"/>)"
+                       R"(</MemorySegment><MemorySegment name="hi" start="0x80000000"/></Root>)")));
     MemoryMapElement* lo = map.segment("lo");
     MemoryMapElement* hi = map.segment("hi");
     EXPECT_EQ(1, MemoryMapElement::compareByStart(lo, hi));
@@ -302,7 +325,8 @@ TEST(MemoryMap, CDATAEndsTheSearchThroughChildren)
     EXPECT_EQ(QStringLiteral("a1"), names(map.sections(map.rootElement(), true)).join(QLatin1Char(',')));
     EXPECT_EQ(nullptr, map.findNamedElement(map.rootElement(), "a2", MemoryMapElement::ProgramSection));
     // Nor are addresses evaluated past it.
-    const MemoryMapElement* a2 = dynamic_cast<MemoryMapElement*>(map.segment("A")->firstChild()->nextSibling()->nextSibling());
+    const MemoryMapElement* a2 =
+        dynamic_cast<MemoryMapElement*>(map.segment("A")->firstChild()->nextSibling()->nextSibling());
     ASSERT_NE(nullptr, a2);
     EXPECT_STREQ("a2", a2->nameText());
     EXPECT_EQ(0u, a2->start());
@@ -312,9 +336,8 @@ TEST(MemoryMap, ElementFactories)
 {
     MemoryMap map;
     ASSERT_TRUE(map.loadText(QStringLiteral("<Processor/>")));
-    MemoryMapElement* group =
-        map.createRegisterGroup(map.rootElement(), QStringLiteral("0x40000000"), QStringLiteral("0x400"),
-                                QStringLiteral("GPIOA"), QString());
+    MemoryMapElement* group = map.createRegisterGroup(map.rootElement(), QStringLiteral("0x40000000"),
+                                                      QStringLiteral("0x400"), QStringLiteral("GPIOA"), QString());
     MemoryMapElement* reg = map.createRegister(group, QStringLiteral("+0x10"), QStringLiteral("32"),
                                                QStringLiteral("ReadOnly"), QStringLiteral("IDR"), QStringLiteral(""));
     MemoryMapElement* field =
@@ -435,8 +458,8 @@ TEST_F(MemoryMapFiles, OnlyTopLevelImportsAreResolved)
     ASSERT_NE(nullptr, deep);
     EXPECT_STREQ("Import", deep->name());
     // common.xml imports nested.xml, which does not exist: not attempted.
-    const MemoryMapElement* nested = map.findElement(map.rootElement(), MemoryMapElement::Other, "filename",
-                                                     "nested.xml", true);
+    const MemoryMapElement* nested =
+        map.findElement(map.rootElement(), MemoryMapElement::Other, "filename", "nested.xml", true);
     ASSERT_NE(nullptr, nested);
     EXPECT_STREQ("Import", nested->name());
     EXPECT_TRUE(map.warnings.isEmpty());

@@ -55,8 +55,8 @@ TEST(OptionFiles, LongLinesAreReadWholeAndAppended)
     QTemporaryDir dir;
     const QByteArray longOption = "-D" + QByteArray(3000, 'x');
     QStringList out{QStringLiteral("-first")};
-    ASSERT_TRUE(StandardProjectSystem::readOptionsFile(writeFile(dir, QStringLiteral("opts"), longOption + "\n-g\n"),
-                                                       out));
+    ASSERT_TRUE(
+        StandardProjectSystem::readOptionsFile(writeFile(dir, QStringLiteral("opts"), longOption + "\n-g\n"), out));
     EXPECT_EQ(out, QStringList({QStringLiteral("-first"), QString::fromLatin1(longOption), QStringLiteral("-g")}));
 }
 
@@ -104,8 +104,8 @@ TEST(OptionFiles, ListFileWriteFailuresAreReported)
     QStringList expected{QStringLiteral("Cannot write file: ") + noDirectory};
     if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
         // The device accepts the open and fails the write.
-        EXPECT_FALSE(StandardProjectSystem::writeQuotedListFile(QStringLiteral("/dev/full"), {QStringLiteral("a.o")},
-                                                                &builder));
+        EXPECT_FALSE(
+            StandardProjectSystem::writeQuotedListFile(QStringLiteral("/dev/full"), {QStringLiteral("a.o")}, &builder));
         expected.append(QStringLiteral("Cannot write file: /dev/full"));
     }
     EXPECT_EQ(builder.errors, expected);

@@ -14,8 +14,8 @@ protected:
         folder = system.find(QStringLiteral("src"));
         file = system.find(QStringLiteral("main.c"));
         ASSERT_TRUE(project && folder && file);
-        for (PropertyClass* definition : {&optimization, &list, &emptyList, &flashOnly, &solDebug, &baseOnly,
-                                          &shadowed, &loopValue, &fList, &eList})
+        for (PropertyClass* definition : {&optimization, &list, &emptyList, &flashOnly, &solDebug, &baseOnly, &shadowed,
+                                          &loopValue, &fList, &eList})
             system.addPropertyClass(definition);
     }
 
@@ -26,8 +26,14 @@ protected:
     ProjectElement* folder = nullptr;
     ProjectElement* file = nullptr;
 
-    PropertyClass optimization{"gcc_optimization_level", PropertyClass::Enumeration, "Code", "Compiler Options",
-                               "Optimization Level", "", "None", 0};
+    PropertyClass optimization{"gcc_optimization_level",
+                               PropertyClass::Enumeration,
+                               "Code",
+                               "Compiler Options",
+                               "Optimization Level",
+                               "",
+                               "None",
+                               0};
     PropertyClass list{"c_list", PropertyClass::StringList, "Code", "Options", "List", "", "L0", 0};
     PropertyClass emptyList{"empty_list", PropertyClass::StringList, "Code", "Options", "Unset", "", "D1;D2", 0};
     PropertyClass fList{"f_list", PropertyClass::StringList, "Code", "Options", "F", "", "FD", 0};
@@ -95,14 +101,14 @@ TEST_F(OptionLookupTest, OrderOfLevelsAndConfigurations)
 TEST_F(OptionLookupTest, TrailRecordsEveryHitAndTheDefault)
 {
     PropertyTrail trail;
-    EXPECT_EQ(system.inheritedPropertyValue(file, &list, QStringLiteral("Debug"), &trail),
-              QStringLiteral("k;c;b;a"));
+    EXPECT_EQ(system.inheritedPropertyValue(file, &list, QStringLiteral("Debug"), &trail), QStringLiteral("k;c;b;a"));
     ASSERT_EQ(trail.size(), 4);
     const struct {
         const char* value;
         const char* configuration;
         ProjectElement* element;
-    } expected[] = {{"a", "Debug", file}, {"b", "Common", project}, {"c", "Debug", solution}, {"k", "Common", solution}};
+    } expected[] = {
+        {"a", "Debug", file}, {"b", "Common", project}, {"c", "Debug", solution}, {"k", "Common", solution}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(trail[i].value, QLatin1String(expected[i].value)) << i;
         EXPECT_EQ(trail[i].configuration, QLatin1String(expected[i].configuration)) << i;
@@ -166,14 +172,10 @@ TEST_F(OptionLookupTest, OwnValueAndDefiningConfiguration)
         const char* configuration;
         const char* expected; // null: the null text
     } cases[] = {
-        {file, &optimization, "Debug", "Debug"},
-        {file, &optimization, "Release", nullptr},
-        {project, &optimization, "Debug", "Common"},
-        {project, &flashOnly, "Flash Debug", "Flash"},
-        {project, &flashOnly, "Common", nullptr},
-        {solution, &baseOnly, "Debug", "Base"},
-        {solution, &baseOnly, "Flash Debug", nullptr},
-        {folder, &list, "Debug", nullptr},
+        {file, &optimization, "Debug", "Debug"},       {file, &optimization, "Release", nullptr},
+        {project, &optimization, "Debug", "Common"},   {project, &flashOnly, "Flash Debug", "Flash"},
+        {project, &flashOnly, "Common", nullptr},      {solution, &baseOnly, "Debug", "Base"},
+        {solution, &baseOnly, "Flash Debug", nullptr}, {folder, &list, "Debug", nullptr},
     };
     for (const auto& c : cases) {
         const QString defining =
@@ -217,8 +219,8 @@ TEST_F(OptionLookupTest, RenameConfiguration)
     ProjectElement* renamed = solution->configurationChild(QStringLiteral("Test"));
     ASSERT_NE(renamed, nullptr);
     EXPECT_EQ(renamed->property(QStringLiteral("Name")), QStringLiteral("Test"));
-    EXPECT_EQ(solution->configurationChild(QStringLiteral("Flash Debug"))->property(
-                  QStringLiteral("inherited_configurations")),
+    EXPECT_EQ(solution->configurationChild(QStringLiteral("Flash Debug"))
+                  ->property(QStringLiteral("inherited_configurations")),
               QStringLiteral("Test;Flash"));
     EXPECT_EQ(solution->inheritedConfigurations(QStringLiteral("Flash Debug")),
               QStringList({QStringLiteral("Test"), QStringLiteral("Flash")}));

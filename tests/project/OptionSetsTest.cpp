@@ -45,15 +45,14 @@ TEST(OptionSets, FileOptionsByKindAndPlace)
     EXPECT_EQ(listed(system, app->configurationChild(kCommon)), QStringList());
     EXPECT_EQ(listed(system, tree.file(tree.solution, QStringLiteral("readme.c"))), fileOptions);
     EXPECT_EQ(listed(system, tree.file(app, QStringLiteral("main.h"))),
-              fileOptions + QStringList({QStringLiteral("build_exclude_from_build"),
-                                         QStringLiteral("build_always_rebuild")}));
+              fileOptions +
+                  QStringList({QStringLiteral("build_exclude_from_build"), QStringLiteral("build_always_rebuild")}));
 
     const QStringList c = listed(system, tree.file(app, QStringLiteral("main.c")));
     ASSERT_GE(c.size(), 7);
-    EXPECT_EQ(c.mid(3, 4), QStringList({QStringLiteral("build_exclude_from_build"),
-                                         QStringLiteral("build_always_rebuild"),
-                                         QStringLiteral("external_c_compile_command"),
-                                         QStringLiteral("c_additional_options")}));
+    EXPECT_EQ(c.mid(3, 4),
+              QStringList({QStringLiteral("build_exclude_from_build"), QStringLiteral("build_always_rebuild"),
+                           QStringLiteral("external_c_compile_command"), QStringLiteral("c_additional_options")}));
     EXPECT_EQ(c.last(), QStringLiteral("build_object_file_name"));
     EXPECT_TRUE(c.contains(QStringLiteral("c_only_additional_options")));
     EXPECT_FALSE(c.contains(QStringLiteral("cpp_enable_rtti")));
@@ -77,19 +76,16 @@ TEST(OptionSets, FileOptionsByKindAndPlace)
 
     // An externally built project's sources show the external command options.
     ProjectElement* external = tree.project(QStringLiteral("ext"), QStringLiteral("Externally Built Executable"));
-    EXPECT_EQ(listed(system, tree.file(external, QStringLiteral("start.s"))),
-              fileOptions + QStringList({QStringLiteral("build_exclude_from_build"),
-                                         QStringLiteral("build_always_rebuild"),
-                                         QStringLiteral("external_assemble_command"),
-                                         QStringLiteral("asm_additional_options"),
-                                         QStringLiteral("c_preprocessor_definitions"),
-                                         QStringLiteral("c_user_include_directories"),
-                                         QStringLiteral("compile_pre_build_command"),
-                                         QStringLiteral("compile_pre_build_command_output_file_name"),
-                                         QStringLiteral("compile_pre_build_command_wd"),
-                                         QStringLiteral("compile_post_build_command"),
-                                         QStringLiteral("compile_post_build_command_wd"),
-                                         QStringLiteral("build_object_file_name")}));
+    EXPECT_EQ(
+        listed(system, tree.file(external, QStringLiteral("start.s"))),
+        fileOptions +
+            QStringList({QStringLiteral("build_exclude_from_build"), QStringLiteral("build_always_rebuild"),
+                         QStringLiteral("external_assemble_command"), QStringLiteral("asm_additional_options"),
+                         QStringLiteral("c_preprocessor_definitions"), QStringLiteral("c_user_include_directories"),
+                         QStringLiteral("compile_pre_build_command"),
+                         QStringLiteral("compile_pre_build_command_output_file_name"),
+                         QStringLiteral("compile_pre_build_command_wd"), QStringLiteral("compile_post_build_command"),
+                         QStringLiteral("compile_post_build_command_wd"), QStringLiteral("build_object_file_name")}));
 }
 
 TEST(OptionSets, FolderAndProjectOptions)
@@ -154,7 +150,8 @@ TEST(OptionSets, PropertiesFilterByStoredPage)
     std::unique_ptr<PropertyValueList> code(system.elementPropertyValues(app, kCommon));
     ASSERT_FALSE(code->isEmpty());
     for (PropertyValue* value : *code)
-        EXPECT_EQ(value->propertyClass()->page(), QStringLiteral("Code")) << value->propertyClass()->name().toStdString();
+        EXPECT_EQ(value->propertyClass()->page(), QStringLiteral("Code"))
+            << value->propertyClass()->name().toStdString();
     EXPECT_LT(code->size(), all);
 
     tree.set(app, system.properties_filter, QStringLiteral("General"));
@@ -169,11 +166,11 @@ TEST(OptionSets, ListingLeavesStoredValuesAlone)
 {
     StandardTestTree tree;
     StandardTestSystem& system = tree.system;
-    const QString generic = tree.write(QStringLiteral("generic.xml"),
-                                       "<options>\n"
-                                       "  <option tool=\"compiler\" name=\"opt_level\" type=\"Enumeration\" "
-                                       "enumeration=\"None;Level 1 (O1)\" default=\"None\"/>\n"
-                                       "</options>\n");
+    const QString generic =
+        tree.write(QStringLiteral("generic.xml"), "<options>\n"
+                                                  "  <option tool=\"compiler\" name=\"opt_level\" type=\"Enumeration\" "
+                                                  "enumeration=\"None;Level 1 (O1)\" default=\"None\"/>\n"
+                                                  "</options>\n");
     ProjectElement* app = tree.project(QStringLiteral("app"), QStringLiteral("Externally Built Executable"));
     ProjectElement* main = tree.file(tree.folder(app, QStringLiteral("src")), QStringLiteral("main.c"));
     tree.set(app, system.build_generic_options_file_name, generic);

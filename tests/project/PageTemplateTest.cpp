@@ -57,7 +57,8 @@ TEST_F(PageTemplateTest, MacroElementsTakeTheValues)
                                  .arg(today.day())
                                  .arg(QLocale::system().monthName(today.month(), QLocale::LongFormat))
                                  .arg(today.year());
-    const QString text = "<p><macro name='Day'/>|<macro name='Month'/>|<macro name='Year'/>|<macro name='Century'/></p>";
+    const QString text =
+        "<p><macro name='Day'/>|<macro name='Month'/>|<macro name='Year'/>|<macro name='Century'/></p>";
     EXPECT_EQ(instantiate(text), expected);
 
     XmlPage page;
@@ -80,17 +81,21 @@ TEST_F(PageTemplateTest, Imports)
         const char* expected;
     };
     const Case cases[] = {
-        {"children of the element of the previous output", "<import element_type='div' attribute_name='id' "
-                                                           "attribute_value='news'/>",
+        {"children of the element of the previous output",
+         "<import element_type='div' attribute_name='id' "
+         "attribute_value='news'/>",
          "yes", "<p>one</p><p>two</p>"},
-        {"the element itself with import_root", "<import element_type='div' attribute_name='id' "
-                                                "attribute_value='news' import_root='yes'/>",
+        {"the element itself with import_root",
+         "<import element_type='div' attribute_name='id' "
+         "attribute_value='news' import_root='yes'/>",
          "yes", "<div id=\"news\"><p>one</p><p>two</p></div>"},
-        {"an empty attribute value takes the first element", "<import element_type='div' attribute_name='id' "
-                                                             "attribute_value=''/>",
+        {"an empty attribute value takes the first element",
+         "<import element_type='div' attribute_name='id' "
+         "attribute_value=''/>",
          "yes", "<x/>"},
-        {"an element of the new output", "<import element_type='div' attribute_name='id' attribute_value='later'/>"
-                                         "<div id='later'><q/></div>",
+        {"an element of the new output",
+         "<import element_type='div' attribute_name='id' attribute_value='later'/>"
+         "<div id='later'><q/></div>",
          "", "<q/><div id=\"later\"/>"},
         {"an element of the new output with import_root",
          "<import element_type='div' attribute_name='id' attribute_value='later' import_root='1'/>"
@@ -98,8 +103,9 @@ TEST_F(PageTemplateTest, Imports)
          "", "<div id=\"later\"><q/></div>"},
         {"nothing found", "<a/><import element_type='div' attribute_name='id' attribute_value='none'/><b/>", "yes",
          "<a/><b/>"},
-        {"an element that holds the import", "<div id='self'><import element_type='div' attribute_name='id' "
-                                             "attribute_value='self'/><c/></div>",
+        {"an element that holds the import",
+         "<div id='self'><import element_type='div' attribute_name='id' "
+         "attribute_value='self'/><c/></div>",
          "", "<div id=\"self\"><c/></div>"},
     };
     for (const Case& c : cases) {

@@ -90,8 +90,7 @@ TEST(ProjectDependencies, DependencyNames)
     p.depends("App", "Base");
     p.depends("App", "Lib", QStringLiteral("Debug"));
     EXPECT_EQ(p.system.projectDependencyNames(p["App"], QStringLiteral("Debug"), true), QStringList{"Lib"});
-    EXPECT_EQ(p.system.projectDependencyNames(p["App"], QStringLiteral("Debug"), false),
-              (QStringList{"Base", "Lib"}));
+    EXPECT_EQ(p.system.projectDependencyNames(p["App"], QStringLiteral("Debug"), false), (QStringList{"Base", "Lib"}));
     EXPECT_EQ(names(p.system.buildOrder(p["App"], QStringLiteral("Debug"))), (QStringList{"Base", "Lib", "App"}));
     EXPECT_EQ(names(p.system.buildOrder(p["App"], kCommon)), (QStringList{"Base", "App"}));
 }
@@ -153,9 +152,9 @@ TEST(ProjectDependencies, CanBuildInParallel)
         const char* type;
         bool parallel;
     } cases[] = {
-        {nullptr, "Executable", true}, {"Default", "Executable", true}, {"Default", "Staging", false},
-        {"Default", "Combining", false}, {"Default", "Library", true},   {"No", "Executable", false},
-        {"Yes", "Staging", true},       {"yes", "Executable", false},
+        {nullptr, "Executable", true},   {"Default", "Executable", true}, {"Default", "Staging", false},
+        {"Default", "Combining", false}, {"Default", "Library", true},    {"No", "Executable", false},
+        {"Yes", "Staging", true},        {"yes", "Executable", false},
     };
     for (const auto& c : cases) {
         ProjectElement* project = p["P"];

@@ -90,8 +90,8 @@ TEST(ProjectElement, PropertiesNamesAndModifiedFlag)
     element.setProperty(QStringLiteral("a"), QStringLiteral("1"));
     element.setProperty(QStringLiteral("Name"), QString());
     EXPECT_TRUE(element.isModified());
-    EXPECT_EQ(element.propertyNames(),
-              (QStringList{QStringLiteral("Name"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("file_name")}));
+    EXPECT_EQ(element.propertyNames(), (QStringList{QStringLiteral("Name"), QStringLiteral("a"), QStringLiteral("b"),
+                                                    QStringLiteral("file_name")}));
     EXPECT_EQ(element.property(QStringLiteral("missing")), QString());
     EXPECT_FALSE(element.hasProperty(QStringLiteral("missing")));
     // An empty Name gives way to the file name's last component.
@@ -183,10 +183,8 @@ TEST(ProjectElement, FilePaths)
         const char* path;
         bool inside;
     } cases[] = {
-        {"main.c", "/work/sol/p/main.c", true},
-        {"src/deep/a.c", "/work/sol/p/src/deep/a.c", true},
-        {"../shared/b.c", "/work/sol/shared/b.c", false},
-        {"/abs/c.c", "/abs/c.c", false},
+        {"main.c", "/work/sol/p/main.c", true},           {"src/deep/a.c", "/work/sol/p/src/deep/a.c", true},
+        {"../shared/b.c", "/work/sol/shared/b.c", false}, {"/abs/c.c", "/abs/c.c", false},
         {"/work/sol/p/d.c", "/work/sol/p/d.c", true},
     };
     for (const auto& c : cases) {
@@ -236,7 +234,8 @@ TEST(ProjectElement, InheritedConfigurations)
     ProjectElement solution(QStringLiteral("solution"));
     configuration(&solution, QStringLiteral("Debug"))
         ->setProperty(QStringLiteral("inherited_configurations"), QStringLiteral("Common;;Base"));
-    configuration(&solution, QStringLiteral("Release"))->setProperty(QStringLiteral("inherited_configurations"), QString());
+    configuration(&solution, QStringLiteral("Release"))
+        ->setProperty(QStringLiteral("inherited_configurations"), QString());
     configuration(&solution, QStringLiteral("Plain"));
     solution.updateInheritedConfigurations();
     EXPECT_EQ(solution.inheritedConfigurations(QStringLiteral("Debug")),

@@ -57,9 +57,8 @@ protected:
                          });
         QObject::connect(&system, &ProjectSystem::projectChanged,
                          [this](ProjectElement* e) { projectChanges.append(ProjectElement::name(e)); });
-        QObject::connect(&system, &ProjectSystem::configurationsChanged, [this](ProjectElement*) {
-            ++configurationChanges;
-        });
+        QObject::connect(&system, &ProjectSystem::configurationsChanged,
+                         [this](ProjectElement*) { ++configurationChanges; });
     }
 
     // Names of the configuration elements directly below the element.

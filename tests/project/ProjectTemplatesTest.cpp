@@ -14,8 +14,7 @@
 namespace {
 
 const QString kData = QStringLiteral(ZQ_TEST_DATA_DIR "/templates");
-const QString kInstallationTemplates =
-    QStringLiteral(ZQ_TEST_DATA_DIR "/../../data/targets/project_templates.xml");
+const QString kInstallationTemplates = QStringLiteral(ZQ_TEST_DATA_DIR "/../../data/targets/project_templates.xml");
 const QString kCommon = QStringLiteral("Common");
 
 QString fixture(const char* name)
@@ -87,8 +86,8 @@ struct Workspace {
 
 TEST(ProjectTemplates, LaterTemplatesOfANameShadowEarlierOnes)
 {
-    ProjectTemplates templates(fixture("first.xml") + QStringLiteral(";;") + fixture("missing.xml") +
-                               QLatin1Char(';') + fixture("second.xml"));
+    ProjectTemplates templates(fixture("first.xml") + QStringLiteral(";;") + fixture("missing.xml") + QLatin1Char(';') +
+                               fixture("second.xml"));
     ASSERT_EQ(templates.files.size(), 2u);
     EXPECT_TRUE(templates.files[0]->loadError.isEmpty());
 
@@ -421,7 +420,8 @@ TEST(ProjectTemplates, AFailedExpansionClosesTheSolution)
         const QString file = dir.path() + QStringLiteral("/failing.qvProject");
         ASSERT_TRUE(writeTextFile(file, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"C\" templates_file=\"" +
                                             c.templates.toUtf8() + "\"><project Name=\"App\" template_name=\"" +
-                                            c.templateName + "\" template_configurations=\"Release;Debug\"/>"
+                                            c.templateName +
+                                            "\" template_configurations=\"Release;Debug\"/>"
                                             "</solution>"));
         TestProjectSystem system;
         RecordingProgress progress;

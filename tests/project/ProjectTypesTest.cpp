@@ -104,8 +104,8 @@ TEST(ProjectTypes, FileBuildKinds)
         EXPECT_EQ(system.buildKind(file, kCommon), c.kind);
         const bool compiled =
             c.kind == BuildKind::CompileC || c.kind == BuildKind::CompileCpp || c.kind == BuildKind::Assemble;
-        EXPECT_EQ(system.isFileStep(file, kCommon), compiled || c.kind == BuildKind::Stage ||
-                                                        c.kind == BuildKind::Excluded);
+        EXPECT_EQ(system.isFileStep(file, kCommon),
+                  compiled || c.kind == BuildKind::Stage || c.kind == BuildKind::Excluded);
         EXPECT_EQ(system.isProducingFileStep(file, kCommon), compiled || c.kind == BuildKind::Stage);
         EXPECT_EQ(system.isExcludedFromBuild(file, kCommon), c.kind == BuildKind::Excluded);
         EXPECT_EQ(system.isInternalFileStep(file, kCommon),
@@ -220,8 +220,8 @@ TEST(ProjectTypes, ObjectAndBuildFilesBelowAProject)
 
     QStringList objects;
     system.collectObjectFiles(src, kCommon, objects, false, false);
-    EXPECT_EQ(objects, QStringList({QStringLiteral("obj/a.c.o"), QStringLiteral("obj/b.cpp.o"),
-                                    QStringLiteral("crt0.o")}));
+    EXPECT_EQ(objects,
+              QStringList({QStringLiteral("obj/a.c.o"), QStringLiteral("obj/b.cpp.o"), QStringLiteral("crt0.o")}));
 
     QStringList sources;
     system.collectBuildFiles(src, kCommon, sources);

@@ -44,8 +44,7 @@ private:
 };
 
 // Runs the action with the message mask set and returns the trace output.
-template <typename Action>
-std::string traced(int mask, Action action)
+template <typename Action> std::string traced(int mask, Action action)
 {
     const int savedMask = messageMask;
     setMessageMask(mask);
@@ -60,8 +59,8 @@ std::string traced(int mask, Action action)
 TEST(PropertyClass, ConstructorsNormaliseAndFillDefaults)
 {
     const PropertyClass boolean(QStringLiteral("b"), PropertyClass::Boolean, QStringLiteral("Debugging"),
-                                QStringLiteral("Debugger Options"), QStringLiteral("B"), QStringLiteral("d"),
-                                QString(), 3);
+                                QStringLiteral("Debugger Options"), QStringLiteral("B"), QStringLiteral("d"), QString(),
+                                3);
     EXPECT_EQ(boolean.defaultValue(), QStringLiteral("No"));
     EXPECT_EQ(boolean.choices(), QStringList({"No", "Yes"}));
     EXPECT_EQ(boolean.page(), QStringLiteral("Debug"));
@@ -86,8 +85,8 @@ TEST(PropertyClass, ConstructorsNormaliseAndFillDefaults)
     EXPECT_EQ(flag.linkedClass(), nullptr);
 
     PropertyClass choices(QStringLiteral("e"), PropertyClass::Enumeration, {"a~~Alpha", "b", "c~~Gamma"},
-                          QStringLiteral("Linker"), QStringLiteral("Options"), QString(), QString(), QStringLiteral("a"),
-                          0);
+                          QStringLiteral("Linker"), QStringLiteral("Options"), QString(), QString(),
+                          QStringLiteral("a"), 0);
     EXPECT_EQ(choices.choices(), QStringList({"a", "b", "c"}));
     EXPECT_EQ(choices.choiceTexts(), QStringList({"Alpha", "", "Gamma"}));
     EXPECT_EQ(choices.group(), QStringLiteral("Options"));
@@ -147,12 +146,9 @@ TEST(PropertyClass, IntegerConstructorDefaultText)
         int number;
         const char* text;
     } cases[] = {
-        {PropertyClass::IntegerHex, -1, 0, "0x00000000"},
-        {PropertyClass::IntegerHex, 0, 255, "0xff"},
-        {PropertyClass::IntegerHex, 65535, 10, "0x000a"},
-        {PropertyClass::IntegerHex, 0x10000, 10, "0x0000a"},
-        {PropertyClass::IntegerHex, 15, 0x1234, "0x1234"},
-        {PropertyClass::Integer, 100, 42, "42"},
+        {PropertyClass::IntegerHex, -1, 0, "0x00000000"},  {PropertyClass::IntegerHex, 0, 255, "0xff"},
+        {PropertyClass::IntegerHex, 65535, 10, "0x000a"},  {PropertyClass::IntegerHex, 0x10000, 10, "0x0000a"},
+        {PropertyClass::IntegerHex, 15, 0x1234, "0x1234"}, {PropertyClass::Integer, 100, 42, "42"},
         {PropertyClass::IntegerRange, 10, -5, "-5"},
     };
     for (const auto& c : cases) {
@@ -173,9 +169,18 @@ TEST(PropertyClass, HexadecimalDigitCountFollowsMaximum)
         unsigned maximum;
         const char* text;
     } cases[] = {
-        {0x0, "0x1"},        {0xF, "0x1"},         {0x10, "0x01"},        {0xFF, "0x01"},
-        {0x100, "0x001"},    {0xFFFF, "0x0001"},   {0x10000, "0x00001"},  {0xFFFFFF, "0x000001"},
-        {0x1000000, "0x0000001"}, {0xFFFFFFF, "0x0000001"}, {0x10000000, "0x00000001"}, {0xFFFFFFFF, "0x00000001"},
+        {0x0, "0x1"},
+        {0xF, "0x1"},
+        {0x10, "0x01"},
+        {0xFF, "0x01"},
+        {0x100, "0x001"},
+        {0xFFFF, "0x0001"},
+        {0x10000, "0x00001"},
+        {0xFFFFFF, "0x000001"},
+        {0x1000000, "0x0000001"},
+        {0xFFFFFFF, "0x0000001"},
+        {0x10000000, "0x00000001"},
+        {0xFFFFFFFF, "0x00000001"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PropertyClass::hexadecimalText(1, c.maximum), QString::fromLatin1(c.text)) << c.maximum;
@@ -258,11 +263,13 @@ TEST(PropertyClass, MessageKeyConstructors)
 {
     TableStringProvider provider;
     provider.messages = {
-        {"gcc_level.page", "C/C++"},       {"gcc_level.group", "Compiler Options"}, {"gcc_level.short", "Level"},
-        {"gcc_level.long", "How hard"},    {"gcc_level.default", "Mid"},            {"gcc_level.enumerates", "Low;;Mid;High;"},
-        {"gcc_level.suffix", "x"},         {"gcc_level.minimum", "-2"},             {"gcc_level.maximum", "nine"},
-        {"gcc_level.special", "Never read"},
-        {"lines.page", "Debugging"},       {"lines.special", "No limit"},           {"lines.minimum", "5"},
+        {"gcc_level.page", "C/C++"},   {"gcc_level.group", "Compiler Options"},
+        {"gcc_level.short", "Level"},  {"gcc_level.long", "How hard"},
+        {"gcc_level.default", "Mid"},  {"gcc_level.enumerates", "Low;;Mid;High;"},
+        {"gcc_level.suffix", "x"},     {"gcc_level.minimum", "-2"},
+        {"gcc_level.maximum", "nine"}, {"gcc_level.special", "Never read"},
+        {"lines.page", "Debugging"},   {"lines.special", "No limit"},
+        {"lines.minimum", "5"},
     };
     ScopedStringProvider scope(&provider);
 
@@ -305,8 +312,7 @@ TEST(PropertyClass, MessageKeysWithoutProviderOrPage)
     ScopedStringProvider scope(&provider);
     const std::string warning = traced(2, [] { PropertyClass(QStringLiteral("missing"), PropertyClass::String, 0); });
     EXPECT_NE(warning.find("warning"), std::string::npos) << warning;
-    EXPECT_NE(warning.find("PropertyClass::PropertyClass GUIBuilder message missing.page not found"),
-              std::string::npos)
+    EXPECT_NE(warning.find("PropertyClass::PropertyClass GUIBuilder message missing.page not found"), std::string::npos)
         << warning;
     EXPECT_TRUE(traced(1, [] { PropertyClass(QStringLiteral("missing"), PropertyClass::String, 0); }).empty());
 }

@@ -133,14 +133,32 @@ protected:
     QTemporaryDir noPackages;
     bool hadPackagesDir = false;
     QString savedPackagesDir;
-    PropertyClass defines{"c_preprocessor_definitions", PropertyClass::StringList, "Code", "Preprocessor Options",
-                          "Preprocessor Definitions", "", "", 0};
-    PropertyClass includes{"c_user_include_directories", PropertyClass::StringList, "Code", "Preprocessor Options",
-                           "User Include Directories", "", "", 0};
-    PropertyClass libraries{"linker_additional_files", PropertyClass::StringList, "Code", "Linker Options",
-                            "Additional Linker Input Files", "", "", 0};
-    PropertyClass targetDevice{"target_device", PropertyClass::String, "Debug", "Target Options", "Device", "",
-                               "none", 0};
+    PropertyClass defines{"c_preprocessor_definitions",
+                          PropertyClass::StringList,
+                          "Code",
+                          "Preprocessor Options",
+                          "Preprocessor Definitions",
+                          "",
+                          "",
+                          0};
+    PropertyClass includes{"c_user_include_directories",
+                           PropertyClass::StringList,
+                           "Code",
+                           "Preprocessor Options",
+                           "User Include Directories",
+                           "",
+                           "",
+                           0};
+    PropertyClass libraries{"linker_additional_files",
+                            PropertyClass::StringList,
+                            "Code",
+                            "Linker Options",
+                            "Additional Linker Input Files",
+                            "",
+                            "",
+                            0};
+    PropertyClass targetDevice{
+        "target_device", PropertyClass::String, "Debug", "Target Options", "Device", "", "none", 0};
     PropertyClass traceLevel{"trace_level", PropertyClass::String, "Code", "Trace Options", "Trace Level", "", "", 0};
     TestProjectSystem system;
     ProjectElement* solution = nullptr;
@@ -217,9 +235,9 @@ TEST_F(PropertyGroupTest, MalformedFilesGiveNoGroupSet)
 {
     ASSERT_TRUE(writeFile(work.path() + QStringLiteral("/binary.xml"), QByteArray("\x00\xff\xfe<\x01>", 6)));
     const QStringList paths = {
-        fixture(QStringLiteral("unclosed.xml")),       fixture(QStringLiteral("empty.xml")),
-        fixture(QStringLiteral("comment-only.xml")),   fixture(QStringLiteral("missing.xml")),
-        work.path() + QStringLiteral("/binary.xml"),   fixture(QStringLiteral("packages")),
+        fixture(QStringLiteral("unclosed.xml")),     fixture(QStringLiteral("empty.xml")),
+        fixture(QStringLiteral("comment-only.xml")), fixture(QStringLiteral("missing.xml")),
+        work.path() + QStringLiteral("/binary.xml"), fixture(QStringLiteral("packages")),
     };
     for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
@@ -276,8 +294,7 @@ TEST_F(PropertyGroupTest, DefineAndIncludeOptionsPerConfiguration)
     } cases[] = {
         {kCommon, {"-DBOARD_NUCLEO", "-DHSE_VALUE=8000000", "-DUSE_FULL_ASSERT", "-DHEAP_SIZE=1024"}},
         {kDebug, {"-DBOARD_NUCLEO", "-DHSE_VALUE=8000000", "-DDEBUG=1", "-DUSE_FULL_ASSERT", "-DHEAP_SIZE=1024"}},
-        {kFlashDebug,
-         {"-DBOARD_NUCLEO", "-DHSE_VALUE=8000000", "-DDEBUG=1", "-DUSE_FULL_ASSERT", "-DHEAP_SIZE=1024"}},
+        {kFlashDebug, {"-DBOARD_NUCLEO", "-DHSE_VALUE=8000000", "-DDEBUG=1", "-DUSE_FULL_ASSERT", "-DHEAP_SIZE=1024"}},
         {kRelease, {"-DBOARD_NUCLEO", "-DHSE_VALUE=8000000", "-DNDEBUG", "-DUSE_FULL_ASSERT", "-DHEAP_SIZE=65536"}},
     };
     for (const auto& c : cases) {
@@ -297,8 +314,7 @@ TEST_F(PropertyGroupTest, DefineAndIncludeOptionsPerConfiguration)
     EXPECT_EQ(file->libraryFiles(project, kDebug), QStringList({projectDir + "/lib/libnucleo.a"}));
     EXPECT_EQ(file->libraryFiles(project, kRelease), QStringList({projectDir + "/lib/libnucleo.a"}));
     choose(file, "Heap", kRelease, "Small");
-    EXPECT_EQ(file->libraryFiles(project, kRelease),
-              QStringList({projectDir + "/lib/libnucleo.a", "libheap_small.a"}));
+    EXPECT_EQ(file->libraryFiles(project, kRelease), QStringList({projectDir + "/lib/libnucleo.a", "libheap_small.a"}));
     choose(file, "Heap", kRelease, "Large");
 
     // Another board in Debug only; macros in define values stay as written.
@@ -397,12 +413,10 @@ TEST_F(PropertyGroupTest, ApplyAllGroupsWritesOptionsPerConfiguration)
     system.applyPropertyGroups(file, project, kRelease);
     EXPECT_EQ(own(&defines, kRelease), QStringLiteral("NDEBUG"));
     EXPECT_EQ(own(&defines, kDebug), QStringLiteral("DEBUG=1"));
-    EXPECT_EQ(own(&defines, kCommon),
-              QStringLiteral("BOARD_NUCLEO;HSE_VALUE=8000000;USE_FULL_ASSERT;HEAP_SIZE=1024;"
-                             "BOARD_NUCLEO;HSE_VALUE=8000000;USE_FULL_ASSERT;HEAP_SIZE=65536"));
+    EXPECT_EQ(own(&defines, kCommon), QStringLiteral("BOARD_NUCLEO;HSE_VALUE=8000000;USE_FULL_ASSERT;HEAP_SIZE=1024;"
+                                                     "BOARD_NUCLEO;HSE_VALUE=8000000;USE_FULL_ASSERT;HEAP_SIZE=65536"));
     EXPECT_EQ(own(&libraries, kRelease), QString());
-    EXPECT_EQ(own(&libraries, kCommon),
-              QStringLiteral("$(ProjectDir)/lib/libnucleo.a;$(ProjectDir)/lib/libnucleo.a"));
+    EXPECT_EQ(own(&libraries, kCommon), QStringLiteral("$(ProjectDir)/lib/libnucleo.a;$(ProjectDir)/lib/libnucleo.a"));
 }
 
 TEST_F(PropertyGroupTest, LoaderSharesFilesUntilTheyChange)
@@ -419,8 +433,8 @@ TEST_F(PropertyGroupTest, LoaderSharesFilesUntilTheyChange)
     EXPECT_EQ(cache.loadedFiles, QList<PropertyValueGroupFile*>({first}));
 
     // A second project naming the same path gets the same object.
-    ProjectElement* other = system.createProject(solution, QStringLiteral("Other"), work.path() + "/other",
-                                                 QStringLiteral("Executable"));
+    ProjectElement* other =
+        system.createProject(solution, QStringLiteral("Other"), work.path() + "/other", QStringLiteral("Executable"));
     system.setPropertyValue(other, system.property_groups_file_path, kCommon, path);
     useGroups(path);
     EXPECT_EQ(system.propertyGroupsFile(other, kDebug), first);
@@ -528,13 +542,13 @@ TEST_F(PropertyGroupTest, PackageDependencies)
 
     // Projects in folders are not seen; imported solutions are walked.
     ProjectElement* group = system.addFolder(solution, QStringLiteral("Group"), QString());
-    ProjectElement* hidden = system.createProject(group, QStringLiteral("Hidden"), work.path() + "/hidden",
-                                                  QStringLiteral("Executable"));
+    ProjectElement* hidden =
+        system.createProject(group, QStringLiteral("Hidden"), work.path() + "/hidden", QStringLiteral("Executable"));
     system.setPropertyValue(hidden, system.package_dependencies, kCommon, QStringLiteral("hidden_pkg"));
     ProjectElement* imported = new ProjectElement(QStringLiteral("solution"));
     solution->appendChild(imported);
-    ProjectElement* library = system.createProject(imported, QStringLiteral("Lib"), work.path() + "/lib",
-                                                   QStringLiteral("Library"));
+    ProjectElement* library =
+        system.createProject(imported, QStringLiteral("Lib"), work.path() + "/lib", QStringLiteral("Library"));
     system.setPropertyValue(library, system.package_dependencies, kCommon, QStringLiteral("lib_pkg;CMSIS"));
 
     QStringList all;
@@ -601,14 +615,13 @@ TEST_F(PropertyGroupTest, DescriptionAndEntryProperties)
     PropertyValueGroupClass* board = file->findGroup(QStringLiteral("Board"));
     choose(file, "Board", kRelease, "Discovery-F407");
     PropertyValueGroupValue release(board, kRelease, project);
-    EXPECT_EQ(release.description(),
-              QStringLiteral("The evaluation board the project runs on.<ul>"
-                             "<li><b>cdefine</b> BOARD_DISCOVERY</li>"
-                             "<li><b>cdefine</b> HSE_VALUE=$(HseValue)</li>"
-                             "<li><b>cdefine</b> BOARD_NAME=&quot;Disco&lt;1&gt;&quot;</li>"
-                             "<li><b>file</b> board.c</li>"
-                             "<li><b>file</b> leds.c</li>"
-                             "<li><b>file</b> ignored.c</li></ul>"));
+    EXPECT_EQ(release.description(), QStringLiteral("The evaluation board the project runs on.<ul>"
+                                                    "<li><b>cdefine</b> BOARD_DISCOVERY</li>"
+                                                    "<li><b>cdefine</b> HSE_VALUE=$(HseValue)</li>"
+                                                    "<li><b>cdefine</b> BOARD_NAME=&quot;Disco&lt;1&gt;&quot;</li>"
+                                                    "<li><b>file</b> board.c</li>"
+                                                    "<li><b>file</b> leds.c</li>"
+                                                    "<li><b>file</b> ignored.c</li></ul>"));
 
     PropertyValueGroupValue debug(board, kDebug, project);
     const QString text = debug.description();

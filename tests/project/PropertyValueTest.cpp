@@ -27,8 +27,7 @@ PropertyClass option(unsigned type, const QString& defaultValue = QString(), con
     return definition;
 }
 
-template <typename Action>
-std::string traced(int mask, Action action)
+template <typename Action> std::string traced(int mask, Action action)
 {
     const int savedMask = messageMask;
     setMessageMask(mask);
@@ -196,7 +195,11 @@ TEST(PropertyValue, SetIntegerValue)
         {PropertyClass::Boolean, {}, 0, 1, "Yes", nullptr},
         {PropertyClass::Boolean, {}, 0, 0, "No", nullptr},
         {PropertyClass::Enumeration, {"a", "b"}, 0, 1, "b", nullptr},
-        {PropertyClass::Enumeration, {"a", "b"}, 0, 2, "",
+        {PropertyClass::Enumeration,
+         {"a", "b"},
+         0,
+         2,
+         "",
          "PropertyValue::setValue(int): Setting an enumeration to a value which isn't in its enumerates"},
         {PropertyClass::Enumeration, {"a", "b"}, 0, -1, "", "--- setting opt to -1"},
         {PropertyClass::Integer, {}, 0, 42, "42", nullptr},

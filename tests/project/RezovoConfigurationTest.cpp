@@ -174,8 +174,8 @@ TEST(ReadTypedXmlFile, Errors)
 TEST(ConfigurationElements, FindAndCopy)
 {
     QDomDocument source;
-    ASSERT_TRUE(source.setContent(QStringLiteral(
-        "<r><menu name='a'><item n='1'/></menu><g><menu name='b'><item n='2'/>text<item n='3'><x/></item></menu></g></r>")));
+    ASSERT_TRUE(source.setContent(QStringLiteral("<r><menu name='a'><item n='1'/></menu><g><menu name='b'><item "
+                                                 "n='2'/>text<item n='3'><x/></item></menu></g></r>")));
     const QDomElement root = source.documentElement();
     EXPECT_EQ(findElementByName(root, QStringLiteral("menu"), QString()).attribute(QStringLiteral("name")),
               QStringLiteral("a"));

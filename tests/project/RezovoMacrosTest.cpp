@@ -105,21 +105,37 @@ TEST(RezovoMacros, RegistersProductAndInstallationMacros)
     QStringList described;
     for (int i = builtIns; i < table.definitions.size(); ++i)
         described.append(static_cast<MacroPropertyClass*>(table.definitions.at(i))->macroName);
-    EXPECT_EQ(described,
-              QStringList({"RezovoMajorVersion", "RezovoMinorVersion", "OrvelleVersionNumber", "TWyreDir",
-                           "RezovoName", "RezovoNameShort", "Platform", "ProductNameShort", "RezovoDir",
-                           "RezovoUserDir", "HomeDir", "DesktopDir", "DocumentsDir", "RezovoExeName",
-                           "RezovoBuildToolExeName", "RezovoBuildToolName", "RezovoScriptToolExeName",
-                           "RezovoScriptToolName", "RezovoSimulatorExeName", "RezovoSimulatorName",
-                           "RezovoArchiveFileExt", "RezovoPackageFileExt", "RezovoProjectFileExt",
-                           "RezovoSessionFileExt"}));
-    EXPECT_EQ(table.definitions.at(builtIns + 8)->description(), QStringLiteral("The install directory of the product."));
+    EXPECT_EQ(described, QStringList({"RezovoMajorVersion",
+                                      "RezovoMinorVersion",
+                                      "OrvelleVersionNumber",
+                                      "TWyreDir",
+                                      "RezovoName",
+                                      "RezovoNameShort",
+                                      "Platform",
+                                      "ProductNameShort",
+                                      "RezovoDir",
+                                      "RezovoUserDir",
+                                      "HomeDir",
+                                      "DesktopDir",
+                                      "DocumentsDir",
+                                      "RezovoExeName",
+                                      "RezovoBuildToolExeName",
+                                      "RezovoBuildToolName",
+                                      "RezovoScriptToolExeName",
+                                      "RezovoScriptToolName",
+                                      "RezovoSimulatorExeName",
+                                      "RezovoSimulatorName",
+                                      "RezovoArchiveFileExt",
+                                      "RezovoPackageFileExt",
+                                      "RezovoProjectFileExt",
+                                      "RezovoSessionFileExt"}));
+    EXPECT_EQ(table.definitions.at(builtIns + 8)->description(),
+              QStringLiteral("The install directory of the product."));
 
     if (!configurationFresh)
         GTEST_SKIP() << "the installation configuration was loaded before this test";
     EXPECT_EQ(table.systemMacro(QStringLiteral("ConfigOnly")), installation.path() + QStringLiteral("/bin/../c"));
-    EXPECT_EQ(table.systemMacro(QStringLiteral("RezovoUserDir")),
-              dir + QStringLiteral("/users/Zarqin Orvelle/v3"));
+    EXPECT_EQ(table.systemMacro(QStringLiteral("RezovoUserDir")), dir + QStringLiteral("/users/Zarqin Orvelle/v3"));
 }
 
 TEST(UserDirectory, RootUserDirRule)

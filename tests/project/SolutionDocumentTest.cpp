@@ -53,7 +53,8 @@ TEST(SolutionDocument, LoadCommandProcess)
     // The entries are set in the process itself.
     EXPECT_EQ(environmentValue("ZQ_Q2_ABC"), QByteArray("B=C"));
     EXPECT_EQ(environmentValue("ZQ_Q2_FOO"), QByteArray("ZQ_Q2_FOO"));
-    EXPECT_EQ(progress.events.value(0), QStringLiteral("begin 1 sh -c pwd; echo \"$ZQ_Q2_ABC\"; echo \"$ZQ_Q2_FOO\" >&2"));
+    EXPECT_EQ(progress.events.value(0),
+              QStringLiteral("begin 1 sh -c pwd; echo \"$ZQ_Q2_ABC\"; echo \"$ZQ_Q2_FOO\" >&2"));
     EXPECT_EQ(progress.events.size(), 5);
     EXPECT_EQ(progress.events.value(4), QStringLiteral("end"));
     ASSERT_EQ(progress.lines.size(), 3);
@@ -152,8 +153,8 @@ TEST(SolutionDocument, EmptyValuesAreRestoredAsEmpty)
     setenv("ZQ_Q2_EMPTY", "", 1);
     {
         SolutionEnvironment environment;
-        environment.remember({QStringLiteral("ZQ_Q2_EMPTY=x"), QStringLiteral("ZQ_Q2_EMPTY=y"), QString(),
-                              QStringLiteral("=z")});
+        environment.remember(
+            {QStringLiteral("ZQ_Q2_EMPTY=x"), QStringLiteral("ZQ_Q2_EMPTY=y"), QString(), QStringLiteral("=z")});
         setenv("ZQ_Q2_EMPTY", "x", 1);
     }
     EXPECT_EQ(environmentValue("ZQ_Q2_EMPTY"), QByteArray(""));

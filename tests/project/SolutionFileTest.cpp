@@ -42,14 +42,14 @@ TEST(SolutionFile, NewSolutionIsWrittenByteForByte)
     ASSERT_TRUE(system.writeSolutionFile(solution));
     const QString file = directory + QStringLiteral("/App.qvProject");
     EXPECT_EQ(readTextFile(file).toStdString(), std::string("<!DOCTYPE Quandrel_Project_File>\n"
-                                             "<solution Name=\"App\" target=\"8\" version=\"2\">\n"
-                                             "  <project Name=\"App\">\n"
-                                             "    <configuration\n"
-                                             "      Name=\"Common\"\n"
-                                             "      project_directory=\"\"\n"
-                                             "      project_type=\"Executable\" />\n"
-                                             "  </project>\n"
-                                             "</solution>\n"));
+                                                            "<solution Name=\"App\" target=\"8\" version=\"2\">\n"
+                                                            "  <project Name=\"App\">\n"
+                                                            "    <configuration\n"
+                                                            "      Name=\"Common\"\n"
+                                                            "      project_directory=\"\"\n"
+                                                            "      project_type=\"Executable\" />\n"
+                                                            "  </project>\n"
+                                                            "</solution>\n"));
     EXPECT_EQ(saved, QStringList{file});
     EXPECT_FALSE(solution->isModified());
     // Nothing but the solution file is left in the directory.
@@ -73,11 +73,13 @@ TEST(SolutionFile, ReadingAndWritingChangesNothing)
     EXPECT_FALSE(solution->isModified());
     ProjectElement* project = system.findProject(solution, QStringLiteral("Blinky"));
     ASSERT_TRUE(project);
-    ProjectElement* file0 = system.findFile(system.findFolder(project, QStringLiteral("Source Files")),
-                                            QStringLiteral("main.c"));
+    ProjectElement* file0 =
+        system.findFile(system.findFolder(project, QStringLiteral("Source Files")), QStringLiteral("main.c"));
     ASSERT_TRUE(file0);
-    EXPECT_EQ(file0->configurationChild(QStringLiteral("Debug"))->property(QStringLiteral("c_preprocessor_definitions")),
-              QString::fromUtf8("GREETING=\"Gr\xC3\xBC\xC3\x9F" "e\"\n;TAB=\t"));
+    EXPECT_EQ(
+        file0->configurationChild(QStringLiteral("Debug"))->property(QStringLiteral("c_preprocessor_definitions")),
+        QString::fromUtf8("GREETING=\"Gr\xC3\xBC\xC3\x9F"
+                          "e\"\n;TAB=\t"));
 
     // The new text replaces the file as a whole (a new inode renamed into
     // place), so a crash while writing never leaves half a solution behind.
@@ -88,7 +90,8 @@ TEST(SolutionFile, ReadingAndWritingChangesNothing)
     struct stat after = {};
     ASSERT_EQ(stat(file.toLocal8Bit().constData(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("roundtrip.qvProject")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("roundtrip.qvProject")});
 
     // A second open and write of what was written is stable too.
     system.openSolution(file, nullptr, nullptr, nullptr);
@@ -129,14 +132,14 @@ TEST(SolutionFile, WriterCleanUpsAndOrder)
     ASSERT_TRUE(system.writeSolutionFile(solution));
     EXPECT_EQ(readTextFile(dir.path() + QStringLiteral("/S.qvProject")).toStdString(),
               std::string("<!DOCTYPE Quandrel_Project_File>\n"
-                         "<solution Name=\"S\" target=\"3\" version=\"2\">\n"
-                         "  <project Name=\"P\" a=\"1\" b=\"2\">\n"
-                         "    <folder/>\n"
-                         "    <folder Name=\"\" path=\"src\">\n"
-                         "      <configuration Name=\"Common\" />\n"
-                         "    </folder>\n"
-                         "  </project>\n"
-                         "</solution>\n"));
+                          "<solution Name=\"S\" target=\"3\" version=\"2\">\n"
+                          "  <project Name=\"P\" a=\"1\" b=\"2\">\n"
+                          "    <folder/>\n"
+                          "    <folder Name=\"\" path=\"src\">\n"
+                          "      <configuration Name=\"Common\" />\n"
+                          "    </folder>\n"
+                          "  </project>\n"
+                          "</solution>\n"));
     EXPECT_FALSE(folder->hasProperty(QStringLiteral("file_name")));
     EXPECT_FALSE(folder->hasProperty(QStringLiteral("Name")));
     EXPECT_EQ(dynamic->countNonConfigurationChildren(), 3);
@@ -156,9 +159,9 @@ TEST(SolutionFile, OlderVersionOpensAsVersionTwoUnmodified)
     EXPECT_FALSE(system.solution()->isModified());
     ASSERT_TRUE(system.writeSolutionFile(system.solution()));
     EXPECT_EQ(readTextFile(file).toStdString(), std::string("<!DOCTYPE Quandrel_Project_File>\n"
-                                             "<solution Name=\"old\" target=\"8\" version=\"2\">\n"
-                                             "  <project Name=\"P\" />\n"
-                                             "</solution>\n"));
+                                                            "<solution Name=\"old\" target=\"8\" version=\"2\">\n"
+                                                            "  <project Name=\"P\" />\n"
+                                                            "</solution>\n"));
 }
 
 TEST(SolutionFile, RootNameIsNotCheckedButDocumentTypeIs)
@@ -200,7 +203,11 @@ TEST(SolutionFile, BrokenFilesGiveTheirErrorsAndStayUntouched)
         {"truncated", "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"A\">\n  <project Na",
          " is a malformed solution file (bad XML)", false},
         {"mismatch", "<!DOCTYPE Quandrel_Project_File>\n<solution>\n</project>\n", nullptr, true},
-        {"binary", QByteArray("\x7f" "ELF\x01\x02\x00\x00\xff\xfe<<>>&&", 16), " not a solution file", false},
+        {"binary",
+         QByteArray("\x7f"
+                    "ELF\x01\x02\x00\x00\xff\xfe<<>>&&",
+                    16),
+         " not a solution file", false},
         {"deep", deep, nullptr, true},
         // Readable: unknown references are kept as text.
         {"badentity", "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"&bogus;&#99999999999;\"/>\n", nullptr, false},
@@ -301,19 +308,20 @@ TEST(SolutionFile, ImportsAndImportCycles)
 
     // Writing the root keeps the import as a reference and its flag as it was.
     ASSERT_TRUE(system.writeSolutionFile(system.solution()));
-    EXPECT_EQ(readTextFile(root).toStdString(), std::string("<!DOCTYPE Quandrel_Project_File>\n"
-                                             "<solution Name=\"root\" target=\"8\" version=\"2\">\n"
-                                             "  <import file_name=\"lib/lib.qvProject\" can_modify_solution=\"No\" />\n"
-                                             "</solution>\n"));
+    EXPECT_EQ(readTextFile(root).toStdString(),
+              std::string("<!DOCTYPE Quandrel_Project_File>\n"
+                          "<solution Name=\"root\" target=\"8\" version=\"2\">\n"
+                          "  <import file_name=\"lib/lib.qvProject\" can_modify_solution=\"No\" />\n"
+                          "</solution>\n"));
     ASSERT_TRUE(system.writeSolutionFile(imported));
     EXPECT_FALSE(imported->canModify());
     EXPECT_TRUE(imported->isImported());
     EXPECT_EQ(imported->fileName(), QStringLiteral("lib/lib.qvProject"));
     EXPECT_EQ(readTextFile(dir.path() + QStringLiteral("/lib/lib.qvProject")).toStdString(),
               std::string("<!DOCTYPE Quandrel_Project_File>\n"
-                         "<solution Name=\"lib\" target=\"8\" version=\"2\">\n"
-                         "  <project Name=\"P\" />\n"
-                         "</solution>\n"));
+                          "<solution Name=\"lib\" target=\"8\" version=\"2\">\n"
+                          "  <project Name=\"P\" />\n"
+                          "</solution>\n"));
 
     const QString self = dir.path() + QStringLiteral("/self.qvProject");
     ASSERT_TRUE(writeTextFile(self, "<!DOCTYPE Quandrel_Project_File>\n"
@@ -329,15 +337,16 @@ TEST(SolutionFile, ImportsAndImportCycles)
     ASSERT_TRUE(writeTextFile(dir.path() + QStringLiteral("/sub/b.qvProject"),
                               "<!DOCTYPE Quandrel_Project_File>\n"
                               "<solution><import file_name=\"../sub/./alias.qvProject\"/></solution>\n"));
-    ASSERT_EQ(symlink("../a.qvProject", (dir.path() + QStringLiteral("/sub/alias.qvProject")).toLocal8Bit().constData()),
-              0);
+    ASSERT_EQ(
+        symlink("../a.qvProject", (dir.path() + QStringLiteral("/sub/alias.qvProject")).toLocal8Bit().constData()), 0);
     EXPECT_EQ(loadError(system, dir.path() + QStringLiteral("/a.qvProject")),
               QStringLiteral(" solution already loaded"));
     EXPECT_TRUE(system.solutionFilesBeingLoaded.isEmpty());
 
     // A file whose root is itself an import stands for the imported solution.
     const QString forward = dir.path() + QStringLiteral("/forward.qvProject");
-    ASSERT_TRUE(writeTextFile(forward, "<!DOCTYPE Quandrel_Project_File>\n<import file_name=\"lib/lib.qvProject\"/>\n"));
+    ASSERT_TRUE(
+        writeTextFile(forward, "<!DOCTYPE Quandrel_Project_File>\n<import file_name=\"lib/lib.qvProject\"/>\n"));
     system.openSolution(forward, nullptr, nullptr, nullptr);
     EXPECT_EQ(system.solution()->name(), QStringLiteral("lib"));
     EXPECT_EQ(system.projectNames, QStringList{QStringLiteral("P")});
@@ -370,10 +379,11 @@ TEST(SolutionFile, LoadCommandsRunInTheSolutionDirectory)
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/cmd.qvProject");
     ASSERT_TRUE(writeTextFile(
-        file, "<!DOCTYPE Quandrel_Project_File>\n"
-              "<solution Name=\"cmd\" load_command=\"sh -c &quot;pwd &gt; first.txt; echo one; echo two&quot; &amp;&amp; "
-              "sh -c &quot;echo $ZQ_P1_A:$ZQ_P1_B &gt; second.txt&quot;\" "
-              "load_command_environment=\"ZQ_P1_A=x=y;ZQ_P1_B\"/>\n"));
+        file,
+        "<!DOCTYPE Quandrel_Project_File>\n"
+        "<solution Name=\"cmd\" load_command=\"sh -c &quot;pwd &gt; first.txt; echo one; echo two&quot; &amp;&amp; "
+        "sh -c &quot;echo $ZQ_P1_A:$ZQ_P1_B &gt; second.txt&quot;\" "
+        "load_command_environment=\"ZQ_P1_A=x=y;ZQ_P1_B\"/>\n"));
     TestProjectSystem system;
     RecordingProgress progress;
     system.openSolution(file, nullptr, nullptr, &progress);
@@ -396,7 +406,8 @@ TEST(SolutionFile, FailingLoadCommandsStopTheLoad)
         const char* message;
     } cases[] = {
         {"sh -c &quot;exit 2&quot; &amp;&amp; touch ran.txt", "solution load command failed (2) "},
-        {"zq-no-such-program-p1 arg &amp;&amp; touch ran.txt", "solution load command \"zq-no-such-program-p1\" not found"},
+        {"zq-no-such-program-p1 arg &amp;&amp; touch ran.txt",
+         "solution load command \"zq-no-such-program-p1\" not found"},
     };
     TestProjectSystem system;
     for (const auto& c : cases) {
@@ -440,10 +451,11 @@ TEST(SolutionFile, EnvironmentVariablesOfTheSolution)
 {
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/env.qvProject");
-    ASSERT_TRUE(writeTextFile(file, "<!DOCTYPE Quandrel_Project_File>\n"
-                                    "<solution Name=\"env\">\n"
-                                    "  <configuration Name=\"Common\" environment_variables=\"ZQ_P1_E1=a=b;ZQ_P1_E2\"/>\n"
-                                    "</solution>\n"));
+    ASSERT_TRUE(writeTextFile(file,
+                              "<!DOCTYPE Quandrel_Project_File>\n"
+                              "<solution Name=\"env\">\n"
+                              "  <configuration Name=\"Common\" environment_variables=\"ZQ_P1_E1=a=b;ZQ_P1_E2\"/>\n"
+                              "</solution>\n"));
     TestProjectSystem system;
     system.openSolution(file, nullptr, nullptr, nullptr);
     EXPECT_EQ(qgetenv("ZQ_P1_E1"), QByteArray("a=b"));

@@ -232,16 +232,15 @@ TEST_F(SolutionPackaging, PacksEveryFileOnceUnderItsRelativeName)
     system.packageSolution(system.solution(), archive, dir.path() + QStringLiteral("/ws/notes.txt"));
     // $(...) names are left out, and so is every name that would unpack
     // outside the target directory.
-    EXPECT_EQ(readTextFile(archive).toStdString(),
-              (QStringLiteral("level -1\n"
-                              "app.qvProject <- %1/app.qvProject\n"
-                              "a/main.c <- %1/a/main.c\n"
-                              "shared/common.c <- %1/shared/common.c\n"
-                              "lib/lib.qvProject <- %1/lib/lib.qvProject\n"
-                              "lib/l.c <- %1/lib/l.c\n"
-                              "notes.txt <- %1/notes.txt\n")
-                   .arg(QFileInfo(d).absoluteFilePath()))
-                  .toStdString());
+    EXPECT_EQ(readTextFile(archive).toStdString(), (QStringLiteral("level -1\n"
+                                                                   "app.qvProject <- %1/app.qvProject\n"
+                                                                   "a/main.c <- %1/a/main.c\n"
+                                                                   "shared/common.c <- %1/shared/common.c\n"
+                                                                   "lib/lib.qvProject <- %1/lib/lib.qvProject\n"
+                                                                   "lib/l.c <- %1/lib/l.c\n"
+                                                                   "notes.txt <- %1/notes.txt\n")
+                                                        .arg(QFileInfo(d).absoluteFilePath()))
+                                                       .toStdString());
 
     // An extra file outside the directory is left out too; a null extra
     // file adds nothing.
@@ -275,10 +274,9 @@ TEST(PackageArchive, SafeEntryNames)
         const char* name;
         bool safe;
     } cases[] = {
-        {"main.c", true},       {"src/main.c", true},   {"a..b/c", true},    {"./x", true},
-        {"", false},            {"/etc/passwd", false}, {"../x", false},     {"a/../../x", false},
-        {"a/..", false},        {"..", false},          {"a\\..\\x", false}, {"\\x", false},
-        {"C:/x", false},
+        {"main.c", true},       {"src/main.c", true}, {"a..b/c", true},     {"./x", true},   {"", false},
+        {"/etc/passwd", false}, {"../x", false},      {"a/../../x", false}, {"a/..", false}, {"..", false},
+        {"a\\..\\x", false},    {"\\x", false},       {"C:/x", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PackageArchive::isSafeEntryName(QLatin1String(c.name)), c.safe) << c.name;

@@ -38,7 +38,7 @@ TEST(SolutionTreeOps, AddFilePlacesFilesByFilter)
         const char* name;
         ProjectElement* parent;
     } cases[] = {
-        {"main.C", sources}, {"util.cpp", sources}, {"api.h", headers},
+        {"main.C", sources},    {"util.cpp", sources}, {"api.h", headers},
         {"start.s", w.project}, {"README", w.project}, {"$(ProjectDir)/gen.c", sources},
     };
     for (const auto& c : cases) {
@@ -125,8 +125,8 @@ TEST(SolutionTreeOps, ImportSolutionFile)
 {
     Workspace w;
     ASSERT_TRUE(writeTextFile(w.path("lib/lib.qvProject"), "<!DOCTYPE Quandrel_Project_File>\n"
-                                                            "<solution Name=\"Lib\"><project Name=\"P\"/>"
-                                                            "<project Name=\"Only\"/></solution>\n"));
+                                                           "<solution Name=\"Lib\"><project Name=\"P\"/>"
+                                                           "<project Name=\"Only\"/></solution>\n"));
     ASSERT_TRUE(w.system.writeSolutionFile(w.solution));
     w.system.solutionFilesBeingLoaded = QStringList{QStringLiteral("/stale/entry.qvProject")};
 
@@ -164,17 +164,18 @@ TEST(SolutionTreeOps, ApplyConfigurationFromTemplates)
 {
     QTemporaryDir dir;
     const QString templates = dir.path() + QStringLiteral("/templates.xml");
-    ASSERT_TRUE(writeTextFile(templates, "<projects><configurations>\n"
-                                         "  <configuration name=\"Debug\">\n"
-                                         "    <c name=\"inherited_configurations\" value=\"Base;Loop\"/>\n"
-                                         "    <c name=\"opt\" value=\"0\"/>\n"
-                                         "    <c name=\"size\" value=\"small\"/>\n"
-                                         "    <c name=\"empty\" value=\"\"/>\n"
-                                         "  </configuration>\n"
-                                         "  <configuration name=\"Base\"><c name=\"dbg\" value=\"Yes\"/></configuration>\n"
-                                         "  <configuration name=\"Loop\">"
-                                         "<c name=\"inherited_configurations\" value=\"Debug\"/></configuration>\n"
-                                         "</configurations></projects>\n"));
+    ASSERT_TRUE(writeTextFile(templates,
+                              "<projects><configurations>\n"
+                              "  <configuration name=\"Debug\">\n"
+                              "    <c name=\"inherited_configurations\" value=\"Base;Loop\"/>\n"
+                              "    <c name=\"opt\" value=\"0\"/>\n"
+                              "    <c name=\"size\" value=\"small\"/>\n"
+                              "    <c name=\"empty\" value=\"\"/>\n"
+                              "  </configuration>\n"
+                              "  <configuration name=\"Base\"><c name=\"dbg\" value=\"Yes\"/></configuration>\n"
+                              "  <configuration name=\"Loop\">"
+                              "<c name=\"inherited_configurations\" value=\"Debug\"/></configuration>\n"
+                              "</configurations></projects>\n"));
     Workspace w;
     ProjectElement* debug = new ProjectElement(QStringLiteral("configuration"));
     debug->setName(QStringLiteral("Debug"));

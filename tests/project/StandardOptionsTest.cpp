@@ -149,9 +149,9 @@ TEST(StandardOptions, CountsByTypePageAndGroup)
     for (const QString& key : keys)
         EXPECT_EQ(base.findPropertyClass(key), nullptr) << "replaces a base option: " << key.toStdString();
     const std::map<unsigned, int> expectedTypes = {
-        {PropertyClass::Boolean, 19},    {PropertyClass::IntegerRange, 1},  {PropertyClass::String, 28},
-        {PropertyClass::FileName, 2},    {PropertyClass::ProjFileName, 20}, {PropertyClass::StringList, 17},
-        {PropertyClass::DirPath, 7},     {PropertyClass::Enumeration, 11},  {PropertyClass::Command, 14},
+        {PropertyClass::Boolean, 19},      {PropertyClass::IntegerRange, 1},  {PropertyClass::String, 28},
+        {PropertyClass::FileName, 2},      {PropertyClass::ProjFileName, 20}, {PropertyClass::StringList, 17},
+        {PropertyClass::DirPath, 7},       {PropertyClass::Enumeration, 11},  {PropertyClass::Command, 14},
         {PropertyClass::OutputFileName, 1}};
     EXPECT_EQ(byType, expectedTypes);
 
@@ -162,13 +162,13 @@ TEST(StandardOptions, CountsByTypePageAndGroup)
     for (const PropertyClass* definition : options)
         ++byGroup[definition->page() + QLatin1Char('/') + definition->group()];
     const QMap<QString, int> expectedGroups = {
-        {QStringLiteral("Code/Compiler"), 8},         {QStringLiteral("Code/Preprocessor"), 6},
-        {QStringLiteral("Code/Code Generation"), 3},  {QStringLiteral("Code/Assembler"), 4},
-        {QStringLiteral("Code/Section"), 6},          {QStringLiteral("Code/User Build Step"), 14},
-        {QStringLiteral("Code/Library"), 3},          {QStringLiteral("Code/Linker"), 13},
-        {QStringLiteral("Code/Printf/Scanf"), 7},     {QStringLiteral("Code/Build"), 6},
-        {QStringLiteral("Code/External Build"), 8},   {QStringLiteral("Code/Folder"), 2},
-        {QStringLiteral("Code/Solution"), 1},         {QStringLiteral("Debug/Debugger"), 24},
+        {QStringLiteral("Code/Compiler"), 8},        {QStringLiteral("Code/Preprocessor"), 6},
+        {QStringLiteral("Code/Code Generation"), 3}, {QStringLiteral("Code/Assembler"), 4},
+        {QStringLiteral("Code/Section"), 6},         {QStringLiteral("Code/User Build Step"), 14},
+        {QStringLiteral("Code/Library"), 3},         {QStringLiteral("Code/Linker"), 13},
+        {QStringLiteral("Code/Printf/Scanf"), 7},    {QStringLiteral("Code/Build"), 6},
+        {QStringLiteral("Code/External Build"), 8},  {QStringLiteral("Code/Folder"), 2},
+        {QStringLiteral("Code/Solution"), 1},        {QStringLiteral("Debug/Debugger"), 24},
         {QStringLiteral("Debug/Loader"), 15}};
     EXPECT_EQ(byGroup, expectedGroups);
 
@@ -176,8 +176,7 @@ TEST(StandardOptions, CountsByTypePageAndGroup)
     // without a choice list of their own; the other thirteen carry it.
     const QSet<QString> plain = keySet({"link_use_multi_threaded_libraries", "link_use_linker_script_file",
                                         "link_dependent_projects", "linker_printf_wchar_enabled",
-                                        "linker_scanf_fp_enabled",
-                                        "linker_scanf_character_group_matching_enabled"});
+                                        "linker_scanf_fp_enabled", "linker_scanf_character_group_matching_enabled"});
     int plainCount = 0;
     for (const PropertyClass* definition : options) {
         if (definition->type() != PropertyClass::Boolean)
@@ -199,19 +198,26 @@ TEST(StandardOptions, StageSetsHoldTheOptionsOfEachBuildKind)
     SchemaSystem system;
     const auto shared = {"build_toolchain_directory", "build_quietly", "build_debug_information",
                          "build_treat_warnings_as_errors", "build_suppress_warnings"};
-    const auto preprocessorAndSections = {
-        "c_undefine_all_preprocessor_definitions", "c_preprocessor_definitions", "c_preprocessor_undefinitions",
-        "c_ignore_includes", "c_system_include_directories", "c_user_include_directories", "default_code_section",
-        "default_data_section", "default_zeroed_section", "default_const_section", "default_vector_section",
-        "default_isr_section"};
+    const auto preprocessorAndSections = {"c_undefine_all_preprocessor_definitions",
+                                          "c_preprocessor_definitions",
+                                          "c_preprocessor_undefinitions",
+                                          "c_ignore_includes",
+                                          "c_system_include_directories",
+                                          "c_user_include_directories",
+                                          "default_code_section",
+                                          "default_data_section",
+                                          "default_zeroed_section",
+                                          "default_const_section",
+                                          "default_vector_section",
+                                          "default_isr_section"};
     const auto compileCommands = {"compile_pre_build_command", "compile_pre_build_command_output_file_name",
                                   "compile_pre_build_command_wd", "compile_post_build_command",
                                   "compile_post_build_command_wd"};
-    const QSet<QString> compile = keySet(shared) + keySet(preprocessorAndSections) + keySet(compileCommands) +
-                                  keySet({"c_enforce_ansi_checking", "c_additional_options",
-                                          "c_additional_options_from_file", "double_is_float",
-                                          "unity_build_file_name", "unity_build_exclude_filter",
-                                          "build_dependency_file_name", "build_remove_unused_symbols"});
+    const QSet<QString> compile =
+        keySet(shared) + keySet(preprocessorAndSections) + keySet(compileCommands) +
+        keySet({"c_enforce_ansi_checking", "c_additional_options", "c_additional_options_from_file", "double_is_float",
+                "unity_build_file_name", "unity_build_exclude_filter", "build_dependency_file_name",
+                "build_remove_unused_symbols"});
 
     EXPECT_EQ(stageNames(system, 2),
               compile + keySet({"c_only_additional_options", "c_only_additional_options_from_file",
@@ -415,10 +421,9 @@ TEST(StandardOptions, CompilerOptionTextsWithoutCppSupport)
 
 TEST(StandardOptions, NamesHandedToTheBase)
 {
-    EXPECT_EQ(standardFileKindNames(),
-              texts({"C", "C++", "Assembly", "Section Placement", "Memory Map", "Register Definitions",
-                     "Threads Script", "Target Script", "Reset Script", "Linker Script", "Executable", "Library",
-                     "Object file"}));
+    EXPECT_EQ(standardFileKindNames(), texts({"C", "C++", "Assembly", "Section Placement", "Memory Map",
+                                              "Register Definitions", "Threads Script", "Target Script", "Reset Script",
+                                              "Linker Script", "Executable", "Library", "Object file"}));
     EXPECT_EQ(standardProjectTypeNames(),
               texts({"Executable", "Library", "Object file", "Staging", "Combining", "Externally Built Executable",
                      "Externally Built Library", "Externally Built Object file"}));

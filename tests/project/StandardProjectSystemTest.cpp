@@ -64,7 +64,8 @@ TEST(StandardProjectSystem, LanguageOptionsForTheCodeModel)
     for (const Case& c : cases) {
         ProjectElement* file = tree.file(app, QString::fromLatin1(c.fileName));
         EXPECT_EQ(system.languageOptions(file, kCommon),
-                  system.compilerFlags + c.language + QStringList({QStringLiteral("-std=c11"), QStringLiteral("-Dapp")}))
+                  system.compilerFlags + c.language +
+                      QStringList({QStringLiteral("-std=c11"), QStringLiteral("-Dapp")}))
             << c.fileName;
     }
 }
@@ -73,8 +74,8 @@ TEST(StandardProjectSystem, ClosingTheSolutionResetsGenericOptions)
 {
     StandardTestTree tree;
     StandardTestSystem& system = tree.system;
-    const QString generic = tree.write(QStringLiteral("g.xml"),
-                                       "<g><option tool=\"linker\" name=\"g_map\" type=\"String\"/></g>");
+    const QString generic =
+        tree.write(QStringLiteral("g.xml"), "<g><option tool=\"linker\" name=\"g_map\" type=\"String\"/></g>");
     ProjectElement* app = tree.project(QStringLiteral("app"), QStringLiteral("Executable"));
     tree.set(app, system.build_generic_options_file_name, generic);
     system.loadGenericOptions(app, kCommon);

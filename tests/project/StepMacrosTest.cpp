@@ -10,13 +10,29 @@ public:
     MacroSchemaSystem() { defineStandardOptions(this, QStringList(), QString()); }
 };
 
-const char* const kStepMacroNames[] = {
-    "CombiningOutputFilePath", "CombiningRelInputPaths", "StageOutputFilePath", "TargetPath",
-    "RelTargetPath",           "PostLinkOutputFilePath", "MapPath",             "RelMapPath",
-    "DependencyPath",          "RelDependencyPath",      "Defines",             "Includes",
-    "Undefines",               "Objects",                "ObjectsFilePath",     "RelObjectsFilePath",
-    "LinkerScriptPath",        "RelLinkerScriptPath",    "AsmOptions",          "COptions",
-    "COnlyOptions",            "CppOnlyOptions",         "LinkOptions"};
+const char* const kStepMacroNames[] = {"CombiningOutputFilePath",
+                                       "CombiningRelInputPaths",
+                                       "StageOutputFilePath",
+                                       "TargetPath",
+                                       "RelTargetPath",
+                                       "PostLinkOutputFilePath",
+                                       "MapPath",
+                                       "RelMapPath",
+                                       "DependencyPath",
+                                       "RelDependencyPath",
+                                       "Defines",
+                                       "Includes",
+                                       "Undefines",
+                                       "Objects",
+                                       "ObjectsFilePath",
+                                       "RelObjectsFilePath",
+                                       "LinkerScriptPath",
+                                       "RelLinkerScriptPath",
+                                       "AsmOptions",
+                                       "COptions",
+                                       "COnlyOptions",
+                                       "CppOnlyOptions",
+                                       "LinkOptions"};
 
 } // namespace
 

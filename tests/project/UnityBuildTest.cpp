@@ -55,7 +55,8 @@ TEST(UnityBuild, PartitionAndStepCount)
 
     EXPECT_TRUE(system.isInUnityBuild(system.findFile(tree.unity, QStringLiteral("uart.c")), kCommon, 0));
     EXPECT_FALSE(system.isInUnityBuild(system.findFile(tree.unity, QStringLiteral("timer_isr.c")), kCommon, 0));
-    EXPECT_FALSE(system.isInUnityBuild(system.findFile(tree.unity, QStringLiteral("uart.c")), kCommon, BuildNoUnityBuild));
+    EXPECT_FALSE(
+        system.isInUnityBuild(system.findFile(tree.unity, QStringLiteral("uart.c")), kCommon, BuildNoUnityBuild));
 }
 
 TEST(UnityBuild, FailedOrCancelledBuildStopsCounting)
@@ -113,9 +114,8 @@ TEST(UnityBuild, ExcludePatterns)
         int found;
     };
     const Case cases[] = {
-        {"*_isr.c", "src/timer_isr.c", 0},   {"*.c", "main.cpp", 0},       {"a?c", "xabcx", 0},
-        {"[xy]z", "yz", 0},                  {"*.S;*_isr.c", "t_isr.c", 1}, {"*.C", "main.c", -1},
-        {"", "main.c", -1},                  {"isr", "main.c", -1},
+        {"*_isr.c", "src/timer_isr.c", 0}, {"*.c", "main.cpp", 0}, {"a?c", "xabcx", 0}, {"[xy]z", "yz", 0},
+        {"*.S;*_isr.c", "t_isr.c", 1},     {"*.C", "main.c", -1},  {"", "main.c", -1},  {"isr", "main.c", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(findUnityExcludePattern(QString::fromLatin1(c.patterns).split(QLatin1Char(';'), Qt::SkipEmptyParts),

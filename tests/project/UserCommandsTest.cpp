@@ -73,8 +73,7 @@ TEST(UserCommands, PostLinkListSplitsOnlyAtBlankAmpersands)
         const char* command;
         QStringList log;
     } cases[] = {
-        {"one 1 && two 2",
-         {"begin Post-link command ", "run one|1", "run two|2", "end"}},
+        {"one 1 && two 2", {"begin Post-link command ", "run one|1", "run two|2", "end"}},
         {"one 1&&two 2", {"begin Post-link command ", "run one|1&&two|2", "end"}},
         {" && ", {}},
         {"", {}},
@@ -115,8 +114,8 @@ TEST(UserCommands, StageCommandPartsAndReadOnlyMarking)
 
         const QString title = QStringLiteral("Copying ") + g_punctuationProvider.singleQuoted(staged->name());
         QStringList log{QStringLiteral("begin ") + title,
-                        QStringLiteral("run cp|") + tree.system.absoluteFilePath(staged, kCommon) +
-                            QLatin1Char('|') + target,
+                        QStringLiteral("run cp|") + tree.system.absoluteFilePath(staged, kCommon) + QLatin1Char('|') +
+                            target,
                         QStringLiteral("run sync")};
         if (!c.chmod.isEmpty())
             log.append(QStringLiteral("run ") + (c.chmod + QStringList(target)).join(QLatin1Char('|')));
@@ -216,17 +215,17 @@ TEST(UserCommands, FileNamesStayWholeArguments)
     EXPECT_TRUE(commands.issue(UserCommand::ExternalLink));
     ASSERT_EQ(tree.builder.commands.size(), 1);
     const Command& link = tree.builder.commands.at(0);
-    EXPECT_EQ(link.arguments, QStringList({QStringLiteral("ld"), QStringLiteral("-o"), target,
-                                           QStringLiteral("-Map=") + kAwkwardName + QStringLiteral(".map"),
-                                           objects.at(0), objects.at(1), objects.at(2), QStringLiteral(">"),
-                                           QStringLiteral("log;"), QStringLiteral("rm"), QStringLiteral("-rf"),
-                                           QStringLiteral("x")}));
+    EXPECT_EQ(link.arguments,
+              QStringList({QStringLiteral("ld"), QStringLiteral("-o"), target,
+                           QStringLiteral("-Map=") + kAwkwardName + QStringLiteral(".map"), objects.at(0),
+                           objects.at(1), objects.at(2), QStringLiteral(">"), QStringLiteral("log;"),
+                           QStringLiteral("rm"), QStringLiteral("-rf"), QStringLiteral("x")}));
     EXPECT_EQ(link.output, target);
     EXPECT_EQ(link.directory, tree.projectDirectory);
-    EXPECT_EQ(tree.builder.log.value(0), QStringLiteral("begin Linking ") +
-                                             g_punctuationProvider.singleQuoted(QStringLiteral("a \"b\" >c;d && e\\.o")));
-    EXPECT_EQ(commands.macros.value(QStringLiteral("Objects")),
-              QStringLiteral("\"x y.o\" \"q\"uote.o\" \"back\\\""));
+    EXPECT_EQ(tree.builder.log.value(0),
+              QStringLiteral("begin Linking ") +
+                  g_punctuationProvider.singleQuoted(QStringLiteral("a \"b\" >c;d && e\\.o")));
+    EXPECT_EQ(commands.macros.value(QStringLiteral("Objects")), QStringLiteral("\"x y.o\" \"q\"uote.o\" \"back\\\""));
 
     // A separator inside a file name does not split a command list.
     tree.set(tree.app, tree.system.linker_post_build_command, QStringLiteral("post $(TargetPath)"));
@@ -261,9 +260,8 @@ TEST(UserCommands, ObjectsFileBelowTheProjectDirectory)
 
     EXPECT_TRUE(commands.issue(UserCommand::ExternalArchive));
     ASSERT_EQ(tree.builder.commands.size(), 1);
-    EXPECT_EQ(tree.builder.commands.at(0).arguments,
-              QStringList({QStringLiteral("ar"), QStringLiteral("@") + list, QStringLiteral("lists/objects.txt"),
-                           target}));
+    EXPECT_EQ(tree.builder.commands.at(0).arguments, QStringList({QStringLiteral("ar"), QStringLiteral("@") + list,
+                                                                  QStringLiteral("lists/objects.txt"), target}));
 
     // Without the option the objects file macros stay undefined.
     CommandTree plain;
@@ -305,8 +303,7 @@ TEST(UserCommands, ExternalBuildAndClean)
     UserCommands commands = tree.commands(tree.app);
     EXPECT_FALSE(commands.issue(UserCommand::ExternalClean));
     EXPECT_TRUE(commands.issue(UserCommand::ExternalBuild));
-    EXPECT_EQ(tree.builder.log,
-              QStringList({"begin Running Build command app", "run make|all", "end"}));
+    EXPECT_EQ(tree.builder.log, QStringList({"begin Running Build command app", "run make|all", "end"}));
     EXPECT_EQ(tree.builder.commands.at(0).directory, tree.projectDirectory);
     EXPECT_EQ(tree.builder.commands.at(0).output, tree.projectDirectory + QStringLiteral("/out/app.elf"));
 }

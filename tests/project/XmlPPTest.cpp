@@ -123,8 +123,7 @@ QString preprocess(const QString& input, XmlPP::Variables& variables, bool expan
 }
 
 // Runs code with the message mask set and returns what it traced to standard output.
-template <typename F>
-std::string traced(int mask, F code)
+template <typename F> std::string traced(int mask, F code)
 {
     const int saved = messageMask;
     setMessageMask(mask);
@@ -152,9 +151,8 @@ TEST(XmlPPTest, IncludeOfItselfStopsAtTheDepthBound)
         SCOPED_TRACE(file);
         XmlPP::Variables variables;
         QString result;
-        const std::string output = traced(1, [&] {
-            result = preprocess(QString("<r><include filename='%1'/></r>").arg(file), variables, false);
-        });
+        const std::string output = traced(
+            1, [&] { result = preprocess(QString("<r><include filename='%1'/></r>").arg(file), variables, false); });
         EXPECT_NE(output.find("error: XmlPP::processConditionals(): includes nested deeper than 32 levels at "),
                   std::string::npos)
             << output;
@@ -173,8 +171,7 @@ TEST(XmlPPTest, Messages)
     const Message messages[] = {
         {"<r><include/></r>", "error: XmlPP::processConditionals(): missing filename in <include>\n"},
         {"<r><include filename='missing.xml'/></r>",
-         "error: XmlPP::processConditionals could not open include file " + kDataDir.toStdString()
-             + "/missing.xml\n"},
+         "error: XmlPP::processConditionals could not open include file " + kDataDir.toStdString() + "/missing.xml\n"},
         {"<r><include filename='broken.xml'/></r>",
          "error: XmlPP: error reading XML - tag mismatch on line 2 column 15\n"},
         {"<r><define name='x'/></r>",
@@ -182,7 +179,8 @@ TEST(XmlPPTest, Messages)
         {"<r><define_macro value='x'/></r>",
          "warning: XmlPP::processConditionals(): missing name and/or value in <define_macro>\n"},
         {"<r><if/></r>", "warning: XmlPP::processConditionals(): one condition required for <if[not]>\n"},
-        {"<r><ifnot a='1' b='2'/></r>", "warning: XmlPP::processConditionals(): one condition required for <if[not]>\n"},
+        {"<r><ifnot a='1' b='2'/></r>",
+         "warning: XmlPP::processConditionals(): one condition required for <if[not]>\n"},
     };
     for (const Message& m : messages) {
         SCOPED_TRACE(m.input);
@@ -237,8 +235,8 @@ TEST(XmlPPTest, SetContent)
 {
     XmlPP pp;
     pp.setVariable("A", "1");
-    ASSERT_TRUE(pp.setContent("<r><define name='D' value='$(A)'/><e a='$(D)'/></r>", true, nullptr, nullptr,
-                              nullptr, kMainPath));
+    ASSERT_TRUE(pp.setContent("<r><define name='D' value='$(A)'/><e a='$(D)'/></r>", true, nullptr, nullptr, nullptr,
+                              kMainPath));
     EXPECT_EQ(domText(pp.document()), "<r><e a=\"1\"/></r>");
     EXPECT_EQ(pp.variables().value("D"), "1");
 
@@ -267,8 +265,8 @@ TEST(XmlPPTest, LoadXmlDocument)
         loadXmlDocument(kDataDir + "/broken.xml", 0);
         FAIL() << "no exception";
     } catch (const HException& e) {
-        EXPECT_EQ(e.message, "Cannot load xml file: " + kDataDir.toStdString()
-                                 + "/broken.xml - tag mismatch line: 2 column: 15");
+        EXPECT_EQ(e.message,
+                  "Cannot load xml file: " + kDataDir.toStdString() + "/broken.xml - tag mismatch line: 2 column: 15");
     }
     try {
         loadXmlDocument(kDataDir + "/missing.xml", 0);

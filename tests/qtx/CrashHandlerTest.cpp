@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -23,7 +23,7 @@ volatile uintptr_t g_lowAddress = 8;
 
 void nullDereference()
 {
-    *reinterpret_cast<volatile int *>(g_lowAddress) = 1;
+    *reinterpret_cast<volatile int*>(g_lowAddress) = 1;
 }
 
 void abortProcess()
@@ -54,7 +54,7 @@ protected:
 
     // Forks a child that installs a CrashHandler and crashes; returns its
     // wait status.
-    int crashChild(const QString &reporterPath, bool passOn, void (*crash)() = nullDereference)
+    int crashChild(const QString& reporterPath, bool passOn, void (*crash)() = nullDereference)
     {
         const QByteArray dumpDir = dumps.toUtf8();
         const pid_t pid = fork();
@@ -77,7 +77,7 @@ protected:
     QStringList dumpFiles() const
     {
         QStringList files;
-        for (const QString &name : QDir(dumps).entryList(QDir::Files | QDir::Hidden))
+        for (const QString& name : QDir(dumps).entryList(QDir::Files | QDir::Hidden))
             files << QDir(dumps).absoluteFilePath(name);
         return files;
     }
@@ -108,7 +108,7 @@ TEST_F(CrashHandlerTest, CrashWritesDumpStartsReporterWithItsPathAndExitsWithOne
 {
     for (void (*crash)() : {nullDereference, abortProcess}) {
         QFile::remove(record);
-        for (const QString &f : dumpFiles())
+        for (const QString& f : dumpFiles())
             QFile::remove(f);
         const int status = crashChild(reporter, false, crash);
         EXPECT_TRUE(exitedWith(status, 1)) << status;
@@ -154,7 +154,7 @@ TEST(CrashHandlerUtf8CopyTest, CopiesUtf8OrGivesNullForEmptyText)
 {
     EXPECT_EQ(utf8Copy(QString()), nullptr);
     EXPECT_EQ(utf8Copy(""), nullptr);
-    char *copy = utf8Copy(QString::fromUtf8("/tmp/d\xC3\xBCmps"));
+    char* copy = utf8Copy(QString::fromUtf8("/tmp/d\xC3\xBCmps"));
     ASSERT_NE(copy, nullptr);
     EXPECT_STREQ(copy, "/tmp/d\xC3\xBCmps");
     delete[] copy;

@@ -68,9 +68,9 @@ TEST(DirectoriesTest, InstallationDirectoryFromExecutable)
     ASSERT_TRUE(QDir().mkpath(root + "/opt x/\u00e9/bin"));
     ASSERT_TRUE(QDir().mkpath(root + "/srv/y/bin"));
     ASSERT_TRUE(QDir().mkpath(root + "/opt/x"));
-    ASSERT_EQ(symlink(QFile::encodeName(root + "/srv/y/bin").constData(),
-                      QFile::encodeName(root + "/opt/x/bin").constData()),
-              0);
+    ASSERT_EQ(
+        symlink(QFile::encodeName(root + "/srv/y/bin").constData(), QFile::encodeName(root + "/opt/x/bin").constData()),
+        0);
 
     setRezovoDirFromExecutable(root + "/opt x/\u00e9/bin/tool", 1);
     EXPECT_EQ(binDir(), root + "/opt x/\u00e9/bin");
@@ -148,7 +148,7 @@ TEST(DirectoriesTest, TempDirectoryOrder)
         const char* tmpdir;
         const char* expected;
     } cases[] = {
-        {"/t1/", "/t2", "/t3", "/t1/"}, {"", nullptr, "/t3", "/t3"}, {nullptr, "/t2", "/t3", "/t2"},
+        {"/t1/", "/t2", "/t3", "/t1/"}, {"", nullptr, "/t3", "/t3"},         {nullptr, "/t2", "/t3", "/t2"},
         {nullptr, "", nullptr, "/tmp"}, {nullptr, nullptr, nullptr, "/tmp"}, {nullptr, nullptr, "", ""},
     };
     for (const auto& c : cases) {

@@ -326,7 +326,11 @@ TEST_F(FileHelpersTest, OpensWithLocalEightBitNames)
     std::fputs("text", stream);
     std::fclose(stream);
     struct stat status;
-    EXPECT_EQ(stat((root.toStdString() + "/\xc3\xb6" "ffnen \xe4\xb8\xad.txt").c_str(), &status), 0);
+    EXPECT_EQ(stat((root.toStdString() + "/\xc3\xb6"
+                                         "ffnen \xe4\xb8\xad.txt")
+                       .c_str(),
+                   &status),
+              0);
     EXPECT_EQ(openFile(at("missing/x"), "rb"), nullptr);
     const int handle = openFileDescriptor(name, O_RDONLY, 0);
     ASSERT_GE(handle, 0);
@@ -352,8 +356,8 @@ TEST_F(FileHelpersTest, CompressedFiles)
                                "d=open(sys.argv[1],\"rb\").read()\n"
                                "n=struct.unpack(\">I\",d[8:12])[0]\n"
                                "z=zlib.decompress(d[12:])\n"
-                               "sys.exit(0 if n==len(z) and z==open(sys.argv[2],\"rb\").read() else 1)' "
-                               + QFile::encodeName(at("packed")) + " '" + QFile::encodeName(at("plain \u00e9.txt")) + "'";
+                               "sys.exit(0 if n==len(z) and z==open(sys.argv[2],\"rb\").read() else 1)' " +
+                               QFile::encodeName(at("packed")) + " '" + QFile::encodeName(at("plain \u00e9.txt")) + "'";
     EXPECT_EQ(std::system(command.constData()), 0);
 
     EXPECT_TRUE(uncompressFile(at("packed"), at("unpacked")));

@@ -67,10 +67,13 @@ TEST_F(OpenUrlTest, HandsOneUrlArgumentToXdgOpen)
         {"/tmp/my file.txt", "file:///tmp/my%20file.txt\n"},
         {"my file.txt", "file:my%20file.txt\n"},
         {"http://example.org/a b?q=1", "http://example.org/a%20b?q=1\n"},
-        {QString::fromUtf8("/tmp/Gr\xc3\xb6\xc3\x9f" "e.txt"), "file:///tmp/Gr\xc3\xb6\xc3\x9f" "e.txt\n"},
+        {QString::fromUtf8("/tmp/Gr\xc3\xb6\xc3\x9f"
+                           "e.txt"),
+         "file:///tmp/Gr\xc3\xb6\xc3\x9f"
+         "e.txt\n"},
         {"http://example.org/$(touch x);`id`>y", "http://example.org/$(touch%20x);%60id%60%3Ey\n"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         QFile::remove(record);
         EXPECT_TRUE(openUrl(c.text)) << qPrintable(c.text);
         EXPECT_EQ(arguments().toStdString(), c.argument.toStdString()) << qPrintable(c.text);
@@ -99,7 +102,7 @@ TEST(HostDesktop, OsVersionAndMachineName)
     EXPECT_EQ(osVersionText(0), "Linux 0.0.0");
     EXPECT_EQ(osVersionText(), osVersionText(osVersion()));
 
-    FILE *pipe = popen("uname -m", "r");
+    FILE* pipe = popen("uname -m", "r");
     ASSERT_NE(pipe, nullptr);
     char line[256] = {};
     ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
@@ -107,11 +110,11 @@ TEST(HostDesktop, OsVersionAndMachineName)
     EXPECT_EQ(machineName(), QString::fromLocal8Bit(line).trimmed());
 }
 
-std::string hex(const unsigned char *bytes)
+std::string hex(const unsigned char* bytes)
 {
     char text[18];
-    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", bytes[0], bytes[1], bytes[2],
-                  bytes[3], bytes[4], bytes[5]);
+    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4],
+                  bytes[5]);
     return text;
 }
 
@@ -120,7 +123,7 @@ std::map<std::string, std::string> sysfsEthernet()
 {
     std::map<std::string, std::string> result;
     const QDir net("/sys/class/net");
-    for (const QString &name : net.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& name : net.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile type(net.filePath(name + "/type"));
         QFile address(net.filePath(name + "/address"));
         if (!type.open(QIODevice::ReadOnly) || !address.open(QIODevice::ReadOnly))
@@ -137,7 +140,7 @@ TEST(HostDesktop, EthernetAddressesMatchTheKernelsList)
     std::list<EthernetAddressEntry> all;
     ethernetAddresses(all, false);
     std::map<std::string, std::string> found;
-    for (const EthernetAddressEntry &entry : all)
+    for (const EthernetAddressEntry& entry : all)
         found[entry.name] = hex(entry.address);
     const std::map<std::string, std::string> expected = sysfsEthernet();
     EXPECT_EQ(found, expected);
@@ -145,10 +148,10 @@ TEST(HostDesktop, EthernetAddressesMatchTheKernelsList)
     std::list<EthernetAddressEntry> global;
     ethernetAddresses(global, true);
     size_t universal = 0;
-    for (const auto &item : expected)
+    for (const auto& item : expected)
         universal += (std::stoi(item.second.substr(0, 2), nullptr, 16) & 2) == 0;
     EXPECT_EQ(global.size(), universal);
-    for (const EthernetAddressEntry &entry : global)
+    for (const EthernetAddressEntry& entry : global)
         EXPECT_EQ(entry.address[0] & 2, 0) << entry.name;
 }
 
@@ -171,7 +174,7 @@ TEST(HostDesktop, EthernetAddressesSkipLocallyAdministered)
         for (bool skip : {false, true}) {
             std::list<EthernetAddressEntry> entries;
             ethernetAddresses(entries, skip);
-            for (const EthernetAddressEntry &entry : entries)
+            for (const EthernetAddressEntry& entry : entries)
                 text += std::string(entry.name) + "=" + hex(entry.address) + " ";
             text += "| ";
         }
@@ -193,8 +196,8 @@ TEST(HostDesktop, EthernetAddressesSkipLocallyAdministered)
         GTEST_SKIP() << "no network namespace with veth interfaces here";
     ASSERT_EQ(WEXITSTATUS(status), 0);
     const bool v1First = text.find("v1=") < text.find("v0=");
-    const std::string both = v1First ? "v1=02:11:22:33:44:66 v0=00:11:22:33:44:55 | "
-                                     : "v0=00:11:22:33:44:55 v1=02:11:22:33:44:66 | ";
+    const std::string both =
+        v1First ? "v1=02:11:22:33:44:66 v0=00:11:22:33:44:55 | " : "v0=00:11:22:33:44:55 v1=02:11:22:33:44:66 | ";
     EXPECT_EQ(text, both + "v0=00:11:22:33:44:55 | ");
 }
 

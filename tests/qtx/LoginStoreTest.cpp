@@ -29,7 +29,7 @@ TEST_F(LoginStoreTest, LengthsRoundUpToWholeBlocksAndReadBack)
         int length;
         int digits;
     } cases[] = {{0, 16}, {1, 16}, {7, 16}, {8, 32}, {15, 32}, {16, 48}, {100, 208}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         QString password;
         for (int i = 0; i < c.length; ++i)
@@ -47,14 +47,16 @@ TEST_F(LoginStoreTest, EveryEightBitCharacterReadsBackAndWiderOnesBecomeQuestion
     for (int c = 1; c <= 0xFF; ++c)
         all += QChar(c);
     EXPECT_EQ(decipherLogin(encipherLogin(all)), all);
-    EXPECT_EQ(decipherLogin(encipherLogin(QString::fromUtf8("p\xE2\x82\xAC" "5"))), "p?5");
+    EXPECT_EQ(decipherLogin(encipherLogin(QString::fromUtf8("p\xE2\x82\xAC"
+                                                            "5"))),
+              "p?5");
 }
 
 TEST_F(LoginStoreTest, DefaultKeyIsInUseAndOnlyWellFormedKeysAreTaken)
 {
     EXPECT_EQ(loginKey(), kDefaultLoginKey);
     const QString stored = encipherLogin("secret");
-    for (const char *bad : {"", "133457799BBCDFF", "133457799BBCDFF1A", "133457799BBCDFG1", "13 3457799BBCDFF1"})
+    for (const char* bad : {"", "133457799BBCDFF", "133457799BBCDFF1A", "133457799BBCDFG1", "13 3457799BBCDFF1"})
         EXPECT_FALSE(setLoginKey(bad)) << bad;
     EXPECT_EQ(loginKey(), kDefaultLoginKey);
 

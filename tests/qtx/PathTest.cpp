@@ -40,10 +40,21 @@ TEST(PathTest, NormalisesTexts)
         const char* text;
         const char* normalised;
     } cases[] = {
-        {"./x/../y//z/", "y/z"}, {"../../a", "../../a"}, {"a/b/../../c", "c"}, {"a/../..", ".."},
-        {"/a/../..", "/.."},     {"//a//b//", "/a/b"},   {"/", ""},         {".", ""},
-        {"./", ""},              {"a/..", ""},           {"C:\\dir\\..", "C:\\dir\\.."},
-        {"/a/b", "/a/b"},        {"a/./b/", "a/b"},      {"../a/..", ".."},  {"", ""},
+        {"./x/../y//z/", "y/z"},
+        {"../../a", "../../a"},
+        {"a/b/../../c", "c"},
+        {"a/../..", ".."},
+        {"/a/../..", "/.."},
+        {"//a//b//", "/a/b"},
+        {"/", ""},
+        {".", ""},
+        {"./", ""},
+        {"a/..", ""},
+        {"C:\\dir\\..", "C:\\dir\\.."},
+        {"/a/b", "/a/b"},
+        {"a/./b/", "a/b"},
+        {"../a/..", ".."},
+        {"", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Path::normalised(QString::fromUtf8(c.text)), QString::fromUtf8(c.normalised)) << c.text;
@@ -166,9 +177,15 @@ TEST(PathTest, RelativeNames)
         bool ok;
         const char* result;
     } dirs[] = {
-        {"/a/b", "/a/b", true, ""},       {"/a/b/c", "/a/x", true, "../../x"}, {"/a", "/b", false, ""},
-        {"/a/b", ".", true, ""},          {"/", "/a", false, ""},             {"/a", "/", false, ""},
-        {"/a/b/", "/a/b/c/d", true, "c/d"}, {"/a/b/../c", "/a/b", true, "../b"}, {"/A/b", "/a/b", false, ""},
+        {"/a/b", "/a/b", true, ""},
+        {"/a/b/c", "/a/x", true, "../../x"},
+        {"/a", "/b", false, ""},
+        {"/a/b", ".", true, ""},
+        {"/", "/a", false, ""},
+        {"/a", "/", false, ""},
+        {"/a/b/", "/a/b/c/d", true, "c/d"},
+        {"/a/b/../c", "/a/b", true, "../b"},
+        {"/A/b", "/a/b", false, ""},
     };
     for (const auto& c : dirs) {
         QString result = "stale";
@@ -228,8 +245,8 @@ TEST(PathTest, RelativeDirPathAgreesWithPython)
         "python3 -c 'import os,sys\n"
         "for line in open(sys.argv[1]):\n"
         "    f, t = line.rstrip(\"\\n\").split(\"\\t\")\n"
-        "    print(os.path.relpath(t, f), os.path.abspath(f), os.path.abspath(t), sep=\"\\t\")' "
-        + QFile::encodeName(input.fileName());
+        "    print(os.path.relpath(t, f), os.path.abspath(f), os.path.abspath(t), sep=\"\\t\")' " +
+        QFile::encodeName(input.fileName());
     FILE* pipe = popen(command.constData(), "r");
     ASSERT_NE(pipe, nullptr);
     QFile output;
@@ -285,8 +302,8 @@ TEST(PathTest, ListFilesExpandsWildcards)
 
     found.clear();
     Path(root + "/src/*.c").listFiles(found);
-    EXPECT_EQ(sortedTexts(found), QStringList({root + "/src/Util.C", root + "/src/fileinmiddle.c",
-                                               root + "/src/main.c", root + "/src/\u00e9t\u00e9 x.c"}));
+    EXPECT_EQ(sortedTexts(found), QStringList({root + "/src/Util.C", root + "/src/fileinmiddle.c", root + "/src/main.c",
+                                               root + "/src/\u00e9t\u00e9 x.c"}));
 
     found.clear();
     Path(root + "/src/*/*.c").listFiles(found);

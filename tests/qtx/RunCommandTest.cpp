@@ -18,9 +18,9 @@
 
 namespace {
 
-const char *const kTwoOutOneErr = "echo one; echo two; echo oops >&2";
+const char* const kTwoOutOneErr = "echo one; echo two; echo oops >&2";
 
-QString readAll(const QString &path)
+QString readAll(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -29,7 +29,7 @@ QString readAll(const QString &path)
 }
 
 // Waits for a file that a detached program writes.
-QString waitForFile(const QString &path)
+QString waitForFile(const QString& path)
 {
     for (int i = 0; i < 1000 && !QFile::exists(path); ++i)
         QThread::msleep(10);
@@ -44,9 +44,7 @@ TEST(RunCommandTest, WaitingRunFillsTheLists)
     EXPECT_EQ(out, QStringList({"one", "two"}));
     EXPECT_EQ(err, QStringList({"oops"}));
 
-    EXPECT_EQ(runCommand({"sh", "-c", QString(kTwoOutOneErr) + "; exit 200"}, true, QString(),
-                         nullptr, nullptr),
-              -56);
+    EXPECT_EQ(runCommand({"sh", "-c", QString(kTwoOutOneErr) + "; exit 200"}, true, QString(), nullptr, nullptr), -56);
     out.clear();
     EXPECT_EQ(runCommand({"sh", "-c", kTwoOutOneErr}, true, QString(), &out, nullptr), 0);
     EXPECT_EQ(out, QStringList({"one", "two"}));
@@ -73,15 +71,11 @@ TEST(RunCommandTest, WordsAndDirectoryGoOutInTheLocalEncoding)
     ASSERT_TRUE(QDir().mkpath(odd));
     QStringList out;
     const QString word = QString::fromUtf8("\xc3\xa9\xe2\x82\xac \"x\" $HOME");
-    EXPECT_EQ(runCommand({"sh", "-c", "pwd; printf '%s\\n' \"$1\"", "sh", word}, true, odd, &out),
-              0);
+    EXPECT_EQ(runCommand({"sh", "-c", "pwd; printf '%s\\n' \"$1\"", "sh", word}, true, odd, &out), 0);
     // Lines come back one character per byte.
-    EXPECT_EQ(out, QStringList({QString::fromLatin1(QFile::encodeName(odd)),
-                                QString::fromLatin1(word.toUtf8())}));
+    EXPECT_EQ(out, QStringList({QString::fromLatin1(QFile::encodeName(odd)), QString::fromLatin1(word.toUtf8())}));
 
-    EXPECT_EQ(runCommand({"sh", "-c", "echo hi", ">", QString::fromUtf8("\xc3\xbc.txt")}, true,
-                         odd),
-              0);
+    EXPECT_EQ(runCommand({"sh", "-c", "echo hi", ">", QString::fromUtf8("\xc3\xbc.txt")}, true, odd), 0);
     EXPECT_EQ(readAll(odd + QString::fromUtf8("/\xc3\xbc.txt")), "hi\n");
 }
 
@@ -92,9 +86,7 @@ TEST(RunCommandTest, StartWithoutWaitingLeavesNoZombie)
     const int zombies = zombieChildren();
     auto start = std::chrono::steady_clock::now();
     QStringList out{"untouched"};
-    EXPECT_EQ(runCommand({"sh", "-c", "sleep 2; pwd > done", "2>", "err"}, false, tmp.path(),
-                         &out),
-              0);
+    EXPECT_EQ(runCommand({"sh", "-c", "sleep 2; pwd > done", "2>", "err"}, false, tmp.path(), &out), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_EQ(out, QStringList({"untouched"}));
     EXPECT_EQ(waitForFile(tmp.path() + "/done"), tmp.path() + "\n");
@@ -107,8 +99,7 @@ TEST(SourceCodeControlSystemProcessTest, KeepsByteExactLinesPerStream)
 {
     SourceCodeControlSystemProcess p;
     EXPECT_TRUE(p.outputLines().empty());
-    std::list<const char *> words = {"sh", "-c",
-                                     "printf 'first \\351\\377\\n\\nlast'; printf 'bad\\r\\n' >&2"};
+    std::list<const char*> words = {"sh", "-c", "printf 'first \\351\\377\\n\\nlast'; printf 'bad\\r\\n' >&2"};
     EXPECT_EQ(p.run(words, true, nullptr, true, true), 0);
     std::vector<std::string> out(p.outputLines().begin(), p.outputLines().end());
     std::vector<std::string> err(p.errorLines().begin(), p.errorLines().end());
@@ -126,8 +117,8 @@ protected:
         QDir().mkpath(bin);
         QFile script(bin + "/xdg-open");
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + tmp.path() + "/args.tmp' && mv '" +
-                      tmp.path() + "/args.tmp' '" + tmp.path() + "/args'\n")
+        script.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + tmp.path() + "/args.tmp' && mv '" + tmp.path() +
+                      "/args.tmp' '" + tmp.path() + "/args'\n")
                          .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -89,13 +89,12 @@ TEST_F(SettingsTest, WritesTheFileText)
     entries["Environment/Internet/HTTP Proxy Port"] = SettingsEntry{"8080", 0};
 
     ASSERT_TRUE(Settings::write(path, entries));
-    EXPECT_EQ(contents(name),
-              settingsFile("  <setting name=\"Environment/Internet/HTTP Proxy Port\">8080</setting>\n"
-                           "  <setting name=\"a&amp;&lt;&gt;&quot;&apos;&middot;\">"
-                           "x &amp; &lt;y&gt; &quot;q&quot; &apos;a&apos; &middot; &amp;lt;</setting>\n"
-                           "  <setting name=\"b\">2</setting>\n"
-                           "  <setting name=\"e\"></setting>\n"
-                           "  <setting name=\"m\">line 1\nline 2 \xE2\x82\xAC</setting>\n"));
+    EXPECT_EQ(contents(name), settingsFile("  <setting name=\"Environment/Internet/HTTP Proxy Port\">8080</setting>\n"
+                                           "  <setting name=\"a&amp;&lt;&gt;&quot;&apos;&middot;\">"
+                                           "x &amp; &lt;y&gt; &quot;q&quot; &apos;a&apos; &middot; &amp;lt;</setting>\n"
+                                           "  <setting name=\"b\">2</setting>\n"
+                                           "  <setting name=\"e\"></setting>\n"
+                                           "  <setting name=\"m\">line 1\nline 2 \xE2\x82\xAC</setting>\n"));
     EXPECT_FALSE(QFile::exists(name + ".bak"));
     expectNoCompanions();
 
@@ -147,7 +146,8 @@ TEST_F(SettingsTest, ReadsEverySettingElement)
         {"<settings><setting name=\"\">x</setting><setting>y</setting><other name=\"o\">z</other></settings>", {}},
         {"<settings><setting name=\"k\">first</setting><setting name=\"k\">second</setting></settings>",
          {{"k", "second"}}},
-        {"<settings><setting name=\"a&middot;b&nbsp;c\">&amp;lt;&nbsp;&middot;&amp;middot;&zz;&#65;</setting></settings>",
+        {"<settings><setting "
+         "name=\"a&middot;b&nbsp;c\">&amp;lt;&nbsp;&middot;&amp;middot;&zz;&#65;</setting></settings>",
          {{"a" + middleDot + "b c", "&lt; " + middleDot + "&middot;&zz;A"}}},
         {"<settings><setting name=\"k\">a<b>bold</b>c<!-- note --><![CDATA[<d>]]></setting></settings>",
          {{"k", "aboldc<d>"}}},
@@ -172,8 +172,9 @@ TEST_F(SettingsTest, FailedReadLeavesEntriesAlone)
     EXPECT_FALSE(Settings::read(path, entries));
     EXPECT_FALSE(QFile::exists(name + ".lck"));
 
-    for (const char* text : {"", "<settings><setting name=\"a\">1</setting>", "<settings><setting name=\"a\">&lt</setting></settings>",
-                             "<settings><setting name=\"a\">1</settinx></settings>", "not xml"}) {
+    for (const char* text :
+         {"", "<settings><setting name=\"a\">1</setting>", "<settings><setting name=\"a\">&lt</setting></settings>",
+          "<settings><setting name=\"a\">1</settinx></settings>", "not xml"}) {
         SCOPED_TRACE(text);
         put(name, text);
         EXPECT_FALSE(Settings::read(path, entries));
@@ -219,7 +220,8 @@ TEST_F(SettingsTest, ChangesMarkTheStoreModified)
     ASSERT_TRUE(store.save());
     EXPECT_FALSE(store.isModified());
     EXPECT_EQ(fileValues(), (std::map<QString, QString>{{"a", "1"}, {"c", "3"}}));
-    EXPECT_EQ(contents(name + ".bak"), settingsFile("  <setting name=\"a\">1</setting>\n  <setting name=\"b\">2</setting>\n"));
+    EXPECT_EQ(contents(name + ".bak"),
+              settingsFile("  <setting name=\"a\">1</setting>\n  <setting name=\"b\">2</setting>\n"));
     expectNoCompanions();
 
     // removeMatching marks modified even when nothing matched.
@@ -231,7 +233,8 @@ TEST_F(SettingsTest, RemoveMatchingForgetsWholeKeysByWildcard)
 {
     Settings store;
     store.setFile(path);
-    for (const char* key : {"Find/History", "Find In Files/Match Case", "Find In Files/Sub/Deep", "Editor/Find", "Text2", "TextA"})
+    for (const char* key :
+         {"Find/History", "Find In Files/Match Case", "Find In Files/Sub/Deep", "Editor/Find", "Text2", "TextA"})
         store.setValue(key, "v");
     store.remove("Editor/Find");
     store.removeMatching("Find In Files/*");
@@ -303,7 +306,8 @@ TEST_F(SettingsTest, ResetLeavesOnlyTheBackup)
 
 TEST_F(SettingsTest, SyncReloadsOrMergesWhatAnotherStoreWrote)
 {
-    put(name, settingsFile("  <setting name=\"a\">1</setting>\n  <setting name=\"b\">2</setting>\n  <setting name=\"c\">3</setting>\n"));
+    put(name, settingsFile("  <setting name=\"a\">1</setting>\n  <setting name=\"b\">2</setting>\n  <setting "
+                           "name=\"c\">3</setting>\n"));
     Settings mine;
     Settings theirs;
     ASSERT_TRUE(mine.setFile(path));
@@ -384,7 +388,7 @@ TEST_F(SettingsTest, ReadFallsBackAfterAnInterruptedWrite)
     const QByteArray newer = settingsFile("  <setting name=\"k\">new</setting>\n  <setting name=\"n\">1</setting>\n");
     struct Case {
         const char* what;
-        QByteArray main, backup, fresh;  // "<none>" for a missing file
+        QByteArray main, backup, fresh; // "<none>" for a missing file
         std::map<QString, QString> values;
     };
     const QByteArray none = "<none>";
@@ -480,7 +484,7 @@ TEST_F(SettingsTest, ProcessesWritingAtOnceKeepEachOthersKeys)
                     return 3;
             }
             store.setValue(QString("p%1/end").arg(p), "1");
-            return 0;  // the destructor saves
+            return 0; // the destructor saves
         }));
     }
     for (int p = 0; p < processes; ++p)

@@ -18,22 +18,23 @@
 
 namespace {
 
-const QString kOddName = QString::fromUtf8("Gr\xc3\xb6\xc3\x9f" "e und Bl\xc3\xa4nke.txt");
+const QString kOddName = QString::fromUtf8("Gr\xc3\xb6\xc3\x9f"
+                                           "e und Bl\xc3\xa4nke.txt");
 
-QByteArray readAll(const QString &path)
+QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-void writeFile(const QString &path, const QByteArray &content)
+void writeFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(content), content.size());
 }
 
-struct stat statOf(const QString &path)
+struct stat statOf(const QString& path)
 {
     struct stat status = {};
     stat(QFile::encodeName(path).constData(), &status);
@@ -44,13 +45,13 @@ TEST(HtmlEscaping, RoundTripsAndExactReferences)
 {
     const QString middot(QChar(0x00B7));
     EXPECT_EQ(escapeHtml("a&<b>\"'" + middot), "a&amp;&lt;b&gt;&quot;&apos;&middot;");
-    const QString texts[] = {"", "plain", "&lt;", "&amp;&&;", "<a href=\"x\">'y'</a>",
-                             middot + "&middot;&nbsp;", "&#65; &unknown;"};
-    for (const QString &text : texts)
+    const QString texts[] = {
+        "", "plain", "&lt;", "&amp;&&;", "<a href=\"x\">'y'</a>", middot + "&middot;&nbsp;", "&#65; &unknown;"};
+    for (const QString& text : texts)
         EXPECT_EQ(unescapeHtml(escapeHtml(text)), text) << qPrintable(text);
 
     const struct {
-        const char *escaped;
+        const char* escaped;
         QString plain;
     } cases[] = {
         {"&amp;lt;", "&lt;"},
@@ -60,7 +61,7 @@ TEST(HtmlEscaping, RoundTripsAndExactReferences)
         {"&lt;&gt;&quot;&apos;&middot;&amp;", "<>\"'" + middot + "&"},
         {"&amp;amp;", "&amp;"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(unescapeHtml(c.escaped), c.plain) << c.escaped;
 }
 
@@ -79,7 +80,7 @@ TEST(TempFileName, CreatesAFreshFileInTheDirectory)
     ASSERT_TRUE(dir.isValid());
     const QString odd = dir.filePath(kOddName);
     ASSERT_TRUE(QDir().mkdir(odd));
-    for (const QString &directory : {dir.path(), odd}) {
+    for (const QString& directory : {dir.path(), odd}) {
         const QString first = tempFileName(directory);
         const QString second = tempFileName(directory);
         ASSERT_FALSE(first.isEmpty());
@@ -99,8 +100,7 @@ TEST(XmlContentText, ChildrenWithoutTheNodesTags)
     QDomDocument document;
     ASSERT_TRUE(document.setContent(
         QString("<description>Hello <b>world</b> &amp; more<!--note--><![CDATA[x<y]]></description>")));
-    EXPECT_EQ(xmlContentText(document.documentElement()),
-              "Hello <b>world</b> &amp; more<!--note--><![CDATA[x<y]]>");
+    EXPECT_EQ(xmlContentText(document.documentElement()), "Hello <b>world</b> &amp; more<!--note--><![CDATA[x<y]]>");
     EXPECT_EQ(xmlContentText(document.documentElement().firstChildElement("b")), "world");
     EXPECT_EQ(xmlContentText(QDomNode()), "");
 }
@@ -149,13 +149,13 @@ TEST(Checksums, TextsAndFiles)
 TEST(WildcardPatterns, SeparatorsAndMatching)
 {
     const struct {
-        const char *filter;
+        const char* filter;
         int count;
     } cases[] = {
-        {"", 0}, {"*.c", 1}, {"*.c;*.h", 2}, {"*.c;;*.h", 2}, {"*.c *.h", 2},
-        {"*.c; *.h", 2}, {" *.c ;  *.h ; ", 2}, {"*.c  *.h", 2},
+        {"", 0},        {"*.c", 1},      {"*.c;*.h", 2},        {"*.c;;*.h", 2},
+        {"*.c *.h", 2}, {"*.c; *.h", 2}, {" *.c ;  *.h ; ", 2}, {"*.c  *.h", 2},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const QList<QRegExp> patterns = wildcardPatterns(c.filter);
         EXPECT_EQ(patterns.size(), c.count) << c.filter;
         if (c.count == 2) {
@@ -182,7 +182,7 @@ protected:
     void TearDown() override { umask(oldMask); }
 
     // A source with known content, mode and times (with a fraction of a second).
-    QString makeSource(const QString &name, mode_t mode)
+    QString makeSource(const QString& name, mode_t mode)
     {
         const QString path = dir.filePath(name);
         writeFile(path, content);
@@ -192,7 +192,7 @@ protected:
         utimensat(AT_FDCWD, bytes.constData(), times, 0);
         return path;
     }
-    QStringList leftovers(const QString &folder)
+    QStringList leftovers(const QString& folder)
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QRegExp("^\\."));
     }

@@ -9,7 +9,7 @@ const QDate kWednesday(2024, 3, 6);
 struct DateCase {
     QDate date;
     QDate today;
-    const char *name; // null: the date's weekday name
+    const char* name; // null: the date's weekday name
     int key;
 };
 
@@ -19,8 +19,8 @@ TEST(RelativeDateText, GroupsAndSortKeys)
         {kWednesday.addDays(1), kWednesday, "Future", 1},
         {kWednesday, kWednesday, "Today", 0},
         {QDate(2024, 3, 5), kWednesday, "Yesterday", -1},
-        {QDate(2024, 2, 28), kWednesday, "Last Week", -10},   // Wednesday a week ago
-        {QDate(2024, 2, 27), kWednesday, "Last Week", -10},   // 6 days before this Monday
+        {QDate(2024, 2, 28), kWednesday, "Last Week", -10},     // Wednesday a week ago
+        {QDate(2024, 2, 27), kWednesday, "Last Week", -10},     // 6 days before this Monday
         {QDate(2024, 2, 26), kWednesday, "Two Weeks Ago", -20}, // Monday of last week
         {QDate(2024, 2, 20), kWednesday, "Two Weeks Ago", -20},
         {QDate(2024, 2, 19), kWednesday, "Three Weeks Ago", -30},
@@ -31,11 +31,11 @@ TEST(RelativeDateText, GroupsAndSortKeys)
         // The week number alone decides, so 52 weeks ago is a weekday.
         {QDate(2023, 3, 8), kWednesday, nullptr, -364},
         // 2020 has 53 weeks: a year back, the week numbers differ.
-        {QDate(2020, 3, 4), QDate(2021, 3, 3), "Older", -50},   // 364 days
+        {QDate(2020, 3, 4), QDate(2021, 3, 3), "Older", -50},    // 364 days
         {QDate(2020, 3, 3), QDate(2021, 3, 3), "Ancient", -100}, // 365 days
         {QDate(2010, 1, 1), kWednesday, "Ancient", -100},
     };
-    for (const DateCase &c : cases) {
+    for (const DateCase& c : cases) {
         int key = 12345;
         const QString expected = c.name ? QString(c.name) : c.date.toString("dddd");
         EXPECT_EQ(relativeDateText(c.date, c.today, &key), expected) << qPrintable(c.date.toString());
@@ -79,7 +79,7 @@ TEST(FindOptionsText, FlagWordsInOrder)
 {
     const struct {
         int flags;
-        const char *text;
+        const char* text;
     } cases[] = {
         {0, ""},
         {0x4 | 0x1, "match case, regexp"},
@@ -87,7 +87,7 @@ TEST(FindOptionsText, FlagWordsInOrder)
         {0x1 | 0x2 | 0x4 | 0x8 | 0x80 | 0x100, "match case, whole word, regexp, dependencies"},
         {0x8 | 0x100, ""},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         FindParameters request;
         request.flags = c.flags;
         EXPECT_EQ(findOptionsText(request), c.text) << c.flags;
@@ -124,30 +124,24 @@ TEST(FindRegExp, PositionsDirectionsAndWholeWords)
 {
     const QString nonAsciiAfter = QString("ab") + QChar(0x00E9);
     const struct {
-        const char *pattern;
+        const char* pattern;
         QString text;
         int start;
         bool forward;
         bool wholeWord;
         int found;
-        const char *match;
+        const char* match;
     } cases[] = {
-        {"ab", "xab ab", 0, true, true, 4, "ab"},
-        {"ab", "xab ab", 0, true, false, 1, "ab"},
-        {"ab", "ab_", 0, true, true, -1, ""},
-        {"ab", "9ab", 0, true, true, -1, ""},
-        {"ab", nonAsciiAfter, 0, true, true, 0, "ab"},
-        {"ab", "xab", 0, false, false, -1, ""},
-        {"ab", "ab", 0, false, false, 0, "ab"},
-        {"ab", "ab xab", 5, false, true, 0, "ab"},
-        {"ab", "ab xab", 5, false, false, 4, "ab"},
-        {"ab", "ab ab", 100, false, false, 3, "ab"},
-        {"ab", "ab ab", 100, true, false, -1, ""},
-        {"ab", "ab ab", -1, true, false, -1, ""},
+        {"ab", "xab ab", 0, true, true, 4, "ab"},      {"ab", "xab ab", 0, true, false, 1, "ab"},
+        {"ab", "ab_", 0, true, true, -1, ""},          {"ab", "9ab", 0, true, true, -1, ""},
+        {"ab", nonAsciiAfter, 0, true, true, 0, "ab"}, {"ab", "xab", 0, false, false, -1, ""},
+        {"ab", "ab", 0, false, false, 0, "ab"},        {"ab", "ab xab", 5, false, true, 0, "ab"},
+        {"ab", "ab xab", 5, false, false, 4, "ab"},    {"ab", "ab ab", 100, false, false, 3, "ab"},
+        {"ab", "ab ab", 100, true, false, -1, ""},     {"ab", "ab ab", -1, true, false, -1, ""},
         {"x*", "aaxx", 0, true, false, 2, "xx"}, // empty matches are skipped
         {"x*", "aaxx", 1, false, false, -1, ""},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         QRegExp expression(c.pattern);
         QString match;
         EXPECT_EQ(findRegExp(expression, c.text, c.start, c.forward, c.wholeWord, &match), c.found)

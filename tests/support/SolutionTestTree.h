@@ -13,8 +13,7 @@
 
 #include <utility>
 
-template <class System>
-struct SolutionTestTree {
+template <class System> struct SolutionTestTree {
     template <class... Arguments>
     explicit SolutionTestTree(Arguments&&... arguments) : system(std::forward<Arguments>(arguments)...)
     {

@@ -30,7 +30,7 @@ inline long long msSince(Clock::time_point start)
 }
 
 // Runs body in a forked child, whose exit status is body's result.
-inline pid_t forkChild(const std::function<int()> &body)
+inline pid_t forkChild(const std::function<int()>& body)
 {
     fflush(nullptr);
     const pid_t pid = fork();
@@ -53,7 +53,7 @@ inline int waitChild(pid_t pid)
 
 // Runs body in a child that is ended if it takes over ten seconds; the
 // child's exit status.
-inline int runInChild(const std::function<int()> &body)
+inline int runInChild(const std::function<int()>& body)
 {
     return waitChild(forkChild([&] {
         alarm(10);
@@ -70,8 +70,8 @@ public:
         close(fds[0]);
         close(fds[1]);
     }
-    PipeSignal(const PipeSignal &) = delete;
-    PipeSignal &operator=(const PipeSignal &) = delete;
+    PipeSignal(const PipeSignal&) = delete;
+    PipeSignal& operator=(const PipeSignal&) = delete;
 
     void raise() { (void)!::write(fds[1], "x", 1); }
     bool wait(int timeoutMs = 10000)
@@ -89,10 +89,10 @@ private:
 inline std::set<int> openFds()
 {
     std::set<int> fds;
-    DIR *dir = opendir("/proc/self/fd");
+    DIR* dir = opendir("/proc/self/fd");
     if (!dir)
         return fds;
-    while (dirent *entry = readdir(dir)) {
+    while (dirent* entry = readdir(dir)) {
         if (entry->d_name[0] != '.')
             fds.insert(std::atoi(entry->d_name));
     }
@@ -101,13 +101,13 @@ inline std::set<int> openFds()
     return fds;
 }
 
-inline bool fileExists(const std::string &path)
+inline bool fileExists(const std::string& path)
 {
     struct stat status;
     return stat(path.c_str(), &status) == 0;
 }
 
-inline std::string readFile(const std::string &path)
+inline std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -119,18 +119,17 @@ inline std::string readFile(const std::string &path)
 inline int zombieChildren()
 {
     int n = 0;
-    DIR *d = opendir("/proc");
+    DIR* d = opendir("/proc");
     if (!d)
         return n;
-    while (dirent *e = readdir(d)) {
+    while (dirent* e = readdir(d)) {
         const std::string stat = readFile(std::string("/proc/") + e->d_name + "/stat");
         const size_t close = stat.rfind(')');
         if (close == std::string::npos)
             continue;
         char state;
         int ppid;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == getpid() &&
-            state == 'Z')
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == getpid() && state == 'Z')
             ++n;
     }
     closedir(d);
@@ -138,7 +137,7 @@ inline int zombieChildren()
 }
 
 // The word quoted for sh.
-inline std::string shellQuote(const std::string &word)
+inline std::string shellQuote(const std::string& word)
 {
     std::string quoted = "'";
     for (char c : word)
@@ -148,10 +147,10 @@ inline std::string shellQuote(const std::string &word)
 
 // What a shell command writes to standard output; waitStatus, when given,
 // receives pclose's result (-1 when the command could not be started).
-inline std::string commandOutput(const std::string &command, int *waitStatus = nullptr)
+inline std::string commandOutput(const std::string& command, int* waitStatus = nullptr)
 {
     std::string output;
-    FILE *pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
         if (waitStatus)
             *waitStatus = -1;
@@ -168,22 +167,22 @@ inline std::string commandOutput(const std::string &command, int *waitStatus = n
 }
 
 // The message of the HException that action throws.
-inline std::string messageOf(const std::function<void()> &action)
+inline std::string messageOf(const std::function<void()>& action)
 {
     try {
         action();
-    } catch (const HException &e) {
+    } catch (const HException& e) {
         return e.message;
     }
     return "(no exception)";
 }
 
 // Removes a file or a directory with all it holds.
-inline void removeTree(const std::string &path)
+inline void removeTree(const std::string& path)
 {
     nftw(
         path.c_str(),
-        [](const char *name, const struct stat *, int, FTW *) {
+        [](const char* name, const struct stat*, int, FTW*) {
             std::remove(name);
             return 0;
         },
@@ -193,7 +192,7 @@ inline void removeTree(const std::string &path)
 // A directory made under /tmp, removed with all it holds when it goes.
 class TempDir {
 public:
-    explicit TempDir(const std::string &prefix = "zq-test")
+    explicit TempDir(const std::string& prefix = "zq-test")
     {
         std::string pattern = "/tmp/" + prefix + "-XXXXXX";
         if (mkdtemp(&pattern[0]))
@@ -204,15 +203,15 @@ public:
         if (!m_path.empty())
             removeTree(m_path);
     }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
 
     bool isValid() const { return !m_path.empty(); }
-    const std::string &path() const { return m_path; }
-    std::string path(const std::string &name) const { return m_path + "/" + name; }
+    const std::string& path() const { return m_path; }
+    std::string path(const std::string& name) const { return m_path + "/" + name; }
 
     // Writes a file in the directory; its path.
-    std::string write(const std::string &name, const std::string &content) const
+    std::string write(const std::string& name, const std::string& content) const
     {
         const std::string file = path(name);
         std::ofstream(file, std::ios::binary) << content;

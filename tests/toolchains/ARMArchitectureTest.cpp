@@ -193,14 +193,10 @@ TEST(ARMArchitectureTest, CoreTypeCanonicalValueIsItsArchitecture)
         bool answer;
         const char* derived;
     } rows[] = {
-        {"None", false, "previous"},
-        {"Cortex-M4", true, "v7EM"},
-        {"ARM926EJ-S", true, "v5TE"},
-        {"Cortex-A53", true, "v8A"},
-        {"Cortex-M0+", true, "v6M"},
-        {"XScale", true, "v5TE"},
-        {"Cortex-R52", true, "v8R"},
-        {"cortex-m4", true, "unknownArchitecture"},
+        {"None", false, "previous"},       {"Cortex-M4", true, "v7EM"},
+        {"ARM926EJ-S", true, "v5TE"},      {"Cortex-A53", true, "v8A"},
+        {"Cortex-M0+", true, "v6M"},       {"XScale", true, "v5TE"},
+        {"Cortex-R52", true, "v8R"},       {"cortex-m4", true, "unknownArchitecture"},
         {"", true, "unknownArchitecture"},
     };
     for (const auto& row : rows) {
@@ -246,8 +242,7 @@ QByteArray word(quint32 value, bool bigEndian)
 // Format byte, subsection length (the body plus ten, adjusted), "aeabi", body.
 QByteArray section(const QByteArray& body, bool bigEndian, int lengthAdjust = 0)
 {
-    return QByteArray("A") + word(quint32(body.size() + 10 + lengthAdjust), bigEndian) + QByteArray("aeabi", 6) +
-           body;
+    return QByteArray("A") + word(quint32(body.size() + 10 + lengthAdjust), bigEndian) + QByteArray("aeabi", 6) + body;
 }
 
 // A file-attributes entry (tag 1 and its size) around the attributes.
@@ -263,51 +258,186 @@ struct SectionRow {
 };
 
 const SectionRow kSectionRows[] = {
-    {"v7 with profile A", [](bool be) { return section(bytes({6, 10, 7, 'A'}), be); }, v7A},
-    {"v7 with profile M", [](bool be) { return section(bytes({6, 10, 7, 'M'}), be); }, v7M},
-    {"v7 with profile R", [](bool be) { return section(bytes({6, 10, 7, 'R'}), be); }, v7R},
-    {"profile before architecture", [](bool be) { return section(bytes({7, 'A', 6, 10}), be); }, v7M},
-    {"profile ignored after v7E-M", [](bool be) { return section(bytes({6, 13, 7, 'A'}), be); }, v7EM},
-    {"v7E-M", [](bool be) { return section(bytes({6, 13}), be); }, v7EM},
-    {"pre-v4", [](bool be) { return section(bytes({6, 0}), be); }, 0},
-    {"v4", [](bool be) { return section(bytes({6, 1}), be); }, 0},
-    {"v4T", [](bool be) { return section(bytes({6, 2}), be); }, v4T},
-    {"v5TEJ", [](bool be) { return section(bytes({6, 5}), be); }, v5TE},
-    {"v6K", [](bool be) { return section(bytes({6, 9}), be); }, v6},
-    {"v6S-M", [](bool be) { return section(bytes({6, 12}), be); }, v6M},
-    {"v8-M mainline", [](bool be) { return section(bytes({6, 17}), be); }, v8M_Mainline},
-    {"value 18", [](bool be) { return section(bytes({6, 18}), be); }, 0},
-    {"unmapped value keeps the result", [](bool be) { return section(bytes({6, 13, 6, 21}), be); }, v7EM},
-    {"last architecture wins", [](bool be) { return section(bytes({6, 13, 6, 2}), be); }, v4T},
-    {"two-byte ULEB128 value", [](bool be) { return section(bytes({6, 0x8d, 0x00}), be); }, v7EM},
-    {"inside file attributes", [](bool be) { return section(fileAttributes(bytes({5, 'M', '4', 0, 6, 13}), be), be); },
+    {"v7 with profile A",
+     [](bool be) {
+         return section(bytes({6, 10, 7, 'A'}), be);
+     },
+     v7A},
+    {"v7 with profile M",
+     [](bool be) {
+         return section(bytes({6, 10, 7, 'M'}), be);
+     },
+     v7M},
+    {"v7 with profile R",
+     [](bool be) {
+         return section(bytes({6, 10, 7, 'R'}), be);
+     },
+     v7R},
+    {"profile before architecture",
+     [](bool be) {
+         return section(bytes({7, 'A', 6, 10}), be);
+     },
+     v7M},
+    {"profile ignored after v7E-M",
+     [](bool be) {
+         return section(bytes({6, 13, 7, 'A'}), be);
+     },
+     v7EM},
+    {"v7E-M",
+     [](bool be) {
+         return section(bytes({6, 13}), be);
+     },
+     v7EM},
+    {"pre-v4",
+     [](bool be) {
+         return section(bytes({6, 0}), be);
+     },
+     0},
+    {"v4",
+     [](bool be) {
+         return section(bytes({6, 1}), be);
+     },
+     0},
+    {"v4T",
+     [](bool be) {
+         return section(bytes({6, 2}), be);
+     },
+     v4T},
+    {"v5TEJ",
+     [](bool be) {
+         return section(bytes({6, 5}), be);
+     },
+     v5TE},
+    {"v6K",
+     [](bool be) {
+         return section(bytes({6, 9}), be);
+     },
+     v6},
+    {"v6S-M",
+     [](bool be) {
+         return section(bytes({6, 12}), be);
+     },
+     v6M},
+    {"v8-M mainline",
+     [](bool be) {
+         return section(bytes({6, 17}), be);
+     },
+     v8M_Mainline},
+    {"value 18",
+     [](bool be) {
+         return section(bytes({6, 18}), be);
+     },
+     0},
+    {"unmapped value keeps the result",
+     [](bool be) {
+         return section(bytes({6, 13, 6, 21}), be);
+     },
+     v7EM},
+    {"last architecture wins",
+     [](bool be) {
+         return section(bytes({6, 13, 6, 2}), be);
+     },
+     v4T},
+    {"two-byte ULEB128 value",
+     [](bool be) {
+         return section(bytes({6, 0x8d, 0x00}), be);
+     },
+     v7EM},
+    {"inside file attributes",
+     [](bool be) {
+         return section(fileAttributes(bytes({5, 'M', '4', 0, 6, 13}), be), be);
+     },
      v7EM},
     {"section attributes skipped",
-     [](bool be) { return section(bytes({2}) + word(7, be) + bytes({6, 13}) + bytes({6, 2}), be); }, v4T},
+     [](bool be) {
+         return section(bytes({2}) + word(7, be) + bytes({6, 13}) + bytes({6, 2}), be);
+     },
+     v4T},
     {"symbol attributes skipped",
-     [](bool be) { return section(bytes({3}) + word(9, be) + bytes({1, 0, 6, 13}) + bytes({6, 11}), be); }, v6M},
+     [](bool be) {
+         return section(bytes({3}) + word(9, be) + bytes({1, 0, 6, 13}) + bytes({6, 11}), be);
+     },
+     v6M},
     {"strings are not attributes",
-     [](bool be) { return section(bytes({4, 6, 13, 0, 5, 6, 2, 0, 65, 6, 11, 0, 67, 6, 0, 6, 16}), be); },
+     [](bool be) {
+         return section(bytes({4, 6, 13, 0, 5, 6, 2, 0, 65, 6, 11, 0, 67, 6, 0, 6, 16}), be);
+     },
      v8M_Baseline},
     {"compatibility flag and vendor",
-     [](bool be) { return section(bytes({32, 0x81, 0x01, 6, 13, 0, 6, 2}), be); }, v4T},
-    {"multi-byte values of other tags", [](bool be) { return section(bytes({8, 0xff, 0xff, 0x01, 6, 17}), be); },
+     [](bool be) {
+         return section(bytes({32, 0x81, 0x01, 6, 13, 0, 6, 2}), be);
+     },
+     v4T},
+    {"multi-byte values of other tags",
+     [](bool be) {
+         return section(bytes({8, 0xff, 0xff, 0x01, 6, 17}), be);
+     },
      v8M_Mainline},
-    {"length 10 reads nothing", [](bool be) { return section(bytes({6, 13}), be, -2); }, 0},
-    {"nothing past the declared length", [](bool be) { return section(bytes({6, 13, 6, 2}), be, -2); }, v7EM},
-    {"entry running past the length", [](bool be) { return section(bytes({6, 13, 5, 'a', 'b', 6, 2}), be); }, v7EM},
-    {"ULEB128 running past the length", [](bool be) { return section(bytes({6, 13, 6, 0x82}), be); }, v7EM},
+    {"length 10 reads nothing",
+     [](bool be) {
+         return section(bytes({6, 13}), be, -2);
+     },
+     0},
+    {"nothing past the declared length",
+     [](bool be) {
+         return section(bytes({6, 13, 6, 2}), be, -2);
+     },
+     v7EM},
+    {"entry running past the length",
+     [](bool be) {
+         return section(bytes({6, 13, 5, 'a', 'b', 6, 2}), be);
+     },
+     v7EM},
+    {"ULEB128 running past the length",
+     [](bool be) {
+         return section(bytes({6, 13, 6, 0x82}), be);
+     },
+     v7EM},
     {"ULEB128 longer than five bytes",
-     [](bool be) { return section(bytes({6, 13, 8, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 6, 2}), be); }, v7EM},
-    {"declared length beyond the data", [](bool be) { return section(bytes({6, 13}), be, 100); }, v7EM},
-    {"length below 10", [](bool be) { return section(bytes({6, 13}), be, -3); }, 0},
+     [](bool be) {
+         return section(bytes({6, 13, 8, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 6, 2}), be);
+     },
+     v7EM},
+    {"declared length beyond the data",
+     [](bool be) {
+         return section(bytes({6, 13}), be, 100);
+     },
+     v7EM},
+    {"length below 10",
+     [](bool be) {
+         return section(bytes({6, 13}), be, -3);
+     },
+     0},
     {"skipped entry shorter than its header",
-     [](bool be) { return section(bytes({6, 13, 2}) + word(0, be) + bytes({6, 2}), be); }, v7EM},
-    {"skipped entry past the length", [](bool be) { return section(bytes({6, 13, 3}) + word(50, be), be); }, v7EM},
-    {"truncated skipped entry", [](bool be) { return section(bytes({6, 13, 2, 9}), be); }, v7EM},
-    {"truncated file attributes", [](bool be) { return section(bytes({6, 13, 1, 0}), be); }, v7EM},
-    {"other vendor", [](bool be) { return section(bytes({6, 13}), be).replace(5, 5, "gnuxx"); }, 0},
-    {"other format", [](bool be) { return section(bytes({6, 13}), be).replace(0, 1, "B"); }, 0},
+     [](bool be) {
+         return section(bytes({6, 13, 2}) + word(0, be) + bytes({6, 2}), be);
+     },
+     v7EM},
+    {"skipped entry past the length",
+     [](bool be) {
+         return section(bytes({6, 13, 3}) + word(50, be), be);
+     },
+     v7EM},
+    {"truncated skipped entry",
+     [](bool be) {
+         return section(bytes({6, 13, 2, 9}), be);
+     },
+     v7EM},
+    {"truncated file attributes",
+     [](bool be) {
+         return section(bytes({6, 13, 1, 0}), be);
+     },
+     v7EM},
+    {"other vendor",
+     [](bool be) {
+         return section(bytes({6, 13}), be).replace(5, 5, "gnuxx");
+     },
+     0},
+    {"other format",
+     [](bool be) {
+         return section(bytes({6, 13}), be).replace(0, 1, "B");
+     },
+     0},
     {"too short for the header", [](bool be) { return section(QByteArray(), be).left(10); }, 0},
     {"empty", [](bool) { return QByteArray(); }, 0},
 };
@@ -330,11 +460,11 @@ TEST(ARMArchitectureTest, ArchitectureFromHandBuiltSections)
 
 struct ObjectRow {
     const char* flags;
-    const char* cpuArch;  // readelf's Tag_CPU_arch text
-    const char* profile;  // readelf's Tag_CPU_arch_profile text, "" when absent
+    const char* cpuArch; // readelf's Tag_CPU_arch text
+    const char* profile; // readelf's Tag_CPU_arch_profile text, "" when absent
     int architecture;
     bool bigEndian;
-    bool optional;  // skipped when the compiler does not know the target
+    bool optional; // skipped when the compiler does not know the target
 };
 
 const ObjectRow kObjectRows[] = {
@@ -347,8 +477,8 @@ const ObjectRow kObjectRows[] = {
     {"-mcpu=cortex-m7 -mfloat-abi=hard -mfpu=fpv5-d16", "v7E-M", "Microcontroller", v7EM, false, false},
     {"-mcpu=cortex-m23", "v8-M.baseline", "Microcontroller", v8M_Baseline, false, false},
     {"-mcpu=cortex-m33", "v8-M.mainline", "Microcontroller", v8M_Mainline, false, false},
-    {"-mcpu=cortex-m33 -mfloat-abi=hard -mfpu=fpv5-sp-d16", "v8-M.mainline", "Microcontroller", v8M_Mainline,
-     false, false},
+    {"-mcpu=cortex-m33 -mfloat-abi=hard -mfpu=fpv5-sp-d16", "v8-M.mainline", "Microcontroller", v8M_Mainline, false,
+     false},
     {"-mcpu=cortex-m55", "v8.1-M.mainline", "Microcontroller", 0, false, true},
     {"-mcpu=cortex-a7", "v7", "Application", v7A, false, false},
     {"-mcpu=cortex-a9 -mfloat-abi=softfp -mfpu=neon", "v7", "Application", v7A, false, false},
@@ -423,8 +553,8 @@ protected:
     QByteArray dumpedSection(const std::string& object)
     {
         const std::string dump = object + ".attributes";
-        const std::string command = "arm-none-eabi-objcopy --dump-section .ARM.attributes=" + shellQuote(dump) +
-                                    " " + shellQuote(object) + " " + shellQuote(object + ".copy");
+        const std::string command = "arm-none-eabi-objcopy --dump-section .ARM.attributes=" + shellQuote(dump) + " " +
+                                    shellQuote(object) + " " + shellQuote(object + ".copy");
         return std::system(command.c_str()) == 0 ? fileBytes(dump) : QByteArray("(objcopy failed)");
     }
 

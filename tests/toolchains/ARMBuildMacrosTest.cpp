@@ -31,8 +31,7 @@ QStringList split(const char* text)
 // A project of the given type in a fresh directory, published as the
 // process's project system.
 struct ARMMacroTree {
-    explicit ARMMacroTree(const QString& type = QStringLiteral("Executable"))
-        : system(QString(), {}, false)
+    explicit ARMMacroTree(const QString& type = QStringLiteral("Executable")) : system(QString(), {}, false)
     {
         g_projectSystem = &system;
         solution = system.createSolution(QStringLiteral("sol"), dir.path());
@@ -142,8 +141,7 @@ TEST(ARMBuildMacros, LibraryExtensionTable)
         {{{"arm_core_type", "XScale"}}, "_v5te_a_le_eabi"},
         {{{"arm_core_type", "ARM1176JZF-S"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "VFP"}},
          "_v6_vfp_hard_a_le_eabi"},
-        {{{"arm_core_type", "ARM1136JF-S"}, {"arm_fp_abi", "SoftFP"}, {"arm_fpu_type", "VFP9"}},
-         "_v6_vfp_a_le_eabi"},
+        {{{"arm_core_type", "ARM1136JF-S"}, {"arm_fp_abi", "SoftFP"}, {"arm_fpu_type", "VFP9"}}, "_v6_vfp_a_le_eabi"},
         {{{"arm_architecture", "v7A"},
           {"arm_library_instruction_set", "ARM"},
           {"arm_v7_has_divide_instructions", "Yes"},
@@ -162,10 +160,12 @@ TEST(ARMBuildMacros, LibraryExtensionTable)
          "_v7a_idiv_vfpv3_d32_hard_a_be_eabi_small_ienum"},
         {{{"arm_architecture", "v7A"}, {"arm_fp_abi", "SoftFP"}, {"arm_fpu_type", "VFPv4-D16"}},
          "_v7a_vfpv4_d16_a_le_eabi"},
-        {{{"arm_architecture", "v7A"}, {"arm_v7_has_divide_instructions", "Yes"},
+        {{{"arm_architecture", "v7A"},
+          {"arm_v7_has_divide_instructions", "Yes"},
           {"arm_library_instruction_set", "Thumb"}},
          "_v7a_idiv_t_le_eabi"},
-        {{{"arm_architecture", "v7R"}, {"arm_v7_has_divide_instructions", "Yes"},
+        {{{"arm_architecture", "v7R"},
+          {"arm_v7_has_divide_instructions", "Yes"},
           {"arm_library_instruction_set", "Thumb"}},
          "_v7r_t_le_eabi"},
         {{{"arm_architecture", "v7R"}, {"arm_v7_has_divide_instructions", "Yes"}}, "_v7r_idiv_a_le_eabi"},
@@ -178,10 +178,8 @@ TEST(ARMBuildMacros, LibraryExtensionTable)
         {{{"arm_core_type", "Cortex-R52"}}, "_v8a_a_le_eabi"},
         {{{"arm_architecture", "v6T2"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "VFP"}}, "__vfp_hard_a_le_eabi"},
         {{{"arm_architecture", "None"}}, "__a_le_eabi"},
-        {{{"arm_core_type", "Cortex-M4"}, {"arm_fp_abi", "None"}, {"arm_fpu_type", "FPv4-SP-D16"}},
-         "_v7em_t_le_eabi"},
-        {{{"arm_core_type", "Cortex-M4"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "None"}},
-         "_v7em_hard_t_le_eabi"},
+        {{{"arm_core_type", "Cortex-M4"}, {"arm_fp_abi", "None"}, {"arm_fpu_type", "FPv4-SP-D16"}}, "_v7em_t_le_eabi"},
+        {{{"arm_core_type", "Cortex-M4"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "None"}}, "_v7em_hard_t_le_eabi"},
         {{{"arm_core_type", "Cortex-M4"}, {"arm_endian", "BE-8"}}, "_v7em_t_be_eabi"},
         {{{"arm_core_type", "Cortex-M4"}, {"gcc_wchar_size", "16-Bit"}, {"arm_library_optimization", "Small"}},
          "_v7em_t_le_eabi_small_swc"},
@@ -229,7 +227,7 @@ TEST(ARMBuildMacros, FpuMacrosByFpuType)
     struct Case {
         const char* type;
         const char* fpu;
-        const char* fpu2;  // null: not set
+        const char* fpu2; // null: not set
         const char* fpu3;
     };
     const Case cases[] = {
@@ -380,8 +378,11 @@ TEST(ARMBuildMacros, StagedRuntimeLibrariesLinkForTheCoreTable)
             << compile.join(QLatin1Char(' ')).toStdString() << "\n"
             << output.toStdString();
 
-        QStringList link{QStringLiteral("-e"), QStringLiteral("main"), QStringLiteral("-o"),
-                         QStringLiteral("app.elf"), QStringLiteral("main.o"),
+        QStringList link{QStringLiteral("-e"),
+                         QStringLiteral("main"),
+                         QStringLiteral("-o"),
+                         QStringLiteral("app.elf"),
+                         QStringLiteral("main.o"),
                          QStringLiteral("--defsym=__vfprintf=__vfprintf_float_long_nwp"),
                          QStringLiteral("--defsym=__vfscanf=__vfscanf_long_long_cc")};
         tree.system.linkerOptions(tree.project, kDebug, link);
@@ -499,8 +500,7 @@ TEST_F(ARMLibraries, LightLibrariesInsideTheInstallationTakeTheSmallVariant)
                               root + QStringLiteral("/lib/libquorl.a"),
                               root + QStringLiteral("/lib/LIBQUORL_LIGHT.a"),
                               root + QStringLiteral("/lib/libquorl_light.o")};
-    tree.setAll({{"arm_library_optimization", "Fast"},
-                 {"linker_additional_files", entries.join(QLatin1Char(';'))}});
+    tree.setAll({{"arm_library_optimization", "Fast"}, {"linker_additional_files", entries.join(QLatin1Char(';'))}});
     QStringList expected = entries;
     expected[1] = root + QStringLiteral("/lib/libquorl_light_v7em_t_le_eabi_small.a");
     expected[6] = root + QStringLiteral("/lib/libquorl_light_small.a");
@@ -541,7 +541,7 @@ TEST(ARMLibrariesAndOptions, AssemblerAndCompilerOptionListsByArchitecture)
 {
     struct Case {
         std::map<QString, QString> options;
-        const char* added;  // after the edition layer's list
+        const char* added; // after the edition layer's list
     };
     const Case cases[] = {
         {{{"arm_core_type", "Cortex-M0"}}, ""},
@@ -640,8 +640,8 @@ TEST(ARMLibrariesAndOptions, LinkerOptionListsByArchitectureAndToolchain)
     list = linkerList();
     for (const PropertyClass* definition :
          {s.double_is_float, s.link_include_standard_libraries, s.link_standard_libraries_directory,
-          s.default_code_section, s.default_isr_section, s.linker_section_placement_file,
-          s.linker_printf_fmt_level, s.linker_scanf_fp_enabled, s.arm_library_optimization, s.arm_link_debugio_type})
+          s.default_code_section, s.default_isr_section, s.linker_section_placement_file, s.linker_printf_fmt_level,
+          s.linker_scanf_fp_enabled, s.arm_library_optimization, s.arm_link_debugio_type})
         EXPECT_FALSE(list.contains(const_cast<PropertyClass*>(definition))) << definition->name().toStdString();
     EXPECT_TRUE(list.contains(s.arm_linker_no_enum_size_warning));
 }
@@ -671,8 +671,7 @@ TEST(ARMLibrariesAndOptions, DebuggerAndTargetOptionLists)
     PropertyClassList target;
     tree.system.targetOptionClasses(nullptr, QString(), target);
     EXPECT_EQ(target, (PropertyClassList() << tree.system.debugger_arm_architecture << tree.system.debugger_arm_endian
-                                           << tree.system.debugger_arm_core_type
-                                           << tree.system.debugger_arm_fpu_type));
+                                           << tree.system.debugger_arm_core_type << tree.system.debugger_arm_fpu_type));
     EXPECT_EQ(names(target), split("arm_architecture|arm_endian|arm_core_type|arm_fpu_type"));
     EXPECT_NE(target.at(1), tree.system.arm_endian);
 }

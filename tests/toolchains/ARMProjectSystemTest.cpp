@@ -156,8 +156,8 @@ const OptionRow kFullOptionRows[] = {
      "Code", "Code Generation", 0, "23"},
     {"arm_v7_has_divide_instructions", "v7A/v7R Has Integer Divide Instructions", PropertyClass::Boolean, "No",
      "No|Yes", "Code", "Code Generation", 0, "234"},
-    {"arm_v8M_has_cmse", "v8M Has CMSE Instructions", PropertyClass::Boolean, "No", "No|Yes", "Code",
-     "Code Generation", 0, "234"},
+    {"arm_v8M_has_cmse", "v8M Has CMSE Instructions", PropertyClass::Boolean, "No", "No|Yes", "Code", "Code Generation",
+     0, "234"},
     {"arm_v8M_has_dsp", "v8M Has DSP Instructions", PropertyClass::Boolean, "No", "No|Yes", "Code", "Code Generation",
      0, "234"},
     {"arm_v8A_has_crc", "v8A Has CRC Instructions", PropertyClass::Boolean, "No", "No|Yes", "Code", "Code Generation",
@@ -210,8 +210,7 @@ const OptionRow kFullOptionRows[] = {
      ""},
     {"irqHandler_name", "IRQ Handler Name", PropertyClass::String, "irq_handler", "-", "Debug", "Debugger", 0, ""},
     {"fiqHandler_name", "FIQ Handler Name", PropertyClass::String, "fiq_handler", "-", "Debug", "Debugger", 0, ""},
-    {"reservedMember_name", "Reserved Member Name", PropertyClass::String, "reserved", "-", "Debug", "Debugger", 0,
-     ""},
+    {"reservedMember_name", "Reserved Member Name", PropertyClass::String, "reserved", "-", "Debug", "Debugger", 0, ""},
     {"debug_type_file", "Type Interpretation File", PropertyClass::FileName, "", "-", "Debug", "Debugger", 0, ""},
     {"debug_ignore_debug_aranges", "Ignore .debug_aranges Section", PropertyClass::Boolean, "No", "-", "Debug",
      "Debugger", 0, ""},
@@ -220,11 +219,10 @@ const OptionRow kFullOptionRows[] = {
     {"debug_load_sections", "Load ELF Sections", PropertyClass::Enumeration, "No", "Yes|No", "Debug", "Loader", -85,
      ""},
     {"debug_enable_VQX", "VQX Enable", PropertyClass::Boolean, "Yes", "-", "Debug", "Debugger", 0, ""},
-    {"debug_VQXCB", "VQX Control Block Address", PropertyClass::String, "_ZARQIN_VQX", "-", "Debug", "Debugger", 0,
-     ""},
+    {"debug_VQXCB", "VQX Control Block Address", PropertyClass::String, "_ZARQIN_VQX", "-", "Debug", "Debugger", 0, ""},
     {"debug_VQX_channel", "VQX Channel Number", PropertyClass::IntegerRange, "0", "-", "Debug", "Debugger", 0, ""},
-    {"debug_restrict_memory_access", "Restrict Memory Access", PropertyClass::Boolean, "Yes", "-", "Debug",
-     "Debugger", 0, ""},
+    {"debug_restrict_memory_access", "Restrict Memory Access", PropertyClass::Boolean, "Yes", "-", "Debug", "Debugger",
+     0, ""},
     {"debug_memory_upload_page_size", "Memory Upload Page Size", PropertyClass::Integer, "1024", "-", "Debug",
      "Debugger", 0, ""},
     {"debug_stack_pointer_start", "Starting Stack Pointer Value", PropertyClass::String, "", "-", "Debug", "Debugger",
@@ -580,8 +578,9 @@ QStringList armDriverOptions(ARMTree& tree, BuildKind kind)
 TEST(ARMProjectSystem, CompilerDriverOptions)
 {
     const std::map<QString, QString> allSwitches = {
-        {"arm_long_calls", "Yes"},  {"arm_cm0_has_small_multiplier", "Yes"}, {"arm_v8M_has_cmse", "Yes"},
-        {"arm_v8M_has_dsp", "Yes"}, {"arm_v8A_has_crc", "Yes"},              {"arm_v8A_has_crypto", "Yes"}};
+        {"arm_long_calls", "Yes"},   {"arm_cm0_has_small_multiplier", "Yes"},
+        {"arm_v8M_has_cmse", "Yes"}, {"arm_v8M_has_dsp", "Yes"},
+        {"arm_v8A_has_crc", "Yes"},  {"arm_v8A_has_crypto", "Yes"}};
     const DriverCase cases[] = {
         {"cortex-m4 hard",
          {{"arm_core_type", "Cortex-M4"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "FPv4-SP-D16"}},
@@ -597,7 +596,9 @@ TEST(ARMProjectSystem, CompilerDriverOptions)
          {{"arm_architecture", "None"}, {"arm_instruction_set", "Thumb"}},
          BuildKind::CompileC,
          "-arch=unknownarchitecture|-thumb"},
-        {"v8M mainline names itself in lower case", {{"arm_architecture", "v8M_Mainline"}}, BuildKind::CompileC,
+        {"v8M mainline names itself in lower case",
+         {{"arm_architecture", "v8M_Mainline"}},
+         BuildKind::CompileC,
          "-arch=v8m_mainline"},
         {"cortex-m0 is soft-float",
          {{"arm_core_type", "Cortex-M0"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "VFP"}},
@@ -619,7 +620,9 @@ TEST(ARMProjectSystem, CompilerDriverOptions)
           {"arm_interwork", "No"}},
          BuildKind::CompileC,
          "-cpu=cortex-a9|-thumb|-hasidiv|-be|-nointerwork|-fpabi=hard|-fpu=vfpv3-d32|-simd=neon|-vectorize"},
-        {"be8 compile keeps -be", {{"arm_core_type", "Cortex-R5"}, {"arm_endian", "BE-8"}}, BuildKind::CompileC,
+        {"be8 compile keeps -be",
+         {{"arm_core_type", "Cortex-R5"}, {"arm_endian", "BE-8"}},
+         BuildKind::CompileC,
          "-cpu=cortex-r5|-be"},
         {"be8 link",
          {{"arm_core_type", "Cortex-R5"}, {"arm_endian", "BE-8"}},
@@ -652,10 +655,14 @@ TEST(ARMProjectSystem, CompilerDriverOptions)
          BuildKind::Link,
          "-cpu=cortex-m33|-d__STACKSIZE__=4096|-d__STACKSIZE_PROCESS__=512|-d__HEAPSIZE__=8192|-debugio=mempoll|"
          "-nowarn-enumsize|-nowarn-wcharsize|-cmselib=app_cmse.o"},
-        {"debug io breakpoint", {{"arm_core_type", "Cortex-M3"}, {"arm_link_debugio_type", "Breakpoint"}},
-         BuildKind::Link, "-cpu=cortex-m3|-d__STACKSIZE__=1024|-d__STACKSIZE_PROCESS__=0|-d__HEAPSIZE__=1024|"
-                          "-debugio=bkpt"},
-        {"debug io dcc", {{"arm_core_type", "ARM926EJ-S"}, {"arm_link_debugio_type", "DCC"}}, BuildKind::Link,
+        {"debug io breakpoint",
+         {{"arm_core_type", "Cortex-M3"}, {"arm_link_debugio_type", "Breakpoint"}},
+         BuildKind::Link,
+         "-cpu=cortex-m3|-d__STACKSIZE__=1024|-d__STACKSIZE_PROCESS__=0|-d__HEAPSIZE__=1024|"
+         "-debugio=bkpt"},
+        {"debug io dcc",
+         {{"arm_core_type", "ARM926EJ-S"}, {"arm_link_debugio_type", "DCC"}},
+         BuildKind::Link,
          "-cpu=arm926ej-s|-d__STACKSIZE__=1024|-d__STACKSIZE_IRQ__=256|-d__STACKSIZE_FIQ__=256|-d__STACKSIZE_SVC__=0|"
          "-d__STACKSIZE_ABT__=0|-d__STACKSIZE_UND__=0|-d__HEAPSIZE__=1024|-debugio=dcc"},
     };
@@ -719,8 +726,8 @@ TEST(ARMProjectSystem, ExternalGccStepsGoToTheGccLayer)
             system.GCCProjectSystem::buildCompilerCommandLine(source, kDebug, BuildKind::CompileC, object, object,
                                                               inputs, &direct, 0, 0, false, false);
         else
-            system.DravonGCCProjectSystem::buildCompilerCommandLine(source, kDebug, BuildKind::CompileC, object,
-                                                                    object, inputs, &direct, 0, 0, false, false);
+            system.DravonGCCProjectSystem::buildCompilerCommandLine(source, kDebug, BuildKind::CompileC, object, object,
+                                                                    inputs, &direct, 0, 0, false, false);
         if (QLatin1String(external) == QLatin1String("Yes")) {
             ASSERT_FALSE(routed.commands.isEmpty());
             EXPECT_TRUE(routed.commands.first().contains(QStringLiteral("/gcc ")))

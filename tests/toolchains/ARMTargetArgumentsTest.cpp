@@ -107,11 +107,10 @@ void expectAllAccepted(const QString& program, const std::vector<ToolJob>& jobs)
             }
             const QString output = QString::fromLocal8Bit(process.readAll());
             const ToolJob& job = jobs[first + k];
-            const std::string shown = (job.context + QLatin1Char('\n') + job.arguments.join(QLatin1Char(' ')) +
-                                       QLatin1Char('\n') + output)
-                                          .toStdString();
-            EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-                << shown;
+            const std::string shown =
+                (job.context + QLatin1Char('\n') + job.arguments.join(QLatin1Char(' ')) + QLatin1Char('\n') + output)
+                    .toStdString();
+            EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) << shown;
             EXPECT_FALSE(output.contains(QLatin1String("not a recognized"))) << shown;
         }
     }
@@ -173,29 +172,55 @@ std::vector<Settings> featureSettings()
     for (const char* core : {"Cortex-M0", "Cortex-M0+", "Cortex-M1"})
         rows.push_back({{"arm_core_type", core}, {"arm_cm0_has_small_multiplier", "Yes"}});
     for (const char* dsp : {"Yes", "No"}) {
-        rows.push_back({{"arm_core_type", "Cortex-M33"}, {"arm_v8M_has_dsp", dsp}, {"arm_v8M_has_cmse", "Yes"},
-                        {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "FPv5-SP-D16"}});
-        rows.push_back({{"arm_core_type", "None"}, {"arm_architecture", "v8M_Mainline"}, {"arm_v8M_has_dsp", dsp},
+        rows.push_back({{"arm_core_type", "Cortex-M33"},
+                        {"arm_v8M_has_dsp", dsp},
+                        {"arm_v8M_has_cmse", "Yes"},
+                        {"arm_fp_abi", "Hard"},
+                        {"arm_fpu_type", "FPv5-SP-D16"}});
+        rows.push_back({{"arm_core_type", "None"},
+                        {"arm_architecture", "v8M_Mainline"},
+                        {"arm_v8M_has_dsp", dsp},
                         {"arm_v8M_has_cmse", "Yes"}});
     }
     rows.push_back({{"arm_core_type", "Cortex-M23"}, {"arm_v8M_has_cmse", "Yes"}});
-    rows.push_back({{"arm_core_type", "None"}, {"arm_architecture", "v8A"}, {"arm_v8A_has_crc", "Yes"},
-                    {"arm_v8A_has_crypto", "Yes"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "FP-ARMv8"},
+    rows.push_back({{"arm_core_type", "None"},
+                    {"arm_architecture", "v8A"},
+                    {"arm_v8A_has_crc", "Yes"},
+                    {"arm_v8A_has_crypto", "Yes"},
+                    {"arm_fp_abi", "Hard"},
+                    {"arm_fpu_type", "FP-ARMv8"},
                     {"arm_advanced_SIMD_type", "NEON"}});
-    rows.push_back({{"arm_core_type", "None"}, {"arm_architecture", "v7R"},
-                    {"arm_v7_has_divide_instructions", "Yes"}, {"arm_instruction_set", "ARM"}});
-    rows.push_back({{"arm_core_type", "None"}, {"arm_architecture", "v7R"},
-                    {"arm_v7_has_divide_instructions", "Yes"}, {"arm_instruction_set", "Thumb"}});
-    rows.push_back({{"arm_core_type", "None"}, {"arm_architecture", "v7A"},
-                    {"arm_v7_has_divide_instructions", "Yes"}, {"arm_fp_abi", "SoftFP"},
-                    {"arm_fpu_type", "VFPv4-D32"}, {"arm_advanced_SIMD_type", "NEON"}});
-    rows.push_back({{"arm_core_type", "Cortex-A9"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "VFPv3-D32"},
-                    {"arm_advanced_SIMD_type", "NEON"}, {"arm_instruction_set", "Thumb"}});
-    rows.push_back({{"arm_core_type", "Cortex-M4"}, {"arm_endian", "BE-8"}, {"arm_fp_abi", "SoftFP"},
-                    {"arm_fpu_type", "FPv4-SP-D16"}, {"arm_unaligned_access", "No"}});
-    rows.push_back({{"arm_core_type", "Cortex-M7"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "FPv5-D16"},
+    rows.push_back({{"arm_core_type", "None"},
+                    {"arm_architecture", "v7R"},
+                    {"arm_v7_has_divide_instructions", "Yes"},
+                    {"arm_instruction_set", "ARM"}});
+    rows.push_back({{"arm_core_type", "None"},
+                    {"arm_architecture", "v7R"},
+                    {"arm_v7_has_divide_instructions", "Yes"},
+                    {"arm_instruction_set", "Thumb"}});
+    rows.push_back({{"arm_core_type", "None"},
+                    {"arm_architecture", "v7A"},
+                    {"arm_v7_has_divide_instructions", "Yes"},
+                    {"arm_fp_abi", "SoftFP"},
+                    {"arm_fpu_type", "VFPv4-D32"},
+                    {"arm_advanced_SIMD_type", "NEON"}});
+    rows.push_back({{"arm_core_type", "Cortex-A9"},
+                    {"arm_fp_abi", "Hard"},
+                    {"arm_fpu_type", "VFPv3-D32"},
+                    {"arm_advanced_SIMD_type", "NEON"},
+                    {"arm_instruction_set", "Thumb"}});
+    rows.push_back({{"arm_core_type", "Cortex-M4"},
+                    {"arm_endian", "BE-8"},
+                    {"arm_fp_abi", "SoftFP"},
+                    {"arm_fpu_type", "FPv4-SP-D16"},
+                    {"arm_unaligned_access", "No"}});
+    rows.push_back({{"arm_core_type", "Cortex-M7"},
+                    {"arm_fp_abi", "Hard"},
+                    {"arm_fpu_type", "FPv5-D16"},
                     {"arm_interwork", "Yes"}});
-    rows.push_back({{"arm_core_type", "ARM926EJ-S"}, {"arm_endian", "Big"}, {"arm_instruction_set", "Thumb"},
+    rows.push_back({{"arm_core_type", "ARM926EJ-S"},
+                    {"arm_endian", "Big"},
+                    {"arm_instruction_set", "Thumb"},
                     {"arm_unaligned_access", "Yes"}});
     for (const char* architecture : {"v4T", "v5TE", "v6", "v6T2", "v6M", "v7M", "v7EM", "v7R", "v7A", "v8A", "v8R",
                                      "v8M_Baseline", "v8M_Mainline"})
@@ -250,7 +275,9 @@ TEST(ARMTargetArguments, GccArgumentsByTarget)
          true,
          "-mcpu=cortex-m33+nodsp|-mlittle-endian|-mfloat-abi=soft|-mthumb|-mtp=soft|-mcmse|-munaligned-access"},
         {"v8-A with CRC and crypto",
-         {{"arm_core_type", "None"}, {"arm_architecture", "v8A"}, {"arm_v8A_has_crc", "Yes"},
+         {{"arm_core_type", "None"},
+          {"arm_architecture", "v8A"},
+          {"arm_v8A_has_crc", "Yes"},
           {"arm_v8A_has_crypto", "Yes"}},
          false,
          "-march=armv8-a+crc+crypto|-mlittle-endian|-mfloat-abi=soft|-mthumb-interwork"},
@@ -263,12 +290,16 @@ TEST(ARMTargetArguments, GccArgumentsByTarget)
          false,
          "-mcpu=cortex-a53|-mlittle-endian|-mfloat-abi=soft|-mthumb-interwork"},
         {"v7-R divide in ARM state",
-         {{"arm_core_type", "None"}, {"arm_architecture", "v7R"}, {"arm_v7_has_divide_instructions", "Yes"},
+         {{"arm_core_type", "None"},
+          {"arm_architecture", "v7R"},
+          {"arm_v7_has_divide_instructions", "Yes"},
           {"arm_instruction_set", "ARM"}},
          false,
          "-mcpu=cortex-r5|-mlittle-endian|-mfloat-abi=soft|-mthumb-interwork"},
         {"v7-R divide in Thumb state",
-         {{"arm_core_type", "None"}, {"arm_architecture", "v7R"}, {"arm_v7_has_divide_instructions", "Yes"},
+         {{"arm_core_type", "None"},
+          {"arm_architecture", "v7R"},
+          {"arm_v7_has_divide_instructions", "Yes"},
           {"arm_instruction_set", "Thumb"}},
          false,
          "-march=armv7-r|-mlittle-endian|-mfloat-abi=soft|-mthumb|-mthumb-interwork"},
@@ -341,22 +372,30 @@ TEST(ARMTargetArguments, GccArgumentsByTarget)
          true,
          "-mcpu=cortex-m3|-mlittle-endian|-mfloat-abi=soft|-mthumb|-mtp=soft|-mcmse|-munaligned-access"},
         {"VFPv3-D32 with NEON",
-         {{"arm_core_type", "Cortex-A9"}, {"arm_fp_abi", "SoftFP"}, {"arm_fpu_type", "VFPv3-D32"},
+         {{"arm_core_type", "Cortex-A9"},
+          {"arm_fp_abi", "SoftFP"},
+          {"arm_fpu_type", "VFPv3-D32"},
           {"arm_advanced_SIMD_type", "NEON"}},
          false,
          "-mcpu=cortex-a9|-mlittle-endian|-mfloat-abi=softfp|-mfpu=neon|-mthumb-interwork"},
         {"VFPv4-D32 with NEON",
-         {{"arm_core_type", "Cortex-A15"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "VFPv4-D32"},
+         {{"arm_core_type", "Cortex-A15"},
+          {"arm_fp_abi", "Hard"},
+          {"arm_fpu_type", "VFPv4-D32"},
           {"arm_advanced_SIMD_type", "NEON"}},
          false,
          "-mcpu=cortex-a15|-mlittle-endian|-mfloat-abi=hard|-mfpu=neon-vfpv4|-mthumb-interwork"},
         {"FP-ARMv8 without NEON",
-         {{"arm_core_type", "Cortex-A53"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "FP-ARMv8"},
+         {{"arm_core_type", "Cortex-A53"},
+          {"arm_fp_abi", "Hard"},
+          {"arm_fpu_type", "FP-ARMv8"},
           {"arm_advanced_SIMD_type", "None"}},
          false,
          "-mcpu=cortex-a53|-mlittle-endian|-mfloat-abi=hard|-mfpu=fp-armv8|-mthumb-interwork"},
         {"FP-ARMv8 with NEON",
-         {{"arm_core_type", "Cortex-A53"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "FP-ARMv8"},
+         {{"arm_core_type", "Cortex-A53"},
+          {"arm_fp_abi", "Hard"},
+          {"arm_fpu_type", "FP-ARMv8"},
           {"arm_advanced_SIMD_type", "NEON"}},
          false,
          "-mcpu=cortex-a53|-mlittle-endian|-mfloat-abi=hard|-mfpu=neon-fp-armv8|-mthumb-interwork"},
@@ -383,10 +422,18 @@ TEST(ARMTargetArguments, GccArgumentsByTarget)
 TEST(ARMTargetArguments, GccArchitectureEntryPerArchitecture)
 {
     const std::pair<const char*, const char*> rows[] = {
-        {"v4T", "-march=armv4t"},          {"v5TE", "-march=armv5te"},   {"v6", "-march=armv6"},
-        {"v6T2", "-march=armv6t2"},        {"v6M", "-march=armv6-m"},    {"v7M", "-march=armv7-m"},
-        {"v7EM", "-march=armv7e-m"},       {"v7R", "-march=armv7-r"},    {"v7A", "-march=armv7-a"},
-        {"v8A", "-march=armv8-a"},         {"v8R", "-march=armv8-r"},    {"v8M_Baseline", "-march=armv8-m.base"},
+        {"v4T", "-march=armv4t"},
+        {"v5TE", "-march=armv5te"},
+        {"v6", "-march=armv6"},
+        {"v6T2", "-march=armv6t2"},
+        {"v6M", "-march=armv6-m"},
+        {"v7M", "-march=armv7-m"},
+        {"v7EM", "-march=armv7e-m"},
+        {"v7R", "-march=armv7-r"},
+        {"v7A", "-march=armv7-a"},
+        {"v8A", "-march=armv8-a"},
+        {"v8R", "-march=armv8-r"},
+        {"v8M_Baseline", "-march=armv8-m.base"},
         {"v8M_Mainline", "-march=armv8-m.main"},
     };
     for (const auto& row : rows) {
@@ -486,8 +533,12 @@ TEST(ARMClangArguments, FrontEndArgumentsByTarget)
          "-triple|thumbv7em-none-eabi|-target-cpu|cortex-m4|-target-feature|-strict-align|-target-feature|"
          "+vfp4d16sp|-target-feature|-neon"},
         {"big-endian v4T in ARM state",
-         {{"arm_core_type", "None"}, {"arm_architecture", "v4T"}, {"arm_endian", "Big"},
-          {"arm_instruction_set", "ARM"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "VFP"}},
+         {{"arm_core_type", "None"},
+          {"arm_architecture", "v4T"},
+          {"arm_endian", "Big"},
+          {"arm_instruction_set", "ARM"},
+          {"arm_fp_abi", "Hard"},
+          {"arm_fpu_type", "VFP"}},
          true,
          "-triple|armebv4t-none-eabi|-target-cpu|generic|-target-feature|+strict-align|-target-feature|+soft-float|"
          "-target-feature|+soft-float-abi|-msoft-float|-target-abi|aapcs|-mfloat-abi|soft"},
@@ -522,15 +573,22 @@ TEST(ARMClangArguments, FrontEndArgumentsByTarget)
          "-triple|thumbv8m.main-none-eabi|-target-cpu|generic|-target-feature|-8msecext|-target-feature|-dsp|"
          "-target-feature|-strict-align"},
         {"cortex-m33 with CMSE and DSP, SoftFP",
-         {{"arm_core_type", "Cortex-M33"}, {"arm_v8M_has_cmse", "Yes"}, {"arm_v8M_has_dsp", "Yes"},
-          {"arm_fp_abi", "SoftFP"}, {"arm_fpu_type", "FPv5-SP-D16"}},
+         {{"arm_core_type", "Cortex-M33"},
+          {"arm_v8M_has_cmse", "Yes"},
+          {"arm_v8M_has_dsp", "Yes"},
+          {"arm_fp_abi", "SoftFP"},
+          {"arm_fpu_type", "FPv5-SP-D16"}},
          true,
          "-triple|thumbv8m.main-none-eabi|-target-cpu|cortex-m33|-target-feature|+8msecext|-target-feature|+dsp|"
          "-target-feature|-strict-align|-target-feature|+soft-float-abi|-target-abi|aapcs|-mfloat-abi|soft|"
          "-target-feature|+fp-armv8d16sp|-target-feature|-neon"},
         {"v8-A without extensions",
-         {{"arm_core_type", "None"}, {"arm_architecture", "v8A"}, {"arm_v8A_has_crc", "No"},
-          {"arm_v8A_has_crypto", "No"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "FP-ARMv8"},
+         {{"arm_core_type", "None"},
+          {"arm_architecture", "v8A"},
+          {"arm_v8A_has_crc", "No"},
+          {"arm_v8A_has_crypto", "No"},
+          {"arm_fp_abi", "Hard"},
+          {"arm_fpu_type", "FP-ARMv8"},
           {"arm_advanced_SIMD_type", "NEON"}},
          false,
          "-triple|armv8a-none-eabi|-target-cpu|generic|-target-feature|-strict-align|-target-feature|+fp-armv8|"
@@ -546,8 +604,12 @@ TEST(ARMClangArguments, FrontEndArgumentsByTarget)
          "-triple|armv7a-none-eabi|-target-cpu|cortex-a9|-target-feature|-hwdiv|-target-feature|-hwdiv-arm|"
          "-target-feature|-virtualization|-target-feature|+strict-align|-target-feature|-vfp2|-target-feature|-neon"},
         {"Thumb state, v8-R, FPU None with hard float",
-         {{"arm_core_type", "None"}, {"arm_architecture", "v8R"}, {"arm_instruction_set", "Thumb"},
-          {"arm_unaligned_access", "Yes"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "None"}},
+         {{"arm_core_type", "None"},
+          {"arm_architecture", "v8R"},
+          {"arm_instruction_set", "Thumb"},
+          {"arm_unaligned_access", "Yes"},
+          {"arm_fp_abi", "Hard"},
+          {"arm_fpu_type", "None"}},
          false,
          "-triple|thumbv8r-none-eabi|-target-cpu|generic|-target-feature|-strict-align|-target-feature|+vfp2|"
          "-target-feature|-neon"},
@@ -563,16 +625,14 @@ TEST(ARMClangArguments, FrontEndArgumentsByTarget)
     }
 
     const std::pair<const char*, const char*> fpus[] = {
-        {"VFP", "+vfp2"},          {"VFP9", "+vfp2"},           {"VFPv3-D32", "+vfp3"},
-        {"VFPv3-D16", "+vfp3d16"}, {"VFPv4-D32", "+vfp4"},      {"VFPv4-D16", "+vfp4d16"},
-        {"FPv5-D16", "+fp-armv8d16"},
+        {"VFP", "+vfp2"},       {"VFP9", "+vfp2"},         {"VFPv3-D32", "+vfp3"},       {"VFPv3-D16", "+vfp3d16"},
+        {"VFPv4-D32", "+vfp4"}, {"VFPv4-D16", "+vfp4d16"}, {"FPv5-D16", "+fp-armv8d16"},
     };
     for (const auto& fpu : fpus) {
         TargetTree tree;
         tree.setAll({{"arm_core_type", "Cortex-M4"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", fpu.first}});
-        const QStringList expected =
-            split(m4) << QStringLiteral("-target-feature") << QLatin1String(fpu.second)
-                      << QStringLiteral("-target-feature") << QStringLiteral("-neon");
+        const QStringList expected = split(m4) << QStringLiteral("-target-feature") << QLatin1String(fpu.second)
+                                               << QStringLiteral("-target-feature") << QStringLiteral("-neon");
         EXPECT_EQ(tree.clang(false), expected) << fpu.first;
     }
 }
@@ -580,9 +640,7 @@ TEST(ARMClangArguments, FrontEndArgumentsByTarget)
 TEST(ARMClangArguments, ArchitectureOptionsChoosesTheStyle)
 {
     TargetTree tree;
-    tree.setAll({{"arm_core_type", "Cortex-M0+"},
-                 {"arm_cm0_has_small_multiplier", "Yes"},
-                 {"arm_fp_abi", "Soft"}});
+    tree.setAll({{"arm_core_type", "Cortex-M0+"}, {"arm_cm0_has_small_multiplier", "Yes"}, {"arm_fp_abi", "Soft"}});
     QStringList gcc;
     tree.system.architectureOptions(true, tree.project, kDebug, gcc);
     EXPECT_EQ(gcc, split("-mcpu=cortex-m0plus|-mlittle-endian|-mfloat-abi=soft|-mthumb"));
@@ -608,7 +666,9 @@ TEST(ARMClangArguments, PredefinedMacros)
          {{"arm_core_type", "Cortex-M0"}, {"arm_linker_heap_size", ""}},
          "-D__ARM_ARCH_6M__|-D__OVL_ARM|-D__HEAP_SIZE__=0"},
         {"heap size as stored",
-         {{"arm_core_type", "Cortex-M4"}, {"arm_fp_abi", "Hard"}, {"arm_fpu_type", "FPv4-SP-D16"},
+         {{"arm_core_type", "Cortex-M4"},
+          {"arm_fp_abi", "Hard"},
+          {"arm_fpu_type", "FPv4-SP-D16"},
           {"arm_linker_heap_size", "$(HeapSize)"}},
          "-D__ARM_ARCH_7EM__|-D__OVL_ARM|-D__ARM_ARCH_FPV4_SP_D16__|-D__HEAP_SIZE__=$(HeapSize)"},
         {"FPU only with SoftFP or Hard",

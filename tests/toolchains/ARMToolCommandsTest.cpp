@@ -61,8 +61,8 @@ struct ARMToolTree {
     {
         g_projectSystem = &system;
         solution = system.createSolution(QStringLiteral("sol"), dir.path());
-        project = system.createProject(solution, QStringLiteral("app"), projectDirectory(),
-                                       QStringLiteral("Executable"));
+        project =
+            system.createProject(solution, QStringLiteral("app"), projectDirectory(), QStringLiteral("Executable"));
         system.updateSolution(nullptr);
     }
     ~ARMToolTree()
@@ -110,8 +110,8 @@ TEST(ARMToolCommands, BuildStepsAreRoutedToTheGccDriverOrEditionLayer)
         const char* driver;
         const char* core;
         const char* architecture;
-        const char* hook;   // the layer that composed the step, by the hook it called
-        const char* error;  // empty: none
+        const char* hook;  // the layer that composed the step, by the hook it called
+        const char* error; // empty: none
         bool failed;
     };
     const Case cases[] = {
@@ -172,7 +172,7 @@ TEST(ARMToolCommands, CheckTargetOptionsAddsInstructionSetVectorizingAndScript)
         const char* simd;
         BuildKind kind;
         bool accepted;
-        const char* added;  // after the arguments of gccCpuOptions
+        const char* added; // after the arguments of gccCpuOptions
     };
     const Case cases[] = {
         {false, "Cortex-M0", "v5TE", "ARM", "None", BuildKind::CompileC, true, "-mthumb"},
@@ -234,7 +234,8 @@ TEST(ARMToolCommands, LinkCheckNamesTheFirstLinkerScriptInTheBuildAsOneArgument)
 TEST(ARMToolCommands, LinkCheckNamesTheLinkerScriptOption)
 {
     ARMToolTree tree;
-    tree.setAll({{"arm_core_type", "Cortex-M3"}, {"link_use_linker_script_file", "Yes"},
+    tree.setAll({{"arm_core_type", "Cortex-M3"},
+                 {"link_use_linker_script_file", "Yes"},
                  {"link_linker_script_file", "../scripts/app.ld"}});
     QDir().mkpath(tree.projectDirectory() + QStringLiteral("/../scripts"));
     QFile script(tree.projectDirectory() + QStringLiteral("/../scripts/app.ld"));
@@ -243,7 +244,8 @@ TEST(ARMToolCommands, LinkCheckNamesTheLinkerScriptOption)
 
     QStringList arguments;
     ASSERT_TRUE(tree.system.checkTargetOptions(tree.project, kDebug, BuildKind::Link, arguments, nullptr));
-    EXPECT_EQ(arguments.last(), QStringLiteral("-T") + QDir::cleanPath(tree.projectDirectory() + QStringLiteral("/../scripts/app.ld")));
+    EXPECT_EQ(arguments.last(),
+              QStringLiteral("-T") + QDir::cleanPath(tree.projectDirectory() + QStringLiteral("/../scripts/app.ld")));
 
     script.remove();
     arguments.clear();
@@ -286,10 +288,9 @@ TEST(ARMToolCommands, ExternalGccBuildsWithTheTargetArgumentsAndProjectScript)
                      {"arm_endian", c.endian},
                      {"linker_additional_options", "-nostdlib"},
                      {"build_intermediate_directory", "obj"}});
-        ProjectElement* source = tree.file(QStringLiteral("main.c"),
-                                           "volatile int scale = 3;\n"
-                                           "int main(void) { return scale << 2; }\n"
-                                           "void _start(void) { main(); for (;;) ; }\n");
+        ProjectElement* source = tree.file(QStringLiteral("main.c"), "volatile int scale = 3;\n"
+                                                                     "int main(void) { return scale << 2; }\n"
+                                                                     "void _start(void) { main(); for (;;) ; }\n");
         tree.file(QStringLiteral("image.ld"), "MEMORY { FLASH (rx) : ORIGIN = 0x08000000, LENGTH = 64K\n"
                                               "         RAM (rwx) : ORIGIN = 0x20000000, LENGTH = 16K }\n"
                                               "ENTRY(_start)\n"
@@ -298,20 +299,20 @@ TEST(ARMToolCommands, ExternalGccBuildsWithTheTargetArgumentsAndProjectScript)
         const QString object = tree.projectDirectory() + QStringLiteral("/obj/main.o");
         const QString image = tree.projectDirectory() + QStringLiteral("/app.elf");
         GCCRecordingBuilder builder(&tree.system);
-        tree.system.buildCompilerCommandLine(source, kDebug, BuildKind::CompileC, QStringLiteral("obj/main.o"),
-                                             object, {tree.projectDirectory() + QStringLiteral("/main.c")},
-                                             &builder, 0, 0, false, true);
+        tree.system.buildCompilerCommandLine(source, kDebug, BuildKind::CompileC, QStringLiteral("obj/main.o"), object,
+                                             {tree.projectDirectory() + QStringLiteral("/main.c")}, &builder, 0, 0,
+                                             false, true);
         tree.system.buildCompilerCommandLine(tree.project, kDebug, BuildKind::Link, QStringLiteral("app.elf"), image,
                                              {object}, &builder, 0, 0, false, true);
         ASSERT_FALSE(tree.system.buildFailed) << builder.log.toStdString();
         ASSERT_EQ(builder.commands.size(), 2);
         EXPECT_TRUE(builder.commands.at(1).arguments.contains(QStringLiteral("-T") + tree.projectDirectory() +
-                                                                QStringLiteral("/image.ld")));
+                                                              QStringLiteral("/image.ld")));
 
         QString symbols;
         ASSERT_EQ(runProgram(QStringLiteral("arm-none-eabi-nm"), {image}, tree.projectDirectory(), &symbols), 0);
-        EXPECT_TRUE(symbols.contains(QRegularExpression(QStringLiteral("^080000[0-9a-f]{2} T main$"),
-                                                        QRegularExpression::MultilineOption)))
+        EXPECT_TRUE(symbols.contains(
+            QRegularExpression(QStringLiteral("^080000[0-9a-f]{2} T main$"), QRegularExpression::MultilineOption)))
             << symbols.toStdString();
     }
 }
@@ -323,7 +324,7 @@ TEST(ARMToolCommands, DebugIoLibraryByMethodAndArchitecture)
         const char* core;
         const char* architecture;
         bool accepted;
-        const char* library;  // empty: none appended
+        const char* library; // empty: none appended
     };
     const Case cases[] = {
         {"Default", "None", "v7EM", true, "/lib/libdebugio_mempoll_v7em_t_le_eabi.a"},
@@ -352,9 +353,9 @@ TEST(ARMToolCommands, DebugIoLibraryByMethodAndArchitecture)
         if (*c.library)
             expected.append(QLatin1String(c.library));
         EXPECT_EQ(libraries, expected);
-        EXPECT_EQ(builder.events, c.accepted ? QStringList()
-                                             : QStringList{QStringLiteral(
-                                                   "error DebugIO error, core doesn't have a DCC")});
+        EXPECT_EQ(builder.events, c.accepted
+                                      ? QStringList()
+                                      : QStringList{QStringLiteral("error DebugIO error, core doesn't have a DCC")});
     }
 }
 
@@ -393,8 +394,8 @@ TEST(ARMToolCommands, LinkerSymbolDefinitionsByProfile)
     EXPECT_EQ(tree.system.linkerSymbolDefinitions(tree.project, kDebug),
               split("__STACKSIZE__=1024|__STACKSIZE_PROCESS__=0|__HEAPSIZE__=1024"));
 
-    tree.setAll({{"arm_linker_stack_size", "2048"}, {"arm_linker_process_stack_size", "512"},
-                 {"arm_linker_heap_size", ""}});
+    tree.setAll(
+        {{"arm_linker_stack_size", "2048"}, {"arm_linker_process_stack_size", "512"}, {"arm_linker_heap_size", ""}});
     EXPECT_EQ(tree.system.linkerSymbolDefinitions(tree.project, kDebug),
               split("__STACKSIZE__=2048|__STACKSIZE_PROCESS__=512|__HEAPSIZE__=0"));
 
@@ -452,7 +453,7 @@ TEST(ARMToolCommands, GnuLinkerAcceptsTheLinkerOptions)
     struct Case {
         const char* compile;
         std::map<QString, QString> options;
-        const char* output;  // a file the link must make besides the image
+        const char* output; // a file the link must make besides the image
     };
     const Case cases[] = {
         {"-mcpu=cortex-m4 -mthumb",
@@ -491,8 +492,8 @@ TEST(ARMToolCommands, GnuLinkerAcceptsTheLinkerOptions)
             << output.toStdString();
         if (*c.output) {
             QString symbols;
-            EXPECT_EQ(runProgram(QStringLiteral("arm-none-eabi-nm"), {QLatin1String(c.output)},
-                                 tree.projectDirectory(), &symbols),
+            EXPECT_EQ(runProgram(QStringLiteral("arm-none-eabi-nm"), {QLatin1String(c.output)}, tree.projectDirectory(),
+                                 &symbols),
                       0);
             EXPECT_TRUE(symbols.contains(QStringLiteral("10010000 A secure_add"))) << symbols.toStdString();
         }

@@ -92,8 +92,8 @@ struct Core {
 };
 
 const Core kCores[] = {
-    {"M0", 0, false, "core_cm0.h"},   {"M0+", 0, true, "core_cm0plus.h"}, {"M3", 3, false, "core_cm3.h"},
-    {"M4", 4, false, "core_cm4.h"},   {"M7", 7, false, "core_cm7.h"},     {"M23", 23, false, "core_cm23.h"},
+    {"M0", 0, false, "core_cm0.h"},    {"M0+", 0, true, "core_cm0plus.h"}, {"M3", 3, false, "core_cm3.h"},
+    {"M4", 4, false, "core_cm4.h"},    {"M7", 7, false, "core_cm7.h"},     {"M23", 23, false, "core_cm23.h"},
     {"M33", 33, false, "core_cm33.h"},
 };
 
@@ -127,8 +127,8 @@ TEST(CorePeripheralsTest, CountsPerCore)
         int fpuFields, mpuRegisters, mpuFields;
     };
     const Expected expected[] = {
-        {9, 31, 0, 0, 14, 5, 19},     {10, 32, 0, 0, 14, 5, 19},   {34, 82, 0, 0, 14, 5, 19},
-        {35, 88, 0, 0, 14, 5, 19},    {49, 173, 0, 0, 14, 5, 19},  {38, 111, 38, 111, 14, 7, 22},
+        {9, 31, 0, 0, 14, 5, 19},      {10, 32, 0, 0, 14, 5, 19},  {34, 82, 0, 0, 14, 5, 19},
+        {35, 88, 0, 0, 14, 5, 19},     {49, 173, 0, 0, 14, 5, 19}, {38, 111, 38, 111, 14, 7, 22},
         {41, 142, 40, 132, 22, 7, 22},
     };
     for (size_t i = 0; i < std::size(kCores); ++i) {
@@ -182,8 +182,8 @@ TEST(CorePeripheralsTest, CountsPerCore)
             ASSERT_TRUE(sau);
             EXPECT_EQ(children(sau).size(), 7u);
             EXPECT_EQ(fieldCount(sau), 16);
-            EXPECT_EQ(names(root), (std::vector<std::string>{"SysTick", "SCB", "SCB_NS", "FPU", "MPU", "FPU_NS",
-                                                             "MPU_NS", "SAU"}));
+            EXPECT_EQ(names(root),
+                      (std::vector<std::string>{"SysTick", "SCB", "SCB_NS", "FPU", "MPU", "FPU_NS", "MPU_NS", "SAU"}));
         } else {
             EXPECT_EQ(names(root), (std::vector<std::string>{"SysTick", "SCB", "FPU", "MPU"}));
         }
@@ -686,8 +686,8 @@ TEST(CorePeripheralsTest, ScbOfArmv6Cores)
     ASSERT_TRUE(scb);
     EXPECT_EQ(text(scb, "start"), "0xe000e000");
     EXPECT_EQ(text(scb, "description"), "System Control Block");
-    EXPECT_EQ(names(scb), (std::vector<std::string>{"CPUID", "ICSR", "AIRCR", "SCR", "CCR", "SHPR2", "SHPR3",
-                                                    "SHCSR", "DFSR"}));
+    EXPECT_EQ(names(scb),
+              (std::vector<std::string>{"CPUID", "ICSR", "AIRCR", "SCR", "CCR", "SHPR2", "SHPR3", "SHCSR", "DFSR"}));
     EXPECT_EQ(text(child(scb, "CPUID"), "start"), "0xe000ed00");
     EXPECT_EQ(text(child(scb, "SHCSR"), "start"), "0xE000ED24");
     EXPECT_EQ(names(child(scb, "SHCSR")), (std::vector<std::string>{"SVCALLPENDED"}));
@@ -718,9 +718,13 @@ TEST(CorePeripheralsTest, ScbPriorityFieldWidths)
         const char* svcallStart;
         const char* memManageStart;
         const char* width;
-    } cases[] = {{3, "29", "5", "3"}, {8, "24", "0", "8"}, {1, "31", "7", "1"},
+    } cases[] = {{3, "29", "5", "3"},
+                 {8, "24", "0", "8"},
+                 {1, "31", "7", "1"},
                  // Counts outside 1 to 8 cover the whole byte.
-                 {0, "24", "0", "8"}, {9, "24", "0", "8"}, {-1, "24", "0", "8"}};
+                 {0, "24", "0", "8"},
+                 {9, "24", "0", "8"},
+                 {-1, "24", "0", "8"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bits);
         auto document = makeDocument(7);
@@ -747,8 +751,8 @@ TEST(CorePeripheralsTest, ScbOfCortexM7)
     auto document = makeDocument(7);
     addSCBRegisters(document.get(), 7, 4, false);
     MemoryMapElement* scb = child(document->rootElement(), "SCB");
-    EXPECT_EQ(names(child(scb, "CPACR")), (std::vector<std::string>{"CP11", "CP10", "CP7", "CP6", "CP5", "CP4",
-                                                                    "CP3", "CP2", "CP1", "CP0"}));
+    EXPECT_EQ(names(child(scb, "CPACR")),
+              (std::vector<std::string>{"CP11", "CP10", "CP7", "CP6", "CP5", "CP4", "CP3", "CP2", "CP1", "CP0"}));
     EXPECT_EQ(child(child(scb, "CLIDR"), "ICB"), nullptr);
     EXPECT_EQ(child(child(scb, "CTR"), "CWG"), nullptr);
     EXPECT_EQ(children(child(scb, "CLIDR")).size(), 10u);
@@ -756,8 +760,8 @@ TEST(CorePeripheralsTest, ScbOfCortexM7)
     const auto cpacr = std::find(all.begin(), all.end(), "CPACR");
     ASSERT_NE(cpacr, all.end());
     EXPECT_EQ(std::vector<std::string>(cpacr + 1, all.end()),
-              (std::vector<std::string>{"CM7_ITCMCR", "CM7_DTCMCR", "CM7_AHBPCR", "CM7_CACR", "CM7_AHBSCR",
-                                        "CM7_ABFSR", "IEBR0", "IEBR1", "DEBR0", "DEBR1"}));
+              (std::vector<std::string>{"CM7_ITCMCR", "CM7_DTCMCR", "CM7_AHBPCR", "CM7_CACR", "CM7_AHBSCR", "CM7_ABFSR",
+                                        "IEBR0", "IEBR1", "DEBR0", "DEBR1"}));
     EXPECT_EQ(text(child(scb, "CM7_ITCMCR"), "start"), "0xE000EF90");
     EXPECT_EQ(text(child(scb, "DEBR1"), "start"), "0xE000EFBC");
     EXPECT_EQ(text(child(scb, "CCSIDR"), "access"), "ReadOnly");
@@ -779,8 +783,8 @@ TEST(CorePeripheralsTest, ScbAliasOfCortexM33)
     EXPECT_EQ(text(alias, "start"), "0xe002e000");
     EXPECT_EQ(names(secure).back(), "NSACR");
     EXPECT_EQ(names(alias).back(), "CPACR_NS");
-    EXPECT_EQ(names(child(secure, "NSACR")), (std::vector<std::string>{"CP0", "CP1", "CP2", "CP3", "CP4", "CP5",
-                                                                       "CP6", "CP7", "CP10", "CP11"}));
+    EXPECT_EQ(names(child(secure, "NSACR")),
+              (std::vector<std::string>{"CP0", "CP1", "CP2", "CP3", "CP4", "CP5", "CP6", "CP7", "CP10", "CP11"}));
     MemoryMapElement* icsr = child(alias, "ICSR_NS");
     ASSERT_TRUE(icsr);
     EXPECT_EQ(text(icsr, "start"), "0xe002ed04");
@@ -812,8 +816,7 @@ TEST(CorePeripheralsTest, FpuMpuAndSauLayouts)
                                                                     "HFRDY", "THREAD", "USER", "LSPACT"}));
     MemoryMapElement* mpu = child(m4->rootElement(), "MPU");
     EXPECT_EQ(text(mpu, "start"), "0xe000ed90");
-    EXPECT_EQ(names(mpu),
-              (std::vector<std::string>{"MPU_TYPE", "MPU_CTRL", "MPU_RNR", "MPU_RBAR", "MPU_RASR"}));
+    EXPECT_EQ(names(mpu), (std::vector<std::string>{"MPU_TYPE", "MPU_CTRL", "MPU_RNR", "MPU_RBAR", "MPU_RASR"}));
     EXPECT_EQ(names(child(mpu, "MPU_RBAR")), (std::vector<std::string>{"ADDR", "VALID", "REGION"}));
     EXPECT_EQ(text(child(mpu, "MPU_RASR"), "start"), "0xe000eda0");
 
@@ -839,8 +842,8 @@ TEST(CorePeripheralsTest, FpuMpuAndSauLayouts)
     ASSERT_TRUE(sau);
     EXPECT_EQ(child(root, "SAU_NS"), nullptr);
     EXPECT_EQ(text(sau, "start"), "0xE000EDD0");
-    EXPECT_EQ(names(sau), (std::vector<std::string>{"SAU_CTRL", "SAU_TYPE", "SAU_RNR", "SAU_RBAR", "SAU_RLAR",
-                                                    "SFSR", "SFAR"}));
+    EXPECT_EQ(names(sau),
+              (std::vector<std::string>{"SAU_CTRL", "SAU_TYPE", "SAU_RNR", "SAU_RBAR", "SAU_RLAR", "SFSR", "SFAR"}));
     EXPECT_EQ(text(child(sau, "SFAR"), "start"), "0xE000EDE8");
     EXPECT_TRUE(children(child(sau, "SFAR")).empty());
 }
@@ -919,8 +922,7 @@ TEST(CorePeripheralsTest, DriverKeepsTheFilesOwnCoreGroups)
     auto nordic = loadDescription(nrf);
     ASSERT_TRUE(nordic);
     EXPECT_EQ(nordic->coreNumber, 4);
-    EXPECT_EQ(addedGroups(nordic.get(), groupCount(nrf)),
-              (std::vector<std::string>{"NVIC", "SysTick", "SCB", "MPU"}));
+    EXPECT_EQ(addedGroups(nordic.get(), groupCount(nrf)), (std::vector<std::string>{"NVIC", "SysTick", "SCB", "MPU"}));
     MemoryMapElement* scb = child(nordic->rootElement(), "SCB");
     EXPECT_EQ(children(scb).size(), 35u);
     EXPECT_EQ(text(child(child(scb, "SHPR2"), "PRI_11(SVCall)"), "start"), "29");

@@ -65,8 +65,7 @@ public:
         process.start(arguments.value(0), arguments.mid(1));
         const bool finished = process.waitForStarted(10000) && process.waitForFinished(120000);
         log += QString::fromLocal8Bit(process.readAll());
-        const bool succeeded =
-            finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        const bool succeeded = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
         results.append(succeeded);
         if (succeeded)
             return;
@@ -114,8 +113,8 @@ struct CheckTree {
     CheckTree()
     {
         solution = system.createSolution(QStringLiteral("sol"), dir.path());
-        project = system.createProject(solution, QStringLiteral("app"), projectDirectory(),
-                                       QStringLiteral("Executable"));
+        project =
+            system.createProject(solution, QStringLiteral("app"), projectDirectory(), QStringLiteral("Executable"));
         system.updateSolution(nullptr);
         set(project, system.build_intermediate_directory, QStringLiteral("obj"));
     }
@@ -195,17 +194,47 @@ TEST(DravonGCCCheck, PreprocessLine)
     const ToolMacros macros(fakeTools());
     const PreprocessRow rows[] = {
         {"C in GNU style", "main.c", "gcc", {}, true, true, false, false, false, "main_PP.c"},
-        {"base name drops only the last extension", "a.b.c", "gcc", {}, true, true, false, false, false,
-         "a.b_PP.b.c"},
-        {"C unwind tables stay off", "main.c", "gcc", {{&D::arm_unwind_tables, "Yes"}}, true, true, false, false,
-         false, "main_PP.c"},
-        {"C++ in clang style", "lib.cpp", "clang",
-         {{&D::arm_unwind_tables, "Yes"}, {&D::cpp_enable_exceptions, "Yes"}, {&D::cpp_enable_rtti, "No"}}, false,
-         false, true, true, false, "lib_PP.cpp"},
-        {"a header is C++", "board.h", "gcc", {{&D::cpp_enable_rtti, "Yes"}}, true, false, false, false, true,
+        {"base name drops only the last extension", "a.b.c", "gcc", {}, true, true, false, false, false, "a.b_PP.b.c"},
+        {"C unwind tables stay off",
+         "main.c",
+         "gcc",
+         {{&D::arm_unwind_tables, "Yes"}},
+         true,
+         true,
+         false,
+         false,
+         false,
+         "main_PP.c"},
+        {"C++ in clang style",
+         "lib.cpp",
+         "clang",
+         {{&D::arm_unwind_tables, "Yes"}, {&D::cpp_enable_exceptions, "Yes"}, {&D::cpp_enable_rtti, "No"}},
+         false,
+         false,
+         true,
+         true,
+         false,
+         "lib_PP.cpp"},
+        {"a header is C++",
+         "board.h",
+         "gcc",
+         {{&D::cpp_enable_rtti, "Yes"}},
+         true,
+         false,
+         false,
+         false,
+         true,
          "board_PP.h"},
-        {"edition compiler variant is clang style", "start.s", "ZARQIN", {{&D::cpp_enable_rtti, ""}}, false, false,
-         false, false, false, "start_PP.s"},
+        {"edition compiler variant is clang style",
+         "start.s",
+         "ZARQIN",
+         {{&D::cpp_enable_rtti, ""}},
+         false,
+         false,
+         false,
+         false,
+         false,
+         "start_PP.s"},
     };
     for (const PreprocessRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -222,16 +251,15 @@ TEST(DravonGCCCheck, PreprocessLine)
         if (row.isC)
             tree.system.cCompilerInvocation(row.gnuStyle, false, toolchain, expected);
         else
-            tree.system.cppCompilerInvocation(row.gnuStyle, row.unwind, row.exceptions, row.rtti, toolchain,
-                                              expected);
+            tree.system.cppCompilerInvocation(row.gnuStyle, row.unwind, row.exceptions, row.rtti, toolchain, expected);
         expected.append(QStringLiteral("-E"));
         if (row.gnuStyle)
             expected.append(QStringLiteral("-quiet"));
         tree.system.architectureOptions(row.gnuStyle, file, kCommon, expected);
         tree.system.includeAndDefineOptions(row.gnuStyle, file, kCommon, QString(), expected, false, false);
         const QString output = tree.projectDirectory() + QStringLiteral("/obj/") + QString::fromUtf8(row.output);
-        expected << tree.projectDirectory() + QLatin1Char('/') + QString::fromUtf8(row.fileName)
-                 << QStringLiteral("-o") << output;
+        expected << tree.projectDirectory() + QLatin1Char('/') + QString::fromUtf8(row.fileName) << QStringLiteral("-o")
+                 << output;
 
         ASSERT_EQ(builder.commands.size(), 1);
         EXPECT_EQ(builder.commands[0].arguments, expected);
@@ -239,9 +267,9 @@ TEST(DravonGCCCheck, PreprocessLine)
                   QString::fromLatin1(row.gnuStyle ? (row.isC ? "/tools/cc1" : "/tools/cc1plus") : "/tools/clang"));
         EXPECT_EQ(builder.commands[0].directory, tree.projectDirectory());
         EXPECT_EQ(builder.commands[0].output, output);
-        EXPECT_EQ(builder.events, (QStringList{QStringLiteral("begin Preprocessing ") + QString::fromUtf8(row.fileName),
-                                               QStringLiteral("run ") + QFileInfo(expected[0]).fileName(),
-                                               QStringLiteral("end")}));
+        EXPECT_EQ(builder.events,
+                  (QStringList{QStringLiteral("begin Preprocessing ") + QString::fromUtf8(row.fileName),
+                               QStringLiteral("run ") + QFileInfo(expected[0]).fileName(), QStringLiteral("end")}));
         EXPECT_TRUE(QFileInfo(output).absoluteDir().exists());
         EXPECT_FALSE(tree.system.buildFailed);
     }
@@ -353,8 +381,7 @@ TEST(DravonGCCCheck, AnalysisLine)
     const ToolMacros macros(fakeTools());
     const AnalysisRow rows[] = {
         {"C", "main.c", "Yes", "No", "-x|c", "main.plist"},
-        {"C++ with exceptions, empty RTTI", "lib.cpp", "Yes", "", "-x|c++|-fcxx-exceptions|-fexceptions",
-         "lib.plist"},
+        {"C++ with exceptions, empty RTTI", "lib.cpp", "Yes", "", "-x|c++|-fcxx-exceptions|-fexceptions", "lib.plist"},
         {"C++ without RTTI", "lib.cpp", "No", "No", "-x|c++|-fno-rtti", "lib.plist"},
         {"a header is C++", "a.b.h", "No", "Yes", "-x|c++", "a.b.plist"},
     };
@@ -475,8 +502,8 @@ TEST(DravonGCCCheckTools, PreprocessWritesTheExpandedSource)
         SCOPED_TRACE(row.name);
         CheckTree tree;
         prepareRealTree(tree, row);
-        ProjectElement* file = tree.file(QString::fromLatin1(row.isC ? "main.c" : "main.cpp"),
-                                         row.isC ? kCleanC : kCleanCpp);
+        ProjectElement* file =
+            tree.file(QString::fromLatin1(row.isC ? "main.c" : "main.cpp"), row.isC ? kCleanC : kCleanCpp);
         CheckBuilder builder(tree.system, true);
         tree.system.preprocessFile(file, kCommon, &builder);
         EXPECT_FALSE(tree.system.buildFailed) << builder.log.toStdString();

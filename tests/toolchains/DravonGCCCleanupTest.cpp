@@ -32,8 +32,8 @@ TEST(DravonGCCCleanup, CompileStepsNameKeptAssemblyPreprocessedCopyAndListing)
     const QString object = tree.intermediate(QStringLiteral("main.o"));
     EXPECT_TRUE(tree.clean(source, BuildKind::CompileC, object).isEmpty());
 
-    tree.setAll({{"arm_keep_assembly", "Yes"}, {"arm_keep_preprocessor_output", "Yes"},
-                 {"asm_generate_listing_file", "Yes"}});
+    tree.setAll(
+        {{"arm_keep_assembly", "Yes"}, {"arm_keep_preprocessor_output", "Yes"}, {"asm_generate_listing_file", "Yes"}});
     const QStringList expected{tree.intermediate(QStringLiteral("main.asm")),
                                tree.intermediate(QStringLiteral("main_PP.c")),
                                tree.intermediate(QStringLiteral("main.lst"))};
@@ -45,10 +45,10 @@ TEST(DravonGCCCleanup, CompileStepsNameKeptAssemblyPreprocessedCopyAndListing)
               QStringList({tree.intermediate(QStringLiteral("start.x_PP.x.s")),
                            tree.intermediate(QStringLiteral("start.x.lst"))}));
     // The kept assembly and the listing follow the object's name, as the commands that write them do.
-    EXPECT_EQ(tree.clean(source, BuildKind::CompileC, tree.intermediate(QStringLiteral("main.c.o"))),
-              QStringList({tree.intermediate(QStringLiteral("main.c.asm")),
-                           tree.intermediate(QStringLiteral("main_PP.c")),
-                           tree.intermediate(QStringLiteral("main.c.lst"))}));
+    EXPECT_EQ(
+        tree.clean(source, BuildKind::CompileC, tree.intermediate(QStringLiteral("main.c.o"))),
+        QStringList({tree.intermediate(QStringLiteral("main.c.asm")), tree.intermediate(QStringLiteral("main_PP.c")),
+                     tree.intermediate(QStringLiteral("main.c.lst"))}));
 }
 
 TEST(DravonGCCCleanup, LinkStepNamesOnlyExistingFiles)
@@ -104,8 +104,10 @@ TEST(DravonGCCCleanup, OwnLinkerScriptIsNeverNamed)
 TEST(DravonGCCCleanup, ArchiveNamesItsOptionsFileAndOtherKindsNothing)
 {
     CleanupTree tree;
-    tree.setAll({{"arm_keep_assembly", "Yes"}, {"arm_keep_preprocessor_output", "Yes"},
-                 {"asm_generate_listing_file", "Yes"}, {"linker_log_file", "Yes"}});
+    tree.setAll({{"arm_keep_assembly", "Yes"},
+                 {"arm_keep_preprocessor_output", "Yes"},
+                 {"asm_generate_listing_file", "Yes"},
+                 {"linker_log_file", "Yes"}});
     const QString library = tree.projectDirectory() + QStringLiteral("/libutil.a");
     EXPECT_TRUE(tree.clean(tree.project, BuildKind::Archive, library).isEmpty());
     tree.touch(tree.intermediate(QStringLiteral("libutil.ind")));

@@ -33,8 +33,8 @@ bool haveCrossTools()
 QString cpuArchitecture(const QString& object)
 {
     QString text;
-    if (runProgram(QStringLiteral("arm-none-eabi-readelf"), {QStringLiteral("-A"), object}, QDir::tempPath(),
-                   &text) != 0)
+    if (runProgram(QStringLiteral("arm-none-eabi-readelf"), {QStringLiteral("-A"), object}, QDir::tempPath(), &text) !=
+        0)
         return QString();
     for (const QString& line : text.split(QLatin1Char('\n')))
         if (line.trimmed().startsWith(QLatin1String("Tag_CPU_arch:")))
@@ -111,10 +111,12 @@ TEST(DravonGCCFrontEnd, CompilationOptionsTable)
         const char* clang;
     } cases[] = {
         {{}, "-fno-short-enums", "-mframe-pointer=all|-fno-dwarf-directory-asm|-fmath-errno"},
-        {{{"build_debug_information", "No"}, {"gcc_debugging_level", "Level 2"}}, "-fno-short-enums",
+        {{{"build_debug_information", "No"}, {"gcc_debugging_level", "Level 2"}},
+         "-fno-short-enums",
          "-mframe-pointer=all|-fno-dwarf-directory-asm|-fmath-errno"},
         {{{"build_debug_information", "Yes"}, {"gcc_debugging_level", "None"}, {"gcc_dwarf_version", "dwarf-4"}},
-         "-g0|-fno-short-enums", "-mframe-pointer=all|-fno-dwarf-directory-asm|-fmath-errno"},
+         "-g0|-fno-short-enums",
+         "-mframe-pointer=all|-fno-dwarf-directory-asm|-fmath-errno"},
         {{{"build_debug_information", "Yes"}, {"gcc_debugging_level", "Level 2"}, {"gcc_dwarf_version", "None"}},
          "-g2|-gpubnames|-fno-short-enums",
          "-debug-info-kind=limited|-debugger-tuning=gdb|-mllvm|-generate-arange-section|-mframe-pointer=all|"
@@ -127,19 +129,27 @@ TEST(DravonGCCFrontEnd, CompilationOptionsTable)
          "-gdwarf-2|-g1|-gpubnames|-fno-short-enums",
          "-dwarf-version=2|-debug-info-kind=line-tables-only|-debugger-tuning=gdb|-mllvm|-generate-arange-section|"
          "-mframe-pointer=all|-fno-dwarf-directory-asm|-fmath-errno"},
-        {{{"gcc_optimization_level", "Level 2 balanced"}}, "-O2|-fno-short-enums",
+        {{{"gcc_optimization_level", "Level 2 balanced"}},
+         "-O2|-fno-short-enums",
          "-Os|-mframe-pointer=all|-fno-dwarf-directory-asm|-fmath-errno"},
-        {{{"gcc_optimization_level", "Level 2 for size"}}, "-Os|-fno-short-enums",
+        {{{"gcc_optimization_level", "Level 2 for size"}},
+         "-Os|-fno-short-enums",
          "-Oz|-mframe-pointer=all|-fno-dwarf-directory-asm|-fmath-errno"},
-        {{{"gcc_optimization_level", "Debug"}}, "-Og|-fno-short-enums",
+        {{{"gcc_optimization_level", "Debug"}},
+         "-Og|-fno-short-enums",
          "-Og|-mframe-pointer=all|-fno-dwarf-directory-asm|-fmath-errno"},
-        {{{"gcc_optimization_level", "Optimize For Size"}}, "-Os|-fno-short-enums",
+        {{{"gcc_optimization_level", "Optimize For Size"}},
+         "-Os|-fno-short-enums",
          "-Oz|-mframe-pointer=all|-fno-dwarf-directory-asm|-fmath-errno"},
-        {{{"gcc_optimization_level", "None"}}, "-fno-short-enums",
+        {{{"gcc_optimization_level", "None"}},
+         "-fno-short-enums",
          "-mframe-pointer=all|-fno-dwarf-directory-asm|-fmath-errno"},
         {{{"gcc_omit_frame_pointer", "Yes"}, {"gcc_emit_assembler_cfi", "No"}},
-         "-fomit-frame-pointer|-fno-dwarf2-cfi-asm|-fno-short-enums", "-fno-dwarf-directory-asm|-fmath-errno"},
-        {{{"arm_use_builtins", "No"}, {"arm_math_errno", "No"}, {"build_remove_unused_symbols", "Yes"},
+         "-fomit-frame-pointer|-fno-dwarf2-cfi-asm|-fno-short-enums",
+         "-fno-dwarf-directory-asm|-fmath-errno"},
+        {{{"arm_use_builtins", "No"},
+          {"arm_math_errno", "No"},
+          {"build_remove_unused_symbols", "Yes"},
           {"clang_merge_globals", "No"}},
          "-fno-builtin|-fno-math-errno|-ffunction-sections|-fdata-sections|-fno-short-enums",
          "-mframe-pointer=all|-fno-dwarf-directory-asm|-fno-builtin|-ffunction-sections|-fdata-sections|"
@@ -148,7 +158,9 @@ TEST(DravonGCCFrontEnd, CompilationOptionsTable)
         {{{"default_code_section", ".fast"}, {"default_data_section", ".data"}, {"default_const_section", ".ro2"}},
          "-mtext=.fast|-mrodata=.ro2|-fno-short-enums",
          "-mframe-pointer=all|-fno-dwarf-directory-asm|-fmath-errno|-mtext=.fast|-mrodata=.ro2"},
-        {{{"gcc_wchar_size", "16-Bit"}, {"gcc_short_enum", "Minimal Container Size"}, {"gcc_no_common", "Yes"},
+        {{{"gcc_wchar_size", "16-Bit"},
+          {"gcc_short_enum", "Minimal Container Size"},
+          {"gcc_no_common", "Yes"},
           {"arm_instrument_functions", "Yes"}},
          "-fshort-wchar|-fshort-enums|-fno-common|-finstrument-functions",
          "-mframe-pointer=all|-fno-dwarf-directory-asm|-fmath-errno|-fno-wchar|-fwchar-type=short|-fshort-enums|"
@@ -159,12 +171,18 @@ TEST(DravonGCCFrontEnd, CompilationOptionsTable)
         ProjectElement* source = tree.file(QStringLiteral("main.c"));
         // A baseline that adds as little as possible, so each case shows its own arguments.
         const std::map<QString, QString> baseline = {
-            {"build_debug_information", "No"}, {"gcc_optimization_level", "None"},
-            {"gcc_omit_frame_pointer", "No"},  {"gcc_emit_assembler_cfi", "Yes"},
-            {"arm_use_builtins", "Yes"},       {"arm_math_errno", "Yes"},
-            {"build_remove_unused_symbols", "No"}, {"clang_merge_globals", "Yes"},
-            {"gcc_wchar_size", "32-Bit"},      {"gcc_short_enum", "Int Size"},
-            {"gcc_no_common", "No"},           {"arm_instrument_functions", "No"},
+            {"build_debug_information", "No"},
+            {"gcc_optimization_level", "None"},
+            {"gcc_omit_frame_pointer", "No"},
+            {"gcc_emit_assembler_cfi", "Yes"},
+            {"arm_use_builtins", "Yes"},
+            {"arm_math_errno", "Yes"},
+            {"build_remove_unused_symbols", "No"},
+            {"clang_merge_globals", "Yes"},
+            {"gcc_wchar_size", "32-Bit"},
+            {"gcc_short_enum", "Int Size"},
+            {"gcc_no_common", "No"},
+            {"arm_instrument_functions", "No"},
         };
         for (const auto& option : baseline)
             tree.system.setProperty(tree.project, option.first, kCommon, option.second);
@@ -183,13 +201,25 @@ TEST(DravonGCCFrontEnd, RealCompilersAcceptTheArguments)
     if (!haveCrossTools() || CrossTools::get().clang.isEmpty())
         GTEST_SKIP() << "arm-none-eabi-gcc or clang-14 not installed";
     const std::map<QString, QString> settings[] = {
-        {{"build_debug_information", "Yes"}, {"gcc_debugging_level", "Level 3"}, {"gcc_dwarf_version", "dwarf-4"},
-         {"gcc_optimization_level", "Level 2 for size"}, {"gcc_emit_assembler_cfi", "No"},
-         {"arm_use_builtins", "No"}, {"arm_math_errno", "No"}, {"build_remove_unused_symbols", "Yes"},
-         {"gcc_wchar_size", "16-Bit"}, {"gcc_no_common", "Yes"}, {"arm_instrument_functions", "Yes"}},
-        {{"build_debug_information", "Yes"}, {"gcc_debugging_level", "Level 1"}, {"gcc_dwarf_version", "dwarf-2"},
-         {"gcc_optimization_level", "Level 2 balanced"}, {"gcc_omit_frame_pointer", "Yes"},
-         {"clang_merge_globals", "No"}, {"gcc_short_enum", "Minimal Container Size"}, {"arm_math_errno", "Yes"}},
+        {{"build_debug_information", "Yes"},
+         {"gcc_debugging_level", "Level 3"},
+         {"gcc_dwarf_version", "dwarf-4"},
+         {"gcc_optimization_level", "Level 2 for size"},
+         {"gcc_emit_assembler_cfi", "No"},
+         {"arm_use_builtins", "No"},
+         {"arm_math_errno", "No"},
+         {"build_remove_unused_symbols", "Yes"},
+         {"gcc_wchar_size", "16-Bit"},
+         {"gcc_no_common", "Yes"},
+         {"arm_instrument_functions", "Yes"}},
+        {{"build_debug_information", "Yes"},
+         {"gcc_debugging_level", "Level 1"},
+         {"gcc_dwarf_version", "dwarf-2"},
+         {"gcc_optimization_level", "Level 2 balanced"},
+         {"gcc_omit_frame_pointer", "Yes"},
+         {"clang_merge_globals", "No"},
+         {"gcc_short_enum", "Minimal Container Size"},
+         {"arm_math_errno", "Yes"}},
         {{"build_debug_information", "Yes"}, {"gcc_debugging_level", "None"}, {"gcc_optimization_level", "Debug"}},
     };
     for (const auto& options : settings) {
@@ -211,7 +241,8 @@ TEST(DravonGCCFrontEnd, RealCompilersAcceptTheArguments)
             QDir().mkpath(tree.intermediate(QString()));
             QString log;
             EXPECT_EQ(runProgram(arguments.first(), arguments.mid(1), tree.projectDirectory(), &log), 0)
-                << qPrintable(arguments.join(QLatin1Char(' '))) << '\n' << qPrintable(log);
+                << qPrintable(arguments.join(QLatin1Char(' '))) << '\n'
+                << qPrintable(log);
         }
     }
 }
@@ -255,13 +286,13 @@ TEST(DravonGCCAssemblerOptions, AppendsExtrasOptionsFileListingThenFiles)
         QStringList arguments;
         EXPECT_TRUE(tree.system.assemblerOptions(source, kCommon, &builder, QStringLiteral("in.s"),
                                                  QString::fromUtf8(output), arguments));
-        const QString listing = tree.intermediate(QFileInfo(QString::fromUtf8(output)).completeBaseName() +
-                                                  QStringLiteral(".lst"));
-        EXPECT_EQ(arguments, QStringList({QStringLiteral("--gdwarf-4"),
-                                          QStringLiteral("-I") + tree.projectDirectory() + QStringLiteral(";x"),
-                                          QStringLiteral("--defsym=A=1"), QStringLiteral("-I"),
-                                          QStringLiteral("-aln=") + listing, QStringLiteral("in.s"),
-                                          QStringLiteral("-o"), QString::fromUtf8(output)}));
+        const QString listing =
+            tree.intermediate(QFileInfo(QString::fromUtf8(output)).completeBaseName() + QStringLiteral(".lst"));
+        EXPECT_EQ(arguments,
+                  QStringList({QStringLiteral("--gdwarf-4"),
+                               QStringLiteral("-I") + tree.projectDirectory() + QStringLiteral(";x"),
+                               QStringLiteral("--defsym=A=1"), QStringLiteral("-I"), QStringLiteral("-aln=") + listing,
+                               QStringLiteral("in.s"), QStringLiteral("-o"), QString::fromUtf8(output)}));
     }
     EXPECT_TRUE(builder.events.isEmpty());
     EXPECT_FALSE(tree.system.buildFailed);
@@ -278,8 +309,8 @@ TEST(DravonGCCAssemblerOptions, MissingOptionsFileFailsWithItsExpandedName)
     EXPECT_FALSE(tree.system.assemblerOptions(source, kCommon, &builder, QStringLiteral("in.s"),
                                               QStringLiteral("start.o"), arguments));
     EXPECT_EQ(arguments, split("--x"));
-    EXPECT_EQ(builder.events, QStringList{QStringLiteral("error Cannot load options file: ") +
-                                          tree.projectDirectory() + QStringLiteral("/none.opt")});
+    EXPECT_EQ(builder.events, QStringList{QStringLiteral("error Cannot load options file: ") + tree.projectDirectory() +
+                                          QStringLiteral("/none.opt")});
     EXPECT_TRUE(tree.system.buildFailed);
 }
 
@@ -325,15 +356,15 @@ TEST(DravonGCCCompileStep, GccStyleRunsCompilerAssemblerAndRemoval)
     s.gccExtra = split("-mcpu=cortex-m4");
     tree.build();
 
-    EXPECT_EQ(tree.builder.events, QStringList({QStringLiteral("begin Compiling ") + quoted("main.c"),
-                                                QStringLiteral("run cc1"), QStringLiteral("run as"),
-                                                QStringLiteral("run rm"), QStringLiteral("end")}));
+    EXPECT_EQ(tree.builder.events,
+              QStringList({QStringLiteral("begin Compiling ") + quoted("main.c"), QStringLiteral("run cc1"),
+                           QStringLiteral("run as"), QStringLiteral("run rm"), QStringLiteral("end")}));
     const QString assembly = tree.intermediate(QStringLiteral("main.asm"));
     const QStringList compiler = tree.command(0);
     EXPECT_EQ(compiler.mid(1, 4), split("-fmessage-length=0|-fno-diagnostics-show-caret|-mcpu=cortex-m4|-mthumb"));
     EXPECT_EQ(compiler.mid(5, 1), split("-nostdinc"));
-    EXPECT_EQ(compiler.mid(compiler.size() - 3), QStringList({QStringLiteral("main.c"), QStringLiteral("-o"),
-                                                              QStringLiteral("obj/main.asm")}));
+    EXPECT_EQ(compiler.mid(compiler.size() - 3),
+              QStringList({QStringLiteral("main.c"), QStringLiteral("-o"), QStringLiteral("obj/main.asm")}));
     const int md = compiler.indexOf(QStringLiteral("-MD"));
     ASSERT_GE(md, 0);
     EXPECT_EQ(compiler.value(md + 2), QStringLiteral("-MQ"));
@@ -341,10 +372,10 @@ TEST(DravonGCCCompileStep, GccStyleRunsCompilerAssemblerAndRemoval)
     EXPECT_EQ(tree.builder.commands[0].output, assembly);
     EXPECT_EQ(tree.builder.commands[0].directory, tree.projectDirectory());
 
-    EXPECT_EQ(tree.command(1), QStringList({tree.toolchainDirectory + QStringLiteral("/as"),
-                                            QStringLiteral("--traditional-format"), QStringLiteral("-mcpu=cortex-m4"),
-                                            QStringLiteral("obj/main.asm"), QStringLiteral("-o"),
-                                            QStringLiteral("obj/main.o")}));
+    EXPECT_EQ(tree.command(1),
+              QStringList({tree.toolchainDirectory + QStringLiteral("/as"), QStringLiteral("--traditional-format"),
+                           QStringLiteral("-mcpu=cortex-m4"), QStringLiteral("obj/main.asm"), QStringLiteral("-o"),
+                           QStringLiteral("obj/main.o")}));
     EXPECT_EQ(tree.builder.commands[1].output, tree.intermediate(QStringLiteral("main.o")));
     EXPECT_EQ(tree.command(2), split("rm|obj/main.asm"));
     EXPECT_TRUE(tree.builder.commands[2].output.isNull());
@@ -356,9 +387,10 @@ TEST(DravonGCCCompileStep, ClangStyleOutputKinds)
         CompileStepTree tree;
         tree.set(tree.project, tree.system.arm_compiler_variant, QStringLiteral("clang"));
         tree.build();
-        EXPECT_EQ(tree.builder.events, QStringList({QStringLiteral("begin Compiling ") + quoted("main.c"),
-                                                    QStringLiteral("run ") + QFileInfo(CrossTools::get().clang).fileName(),
-                                                    QStringLiteral("end")}));
+        EXPECT_EQ(tree.builder.events,
+                  QStringList({QStringLiteral("begin Compiling ") + quoted("main.c"),
+                               QStringLiteral("run ") + QFileInfo(CrossTools::get().clang).fileName(),
+                               QStringLiteral("end")}));
         EXPECT_EQ(tree.command(0).mid(tree.command(0).size() - 4), split("main.c|-emit-obj|-o|obj/main.o"));
         EXPECT_EQ(tree.builder.commands[0].output, tree.intermediate(QStringLiteral("main.o")));
         EXPECT_TRUE(tree.command(0).contains(QStringLiteral("-dependency-file")));
@@ -380,7 +412,7 @@ TEST(DravonGCCCompileStep, ClangStyleOutputKinds)
         ASSERT_EQ(tree.builder.commands.size(), 2);
         EXPECT_EQ(tree.command(0).mid(tree.command(0).size() - 3), split("-S|-o|obj/main.asm"));
         EXPECT_EQ(tree.command(1).mid(1), split("-cc1as|-filetype|obj|-mrelocation-model|static|-triple|"
-                                               "thumbv7em-none-eabi|obj/main.asm|-o|obj/main.o|-dwarf-version=4"));
+                                                "thumbv7em-none-eabi|obj/main.asm|-o|obj/main.o|-dwarf-version=4"));
         EXPECT_EQ(tree.builder.events.last(), QStringLiteral("end"));
     }
     {
@@ -521,9 +553,8 @@ TEST(DravonGCCCompileStep, PreprocessedCopyReplacesTheSource)
                                    QStringLiteral("run ") + QFileInfo(tree.command(0).first()).fileName(),
                                    QStringLiteral("end"), group}));
             const QStringList preprocess = tree.command(0);
-            EXPECT_EQ(preprocess.mid(preprocess.size() - 4), QStringList({QStringLiteral("a.b.c"),
-                                                                          QStringLiteral("-E"),
-                                                                          QStringLiteral("-o"), copy}));
+            EXPECT_EQ(preprocess.mid(preprocess.size() - 4),
+                      QStringList({QStringLiteral("a.b.c"), QStringLiteral("-E"), QStringLiteral("-o"), copy}));
             EXPECT_EQ(tree.builder.commands[0].output, copy);
 
             const QStringList compile = tree.command(1);
@@ -547,8 +578,8 @@ TEST(DravonGCCCompileStep, UnityFolderTitleNamesTheCompiledFile)
     ProjectElement* folder = tree.system.addFolder(tree.project, QStringLiteral("src"), QString());
     tree.set(tree.project, tree.system.arm_compiler_variant, QStringLiteral("clang"));
     tree.build(BuildKind::CompileC, true, folder, QStringLiteral("obj/unity/src_unity.c"));
-    EXPECT_EQ(tree.builder.events.value(0),
-              QStringLiteral("begin Compiling folder ") + quoted("src") + QStringLiteral(" in unity mode as src_unity.c"));
+    EXPECT_EQ(tree.builder.events.value(0), QStringLiteral("begin Compiling folder ") + quoted("src") +
+                                                QStringLiteral(" in unity mode as src_unity.c"));
 
     tree.set(tree.project, tree.system.arm_keep_preprocessor_output, QStringLiteral("Yes"));
     tree.builder.events.clear();
@@ -657,8 +688,8 @@ TEST(DravonGCCCompileRun, GnuRouteBuildsCortexM4ObjectsAndRemovesTheAssembly)
         tree.set(tree.project, tree.system.asm_generate_listing_file, QStringLiteral("Yes"));
         if (keepPreprocessed)
             tree.set(tree.project, tree.system.arm_keep_preprocessor_output, QStringLiteral("Yes"));
-        for (const auto& source : {std::make_pair("main.c", BuildKind::CompileC),
-                                   std::make_pair("util.cpp", BuildKind::CompileCpp)}) {
+        for (const auto& source :
+             {std::make_pair("main.c", BuildKind::CompileC), std::make_pair("util.cpp", BuildKind::CompileCpp)}) {
             const QString object = tree.compile(source.first, source.second);
             ASSERT_FALSE(object.isEmpty()) << qPrintable(tree.builder.log);
             EXPECT_EQ(cpuArchitecture(object), QStringLiteral("Tag_CPU_arch: v7E-M"));

@@ -74,8 +74,8 @@ struct CompileTree {
             macros.define("CLANG", clang);
         toolchainDirectory = CrossTools::get().asDirectory;
         solution = system.createSolution(QStringLiteral("sol"), dir.path());
-        project = system.createProject(solution, QStringLiteral("app"), projectDirectory(),
-                                       QStringLiteral("Executable"));
+        project =
+            system.createProject(solution, QStringLiteral("app"), projectDirectory(), QStringLiteral("Executable"));
         system.updateSolution(nullptr);
         set(project, system.build_intermediate_directory, QStringLiteral("obj"));
         set(project, system.build_toolchain_directory, toolchainDirectory);

@@ -16,7 +16,7 @@ QStringList split(const char* text)
     return QString::fromUtf8(text).split(QLatin1Char('|'), Qt::SkipEmptyParts);
 }
 
-using Settings = std::vector<std::pair<PropertyClass* DravonGCCProjectSystem::*, const char*>>;
+using Settings = std::vector<std::pair<PropertyClass * DravonGCCProjectSystem::*, const char*>>;
 using D = DravonGCCProjectSystem;
 
 // What this layer appends after the GCC layer's driver options.
@@ -92,9 +92,12 @@ TEST(DravonGCCDriverOptions, GapFillKeepsTheLowByteOfACNumber)
     const struct {
         const char* value;
         const char* expected;
-    } cases[] = {{"255", "-fill=0xff"}, {"0xff", "-fill=0xff"}, {"0XFF", "-fill=0xff"}, {"7", "-fill=0x07"},
-                 {"017", "-fill=0x0f"}, {"0x1a5", "-fill=0xa5"}, {"None", ""},          {"0", ""},
-                 {"0x100", ""},         {"", ""},                {"12abc", "-fill=0x0c"}};
+    } cases[] = {{"255", "-fill=0xff"},  {"0xff", "-fill=0xff"},
+                 {"0XFF", "-fill=0xff"}, {"7", "-fill=0x07"},
+                 {"017", "-fill=0x0f"},  {"0x1a5", "-fill=0xa5"},
+                 {"None", ""},           {"0", ""},
+                 {"0x100", ""},          {"", ""},
+                 {"12abc", "-fill=0x0c"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         DravonTestTree tree;
@@ -126,8 +129,8 @@ TEST(DravonGCCDriverOptions, SegmentsOfAMemoryMapFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         DravonTestTree tree;
-        tree.write(QStringLiteral("board.xml"), QByteArray("<!DOCTYPE Board_Memory_Definition_File>\n<Root>") +
-                                                    c.map + "</Root>\n");
+        tree.write(QStringLiteral("board.xml"),
+                   QByteArray("<!DOCTYPE Board_Memory_Definition_File>\n<Root>") + c.map + "</Root>\n");
         tree.set(tree.project, tree.system.linker_memory_map_file, QStringLiteral("board.xml"));
         // Not read while a memory map exists.
         tree.set(tree.project, tree.system.linker_section_placements_segments, QStringLiteral("X RX 0x90000000 0x10"));
@@ -174,8 +177,11 @@ TEST(DravonGCCDriverOptions, CompileAndAssembleOptions)
          "-zarqin"},
         {"clang assembler", "start.s", BuildKind::Assemble, {{&D::arm_assembler_variant, "clang"}}, "-clang"},
         {"other variant text", "main.c", BuildKind::CompileC, {{&D::arm_compiler_variant, "Clang"}}, ""},
-        {"link options stay out", "main.c", BuildKind::CompileC,
-         {{&D::arm_linker_variant, "ZARQIN"}, {&D::arm_linker_additional_output_file_gap_fill, "255"}}, ""},
+        {"link options stay out",
+         "main.c",
+         BuildKind::CompileC,
+         {{&D::arm_linker_variant, "ZARQIN"}, {&D::arm_linker_additional_output_file_gap_fill, "255"}},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

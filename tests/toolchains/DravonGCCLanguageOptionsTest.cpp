@@ -43,9 +43,10 @@ TEST(DravonGCCPreprocessorOptions, IncludesThenMacrosInOrder)
     DefinesTree tree;
     QStringList arguments;
     tree.system.preprocessorOptions(tree.source, kCommon, QStringLiteral("main.o"), arguments);
-    const QStringList expected = QStringList{"-nostdinc", "-isystemsys", "-Iinc", "-D__SHORT_WCHAR",
-                                             "-D__SIZEOF_WCHAR_T=2", "-D__TARGET__", versionMacro(),
-                                             "-D__ZARQIN_LINKER", "-DFOO=3", "-DBAR", "-DSEMI=a;b", "-UBAR", "-UBAZ"};
+    const QStringList expected = QStringList{
+        "-nostdinc",    "-isystemsys",       "-Iinc",   "-D__SHORT_WCHAR", "-D__SIZEOF_WCHAR_T=2", "-D__TARGET__",
+        versionMacro(), "-D__ZARQIN_LINKER", "-DFOO=3", "-DBAR",           "-DSEMI=a;b",           "-UBAR",
+        "-UBAZ"};
     EXPECT_EQ(arguments, expected);
 }
 
@@ -96,8 +97,7 @@ TEST(DravonGCCPreprocessorOptions, DependencyArgumentsNeedAnObjectFileAndTheFlag
         QStringList arguments;
         tree.system.includeAndDefineOptions(c.gnu, source, kCommon, c.nullObject ? QString() : object, arguments,
                                             c.wanted, c.absolute);
-        EXPECT_EQ(arguments.mid(0, c.gnu ? 1 : 2),
-                  c.gnu ? split("-nostdinc") : split("-nostdsysteminc|-nobuiltininc"));
+        EXPECT_EQ(arguments.mid(0, c.gnu ? 1 : 2), c.gnu ? split("-nostdinc") : split("-nostdsysteminc|-nobuiltininc"));
         QStringList tail = split(c.tail);
         tail.replaceInStrings(QRegExp(QStringLiteral("^D$")),
                               tree.system.dependencyFileName(source, kCommon, object, c.absolute));
@@ -162,8 +162,7 @@ TEST(DravonGCCPreprocessorOptions, ClangFrontEndAcceptsTheClangStyle)
 
     QStringList arguments{QStringLiteral("-cc1"), QStringLiteral("-triple"), QStringLiteral("thumbv7m-none-eabi"),
                           QStringLiteral("-E")};
-    tree.system.includeAndDefineOptions(false, tree.source, kCommon, QStringLiteral("main.o"), arguments, true,
-                                        true);
+    tree.system.includeAndDefineOptions(false, tree.source, kCommon, QStringLiteral("main.o"), arguments, true, true);
     arguments << QStringLiteral("main.c") << QStringLiteral("-o") << QStringLiteral("main.i");
     QString output;
     ASSERT_EQ(runProgram(clang, arguments, tree.projectDirectory(), &output), 0) << output.toStdString();
@@ -180,10 +179,26 @@ TEST(DravonGCCLanguageOptions, TargetIncludesDefinesLanguageAndCodeCompletionOpt
 {
     DefinesTree tree;
     tree.set(tree.project, tree.system.code_completion_options, QStringLiteral("-Wall;;-DX"));
-    const QStringList expected = QStringList{"-target", "arm-none-eabi", "-nostdinc", "-isystemsys", "-Iinc",
-                                             "-D__SHORT_WCHAR", "-D__SIZEOF_WCHAR_T=2", "-D__TARGET__", versionMacro(),
-                                             "-D__ZARQIN_LINKER", "-DFOO=3", "-DBAR", "-DSEMI=a;b", "-UBAR", "-UBAZ",
-                                             "-x", "c", "-std=gnu99", "-Wall", "-DX"};
+    const QStringList expected = QStringList{"-target",
+                                             "arm-none-eabi",
+                                             "-nostdinc",
+                                             "-isystemsys",
+                                             "-Iinc",
+                                             "-D__SHORT_WCHAR",
+                                             "-D__SIZEOF_WCHAR_T=2",
+                                             "-D__TARGET__",
+                                             versionMacro(),
+                                             "-D__ZARQIN_LINKER",
+                                             "-DFOO=3",
+                                             "-DBAR",
+                                             "-DSEMI=a;b",
+                                             "-UBAR",
+                                             "-UBAZ",
+                                             "-x",
+                                             "c",
+                                             "-std=gnu99",
+                                             "-Wall",
+                                             "-DX"};
     EXPECT_EQ(tree.system.languageOptions(tree.source, kCommon), expected);
 }
 

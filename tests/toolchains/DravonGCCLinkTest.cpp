@@ -210,10 +210,9 @@ TEST(DravonGCCLink, GnuLinkGeneratesTheScriptAndRunsLd)
     LinkTree t;
     t.link();
 
-    EXPECT_EQ(t.builder.events,
-              QStringList({QStringLiteral("begin Generating linker script ") +
-                               g_punctuationProvider.quoted(QStringLiteral("app.ld")),
-                           "run mkld", "end", "begin Linking app.elf", "run ld", "end"}));
+    EXPECT_EQ(t.builder.events, QStringList({QStringLiteral("begin Generating linker script ") +
+                                                 g_punctuationProvider.quoted(QStringLiteral("app.ld")),
+                                             "run mkld", "end", "begin Linking app.elf", "run ld", "end"}));
     EXPECT_FALSE(t.system.buildFailed);
 
     const LinkBuilder::Command mkld = t.builder.command(QStringLiteral("mkld"));
@@ -257,43 +256,41 @@ TEST(DravonGCCLink, GnuLinkerOptionsInOrder)
 
     const QString printf = t.system.printfLibraryVariant(t.project, kCommon);
     const QString scanf = t.system.scanfLibraryVariant(t.project, kCommon);
-    EXPECT_EQ(t.linkerArguments(),
-              QStringList({"-X",
-                           "--omagic",
-                           "-ereset_handler",
-                           "--defsym=__vfprintf=__vfprintf_" + printf,
-                           "--defsym=__vfscanf=__vfscanf_" + scanf,
-                           "-v",
-                           "--fatal-warnings",
-                           "--no-warn-mismatch",
-                           "--print-memory-usage",
-                           "--no-relax",
-                           "--sort-common",
-                           "-EL",
-                           "--gc-sections",
-                           "-Tobj/app.ld",
-                           "-Map",
-                           "Debug/app.map",
-                           "--defsym=A=1",
-                           "--defsym=B=2",
-                           "-uvectors",
-                           "-o",
-                           "Debug/app.elf",
-                           "--allow-multiple-definition",
-                           "--emit-relocs",
-                           "--just-symbols=rom.elf;boot.elf",
-                           "--start-group",
-                           "@obj/app.ind",
-                           "--end-group"}));
+    EXPECT_EQ(t.linkerArguments(), QStringList({"-X",
+                                                "--omagic",
+                                                "-ereset_handler",
+                                                "--defsym=__vfprintf=__vfprintf_" + printf,
+                                                "--defsym=__vfscanf=__vfscanf_" + scanf,
+                                                "-v",
+                                                "--fatal-warnings",
+                                                "--no-warn-mismatch",
+                                                "--print-memory-usage",
+                                                "--no-relax",
+                                                "--sort-common",
+                                                "-EL",
+                                                "--gc-sections",
+                                                "-Tobj/app.ld",
+                                                "-Map",
+                                                "Debug/app.map",
+                                                "--defsym=A=1",
+                                                "--defsym=B=2",
+                                                "-uvectors",
+                                                "-o",
+                                                "Debug/app.elf",
+                                                "--allow-multiple-definition",
+                                                "--emit-relocs",
+                                                "--just-symbols=rom.elf;boot.elf",
+                                                "--start-group",
+                                                "@obj/app.ind",
+                                                "--end-group"}));
 
     QByteArray expected = "\"main.o\"\n\"util.o\"\n\"/lib/libdebugio_test.a\"\n";
-    for (const char* library : {"/lib/libm$(LibExt).a", "/lib/libc$(LibExt).a", "/lib/libcpp$(LibExt).a",
-                                "/lib/libdebugio$(LibExt).a", "/lib/libvfprintf$(LibExt).o",
-                                "/lib/libvfscanf$(LibExt).o"}) {
+    for (const char* library :
+         {"/lib/libm$(LibExt).a", "/lib/libc$(LibExt).a", "/lib/libcpp$(LibExt).a", "/lib/libdebugio$(LibExt).a",
+          "/lib/libvfprintf$(LibExt).o", "/lib/libvfscanf$(LibExt).o"}) {
         const QString name = QString::fromLatin1(library);
-        expected += '"' +
-                    (t.system.expandMacros(t.project, name.chopped(2), kCommon) + name.right(2)).toLocal8Bit() +
-                    "\"\n";
+        expected +=
+            '"' + (t.system.expandMacros(t.project, name.chopped(2), kCommon) + name.right(2)).toLocal8Bit() + "\"\n";
     }
     EXPECT_EQ(readFile(t.path("obj/app.ind")), expected);
 }
@@ -388,13 +385,32 @@ TEST(DravonGCCLink, EditionLinkerWithTheProjectsScript)
     EXPECT_EQ(t.builder.events, QStringList({"begin Linking app.elf", "run zarqin-ld", "end"}));
     EXPECT_EQ(t.builder.command(QStringLiteral("zarqin-ld")).arguments.value(0),
               QStringLiteral(ZQ_REZOVO_DIR "/bin/zarqin-ld"));
-    EXPECT_EQ(t.linkerArguments(),
-              QStringList({"--add-region", "FLASH=0x00080000@0x00000000", "--add-region",
-                           "RAM=0x00008000@0x20000000", "--defsym=__STACKSIZE__=1024", "--defsym=__HEAPSIZE__=0",
-                           "--full-section-headers", "--dedupe-code", "--dedupe-data", "--dedupe-data",
-                           "--merge-strings", "-e0x00000000", "--silent", "--list-all-undefineds", "-EL",
-                           "--gc-sections", "-Town.ld", "-Map", "Debug/app.map", "--log-file", "Debug/app.log", "-o",
-                           "Debug/app.elf", "--start-group", "@obj/app.ind", "--end-group"}));
+    EXPECT_EQ(t.linkerArguments(), QStringList({"--add-region",
+                                                "FLASH=0x00080000@0x00000000",
+                                                "--add-region",
+                                                "RAM=0x00008000@0x20000000",
+                                                "--defsym=__STACKSIZE__=1024",
+                                                "--defsym=__HEAPSIZE__=0",
+                                                "--full-section-headers",
+                                                "--dedupe-code",
+                                                "--dedupe-data",
+                                                "--dedupe-data",
+                                                "--merge-strings",
+                                                "-e0x00000000",
+                                                "--silent",
+                                                "--list-all-undefineds",
+                                                "-EL",
+                                                "--gc-sections",
+                                                "-Town.ld",
+                                                "-Map",
+                                                "Debug/app.map",
+                                                "--log-file",
+                                                "Debug/app.log",
+                                                "-o",
+                                                "Debug/app.elf",
+                                                "--start-group",
+                                                "@obj/app.ind",
+                                                "--end-group"}));
 }
 
 TEST(DravonGCCLink, EditionLinkerInlineAloneAndNoSegments)
@@ -477,8 +493,8 @@ TEST(DravonGCCLink, MemoryMapAndPlacementFilesGoToMkld)
     EXPECT_EQ(t.builder.command(QStringLiteral("mkld")).arguments.mid(1),
               QStringList({"-memory-map-file", map, "-section-placement-file", placement, "-check-segment-overflow",
                            "-symbols", "__STACKSIZE__=1024;__HEAPSIZE__=0", "-memory-map-macros", "A=1",
-                           "-section-placement-macros", "RAM=SRAM", "-default-fill-pattern", "0xff", "obj/app.ld",
-                           "-x", "-y"}));
+                           "-section-placement-macros", "RAM=SRAM", "-default-fill-pattern", "0xff", "obj/app.ld", "-x",
+                           "-y"}));
 }
 
 TEST(DravonGCCLink, MissingMemoryMapFallsBackToTheSegments)
@@ -624,8 +640,7 @@ TEST(DravonGCCOutput, ConversionsInOrderAfterTheLink)
                                              "run strip", "run strip", "run objcopy", "end"}));
     const QList<LinkBuilder::Command>& c = t.builder.commands;
     ASSERT_EQ(c.size(), 6);
-    EXPECT_EQ(c.at(1).arguments,
-              QStringList({"/tc/objcopy", "Debug/app.elf", "Debug/app.elf", "--gap-fill", "0xff"}));
+    EXPECT_EQ(c.at(1).arguments, QStringList({"/tc/objcopy", "Debug/app.elf", "Debug/app.elf", "--gap-fill", "0xff"}));
     EXPECT_TRUE(c.at(1).output.isNull());
     EXPECT_EQ(c.at(2).arguments, QStringList({"patcher", "-q"}));
     EXPECT_EQ(c.at(3).arguments, QStringList({"/tc/strip", "Debug/app.elf"}));
@@ -716,13 +731,16 @@ TEST(DravonGCCMkld, RejectsBadArgumentsWithoutWritingAScript)
         {"two outputs", {"-memory-map-file", map, "a.ld", "b.ld"}, "more than one output file"},
         {"unreadable map", {"-memory-map-file", "absent.xml", "out.ld"}, "cannot read memory map file"},
         {"no segments", {"-memory-map-segments", "RAM RW 0x20000000", "out.ld"}, "no writable memory segment"},
-        {"only read-only segments", {"-memory-map-segments", "ROM RX 0 0x1000", "out.ld"},
+        {"only read-only segments",
+         {"-memory-map-segments", "ROM RX 0 0x1000", "out.ld"},
          "no writable memory segment"},
-        {"symbol ending the statement", {"-memory-map-file", map, "-symbols", "A=1;B=2} X={", "out.ld"},
+        {"symbol ending the statement",
+         {"-memory-map-file", map, "-symbols", "A=1;B=2} X={", "out.ld"},
          "invalid symbol definition"},
         {"bad symbol name", {"-memory-map-file", map, "-symbols", "1A=2", "out.ld"}, "invalid symbol definition"},
         {"bad fill", {"-memory-map-file", map, "-default-fill-pattern", "0xff;", "out.ld"}, "invalid fill pattern"},
-        {"bad segment name", {"-memory-map-segments", "RAM-1 RW 0x20000000 0x100", "out.ld"},
+        {"bad segment name",
+         {"-memory-map-segments", "RAM-1 RW 0x20000000 0x100", "out.ld"},
          "invalid memory segment name"},
     };
     for (const Case& c : cases) {
@@ -741,8 +759,8 @@ TEST(DravonGCCMkld, ScriptFromTheSegmentList)
     QString output;
     ASSERT_EQ(runProgram(QStringLiteral(ZQ_REZOVO_DIR "/bin/mkld"),
                          {"-memory-map-segments", kSegments + QStringLiteral(";BAD 1 2;EMPTY RW 0x0 0"),
-                          "-check-segment-overflow", "-symbols", "__STACKSIZE__=512;__HEAPSIZE__=",
-                          "-default-fill-pattern", "0xA5", "out.ld"},
+                          "-check-segment-overflow", "-symbols",
+                          "__STACKSIZE__=512;__HEAPSIZE__=", "-default-fill-pattern", "0xA5", "out.ld"},
                          dir.path(), &output),
               0)
         << output.toStdString();

@@ -26,8 +26,8 @@ QStringList keysOf(const QList<PropertyClass*>& list)
 QString stagesOf(DravonTestSystem& system, const PropertyClass* definition)
 {
     QStringList kinds;
-    for (BuildKind kind : {BuildKind::CompileC, BuildKind::CompileCpp, BuildKind::Assemble, BuildKind::Link,
-                           BuildKind::Archive})
+    for (BuildKind kind :
+         {BuildKind::CompileC, BuildKind::CompileCpp, BuildKind::Assemble, BuildKind::Link, BuildKind::Archive})
         if (system.hasStageOption(definition, kind))
             kinds.append(QString::number(static_cast<int>(kind)));
     return kinds.join(QLatin1Char(','));
@@ -57,30 +57,28 @@ const OptionRow kOptionRows[] = {
      "Check For Memory Segment Overflow", 0, "Yes", "No|Yes", 0, true, "7"},
     {&D::arm_linker_additional_output_file_gap_fill, "arm_linker_additional_output_file_gap_fill", "Linker",
      "Additional Output File Gap Fill Value", 4, "", "", -200, true, "7"},
-    {&D::arm_linker_script_generator_default_fill_pattern, "arm_linker_script_generator_default_fill_pattern",
-     "Linker", "Default Fill Pattern", 4, "", "", -225, true, "7"},
+    {&D::arm_linker_script_generator_default_fill_pattern, "arm_linker_script_generator_default_fill_pattern", "Linker",
+     "Default Fill Pattern", 4, "", "", -225, true, "7"},
     {&D::arm_additional_mkld_options, "arm_additional_mkld_options", "Linker",
      "Additional Linker Script Generator Options", 7, "", "", 0, true, "7"},
-    {&D::arm_keep_assembly, "arm_keep_assembly", "Compiler", "Keep Assembly Source", 0, "No", "No|Yes", 0, true,
-     "2,3"},
-    {&D::arm_keep_preprocessor_output, "arm_keep_preprocessor_output", "Compiler", "Keep Preprocessor Output", 0,
-     "No", "No|Yes", 0, true, "2,3,4"},
-    {&D::arm_linker_variant, "arm_linker_variant", "Linker", "Linker", 10, "GNU", "GNU|ZARQIN", -70, true,
-     "2,3,4,7"},
+    {&D::arm_keep_assembly, "arm_keep_assembly", "Compiler", "Keep Assembly Source", 0, "No", "No|Yes", 0, true, "2,3"},
+    {&D::arm_keep_preprocessor_output, "arm_keep_preprocessor_output", "Compiler", "Keep Preprocessor Output", 0, "No",
+     "No|Yes", 0, true, "2,3,4"},
+    {&D::arm_linker_variant, "arm_linker_variant", "Linker", "Linker", 10, "GNU", "GNU|ZARQIN", -70, true, "2,3,4,7"},
     {&D::arm_compiler_variant, "arm_compiler_variant", "Compiler", "Compiler", 10, "gcc", "gcc|clang|ZARQIN", 0, true,
      "2,3"},
     {&D::arm_assembler_variant, "arm_assembler_variant", "Assembler", "Assembler", 10, "gcc", "gcc|clang|ZARQIN", 0,
      true, "4"},
     {&D::arm_linker_treat_warnings_as_errors, "arm_linker_treat_warnings_as_errors", "Linker",
      "Treat Linker Warnings as Errors", 0, "Yes", "No|Yes", -100, true, "7"},
-    {&D::arm_linker_no_warn_on_mismatch, "arm_linker_no_warn_on_mismatch", "Linker", "Suppress Warning on Mismatch",
-     0, "No", "No|Yes", -110, true, "7"},
+    {&D::arm_linker_no_warn_on_mismatch, "arm_linker_no_warn_on_mismatch", "Linker", "Suppress Warning on Mismatch", 0,
+     "No", "No|Yes", -110, true, "7"},
     {&D::arm_linker_allow_multiple_definition, "arm_linker_allow_multiple_definition", "Linker",
      "Allow Multiple Symbol Definition", 0, "No", "No|Yes", -130, true, "7"},
     {&D::arm_linker_emit_relocations, "arm_linker_emit_relocations", "Linker", "Emit Relocations", 0, "Yes", "No|Yes",
      0, false, ""},
-    {&D::keep_linker_script_file, "keep_linker_script_file", "Linker", "Keep Linker Script File", 0, "Yes", "No|Yes",
-     0, false, ""},
+    {&D::keep_linker_script_file, "keep_linker_script_file", "Linker", "Keep Linker Script File", 0, "Yes", "No|Yes", 0,
+     false, ""},
     {&D::arm_linker_gap_fill, "arm_linker_gap_fill", "Linker", "Gap Fill Value", 2, "0x00", "", 0, false, ""},
     {&D::arm_linker_symbols_files, "arm_linker_symbols_files", "Linker", "Symbols File", 5, "", "", 0, true, "7"},
     {&D::arm_instrument_functions, "arm_instrument_functions", "Code Generation", "Instrument Functions", 0, "No",
@@ -101,8 +99,8 @@ const OptionRow kOptionRows[] = {
     {&D::link_dedupe_data, "link_dedupe_data", "Linker", "Deduplicate Data Sections [zarqin-ld]", 0, "No", "No|Yes", 0,
      true, "7"},
     {&D::link_inline, "link_inline", "Linker", "Inline Small Functions [zarqin-ld]", 0, "No", "No|Yes", 0, true, "7"},
-    {&D::link_merge_strings, "link_merge_strings", "Linker", "Merge String Constants [zarqin-ld]", 0, "No", "No|Yes",
-     0, true, "7"},
+    {&D::link_merge_strings, "link_merge_strings", "Linker", "Merge String Constants [zarqin-ld]", 0, "No", "No|Yes", 0,
+     true, "7"},
     {&D::use_external_gcc, "use_external_gcc", "Build", "Use External GCC", 0, "No", "No|Yes", 0, false, ""},
     {&D::use_compiler_driver, "use_compiler_driver", "Build", "Use Compiler Driver", 0, "No", "No|Yes", 0, true,
      "2,3,4,7,8"},
@@ -241,13 +239,13 @@ TEST(DravonGCCOptionLists, AssemblerListExtendsTheStandardLayerUnlessExternalGcc
 
 TEST(DravonGCCOptionLists, LinkerListEndsWithTheEditionOptionsEvenWithExternalGcc)
 {
-    const QStringList edition = split(
-        "arm_library_check_memory_segment_overflow|arm_linker_treat_warnings_as_errors|"
-        "arm_linker_no_warn_on_mismatch|arm_linker_additional_output_file_gap_fill|"
-        "arm_linker_script_generator_default_fill_pattern|arm_additional_mkld_options|"
-        "arm_linker_allow_multiple_definition|arm_linker_symbols_files|arm_linker_variant|linker_log_file|"
-        "linker_supply_memory_segments|link_keep_lto_files|link_dedupe_code|link_dedupe_data|link_inline|"
-        "link_merge_strings");
+    const QStringList edition =
+        split("arm_library_check_memory_segment_overflow|arm_linker_treat_warnings_as_errors|"
+              "arm_linker_no_warn_on_mismatch|arm_linker_additional_output_file_gap_fill|"
+              "arm_linker_script_generator_default_fill_pattern|arm_additional_mkld_options|"
+              "arm_linker_allow_multiple_definition|arm_linker_symbols_files|arm_linker_variant|linker_log_file|"
+              "linker_supply_memory_segments|link_keep_lto_files|link_dedupe_code|link_dedupe_data|link_inline|"
+              "link_merge_strings");
     for (const char* external : {"No", "Yes"}) {
         SCOPED_TRACE(external);
         DravonTestTree tree;
@@ -276,8 +274,8 @@ TEST(DravonGCCOptionLists, CompilerDriverIsOfferedByBuildingProjectTypesOnly)
     const struct {
         const char* type;
         bool offered;
-    } cases[] = {{"Executable", true},  {"Library", true},  {"Object file", true},
-                 {"Staging", false},    {"Combining", false}, {"Externally Built Executable", false}};
+    } cases[] = {{"Executable", true}, {"Library", true},    {"Object file", true},
+                 {"Staging", false},   {"Combining", false}, {"Externally Built Executable", false}};
     DravonTestTree tree;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -316,8 +314,8 @@ TEST(DravonGCCTests, OwnToolchainAndCompilerDriverNeedTheExactTexts)
         const char* value;
         bool ownLinker;
         bool driver;
-    } cases[] = {{nullptr, false, false}, {"ZARQIN", true, false}, {"zarqin", false, false},
-                 {"ZARQIN ", false, false}, {"Yes", false, true},  {"yes", false, false}};
+    } cases[] = {{nullptr, false, false},   {"ZARQIN", true, false}, {"zarqin", false, false},
+                 {"ZARQIN ", false, false}, {"Yes", false, true},    {"yes", false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(default)");
         DravonTestTree tree;

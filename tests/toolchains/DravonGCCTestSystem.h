@@ -30,24 +30,15 @@ public:
     {
         return true;
     }
-    bool targetOptionsUnchanged(ProjectElement*, const QString&, const QDateTime&, Builder*) override
-    {
-        return true;
-    }
+    bool targetOptionsUnchanged(ProjectElement*, const QString&, const QDateTime&, Builder*) override { return true; }
     QStringList linkerSymbolDefinitions(ProjectElement*, const QString&) override { return {}; }
     void linkerOptions(ProjectElement*, const QString&, QStringList&) override {}
     void codeGenerationOptions(bool, ProjectElement*, const QString&, QStringList&) override {}
     void extraCompilerOptions(bool, ProjectElement*, const QString&, QStringList&) override {}
     void architectureOptions(bool, ProjectElement*, const QString&, QStringList&) override {}
-    void predefinedMacros(ProjectElement*, const QString&, QStringList& arguments) override
-    {
-        arguments += predefined;
-    }
+    void predefinedMacros(ProjectElement*, const QString&, QStringList& arguments) override { arguments += predefined; }
     void floatAbiOptions(bool, ProjectElement*, const QString&, QStringList&) override {}
-    void targetTripleOptions(ProjectElement*, const QString&, QStringList& arguments) override
-    {
-        arguments += triple;
-    }
+    void targetTripleOptions(ProjectElement*, const QString&, QStringList& arguments) override { arguments += triple; }
 
     // What the target operations append.
     QStringList predefined{QStringLiteral("-D__TARGET__")};

@@ -98,18 +98,17 @@ TEST(GCCCommandLines, MinimalCppCompile)
                            "-MF", dependency, "-MQ", "obj/out.o", "-std=gnu++98", "util.cpp", "-o", "obj/out.o"}));
     EXPECT_EQ(command.directory, tree.projectDirectory());
     EXPECT_EQ(command.output, tree.absolute(QStringLiteral("obj/out.o")));
-    EXPECT_EQ(tree.builder.events,
-              QStringList({QStringLiteral("begin Compiling ") + quoted(QStringLiteral("util.cpp")),
-                           "run arm-none-eabi-g++", "end"}));
+    EXPECT_EQ(tree.builder.events, QStringList({QStringLiteral("begin Compiling ") + quoted(QStringLiteral("util.cpp")),
+                                                "run arm-none-eabi-g++", "end"}));
     EXPECT_EQ(tree.system.checkedKinds, QList<int>({3}));
 }
 
 struct CompileCase {
     const char* name;
     BuildKind kind;
-    std::vector<std::pair<PropertyClass* GCCProjectSystem::*, const char*>> gccOptions;
-    std::vector<std::pair<PropertyClass* StandardOptions::*, const char*>> standardOptions;
-    std::vector<std::pair<PropertyClass* ProjectSystem::*, const char*>> baseOptions;
+    std::vector<std::pair<PropertyClass * GCCProjectSystem::*, const char*>> gccOptions;
+    std::vector<std::pair<PropertyClass * StandardOptions::*, const char*>> standardOptions;
+    std::vector<std::pair<PropertyClass * ProjectSystem::*, const char*>> baseOptions;
     QStringList present;
     QStringList absent;
 };
@@ -117,59 +116,148 @@ struct CompileCase {
 TEST(GCCCommandLines, CompileOptions)
 {
     const CompileCase cases[] = {
-        {"warnings as errors", BuildKind::CompileC, {}, {}, {{&ProjectSystem::build_treat_warnings_as_errors, "Yes"}},
-         {"-Werror"}, {"-w"}},
-        {"suppress warnings", BuildKind::CompileC, {}, {}, {{&ProjectSystem::build_suppress_warnings, "Yes"}}, {"-w"},
+        {"warnings as errors",
+         BuildKind::CompileC,
+         {},
+         {},
+         {{&ProjectSystem::build_treat_warnings_as_errors, "Yes"}},
+         {"-Werror"},
+         {"-w"}},
+        {"suppress warnings",
+         BuildKind::CompileC,
+         {},
+         {},
+         {{&ProjectSystem::build_suppress_warnings, "Yes"}},
+         {"-w"},
          {"-Werror"}},
-        {"all warnings", BuildKind::CompileC, {{&GCCProjectSystem::gcc_enable_all_warnings, "Yes"}}, {}, {}, {"-Wall"},
+        {"all warnings",
+         BuildKind::CompileC,
+         {{&GCCProjectSystem::gcc_enable_all_warnings, "Yes"}},
+         {},
+         {},
+         {"-Wall"},
          {"-Wextra", "-Wc,-Wall"}},
         {"verbose", BuildKind::CompileC, {}, {}, {{&ProjectSystem::build_quietly, "No"}}, {"-v"}, {}},
         {"quiet", BuildKind::CompileC, {}, {}, {{&ProjectSystem::build_quietly, "Yes"}}, {}, {"-v"}},
         {"debug", BuildKind::CompileC, {}, {}, {{&ProjectSystem::build_debug_information, "Yes"}}, {"-g"}, {"-g2"}},
         {"no debug", BuildKind::CompileC, {}, {}, {{&ProjectSystem::build_debug_information, "No"}}, {}, {"-g"}},
         {"default C standard", BuildKind::CompileC, {}, {}, {}, {"-std=gnu99"}, {"-std=gnu++98"}},
-        {"no C standard", BuildKind::CompileC, {{&GCCProjectSystem::gcc_c_language_standard, "None"}}, {}, {}, {},
+        {"no C standard",
+         BuildKind::CompileC,
+         {{&GCCProjectSystem::gcc_c_language_standard, "None"}},
+         {},
+         {},
+         {},
          {"-std=None", "-std=gnu++98"}},
-        {"empty C standard", BuildKind::CompileC, {{&GCCProjectSystem::gcc_c_language_standard, ""}}, {}, {}, {},
+        {"empty C standard",
+         BuildKind::CompileC,
+         {{&GCCProjectSystem::gcc_c_language_standard, ""}},
+         {},
+         {},
+         {},
          {"-std="}},
-        {"c++1z", BuildKind::CompileCpp, {{&GCCProjectSystem::gcc_cplusplus_language_standard, "c++1z"}}, {}, {},
-         {"-std=c++17"}, {"-std=c++1z", "-std=gnu99"}},
-        {"gnu++1z", BuildKind::CompileCpp, {{&GCCProjectSystem::gcc_cplusplus_language_standard, "gnu++1z"}}, {}, {},
-         {"-std=gnu++17"}, {}},
-        {"assembly takes the C++ standard", BuildKind::Assemble,
-         {{&GCCProjectSystem::gcc_cplusplus_language_standard, "c++14"}}, {}, {},
-         {"-std=c++14", "-xassembler-with-cpp", "start.s", "-o", "obj/out.o"}, {"-std=gnu99"}},
-        {"pedantic", BuildKind::CompileC, {}, {{&StandardOptions::c_enforce_ansi_checking, "Yes"}}, {}, {"-pedantic"},
+        {"c++1z",
+         BuildKind::CompileCpp,
+         {{&GCCProjectSystem::gcc_cplusplus_language_standard, "c++1z"}},
+         {},
+         {},
+         {"-std=c++17"},
+         {"-std=c++1z", "-std=gnu99"}},
+        {"gnu++1z",
+         BuildKind::CompileCpp,
+         {{&GCCProjectSystem::gcc_cplusplus_language_standard, "gnu++1z"}},
+         {},
+         {},
+         {"-std=gnu++17"},
+         {}},
+        {"assembly takes the C++ standard",
+         BuildKind::Assemble,
+         {{&GCCProjectSystem::gcc_cplusplus_language_standard, "c++14"}},
+         {},
+         {},
+         {"-std=c++14", "-xassembler-with-cpp", "start.s", "-o", "obj/out.o"},
+         {"-std=gnu99"}},
+        {"pedantic",
+         BuildKind::CompileC,
+         {},
+         {{&StandardOptions::c_enforce_ansi_checking, "Yes"}},
+         {},
+         {"-pedantic"},
          {"-Wc,-pedantic-errors"}},
-        {"short wchar", BuildKind::CompileC, {{&GCCProjectSystem::gcc_wchar_size, "16-Bit"}}, {}, {},
-         {"-fshort-wchar"}, {}},
-        {"short enums", BuildKind::CompileCpp, {{&GCCProjectSystem::gcc_short_enum, "Minimal Container Size"}}, {}, {},
-         {"-fshort-enums"}, {}},
-        {"omit frame pointer", BuildKind::CompileC, {{&GCCProjectSystem::gcc_omit_frame_pointer, "Yes"}}, {}, {},
-         {"-fomit-frame-pointer"}, {"-framepointer"}},
-        {"sections without section GC", BuildKind::CompileC, {},
-         {{&StandardOptions::build_remove_unused_symbols, "Yes"}}, {}, {}, {"-ffunction-sections"}},
-        {"undefine all", BuildKind::CompileC, {}, {{&StandardOptions::c_undefine_all_preprocessor_definitions, "Yes"}},
-         {}, {"-undef"}, {}},
-        {"definitions", BuildKind::CompileC, {},
+        {"short wchar",
+         BuildKind::CompileC,
+         {{&GCCProjectSystem::gcc_wchar_size, "16-Bit"}},
+         {},
+         {},
+         {"-fshort-wchar"},
+         {}},
+        {"short enums",
+         BuildKind::CompileCpp,
+         {{&GCCProjectSystem::gcc_short_enum, "Minimal Container Size"}},
+         {},
+         {},
+         {"-fshort-enums"},
+         {}},
+        {"omit frame pointer",
+         BuildKind::CompileC,
+         {{&GCCProjectSystem::gcc_omit_frame_pointer, "Yes"}},
+         {},
+         {},
+         {"-fomit-frame-pointer"},
+         {"-framepointer"}},
+        {"sections without section GC",
+         BuildKind::CompileC,
+         {},
+         {{&StandardOptions::build_remove_unused_symbols, "Yes"}},
+         {},
+         {},
+         {"-ffunction-sections"}},
+        {"undefine all",
+         BuildKind::CompileC,
+         {},
+         {{&StandardOptions::c_undefine_all_preprocessor_definitions, "Yes"}},
+         {},
+         {"-undef"},
+         {}},
+        {"definitions",
+         BuildKind::CompileC,
+         {},
          {{&StandardOptions::c_preprocessor_definitions, "A=1;B\\;C;;D"},
           {&StandardOptions::c_preprocessor_undefinitions, "X;;Y"}},
-         {}, {"-DA=1", "-DB;C", "-DD", "-UX", "-UY", "-MD"}, {"-D"}},
-        {"include directories", BuildKind::CompileC, {},
-         {{&StandardOptions::c_user_include_directories, "inc;sub dir"}}, {},
-         {"-fmessage-length=0", "-Iinc", "-Isub dir"}, {}},
-        {"ignored include directories", BuildKind::CompileC, {},
-         {{&StandardOptions::c_user_include_directories, "inc"}, {&StandardOptions::c_ignore_includes, "Yes"}}, {}, {},
+         {},
+         {"-DA=1", "-DB;C", "-DD", "-UX", "-UY", "-MD"},
+         {"-D"}},
+        {"include directories",
+         BuildKind::CompileC,
+         {},
+         {{&StandardOptions::c_user_include_directories, "inc;sub dir"}},
+         {},
+         {"-fmessage-length=0", "-Iinc", "-Isub dir"},
+         {}},
+        {"ignored include directories",
+         BuildKind::CompileC,
+         {},
+         {{&StandardOptions::c_user_include_directories, "inc"}, {&StandardOptions::c_ignore_includes, "Yes"}},
+         {},
+         {},
          {"-Iinc"}},
-        {"C additional options", BuildKind::CompileC, {},
+        {"C additional options",
+         BuildKind::CompileC,
+         {},
          {{&StandardOptions::c_additional_options, "-DX;;-a\\;b"},
           {&StandardOptions::c_only_additional_options, "-conly"},
           {&StandardOptions::cpp_only_additional_options, "-cpponly"}},
-         {}, {"-DX", "-a;b", "-conly"}, {"-cpponly", ""}},
-        {"assembly takes the C++-only options", BuildKind::Assemble, {},
+         {},
+         {"-DX", "-a;b", "-conly"},
+         {"-cpponly", ""}},
+        {"assembly takes the C++-only options",
+         BuildKind::Assemble,
+         {},
          {{&StandardOptions::c_only_additional_options, "-conly"},
           {&StandardOptions::cpp_only_additional_options, "-cpponly"}},
-         {}, {"-cpponly"}, {"-conly"}},
+         {},
+         {"-cpponly"},
+         {"-conly"}},
     };
     for (const CompileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,11 +309,33 @@ TEST(GCCCommandLines, ArgumentOrderOfACompile)
     QDir::setCurrent(previous);
     ASSERT_TRUE(ran);
     const QString dependency = tree.intermediate(QStringLiteral("out.d"));
-    EXPECT_EQ(tree.builder.arguments(0),
-              QStringList({"-c", "-fmessage-length=0", "-DNDEBUG", "-MD", "-MF", dependency, "-MQ", "obj/out.o",
-                           "-Werror", "-v", "-fa", "-ffile1", "-ffile2", "-fc", "-fcfile", "-g", "-std=gnu99",
-                           "-pedantic", "-O1", "-fomit-frame-pointer", "-ffunction-sections", "-fdata-sections",
-                           "main.c", "-o", "obj/out.o", "-mcpu=cortex-m4", "-mthumb"}));
+    EXPECT_EQ(tree.builder.arguments(0), QStringList({"-c",
+                                                      "-fmessage-length=0",
+                                                      "-DNDEBUG",
+                                                      "-MD",
+                                                      "-MF",
+                                                      dependency,
+                                                      "-MQ",
+                                                      "obj/out.o",
+                                                      "-Werror",
+                                                      "-v",
+                                                      "-fa",
+                                                      "-ffile1",
+                                                      "-ffile2",
+                                                      "-fc",
+                                                      "-fcfile",
+                                                      "-g",
+                                                      "-std=gnu99",
+                                                      "-pedantic",
+                                                      "-O1",
+                                                      "-fomit-frame-pointer",
+                                                      "-ffunction-sections",
+                                                      "-fdata-sections",
+                                                      "main.c",
+                                                      "-o",
+                                                      "obj/out.o",
+                                                      "-mcpu=cortex-m4",
+                                                      "-mthumb"}));
 }
 
 TEST(GCCCommandLines, OptimizationLevels)
@@ -236,12 +346,18 @@ TEST(GCCCommandLines, OptimizationLevels)
         const char* driver;
     };
     const Case cases[] = {
-        {"None", "", ""},          {"Debug", "-Og", "-Og"},
-        {"Level 0", "-O0", "-O0"}, {"Level 1", "-O1", "-O1"},
-        {"Level 2", "-O2", "-O2"}, {"Level 2 for speed", "-O2", "-O2"},
-        {"Level 2 balanced", "-O2", "-Os"}, {"Level 2 for size", "-Os", "-Oz"},
-        {"Level 3", "-O3", "-O3"}, {"Optimize For Size", "-Os", "-Os"},
-        {"level 3", "", ""},       {"", "", ""},
+        {"None", "", ""},
+        {"Debug", "-Og", "-Og"},
+        {"Level 0", "-O0", "-O0"},
+        {"Level 1", "-O1", "-O1"},
+        {"Level 2", "-O2", "-O2"},
+        {"Level 2 for speed", "-O2", "-O2"},
+        {"Level 2 balanced", "-O2", "-Os"},
+        {"Level 2 for size", "-Os", "-Oz"},
+        {"Level 3", "-O3", "-O3"},
+        {"Optimize For Size", "-Os", "-Os"},
+        {"level 3", "", ""},
+        {"", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -262,8 +378,8 @@ TEST(GCCCommandLines, UnreadableOptionsFileEndsTheStep)
     for (const bool cOnly : {false, true}) {
         CommandTree tree;
         const QString missing = tree.dir.path() + QStringLiteral("/missing.opts");
-        tree.set(tree.app, cOnly ? tree.system.c_only_additional_options_from_file
-                                 : tree.system.c_additional_options_from_file,
+        tree.set(tree.app,
+                 cOnly ? tree.system.c_only_additional_options_from_file : tree.system.c_additional_options_from_file,
                  missing);
         EXPECT_FALSE(tree.compile(BuildKind::CompileC, tree.cSource, QStringLiteral("main.c")));
         EXPECT_EQ(tree.builder.events, QStringList(QStringLiteral("error Cannot load options file: ") + missing));
@@ -313,12 +429,15 @@ TEST(GCCCommandLines, LinkArguments)
         QStringList expected;
     };
     const Case cases[] = {
-        {false, false, {"-v", "-g", "-Wl,--fatal-warnings", "-Wl,--no-enum-size-warning",
-                        "-Wl,--no-wchar-size-warning", "-nostdlib", "-Tmy script.ld", "@IND", "-o", "out/app.elf",
-                        "-T/abs/link.ld"}},
-        {true, true, {"-v", "-g", "-Wl,--fatal-warnings", "-Wl,--no-enum-size-warning", "-Wl,--no-wchar-size-warning",
-                      "-nostdlib", "-Tmy script.ld", "-Wl,--gc-sections", "-Wl,--start-group", "@IND",
-                      "-Wl,--end-group", "-o", "out/app.elf", "-T/abs/link.ld"}},
+        {false,
+         false,
+         {"-v", "-g", "-Wl,--fatal-warnings", "-Wl,--no-enum-size-warning", "-Wl,--no-wchar-size-warning", "-nostdlib",
+          "-Tmy script.ld", "@IND", "-o", "out/app.elf", "-T/abs/link.ld"}},
+        {true,
+         true,
+         {"-v", "-g", "-Wl,--fatal-warnings", "-Wl,--no-enum-size-warning", "-Wl,--no-wchar-size-warning", "-nostdlib",
+          "-Tmy script.ld", "-Wl,--gc-sections", "-Wl,--start-group", "@IND", "-Wl,--end-group", "-o", "out/app.elf",
+          "-T/abs/link.ld"}},
     };
     for (const Case& c : cases) {
         CommandTree tree(toolchainArguments(c.group, c.sectionGC));
@@ -365,18 +484,45 @@ TEST(GCCCommandLines, LinkFollowUpCommands)
     };
     const Case cases[] = {
         {"nothing", "No", "No", "None", false, false, {}, {}},
-        {"strip both", "Yes", "Yes", "None", false, false,
+        {"strip both",
+         "Yes",
+         "Yes",
+         "None",
+         false,
+         false,
          {{"/tc/arm-none-eabi-strip", "out/app.elf"}, {"/tc/arm-none-eabi-strip", "-S", "out/app.elf"}},
          {QString(), QString()}},
-        {"srec", "No", "No", "srec", false, false,
-         {{"/tc/arm-none-eabi-objcopy", "out/app.elf", "ABS/out/app.srec", "-Osrec"}}, {"ABS/out/app.srec"}},
-        {"hex", "No", "Yes", "hex", false, false,
+        {"srec",
+         "No",
+         "No",
+         "srec",
+         false,
+         false,
+         {{"/tc/arm-none-eabi-objcopy", "out/app.elf", "ABS/out/app.srec", "-Osrec"}},
+         {"ABS/out/app.srec"}},
+        {"hex",
+         "No",
+         "Yes",
+         "hex",
+         false,
+         false,
          {{"/tc/arm-none-eabi-strip", "-S", "out/app.elf"},
           {"/tc/arm-none-eabi-objcopy", "out/app.elf", "ABS/out/app.hex", "-Oihex"}},
          {QString(), "ABS/out/app.hex"}},
-        {"bin after cancel", "Yes", "Yes", "bin", true, false,
-         {{"/tc/arm-none-eabi-objcopy", "out/app.elf", "ABS/out/app.bin", "-Obinary"}}, {"ABS/out/app.bin"}},
-        {"verilog after failure", "Yes", "No", "verilog", false, true,
+        {"bin after cancel",
+         "Yes",
+         "Yes",
+         "bin",
+         true,
+         false,
+         {{"/tc/arm-none-eabi-objcopy", "out/app.elf", "ABS/out/app.bin", "-Obinary"}},
+         {"ABS/out/app.bin"}},
+        {"verilog after failure",
+         "Yes",
+         "No",
+         "verilog",
+         false,
+         true,
          {{"/tc/arm-none-eabi-objcopy", "out/app.elf", "ABS/out/app.verilog", "-Overilog"}},
          {"ABS/out/app.verilog"}},
     };
@@ -456,9 +602,8 @@ TEST(GCCCommandLines, UnwritableOptionsFileEndsLinkAndArchive)
         tree.set(tree.app, tree.system.build_intermediate_directory, QStringLiteral("blocker/obj"));
         const QString library = tree.write(QStringLiteral("app/out/libx.a"), "old");
         EXPECT_FALSE(tree.link(kind, {QStringLiteral("a.o")}, QStringLiteral("out/libx.a")));
-        EXPECT_EQ(tree.builder.events,
-                  QStringList(QStringLiteral("error Cannot open file: ") +
-                              tree.absolute(QStringLiteral("blocker/obj/libx.ind"))));
+        EXPECT_EQ(tree.builder.events, QStringList(QStringLiteral("error Cannot open file: ") +
+                                                   tree.absolute(QStringLiteral("blocker/obj/libx.ind"))));
         EXPECT_TRUE(tree.system.buildFailed);
         // An archive removes the old library before it writes the list.
         EXPECT_EQ(QFile::exists(library), kind == BuildKind::Link);
@@ -550,10 +695,10 @@ TEST(GCCCommandLines, PreprocessAndCheckSyntax)
               QStringList({"/tc/arm-none-eabi-g++", "-c", "-fno-rtti", "-mthumb", "-DX", "-fsyntax-only", util}));
     for (const GCCRecordingBuilder::Command& command : builder.commands)
         EXPECT_EQ(command.directory, tree.projectDirectory());
-    EXPECT_EQ(builder.events, QStringList({"begin Preprocessing main.c", "run arm-none-eabi-gcc", "end",
-                                           "begin Preprocessing util.cpp", "run arm-none-eabi-g++", "end",
-                                           "begin Checking Syntax main.c", "run arm-none-eabi-gcc", "end",
-                                           "begin Checking Syntax util.cpp", "run arm-none-eabi-g++", "end"}));
+    EXPECT_EQ(builder.events,
+              QStringList({"begin Preprocessing main.c", "run arm-none-eabi-gcc", "end", "begin Preprocessing util.cpp",
+                           "run arm-none-eabi-g++", "end", "begin Checking Syntax main.c", "run arm-none-eabi-gcc",
+                           "end", "begin Checking Syntax util.cpp", "run arm-none-eabi-g++", "end"}));
 }
 
 TEST(GCCCommandLines, CompilerDriverOptions)
@@ -571,20 +716,31 @@ TEST(GCCCommandLines, CompilerDriverOptions)
     const Case cases[] = {
         {"C defaults", BuildKind::CompileC, nullptr, {"-g"}, {"-g2", "-std=gnu99", "-framepointer"}},
         {"C++ defaults", BuildKind::CompileCpp, nullptr, {}, {"-g2", "-std=gnu++98", "-framepointer"}},
-        {"assembly gets the common items only", BuildKind::Assemble,
+        {"assembly gets the common items only",
+         BuildKind::Assemble,
          [](CommandTree& tree) {
              tree.set(tree.app, tree.system.gcc_wchar_size, QStringLiteral("16-Bit"));
              tree.set(tree.app, tree.system.gcc_optimization_level, QStringLiteral("Level 3"));
          },
-         {"-x", "-g"}, {"-x", "-shortwchar", "-g2", "-O3"}},
-        {"debug levels replace every -g", BuildKind::CompileC, set(&GCCProjectSystem::gcc_debugging_level, "Level 3"),
-         {"-g", "-y", "-g"}, {"-y", "-g3", "-std=gnu99", "-framepointer"}},
-        {"debug level None leaves no debug option", BuildKind::CompileC,
-         set(&GCCProjectSystem::gcc_debugging_level, "None"), {"-g"}, {"-std=gnu99", "-framepointer"}},
-        {"without debug information -g stays", BuildKind::CompileC,
+         {"-x", "-g"},
+         {"-x", "-shortwchar", "-g2", "-O3"}},
+        {"debug levels replace every -g",
+         BuildKind::CompileC,
+         set(&GCCProjectSystem::gcc_debugging_level, "Level 3"),
+         {"-g", "-y", "-g"},
+         {"-y", "-g3", "-std=gnu99", "-framepointer"}},
+        {"debug level None leaves no debug option",
+         BuildKind::CompileC,
+         set(&GCCProjectSystem::gcc_debugging_level, "None"),
+         {"-g"},
+         {"-std=gnu99", "-framepointer"}},
+        {"without debug information -g stays",
+         BuildKind::CompileC,
          [](CommandTree& tree) { tree.set(tree.app, tree.system.build_debug_information, QStringLiteral("No")); },
-         {"-g"}, {"-g", "-std=gnu99", "-framepointer"}},
-        {"code generation", BuildKind::CompileCpp,
+         {"-g"},
+         {"-g", "-std=gnu99", "-framepointer"}},
+        {"code generation",
+         BuildKind::CompileCpp,
          [](CommandTree& tree) {
              GCCTestSystem& s = tree.system;
              tree.set(tree.app, s.gcc_short_enum, QStringLiteral("Minimal Container Size"));
@@ -594,8 +750,10 @@ TEST(GCCCommandLines, CompilerDriverOptions)
              tree.set(tree.app, s.gcc_no_common, QStringLiteral("No"));
              tree.set(tree.app, s.gcc_cplusplus_language_standard, QStringLiteral("None"));
          },
-         {}, {"-shortenums", "-lto", "-g1", "-common"}},
-        {"C warnings and ANSI checking", BuildKind::CompileC,
+         {},
+         {"-shortenums", "-lto", "-g1", "-common"}},
+        {"C warnings and ANSI checking",
+         BuildKind::CompileC,
          [](CommandTree& tree) {
              tree.set(tree.app, tree.system.gcc_enable_all_warnings, QStringLiteral("Yes"));
              tree.set(tree.app, tree.system.c_enforce_ansi_checking, QStringLiteral("Yes"));
@@ -604,22 +762,29 @@ TEST(GCCCommandLines, CompilerDriverOptions)
          {"-g2", "-Wc,-Wall", "-Wc,-Wextra", "-Wc,-Wstrict-prototypes", "-Wc,-Wstrict-aliasing", "-std=gnu99",
           "-Wc,-pedantic-errors", "-Wc,-Werror=strict-prototypes", "-Wc,-Werror=implicit-function-declaration",
           "-framepointer"}},
-        {"C++ warnings use the common lists by default", BuildKind::CompileCpp,
+        {"C++ warnings use the common lists by default",
+         BuildKind::CompileCpp,
          [](CommandTree& tree) {
              tree.set(tree.app, tree.system.gcc_enable_all_warnings, QStringLiteral("Yes"));
              tree.set(tree.app, tree.system.c_enforce_ansi_checking, QStringLiteral("Yes"));
              tree.set(tree.app, tree.system.gcc_all_warnings_command_line_options, QStringLiteral("-Wx\\;y;;-Wz"));
          },
-         {}, {"-g2", "-Wc,-Wx;y", "-Wc,-Wz", "-std=gnu++98", "-Wc,-pedantic-errors", "-framepointer"}},
-        {"link", BuildKind::Link,
+         {},
+         {"-g2", "-Wc,-Wx;y", "-Wc,-Wz", "-std=gnu++98", "-Wc,-pedantic-errors", "-framepointer"}},
+        {"link",
+         BuildKind::Link,
          [](CommandTree& tree) {
              GCCTestSystem& s = tree.system;
              tree.set(tree.app, s.gcc_strip_symbols, QStringLiteral("Yes"));
              tree.set(tree.app, s.linker_strip_debug_information, QStringLiteral("Yes"));
              tree.set(tree.app, s.gcc_optimization_level, QStringLiteral("Level 2 for size"));
          },
-         {"-g"}, {"-g2", "-Oz", "-e0x00000000", "-stripsymbols", "-stripdebug"}},
-        {"link with empty entry point", BuildKind::Link, set(&GCCProjectSystem::gcc_entry_point, ""), {},
+         {"-g"},
+         {"-g2", "-Oz", "-e0x00000000", "-stripsymbols", "-stripdebug"}},
+        {"link with empty entry point",
+         BuildKind::Link,
+         set(&GCCProjectSystem::gcc_entry_point, ""),
+         {},
          {"-g2", "-e"}},
     };
     for (const Case& c : cases) {
@@ -642,8 +807,8 @@ TEST(GCCCommandLines, OptionsFileFormat)
     stale.write("a much longer stale content that must go\n");
     stale.close();
 
-    ASSERT_TRUE(writeOptionsFile(path, {QStringLiteral("a\\b\\\\c"), QStringLiteral("say \"hi\""), QString(),
-                                        QStringLiteral("dir/\u00fc.o")}));
+    ASSERT_TRUE(writeOptionsFile(
+        path, {QStringLiteral("a\\b\\\\c"), QStringLiteral("say \"hi\""), QString(), QStringLiteral("dir/\u00fc.o")}));
     EXPECT_EQ(readFile(path), QByteArray("\"a\\\\b\\\\\\\\c\"\n\"say \"hi\"\"\n\"\"\n\"dir/\xc3\xbc.o\"\n"));
     ASSERT_TRUE(writeOptionsFile(path, {}));
     EXPECT_EQ(readFile(path), QByteArray());

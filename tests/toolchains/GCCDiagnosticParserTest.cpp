@@ -86,8 +86,7 @@ TEST_F(GCCDiagnosticParserTest, CompilerLines)
          {true, "", -1, -1, "gone.c: No such file or directory", BookmarkError}},
         {"main.c:4:10: fatal error: cannot open x.h",
          {true, "W/main.c", 4, 10, "main.c:4:10: fatal error: cannot open x.h", BookmarkError}},
-        {"collect2: error: ld returned 1 exit status",
-         {true, "", -1, -1, "ld returned 1 exit status", BookmarkError}},
+        {"collect2: error: ld returned 1 exit status", {true, "", -1, -1, "ld returned 1 exit status", BookmarkError}},
         {"W/foo.o:(.text+0x8): undefined reference to bar",
          {true, "", -1, -1, "W/foo.o:(.text+0x8): undefined reference to bar", BookmarkError}},
         {"undefined reference to bar", {true, "", -1, -1, "undefined reference to bar", BookmarkError}},
@@ -150,8 +149,7 @@ TEST_F(GCCDiagnosticParserTest, IARCompilerAndAssemblerLines)
              {true, "C:\\src\\main.c", 42, 0, "Error[Pe020]: identifier \"x\" is undefined", BookmarkError}},
             {"\"a.c\",7  Remark[Pa050]: non-native end of line",
              {true, "a.c", 7, 0, "Remark[Pa050]: non-native end of line", BookmarkNote}},
-            {"\"a.c\",x  Warning[Pe177]: unused",
-             {true, "a.c", 0, 0, "Warning[Pe177]: unused", BookmarkWarning}},
+            {"\"a.c\",x  Warning[Pe177]: unused", {true, "a.c", 0, 0, "Warning[Pe177]: unused", BookmarkWarning}},
             {"\"a.c\",Error[Pe1]: tight", {true, "a.c", 0, 0, "Error[Pe1]: tight", BookmarkError}},
             {"Warning[Pa082]: undefined behavior",
              {true, "", 0, 0, "Warning[Pa082]: undefined behavior", BookmarkWarning}},
@@ -310,8 +308,8 @@ protected:
         const QStringList arguments{QStringLiteral("-Wall"), QStringLiteral("-c"), source, QStringLiteral("-o"),
                                     output.filePath(QStringLiteral("out.o"))};
         const ToolRun plain = runTool(compiler, arguments, directory);
-        const ToolRun json = runTool(compiler, QStringList(QStringLiteral("-fdiagnostics-format=json")) + arguments,
-                                 directory);
+        const ToolRun json =
+            runTool(compiler, QStringList(QStringLiteral("-fdiagnostics-format=json")) + arguments, directory);
         ASSERT_GE(plain.exitCode, 0);
         EXPECT_EQ(plain.exitCode, json.exitCode);
 
@@ -341,7 +339,7 @@ protected:
     int kindCounts[6] = {};
 };
 
-const char* const brokenSources[] = {"missing_semicolon.c", "undeclared.c", "unused.c",
+const char* const brokenSources[] = {"missing_semicolon.c", "undeclared.c",   "unused.c",
                                      "calls_shapes.c",      "uses_records.c", "with blank.c"};
 
 TEST_F(GCCCompileTest, ParsedDiagnosticsMatchTheJsonOutput)
@@ -367,9 +365,10 @@ TEST_F(GCCCompileTest, AbsoluteNamesWithBlanksMatchTheJsonOutput)
 
 TEST_F(GCCCompileTest, IncludeChainsPointAtTheIncludingFiles)
 {
-    const ToolRun run = runTool(compiler, {QStringLiteral("-c"), QStringLiteral("uses_records.c"), QStringLiteral("-o"),
-                                       output.filePath(QStringLiteral("out.o"))},
-                            diagnosticsDir);
+    const ToolRun run = runTool(compiler,
+                                {QStringLiteral("-c"), QStringLiteral("uses_records.c"), QStringLiteral("-o"),
+                                 output.filePath(QStringLiteral("out.o"))},
+                                diagnosticsDir);
     GCCDiagnosticParser parser;
     parser.directory = diagnosticsDir;
     parser.toolName = compiler;
@@ -418,21 +417,22 @@ TEST_F(GCCCompileTest, LinkerRunDirectly)
     for (const char* source : {"duplicate_one.c", "duplicate_two.c"}) {
         QString object = output.filePath(QLatin1String(source));
         object.replace(QStringLiteral(".c"), QStringLiteral(".o"));
-        ASSERT_EQ(runTool(compiler, {QStringLiteral("-g"), QStringLiteral("-c"), QLatin1String(source),
-                                     QStringLiteral("-o"), object},
-                          diagnosticsDir)
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            runTool(compiler,
+                    {QStringLiteral("-g"), QStringLiteral("-c"), QLatin1String(source), QStringLiteral("-o"), object},
+                    diagnosticsDir)
+                .exitCode,
+            0);
     }
 
     GCCDiagnosticParser parser;
     parser.directory = output.path();
     parser.toolName = QStringLiteral("ld");
 
-    const ToolRun missingLibrary =
-        runTool(ld, {QStringLiteral("duplicate_one.o"), QStringLiteral("-lnosuchlibrary"), QStringLiteral("-o"),
-                     QStringLiteral("one.elf")},
-                output.path());
+    const ToolRun missingLibrary = runTool(ld,
+                                           {QStringLiteral("duplicate_one.o"), QStringLiteral("-lnosuchlibrary"),
+                                            QStringLiteral("-o"), QStringLiteral("one.elf")},
+                                           output.path());
     EXPECT_NE(missingLibrary.exitCode, 0);
     const std::vector<Diagnostic> missing = withKinds(parseOutput(parser, missingLibrary.standardError, true), 1);
     ASSERT_FALSE(missing.empty()) << missingLibrary.standardError.toStdString();
@@ -441,9 +441,10 @@ TEST_F(GCCCompileTest, LinkerRunDirectly)
     EXPECT_EQ(missing[0].kind, BookmarkError);
     EXPECT_TRUE(missing[0].path.isEmpty());
 
-    const ToolRun duplicate = runTool(ld, {QStringLiteral("duplicate_one.o"), QStringLiteral("duplicate_two.o"),
+    const ToolRun duplicate = runTool(ld,
+                                      {QStringLiteral("duplicate_one.o"), QStringLiteral("duplicate_two.o"),
                                        QStringLiteral("-o"), QStringLiteral("two.elf")},
-                                  output.path());
+                                      output.path());
     EXPECT_NE(duplicate.exitCode, 0);
     const std::vector<Diagnostic> found = withKinds(parseOutput(parser, duplicate.standardError, true), 1);
     bool sawDefinition = false;

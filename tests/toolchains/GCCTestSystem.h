@@ -37,8 +37,7 @@ public:
     }
 
     // Appends the target arguments of the step kind, as the ARM layer does.
-    bool checkTargetOptions(ProjectElement*, const QString&, BuildKind kind, QStringList& arguments,
-                            Builder*) override
+    bool checkTargetOptions(ProjectElement*, const QString&, BuildKind kind, QStringList& arguments, Builder*) override
     {
         checkedKinds.append(static_cast<int>(kind));
         arguments.append(kind == BuildKind::Link ? linkTargetArguments : compileTargetArguments);

@@ -101,8 +101,8 @@ struct FirmwareTree : GCCTestTree {
     // Links out/app.elf with a linker script placing FLASH at origin.
     void link(const QString& origin, const QString& format)
     {
-        const QString script = write(QStringLiteral("app/link.ld"), fixture("link.ld.in").replace("FLASH_ORIGIN",
-                                                                                                   origin.toLatin1()));
+        const QString script =
+            write(QStringLiteral("app/link.ld"), fixture("link.ld.in").replace("FLASH_ORIGIN", origin.toLatin1()));
         system.linkTargetArguments = QStringList({"-mcpu=cortex-m3", "-mthumb", QStringLiteral("-T") + script});
         set(app, system.linker_output_format, format);
         ASSERT_TRUE(system.buildCompilerCommandLine(
@@ -221,8 +221,8 @@ TEST(GCCToolchainRun, GeneratedBuildOfAProject)
     tree.set(tree.brokenSource, tree.system.build_exclude_from_build, QStringLiteral("Yes"));
     tree.set(tree.app, tree.system.c_user_include_directories, QStringLiteral("."));
     tree.set(tree.app, tree.system.linker_output_format, QStringLiteral("hex"));
-    const QString script = tree.write(QStringLiteral("app/link.ld"),
-                                      fixture("link.ld.in").replace("FLASH_ORIGIN", "0x08000000"));
+    const QString script =
+        tree.write(QStringLiteral("app/link.ld"), fixture("link.ld.in").replace("FLASH_ORIGIN", "0x08000000"));
     tree.system.linkTargetArguments = QStringList({"-mcpu=cortex-m3", "-mthumb", QStringLiteral("-T") + script});
 
     EXPECT_TRUE(tree.system.generateBuildSteps(tree.app, kCommon, &tree.builder, nullptr, 0));

@@ -115,20 +115,19 @@ TEST_P(TranslateTable, GivesPhysicalAddressAndSpan)
     EXPECT_EQ(0u, core.cp15[ARMTranslationTableWalker::FaultStatusRegister]) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Descriptors, TranslateTable,
-    ::testing::Values(
-        TranslateCase{"section", 0x80000C02, 0, 0, 0x00123456, 0x80023456, 0xDCBAA},
-        // Coarse table at 0x00010000: entry for va bits 19-12 = 0x23.
-        TranslateCase{"coarse, large page", 0x00010001 | (3 << 5), 0x00010000 | (0x23 << 2), 0x90010001, 0x00123456,
-                      0x90013456, 0x10000 - 0x3456},
-        TranslateCase{"coarse, small page", 0x00010001, 0x00010000 | (0x23 << 2), 0x90005002, 0x00123456, 0x90005456,
-                      0x1000 - 0x456},
-        // Fine table at 0x00020000: entry for va bits 19-10 = 0x8D.
-        TranslateCase{"fine, tiny page", 0x00020003, 0x00020000 | (0x8D << 2), 0x90000C03, 0x00123456, 0x90000C56,
-                      0x400 - 0x056},
-        TranslateCase{"fine, small page", 0x00020003, 0x00020000 | (0x8D << 2), 0x90007002, 0x00123456, 0x90007456,
-                      0x1000 - 0x456}));
+INSTANTIATE_TEST_SUITE_P(Descriptors, TranslateTable,
+                         ::testing::Values(TranslateCase{"section", 0x80000C02, 0, 0, 0x00123456, 0x80023456, 0xDCBAA},
+                                           // Coarse table at 0x00010000: entry for va bits 19-12 = 0x23.
+                                           TranslateCase{"coarse, large page", 0x00010001 | (3 << 5),
+                                                         0x00010000 | (0x23 << 2), 0x90010001, 0x00123456, 0x90013456,
+                                                         0x10000 - 0x3456},
+                                           TranslateCase{"coarse, small page", 0x00010001, 0x00010000 | (0x23 << 2),
+                                                         0x90005002, 0x00123456, 0x90005456, 0x1000 - 0x456},
+                                           // Fine table at 0x00020000: entry for va bits 19-10 = 0x8D.
+                                           TranslateCase{"fine, tiny page", 0x00020003, 0x00020000 | (0x8D << 2),
+                                                         0x90000C03, 0x00123456, 0x90000C56, 0x400 - 0x056},
+                                           TranslateCase{"fine, small page", 0x00020003, 0x00020000 | (0x8D << 2),
+                                                         0x90007002, 0x00123456, 0x90007456, 0x1000 - 0x456}));
 
 struct FaultCase {
     const char* what;

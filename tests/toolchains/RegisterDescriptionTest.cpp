@@ -26,8 +26,7 @@ void writeFile(const QString& path, const QByteArray& text, int secondsAgo)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
     ASSERT_TRUE(file.flush());
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
-                                 QFileDevice::FileModificationTime));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
 }
 
 MemoryMapElement* group(const SVDFile* svd, const char* name)
@@ -74,14 +73,14 @@ TEST(RegisterDescription, LoadsCompletesAndShares)
     // The core peripherals are added and every address is resolved.
     for (const char* name : {"UART0", "UART1", "NVIC", "SysTick", "SCB"})
         EXPECT_NE(group(svd, name), nullptr) << name;
-    const MemoryMapElement* status =
-        svd->findNamedElement(group(svd, "UART1"), "STATUS", MemoryMapElement::Register);
+    const MemoryMapElement* status = svd->findNamedElement(group(svd, "UART1"), "STATUS", MemoryMapElement::Register);
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->start(), 0x40002004u);
     EXPECT_TRUE(status->isReadOnlyAccess());
 
     EXPECT_EQ(cache.loadRegisterDescription(path), svd);
-    EXPECT_EQ(cache.loadRegisterDescription(dir.path() + "/./sub/../small.svd"), svd) << "paths that normalise alike share one entry";
+    EXPECT_EQ(cache.loadRegisterDescription(dir.path() + "/./sub/../small.svd"), svd)
+        << "paths that normalise alike share one entry";
     EXPECT_EQ(cache.size(), 1u);
 }
 

@@ -155,7 +155,8 @@ TEST(SVDFile, RegisterArraysAndNames)
          {"Register[start=+0x8 size=4 name=R%s access=Read/Write]",
           "Register[start=+0x8 size=4 name=R%s access=Read/Write]"}},
         {"dim that is no number gives nothing", "<dim>four</dim><name>R%s</name>", {}},
-        {"size in hexadecimal reads as 0", "<name>S</name><addressOffset>0</addressOffset><size>0x20</size>",
+        {"size in hexadecimal reads as 0",
+         "<name>S</name><addressOffset>0</addressOffset><size>0x20</size>",
          {"Register[start=+0 size=0 name=S access=Read/Write]"}},
         {"readAction wins over read-only",
          "<name>RA</name><addressOffset>4</addressOffset><access>read-only</access><readAction>clear</readAction>",
@@ -216,31 +217,30 @@ TEST(SVDFile, RegisterDefaultsAndOptions)
 
 TEST(SVDFile, FieldPositionsAndEnumeratedValues)
 {
-    const std::string fields =
-        "<field><name>OFF</name><bitOffset>0x4</bitOffset><bitWidth>3</bitWidth></field>"
-        "<field><name>NOWIDTH</name><bitOffset>7</bitOffset></field>"
-        "<field><name>RANGE</name><bitRange>[15:8]</bitRange></field>"
-        "<field><name>ONE</name><bitRange>[20]</bitRange></field>"
-        "<field><name>LSB</name><lsb>24</lsb><msb>27</msb></field>"
-        "<field><name>NONE</name></field>"
-        "<field><name>SKIPME</name><bitOffset>30</bitOffset></field>"
-        "<field><name>EN</name><bitOffset>31</bitOffset><bitWidth>1</bitWidth><enumeratedValues>"
-        "<enumeratedValue><name>A</name><value>#1x0</value></enumeratedValue>"
-        "<enumeratedValue><name>NOVALUE</name></enumeratedValue>"
-        "<enumeratedValue><name>DEFAULT</name><isDefault>true</isDefault></enumeratedValue>"
-        "<enumeratedValue><value>3</value></enumeratedValue>"
-        "<enumeratedValue><name>B</name><value>0x1</value></enumeratedValue>"
-        "</enumeratedValues></field>";
+    const std::string fields = "<field><name>OFF</name><bitOffset>0x4</bitOffset><bitWidth>3</bitWidth></field>"
+                               "<field><name>NOWIDTH</name><bitOffset>7</bitOffset></field>"
+                               "<field><name>RANGE</name><bitRange>[15:8]</bitRange></field>"
+                               "<field><name>ONE</name><bitRange>[20]</bitRange></field>"
+                               "<field><name>LSB</name><lsb>24</lsb><msb>27</msb></field>"
+                               "<field><name>NONE</name></field>"
+                               "<field><name>SKIPME</name><bitOffset>30</bitOffset></field>"
+                               "<field><name>EN</name><bitOffset>31</bitOffset><bitWidth>1</bitWidth><enumeratedValues>"
+                               "<enumeratedValue><name>A</name><value>#1x0</value></enumeratedValue>"
+                               "<enumeratedValue><name>NOVALUE</name></enumeratedValue>"
+                               "<enumeratedValue><name>DEFAULT</name><isDefault>true</isDefault></enumeratedValue>"
+                               "<enumeratedValue><value>3</value></enumeratedValue>"
+                               "<enumeratedValue><name>B</name><value>0x1</value></enumeratedValue>"
+                               "</enumeratedValues></field>";
     SVDFile svd;
-    ASSERT_TRUE(readText(svd, registers("<register><name>R</name><size>32</size><fields>" + fields +
-                                        "</fields></register>"),
+    ASSERT_TRUE(readText(svd,
+                         registers("<register><name>R</name><size>32</size><fields>" + fields + "</fields></register>"),
                          0, "skip"));
     const XMLElement* reg = children(firstGroup(svd)).at(0);
-    EXPECT_EQ(describeChildren(reg), (std::vector<std::string>{
-                                         "BitField[start=4 size=3 name=OFF]", "BitField[start=7 size=0 name=NOWIDTH]",
-                                         "BitField[start=8 size=8 name=RANGE]", "BitField[start=20 size=1 name=ONE]",
-                                         "BitField[start=24 size=4 name=LSB]", "BitField[start=0 size=0 name=NONE]",
-                                         "BitField[start=31 size=1 name=EN]"}));
+    EXPECT_EQ(describeChildren(reg),
+              (std::vector<std::string>{"BitField[start=4 size=3 name=OFF]", "BitField[start=7 size=0 name=NOWIDTH]",
+                                        "BitField[start=8 size=8 name=RANGE]", "BitField[start=20 size=1 name=ONE]",
+                                        "BitField[start=24 size=4 name=LSB]", "BitField[start=0 size=0 name=NONE]",
+                                        "BitField[start=31 size=1 name=EN]"}));
     EXPECT_EQ(describeChildren(childNamed(reg, "EN")),
               (std::vector<std::string>{"Enum[name=A start=0b1x0]", "Enum[name=B start=0x1]"}));
 }
@@ -306,8 +306,8 @@ TEST(SVDFile, Derivation)
               }));
     const XMLElement* otyper = childNamed(groups[1], "A_OTYPER");
     ASSERT_NE(otyper, nullptr);
-    EXPECT_EQ(describeChildren(otyper), (std::vector<std::string>{"BitField[start=0 size=2 name=M0]",
-                                                                  "BitField[start=2 size=2 name=M1]"}));
+    EXPECT_EQ(describeChildren(otyper),
+              (std::vector<std::string>{"BitField[start=0 size=2 name=M0]", "BitField[start=2 size=2 name=M1]"}));
     EXPECT_EQ(describeChildren(childNamed(otyper, "M1")),
               (std::vector<std::string>{"Enum[name=Input start=0]", "Enum[name=Output start=1]"}));
     // A field derives from the first field of that name in the document and
@@ -351,8 +351,8 @@ TEST(SVDFile, DerivationHelpers)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"3-6", {"3", "4", "5", "6"}}, {"6-3", {}}, {"A-D", {"0"}}, {"A,B, C", {"A", "B", " C"}},
-        {",x,,y,", {"x", "y"}},       {"1-2-3", {"1-2-3"}},  {"", {}},
+        {"3-6", {"3", "4", "5", "6"}}, {"6-3", {}},          {"A-D", {"0"}}, {"A,B, C", {"A", "B", " C"}},
+        {",x,,y,", {"x", "y"}},        {"1-2-3", {"1-2-3"}}, {"", {}},
     };
     for (const Case& c : cases) {
         XMLDocument index(1);
@@ -414,7 +414,8 @@ TEST(SVDFile, InterruptsAndCpu)
         "<interrupt><name>NEG</name><value>-1</value></interrupt>"
         "<interrupt><name>ABC</name><value>3</value><name>DEF</name><name>GHI</name><value>4</value></interrupt>"
         "<interrupt><value>11</value><name>LATE</name></interrupt>";
-    const std::string device = peripheral("<name>P</name>" + interrupts + "</peripheral><peripheral><name>Q</name>"
+    const std::string device = peripheral("<name>P</name>" + interrupts +
+                                          "</peripheral><peripheral><name>Q</name>"
                                           "<interrupt><name>AGAIN</name><value>5</value></interrupt>") +
                                "<cpu><name>CM0+</name><mpuPresent>true</mpuPresent><fpuPresent>TRUE</fpuPresent>"
                                "<nvicPrioBits>3</nvicPrioBits></cpu>";
@@ -453,9 +454,9 @@ TEST(SVDFile, InterruptsAndCpu)
         int core;
         bool plus;
     };
-    const Cpu cpus[] = {{"CM0", 0, false}, {"CM0PLUS", 0, true}, {"CM3", 3, false},  {"CM4", 4, false},
-                        {"CM7", 7, false}, {"CM23", 23, false},  {"CM33", 33, false}, {"CM55", 0, false},
-                        {"cm4", 0, false}};
+    const Cpu cpus[] = {{"CM0", 0, false},   {"CM0PLUS", 0, true}, {"CM3", 3, false},
+                        {"CM4", 4, false},   {"CM7", 7, false},    {"CM23", 23, false},
+                        {"CM33", 33, false}, {"CM55", 0, false},   {"cm4", 0, false}};
     for (const Cpu& cpu : cpus) {
         SVDFile file;
         ASSERT_TRUE(readText(file, std::string("<cpu><name>") + cpu.name + "</name><mpuPresent>1</mpuPresent></cpu>"));

@@ -224,8 +224,7 @@ bool LinkerScriptGenerator::useDefaultPlacement()
     Section exidx = section(".ARM.exidx", "*(.ARM.exidx* .gnu.linkonce.armexidx.*)");
     exidx.addressSymbol = QStringLiteral("__exidx_start");
     exidx.endSymbol = QStringLiteral("__exidx_end");
-    codeSegment.sections << extab << exidx
-                         << section(".preinit_array", "*(.preinit_array .preinit_array.*)", true)
+    codeSegment.sections << extab << exidx << section(".preinit_array", "*(.preinit_array .preinit_array.*)", true)
                          << section(".init_array", "*(SORT(.init_array.*)) *(.init_array)", true)
                          << section(".fini_array", "*(SORT(.fini_array.*)) *(.fini_array)", true);
     Section dataSection = section(".data", "*(.data .data.* .gnu.linkonce.d.*)");
@@ -308,8 +307,8 @@ void LinkerScriptGenerator::emitSection(QString& out, const Section& section, co
         out += QStringLiteral(" ALIGN(%1)").arg(section.alignment);
     out += QStringLiteral("\n  {\n    __%1_start__ = .;\n").arg(id);
     for (const QString& item : inputSectionItems(section.inputSections))
-        out += QStringLiteral("    ") + (section.keep ? QStringLiteral("KEEP(%1)").arg(item) : item) +
-               QLatin1Char('\n');
+        out +=
+            QStringLiteral("    ") + (section.keep ? QStringLiteral("KEEP(%1)").arg(item) : item) + QLatin1Char('\n');
     if (!section.sizeText.isEmpty())
         out += QStringLiteral("    . += (%1);\n").arg(section.sizeText);
     out += QStringLiteral("    __%1_end__ = .;\n  } > ").arg(id) + region;

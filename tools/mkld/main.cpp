@@ -82,12 +82,12 @@ int main(int argc, char* argv[])
         return failure(QStringLiteral("no memory map file or memory segments"));
 
     LinkerScriptGenerator generator;
-    const bool loaded =
-        (memoryMapFile.isEmpty() ? generator.loadSegmentList(segmentList)
-                                 : generator.loadMemoryMapFile(memoryMapFile, memoryMapMacros)) &&
-        (placementFile.isEmpty() ? generator.useDefaultPlacement()
-                                 : generator.loadPlacementFile(placementFile, placementMacros)) &&
-        generator.setSymbols(symbols) && (fillPattern.isEmpty() || generator.setDefaultFill(fillPattern));
+    const bool loaded = (memoryMapFile.isEmpty() ? generator.loadSegmentList(segmentList)
+                                                 : generator.loadMemoryMapFile(memoryMapFile, memoryMapMacros)) &&
+                        (placementFile.isEmpty() ? generator.useDefaultPlacement()
+                                                 : generator.loadPlacementFile(placementFile, placementMacros)) &&
+                        generator.setSymbols(symbols) &&
+                        (fillPattern.isEmpty() || generator.setDefaultFill(fillPattern));
     if (!loaded)
         return failure(generator.errorText);
     generator.setCheckSegmentOverflow(checkOverflow);

@@ -24,7 +24,7 @@ static unsigned long status(void)
     return value;
 }
 #define TX_FULL(s) (((s) >> 1) & 1u)
-#define RX_FULL(s) ((s) & 1u)
+#define RX_FULL(s) ((s)&1u)
 #define WRITE_DCC(v) __asm__ volatile("mcr p14, 0, %0, c1, c0, 0" : : "r"(v))
 #define READ_DCC(v) __asm__ volatile("mrc p14, 0, %0, c1, c0, 0" : "=r"(v))
 #endif
@@ -36,7 +36,7 @@ static void send(unsigned long word)
     WRITE_DCC(word);
 }
 
-void __debugio_request(int operation, volatile long *parameters)
+void __debugio_request(int operation, volatile long* parameters)
 {
     send((unsigned long)operation);
     send((unsigned long)(uintptr_t)parameters);

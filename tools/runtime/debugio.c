@@ -14,7 +14,7 @@ static long request(int operation, long argument)
     return block[0];
 }
 
-static long requestList(int operation, const long *arguments)
+static long requestList(int operation, const long* arguments)
 {
     return request(operation, (long)(intptr_t)arguments);
 }
@@ -25,7 +25,7 @@ int debug_putchar(int c)
     return c;
 }
 
-int debug_puts(const char *text)
+int debug_puts(const char* text)
 {
     return (int)request(DEBUGIO_PUTS, (long)(intptr_t)text);
 }
@@ -48,7 +48,7 @@ void debug_break(void)
     request(DEBUGIO_STOP, 0);
 }
 
-void debug_error(const char *text)
+void debug_error(const char* text)
 {
     request(DEBUGIO_ERROR_TEXT, (long)(intptr_t)text);
 }
@@ -60,7 +60,7 @@ void debug_exit(int status)
         ;
 }
 
-int debug_fopen(const char *path, const char *mode)
+int debug_fopen(const char* path, const char* mode)
 {
     const long arguments[] = {(long)(intptr_t)path, (long)(intptr_t)mode};
     return (int)requestList(DEBUGIO_FOPEN, arguments);
@@ -71,7 +71,7 @@ int debug_fclose(int handle)
     return (int)request(DEBUGIO_FCLOSE, handle);
 }
 
-size_t debug_fread(void *buffer, size_t size, size_t count, int handle)
+size_t debug_fread(void* buffer, size_t size, size_t count, int handle)
 {
     const long arguments[] = {(long)(intptr_t)buffer, (long)size, (long)count, handle};
     long items;
@@ -80,7 +80,7 @@ size_t debug_fread(void *buffer, size_t size, size_t count, int handle)
     return items < 0 ? 0 : (size_t)items;
 }
 
-size_t debug_fwrite(const void *buffer, size_t size, size_t count, int handle)
+size_t debug_fwrite(const void* buffer, size_t size, size_t count, int handle)
 {
     const long arguments[] = {(long)(intptr_t)buffer, (long)size, (long)count, handle};
     const long items = requestList(DEBUGIO_FWRITE, arguments);
@@ -88,12 +88,12 @@ size_t debug_fwrite(const void *buffer, size_t size, size_t count, int handle)
 }
 
 /* The system calls are weak so that a program's own system calls win. */
-__attribute__((weak)) int _write(int file, const char *buffer, int length)
+__attribute__((weak)) int _write(int file, const char* buffer, int length)
 {
     return (int)debug_fwrite(buffer, 1, (size_t)length, file);
 }
 
-__attribute__((weak)) int _read(int file, char *buffer, int length)
+__attribute__((weak)) int _read(int file, char* buffer, int length)
 {
     return (int)debug_fread(buffer, 1, (size_t)length, file);
 }
@@ -120,7 +120,7 @@ __attribute__((weak)) int _isatty(int file)
     return file >= 0 && file <= 2;
 }
 
-__attribute__((weak)) int _fstat(int file, struct stat *status)
+__attribute__((weak)) int _fstat(int file, struct stat* status)
 {
     status->st_mode = _isatty(file) ? S_IFCHR : S_IFREG;
     return 0;
@@ -149,16 +149,16 @@ __attribute__((weak)) void _exit(int status)
 extern char end[] __attribute__((weak));
 extern char __heap_end__[] __attribute__((weak));
 
-__attribute__((weak)) void *_sbrk(int increment)
+__attribute__((weak)) void* _sbrk(int increment)
 {
-    static char *top;
+    static char* top;
     if (!top)
         top = end;
     if (!top || (__heap_end__ && top + increment > __heap_end__)) {
         errno = ENOMEM;
-        return (void *)-1;
+        return (void*)-1;
     }
-    char *previous = top;
+    char* previous = top;
     top += increment;
     return previous;
 }

@@ -29,18 +29,18 @@ enum {
 /* One request: the first word of the parameter block holds the single
    argument or the address of the argument list, and receives the result.
    Supplied by the transport library. */
-void __debugio_request(int operation, volatile long *parameters);
+void __debugio_request(int operation, volatile long* parameters);
 
 int debug_putchar(int c);
-int debug_puts(const char *text);
+int debug_puts(const char* text);
 int debug_getchar(void);
 int debug_kbhit(void);
 void debug_break(void);
-void debug_error(const char *text);
+void debug_error(const char* text);
 void debug_exit(int status) __attribute__((noreturn));
-int debug_fopen(const char *path, const char *mode);
+int debug_fopen(const char* path, const char* mode);
 int debug_fclose(int handle);
-size_t debug_fread(void *buffer, size_t size, size_t count, int handle);
-size_t debug_fwrite(const void *buffer, size_t size, size_t count, int handle);
+size_t debug_fread(void* buffer, size_t size, size_t count, int handle);
+size_t debug_fwrite(const void* buffer, size_t size, size_t count, int handle);
 
 #endif

@@ -5,12 +5,12 @@
    zero and clears the operation when the result is in place. */
 struct DebugIoPollBlock {
     volatile long operation;
-    volatile long *volatile parameters;
+    volatile long* volatile parameters;
 };
 
 struct DebugIoPollBlock __debugio_mempoll;
 
-void __debugio_request(int operation, volatile long *parameters)
+void __debugio_request(int operation, volatile long* parameters)
 {
     __debugio_mempoll.parameters = parameters;
     __asm__ volatile("" ::: "memory");

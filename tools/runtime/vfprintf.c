@@ -5,16 +5,16 @@
 #include <stdio.h>
 
 #pragma weak vfprintf
-static int formatter(FILE *stream, const char *format, va_list arguments)
+static int formatter(FILE* stream, const char* format, va_list arguments)
 {
     return vfprintf ? vfprintf(stream, format, arguments) : EOF;
 }
 
 #define VARIANT(name) extern __typeof__(formatter) name __attribute__((alias("formatter")));
-#define VARIANTS(base)                                                                                             \
-    VARIANT(__vfprintf_##base)                                                                                     \
-    VARIANT(__vfprintf_##base##_wchar)                                                                             \
-    VARIANT(__vfprintf_##base##_nwp)                                                                               \
+#define VARIANTS(base)                                                                                                 \
+    VARIANT(__vfprintf_##base)                                                                                         \
+    VARIANT(__vfprintf_##base##_wchar)                                                                                 \
+    VARIANT(__vfprintf_##base##_nwp)                                                                                   \
     VARIANT(__vfprintf_##base##_nwp_wchar)
 
 VARIANTS(int)

@@ -5,7 +5,7 @@
 #include <stdio.h>
 
 #pragma weak vfscanf
-static int formatter(FILE *stream, const char *format, va_list arguments)
+static int formatter(FILE* stream, const char* format, va_list arguments)
 {
     return vfscanf ? vfscanf(stream, format, arguments) : EOF;
 }

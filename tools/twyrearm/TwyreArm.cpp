@@ -103,7 +103,7 @@ int32_t findWithPlaceholders(const char* name, size_t nameLength)
     return best;
 }
 
-}  // namespace
+} // namespace
 
 // Exact names first, ignoring case; then orderable part numbers: a device name
 // with its placeholders filled in, possibly followed by an ordering suffix.
@@ -124,8 +124,7 @@ extern "C" __attribute__((visibility("default"))) int32_t TWYREARM_DEVICE_GetInd
 
 // With index -1 and no record: the number of devices. Otherwise fills as much
 // of the record as the caller's size field says it holds; -1 for a bad index.
-extern "C" __attribute__((visibility("default"))) int32_t TWYREARM_DEVICE_GetInfo(int32_t index,
-                                                                                   ProbeDeviceInfo* info)
+extern "C" __attribute__((visibility("default"))) int32_t TWYREARM_DEVICE_GetInfo(int32_t index, ProbeDeviceInfo* info)
 {
     const int32_t count = static_cast<int32_t>(twyreArmDeviceCount());
     if (index == -1 && !info)

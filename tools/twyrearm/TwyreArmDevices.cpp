@@ -3,13 +3,13 @@
 namespace {
 
 // Core codes of the probe library's device records.
-constexpr uint32_t kCortexM0 = 0x060000FF;  // also Cortex-M0+
+constexpr uint32_t kCortexM0 = 0x060000FF; // also Cortex-M0+
 constexpr uint32_t kCortexM1 = 0x010000FF;
 constexpr uint32_t kCortexM3 = 0x030000FF;
-constexpr uint32_t kCortexM4 = 0x0E0000FF;  // with FPU; also for M4 parts without one
+constexpr uint32_t kCortexM4 = 0x0E0000FF; // with FPU; also for M4 parts without one
 constexpr uint32_t kCortexM7 = 0x0E0100FF;
 constexpr uint32_t kCortexM23 = 0x060100FF;
-constexpr uint32_t kCortexM33 = 0x0E0200FF;  // with FPU; also for M33 cores without one
+constexpr uint32_t kCortexM33 = 0x0E0200FF; // with FPU; also for M33 cores without one
 constexpr uint32_t kCortexR4 = 0x0C0000FF;
 constexpr uint32_t kCortexR5 = 0x0C0100FF;
 constexpr uint32_t kCortexA7 = 0x080800FF;
@@ -27,9 +27,8 @@ constexpr TwyreArmDevice device(const char* name, const char* vendor, uint32_t c
     return {name, vendor, core, false, flashStart, flashSize, ramStart, ramSize, false};
 }
 
-constexpr TwyreArmDevice bigEndianDevice(const char* name, const char* vendor, uint32_t core,
-                                         uint32_t flashStart, uint32_t flashSize, uint32_t ramStart,
-                                         uint32_t ramSize)
+constexpr TwyreArmDevice bigEndianDevice(const char* name, const char* vendor, uint32_t core, uint32_t flashStart,
+                                         uint32_t flashSize, uint32_t ramStart, uint32_t ramSize)
 {
     return {name, vendor, core, true, flashStart, flashSize, ramStart, ramSize, false};
 }
@@ -52,15 +51,13 @@ constexpr TwyreArmDevice gd32(const char* name, uint32_t core, uint32_t flashKiB
 }
 
 // Parts with flash at 0 and SRAM at 0x20000000.
-constexpr TwyreArmDevice m(const char* name, const char* vendor, uint32_t core, uint32_t flashKiB,
-                           uint32_t ramKiB)
+constexpr TwyreArmDevice m(const char* name, const char* vendor, uint32_t core, uint32_t flashKiB, uint32_t ramKiB)
 {
     return device(name, vendor, core, 0x00000000, flashKiB * K, 0x20000000, ramKiB * K);
 }
 
 // Kinetis: flash at 0; SRAM_L and SRAM_U form one block that ends at 0x20000000 + SRAM_U.
-constexpr TwyreArmDevice kinetis(const char* name, uint32_t core, uint32_t flashKiB, uint32_t ramStart,
-                                 uint32_t ramKiB)
+constexpr TwyreArmDevice kinetis(const char* name, uint32_t core, uint32_t flashKiB, uint32_t ramStart, uint32_t ramKiB)
 {
     return device(name, "NXP", core, 0x00000000, flashKiB * K, ramStart, ramKiB * K);
 }
@@ -777,7 +774,7 @@ constexpr TwyreArmDevice kDevices[] = {
     device("RM57L843", "Texas Instruments", kCortexR5, 0, 4 * M, 0x08000000, 512 * K),
 };
 
-}  // namespace
+} // namespace
 
 const TwyreArmDevice* twyreArmDevices()
 {

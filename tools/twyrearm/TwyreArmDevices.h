@@ -15,7 +15,7 @@ struct TwyreArmDevice {
     uint32_t flashSize;
     uint32_t ramStart;
     uint32_t ramSize;
-    bool generic;  // a bare core, found by its exact name only
+    bool generic; // a bare core, found by its exact name only
 };
 
 const TwyreArmDevice* twyreArmDevices();

@@ -276,8 +276,8 @@ bool PlacementFile::parseStatement()
         bool endOk = false;
         region.start = startText.toULongLong(&startOk, 0);
         const quint64 end = endText.toULongLong(&endOk, 0);
-        if (!startOk || !endOk || keyword != QLatin1String(range ? "to" : "size") ||
-            region.start > 0xFFFFFFFFull || end > 0x100000000ull)
+        if (!startOk || !endOk || keyword != QLatin1String(range ? "to" : "size") || region.start > 0xFFFFFFFFull ||
+            end > 0x100000000ull)
             return fail(first.line, QStringLiteral("invalid region \"%1\"").arg(region.name));
         if (range && end < region.start)
             return fail(first.line, QStringLiteral("region \"%1\" ends before it starts").arg(region.name));

@@ -37,9 +37,12 @@ int failure(const QString& text)
 bool isDropped(const QString& argument)
 {
     static const QStringList dropped = {
-        QStringLiteral("--full-section-headers"), QStringLiteral("--dedupe-code"),
-        QStringLiteral("--dedupe-data"),          QStringLiteral("--merge-strings"),
-        QStringLiteral("--silent"),               QStringLiteral("--list-all-undefineds"),
+        QStringLiteral("--full-section-headers"),
+        QStringLiteral("--dedupe-code"),
+        QStringLiteral("--dedupe-data"),
+        QStringLiteral("--merge-strings"),
+        QStringLiteral("--silent"),
+        QStringLiteral("--list-all-undefineds"),
         QStringLiteral("--no-auto-ov-region-symbols"),
     };
     // GNU ld takes no core; it only selects the instruction set of the hooks

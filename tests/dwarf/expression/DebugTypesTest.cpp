@@ -14,42 +14,35 @@ class TypeParser : public ExpressionParser {
 public:
     TypeParser() : ExpressionParser(&cLexer) {}
 
-    MarkerType *lookupScopedSymbol(const QStringList &) override { return nullptr; }
-    MarkerType *lookupSymbol(const QString &) override { return nullptr; }
-    MarkerType *lookupRegister(const QString &) override { return nullptr; }
-    bool isTypeName(const QString &text) override
+    MarkerType* lookupScopedSymbol(const QStringList&) override { return nullptr; }
+    MarkerType* lookupSymbol(const QString&) override { return nullptr; }
+    MarkerType* lookupRegister(const QString&) override { return nullptr; }
+    bool isTypeName(const QString& text) override
     {
         offered.append(text);
         return typeNames.contains(text);
     }
-    bool isTemplateName(const QString &text) override { return text == "vector" || text == "map"; }
-    ExpressionValue cast(BaseType *, const ExpressionValue &value) override { return value; }
-    ExpressionValue index(MarkerType *, qint32) override { return ExpressionValue(); }
-    ExpressionValue member(MarkerType *, const QString &) override { return ExpressionValue(); }
-    ExpressionValue scopedMember(MarkerType *, const QStringList &) override
-    {
-        return ExpressionValue();
-    }
-    ExpressionValue assign(MarkerType *, const ExpressionValue &value) override { return value; }
-    ExpressionValue markerValue(MarkerType *) override { return ExpressionValue(); }
+    bool isTemplateName(const QString& text) override { return text == "vector" || text == "map"; }
+    ExpressionValue cast(BaseType*, const ExpressionValue& value) override { return value; }
+    ExpressionValue index(MarkerType*, qint32) override { return ExpressionValue(); }
+    ExpressionValue member(MarkerType*, const QString&) override { return ExpressionValue(); }
+    ExpressionValue scopedMember(MarkerType*, const QStringList&) override { return ExpressionValue(); }
+    ExpressionValue assign(MarkerType*, const ExpressionValue& value) override { return value; }
+    ExpressionValue markerValue(MarkerType*) override { return ExpressionValue(); }
 
     // The type of the cast or sizeof at the root of the text.
-    std::unique_ptr<Expression> parseRoot(const QString &text)
-    {
-        return std::unique_ptr<Expression>(parse(text));
-    }
+    std::unique_ptr<Expression> parseRoot(const QString& text) { return std::unique_ptr<Expression>(parse(text)); }
 
     CStyleLexer cLexer;
-    QStringList typeNames{"struct point", "vector<int>", "map<int, vector<char> >", "mytype",
-                          "ns::thing"};
+    QStringList typeNames{"struct point", "vector<int>", "map<int, vector<char> >", "mytype", "ns::thing"};
     QStringList offered;
 };
 
-BaseType *typeOf(Expression *root)
+BaseType* typeOf(Expression* root)
 {
-    if (auto *cast = dynamic_cast<CastExpression *>(root))
+    if (auto* cast = dynamic_cast<CastExpression*>(root))
         return cast->type;
-    if (auto *size = dynamic_cast<SizeofExpression *>(root))
+    if (auto* size = dynamic_cast<SizeofExpression*>(root))
         return size->type;
     return nullptr;
 }
@@ -59,8 +52,8 @@ BaseType *typeOf(Expression *root)
 TEST(DebugTypesTest, CastDeclarations)
 {
     const struct {
-        const char *text;
-        const char *declaration;
+        const char* text;
+        const char* declaration;
     } cases[] = {
         {"(unsigned)x", "unsigned int"},
         {"(long)x", "long"},
@@ -89,14 +82,14 @@ TEST(DebugTypesTest, CastDeclarations)
         {"sizeof(unsigned short)", "unsigned short"},
         {"sizeof(mytype)", "mytype"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         TypeParser parser;
         try {
             std::unique_ptr<Expression> root = parser.parseRoot(QString::fromLatin1(c.text));
-            BaseType *type = typeOf(root.get());
+            BaseType* type = typeOf(root.get());
             ASSERT_NE(type, nullptr) << c.text;
             EXPECT_EQ(type->declaration(), QString::fromLatin1(c.declaration)) << c.text;
-        } catch (const ParserException &e) {
+        } catch (const ParserException& e) {
             ADD_FAILURE() << c.text << ": " << e.message().toStdString();
         }
     }
@@ -105,8 +98,8 @@ TEST(DebugTypesTest, CastDeclarations)
 TEST(DebugTypesTest, CastErrors)
 {
     const struct {
-        const char *text;
-        const char *error;
+        const char* text;
+        const char* error;
     } cases[] = {
         {"(short int)x", "')' expected"},
         {"(long long int)x", "')' expected"},
@@ -128,12 +121,12 @@ TEST(DebugTypesTest, CastErrors)
         {"(int[4)x", "']' expected"},
         {"sizeof(unsigned short*)", "')' expected"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         TypeParser parser;
         try {
             parser.parseRoot(QString::fromLatin1(c.text));
             ADD_FAILURE() << c.text << ": no error";
-        } catch (const ParserException &e) {
+        } catch (const ParserException& e) {
             EXPECT_EQ(e.message(), QString::fromLatin1(c.error)) << c.text;
         }
     }
@@ -143,11 +136,11 @@ TEST(DebugTypesTest, ArraySizesAreExpressions)
 {
     TypeParser parser;
     std::unique_ptr<Expression> root = parser.parseRoot(QStringLiteral("(int[n + 1])x"));
-    auto *array = dynamic_cast<ArrayType *>(typeOf(root.get()));
+    auto* array = dynamic_cast<ArrayType*>(typeOf(root.get()));
     ASSERT_NE(array, nullptr);
     ASSERT_NE(array->size, nullptr);
     EXPECT_EQ(array->declaration(), QStringLiteral("int[") + array->size->toString() + "]");
-    EXPECT_EQ(dynamic_cast<SimpleType *>(array->elementType)->base, SimpleType::Int);
+    EXPECT_EQ(dynamic_cast<SimpleType*>(array->elementType)->base, SimpleType::Int);
 
     EXPECT_THROW(parser.parseRoot(QStringLiteral("(int[])x")), ParserException);
 }
@@ -156,15 +149,15 @@ TEST(DebugTypesTest, TypeFields)
 {
     TypeParser parser;
     std::unique_ptr<Expression> root = parser.parseRoot(QStringLiteral("(unsigned long long *)p"));
-    auto *pointer = dynamic_cast<PointerType *>(typeOf(root.get()));
+    auto* pointer = dynamic_cast<PointerType*>(typeOf(root.get()));
     ASSERT_NE(pointer, nullptr);
-    auto *simple = dynamic_cast<SimpleType *>(pointer->targetType);
+    auto* simple = dynamic_cast<SimpleType*>(pointer->targetType);
     ASSERT_NE(simple, nullptr);
     EXPECT_EQ(simple->base, SimpleType::LongLong);
     EXPECT_TRUE(simple->isUnsigned);
 
     root = parser.parseRoot(QStringLiteral("(register 8 EN 0 1 MODE 4 3;)x"));
-    auto *layout = dynamic_cast<RegisterType *>(typeOf(root.get()));
+    auto* layout = dynamic_cast<RegisterType*>(typeOf(root.get()));
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->size, 8);
     ASSERT_EQ(layout->fields.size(), 2);
@@ -173,12 +166,12 @@ TEST(DebugTypesTest, TypeFields)
     EXPECT_EQ(layout->fields[1].bitSize, 3);
 
     root = parser.parseRoot(QStringLiteral("(struct { char c; mytype m:3; })x"));
-    auto *structure = dynamic_cast<StructType *>(typeOf(root.get()));
+    auto* structure = dynamic_cast<StructType*>(typeOf(root.get()));
     ASSERT_NE(structure, nullptr);
     ASSERT_EQ(structure->members.size(), 2);
     EXPECT_EQ(structure->members[1].name, "m");
     EXPECT_EQ(structure->members[1].bitWidth, 3);
-    EXPECT_NE(dynamic_cast<UserType *>(structure->members[1].type), nullptr);
+    EXPECT_NE(dynamic_cast<UserType*>(structure->members[1].type), nullptr);
 }
 
 TEST(DebugTypesTest, TemplateNamesGrowTokenByToken)
@@ -190,21 +183,23 @@ TEST(DebugTypesTest, TemplateNamesGrowTokenByToken)
     EXPECT_TRUE(parser.offered.contains("map<int, "));
     EXPECT_TRUE(parser.offered.contains("map<int, vector<char"));
 
-    parser.typeNames << "vector<unsigned int*>" << "vector<ns::thing&>" << "vector<3>";
-    for (const char *text : {"(vector<unsigned int *>)x", "(vector<ns::thing&>)x", "(vector<3U>)x"}) {
+    parser.typeNames << "vector<unsigned int*>"
+                     << "vector<ns::thing&>"
+                     << "vector<3>";
+    for (const char* text : {"(vector<unsigned int *>)x", "(vector<ns::thing&>)x", "(vector<3U>)x"}) {
         try {
             root = parser.parseRoot(QString::fromLatin1(text));
-        } catch (const ParserException &e) {
+        } catch (const ParserException& e) {
             ADD_FAILURE() << text << ": " << e.message().toStdString();
             continue;
         }
-        EXPECT_NE(dynamic_cast<UserType *>(typeOf(root.get())), nullptr) << text;
+        EXPECT_NE(dynamic_cast<UserType*>(typeOf(root.get())), nullptr) << text;
     }
     // An unknown instance is no type, and the tokens read for it stay read.
     try {
         parser.parseRoot(QStringLiteral("(vector<x>)y"));
         FAIL() << "no error";
-    } catch (const ParserException &e) {
+    } catch (const ParserException& e) {
         EXPECT_EQ(e.message(), "expression expected");
     }
 }
@@ -218,7 +213,7 @@ TEST(DebugTypesTest, SuffixLayersAreBounded)
     try {
         parser.parseRoot(QStringLiteral("(int") + QString(100000, QLatin1Char('*')) + ")x");
         FAIL() << "no error";
-    } catch (const ParserException &e) {
+    } catch (const ParserException& e) {
         EXPECT_EQ(e.message(), "type nested too deeply");
     }
 }

@@ -35,8 +35,10 @@ public:
         if (depth == 0 || below(4) == 0)
             return literal();
         switch (below(8)) {
-        case 0: return unary(depth);
-        default: return binary(depth);
+        case 0:
+            return unary(depth);
+        default:
+            return binary(depth);
         }
     }
 
@@ -81,7 +83,7 @@ private:
         return {text, QStringLiteral("((int64_t)") + text + QLatin1Char(')'), int64_t(value), 10};
     }
 
-    static QString joined(const QString &a, const QString &b)
+    static QString joined(const QString& a, const QString& b)
     {
         // Two minus signs must not become a decrement.
         if (a.endsWith(QLatin1Char('-')) && b.startsWith(QLatin1Char('-')))
@@ -89,7 +91,7 @@ private:
         return a + b;
     }
 
-    static Generated parenthesised(const Generated &g)
+    static Generated parenthesised(const Generated& g)
     {
         return {QLatin1Char('(') + g.ours + QLatin1Char(')'), QLatin1Char('(') + g.c + QLatin1Char(')'), g.value, 10};
     }
@@ -108,12 +110,12 @@ private:
     Generated binary(int depth)
     {
         static const struct {
-            const char *text;
+            const char* text;
             int precedence;
         } operators[] = {
             {"+", 8}, {"-", 8}, {"*", 9}, {"/", 9}, {"%", 9}, {"<<", 7}, {">>", 7}, {"&", 4}, {"|", 2}, {"^", 3},
         };
-        const auto &op = operators[below(sizeof operators / sizeof operators[0])];
+        const auto& op = operators[below(sizeof operators / sizeof operators[0])];
         const QString name = QString::fromLatin1(op.text);
         Generated left = expression(depth - 1);
         Generated right;
@@ -149,7 +151,7 @@ private:
         return {count.ours + QStringLiteral(" & 63"), count.c + QStringLiteral(" & 63"), count.value & 63, 4};
     }
 
-    static int64_t compute(const QString &op, int64_t l, int64_t r)
+    static int64_t compute(const QString& op, int64_t l, int64_t r)
     {
         const uint64_t ul = uint64_t(l);
         const uint64_t ur = uint64_t(r);
@@ -211,8 +213,8 @@ TEST(DifferentialTest, IntegerExpressionsAgreeWithC)
     ASSERT_TRUE(run.waitForFinished(60000));
     ASSERT_EQ(run.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(run.exitCode(), 0);
-    const QStringList results = QString::fromLatin1(run.readAllStandardOutput()).split(QLatin1Char('\n'),
-                                                                                        Qt::SkipEmptyParts);
+    const QStringList results =
+        QString::fromLatin1(run.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(results.size(), expressions.size());
 
     int mismatches = 0;
@@ -222,8 +224,9 @@ TEST(DifferentialTest, IntegerExpressionsAgreeWithC)
         if (ok && QString::number(value) == results[i])
             continue;
         if (++mismatches <= 10)
-            ADD_FAILURE() << expressions[i].toStdString() << ": ours " << (ok ? QString::number(value).toStdString() : "failed")
-                          << ", C " << results[i].toStdString();
+            ADD_FAILURE() << expressions[i].toStdString() << ": ours "
+                          << (ok ? QString::number(value).toStdString() : "failed") << ", C "
+                          << results[i].toStdString();
     }
     EXPECT_EQ(mismatches, 0);
 }

@@ -12,12 +12,12 @@ namespace {
 // A target object known by name, designating a fixed value.
 class NamedMarker : public MarkerType {
 public:
-    NamedMarker(const QString &name, const ExpressionValue &designated) : name(name), designated(designated) {}
+    NamedMarker(const QString& name, const ExpressionValue& designated) : name(name), designated(designated) {}
     QString toString(int) const override { return name; }
     ExpressionValue value() override { return designated; }
-    bool equals(const MarkerType *other) const override { return other == this; }
-    bool lessThan(const MarkerType *other) const override { return this < other; }
-    void setFromString(const QString &) override {}
+    bool equals(const MarkerType* other) const override { return other == this; }
+    bool lessThan(const MarkerType* other) const override { return this < other; }
+    void setFromString(const QString&) override {}
 
     QString name;
     ExpressionValue designated;
@@ -32,93 +32,93 @@ class TestParser : private LexerHolder, public ExpressionParser {
 public:
     TestParser() : ExpressionParser(&ownLexer) {}
 
-    NamedMarker *marker(const QString &name)
+    NamedMarker* marker(const QString& name)
     {
-        std::unique_ptr<NamedMarker> &slot = markers[name];
+        std::unique_ptr<NamedMarker>& slot = markers[name];
         if (!slot)
             slot.reset(new NamedMarker(name, values.value(name, ExpressionValue(qint64(5), 4))));
         return slot.get();
     }
-    static QString nameOf(MarkerType *marker) { return static_cast<NamedMarker *>(marker)->name; }
+    static QString nameOf(MarkerType* marker) { return static_cast<NamedMarker*>(marker)->name; }
 
-    MarkerType *lookupScopedSymbol(const QStringList &names) override
+    MarkerType* lookupScopedSymbol(const QStringList& names) override
     {
         log << QStringLiteral("lookup ::") + names.join(QStringLiteral("::"));
         return marker(names.join(QStringLiteral("::")));
     }
-    MarkerType *lookupSymbol(const QString &name) override
+    MarkerType* lookupSymbol(const QString& name) override
     {
         log << QStringLiteral("lookup ") + name;
         return marker(name);
     }
-    MarkerType *lookupRegister(const QString &name) override
+    MarkerType* lookupRegister(const QString& name) override
     {
         if (name != QLatin1String("r0"))
             throw ParserException(name + QStringLiteral(" unknown register"));
         return marker(QStringLiteral("@r0"));
     }
-    bool isTypeName(const QString &text) override
+    bool isTypeName(const QString& text) override
     {
         return text == QLatin1String("point") || text == QLatin1String("struct point") ||
                text == QLatin1String("vector<int>");
     }
-    bool isTemplateName(const QString &text) override { return text == QLatin1String("vector"); }
-    ExpressionValue cast(BaseType *type, const ExpressionValue &value) override
+    bool isTemplateName(const QString& text) override { return text == QLatin1String("vector"); }
+    ExpressionValue cast(BaseType* type, const ExpressionValue& value) override
     {
         log << QStringLiteral("cast ") + type->declaration() + QLatin1Char(' ') + value.toString();
         return value;
     }
-    ExpressionValue index(MarkerType *object, qint32 index) override
+    ExpressionValue index(MarkerType* object, qint32 index) override
     {
         log << QStringLiteral("index %1 %2").arg(nameOf(object)).arg(index);
         return ExpressionValue(marker(QStringLiteral("%1[%2]").arg(nameOf(object)).arg(index)));
     }
-    ExpressionValue member(MarkerType *object, const QString &name) override
+    ExpressionValue member(MarkerType* object, const QString& name) override
     {
         log << QStringLiteral("member %1 %2").arg(nameOf(object), name);
         return ExpressionValue(marker(nameOf(object) + QLatin1Char('.') + name));
     }
-    ExpressionValue scopedMember(MarkerType *object, const QStringList &names) override
+    ExpressionValue scopedMember(MarkerType* object, const QStringList& names) override
     {
         log << QStringLiteral("scopedMember %1 %2").arg(nameOf(object), names.join(QStringLiteral("::")));
         return ExpressionValue(marker(nameOf(object) + QLatin1Char('.') + names.join(QStringLiteral("::"))));
     }
-    ExpressionValue addressOf(MarkerType *object) override
+    ExpressionValue addressOf(MarkerType* object) override
     {
         log << QStringLiteral("addressOf ") + nameOf(object);
         return ExpressionValue(quint64(0x1000), 4);
     }
-    ExpressionValue sizeofExpression(MarkerType *object) override
+    ExpressionValue sizeofExpression(MarkerType* object) override
     {
         log << QStringLiteral("sizeofExpression ") + nameOf(object);
         return ExpressionValue(quint64(4), 4);
     }
-    ExpressionValue sizeofTypename(BaseType *type) override
+    ExpressionValue sizeofTypename(BaseType* type) override
     {
         log << QStringLiteral("sizeofTypename ") + type->declaration();
         return ExpressionValue(quint64(2), 4);
     }
-    ExpressionValue addressOfLine(const QString &file, int line) override
+    ExpressionValue addressOfLine(const QString& file, int line) override
     {
         log << QStringLiteral("addressOfLine %1 %2").arg(file).arg(line);
         return ExpressionValue(quint64(0x2000), 4);
     }
-    ExpressionValue assign(MarkerType *target, const ExpressionValue &value) override
+    ExpressionValue assign(MarkerType* target, const ExpressionValue& value) override
     {
         log << QStringLiteral("assign %1 %2").arg(nameOf(target), value.toString());
         return value;
     }
-    ExpressionValue markerValue(MarkerType *object) override
+    ExpressionValue markerValue(MarkerType* object) override
     {
         log << QStringLiteral("markerValue ") + nameOf(object);
         return object->value();
     }
-    ExpressionValue callFunction(MarkerType *function, const QList<ExpressionValue> &arguments) override
+    ExpressionValue callFunction(MarkerType* function, const QList<ExpressionValue>& arguments) override
     {
         if (nameOf(function) == QLatin1String("fail"))
             throw ParserException(QStringLiteral("call failed"));
         QStringList kinds;
-        for (const ExpressionValue &argument : arguments)
+        for (const ExpressionValue& argument : arguments)
             kinds << QString::number(argument.kind());
         log << QStringLiteral("call %1 %2").arg(nameOf(function), kinds.join(QLatin1Char(',')));
         return ExpressionValue(qint64(0), 4);
@@ -132,18 +132,18 @@ private:
     std::map<QString, std::unique_ptr<NamedMarker>> markers;
 };
 
-QString printed(TestParser &parser, const QString &text)
+QString printed(TestParser& parser, const QString& text)
 {
     std::unique_ptr<Expression> root(parser.parse(text));
     return root ? root->toString() : QStringLiteral("<null>");
 }
 
-QString failure(TestParser &parser, const QString &text)
+QString failure(TestParser& parser, const QString& text)
 {
     try {
         std::unique_ptr<Expression> root(parser.parse(text));
         return QStringLiteral("parsed: ") + root->toString();
-    } catch (const ParserException &e) {
+    } catch (const ParserException& e) {
         return e.message();
     }
 }
@@ -151,8 +151,8 @@ QString failure(TestParser &parser, const QString &text)
 TEST(ExpressionParserTest, TreesPrintTheirStructure)
 {
     const struct {
-        const char *text;
-        const char *tree;
+        const char* text;
+        const char* tree;
     } cases[] = {
         {"1 + 2 * 3", "(0x1+(0x2MultiplyExpression0x3))"},
         {"8 - 4 - 2", "((0x8MinusExpression0x4)MinusExpression0x2)"},
@@ -214,15 +214,15 @@ TEST(ExpressionParserTest, TreesPrintTheirStructure)
         {"", "<null>"},
     };
     TestParser parser;
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(printed(parser, QString::fromLatin1(c.text)), QString::fromLatin1(c.tree)) << c.text;
 }
 
 TEST(ExpressionParserTest, CastsAndSizeofNameTypes)
 {
     const struct {
-        const char *text;
-        const char *tree;
+        const char* text;
+        const char* tree;
     } cases[] = {
         {"(unsigned char)x", "((unsigned char)x)"},
         {"(int)(long)x", "((int)((long)x))"},
@@ -234,15 +234,15 @@ TEST(ExpressionParserTest, CastsAndSizeofNameTypes)
         {"sizeof(unsigned short)", "sizeof(unsigned short)"},
     };
     TestParser parser;
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(printed(parser, QString::fromLatin1(c.text)), QString::fromLatin1(c.tree)) << c.text;
 }
 
 TEST(ExpressionParserTest, SyntaxErrors)
 {
     const struct {
-        const char *text;
-        const char *message;
+        const char* text;
+        const char* message;
     } cases[] = {
         {"a ? b : c", "operator not supported"},
         {"1 >>> 2", "operator not supported"},
@@ -276,20 +276,20 @@ TEST(ExpressionParserTest, SyntaxErrors)
         {"1 + #", "unrecognised token: #"},
     };
     TestParser parser;
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(failure(parser, QString::fromLatin1(c.text)), QString::fromLatin1(c.message)) << c.text;
 }
 
 TEST(ExpressionParserTest, EndPositionIsPastTheTokenWhereParsingStopped)
 {
     const struct {
-        const char *text;
+        const char* text;
         int end;
     } cases[] = {
         {"", 0}, {"a", 1}, {"1+2 ", 4}, {"a b", 3}, {"a b c", 3}, {"f(x) ; g", 6},
     };
     TestParser parser;
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         int end = -1;
         std::unique_ptr<Expression> root(parser.parse(QString::fromLatin1(c.text), &end));
         EXPECT_EQ(end, c.end) << c.text;
@@ -300,34 +300,34 @@ TEST(ExpressionParserTest, NodesKeepTheirClassesAndOperands)
 {
     TestParser parser;
     std::unique_ptr<Expression> root(parser.parse(QStringLiteral("a == 1 && !(b < 2.5)")));
-    auto *both = dynamic_cast<LogicalAndExpression *>(root.get());
+    auto* both = dynamic_cast<LogicalAndExpression*>(root.get());
     ASSERT_TRUE(both);
-    auto *equal = dynamic_cast<EqExpression *>(both->left);
+    auto* equal = dynamic_cast<EqExpression*>(both->left);
     ASSERT_TRUE(equal);
-    EXPECT_EQ(dynamic_cast<IdentifierExpression *>(equal->left)->name, QStringLiteral("a"));
-    EXPECT_TRUE(dynamic_cast<IntegerConstantExpression *>(equal->right));
-    auto *negation = dynamic_cast<LogicalNotExpression *>(both->right);
+    EXPECT_EQ(dynamic_cast<IdentifierExpression*>(equal->left)->name, QStringLiteral("a"));
+    EXPECT_TRUE(dynamic_cast<IntegerConstantExpression*>(equal->right));
+    auto* negation = dynamic_cast<LogicalNotExpression*>(both->right);
     ASSERT_TRUE(negation);
-    auto *less = dynamic_cast<LtExpression *>(negation->operand);
+    auto* less = dynamic_cast<LtExpression*>(negation->operand);
     ASSERT_TRUE(less);
-    EXPECT_TRUE(dynamic_cast<FloatConstantExpression *>(less->right));
+    EXPECT_TRUE(dynamic_cast<FloatConstantExpression*>(less->right));
 
     // The copy of a compound target holds plain constants, not literals.
     root.reset(parser.parse(QStringLiteral("p[1] += \"s\"")));
-    auto *assignment = dynamic_cast<AssignExpression *>(root.get());
+    auto* assignment = dynamic_cast<AssignExpression*>(root.get());
     ASSERT_TRUE(assignment);
-    auto *target = dynamic_cast<LeftSquareBracketExpression *>(assignment->left);
+    auto* target = dynamic_cast<LeftSquareBracketExpression*>(assignment->left);
     ASSERT_TRUE(target);
-    EXPECT_TRUE(dynamic_cast<ConstantExpression *>(target->right));
-    EXPECT_FALSE(dynamic_cast<IntegerConstantExpression *>(target->right));
-    auto *sum = dynamic_cast<PlusExpression *>(assignment->right);
+    EXPECT_TRUE(dynamic_cast<ConstantExpression*>(target->right));
+    EXPECT_FALSE(dynamic_cast<IntegerConstantExpression*>(target->right));
+    auto* sum = dynamic_cast<PlusExpression*>(assignment->right);
     ASSERT_TRUE(sum);
     EXPECT_NE(sum->left, assignment->left);
-    EXPECT_TRUE(dynamic_cast<StringConstantExpression *>(sum->right));
-    EXPECT_EQ(static_cast<ConstantExpression *>(sum->right)->value.text(), QStringLiteral("s"));
+    EXPECT_TRUE(dynamic_cast<StringConstantExpression*>(sum->right));
+    EXPECT_EQ(static_cast<ConstantExpression*>(sum->right)->value.text(), QStringLiteral("s"));
 
     root.reset(parser.parse(QStringLiteral("addressof(\"main.c\", 42)")));
-    auto *line = dynamic_cast<AddressofLineExpression *>(root.get());
+    auto* line = dynamic_cast<AddressofLineExpression*>(root.get());
     ASSERT_TRUE(line);
     EXPECT_EQ(line->file, QStringLiteral("main.c"));
     EXPECT_EQ(line->line, 42);
@@ -336,8 +336,8 @@ TEST(ExpressionParserTest, NodesKeepTheirClassesAndOperands)
 TEST(ExpressionParserTest, EvaluationAsksTheParser)
 {
     const struct {
-        const char *text;
-        const char *result;
+        const char* text;
+        const char* result;
         QStringList log;
     } cases[] = {
         {"x = 7", "7", {"lookup x", "assign x 7"}},
@@ -360,7 +360,7 @@ TEST(ExpressionParserTest, EvaluationAsksTheParser)
         {"-x", "-5", {"lookup x"}},
         {"@r0", "@r0", {}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         TestParser parser;
         const ExpressionValue value = parser.evaluate(QString::fromLatin1(c.text));
         EXPECT_EQ(value.toString(), QString::fromLatin1(c.result)) << c.text;
@@ -371,8 +371,8 @@ TEST(ExpressionParserTest, EvaluationAsksTheParser)
 TEST(ExpressionParserTest, EvaluationErrors)
 {
     const struct {
-        const char *text;
-        const char *message;
+        const char* text;
+        const char* message;
     } cases[] = {
         {"1[2]", "bad expression type"},
         {"1.5 = 2", "bad expression type"},
@@ -384,13 +384,13 @@ TEST(ExpressionParserTest, EvaluationErrors)
         {"1 || fail()", "call failed"},
         {"@r1", "r1 unknown register"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         TestParser parser;
         parser.values.insert(QStringLiteral("n"), ExpressionValue());
         QString message = QStringLiteral("no error");
         try {
             parser.evaluate(QString::fromLatin1(c.text));
-        } catch (const ParserException &e) {
+        } catch (const ParserException& e) {
             message = e.message();
         }
         EXPECT_EQ(message, QString::fromLatin1(c.message)) << c.text;
@@ -468,16 +468,16 @@ TEST(ExpressionParserTest, NestingIsBounded)
         {QStringLiteral("x=").repeated(100000) + QLatin1Char('1'), false},
     };
     TestParser parser;
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const QString message = failure(parser, c.text);
         if (c.accepted)
             EXPECT_TRUE(message.startsWith(QLatin1String("parsed: "))) << c.text.left(40).toStdString();
         else
             EXPECT_EQ(message, QStringLiteral("expression nested too deeply")) << c.text.left(40).toStdString();
     }
-    EXPECT_EQ(parser.evaluate(QLatin1Char('1') + QStringLiteral("+1").repeated(ExpressionParser::maxTreeDepth - 1))
-                  .toLong(),
-              ExpressionParser::maxTreeDepth);
+    EXPECT_EQ(
+        parser.evaluate(QLatin1Char('1') + QStringLiteral("+1").repeated(ExpressionParser::maxTreeDepth - 1)).toLong(),
+        ExpressionParser::maxTreeDepth);
     // A failed parse leaves the parser ready for the next one.
     EXPECT_EQ(printed(parser, QStringLiteral("(((1)))")), QStringLiteral("0x1"));
 }

@@ -27,13 +27,13 @@ ExpressionValue f(double value, int size = 8)
 }
 
 struct TextCase {
-    const char *name;
+    const char* name;
     ExpressionValue value;
     int radix;
     bool unsignedDisplay;
     bool asCharacter;
-    const char *format;
-    const char *expected;
+    const char* format;
+    const char* expected;
 };
 
 } // namespace
@@ -107,12 +107,9 @@ TEST(ExpressionValueTest, ToStringTable)
         {"s4 min r8", s(0x80000000, 4), 8, false, false, "", "020000000000"},
         {"s4 1 r2", s(1, 4), 2, false, false, "", "0b00000000000000000000000000000001"},
         // Signed, 8 bytes
-        {"s8 min r10", s(std::numeric_limits<qint64>::min(), 8), 10, false, false, "",
-         "-9223372036854775808"},
-        {"s8 min r10 unsigned", s(std::numeric_limits<qint64>::min(), 8), 10, true, false, "",
-         "9223372036854775808"},
-        {"s8 min r16", s(std::numeric_limits<qint64>::min(), 8), 16, false, false, "",
-         "0x8000000000000000"},
+        {"s8 min r10", s(std::numeric_limits<qint64>::min(), 8), 10, false, false, "", "-9223372036854775808"},
+        {"s8 min r10 unsigned", s(std::numeric_limits<qint64>::min(), 8), 10, true, false, "", "9223372036854775808"},
+        {"s8 min r16", s(std::numeric_limits<qint64>::min(), 8), 16, false, false, "", "0x8000000000000000"},
         {"s8 -1 r8", s(-1, 8), 8, false, false, "", "01777777777777777777777"},
         // Unsigned
         {"u1 200 r10", u(200, 1), 10, false, false, "", "200"},
@@ -170,9 +167,8 @@ TEST(ExpressionValueTest, ToStringTable)
         {"char floating payload", f(1.0), 10, false, true, "", "\\u0000"},
         {"char bool ignored", ExpressionValue(true), 10, false, true, "", "true"},
     };
-    for (const TextCase &c : cases) {
-        EXPECT_EQ(c.value.toString(c.radix, c.unsignedDisplay, c.asCharacter,
-                                   QString::fromLatin1(c.format)),
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(c.value.toString(c.radix, c.unsignedDisplay, c.asCharacter, QString::fromLatin1(c.format)),
                   QString::fromLatin1(c.expected))
             << c.name;
     }
@@ -186,7 +182,7 @@ TEST(ExpressionValueTest, TypeNames)
     const struct {
         ExpressionValue value;
         bool byteForChar;
-        const char *expected;
+        const char* expected;
     } cases[] = {
         {ExpressionValue(true), false, "boolean"},
         {s(1, 1), false, "char"},
@@ -206,7 +202,7 @@ TEST(ExpressionValueTest, TypeNames)
         {f(1, 2), false, "double"},
         {ExpressionValue(), false, "unknown"},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(c.value.typeName(c.byteForChar), QString::fromLatin1(c.expected)) << c.expected;
     FakeMarker marker;
     EXPECT_EQ(ExpressionValue(&marker).typeName(), "marker");
@@ -217,7 +213,7 @@ TEST(ExpressionValueTest, NumericConversions)
     const qint64 max = std::numeric_limits<qint64>::max();
     const qint64 min = std::numeric_limits<qint64>::min();
     const struct {
-        const char *name;
+        const char* name;
         ExpressionValue value;
         qint64 asLong;
         quint64 bits;
@@ -245,7 +241,7 @@ TEST(ExpressionValueTest, NumericConversions)
         {"f4 too large for float", f(1e300, 4), max, 0x7f800000u, 1e300},
         {"none", ExpressionValue(), 0, 0, 0.0},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(c.value.toLong(), c.asLong) << c.name;
         EXPECT_EQ(c.value.rawBits(), c.bits) << c.name;
         EXPECT_EQ(c.value.toDouble(), c.asDouble) << c.name;
@@ -312,9 +308,9 @@ TEST(ExpressionValueTest, SetKind)
 TEST(ExpressionValueTest, FromText)
 {
     const struct {
-        const char *name;
+        const char* name;
         ExpressionValue templateValue;
-        const char *text;
+        const char* text;
         ExpressionValue expected;
     } cases[] = {
         {"bool true", ExpressionValue(false), "true", ExpressionValue(true)},
@@ -331,11 +327,10 @@ TEST(ExpressionValueTest, FromText)
         {"wraps", u(0, 8), "18446744073709551617", u(1, 8)},
         {"floating", f(0, 4), "2.5e3xyz", f(2500, 4)},
         {"floating not a number", f(1), "abc", f(0)},
-        {"string", ExpressionValue(QStringLiteral("old"), 3, 9), "new",
-         ExpressionValue(QStringLiteral("new"), 3)},
+        {"string", ExpressionValue(QStringLiteral("old"), 3, 9), "new", ExpressionValue(QStringLiteral("new"), 3)},
         {"none", ExpressionValue(), "12", ExpressionValue()},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const ExpressionValue value = ExpressionValue::fromText(c.templateValue, QString::fromLatin1(c.text));
         EXPECT_TRUE(value.equals(c.expected)) << c.name << ": " << value.toString(16).toStdString();
         EXPECT_EQ(value.size(), c.expected.size()) << c.name;
@@ -360,8 +355,8 @@ TEST(ExpressionValueTest, FromTextOfMarkerSharesTheMarker)
 TEST(ExpressionValueTest, FromCharsTable)
 {
     const struct {
-        const char *name;
-        const char *bytes;
+        const char* name;
+        const char* bytes;
         int length;
         bool escape;
         bool quote;
@@ -382,7 +377,7 @@ TEST(ExpressionValueTest, FromCharsTable)
         {"empty", "", 0, true, true, QStringLiteral("\"\"")},
         {"negative length", "abc", -1, true, false, QString()},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const ExpressionValue value = ExpressionValue::fromChars(c.bytes, c.length, c.escape, c.quote);
         EXPECT_EQ(value.kind(), ExpressionValue::String) << c.name;
         EXPECT_EQ(value.text(), c.expected) << c.name;
@@ -430,7 +425,7 @@ TEST(ExpressionValueTest, MarkerFailurePassesThrough)
     try {
         value.resolveMarker();
         FAIL() << "no exception";
-    } catch (const ParserException &e) {
+    } catch (const ParserException& e) {
         EXPECT_EQ(e.message(), "symbol not found");
     }
     EXPECT_EQ(value.marker(), &marker);

@@ -4,15 +4,12 @@
 
 class FakeMarker : public MarkerType {
 public:
-    explicit FakeMarker(const ExpressionValue &designated = ExpressionValue(), int id = 0)
+    explicit FakeMarker(const ExpressionValue& designated = ExpressionValue(), int id = 0)
         : designated(designated), id(id)
     {
     }
 
-    QString toString(int offset) const override
-    {
-        return QStringLiteral("marker%1+%2").arg(id).arg(offset);
-    }
+    QString toString(int offset) const override { return QStringLiteral("marker%1+%2").arg(id).arg(offset); }
     ExpressionValue value() override
     {
         ++reads;
@@ -20,17 +17,17 @@ public:
             throw ParserException(failure);
         return designated;
     }
-    bool equals(const MarkerType *other) const override
+    bool equals(const MarkerType* other) const override
     {
-        const FakeMarker *fake = dynamic_cast<const FakeMarker *>(other);
+        const FakeMarker* fake = dynamic_cast<const FakeMarker*>(other);
         return fake && fake->id == id;
     }
-    bool lessThan(const MarkerType *other) const override
+    bool lessThan(const MarkerType* other) const override
     {
-        const FakeMarker *fake = dynamic_cast<const FakeMarker *>(other);
+        const FakeMarker* fake = dynamic_cast<const FakeMarker*>(other);
         return fake && id < fake->id;
     }
-    void setFromString(const QString &text) override { lastText = text; }
+    void setFromString(const QString& text) override { lastText = text; }
 
     ExpressionValue designated;
     int id;

@@ -10,15 +10,15 @@ namespace {
 struct Token {
     int kind;
     QString text;
-    bool operator==(const Token &other) const { return kind == other.kind && text == other.text; }
+    bool operator==(const Token& other) const { return kind == other.kind && text == other.text; }
 };
 
-void PrintTo(const Token &token, std::ostream *out)
+void PrintTo(const Token& token, std::ostream* out)
 {
     *out << token.kind << ":" << token.text.toStdString();
 }
 
-QList<Token> tokens(Lexer &lexer, const QString &text)
+QList<Token> tokens(Lexer& lexer, const QString& text)
 {
     QList<Token> result;
     lexer.setText(text);
@@ -29,11 +29,11 @@ QList<Token> tokens(Lexer &lexer, const QString &text)
     return result;
 }
 
-QString failure(Lexer &lexer, const QString &text)
+QString failure(Lexer& lexer, const QString& text)
 {
     try {
         tokens(lexer, text);
-    } catch (const ParserException &e) {
+    } catch (const ParserException& e) {
         return e.message();
     }
     return QStringLiteral("no error");
@@ -42,21 +42,21 @@ QString failure(Lexer &lexer, const QString &text)
 TEST(LexerTest, EveryPunctuatorHasItsKindAndPrecedence)
 {
     const struct {
-        const char *text;
+        const char* text;
         int kind;
         int precedence;
     } cases[] = {
-        {";", 10, 10},   {":", 11, 10},    {"::", 12, 10},  {"(", 13, 10},   {")", 14, 10},  {"[", 15, 10},
-        {"]", 16, 10},   {"{", 17, 10},    {"}", 18, 10},   {".", 19, 10},   {"->", 20, 10}, {"++", 21, 10},
-        {"--", 22, 10},  {"~", 23, 10},    {"!", 24, 10},   {"*", 25, 9},    {"/", 26, 9},   {"%", 27, 9},
-        {"+", 28, 8},    {"-", 29, 8},     {"<<", 30, 7},   {">>", 31, 7},   {">>>", 32, 7}, {"<", 33, 6},
-        {"<=", 34, 6},   {">", 35, 6},     {">=", 36, 6},   {"==", 37, 5},   {"!=", 38, 5},  {"&", 39, 4},
-        {"^", 40, 3},    {"|", 41, 2},     {"&&", 42, 1},   {"||", 43, 0},   {"?", 44, -1},  {"=", 45, -2},
-        {"+=", 46, -3},  {"-=", 47, -3},   {"*=", 48, -3},  {"/=", 49, -3},  {"%=", 50, -3}, {">>=", 51, -3},
-        {"<<=", 52, -3}, {">>>=", 53, -3}, {"&=", 54, -3},  {"^=", 55, -3},  {"|=", 56, -3}, {",", 57, -4},
+        {";", 10, 10},   {":", 11, 10},    {"::", 12, 10}, {"(", 13, 10},  {")", 14, 10},  {"[", 15, 10},
+        {"]", 16, 10},   {"{", 17, 10},    {"}", 18, 10},  {".", 19, 10},  {"->", 20, 10}, {"++", 21, 10},
+        {"--", 22, 10},  {"~", 23, 10},    {"!", 24, 10},  {"*", 25, 9},   {"/", 26, 9},   {"%", 27, 9},
+        {"+", 28, 8},    {"-", 29, 8},     {"<<", 30, 7},  {">>", 31, 7},  {">>>", 32, 7}, {"<", 33, 6},
+        {"<=", 34, 6},   {">", 35, 6},     {">=", 36, 6},  {"==", 37, 5},  {"!=", 38, 5},  {"&", 39, 4},
+        {"^", 40, 3},    {"|", 41, 2},     {"&&", 42, 1},  {"||", 43, 0},  {"?", 44, -1},  {"=", 45, -2},
+        {"+=", 46, -3},  {"-=", 47, -3},   {"*=", 48, -3}, {"/=", 49, -3}, {"%=", 50, -3}, {">>=", 51, -3},
+        {"<<=", 52, -3}, {">>>=", 53, -3}, {"&=", 54, -3}, {"^=", 55, -3}, {"|=", 56, -3}, {",", 57, -4},
     };
     CStyleLexer lexer;
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         lexer.setText(QString::fromLatin1(c.text));
         EXPECT_EQ(lexer.kind, c.kind) << c.text;
         EXPECT_EQ(lexer.precedence, c.precedence) << c.text;
@@ -69,7 +69,7 @@ TEST(LexerTest, EveryPunctuatorHasItsKindAndPrecedence)
 TEST(LexerTest, TokenSequences)
 {
     const struct {
-        const char *text;
+        const char* text;
         QList<Token> expected;
     } cases[] = {
         {"", {}},
@@ -90,15 +90,15 @@ TEST(LexerTest, TokenSequences)
         {"a&&b&c", {{8, "a"}, {42, "&&"}, {8, "b"}, {39, "&"}, {8, "c"}}},
     };
     CStyleLexer lexer;
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(tokens(lexer, QString::fromLatin1(c.text)), c.expected) << c.text;
 }
 
 TEST(LexerTest, UnrecognisedTokenNamesTheRestOfTheText)
 {
     const struct {
-        const char *text;
-        const char *message;
+        const char* text;
+        const char* message;
     } cases[] = {
         {"#", "unrecognised token: #"},
         {"a # b", "unrecognised token: # b"},
@@ -106,7 +106,7 @@ TEST(LexerTest, UnrecognisedTokenNamesTheRestOfTheText)
         {"x`", "unrecognised token: `"},
     };
     CStyleLexer lexer;
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(failure(lexer, QString::fromLatin1(c.text)), QString::fromLatin1(c.message)) << c.text;
     // A failed text does not disturb the next one.
     EXPECT_EQ(tokens(lexer, QStringLiteral("a")), (QList<Token>{{8, "a"}}));
@@ -127,7 +127,7 @@ TEST(LexerTest, PositionIsJustPastTheCurrentToken)
 // Expands ONE to 1, TWO to ONE + ONE, and LOOP to itself.
 class ExpandingLexer : public CStyleLexer {
 public:
-    QString expandIdentifier(const QString &identifier) override
+    QString expandIdentifier(const QString& identifier) override
     {
         if (identifier == QLatin1String("ONE"))
             return QStringLiteral("1");

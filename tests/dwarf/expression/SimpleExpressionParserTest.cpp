@@ -12,7 +12,7 @@ const qint64 int64Max = std::numeric_limits<qint64>::max();
 TEST(SimpleExpressionParserTest, EvaluateNumber)
 {
     const struct {
-        const char *text;
+        const char* text;
         quint64 value;
         bool ok;
     } cases[] = {
@@ -28,7 +28,7 @@ TEST(SimpleExpressionParserTest, EvaluateNumber)
         {"x", 0, false},
         {"1/0", 0, false},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         bool ok = !c.ok;
         EXPECT_EQ(simpleExpressionParser()->evaluateNumber(QString::fromLatin1(c.text), ok), c.value) << c.text;
         EXPECT_EQ(ok, c.ok) << c.text;
@@ -38,7 +38,7 @@ TEST(SimpleExpressionParserTest, EvaluateNumber)
 TEST(SimpleExpressionParserTest, EvaluateLong)
 {
     const struct {
-        const char *text;
+        const char* text;
         qint64 value;
         bool ok;
     } cases[] = {
@@ -74,7 +74,7 @@ TEST(SimpleExpressionParserTest, EvaluateLong)
         {"2 == 2", 0, false},
         {"", 0, false},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         bool ok = !c.ok;
         EXPECT_EQ(simpleExpressionParser()->evaluateLong(QString::fromLatin1(c.text), ok), c.value) << c.text;
         EXPECT_EQ(ok, c.ok) << c.text;
@@ -84,7 +84,7 @@ TEST(SimpleExpressionParserTest, EvaluateLong)
 TEST(SimpleExpressionParserTest, EvaluateBool)
 {
     const struct {
-        const char *text;
+        const char* text;
         bool value;
         bool ok;
     } cases[] = {
@@ -97,7 +97,7 @@ TEST(SimpleExpressionParserTest, EvaluateBool)
         {"x == 1", false, false},
         {"", false, false},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         bool ok = !c.ok;
         EXPECT_EQ(simpleExpressionParser()->evaluateBool(QString::fromLatin1(c.text), ok), c.value) << c.text;
         EXPECT_EQ(ok, c.ok) << c.text;
@@ -107,8 +107,8 @@ TEST(SimpleExpressionParserTest, EvaluateBool)
 TEST(SimpleExpressionParserTest, TargetOperationsAreRefused)
 {
     const struct {
-        const char *text;
-        const char *message;
+        const char* text;
+        const char* message;
     } cases[] = {
         {"x", "x symbol not found"},
         {"a::b + 1", "a::b symbol not found"},
@@ -122,11 +122,11 @@ TEST(SimpleExpressionParserTest, TargetOperationsAreRefused)
         {"(vector)x", "vector symbol not found"},
         {"1 ? 2 : 3", "operator not supported"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         QString message = QStringLiteral("no error");
         try {
             simpleExpressionParser()->evaluate(QString::fromLatin1(c.text));
-        } catch (const ParserException &e) {
+        } catch (const ParserException& e) {
             message = e.message();
         }
         EXPECT_EQ(message, QString::fromLatin1(c.message)) << c.text;

@@ -30,7 +30,7 @@ ExpressionValue f(double value, int size = 8)
     return ExpressionValue(size, value);
 }
 
-ExpressionValue str(const char *text)
+ExpressionValue str(const char* text)
 {
     return ExpressionValue(QString::fromLatin1(text), int(qstrlen(text)));
 }
@@ -53,60 +53,55 @@ class PointerParser : public ExpressionParser {
 public:
     PointerParser() : ExpressionParser(nullptr) {}
 
-    MarkerType *lookupScopedSymbol(const QStringList &) override { return nullptr; }
-    MarkerType *lookupSymbol(const QString &) override { return nullptr; }
-    MarkerType *lookupRegister(const QString &) override { return nullptr; }
-    bool isTypeName(const QString &) override { return false; }
-    bool isTemplateName(const QString &) override { return false; }
-    ExpressionValue cast(BaseType *, const ExpressionValue &value) override { return value; }
-    bool isPointer(MarkerType *marker) override { return marker == pointer; }
-    bool isArray(MarkerType *marker) override { return marker == array; }
-    ExpressionValue index(MarkerType *, qint32) override { return ExpressionValue(); }
-    ExpressionValue member(MarkerType *, const QString &) override { return ExpressionValue(); }
-    ExpressionValue scopedMember(MarkerType *, const QStringList &) override
-    {
-        return ExpressionValue();
-    }
-    ExpressionValue assign(MarkerType *, const ExpressionValue &value) override { return value; }
-    ExpressionValue markerValue(MarkerType *marker) override { return marker->value(); }
-    ExpressionValue pointerAdd(MarkerType *marker, qint32 count) override
+    MarkerType* lookupScopedSymbol(const QStringList&) override { return nullptr; }
+    MarkerType* lookupSymbol(const QString&) override { return nullptr; }
+    MarkerType* lookupRegister(const QString&) override { return nullptr; }
+    bool isTypeName(const QString&) override { return false; }
+    bool isTemplateName(const QString&) override { return false; }
+    ExpressionValue cast(BaseType*, const ExpressionValue& value) override { return value; }
+    bool isPointer(MarkerType* marker) override { return marker == pointer; }
+    bool isArray(MarkerType* marker) override { return marker == array; }
+    ExpressionValue index(MarkerType*, qint32) override { return ExpressionValue(); }
+    ExpressionValue member(MarkerType*, const QString&) override { return ExpressionValue(); }
+    ExpressionValue scopedMember(MarkerType*, const QStringList&) override { return ExpressionValue(); }
+    ExpressionValue assign(MarkerType*, const ExpressionValue& value) override { return value; }
+    ExpressionValue markerValue(MarkerType* marker) override { return marker->value(); }
+    ExpressionValue pointerAdd(MarkerType* marker, qint32 count) override
     {
         added = marker;
         addedCount = count;
         return ExpressionValue(&element);
     }
 
-    MarkerType *pointer = nullptr;
-    MarkerType *array = nullptr;
-    MarkerType *added = nullptr;
+    MarkerType* pointer = nullptr;
+    MarkerType* array = nullptr;
+    MarkerType* added = nullptr;
     qint32 addedCount = 0;
     FakeMarker element{ExpressionValue(), 99};
 };
 
 struct OperationCase {
-    const char *name;
+    const char* name;
     std::function<ExpressionValue()> run;
     ExpressionValue expected;
-    const char *error;
+    const char* error;
 };
 
-void checkCases(const std::vector<OperationCase> &cases)
+void checkCases(const std::vector<OperationCase>& cases)
 {
-    for (const OperationCase &c : cases) {
+    for (const OperationCase& c : cases) {
         try {
             const ExpressionValue value = c.run();
             if (c.error) {
-                ADD_FAILURE() << c.name << ": expected \"" << c.error << "\", got "
-                              << value.toString(16).toStdString();
+                ADD_FAILURE() << c.name << ": expected \"" << c.error << "\", got " << value.toString(16).toStdString();
                 continue;
             }
             EXPECT_EQ(value.kind(), c.expected.kind()) << c.name;
             EXPECT_EQ(value.size(), c.expected.size()) << c.name;
-            EXPECT_EQ(value.payload(), c.expected.payload())
-                << c.name << ": " << value.toString(16).toStdString();
+            EXPECT_EQ(value.payload(), c.expected.payload()) << c.name << ": " << value.toString(16).toStdString();
             EXPECT_EQ(value.bitWidth(), 0) << c.name;
             EXPECT_EQ(value.text(), QString()) << c.name;
-        } catch (const ParserException &e) {
+        } catch (const ParserException& e) {
             if (!c.error)
                 ADD_FAILURE() << c.name << ": unexpected \"" << e.message().toStdString() << "\"";
             else
@@ -122,7 +117,7 @@ const char unsupportedUnary[] = "unsupported unary num operation";
 const char shiftValueExpected[] = "integer shift value expected";
 const char shiftNumeric[] = "can only shift numeric values";
 
-ExpressionValue add(const ExpressionValue &l, const ExpressionValue &r)
+ExpressionValue add(const ExpressionValue& l, const ExpressionValue& r)
 {
     return addValues(l, r, nullptr);
 }
@@ -217,7 +212,7 @@ TEST(ValueOperationsTest, Comparisons)
 {
     using Compare = ExpressionValue (*)(ExpressionValue, ExpressionValue);
     const struct {
-        const char *name;
+        const char* name;
         Compare compare;
         ExpressionValue left;
         ExpressionValue right;
@@ -253,7 +248,7 @@ TEST(ValueOperationsTest, Comparisons)
         {"bool bytes 2 == 1", compareEqual, byteValue(2), b(true), true},
         {"bool == s 256", compareEqual, b(false), s(256), true},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const ExpressionValue value = c.compare(c.left, c.right);
         EXPECT_EQ(value.kind(), ExpressionValue::Boolean) << c.name;
         EXPECT_EQ(value.size(), 0) << c.name;
@@ -398,7 +393,7 @@ TEST(ValueOperationsTest, MarkerOperandsAreResolved)
     try {
         multiplyValues(ExpressionValue(&left), ExpressionValue(&right));
         FAIL() << "no exception";
-    } catch (const ParserException &e) {
+    } catch (const ParserException& e) {
         EXPECT_EQ(e.message(), "cannot read memory");
     }
 }

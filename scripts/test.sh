@@ -1,5 +1,5 @@
 #!/bin/sh
-# Checks the include layering, builds everything and runs every test. The
+# Checks the include layering and the source style, builds everything and runs every test. The
 # tests of the expression library and of dwarf/ run a second time under the
 # address and undefined-behaviour sanitizers.
 set -e
@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-out}
 export QT_QPA_PLATFORM=offscreen
 sh scripts/check-layers.sh
+sh scripts/check-format.sh
 if [ -f dwarf/CMakeLists.txt ]; then
     cmake -S . -B "$BUILD_DIR-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=ON -DZQ_BENCHMARKS=OFF
     cmake --build "$BUILD_DIR-asan" --target dwarf_expression_tests dwarf_tests

@@ -402,11 +402,12 @@ int recordBuild(const QString& projectFile, const QString& scriptPath, const QSt
     QStringList lines{QStringLiteral("set +e")};
     std::vector<RecordedCommand> commands;
     int failures = 0;
-    for (const QString& configuration : configurationNames(project, 4)) {
+    for (const QString& configuration : configurationNames(project, ListPlatformVisible)) {
         RecordingBuilder builder(lines, commands, configurations.size());
         Idler idler;
         static_cast<StandardProjectSystem*>(system)->generateBuildSteps(project, configuration, &builder, &idler,
-                                                                        0x10a);
+                                                                        BuildFlag::AlwaysRebuild | BuildFlag::Quiet |
+                                                                            BuildFlag::NoBanner);
         configurations.append(configuration + (system->buildFailed ? QStringLiteral(" (failed)") : QString()));
         if (system->buildFailed)
             ++failures;

@@ -48,7 +48,7 @@ struct Workspace : BenchProject {
             pointers.push_back(builders.back().get());
         }
         return buildSolutionItem(&system, project, kConfiguration, slotCount, pointers.data(), builders.front().get(),
-                                 BuildAlwaysRebuild | BuildQuiet | BuildUntitled, true, false) == 1;
+                                 BuildFlag::AlwaysRebuild | BuildFlag::Quiet | BuildFlag::NoBanner, true, false) == 1;
     }
 };
 

@@ -68,7 +68,7 @@ BuildItem beginItem(ProjectSystem* system, ProjectElement* element, const QStrin
 {
     const int total = system->buildStepCount(element, configuration, flags);
     return BuildItem{element, configuration,
-                     (flags & 0xffff) | BuildBeginItem | int(unsigned(total) << BuildStepTotalShift),
+                     (flags & 0xffff) | BuildFlag::BeginItem | int(unsigned(total) << BuildStepTotalShift),
                      composeBuildTitle(element, configuration, flags)};
 }
 
@@ -171,11 +171,11 @@ void resolve(ProjectSystem* system, ProjectElement* element, const QString& conf
             continue;
         items.push_back(beginItem(system, element, c, flags));
         if (whole) {
-            appendItem(items, element, c, flags | BuildEndItem);
+            appendItem(items, element, c, flags | BuildFlag::EndItem);
         } else {
             collectFileItems(system, element, c, flags, items);
             appendBarrier(items);
-            appendItem(items, element, c, flags | BuildEndItem | BuildElementOnly);
+            appendItem(items, element, c, flags | BuildFlag::EndItem | BuildFlag::ElementOnly);
         }
     }
 }
@@ -199,11 +199,11 @@ int buildSolutionItem(ProjectSystem* system, ProjectElement* element, const QStr
     } else if (element && element->isSolution()) {
         BuildItemList items;
         collectSolutionItems(system, element, configuration, flags, batch, slotCount > 0 ? builders[0] : nullptr, idler,
-                             slotCount == 1 || (flags & BuildWholeProjects), items);
+                             slotCount == 1 || (flags & BuildFlag::WholeProjects), items);
         built = runProjectBuilds(system, items, slotCount, builders, idler);
     } else {
         BuildItemList items{beginItem(system, element, configuration, flags),
-                            BuildItem{element, configuration, flags | BuildEndItem, QString()}};
+                            BuildItem{element, configuration, flags | BuildFlag::EndItem, QString()}};
         built = runProjectBuilds(system, items, slotCount > 0 ? 1 : 0, builders, idler);
     }
     if (system->buildCancelled)
@@ -217,7 +217,7 @@ bool buildProjectOrFolder(ProjectSystem* system, ProjectElement* element, const 
                           Builder** builders, Idler* idler, int flags, bool batch, const QString& batchSpecification,
                           bool withDependencies)
 {
-    bool whole = slotCount == 1 || (flags & (BuildElementOnly | BuildWholeProjects));
+    bool whole = slotCount == 1 || (flags & (BuildFlag::ElementOnly | BuildFlag::WholeProjects));
     if (!whole && element->isFolder())
         whole = system->isUnityBuildFolder(element, configuration, flags);
     if (!whole && element->isProject())
@@ -266,7 +266,7 @@ void collectFileItems(ProjectSystem* system, ProjectElement* element, const QStr
 
 QString composeBuildTitle(ProjectElement* element, const QString& configuration, int flags)
 {
-    if (flags & BuildUntitled)
+    if (flags & BuildFlag::NoBanner)
         return QString();
     QString title = buildTitleWord(flags) + QLatin1Char(' ');
     if (element && (element->isFolder() || element->isFile()))

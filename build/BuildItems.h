@@ -41,5 +41,5 @@ void collectFileItems(ProjectSystem* system, ProjectElement* element, const QStr
 
 // The progress-group title of a build, such as Building 'f.c' from project 'P'
 // from solution 'S' in configuration 'Debug', the names in the punctuation
-// provider's single quotes; empty with BuildUntitled.
+// provider's single quotes; empty with BuildFlag::NoBanner.
 QString composeBuildTitle(ProjectElement* element, const QString& configuration, int flags);

@@ -99,7 +99,7 @@ void Scheduler::runItems(const BuildItemList& items)
                 break;
             const BuildItem& item = items[n];
             m_activeItem = int(n);
-            if (item.flags & BuildBeginItem)
+            if (item.flags & BuildFlag::BeginItem)
                 runBeginItem(item, int(n));
             else
                 place(item, int(n), n + 1 == items.size());
@@ -133,7 +133,7 @@ bool Scheduler::abandon()
 
 void Scheduler::runBeginItem(const BuildItem& item, int index)
 {
-    if (!(item.flags & BuildNoBuild) && m_slotCount > 0 &&
+    if (!(item.flags & BuildFlag::NoCommands) && m_slotCount > 0 &&
         !expandedPropertyValue(item.element, m_system->pre_build_command, item.configuration).isEmpty()) {
         // The user command runs through slot 0's builder, which must not be
         // running another item's command at the same time.
@@ -145,7 +145,7 @@ void Scheduler::runBeginItem(const BuildItem& item, int index)
             m_observer->itemStarted(index, 0);
         }
         runPreBuildCommand(m_system, item.element, item.configuration, m_builders[0], m_idler,
-                           (item.flags & BuildAlwaysRebuild) != 0);
+                           (item.flags & BuildFlag::AlwaysRebuild) != 0);
         if (m_observer) {
             settleFailure(index);
             m_observer->itemFinished(index);
@@ -250,15 +250,15 @@ void Scheduler::complete(int slot)
     if (thread->hasSteps())
         m_built = true;
     const int flags = thread->flags();
-    if (flags & BuildEndItem) {
+    if (flags & BuildFlag::EndItem) {
         m_idler->endOperation(thread->element(), thread->configuration());
         // The end item's own builder has just become idle: the post-build
         // command runs there rather than beside another item's command.
-        if (!(flags & BuildNoBuild))
+        if (!(flags & BuildFlag::NoCommands))
             runPostBuildCommand(m_system, thread->element(), thread->configuration(), m_builders[slot], m_idler,
                                 m_built);
     }
-    if ((flags & BuildKeepGoing) && m_system->buildFailed) {
+    if ((flags & BuildFlag::KeepGoing) && m_system->buildFailed) {
         m_builders[slot]->note(
             QStringLiteral("Build failed - continuing because 'keep going on error' has been enabled"));
         m_builders[slot]->endGroup(nullptr, QString());
@@ -332,7 +332,8 @@ void runPreBuildCommand(ProjectSystem* system, ProjectElement* element, const QS
     if (!forced && expandedPropertyValue(element, system->pre_build_command_control, configuration) != kAlwaysRun) {
         NullBuilder probe;
         Idler quiet;
-        if (!system->generateBuildSteps(element, configuration, &probe, &quiet, BuildNoBuild | BuildQuiet | BuildCheck))
+        if (!system->generateBuildSteps(element, configuration, &probe, &quiet,
+                                        BuildFlag::NoCommands | BuildFlag::Quiet | BuildFlag::Check))
             return;
     }
     runUserCommand(element, configuration, builder, idler, command, system->pre_build_command_wd,

@@ -14,7 +14,7 @@ namespace {
 // The tool's builder: unnumbered, indented, everything on standard output.
 std::unique_ptr<KelmarqBuilder> consoleBuilder()
 {
-    return std::make_unique<KelmarqBuilder>(-1, false, false, true, nullptr, true, false, false);
+    return std::make_unique<KelmarqBuilder>(KelmarqBuilderOptions());
 }
 
 void print(FILE* stream, const QByteArray& text)
@@ -176,7 +176,7 @@ void buildConfigurationInSlots(StandardProjectSystem* system, ProjectElement* pr
     // the project's own step collects them afterwards.
     BuildItemList items;
     const BuildKind kind = system->buildKind(project, configuration);
-    const bool split = slotCount > 1 && (flags & BuildAlwaysRebuild) && !(flags & BuildElementOnly) &&
+    const bool split = slotCount > 1 && (flags & BuildFlag::AlwaysRebuild) && !(flags & BuildFlag::ElementOnly) &&
                        (kind == BuildKind::Link || kind == BuildKind::Archive) &&
                        collectFiles(system, project, configuration, flags, items) && items.size() > 1;
     if (!split) {
@@ -205,5 +205,5 @@ void buildConfigurationInSlots(StandardProjectSystem* system, ProjectElement* pr
         return;
     std::unique_ptr<KelmarqBuilder> builder = consoleBuilder();
     Idler idler;
-    system->generateBuildSteps(project, configuration, builder.get(), &idler, flags | BuildElementOnly);
+    system->generateBuildSteps(project, configuration, builder.get(), &idler, flags | BuildFlag::ElementOnly);
 }

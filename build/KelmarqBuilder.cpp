@@ -21,11 +21,17 @@ const QString kNullName = QStringLiteral("<NULL>");
 
 } // namespace
 
+KelmarqBuilder::KelmarqBuilder(const KelmarqBuilderOptions& options)
+    : m_slot(options.slot), m_parser(options.parser), m_echo(options.echo), m_dryRun(options.dryRun),
+      m_errorStream(options.errorsToStandardOutput ? stdout : stderr), m_waitOnBuilders(options.waitOnBuilders),
+      m_showGroups(options.showGroups), m_tagProject(options.tagProject)
+{
+}
+
 KelmarqBuilder::KelmarqBuilder(int slot, bool echo, bool dryRun, bool errorsToStandardOutput, DiagnosticParser* parser,
                                bool waitOnBuilders, bool showGroups, bool tagProject)
-    : m_slot(slot), m_parser(parser), m_echo(echo), m_dryRun(dryRun),
-      m_errorStream(errorsToStandardOutput ? stdout : stderr), m_waitOnBuilders(waitOnBuilders),
-      m_showGroups(showGroups), m_tagProject(tagProject)
+    : KelmarqBuilder(KelmarqBuilderOptions{slot, echo, dryRun, errorsToStandardOutput, parser, waitOnBuilders,
+                                           showGroups, tagProject})
 {
 }
 
@@ -35,12 +41,19 @@ void KelmarqBuilder::print(const QString& text)
 {
     QByteArray line;
     if (m_slot > 0) {
-        line = QByteArray::number(m_slot) + '>' + QByteArray(text.toLatin1().constData());
+        line = QByteArray::number(m_slot) + '>' + QByteArray(text.toLocal8Bit().constData());
     } else {
-        line = QByteArray(qMax(m_indent, 0), ' ');
-        for (QChar c : text)
-            if (c.unicode() >= 0x20 && c.unicode() <= 0x7e)
-                line.append(char(c.unicode()));
+        // Control characters and typographic quotes are dropped; everything
+        // else (paths in any script among them) is kept in the local encoding.
+        QString kept;
+        kept.reserve(text.size());
+        for (QChar c : text) {
+            const ushort u = c.unicode();
+            if (u < 0x20 || (u >= 0x7f && u < 0xa0) || (u >= 0x2018 && u <= 0x201f))
+                continue;
+            kept.append(c);
+        }
+        line = QByteArray(qMax(m_indent, 0), ' ') + kept.toLocal8Bit();
     }
     line.append('\n');
     send(stdout, line);

@@ -19,8 +19,29 @@ public:
     virtual void write(FILE* stream, const QByteArray& text) = 0;
 };
 
+// How a KelmarqBuilder prints and runs; the defaults are the command-line
+// tool's: unnumbered indented output, every command run, everything on
+// standard output, no group titles and no project tags.
+struct KelmarqBuilderOptions {
+    // Above 0, output lines are numbered "<slot>>" (a parallel slot).
+    int slot = -1;
+    // Print each command line before running it.
+    bool echo = false;
+    // Print (with echo) but run nothing.
+    bool dryRun = false;
+    // The child's standard-error lines go to standard output, else to standard error.
+    bool errorsToStandardOutput = true;
+    // Not owned; sees every output line first.
+    DiagnosticParser* parser = nullptr;
+    bool waitOnBuilders = true;
+    bool showGroups = false;
+    // Titles and output lines name the project and configuration.
+    bool tagProject = false;
+};
+
 class KelmarqBuilder : public Builder, public Process, public Idler {
 public:
+    explicit KelmarqBuilder(const KelmarqBuilderOptions& options = KelmarqBuilderOptions());
     KelmarqBuilder(int slot, bool echo, bool dryRun, bool errorsToStandardOutput, DiagnosticParser* parser,
                    bool waitOnBuilders, bool showGroups, bool tagProject);
     ~KelmarqBuilder() override;

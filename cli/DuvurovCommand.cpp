@@ -20,12 +20,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <string>
 
 namespace {
 
-// Always rebuild, quiet, untitled; without element only, so that each file
-// compiles on its own slot.
-constexpr int kBuildFlags = 0x10a;
+// Without element only, so that each file compiles on its own slot.
+constexpr int kBuildFlags = BuildFlag::AlwaysRebuild | BuildFlag::Quiet | BuildFlag::NoBanner;
+static_assert(kBuildFlags == 0x10a, "the command-line build flags");
 
 struct Counts {
     int successes = 0;
@@ -38,6 +40,12 @@ void reportError(const QByteArray& text, Counts& counts)
     ++counts.failures;
 }
 
+// HException messages are UTF-8; the console takes the local encoding.
+void reportError(const std::string& message, Counts& counts)
+{
+    reportError(QString::fromStdString(message).toLocal8Bit(), counts);
+}
+
 void buildProject(const QString& solutionPath, const QString& projectFile, Counts& counts)
 {
     ProjectSystem* system = g_projectSystem;
@@ -48,12 +56,12 @@ void buildProject(const QString& solutionPath, const QString& projectFile, Count
     if (!project)
         throw HException("no project in " + solutionPath.toStdString());
 
-    const QByteArray projectText = projectFile.toLatin1();
+    const QByteArray projectText = projectFile.toLocal8Bit();
     const int slotCount = usableProcessorCount();
-    for (const QString& configuration : configurationNames(project, 4)) {
+    for (const QString& configuration : configurationNames(project, ListPlatformVisible)) {
         buildConfigurationInSlots(static_cast<StandardProjectSystem*>(system), project, configuration, kBuildFlags,
                                   slotCount);
-        const QByteArray configurationText = configuration.toLatin1();
+        const QByteArray configurationText = configuration.toLocal8Bit();
         if (system->buildFailed) {
             system->buildFailed = false;
             ++counts.failures;
@@ -116,9 +124,9 @@ int runDuvurovImport(const DuvurovOptions& options)
                 if (options.build)
                     buildProject(solutionPath, projectFile, counts);
             } catch (const HException& exception) {
-                reportError(QByteArray::fromStdString(exception.message), counts);
-            } catch (const SolutionLoadError& exception) {
-                reportError(exception.text().toLatin1(), counts);
+                reportError(exception.message, counts);
+            } catch (const std::exception& exception) {
+                reportError(std::string(exception.what()), counts);
             }
         }
     }

@@ -11,46 +11,34 @@ class ProjectElement;
 
 // Bits of the build-flags int that travels with every build request; the
 // step total of a begin item sits in bits 16 to 31.
-enum BuildFlags : int {
-    BuildClean = 0x1,
-    BuildAlwaysRebuild = 0x2,
-    BuildNoBuild = 0x4,
-    BuildQuiet = 0x8,
-    BuildElementOnly = 0x10,
-    BuildCheck = 0x40,
-    BuildKeepGoing = 0x80,
-    BuildUntitled = 0x100,
-    BuildNoDependencyFiles = 0x200,
-    BuildNoUnityBuild = 0x400,
-    BuildEchoCommands = 0x800,
-    BuildWholeProjects = 0x1000,
-    BuildBeginItem = 0x2000,
-    BuildEndItem = 0x4000,
-};
-constexpr int BuildStepTotalShift = 16;
-
-// The bits the build-step generator reads, under its own names.
 struct BuildFlag {
     enum : int {
-        Clean = BuildClean,
-        AlwaysRebuild = BuildAlwaysRebuild,
-        NoCommands = BuildNoBuild,
-        Quiet = BuildQuiet,
-        ElementOnly = BuildElementOnly,
-        NoBanner = BuildUntitled,
-        NoDependencyFiles = BuildNoDependencyFiles,
-        NoUnityBuild = BuildNoUnityBuild,
+        Clean = 0x1,
+        AlwaysRebuild = 0x2,
+        NoCommands = 0x4,
+        Quiet = 0x8,
+        ElementOnly = 0x10,
+        Check = 0x40,
+        KeepGoing = 0x80,
+        NoBanner = 0x100,
+        NoDependencyFiles = 0x200,
+        NoUnityBuild = 0x400,
+        EchoCommands = 0x800,
+        WholeProjects = 0x1000,
+        BeginItem = 0x2000,
+        EndItem = 0x4000,
     };
 };
+constexpr int BuildStepTotalShift = 16;
 
 // "Checking", "Building", "Cleaning" or "Rebuilding" for a request's flags.
 inline QString buildTitleWord(int flags)
 {
-    if (flags & BuildCheck)
+    if (flags & BuildFlag::Check)
         return QStringLiteral("Checking");
-    if (!(flags & BuildClean))
+    if (!(flags & BuildFlag::Clean))
         return QStringLiteral("Building");
-    if (flags & BuildNoBuild)
+    if (flags & BuildFlag::NoCommands)
         return QStringLiteral("Cleaning");
     return QStringLiteral("Rebuilding");
 }

@@ -48,7 +48,7 @@ int StandardProjectSystem::buildStepCount(ProjectElement* element, const QString
     if (!element || element->isConfiguration())
         return 0;
     const BuildKind kind = buildKind(element, configuration);
-    if ((flags & BuildElementOnly) || kind == BuildKind::Excluded || kind == BuildKind::ExternalBuild)
+    if ((flags & BuildFlag::ElementOnly) || kind == BuildKind::Excluded || kind == BuildKind::ExternalBuild)
         return 0;
     if (isUnityBuildFolder(element, configuration, flags)) {
         const QStringList patterns = inheritedPropertyValue(element, unity_build_exclude_filter, configuration)
@@ -69,7 +69,7 @@ int StandardProjectSystem::buildStepCount(ProjectElement* element, const QString
 
 bool StandardProjectSystem::isUnityBuildFolder(ProjectElement* element, const QString& configuration, int flags)
 {
-    return element && element->isFolder() && !(flags & BuildNoUnityBuild) &&
+    return element && element->isFolder() && !(flags & BuildFlag::NoUnityBuild) &&
            !inheritedPropertyValue(element, unity_build_file_name, configuration).isEmpty();
 }
 

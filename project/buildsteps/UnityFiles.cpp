@@ -51,9 +51,9 @@ bool generateUnityFolder(StandardProjectSystem* system, ProjectElement* folder, 
     system->partitionUnityFiles(folder, configuration, patterns, included, separate);
 
     const QString path = unityFilePath(system, folder, configuration);
-    if (flags & BuildClean)
-        system->removeOutputFile(path, (flags & BuildQuiet) != 0, builder);
-    if (!(flags & BuildNoBuild)) {
+    if (flags & BuildFlag::Clean)
+        system->removeOutputFile(path, (flags & BuildFlag::Quiet) != 0, builder);
+    if (!(flags & BuildFlag::NoCommands)) {
         const QFileInfo unity(path);
         ProjectElement* solution = system->enclosingSolution(folder);
         const QDateTime solutionTime =

@@ -257,7 +257,7 @@ bool UserCommands::issueParts(const PropertyClass* command, const PropertyClass*
         m_system->expandedPropertyValueWithMacros(m_element, command, m_configuration, macros.expansions());
     const QStringList parts = splitParts(text, QStringLiteral("&&"));
     if (parts.isEmpty()) {
-        if (!(m_flags & BuildQuiet))
+        if (!(m_flags & BuildFlag::Quiet))
             m_builder->verboseMessage(QStringLiteral("nothing to do"));
         // Nothing failed: the group closes as usual.
         m_builder->endGroup(m_element, m_configuration);

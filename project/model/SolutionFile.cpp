@@ -156,14 +156,25 @@ ProjectElement* readElement(ProjectSystem* system, const QString& directory, Pro
 
 } // namespace
 
-SolutionLoadError::SolutionLoadError(const QString& fileName, const QString& message)
-    : fileName(fileName), hasLine(false), message(message), line(0), column(0)
+namespace {
+
+QString loadErrorText(const QString& fileName, bool hasLine, const QString& reason, int line)
+{
+    if (hasLine)
+        return fileName + QStringLiteral(":") + QString::number(line) + QStringLiteral(": ") + reason;
+    return fileName + reason;
+}
+
+} // namespace
+
+SolutionLoadError::SolutionLoadError(const QString& fileName, const QString& reason)
+    : SolutionLoadError(fileName, false, reason, 0, 0)
 {
 }
 
-SolutionLoadError::SolutionLoadError(const QString& fileName, bool hasLine, const QString& message, int line,
-                                     int column)
-    : fileName(fileName), hasLine(hasLine), message(message), line(line), column(column)
+SolutionLoadError::SolutionLoadError(const QString& fileName, bool hasLine, const QString& reason, int line, int column)
+    : HException(loadErrorText(fileName, hasLine, reason, line).toStdString()), fileName(fileName), hasLine(hasLine),
+      reason(reason), line(line), column(column)
 {
 }
 
@@ -171,9 +182,7 @@ SolutionLoadError::~SolutionLoadError() = default;
 
 QString SolutionLoadError::text() const
 {
-    if (hasLine)
-        return fileName + QStringLiteral(":") + QString::number(line) + QStringLiteral(": ") + message;
-    return fileName + message;
+    return loadErrorText(fileName, hasLine, reason, line);
 }
 
 ProjectSystemXMLPP2::ProjectSystemXMLPP2() : XMLPP2(0) {}

@@ -3,6 +3,7 @@
 // Reading and writing solution files: the loader with its load commands and
 // imports, the writer's plain XML tree, and the command-line splitter.
 
+#include "base/HException.h"
 #include "base/Process.h"
 #include "project/xmlpp/XMLPP2.h"
 
@@ -15,18 +16,20 @@ class ProjectSystem;
 
 // The exception of loading a solution file. Messages other than those of the
 // XML reader and of load commands begin with a space and follow the file name.
-class SolutionLoadError {
+// HException::message holds text() in UTF-8.
+class SolutionLoadError : public HException {
 public:
-    SolutionLoadError(const QString& fileName, const QString& message);
-    SolutionLoadError(const QString& fileName, bool hasLine, const QString& message, int line, int column);
-    virtual ~SolutionLoadError();
+    SolutionLoadError(const QString& fileName, const QString& reason);
+    SolutionLoadError(const QString& fileName, bool hasLine, const QString& reason, int line, int column);
+    ~SolutionLoadError() override;
 
-    // The file name followed by the message, with the line for reader errors.
+    // The file name followed by the reason, with the line for reader errors.
     QString text() const;
 
     QString fileName;
     bool hasLine;
-    QString message;
+    // Follows the file name; begins with a space except for reader and load-command errors.
+    QString reason;
     int line;
     int column;
 };

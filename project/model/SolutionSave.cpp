@@ -74,7 +74,7 @@ void ProjectSystem::saveModifiedSolutions(ProjectFileSaveErrorHandler* handler)
             continue;
         if (handler && handler->handleSaveError(solution) && writeSolutionFile(solution))
             continue;
-        throw SolutionSaveError(solution);
+        throw SolutionSaveError(solution, commonFilePath(solution));
     }
 }
 

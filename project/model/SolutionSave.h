@@ -3,6 +3,10 @@
 // What saving solution files reports: the handler asked when a file cannot
 // be written and the exception of a save that failed.
 
+#include "base/HException.h"
+
+#include <QString>
+
 class ProjectElement;
 
 class ProjectFileSaveErrorHandler {
@@ -13,10 +17,13 @@ public:
 };
 
 // A solution file could not be written; solutions saved before it stay saved.
-class SolutionSaveError {
+class SolutionSaveError : public HException {
 public:
-    explicit SolutionSaveError(ProjectElement* solution) : solution(solution) {}
-    virtual ~SolutionSaveError() = default;
+    // path is the solution's file, for the message "cannot save <path>".
+    SolutionSaveError(ProjectElement* solution, const QString& path)
+        : HException(("cannot save " + path).toStdString()), solution(solution)
+    {
+    }
 
     ProjectElement* solution;
 };

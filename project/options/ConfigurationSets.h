@@ -4,6 +4,8 @@
 // batch-build expansion, creation, deletion and inheritance, and small tests
 // on configuration elements.
 
+#include "OptionLookup.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +13,9 @@ class ProjectElement;
 class ProjectSystem;
 
 // The sorted configuration names of the element's solution (the loaded
-// solution for a null element): "Common" first with flag 1, hidden ones with
-// flag 2, visible ones of the platform with flag 4; [Common] when empty.
+// solution for a null element): "Common" first with ListCommon, hidden ones
+// with ListHidden, visible ones of the platform with ListPlatformVisible;
+// [Common] when empty.
 QStringList configurationNames(ProjectSystem* system, ProjectElement* element, int flags);
 // The same with the process's project system.
 QStringList configurationNames(ProjectElement* element, int flags);

@@ -44,11 +44,11 @@ QStringList describe(const BuildItemList& items)
             EXPECT_EQ(item.flags, 0);
             EXPECT_TRUE(item.configuration.isEmpty());
             shown.append(QStringLiteral("|"));
-        } else if (item.flags & BuildBeginItem) {
+        } else if (item.flags & BuildFlag::BeginItem) {
             shown.append(QLatin1Char('+') + item.element->name());
-        } else if (item.flags & BuildEndItem) {
+        } else if (item.flags & BuildFlag::EndItem) {
             shown.append(QLatin1Char('-') + item.element->name() +
-                         ((item.flags & BuildElementOnly) ? QStringLiteral(".") : QString()));
+                         ((item.flags & BuildFlag::ElementOnly) ? QStringLiteral(".") : QString()));
         } else {
             shown.append(ProjectElement::name(item.element));
         }
@@ -178,18 +178,18 @@ TEST_F(BuildItems, ProjectSplitsIntoFileItemsUnlessWhole)
 
     // The begin item carries the step total and the title.
     BuildItemList items;
-    resolveProjectDependencies(&tree.system, app, kDebug, BuildKeepGoing, false, kDebug, &reports, &idler, false, true,
-                               items);
+    resolveProjectDependencies(&tree.system, app, kDebug, BuildFlag::KeepGoing, false, kDebug, &reports, &idler, false,
+                               true, items);
     ASSERT_FALSE(items.empty());
     const BuildItem& begin = items.front();
-    EXPECT_EQ(begin.flags & 0xffff, BuildKeepGoing | BuildBeginItem);
-    EXPECT_EQ(begin.flags >> BuildStepTotalShift, tree.system.buildStepCount(app, kDebug, BuildKeepGoing));
+    EXPECT_EQ(begin.flags & 0xffff, BuildFlag::KeepGoing | BuildFlag::BeginItem);
+    EXPECT_EQ(begin.flags >> BuildStepTotalShift, tree.system.buildStepCount(app, kDebug, BuildFlag::KeepGoing));
     EXPECT_GT(begin.flags >> BuildStepTotalShift, 0);
-    EXPECT_EQ(begin.title, composeBuildTitle(app, kDebug, BuildKeepGoing));
+    EXPECT_EQ(begin.title, composeBuildTitle(app, kDebug, BuildFlag::KeepGoing));
     for (size_t i = 1; i < items.size(); ++i) {
         EXPECT_TRUE(items[i].title.isEmpty());
         if (!items[i].isBarrier()) {
-            EXPECT_TRUE(items[i].flags & BuildKeepGoing);
+            EXPECT_TRUE(items[i].flags & BuildFlag::KeepGoing);
         }
     }
 }
@@ -208,11 +208,11 @@ TEST_F(BuildItems, Titles)
     };
     const Case cases[] = {
         {file, 0, QStringLiteral("Building ") + q("f.c") + QStringLiteral(" from project ") + q("P") + tail},
-        {folder, BuildCheck | BuildClean,
+        {folder, BuildFlag::Check | BuildFlag::Clean,
          QStringLiteral("Checking ") + q("src") + QStringLiteral(" from project ") + q("P") + tail},
-        {app, BuildClean, QStringLiteral("Rebuilding ") + q("P") + tail},
-        {app, BuildClean | BuildNoBuild, QStringLiteral("Cleaning ") + q("P") + tail},
-        {app, BuildUntitled, QString()},
+        {app, BuildFlag::Clean, QStringLiteral("Rebuilding ") + q("P") + tail},
+        {app, BuildFlag::Clean | BuildFlag::NoCommands, QStringLiteral("Cleaning ") + q("P") + tail},
+        {app, BuildFlag::NoBanner, QString()},
         {nullptr, 0,
          QStringLiteral("Building ") + q("") + QStringLiteral(" from solution ") + q("") +
              QStringLiteral(" in configuration ") + q("Debug")},

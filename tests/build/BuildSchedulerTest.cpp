@@ -35,7 +35,7 @@ public:
     bool generateBuildSteps(ProjectElement* element, const QString& configuration, Builder* builder, Idler* idler,
                             int flags) override
     {
-        if (flags & BuildNoBuild)
+        if (flags & BuildFlag::NoCommands)
             return probeResult;
         const QString name = ProjectElement::name(element);
         const Plan plan = plans.value(name);
@@ -124,11 +124,11 @@ protected:
     // A project's items: begin, one per file, a barrier and its end.
     void addProject(BuildItemList& items, ProjectElement* project, const QStringList& files, int flags = 0)
     {
-        items.push_back(BuildItem{project, kDebug, flags | BuildBeginItem, QString()});
+        items.push_back(BuildItem{project, kDebug, flags | BuildFlag::BeginItem, QString()});
         for (const QString& name : files)
             items.push_back(BuildItem{tree.file(project, name), kDebug, flags, QString()});
         items.push_back(BuildItem());
-        items.push_back(BuildItem{project, kDebug, flags | BuildEndItem | BuildElementOnly, QString()});
+        items.push_back(BuildItem{project, kDebug, flags | BuildFlag::EndItem | BuildFlag::ElementOnly, QString()});
     }
     bool run(const BuildItemList& items)
     {
@@ -240,11 +240,11 @@ TEST_F(Scheduler, FailureStopsPlacingUnlessKeepGoing)
         QFile::remove(tree.dir.filePath(QStringLiteral("log")));
         tree.system.buildFailed = false;
         makeSlots(2);
-        const int flags = keepGoing ? BuildKeepGoing : 0;
+        const int flags = keepGoing ? BuildFlag::KeepGoing : 0;
         BuildItemList items;
         for (ProjectElement* project : {a, b, c}) {
-            items.push_back(BuildItem{project, kDebug, flags | BuildBeginItem, QString()});
-            items.push_back(BuildItem{project, kDebug, flags | BuildEndItem, QString()});
+            items.push_back(BuildItem{project, kDebug, flags | BuildFlag::BeginItem, QString()});
+            items.push_back(BuildItem{project, kDebug, flags | BuildFlag::EndItem, QString()});
         }
         EXPECT_TRUE(run(items));
         const QHash<QString, Interval> ran = runs();
@@ -262,7 +262,7 @@ TEST_F(Scheduler, FailureStopsPlacingUnlessKeepGoing)
 
     // The whole request reports the failure, also when it kept going.
     tree.system.plans[QStringLiteral("A")] = Plan{0, 0, true};
-    for (const int flags : {0, int(BuildKeepGoing)}) {
+    for (const int flags : {0, int(BuildFlag::KeepGoing)}) {
         makeSlots(1);
         testing::internal::CaptureStdout();
         EXPECT_EQ(buildSolutionItem(&tree.system, tree.solution, kDebug, 1, pointers.data(), builders[0].get(), flags,
@@ -354,8 +354,8 @@ TEST_F(Scheduler, PostBuildRunsWhenAnyProjectOfTheCallBuilt)
         makeSlots(1);
         BuildItemList items;
         for (ProjectElement* project : {a, b}) {
-            items.push_back(BuildItem{project, kDebug, BuildBeginItem, QString()});
-            items.push_back(BuildItem{project, kDebug, BuildEndItem, QString()});
+            items.push_back(BuildItem{project, kDebug, BuildFlag::BeginItem, QString()});
+            items.push_back(BuildItem{project, kDebug, BuildFlag::EndItem, QString()});
         }
         EXPECT_EQ(run(items), aBuilds);
         EXPECT_EQ(runs().contains(QStringLiteral("postB")), aBuilds);
@@ -377,8 +377,8 @@ TEST_F(Scheduler, UserCommandsNeverShareABusyBuilder)
     makeSlots(2);
     BuildItemList items;
     for (ProjectElement* project : {slow, quick, next}) {
-        items.push_back(BuildItem{project, kDebug, BuildBeginItem, QString()});
-        items.push_back(BuildItem{project, kDebug, BuildEndItem, QString()});
+        items.push_back(BuildItem{project, kDebug, BuildFlag::BeginItem, QString()});
+        items.push_back(BuildItem{project, kDebug, BuildFlag::EndItem, QString()});
     }
     EXPECT_TRUE(run(items)) << output.toStdString();
     const QHash<QString, Interval> ran = runs();

@@ -47,12 +47,12 @@ TEST(BuilderInterfaces, TitleWordOfFlags)
         const char* word;
     } cases[] = {
         {0, "Building"},
-        {BuildQuiet | BuildElementOnly, "Building"},
-        {BuildClean, "Rebuilding"},
-        {BuildClean | BuildNoBuild, "Cleaning"},
-        {BuildNoBuild, "Building"},
-        {BuildCheck, "Checking"},
-        {BuildCheck | BuildClean | BuildNoBuild, "Checking"},
+        {BuildFlag::Quiet | BuildFlag::ElementOnly, "Building"},
+        {BuildFlag::Clean, "Rebuilding"},
+        {BuildFlag::Clean | BuildFlag::NoCommands, "Cleaning"},
+        {BuildFlag::NoCommands, "Building"},
+        {BuildFlag::Check, "Checking"},
+        {BuildFlag::Check | BuildFlag::Clean | BuildFlag::NoCommands, "Checking"},
         {0x10a, "Building"},
         {0x4c, "Checking"},
     };

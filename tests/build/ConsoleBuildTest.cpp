@@ -41,7 +41,7 @@ public:
     bool generateBuildSteps(ProjectElement* element, const QString& configuration, Builder* builder, Idler*,
                             int flags) override
     {
-        if (element->isProject() && !(flags & BuildElementOnly)) {
+        if (element->isProject() && !(flags & BuildFlag::ElementOnly)) {
             for (ProjectElement* child : element->childElements()) {
                 generateBuildSteps(child, configuration, builder, nullptr, flags);
                 if (buildFailed)
@@ -124,8 +124,8 @@ protected:
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         try {
-            buildConfigurationInSlots(&tree.system, app, kDebug, BuildAlwaysRebuild | BuildQuiet | BuildUntitled,
-                                      slotCount);
+            buildConfigurationInSlots(&tree.system, app, kDebug,
+                                      BuildFlag::AlwaysRebuild | BuildFlag::Quiet | BuildFlag::NoBanner, slotCount);
         } catch (const HException& exception) {
             run.exception = exception.message;
         }

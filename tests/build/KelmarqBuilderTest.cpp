@@ -48,7 +48,7 @@ public:
 // flag the tests read, in a scratch directory.
 class KelmarqBuilderTest : public testing::Test {
 protected:
-    KelmarqBuilder builder{-1, false, false, true, nullptr, true, false, false};
+    KelmarqBuilder builder; // the command-line tool's settings
     TestProjectSystem system;
     QTemporaryDir dir;
 
@@ -191,14 +191,22 @@ TEST_F(KelmarqBuilderTest, MessagesIndentedOrNumbered)
     builder.endGroup(nullptr, kDebug);
     builder.endGroup(nullptr, kDebug);
     builder.verboseMessage(QStringLiteral("negative"));
-    EXPECT_EQ(GetCapturedStdout(), "top\n  ab  q\n    deep\nnegative\n");
+    // Control characters and typographic quotes go; letters of any script
+    // stay, in the local encoding (UTF-8 here).
+    EXPECT_EQ(GetCapturedStdout(), "top\n  ab \xc3\xa9 q\n    deep\nnegative\n");
+    CaptureStdout();
+    builder.error(QString::fromUtf8("cannot open /home/\xd0\xbf\xd1\x80\xd0\xbe/a.c"));
+    EXPECT_EQ(GetCapturedStdout(), "cannot open /home/\xd0\xbf\xd1\x80\xd0\xbe/a.c\n");
 
-    KelmarqBuilder slot(3, false, false, true, nullptr, true, true, false);
+    KelmarqBuilderOptions numbered;
+    numbered.slot = 3;
+    numbered.showGroups = true;
+    KelmarqBuilder slot(numbered);
     CaptureStdout();
     slot.beginGroup(nullptr, QStringLiteral("Linking x"), kDebug, 0);
     slot.message(QString::fromUtf8("a\tb \xc3\xa9 \xe2\x80\x98q"));
     std::string printed = GetCapturedStdout();
-    EXPECT_EQ(printed, "3>Linking x\n3>a\tb \xe9 ?q\n");
+    EXPECT_EQ(printed, "3>Linking x\n3>a\tb \xc3\xa9 \xe2\x80\x98q\n");
     EXPECT_EQ(run(slot, sh("echo hi; printf ''")), "3>hi\n");
 }
 

@@ -242,10 +242,14 @@ TEST(DuvurovCli, BuildReportsEachConfiguration)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString project = dir.path() + "/I2C_HAL";
+    // Under a Cyrillic name, printed in the locale's encoding (UTF-8 here).
+    const QString project = dir.path() + QString::fromUtf8("/\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82/I2C_HAL");
     ASSERT_TRUE(copyTree(QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/STM32F1_TrueStudio/I2C_HAL"), project));
+    const QString printedProject = QString::fromLatin1(project.toUtf8());
 
-    const ToolRun run = runTool({dir.path(), "-build", "-verbose"}, 600000);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C.UTF-8");
+    const ToolRun run = runTool({dir.path(), "-build", "-verbose"}, 600000, environment);
     QStringList results;
     int successes = 0;
     int failures = 0;
@@ -253,7 +257,7 @@ TEST(DuvurovCli, BuildReportsEachConfiguration)
         if (line.startsWith("Success building ") || line.startsWith("Failed building ")) {
             const bool success = line.startsWith("Success");
             (success ? successes : failures)++;
-            EXPECT_TRUE(line.contains(" " + project + "/.project in Configuration ")) << line.toStdString();
+            EXPECT_TRUE(line.contains(" " + printedProject + "/.project in Configuration ")) << line.toStdString();
             results.append(line.section(" in Configuration ", 1));
         }
     }

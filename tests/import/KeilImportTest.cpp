@@ -539,7 +539,7 @@ TEST(KeilImport, CorpusProjects)
             const QString directory = QFileInfo(projectFile).absolutePath() + "/";
 
             QString target;
-            for (const QString& configuration : configurationNames(project, 4)) {
+            for (const QString& configuration : configurationNames(project, ListPlatformVisible)) {
                 if (configuration.endsWith(" External"))
                     target = configuration.chopped(9);
             }

@@ -385,8 +385,8 @@ TEST(ProjectTemplates, CyclicInheritanceStopsWithAnError)
             ADD_FAILURE() << "no error for " << c.name;
         } catch (const SolutionLoadError& error) {
             EXPECT_EQ(error.fileName, fixture("cyclic.xml"));
-            EXPECT_TRUE(error.message.contains(QStringLiteral("inherits itself through inherited_configurations")));
-            EXPECT_TRUE(error.message.endsWith(QLatin1String(c.cycle))) << error.message.toStdString();
+            EXPECT_TRUE(error.reason.contains(QStringLiteral("inherits itself through inherited_configurations")));
+            EXPECT_TRUE(error.reason.endsWith(QLatin1String(c.cycle))) << error.reason.toStdString();
         }
         // The quiet form applies each configuration once and ends.
         Workspace quiet;
@@ -449,7 +449,7 @@ TEST(ProjectTemplates, MalformedTemplatesFileMeansTemplateNotFound)
         ADD_FAILURE() << "no error";
     } catch (const SolutionLoadError& error) {
         EXPECT_EQ(error.fileName, QStringLiteral("Broken"));
-        EXPECT_EQ(error.message, QStringLiteral("project template not found"));
+        EXPECT_EQ(error.reason, QStringLiteral("project template not found"));
     }
     EXPECT_FALSE(system.hasSolution());
 }

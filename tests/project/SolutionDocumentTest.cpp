@@ -141,7 +141,7 @@ TEST(SolutionDocument, EnvironmentOfAFailedLoadIsTakenBack)
         system.openSolution(failing, nullptr, nullptr, nullptr);
         ADD_FAILURE() << "no error";
     } catch (const SolutionLoadError& error) {
-        EXPECT_EQ(error.message, QStringLiteral("solution load command failed (4) "));
+        EXPECT_EQ(error.reason, QStringLiteral("solution load command failed (4) "));
     }
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/ran")));
     system.openSolution(second, nullptr, nullptr, nullptr);

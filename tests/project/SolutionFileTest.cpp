@@ -23,7 +23,7 @@ QString loadError(ProjectSystem& system, const QString& path, QString* fileName 
     } catch (const SolutionLoadError& error) {
         if (fileName)
             *fileName = error.fileName;
-        return error.message;
+        return error.reason;
     }
     return QStringLiteral("(no error)");
 }
@@ -227,9 +227,9 @@ TEST(SolutionFile, BrokenFilesGiveTheirErrorsAndStayUntouched)
             EXPECT_EQ(error.fileName, file);
             EXPECT_EQ(error.hasLine, c.hasLine);
             if (c.message)
-                EXPECT_EQ(error.message, QLatin1String(c.message));
+                EXPECT_EQ(error.reason, QLatin1String(c.message));
             else
-                EXPECT_FALSE(error.message.isEmpty());
+                EXPECT_FALSE(error.reason.isEmpty());
             EXPECT_EQ(error.column, 0);
         }
         EXPECT_EQ(system.hasSolution(), !c.message && !c.hasLine);
@@ -273,7 +273,9 @@ TEST(SolutionFile, MissingAndUnreadableFiles)
         system.openSolution(missing, &handler, nullptr, nullptr);
         ADD_FAILURE() << "no error";
     } catch (const SolutionLoadError& error) {
-        EXPECT_EQ(error.message, QStringLiteral(" cannot access"));
+        EXPECT_EQ(error.reason, QStringLiteral(" cannot access"));
+        const HException& common = error;
+        EXPECT_EQ(common.message, (missing + QStringLiteral(" cannot access")).toStdString());
     }
     EXPECT_EQ(handler.asked, QStringList{missing});
 

@@ -120,6 +120,9 @@ TEST(SolutionSave, FailedWritesAskTheHandlerOnce)
             ADD_FAILURE() << "no error";
         } catch (const SolutionSaveError& error) {
             EXPECT_EQ(error.solution, w.lib());
+            // A command boundary catches it as the program's one exception type.
+            const HException& common = error;
+            EXPECT_EQ(common.message, "cannot save " + w.path("lib/lib.qvProject").toStdString());
         }
         EXPECT_EQ(declining.asked.size(), withHandler ? 1 : 0);
         EXPECT_TRUE(w.system.isModified(w.root(), false));

@@ -152,7 +152,7 @@ TEST(SolutionTreeOps, ImportSolutionFile)
         w.system.importSolutionFile(w.solution, w.path("App.qvProject"), nullptr, nullptr);
         ADD_FAILURE() << "no error";
     } catch (const SolutionLoadError& error) {
-        EXPECT_EQ(error.message, QStringLiteral(" solution already loaded"));
+        EXPECT_EQ(error.reason, QStringLiteral(" solution already loaded"));
     }
     EXPECT_EQ(w.solution->childElements().size(), 2);
 

@@ -45,10 +45,10 @@ TEST(UnityBuild, PartitionAndStepCount)
     EXPECT_EQ(names(separate), QStringList({QStringLiteral("timer_isr.c")}));
 
     EXPECT_TRUE(system.isUnityBuildFolder(tree.unity, kCommon, 0));
-    EXPECT_FALSE(system.isUnityBuildFolder(tree.unity, kCommon, BuildNoUnityBuild));
+    EXPECT_FALSE(system.isUnityBuildFolder(tree.unity, kCommon, BuildFlag::NoUnityBuild));
     EXPECT_EQ(system.buildStepCount(tree.unity, kCommon, 0), 2);
-    EXPECT_EQ(system.buildStepCount(tree.unity, kCommon, BuildNoUnityBuild), 3);
-    EXPECT_EQ(system.buildStepCount(tree.unity, kCommon, BuildElementOnly), 0);
+    EXPECT_EQ(system.buildStepCount(tree.unity, kCommon, BuildFlag::NoUnityBuild), 3);
+    EXPECT_EQ(system.buildStepCount(tree.unity, kCommon, BuildFlag::ElementOnly), 0);
     // The project's own link step and its unity folder.
     EXPECT_EQ(system.buildStepCount(tree.app, kCommon, 0), 3);
     EXPECT_EQ(system.buildStepCount(tree.app->configurationChild(kCommon), kCommon, 0), 0);
@@ -56,7 +56,7 @@ TEST(UnityBuild, PartitionAndStepCount)
     EXPECT_TRUE(system.isInUnityBuild(system.findFile(tree.unity, QStringLiteral("uart.c")), kCommon, 0));
     EXPECT_FALSE(system.isInUnityBuild(system.findFile(tree.unity, QStringLiteral("timer_isr.c")), kCommon, 0));
     EXPECT_FALSE(
-        system.isInUnityBuild(system.findFile(tree.unity, QStringLiteral("uart.c")), kCommon, BuildNoUnityBuild));
+        system.isInUnityBuild(system.findFile(tree.unity, QStringLiteral("uart.c")), kCommon, BuildFlag::NoUnityBuild));
 }
 
 TEST(UnityBuild, FailedOrCancelledBuildStopsCounting)

@@ -104,7 +104,8 @@ TEST(UnityFiles, WritesIncludedFilesAndGeneratesSeparateOnes)
         tree.set(tree.unity, tree.system.unity_build_exclude_filter, QString::fromLatin1(c.filter));
         tree.unity->setModified(true);
         RecordingBuilder builder;
-        EXPECT_FALSE(generateUnityFolder(&tree.system, tree.unity, kCommon, &builder, nullptr, BuildQuiet, false));
+        EXPECT_FALSE(
+            generateUnityFolder(&tree.system, tree.unity, kCommon, &builder, nullptr, BuildFlag::Quiet, false));
 
         QString expected;
         for (const QString& name : c.included)
@@ -112,7 +113,7 @@ TEST(UnityFiles, WritesIncludedFilesAndGeneratesSeparateOnes)
         EXPECT_EQ(UnityFolderTree::read(tree.path()), expected);
         EXPECT_EQ(tree.system.generated, c.separate);
         for (int flags : qAsConst(tree.system.generatedFlags))
-            EXPECT_EQ(flags, BuildQuiet);
+            EXPECT_EQ(flags, BuildFlag::Quiet);
         EXPECT_EQ(tree.unity->fileName(), tree.path());
         EXPECT_FALSE(tree.unity->isModified());
         EXPECT_TRUE(builder.errors.isEmpty());
@@ -135,7 +136,7 @@ TEST(UnityFiles, RegeneratesOnlyWhenMissingOlderOrForced)
         {"older than the solution", 100, 10, 0, false, true},
         {"no solution file", 100, -1, 0, false, false},
         {"forced", 10, 100, 0, true, true},
-        {"no commands", 100, 10, BuildNoBuild, true, false},
+        {"no commands", 100, 10, BuildFlag::NoCommands, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,12 +161,14 @@ TEST(UnityFiles, CleanWithoutCommandsRemovesTheFile)
     UnityFolderTree tree;
     UnityFolderTree::write(tree.path(), "old\n", 10);
     RecordingBuilder builder;
-    generateUnityFolder(&tree.system, tree.unity, kCommon, &builder, nullptr, BuildClean | BuildNoBuild, true);
+    generateUnityFolder(&tree.system, tree.unity, kCommon, &builder, nullptr, BuildFlag::Clean | BuildFlag::NoCommands,
+                        true);
     EXPECT_FALSE(QFileInfo::exists(tree.path()));
     EXPECT_EQ(builder.notes.size(), 1);
 
     // Clean with commands removes and writes it again.
-    generateUnityFolder(&tree.system, tree.unity, kCommon, &builder, nullptr, BuildClean | BuildQuiet, false);
+    generateUnityFolder(&tree.system, tree.unity, kCommon, &builder, nullptr, BuildFlag::Clean | BuildFlag::Quiet,
+                        false);
     EXPECT_TRUE(UnityFolderTree::read(tree.path()).startsWith(tree.includeOf(QStringLiteral("uart.c"))));
 }
 

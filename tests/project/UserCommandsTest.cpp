@@ -148,7 +148,7 @@ TEST(UserCommands, EmptyCombineHasNothingToDo)
     } cases[] = {
         {"", 0, {"begin Combining ", "verbose nothing to do", "end"}},
         {"&&&&", 0, {"begin Combining ", "verbose nothing to do", "end"}},
-        {"&&", BuildQuiet, {"begin Combining ", "end"}},
+        {"&&", BuildFlag::Quiet, {"begin Combining ", "end"}},
     };
     for (const auto& c : cases) {
         CommandTree tree;

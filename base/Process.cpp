@@ -76,6 +76,8 @@ pid_t startChild(char* const* argv, const char* directory, int outPipe, int errP
     return pid;
 }
 
+bool g_refuseStarts = false;
+
 void closeFd(int& fd)
 {
     if (fd >= 0)
@@ -99,6 +101,16 @@ int Process::currentProcessId()
     return getpid();
 }
 
+void Process::refuseStarts(bool refuse)
+{
+    g_refuseStarts = refuse;
+}
+
+bool Process::startsRefused()
+{
+    return g_refuseStarts;
+}
+
 void Process::idle()
 {
     usleep(1000);
@@ -107,6 +119,8 @@ void Process::idle()
 int Process::run(std::list<const char*>& args, bool wait, const char* workingDir, bool captureOutput,
                  bool captureErrors)
 {
+    if (g_refuseStarts)
+        return -1;
     auto first = std::find_if(args.begin(), args.end(), [](const char* w) { return redirection(w) != nullptr; });
     if (first != args.end()) {
         bool opened = openRedirections(first, args.end(), workingDir, captureOutput && captureErrors);
@@ -183,7 +197,7 @@ int Process::execute(std::list<const char*> args, bool wait, const char* working
     m_text[Err].clear();
     m_skipLineFeed[Out] = m_skipLineFeed[Err] = false;
     const char* const directory = workingDir && *workingDir ? workingDir : nullptr;
-    if (args.empty() || !args.front()) {
+    if (g_refuseStarts || args.empty() || !args.front()) {
         closeRedirections();
         return -1;
     }

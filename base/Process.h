@@ -31,6 +31,10 @@ public:
     int wait();
 
     static int currentProcessId();
+    // With true, every later run or execute fails with -1 before opening a
+    // file or starting anything (fuzz builds: no input may start a program).
+    static void refuseStarts(bool refuse);
+    static bool startsRefused();
 
     // One complete line of output, without its line end.
     virtual void outputLine(bool standardOutput, const char* line) = 0;

@@ -6,10 +6,21 @@ if(ZQ_WERROR)
 endif()
 
 set(ZQ_SANITIZE_FLAGS)
-if(ZQ_SANITIZE)
+if(ZQ_SANITIZE OR ZQ_FUZZ)
   set(ZQ_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  # GCC 12 reports false maybe-uninitialized warnings under the sanitizers.
-  list(APPEND ZQ_WARNINGS -Wno-maybe-uninitialized)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports false maybe-uninitialized warnings under the sanitizers.
+    list(APPEND ZQ_WARNINGS -Wno-maybe-uninitialized)
+  endif()
+endif()
+if(ZQ_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZQ_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++-14")
+  endif()
+  # Every object carries the fuzzer's coverage hooks, so the same build serves
+  # the sanitizer test runs (the hooks' defaults come with ASan) and the fuzz
+  # targets, which alone link libFuzzer (zq_fuzzer in tests/fuzz/).
+  list(APPEND ZQ_SANITIZE_FLAGS -fsanitize=fuzzer-no-link)
 endif()
 
 include(GoogleTest)

@@ -18,7 +18,7 @@ namespace {
 // program is reaped by init and never lingers as our zombie.
 int startDetached(std::list<const char*>& words, const char* workingDir)
 {
-    if (words.empty())
+    if (words.empty() || Process::startsRefused())
         return -1;
     pid_t middle = fork();
     if (middle < 0)

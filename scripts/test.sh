@@ -1,18 +1,40 @@
 #!/bin/sh
-# Checks the include layering and the source style, builds everything and runs every test. The
-# tests of the expression library and of dwarf/ run a second time under the
-# address and undefined-behaviour sanitizers.
+# Checks the include layering and the source style, builds everything with
+# GCC and runs every test. Then one clang-14 build with the address and
+# undefined-behaviour sanitizers (and libFuzzer's coverage) runs every test
+# suite again and each fuzz target for FUZZ_SECONDS (30) from its seeds.
 set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-out}
+CLANG_BUILD_DIR=${CLANG_BUILD_DIR:-$BUILD_DIR-clang}
+FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+JOBS=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-sh scripts/check-layers.sh
-sh scripts/check-format.sh
-if [ -f dwarf/CMakeLists.txt ]; then
-    cmake -S . -B "$BUILD_DIR-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=ON -DZQ_BENCHMARKS=OFF
-    cmake --build "$BUILD_DIR-asan" --target dwarf_expression_tests dwarf_tests
-    "$BUILD_DIR-asan/tests/dwarf_expression_tests" --gtest_brief=1
-    "$BUILD_DIR-asan/tests/dwarf_tests" --gtest_brief=1
-fi
+[ -f scripts/check-layers.sh ] && sh scripts/check-layers.sh
+[ -f scripts/check-format.sh ] && sh scripts/check-format.sh
+
 sh scripts/build.sh "$@"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
+
+# -O1 with line tables only: readable sanitizer reports, a fraction of the
+# compile time of -g, and fuzz targets fast enough to find something.
+cmake -S . -B "$CLANG_BUILD_DIR" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DCMAKE_BUILD_TYPE=None "-DCMAKE_C_FLAGS=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" \
+    -DZQ_FUZZ=ON -DZQ_BENCHMARKS=OFF "$@"
+cmake --build "$CLANG_BUILD_DIR"
+# The corpus builds spend their time in the cross compilers, which carry no
+# sanitizer; the import they start is checked by the other import tests.
+ctest --test-dir "$CLANG_BUILD_DIR" --output-on-failure -j "$JOBS" -E '^import\.Corpus/CorpusBuild\.'
+
+cmake --build "$CLANG_BUILD_DIR" --target fuzz_seeds
+# New inputs go to fuzz-found/, which each run starts from again.
+for target in "$CLANG_BUILD_DIR"/fuzz/fuzz_*; do
+    echo "$target"
+done | xargs -P "$JOBS" -I TARGET sh -c '
+    name=$(basename TARGET | sed "s/^fuzz_//")
+    found=$1/fuzz-found/$name
+    mkdir -p "$found"
+    TARGET -max_total_time=$2 -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 "$found" "$1/fuzz-seeds/$name" \
+        >"$1/fuzz-$name.log" 2>&1 || { tail -60 "$1/fuzz-$name.log"; exit 255; }
+    echo "fuzz_$name: $(grep -m1 "stat::number_of_executed_units" "$1/fuzz-$name.log")"
+' sh "$CLANG_BUILD_DIR" "$FUZZ_SECONDS"

@@ -107,7 +107,9 @@ bool ARMTranslationTableWalker::block(PhysicalBlock physical, unsigned unit, qui
         if (!(this->*physical)(flag, translation.physicalAddress, available, bytes))
             return false;
         virtualAddress += available * unit;
-        bytes += available * unit;
+        // A transfer without a buffer (a probe of the pages) has no bytes to move past.
+        if (bytes)
+            bytes += available * unit;
         count -= available;
     }
     return true;

@@ -1,7 +1,4 @@
-// libFuzzer entry for the own XML reader and writer; not part of the build.
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
-//       tests/fuzz/XmlReaderFuzzer.cpp base/XML*.cpp -o xml_fuzzer
-//   ./xml_fuzzer -max_len=4096 -max_total_time=60
+// libFuzzer entry for the own XML reader and writer (fuzz_xml with ZQ_FUZZ).
 // Reads the input with both option values; what was read must come back the
 // same once written and read again.
 #include "base/XMLDocument.h"

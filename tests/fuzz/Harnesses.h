@@ -1,0 +1,28 @@
+#pragma once
+// One entry per reader of outside files: it reads the bytes as that reader
+// meets a file and returns for any input. Errors the reader reports in its own
+// types end the run normally; anything else (another exception, a crash, a
+// sanitizer report) is a fault. The libFuzzer targets and the mutation test
+// share these.
+#include <cstddef>
+#include <cstdint>
+
+struct Harness {
+    const char* name;
+    void (*run)(const uint8_t* data, size_t size);
+};
+
+// Every harness, in a fixed order.
+extern const Harness kHarnesses[];
+extern const size_t kHarnessCount;
+
+// The harness of that name, or null.
+const Harness* findHarness(const char* name);
+
+// Refuses every program start and points the installation macros at the
+// build's staged tree; every harness needs it once per process.
+void prepareHarnesses();
+
+// A CDT input holds the ".project", a NUL and the ".cproject"; without a NUL
+// the whole input is the ".cproject" of a minimal ".project".
+const char kCdtSeparator = '\0';

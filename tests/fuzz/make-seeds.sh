@@ -1,0 +1,46 @@
+#!/bin/sh
+# Fills OUT/<harness>/ with the seed inputs of each fuzz target from the test
+# data and the shared corpus (never from or into the repository's own tree).
+# Usage: make-seeds.sh SOURCE_ROOT OUT
+set -e
+src=$1
+out=$2
+corpus=$src/../shared/corpus
+rm -rf "$out"
+mkdir -p "$out"
+
+# copy HARNESS MAX_BYTES PATTERN...: every file of the test data and the
+# corpus matching a pattern and no larger than MAX_BYTES.
+copy() {
+    harness=$1
+    max=$2
+    shift 2
+    mkdir -p "$out/$harness"
+    for pattern in "$@"; do
+        find "$src/tests/data" "$corpus" -type f -name "$pattern" -size -"$max"c 2>/dev/null
+    done | sort | while read -r file; do
+        cp "$file" "$out/$harness/$(echo "$file" | md5sum | cut -c1-16)-$(basename "$file")"
+    done
+}
+
+copy xml 65536 '*.xml' '*.qvProject' '*.svd' '*.cproject'
+copy ldscript 65536 '*.ld' '*.lds'
+copy solution 65536 '*.qvProject'
+copy svd 262144 '*.svd'
+copy placement 65536 '*.icf'
+copy iar 262144 '*.ewp'
+copy keil 262144 '*.uvprojx' '*.uvproj'
+copy gpdsc 262144 '*.gpdsc'
+
+# A CDT input is the .project, a NUL and the .cproject beside it.
+mkdir -p "$out/cdt"
+find "$src/tests/data" "$corpus" -type f -name .cproject 2>/dev/null | sort | while read -r cproject; do
+    dir=$(dirname "$cproject")
+    [ -f "$dir/.project" ] || continue
+    { cat "$dir/.project"; printf '\000'; cat "$cproject"; } >"$out/cdt/$(echo "$dir" | md5sum | cut -c1-16)"
+done
+
+# The byte reader starts from a few values of each kind.
+mkdir -p "$out/bytereader"
+printf '\000\000\001\002\003\004\005\006\007\010\011' >"$out/bytereader/fixed"
+printf '\001\004\345\216\046\005\300\273\170\006ab\000cd' >"$out/bytereader/leb"

@@ -18,40 +18,509 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
 namespace {
 
-const char* const kHeader = "define memory with size = 4G;\n\n";
+// A statement of a placement file as its reader takes it; each item of a
+// list is its words joined by single blanks.
+struct PlacementStatement {
+    // "memory", "region", "symbol", "block", "do not initialize",
+    // "initialize by copy", "place in", "place at address" or "keep".
+    QString kind;
+    // The region, symbol or block defined; the region or address placed in.
+    QString name;
+    // A region's words from "[" to "]"; a symbol's expression.
+    QString value;
+    // The "with" list of a memory or block definition: "size = 4G" gives
+    // size -> 4G, "readwrite access" gives readwrite access -> "".
+    QMap<QString, QString> attributes;
+    QStringList items;
+};
 
-const char* const kBlocks =
-    "define block ctors { section .ctors, section .ctors.*, block with alphabetical order { init_array } };\n"
-    "define block dtors { section .dtors, section .dtors.*, block with reverse alphabetical order { fini_array } };\n"
-    "define block exidx { section .ARM.exidx, section .ARM.exidx.* };\n"
-    "define block tbss  { section .tbss,  section .tbss.*  };\n"
-    "define block tdata { section .tdata, section .tdata.* };\n"
-    "define block tls   { block tbss, block tdata };\n"
-    "define block heap  with size = __HEAPSIZE__, alignment = 8, readwrite access { };\n"
-    "define block stack with size = __STACKSIZE__, alignment = 8, readwrite access { };\n"
-    "do not initialize  { section .non_init };\n"
-    "initialize by copy { section .fast };\n"
-    "\n\n";
+// Reads the statements of a placement file, with words split at blanks and
+// at the marks { } [ ] ; , =.
+class PlacementReader {
+public:
+    explicit PlacementReader(const QString& text)
+    {
+        for (int i = 0; i < text.size();) {
+            if (text.at(i).isSpace()) {
+                ++i;
+            } else if (isMark(text.at(i))) {
+                m_words.append(text.at(i++));
+            } else {
+                const int start = i;
+                while (i < text.size() && !text.at(i).isSpace() && !isMark(text.at(i)))
+                    ++i;
+                m_words.append(text.mid(start, i - start));
+            }
+        }
+        while (m_at < m_words.size()) {
+            PlacementStatement statement;
+            if (!read(statement) || take() != QLatin1String(";")) {
+                error = QStringLiteral("statement %1 does not read").arg(statements.size() + 1);
+                statements.clear();
+                return;
+            }
+            statements.append(statement);
+        }
+    }
 
-const char* const kGenericSymbols = "define symbol __StackTop=__stack_end__;\n"
-                                    "define symbol __data_end__=0;\n"
-                                    "define symbol __data_start__=0;\n"
-                                    "define symbol __etext=0;\n"
-                                    "\n\n";
+    QList<PlacementStatement> statements;
+    // Which statement fits none.
+    QString error;
 
-const char* const kStackEnd = "define symbol __stack_end__ = _estack;\n";
+private:
+    static bool isMark(QChar c) { return QStringLiteral("{}[];,=").contains(c); }
+    QString peek() const { return m_at < m_words.size() ? m_words.at(m_at) : QString(); }
+    QString take() { return m_at < m_words.size() ? m_words.at(m_at++) : QString(); }
 
-#define TEXT_PLACEMENT                                                                                                 \
-    "section .init, section .init.*, section .text, section *.text.*, section .rodata, section .rodata.*, "            \
-    "section .zarqin.*, block exidx, block ctors, block dtors"
+    // The words up to one of the stops outside braces.
+    QString words(const QStringList& stops)
+    {
+        QStringList taken;
+        for (int depth = 0; m_at < m_words.size() && (depth > 0 || !stops.contains(peek()));) {
+            depth += peek() == QLatin1String("{") ? 1 : peek() == QLatin1String("}") ? -1 : 0;
+            taken.append(take());
+        }
+        return taken.join(QLatin1Char(' '));
+    }
+
+    bool items(QStringList& list)
+    {
+        if (take() != QLatin1String("{"))
+            return false;
+        while (m_at < m_words.size() && peek() != QLatin1String("}")) {
+            list.append(words({QStringLiteral(","), QStringLiteral("}")}));
+            if (peek() == QLatin1String(","))
+                take();
+        }
+        return take() == QLatin1String("}");
+    }
+
+    void attributes(QMap<QString, QString>& map)
+    {
+        if (peek() != QLatin1String("with"))
+            return;
+        take();
+        for (;;) {
+            const QString name =
+                words({QStringLiteral("="), QStringLiteral(","), QStringLiteral("{"), QStringLiteral(";")});
+            QString value;
+            if (peek() == QLatin1String("=")) {
+                take();
+                value = words({QStringLiteral(","), QStringLiteral("{"), QStringLiteral(";")});
+            }
+            map.insert(name, value);
+            if (peek() != QLatin1String(","))
+                return;
+            take();
+        }
+    }
+
+    bool read(PlacementStatement& statement)
+    {
+        const QString first = take();
+        if (first == QLatin1String("define")) {
+            statement.kind = take();
+            if (statement.kind == QLatin1String("memory")) {
+                attributes(statement.attributes);
+                return true;
+            }
+            statement.name = take();
+            if (statement.kind == QLatin1String("region") || statement.kind == QLatin1String("symbol")) {
+                if (take() != QLatin1String("="))
+                    return false;
+                statement.value = words({QStringLiteral(";")});
+                return !statement.value.isEmpty();
+            }
+            attributes(statement.attributes);
+            return statement.kind == QLatin1String("block") && items(statement.items);
+        }
+        if (first == QLatin1String("place")) {
+            statement.kind = first + QLatin1Char(' ') + take();
+            if (statement.kind == QLatin1String("place at"))
+                statement.kind += QLatin1Char(' ') + take();
+            statement.name = take();
+            return (statement.kind == QLatin1String("place in") ||
+                    statement.kind == QLatin1String("place at address")) &&
+                   items(statement.items);
+        }
+        statement.kind = (first + QLatin1Char(' ') + words({QStringLiteral("{")})).trimmed();
+        return (statement.kind == QLatin1String("do not initialize") ||
+                statement.kind == QLatin1String("initialize by copy") || statement.kind == QLatin1String("keep")) &&
+               items(statement.items);
+    }
+
+    QStringList m_words;
+    int m_at = 0;
+};
+
+// Computes a symbol's expression over the symbols defined before it as GNU
+// ld reads it: numbers (with K or M), names, DEFINED(name), unary minus,
+// + - * / and ?:. Anything else leaves it uncomputed.
+class SymbolValue {
+public:
+    SymbolValue(const QString& text, const QMap<QString, quint64>& symbols) : m_text(text), m_symbols(symbols) {}
+
+    bool compute(quint64& value)
+    {
+        value = choice();
+        skipBlanks();
+        return m_ok && m_known && m_at == m_text.size();
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (m_at < m_text.size() && m_text.at(m_at).isSpace())
+            ++m_at;
+    }
+    bool take(char mark)
+    {
+        skipBlanks();
+        if (m_at >= m_text.size() || m_text.at(m_at) != QLatin1Char(mark))
+            return false;
+        ++m_at;
+        return true;
+    }
+    QString word()
+    {
+        skipBlanks();
+        const int start = m_at;
+        // "/" and "~" continue a name, not a number.
+        const bool name = m_at < m_text.size() && !m_text.at(m_at).isDigit();
+        for (; m_at < m_text.size(); ++m_at) {
+            const QChar c = m_text.at(m_at);
+            if (!c.isLetterOrNumber() && c != QLatin1Char('_') && c != QLatin1Char('.') && c != QLatin1Char('$') &&
+                !(name && m_at > start && (c == QLatin1Char('/') || c == QLatin1Char('~'))))
+                break;
+        }
+        return m_text.mid(start, m_at - start);
+    }
+
+    // A branch not taken may name what is not defined.
+    quint64 choice()
+    {
+        const quint64 condition = sum();
+        if (!take('?'))
+            return condition;
+        const bool known = m_known;
+        const quint64 yes = choice();
+        const bool yesKnown = m_known;
+        m_known = true;
+        m_ok = take(':') && m_ok;
+        const quint64 no = choice();
+        m_known = known && (condition ? yesKnown : m_known);
+        return condition ? yes : no;
+    }
+    quint64 sum()
+    {
+        for (quint64 value = product();;) {
+            if (take('+'))
+                value += product();
+            else if (take('-'))
+                value -= product();
+            else
+                return value;
+        }
+    }
+    quint64 product()
+    {
+        for (quint64 value = unary();;) {
+            if (take('*')) {
+                value *= unary();
+            } else if (take('/')) {
+                const quint64 divisor = unary();
+                m_known = m_known && divisor != 0;
+                value = divisor ? value / divisor : 0;
+            } else {
+                return value;
+            }
+        }
+    }
+    quint64 unary()
+    {
+        if (take('-'))
+            return 0 - unary();
+        if (take('(')) {
+            const quint64 value = choice();
+            m_ok = take(')') && m_ok;
+            return value;
+        }
+        const QString w = word();
+        if (w == QLatin1String("DEFINED") && take('(')) {
+            const bool defined = m_symbols.contains(word());
+            m_ok = take(')') && m_ok;
+            return defined;
+        }
+        if (!w.isEmpty() && w.at(0).isDigit()) {
+            const QChar last = w.back().toUpper();
+            const int shift = last == QLatin1Char('K') ? 10 : last == QLatin1Char('M') ? 20 : 0;
+            bool ok = false;
+            const quint64 value = w.left(w.size() - (shift ? 1 : 0)).toULongLong(&ok, 0);
+            m_ok = m_ok && ok;
+            return value << shift;
+        }
+        const auto found = m_symbols.constFind(w);
+        m_ok = m_ok && !w.isEmpty();
+        m_known = m_known && found != m_symbols.constEnd();
+        return found != m_symbols.constEnd() ? found.value() : 0;
+    }
+
+    const QString& m_text;
+    const QMap<QString, quint64>& m_symbols;
+    int m_at = 0;
+    // Whether the text reads, and whether every name in it is known.
+    bool m_ok = true;
+    bool m_known = true;
+};
+
+// Each statement in the form the tests write by hand: "region RAM
+// 0x20000000 0x2000"; "symbol _estack = 0x20002000", with the value
+// computed from the symbols before it where it can be, else the expression
+// without blanks; "block heap"; and the others' kind and name. symbols gets
+// the computed values in force at the end.
+QStringList describe(const QList<PlacementStatement>& statements, QMap<QString, quint64>* symbols = nullptr)
+{
+    QStringList described;
+    QMap<QString, quint64> values;
+    for (const PlacementStatement& s : statements) {
+        if (s.kind == QLatin1String("region")) {
+            const QStringList words = s.value.split(QLatin1Char(' '));
+            bool startRead = false;
+            bool sizeRead = false;
+            const quint64 start = words.value(1).toULongLong(&startRead, 0);
+            const quint64 size = words.value(3).toULongLong(&sizeRead, 0);
+            if (words.size() == 5 && words.at(0) == QLatin1String("[") && words.at(2) == QLatin1String("size") &&
+                words.at(4) == QLatin1String("]") && startRead && sizeRead)
+                described.append(QStringLiteral("region %1 0x%2 0x%3").arg(s.name).arg(start, 0, 16).arg(size, 0, 16));
+            else
+                described.append(QStringLiteral("region %1 %2").arg(s.name, s.value));
+        } else if (s.kind == QLatin1String("symbol")) {
+            quint64 value = 0;
+            if (SymbolValue(s.value, values).compute(value)) {
+                values.insert(s.name, value);
+                described.append(QStringLiteral("symbol %1 = 0x%2").arg(s.name).arg(value, 0, 16));
+            } else {
+                values.remove(s.name);
+                described.append(
+                    QStringLiteral("symbol %1 = %2").arg(s.name, QString(s.value).remove(QLatin1Char(' '))));
+            }
+        } else {
+            described.append((s.kind + QLatin1Char(' ') + s.name).trimmed());
+        }
+    }
+    if (symbols)
+        *symbols = values;
+    return described;
+}
+
+bool isPlacement(const PlacementStatement& s)
+{
+    return s.kind.startsWith(QLatin1String("place ")) || s.kind == QLatin1String("keep");
+}
+
+bool isFixedDefinition(const PlacementStatement& s)
+{
+    return s.kind == QLatin1String("block") || s.kind == QLatin1String("do not initialize") ||
+           s.kind == QLatin1String("initialize by copy");
+}
+
+// A "place in", "place at address" or "keep" statement: its words before
+// the list and the list.
+struct Placed {
+    QString statement;
+    QStringList items;
+};
+
+// One line for each entry, for readable failures.
+std::string lines(const QStringList& list)
+{
+    return list.join(QLatin1Char('\n')).toStdString();
+}
+
+std::string lines(const QList<Placed>& list)
+{
+    QStringList text;
+    for (const Placed& placed : list)
+        text.append(placed.statement + QStringLiteral(" { ") + placed.items.join(QStringLiteral(", ")) +
+                    QStringLiteral(" }"));
+    return lines(text);
+}
+
+QList<Placed> placementsOf(const QList<PlacementStatement>& statements)
+{
+    QList<Placed> placed;
+    for (const PlacementStatement& s : statements) {
+        if (isPlacement(s))
+            placed.append({(s.kind + QLatin1Char(' ') + s.name).trimmed(), s.items});
+    }
+    return placed;
+}
+
+// The regions and symbols the script defines, in its order: what stands
+// between the memory's definition and the blocks.
+QStringList scriptDefinitions(const QList<PlacementStatement>& statements)
+{
+    QStringList definitions;
+    const QStringList described = describe(statements);
+    for (int i = 1; i < statements.size() && !isFixedDefinition(statements.at(i)); ++i)
+        definitions.append(described.at(i));
+    return definitions;
+}
+
+// What every placement file defines whatever the script: the blocks its
+// placements name, and the sections left uninitialised or copied.
+struct FixedDefinition {
+    const char* statement;
+    QMap<QString, QString> attributes;
+    QStringList items;
+};
+
+const FixedDefinition kFixedDefinitions[] = {
+    // Constructor and destructor tables: the old lists and the arrays sorted
+    // by name, that is by priority.
+    {"block ctors", {}, {"section .ctors", "section .ctors.*", "block with alphabetical order { init_array }"}},
+    {"block dtors", {}, {"section .dtors", "section .dtors.*", "block with reverse alphabetical order { fini_array }"}},
+    // The unwind index.
+    {"block exidx", {}, {"section .ARM.exidx", "section .ARM.exidx.*"}},
+    // Thread-local data, zeroed and initialised.
+    {"block tbss", {}, {"section .tbss", "section .tbss.*"}},
+    {"block tdata", {}, {"section .tdata", "section .tdata.*"}},
+    {"block tls", {}, {"block tbss", "block tdata"}},
+    // Heap and stack as large as the link's size symbols say.
+    {"block heap", {{"size", "__HEAPSIZE__"}, {"alignment", "8"}, {"readwrite access", ""}}, {}},
+    {"block stack", {{"size", "__STACKSIZE__"}, {"alignment", "8"}, {"readwrite access", ""}}, {}},
+    {"do not initialize", {}, {"section .non_init"}},
+    {"initialize by copy", {}, {"section .fast"}},
+};
+
+QString attributeText(const QMap<QString, QString>& attributes)
+{
+    QStringList text;
+    for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
+        text.append(it.value().isEmpty() ? it.key() : it.key() + QStringLiteral(" = ") + it.value());
+    return text.join(QStringLiteral(", "));
+}
+
+// What is wrong with the file as a whole, empty when nothing is: the
+// memory's definition first; the script's regions and symbols; the fixed
+// definitions; the generic layout's symbols; the placements; the STM32
+// layout's end of the stack last; every region and block defined before a
+// statement names it.
+QStringList layoutFaults(const QList<PlacementStatement>& statements, bool stm32Layout)
+{
+    QStringList faults;
+    if (statements.isEmpty() || statements.first().kind != QLatin1String("memory") ||
+        statements.first().attributes != QMap<QString, QString>{{QStringLiteral("size"), QStringLiteral("4G")}})
+        faults.append(QStringLiteral("the memory of 4G is not defined first"));
+
+    // The fixed definitions stand together; among them only a block's
+    // definition before its use matters (below).
+    QMap<QString, quint64> values;
+    const QStringList described = describe(statements, &values);
+    int first = 0;
+    while (first < statements.size() && !isFixedDefinition(statements.at(first)))
+        ++first;
+    int end = first;
+    QMap<QString, const PlacementStatement*> fixed;
+    for (; end < statements.size() && isFixedDefinition(statements.at(end)); ++end) {
+        if (fixed.contains(described.at(end)))
+            faults.append(described.at(end) + QStringLiteral(" twice"));
+        fixed.insert(described.at(end), &statements.at(end));
+    }
+    for (const FixedDefinition& expected : kFixedDefinitions) {
+        const PlacementStatement* s = fixed.take(QLatin1String(expected.statement));
+        if (!s)
+            faults.append(QLatin1String(expected.statement) + QStringLiteral(" is missing"));
+        else if (s->attributes != expected.attributes || s->items != expected.items)
+            faults.append(
+                QStringLiteral("%1 with {%2} holds {%3}")
+                    .arg(expected.statement, attributeText(s->attributes), s->items.join(QStringLiteral(", "))));
+    }
+    for (auto it = fixed.constBegin(); it != fixed.constEnd(); ++it)
+        faults.append(it.key() + QStringLiteral(" is defined"));
+
+    for (int i = 1; i < first; ++i) {
+        if (statements.at(i).kind != QLatin1String("region") && statements.at(i).kind != QLatin1String("symbol"))
+            faults.append(described.at(i) + QStringLiteral(" before the fixed definitions"));
+    }
+    // After them, with the placements as one:
+    QStringList after;
+    for (int i = end; i < statements.size(); ++i) {
+        if (!isPlacement(statements.at(i)))
+            after.append(described.at(i));
+        else if (after.isEmpty() || after.last() != QLatin1String("(placements)"))
+            after.append(QStringLiteral("(placements)"));
+    }
+    QStringList expected;
+    if (!stm32Layout)
+        expected << QStringLiteral("symbol __StackTop = __stack_end__") << QStringLiteral("symbol __data_end__ = 0x0")
+                 << QStringLiteral("symbol __data_start__ = 0x0") << QStringLiteral("symbol __etext = 0x0");
+    if (std::any_of(statements.begin(), statements.end(), isPlacement))
+        expected << QStringLiteral("(placements)");
+    // The end of the stack is _estack's value.
+    if (stm32Layout)
+        expected << QStringLiteral("symbol __stack_end__ = ") +
+                        (values.contains(QStringLiteral("_estack"))
+                             ? QStringLiteral("0x%1").arg(values.value(QStringLiteral("_estack")), 0, 16)
+                             : QStringLiteral("_estack"));
+    if (after != expected)
+        faults.append(QStringLiteral("after the fixed definitions: ") + after.join(QStringLiteral("; ")));
+
+    QSet<QString> defined;
+    for (int i = 0; i < statements.size(); ++i) {
+        const PlacementStatement& s = statements.at(i);
+        QStringList named;
+        if (s.kind == QLatin1String("place in"))
+            named.append(QStringLiteral("region ") + s.name);
+        for (const QString& item : s.items) {
+            // A named block, not an inline one.
+            if (item.startsWith(QLatin1String("block ")) && item.count(QLatin1Char(' ')) == 1)
+                named.append(item);
+        }
+        for (const QString& name : qAsConst(named)) {
+            if (!defined.contains(name))
+                faults.append(QStringLiteral("%1 names %2 before it is defined").arg(described.at(i), name));
+        }
+        if (s.kind == QLatin1String("region") || s.kind == QLatin1String("block"))
+            defined.insert(s.kind + QLatin1Char(' ') + s.name);
+    }
+    return faults;
+}
+
+// Reads the file and checks it whole: the layout, then the script's
+// definitions and placements in their order.
+void expectPlacementFile(const QString& text, bool stm32Layout, const QStringList& definitions,
+                         const QList<Placed>& placements)
+{
+    const PlacementReader file(text);
+    ASSERT_EQ(file.error, QString()) << text.toStdString();
+    EXPECT_EQ(lines(layoutFaults(file.statements, stm32Layout)), "") << text.toStdString();
+    EXPECT_EQ(lines(scriptDefinitions(file.statements)), lines(definitions));
+    EXPECT_EQ(lines(placementsOf(file.statements)), lines(placements));
+}
+
+// What the standard output sections place: code and read-only data with
+// their start-up, unwind and constructor tables; initialised data; zeroed
+// data; the heap with the thread-local, uninitialised and copied sections;
+// the same after the stack.
+const QStringList kCode = {"section .init",   "section .init.*",   "section .text",     "section *.text.*",
+                           "section .rodata", "section .rodata.*", "section .zarqin.*", "block exidx",
+                           "block ctors",     "block dtors"};
+const QStringList kData = {"section .data", "section .data.*", "section .RamFunc*"};
+const QStringList kZeroed = {"section .bss", "section .bss.*"};
+const QStringList kHeap = {"block heap", "block tls", "section .non_init", "section .fast"};
+const QStringList kStackAndHeap = QStringList{"block stack"} + kHeap;
 
 QString dataScript(const QString& name)
 {
@@ -60,14 +529,6 @@ QString dataScript(const QString& name)
 QString corpus(const QString& path)
 {
     return QStringLiteral(ZQ_CORPUS_DIR "/") + path;
-}
-
-// The whole placement file for the lines a script contributes.
-QString placementFile(bool stm32Layout, const QString& defines, const QString& placements)
-{
-    return QLatin1String(kHeader) + defines + QLatin1String(kBlocks) +
-           (stm32Layout ? QString() : QLatin1String(kGenericSymbols)) + placements +
-           (stm32Layout ? QLatin1String(kStackEnd) : QString());
 }
 
 // A project in a temporary directory whose scripts are converted for the
@@ -415,34 +876,15 @@ TEST(LinkerScript, WorkedExample)
     Conversion c;
     c.copy(dataScript(QStringLiteral("worked.ld")), QStringLiteral("worked.ld"));
     c.run(true, QStringLiteral("worked.ld"));
-    EXPECT_EQ(c.file(QStringLiteral("worked.icf")),
-              QString::fromLatin1(
-                  "define memory with size = 4G;\n"
-                  "\n"
-                  "define symbol _estack = 0x20040000;\n"
-                  "define region FLASH = [0x8000000 size 0x80000];\n"
-                  "define region RAM = [0x20000000 size 0x40000];\n"
-                  "define block ctors { section .ctors, section .ctors.*, block with alphabetical order { "
-                  "init_array } };\n"
-                  "define block dtors { section .dtors, section .dtors.*, block with reverse alphabetical order { "
-                  "fini_array } };\n"
-                  "define block exidx { section .ARM.exidx, section .ARM.exidx.* };\n"
-                  "define block tbss  { section .tbss,  section .tbss.*  };\n"
-                  "define block tdata { section .tdata, section .tdata.* };\n"
-                  "define block tls   { block tbss, block tdata };\n"
-                  "define block heap  with size = __HEAPSIZE__, alignment = 8, readwrite access { };\n"
-                  "define block stack with size = __STACKSIZE__, alignment = 8, readwrite access { };\n"
-                  "do not initialize  { section .non_init };\n"
-                  "initialize by copy { section .fast };\n"
-                  "\n"
-                  "\n"
-                  "place in FLASH { section .isr_vector };\n"
-                  "keep { section .isr_vector };\n"
-                  "place in FLASH { " TEXT_PLACEMENT " };\n"
-                  "place in RAM { section .data, section .data.*, section .RamFunc* };\n"
-                  "place in RAM { section .bss, section .bss.* };\n"
-                  "place in RAM { block heap, block tls, section .non_init, section .fast };\n"
-                  "define symbol __stack_end__ = _estack;\n"));
+    expectPlacementFile(
+        c.file(QStringLiteral("worked.icf")), true,
+        {"symbol _estack = 0x20040000", "region FLASH 0x8000000 0x80000", "region RAM 0x20000000 0x40000"},
+        {{"place in FLASH", {"section .isr_vector"}},
+         {"keep", {"section .isr_vector"}},
+         {"place in FLASH", kCode},
+         {"place in RAM", kData},
+         {"place in RAM", kZeroed},
+         {"place in RAM", kHeap}});
 
     const struct {
         const char* name;
@@ -474,119 +916,133 @@ TEST(LinkerScript, ScriptTable)
     const struct {
         const char* script;
         bool stm32Layout;
-        const char* defines;
-        const char* placements;
+        QStringList definitions;
+        QList<Placed> placements;
         const char* segments;
         const char* simulation;
         const char* stack;
         const char* heap;
     } cases[] = {
         // Region lengths of 256M and more are capped there.
-        {"regions.ld", false,
-         "define region A = [0x8000000 size 0x80000];\n"
-         "define region B = [0x20000000 size 0x100000];\n"
-         "define region C = [0x10000000 size 0x40000];\n"
-         "define region D = [0x0 size 0x0];\n"
-         "define region E = [0x60000000 size 0x10000000];\n"
-         "define region F = [0x8 size 0x400];\n"
-         "define region G = [0x30000000 size 0x10];\n"
-         "define symbol top = 0x8000000+0x80000;\n"
-         "define symbol z = 0x100000-4;\n",
-         "place in B { section .bss, section .bss.* };\n",
+        {"regions.ld",
+         false,
+         {"region A 0x8000000 0x80000", "region B 0x20000000 0x100000", "region C 0x10000000 0x40000",
+          "region D 0x0 0x0", "region E 0x60000000 0x10000000", "region F 0x8 0x400", "region G 0x30000000 0x10",
+          "symbol top = 0x8080000", "symbol z = 0xffffc"},
+         {{"place in B", kZeroed}},
          "A RX 0x8000000 0x80000;B RWX 0x20000000 0x100000;C RX 0x10000000 0x40000;D RWX 0x0 0x0;"
          "E RX 0x60000000 0x10000000;F RWX 0x8 0x400;G RX 0x30000000 0x10",
          "RX 0x8000000,0x80000,FFFFFFFF;RWX 0x20000000,0x100000,CDCDCDCD;RX 0x10000000,0x40000,FFFFFFFF;"
          "RWX 0x0,0x0,CDCDCDCD;RX 0x60000000,0x10000000,FFFFFFFF;RWX 0x8,0x400,CDCDCDCD;RX 0x30000000,0x10,FFFFFFFF",
-         "0", "0"},
+         "0",
+         "0"},
         // Tokens need no blanks around them.
-        {"no-blanks.ld", true,
-         "define region FLASH = [0x8000000 size 0x10000];\n"
-         "define region RAM = [0x20000000 size 0x5000];\n"
-         "define symbol _estack = 0x20000000+0x5000;\n",
-         "", "FLASH RX 0x8000000 0x10000;RAM RWX 0x20000000 0x5000",
-         "RX 0x8000000,0x10000,FFFFFFFF;RWX 0x20000000,0x5000,CDCDCDCD", "0", "0"},
+        {"no-blanks.ld",
+         true,
+         {"region FLASH 0x8000000 0x10000", "region RAM 0x20000000 0x5000", "symbol _estack = 0x20005000"},
+         {},
+         "FLASH RX 0x8000000 0x10000;RAM RWX 0x20000000 0x5000",
+         "RX 0x8000000,0x10000,FFFFFFFF;RWX 0x20000000,0x5000,CDCDCDCD",
+         "0",
+         "0"},
         // Expressions as origin and length.
-        {"expression.ld", true,
-         "define region RAM = [0x20000000 size 0x2000];\n"
-         "define region CCM = [0x1fff0000 size 0x10000];\n"
-         "define symbol _estack = 0x20000000+0x2000;\n",
-         "", "RAM RWX 0x20000000 0x2000;CCM RWX 0x1fff0000 0x10000",
-         "RWX 0x20000000,0x2000,CDCDCDCD;RWX 0x1fff0000,0x10000,CDCDCDCD", "0", "0"},
+        {"expression.ld",
+         true,
+         {"region RAM 0x20000000 0x2000", "region CCM 0x1fff0000 0x10000", "symbol _estack = 0x20002000"},
+         {},
+         "RAM RWX 0x20000000 0x2000;CCM RWX 0x1fff0000 0x10000",
+         "RWX 0x20000000,0x2000,CDCDCDCD;RWX 0x1fff0000,0x10000,CDCDCDCD",
+         "0",
+         "0"},
         // The regions of an included script, in its place.
-        {"include.ld", false,
-         "define region RAM = [0x20000000 size 0x2000];\n"
-         "define symbol _stack_top = 0x20000000+0x2000;\n",
-         "place in RAM { section .bss, section .bss.* };\n", "RAM RWX 0x20000000 0x2000",
-         "RWX 0x20000000,0x2000,CDCDCDCD", "1024", "0"},
+        {"include.ld",
+         false,
+         {"region RAM 0x20000000 0x2000", "symbol _stack_top = 0x20002000"},
+         {{"place in RAM", kZeroed}},
+         "RAM RWX 0x20000000 0x2000",
+         "RWX 0x20000000,0x2000,CDCDCDCD",
+         "1024",
+         "0"},
         // Regions declared further down are known to symbols before them.
-        {"early-symbol.ld", false,
-         "define symbol _estack = 0x20000000+0x20000;\n"
-         "define region RAM = [0x20000000 size 0x20000];\n"
-         "define region ROM = [0x8000000 size 0x10000];\n"
-         "define symbol _end = 0x20000000+0x20000;\n"
-         "define symbol _rom_end = 0x8000000+0x10000;\n",
-         "place in RAM { section .bss, section .bss.* };\n", "RAM RWX 0x20000000 0x20000;ROM RX 0x8000000 0x10000",
-         "RWX 0x20000000,0x20000,CDCDCDCD;RX 0x8000000,0x10000,FFFFFFFF", "0", "0"},
+        {"early-symbol.ld",
+         false,
+         {"symbol _estack = 0x20020000", "region RAM 0x20000000 0x20000", "region ROM 0x8000000 0x10000",
+          "symbol _end = 0x20020000", "symbol _rom_end = 0x8010000"},
+         {{"place in RAM", kZeroed}},
+         "RAM RWX 0x20000000 0x20000;ROM RX 0x8000000 0x10000",
+         "RWX 0x20000000,0x20000,CDCDCDCD;RX 0x8000000,0x10000,FFFFFFFF",
+         "0",
+         "0"},
         // However many words a command has, the statements after it count.
-        {"group-odd.ld", false, "define region FLASH = [0x8000000 size 0x10000];\n",
-         "place in FLASH { " TEXT_PLACEMENT " };\n"
-         "place in FLASH { section .data, section .data.*, section .RamFunc* };\n"
-         "place in FLASH { section .bss, section .bss.* };\n",
-         "FLASH RX 0x8000000 0x10000", "RX 0x8000000,0x10000,FFFFFFFF", "0", "0"},
-        {"group-even.ld", false, "define region FLASH = [0x8000000 size 0x10000];\n",
-         "place in FLASH { " TEXT_PLACEMENT " };\n"
-         "place in FLASH { section .data, section .data.*, section .RamFunc* };\n"
-         "place in FLASH { section .bss, section .bss.* };\n",
-         "FLASH RX 0x8000000 0x10000", "RX 0x8000000,0x10000,FFFFFFFF", "0", "0"},
-        {"sections.ld", false,
-         "define region FLASH = [0x0 size 0x40000];\ndefine region RAM = [0x20000000 size 0x10000];\n",
-         "place in FLASH { section .isr_vector };\n"
-         "keep { section .interrupts };\n"
-         "place at address 0x400 { section .FlashConfig };\n"
-         "place in FLASH { section .FlashConfig };\n"
-         "place at address 0x404 { section .Dec };\n"
-         "place in FLASH { section .decimal };\n"
-         "place in FLASH { " TEXT_PLACEMENT " };\n"
-         "place in RAM { section .data, section .data.*, section .RamFunc* };\n"
-         "place in RAM { section .mine };\n"
-         "keep { section .mine };\n"
-         "place in RAM { section privileged_initialized_data };\n"
-         "place in RAM { section .loose };\n"
-         "place in RAM { block stack, block heap, block tls, section .non_init, section .fast };\n",
-         "FLASH RX 0x0 0x40000;RAM RWX 0x20000000 0x10000", "RX 0x0,0x40000,FFFFFFFF;RWX 0x20000000,0x10000,CDCDCDCD",
-         "0", "0"},
+        {"group-odd.ld",
+         false,
+         {"region FLASH 0x8000000 0x10000"},
+         {{"place in FLASH", kCode}, {"place in FLASH", kData}, {"place in FLASH", kZeroed}},
+         "FLASH RX 0x8000000 0x10000",
+         "RX 0x8000000,0x10000,FFFFFFFF",
+         "0",
+         "0"},
+        {"group-even.ld",
+         false,
+         {"region FLASH 0x8000000 0x10000"},
+         {{"place in FLASH", kCode}, {"place in FLASH", kData}, {"place in FLASH", kZeroed}},
+         "FLASH RX 0x8000000 0x10000",
+         "RX 0x8000000,0x10000,FFFFFFFF",
+         "0",
+         "0"},
+        // Aliases, absolute placements, kept sections and the sections the
+        // fixed blocks hold.
+        {"sections.ld",
+         false,
+         {"region FLASH 0x0 0x40000", "region RAM 0x20000000 0x10000"},
+         {{"place in FLASH", {"section .isr_vector"}},
+          {"keep", {"section .interrupts"}},
+          {"place at address 0x400", {"section .FlashConfig"}},
+          {"place in FLASH", {"section .FlashConfig"}},
+          {"place at address 0x404", {"section .Dec"}},
+          {"place in FLASH", {"section .decimal"}},
+          {"place in FLASH", kCode},
+          {"place in RAM", kData},
+          {"place in RAM", {"section .mine"}},
+          {"keep", {"section .mine"}},
+          {"place in RAM", {"section privileged_initialized_data"}},
+          {"place in RAM", {"section .loose"}},
+          {"place in RAM", kStackAndHeap}},
+         "FLASH RX 0x0 0x40000;RAM RWX 0x20000000 0x10000",
+         "RX 0x0,0x40000,FFFFFFFF;RWX 0x20000000,0x10000,CDCDCDCD",
+         "0",
+         "0"},
         // PROVIDE assigns a symbol not assigned before, and is left to the
-        // link where only the link knows its value; values whose tokens the
-        // placement file would read differently are written as numbers.
-        {"symbols.ld", false,
-         "define region RAM = [0x20000000 size 0x2000];\n"
-         "define symbol end = 0x20000000+0x100;\n"
-         "define symbol _a = 1;\n"
-         "define symbol _b = 2;\n"
-         "define symbol _c = _a+_b;\n"
-         "define symbol _d = 0x3;\n"
-         "define symbol _e = 0x1;\n"
-         "define symbol _f = 0x20000000--4;\n"
-         "define symbol _g = _a /2;\n"
-         "define symbol _h = 7;\n"
-         "define symbol _h = 0x8;\n",
-         "place in RAM { section .bss, section .bss.* };\n", "RAM RWX 0x20000000 0x2000",
-         "RWX 0x20000000,0x2000,CDCDCDCD", "0", "0"},
-        {"sizes.ld", false,
-         "define region RAM = [0x20000000 size 0x2000];\n"
-         "define symbol _estack = 0x20000000+0x2000;\n"
-         "define symbol _Min_Stack_Size = 0x800;\n"
-         "define symbol _Min_Heap_Size = 4K;\n",
-         "place in RAM { section .bss, section .bss.* };\n", "RAM RWX 0x20000000 0x2000",
-         "RWX 0x20000000,0x2000,CDCDCDCD", "1024", "256"},
-        {"sizes.ld", true,
-         "define region RAM = [0x20000000 size 0x2000];\n"
-         "define symbol _estack = 0x20000000+0x2000;\n"
-         "define symbol STACK_SIZE = DEFINED(__stack_size__)?__stack_size__:0x0400;\n"
-         "define symbol HEAP_SIZE = 0x200;\n"
-         "define symbol HEAP_SIZE = 0x100;\n",
-         "place in RAM { section .bss, section .bss.* };\n", "RAM RWX 0x20000000 0x2000",
-         "RWX 0x20000000,0x2000,CDCDCDCD", "0", "6144"},
+        // link where only the link knows its value; each value reads back as
+        // GNU ld computes it (without the blank, "_a /2" would name a symbol).
+        {"symbols.ld",
+         false,
+         {"region RAM 0x20000000 0x2000", "symbol end = 0x20000100", "symbol _a = 0x1", "symbol _b = 0x2",
+          "symbol _c = 0x3", "symbol _d = 0x3", "symbol _e = 0x1", "symbol _f = 0x20000004", "symbol _g = 0x0",
+          "symbol _h = 0x7", "symbol _h = 0x8"},
+         {{"place in RAM", kZeroed}},
+         "RAM RWX 0x20000000 0x2000",
+         "RWX 0x20000000,0x2000,CDCDCDCD",
+         "0",
+         "0"},
+        {"sizes.ld",
+         false,
+         {"region RAM 0x20000000 0x2000", "symbol _estack = 0x20002000", "symbol _Min_Stack_Size = 0x800",
+          "symbol _Min_Heap_Size = 0x1000"},
+         {{"place in RAM", kZeroed}},
+         "RAM RWX 0x20000000 0x2000",
+         "RWX 0x20000000,0x2000,CDCDCDCD",
+         "1024",
+         "256"},
+        {"sizes.ld",
+         true,
+         {"region RAM 0x20000000 0x2000", "symbol _estack = 0x20002000", "symbol STACK_SIZE = 0x400",
+          "symbol HEAP_SIZE = 0x200", "symbol HEAP_SIZE = 0x100"},
+         {{"place in RAM", kZeroed}},
+         "RAM RWX 0x20000000 0x2000",
+         "RWX 0x20000000,0x2000,CDCDCDCD",
+         "0",
+         "6144"},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(std::string(t.script) + (t.stm32Layout ? " (STM32)" : ""));
@@ -596,7 +1052,7 @@ TEST(LinkerScript, ScriptTable)
         c.copy(dataScript(QStringLiteral("included-memory.ld")), QStringLiteral("included-memory.ld"));
         c.run(t.stm32Layout, script);
         const QString icf = script.section(QLatin1Char('.'), 0, 0) + QStringLiteral(".icf");
-        EXPECT_EQ(c.file(icf), placementFile(t.stm32Layout, QLatin1String(t.defines), QLatin1String(t.placements)));
+        expectPlacementFile(c.file(icf), t.stm32Layout, t.definitions, t.placements);
         EXPECT_EQ(c.option("arm_linker_stack_size"), QLatin1String(t.stack));
         EXPECT_EQ(c.option("arm_linker_heap_size"), QLatin1String(t.heap));
         EXPECT_EQ(c.option("link_linker_script_file"), icf);
@@ -705,9 +1161,7 @@ TEST(LinkerScript, TextEndsAtZeroByte)
                                  "MEMORY { ROM : ORIGIN = 0x3, LENGTH = 4 }";
     ASSERT_TRUE(writeTextFile(c.path(QStringLiteral("zero.ld")), QByteArray(script, sizeof script - 1)));
     c.run(false, QStringLiteral("zero.ld"));
-    EXPECT_EQ(c.file(QStringLiteral("zero.icf")),
-              placementFile(false, QStringLiteral("define region RAM = [0x1 size 0x2];\n"),
-                            QStringLiteral("place in RAM { section .bss, section .bss.* };\n")));
+    expectPlacementFile(c.file(QStringLiteral("zero.icf")), false, {"region RAM 0x1 0x2"}, {{"place in RAM", kZeroed}});
     EXPECT_EQ(c.option("linker_section_placements_segments", "Common"), QStringLiteral("RAM RWX 0x1 0x2"));
 }
 
@@ -796,7 +1250,12 @@ TEST(LinkerScript, SecondConversionReplaces)
     EXPECT_EQ(c.option("arm_linker_stack_size"), QStringLiteral("0"));
     EXPECT_EQ(c.option("arm_linker_heap_size"), QStringLiteral("1536"));
     EXPECT_EQ(c.option("linker_keep_symbols"), QStringLiteral("g_pfnVectors"));
-    EXPECT_TRUE(c.file(QStringLiteral("app.icf")).endsWith(QLatin1String(kStackEnd)));
+    // The STM32 layout's placement file, with the second script's regions.
+    const PlacementReader file(c.file(QStringLiteral("app.icf")));
+    EXPECT_EQ(lines(layoutFaults(file.statements, true)), "");
+    EXPECT_EQ(scriptDefinitions(file.statements),
+              QStringList(
+                  {"symbol _estack = 0x20040000", "region FLASH 0x8000000 0x80000", "region RAM 0x20000000 0x40000"}));
     EXPECT_EQ(c.project->configurationChild(QStringLiteral("Internal"))->properties().size(), 9);
 }
 
@@ -949,22 +1408,26 @@ TEST(LinkerScript, CorpusScriptsAgreeWithGnuLd)
         ++converted;
 
         const QString icf = names.last().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".icf");
-        const QString text = c.file(icf);
-        EXPECT_TRUE(text.startsWith(QLatin1String(kHeader)));
-        EXPECT_TRUE(text.contains(QLatin1String(kBlocks)));
-        EXPECT_EQ(text.endsWith(QLatin1String(kStackEnd)), stm32Layout);
+        const PlacementReader file(c.file(icf));
+        EXPECT_EQ(file.error, QString());
+        EXPECT_EQ(lines(layoutFaults(file.statements, stm32Layout)), "");
         EXPECT_EQ(c.option("link_linker_script_file"), icf);
 
+        // The file defines the regions of the segment text; its placements
+        // name only those (layoutFaults).
         const QString segments = c.option("linker_section_placements_segments", "Common");
         QStringList regions;
-        for (const QString& segment : segments.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            regions.append(segment.section(QLatin1Char(' '), 0, 0));
-        EXPECT_FALSE(regions.isEmpty());
-        for (const QString& line : text.split(QLatin1Char('\n'))) {
-            if (line.startsWith(QLatin1String("place in "))) {
-                EXPECT_TRUE(regions.contains(line.section(QLatin1Char(' '), 2, 2))) << line.toStdString();
-            }
+        for (const QString& segment : segments.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList fields = segment.split(QLatin1Char(' '));
+            regions.append(QStringLiteral("region %1 %2 %3").arg(fields.value(0), fields.value(2), fields.value(3)));
         }
+        EXPECT_FALSE(regions.isEmpty());
+        QStringList defined;
+        for (const QString& definition : scriptDefinitions(file.statements)) {
+            if (definition.startsWith(QLatin1String("region ")))
+                defined.append(definition);
+        }
+        EXPECT_EQ(lines(defined), lines(regions));
         if (haveLd) {
             QStringList copies;
             for (const QString& name : qAsConst(names))
@@ -997,7 +1460,8 @@ TEST(LinkerScript, TruncatedScriptsEnd)
             QFile::remove(c.path(QStringLiteral("cut.icf")));
             try {
                 c.run(length % 2 == 0, QStringLiteral("cut.ld"));
-                if (!c.file(QStringLiteral("cut.icf")).contains(QLatin1String(kBlocks)))
+                const PlacementReader file(c.file(QStringLiteral("cut.icf")));
+                if (!file.error.isEmpty() || !layoutFaults(file.statements, length % 2 == 0).isEmpty())
                     return 2;
                 ++converted;
             } catch (const HException& e) {
@@ -1020,20 +1484,17 @@ TEST(LinkerScript, CorpusStm32Placements)
                                  "STM32L476RGTX_FLASH.ld")),
            QStringLiteral("STM32L476RGTX_FLASH.ld"));
     c.run(true, QStringLiteral("STM32L476RGTX_FLASH.ld"));
-    const QString defines = QStringLiteral("define symbol _estack = 0x20000000+0x18000;\n"
-                                           "define region RAM = [0x20000000 size 0x18000];\n"
-                                           "define region SRAM1 = [0x20000000 size 0x18000];\n"
-                                           "define region SRAM2 = [0x10000000 size 0x8000];\n"
-                                           "define region ROM = [0x8000000 size 0x100000];\n");
-    const QString placements =
-        QStringLiteral("place in ROM { section .isr_vector };\n"
-                       "keep { section .isr_vector };\n"
-                       "place in ROM { " TEXT_PLACEMENT " };\n"
-                       "place in RAM { section .data, section .data.*, section .RamFunc* };\n"
-                       "place in SRAM2 { section .sram2 };\n"
-                       "place in RAM { section .bss, section .bss.* };\n"
-                       "place in RAM { block heap, block tls, section .non_init, section .fast };\n");
-    EXPECT_EQ(c.file(QStringLiteral("STM32L476RGTX_FLASH.icf")), placementFile(true, defines, placements));
+    expectPlacementFile(c.file(QStringLiteral("STM32L476RGTX_FLASH.icf")), true,
+                        {"symbol _estack = 0x20018000", "region RAM 0x20000000 0x18000",
+                         "region SRAM1 0x20000000 0x18000", "region SRAM2 0x10000000 0x8000",
+                         "region ROM 0x8000000 0x100000"},
+                        {{"place in ROM", {"section .isr_vector"}},
+                         {"keep", {"section .isr_vector"}},
+                         {"place in ROM", kCode},
+                         {"place in RAM", kData},
+                         {"place in SRAM2", {"section .sram2"}},
+                         {"place in RAM", kZeroed},
+                         {"place in RAM", kHeap}});
     EXPECT_EQ(c.option("arm_simulator_memory_simulation_parameter", "Common"),
               QStringLiteral("RWX 0x20000000,0x18000,CDCDCDCD;RWX 0x20000000,0x18000,CDCDCDCD;"
                              "RWX 0x10000000,0x8000,CDCDCDCD;RX 0x8000000,0x100000,FFFFFFFF"));
@@ -1148,7 +1609,8 @@ TEST_F(PlacementImport, ScriptThatCannotBeConvertedFailsTheImport)
         ASSERT_TRUE(writeFile(dir.path() + "/blinky/STM32F407VGTx_FLASH.ld",
                               readFile(QStringLiteral(ZQ_TEST_DATA_DIR "/duvurov/blinky/STM32F407VGTx_FLASH.ld"))));
         EXPECT_EQ(importDuvurovProject(project), solutionFile());
-        EXPECT_TRUE(readFile(placement()).contains("define region RAM = [0x20000000 size 0x20000];\n"));
+        const PlacementReader file(QString::fromLatin1(readFile(placement())));
+        EXPECT_TRUE(scriptDefinitions(file.statements).contains(QStringLiteral("region RAM 0x20000000 0x20000")));
     });
 }
 

@@ -153,6 +153,21 @@ struct Workspace {
         QFile::remove(path(QStringLiteral("out/app.elf")));
         return run(kZarqinLd, arguments, dir.path(), environment);
     }
+
+    // Links an empty program through the placement file into out.elf.
+    Outcome linkEmpty(const QString& placement)
+    {
+        if (!QFileInfo::exists(path(QStringLiteral("empty.o"))) &&
+            run(QStringLiteral("arm-none-eabi-as"),
+                {QStringLiteral("-o"), QStringLiteral("empty.o"), QStringLiteral("/dev/null")}, dir.path())
+                    .status != 0)
+            return Outcome();
+        QFile::remove(path(QStringLiteral("out.elf")));
+        return run(kZarqinLd,
+                   {QStringLiteral("-T") + placement, QStringLiteral("-o"), QStringLiteral("out.elf"),
+                    QStringLiteral("empty.o")},
+                   dir.path(), environment);
+    }
 };
 
 // Symbol values by name.
@@ -348,10 +363,6 @@ TEST(ZarqinLd, EveryCorpusScriptConvertsToAnAcceptedPlacementFile)
     if (!haveTools())
         GTEST_SKIP() << "zarqin-ld or arm-none-eabi-gcc is missing";
     Workspace w;
-    ASSERT_EQ(run(QStringLiteral("arm-none-eabi-as"),
-                  {QStringLiteral("-o"), QStringLiteral("empty.o"), QStringLiteral("/dev/null")}, w.dir.path())
-                  .status,
-              0);
     const QList<QStringList> links = corpusLinks();
     ASSERT_FALSE(links.isEmpty()) << "no corpus";
     for (const QStringList& link : links) {
@@ -363,14 +374,36 @@ TEST(ZarqinLd, EveryCorpusScriptConvertsToAnAcceptedPlacementFile)
             if (failure.find("_estack, the end of the stack, is never assigned") != std::string::npos && stm32Layout)
                 continue;
             ASSERT_EQ(failure, "(no exception)");
-            QFile::remove(w.path("out.elf"));
-            const Outcome linked = run(kZarqinLd,
-                                       {QStringLiteral("-T") + icf, QStringLiteral("-o"), QStringLiteral("out.elf"),
-                                        QStringLiteral("empty.o")},
-                                       w.dir.path(), w.environment);
+            const Outcome linked = w.linkEmpty(icf);
             EXPECT_EQ(linked.status, 0) << linked.err.toStdString();
             EXPECT_TRUE(QFileInfo::exists(w.path("out.elf")));
         }
+    }
+}
+
+// So is the placement file of each script the converter's own tests read,
+// in the layout they read it in: absolute placements, kept sections, the
+// stack block and scripts without placements among them.
+TEST(ZarqinLd, TestScriptsConvertToAcceptedPlacementFiles)
+{
+    if (!haveTools())
+        GTEST_SKIP() << "zarqin-ld or arm-none-eabi-gcc is missing";
+    Workspace w;
+    const struct {
+        const char* script;
+        bool stm32Layout;
+    } cases[] = {
+        {"regions.ld", false},      {"no-blanks.ld", true},  {"expression.ld", true},  {"include.ld", false},
+        {"early-symbol.ld", false}, {"group-odd.ld", false}, {"group-even.ld", false}, {"sections.ld", false},
+        {"symbols.ld", false},      {"sizes.ld", false},     {"sizes.ld", true},       {"worked.ld", true},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(std::string(t.script) + (t.stm32Layout ? " (STM32 layout)" : ""));
+        const QString icf =
+            w.convert(QStringLiteral(ZQ_TEST_DATA_DIR "/ldscripts/") + QLatin1String(t.script), t.stm32Layout);
+        const Outcome linked = w.linkEmpty(icf);
+        EXPECT_EQ(linked.status, 0) << linked.err.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(w.path("out.elf")));
     }
 }
 

@@ -47,8 +47,12 @@ endfunction()
 # own CTest test "<name>.<Suite>.<Case>" under GoogleTest's own name (a
 # parameter's index, not its printed value), listed when ctest runs; TIMEOUT
 # bounds each case (60 s unless given).
+#
+# Test code is compiled without optimisation (the libraries it tests keep
+# theirs): it is two thirds of the build and runs briefly. With ZQ_PCH the
+# GoogleTest, standard and (unless NO_QT) QtCore headers come precompiled.
 function(zq_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_QT" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "zq_test(${name}): no SOURCES")
   endif()
@@ -57,8 +61,15 @@ function(zq_test name)
   endif()
   add_executable(${name}_tests ${ARG_SOURCES})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
-  target_compile_options(${name}_tests PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS})
+  target_compile_options(${name}_tests PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS} -O0)
   target_link_options(${name}_tests PRIVATE ${ZQ_SANITIZE_FLAGS})
+  if(ZQ_PCH)
+    set(headers <gtest/gtest.h> <map> <memory> <string> <vector>)
+    if(NOT ARG_NO_QT)
+      list(APPEND headers <QByteArray> <QDir> <QFile> <QFileInfo> <QString> <QStringList> <QTemporaryDir>)
+    endif()
+    target_precompile_headers(${name}_tests PRIVATE ${headers})
+  endif()
   target_compile_definitions(${name}_tests PRIVATE
     ZQ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     ZQ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus"

@@ -269,7 +269,6 @@ void ElfFile::parse(std::unique_ptr<uint8_t[]> image, uint32_t size)
             checkExtent(shoff, sizeof(ElfSectionHeader));
             ByteCursor cursor(shoff + 20);
             const uint32_t extendedCount = reader.readU32(cursor); // sh_size
-            reader.skip(cursor, 4);
             const uint32_t extendedIndex = reader.readU32(cursor); // sh_link
             if (count == 0)
                 count = extendedCount;

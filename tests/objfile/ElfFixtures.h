@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+// QString in GoogleTest messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace elffixtures {
 
 inline bool haveTool(const char* tool)

@@ -100,6 +100,7 @@ struct Fixtures {
     std::string image;     // Cortex-M3, little-endian, Thumb
     std::string bigEndian; // the same program for a big-endian Cortex-R4 in ARM state
     std::string cxxObject; // a relocatable C++ object
+    std::string archive;   // three members, one with a long name
     std::string error;
     bool toolsMissing = false;
 };
@@ -148,6 +149,20 @@ inline const Fixtures& fixtures()
             return result;
         }
         result.cxxObject = object;
+        const std::string imageObject = dir.path("image.o");
+        const std::string longNamed = dir.path("a_member_with_a_rather_long_name.o");
+        const std::string archive = dir.path("three.a");
+        const std::string archiveLog =
+            commandOutput("arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -O1 -c " + shellQuote(source) + " -o " +
+                              shellQuote(imageObject) + " && cp " + shellQuote(object) + " " + shellQuote(longNamed) +
+                              " && arm-none-eabi-ar rcs " + shellQuote(archive) + " " + shellQuote(imageObject) + " " +
+                              shellQuote(object) + " " + shellQuote(longNamed) + " 2>&1",
+                          &status);
+        if (status != 0) {
+            result.error = "building three.a failed: " + archiveLog;
+            return result;
+        }
+        result.archive = archive;
         return result;
     }();
     return built;

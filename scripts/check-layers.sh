@@ -18,7 +18,7 @@ qtx base
 dwarf/expression base
 dwarf qtx dwarf/expression
 project qtx dwarf/expression
-toolchains project
+toolchains project objfile
 objfile qtx
 import toolchains
 build import

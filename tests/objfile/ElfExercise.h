@@ -79,7 +79,8 @@ inline bool exercise(const uint8_t* data, size_t size, bool save = true)
     if (size > 0x7FFFFFFF)
         return false;
     std::unique_ptr<uint8_t[]> image(new uint8_t[size ? size : 1]);
-    std::memcpy(image.get(), data, size);
+    if (size)
+        std::memcpy(image.get(), data, size);
     try {
         if (ElfArchive::isArchive(data, size)) {
             ElfArchive archive(true);

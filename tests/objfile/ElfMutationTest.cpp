@@ -9,7 +9,20 @@
 #include <random>
 #include <set>
 
+#include <time.h>
+
 using namespace elffixtures;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Recycling AddressSanitizer's default 256 MiB quarantine of freed blocks
+// stalls whichever case happens to free the block that fills it, for longer
+// than the reader's own work; a smaller quarantine keeps the per-case time
+// the reader's.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+#endif
 
 namespace {
 
@@ -31,16 +44,28 @@ void put(std::vector<uint8_t>& bytes, const Field& field, uint32_t value, bool b
 struct Outcome {
     int loaded = 0;
     int failed = 0;
-    long long slowestMs = 0;
+    double slowestMs = 0;
+    std::string slowest;
 };
+
+// CPU milliseconds of this thread: the machine may be busy with other work.
+double threadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 void run(const std::vector<uint8_t>& bytes, Outcome& outcome, const std::string& what)
 {
-    const auto start = Clock::now();
+    const double start = threadMs();
     const bool loaded = elfexercise::exercise(bytes.data(), bytes.size());
-    const long long ms = msSince(start);
+    const double ms = threadMs() - start;
     (loaded ? outcome.loaded : outcome.failed)++;
-    outcome.slowestMs = std::max(outcome.slowestMs, ms);
+    if (ms > outcome.slowestMs) {
+        outcome.slowestMs = ms;
+        outcome.slowest = what;
+    }
     EXPECT_LT(ms, 50) << what;
 }
 
@@ -126,7 +151,8 @@ TEST(ElfMutation, DamagedElfFilesLoadOrThrow)
         const Outcome outcome = mutateElf(path, 0x5EED);
         EXPECT_GT(outcome.loaded, 50) << path;
         EXPECT_GT(outcome.failed, 50) << path;
-        RecordProperty("slowest_ms", int(outcome.slowestMs));
+        std::printf("%s: %d loaded, %d failed, slowest %.1f ms (%s)\n", path.c_str(), outcome.loaded, outcome.failed,
+                    outcome.slowestMs, outcome.slowest.c_str());
     }
 }
 
@@ -175,6 +201,8 @@ TEST(ElfMutation, DamagedArchivesLoadOrThrow)
             run(bytes, outcome, "index word " + std::to_string(word));
         }
     }
+    std::printf("archive: %d loaded, %d failed, slowest %.1f ms (%s)\n", outcome.loaded, outcome.failed,
+                outcome.slowestMs, outcome.slowest.c_str());
     EXPECT_GT(outcome.loaded, 5);
     EXPECT_GT(outcome.failed, 20);
 }

@@ -86,8 +86,12 @@ void BM_ArchiveParse(benchmark::State& state)
     const bool demangle = state.range(0) != 0;
     size_t symbols = 0;
     for (auto _ : state) {
+        // The image in memory is where parse starts; the tools read the file.
+        state.PauseTiming();
+        std::unique_ptr<uint8_t[]> image = copyOf(bytes);
+        state.ResumeTiming();
         ElfArchive archive(demangle);
-        archive.parse(copyOf(bytes), int32_t(bytes.size()));
+        archive.parse(std::move(image), int32_t(bytes.size()));
         symbols = 0;
         for (const auto& member : archive.members())
             symbols += member.second->symbolsByName().size();

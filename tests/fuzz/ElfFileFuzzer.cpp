@@ -1,9 +1,9 @@
 // libFuzzer entry for the ELF file and archive readers; not part of the build.
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fPIC -I. \
-//       $(pkg-config --cflags Qt5Core) tests/fuzz/ElfFileFuzzer.cpp objfile/*.cpp \
-//       base/ByteReader.cpp base/HException.cpp qtx/Path.cpp \
-//       $(pkg-config --libs Qt5Core) -liberty -o elf_fuzzer
-//   ./elf_fuzzer -max_len=65536 -max_total_time=60 seeds/
+// Built from the repository root with clang++ -std=c++17 -g -O1
+// -fsanitize=fuzzer,address,undefined -fPIC -I. $(pkg-config --cflags Qt5Core)
+// tests/fuzz/ElfFileFuzzer.cpp objfile/*.cpp base/ByteReader.cpp
+// base/HException.cpp qtx/Path.cpp $(pkg-config --libs Qt5Core) -liberty
+// -o elf_fuzzer, then run as ./elf_fuzzer -max_len=65536 corpus/ seeds/.
 // Seeds: the test fixtures (image.elf, image-be.elf, shape.o of
 // tests/objfile/ElfFixtures.h) and a small archive of them made with ar.
 // An image either parses or fails with an HException; lookups, contents,

@@ -2,7 +2,13 @@
 
 #include "ARMArchitecture.h"
 
+#include "base/ByteReader.h"
+#include "base/HException.h"
+#include "objfile/ElfFile.h"
+
+#include <cstddef>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -16,7 +22,7 @@ const ARMArchitecture kCpuArchArchitectures[] = {
 const unsigned kFirstMappedCpuArch = 2;
 const unsigned kLastMappedCpuArch = 17;
 
-// Fixed-width unsigned fields in the image's byte order; the caller checks bounds.
+// Fixed-width unsigned fields in the given byte order; the caller checks bounds.
 quint64 readUnsigned(const uchar* p, int width, bool bigEndian)
 {
     quint64 value = 0;
@@ -24,43 +30,6 @@ quint64 readUnsigned(const uchar* p, int width, bool bigEndian)
         value |= quint64(p[bigEndian ? width - 1 - i : i]) << (8 * i);
     return value;
 }
-
-// A bounds-checked view of the ELF image.
-class ImageReader {
-public:
-    ImageReader(const QByteArray& image, bool bigEndian)
-        : m_data(reinterpret_cast<const uchar*>(image.constData())), m_size(quint64(image.size())),
-          m_bigEndian(bigEndian)
-    {
-    }
-
-    bool contains(quint64 offset, quint64 length) const { return offset <= m_size && length <= m_size - offset; }
-
-    bool read(quint64 offset, int width, quint64& value) const
-    {
-        if (!contains(offset, quint64(width)))
-            return false;
-        value = readUnsigned(m_data + offset, width, m_bigEndian);
-        return true;
-    }
-
-    const uchar* data() const { return m_data; }
-
-private:
-    const uchar* m_data;
-    quint64 m_size;
-    bool m_bigEndian;
-};
-
-// ELF32 header and section-header fields.
-const quint64 kHeaderMachine = 0x12;
-const quint64 kHeaderShoff = 0x20;
-const quint64 kHeaderShentsize = 0x2e;
-const quint64 kHeaderShnum = 0x30;
-const quint64 kSectionHeaderSize = 40;
-const quint64 kSectionType = 4;
-const quint64 kSectionOffset = 16;
-const quint64 kSectionSize = 20;
 
 bool fail(QString& error, const char* message)
 {
@@ -78,35 +47,48 @@ bool findARMAttributesSection(const QByteArray& image, ARMAttributesSection& sec
     if (image.at(4) != 1 || (elfData != 1 && elfData != 2))
         return fail(error, "Not a 32-bit ELF file");
     const bool bigEndian = elfData == 2;
-    const ImageReader reader(image, bigEndian);
-
-    quint64 machine = 0, shoff = 0, shentsize = 0, shnum = 0;
-    if (!reader.read(kHeaderMachine, 2, machine) || !reader.read(kHeaderShoff, 4, shoff) ||
-        !reader.read(kHeaderShentsize, 2, shentsize) || !reader.read(kHeaderShnum, 2, shnum))
+    if (size_t(image.size()) < sizeof(ElfHeader))
         return fail(error, "Truncated ELF header");
+
+    // The header's own answers come first, as the messages tell them apart.
+    const ByteReader reader(image.constData(), size_t(image.size()), bigEndian);
+    ByteCursor cursor(offsetof(ElfHeader, e_machine));
+    const uint16_t machine = reader.readU16(cursor);
+    reader.seek(cursor, offsetof(ElfHeader, e_shoff));
+    const uint32_t shoff = reader.readU32(cursor);
+    reader.seek(cursor, offsetof(ElfHeader, e_shentsize));
+    const uint16_t shentsize = reader.readU16(cursor);
+    uint32_t shnum = reader.readU16(cursor);
     if (machine != kEMachineARM)
         return fail(error, "Not an ARM ELF file");
     if (shoff == 0)
         return fail(error, "No ARM attributes section");
-    if (shentsize < kSectionHeaderSize)
+    if (shentsize < sizeof(ElfSectionHeader))
         return fail(error, "Bad ELF section header size");
     // Extended numbering keeps the section count in the first header's size.
-    if (shnum == 0 && !reader.read(shoff + kSectionSize, 4, shnum))
-        return fail(error, "Section headers outside the file");
-    if (!reader.contains(shoff, shnum * shentsize))
+    if (shnum == 0) {
+        ByteCursor first(uint64_t(shoff) + offsetof(ElfSectionHeader, sh_size));
+        shnum = reader.readU32(first);
+        if (!first)
+            return fail(error, "Section headers outside the file");
+    }
+    if (!reader.isValidRange(shoff, uint64_t(shnum) * sizeof(ElfSectionHeader)))
         return fail(error, "Section headers outside the file");
 
-    for (quint64 index = 0; index < shnum; ++index) {
-        const quint64 header = shoff + index * shentsize;
-        quint64 type = 0, offset = 0, size = 0;
-        reader.read(header + kSectionType, 4, type);
-        if (type != kSectionTypeARMAttributes)
+    ElfFile file(false);
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[size_t(image.size())]);
+    std::memcpy(copy.get(), image.constData(), size_t(image.size()));
+    try {
+        file.parse(std::move(copy), uint32_t(image.size()));
+    } catch (const HException& e) {
+        error = QString::fromStdString(e.message);
+        return false;
+    }
+    for (uint32_t index = 0; index < file.sectionCount(); ++index) {
+        const ElfSection& candidate = *file.section(index);
+        if (candidate.header->sh_type != kSectionTypeARMAttributes)
             continue;
-        reader.read(header + kSectionOffset, 4, offset);
-        reader.read(header + kSectionSize, 4, size);
-        if (!reader.contains(offset, size))
-            return fail(error, "ARM attributes section outside the file");
-        section.bytes = QByteArray(reinterpret_cast<const char*>(reader.data() + offset), int(size));
+        section.bytes = QByteArray(reinterpret_cast<const char*>(candidate.data), int(candidate.header->sh_size));
         section.bigEndian = bigEndian;
         return true;
     }

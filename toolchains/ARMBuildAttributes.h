@@ -1,7 +1,7 @@
 #pragma once
 
 // Locates the ARM build-attributes section of an ARM ELF image of either byte
-// order. Every offset and size is checked against the image.
+// order, read through ElfFile.
 
 #include <QByteArray>
 #include <QString>

@@ -42,7 +42,8 @@ uint8_t* ExpandingLoadFileSection::grow(uint32_t count)
     const uint64_t size = uint64_t(m_size) + count;
     if (size > UINT32_MAX)
         throw HException("load file section larger than 4 GiB");
-    if (size > m_capacity) {
+    // An empty section still has a block, so its bytes are never null.
+    if (!m_block || size > m_capacity) {
         // The first block is exact (an image is made in one step); later ones double.
         const size_t capacity = m_capacity ? std::max<size_t>(size, m_capacity * 2) : size_t(size);
         void* block = std::realloc(m_block, capacity ? capacity : 1);

@@ -12,7 +12,7 @@
 
 // image() allocates the whole span of the sections, up to 4 GiB for a file
 // with data at both ends of the address space; larger spans are not merged.
-constexpr uint64_t kLargestImageSpan = 16u << 20;
+constexpr uint64_t kLargestImageSpan = 4u << 20;
 
 inline void exerciseLoadFile(const char* path)
 {

@@ -8,13 +8,23 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <random>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 const std::string kSeeds = ZQ_TEST_DATA_DIR "/objfile/seeds/";
+
+double threadCpuMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 struct Seed {
     const char* file;
@@ -102,26 +112,31 @@ TEST_P(LoadFileMutations, CleanLoadOrHExceptionInTime)
     LoadFileFactory factory;
     EXPECT_NO_THROW(factory.createLoadFile((kSeeds + seed.file).c_str(), seed.format)->image(0xFF));
 
-    TempDir dir;
-    const std::string path = dir.path("case");
-    long long slowest = 0;
+    // The cases go to a file in memory, as in the fuzz entry.
+    const int fd = memfd_create("loadfile-case", 0);
+    ASSERT_GE(fd, 0);
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    double slowest = 0;
     size_t count = 0;
     for (const std::string& mutated : mutationsOf(text)) {
-        dir.write("case", mutated);
-        const auto start = Clock::now();
+        ASSERT_EQ(ftruncate(fd, 0), 0);
+        ASSERT_EQ(pwrite(fd, mutated.data(), mutated.size(), 0), ssize_t(mutated.size()));
+        // CPU time of this thread, so that a loaded machine does not count.
+        const double start = threadCpuMs();
         try {
             exerciseLoadFile(path.c_str());
         } catch (const std::exception& e) {
             ADD_FAILURE() << "not an HException: " << e.what() << "\n" << mutated;
         }
-        const long long ms = msSince(start);
+        const double ms = threadCpuMs() - start;
         if (ms >= 50)
             ADD_FAILURE() << ms << " ms for\n" << mutated;
         slowest = std::max(slowest, ms);
         ++count;
     }
+    close(fd);
     RecordProperty("cases", int(count));
-    RecordProperty("slowest_ms", int(slowest));
+    RecordProperty("slowest_ms", std::to_string(slowest));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LoadFileMutations, ::testing::ValuesIn(kSeedFiles));

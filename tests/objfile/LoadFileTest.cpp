@@ -80,6 +80,14 @@ TEST(LoadFileImage, LeavesEmptyAndZeroSizedFilesAlone)
     ChunkLoadFile empty({{0, {}}, {0, {}}});
     empty.image(0);
     EXPECT_EQ(empty.sections().programList().size(), 2u);
+
+    // Empty sections elsewhere merge into one empty section.
+    ChunkLoadFile emptyAbove(std::vector<Chunk>{{0x10, {}}, {0x10, {}}});
+    emptyAbove.image(0);
+    ASSERT_EQ(emptyAbove.sections().programList().size(), 1u);
+    EXPECT_EQ(emptyAbove.sections().programList()[0]->address(), 0x10u);
+    EXPECT_EQ(emptyAbove.sections().programList()[0]->size(), 0u);
+    EXPECT_NE(emptyAbove.sections().programList()[0]->data(false), nullptr);
 }
 
 TEST(LoadFileImage, SectionEndingAtTopOfAddressSpace)

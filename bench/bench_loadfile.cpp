@@ -1,0 +1,140 @@
+// Reading a 1 MiB image from Intel HEX and S-record into one merged section,
+// next to "arm-none-eabi-objcopy -I ihex|srec -O binary" on the same file, in
+// CPU time; the target is at most 1.5 times the anchor.
+#include "objfile/LoadFileReaders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const char kObjcopy[] = "arm-none-eabi-objcopy";
+
+// CPU seconds (user and system) of a program run to its end with its output
+// discarded; -1 when it cannot start or fails.
+double childCpuSeconds(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double processCpuSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// A 1 MiB image of varied bytes at 0x08000000 in each format, made once.
+struct ImageFiles {
+    ImageFiles()
+    {
+        char pattern[] = "/tmp/bench_loadfile-XXXXXX";
+        dir = mkdtemp(pattern);
+        const std::string bin = dir + "/image.bin";
+        std::string bytes(1u << 20, '\0');
+        uint32_t state = 1;
+        for (char& c : bytes) {
+            state = state * 1103515245u + 12345u;
+            c = char(state >> 24);
+        }
+        std::ofstream(bin, std::ios::binary) << bytes;
+        for (const char* format : {"ihex", "srec"}) {
+            const std::string path = dir + "/image." + format;
+            if (childCpuSeconds(
+                    {kObjcopy, "-I", "binary", "-O", format, "--change-addresses", "0x08000000", bin, path}) < 0)
+                error = std::string(kObjcopy) + " cannot write " + path;
+        }
+    }
+    ~ImageFiles() { std::filesystem::remove_all(dir); }
+
+    std::string dir;
+    std::string error;
+};
+
+ImageFiles& imageFiles()
+{
+    static ImageFiles files;
+    return files;
+}
+
+// The best of five objcopy runs that turn the file into a binary.
+double objcopySeconds(const char* format, const std::string& path)
+{
+    const std::string output = imageFiles().dir + "/objcopy.bin";
+    double best = -1;
+    for (int i = 0; i < 5; ++i) {
+        const double seconds = childCpuSeconds({kObjcopy, "-I", format, "-O", "binary", path, output});
+        if (seconds >= 0 && (best < 0 || seconds < best))
+            best = seconds;
+    }
+    return best;
+}
+
+template <typename Reader> void readImage(benchmark::State& state, const char* format)
+{
+    ImageFiles& files = imageFiles();
+    if (!files.error.empty()) {
+        state.SkipWithError(files.error.c_str());
+        return;
+    }
+    const std::string path = files.dir + "/image." + format;
+    const double start = processCpuSeconds();
+    for (auto _ : state) {
+        Reader file(path.c_str());
+        file.image(0xFF);
+        if (file.sections().totalSize() != 1u << 20)
+            state.SkipWithError("the image is not 1 MiB");
+        benchmark::DoNotOptimize(file.sections().programList().front()->data(false));
+    }
+    const double ours = (processCpuSeconds() - start) / double(state.iterations());
+    const double anchor = objcopySeconds(format, path);
+    state.counters["objcopy_ms"] = anchor * 1000;
+    state.counters["x_objcopy"] = anchor > 0 ? ours / anchor : -1;
+    state.SetBytesProcessed(int64_t(state.iterations()) << 20);
+}
+
+void BM_ReadIntelHex(benchmark::State& state)
+{
+    readImage<IntelHexLoadFile>(state, "ihex");
+}
+BENCHMARK(BM_ReadIntelHex)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSRecord(benchmark::State& state)
+{
+    readImage<SRecordLoadFile>(state, "srec");
+}
+BENCHMARK(BM_ReadSRecord)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -12,4 +12,4 @@ $SUDO apt-get install -y --no-install-recommends \
     gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib \
     clang-14 clang-format-14 lld-14 llvm-14 \
     libxml2-utils libgtest-dev libgmock-dev libbenchmark-dev \
-    socat libdwarf-dev xdg-utils iproute2
+    socat libdwarf-dev xdg-utils iproute2 srecord

@@ -17,6 +17,7 @@ base
 qtx base
 dwarf/expression base
 dwarf qtx dwarf/expression
+objfile qtx
 project qtx dwarf/expression
 toolchains project
 import toolchains
@@ -26,7 +27,7 @@ cli build
 
 list=$(mktemp)
 trap 'rm -f "$list"' EXIT
-for dir in base qtx dwarf project toolchains import build cli tools tests bench; do
+for dir in base qtx dwarf objfile project toolchains import build cli tools tests bench; do
     [ -d "$dir" ] && find "$dir" -path tests/data -prune -o -type f \
         \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print
 done | sort > "$list"

@@ -358,7 +358,8 @@ void TIHexBuffer::writeRecord()
 {
     char line[1 + 8 + 1 + 3 * kRecordSize];
     char* p = line;
-    if (m_recordStart != m_expected) {
+    // The first line always gets its address, even at 0xFFFFFFFF.
+    if (m_recordStart != m_expected || !m_wroteLine) {
         *p++ = '@';
         for (int shift = 28; shift >= 0; shift -= 4)
             *p++ = kDigits[(m_recordStart >> shift) & 0xF];
@@ -373,6 +374,7 @@ void TIHexBuffer::writeRecord()
     *p++ = '\n';
     write(line, static_cast<size_t>(p - line));
     m_expected = m_address;
+    m_wroteLine = true;
 }
 
 void TIHexBuffer::finish(unsigned)

@@ -152,6 +152,7 @@ private:
     void writeRecord() override;
 
     uint32_t m_expected = 0xFFFFFFFF;
+    bool m_wroteLine = false;
 };
 
 // The writer of a format name: "hex" Intel HEX, "lst" hex listing, "srec"

@@ -149,6 +149,7 @@ TEST(CodeBuffer, ListingTiAndTektronixLines)
                           putBytes(w, 0x3000, {4});
                       }),
               "@00001000\n01 02\n03\n@00003000\n04\nq\n");
+    EXPECT_EQ(bytesAt(Format::TIHex, 0xFFFFFFFF, {9}), "@FFFFFFFF\n09\nq\n");
 }
 
 TEST(CodeBuffer, RecordsHoldSixteenBytes)

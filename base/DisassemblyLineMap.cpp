@@ -1,0 +1,37 @@
+#include "DisassemblyLineMap.h"
+
+#include <algorithm>
+
+void DisassemblyLineMap::add(uint32_t line, uint32_t address, uint32_t length)
+{
+    m_byAddress.push_back({address, length, line});
+    m_byLine.push_back({line, address, length});
+}
+
+void DisassemblyLineMap::sort()
+{
+    std::sort(m_byAddress.begin(), m_byAddress.end(),
+              [](const ByAddress& a, const ByAddress& b) { return a.address < b.address; });
+    std::sort(m_byLine.begin(), m_byLine.end(), [](const ByLine& a, const ByLine& b) { return a.line < b.line; });
+}
+
+bool DisassemblyLineMap::lineForAddress(uint32_t address, uint32_t& line) const
+{
+    const auto it = std::lower_bound(m_byAddress.begin(), m_byAddress.end(), address,
+                                     [](const ByAddress& entry, uint32_t key) { return entry.address < key; });
+    if (it == m_byAddress.end() || it->address != address || it->length == 0)
+        return false;
+    line = it->line;
+    return true;
+}
+
+bool DisassemblyLineMap::addressForLine(uint32_t line, uint32_t& address, uint32_t& length) const
+{
+    const auto it = std::lower_bound(m_byLine.begin(), m_byLine.end(), line,
+                                     [](const ByLine& entry, uint32_t key) { return entry.line < key; });
+    if (it == m_byLine.end() || it->line != line)
+        return false;
+    address = it->address;
+    length = it->length;
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "ObjectFileInterface.h"
+
+ObjectFileInterface::~ObjectFileInterface() = default;

@@ -300,9 +300,10 @@ void KeilProjectReader::addSourceGroups(const Target& target)
             ProjectElement* file = system->addFile(folder, path);
             const QString fileType = text(entry, "FileType");
             if (fileType == QLatin1String("2"))
-                system->setPropertyValue(file, system->build_exclude_from_build, kInternal, QStringLiteral("Yes"));
+                system->setPropertyValue(file, system->builtin.build_exclude_from_build, kInternal,
+                                         QStringLiteral("Yes"));
             else if (fileType == QLatin1String("4"))
-                system->setPropertyValue(file, system->file_type, externalName, QStringLiteral("Library"));
+                system->setPropertyValue(file, system->builtin.file_type, externalName, QStringLiteral("Library"));
         }
     }
 }
@@ -333,7 +334,7 @@ void KeilProjectReader::writeBuildSteps(const Target& target)
     if (!before.isEmpty()) {
         if (before.contains(QLatin1String(".bat")))
             before.prepend(QStringLiteral("cmd /c "));
-        system->setPropertyValue(project, system->pre_build_command, kCommon, before);
+        system->setPropertyValue(project, system->builtin.pre_build_command, kCommon, before);
         system->setProperty(project, QStringLiteral("pre_build_command_wd"), kCommon, projectDirMacro);
     }
 

@@ -580,7 +580,7 @@ void ARMProjectSystem::defineTargetMacros()
 
 void ARMProjectSystem::adjustLowerLayerOptions()
 {
-    property_groups_file_path->setDefaultValue(QStringLiteral("None"));
+    builtin.property_groups_file_path->setDefaultValue(QStringLiteral("None"));
     linker_keep_symbols->setDefaultValue(QStringLiteral("_vectors"));
     gcc_entry_point->setDefaultValue(QStringLiteral("reset_handler"));
     gcc_omit_frame_pointer->setDefaultValue(QStringLiteral("Yes"));

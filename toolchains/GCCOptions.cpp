@@ -393,7 +393,7 @@ void GCCProjectSystem::defineGCCOptions(const char* gccPrefixDefault, const char
                        "$(GCCPrefix) is set to this value for external build command lines."),
         gccPrefixDefault ? QString::fromLatin1(gccPrefixDefault) : QString(), 0);
 
-    build_toolchain_directory->setDefaultValue(QString::fromLatin1(toolchainDirectoryDefault));
+    builtin.build_toolchain_directory->setDefaultValue(QString::fromLatin1(toolchainDirectoryDefault));
 
     GCCPrefix =
         new MacroPropertyClass(QStringLiteral("GCCPrefix"), false,
@@ -456,7 +456,8 @@ void GCCProjectSystem::cOptionClasses(ProjectElement* element, const QString& co
           build_remove_unused_symbols})
         appendUniquePropertyClass(list, definition);
     ProjectElement* project = enclosingProject(element);
-    if (inheritedPropertyValue(project ? project : element, project_type, configuration) == QLatin1String("Executable"))
+    if (inheritedPropertyValue(project ? project : element, builtin.project_type, configuration) ==
+        QLatin1String("Executable"))
         appendUniquePropertyClass(list, link_time_optimization);
 }
 

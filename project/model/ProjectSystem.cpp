@@ -14,7 +14,7 @@ ProjectSystem::ProjectSystem(const QStringList& fileKindNames, const QStringList
     : QObject(nullptr), templatesFile(templatesFile), defaultTemplatesFile(templatesFile), fileKindNames(fileKindNames),
       projectTypeNames(projectTypeNames)
 {
-    defineBuiltinOptions();
+    builtin.defineBuiltinOptions(this);
     defineBuildMacros();
 }
 
@@ -169,7 +169,7 @@ QString ProjectSystem::relativeFilePath(ProjectElement* element, const QString& 
 {
     const QString projectDirectory = owningProjectDirectory(element);
     QString directory = expandMacros(
-        element, inheritedPropertyValue(element, build_intermediate_directory, configuration), configuration);
+        element, inheritedPropertyValue(element, builtin.build_intermediate_directory, configuration), configuration);
     if (directory.isEmpty())
         directory = projectDirectory;
     else if (QFileInfo(directory).isRelative())

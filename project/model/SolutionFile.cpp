@@ -304,9 +304,9 @@ ProjectElement* loadSolution(ProjectSystem* system, const QString& baseDirectory
     }
     system->replacedImports.clear();
 
-    if (system->environment_variables) {
-        const QStringList entries =
-            system->listPropertyValues(QString(), solution, system->environment_variables, kCommon, true, false, false);
+    if (system->builtin.environment_variables) {
+        const QStringList entries = system->listPropertyValues(
+            QString(), solution, system->builtin.environment_variables, kCommon, true, false, false);
         system->solutionEnvironment.remember(entries);
         for (const QString& entry : entries)
             setEnvironmentEntry(entry);

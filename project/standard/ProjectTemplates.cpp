@@ -490,9 +490,9 @@ PropertyValueGroupClass* findPropertyGroup(ProjectElement* element, const QStrin
     if (!system || !element)
         return nullptr;
     QString path;
-    if (system->property_groups_file_path)
+    if (system->builtin.property_groups_file_path)
         path = system->expandMacros(
-            element, system->inheritedPropertyValue(element, system->property_groups_file_path, configuration),
+            element, system->inheritedPropertyValue(element, system->builtin.property_groups_file_path, configuration),
             configuration);
     PropertyValueGroupFile* file = system->loadPropertyGroups(path);
     return file ? file->findGroup(name) : nullptr;

@@ -77,8 +77,8 @@ struct CompileTree {
         project =
             system.createProject(solution, QStringLiteral("app"), projectDirectory(), QStringLiteral("Executable"));
         system.updateSolution(nullptr);
-        set(project, system.build_intermediate_directory, QStringLiteral("obj"));
-        set(project, system.build_toolchain_directory, toolchainDirectory);
+        set(project, system.builtin.build_intermediate_directory, QStringLiteral("obj"));
+        set(project, system.builtin.build_toolchain_directory, toolchainDirectory);
     }
 
     ProjectElement* file(const QString& name, ProjectElement* parent = nullptr)

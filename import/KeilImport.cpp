@@ -88,9 +88,10 @@ QString postBuildOutputFile(const QString& command)
 // One µVision project file being read into the solution.
 class KeilProjectReader {
 public:
-    KeilProjectReader(const Path& projectPath, ProjectElement* solution, const QString& kind)
-        : system(g_projectSystem), solution(solution), kind(kind), externalName(QStringLiteral("External ") + kind),
-          projectName(projectPath.baseName(false)), projectDirectory(projectPath.dirPath(false))
+    KeilProjectReader(const Path& projectPath, ProjectElement* givenSolution, const QString& givenKind)
+        : system(g_projectSystem), solution(givenSolution), kind(givenKind),
+          externalName(QStringLiteral("External ") + givenKind), projectName(projectPath.baseName(false)),
+          projectDirectory(projectPath.dirPath(false))
     {
     }
 

@@ -32,13 +32,15 @@ void takeArgument(QStringList& arguments, const QString& argument, bool withValu
 // One compile step of a C or C++ source, or of a folder in unity mode.
 class CompileStep {
 public:
-    CompileStep(DravonGCCProjectSystem& system, ProjectElement* element, const QString& configuration, Builder* builder)
-        : s(system), element(element), configuration(configuration), builder(builder)
+    CompileStep(DravonGCCProjectSystem& system, ProjectElement* givenElement, const QString& givenConfiguration,
+                Builder* givenBuilder)
+        : s(system), element(givenElement), configuration(givenConfiguration), builder(givenBuilder)
     {
         toolchainDirectory = s.expandMacros(
-            element, s.inheritedPropertyValue(element, s.builtin.build_toolchain_directory, configuration),
-            configuration);
-        projectDirectory = s.owningProjectDirectory(element);
+            givenElement,
+            s.inheritedPropertyValue(givenElement, s.builtin.build_toolchain_directory, givenConfiguration),
+            givenConfiguration);
+        projectDirectory = s.owningProjectDirectory(givenElement);
         absolutePaths = yes(s.arm_supply_absolute_file_path);
     }
 

@@ -352,11 +352,13 @@ const char* const kOutputFormatDescription =
 
 } // namespace
 
-GCCProjectSystem::GCCProjectSystem(const QString& projectTemplatesFile, const QString& executableExtension,
+GCCProjectSystem::GCCProjectSystem(const QString& projectTemplatesFile, const QString& givenExecutableExtension,
                                    const QStringList& loadFileTypes, const char* gccPrefixDefault,
-                                   const char* toolchainDirectoryDefault, bool groupLinkInputs, bool supportsSectionGC)
-    : StandardProjectSystem(projectTemplatesFile, loadFileTypes, QString()), executableExtension(executableExtension),
-      groupLinkInputs(groupLinkInputs), supportsSectionGC(supportsSectionGC)
+                                   const char* toolchainDirectoryDefault, bool givenGroupLinkInputs,
+                                   bool givenSupportsSectionGC)
+    : StandardProjectSystem(projectTemplatesFile, loadFileTypes, QString()),
+      executableExtension(givenExecutableExtension), groupLinkInputs(givenGroupLinkInputs),
+      supportsSectionGC(givenSupportsSectionGC)
 {
     try {
         defineGCCOptions(gccPrefixDefault, toolchainDirectoryDefault);

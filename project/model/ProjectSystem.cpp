@@ -9,10 +9,10 @@
 
 ProjectSystem* g_projectSystem = nullptr;
 
-ProjectSystem::ProjectSystem(const QStringList& fileKindNames, const QStringList& projectTypeNames,
-                             const QString& templatesFile)
-    : QObject(nullptr), templatesFile(templatesFile), defaultTemplatesFile(templatesFile), fileKindNames(fileKindNames),
-      projectTypeNames(projectTypeNames)
+ProjectSystem::ProjectSystem(const QStringList& givenFileKindNames, const QStringList& givenProjectTypeNames,
+                             const QString& givenTemplatesFile)
+    : QObject(nullptr), templatesFile(givenTemplatesFile), defaultTemplatesFile(givenTemplatesFile),
+      fileKindNames(givenFileKindNames), projectTypeNames(givenProjectTypeNames)
 {
     builtin.defineBuiltinOptions(this);
     defineBuildMacros();

@@ -156,14 +156,14 @@ ProjectElement* readElement(ProjectSystem* system, const QString& directory, Pro
 
 } // namespace
 
-SolutionLoadError::SolutionLoadError(const QString& fileName, const QString& message)
-    : fileName(fileName), hasLine(false), message(message), line(0), column(0)
+SolutionLoadError::SolutionLoadError(const QString& givenFileName, const QString& givenMessage)
+    : fileName(givenFileName), hasLine(false), message(givenMessage), line(0), column(0)
 {
 }
 
-SolutionLoadError::SolutionLoadError(const QString& fileName, bool hasLine, const QString& message, int line,
-                                     int column)
-    : fileName(fileName), hasLine(hasLine), message(message), line(line), column(column)
+SolutionLoadError::SolutionLoadError(const QString& givenFileName, bool givenHasLine, const QString& givenMessage,
+                                     int givenLine, int givenColumn)
+    : fileName(givenFileName), hasLine(givenHasLine), message(givenMessage), line(givenLine), column(givenColumn)
 {
 }
 
@@ -187,9 +187,9 @@ XMLElement* ProjectSystemXMLPP2::createElement(char* name)
 
 void ProjectSystemXMLPP2::warning(const QString&) {}
 
-ProjectSystemProcess::ProjectSystemProcess(ProjectLoadProgressInterface* receiver, const QStringList& arguments,
+ProjectSystemProcess::ProjectSystemProcess(ProjectLoadProgressInterface* givenReceiver, const QStringList& arguments,
                                            const QString& workingDirectory, const QStringList& environment)
-    : receiver(receiver), exitStatus(-1)
+    : receiver(givenReceiver), exitStatus(-1)
 {
     for (const QString& entry : environment)
         setEnvironmentEntry(entry);
@@ -199,12 +199,12 @@ ProjectSystemProcess::ProjectSystemProcess(ProjectLoadProgressInterface* receive
         words.push_back(argument.toLatin1());
         args.push_back(words.back().constData());
     }
-    if (receiver)
-        receiver->beginGroup(arguments.join(QLatin1Char(' ')), 1);
+    if (givenReceiver)
+        givenReceiver->beginGroup(arguments.join(QLatin1Char(' ')), 1);
     const QByteArray directory = workingDirectory.toLocal8Bit();
     exitStatus = run(args, true, directory.constData(), true, true);
-    if (receiver)
-        receiver->endGroup();
+    if (givenReceiver)
+        givenReceiver->endGroup();
 }
 
 void ProjectSystemProcess::outputLine(bool, const char* line)

@@ -15,7 +15,7 @@ public:
 // A solution file could not be written; solutions saved before it stay saved.
 class SolutionSaveError {
 public:
-    explicit SolutionSaveError(ProjectElement* solution) : solution(solution) {}
+    explicit SolutionSaveError(ProjectElement* givenSolution) : solution(givenSolution) {}
     virtual ~SolutionSaveError() = default;
 
     ProjectElement* solution;

@@ -33,7 +33,7 @@ void setAge(const QString& path, int secondsAgo)
 // except one that names failOn, which fails the build.
 class RecordingBuilder : public Builder {
 public:
-    explicit RecordingBuilder(ProjectSystem* system) : system(system) {}
+    explicit RecordingBuilder(ProjectSystem* givenSystem) : system(givenSystem) {}
 
     void beginGroup(ProjectElement*, const QString& title, const QString&, int logFlags) override
     {

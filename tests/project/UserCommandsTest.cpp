@@ -21,7 +21,7 @@ struct Command {
 // Records every call; fails the build at the command numbered failAt.
 class RecordingBuilder : public Builder {
 public:
-    explicit RecordingBuilder(ProjectSystem* system) : system(system) {}
+    explicit RecordingBuilder(ProjectSystem* givenSystem) : system(givenSystem) {}
 
     void beginGroup(ProjectElement*, const QString& title, const QString&, int) override
     {

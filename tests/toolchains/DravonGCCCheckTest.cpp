@@ -45,7 +45,7 @@ public:
         QString output;
     };
 
-    CheckBuilder(ProjectSystem& system, bool run) : system(system), run(run) {}
+    CheckBuilder(ProjectSystem& givenSystem, bool givenRun) : system(givenSystem), run(givenRun) {}
 
     void beginGroup(ProjectElement*, const QString& title, const QString&, int) override
     {

@@ -116,7 +116,10 @@ struct CompileTree {
 // system) and sets the failed or cancelled flag after the command numbered failAt.
 class StepBuilder : public GCCRecordingBuilder {
 public:
-    StepBuilder(ProjectSystem* flags, bool execute) : GCCRecordingBuilder(execute ? flags : nullptr), flags(flags) {}
+    StepBuilder(ProjectSystem* givenFlags, bool execute)
+        : GCCRecordingBuilder(execute ? givenFlags : nullptr), flags(givenFlags)
+    {
+    }
 
     void runCommand(const QString& directory, const QStringList& arguments, const QString& output) override
     {

@@ -68,7 +68,7 @@ public:
         QString output;
     };
 
-    explicit LinkBuilder(ProjectSystem* system) : system(system) {}
+    explicit LinkBuilder(ProjectSystem* givenSystem) : system(givenSystem) {}
 
     void beginGroup(ProjectElement*, const QString& title, const QString&, int) override
     {

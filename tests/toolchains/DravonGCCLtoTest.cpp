@@ -33,7 +33,7 @@ public:
 // Ends the step at the given command by setting the cancel flag.
 class CancellingBuilder : public GCCRecordingBuilder {
 public:
-    CancellingBuilder(ProjectSystem* system, int cancelAt) : cancelAt(cancelAt), owner(system) {}
+    CancellingBuilder(ProjectSystem* givenSystem, int givenCancelAt) : cancelAt(givenCancelAt), owner(givenSystem) {}
     void runCommand(const QString& directory, const QStringList& arguments, const QString& output) override
     {
         GCCRecordingBuilder::runCommand(directory, arguments, output);

@@ -55,9 +55,10 @@ void appendBarrier(BuildItemList& items)
 
 bool canBuildInParallel(ProjectSystem* system, ProjectElement* project, const QString& configuration)
 {
-    const QString value = system->inheritedPropertyValue(project, system->project_can_build_in_parallel, configuration);
+    const QString value =
+        system->inheritedPropertyValue(project, system->builtin.project_can_build_in_parallel, configuration);
     if (value == QLatin1String("Default")) {
-        const QString type = system->inheritedPropertyValue(project, system->project_type, configuration);
+        const QString type = system->inheritedPropertyValue(project, system->builtin.project_type, configuration);
         return type != QLatin1String("Staging") && type != QLatin1String("Combining");
     }
     return value == QLatin1String("Yes");
@@ -113,7 +114,7 @@ void resolve(ProjectSystem* system, ProjectElement* element, const QString& conf
     const QStringList configurations =
         batch ? expandBatchBuildConfigurations(system, element, batchSpecification) : QStringList{configuration};
     for (const QString& c : configurations) {
-        if (system->inheritedPropertyValue(element, system->build_exclude_from_build, c) != kNo)
+        if (system->inheritedPropertyValue(element, system->builtin.build_exclude_from_build, c) != kNo)
             continue;
         walk.append(qMakePair(element, c));
         int expanded = 0;
@@ -121,7 +122,7 @@ void resolve(ProjectSystem* system, ProjectElement* element, const QString& conf
         if (withDependencies) {
             DependencyReports reports(builder, element, configuration);
             const QStringList names =
-                system->inheritedPropertyValue(element, system->project_dependencies, configuration)
+                system->inheritedPropertyValue(element, system->builtin.project_dependencies, configuration)
                     .split(QLatin1Char(';'), Qt::SkipEmptyParts);
             for (const QString& name : names) {
                 if (idler)
@@ -221,9 +222,9 @@ bool buildProjectOrFolder(ProjectSystem* system, ProjectElement* element, const 
     if (!whole && element->isFolder())
         whole = system->isUnityBuildFolder(element, configuration, flags);
     if (!whole && element->isProject())
-        whole =
-            system->inheritedPropertyValue(element, system->project_type, configuration) == QLatin1String("Staging") &&
-            !expandedPropertyValue(element, system->stage_post_build_command, configuration).isEmpty();
+        whole = system->inheritedPropertyValue(element, system->builtin.project_type, configuration) ==
+                    QLatin1String("Staging") &&
+                !expandedPropertyValue(element, system->builtin.stage_post_build_command, configuration).isEmpty();
     BuildItemList items;
     resolveProjectDependencies(system, element, configuration, flags, batch, batchSpecification,
                                slotCount > 0 ? builders[0] : nullptr, idler, whole, withDependencies, items);

@@ -134,7 +134,7 @@ bool Scheduler::abandon()
 void Scheduler::runBeginItem(const BuildItem& item, int index)
 {
     if (!(item.flags & BuildFlag::NoCommands) && m_slotCount > 0 &&
-        !expandedPropertyValue(item.element, m_system->pre_build_command, item.configuration).isEmpty()) {
+        !expandedPropertyValue(item.element, m_system->builtin.pre_build_command, item.configuration).isEmpty()) {
         // The user command runs through slot 0's builder, which must not be
         // running another item's command at the same time.
         freeFirstSlot();
@@ -326,28 +326,30 @@ bool runProjectBuildsInOrder(ProjectSystem* system, const BuildItemList& items, 
 void runPreBuildCommand(ProjectSystem* system, ProjectElement* element, const QString& configuration, Builder* builder,
                         Idler* idler, bool forced)
 {
-    const QString command = expandedPropertyValue(element, system->pre_build_command, configuration);
+    const QString command = expandedPropertyValue(element, system->builtin.pre_build_command, configuration);
     if (command.isEmpty())
         return;
-    if (!forced && expandedPropertyValue(element, system->pre_build_command_control, configuration) != kAlwaysRun) {
+    if (!forced &&
+        expandedPropertyValue(element, system->builtin.pre_build_command_control, configuration) != kAlwaysRun) {
         NullBuilder probe;
         Idler quiet;
         if (!system->generateBuildSteps(element, configuration, &probe, &quiet,
                                         BuildFlag::NoCommands | BuildFlag::Quiet | BuildFlag::Check))
             return;
     }
-    runUserCommand(element, configuration, builder, idler, command, system->pre_build_command_wd,
+    runUserCommand(element, configuration, builder, idler, command, system->builtin.pre_build_command_wd,
                    QStringLiteral("Pre-build command "));
 }
 
 void runPostBuildCommand(ProjectSystem* system, ProjectElement* element, const QString& configuration, Builder* builder,
                          Idler* idler, bool forced)
 {
-    const QString command = expandedPropertyValue(element, system->post_build_command, configuration);
+    const QString command = expandedPropertyValue(element, system->builtin.post_build_command, configuration);
     if (command.isEmpty())
         return;
-    if (!forced && expandedPropertyValue(element, system->post_build_command_control, configuration) != kAlwaysRun)
+    if (!forced &&
+        expandedPropertyValue(element, system->builtin.post_build_command_control, configuration) != kAlwaysRun)
         return;
-    runUserCommand(element, configuration, builder, idler, command, system->post_build_command_wd,
+    runUserCommand(element, configuration, builder, idler, command, system->builtin.post_build_command_wd,
                    QStringLiteral("Post-build command "));
 }

@@ -37,7 +37,7 @@ bool isValidName(const QByteArray& name)
 
 class Scan {
 public:
-    Scan(QStringList& projects, QList<QByteArray>& errors) : projects(projects), errors(errors) {}
+    Scan(QStringList& givenProjects, QList<QByteArray>& givenErrors) : projects(givenProjects), errors(givenErrors) {}
 
     void searchDirectory(const QByteArray& path);
 

@@ -1,6 +1,6 @@
 # Warning flags, kept in one place; any exception to them is listed here with
 # its reason.
-set(ZQ_WARNINGS -Wall -Wextra)
+set(ZQ_WARNINGS -Wall -Wextra -Wshadow -Woverloaded-virtual -Wnon-virtual-dtor)
 if(ZQ_WERROR)
   list(APPEND ZQ_WARNINGS -Werror)
 endif()

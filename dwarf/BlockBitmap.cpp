@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-BlockBitmap::BlockBitmap(uint32_t start, uint32_t step, uint32_t count)
-    : bits(new uint8_t[count / 8 + 1]()), byteCount(count / 8 + 1), start(start), step(step), count(count)
+BlockBitmap::BlockBitmap(uint32_t givenStart, uint32_t givenStep, uint32_t givenCount)
+    : bits(new uint8_t[givenCount / 8 + 1]()), byteCount(givenCount / 8 + 1), start(givenStart), step(givenStep),
+      count(givenCount)
 {
 }
 

@@ -95,7 +95,7 @@ void addGeneratorPackFiles(ProjectElement* folder, const QDomNode& first, QStrin
         if (category == QLatin1String("header"))
             includeDirectories.append(headerDirectory(name));
         else if (category == QLatin1String("sourceAsm"))
-            system->setPropertyValue(file, system->build_exclude_from_build, kCommon, QStringLiteral("Yes"));
+            system->setPropertyValue(file, system->builtin.build_exclude_from_build, kCommon, QStringLiteral("Yes"));
     }
 }
 

@@ -173,7 +173,8 @@ void addIarFile(const QDomElement& file, ProjectElement* solution, ProjectElemen
     if (path.endsWith(QLatin1String(".s"))) {
         // IAR assembler sources do not build with the internal toolchain.
         if (solution->findChildByName(kInternal))
-            system->setPropertyValue(element, system->build_exclude_from_build, kInternal, QStringLiteral("Yes"));
+            system->setPropertyValue(element, system->builtin.build_exclude_from_build, kInternal,
+                                     QStringLiteral("Yes"));
         return;
     }
     const QDomElement excluded = findChildElement(file, QStringLiteral("excluded"));
@@ -193,6 +194,7 @@ void applyIarExclusions(const QDomElement& excluded, ProjectElement* element)
         QString configuration = textOf(child);
         if (configuration.isEmpty())
             configuration = kCommon;
-        system->setPropertyValue(element, system->build_exclude_from_build, configuration, QStringLiteral("Yes"));
+        system->setPropertyValue(element, system->builtin.build_exclude_from_build, configuration,
+                                 QStringLiteral("Yes"));
     }
 }

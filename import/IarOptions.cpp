@@ -474,15 +474,17 @@ void applyIarOptions(const IarConfigurationOptions& o, ProjectElement* solution,
     }
 
     if (!o.preBuild.isEmpty()) {
-        system->setPropertyValue(project, system->pre_build_command, kCommon, buildCommand(o.preBuild));
-        system->setPropertyValue(project, system->pre_build_command_wd, kCommon, QStringLiteral("$(ProjectDir)"));
+        system->setPropertyValue(project, system->builtin.pre_build_command, kCommon, buildCommand(o.preBuild));
+        system->setPropertyValue(project, system->builtin.pre_build_command_wd, kCommon,
+                                 QStringLiteral("$(ProjectDir)"));
     }
     if (!o.postBuild.isEmpty()) {
         QString command = o.postBuild;
         // Without an output file there is no target path to put in its place.
         if (hasOutputFile)
             command.replace(QLatin1String("$TARGET_PATH$"), QStringLiteral("\"$(OutDir)/\"") + outputFile);
-        system->setPropertyValue(project, system->post_build_command, kCommon, buildCommand(command));
-        system->setPropertyValue(project, system->post_build_command_wd, kCommon, QStringLiteral("$(ProjectDir)"));
+        system->setPropertyValue(project, system->builtin.post_build_command, kCommon, buildCommand(command));
+        system->setPropertyValue(project, system->builtin.post_build_command_wd, kCommon,
+                                 QStringLiteral("$(ProjectDir)"));
     }
 }

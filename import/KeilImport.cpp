@@ -88,9 +88,10 @@ QString postBuildOutputFile(const QString& command)
 // One µVision project file being read into the solution.
 class KeilProjectReader {
 public:
-    KeilProjectReader(const Path& projectPath, ProjectElement* solution, const QString& kind)
-        : system(g_projectSystem), solution(solution), kind(kind), externalName(QStringLiteral("External ") + kind),
-          projectName(projectPath.baseName(false)), projectDirectory(projectPath.dirPath(false))
+    KeilProjectReader(const Path& projectPath, ProjectElement* givenSolution, const QString& givenKind)
+        : system(g_projectSystem), solution(givenSolution), kind(givenKind),
+          externalName(QStringLiteral("External ") + givenKind), projectName(projectPath.baseName(false)),
+          projectDirectory(projectPath.dirPath(false))
     {
     }
 
@@ -300,9 +301,10 @@ void KeilProjectReader::addSourceGroups(const Target& target)
             ProjectElement* file = system->addFile(folder, path);
             const QString fileType = text(entry, "FileType");
             if (fileType == QLatin1String("2"))
-                system->setPropertyValue(file, system->build_exclude_from_build, kInternal, QStringLiteral("Yes"));
+                system->setPropertyValue(file, system->builtin.build_exclude_from_build, kInternal,
+                                         QStringLiteral("Yes"));
             else if (fileType == QLatin1String("4"))
-                system->setPropertyValue(file, system->file_type, externalName, QStringLiteral("Library"));
+                system->setPropertyValue(file, system->builtin.file_type, externalName, QStringLiteral("Library"));
         }
     }
 }
@@ -333,7 +335,7 @@ void KeilProjectReader::writeBuildSteps(const Target& target)
     if (!before.isEmpty()) {
         if (before.contains(QLatin1String(".bat")))
             before.prepend(QStringLiteral("cmd /c "));
-        system->setPropertyValue(project, system->pre_build_command, kCommon, before);
+        system->setPropertyValue(project, system->builtin.pre_build_command, kCommon, before);
         system->setProperty(project, QStringLiteral("pre_build_command_wd"), kCommon, projectDirMacro);
     }
 

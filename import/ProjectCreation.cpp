@@ -82,11 +82,13 @@ void writeInstallationDirectory(ProjectElement* solution, const QString& toolcha
     ProjectSystem* system = g_projectSystem;
     const QString configuration = "External " + toolchainKind;
     if (toolchainKind == "IAR")
-        system->setPropertyValue(solution, system->macros, configuration, "IAR_TOOLKIT_DIR=" + directory + "/arm");
+        system->setPropertyValue(solution, system->builtin.macros, configuration,
+                                 "IAR_TOOLKIT_DIR=" + directory + "/arm");
     else if (toolchainKind.startsWith("Keil"))
-        system->setPropertyValue(solution, system->macros, configuration, "KEIL_TOOLKIT_DIR=" + directory);
+        system->setPropertyValue(solution, system->builtin.macros, configuration, "KEIL_TOOLKIT_DIR=" + directory);
     else if (toolchainKind == "GNU")
-        system->setPropertyValue(solution, system->build_toolchain_directory, configuration, directory + "/bin");
+        system->setPropertyValue(solution, system->builtin.build_toolchain_directory, configuration,
+                                 directory + "/bin");
 }
 
 // Returns false when the user cancelled the import properties.

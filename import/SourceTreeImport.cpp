@@ -64,10 +64,10 @@ void importLinkedFile(ProjectSystem* system, ProjectElement* sourceFiles, Projec
     system->setElementName(file, name);
     for (const DuvurovExclusion& exclusion : exclusions) {
         if (exclusion.first == name || (name.contains('/') && name.startsWith(exclusion.first)))
-            system->setPropertyValue(file, system->build_exclude_from_build, exclusion.second, "Yes");
+            system->setPropertyValue(file, system->builtin.build_exclude_from_build, exclusion.second, "Yes");
     }
     if (name.endsWith("syscalls.c") && solution->findChildByName("Internal")) {
-        system->setPropertyValue(file, system->build_exclude_from_build, "Internal", "Yes");
+        system->setPropertyValue(file, system->builtin.build_exclude_from_build, "Internal", "Yes");
         system->setProperty(project, "link_symbol_definitions", "Internal", "__putchar=__io_putchar");
     }
 }

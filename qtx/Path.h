@@ -18,7 +18,7 @@
 // copies belong to one thread.
 class PathData {
 public:
-    PathData(const QString& text, bool normalised) : text(text), normalised(normalised) {}
+    PathData(const QString& givenText, bool givenNormalised) : text(givenText), normalised(givenNormalised) {}
     ~PathData() { delete info; }
     PathData(const PathData&) = delete;
     PathData& operator=(const PathData&) = delete;

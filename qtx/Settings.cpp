@@ -171,9 +171,9 @@ Settings::~Settings()
     save();
 }
 
-bool Settings::setFile(const Path& file)
+bool Settings::setFile(const Path& newFile)
 {
-    this->file = file;
+    this->file = newFile;
     return load();
 }
 

@@ -73,7 +73,8 @@ void ARMProjectSystem::addTargetMacros(ProjectElement* element, const QString& c
     if (!element)
         return;
 
-    const bool executable = inheritedPropertyValue(element, project_type, configuration) == QLatin1String("Executable");
+    const bool executable =
+        inheritedPropertyValue(element, builtin.project_type, configuration) == QLatin1String("Executable");
     const QString instructionSet =
         value(element, executable ? arm_library_instruction_set : arm_instruction_set, configuration);
 

@@ -286,8 +286,8 @@ Definition* ARMProjectSystem::own(Definition* definition, bool registered, std::
 }
 
 ARMProjectSystem::ARMProjectSystem(const QString& projectTemplatesFile, const QStringList& loadFileTypes,
-                                   bool cortexMOnly)
-    : DravonGCCProjectSystem(projectTemplatesFile, loadFileTypes), cortexMOnly(cortexMOnly)
+                                   bool givenCortexMOnly)
+    : DravonGCCProjectSystem(projectTemplatesFile, loadFileTypes), cortexMOnly(givenCortexMOnly)
 {
     defineCodeGenerationOptions();
     defineDebuggerOptions();
@@ -306,7 +306,7 @@ ARMProjectSystem::ARMProjectSystem(const QString& projectTemplatesFile, const QS
                                "this property to <b>No</b> may result in smaller code sizes when compiling "
                                "for architecture <b>v4T</b>."),
                 QStringLiteral("Default"), 0),
-            !cortexMOnly, {kC, kCpp, kAsm});
+            !givenCortexMOnly, {kC, kCpp, kAsm});
     defineLinkerOptions();
     defineTargetMacros();
     adjustLowerLayerOptions();
@@ -580,7 +580,7 @@ void ARMProjectSystem::defineTargetMacros()
 
 void ARMProjectSystem::adjustLowerLayerOptions()
 {
-    property_groups_file_path->setDefaultValue(QStringLiteral("None"));
+    builtin.property_groups_file_path->setDefaultValue(QStringLiteral("None"));
     linker_keep_symbols->setDefaultValue(QStringLiteral("_vectors"));
     gcc_entry_point->setDefaultValue(QStringLiteral("reset_handler"));
     gcc_omit_frame_pointer->setDefaultValue(QStringLiteral("Yes"));

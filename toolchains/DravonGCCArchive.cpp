@@ -61,7 +61,7 @@ void DravonGCCProjectSystem::assembleCommandLine(ProjectElement* element, const 
     const auto yes = [&](const PropertyClass* definition) { return value(definition) == kYes; };
 
     StepContext step;
-    step.toolchainDirectory = expandedPropertyValue(element, build_toolchain_directory, configuration);
+    step.toolchainDirectory = expandedPropertyValue(element, builtin.build_toolchain_directory, configuration);
     step.projectDirectory = owningProjectDirectory(element);
     step.absolutePaths = yes(arm_supply_absolute_file_path);
 
@@ -76,15 +76,15 @@ void DravonGCCProjectSystem::assembleCommandLine(ProjectElement* element, const 
     QStringList arguments;
     cCompilerInvocation(gccStyle, false, step.toolchainDirectory, arguments);
     arguments.append(QStringLiteral("-E"));
-    if (!yes(build_debug_information))
+    if (!yes(builtin.build_debug_information))
         arguments.append(QStringLiteral("-P"));
     architectureOptions(gccStyle, element, configuration, arguments);
     includeAndDefineOptions(gccStyle, element, configuration, outputName, arguments, dependencies, step.absolutePaths);
-    if (yes(build_treat_warnings_as_errors))
+    if (yes(builtin.build_treat_warnings_as_errors))
         arguments.append(QStringLiteral("-Werror"));
-    if (yes(build_suppress_warnings))
+    if (yes(builtin.build_suppress_warnings))
         arguments.append(QStringLiteral("-w"));
-    if (!yes(build_quietly))
+    if (!yes(builtin.build_quietly))
         arguments.append(QStringLiteral("-v"));
     else if (gccStyle)
         arguments.append(QStringLiteral("-quiet"));
@@ -118,7 +118,7 @@ void DravonGCCProjectSystem::assembleCommandLine(ProjectElement* element, const 
     if (!assemblerOptions(element, configuration, builder, preprocessedCopy, outputName, arguments))
         return;
     if (assembler != Assembler::Edition) {
-        if (yes(build_debug_information) && value(gcc_debugging_level) != QLatin1String("None")) {
+        if (yes(builtin.build_debug_information) && value(gcc_debugging_level) != QLatin1String("None")) {
             if (gccStyle)
                 arguments << QStringLiteral("-g") << QStringLiteral("-gdwarf-4");
             else
@@ -126,9 +126,9 @@ void DravonGCCProjectSystem::assembleCommandLine(ProjectElement* element, const 
                           << QStringLiteral("-debugger-tuning=gdb");
         }
         if (assembler == Assembler::Gnu) {
-            if (yes(build_treat_warnings_as_errors))
+            if (yes(builtin.build_treat_warnings_as_errors))
                 arguments.append(QStringLiteral("--fatal-warnings"));
-            if (yes(build_suppress_warnings))
+            if (yes(builtin.build_suppress_warnings))
                 arguments.append(QStringLiteral("--no-warn"));
         }
     }
@@ -168,7 +168,7 @@ void DravonGCCProjectSystem::archiveCommandLine(ProjectElement* project, const Q
                                                 const QStringList& inputs, Builder* builder)
 {
     StepContext step;
-    step.toolchainDirectory = expandedPropertyValue(project, build_toolchain_directory, configuration);
+    step.toolchainDirectory = expandedPropertyValue(project, builtin.build_toolchain_directory, configuration);
     step.projectDirectory = owningProjectDirectory(project);
     step.absolutePaths = inheritedPropertyValue(project, arm_supply_absolute_file_path, configuration) == kYes;
 

@@ -26,7 +26,7 @@ struct SingleFile {
 SingleFile singleFile(DravonGCCProjectSystem& system, ProjectElement* element, const QString& configuration)
 {
     SingleFile file;
-    file.toolchainDirectory = expandedPropertyValue(element, system.build_toolchain_directory, configuration);
+    file.toolchainDirectory = expandedPropertyValue(element, system.builtin.build_toolchain_directory, configuration);
     file.projectDirectory = system.owningProjectDirectory(element);
     file.source = resolveAgainstDirectory(system.expandedFileName(element, configuration), file.projectDirectory);
     file.gnuStyle =

@@ -32,12 +32,15 @@ void takeArgument(QStringList& arguments, const QString& argument, bool withValu
 // One compile step of a C or C++ source, or of a folder in unity mode.
 class CompileStep {
 public:
-    CompileStep(DravonGCCProjectSystem& system, ProjectElement* element, const QString& configuration, Builder* builder)
-        : s(system), element(element), configuration(configuration), builder(builder)
+    CompileStep(DravonGCCProjectSystem& system, ProjectElement* givenElement, const QString& givenConfiguration,
+                Builder* givenBuilder)
+        : s(system), element(givenElement), configuration(givenConfiguration), builder(givenBuilder)
     {
         toolchainDirectory = s.expandMacros(
-            element, s.inheritedPropertyValue(element, s.build_toolchain_directory, configuration), configuration);
-        projectDirectory = s.owningProjectDirectory(element);
+            givenElement,
+            s.inheritedPropertyValue(givenElement, s.builtin.build_toolchain_directory, givenConfiguration),
+            givenConfiguration);
+        projectDirectory = s.owningProjectDirectory(givenElement);
         absolutePaths = yes(s.arm_supply_absolute_file_path);
     }
 
@@ -106,15 +109,15 @@ void CompileStep::run(bool cpp, const QString& outputName, const QString& output
 
     s.codeGenerationOptions(gccStyle, element, configuration, arguments);
     s.includeAndDefineOptions(gccStyle, element, configuration, outputName, arguments, dependencies, absolutePaths);
-    if (yes(s.build_treat_warnings_as_errors))
+    if (yes(s.builtin.build_treat_warnings_as_errors))
         arguments.append(QStringLiteral("-Werror"));
-    if (yes(s.build_suppress_warnings))
+    if (yes(s.builtin.build_suppress_warnings))
         arguments.append(QStringLiteral("-w"));
     if (yes(s.gcc_enable_all_warnings))
         addList(value(s.gcc_all_warnings_command_line_options) + QLatin1Char(';') +
                 value(cpp ? s.gcc_cpp_only_all_warnings_command_line_options
                           : s.gcc_c_only_all_warnings_command_line_options));
-    if (!yes(s.build_quietly))
+    if (!yes(s.builtin.build_quietly))
         arguments.append(QStringLiteral("-v"));
     else if (gccStyle)
         arguments.append(QStringLiteral("-quiet"));
@@ -185,7 +188,7 @@ void CompileStep::run(bool cpp, const QString& outputName, const QString& output
     s.extraCompilerOptions(gccStyle, element, configuration, arguments);
     if (!s.assemblerOptions(element, configuration, builder, argumentForm(assembly), outputName, arguments))
         return;
-    if (!gccStyle && yes(s.build_debug_information))
+    if (!gccStyle && yes(s.builtin.build_debug_information))
         arguments.append(QStringLiteral("-dwarf-version=4"));
     builder->runCommand(projectDirectory, arguments, outputPath);
     if (!keepAssembly)

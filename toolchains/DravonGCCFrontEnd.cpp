@@ -116,7 +116,7 @@ void DravonGCCProjectSystem::compilationOptions(bool gnuStyle, ProjectElement* e
         return inheritedPropertyValue(element, definition, configuration);
     };
 
-    if (value(build_debug_information) == kYes) {
+    if (value(builtin.build_debug_information) == kYes) {
         const QString level = value(gcc_debugging_level);
         const QString format = value(gcc_dwarf_version);
         if (level == QLatin1String("None")) {

@@ -65,7 +65,7 @@ void DravonGCCProjectSystem::linkCommandLine(ProjectElement* project, const QStr
         buildFailed = true;
     };
 
-    const QString toolchainDirectory = expanded(build_toolchain_directory);
+    const QString toolchainDirectory = expanded(builtin.build_toolchain_directory);
     const QString projectDirectory = owningProjectDirectory(project);
     const bool absolutePaths = yes(arm_supply_absolute_file_path);
     const auto argumentForm = [&](const QString& path) {
@@ -230,11 +230,11 @@ void DravonGCCProjectSystem::linkCommandLine(ProjectElement* project, const QStr
         arguments << QStringLiteral("--defsym=__vfprintf=__vfprintf_") + printfLibraryVariant(project, configuration)
                   << QStringLiteral("--defsym=__vfscanf=__vfscanf_") + scanfLibraryVariant(project, configuration);
     }
-    if (!yes(build_quietly))
+    if (!yes(builtin.build_quietly))
         arguments.append(QStringLiteral("-v"));
     else if (variant == LinkerVariant::Edition)
         arguments << QStringLiteral("--silent") << QStringLiteral("--list-all-undefineds");
-    if (yes(build_treat_warnings_as_errors) || yes(arm_linker_treat_warnings_as_errors))
+    if (yes(builtin.build_treat_warnings_as_errors) || yes(arm_linker_treat_warnings_as_errors))
         arguments.append(QStringLiteral("--fatal-warnings"));
     if (yes(arm_linker_no_warn_on_mismatch))
         arguments.append(QStringLiteral("--no-warn-mismatch"));

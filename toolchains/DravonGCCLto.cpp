@@ -29,7 +29,7 @@ bool DravonGCCProjectSystem::linkTimeOptimization(ProjectElement* project, const
     };
     const auto yes = [&](const PropertyClass* definition) { return value(definition) == kYes; };
 
-    const QString toolchainDirectory = expandedPropertyValue(project, build_toolchain_directory, configuration);
+    const QString toolchainDirectory = expandedPropertyValue(project, builtin.build_toolchain_directory, configuration);
     const QString projectDirectory = owningProjectDirectory(project);
     const bool absolutePaths = yes(arm_supply_absolute_file_path);
     const auto argumentForm = [&](const QString& path) {
@@ -60,7 +60,7 @@ bool DravonGCCProjectSystem::linkTimeOptimization(ProjectElement* project, const
 
         arguments.clear();
         arguments << toolchainDirectory + QStringLiteral("/lto1")
-                  << (yes(build_quietly) ? QStringLiteral("-quiet") : QStringLiteral("-v"));
+                  << (yes(builtin.build_quietly) ? QStringLiteral("-quiet") : QStringLiteral("-v"));
         codeGenerationOptions(true, project, configuration, arguments);
         compilationOptions(true, project, configuration, arguments);
         // lto1 generates no debug information of its own.

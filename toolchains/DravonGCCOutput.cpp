@@ -36,7 +36,7 @@ void DravonGCCProjectSystem::outputConversion(ProjectElement* project, const QSt
         return inheritedPropertyValue(project, definition, configuration);
     };
     const auto yes = [&](const PropertyClass* definition) { return value(definition) == kYes; };
-    const QString toolchainDirectory = expandedValue(project, build_toolchain_directory, configuration);
+    const QString toolchainDirectory = expandedValue(project, builtin.build_toolchain_directory, configuration);
     const QString projectDirectory = owningProjectDirectory(project);
     const bool absolutePaths = yes(arm_supply_absolute_file_path);
     const QString objcopy = toolchainDirectory + QStringLiteral("/objcopy");

@@ -109,9 +109,9 @@ QStringList DravonGCCProjectSystem::languageOptions(ProjectElement* element, con
             arguments.append(QStringLiteral("-std=") + value);
     }
 
-    arguments +=
-        expandMacros(element, inheritedPropertyValue(element, code_completion_options, configuration), configuration)
-            .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    arguments += expandMacros(element, inheritedPropertyValue(element, builtin.code_completion_options, configuration),
+                              configuration)
+                     .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     return arguments;
 }
 

@@ -85,7 +85,7 @@ bool writeOptionsFile(const QString& path, const QStringList& lines)
 
 QString GCCProjectSystem::toolPath(ProjectElement* element, const QString& configuration, const QString& toolName)
 {
-    return expandedValue(element, build_toolchain_directory, configuration) + QLatin1Char('/') +
+    return expandedValue(element, builtin.build_toolchain_directory, configuration) + QLatin1Char('/') +
            expandedValue(element, gcc_prefix, configuration) + toolName;
 }
 
@@ -218,13 +218,13 @@ bool GCCProjectSystem::compileCommand(ProjectElement* element, const QString& co
     }
     arguments.append(QStringLiteral("-fmessage-length=0"));
     preprocessorOptions(element, configuration, outputArgument, arguments);
-    if (yes(build_treat_warnings_as_errors))
+    if (yes(builtin.build_treat_warnings_as_errors))
         arguments.append(QStringLiteral("-Werror"));
-    if (yes(build_suppress_warnings))
+    if (yes(builtin.build_suppress_warnings))
         arguments.append(QStringLiteral("-w"));
     if (yes(gcc_enable_all_warnings))
         arguments.append(QStringLiteral("-Wall"));
-    if (!yes(build_quietly))
+    if (!yes(builtin.build_quietly))
         arguments.append(QStringLiteral("-v"));
 
     appendSplit(expandedValue(element, c_additional_options, configuration), arguments);
@@ -238,7 +238,7 @@ bool GCCProjectSystem::compileCommand(ProjectElement* element, const QString& co
     if (!optionsFile.isEmpty() && !addOptionsFromFile(optionsFile, QString(), arguments, builder))
         return false;
 
-    if (yes(build_debug_information))
+    if (yes(builtin.build_debug_information))
         arguments.append(QStringLiteral("-g"));
     addLanguageStandard(value(cOnly ? gcc_c_language_standard : gcc_cplusplus_language_standard), arguments);
     if (yes(c_enforce_ansi_checking))
@@ -291,12 +291,12 @@ bool GCCProjectSystem::linkCommand(ProjectElement* element, const QString& confi
 
     QStringList arguments;
     arguments.append(toolPath(element, configuration, QStringLiteral("g++")));
-    if (!yes(build_quietly))
+    if (!yes(builtin.build_quietly))
         arguments.append(QStringLiteral("-v"));
-    if (yes(build_debug_information))
+    if (yes(builtin.build_debug_information))
         arguments.append(QStringLiteral("-g"));
     // The driver itself rejects --fatal-warnings; it is the linker's option.
-    if (yes(build_treat_warnings_as_errors))
+    if (yes(builtin.build_treat_warnings_as_errors))
         arguments.append(QStringLiteral("-Wl,--fatal-warnings"));
     if (yes(arm_linker_no_enum_size_warning))
         arguments.append(QStringLiteral("-Wl,--no-enum-size-warning"));
@@ -390,7 +390,7 @@ void GCCProjectSystem::compilerOptions(ProjectElement* element, const QString& c
         arguments.append(QStringLiteral("-shortenums"));
     if (yes(link_time_optimization))
         arguments.append(QStringLiteral("-lto"));
-    if (yes(build_debug_information)) {
+    if (yes(builtin.build_debug_information)) {
         arguments.removeAll(QStringLiteral("-g"));
         const QString level = value(gcc_debugging_level);
         if (level == QLatin1String("Level 1"))

@@ -352,11 +352,13 @@ const char* const kOutputFormatDescription =
 
 } // namespace
 
-GCCProjectSystem::GCCProjectSystem(const QString& projectTemplatesFile, const QString& executableExtension,
+GCCProjectSystem::GCCProjectSystem(const QString& projectTemplatesFile, const QString& givenExecutableExtension,
                                    const QStringList& loadFileTypes, const char* gccPrefixDefault,
-                                   const char* toolchainDirectoryDefault, bool groupLinkInputs, bool supportsSectionGC)
-    : StandardProjectSystem(projectTemplatesFile, loadFileTypes, QString()), executableExtension(executableExtension),
-      groupLinkInputs(groupLinkInputs), supportsSectionGC(supportsSectionGC)
+                                   const char* toolchainDirectoryDefault, bool givenGroupLinkInputs,
+                                   bool givenSupportsSectionGC)
+    : StandardProjectSystem(projectTemplatesFile, loadFileTypes, QString()),
+      executableExtension(givenExecutableExtension), groupLinkInputs(givenGroupLinkInputs),
+      supportsSectionGC(givenSupportsSectionGC)
 {
     try {
         defineGCCOptions(gccPrefixDefault, toolchainDirectoryDefault);
@@ -393,7 +395,7 @@ void GCCProjectSystem::defineGCCOptions(const char* gccPrefixDefault, const char
                        "$(GCCPrefix) is set to this value for external build command lines."),
         gccPrefixDefault ? QString::fromLatin1(gccPrefixDefault) : QString(), 0);
 
-    build_toolchain_directory->setDefaultValue(QString::fromLatin1(toolchainDirectoryDefault));
+    builtin.build_toolchain_directory->setDefaultValue(QString::fromLatin1(toolchainDirectoryDefault));
 
     GCCPrefix =
         new MacroPropertyClass(QStringLiteral("GCCPrefix"), false,
@@ -456,7 +458,8 @@ void GCCProjectSystem::cOptionClasses(ProjectElement* element, const QString& co
           build_remove_unused_symbols})
         appendUniquePropertyClass(list, definition);
     ProjectElement* project = enclosingProject(element);
-    if (inheritedPropertyValue(project ? project : element, project_type, configuration) == QLatin1String("Executable"))
+    if (inheritedPropertyValue(project ? project : element, builtin.project_type, configuration) ==
+        QLatin1String("Executable"))
         appendUniquePropertyClass(list, link_time_optimization);
 }
 

@@ -14,7 +14,7 @@ class SimpleType : public BaseType {
 public:
     enum Base { Char = 0, Short = 1, Int = 2, Long = 3, LongLong = 4 };
 
-    SimpleType(qint32 base, bool isUnsigned) : base(base), isUnsigned(isUnsigned) {}
+    SimpleType(qint32 givenBase, bool givenIsUnsigned) : base(givenBase), isUnsigned(givenIsUnsigned) {}
     QString declaration() const override;
 
     qint32 base;
@@ -24,7 +24,7 @@ public:
 // A type the parser knows by name: a typedef, "struct tag" or a template instance.
 class UserType : public BaseType {
 public:
-    explicit UserType(const QString& name) : name(name) {}
+    explicit UserType(const QString& givenName) : name(givenName) {}
     QString declaration() const override;
 
     QString name;
@@ -59,7 +59,7 @@ public:
         qint32 bitSize;
     };
 
-    explicit RegisterType(qint32 size) : size(size) {}
+    explicit RegisterType(qint32 givenSize) : size(givenSize) {}
     QString declaration() const override;
 
     qint32 size;
@@ -69,7 +69,7 @@ public:
 class ArrayType : public BaseType {
 public:
     // Takes ownership of both.
-    ArrayType(BaseType* elementType, Expression* size) : elementType(elementType), size(size) {}
+    ArrayType(BaseType* givenElementType, Expression* givenSize) : elementType(givenElementType), size(givenSize) {}
     ArrayType(const ArrayType&) = delete;
     ArrayType& operator=(const ArrayType&) = delete;
     ~ArrayType() override;
@@ -82,7 +82,7 @@ public:
 class PointerType : public BaseType {
 public:
     // Takes ownership of the target type.
-    explicit PointerType(BaseType* targetType) : targetType(targetType) {}
+    explicit PointerType(BaseType* givenTargetType) : targetType(givenTargetType) {}
     PointerType(const PointerType&) = delete;
     PointerType& operator=(const PointerType&) = delete;
     ~PointerType() override;

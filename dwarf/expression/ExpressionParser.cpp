@@ -121,11 +121,11 @@ using Owned = std::unique_ptr<Expression>;
 // Counts the operands being parsed inside one another.
 class ExpressionParser::NestingGuard {
 public:
-    explicit NestingGuard(ExpressionParser* parser) : parser(parser)
+    explicit NestingGuard(ExpressionParser* givenParser) : parser(givenParser)
     {
-        if (parser->nesting >= maxNesting)
+        if (givenParser->nesting >= maxNesting)
             throw syntaxError("expression nested too deeply");
-        ++parser->nesting;
+        ++givenParser->nesting;
     }
     ~NestingGuard() { --parser->nesting; }
 
@@ -133,7 +133,7 @@ private:
     ExpressionParser* parser;
 };
 
-ExpressionParser::ExpressionParser(Lexer* lexer) : lexer(lexer) {}
+ExpressionParser::ExpressionParser(Lexer* givenLexer) : lexer(givenLexer) {}
 
 ExpressionParser::~ExpressionParser() = default;
 

@@ -12,7 +12,7 @@ class ExpressionParser;
 
 class Expression {
 public:
-    explicit Expression(ExpressionParser* parser) : parser(parser) {}
+    explicit Expression(ExpressionParser* givenParser) : parser(givenParser) {}
     Expression(const Expression&) = delete;
     Expression& operator=(const Expression&) = delete;
 
@@ -30,8 +30,8 @@ public:
 
 class BinaryExpression : public Expression {
 public:
-    BinaryExpression(ExpressionParser* parser, Expression* left, Expression* right)
-        : Expression(parser), left(left), right(right)
+    BinaryExpression(ExpressionParser* givenParser, Expression* givenLeft, Expression* givenRight)
+        : Expression(givenParser), left(givenLeft), right(givenRight)
     {
     }
     ~BinaryExpression() override;
@@ -47,7 +47,10 @@ protected:
 
 class UnaryExpression : public Expression {
 public:
-    UnaryExpression(ExpressionParser* parser, Expression* operand) : Expression(parser), operand(operand) {}
+    UnaryExpression(ExpressionParser* givenParser, Expression* givenOperand)
+        : Expression(givenParser), operand(givenOperand)
+    {
+    }
     ~UnaryExpression() override;
     QString toString() const override;
     void bind(const char* name, quint32 number) override;
@@ -57,7 +60,10 @@ public:
 
 class ConstantExpression : public Expression {
 public:
-    ConstantExpression(ExpressionParser* parser, const ExpressionValue& value) : Expression(parser), value(value) {}
+    ConstantExpression(ExpressionParser* givenParser, const ExpressionValue& givenValue)
+        : Expression(givenParser), value(givenValue)
+    {
+    }
     ExpressionValue evaluate() override;
     QString toString() const override;
     Expression* duplicate() const override;
@@ -82,7 +88,10 @@ public:
 
 class IdentifierExpression : public Expression {
 public:
-    IdentifierExpression(ExpressionParser* parser, const QString& name) : Expression(parser), name(name) {}
+    IdentifierExpression(ExpressionParser* givenParser, const QString& givenName)
+        : Expression(givenParser), name(givenName)
+    {
+    }
     ExpressionValue evaluate() override;
     QString toString() const override;
     void bind(const char* name, quint32 number) override;
@@ -95,7 +104,10 @@ public:
 
 class ScopedIdentifierExpression : public Expression {
 public:
-    ScopedIdentifierExpression(ExpressionParser* parser, const QStringList& names) : Expression(parser), names(names) {}
+    ScopedIdentifierExpression(ExpressionParser* givenParser, const QStringList& givenNames)
+        : Expression(givenParser), names(givenNames)
+    {
+    }
     ExpressionValue evaluate() override;
     QString toString() const override;
     Expression* duplicate() const override;
@@ -105,7 +117,10 @@ public:
 
 class RegisterExpression : public Expression {
 public:
-    RegisterExpression(ExpressionParser* parser, const QString& name) : Expression(parser), name(name) {}
+    RegisterExpression(ExpressionParser* givenParser, const QString& givenName)
+        : Expression(givenParser), name(givenName)
+    {
+    }
     ExpressionValue evaluate() override;
     QString toString() const override;
 
@@ -115,8 +130,8 @@ public:
 
 class CastExpression : public Expression {
 public:
-    CastExpression(ExpressionParser* parser, BaseType* type, Expression* operand)
-        : Expression(parser), type(type), operand(operand)
+    CastExpression(ExpressionParser* givenParser, BaseType* givenType, Expression* givenOperand)
+        : Expression(givenParser), type(givenType), operand(givenOperand)
     {
     }
     ~CastExpression() override;
@@ -131,8 +146,8 @@ public:
 // Exactly one of operand and type is set.
 class SizeofExpression : public Expression {
 public:
-    SizeofExpression(ExpressionParser* parser, Expression* operand, BaseType* type)
-        : Expression(parser), operand(operand), type(type)
+    SizeofExpression(ExpressionParser* givenParser, Expression* givenOperand, BaseType* givenType)
+        : Expression(givenParser), operand(givenOperand), type(givenType)
     {
     }
     ~SizeofExpression() override;
@@ -146,7 +161,10 @@ public:
 
 class AddressofExpression : public Expression {
 public:
-    AddressofExpression(ExpressionParser* parser, Expression* operand) : Expression(parser), operand(operand) {}
+    AddressofExpression(ExpressionParser* givenParser, Expression* givenOperand)
+        : Expression(givenParser), operand(givenOperand)
+    {
+    }
     ~AddressofExpression() override;
     ExpressionValue evaluate() override;
     QString toString() const override;
@@ -157,8 +175,8 @@ public:
 
 class AddressofLineExpression : public Expression {
 public:
-    AddressofLineExpression(ExpressionParser* parser, const QString& file, int line)
-        : Expression(parser), file(file), line(line)
+    AddressofLineExpression(ExpressionParser* givenParser, const QString& givenFile, int givenLine)
+        : Expression(givenParser), file(givenFile), line(givenLine)
     {
     }
     ExpressionValue evaluate() override;
@@ -170,8 +188,8 @@ public:
 
 class CallExpression : public Expression {
 public:
-    CallExpression(ExpressionParser* parser, Expression* function, const QList<Expression*>& arguments)
-        : Expression(parser), function(function), arguments(arguments)
+    CallExpression(ExpressionParser* givenParser, Expression* givenFunction, const QList<Expression*>& givenArguments)
+        : Expression(givenParser), function(givenFunction), arguments(givenArguments)
     {
     }
     ~CallExpression() override;

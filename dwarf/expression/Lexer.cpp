@@ -75,12 +75,12 @@ const RuleText cStyleRules[] = {
 
 } // namespace
 
-void Lexer::addRule(const char* pattern, int kind, int precedence)
+void Lexer::addRule(const char* pattern, int ruleKind, int rulePrecedence)
 {
     // Anchoring the pattern at the read position gives the match a forward
     // search would find there, without scanning the rest of the text.
     QRegExp anchored(QStringLiteral("^(?:%1)").arg(QString::fromLatin1(pattern)), Qt::CaseSensitive, QRegExp::RegExp);
-    rules.append(Rule{anchored, kind, precedence});
+    rules.append(Rule{anchored, ruleKind, rulePrecedence});
 }
 
 void Lexer::setText(const QString& text)

@@ -44,11 +44,11 @@ const int Bookmark::streamVersion = QDataStream::Qt_4_8;
 
 Bookmark::Bookmark() : sequenceNumber(sequenceCounter++) {}
 
-Bookmark::Bookmark(const QString& path, int line, int column, const QString& title, int kind, int colour,
-                   int importance, const QString& project, int length)
-    : path(path), title(title.isEmpty() ? QFileInfo(path).fileName() : title), line(line), column(column),
-      importance(importance), sequenceNumber(sequenceCounter++), length(length), kind(kind), project(project),
-      colour(colour)
+Bookmark::Bookmark(const QString& givenPath, int givenLine, int givenColumn, const QString& givenTitle, int givenKind,
+                   int givenColour, int givenImportance, const QString& givenProject, int givenLength)
+    : path(givenPath), title(givenTitle.isEmpty() ? QFileInfo(givenPath).fileName() : givenTitle), line(givenLine),
+      column(givenColumn), importance(givenImportance), sequenceNumber(sequenceCounter++), length(givenLength),
+      kind(givenKind), project(givenProject), colour(givenColour)
 {
 }
 

@@ -175,9 +175,9 @@ QStringList ElementSteps::dependencyOutputs()
     s->collectDependencyClosure(m_element, m_configuration, closure);
     QStringList outputs;
     for (ProjectElement* project : qAsConst(closure)) {
-        if (s->inheritedPropertyValue(project, s->build_exclude_from_build, m_configuration) != kNo)
+        if (s->inheritedPropertyValue(project, s->builtin.build_exclude_from_build, m_configuration) != kNo)
             continue;
-        const QString type = s->inheritedPropertyValue(project, s->project_type, m_configuration);
+        const QString type = s->inheritedPropertyValue(project, s->builtin.project_type, m_configuration);
         if (type == QLatin1String("Library") || type == QLatin1String("Externally Built Library")) {
             const QString output = s->outputFileName(project, m_configuration, true);
             if (!output.isEmpty())
@@ -341,7 +341,7 @@ bool ElementSteps::stageFile()
 
 bool ElementSteps::postStage()
 {
-    if (s->expandMacros(m_element, value(s->stage_post_build_command), m_configuration).isEmpty() || !m_force)
+    if (s->expandMacros(m_element, value(s->builtin.stage_post_build_command), m_configuration).isEmpty() || !m_force)
         return false;
     if (decideOnly())
         return true;
@@ -396,7 +396,7 @@ bool StandardProjectSystem::generateBuildSteps(ProjectElement* element, const QS
     const QString projectDirectory = project ? project->filePath() : QString();
 
     bool force = (flags & BuildFlag::AlwaysRebuild) ||
-                 inheritedPropertyValue(element, build_always_rebuild, configuration) == kYes;
+                 inheritedPropertyValue(element, builtin.build_always_rebuild, configuration) == kYes;
     bool childrenHandled = (flags & BuildFlag::ElementOnly) != 0;
     if (isUnityBuildFolder(element, configuration, flags)) {
         force = generateUnityFolder(this, element, configuration, builder, idler, flags, force);

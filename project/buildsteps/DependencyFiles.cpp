@@ -38,7 +38,7 @@ QString StandardProjectSystem::dependencyFileName(ProjectElement* element, const
     }
     // Only the last suffix goes: a.o and a.b.o must not share one file.
     const QString name = QFileInfo(objectFile).completeBaseName() + QStringLiteral(".d");
-    const QString directory = expandedValue(element, build_intermediate_directory, configuration);
+    const QString directory = expandedValue(element, builtin.build_intermediate_directory, configuration);
     if (!absolute)
         return directory.isEmpty() ? name : directory + QLatin1Char('/') + name;
     return intermediateFilePath(element, configuration, name);

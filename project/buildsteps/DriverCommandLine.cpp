@@ -84,11 +84,11 @@ bool StandardProjectSystem::buildCompilerCommandLine(ProjectElement* element, co
 
     QStringList arguments;
     arguments.append(::expandMacros(systemMacroTable, QStringLiteral("$(RezovoDir)/bin/cc")));
-    if (!yes(build_quietly))
+    if (!yes(builtin.build_quietly))
         arguments.append(QStringLiteral("-v"));
-    if (yes(build_treat_warnings_as_errors))
+    if (yes(builtin.build_treat_warnings_as_errors))
         arguments.append(QStringLiteral("-we"));
-    if (yes(build_suppress_warnings))
+    if (yes(builtin.build_suppress_warnings))
         arguments.append(QStringLiteral("-w"));
 
     const bool compile = kind == BuildKind::CompileC || kind == BuildKind::CompileCpp || kind == BuildKind::Assemble;
@@ -119,7 +119,7 @@ bool StandardProjectSystem::buildCompilerCommandLine(ProjectElement* element, co
             arguments.append(QStringLiteral("-exceptions"));
         if (cpp && yes(cpp_enable_rtti))
             arguments.append(QStringLiteral("-rtti"));
-        if (yes(build_debug_information))
+        if (yes(builtin.build_debug_information))
             arguments.append(QStringLiteral("-g"));
         compilerOptions(element, configuration, kind, arguments);
         arguments.append(userIncludeArguments(element, configuration, true, false));

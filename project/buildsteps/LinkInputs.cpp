@@ -90,7 +90,7 @@ ProjectElement* StandardProjectSystem::findFileOfKind(ProjectElement* element, c
     if (!element)
         return nullptr;
     if (element->isFile() && classifyFileByExtension(element, configuration) == kindName &&
-        inheritedPropertyValue(element, build_exclude_from_build, configuration) == QLatin1String("No"))
+        inheritedPropertyValue(element, builtin.build_exclude_from_build, configuration) == QLatin1String("No"))
         return element;
     for (ProjectElement* child : element->childElements()) {
         if (ProjectElement* found = findFileOfKind(child, configuration, kindName))
@@ -181,7 +181,7 @@ void StandardProjectSystem::collectLinkInputs(ProjectElement* element, const QSt
             for (ProjectElement* project : buildOrder(element, configuration)) {
                 if (project == element)
                     continue;
-                const QString type = inheritedPropertyValue(project, project_type, configuration);
+                const QString type = inheritedPropertyValue(project, builtin.project_type, configuration);
                 if (type == QLatin1String("Library"))
                     inputs.append(stepOutputFileName(BuildKind::Archive, project, configuration, absolute));
                 else if (type == QLatin1String("Object file"))

@@ -33,7 +33,7 @@ void StandardProjectSystem::partitionUnityFiles(ProjectElement* folder, const QS
             partitionUnityFiles(child, configuration, patterns, included, separate);
             continue;
         }
-        if (inheritedPropertyValue(child, build_exclude_from_build, configuration) != QLatin1String("No"))
+        if (inheritedPropertyValue(child, builtin.build_exclude_from_build, configuration) != QLatin1String("No"))
             continue;
         const QString name = expandMacros(child, child->fileName(), configuration);
         if (findUnityExcludePattern(patterns, name) >= 0)

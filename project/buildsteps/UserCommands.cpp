@@ -300,7 +300,7 @@ bool UserCommands::issue(UserCommand command)
         return issueSingle(s->archive_post_build_command, s->archive_post_build_command_wd, false, true,
                            QStringLiteral("Post-archive command "), QString(), true, {});
     case UserCommand::PostStage:
-        return issueSingle(s->stage_post_build_command, s->stage_post_build_command_wd, false, false,
+        return issueSingle(s->builtin.stage_post_build_command, s->builtin.stage_post_build_command_wd, false, false,
                            QStringLiteral("Post-stage command"), QString(), false, {});
     case UserCommand::PostLink: {
         const QString text = s->expandedPropertyValueWithMacros(m_element, s->linker_post_build_command,
@@ -316,11 +316,11 @@ bool UserCommands::issue(UserCommand command)
         return true;
     }
     case UserCommand::Stage:
-        return issueParts(s->stage_command, s->stage_command_wd, QStringLiteral("Copying ") + quotedName,
-                          s->stage_set_readonly);
+        return issueParts(s->builtin.stage_command, s->builtin.stage_command_wd,
+                          QStringLiteral("Copying ") + quotedName, s->builtin.stage_set_readonly);
     case UserCommand::Combine:
-        return issueParts(s->combine_command, s->combine_command_wd, QStringLiteral("Combining ") + quotedName,
-                          s->combine_set_readonly);
+        return issueParts(s->builtin.combine_command, s->builtin.combine_command_wd,
+                          QStringLiteral("Combining ") + quotedName, s->builtin.combine_set_readonly);
     case UserCommand::ExternalClean:
         return issueSingle(s->external_clean_command, nullptr, false, false,
                            QStringLiteral("Running Clean command ") + m_element->name(), QString(), false, {});

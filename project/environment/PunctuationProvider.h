@@ -7,8 +7,11 @@
 
 class PunctuationProvider {
 public:
-    // typographic: 0 plain punctuation, any other value typographic.
-    constexpr explicit PunctuationProvider(int typographic = 0) : typographic(typographic) {}
+    // style: 0 plain punctuation, any other value typographic.
+    constexpr explicit PunctuationProvider(int style = 0) : typographic(style) {}
+    virtual ~PunctuationProvider() = default;
+    PunctuationProvider(const PunctuationProvider&) = default;
+    PunctuationProvider& operator=(const PunctuationProvider&) = default;
 
     void setTypographic(int flag) { typographic = flag; }
 

@@ -81,7 +81,8 @@ void ProjectSystem::defineBuildMacros()
 MacroMap ProjectSystem::projectMacros(ProjectElement* element, const QString& configuration)
 {
     MacroMap map = parseMacroDefinitions(
-        systemMacroTable, ::expandMacros(systemMacroTable, inheritedPropertyValue(element, macros, configuration)));
+        systemMacroTable,
+        ::expandMacros(systemMacroTable, inheritedPropertyValue(element, builtin.macros, configuration)));
     auto set = [&map](const MacroPropertyClass* definition, const QString& value) {
         map.insert(definition->macroName, value);
     };
@@ -130,8 +131,8 @@ MacroMap ProjectSystem::projectMacros(ProjectElement* element, const QString& co
     set(LIBMacro, libraryFileExtension());
     set(PackageExtMacro, QStringLiteral("qvPackage"));
 
-    const QString groupsPath =
-        ::expandMacros(systemMacroTable, inheritedPropertyValue(element, property_groups_file_path, configuration));
+    const QString groupsPath = ::expandMacros(
+        systemMacroTable, inheritedPropertyValue(element, builtin.property_groups_file_path, configuration));
     if (PropertyValueGroupFile* groups = loadPropertyGroups(groupsPath))
         groups->applyGroupEntry(element, configuration, map);
 
@@ -141,18 +142,18 @@ MacroMap ProjectSystem::projectMacros(ProjectElement* element, const QString& co
         return expandMacroReferences(systemMacroTable, map, inheritedPropertyValue(element, definition, configuration),
                                      true, true);
     };
-    const QString intDir = expandedOption(build_intermediate_directory);
+    const QString intDir = expandedOption(builtin.build_intermediate_directory);
     set(IntDirMacro, intDir.isEmpty() ? QStringLiteral(".") : intDir);
-    const QString rootOutDir = expandedOption(build_root_output_directory);
+    const QString rootOutDir = expandedOption(builtin.build_root_output_directory);
     set(RootOutDirMacro, rootOutDir);
-    QString outDir = expandedOption(build_output_directory);
+    QString outDir = expandedOption(builtin.build_output_directory);
     if (outDir.isEmpty())
         outDir = QStringLiteral(".");
     set(OutDirMacro, outDir);
     QString relative;
     if (!rootOutDir.isEmpty() && relativeDirPath(outDir, rootOutDir, relative))
         set(RootRelativeOutDirMacro, relative);
-    set(ToolChainDirMacro, expandedOption(build_toolchain_directory));
+    set(ToolChainDirMacro, expandedOption(builtin.build_toolchain_directory));
     return map;
 }
 

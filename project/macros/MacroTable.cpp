@@ -20,11 +20,11 @@ QString withProduct(const char* before, const char* after)
 
 } // namespace
 
-MacroPropertyClass::MacroPropertyClass(const QString& macroName, bool systemMacro, const QString& description)
-    : PropertyClass(QStringLiteral("$(") + macroName + QLatin1Char(')'), String, QStringLiteral("Properties"),
+MacroPropertyClass::MacroPropertyClass(const QString& givenMacroName, bool systemMacro, const QString& description)
+    : PropertyClass(QStringLiteral("$(") + givenMacroName + QLatin1Char(')'), String, QStringLiteral("Properties"),
                     systemMacro ? QStringLiteral("System Macro Values") : QStringLiteral("(Build Macro Values)"),
-                    QStringLiteral("$(") + macroName + QLatin1Char(')'), description, QString(), 0),
-      macroName(macroName)
+                    QStringLiteral("$(") + givenMacroName + QLatin1Char(')'), description, QString(), 0),
+      macroName(givenMacroName)
 {
 }
 

@@ -203,7 +203,7 @@ void ProjectSystem::stripSolutionFolderFileNames()
 QString ProjectSystem::intermediateDirectory(ProjectElement* element, const QString& configuration)
 {
     QString directory = expandMacros(
-        element, inheritedPropertyValue(element, build_intermediate_directory, configuration), configuration);
+        element, inheritedPropertyValue(element, builtin.build_intermediate_directory, configuration), configuration);
     // A file's or folder's own path is no directory: they keep their
     // intermediate files in their project's directory.
     const QString base = !element               ? QString()

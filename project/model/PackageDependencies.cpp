@@ -8,13 +8,13 @@
 void ProjectSystem::collectPackageDependencies(ProjectElement* project, const QString& configuration,
                                                QStringList& names)
 {
-    const QString own = inheritedPropertyValue(project, package_dependencies, configuration);
+    const QString own = inheritedPropertyValue(project, builtin.package_dependencies, configuration);
     for (const QString& name : own.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         if (!names.contains(name))
             names.append(name);
     }
-    const QString path =
-        ::expandMacros(systemMacroTable, inheritedPropertyValue(project, property_groups_file_path, configuration));
+    const QString path = ::expandMacros(
+        systemMacroTable, inheritedPropertyValue(project, builtin.property_groups_file_path, configuration));
     if (PropertyValueGroupFile* file = loadPropertyGroups(path))
         file->packages(project, configuration, names);
 }

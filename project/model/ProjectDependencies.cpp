@@ -6,8 +6,8 @@
 
 QStringList ProjectSystem::projectDependencyNames(ProjectElement* project, const QString& configuration, bool ownOnly)
 {
-    QString text = ownOnly ? ownPropertyValue(project, project_dependencies, configuration)
-                           : inheritedPropertyValue(project, project_dependencies, configuration);
+    QString text = ownOnly ? ownPropertyValue(project, builtin.project_dependencies, configuration)
+                           : inheritedPropertyValue(project, builtin.project_dependencies, configuration);
     text.remove(QLatin1Char('\n'));
     text.remove(QLatin1Char('\r'));
     if (text.isEmpty())
@@ -94,9 +94,9 @@ void ProjectSystem::collectDependencyClosure(ProjectElement* project, const QStr
 
 bool ProjectSystem::canBuildInParallel(ProjectElement* project, const QString& configuration)
 {
-    const QString value = inheritedPropertyValue(project, project_can_build_in_parallel, configuration);
+    const QString value = inheritedPropertyValue(project, builtin.project_can_build_in_parallel, configuration);
     if (value == QLatin1String("Default")) {
-        const QString type = inheritedPropertyValue(project, project_type, configuration);
+        const QString type = inheritedPropertyValue(project, builtin.project_type, configuration);
         return type != QLatin1String("Staging") && type != QLatin1String("Combining");
     }
     return value == QLatin1String("Yes");
@@ -105,5 +105,5 @@ bool ProjectSystem::canBuildInParallel(ProjectElement* project, const QString& c
 void ProjectSystem::setBatchBuildConfigurations(ProjectElement* element, const QString& configuration,
                                                 const QStringList& names)
 {
-    setPropertyValue(element, batch_build_configurations, configuration, names.join(QLatin1Char(';')));
+    setPropertyValue(element, builtin.batch_build_configurations, configuration, names.join(QLatin1Char(';')));
 }

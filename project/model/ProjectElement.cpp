@@ -161,43 +161,112 @@ void ProjectElement::setFileName(const QString& fileName)
     m_pathResolved = false;
 }
 
-void ProjectElement::appendChild(ProjectElement* child)
+const char* ProjectElement::name() const
 {
-    if (!child)
+    return XMLElement::name();
+}
+
+void ProjectElement::setName(char* tag)
+{
+    XMLElement::setName(tag);
+    const Kind kind = kindOfTag(QString::fromLatin1(tag));
+    if (kind == m_kind)
         return;
-    // Only the child itself joins, never a chain behind it.
-    child->setNextSibling(nullptr);
-    XMLNode::appendChild(child);
-    if (child->isConfiguration())
-        m_configurationChildren.insert(child->property(QStringLiteral("Name")), child);
+    ProjectElement* owner = parentElement();
+    if (owner && !owner->hasChild(this))
+        owner = nullptr;
+    if (owner)
+        owner->forgetConfigurationChild(this);
+    m_kind = kind;
+    if (owner)
+        owner->enterConfigurationChild(this);
+}
+
+void ProjectElement::appendChild(XMLNode* node)
+{
+    if (!node)
+        return;
+    // Only the node itself joins, never a chain behind it.
+    node->setNextSibling(nullptr);
+    XMLNode::appendChild(node);
+    enterConfigurationChild(asProjectElement(node));
     m_modified = true;
 }
 
-void ProjectElement::removeChild(ProjectElement* child)
+void ProjectElement::prependChild(XMLNode* node)
 {
-    if (!child || child->parent() != this)
+    if (!node)
         return;
-    XMLNode::removeChild(child);
-    child->setNextSibling(nullptr);
-    if (child->isConfiguration()) {
-        const QString key = child->property(QStringLiteral("Name"));
-        if (m_configurationChildren.value(key) == child) {
-            m_configurationChildren.remove(key);
-            // A remaining child of the same name takes the entry, so the map
-            // never points at an element that left the tree.
-            for (ProjectElement* other : childElements()) {
-                if (other->isConfiguration() && other->property(QStringLiteral("Name")) == key)
-                    m_configurationChildren.insert(key, other);
-            }
+    XMLNode::prependChild(node);
+    enterConfigurationChild(asProjectElement(node));
+    m_modified = true;
+}
+
+XMLNode* ProjectElement::removeChild(XMLNode* node)
+{
+    if (!node || !hasChild(node))
+        return nullptr;
+    XMLNode* next = XMLNode::removeChild(node);
+    if (ProjectElement* child = asProjectElement(node))
+        forgetConfigurationChild(child);
+    m_modified = true;
+    return next;
+}
+
+void ProjectElement::replaceChild(XMLNode* oldNode, XMLNode* newNode)
+{
+    if (!oldNode || !newNode || !hasChild(oldNode))
+        return;
+    XMLNode::replaceChild(oldNode, newNode);
+    if (ProjectElement* old = asProjectElement(oldNode))
+        forgetConfigurationChild(old);
+    enterConfigurationChild(asProjectElement(newNode));
+    m_modified = true;
+}
+
+void ProjectElement::insertAfter(XMLNode* reference, XMLNode* first)
+{
+    if (!first || (firstChild() && !hasChild(reference)))
+        return;
+    XMLNode* following = firstChild() ? reference->nextSibling() : nullptr;
+    XMLNode::insertAfter(reference, first);
+    for (XMLNode* node = first; node && node != following; node = node->nextSibling())
+        enterConfigurationChild(asProjectElement(node));
+    m_modified = true;
+}
+
+bool ProjectElement::hasChild(const XMLNode* node) const
+{
+    for (const XMLNode* child = firstChild(); child; child = child->nextSibling()) {
+        if (child == node)
+            return true;
+    }
+    return false;
+}
+
+void ProjectElement::forgetConfigurationChild(ProjectElement* child)
+{
+    for (const QString& key : m_configurationChildren.keys(child)) {
+        m_configurationChildren.remove(key);
+        // A remaining child of the same name takes the entry, so the map
+        // never points at an element that left the tree.
+        for (ProjectElement* other : childElements()) {
+            if (other != child && other->isConfiguration() && other->property(QStringLiteral("Name")) == key)
+                m_configurationChildren.insert(key, other);
         }
     }
-    m_modified = true;
 }
 
 void ProjectElement::enterConfigurationChild(ProjectElement* child)
 {
-    if (child && child->isConfiguration())
-        m_configurationChildren.insert(child->property(QStringLiteral("Name")), child);
+    if (!child || !child->isConfiguration())
+        return;
+    const QString key = child->property(QStringLiteral("Name"));
+    for (const QString& earlier : m_configurationChildren.keys(child)) {
+        if (earlier != key)
+            m_configurationChildren.remove(earlier);
+    }
+    m_configurationChildren.insert(key, child);
 }
 
 ProjectElement* ProjectElement::configurationChild(const QString& configuration) const

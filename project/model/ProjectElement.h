@@ -68,6 +68,11 @@ public:
     void setProperty(const QString& name, const QString& value);
     void removeProperty(const QString& name);
 
+    // The element name (the tag); a new tag brings its kind with it, and the
+    // parent's configuration map follows a change to or from a configuration.
+    const char* name() const override;
+    void setName(char* tag) override;
+
     // "Name" when set, else the last component of the file name, else "<NULL>".
     QString name();
     static QString name(ProjectElement* element);
@@ -76,12 +81,18 @@ public:
     // Drops the cached path; leaves the modified flag alone.
     void setFileName(const QString& fileName);
 
-    // Hide the XMLNode operations: also keep the configuration map and the
-    // modified flag up to date.
-    void appendChild(ProjectElement* child);
-    void removeChild(ProjectElement* child);
+    // The XMLNode tree operations also keep the configuration map and the
+    // modified flag up to date, whatever class they are called through.
+    // appendChild takes the node alone, never a chain behind it; removeChild
+    // leaves the removed node's own links as they were.
+    void appendChild(XMLNode* node) override;
+    void prependChild(XMLNode* node) override;
+    XMLNode* removeChild(XMLNode* node) override;
+    void replaceChild(XMLNode* oldNode, XMLNode* newNode) override;
+    void insertAfter(XMLNode* reference, XMLNode* first) override;
     // Enters a configuration child that is already in the child list (the
-    // solution reader's tree) in the configuration map.
+    // solution reader's tree) in the configuration map under its current
+    // "Name", dropping an entry it had under an earlier one.
     void enterConfigurationChild(ProjectElement* child);
     // Moves a configuration child's map entry to the new name, which also
     // becomes its "Name"; marks the child modified.
@@ -142,6 +153,10 @@ public:
 private:
     // The nearest ancestor (or the element itself) of the kind.
     ProjectElement* enclosing(Kind kind);
+    bool hasChild(const XMLNode* node) const;
+    // Drops the map entry of a child that leaves the list (or stops being a
+    // configuration); a remaining configuration child of that name takes it.
+    void forgetConfigurationChild(ProjectElement* child);
 
     QMap<QString, ProjectElement*> m_configurationChildren;
     Kind m_kind;

@@ -9,12 +9,12 @@
 
 ProjectSystem* g_projectSystem = nullptr;
 
-ProjectSystem::ProjectSystem(const QStringList& fileKindNames, const QStringList& projectTypeNames,
-                             const QString& templatesFile)
-    : QObject(nullptr), templatesFile(templatesFile), defaultTemplatesFile(templatesFile), fileKindNames(fileKindNames),
-      projectTypeNames(projectTypeNames)
+ProjectSystem::ProjectSystem(const QStringList& givenFileKindNames, const QStringList& givenProjectTypeNames,
+                             const QString& givenTemplatesFile)
+    : QObject(nullptr), templatesFile(givenTemplatesFile), defaultTemplatesFile(givenTemplatesFile),
+      fileKindNames(givenFileKindNames), projectTypeNames(givenProjectTypeNames)
 {
-    defineBuiltinOptions();
+    builtin.defineBuiltinOptions(this);
     defineBuildMacros();
 }
 
@@ -169,7 +169,7 @@ QString ProjectSystem::relativeFilePath(ProjectElement* element, const QString& 
 {
     const QString projectDirectory = owningProjectDirectory(element);
     QString directory = expandMacros(
-        element, inheritedPropertyValue(element, build_intermediate_directory, configuration), configuration);
+        element, inheritedPropertyValue(element, builtin.build_intermediate_directory, configuration), configuration);
     if (directory.isEmpty())
         directory = projectDirectory;
     else if (QFileInfo(directory).isRelative())

@@ -6,6 +6,7 @@
 #include "ProjectElement.h"
 #include "SolutionEnvironment.h"
 #include "project/macros/MacroTable.h"
+#include "project/options/BuiltinOptions.h"
 #include "project/options/ChangeHistory.h"
 #include "project/options/PropertyClass.h"
 #include "project/standard/PropertyGroupCache.h"
@@ -38,44 +39,8 @@ public:
     ProjectSystem(const QStringList& fileKindNames, const QStringList& projectTypeNames, const QString& templatesFile);
     ~ProjectSystem() override;
 
-    // Built-in option definitions, one member per row; the definitions are
-    // owned through ownedClasses. filter and build_output_file_name name two
-    // rows each: the second row of each pair is dynamic_filter and
-    // build_library_file_name.
-    PropertyClass* date_created = nullptr;
-    PropertyClass* date_modified = nullptr;
-    PropertyClass* Platform = nullptr;
-    PropertyClass* full_path = nullptr;
-    PropertyClass* relative_path = nullptr;
-    PropertyClass* Name = nullptr;
-    PropertyClass* file_name = nullptr;
-    PropertyClass* file_codec = nullptr;
-    PropertyClass* file_open_with = nullptr;
-    PropertyClass* file_type = nullptr;
-    PropertyClass* file_flag = nullptr;
-    PropertyClass* project_flag = nullptr;
-    PropertyClass* solution_flag = nullptr;
-    PropertyClass* filter = nullptr;
-    PropertyClass* path = nullptr;
-    PropertyClass* dynamic_filter = nullptr;
-    PropertyClass* recurse = nullptr;
-    PropertyClass* exclude = nullptr;
-    PropertyClass* project_type = nullptr;
-    PropertyClass* name = nullptr;
-    PropertyClass* project_directory = nullptr;
-    PropertyClass* full_project_directory = nullptr;
-    PropertyClass* project_dependencies = nullptr;
-    PropertyClass* project_can_build_in_parallel = nullptr;
-    PropertyClass* macros = nullptr;
-    PropertyClass* package_dependencies = nullptr;
-    PropertyClass* batch_build_configurations = nullptr;
-    PropertyClass* inherited_configurations = nullptr;
-    PropertyClass* public_configurations = nullptr;
-    PropertyClass* private_configurations = nullptr;
-    PropertyClass* project_inhibit_indexing = nullptr;
-    PropertyClass* source_code_control_directory = nullptr;
-    PropertyClass* code_completion_options = nullptr;
-    PropertyClass* environment_variables = nullptr;
+    // Built-in option definitions.
+    BuiltinOptions builtin;
 
     // Build macros.
     MacroPropertyClass* ConfigurationMacro = nullptr;
@@ -129,39 +94,6 @@ public:
     // Process environment variables the loaded solution set, with their earlier values.
     SolutionEnvironment solutionEnvironment;
     bool lastConfigurationModified = false;
-
-    // Second run of built-in definitions: build, staging, combining,
-    // property groups and user build steps.
-    PropertyClass* build_toolchain_directory = nullptr;
-    PropertyClass* build_treat_warnings_as_errors = nullptr;
-    PropertyClass* build_suppress_warnings = nullptr;
-    PropertyClass* build_intermediate_directory = nullptr;
-    PropertyClass* build_output_directory = nullptr;
-    PropertyClass* build_root_output_directory = nullptr;
-    PropertyClass* build_object_file_name = nullptr;
-    PropertyClass* build_output_file_name = nullptr;
-    PropertyClass* build_library_file_name = nullptr;
-    PropertyClass* build_quietly = nullptr;
-    PropertyClass* build_debug_information = nullptr;
-    PropertyClass* build_exclude_from_build = nullptr;
-    PropertyClass* build_always_rebuild = nullptr;
-    PropertyClass* stage_output_filepath = nullptr;
-    PropertyClass* stage_command = nullptr;
-    PropertyClass* stage_command_wd = nullptr;
-    PropertyClass* stage_set_readonly = nullptr;
-    PropertyClass* stage_post_build_command = nullptr;
-    PropertyClass* stage_post_build_command_wd = nullptr;
-    PropertyClass* combine_output_filepath = nullptr;
-    PropertyClass* combine_command = nullptr;
-    PropertyClass* combine_command_wd = nullptr;
-    PropertyClass* combine_set_readonly = nullptr;
-    PropertyClass* property_groups_file_path = nullptr;
-    PropertyClass* pre_build_command = nullptr;
-    PropertyClass* pre_build_command_wd = nullptr;
-    PropertyClass* pre_build_command_control = nullptr;
-    PropertyClass* post_build_command = nullptr;
-    PropertyClass* post_build_command_wd = nullptr;
-    PropertyClass* post_build_command_control = nullptr;
 
     // Set by cancel commands; the build engine stops when it finds it set.
     bool buildCancelled = false;
@@ -437,9 +369,7 @@ signals:
     void propertyChanged(ProjectElement* element, const QString& configuration, const PropertyClass* definition);
 
 protected:
-    // Make the built-in option definitions and the build macros; each
-    // definition goes to ownedClasses (and the macros to buildMacroClasses).
-    void defineBuiltinOptions();
+    // Makes the build macros; each goes to ownedClasses and buildMacroClasses.
     void defineBuildMacros();
 
 private:

@@ -167,14 +167,15 @@ QString loadErrorText(const QString& fileName, bool hasLine, const QString& reas
 
 } // namespace
 
-SolutionLoadError::SolutionLoadError(const QString& fileName, const QString& reason)
-    : SolutionLoadError(fileName, false, reason, 0, 0)
+SolutionLoadError::SolutionLoadError(const QString& givenFileName, const QString& givenReason)
+    : SolutionLoadError(givenFileName, false, givenReason, 0, 0)
 {
 }
 
-SolutionLoadError::SolutionLoadError(const QString& fileName, bool hasLine, const QString& reason, int line, int column)
-    : HException(loadErrorText(fileName, hasLine, reason, line).toStdString()), fileName(fileName), hasLine(hasLine),
-      reason(reason), line(line), column(column)
+SolutionLoadError::SolutionLoadError(const QString& givenFileName, bool givenHasLine, const QString& givenReason,
+                                     int givenLine, int givenColumn)
+    : HException(loadErrorText(givenFileName, givenHasLine, givenReason, givenLine).toStdString()),
+      fileName(givenFileName), hasLine(givenHasLine), reason(givenReason), line(givenLine), column(givenColumn)
 {
 }
 
@@ -196,9 +197,9 @@ XMLElement* ProjectSystemXMLPP2::createElement(char* name)
 
 void ProjectSystemXMLPP2::warning(const QString&) {}
 
-ProjectSystemProcess::ProjectSystemProcess(ProjectLoadProgressInterface* receiver, const QStringList& arguments,
+ProjectSystemProcess::ProjectSystemProcess(ProjectLoadProgressInterface* givenReceiver, const QStringList& arguments,
                                            const QString& workingDirectory, const QStringList& environment)
-    : receiver(receiver), exitStatus(-1)
+    : receiver(givenReceiver), exitStatus(-1)
 {
     for (const QString& entry : environment)
         setEnvironmentEntry(entry);
@@ -208,12 +209,12 @@ ProjectSystemProcess::ProjectSystemProcess(ProjectLoadProgressInterface* receive
         words.push_back(argument.toLatin1());
         args.push_back(words.back().constData());
     }
-    if (receiver)
-        receiver->beginGroup(arguments.join(QLatin1Char(' ')), 1);
+    if (givenReceiver)
+        givenReceiver->beginGroup(arguments.join(QLatin1Char(' ')), 1);
     const QByteArray directory = workingDirectory.toLocal8Bit();
     exitStatus = run(args, true, directory.constData(), true, true);
-    if (receiver)
-        receiver->endGroup();
+    if (givenReceiver)
+        givenReceiver->endGroup();
 }
 
 void ProjectSystemProcess::outputLine(bool, const char* line)
@@ -313,9 +314,9 @@ ProjectElement* loadSolution(ProjectSystem* system, const QString& baseDirectory
     }
     system->replacedImports.clear();
 
-    if (system->environment_variables) {
-        const QStringList entries =
-            system->listPropertyValues(QString(), solution, system->environment_variables, kCommon, true, false, false);
+    if (system->builtin.environment_variables) {
+        const QStringList entries = system->listPropertyValues(
+            QString(), solution, system->builtin.environment_variables, kCommon, true, false, false);
         system->solutionEnvironment.remember(entries);
         for (const QString& entry : entries)
             setEnvironmentEntry(entry);

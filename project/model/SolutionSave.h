@@ -20,8 +20,8 @@ public:
 class SolutionSaveError : public HException {
 public:
     // path is the solution's file, for the message "cannot save <path>".
-    SolutionSaveError(ProjectElement* solution, const QString& path)
-        : HException(("cannot save " + path).toStdString()), solution(solution)
+    SolutionSaveError(ProjectElement* givenSolution, const QString& path)
+        : HException(("cannot save " + path).toStdString()), solution(givenSolution)
     {
     }
 

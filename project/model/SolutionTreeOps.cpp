@@ -120,7 +120,7 @@ ProjectElement* ProjectSystem::addFile(ProjectElement* parent, const QString& fi
                 continue;
             const QString filterText = child->hasProperty(QStringLiteral("filter"))
                                            ? child->property(QStringLiteral("filter"))
-                                           : inheritedPropertyValue(child, filter, kCommon);
+                                           : inheritedPropertyValue(child, builtin.filter, kCommon);
             if (filterText.split(QRegExp(QStringLiteral("[,;]")), Qt::SkipEmptyParts).contains(suffix)) {
                 target = child;
                 break;

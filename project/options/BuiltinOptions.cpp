@@ -45,7 +45,7 @@ enum RowFlag : unsigned {
 };
 
 struct BuiltinRow {
-    PropertyClass* ProjectSystem::*member;
+    PropertyClass* BuiltinOptions::*member;
     const char* name;
     unsigned type;
     const char* page;
@@ -63,7 +63,7 @@ const char kGeneral[] = "General";
 
 // First run: information, file, folder, project and configuration options.
 const BuiltinRow kFirstRows[] = {
-    {&ProjectSystem::date_created,
+    {&BuiltinOptions::date_created,
      "date_created",
      4,
      kGeneral,
@@ -75,7 +75,7 @@ const BuiltinRow kFirstRows[] = {
      Locked | NotIndexed,
      0,
      "The date/time the file was created."},
-    {&ProjectSystem::date_modified,
+    {&BuiltinOptions::date_modified,
      "date_modified",
      4,
      kGeneral,
@@ -87,7 +87,7 @@ const BuiltinRow kFirstRows[] = {
      Locked | NotIndexed,
      0,
      "The date/time the file was last modified."},
-    {&ProjectSystem::Platform,
+    {&BuiltinOptions::Platform,
      "Platform",
      4,
      "Properties",
@@ -99,7 +99,7 @@ const BuiltinRow kFirstRows[] = {
      Locked | PlatformDefault,
      0,
      "Specifies the platform for the project. The macro $(Platform) is set to this value."},
-    {&ProjectSystem::full_path,
+    {&BuiltinOptions::full_path,
      "full_path",
      4,
      kGeneral,
@@ -111,7 +111,7 @@ const BuiltinRow kFirstRows[] = {
      Locked | NotIndexed,
      0,
      "Specifies a full path to the file."},
-    {&ProjectSystem::relative_path,
+    {&BuiltinOptions::relative_path,
      "relative_path",
      4,
      kGeneral,
@@ -123,7 +123,7 @@ const BuiltinRow kFirstRows[] = {
      Locked | NotIndexed,
      0,
      "Path of the file relative to the project directory."},
-    {&ProjectSystem::Name,
+    {&BuiltinOptions::Name,
      "Name",
      4,
      "Properties",
@@ -135,7 +135,7 @@ const BuiltinRow kFirstRows[] = {
      Locked,
      0,
      "Names the item. The macro $(ProjectNodeName) is set to this value."},
-    {&ProjectSystem::file_name,
+    {&BuiltinOptions::file_name,
      "file_name",
      4,
      kGeneral,
@@ -150,7 +150,7 @@ const BuiltinRow kFirstRows[] = {
      "are set based on the value: $(InputDir) relative directory of file, $(InputName) file name without "
      "directory or extension, $(InputFileName) file name, $(InputExt) file name extension, $(InputPath) absolute "
      "path to the file name, $(RelInputPath) relative path from project directory to the file name."},
-    {&ProjectSystem::file_codec,
+    {&BuiltinOptions::file_codec,
      "file_codec",
      10,
      kGeneral,
@@ -162,7 +162,7 @@ const BuiltinRow kFirstRows[] = {
      NotPerConfiguration,
      0,
      "Specifies the encoding to use when reading and writing the file."},
-    {&ProjectSystem::file_open_with,
+    {&BuiltinOptions::file_open_with,
      "file_open_with",
      10,
      kGeneral,
@@ -174,7 +174,7 @@ const BuiltinRow kFirstRows[] = {
      NotPerConfiguration,
      0,
      "Specifies how to open the file when it is double clicked."},
-    {&ProjectSystem::file_type,
+    {&BuiltinOptions::file_type,
      "file_type",
      10,
      kGeneral,
@@ -186,7 +186,7 @@ const BuiltinRow kFirstRows[] = {
      NotPerConfiguration,
      0,
      "The type of file. Default setting uses the file extension to determine file type."},
-    {&ProjectSystem::file_flag,
+    {&BuiltinOptions::file_flag,
      "file_flag",
      10,
      kGeneral,
@@ -198,7 +198,7 @@ const BuiltinRow kFirstRows[] = {
      NotPerConfiguration,
      0,
      "Flag which you can use to draw attention to important files in your project."},
-    {&ProjectSystem::project_flag,
+    {&BuiltinOptions::project_flag,
      "project_flag",
      10,
      kGeneral,
@@ -210,7 +210,7 @@ const BuiltinRow kFirstRows[] = {
      NotPerConfiguration,
      0,
      "Flag which you can use to draw attention to important projects in your solution."},
-    {&ProjectSystem::solution_flag,
+    {&BuiltinOptions::solution_flag,
      "solution_flag",
      10,
      kGeneral,
@@ -222,7 +222,7 @@ const BuiltinRow kFirstRows[] = {
      NotPerConfiguration,
      0,
      "Flag which you can use to draw attention to important projects in your solution."},
-    {&ProjectSystem::filter,
+    {&BuiltinOptions::filter,
      "filter",
      7,
      kGeneral,
@@ -234,7 +234,7 @@ const BuiltinRow kFirstRows[] = {
      NotPerConfiguration,
      0,
      "A filter used when adding new files to the project."},
-    {&ProjectSystem::path,
+    {&BuiltinOptions::path,
      "path",
      8,
      kGeneral,
@@ -246,7 +246,7 @@ const BuiltinRow kFirstRows[] = {
      NotPerConfiguration,
      0,
      "Dynamic folder directory specification."},
-    {&ProjectSystem::dynamic_filter,
+    {&BuiltinOptions::dynamic_filter,
      "filter",
      4,
      kGeneral,
@@ -258,7 +258,7 @@ const BuiltinRow kFirstRows[] = {
      NotPerConfiguration,
      0,
      "Dynamic folder filter specification - ; seperated wildcards."},
-    {&ProjectSystem::recurse,
+    {&BuiltinOptions::recurse,
      "recurse",
      0,
      kGeneral,
@@ -270,7 +270,7 @@ const BuiltinRow kFirstRows[] = {
      NotPerConfiguration,
      0,
      "Dynamic folder recurse into subdirectories."},
-    {&ProjectSystem::exclude,
+    {&BuiltinOptions::exclude,
      "exclude",
      7,
      kGeneral,
@@ -282,7 +282,7 @@ const BuiltinRow kFirstRows[] = {
      NotPerConfiguration,
      0,
      "Dynamic folder exclude specification - ; seperated wildcards."},
-    {&ProjectSystem::project_type,
+    {&BuiltinOptions::project_type,
      "project_type",
      10,
      kGeneral,
@@ -294,7 +294,7 @@ const BuiltinRow kFirstRows[] = {
      ProjectTypeDescription,
      0,
      "Specifies the type of project to build. The options are <b>"},
-    {&ProjectSystem::name,
+    {&BuiltinOptions::name,
      "name",
      4,
      kGeneral,
@@ -306,7 +306,7 @@ const BuiltinRow kFirstRows[] = {
      Locked | NotIndexed,
      0,
      "The name of the solution file."},
-    {&ProjectSystem::project_directory,
+    {&BuiltinOptions::project_directory,
      "project_directory",
      4,
      kGeneral,
@@ -319,7 +319,7 @@ const BuiltinRow kFirstRows[] = {
      0,
      "Path of the project directory relative to the directory containing the project file. The macro "
      "$(ProjectDir) is set to the absolute path of this property."},
-    {&ProjectSystem::full_project_directory,
+    {&BuiltinOptions::full_project_directory,
      "full_project_directory",
      4,
      kGeneral,
@@ -331,7 +331,7 @@ const BuiltinRow kFirstRows[] = {
      Locked | NotIndexed,
      0,
      "Specifies a full path to the project directory."},
-    {&ProjectSystem::project_dependencies,
+    {&BuiltinOptions::project_dependencies,
      "project_dependencies",
      7,
      kGeneral,
@@ -343,7 +343,7 @@ const BuiltinRow kFirstRows[] = {
      0,
      0,
      "Specifies the projects the current project depends upon."},
-    {&ProjectSystem::project_can_build_in_parallel,
+    {&BuiltinOptions::project_can_build_in_parallel,
      "project_can_build_in_parallel",
      10,
      kGeneral,
@@ -356,7 +356,7 @@ const BuiltinRow kFirstRows[] = {
      0,
      "Specifies that dependent projects can be built in parallel. Default is No for Staging and Combining project "
      "types, Yes for all other project types."},
-    {&ProjectSystem::macros,
+    {&BuiltinOptions::macros,
      "macros",
      7,
      kGeneral,
@@ -369,7 +369,7 @@ const BuiltinRow kFirstRows[] = {
      0,
      "Specifies macro values which are expanded in project properties and for file names in Common configuration "
      "only. Each macro is defined as <b>name=value</b> and are seperated by <b>;</b>."},
-    {&ProjectSystem::package_dependencies,
+    {&BuiltinOptions::package_dependencies,
      "package_dependencies",
      7,
      kGeneral,
@@ -381,7 +381,7 @@ const BuiltinRow kFirstRows[] = {
      NotPerConfiguration,
      0,
      "Specifies the packages the current project depends upon."},
-    {&ProjectSystem::batch_build_configurations,
+    {&BuiltinOptions::batch_build_configurations,
      "batch_build_configurations",
      7,
      kGeneral,
@@ -393,7 +393,7 @@ const BuiltinRow kFirstRows[] = {
      0,
      0,
      "The set of configurations to batch build."},
-    {&ProjectSystem::inherited_configurations,
+    {&BuiltinOptions::inherited_configurations,
      "inherited_configurations",
      7,
      kGeneral,
@@ -405,7 +405,7 @@ const BuiltinRow kFirstRows[] = {
      0,
      0,
      "The list of configurations that are inherited by this configuration."},
-    {&ProjectSystem::public_configurations,
+    {&BuiltinOptions::public_configurations,
      "public_configurations",
      7,
      kGeneral,
@@ -417,7 +417,7 @@ const BuiltinRow kFirstRows[] = {
      NotIndexed,
      0,
      "The list of public configurations of the solution."},
-    {&ProjectSystem::private_configurations,
+    {&BuiltinOptions::private_configurations,
      "private_configurations",
      7,
      kGeneral,
@@ -429,7 +429,7 @@ const BuiltinRow kFirstRows[] = {
      NotIndexed,
      0,
      "The list of private configurations of the solution."},
-    {&ProjectSystem::project_inhibit_indexing,
+    {&BuiltinOptions::project_inhibit_indexing,
      "project_inhibit_indexing",
      0,
      kGeneral,
@@ -442,7 +442,7 @@ const BuiltinRow kFirstRows[] = {
      0,
      "Disable source indexing and code completion for files/folders/projects that would normally be indexed (C/C++ "
      "files in executable and library projects)."},
-    {&ProjectSystem::source_code_control_directory,
+    {&BuiltinOptions::source_code_control_directory,
      "source_code_control_directory",
      8,
      kGeneral,
@@ -454,7 +454,7 @@ const BuiltinRow kFirstRows[] = {
      NotPerConfiguration,
      0,
      "Source code control directory root."},
-    {&ProjectSystem::code_completion_options,
+    {&BuiltinOptions::code_completion_options,
      "code_completion_options",
      7,
      kGeneral,
@@ -466,7 +466,7 @@ const BuiltinRow kFirstRows[] = {
      0,
      0,
      "Additional source indexing and code completion compiler options."},
-    {&ProjectSystem::environment_variables,
+    {&BuiltinOptions::environment_variables,
      "environment_variables",
      7,
      kGeneral,
@@ -483,7 +483,7 @@ const BuiltinRow kFirstRows[] = {
 // Second run: build, staging, combining, property groups and user build
 // steps.
 const BuiltinRow kSecondRows[] = {
-    {&ProjectSystem::build_toolchain_directory,
+    {&BuiltinOptions::build_toolchain_directory,
      "build_toolchain_directory",
      8,
      kGeneral,
@@ -496,7 +496,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      "Specify the root of the toolchain directory. This property will have macro expansion applied to it. The "
      "macro $(ToolChainDir) is set to this value."},
-    {&ProjectSystem::build_treat_warnings_as_errors,
+    {&BuiltinOptions::build_treat_warnings_as_errors,
      "build_treat_warnings_as_errors",
      0,
      kGeneral,
@@ -508,7 +508,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      0,
      "Treat all warnings as errors."},
-    {&ProjectSystem::build_suppress_warnings,
+    {&BuiltinOptions::build_suppress_warnings,
      "build_suppress_warnings",
      0,
      kGeneral,
@@ -520,7 +520,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      0,
      "Don't report warnings."},
-    {&ProjectSystem::build_intermediate_directory,
+    {&BuiltinOptions::build_intermediate_directory,
      "build_intermediate_directory",
      8,
      kGeneral,
@@ -533,7 +533,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      "Specifies a relative path to the intermediate file directory. This property will have macro expansion "
      "applied to it. The macro $(IntDir) is set to this value."},
-    {&ProjectSystem::build_output_directory,
+    {&BuiltinOptions::build_output_directory,
      "build_output_directory",
      8,
      kGeneral,
@@ -547,7 +547,7 @@ const BuiltinRow kSecondRows[] = {
      "Specifies a relative path to the output file directory. This property will have macro expansion applied to "
      "it. The macro $(OutDir) is set to this value. The macro $(RootRelativeOutDir) is set relative to the "
      "<b>Root Output Directory</b> if specified."},
-    {&ProjectSystem::build_root_output_directory,
+    {&BuiltinOptions::build_root_output_directory,
      "build_root_output_directory",
      8,
      kGeneral,
@@ -560,7 +560,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      "Allows a common root output directory to be specified that can be referenced using the $(RootOutDir) "
      "macro."},
-    {&ProjectSystem::build_object_file_name,
+    {&BuiltinOptions::build_object_file_name,
      "build_object_file_name",
      5,
      "C/C++",
@@ -572,7 +572,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      0,
      "Specifies a name to override the default object file name."},
-    {&ProjectSystem::build_output_file_name,
+    {&BuiltinOptions::build_output_file_name,
      "build_output_file_name",
      5,
      "Linker",
@@ -584,7 +584,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      -300,
      "Specifies a name to override the default executable file name."},
-    {&ProjectSystem::build_library_file_name,
+    {&BuiltinOptions::build_library_file_name,
      "build_output_file_name",
      5,
      kGeneral,
@@ -596,7 +596,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      0,
      "Specifies a name to override the default library file name."},
-    {&ProjectSystem::build_quietly,
+    {&BuiltinOptions::build_quietly,
      "build_quietly",
      0,
      kGeneral,
@@ -608,7 +608,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      0,
      "Suppress the display of startup banners and information messages."},
-    {&ProjectSystem::build_debug_information,
+    {&BuiltinOptions::build_debug_information,
      "build_debug_information",
      0,
      kGeneral,
@@ -620,7 +620,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      0,
      "Specifies whether symbolic debug information is generated."},
-    {&ProjectSystem::build_exclude_from_build,
+    {&BuiltinOptions::build_exclude_from_build,
      "build_exclude_from_build",
      0,
      kGeneral,
@@ -632,7 +632,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      0,
      "Specifies whether or not to exclude the project/folder/file from the build."},
-    {&ProjectSystem::build_always_rebuild,
+    {&BuiltinOptions::build_always_rebuild,
      "build_always_rebuild",
      0,
      kGeneral,
@@ -644,7 +644,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      0,
      "Specifies whether or not to always rebuild the project/folder/file."},
-    {&ProjectSystem::stage_output_filepath,
+    {&BuiltinOptions::stage_output_filepath,
      "stage_output_filepath",
      4,
      kGeneral,
@@ -657,7 +657,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      "The output file path the stage command will create. This property will have macro expansion applied to "
      "it."},
-    {&ProjectSystem::stage_command,
+    {&BuiltinOptions::stage_command,
      "stage_command",
      16,
      kGeneral,
@@ -670,7 +670,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      "The command to execute. This property will have macro expansion applied to it with the additional "
      "<b>$(StageOutputFilePath)</b> macro set to the output filepath of the stage command."},
-    {&ProjectSystem::stage_command_wd,
+    {&BuiltinOptions::stage_command_wd,
      "stage_command_wd",
      4,
      kGeneral,
@@ -683,7 +683,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      "The working directory in which the stage command is run. This property will have macro expansion applied "
      "to it."},
-    {&ProjectSystem::stage_set_readonly,
+    {&BuiltinOptions::stage_set_readonly,
      "stage_set_readonly",
      10,
      kGeneral,
@@ -695,7 +695,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      0,
      "Set the output file permissions to read only or read/write."},
-    {&ProjectSystem::stage_post_build_command,
+    {&BuiltinOptions::stage_post_build_command,
      "stage_post_build_command",
      16,
      kGeneral,
@@ -708,7 +708,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      "The command to execute after staging commands have executed. This property will have macro expansion "
      "applied to it."},
-    {&ProjectSystem::stage_post_build_command_wd,
+    {&BuiltinOptions::stage_post_build_command_wd,
      "stage_post_build_command_wd",
      4,
      kGeneral,
@@ -721,7 +721,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      "The working directory where the post build command runs. This property will have macro expansion applied "
      "to it."},
-    {&ProjectSystem::combine_output_filepath,
+    {&BuiltinOptions::combine_output_filepath,
      "combine_output_filepath",
      4,
      kGeneral,
@@ -734,7 +734,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      "The output file path the stage command will create. This property will have macro expansion applied to "
      "it."},
-    {&ProjectSystem::combine_command,
+    {&BuiltinOptions::combine_command,
      "combine_command",
      16,
      kGeneral,
@@ -749,7 +749,7 @@ const BuiltinRow kSecondRows[] = {
      "<b>$(CombiningOutputFilePath)</b> set to the output filepath of the combine command and the macro "
      "<b>$(CombiningRelInputPaths)</b> is set to the (project relative) names of all of the files in the "
      "project."},
-    {&ProjectSystem::combine_command_wd,
+    {&BuiltinOptions::combine_command_wd,
      "combine_command_wd",
      4,
      kGeneral,
@@ -762,7 +762,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      "The working directory in which the combine command is run. This property will have macro expansion "
      "applied to it."},
-    {&ProjectSystem::combine_set_readonly,
+    {&BuiltinOptions::combine_set_readonly,
      "combine_set_readonly",
      10,
      kGeneral,
@@ -774,7 +774,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      0,
      "Set the output file to read only or read/write."},
-    {&ProjectSystem::property_groups_file_path,
+    {&BuiltinOptions::property_groups_file_path,
      "property_groups_file_path",
      6,
      kGeneral,
@@ -787,7 +787,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      "The file containing the property groups for this project. This is applicable to <b>Executable</b> and "
      "<b>Externally Built Executable</b> project types only."},
-    {&ProjectSystem::pre_build_command,
+    {&BuiltinOptions::pre_build_command,
      "pre_build_command",
      16,
      kGeneral,
@@ -799,7 +799,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      0,
      "The command to execute before a project build. This property will have macro expansion applied to it."},
-    {&ProjectSystem::pre_build_command_wd,
+    {&BuiltinOptions::pre_build_command_wd,
      "pre_build_command_wd",
      4,
      kGeneral,
@@ -812,7 +812,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      "The working directory in which the pre-build command is run. This property will have macro expansion "
      "applied to it."},
-    {&ProjectSystem::pre_build_command_control,
+    {&BuiltinOptions::pre_build_command_control,
      "pre_build_command_control",
      10,
      kGeneral,
@@ -825,7 +825,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      "Controls when the pre-build command is run, either <b>Always Run</b> or when <b>Run When Build "
      "Required</b>."},
-    {&ProjectSystem::post_build_command,
+    {&BuiltinOptions::post_build_command,
      "post_build_command",
      16,
      kGeneral,
@@ -837,7 +837,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      0,
      "The command to execute after a project build. This property will have macro expansion applied to it."},
-    {&ProjectSystem::post_build_command_wd,
+    {&BuiltinOptions::post_build_command_wd,
      "post_build_command_wd",
      4,
      kGeneral,
@@ -850,7 +850,7 @@ const BuiltinRow kSecondRows[] = {
      0,
      "The working directory in which the post-build command is run. This property will have macro expansion "
      "applied to it."},
-    {&ProjectSystem::post_build_command_control,
+    {&BuiltinOptions::post_build_command_control,
      "post_build_command_control",
      10,
      kGeneral,
@@ -895,22 +895,27 @@ QStringList textCodecNames(bool withDefault, bool withGroups)
     return grouped;
 }
 
+BuiltinOptions::~BuiltinOptions()
+{
+    qDeleteAll(schemaClasses);
+}
+
 void ProjectSystem::addPropertyClass(PropertyClass* definition)
 {
     if (definition)
         propertyClassesByName.insert(definition->name(), definition);
 }
 
-void ProjectSystem::defineBuiltinOptions()
+void BuiltinOptions::defineBuiltinOptions(ProjectSystem* system)
 {
-    auto define = [this](const BuiltinRow& row) {
-        const QString name = QLatin1String(row.name);
+    auto define = [this, system](const BuiltinRow& row) {
+        const QString key = QLatin1String(row.name);
         const QString page = QLatin1String(row.page);
         const QString group = QLatin1String(row.group);
         const QString title = QLatin1String(row.title);
         QString description = text(row.description);
         if (row.flags & ProjectTypeDescription)
-            description += projectTypeNames.join(QStringLiteral(", ")) + QStringLiteral("</b>.");
+            description += system->projectTypeNames.join(QStringLiteral(", ")) + QStringLiteral("</b>.");
         const QString defaultValue =
             (row.flags & PlatformDefault) ? QString::fromLatin1(::platformName()) : text(row.defaultValue);
 
@@ -927,33 +932,33 @@ void ProjectSystem::defineBuiltinOptions()
             choices = textCodecNames(true, true);
             break;
         case Choices::FileKinds:
-            choices = (QStringLiteral("Default:") + fileKindNames.join(QLatin1Char(':')))
+            choices = (QStringLiteral("Default:") + system->fileKindNames.join(QLatin1Char(':')))
                           .split(QLatin1Char(':'), Qt::SkipEmptyParts);
             break;
         case Choices::FlagColours:
             choices = flagColorNames();
             break;
         case Choices::ProjectTypes:
-            choices = projectTypeNames;
+            choices = system->projectTypeNames;
             break;
         }
 
         PropertyClass* definition;
         if (row.choices == Choices::Boolean)
-            definition = new PropertyClass(name, page, group, title, description, false, row.order);
+            definition = new PropertyClass(key, page, group, title, description, false, row.order);
         else if (row.choices == Choices::None)
-            definition = new PropertyClass(name, row.type, page, group, title, description, defaultValue, row.order);
+            definition = new PropertyClass(key, row.type, page, group, title, description, defaultValue, row.order);
         else
             definition =
-                new PropertyClass(name, row.type, choices, page, group, title, description, defaultValue, row.order);
+                new PropertyClass(key, row.type, choices, page, group, title, description, defaultValue, row.order);
         this->*row.member = definition;
-        ownedClasses.append(definition);
+        schemaClasses.append(definition);
         if (row.flags & Locked)
             definition->setLocked(true);
         if (row.flags & NotPerConfiguration)
             definition->setPerConfiguration(false);
         if (!(row.flags & NotIndexed))
-            addPropertyClass(definition);
+            system->addPropertyClass(definition);
     };
 
     for (const BuiltinRow& row : kFirstRows)

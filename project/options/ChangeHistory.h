@@ -10,11 +10,13 @@ class ProjectElement;
 class PropertyClass;
 
 struct PropertyChangeRecord {
-    PropertyChangeRecord(ProjectElement* element, const PropertyClass* property, const QString& configuration,
-                         const QDateTime& time, const QString& previousValue, bool elementWasModified,
-                         bool configurationWasModified)
-        : element(element), property(property), configuration(configuration), time(time), previousValue(previousValue),
-          elementWasModified(elementWasModified), configurationWasModified(configurationWasModified)
+    PropertyChangeRecord(ProjectElement* givenElement, const PropertyClass* givenProperty,
+                         const QString& givenConfiguration, const QDateTime& givenTime,
+                         const QString& givenPreviousValue, bool givenElementWasModified,
+                         bool givenConfigurationWasModified)
+        : element(givenElement), property(givenProperty), configuration(givenConfiguration), time(givenTime),
+          previousValue(givenPreviousValue), elementWasModified(givenElementWasModified),
+          configurationWasModified(givenConfigurationWasModified)
     {
     }
 

@@ -45,7 +45,7 @@ QStringList expandBatchBuildConfigurations(ProjectSystem* system, ProjectElement
     if (!system)
         return result;
     const QStringList entries =
-        system->inheritedPropertyValue(element, system->batch_build_configurations, configuration, nullptr)
+        system->inheritedPropertyValue(element, system->builtin.batch_build_configurations, configuration, nullptr)
             .split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (entries.isEmpty())
         return result;

@@ -10,8 +10,8 @@ namespace {
 // looked up afresh.
 void appendFileDates(ProjectSystem* system, PropertyValueList* list, const Path& path)
 {
-    list->appendUnique(new SimplePropertyValue(system->date_created, dateTimeText(path.created())));
-    list->appendUnique(new SimplePropertyValue(system->date_modified, dateTimeText(path.lastModified())));
+    list->appendUnique(new SimplePropertyValue(system->builtin.date_created, dateTimeText(path.created())));
+    list->appendUnique(new SimplePropertyValue(system->builtin.date_modified, dateTimeText(path.lastModified())));
 }
 
 } // namespace
@@ -41,45 +41,47 @@ PropertyValueList* ProjectSystem::elementPropertyList(ProjectElement* element, c
         element->resolveFilePath(configuration);
         return element->resolvedPath();
     };
-    const std::initializer_list<PropertyClass*> buildCommands = {pre_build_command,         pre_build_command_wd,
-                                                                 pre_build_command_control, post_build_command,
-                                                                 post_build_command_wd,     post_build_command_control};
+    const std::initializer_list<PropertyClass*> buildCommands = {
+        builtin.pre_build_command,  builtin.pre_build_command_wd,  builtin.pre_build_command_control,
+        builtin.post_build_command, builtin.post_build_command_wd, builtin.post_build_command_control};
 
     switch (element->kind()) {
     case ProjectElement::SolutionKind: {
         const Path resolved = resolvedPath();
-        information(name, elementFilePath(element, configuration));
+        information(builtin.name, elementFilePath(element, configuration));
         appendFileDates(this, list, resolved);
-        list->appendUnique(new ProjectMacrosProjectPropertyValue(macros, configuration, element));
-        options({project_inhibit_indexing, code_completion_options});
+        list->appendUnique(new ProjectMacrosProjectPropertyValue(builtin.macros, configuration, element));
+        options({builtin.project_inhibit_indexing, builtin.code_completion_options});
         options(buildCommands);
-        options({batch_build_configurations, source_code_control_directory, environment_variables});
+        options(
+            {builtin.batch_build_configurations, builtin.source_code_control_directory, builtin.environment_variables});
         break;
     }
     case ProjectElement::ProjectKind:
-        option(project_type);
-        list->appendUnique(new ProjectDirectoryProjectPropertyValue(project_directory, configuration, element));
-        information(full_project_directory, element->directory());
-        list->appendUnique(new ProjectMacrosProjectPropertyValue(macros, configuration, element));
-        options({project_dependencies, project_can_build_in_parallel, batch_build_configurations,
-                 project_inhibit_indexing, code_completion_options});
+        option(builtin.project_type);
+        list->appendUnique(new ProjectDirectoryProjectPropertyValue(builtin.project_directory, configuration, element));
+        information(builtin.full_project_directory, element->directory());
+        list->appendUnique(new ProjectMacrosProjectPropertyValue(builtin.macros, configuration, element));
+        options({builtin.project_dependencies, builtin.project_can_build_in_parallel,
+                 builtin.batch_build_configurations, builtin.project_inhibit_indexing,
+                 builtin.code_completion_options});
         options(buildCommands);
         break;
     case ProjectElement::FolderKind:
         if (isDynamicFolder(element)) {
-            for (PropertyClass* definition : {path, dynamic_filter, recurse, exclude})
+            for (PropertyClass* definition : {builtin.path, builtin.dynamic_filter, builtin.recurse, builtin.exclude})
                 list->appendUnique(new DynamicFolderPropertyValue(definition, element));
         } else {
-            list->appendUnique(new ProjectPropertyValue(filter, commonConfigurationName(), element));
+            list->appendUnique(new ProjectPropertyValue(builtin.filter, commonConfigurationName(), element));
         }
-        options({project_inhibit_indexing, code_completion_options});
+        options({builtin.project_inhibit_indexing, builtin.code_completion_options});
         break;
     case ProjectElement::FileKind: {
         const Path resolved = resolvedPath();
-        information(full_path, elementFilePath(element, configuration));
-        information(file_name, element->fileName());
+        information(builtin.full_path, elementFilePath(element, configuration));
+        information(builtin.file_name, element->fileName());
         appendFileDates(this, list, resolved);
-        options({project_inhibit_indexing, code_completion_options});
+        options({builtin.project_inhibit_indexing, builtin.code_completion_options});
         break;
     }
     default:
@@ -91,7 +93,7 @@ PropertyValueList* ProjectSystem::elementPropertyList(ProjectElement* element, c
 PropertyValueList* ProjectSystem::filePathPropertyList(const Path& path)
 {
     PropertyValueList* list = new PropertyValueList(true);
-    list->appendUnique(new SimplePropertyValue(full_path, path.toString()));
+    list->appendUnique(new SimplePropertyValue(builtin.full_path, path.toString()));
     appendFileDates(this, list, path);
     return list;
 }

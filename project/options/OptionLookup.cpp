@@ -172,7 +172,7 @@ void ProjectSystem::collectConfigurationNames(ProjectElement* element, QStringLi
                 continue;
             }
             if ((flags & ListPlatformVisible) && configuration != kCommon &&
-                inheritedPropertyValue(at, Platform, configuration, nullptr) == platform)
+                inheritedPropertyValue(at, builtin.Platform, configuration, nullptr) == platform)
                 append(configuration);
         }
     }
@@ -226,14 +226,14 @@ QString ProjectSystem::fileCodec(ProjectElement* element)
 {
     if (!element)
         return QString();
-    return inheritedPropertyValue(element, file_codec, kCommon, nullptr);
+    return inheritedPropertyValue(element, builtin.file_codec, kCommon, nullptr);
 }
 
 QString ProjectSystem::elementPlatform(ProjectElement* element)
 {
     if (!element)
         return QString::fromLatin1(::platformName());
-    return inheritedPropertyValue(element, Platform, kCommon, nullptr);
+    return inheritedPropertyValue(element, builtin.Platform, kCommon, nullptr);
 }
 
 void ProjectElement::renameConfigurationChild(ProjectElement* child, const QString& name)

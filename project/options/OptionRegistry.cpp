@@ -60,10 +60,10 @@ void ProjectSystem::addProjectDependency(ProjectElement* project, const QString&
 {
     if (!project)
         return;
-    QString dependencies = ownPropertyValue(project, project_dependencies, configuration);
+    QString dependencies = ownPropertyValue(project, builtin.project_dependencies, configuration);
     if (!dependencies.isEmpty() &&
         dependencies.split(QLatin1Char(';'), Qt::SkipEmptyParts).contains(name, Qt::CaseSensitive))
         return;
     dependencies = dependencies.isEmpty() ? name : dependencies + QLatin1Char(';') + name;
-    setPropertyValue(project, project_dependencies, configuration, dependencies);
+    setPropertyValue(project, builtin.project_dependencies, configuration, dependencies);
 }

@@ -35,10 +35,10 @@ void StandardProjectSystem::commonCompileOptionClasses(ProjectElement* element, 
                                c_system_include_directories,
                                c_undefine_all_preprocessor_definitions,
                                c_ignore_includes,
-                               build_treat_warnings_as_errors,
-                               build_suppress_warnings,
-                               build_debug_information,
-                               build_quietly,
+                               builtin.build_treat_warnings_as_errors,
+                               builtin.build_suppress_warnings,
+                               builtin.build_debug_information,
+                               builtin.build_quietly,
                                default_code_section,
                                default_data_section,
                                default_zeroed_section,
@@ -163,8 +163,8 @@ void StandardProjectSystem::projectTypeOptionClasses(ProjectElement* element, co
 {
     const bool cpp = cppSupportEnabled();
     auto outputOptions = [&] {
-        appendUniqueClasses(
-            list, {ConfigurationMacro, build_output_directory, build_intermediate_directory, build_object_file_name});
+        appendUniqueClasses(list, {ConfigurationMacro, builtin.build_output_directory,
+                                   builtin.build_intermediate_directory, builtin.build_object_file_name});
     };
     auto loadOptions = [&] {
         appendUniqueClasses(list, {external_build_file_name, external_load_address, external_load_file_type});
@@ -194,7 +194,7 @@ void StandardProjectSystem::projectTypeOptionClasses(ProjectElement* element, co
         compilerLists();
         linkerOptionClasses(element, configuration, list);
         debugOptionClasses(element, configuration, list);
-        appendUniqueClasses(list, {build_output_file_name, property_groups_file_path});
+        appendUniqueClasses(list, {builtin.build_output_file_name, builtin.property_groups_file_path});
         loadOptions();
         externalCompileCommands();
         appendUniqueClasses(list, {external_link_command, external_objects_file_name});
@@ -202,21 +202,22 @@ void StandardProjectSystem::projectTypeOptionClasses(ProjectElement* element, co
         outputOptions();
         compilerLists();
         archiverOptionClasses(element, configuration, list);
-        appendUniqueClass(list, build_library_file_name);
+        appendUniqueClass(list, builtin.build_library_file_name);
         externalCompileCommands();
         appendUniqueClasses(list, {external_archive_command, external_objects_file_name});
     } else if (projectType == QLatin1String("Object file")) {
         outputOptions();
         compilerLists();
     } else if (projectType == QLatin1String("Staging")) {
-        appendUniqueClasses(list, {build_output_directory, stage_post_build_command, stage_post_build_command_wd,
-                                   stage_command, stage_command_wd, stage_output_filepath, stage_set_readonly});
+        appendUniqueClasses(list, {builtin.build_output_directory, builtin.stage_post_build_command,
+                                   builtin.stage_post_build_command_wd, builtin.stage_command, builtin.stage_command_wd,
+                                   builtin.stage_output_filepath, builtin.stage_set_readonly});
     } else if (projectType == QLatin1String("Combining")) {
-        appendUniqueClasses(list, {build_output_directory, combine_command, combine_command_wd, combine_output_filepath,
-                                   combine_set_readonly});
+        appendUniqueClasses(list, {builtin.build_output_directory, builtin.combine_command, builtin.combine_command_wd,
+                                   builtin.combine_output_filepath, builtin.combine_set_readonly});
     } else if (projectType == QLatin1String("Externally Built Executable")) {
         outputOptions();
-        appendUniqueClasses(list, {build_output_file_name, external_build_command, external_clean_command});
+        appendUniqueClasses(list, {builtin.build_output_file_name, external_build_command, external_clean_command});
         externalCompileCommands();
         appendUniqueClasses(list, {external_link_command,
                                    external_objects_file_name,
@@ -249,12 +250,12 @@ void StandardProjectSystem::projectTypeOptionClasses(ProjectElement* element, co
             list, {asm_additional_options_backup, c_additional_options_backup, link_additional_options_backup});
         loadOptions();
         debugOptionClasses(element, configuration, list);
-        appendUniqueClasses(list, {property_groups_file_path, linker_memory_map_file, linker_memory_map_macros,
+        appendUniqueClasses(list, {builtin.property_groups_file_path, linker_memory_map_file, linker_memory_map_macros,
                                    linker_section_placements_segments});
         targetOptionClasses(element, configuration, list);
     } else if (projectType == QLatin1String("Externally Built Library")) {
         outputOptions();
-        appendUniqueClasses(list, {build_library_file_name, external_build_command, external_clean_command});
+        appendUniqueClasses(list, {builtin.build_library_file_name, external_build_command, external_clean_command});
         externalCompileCommands();
         appendUniqueClasses(list, {external_archive_command, external_objects_file_name});
         externalLibraryCompileOptions();
@@ -280,25 +281,27 @@ PropertyValueList* StandardProjectSystem::elementPropertyValues(ProjectElement* 
     case ProjectElement::SolutionKind:
         for (ProjectElement* member : element->projects())
             projectTypeOptionClasses(element, configuration, definitions,
-                                     inheritedPropertyValue(member, project_type, configuration));
-        appendUniqueClass(definitions, file_codec);
+                                     inheritedPropertyValue(member, builtin.project_type, configuration));
+        appendUniqueClass(definitions, builtin.file_codec);
         break;
     case ProjectElement::ProjectKind:
         projectTypeOptionClasses(element, configuration, definitions,
-                                 inheritedPropertyValue(element, project_type, configuration));
-        appendUniqueClasses(definitions, {build_exclude_from_build, build_always_rebuild, file_codec});
+                                 inheritedPropertyValue(element, builtin.project_type, configuration));
+        appendUniqueClasses(definitions,
+                            {builtin.build_exclude_from_build, builtin.build_always_rebuild, builtin.file_codec});
         break;
     case ProjectElement::FolderKind: {
-        const QString type = project ? inheritedPropertyValue(project, project_type, configuration) : QString();
+        const QString type = project ? inheritedPropertyValue(project, builtin.project_type, configuration) : QString();
         if (type == QLatin1String("Executable") || type == QLatin1String("Library") ||
             type == QLatin1String("Object file")) {
             projectTypeOptionClasses(element, configuration, definitions, QStringLiteral("Object file"));
-            appendUniqueClasses(definitions,
-                                {build_intermediate_directory, unity_build_file_name, unity_build_exclude_filter});
+            appendUniqueClasses(
+                definitions, {builtin.build_intermediate_directory, unity_build_file_name, unity_build_exclude_filter});
         } else if (type == QLatin1String("Staging")) {
             projectTypeOptionClasses(element, configuration, definitions, type);
         }
-        appendUniqueClasses(definitions, {build_exclude_from_build, build_always_rebuild, file_type, file_codec});
+        appendUniqueClasses(definitions, {builtin.build_exclude_from_build, builtin.build_always_rebuild,
+                                          builtin.file_type, builtin.file_codec});
         break;
     }
     case ProjectElement::FileKind:
@@ -319,7 +322,7 @@ PropertyValueList* StandardProjectSystem::elementPropertyValues(ProjectElement* 
     if (element->isProject()) {
         if (PropertyValueGroupFile* groups = propertyGroupsFile(element, configuration)) {
             const bool executable =
-                inheritedPropertyValue(element, project_type, configuration) == QLatin1String("Executable");
+                inheritedPropertyValue(element, builtin.project_type, configuration) == QLatin1String("Executable");
             for (PropertyValueGroupClass* group : groups->groups()) {
                 if (group->fromLibrary && !executable)
                     continue;
@@ -333,16 +336,16 @@ PropertyValueList* StandardProjectSystem::elementPropertyValues(ProjectElement* 
 void StandardProjectSystem::fileOptionClasses(ProjectElement* file, ProjectElement* project,
                                               const QString& configuration, PropertyClassList& list)
 {
-    const QString type = project ? inheritedPropertyValue(project, project_type, configuration) : QString();
+    const QString type = project ? inheritedPropertyValue(project, builtin.project_type, configuration) : QString();
     if (type == QLatin1String("Staging")) {
-        appendUniqueClasses(list, {stage_output_filepath, stage_command, stage_command_wd, build_exclude_from_build,
-                                   stage_set_readonly});
+        appendUniqueClasses(list, {builtin.stage_output_filepath, builtin.stage_command, builtin.stage_command_wd,
+                                   builtin.build_exclude_from_build, builtin.stage_set_readonly});
         return;
     }
-    appendUniqueClasses(list, {file_codec, file_open_with, file_type});
+    appendUniqueClasses(list, {builtin.file_codec, builtin.file_open_with, builtin.file_type});
     if (!project)
         return;
-    appendUniqueClasses(list, {build_exclude_from_build, build_always_rebuild});
+    appendUniqueClasses(list, {builtin.build_exclude_from_build, builtin.build_always_rebuild});
 
     const bool external = isExternallyBuiltType(type);
     const std::initializer_list<PropertyClass*> externalCompileOptions = {
@@ -360,7 +363,7 @@ void StandardProjectSystem::fileOptionClasses(ProjectElement* file, ProjectEleme
         } else {
             cOptionClasses(file, configuration, list);
         }
-        appendUniqueClass(list, build_object_file_name);
+        appendUniqueClass(list, builtin.build_object_file_name);
     } else if (kind == QLatin1String("C++")) {
         appendUniqueClass(list, external_cpp_compile_command);
         if (external) {
@@ -371,7 +374,7 @@ void StandardProjectSystem::fileOptionClasses(ProjectElement* file, ProjectEleme
             cOptionClasses(file, configuration, list);
             cppOptionClasses(file, configuration, list);
         }
-        appendUniqueClass(list, build_object_file_name);
+        appendUniqueClass(list, builtin.build_object_file_name);
     } else if (kind == QLatin1String("Assembly")) {
         appendUniqueClass(list, external_assemble_command);
         if (external) {
@@ -381,6 +384,6 @@ void StandardProjectSystem::fileOptionClasses(ProjectElement* file, ProjectEleme
         } else {
             asmOptionClasses(file, configuration, list);
         }
-        appendUniqueClass(list, build_object_file_name);
+        appendUniqueClass(list, builtin.build_object_file_name);
     }
 }

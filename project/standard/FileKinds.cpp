@@ -68,7 +68,7 @@ QString StandardProjectSystem::classifyFileByExtension(ProjectElement* element, 
 {
     if (!element)
         return QString();
-    const QString chosen = inheritedPropertyValue(element, file_type, configuration);
+    const QString chosen = inheritedPropertyValue(element, builtin.file_type, configuration);
     if (!chosen.isEmpty() && chosen != QLatin1String("Default"))
         return chosen;
     const QString cached = cachedFileKind(element);

@@ -18,8 +18,8 @@ QStringList ProjectSystem::languageOptions(ProjectElement* element, const QStrin
 {
     QStringList options = compilerFlagList(element, configuration);
     options += languagePairOfFileKind(classifyFileByExtension(element, configuration));
-    const QString extra =
-        expandMacros(element, inheritedPropertyValue(element, code_completion_options, configuration), configuration);
+    const QString extra = expandMacros(
+        element, inheritedPropertyValue(element, builtin.code_completion_options, configuration), configuration);
     options += extra.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     return options;
 }

@@ -167,7 +167,7 @@ XMLElement* ProjectTemplateNodeList::find(const QString& name) const
     return at != m_nodes.end() && (*at)->name == name ? (*at)->element : nullptr;
 }
 
-ProjectTemplateFile::ProjectTemplateFile(const Path& path) : XMLPP2(0), path(path.toString())
+ProjectTemplateFile::ProjectTemplateFile(const Path& givenPath) : XMLPP2(0), path(givenPath.toString())
 {
     if (loadFile(this->path, QString(), false)) {
         // The lenient reader takes truncated text without an error.
@@ -263,15 +263,16 @@ QList<QPair<QString, XMLElement*>> ProjectTemplates::templates() const
     return result;
 }
 
-void ProjectTemplates::instantiateProject(ProjectElement* solution, ProjectElement* project,
+void ProjectTemplates::instantiateProject(ProjectElement* targetSolution, ProjectElement* targetProject,
                                           XMLElement* projectTemplate, const QStringList& configurations)
 {
-    this->solution = solution;
-    this->project = project;
-    if (!g_projectSystem || !project || !projectTemplate)
+    this->solution = targetSolution;
+    this->project = targetProject;
+    if (!g_projectSystem || !targetProject || !projectTemplate)
         return;
-    g_projectSystem->setProperty(project, QStringLiteral("project_type"), kCommon, attribute(projectTemplate, "type"));
-    instantiateContents(project, firstElementChild(projectTemplate), configurations, 1);
+    g_projectSystem->setProperty(targetProject, QStringLiteral("project_type"), kCommon,
+                                 attribute(projectTemplate, "type"));
+    instantiateContents(targetProject, firstElementChild(projectTemplate), configurations, 1);
 }
 
 void ProjectTemplates::instantiateProjectTemplate(ProjectElement* parent, XMLElement* first,
@@ -411,24 +412,26 @@ void ProjectTemplates::instantiateConfigurationElement(XMLElement* element, cons
     }
 }
 
-bool ProjectTemplates::instantiateConfiguration(ProjectElement* solution, ProjectElement* project, const QString& name)
+bool ProjectTemplates::instantiateConfiguration(ProjectElement* targetSolution, ProjectElement* targetProject,
+                                                const QString& name)
 {
     QStringList chain;
     QSet<QString> applied;
-    return applyConfigurationTemplate(solution, project, name, chain, applied, true);
+    return applyConfigurationTemplate(targetSolution, targetProject, name, chain, applied, true);
 }
 
-bool ProjectTemplates::applyConfiguration(ProjectElement* solution, ProjectElement* project, const QString& name)
+bool ProjectTemplates::applyConfiguration(ProjectElement* targetSolution, ProjectElement* targetProject,
+                                          const QString& name)
 {
     QStringList chain;
     QSet<QString> applied;
-    return applyConfigurationTemplate(solution, project, name, chain, applied, false);
+    return applyConfigurationTemplate(targetSolution, targetProject, name, chain, applied, false);
 }
 
 // Applying a configuration a second time changes nothing, so each one is
 // applied once per call; chain holds the configurations being applied, in
 // which a name met again closes a cycle.
-bool ProjectTemplates::applyConfigurationTemplate(ProjectElement* solution, ProjectElement* project,
+bool ProjectTemplates::applyConfigurationTemplate(ProjectElement* targetSolution, ProjectElement* targetProject,
                                                   const QString& name, QStringList& chain, QSet<QString>& applied,
                                                   bool cycleIsError)
 {
@@ -446,11 +449,11 @@ bool ProjectTemplates::applyConfigurationTemplate(ProjectElement* solution, Proj
                                     QStringLiteral(" inherits itself through inherited_configurations (") +
                                     cycle.join(QStringLiteral(" -> ")) + QLatin1Char(')'));
     }
-    if (applied.contains(name) || !solution)
+    if (applied.contains(name) || !targetSolution)
         return true;
     applied.insert(name);
     chain.append(name);
-    ProjectElement* configuration = configurationElement(solution, name);
+    ProjectElement* configuration = configurationElement(targetSolution, name);
     for (XMLElement* child : elementRun(configurationTemplate->firstChild())) {
         const QString option = attribute(child, "name");
         const QString value = attribute(child, "value");
@@ -460,12 +463,12 @@ bool ProjectTemplates::applyConfigurationTemplate(ProjectElement* solution, Proj
             configuration->setProperty(option, value);
             configuration->setModified(true);
             for (const QString& base : splitList(value))
-                applyConfigurationTemplate(solution, project, base, chain, applied, cycleIsError);
+                applyConfigurationTemplate(targetSolution, targetProject, base, chain, applied, cycleIsError);
         } else if (!configuration->hasProperty(option)) {
             configuration->setProperty(option, value);
             configuration->setModified(true);
-        } else if (configuration->property(option) != value && project && g_projectSystem) {
-            g_projectSystem->setProperty(project, option, name, value);
+        } else if (configuration->property(option) != value && targetProject && g_projectSystem) {
+            g_projectSystem->setProperty(targetProject, option, name, value);
         }
     }
     chain.removeLast();
@@ -490,9 +493,9 @@ PropertyValueGroupClass* findPropertyGroup(ProjectElement* element, const QStrin
     if (!system || !element)
         return nullptr;
     QString path;
-    if (system->property_groups_file_path)
+    if (system->builtin.property_groups_file_path)
         path = system->expandMacros(
-            element, system->inheritedPropertyValue(element, system->property_groups_file_path, configuration),
+            element, system->inheritedPropertyValue(element, system->builtin.property_groups_file_path, configuration),
             configuration);
     PropertyValueGroupFile* file = system->loadPropertyGroups(path);
     return file ? file->findGroup(name) : nullptr;

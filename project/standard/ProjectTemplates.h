@@ -85,10 +85,10 @@ public:
     // for the configurations.
     void instantiateProject(ProjectElement* solution, ProjectElement* project, XMLElement* projectTemplate,
                             const QStringList& configurations);
-    void instantiate(ProjectElement* solution, ProjectElement* project, XMLElement* projectTemplate,
+    void instantiate(ProjectElement* targetSolution, ProjectElement* targetProject, XMLElement* projectTemplate,
                      const QStringList& configurations)
     {
-        instantiateProject(solution, project, projectTemplate, configurations);
+        instantiateProject(targetSolution, targetProject, projectTemplate, configurations);
     }
     // Expands first and its following sibling elements into parent.
     void instantiateProjectTemplate(ProjectElement* parent, XMLElement* first, const QStringList& configurations);

@@ -46,7 +46,7 @@ BuildKind StandardProjectSystem::buildKind(ProjectElement* element, const QStrin
     if (!element)
         return BuildKind::None;
     if (element->isProject()) {
-        const QString type = inheritedPropertyValue(element, project_type, configuration);
+        const QString type = inheritedPropertyValue(element, builtin.project_type, configuration);
         if (type == QLatin1String("Executable"))
             return BuildKind::Link;
         if (type == QLatin1String("Library"))
@@ -76,12 +76,12 @@ BuildKind StandardProjectSystem::buildKind(ProjectElement* element, const QStrin
         return BuildKind::None;
     }
 
-    if (inheritedPropertyValue(element, build_exclude_from_build, configuration) == QLatin1String("Yes"))
+    if (inheritedPropertyValue(element, builtin.build_exclude_from_build, configuration) == QLatin1String("Yes"))
         return BuildKind::Excluded;
     ProjectElement* project = enclosingProject(element);
     if (!project)
         return BuildKind::None;
-    const QString type = inheritedPropertyValue(project, project_type, configuration);
+    const QString type = inheritedPropertyValue(project, builtin.project_type, configuration);
     if (type == QLatin1String("Staging"))
         return BuildKind::Stage;
     if (type == QLatin1String("Combining"))
@@ -124,7 +124,7 @@ QString StandardProjectSystem::stepOutputFileName(BuildKind kind, ProjectElement
     case BuildKind::CompileC:
     case BuildKind::CompileCpp:
     case BuildKind::Assemble:
-        name = inheritedPropertyValue(element, build_object_file_name, configuration);
+        name = inheritedPropertyValue(element, builtin.build_object_file_name, configuration);
         break;
     case BuildKind::ExternalBuild:
         if (element->isProject()) {
@@ -137,22 +137,22 @@ QString StandardProjectSystem::stepOutputFileName(BuildKind kind, ProjectElement
         }
         break;
     case BuildKind::Link:
-        name = inheritedPropertyValue(element, build_output_file_name, configuration);
+        name = inheritedPropertyValue(element, builtin.build_output_file_name, configuration);
         break;
     case BuildKind::Archive:
-        name = inheritedPropertyValue(element, build_library_file_name, configuration);
+        name = inheritedPropertyValue(element, builtin.build_library_file_name, configuration);
         break;
     case BuildKind::Stage:
         if (element->isProject())
             return QString();
-        name = inheritedPropertyValue(element, stage_output_filepath, configuration);
+        name = inheritedPropertyValue(element, builtin.stage_output_filepath, configuration);
         if (name.isEmpty())
             return QString();
         break;
     case BuildKind::Combine:
         if (!element->isProject())
             return QString();
-        name = inheritedPropertyValue(element, combine_output_filepath, configuration);
+        name = inheritedPropertyValue(element, builtin.combine_output_filepath, configuration);
         if (name.isEmpty())
             return QString();
         break;
@@ -226,7 +226,7 @@ bool StandardProjectSystem::isExecutableProject(ProjectElement* element, const Q
     if (!element)
         return false;
     loadGenericOptions(element, configuration, false);
-    const QString type = inheritedPropertyValue(element, project_type, configuration);
+    const QString type = inheritedPropertyValue(element, builtin.project_type, configuration);
     return type == QLatin1String("Executable") || type == QLatin1String("Externally Built Executable");
 }
 
@@ -247,7 +247,7 @@ bool StandardProjectSystem::isFileStep(ProjectElement* element, const QString& c
 
 bool StandardProjectSystem::isInternalFileStep(ProjectElement* element, const QString& configuration)
 {
-    if (isExternallyBuiltType(inheritedPropertyValue(element, project_type, configuration)))
+    if (isExternallyBuiltType(inheritedPropertyValue(element, builtin.project_type, configuration)))
         return false;
     return isFileStep(element, configuration);
 }
@@ -271,7 +271,7 @@ bool StandardProjectSystem::isExcludedFromBuild(ProjectElement* element, const Q
         return false;
     if (element->isFile())
         return buildKind(element, configuration) == BuildKind::Excluded;
-    return inheritedPropertyValue(element, build_exclude_from_build, configuration) == QLatin1String("Yes");
+    return inheritedPropertyValue(element, builtin.build_exclude_from_build, configuration) == QLatin1String("Yes");
 }
 
 bool StandardProjectSystem::producesOutput(ProjectElement* element, const QString& configuration)
@@ -328,7 +328,7 @@ void StandardProjectSystem::collectBuildFiles(ProjectElement* element, const QSt
         if (at->isConfiguration())
             continue;
         if (at->isFile()) {
-            if (inheritedPropertyValue(at, build_exclude_from_build, configuration) == QLatin1String("No")) {
+            if (inheritedPropertyValue(at, builtin.build_exclude_from_build, configuration) == QLatin1String("No")) {
                 at->resolveFilePath(configuration);
                 files.append(at->expandedFileName());
             }

@@ -9,5 +9,5 @@ void ProjectSystem::flattenPropertyGroups(ProjectElement* element)
     if (!file)
         return;
     applyPropertyGroups(file, element, commonConfigurationName());
-    removePropertyValue(element, property_groups_file_path, commonConfigurationName());
+    removePropertyValue(element, builtin.property_groups_file_path, commonConfigurationName());
 }

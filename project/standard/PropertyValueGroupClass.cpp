@@ -54,13 +54,13 @@ QStringList entryChoices(const XMLElement* group)
 
 } // namespace
 
-PropertyValueGroupClass::PropertyValueGroupClass(XMLElement* groupElement, bool fromLibrary)
-    : PropertyClass(groupAttribute(groupElement, "name"), Enumeration, QStringList(), pageOf(groupElement),
-                    groupAttribute(groupElement, "group"), groupAttribute(groupElement, "short"),
-                    groupAttribute(groupElement, "long"), groupAttribute(groupElement, "default"), 0),
-      groupElement(groupElement), fromLibrary(fromLibrary)
+PropertyValueGroupClass::PropertyValueGroupClass(XMLElement* givenGroupElement, bool givenFromLibrary)
+    : PropertyClass(groupAttribute(givenGroupElement, "name"), Enumeration, QStringList(), pageOf(givenGroupElement),
+                    groupAttribute(givenGroupElement, "group"), groupAttribute(givenGroupElement, "short"),
+                    groupAttribute(givenGroupElement, "long"), groupAttribute(givenGroupElement, "default"), 0),
+      groupElement(givenGroupElement), fromLibrary(givenFromLibrary)
 {
-    setChoices(entryChoices(groupElement));
+    setChoices(entryChoices(givenGroupElement));
 }
 
 PropertyValueGroupClass::~PropertyValueGroupClass() = default;

@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-PropertyValueGroupFile::PropertyValueGroupFile(const QString& fileName) : XMLPP2(0), fileName(fileName) {}
+PropertyValueGroupFile::PropertyValueGroupFile(const QString& givenFileName) : XMLPP2(0), fileName(givenFileName) {}
 
 PropertyValueGroupFile::~PropertyValueGroupFile()
 {

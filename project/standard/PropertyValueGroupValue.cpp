@@ -144,8 +144,8 @@ QString PropertyValueGroupValue::entryPropertyValue(const QString& name, const Q
 
 PropertyValueGroupFile* ProjectSystem::propertyGroupsFile(ProjectElement* element, const QString& configuration)
 {
-    const QString path =
-        expandMacros(element, inheritedPropertyValue(element, property_groups_file_path, configuration), configuration);
+    const QString path = expandMacros(
+        element, inheritedPropertyValue(element, builtin.property_groups_file_path, configuration), configuration);
     if (path.isEmpty())
         return nullptr;
     return loadPropertyGroups(path);

@@ -77,16 +77,17 @@ void StandardOptions::defineStandardOptions(ProjectSystem* system, const QString
                                             const QString& genericOptionsFile)
 {
     for (const PropertyClass* shared :
-         {system->build_toolchain_directory, system->build_quietly, system->build_debug_information,
-          system->build_treat_warnings_as_errors, system->build_suppress_warnings}) {
+         {system->builtin.build_toolchain_directory, system->builtin.build_quietly,
+          system->builtin.build_debug_information, system->builtin.build_treat_warnings_as_errors,
+          system->builtin.build_suppress_warnings}) {
         for (int kind : {2, 3, 4, 7})
             addStageOption(shared, kind);
     }
-    for (const PropertyClass* staging :
-         {system->stage_output_filepath, system->stage_command, system->stage_command_wd, system->stage_set_readonly})
+    for (const PropertyClass* staging : {system->builtin.stage_output_filepath, system->builtin.stage_command,
+                                         system->builtin.stage_command_wd, system->builtin.stage_set_readonly})
         addStageOption(staging, 9);
-    for (const PropertyClass* combining : {system->combine_output_filepath, system->combine_command,
-                                           system->combine_command_wd, system->combine_set_readonly})
+    for (const PropertyClass* combining : {system->builtin.combine_output_filepath, system->builtin.combine_command,
+                                           system->builtin.combine_command_wd, system->builtin.combine_set_readonly})
         addStageOption(combining, 10);
 
     const SchemaContext context{loadFileTypes, genericOptionsFile, cppSupportEnabled()};

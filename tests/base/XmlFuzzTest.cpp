@@ -14,11 +14,11 @@
 namespace {
 
 const char* const seeds[] = {
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"s\">\n"
-    "  <project Name=\"p\" a='1'>\n    <configuration Name=\"Debug\" c_preprocessor_definitions=\"A;B\"/>\n"
-    "    <folder Name=\"src\"><file file_name=\"main.c\"/></folder>\n  </project>\n</solution>\n",
-    "<device><name>X</name><!-- c --><peripherals><peripheral><description>a &amp; b &#65;&#x42;</description>"
-    "</peripheral></peripherals></device>",
+    ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"s\">\n"
+     "  <project Name=\"p\" a='1'>\n    <configuration Name=\"Debug\" c_preprocessor_definitions=\"A;B\"/>\n"
+     "    <folder Name=\"src\"><file file_name=\"main.c\"/></folder>\n  </project>\n</solution>\n"),
+    ("<device><name>X</name><!-- c --><peripherals><peripheral><description>a &amp; b &#65;&#x42;</description>"
+     "</peripheral></peripherals></device>"),
     "<a><![CDATA[<x> & ]]></a>",
     "<!DOCTYPE r [ <!ELEMENT r ANY> ]><r x=\"&lt;&gt;&quot;&apos;\">t\r\nu<?pi data?></r>",
     "<r><a/><b></b><c/ ><d></></r>",

@@ -63,7 +63,7 @@ protected:
     ProjectElement* project(const char* name, const char* dependencies = "", const char* type = "Executable")
     {
         ProjectElement* created = tree.project(QLatin1String(name), QLatin1String(type));
-        tree.set(created, tree.system.project_dependencies, QLatin1String(dependencies));
+        tree.set(created, tree.system.builtin.project_dependencies, QLatin1String(dependencies));
         return created;
     }
     QStringList resolve(ProjectElement* element, bool whole, bool withDependencies = true)
@@ -97,11 +97,11 @@ TEST_F(BuildItems, DependenciesComeFirstAndSerialProjectsAreFenced)
     ProjectElement* stage = project("Stage", "", "Staging");
     ProjectElement* user = project("User", "Stage");
     EXPECT_EQ(resolve(user, true), (QStringList{"|", "+Stage", "-Stage", "|", "|", "+User", "-User"}));
-    tree.set(stage, tree.system.project_can_build_in_parallel, QStringLiteral("Yes"));
+    tree.set(stage, tree.system.builtin.project_can_build_in_parallel, QStringLiteral("Yes"));
     EXPECT_EQ(resolve(user, true), (QStringList{"+Stage", "-Stage", "|", "+User", "-User"}));
     // "No" fences an ordinary project too.
-    tree.set(stage, tree.system.project_can_build_in_parallel, QStringLiteral("No"));
-    tree.set(stage, tree.system.project_type, QStringLiteral("Executable"));
+    tree.set(stage, tree.system.builtin.project_can_build_in_parallel, QStringLiteral("No"));
+    tree.set(stage, tree.system.builtin.project_type, QStringLiteral("Executable"));
     EXPECT_EQ(resolve(user, true), (QStringList{"|", "+Stage", "-Stage", "|", "|", "+User", "-User"}));
     EXPECT_TRUE(reports.log.isEmpty()) << reports.log.join(QLatin1Char('\n')).toStdString();
 }
@@ -114,9 +114,9 @@ TEST_F(BuildItems, SolutionListsEachProjectOnceAndSkipsExcludedOnes)
     ProjectElement* b = tree.system.createProject(folder, QStringLiteral("B"), tree.dir.path() + QStringLiteral("/B"),
                                                   QStringLiteral("Executable"));
     tree.system.updateSolution(nullptr);
-    tree.set(b, tree.system.project_dependencies, QStringLiteral("Lib"));
+    tree.set(b, tree.system.builtin.project_dependencies, QStringLiteral("Lib"));
     ProjectElement* off = project("Off");
-    tree.set(off, tree.system.build_exclude_from_build, QStringLiteral("Yes"));
+    tree.set(off, tree.system.builtin.build_exclude_from_build, QStringLiteral("Yes"));
 
     // A waits for Lib, listed before it; the same barrier fences Lib for B.
     EXPECT_EQ(solutionItems(true), (QStringList{"+Lib", "-Lib", "|", "+A", "-A", "+B", "-B"}));
@@ -128,7 +128,7 @@ TEST_F(BuildItems, DependencyProblemsAreReportedInOneGroup)
 {
     project("Other");
     ProjectElement* app = project("App", "Missing;Other;Gone");
-    tree.set(app, tree.system.build_exclude_from_build, QStringLiteral("No"));
+    tree.set(app, tree.system.builtin.build_exclude_from_build, QStringLiteral("No"));
     // Other is known in Debug; "Release" is no configuration of it.
     BuildItemList items;
     resolveProjectDependencies(&tree.system, app, QStringLiteral("Release"), 0, false, QStringLiteral("Release"),

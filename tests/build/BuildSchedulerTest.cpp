@@ -296,10 +296,10 @@ TEST_F(Scheduler, UserCommandsRunEachPartAndFollowTheirControl)
     ProjectElement* app = project(QStringLiteral("app"));
     makeSlots(1);
     Builder* builder = pointers[0];
-    setCommand(app, tree.system.pre_build_command,
+    setCommand(app, tree.system.builtin.pre_build_command,
                QStringLiteral("pre1 0 1 && sh ") + tree.system.script + QStringLiteral(" pre2 0 0"));
-    setCommand(app, tree.system.post_build_command, QStringLiteral("post 0 0"));
-    tree.set(app, tree.system.pre_build_command_wd, tree.dir.filePath(QStringLiteral("made/here")));
+    setCommand(app, tree.system.builtin.post_build_command, QStringLiteral("post 0 0"));
+    tree.set(app, tree.system.builtin.pre_build_command_wd, tree.dir.filePath(QStringLiteral("made/here")));
 
     struct Case {
         bool pre;
@@ -323,7 +323,8 @@ TEST_F(Scheduler, UserCommandsRunEachPartAndFollowTheirControl)
         QFile::remove(tree.dir.filePath(QStringLiteral("log")));
         tree.system.buildFailed = false;
         tree.system.probeResult = c.probe;
-        tree.set(app, c.pre ? tree.system.pre_build_command_control : tree.system.post_build_command_control,
+        tree.set(app,
+                 c.pre ? tree.system.builtin.pre_build_command_control : tree.system.builtin.post_build_command_control,
                  QLatin1String(c.control));
         testing::internal::CaptureStdout();
         (c.pre ? runPreBuildCommand : runPostBuildCommand)(&tree.system, app, kDebug, builder, &idler, c.forced);
@@ -346,7 +347,7 @@ TEST_F(Scheduler, PostBuildRunsWhenAnyProjectOfTheCallBuilt)
 {
     ProjectElement* a = project(QStringLiteral("A"));
     ProjectElement* b = project(QStringLiteral("B"));
-    setCommand(b, tree.system.post_build_command, QStringLiteral("postB 0 0"));
+    setCommand(b, tree.system.builtin.post_build_command, QStringLiteral("postB 0 0"));
     tree.system.plans[QStringLiteral("B")] = Plan{0, 0, false};
     for (const bool aBuilds : {true, false}) {
         QFile::remove(tree.dir.filePath(QStringLiteral("log")));
@@ -371,9 +372,9 @@ TEST_F(Scheduler, UserCommandsNeverShareABusyBuilder)
     ProjectElement* next = project(QStringLiteral("next"));
     tree.system.plans[QStringLiteral("slow")] = Plan{0.6, 0, true};
     tree.system.plans[QStringLiteral("quick")] = Plan{0.05, 0, true};
-    setCommand(quick, tree.system.post_build_command, QStringLiteral("postQuick 0 0"));
-    setCommand(next, tree.system.pre_build_command, QStringLiteral("preNext 0 0"));
-    tree.set(next, tree.system.pre_build_command_control, QStringLiteral("Always Run"));
+    setCommand(quick, tree.system.builtin.post_build_command, QStringLiteral("postQuick 0 0"));
+    setCommand(next, tree.system.builtin.pre_build_command, QStringLiteral("preNext 0 0"));
+    tree.set(next, tree.system.builtin.pre_build_command_control, QStringLiteral("Always Run"));
     makeSlots(2);
     BuildItemList items;
     for (ProjectElement* project : {slow, quick, next}) {

@@ -220,7 +220,7 @@ TEST_F(ConsoleBuild, OtherProjectsBuildWhole)
     addFiles({"a.c", "b.c", "c.c"});
     for (const char* type : {"Staging", "Combining"}) {
         SCOPED_TRACE(type);
-        tree.set(app, tree.system.project_type, QLatin1String(type));
+        tree.set(app, tree.system.builtin.project_type, QLatin1String(type));
         const BuildRun three = build(3);
         EXPECT_EQ(three.out, build(1).out);
         EXPECT_EQ(three.log.most, 1);

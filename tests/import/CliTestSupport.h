@@ -49,7 +49,7 @@ inline ToolRun runTool(const QStringList& arguments, int timeoutMs = 60000,
 // file permissions hold for a test run as root.
 class ProcessAsUser : public QProcess {
 public:
-    ProcessAsUser(uid_t user, gid_t group) : user(user), group(group) {}
+    ProcessAsUser(uid_t givenUser, gid_t givenGroup) : user(givenUser), group(givenGroup) {}
 
 protected:
     void setupChildProcess() override

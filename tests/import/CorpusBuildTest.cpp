@@ -250,7 +250,7 @@ TEST_P(CorpusBuild, EveryConfigurationBuilds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusBuild, ::testing::ValuesIn(buildableProjects()),
-                         [](const ::testing::TestParamInfo<CorpusProject>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<CorpusProject>& testInfo) { return testInfo.param.name; });
 
 TEST(CorpusBuildSample, EveryConfigurationBuilds)
 {

@@ -77,7 +77,7 @@ bool makeDeepProject(const QByteArray& root, const QByteArray& name, int levels)
 
 // Removes a tree however deep (QDir stops at PATH_MAX) and whatever its permissions.
 struct TreeRemover {
-    explicit TreeRemover(const QString& path) : path(path) {}
+    explicit TreeRemover(const QString& givenPath) : path(givenPath) {}
     ~TreeRemover()
     {
         QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+rwx"), path});

@@ -33,7 +33,7 @@ void setAge(const QString& path, int secondsAgo)
 // except one that names failOn, which fails the build.
 class RecordingBuilder : public Builder {
 public:
-    explicit RecordingBuilder(ProjectSystem* system) : system(system) {}
+    explicit RecordingBuilder(ProjectSystem* givenSystem) : system(givenSystem) {}
 
     void beginGroup(ProjectElement*, const QString& title, const QString&, int logFlags) override
     {
@@ -269,7 +269,7 @@ TEST(BuildSteps, RebuildQuietlyRebuildsEverythingWithoutTexts)
     EXPECT_TRUE(tree.builder.texts().isEmpty()) << tree.builder.texts().join(QLatin1Char('\n')).toStdString();
 
     // Always rebuild on one file: that file and the link.
-    tree.set(tree.sources.at(2), tree.system.build_always_rebuild, QStringLiteral("Yes"));
+    tree.set(tree.sources.at(2), tree.system.builtin.build_always_rebuild, QStringLiteral("Yes"));
     EXPECT_TRUE(tree.build(BuildFlag::Quiet));
     EXPECT_EQ(tree.builder.groups(), QStringList({tree.compiling(2), tree.linking()}));
 }
@@ -308,8 +308,8 @@ TEST(BuildSteps, CancelStopsBeforeTheNextStep)
 TEST(BuildSteps, DuplicateObjectFileFailsTheLink)
 {
     BuildTree tree;
-    tree.set(tree.sources.at(1), tree.system.build_object_file_name, QStringLiteral("same.o"));
-    tree.set(tree.sources.at(2), tree.system.build_object_file_name, QStringLiteral("same.o"));
+    tree.set(tree.sources.at(1), tree.system.builtin.build_object_file_name, QStringLiteral("same.o"));
+    tree.set(tree.sources.at(2), tree.system.builtin.build_object_file_name, QStringLiteral("same.o"));
     EXPECT_FALSE(tree.build(BuildFlag::Quiet | BuildFlag::AlwaysRebuild));
     EXPECT_EQ(tree.builder.groups(), QStringList({tree.compiling(0), tree.compiling(1), tree.compiling(2)}));
     EXPECT_EQ(tree.builder.texts(),
@@ -489,7 +489,7 @@ TEST(BuildSteps, LibrariesAndDependentProjects)
     EXPECT_EQ(tree.builder.runs(), QStringList(QStringLiteral("ld|") + objects.join(QLatin1Char('|'))));
 
     // An excluded dependency contributes nothing.
-    tree.set(lib, tree.system.build_exclude_from_build, QStringLiteral("Yes"));
+    tree.set(lib, tree.system.builtin.build_exclude_from_build, QStringLiteral("Yes"));
     EXPECT_TRUE(tree.build(BuildFlag::Quiet | BuildFlag::AlwaysRebuild | BuildFlag::ElementOnly));
     objects.removeLast();
     EXPECT_EQ(tree.builder.runs(), QStringList(QStringLiteral("ld|") + objects.join(QLatin1Char('|'))));
@@ -520,10 +520,10 @@ struct CommandProjectTree : StandardTestTree {
 TEST(BuildSteps, StagingCopiesOutOfDateFilesThenPostStage)
 {
     CommandProjectTree tree(QStringLiteral("Staging"));
-    tree.set(tree.project, tree.system.stage_output_filepath, QStringLiteral("out/$(InputFileName)"));
-    tree.set(tree.project, tree.system.stage_command, QStringLiteral("cp $(InputPath) $(StageOutputFilePath)"));
-    tree.set(tree.project, tree.system.stage_set_readonly, QStringLiteral("Don't"));
-    tree.set(tree.project, tree.system.stage_post_build_command, QStringLiteral("post"));
+    tree.set(tree.project, tree.system.builtin.stage_output_filepath, QStringLiteral("out/$(InputFileName)"));
+    tree.set(tree.project, tree.system.builtin.stage_command, QStringLiteral("cp $(InputPath) $(StageOutputFilePath)"));
+    tree.set(tree.project, tree.system.builtin.stage_set_readonly, QStringLiteral("Don't"));
+    tree.set(tree.project, tree.system.builtin.stage_post_build_command, QStringLiteral("post"));
     const QString copy = tree.path(QStringLiteral("out/"));
 
     struct Case {
@@ -583,9 +583,9 @@ TEST(BuildSteps, StagedFileEdgeCases)
     };
     for (const Case& c : cases) {
         CommandProjectTree tree(QStringLiteral("Staging"));
-        tree.set(tree.project, tree.system.stage_output_filepath, QLatin1String(c.output));
-        tree.set(tree.project, tree.system.stage_command, QLatin1String(c.command));
-        tree.set(tree.project, tree.system.stage_set_readonly, QLatin1String(c.readonly));
+        tree.set(tree.project, tree.system.builtin.stage_output_filepath, QLatin1String(c.output));
+        tree.set(tree.project, tree.system.builtin.stage_command, QLatin1String(c.command));
+        tree.set(tree.project, tree.system.builtin.stage_set_readonly, QLatin1String(c.readonly));
         tree.builder.log.clear();
         EXPECT_EQ(tree.system.generateBuildSteps(tree.files.first(), kDebug, &tree.builder, nullptr, 0), c.result)
             << c.description;
@@ -619,9 +619,9 @@ TEST(BuildSteps, CombiningProject)
     };
     for (const Case& c : cases) {
         CommandProjectTree tree(QStringLiteral("Combining"));
-        tree.set(tree.project, tree.system.combine_output_filepath, QLatin1String(c.output));
-        tree.set(tree.project, tree.system.combine_command, QLatin1String(c.command));
-        tree.set(tree.project, tree.system.combine_set_readonly, QStringLiteral("Yes"));
+        tree.set(tree.project, tree.system.builtin.combine_output_filepath, QLatin1String(c.output));
+        tree.set(tree.project, tree.system.builtin.combine_command, QLatin1String(c.command));
+        tree.set(tree.project, tree.system.builtin.combine_set_readonly, QStringLiteral("Yes"));
         if (c.failAt)
             tree.builder.failOn = QStringLiteral("one");
         EXPECT_EQ(tree.build(BuildFlag::Quiet), c.result) << c.description;
@@ -634,8 +634,8 @@ TEST(BuildSteps, CombiningProject)
 
     // Up to date once made; a newer input combines again.
     CommandProjectTree tree(QStringLiteral("Combining"));
-    tree.set(tree.project, tree.system.combine_output_filepath, QStringLiteral("all.txt"));
-    tree.set(tree.project, tree.system.combine_command, QStringLiteral("cat"));
+    tree.set(tree.project, tree.system.builtin.combine_output_filepath, QStringLiteral("all.txt"));
+    tree.set(tree.project, tree.system.builtin.combine_command, QStringLiteral("cat"));
     ASSERT_TRUE(tree.build());
     setAge(tree.path(QStringLiteral("all.txt")), 60);
     EXPECT_FALSE(tree.build());

@@ -127,7 +127,7 @@ TEST(BuildVersionMacros, PropertyGroupArgumentsComeFromTheGroupsFile)
 {
     VariantTree tree;
     StandardTestSystem& s = tree.system;
-    s.setPropertyValue(tree.app, s.property_groups_file_path, kCommon,
+    s.setPropertyValue(tree.app, s.builtin.property_groups_file_path, kCommon,
                        QStringLiteral(ZQ_TEST_DATA_DIR "/propertygroups/propertyGroups.xml"));
     PropertyValueGroupFile* file = s.propertyGroupsFile(tree.app, kCommon);
     ASSERT_TRUE(file);

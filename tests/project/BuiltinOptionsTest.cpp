@@ -8,7 +8,7 @@ enum Index { Indexed, NotIndexed, Replaced };
 enum RowFlags { None = 0, Locked = 1, Common = 2 };
 
 struct BuiltinCase {
-    PropertyClass* ProjectSystem::*member;
+    PropertyClass* BuiltinOptions::*member;
     const char* name;
     unsigned type;
     const char* page;  // as stored
@@ -23,113 +23,113 @@ const char kPlatformDefault[] = "<platform>";
 
 // The built-in rows in order of construction.
 const BuiltinCase kRows[] = {
-    {&ProjectSystem::date_created, "date_created", 4, "Code", "File", "Date Created", nullptr, Locked, NotIndexed},
-    {&ProjectSystem::date_modified, "date_modified", 4, "Code", "File", "Date Modified", nullptr, Locked, NotIndexed},
-    {&ProjectSystem::Platform, "Platform", 4, "Properties", "(Information)", "Platform", kPlatformDefault, Locked,
+    {&BuiltinOptions::date_created, "date_created", 4, "Code", "File", "Date Created", nullptr, Locked, NotIndexed},
+    {&BuiltinOptions::date_modified, "date_modified", 4, "Code", "File", "Date Modified", nullptr, Locked, NotIndexed},
+    {&BuiltinOptions::Platform, "Platform", 4, "Properties", "(Information)", "Platform", kPlatformDefault, Locked,
      Indexed},
-    {&ProjectSystem::full_path, "full_path", 4, "Code", "File", "Full Path", nullptr, Locked, NotIndexed},
-    {&ProjectSystem::relative_path, "relative_path", 4, "Code", "File", "Relative Path", nullptr, Locked, NotIndexed},
-    {&ProjectSystem::Name, "Name", 4, "Properties", "(Information)", "Name", nullptr, Locked, Indexed},
-    {&ProjectSystem::file_name, "file_name", 4, "Code", "File", "File Name", nullptr, Locked, Indexed},
-    {&ProjectSystem::file_codec, "file_codec", 10, "Code", "File", "File Encoding", "Default", Common, Indexed},
-    {&ProjectSystem::file_open_with, "file_open_with", 10, "Code", "File", "File Open Action", "Default", Common,
+    {&BuiltinOptions::full_path, "full_path", 4, "Code", "File", "Full Path", nullptr, Locked, NotIndexed},
+    {&BuiltinOptions::relative_path, "relative_path", 4, "Code", "File", "Relative Path", nullptr, Locked, NotIndexed},
+    {&BuiltinOptions::Name, "Name", 4, "Properties", "(Information)", "Name", nullptr, Locked, Indexed},
+    {&BuiltinOptions::file_name, "file_name", 4, "Code", "File", "File Name", nullptr, Locked, Indexed},
+    {&BuiltinOptions::file_codec, "file_codec", 10, "Code", "File", "File Encoding", "Default", Common, Indexed},
+    {&BuiltinOptions::file_open_with, "file_open_with", 10, "Code", "File", "File Open Action", "Default", Common,
      Indexed},
-    {&ProjectSystem::file_type, "file_type", 10, "Code", "File", "File Type", "Default", Common, Indexed},
-    {&ProjectSystem::file_flag, "file_flag", 10, "Code", "File", "Flag", "None", Common, Indexed},
-    {&ProjectSystem::project_flag, "project_flag", 10, "Code", "Project", "Flag", "None", Common, Indexed},
-    {&ProjectSystem::solution_flag, "solution_flag", 10, "Code", "Solution", "Flag", "None", Common, Indexed},
-    {&ProjectSystem::filter, "filter", 7, "Code", "Folder", "Filter", nullptr, Common, Replaced},
-    {&ProjectSystem::path, "path", 8, "Code", "Folder", "Dynamic Folder Directory", nullptr, Common, Indexed},
-    {&ProjectSystem::dynamic_filter, "filter", 4, "Code", "Folder", "Dynamic Folder Filter", nullptr, Common, Indexed},
-    {&ProjectSystem::recurse, "recurse", 0, "Code", "Folder", "Dynamic Folder Recurse", "No", Common, Indexed},
-    {&ProjectSystem::exclude, "exclude", 7, "Code", "Folder", "Dynamic Folder Exclude", nullptr, Common, Indexed},
-    {&ProjectSystem::project_type, "project_type", 10, "Code", "Build", "Project Type", "Executable", None, Indexed},
-    {&ProjectSystem::name, "name", 4, "Code", "File", "Solution File Name", nullptr, Locked, NotIndexed},
-    {&ProjectSystem::project_directory, "project_directory", 4, "Code", "Build", "Project Directory", nullptr, Common,
+    {&BuiltinOptions::file_type, "file_type", 10, "Code", "File", "File Type", "Default", Common, Indexed},
+    {&BuiltinOptions::file_flag, "file_flag", 10, "Code", "File", "Flag", "None", Common, Indexed},
+    {&BuiltinOptions::project_flag, "project_flag", 10, "Code", "Project", "Flag", "None", Common, Indexed},
+    {&BuiltinOptions::solution_flag, "solution_flag", 10, "Code", "Solution", "Flag", "None", Common, Indexed},
+    {&BuiltinOptions::filter, "filter", 7, "Code", "Folder", "Filter", nullptr, Common, Replaced},
+    {&BuiltinOptions::path, "path", 8, "Code", "Folder", "Dynamic Folder Directory", nullptr, Common, Indexed},
+    {&BuiltinOptions::dynamic_filter, "filter", 4, "Code", "Folder", "Dynamic Folder Filter", nullptr, Common, Indexed},
+    {&BuiltinOptions::recurse, "recurse", 0, "Code", "Folder", "Dynamic Folder Recurse", "No", Common, Indexed},
+    {&BuiltinOptions::exclude, "exclude", 7, "Code", "Folder", "Dynamic Folder Exclude", nullptr, Common, Indexed},
+    {&BuiltinOptions::project_type, "project_type", 10, "Code", "Build", "Project Type", "Executable", None, Indexed},
+    {&BuiltinOptions::name, "name", 4, "Code", "File", "Solution File Name", nullptr, Locked, NotIndexed},
+    {&BuiltinOptions::project_directory, "project_directory", 4, "Code", "Build", "Project Directory", nullptr, Common,
      Indexed},
-    {&ProjectSystem::full_project_directory, "full_project_directory", 4, "Code", "File", "Full Project Directory",
+    {&BuiltinOptions::full_project_directory, "full_project_directory", 4, "Code", "File", "Full Project Directory",
      nullptr, Locked, NotIndexed},
-    {&ProjectSystem::project_dependencies, "project_dependencies", 7, "Code", "Build", "Project Dependencies", nullptr,
+    {&BuiltinOptions::project_dependencies, "project_dependencies", 7, "Code", "Build", "Project Dependencies", nullptr,
      None, Indexed},
-    {&ProjectSystem::project_can_build_in_parallel, "project_can_build_in_parallel", 10, "Code", "Build",
+    {&BuiltinOptions::project_can_build_in_parallel, "project_can_build_in_parallel", 10, "Code", "Build",
      "Project Can Build In Parallel", "Default", None, Indexed},
-    {&ProjectSystem::macros, "macros", 7, "Code", "Build", "Project Macros", nullptr, None, Indexed},
-    {&ProjectSystem::package_dependencies, "package_dependencies", 7, "Code", "Package", "Package Dependencies",
+    {&BuiltinOptions::macros, "macros", 7, "Code", "Build", "Project Macros", nullptr, None, Indexed},
+    {&BuiltinOptions::package_dependencies, "package_dependencies", 7, "Code", "Package", "Package Dependencies",
      nullptr, Common, Indexed},
-    {&ProjectSystem::batch_build_configurations, "batch_build_configurations", 7, "Code", "Build",
+    {&BuiltinOptions::batch_build_configurations, "batch_build_configurations", 7, "Code", "Build",
      "Batch Build Configurations", nullptr, None, Indexed},
-    {&ProjectSystem::inherited_configurations, "inherited_configurations", 7, "Code", "General",
+    {&BuiltinOptions::inherited_configurations, "inherited_configurations", 7, "Code", "General",
      "Inherited Configurations", nullptr, None, Indexed},
-    {&ProjectSystem::public_configurations, "public_configurations", 7, "Code", "General", "Public Configurations",
+    {&BuiltinOptions::public_configurations, "public_configurations", 7, "Code", "General", "Public Configurations",
      nullptr, None, NotIndexed},
-    {&ProjectSystem::private_configurations, "private_configurations", 7, "Code", "General", "Private Configurations",
+    {&BuiltinOptions::private_configurations, "private_configurations", 7, "Code", "General", "Private Configurations",
      nullptr, None, NotIndexed},
-    {&ProjectSystem::project_inhibit_indexing, "project_inhibit_indexing", 0, "Code", "Source Code",
+    {&BuiltinOptions::project_inhibit_indexing, "project_inhibit_indexing", 0, "Code", "Source Code",
      "Inhibit Source Indexing", "No", Common, Indexed},
-    {&ProjectSystem::source_code_control_directory, "source_code_control_directory", 8, "Code", "Source Code",
+    {&BuiltinOptions::source_code_control_directory, "source_code_control_directory", 8, "Code", "Source Code",
      "Source Code Control Directory", "$(SolutionDir)", Common, Indexed},
-    {&ProjectSystem::code_completion_options, "code_completion_options", 7, "Code", "Source Code",
+    {&BuiltinOptions::code_completion_options, "code_completion_options", 7, "Code", "Source Code",
      "Additional Code Completion Compiler Options", nullptr, None, Indexed},
-    {&ProjectSystem::environment_variables, "environment_variables", 7, "Code", "General", "Environment Variables",
+    {&BuiltinOptions::environment_variables, "environment_variables", 7, "Code", "General", "Environment Variables",
      nullptr, Common, Indexed},
-    {&ProjectSystem::build_toolchain_directory, "build_toolchain_directory", 8, "Code", "Build", "Tool Chain Directory",
-     "$(RezovoDir)", None, Indexed},
-    {&ProjectSystem::build_treat_warnings_as_errors, "build_treat_warnings_as_errors", 0, "Code", "Build",
+    {&BuiltinOptions::build_toolchain_directory, "build_toolchain_directory", 8, "Code", "Build",
+     "Tool Chain Directory", "$(RezovoDir)", None, Indexed},
+    {&BuiltinOptions::build_treat_warnings_as_errors, "build_treat_warnings_as_errors", 0, "Code", "Build",
      "Treat Warnings as Errors", "No", None, Indexed},
-    {&ProjectSystem::build_suppress_warnings, "build_suppress_warnings", 0, "Code", "Build", "Suppress Warnings", "No",
+    {&BuiltinOptions::build_suppress_warnings, "build_suppress_warnings", 0, "Code", "Build", "Suppress Warnings", "No",
      None, Indexed},
-    {&ProjectSystem::build_intermediate_directory, "build_intermediate_directory", 8, "Code", "Build",
+    {&BuiltinOptions::build_intermediate_directory, "build_intermediate_directory", 8, "Code", "Build",
      "Intermediate Directory", "Output/$(ProjectName) $(Configuration)/Obj", None, Indexed},
-    {&ProjectSystem::build_output_directory, "build_output_directory", 8, "Code", "Build", "Output Directory",
+    {&BuiltinOptions::build_output_directory, "build_output_directory", 8, "Code", "Build", "Output Directory",
      "Output/$(Configuration)/Exe", None, Indexed},
-    {&ProjectSystem::build_root_output_directory, "build_root_output_directory", 8, "Code", "Build",
+    {&BuiltinOptions::build_root_output_directory, "build_root_output_directory", 8, "Code", "Build",
      "Root Output Directory", nullptr, None, Indexed},
-    {&ProjectSystem::build_object_file_name, "build_object_file_name", 5, "Code", "Compiler", "Object File Name",
+    {&BuiltinOptions::build_object_file_name, "build_object_file_name", 5, "Code", "Compiler", "Object File Name",
      "$(IntDir)/$(InputName)$(OBJ)", None, Indexed},
-    {&ProjectSystem::build_output_file_name, "build_output_file_name", 5, "Code", "Linker", "Executable File Name",
+    {&BuiltinOptions::build_output_file_name, "build_output_file_name", 5, "Code", "Linker", "Executable File Name",
      "$(OutDir)/$(ProjectName)$(EXE)", None, Replaced},
-    {&ProjectSystem::build_library_file_name, "build_output_file_name", 5, "Code", "Library", "Library File Name",
+    {&BuiltinOptions::build_library_file_name, "build_output_file_name", 5, "Code", "Library", "Library File Name",
      "$(OutDir)/$(ProjectName)$(LIB)", None, Indexed},
-    {&ProjectSystem::build_quietly, "build_quietly", 0, "Code", "Build", "Build Quietly", "Yes", None, Indexed},
-    {&ProjectSystem::build_debug_information, "build_debug_information", 0, "Code", "Build",
+    {&BuiltinOptions::build_quietly, "build_quietly", 0, "Code", "Build", "Build Quietly", "Yes", None, Indexed},
+    {&BuiltinOptions::build_debug_information, "build_debug_information", 0, "Code", "Build",
      "Include Debug Information", "Yes", None, Indexed},
-    {&ProjectSystem::build_exclude_from_build, "build_exclude_from_build", 0, "Code", "Build", "Exclude From Build",
+    {&BuiltinOptions::build_exclude_from_build, "build_exclude_from_build", 0, "Code", "Build", "Exclude From Build",
      "No", None, Indexed},
-    {&ProjectSystem::build_always_rebuild, "build_always_rebuild", 0, "Code", "Build", "Always Rebuild", "No", None,
+    {&BuiltinOptions::build_always_rebuild, "build_always_rebuild", 0, "Code", "Build", "Always Rebuild", "No", None,
      Indexed},
-    {&ProjectSystem::stage_output_filepath, "stage_output_filepath", 4, "Code", "Staging", "Output File Path",
+    {&BuiltinOptions::stage_output_filepath, "stage_output_filepath", 4, "Code", "Staging", "Output File Path",
      "$(OutDir)/$(RelInputPath)", None, Indexed},
-    {&ProjectSystem::stage_command, "stage_command", 16, "Code", "Staging", "Stage Command",
+    {&BuiltinOptions::stage_command, "stage_command", 16, "Code", "Staging", "Stage Command",
      "cp \"$(RelInputPath)\" \"$(StageOutputFilePath)\"", None, Indexed},
-    {&ProjectSystem::stage_command_wd, "stage_command_wd", 4, "Code", "Staging", "Stage Command Working Directory",
+    {&BuiltinOptions::stage_command_wd, "stage_command_wd", 4, "Code", "Staging", "Stage Command Working Directory",
      "$(ProjectDir)", None, Indexed},
-    {&ProjectSystem::stage_set_readonly, "stage_set_readonly", 10, "Code", "Staging", "Set To Read-only", "No", None,
+    {&BuiltinOptions::stage_set_readonly, "stage_set_readonly", 10, "Code", "Staging", "Set To Read-only", "No", None,
      Indexed},
-    {&ProjectSystem::stage_post_build_command, "stage_post_build_command", 16, "Code", "Staging",
+    {&BuiltinOptions::stage_post_build_command, "stage_post_build_command", 16, "Code", "Staging",
      "Stage Project Command", nullptr, None, Indexed},
-    {&ProjectSystem::stage_post_build_command_wd, "stage_post_build_command_wd", 4, "Code", "Staging",
+    {&BuiltinOptions::stage_post_build_command_wd, "stage_post_build_command_wd", 4, "Code", "Staging",
      "Stage Project Command Working Directory", "$(ProjectDir)", None, Indexed},
-    {&ProjectSystem::combine_output_filepath, "combine_output_filepath", 4, "Code", "Combining", "Output File Path",
+    {&BuiltinOptions::combine_output_filepath, "combine_output_filepath", 4, "Code", "Combining", "Output File Path",
      nullptr, None, Indexed},
-    {&ProjectSystem::combine_command, "combine_command", 16, "Code", "Combining", "Combine Command", nullptr, None,
+    {&BuiltinOptions::combine_command, "combine_command", 16, "Code", "Combining", "Combine Command", nullptr, None,
      Indexed},
-    {&ProjectSystem::combine_command_wd, "combine_command_wd", 4, "Code", "Combining",
+    {&BuiltinOptions::combine_command_wd, "combine_command_wd", 4, "Code", "Combining",
      "Combine Command Working Directory", "$(ProjectDir)", None, Indexed},
-    {&ProjectSystem::combine_set_readonly, "combine_set_readonly", 10, "Code", "Combining", "Set To Read-only", "No",
+    {&BuiltinOptions::combine_set_readonly, "combine_set_readonly", 10, "Code", "Combining", "Set To Read-only", "No",
      None, Indexed},
-    {&ProjectSystem::property_groups_file_path, "property_groups_file_path", 6, "Code", "Build", "Property Groups File",
+    {&BuiltinOptions::property_groups_file_path, "property_groups_file_path", 6, "Code", "Build",
+     "Property Groups File", nullptr, None, Indexed},
+    {&BuiltinOptions::pre_build_command, "pre_build_command", 16, "Code", "User Build Step", "Pre-Build Command",
      nullptr, None, Indexed},
-    {&ProjectSystem::pre_build_command, "pre_build_command", 16, "Code", "User Build Step", "Pre-Build Command",
-     nullptr, None, Indexed},
-    {&ProjectSystem::pre_build_command_wd, "pre_build_command_wd", 4, "Code", "User Build Step",
+    {&BuiltinOptions::pre_build_command_wd, "pre_build_command_wd", 4, "Code", "User Build Step",
      "Pre-Build Command Working Directory", "$(ProjectDir)", None, Indexed},
-    {&ProjectSystem::pre_build_command_control, "pre_build_command_control", 10, "Code", "User Build Step",
+    {&BuiltinOptions::pre_build_command_control, "pre_build_command_control", 10, "Code", "User Build Step",
      "Pre-Build Command Control", "Run When Build Required", None, Indexed},
-    {&ProjectSystem::post_build_command, "post_build_command", 16, "Code", "User Build Step", "Post-Build Command",
+    {&BuiltinOptions::post_build_command, "post_build_command", 16, "Code", "User Build Step", "Post-Build Command",
      nullptr, None, Indexed},
-    {&ProjectSystem::post_build_command_wd, "post_build_command_wd", 4, "Code", "User Build Step",
+    {&BuiltinOptions::post_build_command_wd, "post_build_command_wd", 4, "Code", "User Build Step",
      "Post-Build Command Working Directory", "$(ProjectDir)", None, Indexed},
-    {&ProjectSystem::post_build_command_control, "post_build_command_control", 10, "Code", "User Build Step",
+    {&BuiltinOptions::post_build_command_control, "post_build_command_control", 10, "Code", "User Build Step",
      "Post-Build Command Control", "Run When Build Has Occurred", None, Indexed},
 };
 
@@ -148,7 +148,7 @@ TEST(BuiltinOptionsTest, EveryRowAsDefined)
     int row = 0;
     for (const BuiltinCase& c : kRows) {
         ++row;
-        const PropertyClass* definition = system.*c.member;
+        const PropertyClass* definition = system.builtin.*c.member;
         ASSERT_NE(definition, nullptr) << row;
         EXPECT_EQ(definition->name(), QLatin1String(c.name)) << row;
         EXPECT_EQ(definition->type(), c.type) << c.name;
@@ -163,7 +163,7 @@ TEST(BuiltinOptionsTest, EveryRowAsDefined)
             EXPECT_TRUE(definition->defaultValue().isNull()) << c.name;
         EXPECT_EQ(definition->isLocked(), bool(c.flags & Locked)) << c.name;
         EXPECT_EQ(definition->perConfiguration(), !(c.flags & Common)) << c.name;
-        EXPECT_EQ(definition->order(), definition == system.build_output_file_name ? -300 : 0) << c.name;
+        EXPECT_EQ(definition->order(), definition == system.builtin.build_output_file_name ? -300 : 0) << c.name;
         EXPECT_FALSE(definition->description().isEmpty()) << c.name;
         EXPECT_TRUE(definition->suffix().isEmpty() && definition->specialValueText().isEmpty()) << c.name;
         const PropertyClass* indexed = system.findPropertyClass(QLatin1String(c.name));
@@ -180,23 +180,25 @@ TEST(BuiltinOptionsTest, EveryRowAsDefined)
             break;
         }
     }
-    // 64 rows and 27 build macros, each owned once.
-    EXPECT_EQ(system.ownedClasses.size(), 91);
-    EXPECT_EQ(system.findPropertyClass(QStringLiteral("filter")), system.dynamic_filter);
-    EXPECT_EQ(system.findPropertyClass(QStringLiteral("build_output_file_name")), system.build_library_file_name);
+    // The 64 rows belong to the schema, the 27 build macros to the system.
+    EXPECT_EQ(system.builtin.schemaClasses.size(), 64);
+    EXPECT_EQ(system.ownedClasses.size(), 27);
+    EXPECT_EQ(system.findPropertyClass(QStringLiteral("filter")), system.builtin.dynamic_filter);
+    EXPECT_EQ(system.findPropertyClass(QStringLiteral("build_output_file_name")),
+              system.builtin.build_library_file_name);
 }
 
 TEST(BuiltinOptionsTest, DescriptionsQuotedExactly)
 {
     LookupTestSystem system;
-    EXPECT_EQ(system.dynamic_filter->description(),
+    EXPECT_EQ(system.builtin.dynamic_filter->description(),
               QStringLiteral("Dynamic folder filter specification - ; seperated wildcards."));
-    EXPECT_EQ(system.project_type->description(),
+    EXPECT_EQ(system.builtin.project_type->description(),
               QStringLiteral("Specifies the type of project to build. The options are <b>Executable, Library</b>."));
-    EXPECT_EQ(system.post_build_command_control->description(),
+    EXPECT_EQ(system.builtin.post_build_command_control->description(),
               QStringLiteral("Controls when the post-build command is run, either <b>Always Run</b> or when <b>Run "
                              "When Build Has Occurred</b>."));
-    EXPECT_TRUE(system.file_name->description().startsWith(
+    EXPECT_TRUE(system.builtin.file_name->description().startsWith(
         QStringLiteral("The name of the file. This property will have global macro expansion applied to it. ")));
 }
 
@@ -204,26 +206,28 @@ TEST(BuiltinOptionsTest, ChoiceLists)
 {
     LookupTestSystem system;
     const QStringList noYes = texts({"No", "Yes"});
-    EXPECT_EQ(system.recurse->choices(), noYes);
-    EXPECT_EQ(system.build_quietly->choices(), noYes);
-    EXPECT_EQ(system.file_open_with->choices(),
+    EXPECT_EQ(system.builtin.recurse->choices(), noYes);
+    EXPECT_EQ(system.builtin.build_quietly->choices(), noYes);
+    EXPECT_EQ(system.builtin.file_open_with->choices(),
               texts({"Default", "Text Editor", "Binary Editor", "Web Browser", "Run File"}));
-    EXPECT_EQ(system.file_type->choices(), texts({"Default", "C", "Assembler"}));
-    EXPECT_EQ(system.project_type->choices(), texts({"Executable", "Library"}));
-    EXPECT_EQ(system.project_can_build_in_parallel->choices(), texts({"Default", "Yes", "No"}));
-    EXPECT_EQ(system.stage_set_readonly->choices(), texts({"Yes", "No", "Don't"}));
-    EXPECT_EQ(system.combine_set_readonly->choices(), texts({"Yes", "No", "Don't"}));
-    EXPECT_EQ(system.pre_build_command_control->choices(), texts({"Always Run", "Run When Build Required"}));
-    EXPECT_EQ(system.post_build_command_control->choices(), texts({"Always Run", "Run When Build Has Occurred"}));
+    EXPECT_EQ(system.builtin.file_type->choices(), texts({"Default", "C", "Assembler"}));
+    EXPECT_EQ(system.builtin.project_type->choices(), texts({"Executable", "Library"}));
+    EXPECT_EQ(system.builtin.project_can_build_in_parallel->choices(), texts({"Default", "Yes", "No"}));
+    EXPECT_EQ(system.builtin.stage_set_readonly->choices(), texts({"Yes", "No", "Don't"}));
+    EXPECT_EQ(system.builtin.combine_set_readonly->choices(), texts({"Yes", "No", "Don't"}));
+    EXPECT_EQ(system.builtin.pre_build_command_control->choices(), texts({"Always Run", "Run When Build Required"}));
+    EXPECT_EQ(system.builtin.post_build_command_control->choices(),
+              texts({"Always Run", "Run When Build Has Occurred"}));
 
-    for (const PropertyClass* flag : {system.file_flag, system.project_flag, system.solution_flag}) {
+    for (const PropertyClass* flag :
+         {system.builtin.file_flag, system.builtin.project_flag, system.builtin.solution_flag}) {
         EXPECT_EQ(flag->choices(), flagColorNames());
         EXPECT_FALSE(flag->choices().contains(flag->defaultValue()));
     }
 
     // Only the encodings carry choice groups.
-    const QStringList codecs = system.file_codec->choices();
-    const QStringList groups = system.file_codec->choiceTexts();
+    const QStringList codecs = system.builtin.file_codec->choices();
+    const QStringList groups = system.builtin.file_codec->choiceTexts();
     ASSERT_EQ(codecs.size(), 44);
     ASSERT_EQ(groups.size(), 44);
     EXPECT_EQ(codecs.first(), QStringLiteral("Default"));
@@ -235,7 +239,7 @@ TEST(BuiltinOptionsTest, ChoiceLists)
     EXPECT_EQ(groups.at(28), QStringLiteral("Eastern"));
     EXPECT_EQ(codecs.last(), QStringLiteral("HP-Roman8"));
     EXPECT_EQ(groups.last(), QStringLiteral("Others"));
-    EXPECT_TRUE(system.file_open_with->choiceTexts().isEmpty());
+    EXPECT_TRUE(system.builtin.file_open_with->choiceTexts().isEmpty());
     EXPECT_EQ(textCodecNames(false, false).size(), 43);
     EXPECT_EQ(textCodecNames(true, false).first(), QStringLiteral("Default"));
 }
@@ -243,10 +247,10 @@ TEST(BuiltinOptionsTest, ChoiceLists)
 TEST(BuiltinOptionsTest, EmptyNameListsFromTheStandardLayer)
 {
     LookupTestSystem system({}, {});
-    EXPECT_EQ(system.file_type->choices(), texts({"Default"}));
-    EXPECT_TRUE(system.project_type->choices().isEmpty());
-    EXPECT_EQ(system.project_type->defaultValue(), QStringLiteral("Executable"));
-    EXPECT_TRUE(system.project_type->description().endsWith(QStringLiteral("<b></b>.")));
+    EXPECT_EQ(system.builtin.file_type->choices(), texts({"Default"}));
+    EXPECT_TRUE(system.builtin.project_type->choices().isEmpty());
+    EXPECT_EQ(system.builtin.project_type->defaultValue(), QStringLiteral("Executable"));
+    EXPECT_TRUE(system.builtin.project_type->description().endsWith(QStringLiteral("<b></b>.")));
 }
 
 TEST(BuiltinOptionsTest, LaterRegistrationReplacesBuiltinEntry)

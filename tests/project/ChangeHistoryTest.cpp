@@ -175,7 +175,7 @@ TEST_F(ChangeHistoryTest, RevertUndoesNewestFirstAndRestoresFlags)
     system.setPropertyValue(fileA, &optimization, release, QStringLiteral("O3")); // over O1
     system.setPropertyValue(fileB, &optimization, release, QStringLiteral("Os")); // new value
     system.removePropertyValue(fileA, &optimization, release);                    // removes O3
-    system.setPropertyValue(project, system.build_quietly, release, QStringLiteral("Yes"));
+    system.setPropertyValue(project, system.builtin.build_quietly, release, QStringLiteral("Yes"));
     dateNewest({t0.addSecs(3), t0.addSecs(2), t0.addSecs(1), t0});
     changes.clear();
 
@@ -194,7 +194,7 @@ TEST_F(ChangeHistoryTest, RevertUndoesNewestFirstAndRestoresFlags)
     // A value that did not exist is removed, not stored as an empty text.
     EXPECT_EQ(fileB->configurationChild(release), nullptr);
     EXPECT_FALSE(fileB->isModified());
-    EXPECT_EQ(system.ownPropertyValue(project, system.build_quietly, release), QString());
+    EXPECT_EQ(system.ownPropertyValue(project, system.builtin.build_quietly, release), QString());
 }
 
 TEST_F(ChangeHistoryTest, RevertStopsAtOlderRecords)
@@ -254,7 +254,8 @@ TEST_F(ChangeHistoryTest, UnchangedSinceFollowsElementsAndConfigurations)
                   c.unchanged)
             << c.what;
         // Another option never matters.
-        EXPECT_TRUE(system.unchangedSince(c.asked, system.build_quietly, QString::fromLatin1(c.askedConfiguration), t0))
+        EXPECT_TRUE(
+            system.unchangedSince(c.asked, system.builtin.build_quietly, QString::fromLatin1(c.askedConfiguration), t0))
             << c.what;
     }
 }
@@ -286,7 +287,7 @@ TEST_F(ChangeHistoryTest, UnchangedSinceWithoutAnElementLooksAtTheOptionOnly)
     EXPECT_TRUE(system.unchangedSince(nullptr, &optimization, QStringLiteral("Debug"), t0));
     dateNewest({t0.addMSecs(1)});
     EXPECT_FALSE(system.unchangedSince(nullptr, &optimization, QStringLiteral("Debug"), t0));
-    EXPECT_TRUE(system.unchangedSince(nullptr, system.build_quietly, QStringLiteral("Debug"), t0));
+    EXPECT_TRUE(system.unchangedSince(nullptr, system.builtin.build_quietly, QStringLiteral("Debug"), t0));
 }
 
 TEST_F(ChangeHistoryTest, HasPropertyChangedReportsUnlessQuiet)
@@ -350,7 +351,7 @@ TEST_F(ChangeHistoryTest, ResetChangeTrackingClearsFlagsAndHistory)
 
 TEST_F(ChangeHistoryTest, ANewProjectDirectoryAnnouncesFoldersInnermostFirst)
 {
-    ProjectDirectoryProjectPropertyValue value(system.project_directory, QStringLiteral("Common"), project);
+    ProjectDirectoryProjectPropertyValue value(system.builtin.project_directory, QStringLiteral("Common"), project);
     value.setValue(QStringLiteral("/work/q"));
     EXPECT_EQ(projectChanges, QStringList({"G", "F", "P"}));
     EXPECT_EQ(changes, QStringList{QStringLiteral("P/Common/project_directory")});

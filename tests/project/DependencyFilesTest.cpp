@@ -15,7 +15,7 @@ struct DependencyTree : StandardTestTree {
     {
         app = project(QStringLiteral("app"), QStringLiteral("Executable"));
         main = file(app, QStringLiteral("main.c"));
-        set(app, system.build_intermediate_directory, QStringLiteral("obj"));
+        set(app, system.builtin.build_intermediate_directory, QStringLiteral("obj"));
         projectDir = dir.path() + QStringLiteral("/app");
         QDir().mkpath(projectDir);
     }
@@ -51,12 +51,12 @@ TEST(DependencyFiles, NamesFollowTheObjectAndTheIntermediateDirectory)
               system.dependencyFileName(tree.main, kCommon, QStringLiteral("a.b.o"), true));
 
     // Without an intermediate directory the relative form is the bare name.
-    tree.set(tree.app, system.build_intermediate_directory, QString());
+    tree.set(tree.app, system.builtin.build_intermediate_directory, QString());
     EXPECT_EQ(system.dependencyFileName(tree.main, kCommon, QStringLiteral("main.o"), false), QStringLiteral("main.d"));
     EXPECT_EQ(system.dependencyFileName(tree.main, kCommon, QStringLiteral("main.o"), true),
               tree.projectDir + QStringLiteral("/main.d"));
     const QString absolute = tree.dir.filePath(QStringLiteral("objects"));
-    tree.set(tree.main, system.build_intermediate_directory, absolute);
+    tree.set(tree.main, system.builtin.build_intermediate_directory, absolute);
     EXPECT_EQ(system.dependencyFileName(tree.main, kCommon, QStringLiteral("main.o"), true),
               absolute + QStringLiteral("/main.d"));
 }

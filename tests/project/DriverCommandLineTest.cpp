@@ -31,8 +31,8 @@ struct DriverTree : StandardTestTree {
     {
         app = project(QStringLiteral("app"), QStringLiteral("Executable"));
         source = file(app, QStringLiteral("main.c"));
-        set(app, system.build_quietly, QStringLiteral("No"));
-        set(app, system.build_debug_information, QStringLiteral("Yes"));
+        set(app, system.builtin.build_quietly, QStringLiteral("No"));
+        set(app, system.builtin.build_debug_information, QStringLiteral("Yes"));
     }
     // The arguments after the program.
     QStringList run(ProjectElement* element, BuildKind kind, const QStringList& inputs, bool depend = false)
@@ -71,7 +71,7 @@ TEST(DriverCommandLine, CompileArguments)
 
     // Section names differing from the default, even when empty; assembler
     // options only for assembly.
-    tree.set(tree.app, tree.system.build_quietly, QStringLiteral("Yes"));
+    tree.set(tree.app, tree.system.builtin.build_quietly, QStringLiteral("Yes"));
     tree.set(tree.app, tree.system.default_code_section, QString());
     tree.set(tree.app, tree.system.c_only_additional_options, QStringLiteral("-x1"));
     tree.set(tree.app, tree.system.asm_additional_options, QStringLiteral("-a1;-a2"));
@@ -111,7 +111,7 @@ TEST(DriverCommandLine, FailuresRunNothing)
 TEST(DriverCommandLine, LinkWritesTheInputList)
 {
     DriverTree tree;
-    tree.set(tree.app, tree.system.build_quietly, QStringLiteral("Yes"));
+    tree.set(tree.app, tree.system.builtin.build_quietly, QStringLiteral("Yes"));
     const QStringList arguments =
         tree.run(tree.app, BuildKind::Link, {QStringLiteral("a.o"), QStringLiteral("$(ProjectName)/b.o")});
     const QString listPath = tree.system.intermediateFilePath(tree.app, kCommon, QStringLiteral("out.ind"));

@@ -22,9 +22,9 @@ public:
     {
         ++calls;
         PropertyValueList* list = new PropertyValueList(true);
-        offered = new ProjectPropertyValue(project_type, configuration, element);
+        offered = new ProjectPropertyValue(builtin.project_type, configuration, element);
         list->append(offered);
-        list->append(new ProjectPropertyValue(build_quietly, configuration, element));
+        list->append(new ProjectPropertyValue(builtin.build_quietly, configuration, element));
         return list;
     }
 
@@ -127,11 +127,12 @@ TEST_F(ElementOptionsTest, ProjectKeepsTheToolchainsProjectType)
                            "project_inhibit_indexing", "code_completion_options", "pre_build_command",
                            "pre_build_command_wd", "pre_build_command_control", "post_build_command",
                            "post_build_command_wd", "post_build_command_control"}));
-    EXPECT_EQ(list->find(system.project_type), system.offered);
-    EXPECT_NE(dynamic_cast<ProjectDirectoryProjectPropertyValue*>(list->find(system.project_directory)), nullptr);
-    EXPECT_NE(dynamic_cast<ProjectMacrosProjectPropertyValue*>(list->find(system.macros)), nullptr);
-    EXPECT_EQ(valueOf(*list, system.full_project_directory), dir.path());
-    EXPECT_EQ(valueOf(*list, system.project_directory), dir.path());
+    EXPECT_EQ(list->find(system.builtin.project_type), system.offered);
+    EXPECT_NE(dynamic_cast<ProjectDirectoryProjectPropertyValue*>(list->find(system.builtin.project_directory)),
+              nullptr);
+    EXPECT_NE(dynamic_cast<ProjectMacrosProjectPropertyValue*>(list->find(system.builtin.macros)), nullptr);
+    EXPECT_EQ(valueOf(*list, system.builtin.full_project_directory), dir.path());
+    EXPECT_EQ(valueOf(*list, system.builtin.project_directory), dir.path());
 }
 
 TEST_F(ElementOptionsTest, FilesShowPathsAndDates)
@@ -140,18 +141,18 @@ TEST_F(ElementOptionsTest, FilesShowPathsAndDates)
     EXPECT_EQ(names(*list), QStringList({"project_type", "build_quietly", "full_path", "file_name", "date_created",
                                          "date_modified", "project_inhibit_indexing", "code_completion_options"}));
     const QString path = dir.path() + QStringLiteral("/main.c");
-    EXPECT_EQ(valueOf(*list, system.full_path), path);
-    EXPECT_EQ(valueOf(*list, system.file_name), QStringLiteral("main.c"));
-    EXPECT_EQ(valueOf(*list, system.date_modified), dateTimeText(QFileInfo(path).lastModified()));
-    EXPECT_NE(valueOf(*list, system.date_created), QStringLiteral("(not available)"));
-    const auto* option = dynamic_cast<ProjectPropertyValue*>(list->find(system.code_completion_options));
+    EXPECT_EQ(valueOf(*list, system.builtin.full_path), path);
+    EXPECT_EQ(valueOf(*list, system.builtin.file_name), QStringLiteral("main.c"));
+    EXPECT_EQ(valueOf(*list, system.builtin.date_modified), dateTimeText(QFileInfo(path).lastModified()));
+    EXPECT_NE(valueOf(*list, system.builtin.date_created), QStringLiteral("(not available)"));
+    const auto* option = dynamic_cast<ProjectPropertyValue*>(list->find(system.builtin.code_completion_options));
     ASSERT_NE(option, nullptr);
     EXPECT_EQ(option->configuration(), QStringLiteral("Debug"));
     EXPECT_EQ(option->element(), mainFile);
 
     std::unique_ptr<PropertyValueList> missing(system.elementPropertyList(goneFile, QStringLiteral("Debug")));
-    EXPECT_EQ(valueOf(*missing, system.date_created), QStringLiteral("(not available)"));
-    EXPECT_EQ(valueOf(*missing, system.date_modified), QStringLiteral("(not available)"));
+    EXPECT_EQ(valueOf(*missing, system.builtin.date_created), QStringLiteral("(not available)"));
+    EXPECT_EQ(valueOf(*missing, system.builtin.date_modified), QStringLiteral("(not available)"));
 }
 
 TEST_F(ElementOptionsTest, FileInADynamicFolderGetsNoToolchainOptions)
@@ -170,7 +171,7 @@ TEST_F(ElementOptionsTest, FoldersShowTheirFilterOrDynamicSettings)
     std::unique_ptr<PropertyValueList> list(system.elementPropertyList(folder, QStringLiteral("Debug")));
     EXPECT_EQ(names(*list), QStringList({"project_type", "build_quietly", "filter", "project_inhibit_indexing",
                                          "code_completion_options"}));
-    const auto* filter = dynamic_cast<ProjectPropertyValue*>(list->find(system.filter));
+    const auto* filter = dynamic_cast<ProjectPropertyValue*>(list->find(system.builtin.filter));
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->configuration(), QStringLiteral("Common"));
     EXPECT_EQ(filter->value(), QStringLiteral("c;h"));
@@ -178,11 +179,11 @@ TEST_F(ElementOptionsTest, FoldersShowTheirFilterOrDynamicSettings)
     std::unique_ptr<PropertyValueList> dynamic(system.elementPropertyList(dynamicFolder, QStringLiteral("Debug")));
     EXPECT_EQ(names(*dynamic), QStringList({"project_type", "build_quietly", "path", "filter", "recurse", "exclude",
                                             "project_inhibit_indexing", "code_completion_options"}));
-    EXPECT_NE(dynamic_cast<DynamicFolderPropertyValue*>(dynamic->find(system.dynamic_filter)), nullptr);
-    EXPECT_EQ(valueOf(*dynamic, system.path), QStringLiteral("gen"));
-    EXPECT_EQ(valueOf(*dynamic, system.dynamic_filter), QStringLiteral("*.c"));
-    EXPECT_EQ(valueOf(*dynamic, system.recurse), QStringLiteral("Yes"));
-    EXPECT_EQ(valueOf(*dynamic, system.exclude), QStringLiteral("*.tmp"));
+    EXPECT_NE(dynamic_cast<DynamicFolderPropertyValue*>(dynamic->find(system.builtin.dynamic_filter)), nullptr);
+    EXPECT_EQ(valueOf(*dynamic, system.builtin.path), QStringLiteral("gen"));
+    EXPECT_EQ(valueOf(*dynamic, system.builtin.dynamic_filter), QStringLiteral("*.c"));
+    EXPECT_EQ(valueOf(*dynamic, system.builtin.recurse), QStringLiteral("Yes"));
+    EXPECT_EQ(valueOf(*dynamic, system.builtin.exclude), QStringLiteral("*.tmp"));
 }
 
 TEST_F(ElementOptionsTest, SolutionShowsItsFileAndSolutionOptions)
@@ -194,8 +195,8 @@ TEST_F(ElementOptionsTest, SolutionShowsItsFileAndSolutionOptions)
                            "pre_build_command_wd", "pre_build_command_control", "post_build_command",
                            "post_build_command_wd", "post_build_command_control", "batch_build_configurations",
                            "source_code_control_directory", "environment_variables"}));
-    EXPECT_EQ(valueOf(*list, system.name), dir.path() + QStringLiteral("/S.qvProject"));
-    EXPECT_EQ(valueOf(*list, system.date_modified), QStringLiteral("(not available)"));
+    EXPECT_EQ(valueOf(*list, system.builtin.name), dir.path() + QStringLiteral("/S.qvProject"));
+    EXPECT_EQ(valueOf(*list, system.builtin.date_modified), QStringLiteral("(not available)"));
 }
 
 TEST_F(ElementOptionsTest, FileOutsideTheSolution)
@@ -203,13 +204,13 @@ TEST_F(ElementOptionsTest, FileOutsideTheSolution)
     const QString path = dir.path() + QStringLiteral("/./main.c");
     std::unique_ptr<PropertyValueList> list(system.filePathPropertyList(Path(path)));
     EXPECT_EQ(names(*list), QStringList({"full_path", "date_created", "date_modified"}));
-    EXPECT_EQ(valueOf(*list, system.full_path), dir.path() + QStringLiteral("/main.c"));
-    EXPECT_EQ(valueOf(*list, system.date_modified), dateTimeText(QFileInfo(path).lastModified()));
+    EXPECT_EQ(valueOf(*list, system.builtin.full_path), dir.path() + QStringLiteral("/main.c"));
+    EXPECT_EQ(valueOf(*list, system.builtin.date_modified), dateTimeText(QFileInfo(path).lastModified()));
     EXPECT_TRUE(list->autoDelete());
 
     std::unique_ptr<PropertyValueList> missing(
         system.filePathPropertyList(Path(dir.path() + QStringLiteral("/none.c"))));
-    EXPECT_EQ(valueOf(*missing, system.date_created), QStringLiteral("(not available)"));
+    EXPECT_EQ(valueOf(*missing, system.builtin.date_created), QStringLiteral("(not available)"));
 }
 
 } // namespace

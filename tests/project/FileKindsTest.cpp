@@ -63,16 +63,16 @@ TEST(FileKinds, ChosenKindWinsAndIsNotCached)
     ProjectElement* boot = tree.file(project, QStringLiteral("boot.S"));
     StandardTestSystem& system = tree.system;
 
-    tree.set(boot, system.file_type, QStringLiteral("Default"));
+    tree.set(boot, system.builtin.file_type, QStringLiteral("Default"));
     EXPECT_EQ(system.classifyFileByExtension(boot, kCommon), QStringLiteral("Assembly"));
-    tree.set(boot, system.file_type, QStringLiteral("Linker Script"));
+    tree.set(boot, system.builtin.file_type, QStringLiteral("Linker Script"));
     EXPECT_EQ(system.classifyFileByExtension(boot, kCommon), QStringLiteral("Linker Script"));
     EXPECT_EQ(system.cachedFileKind(boot), QStringLiteral("Assembly"));
-    tree.set(boot, system.file_type, QStringLiteral("Default"));
+    tree.set(boot, system.builtin.file_type, QStringLiteral("Default"));
     EXPECT_EQ(system.classifyFileByExtension(boot, kCommon), QStringLiteral("Assembly"));
 
     // Only a chosen kind reaches the script kinds.
-    tree.set(boot, system.file_type, QStringLiteral("Threads Script"));
+    tree.set(boot, system.builtin.file_type, QStringLiteral("Threads Script"));
     EXPECT_EQ(system.classifyFileByExtension(boot, kCommon), QStringLiteral("Threads Script"));
 }
 
@@ -112,7 +112,7 @@ TEST(FileKinds, DocumentTypeNameThatRunsToTheEndOfTheBytesReadGivesNoKind)
 TEST(FileKinds, FileTypeChoicesFollowDefault)
 {
     StandardTestSystem system;
-    const QStringList choices = system.file_type->choices();
+    const QStringList choices = system.builtin.file_type->choices();
     ASSERT_FALSE(choices.isEmpty());
     EXPECT_EQ(choices.first(), QStringLiteral("Default"));
     EXPECT_EQ(choices.mid(1), standardFileKindNames());

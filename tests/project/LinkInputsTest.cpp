@@ -235,13 +235,13 @@ TEST(LinkInputs, FindsTheFirstIncludedFileOfAKind)
     const QString kind = QStringLiteral("Target Script");
     ProjectElement* scripts = tree.folder(tree.project, QStringLiteral("Scripts"));
     ProjectElement* excluded = tree.file(scripts, QStringLiteral("old target.js"));
-    tree.set(excluded, system.file_type, kind);
-    tree.set(excluded, system.build_exclude_from_build, QStringLiteral("Yes"));
+    tree.set(excluded, system.builtin.file_type, kind);
+    tree.set(excluded, system.builtin.build_exclude_from_build, QStringLiteral("Yes"));
     tree.file(scripts, QStringLiteral("reset.js"));
     ProjectElement* more = tree.folder(tree.project, QStringLiteral("More"));
     ProjectElement* wanted = tree.file(more, QStringLiteral("target.js"));
-    tree.set(wanted, system.file_type, kind);
-    tree.set(wanted, system.build_exclude_from_build, QStringLiteral("No"));
+    tree.set(wanted, system.builtin.file_type, kind);
+    tree.set(wanted, system.builtin.build_exclude_from_build, QStringLiteral("No"));
 
     EXPECT_EQ(system.findFileOfKind(tree.solution, kCommon, kind), wanted);
     EXPECT_EQ(system.findFileOfKind(tree.project, kCommon, QStringLiteral("Threads Script")), nullptr);

@@ -152,7 +152,7 @@ TEST_F(OptionLookupTest, NullElementsAndNamesOutsideTheIndex)
     EXPECT_EQ(system.propertyValueByName(file, QStringLiteral("gcc_optimization_level"), QStringLiteral("Debug")),
               QStringLiteral("Level 1"));
     // Defined but never indexed.
-    ASSERT_NE(system.full_path, nullptr);
+    ASSERT_NE(system.builtin.full_path, nullptr);
     EXPECT_TRUE(system.propertyValueByName(file, QStringLiteral("full_path"), QStringLiteral("Debug")).isNull());
     EXPECT_TRUE(system.propertyValueByName(file, QStringLiteral("no_such_option"), QStringLiteral("Debug")).isNull());
 }

@@ -73,17 +73,20 @@ TEST_F(OptionRegistryTest, ExpandMacrosInListSharesAListWithoutMacros)
 
 TEST_F(OptionRegistryTest, ExtraMacrosOverrideTheElementsOwn)
 {
-    set(project, "Debug", system.stage_command, "$(ProjectName) $(TargetPath) $(Tools)");
+    set(project, "Debug", system.builtin.stage_command, "$(ProjectName) $(TargetPath) $(Tools)");
     MacroMap extra;
     extra.insert(QStringLiteral("TargetPath"), QStringLiteral("out/app.elf"));
-    EXPECT_EQ(system.expandedPropertyValueWithMacros(file, system.stage_command, QStringLiteral("Debug"), extra),
-              QStringLiteral("P out/app.elf /opt/tools"));
+    EXPECT_EQ(
+        system.expandedPropertyValueWithMacros(file, system.builtin.stage_command, QStringLiteral("Debug"), extra),
+        QStringLiteral("P out/app.elf /opt/tools"));
     extra.insert(QStringLiteral("ProjectName"), QStringLiteral("Q"));
-    EXPECT_EQ(system.expandedPropertyValueWithMacros(file, system.stage_command, QStringLiteral("Debug"), extra),
-              QStringLiteral("Q out/app.elf /opt/tools"));
+    EXPECT_EQ(
+        system.expandedPropertyValueWithMacros(file, system.builtin.stage_command, QStringLiteral("Debug"), extra),
+        QStringLiteral("Q out/app.elf /opt/tools"));
     // Release does not see Debug's value; the default is expanded like any value.
-    EXPECT_EQ(system.expandedPropertyValueWithMacros(file, system.stage_command, QStringLiteral("Release"), extra),
-              QStringLiteral("cp \"main.c\" \"$(StageOutputFilePath)\""));
+    EXPECT_EQ(
+        system.expandedPropertyValueWithMacros(file, system.builtin.stage_command, QStringLiteral("Release"), extra),
+        QStringLiteral("cp \"main.c\" \"$(StageOutputFilePath)\""));
 }
 
 TEST_F(OptionRegistryTest, CyclicInheritedConfigurationsEndTheLookup)
@@ -93,18 +96,19 @@ TEST_F(OptionRegistryTest, CyclicInheritedConfigurationsEndTheLookup)
     solution->configurationChild(QStringLiteral("Release"))
         ->setProperty(QStringLiteral("inherited_configurations"), QStringLiteral("Debug;Release"));
     solution->updateInheritedConfigurations();
-    set(project, "Release", system.stage_command, "$(Tools)/stage");
-    EXPECT_EQ(system.expandedPropertyValueWithMacros(file, system.stage_command, QStringLiteral("Debug"), MacroMap()),
+    set(project, "Release", system.builtin.stage_command, "$(Tools)/stage");
+    EXPECT_EQ(
+        system.expandedPropertyValueWithMacros(file, system.builtin.stage_command, QStringLiteral("Debug"), MacroMap()),
+        QStringLiteral("/opt/tools/stage"));
+    EXPECT_EQ(expandedPropertyValue(file, system.builtin.stage_command, QStringLiteral("Release")),
               QStringLiteral("/opt/tools/stage"));
-    EXPECT_EQ(expandedPropertyValue(file, system.stage_command, QStringLiteral("Release")),
-              QStringLiteral("/opt/tools/stage"));
-    EXPECT_EQ(expandedPropertyValue(file, system.stage_post_build_command, QStringLiteral("Debug")),
-              system.stage_post_build_command->defaultValue());
+    EXPECT_EQ(expandedPropertyValue(file, system.builtin.stage_post_build_command, QStringLiteral("Debug")),
+              system.builtin.stage_post_build_command->defaultValue());
 }
 
 TEST_F(OptionRegistryTest, RemovePropertyClassKeepsTheDefinition)
 {
-    PropertyClass* quietly = system.build_quietly;
+    PropertyClass* quietly = system.builtin.build_quietly;
     ASSERT_EQ(system.findPropertyClass(QStringLiteral("build_quietly")), quietly);
     system.removePropertyClass(quietly);
     EXPECT_EQ(system.findPropertyClass(QStringLiteral("build_quietly")), nullptr);
@@ -154,26 +158,28 @@ TEST_F(OptionRegistryTest, AddProjectDependencyAppendsMissingNamesOnly)
 {
     const QString debug = QStringLiteral("Debug");
     system.addProjectDependency(project, debug, QStringLiteral("Lib"));
-    EXPECT_EQ(system.ownPropertyValue(project, system.project_dependencies, debug), QStringLiteral("Lib"));
+    EXPECT_EQ(system.ownPropertyValue(project, system.builtin.project_dependencies, debug), QStringLiteral("Lib"));
     EXPECT_EQ(system.changeHistory.size(), 1);
     EXPECT_EQ(signalCount, 1);
 
-    set(project, "Debug", system.project_dependencies, "Lib;;Boot");
+    set(project, "Debug", system.builtin.project_dependencies, "Lib;;Boot");
     system.addProjectDependency(project, debug, QStringLiteral("Boot"));
     system.addProjectDependency(project, debug, QStringLiteral("Lib"));
-    EXPECT_EQ(system.ownPropertyValue(project, system.project_dependencies, debug), QStringLiteral("Lib;;Boot"));
+    EXPECT_EQ(system.ownPropertyValue(project, system.builtin.project_dependencies, debug),
+              QStringLiteral("Lib;;Boot"));
     EXPECT_EQ(system.changeHistory.size(), 1);
 
     system.addProjectDependency(project, debug, QStringLiteral("lib"));
-    EXPECT_EQ(system.ownPropertyValue(project, system.project_dependencies, debug), QStringLiteral("Lib;;Boot;lib"));
+    EXPECT_EQ(system.ownPropertyValue(project, system.builtin.project_dependencies, debug),
+              QStringLiteral("Lib;;Boot;lib"));
     EXPECT_EQ(system.changeHistory.size(), 2);
     EXPECT_EQ(system.changeHistory.first()->previousValue, QStringLiteral("Lib;;Boot"));
     EXPECT_EQ(signalCount, 2);
 
     // Only the project's own value for the configuration counts.
-    set(project, "Common", system.project_dependencies, "Shared");
+    set(project, "Common", system.builtin.project_dependencies, "Shared");
     system.addProjectDependency(project, QStringLiteral("Release"), QStringLiteral("Shared"));
-    EXPECT_EQ(system.ownPropertyValue(project, system.project_dependencies, QStringLiteral("Release")),
+    EXPECT_EQ(system.ownPropertyValue(project, system.builtin.project_dependencies, QStringLiteral("Release")),
               QStringLiteral("Shared"));
     system.addProjectDependency(nullptr, debug, QStringLiteral("X"));
     EXPECT_EQ(signalCount, 3);

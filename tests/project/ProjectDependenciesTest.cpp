@@ -172,7 +172,7 @@ TEST(ProjectDependencies, BatchBuildConfigurationsAreRecorded)
     Projects p({"P"});
     const int before = p.system.changeHistory.size();
     p.system.setBatchBuildConfigurations(p.solution, kCommon, {QStringLiteral("Debug"), QStringLiteral("Release")});
-    EXPECT_EQ(p.system.ownPropertyValue(p.solution, p.system.batch_build_configurations, kCommon),
+    EXPECT_EQ(p.system.ownPropertyValue(p.solution, p.system.builtin.batch_build_configurations, kCommon),
               QStringLiteral("Debug;Release"));
     EXPECT_EQ(p.system.changeHistory.size(), before + 1);
 }

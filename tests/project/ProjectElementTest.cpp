@@ -132,6 +132,67 @@ TEST(ProjectElement, ConfigurationChildren)
     delete debug;
 }
 
+// The tree operations reached through the base classes, as the XML reader,
+// the preprocessor and the solution reader call them, keep the map too.
+TEST(ProjectElement, TreeOperationsThroughXMLNodeKeepTheMap)
+{
+    ProjectElement project(QStringLiteral("project"));
+    XMLNode* node = &project;
+    const auto named = [](const char* tag, const char* name) {
+        ProjectElement* element = new ProjectElement(QString::fromLatin1(tag));
+        element->setName(QString::fromLatin1(name));
+        return element;
+    };
+
+    ProjectElement* debug = named("configuration", "Debug");
+    node->appendChild(debug);
+    EXPECT_EQ(project.configurationChild(QStringLiteral("Debug")), debug);
+    EXPECT_TRUE(project.isModified());
+
+    // A chain inserted after a child enters each configuration in it.
+    ProjectElement* folder = named("folder", "F");
+    ProjectElement* release = named("configuration", "Release");
+    folder->setNextSibling(release);
+    node->insertAfter(debug, folder);
+    EXPECT_EQ(project.configurationChild(QStringLiteral("Release")), release);
+    EXPECT_EQ(project.childElements(), (QList<ProjectElement*>{debug, folder, release}));
+
+    // Removing keeps the node's own links, as for any XML node.
+    project.setModified(false);
+    EXPECT_EQ(node->removeChild(folder), release);
+    EXPECT_EQ(folder->nextSibling(), release);
+    EXPECT_TRUE(project.isModified());
+    delete folder;
+    EXPECT_EQ(node->removeChild(release), nullptr);
+    EXPECT_EQ(project.configurationChild(QStringLiteral("Release")), nullptr);
+    delete release;
+
+    ProjectElement* common = named("configuration", "Common");
+    node->replaceChild(debug, common);
+    EXPECT_EQ(project.configurationChild(QStringLiteral("Debug")), nullptr);
+    EXPECT_EQ(project.configurationChild(QStringLiteral("Common")), common);
+    EXPECT_EQ(project.configurationCount(), 1);
+    delete debug;
+
+    // A new tag brings its kind, and the map follows it out.
+    XMLElement* element = common;
+    element->setName(duplicateString("folder", 6));
+    EXPECT_STREQ(element->name(), "folder");
+    EXPECT_TRUE(common->isFolder());
+    EXPECT_EQ(project.configurationCount(), 0);
+    element->setName(duplicateString("configuration", 13));
+    EXPECT_EQ(project.configurationChild(QStringLiteral("Common")), common);
+
+    // A configuration entered before its name was known moves to its name.
+    ProjectElement* unnamed = new ProjectElement(QStringLiteral("configuration"));
+    node->appendChild(unnamed);
+    unnamed->setProperty(QStringLiteral("Name"), QStringLiteral("Late"));
+    project.enterConfigurationChild(unnamed);
+    EXPECT_EQ(project.configurationChild(QString()), nullptr);
+    EXPECT_EQ(project.configurationChild(QStringLiteral("Late")), unnamed);
+    EXPECT_EQ(project.configurationCount(), 2);
+}
+
 TEST(ProjectElement, FindPropertyValueGathersValues)
 {
     ProjectElement element(QStringLiteral("project"));

@@ -86,7 +86,7 @@ protected:
 
 TEST_F(ProjectPropertyValueTest, ReadsThroughInheritanceAndWritesWithARecord)
 {
-    ProjectPropertyValue value(system.build_quietly, QStringLiteral("Release"), projectFile);
+    ProjectPropertyValue value(system.builtin.build_quietly, QStringLiteral("Release"), projectFile);
     EXPECT_TRUE(value.isOwnedByList());
     EXPECT_FALSE(value.stateFlag());
     EXPECT_EQ(value.value(), QStringLiteral("Yes"));
@@ -105,7 +105,7 @@ TEST_F(ProjectPropertyValueTest, ReadsThroughInheritanceAndWritesWithARecord)
     ASSERT_EQ(system.changeHistory.size(), 1);
     const PropertyChangeRecord* record = system.changeHistory.first();
     EXPECT_EQ(record->element, projectFile);
-    EXPECT_EQ(record->property, system.build_quietly);
+    EXPECT_EQ(record->property, system.builtin.build_quietly);
     EXPECT_EQ(record->configuration, QStringLiteral("Release"));
     EXPECT_TRUE(record->previousValue.isNull());
     EXPECT_FALSE(record->elementWasModified);
@@ -114,8 +114,9 @@ TEST_F(ProjectPropertyValueTest, ReadsThroughInheritanceAndWritesWithARecord)
     // A value equal to the default is stored and recorded all the same; the
     // old value and the child's modified flag come from the previous state.
     projectFile->configurationChild(QStringLiteral("Release"))->setModified(false);
-    value.setValue(system.build_quietly->defaultValue());
-    EXPECT_EQ(own(projectFile, "Release", QStringLiteral("build_quietly")), system.build_quietly->defaultValue());
+    value.setValue(system.builtin.build_quietly->defaultValue());
+    EXPECT_EQ(own(projectFile, "Release", QStringLiteral("build_quietly")),
+              system.builtin.build_quietly->defaultValue());
     ASSERT_EQ(system.changeHistory.size(), 2);
     EXPECT_EQ(system.changeHistory.first()->previousValue, QStringLiteral("No"));
     EXPECT_FALSE(system.changeHistory.first()->configurationWasModified);
@@ -124,8 +125,8 @@ TEST_F(ProjectPropertyValueTest, ReadsThroughInheritanceAndWritesWithARecord)
 
 TEST_F(ProjectPropertyValueTest, DefaultIsNotSet)
 {
-    const ProjectPropertyValue value(system.build_quietly, QStringLiteral("Debug"), projectFile);
-    EXPECT_EQ(value.value(), system.build_quietly->defaultValue());
+    const ProjectPropertyValue value(system.builtin.build_quietly, QStringLiteral("Debug"), projectFile);
+    EXPECT_EQ(value.value(), system.builtin.build_quietly->defaultValue());
     EXPECT_FALSE(value.isSet());
     const PropertyTrail trail = value.valueSources();
     ASSERT_EQ(trail.size(), 1);
@@ -202,7 +203,7 @@ TEST_F(ProjectPropertyValueTest, ProjectDirectoryAndMacrosMakePathsStale)
     resolveAll();
     ASSERT_TRUE(innerFile->isPathResolved());
 
-    ProjectDirectoryProjectPropertyValue directory(system.project_directory, QStringLiteral("Common"), project);
+    ProjectDirectoryProjectPropertyValue directory(system.builtin.project_directory, QStringLiteral("Common"), project);
     directory.setValue(QStringLiteral("/elsewhere"));
     for (ProjectElement* e : {project, folder, inner, innerFile, projectFile})
         EXPECT_FALSE(e->isPathResolved()) << ProjectElement::name(e).toStdString();
@@ -211,14 +212,14 @@ TEST_F(ProjectPropertyValueTest, ProjectDirectoryAndMacrosMakePathsStale)
 
     resolveAll();
     projectChanges.clear();
-    ProjectMacrosProjectPropertyValue macros(system.macros, QStringLiteral("Debug"), innerFile);
+    ProjectMacrosProjectPropertyValue macros(system.builtin.macros, QStringLiteral("Debug"), innerFile);
     macros.setValue(QStringLiteral("Board=nucleo"));
     EXPECT_FALSE(projectFile->isPathResolved());
     EXPECT_EQ(projectChanges, QStringList({"G", "F", "P"}));
 
     // Without a project above nothing goes stale.
     projectChanges.clear();
-    ProjectMacrosProjectPropertyValue top(system.macros, QStringLiteral("Debug"), solution);
+    ProjectMacrosProjectPropertyValue top(system.builtin.macros, QStringLiteral("Debug"), solution);
     top.setValue(QStringLiteral("A=1"));
     EXPECT_TRUE(projectChanges.isEmpty());
     system.invalidateResolvedPaths(nullptr);
@@ -231,7 +232,8 @@ TEST_F(ProjectPropertyValueTest, ProjectDirectoryAndMacrosMakePathsStale)
 
 TEST_F(ProjectPropertyValueTest, PublicConfigurationsCreateAndDelete)
 {
-    PublicConfigurationsProjectPropertyValue value(system.public_configurations, QStringLiteral("Common"), project);
+    PublicConfigurationsProjectPropertyValue value(system.builtin.public_configurations, QStringLiteral("Common"),
+                                                   project);
     EXPECT_EQ(value.value(), QStringLiteral("Debug;Release"));
 
     value.setValue(QStringLiteral("Debug;;Test"));
@@ -253,7 +255,8 @@ TEST_F(ProjectPropertyValueTest, PublicConfigurationsCreateAndDelete)
 
 TEST_F(ProjectPropertyValueTest, PrivateConfigurationsAreHidden)
 {
-    PrivateConfigurationsProjectPropertyValue value(system.private_configurations, QStringLiteral("Common"), folder);
+    PrivateConfigurationsProjectPropertyValue value(system.builtin.private_configurations, QStringLiteral("Common"),
+                                                    folder);
     EXPECT_EQ(value.value(), QStringLiteral("Old"));
     value.setValue(QStringLiteral("Secret;Old"));
     ProjectElement* secret = solution->configurationChild(QStringLiteral("Secret"));
@@ -274,7 +277,7 @@ TEST_F(ProjectPropertyValueTest, PrivateConfigurationsAreHidden)
 
 TEST_F(ProjectPropertyValueTest, InheritedConfigurations)
 {
-    InheritedConfigurationsProjectPropertyValue value(system.inherited_configurations, QStringLiteral("Debug"),
+    InheritedConfigurationsProjectPropertyValue value(system.builtin.inherited_configurations, QStringLiteral("Debug"),
                                                       projectFile);
     EXPECT_EQ(value.value(), QString());
     value.setValue(QStringLiteral("Release"));
@@ -289,12 +292,12 @@ TEST_F(ProjectPropertyValueTest, InheritedConfigurations)
 
     // Values of an element outside any solution do nothing.
     ProjectElement loose(QStringLiteral("project"));
-    InheritedConfigurationsProjectPropertyValue outside(system.inherited_configurations, QStringLiteral("Debug"),
-                                                        &loose);
+    InheritedConfigurationsProjectPropertyValue outside(system.builtin.inherited_configurations,
+                                                        QStringLiteral("Debug"), &loose);
     outside.setValue(QStringLiteral("X"));
     EXPECT_EQ(outside.value(), QString());
-    PublicConfigurationsProjectPropertyValue publicOutside(system.public_configurations, QStringLiteral("Common"),
-                                                           &loose);
+    PublicConfigurationsProjectPropertyValue publicOutside(system.builtin.public_configurations,
+                                                           QStringLiteral("Common"), &loose);
     publicOutside.setValue(QStringLiteral("X"));
     EXPECT_EQ(publicOutside.value(), QString());
     EXPECT_EQ(configurationChanges, 1);
@@ -303,7 +306,7 @@ TEST_F(ProjectPropertyValueTest, InheritedConfigurations)
 TEST_F(ProjectPropertyValueTest, DynamicFolderValue)
 {
     folder->setProperty(QStringLiteral("path"), QStringLiteral("src"));
-    DynamicFolderPropertyValue value(system.path, folder);
+    DynamicFolderPropertyValue value(system.builtin.path, folder);
     EXPECT_EQ(value.value(), QStringLiteral("src"));
     EXPECT_FALSE(value.stateFlag());
     EXPECT_TRUE(value.isOwnedByList());
@@ -315,8 +318,8 @@ TEST_F(ProjectPropertyValueTest, DynamicFolderValue)
     ASSERT_NE(dynamic_cast<DynamicFolderPropertyValue*>(copy.get()), nullptr);
     EXPECT_EQ(copy->value(), QStringLiteral("other"));
 
-    EXPECT_EQ(DynamicFolderPropertyValue(system.filter, folder).value(), QString());
-    EXPECT_EQ(DynamicFolderPropertyValue(system.path, nullptr).value(), QString());
+    EXPECT_EQ(DynamicFolderPropertyValue(system.builtin.filter, folder).value(), QString());
+    EXPECT_EQ(DynamicFolderPropertyValue(system.builtin.path, nullptr).value(), QString());
 }
 
 TEST_F(ProjectPropertyValueTest, ListPropertyValues)

@@ -37,17 +37,17 @@ TEST(ProjectTypes, ProjectBuildKindsAndOutputs)
         StandardTestTree tree;
         StandardTestSystem& system = tree.system;
         ProjectElement* project = tree.project(QStringLiteral("app"), QString::fromLatin1(c.type));
-        tree.set(project, system.build_output_file_name, QStringLiteral("app.elf"));
-        tree.set(project, system.combine_output_filepath, QStringLiteral("combined.bin"));
+        tree.set(project, system.builtin.build_output_file_name, QStringLiteral("app.elf"));
+        tree.set(project, system.builtin.combine_output_filepath, QStringLiteral("combined.bin"));
         tree.set(project, system.external_link_command, QString::fromLatin1(c.linkCommand));
         tree.set(project, system.external_archive_command, QString::fromLatin1(c.archiveCommand));
         tree.set(project, system.external_build_file_name, QString::fromLatin1(c.loadFile));
         // Both build_output_file_name definitions share the stored value.
-        ASSERT_EQ(system.build_library_file_name->name(), system.build_output_file_name->name());
+        ASSERT_EQ(system.builtin.build_library_file_name->name(), system.builtin.build_output_file_name->name());
         const QString library = QString::fromLatin1(c.type).endsWith(QLatin1String("Library"))
                                     ? QStringLiteral("libapp.a")
                                     : QStringLiteral("app.elf");
-        tree.set(project, system.build_output_file_name, library);
+        tree.set(project, system.builtin.build_output_file_name, library);
 
         SCOPED_TRACE(QStringLiteral("%1 / %2 / %3").arg(c.type, c.linkCommand, c.loadFile).toStdString());
         EXPECT_EQ(system.buildKind(project, kCommon), c.kind);
@@ -98,7 +98,7 @@ TEST(ProjectTypes, FileBuildKinds)
         ProjectElement* folder = tree.folder(project, QStringLiteral("src"));
         ProjectElement* file = tree.file(folder, QString::fromLatin1(c.fileName));
         tree.set(file, system.external_c_compile_command, QString::fromLatin1(c.externalCCommand));
-        tree.set(file, system.build_exclude_from_build, QString::fromLatin1(c.exclude));
+        tree.set(file, system.builtin.build_exclude_from_build, QString::fromLatin1(c.exclude));
 
         SCOPED_TRACE(QStringLiteral("%1 / %2").arg(c.projectType, c.fileName).toStdString());
         EXPECT_EQ(system.buildKind(file, kCommon), c.kind);
@@ -128,7 +128,7 @@ TEST(ProjectTypes, ElementsWithoutABuildStep)
     ProjectElement* folder = tree.folder(project, QStringLiteral("src"));
     EXPECT_EQ(system.buildKind(folder, kCommon), BuildKind::None);
     // A folder excluded from the build is excluded; a project by its own option.
-    tree.set(folder, system.build_exclude_from_build, QStringLiteral("Yes"));
+    tree.set(folder, system.builtin.build_exclude_from_build, QStringLiteral("Yes"));
     EXPECT_TRUE(system.isExcludedFromBuild(folder, kCommon));
     EXPECT_FALSE(system.isExcludedFromBuild(project, kCommon));
 }
@@ -139,10 +139,10 @@ TEST(ProjectTypes, OutputNamesOfFiles)
     StandardTestSystem& system = tree.system;
     ProjectElement* project = tree.project(QStringLiteral("p"), QStringLiteral("Executable"));
     ProjectElement* main = tree.file(project, QStringLiteral("main.c"));
-    tree.set(main, system.build_object_file_name, QStringLiteral("obj/main.o"));
+    tree.set(main, system.builtin.build_object_file_name, QStringLiteral("obj/main.o"));
     EXPECT_EQ(system.outputFileName(main, kCommon, false), QStringLiteral("obj/main.o"));
     EXPECT_EQ(system.outputFileName(main, kCommon, true), project->directory() + QStringLiteral("/obj/main.o"));
-    tree.set(main, system.build_object_file_name, QStringLiteral("/abs/main.o"));
+    tree.set(main, system.builtin.build_object_file_name, QStringLiteral("/abs/main.o"));
     EXPECT_EQ(system.outputFileName(main, kCommon, true), QStringLiteral("/abs/main.o"));
 
     // A file used unchanged is its own output; a header has none.
@@ -189,7 +189,7 @@ TEST(ProjectTypes, LinkOutputsListOnlyFilesThatExist)
     StandardTestTree tree;
     StandardTestSystem& system = tree.system;
     ProjectElement* project = tree.project(QStringLiteral("app"), QStringLiteral("Executable"));
-    tree.set(project, system.build_output_file_name, QStringLiteral("out/app.elf"));
+    tree.set(project, system.builtin.build_output_file_name, QStringLiteral("out/app.elf"));
     tree.set(project, system.linker_output_format, QStringLiteral("bin"));
     tree.set(project, system.linker_map_file, QStringLiteral("Yes"));
     const QString elf = project->directory() + QStringLiteral("/out/app.elf");
@@ -212,11 +212,12 @@ TEST(ProjectTypes, ObjectAndBuildFilesBelowAProject)
     ProjectElement* src = tree.folder(project, QStringLiteral("src"));
     for (const char* name : {"a.c", "b.cpp", "c.h", "d.c"}) {
         ProjectElement* file = tree.file(src, QString::fromLatin1(name));
-        tree.set(file, system.build_object_file_name, QStringLiteral("obj/") + QString::fromLatin1(name) + ".o");
+        tree.set(file, system.builtin.build_object_file_name,
+                 QStringLiteral("obj/") + QString::fromLatin1(name) + ".o");
     }
-    tree.set(src->childElements().at(3), system.build_exclude_from_build, QStringLiteral("Yes"));
+    tree.set(src->childElements().at(3), system.builtin.build_exclude_from_build, QStringLiteral("Yes"));
     ProjectElement* crt = tree.file(project, QStringLiteral("crt0.o"));
-    tree.set(crt, system.build_exclude_from_build, QStringLiteral("No"));
+    tree.set(crt, system.builtin.build_exclude_from_build, QStringLiteral("No"));
 
     QStringList objects;
     system.collectObjectFiles(src, kCommon, objects, false, false);

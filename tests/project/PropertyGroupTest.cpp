@@ -105,7 +105,7 @@ protected:
     // Links the project to the groups file and returns the file.
     PropertyValueGroupFile* useGroups(const QString& path)
     {
-        system.setPropertyValue(project, system.property_groups_file_path, kCommon, path);
+        system.setPropertyValue(project, system.builtin.property_groups_file_path, kCommon, path);
         return system.propertyGroupsFile(project, kCommon);
     }
 
@@ -345,9 +345,9 @@ TEST_F(PropertyGroupTest, PropertyConditions)
         return arguments.filter(QStringLiteral("TRACE"));
     };
     // An empty option without "property_value" holds; an undefined option never does.
-    system.setPropertyValue(project, system.build_quietly, kCommon, QStringLiteral("No"));
+    system.setPropertyValue(project, system.builtin.build_quietly, kCommon, QStringLiteral("No"));
     EXPECT_EQ(traceDefines(), QStringList({"-DTRACE_VERBOSE"}));
-    system.setPropertyValue(project, system.build_quietly, kDebug, QStringLiteral("Yes"));
+    system.setPropertyValue(project, system.builtin.build_quietly, kDebug, QStringLiteral("Yes"));
     EXPECT_EQ(traceDefines(), QStringList({"-DTRACE_RTT", "-DTRACE_VERBOSE"}));
     system.setPropertyValue(project, &traceLevel, kCommon, QStringLiteral("3"));
     EXPECT_EQ(traceDefines(), QStringList({"-DTRACE_RTT"}));
@@ -399,7 +399,7 @@ TEST_F(PropertyGroupTest, ApplyAllGroupsWritesOptionsPerConfiguration)
     EXPECT_EQ(own(&includes, kDebug), QStringLiteral("boards/trace"));
     EXPECT_EQ(own(&libraries, kCommon), QStringLiteral("$(ProjectDir)/lib/libnucleo.a"));
     // Library groups leave no trace.
-    EXPECT_EQ(own(system.macros, kCommon),
+    EXPECT_EQ(own(system.builtin.macros, kCommon),
               QStringLiteral("Board=Nucleo-F401;BoardDir=boards/nucleo;Vendor=ST;Trace=;Heap=Small"));
     EXPECT_GT(system.changeHistory.size(), before);
 
@@ -435,7 +435,7 @@ TEST_F(PropertyGroupTest, LoaderSharesFilesUntilTheyChange)
     // A second project naming the same path gets the same object.
     ProjectElement* other =
         system.createProject(solution, QStringLiteral("Other"), work.path() + "/other", QStringLiteral("Executable"));
-    system.setPropertyValue(other, system.property_groups_file_path, kCommon, path);
+    system.setPropertyValue(other, system.builtin.property_groups_file_path, kCommon, path);
     useGroups(path);
     EXPECT_EQ(system.propertyGroupsFile(other, kDebug), first);
     EXPECT_EQ(system.propertyGroupsFile(project, kRelease), first);
@@ -459,7 +459,7 @@ TEST_F(PropertyGroupTest, LoaderSharesFilesUntilTheyChange)
     EXPECT_FALSE(system.propertyGroupsFile(project, kDebug));
 
     // An empty path is no file for the element's own lookup.
-    system.setPropertyValue(project, system.property_groups_file_path, kCommon, QString());
+    system.setPropertyValue(project, system.builtin.property_groups_file_path, kCommon, QString());
     EXPECT_FALSE(system.propertyGroupsFile(project, kDebug));
 
     ASSERT_TRUE(system.loadPropertyGroups(fixture(QStringLiteral("propertyGroups.xml"))));
@@ -497,7 +497,7 @@ TEST_F(PropertyGroupTest, PackageLibrariesAddTheirGroups)
     EXPECT_EQ(cache.loadedFiles, QList<PropertyValueGroupFile*>({none, file}));
 
     // Package library groups apply like the file's own.
-    system.setPropertyValue(project, system.property_groups_file_path, kCommon,
+    system.setPropertyValue(project, system.builtin.property_groups_file_path, kCommon,
                             fixture(QStringLiteral("propertyGroups.xml")));
     QStringList arguments;
     file->defineOptions(project, kDebug, arguments);
@@ -528,9 +528,9 @@ TEST_F(PropertyGroupTest, PackageDependencies)
 {
     setPackagesDir(fixture(QStringLiteral("packages")));
     systemMacroTable->defineMacro(QStringLiteral("PropertyGroupTestDir"), fixture(QString()), QString());
-    system.setPropertyValue(project, system.package_dependencies, kCommon,
+    system.setPropertyValue(project, system.builtin.package_dependencies, kCommon,
                             QStringLiteral("CMSIS;STM32F4xx_CMSIS;;CMSIS"));
-    system.setPropertyValue(project, system.property_groups_file_path, kCommon,
+    system.setPropertyValue(project, system.builtin.property_groups_file_path, kCommon,
                             QStringLiteral("$(PropertyGroupTestDir)/propertyGroups.xml"));
 
     QStringList debug{"CMSIS"};
@@ -544,12 +544,12 @@ TEST_F(PropertyGroupTest, PackageDependencies)
     ProjectElement* group = system.addFolder(solution, QStringLiteral("Group"), QString());
     ProjectElement* hidden =
         system.createProject(group, QStringLiteral("Hidden"), work.path() + "/hidden", QStringLiteral("Executable"));
-    system.setPropertyValue(hidden, system.package_dependencies, kCommon, QStringLiteral("hidden_pkg"));
+    system.setPropertyValue(hidden, system.builtin.package_dependencies, kCommon, QStringLiteral("hidden_pkg"));
     ProjectElement* imported = new ProjectElement(QStringLiteral("solution"));
     solution->appendChild(imported);
     ProjectElement* library =
         system.createProject(imported, QStringLiteral("Lib"), work.path() + "/lib", QStringLiteral("Library"));
-    system.setPropertyValue(library, system.package_dependencies, kCommon, QStringLiteral("lib_pkg;CMSIS"));
+    system.setPropertyValue(library, system.builtin.package_dependencies, kCommon, QStringLiteral("lib_pkg;CMSIS"));
 
     QStringList all;
     system.collectSolutionPackageDependencies(solution, kRelease, all);
@@ -654,9 +654,9 @@ TEST_F(PropertyGroupTest, FlattenTurnsChoicesIntoOptions)
     EXPECT_EQ(own(&defines, kCommon), QStringLiteral("BOARD_NUCLEO;HSE_VALUE=8000000;USE_FULL_ASSERT;HEAP_SIZE=1024"));
     // Children for other configurations are not written when flattening for "Common".
     EXPECT_EQ(own(&defines, kDebug), QString());
-    EXPECT_EQ(own(system.macros, kCommon),
+    EXPECT_EQ(own(system.builtin.macros, kCommon),
               QStringLiteral("Board=Nucleo-F401;BoardDir=boards/nucleo;Vendor=ST;Trace=;Heap=Small"));
-    EXPECT_TRUE(system.ownPropertyValue(project, system.property_groups_file_path, kCommon).isNull());
+    EXPECT_TRUE(system.ownPropertyValue(project, system.builtin.property_groups_file_path, kCommon).isNull());
     EXPECT_FALSE(system.propertyGroupsFile(project, kCommon));
 }
 

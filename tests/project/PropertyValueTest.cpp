@@ -47,7 +47,7 @@ bool contains(const std::string& text, const char* part)
 // Counts its own destruction.
 class CountedValue : public SimplePropertyValue {
 public:
-    CountedValue(PropertyClass* definition, int* deaths) : SimplePropertyValue(definition), deaths(deaths) {}
+    CountedValue(PropertyClass* definition, int* givenDeaths) : SimplePropertyValue(definition), deaths(givenDeaths) {}
     ~CountedValue() override { ++*deaths; }
     int* deaths;
 };
@@ -55,7 +55,7 @@ public:
 // A value that is not handed over to lists.
 class KeptValue : public PropertyValue {
 public:
-    explicit KeptValue(PropertyClass* definition, int* deaths) : PropertyValue(definition), deaths(deaths) {}
+    explicit KeptValue(PropertyClass* definition, int* givenDeaths) : PropertyValue(definition), deaths(givenDeaths) {}
     ~KeptValue() override { ++*deaths; }
     PropertyValue* clone() const override { return nullptr; }
     void setValue(const QString& value) override { text = value; }

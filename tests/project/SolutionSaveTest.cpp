@@ -56,7 +56,10 @@ struct Imported {
 // Answers as told and counts the questions; may clear the way first.
 class SaveErrorHandler : public ProjectFileSaveErrorHandler {
 public:
-    explicit SaveErrorHandler(bool answer, QString obstacle = QString()) : answer(answer), obstacle(obstacle) {}
+    explicit SaveErrorHandler(bool givenAnswer, QString givenObstacle = QString())
+        : answer(givenAnswer), obstacle(givenObstacle)
+    {
+    }
     bool handleSaveError(ProjectElement* solution) override
     {
         asked.append(solution);

@@ -14,8 +14,8 @@ TEST(StandardProjectSystem, ConstructionPublishesTheStandardLayer)
         EXPECT_EQ(standardProjectSystem, &system);
         EXPECT_EQ(static_cast<ProjectSystem*>(standardProjectSystem), g_projectSystem);
         EXPECT_EQ(system.fileKindNames, standardFileKindNames());
-        EXPECT_EQ(system.project_type->choices(), standardProjectTypeNames());
-        EXPECT_EQ(system.project_type->defaultValue(), QStringLiteral("Executable"));
+        EXPECT_EQ(system.builtin.project_type->choices(), standardProjectTypeNames());
+        EXPECT_EQ(system.builtin.project_type->defaultValue(), QStringLiteral("Executable"));
         EXPECT_EQ(system.findPropertyClass(QStringLiteral("c_preprocessor_definitions")),
                   system.c_preprocessor_definitions);
         EXPECT_TRUE(system.debugOptionList.isEmpty());
@@ -28,9 +28,9 @@ TEST(StandardProjectSystem, StageOptionSets)
 {
     StandardTestSystem system;
     for (int kind : {2, 3, 4, 7})
-        EXPECT_EQ(system.stageOptionSets[kind].count(system.build_quietly), 1u) << kind;
-    EXPECT_EQ(system.stageOptionSets[9].count(system.stage_command), 1u);
-    EXPECT_EQ(system.stageOptionSets[10].count(system.combine_command), 1u);
+        EXPECT_EQ(system.stageOptionSets[kind].count(system.builtin.build_quietly), 1u) << kind;
+    EXPECT_EQ(system.stageOptionSets[9].count(system.builtin.stage_command), 1u);
+    EXPECT_EQ(system.stageOptionSets[10].count(system.builtin.combine_command), 1u);
     for (int kind : {0, 1, 5, 6})
         EXPECT_TRUE(system.stageOptionSets[kind].empty()) << kind;
 
@@ -60,7 +60,7 @@ TEST(StandardProjectSystem, LanguageOptionsForTheCodeModel)
     StandardTestSystem& system = tree.system;
     system.compilerFlags = QStringList({QStringLiteral("-DNDEBUG"), QStringLiteral("-Iinc")});
     ProjectElement* app = tree.project(QStringLiteral("app"), QStringLiteral("Executable"));
-    tree.set(app, system.code_completion_options, QStringLiteral("-std=c11;;-D$(ProjectName)"));
+    tree.set(app, system.builtin.code_completion_options, QStringLiteral("-std=c11;;-D$(ProjectName)"));
     for (const Case& c : cases) {
         ProjectElement* file = tree.file(app, QString::fromLatin1(c.fileName));
         EXPECT_EQ(system.languageOptions(file, kCommon),

@@ -7,9 +7,9 @@
 
 class TestProjectSystem : public ProjectSystem {
 public:
-    explicit TestProjectSystem(const QString& templatesFile = QString())
+    explicit TestProjectSystem(const QString& givenTemplatesFile = QString())
         : ProjectSystem({QStringLiteral("C"), QStringLiteral("Assembly")},
-                        {QStringLiteral("Executable"), QStringLiteral("Library")}, templatesFile)
+                        {QStringLiteral("Executable"), QStringLiteral("Library")}, givenTemplatesFile)
     {
         g_projectSystem = this;
     }

@@ -27,7 +27,7 @@ struct UnityTree : StandardTestTree {
         set(unity, system.unity_build_exclude_filter, QStringLiteral("*_isr.c"));
         for (const char* name : {"uart.c", "spi.c", "timer_isr.c", "dma.c"})
             file(unity, QString::fromLatin1(name));
-        set(unity->childElements().last(), system.build_exclude_from_build, QStringLiteral("Yes"));
+        set(unity->childElements().last(), system.builtin.build_exclude_from_build, QStringLiteral("Yes"));
     }
 
     ProjectElement* app;
@@ -75,7 +75,8 @@ TEST(UnityBuild, ObjectFilesOfAUnityFolder)
     UnityTree tree;
     StandardTestSystem& system = tree.system;
     tree.unity->setProperty(QStringLiteral("file_name"), QStringLiteral("drivers_unity.c"));
-    system.setProperty(tree.app, system.build_object_file_name->name(), kCommon, QStringLiteral("obj/$(InputName).o"));
+    system.setProperty(tree.app, system.builtin.build_object_file_name->name(), kCommon,
+                       QStringLiteral("obj/$(InputName).o"));
     QStringList objects;
     system.collectObjectFiles(tree.unity, kCommon, objects, false, false);
     EXPECT_EQ(objects, QStringList({QStringLiteral("obj/drivers_unity.o"), QStringLiteral("obj/timer_isr.o")}));

@@ -21,7 +21,7 @@ struct Command {
 // Records every call; fails the build at the command numbered failAt.
 class RecordingBuilder : public Builder {
 public:
-    explicit RecordingBuilder(ProjectSystem* system) : system(system) {}
+    explicit RecordingBuilder(ProjectSystem* givenSystem) : system(givenSystem) {}
 
     void beginGroup(ProjectElement*, const QString& title, const QString&, int) override
     {
@@ -106,8 +106,9 @@ TEST(UserCommands, StageCommandPartsAndReadOnlyMarking)
         CommandTree tree;
         ProjectElement* staged = tree.file(tree.app, QStringLiteral("data.bin"));
         const QString target = tree.dir.path() + QStringLiteral("/stage/data.bin");
-        tree.set(tree.app, tree.system.stage_command, QStringLiteral("cp $(InputPath) $(StageOutputFilePath)&&sync"));
-        tree.set(tree.app, tree.system.stage_set_readonly, QString::fromLatin1(c.readonly));
+        tree.set(tree.app, tree.system.builtin.stage_command,
+                 QStringLiteral("cp $(InputPath) $(StageOutputFilePath)&&sync"));
+        tree.set(tree.app, tree.system.builtin.stage_set_readonly, QString::fromLatin1(c.readonly));
         UserCommands commands = tree.commands(staged);
         commands.defineStageOutput(target);
         EXPECT_TRUE(commands.issue(UserCommand::Stage)) << c.readonly;
@@ -130,7 +131,7 @@ TEST(UserCommands, FailedPartStopsCopyAndCombine)
 {
     CommandTree tree;
     tree.builder.failAt = 1;
-    tree.set(tree.app, tree.system.combine_command, QStringLiteral("first&&second"));
+    tree.set(tree.app, tree.system.builtin.combine_command, QStringLiteral("first&&second"));
     UserCommands commands = tree.commands(tree.app);
     commands.defineCombining(tree.dir.path() + QStringLiteral("/all.hex"), {});
     EXPECT_FALSE(commands.issue(UserCommand::Combine));
@@ -152,7 +153,7 @@ TEST(UserCommands, EmptyCombineHasNothingToDo)
     };
     for (const auto& c : cases) {
         CommandTree tree;
-        tree.set(tree.app, tree.system.combine_command, QString::fromLatin1(c.command));
+        tree.set(tree.app, tree.system.builtin.combine_command, QString::fromLatin1(c.command));
         UserCommands commands = tree.commands(tree.app, c.flags);
         commands.defineCombining(QString(), {});
         EXPECT_FALSE(commands.issue(UserCommand::Combine)) << c.command;
@@ -163,7 +164,7 @@ TEST(UserCommands, EmptyCombineHasNothingToDo)
 
     // A part of blanks only is issued with no arguments; no target, no chmod.
     CommandTree tree;
-    tree.set(tree.app, tree.system.combine_command, QStringLiteral("a&&  "));
+    tree.set(tree.app, tree.system.builtin.combine_command, QStringLiteral("a&&  "));
     UserCommands commands = tree.commands(tree.app);
     commands.defineCombining(QString(), {});
     EXPECT_TRUE(commands.issue(UserCommand::Combine));

@@ -377,9 +377,9 @@ TEST_P(XMLPP2CaseTest, ExpandsToTheExpectedTree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Directives, XMLPP2CaseTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
+                         [](const ::testing::TestParamInfo<Case>& testInfo) {
                              std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
+                             for (const char* p = testInfo.param.name; *p; ++p)
                                  name += isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });

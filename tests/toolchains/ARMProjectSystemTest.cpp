@@ -92,7 +92,7 @@ TEST(ARMProjectSystem, WholeLayerStackExistsBeforeASolutionIsOpened)
     // Lower-layer options the ARM layer adjusts.
     EXPECT_EQ(system.findPropertyClass(QStringLiteral("double_is_float")), nullptr);
     EXPECT_NE(system.double_is_float, nullptr);
-    EXPECT_EQ(system.property_groups_file_path->defaultValue(), QStringLiteral("None"));
+    EXPECT_EQ(system.builtin.property_groups_file_path->defaultValue(), QStringLiteral("None"));
     EXPECT_EQ(system.linker_keep_symbols->defaultValue(), QStringLiteral("_vectors"));
     EXPECT_EQ(system.gcc_entry_point->defaultValue(), QStringLiteral("reset_handler"));
     EXPECT_EQ(system.gcc_omit_frame_pointer->defaultValue(), QStringLiteral("Yes"));

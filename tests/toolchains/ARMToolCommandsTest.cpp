@@ -30,7 +30,7 @@ QStringList split(const char* text)
 // An ARM project system that records which of its hooks the lower layers call.
 class HookRecordingSystem : public ARMProjectSystem {
 public:
-    explicit HookRecordingSystem(bool cortexMOnly) : ARMProjectSystem(QString(), {}, cortexMOnly) {}
+    explicit HookRecordingSystem(bool givenCortexMOnly) : ARMProjectSystem(QString(), {}, givenCortexMOnly) {}
 
     bool checkTargetOptions(ProjectElement* element, const QString& configuration, BuildKind kind,
                             QStringList& arguments, Builder* builder) override

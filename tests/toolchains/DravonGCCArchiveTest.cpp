@@ -81,10 +81,10 @@ struct AssembleTree : DravonTestTree {
         systemMacroTable = &table;
         table.defineMacro(QStringLiteral("RezovoDir"), QStringLiteral("/opt/rz"), QString());
         source = file(QStringLiteral("start.S"));
-        set(project, system.build_intermediate_directory, QStringLiteral("obj"));
-        set(project, system.build_toolchain_directory, QStringLiteral("/tc"));
+        set(project, system.builtin.build_intermediate_directory, QStringLiteral("obj"));
+        set(project, system.builtin.build_toolchain_directory, QStringLiteral("/tc"));
         set(project, system.arm_supply_absolute_file_path, QStringLiteral("No"));
-        set(project, system.build_debug_information, QStringLiteral("No"));
+        set(project, system.builtin.build_debug_information, QStringLiteral("No"));
     }
     ~AssembleTree() { systemMacroTable = savedTable; }
 
@@ -94,7 +94,7 @@ struct AssembleTree : DravonTestTree {
         const QString tools = makeToolchainDirectory(dir.path() + QStringLiteral("/tools"));
         if (tools.isEmpty())
             return false;
-        set(project, system.build_toolchain_directory, tools);
+        set(project, system.builtin.build_toolchain_directory, tools);
         return true;
     }
     void assemble(bool execute)
@@ -175,8 +175,8 @@ TEST(DravonGCCAssemble, ClangRouteAssemblesThumbObject)
         GTEST_SKIP() << "clang-14 or the arm-none-eabi toolchain not installed";
     tree.table.defineMacro(QStringLiteral("CLANG"), clang, QString());
     tree.set(tree.project, tree.system.arm_assembler_variant, QStringLiteral("clang"));
-    tree.set(tree.project, tree.system.build_debug_information, QStringLiteral("Yes"));
-    tree.set(tree.project, tree.system.build_quietly, QStringLiteral("Yes"));
+    tree.set(tree.project, tree.system.builtin.build_debug_information, QStringLiteral("Yes"));
+    tree.set(tree.project, tree.system.builtin.build_quietly, QStringLiteral("Yes"));
     tree.write(QStringLiteral("start.S"), kStartSource);
 
     tree.assemble(true);
@@ -230,9 +230,9 @@ TEST(DravonGCCAssemble, AssemblerCommandPerVariant)
         SCOPED_TRACE(c.variant);
         AssembleTree tree;
         tree.set(tree.project, tree.system.arm_assembler_variant, QLatin1String(c.variant));
-        tree.set(tree.project, tree.system.build_debug_information, QStringLiteral("Yes"));
-        tree.set(tree.project, tree.system.build_treat_warnings_as_errors, QStringLiteral("Yes"));
-        tree.set(tree.project, tree.system.build_suppress_warnings, QStringLiteral("Yes"));
+        tree.set(tree.project, tree.system.builtin.build_debug_information, QStringLiteral("Yes"));
+        tree.set(tree.project, tree.system.builtin.build_treat_warnings_as_errors, QStringLiteral("Yes"));
+        tree.set(tree.project, tree.system.builtin.build_suppress_warnings, QStringLiteral("Yes"));
 
         tree.assemble(false);
 
@@ -294,10 +294,10 @@ TEST(DravonGCCAssemble, EditionAssemblerRunsWithListing)
 TEST(DravonGCCAssemble, QuietAndVerbosePreprocessor)
 {
     AssembleTree tree;
-    tree.set(tree.project, tree.system.build_quietly, QStringLiteral("No"));
+    tree.set(tree.project, tree.system.builtin.build_quietly, QStringLiteral("No"));
     tree.assemble(false);
     EXPECT_TRUE(tree.builder.commands.at(0).arguments.contains(QStringLiteral("-v")));
-    tree.set(tree.project, tree.system.build_quietly, QStringLiteral("Yes"));
+    tree.set(tree.project, tree.system.builtin.build_quietly, QStringLiteral("Yes"));
     tree.assemble(false);
     EXPECT_TRUE(tree.builder.commands.at(0).arguments.contains(QStringLiteral("-quiet")));
     EXPECT_FALSE(tree.builder.commands.at(0).arguments.contains(QStringLiteral("-v")));
@@ -341,7 +341,7 @@ TEST(DravonGCCAssemble, KeptPreprocessorOutputHasLineMarkersWithDebug)
         GTEST_SKIP() << "arm-none-eabi toolchain not installed";
     tree.write(QStringLiteral("start.S"), kStartSource);
     tree.set(tree.project, tree.system.arm_keep_preprocessor_output, QStringLiteral("Yes"));
-    tree.set(tree.project, tree.system.build_debug_information, QStringLiteral("Yes"));
+    tree.set(tree.project, tree.system.builtin.build_debug_information, QStringLiteral("Yes"));
 
     tree.assemble(true);
 
@@ -468,7 +468,7 @@ TEST(DravonGCCArchive, Failures)
     {
         AssembleTree tree;
         tree.write(QStringLiteral("blocked"), "a file where a directory should be");
-        tree.set(tree.project, tree.system.build_intermediate_directory, QStringLiteral("blocked/obj"));
+        tree.set(tree.project, tree.system.builtin.build_intermediate_directory, QStringLiteral("blocked/obj"));
         const QString library = tree.write(QStringLiteral("lib/libio.a"), "old");
         tree.archive({QStringLiteral("a.o")}, false);
         EXPECT_TRUE(tree.system.buildFailed);

@@ -45,7 +45,7 @@ public:
         QString output;
     };
 
-    CheckBuilder(ProjectSystem& system, bool run) : system(system), run(run) {}
+    CheckBuilder(ProjectSystem& givenSystem, bool givenRun) : system(givenSystem), run(givenRun) {}
 
     void beginGroup(ProjectElement*, const QString& title, const QString&, int) override
     {
@@ -116,7 +116,7 @@ struct CheckTree {
         project =
             system.createProject(solution, QStringLiteral("app"), projectDirectory(), QStringLiteral("Executable"));
         system.updateSolution(nullptr);
-        set(project, system.build_intermediate_directory, QStringLiteral("obj"));
+        set(project, system.builtin.build_intermediate_directory, QStringLiteral("obj"));
     }
 
     ProjectElement* file(const QString& name, const QByteArray& text = QByteArray())
@@ -246,7 +246,8 @@ TEST(DravonGCCCheck, PreprocessLine)
         tree.system.preprocessFile(file, kCommon, &builder);
 
         const QString toolchain = tree.system.expandMacros(
-            file, tree.system.inheritedPropertyValue(file, tree.system.build_toolchain_directory, kCommon), kCommon);
+            file, tree.system.inheritedPropertyValue(file, tree.system.builtin.build_toolchain_directory, kCommon),
+            kCommon);
         QStringList expected;
         if (row.isC)
             tree.system.cCompilerInvocation(row.gnuStyle, false, toolchain, expected);
@@ -310,7 +311,8 @@ TEST(DravonGCCCheck, SyntaxCheckLine)
         tree.system.checkSyntax(file, kCommon, &builder);
 
         const QString toolchain = tree.system.expandMacros(
-            file, tree.system.inheritedPropertyValue(file, tree.system.build_toolchain_directory, kCommon), kCommon);
+            file, tree.system.inheritedPropertyValue(file, tree.system.builtin.build_toolchain_directory, kCommon),
+            kCommon);
         QStringList expected;
         if (row.isC)
             tree.system.cCompilerInvocation(row.gnuStyle, false, toolchain, expected);

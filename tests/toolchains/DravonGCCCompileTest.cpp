@@ -406,7 +406,7 @@ TEST(DravonGCCCompileStep, ClangStyleOutputKinds)
         CompileStepTree tree;
         tree.set(tree.project, tree.system.arm_compiler_variant, QStringLiteral("clang"));
         tree.set(tree.project, tree.system.arm_keep_assembly, QStringLiteral("Yes"));
-        tree.set(tree.project, tree.system.build_debug_information, QStringLiteral("Yes"));
+        tree.set(tree.project, tree.system.builtin.build_debug_information, QStringLiteral("Yes"));
         tree.system.clangExtra = split("-triple|thumbv7em-none-eabi");
         tree.build();
         ASSERT_EQ(tree.builder.commands.size(), 2);
@@ -656,7 +656,7 @@ struct RealCompile : CompileTree {
         write(QStringLiteral("util.cpp"), "#include \"values.h\"\nstruct S { virtual int f() { return SCALE; } };\n"
                                           "int g() { S s; return s.f(); }\n");
         set(project, system.c_user_include_directories, QStringLiteral("inc"));
-        set(project, system.build_debug_information, QStringLiteral("Yes"));
+        set(project, system.builtin.build_debug_information, QStringLiteral("Yes"));
         set(project, system.gcc_debugging_level, QStringLiteral("Level 2"));
         set(project, system.gcc_dwarf_version, QStringLiteral("dwarf-4"));
         system.gccCodeGeneration = split("-mcpu=cortex-m4|-mthumb|-mfloat-abi=soft");

@@ -77,8 +77,8 @@ struct CompileTree {
         project =
             system.createProject(solution, QStringLiteral("app"), projectDirectory(), QStringLiteral("Executable"));
         system.updateSolution(nullptr);
-        set(project, system.build_intermediate_directory, QStringLiteral("obj"));
-        set(project, system.build_toolchain_directory, toolchainDirectory);
+        set(project, system.builtin.build_intermediate_directory, QStringLiteral("obj"));
+        set(project, system.builtin.build_toolchain_directory, toolchainDirectory);
     }
 
     ProjectElement* file(const QString& name, ProjectElement* parent = nullptr)
@@ -116,7 +116,10 @@ struct CompileTree {
 // system) and sets the failed or cancelled flag after the command numbered failAt.
 class StepBuilder : public GCCRecordingBuilder {
 public:
-    StepBuilder(ProjectSystem* flags, bool execute) : GCCRecordingBuilder(execute ? flags : nullptr), flags(flags) {}
+    StepBuilder(ProjectSystem* givenFlags, bool execute)
+        : GCCRecordingBuilder(execute ? givenFlags : nullptr), flags(givenFlags)
+    {
+    }
 
     void runCommand(const QString& directory, const QStringList& arguments, const QString& output) override
     {

@@ -204,7 +204,7 @@ TEST(DravonGCCDriverOptions, CodecLosesItsSpaces)
         DravonTestTree tree;
         ProjectElement* file = tree.file(QStringLiteral("main.c"));
         if (c.codec)
-            tree.set(file, tree.system.file_codec, QLatin1String(c.codec));
+            tree.set(file, tree.system.builtin.file_codec, QLatin1String(c.codec));
         EXPECT_EQ(editionOptions(tree, file, BuildKind::CompileC), split(c.expected));
         EXPECT_TRUE(editionOptions(tree, file, BuildKind::Link).filter(QStringLiteral("-codec")).isEmpty());
     }

@@ -178,7 +178,7 @@ TEST(DravonGCCPreprocessorOptions, ClangFrontEndAcceptsTheClangStyle)
 TEST(DravonGCCLanguageOptions, TargetIncludesDefinesLanguageAndCodeCompletionOptions)
 {
     DefinesTree tree;
-    tree.set(tree.project, tree.system.code_completion_options, QStringLiteral("-Wall;;-DX"));
+    tree.set(tree.project, tree.system.builtin.code_completion_options, QStringLiteral("-Wall;;-DX"));
     const QStringList expected = QStringList{"-target",
                                              "arm-none-eabi",
                                              "-nostdinc",
@@ -227,7 +227,7 @@ TEST(DravonGCCLanguageOptions, LanguageByFileKind)
             tree.set(tree.project, tree.system.gcc_c_language_standard, QLatin1String(c.cStandard));
         if (c.cppStandard)
             tree.set(tree.project, tree.system.gcc_cplusplus_language_standard, QLatin1String(c.cppStandard));
-        tree.set(tree.project, tree.system.code_completion_options, QStringLiteral("-DLAST"));
+        tree.set(tree.project, tree.system.builtin.code_completion_options, QStringLiteral("-DLAST"));
         ProjectElement* file = tree.file(QLatin1String(c.file));
         const QStringList arguments = tree.system.languageOptions(file, kCommon);
         const int defines = arguments.indexOf(QStringLiteral("-D__GNU_LINKER"));
@@ -252,7 +252,7 @@ TEST(DravonGCCLanguageOptions, ClangParsesWithThem)
     if (clang.isEmpty())
         GTEST_SKIP() << "clang is not installed";
     DefinesTree tree;
-    tree.set(tree.project, tree.system.code_completion_options, QStringLiteral("-Werror"));
+    tree.set(tree.project, tree.system.builtin.code_completion_options, QStringLiteral("-Werror"));
     tree.write(QStringLiteral("inc/config.h"), "#define FROM_HEADER 5\n");
     tree.write(QStringLiteral("sys/board.h"), "#define FROM_SYSTEM 1\n");
     tree.write(QStringLiteral("main.c"), "#include \"config.h\"\n#include <board.h>\n"

@@ -68,7 +68,7 @@ public:
         QString output;
     };
 
-    explicit LinkBuilder(ProjectSystem* system) : system(system) {}
+    explicit LinkBuilder(ProjectSystem* givenSystem) : system(givenSystem) {}
 
     void beginGroup(ProjectElement*, const QString& title, const QString&, int) override
     {
@@ -151,14 +151,14 @@ struct LinkTree {
         project = system.createProject(solution, QStringLiteral("app"), path(QString()).chopped(1),
                                        QStringLiteral("Executable"));
         system.updateSolution(nullptr);
-        set(system.build_intermediate_directory, "obj");
-        set(system.build_toolchain_directory, "/tc");
+        set(system.builtin.build_intermediate_directory, "obj");
+        set(system.builtin.build_toolchain_directory, "/tc");
         set(system.linker_section_placements_segments, kSegments);
         set(system.linker_section_placement_file, "");
         set(system.link_include_standard_libraries, "No");
         // Arguments that the defaults add and that most tests leave out.
         set(system.arm_supply_absolute_file_path, "No");
-        set(system.build_treat_warnings_as_errors, "No");
+        set(system.builtin.build_treat_warnings_as_errors, "No");
         set(system.arm_linker_emit_relocations, "No");
         set(system.arm_linker_treat_warnings_as_errors, "No");
         set(system.arm_library_check_memory_segment_overflow, "No");
@@ -235,8 +235,8 @@ TEST(DravonGCCLink, GnuLinkerOptionsInOrder)
     LinkTree t;
     const QString optionsFile = t.write(QStringLiteral("link-options.txt"), "--sort-common\n");
     for (const auto& setting : std::vector<std::pair<const PropertyClass*, QString>>{
-             {t.system.build_quietly, "No"},
-             {t.system.build_treat_warnings_as_errors, "Yes"},
+             {t.system.builtin.build_quietly, "No"},
+             {t.system.builtin.build_treat_warnings_as_errors, "Yes"},
              {t.system.arm_linker_no_warn_on_mismatch, "Yes"},
              {t.system.linker_additional_options, "--print-memory-usage;--no-relax"},
              {t.system.linker_additional_options_from_file, optionsFile},
@@ -420,7 +420,7 @@ TEST(DravonGCCLink, EditionLinkerInlineAloneAndNoSegments)
     t.set(t.system.arm_linker_variant, QStringLiteral("ZARQIN"));
     t.set(t.system.link_linker_script_file, QStringLiteral("own.ld"));
     t.set(t.system.link_inline, QStringLiteral("Yes"));
-    t.set(t.system.build_quietly, QStringLiteral("No"));
+    t.set(t.system.builtin.build_quietly, QStringLiteral("No"));
     t.set(t.system.linker_supply_memory_segments, QStringLiteral("No"));
     t.link();
     const QStringList arguments = t.linkerArguments();
@@ -889,7 +889,7 @@ TEST(DravonGCCLink, CortexM4ProgramLinksAtTheProjectsSegments)
             t.set(t.system.linker_section_placements_segments,
                   QStringLiteral("FLASH RX 0x00000000 0x00080000;RAM RW 0x10000000 0x00008000"));
         }
-        t.set(t.system.build_toolchain_directory, binutils);
+        t.set(t.system.builtin.build_toolchain_directory, binutils);
         t.set(t.system.gcc_entry_point, QStringLiteral("reset_handler"));
         t.set(t.system.keep_linker_script_file, QStringLiteral("No"));
         t.set(t.system.arm_library_check_memory_segment_overflow, QStringLiteral("Yes"));

@@ -33,7 +33,7 @@ public:
 // Ends the step at the given command by setting the cancel flag.
 class CancellingBuilder : public GCCRecordingBuilder {
 public:
-    CancellingBuilder(ProjectSystem* system, int cancelAt) : cancelAt(cancelAt), owner(system) {}
+    CancellingBuilder(ProjectSystem* givenSystem, int givenCancelAt) : cancelAt(givenCancelAt), owner(givenSystem) {}
     void runCommand(const QString& directory, const QStringList& arguments, const QString& output) override
     {
         GCCRecordingBuilder::runCommand(directory, arguments, output);
@@ -62,11 +62,11 @@ struct LtoTree : DravonTestTree {
         savedTable = systemMacroTable;
         systemMacroTable = &table;
         table.defineMacro(QStringLiteral("RezovoDir"), QStringLiteral("/opt/rz"), QString());
-        set(project, system.build_intermediate_directory, QStringLiteral("obj"));
-        set(project, system.build_toolchain_directory, QStringLiteral("/tc"));
+        set(project, system.builtin.build_intermediate_directory, QStringLiteral("obj"));
+        set(project, system.builtin.build_toolchain_directory, QStringLiteral("/tc"));
         set(project, system.arm_supply_absolute_file_path, QStringLiteral("No"));
-        set(project, system.build_quietly, QStringLiteral("No"));
-        set(project, system.build_debug_information, QStringLiteral("No"));
+        set(project, system.builtin.build_quietly, QStringLiteral("No"));
+        set(project, system.builtin.build_debug_information, QStringLiteral("No"));
         set(project, system.arm_compiler_variant, QStringLiteral("gcc"));
         linkOptionsFile = system.relativeFilePath(project, kCommon, QStringLiteral("app.ind"));
     }
@@ -118,7 +118,7 @@ TEST(DravonGCCLto, GccSequenceCommands)
 {
     LtoTree tree;
     tree.set(tree.project, tree.system.linker_keep_symbols, QStringLiteral("isr;;vectors;"));
-    tree.set(tree.project, tree.system.build_debug_information, QStringLiteral("Yes"));
+    tree.set(tree.project, tree.system.builtin.build_debug_information, QStringLiteral("Yes"));
     tree.set(tree.project, tree.system.gcc_debugging_level, QStringLiteral("Level 3"));
     tree.set(tree.project, tree.system.gcc_dwarf_version, QStringLiteral("dwarf-4"));
     GCCRecordingBuilder builder;
@@ -262,7 +262,7 @@ TEST(DravonGCCLto, GccLinkTimeOptimizationRuns)
         !QFile::link(QStringLiteral("/usr/lib/arm-none-eabi/bin/as"), tools + QStringLiteral("/as")))
         GTEST_SKIP() << "arm-none-eabi toolchain not installed";
     tree.table.defineMacro(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_REZOVO_DIR), QString());
-    tree.set(tree.project, tree.system.build_toolchain_directory, tools);
+    tree.set(tree.project, tree.system.builtin.build_toolchain_directory, tools);
     tree.set(tree.project, tree.system.gcc_optimization_level, QStringLiteral("Level 2"));
     tree.set(tree.project, tree.system.linker_keep_symbols, QStringLiteral("kept"));
 

@@ -152,7 +152,8 @@ TEST(DravonGCCOptionSet, GCCLayerIsConstructedForTheEditionToolchain)
 {
     DravonTestSystem system;
     EXPECT_EQ(system.executableFileExtension(), QLatin1String(".elf"));
-    EXPECT_EQ(system.build_toolchain_directory->defaultValue(), QLatin1String("$(RezovoDir)/gcc/$(GCCTarget)/bin"));
+    EXPECT_EQ(system.builtin.build_toolchain_directory->defaultValue(),
+              QLatin1String("$(RezovoDir)/gcc/$(GCCTarget)/bin"));
     EXPECT_TRUE(system.groupLinkInputs);
     EXPECT_TRUE(system.supportsSectionGC);
     EXPECT_TRUE(system.gcc_prefix->defaultValue().isEmpty());

@@ -49,7 +49,7 @@ struct CommandTree : GCCTestTree {
         cSource = file(app, QStringLiteral("main.c"));
         cppSource = file(app, QStringLiteral("util.cpp"));
         asmSource = file(app, QStringLiteral("start.s"));
-        set(app, system.build_intermediate_directory, QStringLiteral("obj"));
+        set(app, system.builtin.build_intermediate_directory, QStringLiteral("obj"));
         set(app, system.c_user_include_directories, QString());
     }
     QString projectDirectory() { return system.owningProjectDirectory(app); }
@@ -84,8 +84,8 @@ TEST(GCCCommandLines, MinimalCppCompile)
     tree.set(tree.app, tree.system.cpp_enable_exceptions, QStringLiteral("No"));
     tree.set(tree.app, tree.system.cpp_enable_rtti, QStringLiteral("No"));
     tree.set(tree.app, tree.system.gcc_cplusplus_language_standard, QStringLiteral("gnu++98"));
-    tree.set(tree.app, tree.system.build_quietly, QStringLiteral("Yes"));
-    tree.set(tree.app, tree.system.build_debug_information, QStringLiteral("No"));
+    tree.set(tree.app, tree.system.builtin.build_quietly, QStringLiteral("Yes"));
+    tree.set(tree.app, tree.system.builtin.build_debug_information, QStringLiteral("No"));
     ASSERT_TRUE(tree.compile(BuildKind::CompileCpp, tree.cppSource, QStringLiteral("util.cpp")));
 
     const QString dependency =
@@ -108,7 +108,7 @@ struct CompileCase {
     BuildKind kind;
     std::vector<std::pair<PropertyClass * GCCProjectSystem::*, const char*>> gccOptions;
     std::vector<std::pair<PropertyClass * StandardOptions::*, const char*>> standardOptions;
-    std::vector<std::pair<PropertyClass * ProjectSystem::*, const char*>> baseOptions;
+    std::vector<std::pair<PropertyClass * BuiltinOptions::*, const char*>> baseOptions;
     QStringList present;
     QStringList absent;
 };
@@ -120,14 +120,14 @@ TEST(GCCCommandLines, CompileOptions)
          BuildKind::CompileC,
          {},
          {},
-         {{&ProjectSystem::build_treat_warnings_as_errors, "Yes"}},
+         {{&BuiltinOptions::build_treat_warnings_as_errors, "Yes"}},
          {"-Werror"},
          {"-w"}},
         {"suppress warnings",
          BuildKind::CompileC,
          {},
          {},
-         {{&ProjectSystem::build_suppress_warnings, "Yes"}},
+         {{&BuiltinOptions::build_suppress_warnings, "Yes"}},
          {"-w"},
          {"-Werror"}},
         {"all warnings",
@@ -137,10 +137,10 @@ TEST(GCCCommandLines, CompileOptions)
          {},
          {"-Wall"},
          {"-Wextra", "-Wc,-Wall"}},
-        {"verbose", BuildKind::CompileC, {}, {}, {{&ProjectSystem::build_quietly, "No"}}, {"-v"}, {}},
-        {"quiet", BuildKind::CompileC, {}, {}, {{&ProjectSystem::build_quietly, "Yes"}}, {}, {"-v"}},
-        {"debug", BuildKind::CompileC, {}, {}, {{&ProjectSystem::build_debug_information, "Yes"}}, {"-g"}, {"-g2"}},
-        {"no debug", BuildKind::CompileC, {}, {}, {{&ProjectSystem::build_debug_information, "No"}}, {}, {"-g"}},
+        {"verbose", BuildKind::CompileC, {}, {}, {{&BuiltinOptions::build_quietly, "No"}}, {"-v"}, {}},
+        {"quiet", BuildKind::CompileC, {}, {}, {{&BuiltinOptions::build_quietly, "Yes"}}, {}, {"-v"}},
+        {"debug", BuildKind::CompileC, {}, {}, {{&BuiltinOptions::build_debug_information, "Yes"}}, {"-g"}, {"-g2"}},
+        {"no debug", BuildKind::CompileC, {}, {}, {{&BuiltinOptions::build_debug_information, "No"}}, {}, {"-g"}},
         {"default C standard", BuildKind::CompileC, {}, {}, {}, {"-std=gnu99"}, {"-std=gnu++98"}},
         {"no C standard",
          BuildKind::CompileC,
@@ -267,7 +267,7 @@ TEST(GCCCommandLines, CompileOptions)
         for (const auto& option : c.standardOptions)
             tree.set(tree.app, tree.system.*option.first, QLatin1String(option.second));
         for (const auto& option : c.baseOptions)
-            tree.set(tree.app, tree.system.*option.first, QLatin1String(option.second));
+            tree.set(tree.app, tree.system.builtin.*option.first, QLatin1String(option.second));
         ProjectElement* element = c.kind == BuildKind::Assemble ? tree.asmSource : tree.cSource;
         ASSERT_TRUE(tree.compile(c.kind, element, element->name()));
         const QStringList arguments = tree.builder.arguments(0);
@@ -285,8 +285,8 @@ TEST(GCCCommandLines, ArgumentOrderOfACompile)
     CommandTree tree(toolchainArguments(false, true));
     GCCTestSystem& s = tree.system;
     s.compileTargetArguments = QStringList({"-mcpu=cortex-m4", "-mthumb"});
-    tree.set(tree.app, s.build_quietly, QStringLiteral("No"));
-    tree.set(tree.app, s.build_treat_warnings_as_errors, QStringLiteral("Yes"));
+    tree.set(tree.app, s.builtin.build_quietly, QStringLiteral("No"));
+    tree.set(tree.app, s.builtin.build_treat_warnings_as_errors, QStringLiteral("Yes"));
     tree.set(tree.app, s.c_preprocessor_definitions, QStringLiteral("NDEBUG"));
     tree.set(tree.app, s.c_additional_options, QStringLiteral("-fa"));
     tree.set(tree.app, s.c_additional_options_from_file, QStringLiteral("$(ProjectDir)/common.opts"));
@@ -444,9 +444,9 @@ TEST(GCCCommandLines, LinkArguments)
         GCCTestSystem& s = tree.system;
         s.linkTargetArguments = QStringList(QStringLiteral("-T/abs/link.ld"));
         s.compileTargetArguments = QStringList(QStringLiteral("-not-for-links"));
-        tree.set(tree.app, s.build_quietly, QStringLiteral("No"));
-        tree.set(tree.app, s.build_debug_information, QStringLiteral("Yes"));
-        tree.set(tree.app, s.build_treat_warnings_as_errors, QStringLiteral("Yes"));
+        tree.set(tree.app, s.builtin.build_quietly, QStringLiteral("No"));
+        tree.set(tree.app, s.builtin.build_debug_information, QStringLiteral("Yes"));
+        tree.set(tree.app, s.builtin.build_treat_warnings_as_errors, QStringLiteral("Yes"));
         tree.set(tree.app, s.arm_linker_no_enum_size_warning, QStringLiteral("Yes"));
         tree.set(tree.app, s.arm_linker_no_wchar_size_warning, QStringLiteral("Yes"));
         tree.set(tree.app, s.linker_additional_options, QStringLiteral("-nostdlib;-Tmy script.ld"));
@@ -599,7 +599,7 @@ TEST(GCCCommandLines, UnwritableOptionsFileEndsLinkAndArchive)
         CommandTree tree;
         // The intermediate directory cannot be made below a plain file.
         tree.write(QStringLiteral("app/blocker"), "file");
-        tree.set(tree.app, tree.system.build_intermediate_directory, QStringLiteral("blocker/obj"));
+        tree.set(tree.app, tree.system.builtin.build_intermediate_directory, QStringLiteral("blocker/obj"));
         const QString library = tree.write(QStringLiteral("app/out/libx.a"), "old");
         EXPECT_FALSE(tree.link(kind, {QStringLiteral("a.o")}, QStringLiteral("out/libx.a")));
         EXPECT_EQ(tree.builder.events, QStringList(QStringLiteral("error Cannot open file: ") +
@@ -625,7 +625,7 @@ TEST(GCCCommandLines, ToolPaths)
     };
     for (const Case& c : cases) {
         CommandTree tree;
-        tree.set(tree.app, tree.system.build_toolchain_directory, QLatin1String(c.directory));
+        tree.set(tree.app, tree.system.builtin.build_toolchain_directory, QLatin1String(c.directory));
         tree.system.setPropertyValue(tree.app, tree.system.gcc_prefix, kCommon, QLatin1String(c.prefix));
         ASSERT_TRUE(tree.compile(BuildKind::CompileC, tree.cSource, QStringLiteral("main.c")));
         QString expected = QLatin1String(c.expected);
@@ -736,7 +736,9 @@ TEST(GCCCommandLines, CompilerDriverOptions)
          {"-std=gnu99", "-framepointer"}},
         {"without debug information -g stays",
          BuildKind::CompileC,
-         [](CommandTree& tree) { tree.set(tree.app, tree.system.build_debug_information, QStringLiteral("No")); },
+         [](CommandTree& tree) {
+             tree.set(tree.app, tree.system.builtin.build_debug_information, QStringLiteral("No"));
+         },
          {"-g"},
          {"-g", "-std=gnu99", "-framepointer"}},
         {"code generation",

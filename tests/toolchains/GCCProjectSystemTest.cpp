@@ -224,7 +224,8 @@ TEST(GCCProjectSystem, ChangedInheritedOptionsAndMacro)
     EXPECT_EQ(system.linker_output_format->defaultValue(), QStringLiteral("None"));
     EXPECT_TRUE(system.linker_output_format->description().startsWith(
         QLatin1String("The format used when creating an additional linked output file.The options are:<ul>")));
-    EXPECT_EQ(system.build_toolchain_directory->defaultValue(), QStringLiteral("$(RezovoDir)/gcc/$(GCCTarget)/bin"));
+    EXPECT_EQ(system.builtin.build_toolchain_directory->defaultValue(),
+              QStringLiteral("$(RezovoDir)/gcc/$(GCCTarget)/bin"));
 
     ASSERT_NE(system.GCCPrefix, nullptr);
     EXPECT_EQ(system.GCCPrefix->macroName, QStringLiteral("GCCPrefix"));

@@ -58,7 +58,7 @@ public:
         QString output;
     };
 
-    explicit GCCRecordingBuilder(ProjectSystem* system = nullptr) : system(system) {}
+    explicit GCCRecordingBuilder(ProjectSystem* givenSystem = nullptr) : system(givenSystem) {}
 
     void beginGroup(ProjectElement*, const QString& title, const QString&, int) override
     {

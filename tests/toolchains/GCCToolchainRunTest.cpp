@@ -64,8 +64,8 @@ struct FirmwareTree : GCCTestTree {
         brokenSource = file(app, QStringLiteral("broken.c"));
 
         system.compileTargetArguments = QStringList({"-mcpu=cortex-m3", "-mthumb"});
-        set(solution, system.build_intermediate_directory, QStringLiteral("obj"));
-        set(solution, system.build_treat_warnings_as_errors, QStringLiteral("Yes"));
+        set(solution, system.builtin.build_intermediate_directory, QStringLiteral("obj"));
+        set(solution, system.builtin.build_treat_warnings_as_errors, QStringLiteral("Yes"));
         set(solution, system.gcc_enable_all_warnings, QStringLiteral("Yes"));
         set(solution, system.gcc_optimization_level, QStringLiteral("Level 1"));
         set(solution, system.gcc_cplusplus_language_standard, QStringLiteral("c++1z"));
@@ -218,7 +218,7 @@ TEST(GCCToolchainRun, GeneratedBuildOfAProject)
     tree.write(QStringLiteral("app/util.c"), fixture("util.c"));
     tree.write(QStringLiteral("app/util.h"), fixture("util.h"));
     tree.file(tree.app, QStringLiteral("util.c"));
-    tree.set(tree.brokenSource, tree.system.build_exclude_from_build, QStringLiteral("Yes"));
+    tree.set(tree.brokenSource, tree.system.builtin.build_exclude_from_build, QStringLiteral("Yes"));
     tree.set(tree.app, tree.system.c_user_include_directories, QStringLiteral("."));
     tree.set(tree.app, tree.system.linker_output_format, QStringLiteral("hex"));
     const QString script =

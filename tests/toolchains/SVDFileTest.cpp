@@ -773,8 +773,8 @@ TEST_P(SVDCorpus, MatchesIndependentReading)
 }
 
 INSTANTIATE_TEST_SUITE_P(SVD, SVDCorpus, ::testing::ValuesIn(corpusFileList()),
-                         [](const ::testing::TestParamInfo<QString>& info) {
-                             QString name = QFileInfo(info.param).completeBaseName();
+                         [](const ::testing::TestParamInfo<QString>& testInfo) {
+                             QString name = QFileInfo(testInfo.param).completeBaseName();
                              name.replace(QRegExp("[^A-Za-z0-9]"), "_");
                              return name.toStdString();
                          });

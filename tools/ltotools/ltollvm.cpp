@@ -71,7 +71,7 @@ private:
 // Owns the code generator and the modules; the compiled object belongs to
 // the code generator, so it is written out before they go.
 struct LtoObjects {
-    explicit LtoObjects(const LtoLibrary& lto) : lto(lto) {}
+    explicit LtoObjects(const LtoLibrary& givenLto) : lto(givenLto) {}
     ~LtoObjects()
     {
         for (LtoLibrary::Module module : modules)

@@ -12,7 +12,10 @@ namespace {
 // A target object known by name, designating a fixed value.
 class NamedMarker : public MarkerType {
 public:
-    NamedMarker(const QString& name, const ExpressionValue& designated) : name(name), designated(designated) {}
+    NamedMarker(const QString& givenName, const ExpressionValue& givenDesignated)
+        : name(givenName), designated(givenDesignated)
+    {
+    }
     QString toString(int) const override { return name; }
     ExpressionValue value() override { return designated; }
     bool equals(const MarkerType* other) const override { return other == this; }

@@ -397,7 +397,9 @@ TEST(ExpressionValueTest, MarkerValuesShareOneHandle)
         ExpressionValue copy(first);
         ExpressionValue assigned;
         assigned = copy;
-        assigned = assigned;
+        // Self-assignment, through a second name.
+        const ExpressionValue& same = assigned;
+        assigned = same;
         EXPECT_EQ(assigned.marker(), &marker);
         copy = s(1, 4);
         EXPECT_EQ(copy.marker(), nullptr);

@@ -4,8 +4,8 @@
 
 class FakeMarker : public MarkerType {
 public:
-    explicit FakeMarker(const ExpressionValue& designated = ExpressionValue(), int id = 0)
-        : designated(designated), id(id)
+    explicit FakeMarker(const ExpressionValue& givenDesignated = ExpressionValue(), int givenId = 0)
+        : designated(givenDesignated), id(givenId)
     {
     }
 

@@ -1,9 +1,6 @@
-// libFuzzer entry for the five load-file readers and the merged image; not
-// part of the build. Built by hand, in one line:
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I. tests/fuzz/LoadFileFuzzer.cpp
-//       objfile/LoadFile*.cpp base/HException.cpp base/MemoryRange.cpp -o loadfile_fuzzer
-//   ./loadfile_fuzzer -max_len=4096 -max_total_time=60 corpus/ tests/data/objfile/seeds
-// The input is handed to the readers as a file in memory.
+// libFuzzer entry for the five load-file readers and the merged image
+// (fuzz_loadfile with ZQ_FUZZ). The input is handed to the readers as a file
+// in memory.
 #include "tests/objfile/LoadFileExercise.h"
 
 #include <cstdint>

@@ -32,6 +32,19 @@ copy iar 262144 '*.ewp'
 copy keil 262144 '*.uvprojx' '*.uvproj'
 copy gpdsc 262144 '*.gpdsc'
 
+# ELF objects and an archive of them from the cross tool chain's run-time.
+mkdir -p "$out/elf"
+objects=$(find /usr/lib/arm-none-eabi/lib/thumb/v7-m/nofp -maxdepth 1 -name '*.o' -size -65536c 2>/dev/null | sort | head -4)
+for object in $objects; do
+    cp "$object" "$out/elf/$(basename "$object")"
+done
+if [ -n "$objects" ] && command -v arm-none-eabi-ar >/dev/null; then
+    arm-none-eabi-ar rc "$out/elf/objects.a" $objects
+fi
+
+mkdir -p "$out/loadfile"
+cp "$src"/tests/data/objfile/seeds/* "$out/loadfile/"
+
 # A CDT input is the .project, a NUL and the .cproject beside it.
 mkdir -p "$out/cdt"
 find "$src/tests/data" "$corpus" -type f -name .cproject 2>/dev/null | sort | while read -r cproject; do

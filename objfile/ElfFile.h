@@ -149,8 +149,13 @@ public:
     const ElfHeader* header() const { return m_header; }
     uint32_t sectionCount() const { return m_sectionCount; }
     ElfSection* section(uint32_t index) const;
+    uint32_t sectionNameIndex() const { return m_sectionNameIndex; }
     ElfSection* sectionNameTable() const { return section(m_sectionNameIndex); }
+    // Every section under its name; for a repeated name the last one.
+    const std::map<QString, ElfSection*>& sectionsByName() const { return m_sectionsByName; }
     ElfSection* sectionByName(const QString& name) const;
+    // ".strtab", null when absent.
+    ElfSection* symbolStrings() const { return m_symbolStrings; }
     const std::vector<ElfProgram>& programs() const { return m_programs; }
 
     QString stringAt(const QString& sectionName, uint32_t offset) const;

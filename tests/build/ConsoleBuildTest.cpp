@@ -100,8 +100,10 @@ protected:
     {
         log = tree.dir.filePath(QStringLiteral("log"));
         tree.system.directory = tree.dir.path();
+        // Both lines on standard output: the order of lines from two pipes of
+        // one child is the kernel's and the scheduler's, not the build's.
         tree.system.script = tree.write(QStringLiteral("cc.sh"), "echo \"start $(date +%s%N) $1\" >> log\n"
-                                                                 "echo \"$1: warning: unused\" >&2\n"
+                                                                 "echo \"$1: warning: unused\"\n"
                                                                  "sleep $2\n"
                                                                  "echo \"$1: compiled\"\n"
                                                                  "echo \"end $(date +%s%N) $1\" >> log\n"

@@ -957,8 +957,17 @@ QString LinkerScriptConverter::writePlacements() const
         if (!isSectionName(section, false))
             m_lexer.fail(placement.name, QStringLiteral("invalid output section name \"%1\"").arg(section));
         text += QStringLiteral("place in %1 { %2 };\n").arg(target, placed);
-        if (m_kept.contains(section) && section != QLatin1String(".text") && section != QLatin1String(".data"))
-            text += QStringLiteral("keep { section %1 };\n").arg(section);
+        if (m_kept.contains(section) && section != QLatin1String(".text") && section != QLatin1String(".data")) {
+            // Keep the input sections placed there (".interrupts" holds
+            // ".isr_vector"), not the output section's own name, which no
+            // input section has: the vector table would fall to --gc-sections.
+            QStringList kept;
+            for (const QString& item : placed.split(QStringLiteral(", ")))
+                if (item.startsWith(QLatin1String("section ")))
+                    kept.append(item);
+            if (!kept.isEmpty())
+                text += QStringLiteral("keep { %1 };\n").arg(kept.join(QStringLiteral(", ")));
+        }
     }
     return text;
 }

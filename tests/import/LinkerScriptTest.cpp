@@ -996,7 +996,8 @@ TEST(LinkerScript, ScriptTable)
          false,
          {"region FLASH 0x0 0x40000", "region RAM 0x20000000 0x10000"},
          {{"place in FLASH", {"section .isr_vector"}},
-          {"keep", {"section .interrupts"}},
+          // The kept output section ".interrupts" keeps what it holds.
+          {"keep", {"section .isr_vector"}},
           {"place at address 0x400", {"section .FlashConfig"}},
           {"place in FLASH", {"section .FlashConfig"}},
           {"place at address 0x404", {"section .Dec"}},

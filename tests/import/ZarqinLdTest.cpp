@@ -407,6 +407,31 @@ TEST(ZarqinLd, TestScriptsConvertToAcceptedPlacementFiles)
     }
 }
 
+// A kept output section keeps the input sections it holds: the vector table
+// that sections.ld puts in ".interrupts" survives --gc-sections although
+// nothing refers to it.
+TEST(ZarqinLd, KeptOutputSectionKeepsWhatItHolds)
+{
+    if (!haveTools())
+        GTEST_SKIP() << "zarqin-ld or arm-none-eabi-gcc is missing";
+    Workspace w;
+    ASSERT_TRUE(writeTextFile(w.path("vectors.s"), ".section .isr_vector,\"a\"\n.word 0x20001000, 0x11\n"
+                                                   ".text\n.global Reset_Handler\n.thumb_func\nReset_Handler: b .\n"));
+    ASSERT_EQ(
+        run(QStringLiteral("arm-none-eabi-as"),
+            {QStringLiteral("-mthumb"), QStringLiteral("-o"), QStringLiteral("vectors.o"), QStringLiteral("vectors.s")},
+            w.dir.path())
+            .status,
+        0);
+    const QString icf = w.convert(QStringLiteral(ZQ_TEST_DATA_DIR "/ldscripts/sections.ld"), false);
+    const Outcome linked = run(kZarqinLd,
+                               {QStringLiteral("-T") + icf, QStringLiteral("--gc-sections"), QStringLiteral("-o"),
+                                QStringLiteral("out.elf"), QStringLiteral("vectors.o")},
+                               w.dir.path(), w.environment);
+    ASSERT_EQ(linked.status, 0) << linked.err.toStdString();
+    EXPECT_EQ(sections(w.path("out.elf"))[".isr_vector"].size, 8u);
+}
+
 // The symbols the placement file defines have the values GNU ld gives them
 // from the original scripts, for a program with code, data and zeroed data.
 TEST(ZarqinLd, SymbolValuesAgreeWithGnuLd)

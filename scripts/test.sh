@@ -17,10 +17,11 @@ sh scripts/build.sh "$@"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
 
 # -O1 with line tables only: readable sanitizer reports, a fraction of the
-# compile time of -g, and fuzz targets fast enough to find something.
+# compile time of -g, and fuzz targets fast enough to find something. Every
+# file, the benchmarks included, thus also compiles with clang.
 cmake -S . -B "$CLANG_BUILD_DIR" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=None "-DCMAKE_C_FLAGS=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" \
-    -DZQ_FUZZ=ON -DZQ_BENCHMARKS=OFF "$@"
+    -DZQ_FUZZ=ON "$@"
 cmake --build "$CLANG_BUILD_DIR"
 # The corpus builds spend their time in the cross compilers, which carry no
 # sanitizer; the import they start is checked by the other import tests.

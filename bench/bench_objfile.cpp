@@ -7,6 +7,8 @@
 #include "objfile/ElfArchive.h"
 #include "objfile/ElfFile.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -42,26 +44,6 @@ std::unique_ptr<uint8_t[]> copyOf(const QByteArray& bytes)
     std::unique_ptr<uint8_t[]> copy(new uint8_t[size_t(bytes.size())]);
     std::memcpy(copy.get(), bytes.constData(), size_t(bytes.size()));
     return copy;
-}
-
-// Runs a program to its end, its output discarded; the CPU seconds it used,
-// or -1 when it cannot start or fails.
-double childCpuSeconds(const char* const argv[])
-{
-    pid_t pid;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed)
-        return -1;
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void runTool(benchmark::State& state, const char* const argv[])

@@ -1,6 +1,7 @@
 // Load files written by the real tools read back: a Cortex-M3 image built
 // with arm-none-eabi-gcc, written by objcopy and srec_cat in each format,
 // merged with image(0xFF), equals objcopy's binary with the same fill.
+#include "base/CodeBuffer.h"
 #include "objfile/LoadFileFactory.h"
 #include "objfile/LoadFileReaders.h"
 
@@ -63,21 +64,14 @@ SECTIONS {
 
 constexpr uint32_t kFlash = 0x08000000;
 
-// The hex listing's own form: eight hex digits of address, " XX" per byte.
-std::string listingOf(const std::string& bytes, uint32_t address)
+// The image as the system's own hex-listing writer writes it.
+void writeListing(const std::string& path, const std::string& bytes, uint32_t address)
 {
-    std::string text;
-    char field[16];
-    for (size_t i = 0; i < bytes.size(); i += 16) {
-        std::snprintf(field, sizeof field, "%08X", unsigned(address + i));
-        text += field;
-        for (size_t j = i; j < bytes.size() && j < i + 16; ++j) {
-            std::snprintf(field, sizeof field, " %02X", uint8_t(bytes[j]));
-            text += field;
-        }
-        text += '\n';
-    }
-    return text;
+    const std::unique_ptr<CodeBuffer> listing = createCodeBuffer("lst", path);
+    listing->setAddress(address);
+    for (char byte : bytes)
+        listing->putByte(static_cast<unsigned char>(byte));
+    listing->finish(address);
 }
 
 std::string withCrLf(const std::string& text)
@@ -127,7 +121,7 @@ protected:
         const std::string header = commandOutput("arm-none-eabi-readelf -h " + elf);
         const size_t at = header.find("Entry point address:");
         s_entry = uint32_t(std::stoul(header.substr(header.find("0x", at)), nullptr, 16));
-        dir.write("image.lst", listingOf(s_binary, kFlash));
+        writeListing(dir.path("image.lst"), s_binary, kFlash);
         dir.write("crlf.hex", withCrLf(readFile(dir.path("objcopy.hex"))));
         dir.write("crlf.srec", withCrLf(readFile(dir.path("objcopy.srec"))));
     }

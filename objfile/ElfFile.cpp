@@ -8,11 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+using namespace Elf;
 
-constexpr uint32_t SHT_STRTAB = 3;
-constexpr uint32_t SHT_NOBITS = 8;
-constexpr uint16_t SHN_XINDEX = 0xFFFF;
+namespace {
 
 std::string pathText(const Path& path)
 {
@@ -22,12 +20,12 @@ std::string pathText(const Path& path)
 bool holdsProgramData(const ElfSectionHeader& header)
 {
     switch (header.sh_type) {
-    case 1:          // SHT_PROGBITS
-    case 8:          // SHT_NOBITS
-    case 14:         // SHT_INIT_ARRAY
-    case 15:         // SHT_FINI_ARRAY
-    case 0x70000001: // SHT_ARM_EXIDX
-        return (header.sh_flags & 7) != 0;
+    case SHT_PROGBITS:
+    case SHT_NOBITS:
+    case SHT_INIT_ARRAY:
+    case SHT_FINI_ARRAY:
+    case SHT_ARM_EXIDX:
+        return (header.sh_flags & (SHF_WRITE | SHF_ALLOC | SHF_EXECINSTR)) != 0;
     default:
         return false;
     }

@@ -13,6 +13,27 @@
 #include <memory>
 #include <vector>
 
+// The ELF constants the readers test.
+namespace Elf {
+constexpr uint16_t EM_ARM = 40;
+constexpr uint32_t PT_LOAD = 1;
+constexpr uint32_t SHT_PROGBITS = 1;
+constexpr uint32_t SHT_STRTAB = 3;
+constexpr uint32_t SHT_NOBITS = 8;
+constexpr uint32_t SHT_INIT_ARRAY = 14;
+constexpr uint32_t SHT_FINI_ARRAY = 15;
+constexpr uint32_t SHT_ARM_EXIDX = 0x70000001;
+constexpr uint32_t SHT_ARM_ATTRIBUTES = 0x70000003;
+constexpr uint32_t SHF_WRITE = 1;
+constexpr uint32_t SHF_ALLOC = 2;
+constexpr uint32_t SHF_EXECINSTR = 4;
+constexpr uint16_t SHN_XINDEX = 0xFFFF;
+constexpr unsigned STT_OBJECT = 1;
+constexpr unsigned STT_FUNC = 2;
+constexpr unsigned STT_ARM_TFUNC = 13;
+constexpr unsigned STB_GLOBAL = 1;
+} // namespace Elf
+
 // The ELF32 records as they lie in the image. Packed: a hostile file may
 // place a table at any offset.
 #pragma pack(push, 1)

@@ -4,16 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+using namespace Elf;
 
-constexpr unsigned STT_OBJECT = 1;
-constexpr unsigned STT_FUNC = 2;
-constexpr unsigned STT_ARM_TFUNC = 13;
-constexpr unsigned STB_GLOBAL = 1;
-constexpr uint32_t SHF_ALLOC = 2;
-constexpr uint32_t SHF_EXECINSTR = 4;
-constexpr uint32_t SHT_NOBITS = 8;
-constexpr uint32_t PT_LOAD = 1;
+namespace {
 
 bool isObject(const ElfSymbol* symbol)
 {

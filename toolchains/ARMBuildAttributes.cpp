@@ -2,6 +2,7 @@
 
 #include "ARMArchitecture.h"
 
+#include "base/ByteOrder.h"
 #include "base/ByteReader.h"
 #include "base/HException.h"
 #include "objfile/ElfFile.h"
@@ -12,24 +13,12 @@
 
 namespace {
 
-const unsigned kEMachineARM = 40;
-const quint32 kSectionTypeARMAttributes = 0x70000003;
-
 // Tag_CPU_arch values 2 to 17 and the architecture each stands for.
 const ARMArchitecture kCpuArchArchitectures[] = {
     v4T, v4T, v5TE, v5TE, v6, v6, v6T2, v6, v7M, v6M, v6M, v7EM, v8A, v8R, v8M_Baseline, v8M_Mainline,
 };
 const unsigned kFirstMappedCpuArch = 2;
 const unsigned kLastMappedCpuArch = 17;
-
-// Fixed-width unsigned fields in the given byte order; the caller checks bounds.
-quint64 readUnsigned(const uchar* p, int width, bool bigEndian)
-{
-    quint64 value = 0;
-    for (int i = 0; i < width; ++i)
-        value |= quint64(p[bigEndian ? width - 1 - i : i]) << (8 * i);
-    return value;
-}
 
 bool fail(QString& error, const char* message)
 {
@@ -59,7 +48,7 @@ bool findARMAttributesSection(const QByteArray& image, ARMAttributesSection& sec
     reader.seek(cursor, offsetof(ElfHeader, e_shentsize));
     const uint16_t shentsize = reader.readU16(cursor);
     uint32_t shnum = reader.readU16(cursor);
-    if (machine != kEMachineARM)
+    if (machine != Elf::EM_ARM)
         return fail(error, "Not an ARM ELF file");
     if (shoff == 0)
         return fail(error, "No ARM attributes section");
@@ -86,7 +75,7 @@ bool findARMAttributesSection(const QByteArray& image, ARMAttributesSection& sec
     }
     for (uint32_t index = 0; index < file.sectionCount(); ++index) {
         const ElfSection& candidate = *file.section(index);
-        if (candidate.header->sh_type != kSectionTypeARMAttributes)
+        if (candidate.header->sh_type != Elf::SHT_ARM_ATTRIBUTES)
             continue;
         section.bytes = QByteArray(reinterpret_cast<const char*>(candidate.data), int(candidate.header->sh_size));
         section.bigEndian = bigEndian;
@@ -102,7 +91,7 @@ ARMArchitecture architectureFromBuildAttributes(const QByteArray& section, bool 
     // Format version "A", subsection length, vendor "aeabi" with its zero.
     if (size < 11 || p[0] != 'A' || std::memcmp(p + 5, "aeabi", 6) != 0)
         return unknownArchitecture;
-    const quint64 length = readUnsigned(p + 1, 4, bigEndian);
+    const quint64 length = readUnsigned(p, 1, 4, bigEndian);
     if (length < 10)
         return unknownArchitecture;
     const quint64 end = qMin(size, 1 + length);
@@ -140,7 +129,7 @@ ARMArchitecture architectureFromBuildAttributes(const QByteArray& section, bool 
         case 3: {
             if (end - pos < 5)
                 return result;
-            const quint64 entrySize = readUnsigned(p + pos + 1, 4, bigEndian);
+            const quint64 entrySize = readUnsigned(p + pos + 1, 0, 4, bigEndian);
             // A size below its own header would never advance the walk.
             if (entrySize < 5)
                 return result;

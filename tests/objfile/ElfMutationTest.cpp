@@ -3,13 +3,12 @@
 // with an HException, quickly.
 #include "ElfExercise.h"
 #include "ElfFixtures.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
-
-#include <time.h>
 
 using namespace elffixtures;
 
@@ -57,19 +56,11 @@ struct Outcome {
     std::string slowest;
 };
 
-// CPU milliseconds of this thread: the machine may be busy with other work.
-double threadMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 void run(const std::vector<uint8_t>& bytes, Outcome& outcome, const std::string& what)
 {
-    const double start = threadMs();
+    const double start = threadCpuMs();
     const bool loaded = elfexercise::exercise(bytes.data(), bytes.size());
-    const double ms = threadMs() - start;
+    const double ms = threadCpuMs() - start;
     (loaded ? outcome.loaded : outcome.failed)++;
     if (ms > outcome.slowestMs) {
         outcome.slowestMs = ms;

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <random>
 #include <string>
 #include <sys/mman.h>
@@ -18,13 +17,6 @@
 namespace {
 
 const std::string kSeeds = ZQ_TEST_DATA_DIR "/objfile/seeds/";
-
-double threadCpuMs()
-{
-    timespec now;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
 
 struct Seed {
     const char* file;

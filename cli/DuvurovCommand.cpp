@@ -46,6 +46,20 @@ void reportError(const std::string& message, Counts& counts)
     reportError(QString::fromStdString(message).toLocal8Bit(), counts);
 }
 
+// Runs body; an exception it throws is reported as one failure.
+template <typename Body> bool runReported(Counts& counts, Body body)
+{
+    try {
+        body();
+        return true;
+    } catch (const HException& exception) {
+        reportError(exception.message, counts);
+    } catch (const std::exception& exception) {
+        reportError(std::string(exception.what()), counts);
+    }
+    return false;
+}
+
 void buildProject(const QString& solutionPath, const QString& projectFile, Counts& counts)
 {
     ProjectSystem* system = g_projectSystem;
@@ -103,12 +117,18 @@ int runDuvurovImport(const DuvurovOptions& options)
 {
     commandLineDeviceName = options.device;
 
-    systemMacroTable = new MacroTable;
-    setRezovoDirFromExecutable(applicationFilePath(), 1);
-    registerRezovoMacros(rezovoDir());
-    g_projectSystem = createArmProjectSystem("$(RezovoDir)/targets/project_templates.xml", QStringList(), 0);
-
     Counts counts;
+    // An installation that cannot be set up stops the whole run.
+    const bool ready = runReported(counts, [] {
+        systemMacroTable = new MacroTable;
+        setRezovoDirFromExecutable(applicationFilePath(), 1);
+        registerRezovoMacros(rezovoDir());
+        g_projectSystem = createArmProjectSystem("$(RezovoDir)/targets/project_templates.xml", QStringList(), 0);
+    });
+    if (!ready) {
+        std::fflush(stdout);
+        return 1;
+    }
     const QString directory = QString::fromLocal8Bit(options.directory);
     const QFileInfo directoryInfo(directory);
     if (!directoryInfo.isDir() || !directoryInfo.isReadable() || !directoryInfo.isExecutable()) {
@@ -119,15 +139,11 @@ int runDuvurovImport(const DuvurovOptions& options)
         for (const QByteArray& error : scanErrors)
             reportError(error, counts);
         for (const QString& projectFile : projectFiles) {
-            try {
+            runReported(counts, [&] {
                 const QString solutionPath = importDuvurovProject(projectFile);
                 if (options.build)
                     buildProject(solutionPath, projectFile, counts);
-            } catch (const HException& exception) {
-                reportError(exception.message, counts);
-            } catch (const std::exception& exception) {
-                reportError(std::string(exception.what()), counts);
-            }
+            });
         }
     }
 

@@ -161,11 +161,6 @@ void ProjectElement::setFileName(const QString& fileName)
     m_pathResolved = false;
 }
 
-const char* ProjectElement::name() const
-{
-    return XMLElement::name();
-}
-
 void ProjectElement::setName(char* tag)
 {
     XMLElement::setName(tag);

@@ -70,7 +70,7 @@ public:
 
     // The element name (the tag); a new tag brings its kind with it, and the
     // parent's configuration map follows a change to or from a configuration.
-    const char* name() const override;
+    using XMLElement::name;
     void setName(char* tag) override;
 
     // "Name" when set, else the last component of the file name, else "<NULL>".

@@ -4,7 +4,4 @@
 set -e
 cd "$(dirname "$0")/.."
 CLANG_FORMAT=${CLANG_FORMAT:-clang-format-14}
-for dir in base qtx dwarf objfile project toolchains import build cli tools tests bench; do
-    [ -d "$dir" ] && find "$dir" -path tests/data -prune -o -type f \
-        \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print
-done | xargs "$CLANG_FORMAT" --dry-run --Werror
+sh scripts/sources.sh | xargs "$CLANG_FORMAT" --dry-run --Werror

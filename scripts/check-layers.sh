@@ -27,10 +27,7 @@ cli build
 
 list=$(mktemp)
 trap 'rm -f "$list"' EXIT
-for dir in base qtx dwarf objfile project toolchains import build cli tools tests bench; do
-    [ -d "$dir" ] && find "$dir" -path tests/data -prune -o -type f \
-        \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print
-done | sort > "$list"
+sh scripts/sources.sh | sort > "$list"
 
 awk -v layers="$layers" -v list="$list" '
 function libraryOf(path,    i) {

@@ -10,8 +10,8 @@ CLANG_BUILD_DIR=${CLANG_BUILD_DIR:-$BUILD_DIR-clang}
 FUZZ_SECONDS=${FUZZ_SECONDS:-30}
 JOBS=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-[ -f scripts/check-layers.sh ] && sh scripts/check-layers.sh
-[ -f scripts/check-format.sh ] && sh scripts/check-format.sh
+sh scripts/check-layers.sh
+sh scripts/check-format.sh
 
 sh scripts/build.sh "$@"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"

@@ -10,14 +10,15 @@ set -e
 cd "$(dirname "$0")/.."
 
 # Each library with the libraries it may include directly; what those may
-# include follows. dwarf (the debug-information reader) sits beside the
-# command-line road, which uses only its expression library.
+# include follows. dwarf (the debug-information reader) reads ELF files
+# through objfile and sits beside the command-line road, which uses only its
+# expression library.
 layers='
 base
 qtx base
 dwarf/expression base
-dwarf qtx dwarf/expression
 objfile qtx
+dwarf objfile dwarf/expression
 project qtx dwarf/expression
 toolchains project objfile
 import toolchains

@@ -1,0 +1,24 @@
+#pragma once
+// .debug_macro: definitions of preprocessor macros by name within the macro
+// unit of a compilation unit.
+#include "DwarfSection.h"
+
+#include <cstdint>
+#include <cstdio>
+
+class DwarfFile;
+
+class DwarfMacroTable {
+public:
+    DwarfMacroTable(DwarfFile* owner, uint32_t isBigEndian) : debugFile(owner), bigEndian(isBigEndian) {}
+
+    // The replacement text of the first definition of name in the macro unit
+    // at offset (and the units it imports), "1" for a definition without one;
+    // null when none.
+    const char* findDefinition(uint32_t offset, const char* name) const;
+    void dump(FILE* file) const;
+
+    DwarfFile* debugFile; // whose .debug_str the indirect entries use
+    uint32_t bigEndian;
+    DwarfSectionView section;
+};

@@ -1,1 +1,3 @@
 #include "DwarfFile.h"
+
+void DwarfFile::readLineProgram(bool, DwarfCompilationUnit*) {}

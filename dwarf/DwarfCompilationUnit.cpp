@@ -34,27 +34,6 @@ uint32_t DwarfCompilationUnit::appendEntry(DwarfDebuggingInformationEntry* entry
     m_entries.push_back(entry);
     return static_cast<uint32_t>(m_entries.size() - 1);
 }
-void DwarfCompilationUnit::addIncludeDirectory(const char* directory)
-{
-    m_includeDirectories.push_back(directory);
-}
-void DwarfCompilationUnit::addFileName(uint32_t, const char*, const char*) {}
-const char* DwarfCompilationUnit::includeDirectory(uint32_t) const
-{
-    return nullptr;
-}
-Path DwarfCompilationUnit::fileName(uint32_t) const
-{
-    return Path();
-}
-QStringList DwarfCompilationUnit::fileNames() const
-{
-    return QStringList();
-}
-bool DwarfCompilationUnit::hasFile(const Path&) const
-{
-    return false;
-}
 DwarfDebuggingInformationEntry* DwarfCompilationUnit::subprogramAt(uint32_t)
 {
     return nullptr;

@@ -46,6 +46,7 @@ public:
     uint32_t appendEntry(DwarfDebuggingInformationEntry* entry);
     const std::vector<DwarfDebuggingInformationEntry*>& entryList() const { return m_entries; }
 
+    // The file table of the unit's line program (DwarfLineProgram.cpp).
     void addIncludeDirectory(const char* directory);
     void addFileName(uint32_t directoryIndex, const char* name, const char* compilationDirectory);
     // 1-based; null, or the empty path, for 0 or past the end.

@@ -18,7 +18,9 @@ public:
     const char* findDefinition(uint32_t offset, const char* name) const;
     void dump(FILE* file) const;
 
-    DwarfFile* debugFile; // whose .debug_str the indirect entries use
+    DwarfFile* debugFile;
     uint32_t bigEndian;
     DwarfSectionView section;
+    // The file's .debug_str, for the indirect entries.
+    DwarfSectionView strings;
 };

@@ -97,4 +97,5 @@ private:
     DwarfMacroTable m_macros;
     std::map<QString, DwarfDebuggingInformationEntry*> m_qualifiedNames;
     uint32_t m_bigEndian;
+    uint64_t m_lineBytesRun = 0; // by the line programs, to bound units that share one
 };

@@ -300,12 +300,15 @@ void LineProgram::offerRow(const LineState& state)
 bool LineProgram::inUnitRange(uint32_t address) const
 {
     const auto& ranges = m_ranges->ranges();
-    auto after = std::upper_bound(
+    auto at = std::lower_bound(
         ranges.begin(), ranges.end(), address,
-        [](uint32_t key, const std::unique_ptr<DwarfAddressRange>& range) { return key < range->address; });
-    if (after == ranges.begin())
-        return false;
-    const DwarfAddressRange& range = **(after - 1);
+        [](const std::unique_ptr<DwarfAddressRange>& range, uint32_t key) { return range->address < key; });
+    if (at == ranges.end() || (*at)->address != address) {
+        if (at == ranges.begin())
+            return false;
+        --at;
+    }
+    const DwarfAddressRange& range = **at;
     return address < uint64_t(range.address) + range.length && range.cuOffset == m_unit.offset;
 }
 

@@ -5,6 +5,7 @@
 #include "DwarfFile.h"
 
 #include <algorithm>
+#include <string>
 
 const char* const dwarfUnhandledFormError = "unhandled DW_FORM";
 
@@ -27,8 +28,8 @@ constexpr int maxDumpIndent = 64;
 
 void indent(FILE* file, int depth)
 {
-    for (int level = 0; level < depth && level < maxDumpIndent; ++level)
-        std::fputs("  ", file);
+    static const std::string spaces(2 * maxDumpIndent, ' ');
+    std::fwrite(spaces.data(), 1, size_t(2 * std::clamp(depth, 0, maxDumpIndent)), file);
 }
 
 // The text of a string value, or null for any other kind.

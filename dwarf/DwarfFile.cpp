@@ -219,8 +219,12 @@ bool DwarfFile::functionInfoAt(uint32_t address, QString& name, QString& returnT
     returnTypeName = type ? const_cast<DwarfDebuggingInformationEntry*>(type)->name() : QString();
     if (returnTypeName.isEmpty())
         returnTypeName = QString::fromLatin1("void");
-    if (DwarfDebuggingInformationEntry* structure = function->containingStructure())
-        name = structure->name() + QLatin1String("::") + name;
+    // A name taken from a demangled linkage name carries its class already.
+    if (DwarfDebuggingInformationEntry* structure = function->containingStructure()) {
+        const QString prefix = structure->name() + QLatin1String("::");
+        if (!name.startsWith(prefix))
+            name = prefix + name;
+    }
     return m_addressMap.lineInRange(address, low, high + m_bias - 1, file, line, first, last);
 }
 

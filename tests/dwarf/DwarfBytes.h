@@ -9,15 +9,24 @@
 #include "dwarf/DwarfFile.h"
 #include "objfile/ElfFile.h"
 
+#include <QString>
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+// QString in GoogleTest messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 class DwarfBytes {
 public:

@@ -12,6 +12,9 @@ namespace {
 // which is not read.
 constexpr uint32_t kFirstReservedLength = 0xfffffff0;
 
+// The begin address of a .debug_loc base-address selection entry.
+constexpr uint32_t kBaseAddressSelection = 0xffffffff;
+
 // The bytes of the set at offset, its 4-byte length included: up to its
 // stated end, cut at the section's end. Empty when no set can be read there.
 ByteReader setContents(const ByteReader& section, size_t offset, bool& runsPastSection)
@@ -190,6 +193,7 @@ const uint8_t* DwarfLocationLists::find(uint32_t offset, uint32_t address, uint3
             case DW_LLE_offset_pair: {
                 const uint32_t start = readUleb128(reader, cursor);
                 const uint32_t end = readUleb128(reader, cursor);
+                // DWARF 5 counts the expression with a LEB128 number.
                 const uint32_t size = readUleb128(reader, cursor);
                 const ByteSpan expression = reader.readBytes(cursor, size);
                 if (cursor && base + start <= address && address < base + end) {
@@ -214,7 +218,7 @@ const uint8_t* DwarfLocationLists::find(uint32_t offset, uint32_t address, uint3
         const uint32_t end = reader.readU32(cursor);
         // A base-address selection would move every later entry, which the
         // caller's address does not account for: the list ends there.
-        if (!cursor || (begin == 0 && end == 0) || begin == 0xffffffff)
+        if (!cursor || (begin == 0 && end == 0) || begin == kBaseAddressSelection)
             return nullptr;
         const uint16_t size = reader.readU16(cursor);
         const ByteSpan expression = reader.readBytes(cursor, size);
@@ -240,7 +244,8 @@ void DwarfLocationLists::dump(FILE* file) const
         const uint32_t second = reader.readU32(cursor);
         std::fprintf(file, "address1: 0x%08X\n", first);
         std::fprintf(file, "address2: 0x%08X\n", second);
-        if (first == 0 && second == 0)
+        // The end of a list and a base-address selection have no expression.
+        if ((first == 0 && second == 0) || first == kBaseAddressSelection)
             continue;
         const uint16_t size = reader.readU16(cursor);
         if (!cursor)

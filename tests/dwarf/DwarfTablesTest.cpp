@@ -348,6 +348,7 @@ TEST(DwarfLocationLists, DumpsDebugLocEntryByEntry)
     CraftedSection loc;
     loc.u32(0x100).u32(0x200).u16(2).u8(DW_OP_lit0).u8(DW_OP_stack_value);
     loc.u32(0).u32(0);
+    loc.u32(0xffffffff).u32(0x08000000);
     loc.u32(0x300).u32(0x400).u16(0x20); // its expression runs past the section
     DwarfLocationLists lists;
     lists.loc = loc.view();
@@ -356,9 +357,10 @@ TEST(DwarfLocationLists, DumpsDebugLocEntryByEntry)
     const std::string hex = testing::internal::GetCapturedStdout();
     EXPECT_EQ(text, "offset  : 0x0\naddress1: 0x00000100\naddress2: 0x00000200\nlength  : 2\n"
                     "offset  : 0xc\naddress1: 0x00000000\naddress2: 0x00000000\n"
-                    "offset  : 0x14\naddress1: 0x00000300\naddress2: 0x00000400\nlength  : 32\n");
+                    "offset  : 0x14\naddress1: 0xFFFFFFFF\naddress2: 0x08000000\n"
+                    "offset  : 0x1c\naddress1: 0x00000300\naddress2: 0x00000400\nlength  : 32\n");
     // The section, then the one expression.
-    EXPECT_EQ(std::count(hex.begin(), hex.end(), '\n'), 2 + 1);
+    EXPECT_EQ(std::count(hex.begin(), hex.end(), '\n'), 3 + 1);
     EXPECT_EQ(hex.substr(hex.rfind(" 30 9F"), 6), " 30 9F");
 
     DwarfLocationLists none;

@@ -232,6 +232,22 @@ TEST(DwarfMacroTable, ImportCyclesAndDeepChainsEnd)
     EXPECT_EQ(macros.findDefinition(starts[0], "U33"), nullptr);
 }
 
+TEST(DwarfMacroTable, OverlappingUnitsAreWalkedWithinABudget)
+{
+    // 200,000 end_file entries and a unit importing 20,000 units that start
+    // inside them: walked in full that is four billion entries.
+    MacroWriter writer;
+    writer.section.bytes.assign(200000, DW_MACRO_end_file);
+    const uint32_t top = writer.unit();
+    for (uint32_t start = 1; start <= 20000; ++start)
+        writer.import(start);
+    writer.end();
+    const DwarfMacroTable macros = writer.table();
+    const double start = threadCpuMs();
+    EXPECT_EQ(macros.findDefinition(top, "MISSING"), nullptr);
+    EXPECT_LT(threadCpuMs() - start, 1000.0);
+}
+
 TEST(DwarfMacroTable, DumpsEveryUnit)
 {
     MacroWriter writer(true);

@@ -83,12 +83,17 @@ private:
     struct Entry;
     struct CieHeader;
 
+    // The entry at the cursor, which moves past it; false at the end of the
+    // section and, reported, at an entry that cannot be walked past.
     bool nextEntry(ByteCursor& cursor, Entry& entry);
+    // Reads the fields after the CIE id and takes the factors; false when cut off.
     bool readCieHeader(const ByteReader& reader, ByteCursor& cursor, CieHeader& header);
+    // The CIE an FDE points to; false, reported, when there is none.
     bool findCie(uint32_t fdeOffset, uint32_t cieOffset, Entry& cie);
     // The current rule of a register, made when absent; null (the
     // description then stops) for a number or a count out of bounds.
     DwarfRegisterRule* currentRule(uint32_t number);
+    // Reports the message and ends the description; false.
     bool stop(const char* message, uint32_t value);
 
     DwarfFile* m_file;

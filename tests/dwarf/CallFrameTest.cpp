@@ -640,7 +640,9 @@ TEST(CallFrame, HostileDescriptionsEndQuicklyInBoundedMemory)
         const double start = threadCpuMs();
         EXPECT_TRUE(frames.frames.computeRegisters(0x1000, false)) << c.name;
         EXPECT_GE(frames.frames.stackUsage(0x1000), 0) << c.name;
-        printed([&](FILE* file) { frames.frames.dump(file); });
+        FILE* null = std::fopen("/dev/null", "w");
+        frames.frames.dump(null);
+        std::fclose(null);
         EXPECT_LT(threadCpuMs() - start, 1000.0) << c.name;
         ASSERT_FALSE(frames.file.errors.empty()) << c.name;
         EXPECT_EQ(frames.file.errors.front(), c.error) << c.name;

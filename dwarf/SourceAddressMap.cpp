@@ -69,7 +69,8 @@ SourceAddressMap::~SourceAddressMap()
 
 SourceLine* SourceAddressMap::add(const Path& path, int32_t line, uint32_t address)
 {
-    if (path.isEmpty())
+    // Emptiness is judged on the normalised text: "/" has none.
+    if (path.toString().isEmpty())
         return nullptr;
 
     auto file = std::lower_bound(m_files.begin(), m_files.end(), path,

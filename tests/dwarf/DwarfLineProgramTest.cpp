@@ -723,7 +723,7 @@ TEST(DwarfLineProgramTest, EverySpoiledByteOfAProgramStillLoads)
             image.addUnitWithProgram(0);
             const Loaded loaded = load(image);
             for (const SourceLine* row : loaded.dwarf->addressMap().rows())
-                ASSERT_FALSE(row->file->path.isEmpty());
+                ASSERT_FALSE(row->file->path.isEmpty()) << at << " " << int(value) << " " << row->address;
         }
     }
 }
@@ -770,7 +770,8 @@ void _start(void) { for (;;) ; }
 
 TEST(DwarfLineProgramTest, RowsEqualReadelfsDecodedLinesInBothByteOrders)
 {
-    if (commandOutput("command -v arm-none-eabi-gcc arm-none-eabi-readelf | wc -l") != "2\n")
+    if (commandOutput("command -v arm-none-eabi-gcc").empty() ||
+        commandOutput("command -v arm-none-eabi-readelf").empty())
         GTEST_SKIP() << "arm-none-eabi tools are not installed";
     TempDir dir("zq-dwarf-lines");
     const std::string sources =
@@ -793,12 +794,22 @@ TEST(DwarfLineProgramTest, RowsEqualReadelfsDecodedLinesInBothByteOrders)
 
         ElfFile elf(false);
         elf.load(Path(elfPath));
+        std::string arangesLonger; // .debug_aranges, each length one longer
         for (bool ignoreAranges : {false, true}) {
             SCOPED_TRACE(ignoreAranges ? "line-program ranges" : ".debug_aranges");
             CapturingDwarfFile dwarf(elf.isBigEndian() ? 1 : 0);
             dwarf.load(elf, 0, ignoreAranges, true);
             EXPECT_EQ(dwarf.errors, std::vector<std::string>());
-            const bool rangesPresent = !ignoreAranges && !dwarf.addressRanges().isEmpty();
+            const bool rangesPresent = !ignoreAranges;
+            ASSERT_EQ(dwarf.addressRanges().ranges().size(), 2u);
+            // The units' own ranges end one byte past the function, as
+            // low_pc + high_pc + 1 makes them.
+            if (rangesPresent) {
+                for (const auto& range : dwarf.addressRanges().ranges())
+                    arangesLonger += format("%x:%x+%x ", range->cuOffset, range->address, range->length + 1);
+            } else {
+                EXPECT_EQ(rangesOf(dwarf), arangesLonger);
+            }
 
             // Every address with one row in readelf's list has that row, and
             // the map has rows only where readelf has.

@@ -58,6 +58,7 @@ TEST(SourceAddressMapTest, AddKeepsRowsByAddressFilesByPathAndEachFilesRowsByLin
 {
     SourceAddressMap map;
     EXPECT_EQ(map.add(Path(), 5, 0x10), nullptr);
+    EXPECT_EQ(map.add("/", 5, 0x10), nullptr);
     EXPECT_TRUE(map.files().empty());
 
     map.add("/z.c", 30, 0x30);

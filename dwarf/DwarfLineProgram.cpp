@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,29 @@ bool isAbsoluteName(const char* name)
         return true;
     const bool driveLetter = (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z');
     return driveLetter && name[1] == ':' && isSeparator(name[2]);
+}
+
+// The path of a file-table entry: an absolute name as it is, else the name
+// in its include directory (index 0: the compilation directory). A relative
+// include directory is taken from the compilation directory, as the compiler
+// wrote it.
+std::string joinedFileName(const DwarfCompilationUnit& unit, uint32_t directoryIndex, const char* name,
+                           const char* compilationDirectory)
+{
+    const char* text = name ? name : "";
+    if (isAbsoluteName(text))
+        return text;
+    std::string path;
+    if (directoryIndex == 0) {
+        path = compilationDirectory ? compilationDirectory : "";
+    } else if (const char* directory = unit.includeDirectory(directoryIndex)) {
+        if (*directory && !isAbsoluteName(directory) && compilationDirectory && *compilationDirectory)
+            path = std::string(compilationDirectory) + '/';
+        path += directory;
+    }
+    path += '/';
+    path += text;
+    return path;
 }
 
 // The registers of the line machine that the rows need; 32-bit arithmetic
@@ -117,6 +142,7 @@ bool LineProgram::readHeader(DwarfSectionView section, uint32_t offset)
             break;
         m_unit.addIncludeDirectory(directory.data());
     }
+    std::vector<std::pair<uint32_t, const char*>> files; // directory index and name, for the trace
     for (;;) {
         const std::string_view name = m_reader.readCString(cursor);
         if (!cursor || name.empty())
@@ -127,6 +153,7 @@ bool LineProgram::readHeader(DwarfSectionView section, uint32_t offset)
         if (!cursor)
             break;
         m_unit.addFileName(directoryIndex, name.data(), m_compilationDirectory);
+        files.emplace_back(directoryIndex, name.data());
     }
     if (!cursor) {
         m_file.reportError("[0x%08x] line program header runs past its end\n", offset);
@@ -145,8 +172,9 @@ bool LineProgram::readHeader(DwarfSectionView section, uint32_t offset)
     m_file.trace("standard_opcode_lengths: 0x%X\n", static_cast<uint32_t>(lengthsOffset));
     for (uint32_t i = 0; i < lengthCount; ++i)
         m_file.trace("standard_opcode_lengths[%d]: 0x%X\n", i, m_standardOpcodeLengths[i]);
-    for (const QString& name : m_unit.fileNames())
-        m_file.trace("file_names: %s\n", name.toUtf8().constData());
+    for (const auto& file : files)
+        m_file.trace("file_names: %s\n",
+                     joinedFileName(m_unit, file.first, file.second, m_compilationDirectory).c_str());
     for (uint32_t i = 1; const char* directory = m_unit.includeDirectory(i); ++i)
         m_file.trace("include_directory: %s\n", directory);
     const bool empty = cursor.offset() >= m_reader.size();
@@ -370,26 +398,9 @@ void DwarfCompilationUnit::addIncludeDirectory(const char* directory)
     m_includeDirectories.push_back(directory);
 }
 
-// A relative include directory is taken from the compilation directory, as
-// the compiler wrote it.
 void DwarfCompilationUnit::addFileName(uint32_t directoryIndex, const char* name, const char* compilationDirectory)
 {
-    const char* text = name ? name : "";
-    if (isAbsoluteName(text)) {
-        m_fileNames.emplace_back(std::string(text));
-        return;
-    }
-    std::string path;
-    if (directoryIndex == 0) {
-        path = compilationDirectory ? compilationDirectory : "";
-    } else if (const char* directory = includeDirectory(directoryIndex)) {
-        if (!isAbsoluteName(directory) && *directory && compilationDirectory && *compilationDirectory)
-            path = std::string(compilationDirectory) + '/';
-        path += directory;
-    }
-    path += '/';
-    path += text;
-    m_fileNames.emplace_back(path);
+    m_fileNames.emplace_back(joinedFileName(*this, directoryIndex, name, compilationDirectory));
 }
 
 const char* DwarfCompilationUnit::includeDirectory(uint32_t index) const

@@ -16,6 +16,11 @@ template <typename T> void insertAt(std::vector<T>& vector, typename std::vector
         vector.reserve(vector.capacity() + kGrowthStep);
 }
 
+bool pathBelow(const SourceFileLines* record, const Path& path)
+{
+    return record->path < path;
+}
+
 bool addressBelow(const SourceLine* row, uint32_t address)
 {
     return row->address < address;
@@ -73,16 +78,18 @@ SourceLine* SourceAddressMap::add(const Path& path, int32_t line, uint32_t addre
     if (path.toString().isEmpty())
         return nullptr;
 
-    auto file = std::lower_bound(m_files.begin(), m_files.end(), path,
-                                 [](const SourceFileLines* record, const Path& key) { return record->path < key; });
-    if (file == m_files.end() || !((*file)->path == path)) {
-        SourceFileLines* record = new SourceFileLines;
-        record->path = path;
-        const ptrdiff_t index = file - m_files.begin();
-        insertAt(m_files, file, record);
-        file = m_files.begin() + index;
+    if (!m_lastFile || !(m_lastFile->path == path)) {
+        auto file = std::lower_bound(m_files.begin(), m_files.end(), path, pathBelow);
+        if (file == m_files.end() || !((*file)->path == path)) {
+            SourceFileLines* created = new SourceFileLines;
+            created->path = path;
+            const ptrdiff_t index = file - m_files.begin();
+            insertAt(m_files, file, created);
+            file = m_files.begin() + index;
+        }
+        m_lastFile = *file;
     }
-    SourceFileLines* record = *file;
+    SourceFileLines* record = m_lastFile;
 
     std::vector<SourceLine*>& fileRows = record->rows;
     auto at = std::lower_bound(m_rows.begin(), m_rows.end(), address, addressBelow);
@@ -157,8 +164,7 @@ bool SourceAddressMap::lineInRange(uint32_t address, uint32_t low, uint32_t high
 // good records the first in path order wins.
 bool SourceAddressMap::addressesOfLine(const Path& file, int32_t line, std::vector<uint32_t>& addresses) const
 {
-    auto found = std::lower_bound(m_files.begin(), m_files.end(), file,
-                                  [](const SourceFileLines* record, const Path& key) { return record->path < key; });
+    auto found = std::lower_bound(m_files.begin(), m_files.end(), file, pathBelow);
     const SourceFileLines* record = found != m_files.end() && (*found)->path == file ? *found : nullptr;
     if (!record) {
         const QStringList wanted = pathComponents(file);

@@ -45,4 +45,5 @@ public:
 private:
     std::vector<SourceFileLines*> m_files; // owned, sorted by path
     std::vector<SourceLine*> m_rows;       // owned, sorted by address
+    SourceFileLines* m_lastFile = nullptr; // rows come in runs of one file
 };

@@ -107,5 +107,8 @@ private:
     // Units building their trees at once: one unit's references can make
     // another build.
     int m_buildDepth = 0;
-    uint64_t m_lineBytesRun = 0; // by the line programs, to bound units that share one
+    // The bytes of .debug_line and .debug_ranges that the units have read, to
+    // bound units that share one line program or range list.
+    uint64_t m_lineBytesRead = 0;
+    uint64_t m_rangeBytesRead = 0;
 };

@@ -10,10 +10,10 @@
 
 namespace {
 
-// The line programs of one file together decode at most this many times the
-// size of .debug_line: units that all name one program cannot make loading
-// quadratic.
-constexpr uint64_t kLineProgramPasses = 8;
+// The units of one file together read at most this many times the size of
+// .debug_line and of .debug_ranges: units that all name one line program or
+// one range list cannot make loading quadratic.
+constexpr uint64_t kSectionPasses = 8;
 
 bool isAbsoluteName(const char* name)
 {
@@ -359,13 +359,13 @@ void DwarfFile::readLineProgram(bool addressRangesPresent, DwarfCompilationUnit*
 
     LineProgram program(*this, *unit, m_addressMap, addressRangesPresent ? &m_aranges : nullptr, compilationDirectory);
     if (root->ownAttribute(DW_AT_stmt_list, value) && numericValue(value) && value.value <= m_line.size) {
-        if (m_lineBytesRun > kLineProgramPasses * m_line.size) {
+        if (m_lineBytesRead > kSectionPasses * m_line.size) {
             reportError("[0x%08x] line program not run: the units have read .debug_line %d times over\n", value.value,
-                        static_cast<int>(kLineProgramPasses));
+                        static_cast<int>(kSectionPasses));
         } else {
             if (program.readHeader(m_line, value.value))
                 program.run();
-            m_lineBytesRun += program.bytes;
+            m_lineBytesRead += program.bytes;
         }
     }
     if (addressRangesPresent)
@@ -375,6 +375,11 @@ void DwarfFile::readLineProgram(bool addressRangesPresent, DwarfCompilationUnit*
     DwarfAttributeValue low;
     DwarfAttributeValue high;
     if (root->ownAttribute(DW_AT_ranges, value) && numericValue(value) && m_ranges.contains(value.value)) {
+        if (m_rangeBytesRead > kSectionPasses * m_ranges.size) {
+            reportError("[0x%08x] range list not read: the units have read .debug_ranges %d times over\n", value.value,
+                        static_cast<int>(kSectionPasses));
+            return;
+        }
         ByteReader reader = m_ranges.reader(m_bigEndian != 0);
         ByteCursor cursor(value.value);
         for (;;) {
@@ -385,6 +390,7 @@ void DwarfFile::readLineProgram(bool addressRangesPresent, DwarfCompilationUnit*
             if (end != begin)
                 m_aranges.add(unit->offset, begin, end - begin + 1);
         }
+        m_rangeBytesRead += cursor.offset() - value.value;
     } else if (root->ownAttribute(DW_AT_low_pc, low) && root->ownAttribute(DW_AT_high_pc, high)) {
         const uint32_t end = high.form == DW_FORM_addr ? high.value : low.value + high.value;
         m_aranges.add(unit->offset, low.value, end - low.value + 1);

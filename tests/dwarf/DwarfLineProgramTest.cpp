@@ -585,7 +585,7 @@ TEST(DwarfLineProgramTest, OperandsAreCutAtTheProgramsEnd)
     }
 }
 
-TEST(DwarfLineProgramTest, UnitsSharingOneProgramReadItABoundedNumberOfTimes)
+TEST(DwarfLineProgramTest, UnitsSharingOneProgramAndRangeListReadThemABoundedNumberOfTimes)
 {
     LineProgram p(false);
     p.files = {{"a.c", 0}};
@@ -593,16 +593,21 @@ TEST(DwarfLineProgramTest, UnitsSharingOneProgramReadItABoundedNumberOfTimes)
     p.copy();
     DwarfImage image(false);
     image.line = p.bytes();
+    Writer ranges{false, {}};
+    ranges.u32(0x100).u32(0x110).u32(0).u32(0);
+    image.ranges = ranges.out;
     for (int i = 0; i < 40; ++i)
-        image.addUnitWithProgram(0);
+        image.addUnitWithProgram(0, {{DW_AT_ranges, DW_FORM_sec_offset, 0, ""}});
     const Loaded loaded = load(image);
     ASSERT_EQ(loaded.dwarf->units().size(), 40u);
     EXPECT_EQ(rowsOf(*loaded.dwarf), "0x100:1:/work/a.c ");
     EXPECT_EQ(loaded.dwarf->units()[8]->fileNames(), QStringList{"/work/a.c"});
     EXPECT_EQ(loaded.dwarf->units()[9]->fileNames(), QStringList());
-    EXPECT_EQ(loaded.dwarf->errors.size(), 31u);
-    EXPECT_EQ(loaded.dwarf->errors.back(),
-              "[0x00000000] line program not run: the units have read .debug_line 8 times over\n");
+    EXPECT_EQ(loaded.dwarf->addressRanges().ranges().size(), 9u);
+    const std::vector<std::string> errors = loaded.dwarf->errors;
+    ASSERT_EQ(errors.size(), 62u);
+    EXPECT_EQ(errors[0], "[0x00000000] line program not run: the units have read .debug_line 8 times over\n");
+    EXPECT_EQ(errors[1], "[0x00000000] range list not read: the units have read .debug_ranges 8 times over\n");
 }
 
 // Waits for DwarfAddressRangeTable (load, add, sort).

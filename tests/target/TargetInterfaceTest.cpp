@@ -29,8 +29,8 @@ public:
                     QStringLiteral("Port"), QString(), QStringLiteral("/dev/ttyS0"), 0),
           speedClass(QStringLiteral("target_serial_speed"), PropertyClass::String, QString(), QStringLiteral("Target"),
                      QStringLiteral("Speed"), QString(), QStringLiteral("9600"), 0),
-          probeClass(QStringLiteral("target_probe_serial"), PropertyClass::String, QString(),
-                     QStringLiteral("Target"), QStringLiteral("Probe"), QString(), QString(), 0),
+          probeClass(QStringLiteral("target_probe_serial"), PropertyClass::String, QString(), QStringLiteral("Target"),
+                     QStringLiteral("Probe"), QString(), QString(), 0),
           port(this, &portClass), speed(this, &speedClass), probe(this, &probeClass)
     {
         probeClass.setLocked(true);
@@ -112,8 +112,7 @@ TEST(TargetInterface, Defaults)
     EXPECT_TRUE(base.memoryTypes().isEmpty());
     EXPECT_FALSE(base.hasConnectionChoices());
     EXPECT_EQ(base.connectionDescription(), nullptr);
-    EXPECT_FALSE(base.canDetectDisconnection() || base.connectionLost() || base.isBusy() ||
-                 base.cycleCounterRunning());
+    EXPECT_FALSE(base.canDetectDisconnection() || base.connectionLost() || base.isBusy() || base.cycleCounterRunning());
     EXPECT_EQ(base.cycleCount(), 0u);
     EXPECT_EQ(base.interruptCount(), 0);
     EXPECT_TRUE(base.isAvailable());
@@ -136,21 +135,27 @@ TEST(TargetInterface, Defaults)
 
 TEST(TargetInterface, OptionsOfGenericAndOtherTargets)
 {
-    const QStringList registered = {
-        QStringLiteral("target_loader_no_load_sections"), QStringLiteral("arm_linker_jtag_pad_post_ir"),
-        QStringLiteral("arm_linker_jtag_pad_post_dr"),    QStringLiteral("target_script_file"),
-        QStringLiteral("target_reset_script"),            QStringLiteral("target_attach_script"),
-        QStringLiteral("target_connect_script"),          QStringLiteral("target_disconnect_script"),
-        QStringLiteral("target_debug_begin_script"),      QStringLiteral("target_debug_end_script"),
-        QStringLiteral("target_load_begin_script"),       QStringLiteral("target_load_end_script"),
-        QStringLiteral("target_check_load_sections_fit")};
+    const QStringList registered = {QStringLiteral("target_loader_no_load_sections"),
+                                    QStringLiteral("arm_linker_jtag_pad_post_ir"),
+                                    QStringLiteral("arm_linker_jtag_pad_post_dr"),
+                                    QStringLiteral("target_script_file"),
+                                    QStringLiteral("target_reset_script"),
+                                    QStringLiteral("target_attach_script"),
+                                    QStringLiteral("target_connect_script"),
+                                    QStringLiteral("target_disconnect_script"),
+                                    QStringLiteral("target_debug_begin_script"),
+                                    QStringLiteral("target_debug_end_script"),
+                                    QStringLiteral("target_load_begin_script"),
+                                    QStringLiteral("target_load_end_script"),
+                                    QStringLiteral("target_check_load_sections_fit")};
 
     RecordingHelper genericHelper;
     {
         TestTarget generic(&genericHelper, "Generic");
         EXPECT_EQ(namesOf(genericHelper.debugOptions), QStringList(QStringLiteral("Connection")) + registered);
         EXPECT_EQ(genericHelper.debugOptions.first(), generic.connectionClass);
-        for (PropertyClass* definition : {generic.deviceTypeClass, static_cast<PropertyClass*>(generic.connectionClass)}) {
+        for (PropertyClass* definition :
+             {generic.deviceTypeClass, static_cast<PropertyClass*>(generic.connectionClass)}) {
             EXPECT_EQ(definition->group(), QStringLiteral("T-Wyre"));
             EXPECT_EQ(definition->page(), QStringLiteral("Debug"));
         }

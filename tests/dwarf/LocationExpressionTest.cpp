@@ -1,6 +1,8 @@
 #include "LocationExpressionExercise.h"
 
+#include "dwarf/DwarfCompilationUnit.h"
 #include "dwarf/DwarfConstants.h"
+#include "dwarf/DwarfEntry.h"
 #include "dwarf/DwarfLocationExpressionEvaluator.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,11 @@ public:
             if (done)
                 return *this;
         }
+    }
+    // DW_OP_GNU_const_type of the type at that unit offset.
+    Expr& typed(uint32_t typeOffset, uint32_t size, uint64_t value)
+    {
+        return op(DW_OP_GNU_const_type).uleb(typeOffset).u8(size).fixed(value, static_cast<int>(size));
     }
     // An operation whose operand is a nested expression with its length.
     Expr& block(uint32_t opcode, const Expr& inner)
@@ -120,7 +127,7 @@ public:
     uint64_t readTypedRegister(uint32_t number, DwarfDebuggingInformationEntry* type) override
     {
         typedRegisterTypes.push_back(type);
-        return 0x100000000ull * number + 0x77;
+        return uint64_t(number) << 32 | 0x3F800000; // 1.0f in the low word
     }
     uint32_t readMemory(uint32_t address, uint32_t size) override
     {
@@ -422,7 +429,7 @@ TEST(LocationExpressionTest, TargetOperations)
             {"bregx", Expr().op(DW_OP_bregx).uleb(5).sleb(-0x15), address(0x40)},
             {"call frame address", Expr().op(DW_OP_call_frame_cfa), address(0x20004000)},
             {"thread-local", Expr().op(DW_OP_lit16).op(DW_OP_GNU_push_tls_address), address(0x20001010)},
-            {"typed register", Expr().op(DW_OP_GNU_regval_type).uleb(3).uleb(0x30), implicit(0x300000077)},
+            {"typed register", Expr().op(DW_OP_GNU_regval_type).uleb(3).uleb(0x30), implicit(0x33F800000)},
             {"convert keeps the value", Expr().op(DW_OP_lit5).op(DW_OP_GNU_convert).uleb(0x30), address(5)},
             {"nop", Expr().op(DW_OP_nop).op(DW_OP_lit5), address(5)},
             {"bit piece leaves the value below", Expr().op(DW_OP_lit7).op(DW_OP_bit_piece).uleb(8).uleb(4), address(7)},
@@ -531,6 +538,144 @@ TEST(LocationExpressionTest, FrameBaseWithoutContextIsPassedOver)
     FakeTarget target;
     target.registers[4] = 0x40;
     EXPECT_EQ(target.run(Expr().op(DW_OP_fbreg).sleb(-12).sleb(2)), address(0x42));
+}
+
+// A subprogram with a frame-base block and a variable inside it, in a unit of
+// their own.
+struct Function {
+    explicit Function(const Expr& frameBase) : frameBaseBytes(frameBase.bytes)
+    {
+        subprogram = new DwarfDebuggingInformationEntry(0, &unit, DW_TAG_subprogram);
+        unit.appendEntry(subprogram);
+        subprogram->attributes.push_back({DW_AT_frame_base, DW_FORM_exprloc, DwarfValueKind::Block,
+                                          static_cast<uint32_t>(frameBaseBytes.size()), frameBaseBytes.data()});
+        variable = new DwarfDebuggingInformationEntry(0, &unit, DW_TAG_variable);
+        unit.appendEntry(variable);
+        variable->parent = subprogram;
+        subprogram->firstChild = variable;
+    }
+
+    DwarfCompilationUnit unit{0};
+    std::vector<uint8_t> frameBaseBytes;
+    DwarfDebuggingInformationEntry* subprogram = nullptr;
+    DwarfDebuggingInformationEntry* variable = nullptr;
+};
+
+// Until the entries' attribute lookups are built, the tests that need them
+// are skipped.
+bool entryLookupsWork()
+{
+    Function function(Expr().op(DW_OP_nop));
+    DwarfAttributeValue value;
+    return function.variable->findAttribute(DW_AT_frame_base, value, true) && function.unit.entryAtOffset(0);
+}
+
+TEST(LocationExpressionTest, FrameBases)
+{
+    if (!entryLookupsWork())
+        GTEST_SKIP() << "waits for the entries' attribute lookups";
+    struct FrameCase {
+        const char* name;
+        Expr frameBase;
+        Expr expression;
+        Outcome expected;
+    };
+    const uint32_t cfa = 0x20004000;
+    const std::vector<FrameCase> cases = {
+        {"stack pointer + 64, then -50", Expr().op(DW_OP_breg31).sleb(64), Expr().op(DW_OP_fbreg).sleb(-50),
+         address(0x100E)},
+        {"register frame base", Expr().op(DW_OP_reg13), Expr().op(DW_OP_fbreg).sleb(8), address(0x2008)},
+        {"call frame address", Expr().op(DW_OP_call_frame_cfa), Expr().op(DW_OP_fbreg).sleb(-20), address(cfa - 20)},
+        {"frame base in 64 bits", Expr().op(DW_OP_const8u).u64(0x100000000), Expr().op(DW_OP_fbreg).sleb(-1),
+         address(0xFFFFFFFF)},
+        {"empty block: passed over", Expr(), Expr().op(DW_OP_fbreg).sleb(-12).sleb(2), address(0x42)},
+        // Mixed pieces fold into a register list: the memory piece leaves no
+        // trace.
+        {"register, unavailable and memory pieces", Expr().op(DW_OP_breg31).sleb(64),
+         Expr()
+             .op(DW_OP_reg0)
+             .op(DW_OP_piece)
+             .uleb(4)
+             .op(DW_OP_piece)
+             .uleb(4)
+             .op(DW_OP_fbreg)
+             .sleb(-12)
+             .op(DW_OP_piece)
+             .uleb(4),
+         reg(0xFFFFFFFF80000000ull)},
+        {"a frame base of its own frame base", Expr().op(DW_OP_fbreg).sleb(4), Expr().op(DW_OP_fbreg).sleb(4),
+         address(4 * DwarfLocationExpressionEvaluator::maximumNesting)},
+        {"frame base at entry", Expr().block(DW_OP_entry_value, Expr().op(DW_OP_reg13)),
+         Expr().op(DW_OP_fbreg).sleb(16), address(0xE000001D)},
+    };
+    for (const FrameCase& c : cases) {
+        Function function(c.frameBase);
+        EntryValueTarget target;
+        target.registers = {{4, 0x40}, {13, 0x2000}, {31, 0x1000}};
+        EXPECT_EQ(target.run(c.expression, false, function.variable), c.expected) << c.name;
+        EXPECT_EQ(target.run(c.expression, false, function.subprogram), c.expected) << c.name << ", own attribute";
+    }
+
+    // A frame base that loops spends the operations the whole evaluation has:
+    // the second DW_OP_fbreg never runs.
+    Function looping(Expr().op(DW_OP_call_frame_cfa).op(DW_OP_drop).op(DW_OP_skip).u16(static_cast<uint16_t>(-5)));
+    FakeTarget target;
+    EXPECT_EQ(target.run(Expr().op(DW_OP_fbreg).sleb(4).op(DW_OP_fbreg).sleb(8), false, looping.variable), address(4));
+    EXPECT_EQ(target.frameAddressCalls,
+              static_cast<int>((DwarfLocationExpressionEvaluator::maximumOperations - 1) / 3));
+}
+
+TEST(LocationExpressionTest, TypedAddition)
+{
+    if (!entryLookupsWork())
+        GTEST_SKIP() << "waits for the entries' attribute lookups";
+    using locexprexercise::addBaseType;
+    DwarfCompilationUnit unit(0);
+    const uint32_t int4 = addBaseType(unit, 4, DW_ATE_signed);
+    const uint32_t char1 = addBaseType(unit, 1, DW_ATE_signed_char);
+    const uint32_t short2 = addBaseType(unit, 2, DW_ATE_signed);
+    const uint32_t long8 = addBaseType(unit, 8, DW_ATE_signed);
+    const uint32_t fixed3 = addBaseType(unit, 3, DW_ATE_signed_fixed);
+    const uint32_t float4 = addBaseType(unit, 4, DW_ATE_float);
+    const uint32_t double8 = addBaseType(unit, 8, DW_ATE_float);
+    const uint32_t unsigned4 = addBaseType(unit, 4, DW_ATE_unsigned);
+    const uint32_t sizeOnly = addBaseType(unit, 4, 0);
+    auto* context = new DwarfDebuggingInformationEntry(0, &unit, DW_TAG_variable);
+    unit.appendEntry(context);
+
+    const uint64_t all = ~uint64_t(0);
+    const std::vector<Case> cases = {
+        {"int", Expr().typed(int4, 4, 0xFFFFFFFF).typed(int4, 4, 2).op(DW_OP_plus), address(1)},
+        {"int wraps", Expr().typed(int4, 4, 0x7FFFFFFF).typed(int4, 4, 1).op(DW_OP_plus), address(0xFFFFFFFF80000000)},
+        {"char adds in 32 bits", Expr().typed(char1, 1, 0x7F).typed(char1, 1, 1).op(DW_OP_plus), address(0x80)},
+        {"char negative", Expr().typed(char1, 1, 0xFF).typed(char1, 1, 0xFF).op(DW_OP_plus), address(all - 1)},
+        {"short", Expr().typed(short2, 2, 0x8000).typed(short2, 2, 0).op(DW_OP_plus), address(0xFFFFFFFFFFFF8000)},
+        {"long long", Expr().typed(long8, 8, all).typed(long8, 8, 2).op(DW_OP_plus), implicit(1)},
+        {"size 3 does nothing", Expr().op(DW_OP_lit5).op(DW_OP_GNU_regval_type).uleb(1).uleb(fixed3).op(DW_OP_plus),
+         implicit(5)},
+        {"float", Expr().typed(float4, 4, 0x3FC00000).typed(float4, 4, 0x40100000).op(DW_OP_plus),
+         implicit(0x40700000)},
+        {"double", Expr().typed(double8, 8, 0x3FF8000000000000).typed(double8, 8, 0x4002000000000000).op(DW_OP_plus),
+         implicit(0x400E000000000000)},
+        {"unsigned", Expr().typed(unsigned4, 4, 0xFFFFFFFF).typed(unsigned4, 4, 1).op(DW_OP_plus),
+         address(0x100000000)},
+        {"no encoding", Expr().typed(sizeOnly, 4, 0xFFFFFFFF).typed(sizeOnly, 4, 1).op(DW_OP_plus),
+         address(0x100000000)},
+        {"typed top, plain below", Expr().op(DW_OP_lit5).typed(int4, 4, 0xFFFFFFFD).op(DW_OP_plus), address(2)},
+        {"plain top, typed below", Expr().typed(int4, 4, 0xFFFFFFFF).op(DW_OP_lit1).op(DW_OP_plus),
+         address(0x100000000)},
+        {"unknown type offset", Expr().typed(1000, 4, 0xFFFFFFFF).typed(1000, 4, 1).op(DW_OP_plus),
+         address(0x100000000)},
+        {"typed register",
+         Expr().op(DW_OP_GNU_regval_type).uleb(2).uleb(float4).typed(float4, 4, 0x3F800000).op(DW_OP_plus),
+         implicit(0x40000000)},
+    };
+    FakeTarget target;
+    for (const Case& c : cases)
+        EXPECT_EQ(target.run(c.expression, false, context), c.expected) << c.name;
+    EXPECT_NE(unit.entryAtOffset(fixed3), nullptr);
+    EXPECT_EQ(target.typedRegisterTypes,
+              (std::vector<DwarfDebuggingInformationEntry*>{unit.entryAtOffset(fixed3), unit.entryAtOffset(float4)}));
 }
 
 // Loops, stack growth and nesting end in bounded time.

@@ -561,19 +561,8 @@ struct Function {
     DwarfDebuggingInformationEntry* variable = nullptr;
 };
 
-// Until the entries' attribute lookups are built, the tests that need them
-// are skipped.
-bool entryLookupsWork()
-{
-    Function function(Expr().op(DW_OP_nop));
-    DwarfAttributeValue value;
-    return function.variable->findAttribute(DW_AT_frame_base, value, true) && function.unit.entryAtOffset(0);
-}
-
 TEST(LocationExpressionTest, FrameBases)
 {
-    if (!entryLookupsWork())
-        GTEST_SKIP() << "waits for the entries' attribute lookups";
     struct FrameCase {
         const char* name;
         Expr frameBase;
@@ -627,8 +616,6 @@ TEST(LocationExpressionTest, FrameBases)
 
 TEST(LocationExpressionTest, TypedAddition)
 {
-    if (!entryLookupsWork())
-        GTEST_SKIP() << "waits for the entries' attribute lookups";
     using locexprexercise::addBaseType;
     DwarfCompilationUnit unit(0);
     const uint32_t int4 = addBaseType(unit, 4, DW_ATE_signed);

@@ -559,7 +559,7 @@ const uint8_t* Machine::frameBaseExpression(uint32_t& length)
                 DwarfCompilationUnit* unit = m_context->unit;
                 if (unit && unit->file) {
                     uint32_t base = 0;
-                    const Entry* top = unit->root();
+                    const Entry* top = unit->entries();
                     DwarfAttributeValue lowPc;
                     if (top && top->tag == DW_TAG_compile_unit && top->ownAttribute(DW_AT_low_pc, lowPc))
                         base = lowPc.value;

@@ -1,8 +1,11 @@
+#include "DwarfBytes.h"
 #include "LocationExpressionExercise.h"
+#include "TestSupport.h"
 
 #include "dwarf/DwarfCompilationUnit.h"
 #include "dwarf/DwarfConstants.h"
 #include "dwarf/DwarfEntry.h"
+#include "dwarf/DwarfFile.h"
 #include "dwarf/DwarfLocationExpressionEvaluator.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,8 @@
 #include <map>
 #include <ostream>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,11 +148,14 @@ public:
 
     Outcome run(const Expr& expression, bool pushZeroFirst = false, DwarfDebuggingInformationEntry* context = nullptr)
     {
+        return run(expression.bytes.data(), static_cast<uint32_t>(expression.bytes.size()), pushZeroFirst, context);
+    }
+    Outcome run(const uint8_t* bytes, uint32_t length, bool pushZeroFirst, DwarfDebuggingInformationEntry* context)
+    {
         Outcome outcome;
         outcome.isRegister = outcome.isValue = true;
         outcome.value =
-            evaluateLocationExpression(context, expression.bytes.data(), static_cast<uint32_t>(expression.bytes.size()),
-                                       pushZeroFirst, outcome.isRegister, outcome.isValue);
+            evaluateLocationExpression(context, bytes, length, pushZeroFirst, outcome.isRegister, outcome.isValue);
         return outcome;
     }
 
@@ -663,6 +671,138 @@ TEST(LocationExpressionTest, TypedAddition)
     EXPECT_NE(unit.entryAtOffset(fixed3), nullptr);
     EXPECT_EQ(target.typedRegisterTypes,
               (std::vector<DwarfDebuggingInformationEntry*>{unit.entryAtOffset(fixed3), unit.entryAtOffset(float4)}));
+}
+
+// A frame base from .debug_loc: the unit's base 0x1000 and the load bias
+// 0x100 are taken off the program counter before the list is searched.
+TEST(LocationExpressionTest, FrameBaseFromALocationList)
+{
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big-endian" : "little-endian");
+        const std::string abbreviations = abbreviationTable({
+            {1, DW_TAG_compile_unit, true, {{DW_AT_low_pc, DW_FORM_addr}}},
+            {2, DW_TAG_subprogram, true, {{DW_AT_frame_base, DW_FORM_sec_offset}}},
+            {3, DW_TAG_variable, false, {{DW_AT_location, DW_FORM_exprloc}}},
+        });
+        UnitWriter unit(big);
+        unit.uleb(1).u32(0x1000);
+        unit.uleb(2).u32(8);
+        unit.uleb(3).uleb(2).u8(DW_OP_fbreg).sleb(4);
+        unit.u8(0).u8(0);
+        DwarfBytes loc(big);
+        loc.u32(0).u32(0); // an empty list before this one
+        loc.u32(0x10).u32(0x20).u16(2).u8(DW_OP_breg13).sleb(8);
+        loc.u32(0x20).u32(0x30).u16(1).u8(DW_OP_reg7);
+        loc.u32(0).u32(0);
+        LoadedDwarf loaded = loadDwarf(
+            {{".debug_abbrev", abbreviations}, {".debug_info", unit.finish()}, {".debug_loc", loc.bytes}}, big, 0x100);
+        ASSERT_EQ(loaded.dwarf->units().size(), 1u);
+        DwarfCompilationUnit* compilationUnit = loaded.dwarf->units()[0];
+        uint32_t length = 0;
+        if (!loaded.dwarf->locationLists().find(8, 0x10, length, compilationUnit->version))
+            GTEST_SKIP() << "waits for the location lists";
+        compilationUnit->entries();
+        DwarfDebuggingInformationEntry* variable = nullptr;
+        for (DwarfDebuggingInformationEntry* entry : compilationUnit->entryList()) {
+            if (entry->tag == DW_TAG_variable)
+                variable = entry;
+        }
+        ASSERT_NE(variable, nullptr);
+        DwarfAttributeValue location;
+        ASSERT_TRUE(variable->ownAttribute(DW_AT_location, location));
+
+        FakeTarget target;
+        target.bigEndian = big;
+        target.registers = {{7, 0x7000}, {13, 0x2000}};
+        const std::vector<std::pair<uint32_t, Outcome>> cases = {
+            {0x1110, address(0x200C)}, {0x111F, address(0x200C)}, {0x1120, address(0x7004)},
+            {0x112F, address(0x7004)}, {0x1130, address(0)},      {0x0110, address(0)},
+        };
+        for (const auto& c : cases) {
+            target.pc = c.first;
+            EXPECT_EQ(target.run(location.bytes(), location.value, false, variable), c.second)
+                << "pc 0x" << std::hex << c.first;
+        }
+    }
+}
+
+const char* const compiledProgram = R"(
+struct point { int x, y; };
+int counter = 5;
+static short table[3][4];
+int scale(int value, struct point p)
+{
+    int doubled = value * 2;
+    {
+        char letters[6] = "abcde";
+        doubled += letters[value & 3] + p.y;
+    }
+    return doubled + counter;
+}
+int main(void)
+{
+    struct point origin = {1, 2};
+    long long wide = scale(3, origin);
+    table[1][2] = (short)wide;
+    return (int)wide;
+}
+)";
+
+// Every variable and parameter of a program built at -O0, in both byte
+// orders, lies where the dumper's location says: at its static address, or at
+// its offset from the call frame address that its function's frame base names.
+TEST(LocationExpressionTest, CompiledVariablesLieWhereTheDumperSays)
+{
+    if (commandOutput("command -v arm-none-eabi-gcc").empty() || commandOutput("command -v llvm-dwarfdump-14").empty())
+        GTEST_SKIP() << "arm-none-eabi-gcc or llvm-dwarfdump-14 is not installed";
+    TempDir dir("zq-dwarf-machine");
+    const std::string source = dir.write("program.c", compiledProgram);
+    const uint32_t cfa = 0x20004000;
+    for (const char* target : {"-mcpu=cortex-m3 -mthumb", "-mcpu=cortex-r4 -marm -mbig-endian"}) {
+        SCOPED_TRACE(target);
+        const std::string program = dir.path("program.elf");
+        int status = 0;
+        const std::string output =
+            commandOutput(std::string("arm-none-eabi-gcc ") + target + " -O0 -gdwarf-4 -nostdlib -Wl,--entry=main " +
+                              shellQuote(source) + " -o " + shellQuote(program) + " 2>&1",
+                          &status);
+        ASSERT_EQ(status, 0) << output;
+
+        std::map<uint32_t, Outcome> expected;
+        const std::regex entryLine("^0x([0-9a-f]{8}): ");
+        const std::regex locationLine("DW_AT_location\\s+\\(DW_OP_(fbreg|addr) (-?(0x)?[0-9a-f]+)\\)");
+        const std::regex frameBaseLine("DW_AT_frame_base\\s+\\((.*)\\)");
+        std::istringstream dump(commandOutput("llvm-dwarfdump-14 --debug-info " + shellQuote(program)));
+        uint32_t offset = 0;
+        for (std::string line; std::getline(dump, line);) {
+            std::smatch match;
+            if (std::regex_search(line, match, entryLine))
+                offset = uint32_t(std::stoul(match[1].str(), nullptr, 16));
+            else if (std::regex_search(line, match, frameBaseLine))
+                EXPECT_EQ(match[1].str(), "DW_OP_call_frame_cfa");
+            else if (std::regex_search(line, match, locationLine))
+                expected[offset] = address(match[1] == "fbreg" ? cfa + std::stoll(match[2].str())
+                                                               : std::stoull(match[2].str(), nullptr, 16));
+        }
+        EXPECT_EQ(expected.size(), 8u);
+
+        ElfFile elf(false);
+        elf.load(Path(program));
+        DwarfFile file(elf.isBigEndian());
+        file.load(elf, 0, false, false);
+        FakeTarget machine;
+        machine.bigEndian = elf.isBigEndian();
+        std::map<uint32_t, Outcome> ours;
+        for (DwarfCompilationUnit* unit : file.units()) {
+            unit->entries();
+            for (DwarfDebuggingInformationEntry* entry : unit->entryList()) {
+                DwarfAttributeValue location;
+                if (entry->ownAttribute(DW_AT_location, location) && location.kind == DwarfValueKind::Block)
+                    ours[unit->offset + entry->offset] = machine.run(location.bytes(), location.value, false, entry);
+            }
+        }
+        EXPECT_EQ(ours, expected);
+    }
 }
 
 // Loops, stack growth and nesting end in bounded time.

@@ -24,6 +24,7 @@ toolchains project objfile
 import toolchains
 build import
 cli build
+target project objfile
 '
 
 list=$(mktemp)

@@ -610,7 +610,6 @@ TEST(DwarfLineProgramTest, UnitsSharingOneProgramAndRangeListReadThemABoundedNum
     EXPECT_EQ(errors[1], "[0x00000000] range list not read: the units have read .debug_ranges 8 times over\n");
 }
 
-// Waits for DwarfAddressRangeTable (load, add, sort).
 TEST(DwarfLineProgramTest, WithAddressRangesOnlyRowsInsideTheUnitsRangesAreKept)
 {
     TwoPrograms t(false);
@@ -639,7 +638,6 @@ TEST(DwarfLineProgramTest, WithAddressRangesOnlyRowsInsideTheUnitsRangesAreKept)
     EXPECT_EQ(rowsOf(*ignored.dwarf), "0x100:1:/work/a.c ");
 }
 
-// Waits for DwarfAddressRangeTable (add, sort).
 TEST(DwarfLineProgramTest, WithoutAddressRangesEachUnitGetsItsRanges)
 {
     DwarfImage image(false);

@@ -512,8 +512,8 @@ TEST(CallFrame, RuleTexts)
         {DwarfRegisterRule(DwarfRegisterRule::Architectural, 0, 0), "arch\n"},
         {DwarfRegisterRule(DwarfRegisterRule::Kind(9), 0, 0), ""},
     };
-    for (const auto& [rule, text] : cases)
-        EXPECT_EQ(printed([&](FILE* file) { rule.print(file); }), text);
+    for (const auto& entry : cases)
+        EXPECT_EQ(printed([&](FILE* file) { entry.first.print(file); }), entry.second);
     DwarfRegisterRule rule = DwarfRegisterRule::atOffset(-8);
     rule.setRegister(7);
     EXPECT_EQ(printed([&](FILE* file) { rule.print(file); }), "regoffs(7, -8)\n");

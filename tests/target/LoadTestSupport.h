@@ -84,6 +84,8 @@ public:
 
     // One entry per writeBlockChecked: its last flag.
     std::vector<bool> lastFlags;
+    // One line per fillBytes: "fill <hex address> <length>".
+    QStringList fills;
     bool skipUnchanged = false;
     bool eraseBeforeProgram = true;
 
@@ -91,6 +93,11 @@ public:
     {
         lastFlags.push_back(last);
         RamMemory::writeBlockChecked(address, length, data, last);
+    }
+    void fillBytes(uint32_t address, uint32_t length, uint8_t value) override
+    {
+        fills << QStringLiteral("fill %1 %2").arg(address, 8, 16, QLatin1Char('0')).arg(length);
+        RamMemory::fillBytes(address, length, value);
     }
     bool canSkipUnchanged() override { return skipUnchanged; }
     bool needsEraseBeforeProgram() override { return eraseBeforeProgram; }

@@ -32,8 +32,8 @@ protected:
 
     const LoadFileSections::List& sectionsOf(std::vector<MemoryLoadFile::Part> parts)
     {
-        file = std::make_unique<MemoryLoadFile>(std::move(parts));
-        return file->sections().programList();
+        files.push_back(std::make_unique<MemoryLoadFile>(std::move(parts)));
+        return files.back()->sections().programList();
     }
     std::vector<uint8_t> memoryAt(uint32_t address, uint32_t length) const
     {
@@ -44,7 +44,8 @@ protected:
     OptionHelper helper;
     FlaggedRamMemory memory{kFlash, 0x4000};
     TestTarget target{&helper};
-    std::unique_ptr<MemoryLoadFile> file;
+    // Every file made stays, so that the section lists stay valid.
+    std::vector<std::unique_ptr<MemoryLoadFile>> files;
     MemoryRangeList erased;
 };
 
@@ -330,7 +331,7 @@ TEST_F(LoadSections, FitCheckFollowsTheDescriptionAndTheOption)
     checkSectionsFit(&target, &memory, spanning);
     EXPECT_EQ(messageOf([&] { checkSectionsFit(&target, &memory, outside); }),
               "The 0x08001F00 - 0x080020FF load section does not fit the target description.");
-    EXPECT_EQ(messageOf([&] { target.checkLoadFileFits(file.get()); }),
+    EXPECT_EQ(messageOf([&] { target.checkLoadFileFits(files.back().get()); }),
               "The 0x08001F00 - 0x080020FF load section does not fit the target description.");
     helper.options["target_check_load_sections_fit"] = "No";
     checkSectionsFit(&target, &memory, outside);

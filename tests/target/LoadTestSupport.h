@@ -7,7 +7,9 @@
 #include "RecordingHelper.h"
 
 #include "objfile/LoadFile.h"
+#include "objfile/LoadFileFactory.h"
 #include "project/options/PropertyClass.h"
+#include "target/ProjectLoadFileList.h"
 
 #include <QMap>
 
@@ -101,4 +103,23 @@ public:
     }
     bool canSkipUnchanged() override { return skipUnchanged; }
     bool needsEraseBeforeProgram() override { return eraseBeforeProgram; }
+};
+
+// The load-file list over the standard factory, with a load address the test
+// gives or withholds, and a count of the questions for it.
+class TestLoadFileList : public ProjectLoadFileList {
+public:
+    bool askLoadAddress(uint32_t* address) override
+    {
+        ++questions;
+        if (answer)
+            *address = chosenAddress;
+        return answer;
+    }
+    LoadFileFactory* loadFileFactory() override { return &factory; }
+
+    LoadFileFactory factory;
+    bool answer = false;
+    uint32_t chosenAddress = 0;
+    int questions = 0;
 };

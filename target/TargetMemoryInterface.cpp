@@ -79,7 +79,7 @@ void fillValues(TargetMemoryInterface& memory, uint32_t address, uint32_t count,
 uint32_t memoryBlockSize(uint32_t limit, uint64_t remaining, const char* kind)
 {
     if (limit == 0)
-        throw HException(std::string("The target memory reports a ") + kind + " block size of 0");
+        throw HException(std::string("The target memory's ") + kind + " block size is 0");
     return uint32_t(std::min<uint64_t>(limit, remaining));
 }
 

@@ -146,8 +146,8 @@ void forErasedParts(const MemoryRangeList* erased, const LoadFileSectionInterfac
         const MemoryRange* range = erased->at(i);
         const uint64_t low = std::max<uint64_t>(first, range->low());
         const uint64_t high = std::min<uint64_t>(last, range->high());
-        if (low <= high && !work(uint32_t(low), low - first, high - low + 1))
-            return;
+        if (low <= high)
+            work(uint32_t(low), low - first, high - low + 1);
     }
 }
 
@@ -320,7 +320,6 @@ void programSections(TargetInterface* target, TargetMemoryInterface* memory, Mem
                     offset += n;
                     length -= n;
                 }
-                return true;
             });
             continue;
         }
@@ -376,7 +375,6 @@ bool verifySections(TargetInterface* target, TargetMemoryInterface* memory, Memo
                     offset += n;
                     length -= n;
                 }
-                return true;
             });
             continue;
         }

@@ -150,17 +150,28 @@ public:
 };
 
 // The best of five runs of objcopy turning the image into a binary and cmp
-// comparing that with the original.
-double anchorSeconds()
+// comparing that with the original: CPU seconds, and wall-clock seconds.
+struct Anchor {
+    double cpu = -1;
+    double wall = -1;
+};
+
+Anchor anchorSeconds()
 {
     const ImageFiles& files = imageFiles();
+    const std::string hex = files.hex();
+    const std::string bin = files.bin();
     const std::string output = files.dir + "/objcopy.bin";
-    double best = -1;
+    const char* const objcopy[] = {kObjcopy, "-I", "ihex", "-O", "binary", hex.c_str(), output.c_str(), nullptr};
+    const char* const cmp[] = {"cmp", output.c_str(), bin.c_str(), nullptr};
+    Anchor best;
     for (int i = 0; i < 5; ++i) {
-        const double objcopy = childCpuSeconds({kObjcopy, "-I", "ihex", "-O", "binary", files.hex(), output});
-        const double cmp = childCpuSeconds({"cmp", output, files.bin()});
-        if (objcopy >= 0 && cmp >= 0 && (best < 0 || objcopy + cmp < best))
-            best = objcopy + cmp;
+        const double cpu[] = {childCpuSeconds(objcopy), childCpuSeconds(cmp)};
+        const double wall[] = {timeProgram(objcopy), timeProgram(cmp)};
+        if (cpu[0] >= 0 && cpu[1] >= 0 && (best.cpu < 0 || cpu[0] + cpu[1] < best.cpu))
+            best.cpu = cpu[0] + cpu[1];
+        if (wall[0] >= 0 && wall[1] >= 0 && (best.wall < 0 || wall[0] + wall[1] < best.wall))
+            best.wall = wall[0] + wall[1];
     }
     return best;
 }
@@ -189,9 +200,10 @@ void BM_DownloadIntelHex(benchmark::State& state)
             state.SkipWithError("the image did not verify");
     }
     const double ours = (processCpuSeconds() - start) / double(state.iterations());
-    const double anchor = anchorSeconds();
-    state.counters["anchor_ms"] = anchor * 1000;
-    state.counters["x_anchor"] = anchor > 0 ? ours / anchor : -1;
+    const Anchor anchor = anchorSeconds();
+    state.counters["anchor_ms"] = anchor.cpu * 1000;
+    state.counters["anchor_wall_ms"] = anchor.wall * 1000;
+    state.counters["x_anchor"] = anchor.cpu > 0 ? ours / anchor.cpu : -1;
     state.SetBytesProcessed(int64_t(state.iterations()) * kImageSize);
 }
 BENCHMARK(BM_DownloadIntelHex)->Unit(benchmark::kMillisecond);

@@ -39,6 +39,8 @@ int progressValue(uint64_t value)
 // Runs work inside the load operation frame and one log group. work answers
 // false for a result that is no success but no error either (a verify
 // mismatch): the failure text then closes the group and nothing is thrown.
+// A cancel leaves as HException with the cancel text, or with the failure
+// text for an operation that has none.
 template <typename Work>
 bool runOperation(TargetInterface& target, const QString& title, const OperationTexts& texts, Work work)
 {

@@ -95,14 +95,21 @@ struct LineCursor {
     const char* end;
 };
 
-uint8_t readHexByte(LineCursor& cursor, uint8_t* checksum)
+// Out of line, so that readHexByte stays small enough to be inlined in the
+// per-byte loops of the readers.
+[[noreturn]] void throwInvalidHexByte()
+{
+    throw HException("invalid ASCII encoded byte");
+}
+
+inline uint8_t readHexByte(LineCursor& cursor, uint8_t* checksum)
 {
     if (cursor.end - cursor.p < 2)
-        throw HException("invalid ASCII encoded byte");
+        throwInvalidHexByte();
     const uint8_t high = kHex.value[uint8_t(cursor.p[0])];
     const uint8_t low = kHex.value[uint8_t(cursor.p[1])];
     if ((high | low) == 0xFF)
-        throw HException("invalid ASCII encoded byte");
+        throwInvalidHexByte();
     cursor.p += 2;
     const uint8_t byte = uint8_t(high << 4 | low);
     if (checksum)

@@ -45,6 +45,9 @@ fi
 mkdir -p "$out/loadfile"
 cp "$src"/tests/data/objfile/seeds/* "$out/loadfile/"
 
+mkdir -p "$out/target_memory_ops"
+cp "$src"/tests/data/target/*.memops "$out/target_memory_ops/"
+
 # A CDT input is the .project, a NUL and the .cproject beside it.
 mkdir -p "$out/cdt"
 find "$src/tests/data" "$corpus" -type f -name .cproject 2>/dev/null | sort | while read -r cproject; do

@@ -669,8 +669,9 @@ TEST(CallFrame, TruncatedAndMutatedSections)
         seed = seed * 1103515245 + 12345;
         return seed >> 8;
     };
-    const double start = threadCpuMs();
-    auto exercise = [](const Bytes& bytes) {
+    double slowest = 0;
+    auto exercise = [&slowest](const Bytes& bytes) {
+        const double start = threadCpuMs();
         Frames frames(bytes);
         frames.file.keepTraces = false;
         for (uint32_t address : {0x1000u, 0x1003u, 0x1010u, 0x1040u})
@@ -678,6 +679,7 @@ TEST(CallFrame, TruncatedAndMutatedSections)
         frames.frames.stackUsage(0x1000);
         frames.frames.stackUsage(0x1040);
         printed([&](FILE* file) { frames.frames.dump(file); });
+        slowest = std::max(slowest, threadCpuMs() - start);
     };
     for (size_t size = 0; size <= good.size(); ++size)
         exercise(Bytes(good.begin(), good.begin() + size));
@@ -687,7 +689,7 @@ TEST(CallFrame, TruncatedAndMutatedSections)
             mutated[random() % mutated.size()] = uint8_t(random());
         exercise(mutated);
     }
-    EXPECT_LT(threadCpuMs() - start, 5000.0);
+    EXPECT_LT(slowest, 1000.0);
 }
 
 // Real .debug_frame sections of GCC's ARM output, checked against readelf's

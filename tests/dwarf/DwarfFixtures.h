@@ -18,6 +18,17 @@
 #include <string>
 #include <vector>
 
+// QString and Path in GoogleTest messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const Path& path, std::ostream* out)
+{
+    *out << '"' << path.toString().toStdString() << '"';
+}
+
 namespace dwarffixtures {
 
 #ifdef ZQ_DWARF_FIXTURE_DIR
@@ -56,6 +67,11 @@ inline const Program optimised{"o2"};           // -O2 -gpubnames: location list
 inline const Program cxx{"cxx"};                // library.o only
 inline const Program freertosOs{"freertos-Os"}; // -Os -g3, newlib nano's units DWARF 5
 inline const Program freertosO0{"freertos-O0"}; // -O0 -g3
+
+inline void PrintTo(const Program* program, std::ostream* out)
+{
+    *out << program->name;
+}
 
 // The C sources of the small program, as compiled (absolute paths).
 inline std::vector<std::string> programSources()

@@ -37,6 +37,11 @@ public:
     DwarfCompilationUnit(const DwarfCompilationUnit&) = delete;
     DwarfCompilationUnit& operator=(const DwarfCompilationUnit&) = delete;
 
+    // False when the header runs past the unit's end.
+    bool hasHeader() const { return m_hasHeader; }
+    // A complete header of a version the reader decodes (2 to 4).
+    bool isReadable() const { return m_hasHeader && version >= 2 && version <= 4; }
+
     const DwarfAbbreviation* abbreviation(int32_t code) const;
     DwarfDebuggingInformationEntry* root() const { return m_root; }
     // Builds the tree on the first call; the first top-level entry.
@@ -82,11 +87,18 @@ public:
     uint32_t size() const { return static_cast<uint32_t>(reader.size()); }
 
 private:
+    void readAbbreviations(uint32_t abbrevOffset);
+    void readRoot();
+    void buildTree();
+    void nameDeferredEntries();
+
+    bool m_hasHeader = false;
     DwarfDebuggingInformationEntry* m_tree = nullptr;
     DwarfDebuggingInformationEntry* m_root = nullptr;
     bool m_built = false;
     std::vector<DwarfDebuggingInformationEntry*> m_entries; // owned
-    std::vector<DwarfAbbreviation> m_abbreviations;
+    // Sorted by code; shared by the units that name the same table.
+    std::shared_ptr<const std::vector<DwarfAbbreviation>> m_abbreviations;
     std::vector<Path> m_fileNames;
     std::vector<const char*> m_includeDirectories;
     std::vector<DwarfDebuggingInformationEntry*> m_subprograms;

@@ -101,10 +101,13 @@ public:
 
 // Decodes one value of the form at the cursor and moves past it. A form the
 // reader does not decode is reported through the unit's debug file and gives
-// value 0 without moving the cursor; a value that runs past the reader's
-// bytes sets the cursor's error.
+// value 0 without moving the cursor, which it marks failed; a value that runs
+// past the reader's bytes sets the cursor's error too.
 DwarfAttributeValue readAttributeValue(const DwarfDebuggingInformationEntry* entry, DwarfCompilationUnit* unit,
                                        uint32_t attribute, uint32_t form, const ByteReader& reader, ByteCursor& cursor);
+
+// The cursor error of a form that readAttributeValue does not decode.
+extern const char* const dwarfUnhandledFormError;
 
 // The entry a reference designates: DW_FORM_ref_addr across the file's units,
 // other unit-relative forms in their unit; null otherwise.

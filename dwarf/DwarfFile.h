@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <vector>
 
 class ElfFile;
@@ -79,6 +80,8 @@ public:
     void collectExternalNames(DwarfCompilationUnit* unit);
 
 private:
+    friend class DwarfCompilationUnit;
+
     DwarfDebuggingInformationEntry* searchQualifiedName(const QString& key, const QStringList& parts) const;
 
     SourceAddressMap m_addressMap;
@@ -97,4 +100,11 @@ private:
     DwarfMacroTable m_macros;
     std::map<QString, DwarfDebuggingInformationEntry*> m_qualifiedNames;
     uint32_t m_bigEndian;
+    // The abbreviation tables read so far, by .debug_abbrev offset, and the
+    // bytes that reading further tables may still take.
+    std::map<uint32_t, std::shared_ptr<const std::vector<DwarfAbbreviation>>> m_abbreviationTables;
+    uint64_t m_abbreviationBytesLeft = 0;
+    // Units building their trees at once: one unit's references can make
+    // another build.
+    int m_buildDepth = 0;
 };

@@ -1,3 +1,4 @@
+#include "dwarf/DwarfEntry.h"
 #include "dwarf/DwarfNames.h"
 
 #include <libdwarf.h>
@@ -54,9 +55,67 @@ std::string fallback(const char* prefix, int code)
     return text;
 }
 
+const char* tagName(int code)
+{
+    return dwarfTagName(uint32_t(code));
+}
+
+const char* attributeName(int code)
+{
+    return dwarfAttributeName(uint32_t(code));
+}
+
+const char* formName(int code)
+{
+    return dwarfFormName(uint32_t(code));
+}
+
+const char* childrenName(int code)
+{
+    return dwarfChildrenName(uint32_t(code));
+}
+
 std::vector<Family> families()
 {
     return {
+        {"DW_TAG",
+         tagName,
+         dwarf_get_TAG_name,
+         0xffff,
+         range(0x01, 0x05) + std::set<int>{0x08, 0x0a, 0x0b, 0x0d} + range(0x0f, 0x13) + range(0x15, 0x4b) +
+             std::set<int>{0x4080, 0x4081} + range(0x4101, 0x410a) + std::set<int>{0xffff},
+         // GCC's name; libdwarf spells it out.
+         {{0x4106, "DW_TAG_GNU_template_template_param"}}},
+        {"DW_AT",
+         attributeName,
+         dwarf_get_AT_name,
+         0x3fff,
+         range(0x01, 0x03) + range(0x09, 0x0d) + range(0x0f, 0x1e) + range(0x20, 0x22) +
+             std::set<int>{0x25, 0x27, 0x2a, 0x2c, 0x2e, 0x2f} + range(0x31, 0x74) + range(0x76, 0x8c) +
+             std::set<int>{0x2000} + range(0x2001, 0x2011) + range(0x2101, 0x2119) + range(0x2130, 0x2135) +
+             range(0x3fe1, 0x3fe6) + std::set<int>{0x3fff},
+         // The older names of six codes that DWARF 5 renamed.
+         {{0x0a, "DW_AT_subscr_data"},
+          {0x0f, "DW_AT_element_list"},
+          {0x14, "DW_AT_member"},
+          {0x2e, "DW_AT_stride_size"},
+          {0x51, "DW_AT_stride"},
+          {0x6b, "DW_AT_main_data_bit_offset"},
+          // libdwarf names the first user code after an HP extension.
+          {0x2000, "DW_AT_lo_user"}}},
+        {"DW_FORM",
+         formName,
+         dwarf_get_FORM_name,
+         0x1f21,
+         std::set<int>{0x01} + range(0x03, 0x2c) + std::set<int>{0x1f01, 0x1f02, 0x1f20, 0x1f21},
+         {}},
+        // libdwarf writes these two in lower case.
+        {"DW_CHILDREN",
+         childrenName,
+         dwarf_get_children_name,
+         0xff,
+         range(0, 1),
+         {{0, "DW_CHILDREN_no"}, {1, "DW_CHILDREN_yes"}}},
         {"DW_OP",
          dwarfOperationName,
          dwarf_get_OP_name,
@@ -160,6 +219,16 @@ TEST(DwarfNamesTest, Examples)
     EXPECT_STREQ(dwarfCallFrameInstructionName(0x41), "unexpected DW_CFA 0x41");
     EXPECT_STREQ(dwarfBaseTypeEncodingName(0x11), "unexpected DW_ATE 0x11");
     EXPECT_STREQ(dwarfCallingConventionName(-2), "unexpected DW_CC 0xfffffffe");
+    EXPECT_STREQ(dwarfTagName(0x5000), "unexpected DW_TAG 0x5000");
+    EXPECT_STREQ(dwarfTagName(0x3e), "DW_TAG_mutable_type");
+    EXPECT_STREQ(dwarfTagName(0x4106), "DW_TAG_GNU_template_template_param");
+    EXPECT_STREQ(dwarfAttributeName(0x75), "unexpected DW_AT 0x75");
+    EXPECT_STREQ(dwarfAttributeName(0x2119), "DW_AT_GNU_macros");
+    EXPECT_STREQ(dwarfAttributeName(0x3fe5), "DW_AT_APPLE_major_runtime_vers");
+    EXPECT_STREQ(dwarfFormName(0x02), "unexpected DW_FORM 0x2");
+    EXPECT_STREQ(dwarfFormName(0x21), "DW_FORM_implicit_const");
+    EXPECT_STREQ(dwarfChildrenName(1), "DW_CHILDREN_yes");
+    EXPECT_STREQ(dwarfChildrenName(2), "unexpected DW_CHILDREN 0x2");
 }
 
 TEST(DwarfNamesTest, FallbacksShareOneBuffer)

@@ -107,4 +107,5 @@ private:
     // Units building their trees at once: one unit's references can make
     // another build.
     int m_buildDepth = 0;
+    uint64_t m_lineBytesRun = 0; // by the line programs, to bound units that share one
 };

@@ -1,21 +1,194 @@
 #include "SourceAddressMap.h"
 
-SourceAddressMap::SourceAddressMap() = default;
-SourceAddressMap::~SourceAddressMap() = default;
-SourceLine* SourceAddressMap::add(const Path&, int32_t, uint32_t)
+#include <algorithm>
+
+namespace {
+
+// Room made when the map is created (8 MiB of pointers per vector), and the
+// step by which a full vector of the map grows.
+constexpr size_t kInitialCapacity = 1048576;
+constexpr size_t kGrowthStep = 1024;
+
+template <typename T> void insertAt(std::vector<T>& vector, typename std::vector<T>::iterator at, T value)
 {
-    return nullptr;
+    vector.insert(at, value);
+    if (vector.size() == vector.capacity())
+        vector.reserve(vector.capacity() + kGrowthStep);
 }
-bool SourceAddressMap::lineAt(uint32_t, Path&, int32_t&, uint32_t&, uint32_t&) const
+
+bool addressBelow(const SourceLine* row, uint32_t address)
 {
-    return false;
+    return row->address < address;
 }
-bool SourceAddressMap::lineInRange(uint32_t, uint32_t, uint32_t, Path&, int32_t&, uint32_t&, uint32_t&) const
+
+bool lineBelow(const SourceLine* row, int32_t line)
 {
-    return false;
+    return row->line < line;
 }
-bool SourceAddressMap::addressesOfLine(const Path&, int32_t, std::vector<uint32_t>&) const
+
+// A file's rows are in line order, rows of one line in address order: rows
+// that come in address order are appended, and a row is found again by
+// binary search.
+bool byLineAndAddress(const SourceLine* a, const SourceLine* b)
 {
-    return false;
+    return a->line != b->line ? a->line < b->line : a->address < b->address;
 }
-void SourceAddressMap::dump(FILE*) const {}
+
+// The components of a path, "/" and "\" both separating them.
+QStringList pathComponents(const Path& path)
+{
+    QString text = path.toString();
+    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+// How many trailing components two paths share.
+int commonTrailingComponents(const QStringList& a, const QStringList& b)
+{
+    int count = 0;
+    while (count < a.size() && count < b.size() && a.at(a.size() - 1 - count) == b.at(b.size() - 1 - count))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+SourceAddressMap::SourceAddressMap()
+{
+    m_files.reserve(kInitialCapacity);
+    m_rows.reserve(kInitialCapacity);
+}
+
+SourceAddressMap::~SourceAddressMap()
+{
+    for (SourceFileLines* record : m_files)
+        delete record;
+    for (SourceLine* row : m_rows)
+        delete row;
+}
+
+SourceLine* SourceAddressMap::add(const Path& path, int32_t line, uint32_t address)
+{
+    if (path.isEmpty())
+        return nullptr;
+
+    auto file = std::lower_bound(m_files.begin(), m_files.end(), path,
+                                 [](const SourceFileLines* record, const Path& key) { return record->path < key; });
+    if (file == m_files.end() || !((*file)->path == path)) {
+        SourceFileLines* record = new SourceFileLines;
+        record->path = path;
+        const ptrdiff_t index = file - m_files.begin();
+        insertAt(m_files, file, record);
+        file = m_files.begin() + index;
+    }
+    SourceFileLines* record = *file;
+
+    std::vector<SourceLine*>& fileRows = record->rows;
+    auto at = std::lower_bound(m_rows.begin(), m_rows.end(), address, addressBelow);
+    SourceLine* existing = at != m_rows.end() && (*at)->address == address ? *at : nullptr;
+    if (existing) {
+        if (existing->file != record || existing->line >= line)
+            return existing;
+        fileRows.erase(std::lower_bound(fileRows.begin(), fileRows.end(), existing, byLineAndAddress));
+    }
+    SourceLine* row = new SourceLine;
+    row->address = address;
+    row->line = line;
+    row->file = record;
+    if (existing) {
+        *at = row;
+        delete existing;
+    } else {
+        insertAt(m_rows, at, row);
+    }
+    fileRows.insert(std::lower_bound(fileRows.begin(), fileRows.end(), row, byLineAndAddress), row);
+    return row;
+}
+
+bool SourceAddressMap::lineAt(uint32_t address, Path& file, int32_t& line, uint32_t& first, uint32_t& last) const
+{
+    auto at = std::lower_bound(m_rows.begin(), m_rows.end(), address, addressBelow);
+    if (at == m_rows.end() || (*at)->address != address)
+        return false;
+    first = address;
+    file = (*at)->file->path;
+    line = (*at)->line;
+    auto next = at + 1;
+    if (next != m_rows.end()) {
+        last = (*next)->address - 1;
+        if (line == 0)
+            line = (*next)->line;
+    } else {
+        last = first;
+    }
+    return true;
+}
+
+bool SourceAddressMap::lineInRange(uint32_t address, uint32_t low, uint32_t high, Path& file, int32_t& line,
+                                   uint32_t& first, uint32_t& last) const
+{
+    // The row that starts at the address, else the last one before it.
+    auto at = std::upper_bound(m_rows.begin(), m_rows.end(), address,
+                               [](uint32_t key, const SourceLine* row) { return key < row->address; });
+    if (at == m_rows.begin())
+        return false;
+    const SourceLine* row = *(at - 1);
+    const SourceLine* next = at != m_rows.end() ? *at : nullptr;
+    if (low <= row->address && row->address <= high) {
+        first = row->address;
+        last = next && next->address < high ? next->address - 1 : high;
+        file = row->file->path;
+        line = row->line;
+        return true;
+    }
+    if (!next || next->address < low || next->address > high)
+        return false;
+    first = low;
+    last = next->address - 1;
+    file = next->file->path;
+    line = next->line;
+    return true;
+}
+
+// A path that no record equals matches the record with the same file name
+// that shares the most trailing components with it, so "src/main.c" and a
+// copy of the tree elsewhere both find "/build/src/main.c"; among equally
+// good records the first in path order wins.
+bool SourceAddressMap::addressesOfLine(const Path& file, int32_t line, std::vector<uint32_t>& addresses) const
+{
+    auto found = std::lower_bound(m_files.begin(), m_files.end(), file,
+                                  [](const SourceFileLines* record, const Path& key) { return record->path < key; });
+    const SourceFileLines* record = found != m_files.end() && (*found)->path == file ? *found : nullptr;
+    if (!record) {
+        const QStringList wanted = pathComponents(file);
+        int best = 0;
+        for (const SourceFileLines* candidate : m_files) {
+            const int shared = commonTrailingComponents(wanted, pathComponents(candidate->path));
+            if (shared > best) {
+                best = shared;
+                record = candidate;
+            }
+        }
+    }
+    if (!record)
+        return false;
+    auto from = std::lower_bound(record->rows.begin(), record->rows.end(), line, lineBelow);
+    if (from == record->rows.end() || (*from)->line != line)
+        return false;
+    for (auto row = from; row != record->rows.end() && (*row)->line == line; ++row)
+        addresses.push_back((*row)->address);
+    return true;
+}
+
+void SourceAddressMap::dump(FILE* file) const
+{
+    fprintf(file, "Addresses:\n");
+    for (const SourceLine* row : m_rows)
+        fprintf(file, "0x%x %d %s\n", row->address, row->line, row->file->path.toString().toLatin1().constData());
+    fprintf(file, "Sources:\n");
+    for (const SourceFileLines* record : m_files) {
+        fprintf(file, "File: %s\n", record->path.toString().toLatin1().constData());
+        for (const SourceLine* row : record->rows)
+            fprintf(file, "Line: %d 0x%x\n", row->line, row->address);
+    }
+}

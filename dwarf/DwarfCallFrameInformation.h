@@ -67,16 +67,34 @@ public:
     void dumpRegisters(FILE* file) const;
     void dumpInitialRegisters(FILE* file) const;
 
+    // Runs the instruction at the cursor of a frame entry's reader and moves
+    // the cursor past it; false to stop.
+    bool executeInstruction(const ByteReader& reader, ByteCursor& cursor);
+    // The row check of every advance; false when the target row is reached.
+    bool advanceTo(uint32_t newLocation);
+    // Writes the instruction at the cursor as one line and moves past it.
+    void dumpInstruction(FILE* file, const ByteReader& reader, ByteCursor& cursor);
+
     int32_t cfaKey; // the register number the CFA rule is kept under
     uint32_t bigEndian;
     uint32_t bias = 0;
 
 private:
-    // Runs the instruction at the cursor; false to stop.
-    bool executeInstruction(const ByteReader& reader, ByteCursor& cursor);
-    // The row check of every advance; false when the target row is reached.
-    bool advanceTo(uint32_t newLocation);
-    void dumpInstruction(FILE* file, const ByteReader& reader, ByteCursor& cursor);
+    struct Entry;
+    struct CieHeader;
+
+    // The entry at the cursor, which moves past it; false at the end of the
+    // section and, reported, at an entry that cannot be walked past.
+    bool nextEntry(ByteCursor& cursor, Entry& entry);
+    // Reads the fields after the CIE id and takes the factors; false when cut off.
+    bool readCieHeader(const ByteReader& reader, ByteCursor& cursor, CieHeader& header);
+    // The CIE an FDE points to; false, reported, when there is none.
+    bool findCie(uint32_t fdeOffset, uint32_t cieOffset, Entry& cie);
+    // The current rule of a register, made when absent; null (the
+    // description then stops) for a number or a count out of bounds.
+    DwarfRegisterRule* currentRule(uint32_t number);
+    // Reports the message and ends the description; false.
+    bool stop(const char* message, uint32_t value);
 
     DwarfFile* m_file;
     bool m_factoredCfaOffset = false;
@@ -90,4 +108,7 @@ private:
     int32_t m_dataAlignment = 0;
     uint8_t m_returnAddressRegister = 0;
     int32_t m_stackUsage = 0;
+    // Set when a description went past a bound; ends its interpretation in
+    // every mode.
+    bool m_halted = false;
 };

@@ -23,4 +23,9 @@ public:
     DwarfSectionView section;
     // The file's .debug_str, for the indirect entries.
     DwarfSectionView strings;
+
+private:
+    struct Search;
+
+    const char* searchUnit(uint32_t offset, Search& search, int depth) const;
 };

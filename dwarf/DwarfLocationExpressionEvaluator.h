@@ -27,4 +27,12 @@ public:
                                         uint32_t length, bool pushZeroFirst, bool& isRegister, bool& isValue);
 
     uint32_t bigEndian = 0;
+
+    // Bounds on hostile expressions. Operations are counted over one call with
+    // its nested evaluations, so a DW_OP_skip loop or a chain of frame bases
+    // and entry values ends in bounded time; a push past the stack bound or a
+    // nested evaluation past the depth bound ends the evaluation there.
+    static constexpr uint32_t maximumOperations = 100000;
+    static constexpr uint32_t maximumStackDepth = 1000;
+    static constexpr uint32_t maximumNesting = 8;
 };

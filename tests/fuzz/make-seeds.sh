@@ -84,3 +84,16 @@ if [ -n "$dwarf_fixtures" ] && command -v arm-none-eabi-objcopy >/dev/null; then
     done
     rm -rf "$scratch"
 fi
+
+# Location expressions: a flags byte (1 big-endian, 2 push zero first, 4 a
+# frame-base block follows with its length byte), then the expression.
+mkdir -p "$out/locexpr"
+printf '\000\003\000\020\000\000' >"$out/locexpr/addr"
+printf '\000\175\170\006' >"$out/locexpr/breg-deref"
+printf '\004\002\175\000\221\150' >"$out/locexpr/fbreg"
+printf '\000\120\223\004\121\223\004' >"$out/locexpr/register-pieces"
+printf '\002\043\014' >"$out/locexpr/member-offset"
+printf '\000\243\001\125\237' >"$out/locexpr/entry-value"
+printf '\000\364\000\004\001\000\000\000\364\000\004\002\000\000\000\042' >"$out/locexpr/typed-plus"
+printf '\001\012\001\002\065\033\070\034\071\036\024\026\027' >"$out/locexpr/arithmetic-big-endian"
+printf '\000\061\050\374\377' >"$out/locexpr/bra-loop"

@@ -21,7 +21,7 @@ std::string hex(uint64_t value)
 
 // The value's difference from the dumps, empty when it agrees.
 std::string valueDifference(const DwarfAttributeValue& value, const OracleAttribute& oracle,
-                            const DwarfCompilationUnit* unit, bool bigEndian)
+                            const DwarfCompilationUnit* unit, bool bigEndian, bool relocatable)
 {
     switch (value.form) {
     case DW_FORM_strp:
@@ -58,7 +58,11 @@ std::string valueDifference(const DwarfAttributeValue& value, const OracleAttrib
     case DW_FORM_block4:
     case DW_FORM_block:
     case DW_FORM_exprloc: {
-        const std::vector<uint8_t> expected = blockBytes(oracle.raw);
+        std::vector<uint8_t> expected = blockBytes(oracle.raw);
+        // The dumps apply an object's relocations, which the reader does not:
+        // a relocated DW_OP_addr operand is taken as the file holds it.
+        if (relocatable && expected.size() == 5 && expected[0] == DW_OP_addr && value.value == 5 && value.bytes())
+            std::copy(value.bytes() + 1, value.bytes() + 5, expected.begin() + 1);
         if (value.kind != DwarfValueKind::Block || value.value != expected.size() || !value.bytes() ||
             std::memcmp(value.bytes(), expected.data(), expected.size()) != 0)
             return "block of " + std::to_string(value.value) + " bytes differs from readelf's " + oracle.raw;
@@ -79,12 +83,19 @@ std::string valueDifference(const DwarfAttributeValue& value, const OracleAttrib
             return "signed " + std::to_string(int32_t(value.value)) + ", expected " + std::to_string(expected);
         return std::string();
     }
+    case DW_FORM_sec_offset: {
+        // "(0x00000004: [...] ...)" for a location list.
+        const uint64_t expected = number(wordAt(oracle.value, 0, ":"));
+        if (value.kind != DwarfValueKind::Reference || value.data || value.value != expected)
+            return "section offset " + hex(value.value) + ", expected " + hex(expected);
+        return std::string();
+    }
     case DW_FORM_flag_present:
         if (value.kind != DwarfValueKind::Constant || value.value != 1)
             return "flag_present gives " + hex(value.value);
         return std::string();
     default: {
-        // addr, data1/2/4, udata, flag, sec_offset: readelf's raw number, and
+        // addr, data1/2/4, udata, flag: readelf's raw number, and
         // llvm-dwarfdump's where it shows one (not for names of constants).
         const uint64_t expected = number(wordAt(oracle.raw, 0));
         if (value.kind != DwarfValueKind::Constant || value.value != expected)
@@ -103,7 +114,8 @@ struct Comparison {
 };
 
 // Compares the unit's whole tree with the dump; at most 20 differences kept.
-void compareUnit(DwarfCompilationUnit* unit, const OracleUnit& expected, bool bigEndian, Comparison& result)
+void compareUnit(DwarfCompilationUnit* unit, const OracleUnit& expected, bool bigEndian, bool relocatable,
+                 Comparison& result)
 {
     auto differ = [&](const std::string& text) {
         if (result.differences.size() < 20)
@@ -142,7 +154,7 @@ void compareUnit(DwarfCompilationUnit* unit, const OracleUnit& expected, bool bi
                        attribute.name + " " + attribute.form);
                 continue;
             }
-            const std::string difference = valueDifference(value, attribute, unit, bigEndian);
+            const std::string difference = valueDifference(value, attribute, unit, bigEndian, relocatable);
             if (!difference.empty())
                 differ(where + " " + attribute.name + ": " + difference);
         }
@@ -201,7 +213,8 @@ TEST_P(EntryOracle, everyEntryOfTheDwarf4UnitsIsTheOneTheDumpsShow)
         EXPECT_EQ(unit->addressSize, 4u);
         ASSERT_NE(unit->root(), nullptr);
         EXPECT_EQ(unit->root()->tag, DW_TAG_compile_unit);
-        compareUnit(unit, oracle, loaded.elf->isBigEndian(), comparison);
+        compareUnit(unit, oracle, loaded.elf->isBigEndian(), loaded.elf->header()->e_type == 1 /* ET_REL */,
+                    comparison);
         checkLinks(unit);
         // Every entry is found again by its offsets.
         for (DwarfDebuggingInformationEntry* entry : unit->entryList()) {

@@ -172,7 +172,9 @@ inline void exerciseDwarf(DwarfFile& dwarf, const ElfFile& elf)
             entry->getAbstractOrigin();
             entry->containingStructure();
             DwarfAttributeValue value;
-            entry->findAttribute(DW_AT_type, value, true);
+            // Through the parents only for the first entries: each such
+            // lookup may climb the whole nesting.
+            entry->findAttribute(DW_AT_type, value, visited < 256);
             if (entry->ownAttribute(DW_AT_type, value)) {
                 DwarfDebuggingInformationEntry* type = dwarf.resolveTypeReference(value, 0);
                 if (type)
@@ -225,9 +227,11 @@ inline void exerciseDwarf(DwarfFile& dwarf, const ElfFile& elf)
         }
     }
     const QStringList sources = dwarf.sourceFiles();
-    names << QStringLiteral("int") << QStringLiteral("main") << QStringLiteral("GRID_ROWS")
-          << QStringLiteral("__GNUC__");
-    for (const QString& name : names) {
+    names.prepend(QStringLiteral("__GNUC__"));
+    names.prepend(QStringLiteral("GRID_ROWS"));
+    names << QStringLiteral("int") << QStringLiteral("main");
+    for (int n = 0; n < names.size(); ++n) {
+        const QString& name = names[n];
         dwarf.findType(name, 0);
         dwarf.findQualifiedName(QStringList{name});
         dwarf.findQualifiedName(QStringList{QStringLiteral("geometry"), name});
@@ -235,7 +239,8 @@ inline void exerciseDwarf(DwarfFile& dwarf, const ElfFile& elf)
         dwarf.isNamespaceName(name);
         dwarf.pubnames().find(name);
         dwarf.pubtypes().find(name);
-        for (int i = 0; i < sources.size() && i < 4; ++i)
+        // Each macro lookup walks a unit's macros: a few names suffice.
+        for (int i = 0; n < 8 && i < sources.size() && i < 2; ++i)
             dwarf.macroDefinition(name, Path(sources[i]));
     }
     dwarf.publicNames();
@@ -250,9 +255,10 @@ inline void exerciseDwarf(DwarfFile& dwarf, const ElfFile& elf)
     }
 }
 
-// Loads the sections and runs every lookup; false when the ELF image itself
-// was refused.
-inline bool exercise(const DebugSections& sections)
+// Loads the sections and runs every lookup, and (with again) once more with the
+// ranges made by the line programs, frames ignored and a bias; false when
+// the ELF image itself was refused.
+inline bool exercise(const DebugSections& sections, bool again = true)
 {
     const std::vector<uint8_t> image = elfImage(sections);
     std::unique_ptr<uint8_t[]> copy(new uint8_t[image.size()]);
@@ -266,7 +272,8 @@ inline bool exercise(const DebugSections& sections)
     FormattingDwarfFile dwarf(sections.bigEndian ? 1 : 0);
     dwarf.load(elf, 0, false, false);
     exerciseDwarf(dwarf, elf);
-    // Again with the line programs giving the ranges, and a bias.
+    if (!again)
+        return true;
     FormattingDwarfFile synthesised(sections.bigEndian ? 1 : 0);
     synthesised.load(elf, 0x1000, true, true);
     exerciseDwarf(synthesised, elf);

@@ -91,7 +91,11 @@ TEST_P(FrameOracle, everyRowHasReadelfsCfaAndSavedRegisters)
 
 // The .su figure of each function is the greatest CFA offset of its frame
 // description (names defined more than once, or with no symbol, left out).
-TEST_P(FrameOracle, stackUsageOfEachFunctionIsItsSuFigure)
+// Not in ARM state at -O0: the CFA follows the frame pointer there, set
+// before the locals are allocated, which the .su figure counts.
+class StackUsageOracle : public ::testing::TestWithParam<const Program*> {};
+
+TEST_P(StackUsageOracle, stackUsageOfEachFunctionIsItsSuFigure)
 {
     REQUIRE_DWARF_FIXTURE(*GetParam());
     const Program& program = *GetParam();
@@ -119,6 +123,7 @@ TEST_P(FrameOracle, stackUsageOfEachFunctionIsItsSuFigure)
 }
 
 const Program* const framePrograms[] = {&m3, &bigEndian, &optimised, &freertosOs, &freertosO0};
+const Program* const stackUsagePrograms[] = {&m3, &optimised, &freertosOs, &freertosO0};
 
 std::string programName(const ::testing::TestParamInfo<const Program*>& info)
 {
@@ -128,5 +133,6 @@ std::string programName(const ::testing::TestParamInfo<const Program*>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, FrameOracle, ::testing::ValuesIn(framePrograms), programName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, StackUsageOracle, ::testing::ValuesIn(stackUsagePrograms), programName);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <set>
 
 using namespace dwarffixtures;
 using namespace dwarforacles;
@@ -18,21 +19,43 @@ std::string baseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// readelf's rows of the DWARF 4 line programs (the reader skips the DWARF 5
-// units), by address; the ends of sequences apart.
+// readelf's rows of the line programs of the DWARF 2 to 4 units (the reader
+// skips DWARF 5 units, whose line programs newlib's objects write in version
+// 3), by address; the ends of sequences apart. And the address spans of the
+// subprograms of those units.
 struct Rows {
     std::map<uint32_t, std::vector<LineRow>> byAddress;
     std::vector<uint32_t> sequenceEnds;
+    std::map<uint32_t, uint32_t> functions; // low -> high
 };
 
 Rows version4Rows(const std::string& elf)
 {
     Rows rows;
+    std::set<uint32_t> programsRead;
+    for (const OracleUnit& unit : entryOracle(elf)) {
+        if (unit.version > 4 || unit.entries.empty())
+            continue;
+        const std::string statements = attributeValue(unit.entries.front(), "DW_AT_stmt_list");
+        if (!statements.empty())
+            programsRead.insert(uint32_t(number(statements)));
+        for (const OracleEntry& entry : unit.entries) {
+            const std::string low = attributeValue(entry, "DW_AT_low_pc");
+            const std::string high = attributeValue(entry, "DW_AT_high_pc");
+            if (entry.tag != "DW_TAG_subprogram" || low.empty() || high.empty())
+                continue;
+            const bool offsetForm =
+                std::any_of(entry.attributes.begin(), entry.attributes.end(), [](const OracleAttribute& attribute) {
+                    return attribute.name == "DW_AT_high_pc" && attribute.form != "DW_FORM_addr";
+                });
+            rows.functions[uint32_t(number(low))] = uint32_t(number(high) + (offsetForm ? number(low) : 0));
+        }
+    }
     const std::vector<LineProgram> programs = decodedLines(elf);
-    const std::vector<int> versions = lineProgramVersions(elf);
-    EXPECT_EQ(programs.size(), versions.size());
-    for (size_t i = 0; i < programs.size() && i < versions.size(); ++i) {
-        if (versions[i] != 4)
+    const std::vector<uint32_t> offsets = lineProgramOffsets(elf);
+    EXPECT_EQ(programs.size(), offsets.size());
+    for (size_t i = 0; i < programs.size() && i < offsets.size(); ++i) {
+        if (!programsRead.count(offsets[i]))
             continue;
         for (const LineRow& row : programs[i].rows) {
             if (row.line < 0)
@@ -43,6 +66,16 @@ Rows version4Rows(const std::string& elf)
     }
     std::sort(rows.sequenceEnds.begin(), rows.sequenceEnds.end());
     return rows;
+}
+
+// True when a subprogram of the DWARF spans the address.
+bool insideFunction(const Rows& rows, uint32_t address)
+{
+    auto function = rows.functions.upper_bound(address);
+    if (function == rows.functions.begin())
+        return false;
+    --function;
+    return address < function->second;
 }
 
 class LineOracle : public ::testing::TestWithParam<const Program*> {};
@@ -118,9 +151,12 @@ TEST_P(LineOracle, functionInfoAtAgreesWithAddr2lineOverText)
         if (row == rows.byAddress.begin())
             continue;
         --row;
-        // Not past the end of the row's sequence, nor at a row shared with others.
+        // Not past the end of the row's sequence, nor at a row shared with
+        // others; and inside a function the DWARF describes (GCC's identical
+        // code folding at -Os leaves aliases that only the symbols name).
         const auto end = std::upper_bound(rows.sequenceEnds.begin(), rows.sequenceEnds.end(), row->first);
-        if (end == rows.sequenceEnds.end() || address >= *end || row->second.size() != 1)
+        if (end == rows.sequenceEnds.end() || address >= *end || row->second.size() != 1 ||
+            !insideFunction(rows, address))
             continue;
         addresses.push_back(address);
     }

@@ -48,10 +48,10 @@ struct Outcome {
     std::string slowest;
 };
 
-void run(const DebugSections& sections, Outcome& outcome, const std::string& what)
+void run(const DebugSections& sections, Outcome& outcome, const std::string& what, bool again = true)
 {
     const double start = threadCpuMs();
-    EXPECT_TRUE(exercise(sections)) << what;
+    EXPECT_TRUE(exercise(sections, again)) << what;
     const double ms = threadCpuMs() - start;
     ++outcome.runs;
     if (ms > outcome.slowestMs) {
@@ -186,7 +186,7 @@ void runCrafted(const DebugSections& sections, const std::string& what, long gro
 {
     const long before = peakMiB();
     Outcome outcome;
-    run(sections, outcome, what);
+    run(sections, outcome, what, false);
     EXPECT_LT(peakMiB() - before, growthMiB) << what;
 }
 

@@ -279,16 +279,26 @@ inline std::vector<LineProgram> decodedLines(const std::string& elf)
     return programs;
 }
 
-// The version of each line program in section order.
-inline std::vector<int> lineProgramVersions(const std::string& elf)
+// The .debug_line offset of each line program in section order.
+inline std::vector<uint32_t> lineProgramOffsets(const std::string& elf)
 {
-    std::vector<int> versions;
+    std::vector<uint32_t> offsets;
     for (const std::string& line : lines(toolOutput("llvm-dwarfdump-14 --debug-line " + shellQuote(elf)))) {
-        const size_t at = line.find_first_not_of(' ');
-        if (at != std::string::npos && line.compare(at, 9, "version: ") == 0)
-            versions.push_back(std::atoi(line.c_str() + at + 9));
+        if (startsWith(line, "debug_line[0x"))
+            offsets.push_back(uint32_t(number(wordAt(line, 11, "]"))));
     }
-    return versions;
+    return offsets;
+}
+
+// The value of an entry's attribute as llvm-dwarfdump shows it; empty when
+// the entry has none.
+inline std::string attributeValue(const OracleEntry& entry, const char* name)
+{
+    for (const OracleAttribute& attribute : entry.attributes) {
+        if (attribute.name == name)
+            return attribute.value;
+    }
+    return std::string();
 }
 
 // addr2line -f -i at each address: the innermost frame's file and line and

@@ -254,6 +254,8 @@ std::vector<std::string> operationNames(const std::string& text)
 
 // For each location list of the -O2 build, the expression found at the first
 // and the last address of each of its ranges is the one llvm-dwarfdump shows.
+// The lists hold addresses relative to their unit's base address (its
+// DW_AT_low_pc), which the lookup takes as they are stored.
 TEST(LocationListOracle, theExpressionAtEachRangesEndsIsLlvmDwarfdumps)
 {
     REQUIRE_DWARF_FIXTURE(optimised);
@@ -262,6 +264,7 @@ TEST(LocationListOracle, theExpressionAtEachRangesEndsIsLlvmDwarfdumps)
     ASSERT_EQ(loaded.error, "");
     size_t lists = 0, ranges = 0;
     for (const OracleUnit& unit : entryOracle(elf)) {
+        const uint32_t base = uint32_t(number(attributeValue(unit.entries.at(0), "DW_AT_low_pc")));
         for (const OracleEntry& entry : unit.entries) {
             for (const OracleAttribute& attribute : entry.attributes) {
                 if (attribute.name != "DW_AT_location" || attribute.form != "DW_FORM_sec_offset")
@@ -276,11 +279,14 @@ TEST(LocationListOracle, theExpressionAtEachRangesEndsIsLlvmDwarfdumps)
                         continue;
                     const uint32_t low = uint32_t(number(wordAt(line, open + 1, ",")));
                     const uint32_t high = uint32_t(number(wordAt(line, line.find(", ", open) + 2, ")")));
+                    // An empty range, [a, a), holds a view only: no address.
+                    if (low == high)
+                        continue;
                     const std::vector<std::string> expected = operationNames(line.substr(close + 3));
                     for (const uint32_t address : {low, high - 1}) {
                         uint32_t length = 0;
                         const uint8_t* expression =
-                            loaded.dwarf->locationLists().find(offset, address, length, unit.version);
+                            loaded.dwarf->locationLists().find(offset, address - base, length, unit.version);
                         ASSERT_NE(expression, nullptr) << std::hex << offset << " at " << address;
                         EXPECT_EQ(operationNames(expression, length), expected)
                             << std::hex << offset << " at " << address;
@@ -288,7 +294,8 @@ TEST(LocationListOracle, theExpressionAtEachRangesEndsIsLlvmDwarfdumps)
                     uint32_t length = 0;
                     ++ranges;
                     // Past the range another entry may apply, never this one's bytes past the end.
-                    const uint8_t* after = loaded.dwarf->locationLists().find(offset, high, length, unit.version);
+                    const uint8_t* after =
+                        loaded.dwarf->locationLists().find(offset, high - base, length, unit.version);
                     if (after) {
                         EXPECT_GT(length, 0u);
                     }

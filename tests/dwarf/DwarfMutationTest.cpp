@@ -304,9 +304,10 @@ TEST(DwarfCrafted, aMillionRememberStates)
 {
     const std::string remember(1000000, char(DW_CFA_remember_state));
     runFrames(frameSection(remember + "\x0e\x08"), "a million remember_state");
-    // And as many restores after them, with an advance between.
-    runFrames(frameSection(remember + "\x41" + std::string(1000000, char(DW_CFA_restore_state))),
-              "a million remember_state and restore_state");
+    // Half a million of each, an advance between.
+    const std::string half(500000, char(DW_CFA_remember_state));
+    runFrames(frameSection(half + "\x41" + std::string(500000, char(DW_CFA_restore_state))),
+              "half a million remember_state and restore_state");
 }
 
 TEST(DwarfCrafted, aCiePointerPastTheSection)

@@ -5,6 +5,7 @@
 
 #include "dwarf/DwarfConstants.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace dwarffixtures;
@@ -107,6 +108,21 @@ std::string valueDifference(const DwarfAttributeValue& value, const OracleAttrib
     }
 }
 
+// The reader's name of a code against llvm-dwarfdump's: the same text, but
+// for the older names the reader keeps for attributes that DWARF 5 renamed
+// (the other three of its six older names have no DWARF 5 name at all), and
+// for codes the reader has no name for.
+bool sameName(const char* ours, const std::string& llvms)
+{
+    static const std::map<std::string, std::string> older = {
+        {"DW_AT_bit_stride", "DW_AT_stride_size"},
+        {"DW_AT_byte_stride", "DW_AT_stride"},
+        {"DW_AT_data_bit_offset", "DW_AT_main_data_bit_offset"},
+    };
+    const auto renamed = older.find(llvms);
+    return startsWith(ours, "unexpected ") || ours == (renamed == older.end() ? llvms : renamed->second);
+}
+
 struct Comparison {
     size_t entries = 0;
     size_t attributes = 0;
@@ -136,8 +152,8 @@ void compareUnit(DwarfCompilationUnit* unit, const OracleUnit& expected, bool bi
                    hex(oracle.offset - expected.offset));
             continue;
         }
-        if (entry.tag != codeOf(oracle.tag))
-            differ(where + ": tag " + hex(uint32_t(entry.tag)));
+        if (entry.tag != codeOf(oracle.tag) || !sameName(dwarfTagName(uint32_t(entry.tag)), oracle.tag))
+            differ(where + ": tag " + hex(uint32_t(entry.tag)) + " " + dwarfTagName(uint32_t(entry.tag)));
         if (entry.unit != unit)
             differ(where + ": not owned by its unit");
         if (entry.attributes.size() != oracle.attributes.size()) {
@@ -149,7 +165,9 @@ void compareUnit(DwarfCompilationUnit* unit, const OracleUnit& expected, bool bi
             const DwarfAttributeValue& value = entry.attributes[a];
             const OracleAttribute& attribute = oracle.attributes[a];
             ++result.attributes;
-            if (value.attribute != codeOf(attribute.name) || value.form != codeOf(attribute.form)) {
+            if (value.attribute != codeOf(attribute.name) || value.form != codeOf(attribute.form) ||
+                !sameName(dwarfAttributeName(value.attribute), attribute.name) ||
+                !sameName(dwarfFormName(value.form), attribute.form)) {
                 differ(where + ": attribute " + hex(value.attribute) + " form " + hex(value.form) + ", expected " +
                        attribute.name + " " + attribute.form);
                 continue;
@@ -248,6 +266,40 @@ std::string programName(const ::testing::TestParamInfo<ProgramCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EntryOracle, ::testing::ValuesIn(programCases), programName);
+
+// The C++ object's namespaces, template instances, classes and qualified
+// names, as library.cpp declares them.
+TEST(CxxObject, namespacesTemplatesClassesAndQualifiedNamesAreFound)
+{
+    REQUIRE_DWARF_FIXTURE(cxx);
+    const LoadedProgram loaded = loadProgram(cxx.file("library.o"));
+    ASSERT_EQ(loaded.error, "");
+    RecordingDwarfFile& dwarf = *loaded.dwarf;
+    EXPECT_TRUE(dwarf.isNamespaceName("geometry"));
+    EXPECT_TRUE(dwarf.isNamespaceName("detail"));
+    EXPECT_FALSE(dwarf.isNamespaceName("Vector"));
+    EXPECT_TRUE(dwarf.isTemplateName("Buffer"));
+    EXPECT_FALSE(dwarf.isTemplateName("Vector"));
+    for (const char* type : {"Vector", "Shape", "Square", "Buffer<short int, 4>"}) {
+        DwarfDebuggingInformationEntry* entry = dwarf.findType(type, 0);
+        ASSERT_NE(entry, nullptr) << type;
+        EXPECT_EQ(entry->name(), type);
+    }
+    DwarfDebuggingInformationEntry* counter = dwarf.findQualifiedName({"geometry", "detail", "counter"});
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->tag, DW_TAG_variable);
+    EXPECT_EQ(dwarf.findQualifiedName({"detail", "counter"}), nullptr);
+    DwarfDebuggingInformationEntry* measure = dwarf.findQualifiedName({"measure"});
+    ASSERT_NE(measure, nullptr);
+    EXPECT_EQ(measure->tag, DW_TAG_subprogram);
+    // Members are named through their declarations, inside their classes.
+    const std::vector<DwarfDebuggingInformationEntry*>& functions = measure->unit->subprograms();
+    const bool dotFound = std::any_of(functions.begin(), functions.end(), [](DwarfDebuggingInformationEntry* entry) {
+        return entry->name().contains("dot") && entry->containingStructure() &&
+               entry->containingStructure()->name() == "Vector";
+    });
+    EXPECT_TRUE(dotFound);
+}
 
 // The FreeRTOS program links newlib nano, whose units are DWARF 5: each is
 // skipped with one message, and no lookup reaches it.

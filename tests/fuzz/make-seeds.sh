@@ -1,10 +1,11 @@
 #!/bin/sh
 # Fills OUT/<harness>/ with the seed inputs of each fuzz target from the test
 # data and the shared corpus (never from or into the repository's own tree).
-# Usage: make-seeds.sh SOURCE_ROOT OUT
+# Usage: make-seeds.sh SOURCE_ROOT OUT [DWARF_FIXTURES]
 set -e
 src=$1
 out=$2
+dwarf_fixtures=${3:-}
 corpus=$src/../shared/corpus
 rm -rf "$out"
 mkdir -p "$out"
@@ -60,6 +61,32 @@ done
 mkdir -p "$out/bytereader"
 printf '\000\000\001\002\003\004\005\006\007\010\011' >"$out/bytereader/fixed"
 printf '\001\004\345\216\046\005\300\273\170\006ab\000cd' >"$out/bytereader/leb"
+
+# The DWARF target reads a flags byte (1: big-endian) and then each debug
+# section of tests/dwarf/DwarfExercise.h's list as a 4-byte little-endian
+# length and its bytes; the small fixture programs give the seeds.
+mkdir -p "$out/dwarf"
+if [ -n "$dwarf_fixtures" ] && command -v arm-none-eabi-objcopy >/dev/null; then
+    scratch=$(mktemp -d)
+    for elf in "$dwarf_fixtures"/m3/program.elf "$dwarf_fixtures"/be/program.elf \
+        "$dwarf_fixtures"/o2/program.elf "$dwarf_fixtures"/cxx/library.o; do
+        [ -f "$elf" ] || continue
+        seed="$out/dwarf/$(basename "$(dirname "$elf")")"
+        if arm-none-eabi-readelf -h "$elf" | grep -q "big endian"; then printf '\001'; else printf '\000'; fi >"$seed"
+        for name in info abbrev line str frame aranges ranges loc loclists pubnames pubtypes macro; do
+            # A missing section is reported, not failed: it is then empty.
+            arm-none-eabi-objcopy --dump-section ".debug_$name=$scratch/section" "$elf" "$scratch/copy" \
+                2>/dev/null || true
+            [ -f "$scratch/section" ] || : >"$scratch/section"
+            n=$(wc -c <"$scratch/section")
+            printf "$(printf '\\%03o\\%03o\\%03o\\%03o' $((n & 255)) $((n >> 8 & 255)) $((n >> 16 & 255)) \
+                $((n >> 24 & 255)))" >>"$seed"
+            cat "$scratch/section" >>"$seed"
+            rm -f "$scratch/section"
+        done
+    done
+    rm -rf "$scratch"
+fi
 
 # Location expressions: a flags byte (1 big-endian, 2 push zero first, 4 a
 # frame-base block follows with its length byte), then the expression.

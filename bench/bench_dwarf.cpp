@@ -1,0 +1,195 @@
+// The DWARF reader on the FreeRTOS example built -O0 -g3 (the DWARF tests'
+// fixture) beside the tools that read the same file: DwarfFile::load with
+// every unit's tree next to `llvm-dwarfdump-14 --debug-info --debug-line`,
+// and functionInfoAt over 100,000 addresses of .text next to
+// `arm-none-eabi-addr2line -f` given the same list, its start-up (one
+// address) subtracted. The tools' times are the CPU time of the child (user
+// + system), the reader's the CPU time of this process.
+#include "dwarf/DwarfFile.h"
+#include "objfile/ElfFile.h"
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+#ifdef ZQ_DWARF_FIXTURE_DIR
+const std::string kProgram = std::string(ZQ_DWARF_FIXTURE_DIR) + "/freertos-O0/program.elf";
+#else
+const std::string kProgram;
+#endif
+
+const size_t kAddresses = 100000;
+
+bool programPresent()
+{
+    return !kProgram.empty() && access(kProgram.c_str(), R_OK) == 0;
+}
+
+// kAddresses addresses of .text, drawn with a fixed seed, and a file that
+// lists them one per line in hexadecimal.
+struct AddressList {
+    std::vector<uint32_t> addresses;
+    std::string file;
+};
+
+const AddressList& addressList()
+{
+    static const AddressList list = [] {
+        AddressList result;
+        ElfFile elf(false);
+        elf.load(Path(kProgram));
+        const ElfSection* text = elf.sectionByName(".text");
+        if (!text)
+            return result;
+        std::mt19937 random(0xADD2);
+        const uint32_t start = text->header->sh_addr;
+        const uint32_t halfwords = text->header->sh_size / 2;
+        result.file = "/tmp/zq-bench-dwarf-" + std::to_string(getpid()) + ".txt";
+        std::ofstream out(result.file);
+        char line[16];
+        for (size_t i = 0; i < kAddresses; ++i) {
+            result.addresses.push_back(start + 2 * (random() % halfwords));
+            snprintf(line, sizeof line, "0x%x\n", result.addresses.back());
+            out << line;
+        }
+        return result;
+    }();
+    return list;
+}
+
+void BM_LoadEveryTree(benchmark::State& state)
+{
+    if (!programPresent()) {
+        state.SkipWithError("the FreeRTOS fixture was not built");
+        return;
+    }
+    size_t entries = 0;
+    for (auto _ : state) {
+        const double start = processCpuSeconds();
+        ElfFile elf(false);
+        elf.load(Path(kProgram));
+        DwarfFile dwarf(elf.isBigEndian() ? 1 : 0);
+        dwarf.load(elf, 0, false, false);
+        entries = 0;
+        for (DwarfCompilationUnit* unit : dwarf.units()) {
+            unit->entries();
+            entries += unit->entryList().size();
+        }
+        benchmark::DoNotOptimize(entries);
+        state.SetIterationTime(processCpuSeconds() - start);
+    }
+    state.counters["entries"] = double(entries);
+}
+BENCHMARK(BM_LoadEveryTree)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LlvmDwarfdumpInfoAndLines(benchmark::State& state)
+{
+    if (!programPresent()) {
+        state.SkipWithError("the FreeRTOS fixture was not built");
+        return;
+    }
+    const char* const argv[] = {"llvm-dwarfdump-14", "--debug-info", "--debug-line", kProgram.c_str(), nullptr};
+    for (auto _ : state) {
+        const double seconds = childCpuSeconds(argv);
+        if (seconds < 0) {
+            state.SkipWithError("llvm-dwarfdump-14 is missing or failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_LlvmDwarfdumpInfoAndLines)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The list's CPU time; its counter the microseconds per address.
+void BM_FunctionInfoAt(benchmark::State& state)
+{
+    if (!programPresent()) {
+        state.SkipWithError("the FreeRTOS fixture was not built");
+        return;
+    }
+    ElfFile elf(false);
+    elf.load(Path(kProgram));
+    DwarfFile dwarf(elf.isBigEndian() ? 1 : 0);
+    dwarf.load(elf, 0, false, false);
+    const std::vector<uint32_t>& addresses = addressList().addresses;
+    size_t found = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const double start = processCpuSeconds();
+        found = 0;
+        for (uint32_t address : addresses) {
+            QString name, returnType;
+            Path file;
+            int32_t line = 0;
+            uint32_t first = 0, last = 0;
+            found += dwarf.functionInfoAt(address, name, returnType, file, line, first, last);
+        }
+        const double elapsed = processCpuSeconds() - start;
+        seconds += elapsed;
+        state.SetIterationTime(elapsed);
+    }
+    state.counters["found"] = double(found);
+    state.counters["us_per_address"] = seconds / double(state.iterations()) / double(addresses.size()) * 1e6;
+}
+BENCHMARK(BM_FunctionInfoAt)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// addr2line's CPU time for the list less its time for one address (start-up
+// and reading the file); its counter the microseconds per address.
+void BM_Addr2line(benchmark::State& state)
+{
+    if (!programPresent()) {
+        state.SkipWithError("the FreeRTOS fixture was not built");
+        return;
+    }
+    const AddressList& list = addressList();
+    const std::string one = list.file + ".one";
+    std::ofstream(one) << "0x" << std::hex << list.addresses.front() << "\n";
+    const std::string tool = "arm-none-eabi-addr2line -f -e '" + kProgram + "' <";
+    const std::vector<std::string> all = {"sh", "-c", tool + "'" + list.file + "'"};
+    const std::vector<std::string> single = {"sh", "-c", tool + "'" + one + "'"};
+    double seconds = 0, startUps = 0;
+    for (auto _ : state) {
+        const double whole = childCpuSeconds(all);
+        const double startUp = childCpuSeconds(single);
+        if (whole < 0 || startUp < 0) {
+            state.SkipWithError("arm-none-eabi-addr2line is missing or failed");
+            break;
+        }
+        seconds += whole - startUp;
+        startUps += startUp;
+        state.SetIterationTime(whole - startUp);
+    }
+    if (state.iterations()) {
+        state.counters["startup_ms"] = startUps / double(state.iterations()) * 1e3;
+        state.counters["us_per_address"] = seconds / double(state.iterations()) / double(list.addresses.size()) * 1e6;
+    }
+    std::remove(one.c_str());
+}
+BENCHMARK(BM_Addr2line)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (programPresent() && !addressList().file.empty())
+        std::remove(addressList().file.c_str());
+    return 0;
+}

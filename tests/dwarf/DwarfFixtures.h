@@ -1,0 +1,159 @@
+// Programs built at build time by Debian's arm-none-eabi tool chain for the
+// DWARF reader's tests (tests/dwarf/CMakeLists.txt): a small Cortex-M3 C
+// program with -O0 -g3, its big-endian twin, its -O2 -gpubnames build, a C++
+// object, and the FreeRTOS example of the corpus with -Os and with -O0, linked
+// with newlib nano. Each lives in a folder of its own with its objects, .su
+// files and program.elf.
+#pragma once
+
+#include "TestSupport.h"
+
+#include "dwarf/DwarfFile.h"
+#include "objfile/ElfFile.h"
+
+#include <QString>
+
+#include <cstdarg>
+#include <memory>
+#include <string>
+#include <vector>
+
+// QString and Path in GoogleTest messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const Path& path, std::ostream* out)
+{
+    *out << '"' << path.toString().toStdString() << '"';
+}
+
+namespace dwarffixtures {
+
+#ifdef ZQ_DWARF_FIXTURE_DIR
+inline const char* fixtureDir()
+{
+    return ZQ_DWARF_FIXTURE_DIR;
+}
+inline const char* fixtureSourceDir()
+{
+    return ZQ_DWARF_FIXTURE_SOURCE_DIR;
+}
+#else
+inline const char* fixtureDir()
+{
+    return "";
+}
+inline const char* fixtureSourceDir()
+{
+    return "";
+}
+#endif
+
+// One built program: its folder, program.elf and per-source outputs.
+struct Program {
+    std::string name; // the folder under the fixture directory
+
+    std::string dir() const { return std::string(fixtureDir()) + "/" + name; }
+    std::string elf() const { return dir() + "/program.elf"; }
+    // An output beside the objects: "main.o", "main.su", "main.dM".
+    std::string file(const std::string& fileName) const { return dir() + "/" + fileName; }
+};
+
+inline const Program m3{"m3"};                  // Cortex-M3, little-endian, -O0 -g3
+inline const Program bigEndian{"be"};           // the same for a big-endian Cortex-R4 in ARM state
+inline const Program optimised{"o2"};           // -O2 -gpubnames: location lists, ranges, name tables
+inline const Program cxx{"cxx"};                // library.o only
+inline const Program freertosOs{"freertos-Os"}; // -Os -g3, newlib nano's units DWARF 5
+inline const Program freertosO0{"freertos-O0"}; // -O0 -g3
+
+inline void PrintTo(const Program* program, std::ostream* out)
+{
+    *out << program->name;
+}
+
+// The C sources of the small program, as compiled (absolute paths).
+inline std::vector<std::string> programSources()
+{
+    const std::string dir = fixtureSourceDir();
+    return {dir + "/main.c", dir + "/shapes.c", dir + "/vectors.c"};
+}
+
+// Why the program cannot be used: empty when it can.
+inline std::string unavailableReason(const Program& program)
+{
+    if (!*fixtureDir())
+        return "the arm-none-eabi tool chain was not found when the build was configured";
+    if (!fileExists(program.elf()) && !fileExists(program.file("library.o")))
+        return program.name + " was not built (is the corpus missing?)";
+    return std::string();
+}
+
+// A DwarfFile that keeps every error and trace message.
+class RecordingDwarfFile : public DwarfFile {
+public:
+    using DwarfFile::DwarfFile;
+
+    void reportError(const char* format, ...) override
+    {
+        va_list arguments;
+        va_start(arguments, format);
+        errors.push_back(formatted(format, arguments));
+        va_end(arguments);
+    }
+    void trace(const char* format, ...) override
+    {
+        if (!keepTraces)
+            return;
+        va_list arguments;
+        va_start(arguments, format);
+        traces.push_back(formatted(format, arguments));
+        va_end(arguments);
+    }
+
+    bool keepTraces = false;
+    std::vector<std::string> errors;
+    std::vector<std::string> traces;
+
+private:
+    static std::string formatted(const char* format, va_list arguments)
+    {
+        char text[1024];
+        vsnprintf(text, sizeof text, format, arguments);
+        return text;
+    }
+};
+
+// An ELF file and its DWARF information, loaded without a bias.
+struct LoadedProgram {
+    std::unique_ptr<ElfFile> elf;
+    std::unique_ptr<RecordingDwarfFile> dwarf;
+    std::string error; // the ELF reader's failure, else empty
+};
+
+inline LoadedProgram loadProgram(const std::string& path, bool ignoreAranges = false, bool ignoreFrame = false)
+{
+    LoadedProgram loaded;
+    loaded.elf = std::make_unique<ElfFile>(false);
+    try {
+        loaded.elf->load(Path(path));
+    } catch (const HException& e) {
+        loaded.error = e.message;
+        return loaded;
+    }
+    loaded.dwarf = std::make_unique<RecordingDwarfFile>(loaded.elf->isBigEndian() ? 1 : 0);
+    loaded.dwarf->load(*loaded.elf, 0, ignoreAranges, ignoreFrame);
+    return loaded;
+}
+
+} // namespace dwarffixtures
+
+// Skips the test when the program was not built.
+#define REQUIRE_DWARF_FIXTURE(program)                                                                                 \
+    do {                                                                                                               \
+        if (!dwarffixtures::unavailableReason(program).empty())                                                        \
+            GTEST_SKIP() << dwarffixtures::unavailableReason(program);                                                 \
+    } while (0)
+// Skips the test without the small C program.
+#define REQUIRE_DWARF_FIXTURES() REQUIRE_DWARF_FIXTURE(dwarffixtures::m3)

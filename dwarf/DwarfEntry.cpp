@@ -20,7 +20,7 @@ constexpr unsigned wholeLeb128 = ~0u;
 // and one lookup visits at most this many entries (parents included), so a
 // cyclic chain or a very deep tree in a damaged file ends.
 constexpr int maxReferenceChain = 16;
-constexpr int maxLookupSteps = 1024;
+constexpr int maxLookupSteps = 256;
 
 // Dumps indent at most this many levels, so that a damaged file nested
 // thousands deep does not make the dump grow with the square of its size.
@@ -44,17 +44,31 @@ struct AttributeLookup {
     bool searchParents;
     int steps = 0;
 
+    // One pass over each entry's attributes finds the value, or the first
+    // specification and abstract origin to follow.
     bool find(const DwarfDebuggingInformationEntry* entry, int chain)
     {
         for (; entry; entry = entry->parent) {
             if (++steps > maxLookupSteps)
                 return false;
-            if (entry->ownAttribute(attribute, value))
-                return true;
-            if (chain < maxReferenceChain) {
-                DwarfDebuggingInformationEntry* target = entry->getSpecification();
-                if (!target)
-                    target = entry->getAbstractOrigin();
+            const DwarfAttributeValue* specification = nullptr;
+            const DwarfAttributeValue* origin = nullptr;
+            for (const DwarfAttributeValue& candidate : entry->attributes) {
+                if (candidate.attribute == attribute) {
+                    value = candidate;
+                    return true;
+                }
+                if (candidate.attribute == DW_AT_specification && !specification)
+                    specification = &candidate;
+                else if (candidate.attribute == DW_AT_abstract_origin && !origin)
+                    origin = &candidate;
+            }
+            if (chain < maxReferenceChain && (specification || origin)) {
+                DwarfFile* file = entry->unit ? entry->unit->file : nullptr;
+                DwarfDebuggingInformationEntry* target =
+                    specification ? resolveReference(*specification, file) : nullptr;
+                if (!target && origin)
+                    target = resolveReference(*origin, file);
                 if (target && find(target, chain + 1))
                     return true;
             }

@@ -6,6 +6,7 @@
 #include "objfile/ElfFile.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -55,17 +56,24 @@ const char* textOf(const DwarfAttributeValue& value)
     return value.kind == DwarfValueKind::String ? value.text() : nullptr;
 }
 
-// Sorts entries by a key computed once per entry.
-template <typename Key> void sortByKey(std::vector<DwarfDebuggingInformationEntry*>& entries, Key key)
+// Sorts entries by a key computed once per entry; the keys, in the entries'
+// new order, go to keys when given.
+template <typename Key, typename KeyType = std::invoke_result_t<Key, DwarfDebuggingInformationEntry*>>
+void sortByKey(std::vector<DwarfDebuggingInformationEntry*>& entries, Key key, std::vector<KeyType>* keys = nullptr)
 {
-    using Keyed = std::pair<decltype(key(entries.front())), DwarfDebuggingInformationEntry*>;
+    using Keyed = std::pair<KeyType, DwarfDebuggingInformationEntry*>;
     std::vector<Keyed> keyed;
     keyed.reserve(entries.size());
     for (DwarfDebuggingInformationEntry* entry : entries)
         keyed.emplace_back(key(entry), entry);
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i)
+    if (keys)
+        keys->clear();
+    for (size_t i = 0; i < keyed.size(); ++i) {
         entries[i] = keyed[i].second;
+        if (keys)
+            keys->push_back(keyed[i].first);
+    }
 }
 
 std::vector<DwarfDebuggingInformationEntry*>::const_iterator
@@ -323,8 +331,11 @@ void DwarfCompilationUnit::buildTree()
     }
 
     // The entry list is in offset order already: entries are read in order.
-    sortByKey(m_subprograms, [](const DwarfDebuggingInformationEntry* entry) { return entry->lowPc(); });
-    sortByKey(m_variables, [](const DwarfDebuggingInformationEntry* entry) { return entry->staticAddress(); });
+    sortByKey(
+        m_subprograms, [](const DwarfDebuggingInformationEntry* entry) { return entry->lowPc(); }, &m_lowPcs);
+    sortByKey(
+        m_variables, [](const DwarfDebuggingInformationEntry* entry) { return entry->staticAddress(); },
+        &m_staticAddresses);
 }
 
 void DwarfCompilationUnit::nameDeferredEntries()
@@ -374,24 +385,22 @@ uint32_t DwarfCompilationUnit::appendEntry(DwarfDebuggingInformationEntry* entry
 DwarfDebuggingInformationEntry* DwarfCompilationUnit::subprogramAt(uint32_t address)
 {
     entries();
-    const auto found = std::lower_bound(
-        m_subprograms.begin(), m_subprograms.end(), address,
-        [](const DwarfDebuggingInformationEntry* entry, uint32_t value) { return entry->lowPc() < value; });
+    const auto found = std::lower_bound(m_lowPcs.begin(), m_lowPcs.end(), address);
     DwarfDebuggingInformationEntry* candidate = nullptr;
-    if (found != m_subprograms.end() && (*found)->lowPc() == address)
-        candidate = *found;
-    else if (found != m_subprograms.begin())
-        candidate = *(found - 1);
+    if (found != m_lowPcs.end() && *found == address)
+        candidate = m_subprograms[size_t(found - m_lowPcs.begin())];
+    else if (found != m_lowPcs.begin())
+        candidate = m_subprograms[size_t(found - m_lowPcs.begin()) - 1];
     return candidate && candidate->containsAddress(address) ? candidate : nullptr;
 }
 
 DwarfDebuggingInformationEntry* DwarfCompilationUnit::variableAt(uint32_t address)
 {
     entries();
-    const auto found = std::lower_bound(
-        m_variables.begin(), m_variables.end(), address,
-        [](const DwarfDebuggingInformationEntry* entry, uint32_t value) { return entry->staticAddress() < value; });
-    return found != m_variables.end() && (*found)->staticAddress() == address ? *found : nullptr;
+    const auto found = std::lower_bound(m_staticAddresses.begin(), m_staticAddresses.end(), address);
+    return found != m_staticAddresses.end() && *found == address
+               ? m_variables[size_t(found - m_staticAddresses.begin())]
+               : nullptr;
 }
 
 DwarfDebuggingInformationEntry* DwarfCompilationUnit::findDeclaredEntry(const QString& name, const Path& path,

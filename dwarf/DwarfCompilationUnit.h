@@ -103,6 +103,9 @@ private:
     std::vector<const char*> m_includeDirectories;
     std::vector<DwarfDebuggingInformationEntry*> m_subprograms;
     std::vector<DwarfDebuggingInformationEntry*> m_variables;
+    // The sort keys of the two indexes, in their order, for the searches.
+    std::vector<uint32_t> m_lowPcs;
+    std::vector<uint32_t> m_staticAddresses;
     std::vector<DwarfDebuggingInformationEntry*> m_named;
     std::vector<DwarfDebuggingInformationEntry*> m_namespaces;
     std::vector<DwarfDebuggingInformationEntry*> m_deferred;

@@ -265,12 +265,13 @@ uint32_t DwarfDebuggingInformationEntry::highPc() const
 
 bool DwarfDebuggingInformationEntry::containsAddress(uint32_t address) const
 {
-    if (lowPc() > address)
+    const uint32_t low = lowPc();
+    if (low > address)
         return false;
-    DwarfAttributeValue value;
-    if (!findAttribute(DW_AT_high_pc, value, false))
+    DwarfAttributeValue high;
+    if (!findAttribute(DW_AT_high_pc, high, false))
         return false;
-    return address < highPc();
+    return address < (high.form == DW_FORM_addr ? high.value : low + high.value);
 }
 
 bool DwarfDebuggingInformationEntry::lowPcBelow(uint32_t address) const

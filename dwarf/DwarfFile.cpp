@@ -205,27 +205,29 @@ bool DwarfFile::functionInfoAt(uint32_t address, QString& name, QString& returnT
     if (!function)
         return m_addressMap.lineAt(address, file, line, first, last);
 
+    static const QString unknown = QStringLiteral("unknown");
+    static const QString voidType = QStringLiteral("void");
     DwarfAttributeValue value;
-    const uint32_t low = function->lowPc() + m_bias;
+    const uint32_t lowPc = function->lowPc();
     uint32_t high = 0;
     if (function->findAttribute(DW_AT_high_pc, value, false))
-        high = value.form == DW_FORM_addr ? value.value : function->lowPc() + value.value;
+        high = value.form == DW_FORM_addr ? value.value : lowPc + value.value;
     name = function->name();
     if (name.isEmpty())
-        name = QString::fromLatin1("unknown");
+        name = unknown;
     const DwarfDebuggingInformationEntry* type = function->findAttribute(DW_AT_type, value, false)
                                                      ? resolveReference(value, const_cast<DwarfFile*>(this))
                                                      : nullptr;
     returnTypeName = type ? const_cast<DwarfDebuggingInformationEntry*>(type)->name() : QString();
     if (returnTypeName.isEmpty())
-        returnTypeName = QString::fromLatin1("void");
+        returnTypeName = voidType;
     // A name taken from a demangled linkage name carries its class already.
     if (DwarfDebuggingInformationEntry* structure = function->containingStructure()) {
         const QString prefix = structure->name() + QLatin1String("::");
         if (!name.startsWith(prefix))
             name = prefix + name;
     }
-    return m_addressMap.lineInRange(address, low, high + m_bias - 1, file, line, first, last);
+    return m_addressMap.lineInRange(address, lowPc + m_bias, high + m_bias - 1, file, line, first, last);
 }
 
 DwarfDebuggingInformationEntry* DwarfFile::declarationAt(const QString& name, const Path& file, int32_t line) const

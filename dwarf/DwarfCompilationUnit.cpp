@@ -333,6 +333,12 @@ void DwarfCompilationUnit::buildTree()
     // The entry list is in offset order already: entries are read in order.
     sortByKey(
         m_subprograms, [](const DwarfDebuggingInformationEntry* entry) { return entry->lowPc(); }, &m_lowPcs);
+    m_highPcs.clear();
+    m_highPcs.reserve(m_subprograms.size());
+    for (const DwarfDebuggingInformationEntry* subprogram : m_subprograms) {
+        DwarfAttributeValue high;
+        m_highPcs.push_back(subprogram->findAttribute(DW_AT_high_pc, high, false) ? subprogram->highPc() : 0);
+    }
     sortByKey(
         m_variables, [](const DwarfDebuggingInformationEntry* entry) { return entry->staticAddress(); },
         &m_staticAddresses);
@@ -385,13 +391,16 @@ uint32_t DwarfCompilationUnit::appendEntry(DwarfDebuggingInformationEntry* entry
 DwarfDebuggingInformationEntry* DwarfCompilationUnit::subprogramAt(uint32_t address)
 {
     entries();
-    const auto found = std::lower_bound(m_lowPcs.begin(), m_lowPcs.end(), address);
-    DwarfDebuggingInformationEntry* candidate = nullptr;
-    if (found != m_lowPcs.end() && *found == address)
-        candidate = m_subprograms[size_t(found - m_lowPcs.begin())];
-    else if (found != m_lowPcs.begin())
-        candidate = m_subprograms[size_t(found - m_lowPcs.begin()) - 1];
-    return candidate && candidate->containsAddress(address) ? candidate : nullptr;
+    // The one candidate: the first function starting at the address, else
+    // the last one starting before it.
+    size_t index = size_t(std::lower_bound(m_lowPcs.begin(), m_lowPcs.end(), address) - m_lowPcs.begin());
+    if (index == m_lowPcs.size() || m_lowPcs[index] != address) {
+        if (index == 0)
+            return nullptr;
+        --index;
+    }
+    // As containsAddress: without a high address (0 here) nothing is inside.
+    return m_lowPcs[index] <= address && address < m_highPcs[index] ? m_subprograms[index] : nullptr;
 }
 
 DwarfDebuggingInformationEntry* DwarfCompilationUnit::variableAt(uint32_t address)

@@ -205,11 +205,11 @@ bool DwarfFile::functionInfoAt(uint32_t address, QString& name, QString& returnT
         returnTypeName = QString::fromLatin1("");
         return m_addressMap.lineAt(address, file, line, first, last);
     }
-    // Questions come in runs of addresses of one function: its answers are
-    // kept for the next question.
-    FunctionInfo& info = m_lastFunction;
-    if (info.function != function) {
-        info.function = function;
+    // A function's answers are worked out once; the debugger asks about the
+    // same functions again and again.
+    auto [known, added] = m_functionInfos.try_emplace(function);
+    FunctionInfo& info = known->second;
+    if (added) {
         DwarfAttributeValue value;
         info.low = function->lowPc();
         info.high = 0;

@@ -17,10 +17,11 @@ namespace {
 constexpr unsigned wholeLeb128 = ~0u;
 
 // Specification and abstract-origin chains are followed at most this deep,
-// and one lookup visits at most this many entries (parents included), so a
-// cyclic chain or a very deep tree in a damaged file ends.
+// and one lookup visits at most this many entries (parents included, more
+// than real programs nest), so that a cyclic chain or a very deep tree in a
+// damaged file ends soon.
 constexpr int maxReferenceChain = 16;
-constexpr int maxLookupSteps = 256;
+constexpr int maxLookupSteps = 64;
 
 // Dumps indent at most this many levels, so that a damaged file nested
 // thousands deep does not make the dump grow with the square of its size.

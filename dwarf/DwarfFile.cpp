@@ -4,6 +4,8 @@
 
 #include "objfile/ElfFile.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstring>
 
@@ -388,10 +390,13 @@ bool DwarfFile::isNamespaceName(const QString& name) const
 QStringList DwarfFile::sourceFiles() const
 {
     QStringList files;
+    QSet<QString> listed;
     for (const DwarfCompilationUnit* unit : m_units) {
         for (const QString& name : unit->fileNames()) {
-            if (!files.contains(name))
+            if (!listed.contains(name)) {
+                listed.insert(name);
                 files.append(name);
+            }
         }
     }
     return files;

@@ -80,18 +80,21 @@ struct AttributeLookup {
     }
 };
 
-DwarfDebuggingInformationEntry* structureOf(const DwarfDebuggingInformationEntry* entry, int chain)
+// Both the specification and the abstract origin of each entry may be
+// asked: steps, shared by the whole question, keeps it from doubling at each
+// level of a damaged file.
+DwarfDebuggingInformationEntry* structureOf(const DwarfDebuggingInformationEntry* entry, int chain, int& steps)
 {
     if (entry->parent && entry->parent->tag == int32_t(DW_TAG_structure_type))
         return entry->parent;
-    if (chain >= maxReferenceChain)
+    if (chain >= maxReferenceChain || ++steps > maxLookupSteps)
         return nullptr;
     if (const DwarfDebuggingInformationEntry* specification = entry->getSpecification()) {
-        if (DwarfDebuggingInformationEntry* found = structureOf(specification, chain + 1))
+        if (DwarfDebuggingInformationEntry* found = structureOf(specification, chain + 1, steps))
             return found;
     }
     if (const DwarfDebuggingInformationEntry* origin = entry->getAbstractOrigin())
-        return structureOf(origin, chain + 1);
+        return structureOf(origin, chain + 1, steps);
     return nullptr;
 }
 
@@ -298,7 +301,8 @@ bool DwarfDebuggingInformationEntry::staticAddressBelow(uint32_t address) const
 
 DwarfDebuggingInformationEntry* DwarfDebuggingInformationEntry::containingStructure() const
 {
-    return structureOf(this, 0);
+    int steps = 0;
+    return structureOf(this, 0, steps);
 }
 
 void DwarfDebuggingInformationEntry::collectByTag(int32_t wanted, std::vector<DwarfDebuggingInformationEntry*>& list)

@@ -18,6 +18,7 @@ constexpr unsigned wholeLeb128 = ~0u;
 // No real abbreviation has this many attributes; a table that claims more is
 // damaged and ends there.
 constexpr size_t maxAttributesPerAbbreviation = 256;
+const char* const tooManyAttributes = "too many attributes";
 
 // One unit's references can make another unit build its tree while it builds
 // its own; deeper than this, a reference resolves to nothing.
@@ -177,7 +178,7 @@ void DwarfCompilationUnit::readAbbreviations(uint32_t abbrevOffset)
                     abbreviation.attributes.emplace_back(attribute, form);
                 if (abbreviation.attributes.size() + abbreviation.implicitConstants.size() >
                     maxAttributesPerAbbreviation)
-                    at.fail("too many attributes");
+                    at.fail(tooManyAttributes);
             }
             if (!at.ok())
                 break;
@@ -185,9 +186,9 @@ void DwarfCompilationUnit::readAbbreviations(uint32_t abbrevOffset)
         }
         file->m_abbreviationBytesLeft -= std::min<uint64_t>(file->m_abbreviationBytesLeft, at.offset() - abbrevOffset);
         if (!at.ok()) {
-            const char* reason = limit < section.size                         ? "reads past the limit of all tables"
-                                 : at.errorMessage() == "too many attributes" ? "has an entry of too many attributes"
-                                                                              : "runs past the end of .debug_abbrev";
+            const char* reason = at.errorMessage() == tooManyAttributes ? "has an entry of too many attributes"
+                                 : limit < section.size                 ? "reads past the limit of all tables"
+                                                                        : "runs past the end of .debug_abbrev";
             file->reportError("unit at 0x%x: abbreviation table at 0x%x %s\n", offset, abbrevOffset, reason);
         }
         std::sort(table->begin(), table->end(), lessByCode);

@@ -6,6 +6,7 @@
 #include "objfile/ElfFile.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -17,6 +18,7 @@ constexpr unsigned wholeLeb128 = ~0u;
 // No real abbreviation has this many attributes; a table that claims more is
 // damaged and ends there.
 constexpr size_t maxAttributesPerAbbreviation = 256;
+const char* const tooManyAttributes = "too many attributes";
 
 // One unit's references can make another unit build its tree while it builds
 // its own; deeper than this, a reference resolves to nothing.
@@ -55,17 +57,24 @@ const char* textOf(const DwarfAttributeValue& value)
     return value.kind == DwarfValueKind::String ? value.text() : nullptr;
 }
 
-// Sorts entries by a key computed once per entry.
-template <typename Key> void sortByKey(std::vector<DwarfDebuggingInformationEntry*>& entries, Key key)
+// Sorts entries by a key computed once per entry; the keys, in the entries'
+// new order, go to keys when given.
+template <typename Key, typename KeyType = std::invoke_result_t<Key, DwarfDebuggingInformationEntry*>>
+void sortByKey(std::vector<DwarfDebuggingInformationEntry*>& entries, Key key, std::vector<KeyType>* keys = nullptr)
 {
-    using Keyed = std::pair<decltype(key(entries.front())), DwarfDebuggingInformationEntry*>;
+    using Keyed = std::pair<KeyType, DwarfDebuggingInformationEntry*>;
     std::vector<Keyed> keyed;
     keyed.reserve(entries.size());
     for (DwarfDebuggingInformationEntry* entry : entries)
         keyed.emplace_back(key(entry), entry);
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i)
+    if (keys)
+        keys->clear();
+    for (size_t i = 0; i < keyed.size(); ++i) {
         entries[i] = keyed[i].second;
+        if (keys)
+            keys->push_back(keyed[i].first);
+    }
 }
 
 std::vector<DwarfDebuggingInformationEntry*>::const_iterator
@@ -169,7 +178,7 @@ void DwarfCompilationUnit::readAbbreviations(uint32_t abbrevOffset)
                     abbreviation.attributes.emplace_back(attribute, form);
                 if (abbreviation.attributes.size() + abbreviation.implicitConstants.size() >
                     maxAttributesPerAbbreviation)
-                    at.fail("too many attributes");
+                    at.fail(tooManyAttributes);
             }
             if (!at.ok())
                 break;
@@ -177,9 +186,9 @@ void DwarfCompilationUnit::readAbbreviations(uint32_t abbrevOffset)
         }
         file->m_abbreviationBytesLeft -= std::min<uint64_t>(file->m_abbreviationBytesLeft, at.offset() - abbrevOffset);
         if (!at.ok()) {
-            const char* reason = limit < section.size                         ? "reads past the limit of all tables"
-                                 : at.errorMessage() == "too many attributes" ? "has an entry of too many attributes"
-                                                                              : "runs past the end of .debug_abbrev";
+            const char* reason = at.errorMessage() == tooManyAttributes ? "has an entry of too many attributes"
+                                 : limit < section.size                 ? "reads past the limit of all tables"
+                                                                        : "runs past the end of .debug_abbrev";
             file->reportError("unit at 0x%x: abbreviation table at 0x%x %s\n", offset, abbrevOffset, reason);
         }
         std::sort(table->begin(), table->end(), lessByCode);
@@ -323,8 +332,17 @@ void DwarfCompilationUnit::buildTree()
     }
 
     // The entry list is in offset order already: entries are read in order.
-    sortByKey(m_subprograms, [](const DwarfDebuggingInformationEntry* entry) { return entry->lowPc(); });
-    sortByKey(m_variables, [](const DwarfDebuggingInformationEntry* entry) { return entry->staticAddress(); });
+    sortByKey(
+        m_subprograms, [](const DwarfDebuggingInformationEntry* entry) { return entry->lowPc(); }, &m_lowPcs);
+    m_highPcs.clear();
+    m_highPcs.reserve(m_subprograms.size());
+    for (const DwarfDebuggingInformationEntry* subprogram : m_subprograms) {
+        DwarfAttributeValue high;
+        m_highPcs.push_back(subprogram->findAttribute(DW_AT_high_pc, high, false) ? subprogram->highPc() : 0);
+    }
+    sortByKey(
+        m_variables, [](const DwarfDebuggingInformationEntry* entry) { return entry->staticAddress(); },
+        &m_staticAddresses);
 }
 
 void DwarfCompilationUnit::nameDeferredEntries()
@@ -374,24 +392,25 @@ uint32_t DwarfCompilationUnit::appendEntry(DwarfDebuggingInformationEntry* entry
 DwarfDebuggingInformationEntry* DwarfCompilationUnit::subprogramAt(uint32_t address)
 {
     entries();
-    const auto found = std::lower_bound(
-        m_subprograms.begin(), m_subprograms.end(), address,
-        [](const DwarfDebuggingInformationEntry* entry, uint32_t value) { return entry->lowPc() < value; });
-    DwarfDebuggingInformationEntry* candidate = nullptr;
-    if (found != m_subprograms.end() && (*found)->lowPc() == address)
-        candidate = *found;
-    else if (found != m_subprograms.begin())
-        candidate = *(found - 1);
-    return candidate && candidate->containsAddress(address) ? candidate : nullptr;
+    // The one candidate: the first function starting at the address, else
+    // the last one starting before it.
+    size_t index = size_t(std::lower_bound(m_lowPcs.begin(), m_lowPcs.end(), address) - m_lowPcs.begin());
+    if (index == m_lowPcs.size() || m_lowPcs[index] != address) {
+        if (index == 0)
+            return nullptr;
+        --index;
+    }
+    // As containsAddress: without a high address (0 here) nothing is inside.
+    return m_lowPcs[index] <= address && address < m_highPcs[index] ? m_subprograms[index] : nullptr;
 }
 
 DwarfDebuggingInformationEntry* DwarfCompilationUnit::variableAt(uint32_t address)
 {
     entries();
-    const auto found = std::lower_bound(
-        m_variables.begin(), m_variables.end(), address,
-        [](const DwarfDebuggingInformationEntry* entry, uint32_t value) { return entry->staticAddress() < value; });
-    return found != m_variables.end() && (*found)->staticAddress() == address ? *found : nullptr;
+    const auto found = std::lower_bound(m_staticAddresses.begin(), m_staticAddresses.end(), address);
+    return found != m_staticAddresses.end() && *found == address
+               ? m_variables[size_t(found - m_staticAddresses.begin())]
+               : nullptr;
 }
 
 DwarfDebuggingInformationEntry* DwarfCompilationUnit::findDeclaredEntry(const QString& name, const Path& path,

@@ -103,6 +103,11 @@ private:
     std::vector<const char*> m_includeDirectories;
     std::vector<DwarfDebuggingInformationEntry*> m_subprograms;
     std::vector<DwarfDebuggingInformationEntry*> m_variables;
+    // The sort keys of the two indexes, in their order, for the searches,
+    // and the functions' high addresses (0 for none).
+    std::vector<uint32_t> m_lowPcs;
+    std::vector<uint32_t> m_highPcs;
+    std::vector<uint32_t> m_staticAddresses;
     std::vector<DwarfDebuggingInformationEntry*> m_named;
     std::vector<DwarfDebuggingInformationEntry*> m_namespaces;
     std::vector<DwarfDebuggingInformationEntry*> m_deferred;

@@ -17,10 +17,11 @@ namespace {
 constexpr unsigned wholeLeb128 = ~0u;
 
 // Specification and abstract-origin chains are followed at most this deep,
-// and one lookup visits at most this many entries (parents included), so a
-// cyclic chain or a very deep tree in a damaged file ends.
+// and one lookup visits at most this many entries (parents included, more
+// than real programs nest), so that a cyclic chain or a very deep tree in a
+// damaged file ends soon.
 constexpr int maxReferenceChain = 16;
-constexpr int maxLookupSteps = 1024;
+constexpr int maxLookupSteps = 64;
 
 // Dumps indent at most this many levels, so that a damaged file nested
 // thousands deep does not make the dump grow with the square of its size.
@@ -44,17 +45,31 @@ struct AttributeLookup {
     bool searchParents;
     int steps = 0;
 
+    // One pass over each entry's attributes finds the value, or the first
+    // specification and abstract origin to follow.
     bool find(const DwarfDebuggingInformationEntry* entry, int chain)
     {
         for (; entry; entry = entry->parent) {
             if (++steps > maxLookupSteps)
                 return false;
-            if (entry->ownAttribute(attribute, value))
-                return true;
-            if (chain < maxReferenceChain) {
-                DwarfDebuggingInformationEntry* target = entry->getSpecification();
-                if (!target)
-                    target = entry->getAbstractOrigin();
+            const DwarfAttributeValue* specification = nullptr;
+            const DwarfAttributeValue* origin = nullptr;
+            for (const DwarfAttributeValue& candidate : entry->attributes) {
+                if (candidate.attribute == attribute) {
+                    value = candidate;
+                    return true;
+                }
+                if (candidate.attribute == DW_AT_specification && !specification)
+                    specification = &candidate;
+                else if (candidate.attribute == DW_AT_abstract_origin && !origin)
+                    origin = &candidate;
+            }
+            if (chain < maxReferenceChain && (specification || origin)) {
+                DwarfFile* file = entry->unit ? entry->unit->file : nullptr;
+                DwarfDebuggingInformationEntry* target =
+                    specification ? resolveReference(*specification, file) : nullptr;
+                if (!target && origin)
+                    target = resolveReference(*origin, file);
                 if (target && find(target, chain + 1))
                     return true;
             }
@@ -65,18 +80,21 @@ struct AttributeLookup {
     }
 };
 
-DwarfDebuggingInformationEntry* structureOf(const DwarfDebuggingInformationEntry* entry, int chain)
+// Both the specification and the abstract origin of each entry may be
+// asked: steps, shared by the whole question, keeps it from doubling at each
+// level of a damaged file.
+DwarfDebuggingInformationEntry* structureOf(const DwarfDebuggingInformationEntry* entry, int chain, int& steps)
 {
     if (entry->parent && entry->parent->tag == int32_t(DW_TAG_structure_type))
         return entry->parent;
-    if (chain >= maxReferenceChain)
+    if (chain >= maxReferenceChain || ++steps > maxLookupSteps)
         return nullptr;
     if (const DwarfDebuggingInformationEntry* specification = entry->getSpecification()) {
-        if (DwarfDebuggingInformationEntry* found = structureOf(specification, chain + 1))
+        if (DwarfDebuggingInformationEntry* found = structureOf(specification, chain + 1, steps))
             return found;
     }
     if (const DwarfDebuggingInformationEntry* origin = entry->getAbstractOrigin())
-        return structureOf(origin, chain + 1);
+        return structureOf(origin, chain + 1, steps);
     return nullptr;
 }
 
@@ -251,12 +269,13 @@ uint32_t DwarfDebuggingInformationEntry::highPc() const
 
 bool DwarfDebuggingInformationEntry::containsAddress(uint32_t address) const
 {
-    if (lowPc() > address)
+    const uint32_t low = lowPc();
+    if (low > address)
         return false;
-    DwarfAttributeValue value;
-    if (!findAttribute(DW_AT_high_pc, value, false))
+    DwarfAttributeValue high;
+    if (!findAttribute(DW_AT_high_pc, high, false))
         return false;
-    return address < highPc();
+    return address < (high.form == DW_FORM_addr ? high.value : low + high.value);
 }
 
 bool DwarfDebuggingInformationEntry::lowPcBelow(uint32_t address) const
@@ -282,7 +301,8 @@ bool DwarfDebuggingInformationEntry::staticAddressBelow(uint32_t address) const
 
 DwarfDebuggingInformationEntry* DwarfDebuggingInformationEntry::containingStructure() const
 {
-    return structureOf(this, 0);
+    int steps = 0;
+    return structureOf(this, 0, steps);
 }
 
 void DwarfDebuggingInformationEntry::collectByTag(int32_t wanted, std::vector<DwarfDebuggingInformationEntry*>& list)

@@ -4,6 +4,8 @@
 
 #include "objfile/ElfFile.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstring>
 
@@ -199,33 +201,41 @@ DwarfDebuggingInformationEntry* DwarfFile::variableAt(uint32_t address) const
 bool DwarfFile::functionInfoAt(uint32_t address, QString& name, QString& returnTypeName, Path& file, int32_t& line,
                                uint32_t& first, uint32_t& last) const
 {
-    name = QString::fromLatin1("");
-    returnTypeName = QString::fromLatin1("");
     DwarfDebuggingInformationEntry* function = functionAt(address);
-    if (!function)
+    if (!function) {
+        name = QString::fromLatin1("");
+        returnTypeName = QString::fromLatin1("");
         return m_addressMap.lineAt(address, file, line, first, last);
-
-    DwarfAttributeValue value;
-    const uint32_t low = function->lowPc() + m_bias;
-    uint32_t high = 0;
-    if (function->findAttribute(DW_AT_high_pc, value, false))
-        high = value.form == DW_FORM_addr ? value.value : function->lowPc() + value.value;
-    name = function->name();
-    if (name.isEmpty())
-        name = QString::fromLatin1("unknown");
-    const DwarfDebuggingInformationEntry* type = function->findAttribute(DW_AT_type, value, false)
-                                                     ? resolveReference(value, const_cast<DwarfFile*>(this))
-                                                     : nullptr;
-    returnTypeName = type ? const_cast<DwarfDebuggingInformationEntry*>(type)->name() : QString();
-    if (returnTypeName.isEmpty())
-        returnTypeName = QString::fromLatin1("void");
-    // A name taken from a demangled linkage name carries its class already.
-    if (DwarfDebuggingInformationEntry* structure = function->containingStructure()) {
-        const QString prefix = structure->name() + QLatin1String("::");
-        if (!name.startsWith(prefix))
-            name = prefix + name;
     }
-    return m_addressMap.lineInRange(address, low, high + m_bias - 1, file, line, first, last);
+    // A function's answers are worked out once; the debugger asks about the
+    // same functions again and again.
+    auto [known, added] = m_functionInfos.try_emplace(function);
+    FunctionInfo& info = known->second;
+    if (added) {
+        DwarfAttributeValue value;
+        info.low = function->lowPc();
+        info.high = 0;
+        if (function->findAttribute(DW_AT_high_pc, value, false))
+            info.high = value.form == DW_FORM_addr ? value.value : info.low + value.value;
+        info.name = function->name();
+        if (info.name.isEmpty())
+            info.name = QStringLiteral("unknown");
+        DwarfDebuggingInformationEntry* type = function->findAttribute(DW_AT_type, value, false)
+                                                   ? resolveReference(value, const_cast<DwarfFile*>(this))
+                                                   : nullptr;
+        info.returnTypeName = type ? type->name() : QString();
+        if (info.returnTypeName.isEmpty())
+            info.returnTypeName = QStringLiteral("void");
+        // A name taken from a demangled linkage name carries its class already.
+        if (DwarfDebuggingInformationEntry* structure = function->containingStructure()) {
+            const QString prefix = structure->name() + QLatin1String("::");
+            if (!info.name.startsWith(prefix))
+                info.name = prefix + info.name;
+        }
+    }
+    name = info.name;
+    returnTypeName = info.returnTypeName;
+    return m_addressMap.lineInRange(address, info.low + m_bias, info.high + m_bias - 1, file, line, first, last);
 }
 
 DwarfDebuggingInformationEntry* DwarfFile::declarationAt(const QString& name, const Path& file, int32_t line) const
@@ -380,10 +390,13 @@ bool DwarfFile::isNamespaceName(const QString& name) const
 QStringList DwarfFile::sourceFiles() const
 {
     QStringList files;
+    QSet<QString> listed;
     for (const DwarfCompilationUnit* unit : m_units) {
         for (const QString& name : unit->fileNames()) {
-            if (!files.contains(name))
+            if (!listed.contains(name)) {
+                listed.insert(name);
                 files.append(name);
+            }
         }
     }
     return files;

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class ElfFile;
@@ -104,6 +105,14 @@ private:
     // bytes that reading further tables may still take.
     std::map<uint32_t, std::shared_ptr<const std::vector<DwarfAbbreviation>>> m_abbreviationTables;
     uint64_t m_abbreviationBytesLeft = 0;
+    // What functionInfoAt found for each function it was asked about.
+    struct FunctionInfo {
+        QString name;
+        QString returnTypeName;
+        uint32_t low = 0;
+        uint32_t high = 0;
+    };
+    mutable std::unordered_map<const DwarfDebuggingInformationEntry*, FunctionInfo> m_functionInfos;
     // Units building their trees at once: one unit's references can make
     // another build.
     int m_buildDepth = 0;

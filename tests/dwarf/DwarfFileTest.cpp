@@ -376,6 +376,9 @@ TEST(DwarfFileTest, FunctionsByAddress)
     file.functionInfoAt(bias + 0x200, name, returnType, source, line, first, last);
     EXPECT_EQ(name, QString(""));
     EXPECT_EQ(returnType, QString(""));
+    file.functionInfoAt(bias + 0x13f, name, returnType, source, line, first, last);
+    EXPECT_EQ(name, QString("main"));
+    EXPECT_EQ(returnType, QString("int"));
 }
 
 TEST(DwarfFileTest, DumpsItsPartsInOrder)

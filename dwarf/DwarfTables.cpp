@@ -29,6 +29,25 @@ ByteReader setContents(const ByteReader& section, size_t offset, bool& runsPastS
     return ByteReader(section.data() + offset, stop - offset, section.isBigEndian());
 }
 
+// Calls readSet(set, cursor, cuOffset) for each set in the section, the cursor
+// just past the header's unit offset. A set that runs past the section's end
+// is the last one read.
+template <typename ReadSet> void forEachSet(const uint8_t* data, uint32_t size, uint32_t bigEndian, ReadSet readSet)
+{
+    const ByteReader section(data, size, bigEndian != 0);
+    size_t offset = 0;
+    bool runsPastSection = false;
+    while (offset < size && !runsPastSection) {
+        const ByteReader set = setContents(section, offset, runsPastSection);
+        if (!set.data())
+            break;
+        offset += set.size();
+        ByteCursor cursor(6);
+        const uint32_t cuOffset = set.readU32(cursor);
+        readSet(set, cursor, cuOffset);
+    }
+}
+
 } // namespace
 
 void DwarfNameTableEntry::dump(FILE* file) const
@@ -42,16 +61,7 @@ void DwarfNameTable::load(const uint8_t* data, uint32_t size)
     if (!data || size == 0)
         return;
     m_entries.reserve(m_entries.size() + size / 4);
-    const ByteReader section(data, size, bigEndian != 0);
-    size_t offset = 0;
-    bool runsPastSection = false;
-    while (offset < size && !runsPastSection) {
-        const ByteReader set = setContents(section, offset, runsPastSection);
-        if (!set.data())
-            break;
-        offset += set.size();
-        ByteCursor cursor(6);
-        const uint32_t cuOffset = set.readU32(cursor);
+    forEachSet(data, size, bigEndian, [this](const ByteReader& set, ByteCursor& cursor, uint32_t cuOffset) {
         const uint32_t cuSize = set.readU32(cursor);
         for (;;) {
             const uint32_t dieOffset = set.readU32(cursor);
@@ -62,7 +72,7 @@ void DwarfNameTable::load(const uint8_t* data, uint32_t size)
                 break;
             add(QString::fromLatin1(name.data(), static_cast<int>(name.size())), cuOffset, cuSize, dieOffset);
         }
-    }
+    });
     sort();
 }
 
@@ -116,16 +126,7 @@ void DwarfAddressRangeTable::load(const uint8_t* data, uint32_t size)
     if (!data || size == 0)
         return;
     m_ranges.reserve(m_ranges.size() + size / 8);
-    const ByteReader section(data, size, bigEndian != 0);
-    size_t offset = 0;
-    bool runsPastSection = false;
-    while (offset < size && !runsPastSection) {
-        const ByteReader set = setContents(section, offset, runsPastSection);
-        if (!set.data())
-            break;
-        offset += set.size();
-        ByteCursor cursor(6);
-        const uint32_t cuOffset = set.readU32(cursor);
+    forEachSet(data, size, bigEndian, [this](const ByteReader& set, ByteCursor& cursor, uint32_t cuOffset) {
         // Tuples start after the header's padding; a tuple cut by the set's
         // end is not read.
         set.seek(cursor, 16);
@@ -135,7 +136,7 @@ void DwarfAddressRangeTable::load(const uint8_t* data, uint32_t size)
             if (address != 0 && length != 0)
                 add(cuOffset, address, length);
         }
-    }
+    });
     sort();
 }
 

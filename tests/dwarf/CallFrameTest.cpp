@@ -1,3 +1,5 @@
+#include "DwarfBytes.h"
+
 #include "dwarf/DwarfCallFrameInformation.h"
 #include "dwarf/DwarfConstants.h"
 #include "dwarf/DwarfFile.h"
@@ -24,64 +26,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A DwarfFile that keeps what the frame reader traces and reports.
-class RecordingFile : public DwarfFile {
-public:
-    explicit RecordingFile(uint32_t bigEndian = 0) : DwarfFile(bigEndian) {}
-
-    void reportError(const char* format, ...) override
-    {
-        va_list args;
-        va_start(args, format);
-        errors.push_back(formatted(format, args));
-        va_end(args);
-    }
-    void trace(const char* format, ...) override
-    {
-        if (!keepTraces)
-            return;
-        va_list args;
-        va_start(args, format);
-        traces.push_back(formatted(format, args));
-        va_end(args);
-    }
-
-    std::vector<std::string> errors;
-    std::vector<std::string> traces;
-    bool keepTraces = true;
-
-private:
-    static std::string formatted(const char* format, va_list args)
-    {
-        char text[512];
-        std::vsnprintf(text, sizeof text, format, args);
-        return text;
-    }
-};
-
 Bytes uleb(uint32_t value)
 {
-    Bytes bytes;
-    do {
-        uint8_t byte = value & 0x7f;
-        value >>= 7;
-        bytes.push_back(value ? byte | 0x80 : byte);
-    } while (value);
-    return bytes;
+    return CraftedSection().uleb(value).bytes;
 }
 
 Bytes sleb(int32_t value)
 {
-    Bytes bytes;
-    for (;;) {
-        const uint8_t byte = value & 0x7f;
-        value >>= 7;
-        if ((value == 0 && !(byte & 0x40)) || (value == -1 && (byte & 0x40))) {
-            bytes.push_back(byte);
-            return bytes;
-        }
-        bytes.push_back(byte | 0x80);
-    }
+    return CraftedSection().sleb(value).bytes;
 }
 
 // One instruction: the opcode byte (operand bits included) and its operands.
@@ -121,17 +73,8 @@ public:
     // Bytes as they are, for broken entries.
     void raw(const Bytes& more) { bytes = bytes + more; }
 
-    Bytes word(uint32_t value) const
-    {
-        Bytes result;
-        for (int i = 0; i < 4; ++i)
-            result.push_back(uint8_t(value >> (m_bigEndian ? 24 - 8 * i : 8 * i)));
-        return result;
-    }
-    Bytes half(uint16_t value) const
-    {
-        return m_bigEndian ? Bytes{uint8_t(value >> 8), uint8_t(value)} : Bytes{uint8_t(value), uint8_t(value >> 8)};
-    }
+    Bytes word(uint32_t value) const { return CraftedSection(m_bigEndian).u32(value).bytes; }
+    Bytes half(uint16_t value) const { return CraftedSection(m_bigEndian).u16(value).bytes; }
 
     Bytes bytes;
 
@@ -156,28 +99,16 @@ struct Frames {
         std::copy(section.begin(), section.end(), data.get());
     }
 
-    RecordingFile file;
+    RecordingDwarfFile file;
     std::unique_ptr<uint8_t[]> data;
     DwarfCallFrameInformation frames;
 };
-
-std::string printed(const std::function<void(FILE*)>& write)
-{
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&text, &size);
-    write(file);
-    std::fclose(file);
-    std::string result(text, size);
-    std::free(text);
-    return result;
-}
 
 std::string rulesAt(DwarfCallFrameInformation& frames, uint32_t address)
 {
     if (!frames.computeRegisters(address, false))
         return "(none)";
-    return printed([&](FILE* file) { frames.dumpRegisters(file); });
+    return dumpText([&](FILE* file) { frames.dumpRegisters(file); });
 }
 
 // The CIE of GCC's ARM output: CFA = r13, code alignment 2, data alignment -4.
@@ -329,7 +260,7 @@ TEST(CallFrame, FactoredCfaOffsetOfAdsImages)
     frames.frames.setFrameSection(true, frames.data.get(), int32_t(section.bytes.size()));
     EXPECT_EQ(rulesAt(frames.frames, 0x1000), "registers\nr-1: regoffs(13, 8)\n");
     EXPECT_EQ(rulesAt(frames.frames, 0x1002), "registers\nr-1: regoffs(13, 12)\n");
-    const std::string dump = printed([&](FILE* file) { frames.frames.dump(file); });
+    const std::string dump = dumpText([&](FILE* file) { frames.frames.dump(file); });
     EXPECT_NE(dump.find("DW_CFA_def_cfa_offset(2)\n"), std::string::npos) << dump;
 }
 
@@ -417,7 +348,7 @@ TEST(CallFrame, RestoreInACieFindsNoEarlierInitialRules)
     Frames frames(section.bytes);
     EXPECT_EQ(rulesAt(frames.frames, 0x1000), "registers\nr-1: regoffs(13, 0)\nr4: offs(-8)\n");
     EXPECT_EQ(rulesAt(frames.frames, 0x2000), "registers\nr-1: regoffs(13, 0)\nr4: same\n");
-    EXPECT_EQ(printed([&](FILE* file) { frames.frames.dumpInitialRegisters(file); }),
+    EXPECT_EQ(dumpText([&](FILE* file) { frames.frames.dumpInitialRegisters(file); }),
               "initial registers\nr-1: regoffs(13, 0)\nr4: same\n");
 }
 
@@ -483,9 +414,9 @@ TEST(CallFrame, DumpOfTheSection)
                                  "DW_CFA_val_expression - eek\n"
                                  "Unknown DW_CFI 23 - eek\n"
                                  "DW_CFA_nop\n";
-    EXPECT_EQ(printed([&](FILE* file) { frames.frames.dump(file); }), expected);
+    EXPECT_EQ(dumpText([&](FILE* file) { frames.frames.dump(file); }), expected);
     EXPECT_EQ(frames.file.errors, std::vector<std::string>());
-    EXPECT_EQ(printed([&](FILE* file) { frames.frames.dumpRegisters(file); }), "registers\n");
+    EXPECT_EQ(dumpText([&](FILE* file) { frames.frames.dumpRegisters(file); }), "registers\n");
 }
 
 TEST(CallFrame, EekOperandsAreDumpedAsInstructions)
@@ -495,7 +426,7 @@ TEST(CallFrame, EekOperandsAreDumpedAsInstructions)
     // dump as DW_CFA_remember_state and DW_CFA_restore_state.
     section.fde(section.cie(2, -4, {}), 0x1000, 0x10, op(DW_CFA_val_offset, {uleb(10), uleb(11)}));
     Frames frames(section.bytes);
-    const std::string dump = printed([&](FILE* file) { frames.frames.dump(file); });
+    const std::string dump = dumpText([&](FILE* file) { frames.frames.dump(file); });
     EXPECT_NE(dump.find("DW_CFA_val_offset - eek\nDW_CFA_remember_state\nDW_CFA_restore_state\n"), std::string::npos)
         << dump;
 }
@@ -513,13 +444,13 @@ TEST(CallFrame, RuleTexts)
         {DwarfRegisterRule(DwarfRegisterRule::Kind(9), 0, 0), ""},
     };
     for (const auto& entry : cases)
-        EXPECT_EQ(printed([&](FILE* file) { entry.first.print(file); }), entry.second);
+        EXPECT_EQ(dumpText([&](FILE* file) { entry.first.print(file); }), entry.second);
     DwarfRegisterRule rule = DwarfRegisterRule::atOffset(-8);
     rule.setRegister(7);
-    EXPECT_EQ(printed([&](FILE* file) { rule.print(file); }), "regoffs(7, -8)\n");
+    EXPECT_EQ(dumpText([&](FILE* file) { rule.print(file); }), "regoffs(7, -8)\n");
     rule = DwarfRegisterRule::inRegister(5);
     rule.setOffset(12);
-    EXPECT_EQ(printed([&](FILE* file) { rule.print(file); }), "regoffs(5, 12)\n");
+    EXPECT_EQ(dumpText([&](FILE* file) { rule.print(file); }), "regoffs(5, 12)\n");
 }
 
 // Broken sections: each computation and dump stays inside the section, ends,
@@ -608,7 +539,7 @@ TEST(CallFrame, BrokenEntries)
         EXPECT_EQ(rulesAt(frames.frames, 0x1000), c.rules) << c.name;
         EXPECT_EQ(frames.file.errors, c.errors) << c.name;
         frames.frames.stackUsage(0x1000);
-        printed([&](FILE* file) { frames.frames.dump(file); });
+        dumpText([&](FILE* file) { frames.frames.dump(file); });
     }
 }
 
@@ -678,7 +609,7 @@ TEST(CallFrame, TruncatedAndMutatedSections)
             frames.frames.computeRegisters(address, false);
         frames.frames.stackUsage(0x1000);
         frames.frames.stackUsage(0x1040);
-        printed([&](FILE* file) { frames.frames.dump(file); });
+        dumpText([&](FILE* file) { frames.frames.dump(file); });
         slowest = std::max(slowest, threadCpuMs() - start);
     };
     for (size_t size = 0; size <= good.size(); ++size)
@@ -914,7 +845,7 @@ TEST_F(CallFrameProgram, RulesAtEveryRowOfReadelf)
         ASSERT_EQ(elf.isBigEndian(), program.bigEndian);
         const ElfSection* section = elf.sectionByName(".debug_frame");
         ASSERT_NE(section, nullptr) << program.name;
-        RecordingFile file(program.bigEndian);
+        RecordingDwarfFile file(program.bigEndian);
         file.keepTraces = false;
         DwarfCallFrameInformation frames(program.bigEndian, &file, nullptr, 0, -1);
         frames.setFrameSection(elf.linkedByAds(), section->data, int32_t(section->header->sh_size));
@@ -953,7 +884,7 @@ TEST_F(CallFrameProgram, RulesAtEveryRowOfReadelf)
         EXPECT_GT(checked, 40u) << program.name;
         EXPECT_EQ(file.errors, std::vector<std::string>()) << program.name;
 
-        const std::string dump = printed([&](FILE* out) { frames.dump(out); });
+        const std::string dump = dumpText([&](FILE* out) { frames.dump(out); });
         const std::string readelfDump =
             commandOutput("arm-none-eabi-readelf --debug-dump=frames " + shellQuote(built.elf));
         EXPECT_EQ(dumpedNames(dump, "DW_CFA_", "(\n"), dumpedNames(readelfDump, "DW_CFA_", ":"));
@@ -970,7 +901,7 @@ TEST_F(CallFrameProgram, StackUsageOfEachFunctionIsTheCompilersFigure)
         elf.load(Path(built.elf));
         const ElfSection* section = elf.sectionByName(".debug_frame");
         ASSERT_NE(section, nullptr);
-        RecordingFile file(program.bigEndian);
+        RecordingDwarfFile file(program.bigEndian);
         file.keepTraces = false;
         DwarfCallFrameInformation frames(program.bigEndian, &file, section->data, int32_t(section->header->sh_size),
                                          -1);

@@ -3,10 +3,12 @@
 // carries the sections, parsed into an ElfFile.
 #pragma once
 
+#include "QtTestSupport.h"
 #include "tests/objfile/ElfBuilder.h"
 
 #include "dwarf/DwarfConstants.h"
 #include "dwarf/DwarfFile.h"
+#include "dwarf/DwarfSection.h"
 #include "objfile/ElfFile.h"
 
 #include <QString>
@@ -22,34 +24,38 @@
 #include <utility>
 #include <vector>
 
-// QString in GoogleTest messages.
-inline void PrintTo(const QString& text, std::ostream* out)
+// "0x" and the value in lower-case hexadecimal.
+inline std::string hex(uint64_t value)
 {
-    *out << '"' << text.toStdString() << '"';
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+    return text;
 }
 
-class DwarfBytes {
+// Fields in either byte order, LEB128 numbers and texts appended to a string
+// or a byte vector; Self is the writer the chained calls return.
+template <typename Self, typename Storage = std::string> class ByteWriter {
 public:
-    explicit DwarfBytes(bool big = false) : bigEndian(big) {}
+    explicit ByteWriter(bool big = false) : bigEndian(big) {}
 
-    DwarfBytes& u8(uint32_t value)
+    Self& u8(uint32_t value)
     {
-        bytes += char(value);
-        return *this;
+        bytes.push_back(typename Storage::value_type(value));
+        return self();
     }
-    DwarfBytes& u16(uint32_t value) { return fixed(value, 2); }
-    DwarfBytes& u32(uint32_t value) { return fixed(value, 4); }
-    DwarfBytes& u64(uint64_t value) { return fixed(value, 8); }
-    DwarfBytes& uleb(uint64_t value)
+    Self& u16(uint32_t value) { return fixed(value, 2); }
+    Self& u32(uint32_t value) { return fixed(value, 4); }
+    Self& u64(uint64_t value) { return fixed(value, 8); }
+    Self& uleb(uint64_t value)
     {
         do {
             const uint8_t low = value & 0x7f;
             value >>= 7;
             u8(value ? low | 0x80 : low);
         } while (value);
-        return *this;
+        return self();
     }
-    DwarfBytes& sleb(int64_t value)
+    Self& sleb(int64_t value)
     {
         for (;;) {
             const uint8_t low = value & 0x7f;
@@ -57,39 +63,64 @@ public:
             const bool done = (value == 0 && !(low & 0x40)) || (value == -1 && (low & 0x40));
             u8(done ? low : low | 0x80);
             if (done)
-                return *this;
+                return self();
         }
     }
     // The text and its NUL.
-    DwarfBytes& str(const std::string& text)
+    Self& str(const std::string& text)
     {
-        bytes += text;
-        bytes += '\0';
-        return *this;
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+        return self();
     }
-    DwarfBytes& raw(const std::string& data)
+    Self& raw(const Storage& data)
     {
-        bytes += data;
-        return *this;
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        return self();
     }
     // Overwrites four bytes at offset.
     void patch32(size_t offset, uint32_t value)
     {
         for (int i = 0; i < 4; ++i)
-            bytes[offset + i] = char(value >> (bigEndian ? 24 - 8 * i : 8 * i));
+            bytes[offset + i] = typename Storage::value_type(value >> (bigEndian ? 24 - 8 * i : 8 * i));
     }
+    // Starts a set or unit with a 4-byte length that endLength fills in.
+    size_t beginLength()
+    {
+        const size_t at = bytes.size();
+        u32(0);
+        return at;
+    }
+    void endLength(size_t at) { patch32(at, uint32_t(bytes.size() - at - 4)); }
+
     size_t size() const { return bytes.size(); }
+    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(bytes.data()); }
+    DwarfSectionView view() const { return DwarfSectionView{data(), uint32_t(bytes.size())}; }
 
     bool bigEndian;
-    std::string bytes;
+    Storage bytes;
 
-private:
-    DwarfBytes& fixed(uint64_t value, int size)
+protected:
+    Self& fixed(uint64_t value, int size)
     {
         for (int i = 0; i < size; ++i)
             u8(uint32_t(value >> (bigEndian ? 8 * (size - 1 - i) : 8 * i)));
-        return *this;
+        return self();
     }
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
+};
+
+class DwarfBytes : public ByteWriter<DwarfBytes> {
+public:
+    using ByteWriter::ByteWriter;
+};
+
+// The same writer over a byte vector.
+class CraftedSection : public ByteWriter<CraftedSection, std::vector<uint8_t>> {
+public:
+    using ByteWriter::ByteWriter;
 };
 
 // One abbreviation: (attribute, form) pairs; a DW_FORM_implicit_const pair
@@ -156,7 +187,7 @@ inline std::unique_ptr<ElfFile> elfWithSections(const std::map<std::string, std:
     return elf;
 }
 
-// A debug file that keeps every message it reports.
+// A debug file that keeps every message it reports, traces while keepTraces.
 class RecordingDwarfFile : public DwarfFile {
 public:
     explicit RecordingDwarfFile(uint32_t big = 0) : DwarfFile(big) {}
@@ -170,12 +201,15 @@ public:
     }
     void trace(const char* format, ...) override
     {
+        if (!keepTraces)
+            return;
         va_list arguments;
         va_start(arguments, format);
         traces.push_back(formatted(format, arguments));
         va_end(arguments);
     }
 
+    bool keepTraces = true;
     std::vector<std::string> errors;
     std::vector<std::string> traces;
 
@@ -188,17 +222,35 @@ private:
     }
 };
 
+// What a dump writes to its FILE.
+template <typename Dump> std::string dumpText(Dump dump)
+{
+    FILE* file = std::tmpfile();
+    if (!file)
+        return "(no temporary file)";
+    dump(file);
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
 // The ELF image and the debug file loaded from it; the image outlives the file.
 struct LoadedDwarf {
     std::unique_ptr<ElfFile> elf;
     std::unique_ptr<RecordingDwarfFile> dwarf;
 };
 
-inline LoadedDwarf loadDwarf(const std::map<std::string, std::string>& sections, bool big = false, uint32_t bias = 0)
+inline LoadedDwarf loadDwarf(const std::map<std::string, std::string>& sections, bool big = false, uint32_t bias = 0,
+                             bool ignoreAranges = false, bool ignoreFrame = false)
 {
     LoadedDwarf loaded;
     loaded.elf = elfWithSections(sections, big);
     loaded.dwarf = std::make_unique<RecordingDwarfFile>(big ? 1 : 0);
-    loaded.dwarf->load(*loaded.elf, bias, false, false);
+    loaded.dwarf->load(*loaded.elf, bias, ignoreAranges, ignoreFrame);
     return loaded;
 }

@@ -13,13 +13,6 @@ using namespace dwarforacles;
 
 namespace {
 
-std::string hex(uint64_t value)
-{
-    char text[24];
-    snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
-    return text;
-}
-
 // The value's difference from the dumps, empty when it agrees.
 std::string valueDifference(const DwarfAttributeValue& value, const OracleAttribute& oracle,
                             const DwarfCompilationUnit* unit, bool bigEndian, bool relocatable)

@@ -7,23 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
 namespace {
 
 using namespace std::string_literals;
-
-std::string dumpText(const std::function<void(FILE*)>& write)
-{
-    FILE* file = std::tmpfile();
-    write(file);
-    std::string text(size_t(std::ftell(file)), '\0');
-    std::rewind(file);
-    text.resize(std::fread(&text[0], 1, text.size(), file));
-    std::fclose(file);
-    return text;
-}
 
 struct FormCase {
     const char* label;

@@ -16,24 +16,6 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string hex(size_t value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%x", unsigned(value));
-    return text;
-}
-
-std::string dumpText(DwarfFile& file)
-{
-    FILE* stream = std::tmpfile();
-    file.dump(stream);
-    std::string text(size_t(std::ftell(stream)), '\0');
-    std::rewind(stream);
-    text.resize(std::fread(&text[0], 1, text.size(), stream));
-    std::fclose(stream);
-    return text;
-}
-
 const std::string plainAbbreviations =
     abbreviationTable({{1, DW_TAG_compile_unit, true, {{DW_AT_name, DW_FORM_string}}},
                        {2, DW_TAG_base_type, false, {{DW_AT_name, DW_FORM_string}}},
@@ -385,7 +367,7 @@ TEST(DwarfFileTest, DumpsItsPartsInOrder)
 {
     TypeFiles fixture;
     LoadedDwarf loaded = fixture.load(false);
-    const std::string text = dumpText(*loaded.dwarf);
+    const std::string text = dumpText([&](FILE* file) { loaded.dwarf->dump(file); });
     const std::vector<std::string> headings = {
         "Line\n----\n",           "Frame\n-----\n",         "Debugging Information\n---------------------\n",
         "\nPubnames\n--------\n", "\nPubtypes\n--------\n", "\nAranges\n-------\n",

@@ -6,6 +6,7 @@
 // files and program.elf.
 #pragma once
 
+#include "DwarfBytes.h"
 #include "TestSupport.h"
 
 #include "dwarf/DwarfFile.h"
@@ -13,17 +14,11 @@
 
 #include <QString>
 
-#include <cstdarg>
 #include <memory>
 #include <string>
 #include <vector>
 
-// QString and Path in GoogleTest messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
+// Path in GoogleTest messages.
 inline void PrintTo(const Path& path, std::ostream* out)
 {
     *out << '"' << path.toString().toStdString() << '"';
@@ -90,40 +85,7 @@ inline std::string unavailableReason(const Program& program)
     return std::string();
 }
 
-// A DwarfFile that keeps every error and trace message.
-class RecordingDwarfFile : public DwarfFile {
-public:
-    using DwarfFile::DwarfFile;
-
-    void reportError(const char* format, ...) override
-    {
-        va_list arguments;
-        va_start(arguments, format);
-        errors.push_back(formatted(format, arguments));
-        va_end(arguments);
-    }
-    void trace(const char* format, ...) override
-    {
-        if (!keepTraces)
-            return;
-        va_list arguments;
-        va_start(arguments, format);
-        traces.push_back(formatted(format, arguments));
-        va_end(arguments);
-    }
-
-    bool keepTraces = false;
-    std::vector<std::string> errors;
-    std::vector<std::string> traces;
-
-private:
-    static std::string formatted(const char* format, va_list arguments)
-    {
-        char text[1024];
-        vsnprintf(text, sizeof text, format, arguments);
-        return text;
-    }
-};
+using ::RecordingDwarfFile;
 
 // An ELF file and its DWARF information, loaded without a bias.
 struct LoadedProgram {
@@ -143,6 +105,7 @@ inline LoadedProgram loadProgram(const std::string& path, bool ignoreAranges = f
         return loaded;
     }
     loaded.dwarf = std::make_unique<RecordingDwarfFile>(loaded.elf->isBigEndian() ? 1 : 0);
+    loaded.dwarf->keepTraces = false;
     loaded.dwarf->load(*loaded.elf, 0, ignoreAranges, ignoreFrame);
     return loaded;
 }

@@ -1,5 +1,6 @@
 // The line-number programs, run by DwarfFile::load over hand-made sections and
 // over programs that arm-none-eabi-gcc compiles, with readelf as the oracle.
+#include "DwarfBytes.h"
 #include "TestSupport.h"
 
 #include "dwarf/DwarfConstants.h"
@@ -30,81 +31,9 @@ std::string format(const char* text, ...)
     return buffer;
 }
 
-class CapturingDwarfFile : public DwarfFile {
-public:
-    using DwarfFile::DwarfFile;
-
-    void reportError(const char* text, ...) override
-    {
-        va_list arguments;
-        va_start(arguments, text);
-        errors.push_back(formatList(text, arguments));
-        va_end(arguments);
-    }
-    void trace(const char* text, ...) override
-    {
-        va_list arguments;
-        va_start(arguments, text);
-        traces.push_back(formatList(text, arguments));
-        va_end(arguments);
-    }
-
-    std::vector<std::string> errors;
-    std::vector<std::string> traces;
-
-private:
-    static std::string formatList(const char* text, va_list arguments)
-    {
-        char buffer[512];
-        vsnprintf(buffer, sizeof buffer, text, arguments);
-        return buffer;
-    }
-};
-
-// Fields in one byte order.
-struct Writer {
-    bool big = false;
-    std::string out;
-
-    size_t size() const { return out.size(); }
-    Writer& u8(uint32_t v)
-    {
-        out += char(v);
-        return *this;
-    }
-    Writer& u16(uint32_t v) { return big ? u8(v >> 8).u8(v) : u8(v).u8(v >> 8); }
-    Writer& u32(uint32_t v) { return big ? u16(v >> 16).u16(v) : u16(v).u16(v >> 16); }
-    Writer& uleb(uint32_t v)
-    {
-        do {
-            const uint8_t low = v & 0x7f;
-            v >>= 7;
-            u8(v ? low | 0x80 : low);
-        } while (v);
-        return *this;
-    }
-    Writer& sleb(int32_t v)
-    {
-        for (;;) {
-            const uint8_t low = v & 0x7f;
-            v >>= 7;
-            const bool done = (v == 0 && !(low & 0x40)) || (v == -1 && (low & 0x40));
-            u8(done ? low : low | 0x80);
-            if (done)
-                return *this;
-        }
-    }
-    Writer& text(const std::string& s)
-    {
-        out += s;
-        out += '\0';
-        return *this;
-    }
-};
-
 // One line-number program: a header of version 2 to 4 and its opcodes.
 struct LineProgram {
-    explicit LineProgram(bool bigEndian) { program.big = bigEndian; }
+    explicit LineProgram(bool bigEndian) : program(bigEndian) {}
 
     uint16_t version = 3;
     uint8_t minimumInstructionLength = 2;
@@ -115,13 +44,12 @@ struct LineProgram {
     std::vector<uint8_t> opcodeLengths = {0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0, 1};
     std::vector<std::string> directories;
     std::vector<std::pair<std::string, uint32_t>> files; // name, directory index
-    Writer program;
+    DwarfBytes program;
 
     // The header's bytes after header_length, the program's before its opcodes.
     std::string headerRest() const
     {
-        Writer w;
-        w.big = program.big;
+        DwarfBytes w(program.bigEndian);
         w.u8(minimumInstructionLength);
         if (version > 3)
             w.u8(1);
@@ -129,12 +57,12 @@ struct LineProgram {
         for (uint8_t length : opcodeLengths)
             w.u8(length);
         for (const std::string& directory : directories)
-            w.text(directory);
+            w.str(directory);
         w.u8(0);
         for (const auto& file : files)
-            w.text(file.first).uleb(file.second).uleb(0).uleb(0);
+            w.str(file.first).uleb(file.second).uleb(0).uleb(0);
         w.u8(0);
-        return w.out;
+        return w.bytes;
     }
     // Offset of the first opcode from the program's start.
     size_t headerSize() const { return 10 + headerRest().size(); }
@@ -144,10 +72,9 @@ struct LineProgram {
     std::string bytes() const
     {
         const std::string rest = headerRest();
-        Writer w;
-        w.big = program.big;
+        DwarfBytes w(program.bigEndian);
         w.u32(uint32_t(6 + rest.size() + program.size())).u16(version).u32(uint32_t(rest.size()));
-        return w.out + rest + program.out;
+        return w.bytes + rest + program.bytes;
     }
 
     // A special opcode that adds lineDelta and advance instructions.
@@ -178,22 +105,22 @@ struct DwarfImage {
 
     void addUnit(const std::vector<Attribute>& attributes)
     {
-        Writer table{big, {}};
+        DwarfBytes table(big);
         table.uleb(1).uleb(DW_TAG_compile_unit).u8(DW_CHILDREN_no);
-        Writer entry{big, {}};
+        DwarfBytes entry(big);
         entry.uleb(1);
         for (const Attribute& a : attributes) {
             table.uleb(a.attribute).uleb(a.form);
             if (a.form == DW_FORM_string)
-                entry.text(a.text);
+                entry.str(a.text);
             else
                 entry.u32(a.value);
         }
         table.uleb(0).uleb(0).u8(0);
-        Writer unit{big, {}};
+        DwarfBytes unit(big);
         unit.u32(uint32_t(7 + entry.size())).u16(4).u32(uint32_t(abbrev.size())).u8(4);
-        info += unit.out + entry.out;
-        abbrev += table.out;
+        info += unit.bytes + entry.bytes;
+        abbrev += table.bytes;
     }
     // A unit named "unit" in /work whose line program is at that offset.
     void addUnitWithProgram(uint32_t lineOffset, std::vector<Attribute> more = {})
@@ -207,14 +134,14 @@ struct DwarfImage {
     // An address-range set of the unit at that .debug_info offset.
     void addArangeSet(uint32_t unitOffset, const std::vector<std::pair<uint32_t, uint32_t>>& tuples)
     {
-        Writer set{big, {}};
+        DwarfBytes set(big);
         set.u16(2).u32(unitOffset).u8(4).u8(0).u32(0);
         for (const auto& tuple : tuples)
             set.u32(tuple.first).u32(tuple.second);
         set.u32(0).u32(0);
-        Writer length{big, {}};
+        DwarfBytes length(big);
         length.u32(uint32_t(set.size()));
-        aranges += length.out + set.out;
+        aranges += length.bytes + set.bytes;
     }
 
     bool big;
@@ -225,36 +152,19 @@ struct DwarfImage {
     std::string ranges;
 };
 
-struct Loaded {
-    std::unique_ptr<ElfFile> elf;
-    std::unique_ptr<CapturingDwarfFile> dwarf;
-};
-
-Loaded load(const DwarfImage& image, uint32_t bias = 0, bool ignoreAranges = false)
+LoadedDwarf load(const DwarfImage& image, uint32_t bias = 0, bool ignoreAranges = false)
 {
-    ElfBuilder builder;
-    builder.eiData = image.big ? 2 : 1;
-    const std::pair<const char*, const std::string*> sections[] = {{".debug_info", &image.info},
-                                                                   {".debug_abbrev", &image.abbrev},
-                                                                   {".debug_line", &image.line},
-                                                                   {".debug_aranges", &image.aranges},
-                                                                   {".debug_ranges", &image.ranges}};
-    for (const auto& section : sections) {
-        if (section.second->empty())
-            continue;
-        ElfBuilder::Section s(section.first);
-        s.data = *section.second;
-        builder.sections.push_back(s);
+    std::map<std::string, std::string> sections;
+    const std::pair<const char*, const std::string*> named[] = {{".debug_info", &image.info},
+                                                                {".debug_abbrev", &image.abbrev},
+                                                                {".debug_line", &image.line},
+                                                                {".debug_aranges", &image.aranges},
+                                                                {".debug_ranges", &image.ranges}};
+    for (const auto& section : named) {
+        if (!section.second->empty())
+            sections[section.first] = *section.second;
     }
-    const std::vector<uint8_t> bytes = builder.build();
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size()]);
-    std::copy(bytes.begin(), bytes.end(), copy.get());
-    Loaded loaded;
-    loaded.elf = std::make_unique<ElfFile>(false);
-    loaded.elf->parse(std::move(copy), uint32_t(bytes.size()));
-    loaded.dwarf = std::make_unique<CapturingDwarfFile>(image.big ? 1 : 0);
-    loaded.dwarf->load(*loaded.elf, bias, ignoreAranges, true);
-    return loaded;
+    return loadDwarf(sections, image.big, bias, ignoreAranges, true);
 }
 
 // "0xaddress:line:path" per row in address order.
@@ -342,7 +252,7 @@ LineProgram everyOpcode(bool big, std::vector<std::string>& messages)
     messages.push_back(at("DW_LNS_copy\n"));
     p.copy();
     messages.push_back(at("DW_LNE_define_file(e.c, 1, 5, 6)\n"));
-    p.program.u8(0).uleb(8).u8(DW_LNE_define_file).text("e.c").uleb(1).uleb(5).uleb(6);
+    p.program.u8(0).uleb(8).u8(DW_LNE_define_file).str("e.c").uleb(1).uleb(5).uleb(6);
     messages.push_back(at("DW_LNE_set_discriminator(3)\n"));
     p.program.u8(0).uleb(2).u8(DW_LNE_set_discriminator).uleb(3);
     messages.push_back(at("DW_LNS_set_file(5)\n"));
@@ -364,8 +274,8 @@ TEST(DwarfLineProgramTest, RowsFilesAndEveryOpcodesMessageInBothByteOrders)
         DwarfImage image(big);
         image.line = p.bytes();
         image.addUnitWithProgram(0);
-        const Loaded loaded = load(image, 0x100);
-        const CapturingDwarfFile& dwarf = *loaded.dwarf;
+        const LoadedDwarf loaded = load(image, 0x100);
+        const RecordingDwarfFile& dwarf = *loaded.dwarf;
         ASSERT_EQ(dwarf.units().size(), 1u);
         EXPECT_EQ(rowsOf(dwarf), "0x1100:1:/work/a.c 0x1102:3:/work/a.c 0x113a:2:/inc/b.h 0x1150:3:/inc/e.c ");
 
@@ -430,7 +340,7 @@ TEST(DwarfLineProgramTest, RowsNeedAFileAStatementAndANonZeroSequenceAddress)
     DwarfImage image(false);
     image.line = p.bytes();
     image.addUnitWithProgram(0);
-    const Loaded loaded = load(image);
+    const LoadedDwarf loaded = load(image);
     EXPECT_EQ(rowsOf(*loaded.dwarf), "0x2008:5:/work/a.c 0x3000:1:/work/a.c ");
 }
 
@@ -453,7 +363,7 @@ TEST(DwarfLineProgramTest, ExtendedOpcodesEndWhereTheirLengthSays)
     DwarfImage image(false);
     image.line = p.bytes();
     image.addUnitWithProgram(0);
-    const Loaded loaded = load(image);
+    const LoadedDwarf loaded = load(image);
     EXPECT_EQ(rowsOf(*loaded.dwarf), "0x200:1:/work/a.c 0x204:2:/work/a.c ");
     ASSERT_EQ(loaded.dwarf->errors.size(), 2u);
     EXPECT_EQ(loaded.dwarf->errors[0], format("[0x%08x] unknown DW_EXTENDED_OPCODE 128\n", empty - 18));
@@ -477,7 +387,7 @@ TEST(DwarfLineProgramTest, UnknownStandardOpcodesSkipTheOperandsTheHeaderGives)
     DwarfImage image(false);
     image.line = p.bytes();
     image.addUnitWithProgram(0);
-    const Loaded loaded = load(image);
+    const LoadedDwarf loaded = load(image);
     EXPECT_EQ(rowsOf(*loaded.dwarf), "0x106:3:/work/a.c ");
     EXPECT_EQ(withPrefix(loaded.dwarf->traces, "[")[1],
               format("[0x%08x] Special opcode (%d) line: 3 address: 0x106\n", specialAt, 2 + 5 + 14 * 3));
@@ -516,7 +426,7 @@ TEST(DwarfLineProgramTest, AHeaderThatCannotBeReadAddsNothingAndSparesTheNextPro
          "[0x00000000] line program with line_range 0 is not run\n"},
         {"unit_length past the section",
          nullptr,
-         [](std::string& line, const LineProgram& first) { line[first.program.big ? 0 : 3] = char(0x7f); },
+         [](std::string& line, const LineProgram& first) { line[first.program.bigEndian ? 0 : 3] = char(0x7f); },
          false,
          {},
          "[0x00000000] line program length runs past the end of .debug_line\n"},
@@ -525,7 +435,7 @@ TEST(DwarfLineProgramTest, AHeaderThatCannotBeReadAddsNothingAndSparesTheNextPro
          [](std::string& line, const LineProgram& first) {
              const uint32_t length = uint32_t(first.headerSize() - 4 - 3);
              for (int i = 0; i < 4; ++i)
-                 line[i] = char(length >> (first.program.big ? 24 - 8 * i : 8 * i));
+                 line[i] = char(length >> (first.program.bigEndian ? 24 - 8 * i : 8 * i));
          },
          true,
          {},
@@ -549,7 +459,7 @@ TEST(DwarfLineProgramTest, AHeaderThatCannotBeReadAddsNothingAndSparesTheNextPro
             t.build();
             if (c.spoilBytes)
                 c.spoilBytes(t.image.line, t.first);
-            const Loaded loaded = load(t.image);
+            const LoadedDwarf loaded = load(t.image);
             ASSERT_EQ(loaded.dwarf->units().size(), 2u);
             QStringList firstFiles;
             for (const std::string& name : c.firstFiles)
@@ -580,7 +490,7 @@ TEST(DwarfLineProgramTest, OperandsAreCutAtTheProgramsEnd)
         t.second.setAddress(0x200);
         t.second.copy();
         t.build();
-        const Loaded loaded = load(t.image);
+        const LoadedDwarf loaded = load(t.image);
         EXPECT_EQ(rowsOf(*loaded.dwarf), "0x100:1:/work/a.c 0x200:1:/work/b.c ");
     }
 }
@@ -593,12 +503,12 @@ TEST(DwarfLineProgramTest, UnitsSharingOneProgramAndRangeListReadThemABoundedNum
     p.copy();
     DwarfImage image(false);
     image.line = p.bytes();
-    Writer ranges{false, {}};
+    DwarfBytes ranges(false);
     ranges.u32(0x100).u32(0x110).u32(0).u32(0);
-    image.ranges = ranges.out;
+    image.ranges = ranges.bytes;
     for (int i = 0; i < 40; ++i)
         image.addUnitWithProgram(0, {{DW_AT_ranges, DW_FORM_sec_offset, 0, ""}});
-    const Loaded loaded = load(image);
+    const LoadedDwarf loaded = load(image);
     ASSERT_EQ(loaded.dwarf->units().size(), 40u);
     EXPECT_EQ(rowsOf(*loaded.dwarf), "0x100:1:/work/a.c ");
     EXPECT_EQ(loaded.dwarf->units()[8]->fileNames(), QStringList{"/work/a.c"});
@@ -630,11 +540,11 @@ TEST(DwarfLineProgramTest, WithAddressRangesOnlyRowsInsideTheUnitsRangesAreKept)
     const uint32_t secondUnit = uint32_t(t.image.info.size() / 2);
     t.image.addArangeSet(0, {{0x100, 0x10}});
     t.image.addArangeSet(secondUnit, {{0x110, 0x10}});
-    const Loaded loaded = load(t.image);
+    const LoadedDwarf loaded = load(t.image);
     EXPECT_EQ(rowsOf(*loaded.dwarf), "0x100:1:/work/a.c 0x108:2:/work/a.c 0x110:1:/work/b.c ");
 
     // Without them, the is_stmt and set_address rules apply.
-    const Loaded ignored = load(t.image, 0, true);
+    const LoadedDwarf ignored = load(t.image, 0, true);
     EXPECT_EQ(rowsOf(*ignored.dwarf), "0x100:1:/work/a.c ");
 }
 
@@ -654,9 +564,9 @@ TEST(DwarfLineProgramTest, WithoutAddressRangesEachUnitGetsItsRanges)
     p.special(1, 2);
     p.endSequence();
     image.line = p.bytes();
-    Writer ranges{false, {}};
+    DwarfBytes ranges(false);
     ranges.u32(0x7000).u32(0x7010).u32(0x7100).u32(0x7100).u32(0x7200).u32(0x7208).u32(0).u32(0);
-    image.ranges = ranges.out;
+    image.ranges = ranges.bytes;
 
     image.addUnitWithProgram(0);
     const uint32_t second = uint32_t(image.info.size());
@@ -665,7 +575,7 @@ TEST(DwarfLineProgramTest, WithoutAddressRangesEachUnitGetsItsRanges)
     image.addUnitWithProgram(0, {{DW_AT_low_pc, DW_FORM_addr, 0x2000, ""}, {DW_AT_high_pc, DW_FORM_addr, 0x2010, ""}});
     const uint32_t fourth = uint32_t(image.info.size());
     image.addUnitWithProgram(0, {{DW_AT_ranges, DW_FORM_sec_offset, 0, ""}, {DW_AT_low_pc, DW_FORM_addr, 0, ""}});
-    const Loaded loaded = load(image, 0x10000000);
+    const LoadedDwarf loaded = load(image, 0x10000000);
     EXPECT_EQ(rangesOf(*loaded.dwarf),
               format("%x:1000+21 %x:2000+11 0:4004+101d %x:7000+11 %x:7200+9 ", second, third, fourth, fourth));
 }
@@ -724,7 +634,7 @@ TEST(DwarfLineProgramTest, EverySpoiledByteOfAProgramStillLoads)
             image.line = bytes;
             image.line[at] = char(value);
             image.addUnitWithProgram(0);
-            const Loaded loaded = load(image);
+            const LoadedDwarf loaded = load(image);
             for (const SourceLine* row : loaded.dwarf->addressMap().rows())
                 ASSERT_FALSE(row->file->path.isEmpty()) << at << " " << int(value) << " " << row->address;
         }
@@ -800,7 +710,7 @@ TEST(DwarfLineProgramTest, RowsEqualReadelfsDecodedLinesInBothByteOrders)
         std::string arangesLonger; // .debug_aranges, each length one longer
         for (bool ignoreAranges : {false, true}) {
             SCOPED_TRACE(ignoreAranges ? "line-program ranges" : ".debug_aranges");
-            CapturingDwarfFile dwarf(elf.isBigEndian() ? 1 : 0);
+            RecordingDwarfFile dwarf(elf.isBigEndian() ? 1 : 0);
             dwarf.load(elf, 0, ignoreAranges, true);
             EXPECT_EQ(dwarf.errors, std::vector<std::string>());
             const bool rangesPresent = !ignoreAranges;

@@ -1,4 +1,4 @@
-#include "CraftedSection.h"
+#include "DwarfBytes.h"
 #include "ToolchainPrograms.h"
 
 #include "dwarf/DwarfConstants.h"
@@ -29,12 +29,12 @@ public:
     }
     MacroWriter& define(const std::string& text, uint32_t line = 1)
     {
-        section.u8(DW_MACRO_define).uleb(line).text(text);
+        section.u8(DW_MACRO_define).uleb(line).str(text);
         return *this;
     }
     MacroWriter& undef(const std::string& text)
     {
-        section.u8(DW_MACRO_undef).uleb(2).text(text);
+        section.u8(DW_MACRO_undef).uleb(2).str(text);
         return *this;
     }
     MacroWriter& defineIndirect(const std::string& text)
@@ -73,7 +73,7 @@ private:
     uint32_t stringOffset(const std::string& text)
     {
         const uint32_t offset = static_cast<uint32_t>(strings.size());
-        strings.text(text);
+        strings.str(text);
         return offset;
     }
 };

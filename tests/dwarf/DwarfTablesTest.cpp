@@ -1,4 +1,4 @@
-#include "CraftedSection.h"
+#include "DwarfBytes.h"
 #include "ToolchainPrograms.h"
 
 #include "dwarf/DwarfConstants.h"
@@ -23,7 +23,7 @@ void nameSet(CraftedSection& section, uint32_t cuOffset, uint32_t cuSize,
     const size_t length = section.beginLength();
     section.u16(2).u32(cuOffset).u32(cuSize);
     for (const auto& entry : entries)
-        section.u32(entry.first).text(entry.second);
+        section.u32(entry.first).str(entry.second);
     section.u32(0);
     section.endLength(length);
 }
@@ -55,7 +55,7 @@ TEST(DwarfNameTable, ReadsEverySetSortedByName)
         // A set without entries whose length covers bytes that look like one:
         // the next set starts where its length says.
         const size_t empty = section.beginLength();
-        section.u16(2).u32(0x100).u32(0x40).u32(0).u32(0x99).text("ghost");
+        section.u16(2).u32(0x100).u32(0x40).u32(0).u32(0x99).str("ghost");
         section.endLength(empty);
         nameSet(section, 0x100, 0x80, {{0x18, "main"}, {0x10, "beta"}});
 
@@ -109,7 +109,7 @@ TEST(DwarfNameTable, StopsWhereTheSectionEnds)
          {"first"}},
         {"a 64-bit set",
          [](CraftedSection& s) {
-             s.u32(0xffffffff).u32(0x30).u32(0).u16(2).u32(0).u32(0).u32(0).u32(0x10).text("wide");
+             s.u32(0xffffffff).u32(0x30).u32(0).u16(2).u32(0).u32(0).u32(0).u32(0x10).str("wide");
          },
          {}},
         {"an entry offset cut short",

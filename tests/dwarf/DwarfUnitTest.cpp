@@ -14,13 +14,6 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string hex(size_t value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%x", unsigned(value));
-    return text;
-}
-
 bool holds(const std::vector<std::string>& messages, const std::string& message)
 {
     return std::find(messages.begin(), messages.end(), message) != messages.end();

@@ -23,65 +23,18 @@
 namespace {
 
 // Expression bytes, multi-byte operands in the chosen byte order.
-class Expr {
+class Expr : public ByteWriter<Expr, std::vector<uint8_t>> {
 public:
-    explicit Expr(bool bigEndian = false) : m_bigEndian(bigEndian) {}
+    using ByteWriter::ByteWriter;
 
     Expr& op(uint32_t opcode) { return u8(opcode); }
-    Expr& u8(uint32_t value)
-    {
-        bytes.push_back(static_cast<uint8_t>(value));
-        return *this;
-    }
-    Expr& u16(uint32_t value) { return fixed(value, 2); }
-    Expr& u32(uint32_t value) { return fixed(value, 4); }
-    Expr& u64(uint64_t value) { return fixed(value, 8); }
-    Expr& uleb(uint32_t value)
-    {
-        do {
-            const uint8_t byte = value & 0x7f;
-            value >>= 7;
-            u8(value ? byte | 0x80 : byte);
-        } while (value);
-        return *this;
-    }
-    Expr& sleb(int32_t value)
-    {
-        for (;;) {
-            const uint8_t byte = value & 0x7f;
-            value >>= 7;
-            const bool done = (value == 0 && !(byte & 0x40)) || (value == -1 && (byte & 0x40));
-            u8(done ? byte : byte | 0x80);
-            if (done)
-                return *this;
-        }
-    }
     // DW_OP_GNU_const_type of the type at that unit offset.
     Expr& typed(uint32_t typeOffset, uint32_t size, uint64_t value)
     {
         return op(DW_OP_GNU_const_type).uleb(typeOffset).u8(size).fixed(value, static_cast<int>(size));
     }
     // An operation whose operand is a nested expression with its length.
-    Expr& block(uint32_t opcode, const Expr& inner)
-    {
-        op(opcode).uleb(static_cast<uint32_t>(inner.bytes.size()));
-        bytes.insert(bytes.end(), inner.bytes.begin(), inner.bytes.end());
-        return *this;
-    }
-
-    std::vector<uint8_t> bytes;
-
-private:
-    Expr& fixed(uint64_t value, int size)
-    {
-        for (int i = 0; i < size; ++i) {
-            const int shift = 8 * (m_bigEndian ? size - 1 - i : i);
-            u8(static_cast<uint32_t>(value >> shift));
-        }
-        return *this;
-    }
-
-    bool m_bigEndian;
+    Expr& block(uint32_t opcode, const Expr& inner) { return op(opcode).uleb(inner.bytes.size()).raw(inner.bytes); }
 };
 
 struct Outcome {

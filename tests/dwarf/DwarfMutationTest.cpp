@@ -4,28 +4,11 @@
 // be read, dumped and looked up in bounded time and memory.
 #include "DwarfExercise.h"
 #include "DwarfFixtures.h"
+#include "SanitizerOptions.h"
 
 #include <random>
 
 #include <sys/resource.h>
-
-// GCC defines __SANITIZE_ADDRESS__; clang before 16 names it only as a feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZQ_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZQ_ASAN 1
-#endif
-#endif
-
-#if defined(ZQ_ASAN)
-// A smaller quarantine of freed blocks keeps each case's time the reader's
-// (see the ELF mutation test).
-extern "C" const char* __asan_default_options()
-{
-    return "quarantine_size_mb=16";
-}
-#endif
 
 using namespace dwarfexercise;
 using namespace dwarffixtures;
@@ -131,20 +114,12 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, DwarfMutation, ::testing::Values("m3", "be", 
 // Hand-made sections, little-endian.
 std::string uleb(uint32_t value)
 {
-    std::string bytes;
-    do {
-        const uint8_t byte = value & 0x7f;
-        value >>= 7;
-        bytes += char(value ? byte | 0x80 : byte);
-    } while (value);
-    return bytes;
+    return DwarfBytes().uleb(value).bytes;
 }
 
 std::string word(uint32_t value)
 {
-    std::string bytes(4, '\0');
-    put32(bytes, 0, value, false);
-    return bytes;
+    return DwarfBytes().u32(value).bytes;
 }
 
 // A DWARF 4 unit of .debug_info around the entries' bytes.
@@ -180,6 +155,21 @@ DebugSections withInfo(const std::string& entries)
     return sections;
 }
 
+// The sections in an ELF image and the debug file loaded from it.
+struct CraftedImage {
+    explicit CraftedImage(const DebugSections& sections)
+    {
+        const std::vector<uint8_t> image = elfImage(sections);
+        std::unique_ptr<uint8_t[]> copy(new uint8_t[image.size()]);
+        std::copy(image.begin(), image.end(), copy.get());
+        elf.parse(std::move(copy), uint32_t(image.size()));
+        dwarf.load(elf, 0, false, false);
+    }
+
+    ElfFile elf{false};
+    FormattingDwarfFile dwarf{0};
+};
+
 // Runs the crafted input in bounded time and memory; the peak size may grow
 // by at most growthMiB.
 void runCrafted(const DebugSections& sections, const std::string& what, long growthMiB = 256)
@@ -213,13 +203,8 @@ TEST(DwarfCrafted, anEntryThatIsItsOwnSpecificationOrigin)
     const DebugSections sections = withInfo(entries);
     runCrafted(sections, "own specification");
 
-    const std::vector<uint8_t> image = elfImage(sections);
-    ElfFile elf(false);
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[image.size()]);
-    std::copy(image.begin(), image.end(), copy.get());
-    elf.parse(std::move(copy), uint32_t(image.size()));
-    FormattingDwarfFile dwarf(0);
-    dwarf.load(elf, 0, false, false);
+    CraftedImage loaded(sections);
+    FormattingDwarfFile& dwarf = loaded.dwarf;
     ASSERT_EQ(dwarf.units().size(), 1u);
     const double start = threadCpuMs();
     for (uint32_t offset : {self, a, b, typedefOffset}) {
@@ -252,13 +237,8 @@ TEST(DwarfCrafted, aMacroUnitImportingItself)
         sections.sections = {{".debug_info", unit4(root)}, {".debug_abbrev", abbreviations()}, {".debug_macro", macro}};
         runCrafted(sections, "macro import cycle at " + std::to_string(offset));
 
-        const std::vector<uint8_t> image = elfImage(sections);
-        ElfFile elf(false);
-        std::unique_ptr<uint8_t[]> copy(new uint8_t[image.size()]);
-        std::copy(image.begin(), image.end(), copy.get());
-        elf.parse(std::move(copy), uint32_t(image.size()));
-        FormattingDwarfFile dwarf(0);
-        dwarf.load(elf, 0, false, false);
+        CraftedImage loaded(sections);
+        FormattingDwarfFile& dwarf = loaded.dwarf;
         const double start = threadCpuMs();
         EXPECT_EQ(dwarf.macros().findDefinition(offset, "ANY"), nullptr);
         EXPECT_LT(threadCpuMs() - start, caseLimitMs);
@@ -284,13 +264,8 @@ void runFrames(const std::string& frame, const std::string& what)
     DebugSections sections;
     sections.sections = {{".debug_frame", frame}};
     runCrafted(sections, what);
-    const std::vector<uint8_t> image = elfImage(sections);
-    ElfFile elf(false);
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[image.size()]);
-    std::copy(image.begin(), image.end(), copy.get());
-    elf.parse(std::move(copy), uint32_t(image.size()));
-    FormattingDwarfFile dwarf(0);
-    dwarf.load(elf, 0, false, false);
+    CraftedImage loaded(sections);
+    FormattingDwarfFile& dwarf = loaded.dwarf;
     const long before = peakMiB();
     const double start = threadCpuMs();
     for (uint32_t address : {0x1000u, 0x1002u, 0x10ffu})

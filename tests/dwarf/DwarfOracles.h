@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DwarfFixtures.h"
+#include "Tools.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,15 +17,7 @@
 
 namespace dwarforacles {
 
-inline std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        result.push_back(line);
-    return result;
-}
+using ::lines;
 
 inline std::string toolOutput(const std::string& command)
 {

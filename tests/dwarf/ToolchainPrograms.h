@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "Tools.h"
 
 #include "dwarf/DwarfSection.h"
 #include "objfile/ElfFile.h"
@@ -32,8 +33,7 @@ SECTIONS
 
 inline bool haveTools()
 {
-    return !commandOutput("command -v arm-none-eabi-gcc").empty() &&
-           !commandOutput("command -v llvm-dwarfdump-14").empty();
+    return haveProgram("arm-none-eabi-gcc") && haveProgram("llvm-dwarfdump-14");
 }
 
 using SourceFile = std::pair<std::string, std::string>; // name, text
@@ -106,19 +106,7 @@ private:
     std::unique_ptr<ElfFile> m_file;
 };
 
-inline std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        result.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return result;
-}
+using ::lines;
 
 // The number after "key" in line (hexadecimal with 0x), or -1.
 inline long long numberAfter(const std::string& line, const std::string& key)

@@ -12,16 +12,6 @@ using namespace elffixtures;
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        result.push_back(line);
-    return result;
-}
-
 std::string memberElf(const std::string& symbol)
 {
     ElfBuilder b;

@@ -3,7 +3,9 @@
 // test program into a temporary directory, and the real newlib archives.
 #pragma once
 
+#include "QtTestSupport.h"
 #include "TestSupport.h"
+#include "Tools.h"
 
 #include "objfile/ElfFile.h"
 
@@ -11,22 +13,12 @@
 #include <string>
 #include <vector>
 
-// QString in GoogleTest messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace elffixtures {
-
-inline bool haveTool(const char* tool)
-{
-    return commandOutput(std::string("command -v ") + tool).size() > 0;
-}
 
 inline bool haveArmTools()
 {
-    return haveTool("arm-none-eabi-gcc") && haveTool("arm-none-eabi-readelf") && haveTool("arm-none-eabi-objcopy");
+    return haveProgram("arm-none-eabi-gcc") && haveProgram("arm-none-eabi-readelf") &&
+           haveProgram("arm-none-eabi-objcopy");
 }
 
 const char* const imageSource = R"(

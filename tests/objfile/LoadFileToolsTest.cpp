@@ -6,6 +6,7 @@
 #include "objfile/LoadFileReaders.h"
 
 #include "TestSupport.h"
+#include "Tools.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +16,6 @@
 #include <string>
 
 namespace {
-
-bool haveProgram(const char* name)
-{
-    int status = 0;
-    commandOutput(std::string("command -v ") + name + " >/dev/null 2>&1", &status);
-    return status == 0;
-}
-
-// Runs a shell command; its output with the exit status when it failed.
-std::string run(const std::string& command)
-{
-    int status = 0;
-    const std::string output = commandOutput(command + " 2>&1", &status);
-    return status == 0 ? std::string() : command + ": " + output;
-}
 
 // Vectors and a Thumb reset handler in flash at 0x08000000, .data in RAM
 // loaded from flash, and a table in flash after a gap, across a 64 KiB boundary.
@@ -113,7 +99,7 @@ protected:
                  "srec_cat " + shellQuote(dir.path("objcopy.hex")) + " -intel -o " +
                      shellQuote(dir.path("srec_cat.hex")) + " -intel -crlf",
              }) {
-            s_skip = run(command);
+            s_skip = commandFailure(command);
             if (!s_skip.empty())
                 return;
         }
@@ -219,7 +205,7 @@ TEST_F(ToolWrittenLoadFiles, LargeImageRoundTrip)
              "srec_cat " + shellQuote(bin) + " -binary -offset 0x0800FFF0 -o " + shellQuote(s_dir->path("large.txt")) +
                  " -ti-txt",
          })
-        ASSERT_EQ(run(command), "");
+        ASSERT_EQ(commandFailure(command), "");
 
     LoadFileFactory factory;
     for (const char* name : {"large.hex", "large.srec", "large.txt"}) {

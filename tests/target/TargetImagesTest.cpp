@@ -7,6 +7,7 @@
 #include "TestTarget.h"
 
 #include "TestSupport.h"
+#include "Tools.h"
 
 #include <gtest/gtest.h>
 
@@ -55,13 +56,6 @@ SECTIONS {
 }
 )";
 
-bool haveProgram(const char* name)
-{
-    int status = 0;
-    commandOutput(std::string("command -v ") + name + " >/dev/null 2>&1", &status);
-    return status == 0;
-}
-
 class TargetImages : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -84,12 +78,9 @@ protected:
                  "arm-none-eabi-objcopy -O ihex " + elf + " " + shellQuote(dir.path("image.hex")),
                  "arm-none-eabi-objcopy -O srec " + elf + " " + shellQuote(dir.path("image.srec")),
              }) {
-            int status = 0;
-            const std::string output = commandOutput(command + " 2>&1", &status);
-            if (status != 0) {
-                s_skip = command + ": " + output;
+            s_skip = commandFailure(command);
+            if (!s_skip.empty())
                 return;
-            }
         }
         s_headers = commandOutput("arm-none-eabi-objdump -h " + elf);
         s_binary = readFile(dir.path("image.bin"));

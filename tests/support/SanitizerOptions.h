@@ -1,0 +1,24 @@
+#pragma once
+
+// AddressSanitizer's options for a test program whose cases are timed:
+// include in one source file of the program.
+
+// GCC defines __SANITIZE_ADDRESS__; clang before 16 names it only as a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZQ_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZQ_ASAN 1
+#endif
+#endif
+
+#if defined(ZQ_ASAN)
+// Recycling AddressSanitizer's default 256 MiB quarantine of freed blocks
+// stalls whichever case happens to free the block that fills it, for longer
+// than the reader's own work; a smaller quarantine keeps the per-case time
+// the reader's.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+#endif

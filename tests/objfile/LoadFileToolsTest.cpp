@@ -73,36 +73,30 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new TempDir("zq-loadfile");
-        for (const char* program :
-             {"arm-none-eabi-gcc", "arm-none-eabi-objcopy", "arm-none-eabi-readelf", "srec_cat"}) {
-            if (!haveProgram(program)) {
-                s_skip = std::string(program) + " is not installed";
-                return;
-            }
-        }
+        s_skip = missingProgram({"arm-none-eabi-gcc", "arm-none-eabi-objcopy", "arm-none-eabi-readelf", "srec_cat"});
+        if (!s_skip.empty())
+            return;
         const TempDir& dir = *s_dir;
         dir.write("image.c", kSource);
         dir.write("image.ld", kLinkerScript);
         const std::string elf = shellQuote(dir.path("image.elf"));
         const std::string objcopy = "arm-none-eabi-objcopy ";
-        for (const std::string& command : {
-                 "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -O1 -nostdlib -T " + shellQuote(dir.path("image.ld")) +
-                     " " + shellQuote(dir.path("image.c")) + " -o " + elf,
-                 objcopy + "-O binary --gap-fill 0xff " + elf + " " + shellQuote(dir.path("image.bin")),
-                 objcopy + "-O ihex " + elf + " " + shellQuote(dir.path("objcopy.hex")),
-                 objcopy + "-O srec " + elf + " " + shellQuote(dir.path("objcopy.srec")),
-                 objcopy + "-O srec --srec-forceS3 --srec-len 64 " + elf + " " + shellQuote(dir.path("s3.srec")),
-                 "srec_cat " + shellQuote(dir.path("objcopy.hex")) + " -intel -o " +
-                     shellQuote(dir.path("srec_cat.txt")) + " -ti-txt",
-                 "srec_cat " + shellQuote(dir.path("objcopy.hex")) + " -intel -o " +
-                     shellQuote(dir.path("srec_cat.s19")) + " -motorola -address-length=4",
-                 "srec_cat " + shellQuote(dir.path("objcopy.hex")) + " -intel -o " +
-                     shellQuote(dir.path("srec_cat.hex")) + " -intel -crlf",
-             }) {
-            s_skip = commandFailure(command);
-            if (!s_skip.empty())
-                return;
-        }
+        s_skip = firstCommandFailure({
+            "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -O1 -nostdlib -T " + shellQuote(dir.path("image.ld")) + " " +
+                shellQuote(dir.path("image.c")) + " -o " + elf,
+            objcopy + "-O binary --gap-fill 0xff " + elf + " " + shellQuote(dir.path("image.bin")),
+            objcopy + "-O ihex " + elf + " " + shellQuote(dir.path("objcopy.hex")),
+            objcopy + "-O srec " + elf + " " + shellQuote(dir.path("objcopy.srec")),
+            objcopy + "-O srec --srec-forceS3 --srec-len 64 " + elf + " " + shellQuote(dir.path("s3.srec")),
+            "srec_cat " + shellQuote(dir.path("objcopy.hex")) + " -intel -o " + shellQuote(dir.path("srec_cat.txt")) +
+                " -ti-txt",
+            "srec_cat " + shellQuote(dir.path("objcopy.hex")) + " -intel -o " + shellQuote(dir.path("srec_cat.s19")) +
+                " -motorola -address-length=4",
+            "srec_cat " + shellQuote(dir.path("objcopy.hex")) + " -intel -o " + shellQuote(dir.path("srec_cat.hex")) +
+                " -intel -crlf",
+        });
+        if (!s_skip.empty())
+            return;
         s_binary = readFile(dir.path("image.bin"));
         const std::string header = commandOutput("arm-none-eabi-readelf -h " + elf);
         const size_t at = header.find("Entry point address:");

@@ -61,27 +61,22 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = new TempDir("zq-target");
-        for (const char* program : {"arm-none-eabi-gcc", "arm-none-eabi-objcopy", "arm-none-eabi-objdump"}) {
-            if (!haveProgram(program)) {
-                s_skip = std::string(program) + " is not installed";
-                return;
-            }
-        }
+        s_skip = missingProgram({"arm-none-eabi-gcc", "arm-none-eabi-objcopy", "arm-none-eabi-objdump"});
+        if (!s_skip.empty())
+            return;
         const TempDir& dir = *s_dir;
         dir.write("image.c", kSource);
         dir.write("image.ld", kLinkerScript);
         const std::string elf = shellQuote(dir.path("image.elf"));
-        for (const std::string& command : {
-                 "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -O1 -nostdlib -T " + shellQuote(dir.path("image.ld")) +
-                     " " + shellQuote(dir.path("image.c")) + " -o " + elf,
-                 "arm-none-eabi-objcopy -O binary --gap-fill 0xff " + elf + " " + shellQuote(dir.path("image.bin")),
-                 "arm-none-eabi-objcopy -O ihex " + elf + " " + shellQuote(dir.path("image.hex")),
-                 "arm-none-eabi-objcopy -O srec " + elf + " " + shellQuote(dir.path("image.srec")),
-             }) {
-            s_skip = commandFailure(command);
-            if (!s_skip.empty())
-                return;
-        }
+        s_skip = firstCommandFailure({
+            "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -O1 -nostdlib -T " + shellQuote(dir.path("image.ld")) + " " +
+                shellQuote(dir.path("image.c")) + " -o " + elf,
+            "arm-none-eabi-objcopy -O binary --gap-fill 0xff " + elf + " " + shellQuote(dir.path("image.bin")),
+            "arm-none-eabi-objcopy -O ihex " + elf + " " + shellQuote(dir.path("image.hex")),
+            "arm-none-eabi-objcopy -O srec " + elf + " " + shellQuote(dir.path("image.srec")),
+        });
+        if (!s_skip.empty())
+            return;
         s_headers = commandOutput("arm-none-eabi-objdump -h " + elf);
         s_binary = readFile(dir.path("image.bin"));
     }

@@ -6,7 +6,6 @@
 
 #include "TestSupport.h"
 
-#include "project/environment/PunctuationProvider.h"
 #include "target/LoadSectionOperations.h"
 #include "target/RezovoCancelException.h"
 
@@ -15,16 +14,6 @@
 namespace {
 
 constexpr uint32_t kFlash = 0x08000000;
-
-QString step(int value)
-{
-    return QStringLiteral("progress %1/-1  ").arg(value);
-}
-
-QString dash()
-{
-    return g_punctuationProvider.dash();
-}
 
 class LoadSections : public ::testing::Test {
 protected:
@@ -88,7 +77,7 @@ TEST_F(LoadSections, ProgressStartsOnlyWithATotal)
         run();
         ASSERT_EQ(helper.events.size(), 2);
         EXPECT_TRUE(helper.events[0].startsWith("progress 0/100 "));
-        EXPECT_EQ(helper.events[1], step(100));
+        EXPECT_EQ(helper.events[1], progressStep(100));
     }
 }
 

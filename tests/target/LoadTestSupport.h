@@ -8,6 +8,7 @@
 
 #include "objfile/LoadFile.h"
 #include "objfile/LoadFileFactory.h"
+#include "project/environment/PunctuationProvider.h"
 #include "project/options/PropertyClass.h"
 #include "target/ProjectLoadFileList.h"
 
@@ -16,6 +17,17 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// "progress <value>/-1  ": the report after each block.
+inline QString progressStep(int value)
+{
+    return QStringLiteral("progress %1/-1  ").arg(value);
+}
+
+inline QString dash()
+{
+    return g_punctuationProvider.dash();
+}
 
 // A load file whose sections the test gives: bytes, or none for a section
 // without data (programmed as zeros).

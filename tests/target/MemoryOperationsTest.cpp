@@ -12,17 +12,6 @@
 
 namespace {
 
-// "progress <value>/-1  ": the report after each block.
-QString step(int value)
-{
-    return QStringLiteral("progress %1/-1  ").arg(value);
-}
-
-QString dash()
-{
-    return g_punctuationProvider.dash();
-}
-
 class MemoryOperations : public ::testing::Test {
 protected:
     MemoryOperations()
@@ -43,10 +32,11 @@ TEST_F(MemoryOperations, LockRangeCutsIntoLockBlocks)
     target.lockRange(&program, 0, 5000);
     EXPECT_EQ(program.calls, (QStringList{"lock 00000000 1024", "lock 00000400 1024", "lock 00000800 1024",
                                           "lock 00000c00 1024", "lock 00001000 904"}));
-    EXPECT_EQ(helper.events, (QStringList{"group Locking memory range",
-                                          "log Locking 5.0 kB of addresses 00000000 " + dash() + " 00001387",
-                                          "progress 0/5000 Locking bytes", step(1024), step(2048), step(3072),
-                                          step(4096), step(5000), "end Lock successful"}));
+    EXPECT_EQ(
+        helper.events,
+        (QStringList{"group Locking memory range", "log Locking 5.0 kB of addresses 00000000 " + dash() + " 00001387",
+                     "progress 0/5000 Locking bytes", progressStep(1024), progressStep(2048), progressStep(3072),
+                     progressStep(4096), progressStep(5000), "end Lock successful"}));
     EXPECT_EQ(target.loadDepth, 0);
     EXPECT_EQ(target.loadBegins, 1);
     EXPECT_EQ(target.loadEnds, 1);
@@ -121,7 +111,7 @@ TEST_F(MemoryOperations, WholeMemoryOperationsKeepTheirTexts)
         c.run(target, &program);
         QStringList expected{"group " + c.title};
         for (const QString& text : c.progressTexts)
-            expected << "progress 0/10 " + text + " " << step(10);
+            expected << "progress 0/10 " + text + " " << progressStep(10);
         expected << "end " + c.closing;
         EXPECT_EQ(helper.events, expected);
         EXPECT_EQ(program.calls, c.programCalls);
@@ -153,7 +143,8 @@ TEST_F(MemoryOperations, EraseAllMarksEverythingErasedForTheFrame)
     target.eraseRange(&program, &target.erasedRanges, 0, 0x1000);
     EXPECT_TRUE(program.callsOf("erase").isEmpty());
     EXPECT_EQ(helper.progressValues.back(), 0x1000);
-    EXPECT_EQ(helper.eventsStartingWith("progress"), (QStringList{"progress 0/4096 Erasing bytes", step(4096)}));
+    EXPECT_EQ(helper.eventsStartingWith("progress"),
+              (QStringList{"progress 0/4096 Erasing bytes", progressStep(4096)}));
     EXPECT_EQ(program.beginErases, 1);
     EXPECT_EQ(program.endErases, 1);
     target.closeLoadOperation();

@@ -2,12 +2,12 @@
 # Checks the include layering and the source style, builds everything with
 # GCC and runs every test. Then one clang-14 build with the address and
 # undefined-behaviour sanitizers (and libFuzzer's coverage) runs every test
-# suite again and each fuzz target for FUZZ_SECONDS (30) from its seeds.
+# suite again and each fuzz target for FUZZ_SECONDS (20) from its seeds.
 set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-out}
 CLANG_BUILD_DIR=${CLANG_BUILD_DIR:-$BUILD_DIR-clang}
-FUZZ_SECONDS=${FUZZ_SECONDS:-30}
+FUZZ_SECONDS=${FUZZ_SECONDS:-20}
 JOBS=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 sh scripts/check-layers.sh

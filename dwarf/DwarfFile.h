@@ -54,6 +54,9 @@ public:
     bool isNamespaceName(const QString& name) const;
     QStringList sourceFiles() const;
     QStringList publicNames() const;
+    // The C-like declarator text of a type ("const char*", "int[]",
+    // "int(int, char)"); null for no entry or a tag that is no type.
+    QString typeName(DwarfDebuggingInformationEntry* type, int depth) const;
     void dump(FILE* file);
 
     // The NUL-terminated text at a .debug_str offset, or null; its length.
@@ -83,6 +86,7 @@ public:
 private:
     friend class DwarfCompilationUnit;
 
+    QString typeNameAt(DwarfDebuggingInformationEntry* type, int depth, int nesting, int& steps) const;
     DwarfDebuggingInformationEntry* searchQualifiedName(const QString& key, const QStringList& parts) const;
 
     SourceAddressMap m_addressMap;

@@ -177,8 +177,10 @@ inline void exerciseDwarf(DwarfFile& dwarf, const ElfFile& elf)
             entry->findAttribute(DW_AT_type, value, visited < 256);
             if (entry->ownAttribute(DW_AT_type, value)) {
                 DwarfDebuggingInformationEntry* type = dwarf.resolveTypeReference(value, 0);
-                if (type)
+                if (type) {
                     dwarf.stripTypeQualifiers(type, 0);
+                    dwarf.typeName(type, 0);
+                }
             }
             if (entry->ownAttribute(DW_AT_location, value) && value.kind != DwarfValueKind::Block) {
                 uint32_t length = 0;

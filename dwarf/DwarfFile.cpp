@@ -45,7 +45,7 @@ bool isDeclaration(const DwarfDebuggingInformationEntry* entry)
 
 DwarfFile::DwarfFile(uint32_t isBigEndian)
     : m_frames(isBigEndian, this, nullptr, 0, -1), m_pubnames(isBigEndian), m_pubtypes(isBigEndian),
-      m_aranges(isBigEndian), m_macros(this, isBigEndian), m_bigEndian(isBigEndian)
+      m_aranges(isBigEndian), m_macros(isBigEndian), m_bigEndian(isBigEndian)
 {
     m_locationLists.bigEndian = isBigEndian;
 }

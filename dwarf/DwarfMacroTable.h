@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
-class DwarfFile;
-
 class DwarfMacroTable {
 public:
-    DwarfMacroTable(DwarfFile* owner, uint32_t isBigEndian) : debugFile(owner), bigEndian(isBigEndian) {}
+    explicit DwarfMacroTable(uint32_t isBigEndian) : bigEndian(isBigEndian) {}
 
     // The replacement text of the first definition of name in the macro unit
     // at offset (and the units it imports), "1" for a definition without one;
@@ -18,7 +16,6 @@ public:
     const char* findDefinition(uint32_t offset, const char* name) const;
     void dump(FILE* file) const;
 
-    DwarfFile* debugFile;
     uint32_t bigEndian;
     DwarfSectionView section;
     // The file's .debug_str, for the indirect entries.

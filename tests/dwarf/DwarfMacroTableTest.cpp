@@ -60,7 +60,7 @@ public:
 
     DwarfMacroTable table(bool bigEndian = false) const
     {
-        DwarfMacroTable macros(nullptr, bigEndian);
+        DwarfMacroTable macros(bigEndian);
         macros.section = section.view();
         macros.strings = strings.view();
         return macros;
@@ -197,7 +197,7 @@ TEST(DwarfMacroTable, MalformedUnitsGiveNone)
         const uint32_t unit = c.write(writer);
         EXPECT_EQ(writer.table().findDefinition(unit, "NAME"), nullptr);
     }
-    DwarfMacroTable absent(nullptr, 0);
+    DwarfMacroTable absent(0);
     EXPECT_EQ(absent.findDefinition(0, "NAME"), nullptr);
 }
 
@@ -276,7 +276,7 @@ TEST(DwarfMacroTable, DumpsEveryUnit)
               "\noffset 0x36 version 0x4 flags 0x00\n"
               "DW_MACRO_define lineno 300 macro LAST\n"
               "\noffset 0x42 version 0x4 flags 0x00\n");
-    EXPECT_EQ(dumpText([&](FILE* f) { DwarfMacroTable(nullptr, 0).dump(f); }), "");
+    EXPECT_EQ(dumpText([&](FILE* f) { DwarfMacroTable(0).dump(f); }), "");
 }
 
 namespace {
@@ -354,7 +354,7 @@ TEST(DwarfMacroTableOnGcc, DefinitionsEqualThePreprocessors)
         SCOPED_TRACE(target);
         const Program program(sources, std::string(target) + " -O0 -g3 -gdwarf-4");
         REQUIRE_PROGRAM(program);
-        DwarfMacroTable macros(nullptr, program.bigEndian());
+        DwarfMacroTable macros(program.bigEndian());
         macros.section = program.section(".debug_macro");
         macros.strings = program.section(".debug_str");
         const std::vector<MacroUnit> units = dwarfdumpMacroUnits(program);

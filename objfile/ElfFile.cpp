@@ -216,6 +216,14 @@ void ElfFile::checkExtent(uint64_t offset, uint64_t length) const
         truncated();
 }
 
+void ElfFile::checkTable(uint64_t offset, uint64_t length) const
+{
+    checkExtent(offset, length);
+    // Table records are read in place: they must be word-aligned.
+    if (offset % 4)
+        throw HException("invalid ELF file: " + pathText(m_path));
+}
+
 uint8_t* ElfFile::dataAtOffset(uint32_t offset) const
 {
     if (offset >= m_imageSize)
@@ -244,7 +252,7 @@ void ElfFile::parse(std::unique_ptr<uint8_t[]> image, uint32_t size)
         const uint32_t phoff = m_header->e_phoff;
         const uint32_t phnum = m_header->e_phnum;
         if (phnum) {
-            checkExtent(phoff, uint64_t(phnum) * sizeof(ElfProgramHeader));
+            checkTable(phoff, uint64_t(phnum) * sizeof(ElfProgramHeader));
             m_programs.reserve(phnum);
         }
         for (uint32_t i = 0; i < phnum; ++i) {
@@ -274,7 +282,7 @@ void ElfFile::parse(std::unique_ptr<uint8_t[]> image, uint32_t size)
                 m_sectionNameIndex = extendedIndex;
         }
         if (count) {
-            checkExtent(shoff, uint64_t(count) * sizeof(ElfSectionHeader));
+            checkTable(shoff, uint64_t(count) * sizeof(ElfSectionHeader));
             m_sections.reserve(count);
         }
         for (uint32_t i = 0; i < count; ++i) {
@@ -321,6 +329,8 @@ void ElfFile::readSymbols()
     if (count > size / sizeof(ElfSymbolRecord))
         truncated();
     const uint32_t tableOffset = table->header->sh_offset;
+    if (count)
+        checkTable(tableOffset, uint64_t(count) * sizeof(ElfSymbolRecord));
     const ByteReader reader(m_image.get(), m_imageSize, m_bigEndian);
     m_symbols.reserve(count);
     m_symbolsByName.reserve(count);

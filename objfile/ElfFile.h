@@ -229,6 +229,7 @@ public:
 private:
     [[noreturn]] void truncated() const;
     void checkExtent(uint64_t offset, uint64_t length) const;
+    void checkTable(uint64_t offset, uint64_t length) const;
     void readSymbols();
     void swapRecords();
     bool isCodeSymbol(const ElfSymbol& symbol, bool acceptGlobalInCode) const;

@@ -414,6 +414,8 @@ TEST(ElfFile, MalformedFilesFailCleanly)
          "truncated ELF file: "},
         {"name table not a string table", [&](std::vector<uint8_t>& b) { set32(b, shoff + 40 * 6 + 4, 1); },
          "not a string section"},
+        {"section table not word-aligned", [&](std::vector<uint8_t>& b) { set32(b, 32, shoff - 2); },
+         "invalid ELF file: "},
         {"no section table", [&](std::vector<uint8_t>& b) { set32(b, 32, 0); }, ""},
         {"no programs, table offset outside",
          [&](std::vector<uint8_t>& b) {

@@ -54,4 +54,7 @@ public:
     qint32 bigEndian = 0;
     // Bytes in a target address, given to the markers it makes.
     qint32 addressSize = 4;
+    // The object being read has a size not known in advance (an unbounded
+    // array): its block reads the target on every access.
+    bool onDemand = false;
 };

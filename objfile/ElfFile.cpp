@@ -393,6 +393,11 @@ QString ElfFile::symbolString(uint32_t offset) const
     return m_symbolStrings->stringAt(offset);
 }
 
+bool ElfFile::symbolsAt(uint32_t, std::vector<ElfSymbol*>&) const
+{
+    return false;
+}
+
 ElfSymbol* ElfFile::findSymbol(const QString& name) const
 {
     const auto found = std::lower_bound(m_symbolsByName.begin(), m_symbolsByName.end(), name,

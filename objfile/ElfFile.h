@@ -188,6 +188,9 @@ public:
     const std::vector<ElfSymbol*>& symbolsByAddress() const { return m_symbolsByAddress; }
     const std::vector<ElfSymbol*>& otherSymbols() const { return m_otherSymbols; }
     ElfSymbol* findSymbol(const QString& name) const;
+    // Appends the symbols at the greatest symbol address not above the
+    // address; false when no symbol lies at or below it.
+    bool symbolsAt(uint32_t address, std::vector<ElfSymbol*>& list) const;
     ElfSection* symbolSection(const ElfSymbol& symbol) const;
     void clearSymbols();
 

@@ -12,4 +12,5 @@ $SUDO apt-get install -y --no-install-recommends \
     gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib \
     clang-14 clang-format-14 lld-14 llvm-14 \
     libxml2-utils libgtest-dev libgmock-dev libbenchmark-dev \
-    socat libdwarf-dev xdg-utils iproute2 srecord
+    socat libdwarf-dev xdg-utils iproute2 srecord \
+    qemu-system-arm gdb-multiarch

@@ -62,6 +62,8 @@ inline const Program optimised{"o2"};           // -O2 -gpubnames: location list
 inline const Program cxx{"cxx"};                // library.o only
 inline const Program freertosOs{"freertos-Os"}; // -Os -g3, newlib nano's units DWARF 5
 inline const Program freertosO0{"freertos-O0"}; // -O0 -g3
+inline const Program eval{"eval"};              // eval.c for qemu's mps2-an385, -O0 -gdwarf-4
+inline const Program evalCxx{"evalcxx"};        // evalcxx.cpp for the same board
 
 inline void PrintTo(const Program* program, std::ostream* out)
 {

@@ -1,0 +1,56 @@
+#include "VarInfo.h"
+
+#include "DwarfExpressionEvaluator.h"
+#include "MemoryBlock.h"
+
+VarInfo::VarInfo(DwarfExpressionEvaluator* owner, quint32 givenKind, quint64 givenAddress,
+                 DwarfDebuggingInformationEntry* givenType, quint32 givenOffset, qint32 givenSize,
+                 qint32 givenBitOffset, quint32 givenBitSize, bool givenLittleEndian, quint32 givenAddressSize)
+    : type(givenType), evaluator(owner)
+{
+    kind = givenKind;
+    littleEndian = givenLittleEndian;
+    addressSize = givenAddressSize;
+    address = givenAddress;
+    offset = givenOffset;
+    size = givenSize;
+    bitOffset = givenBitOffset;
+    bitSize = givenBitSize;
+}
+
+VarInfo::VarInfo(DwarfExpressionEvaluator* owner, quint32 registerNumber, qint32 value, bool givenLittleEndian,
+                 quint32 givenAddressSize)
+    : VarInfo(owner, Register, registerNumber, nullptr, 0, 0, value, 0, givenLittleEndian, givenAddressSize)
+{
+}
+
+ExpressionValue VarInfo::value()
+{
+    evaluator->pushMemoryBlock(this, false);
+    ExpressionValue result;
+    try {
+        if (bitOffset != 0 || bitSize != 0)
+            result = ExpressionValue(evaluator->memoryBlocks.last()->readBitField(0, size, bitOffset, qint32(bitSize)),
+                                     size);
+        else
+            result = evaluator->readTyped(type);
+    } catch (...) {
+        evaluator->popMemoryBlock();
+        throw;
+    }
+    evaluator->popMemoryBlock();
+    return result;
+}
+
+void VarInfo::setFromString(const QString& text)
+{
+    if (kind == Register)
+        address = quint64(qint64(evaluator->registerNumber(text)));
+    else
+        address = text.toUInt(nullptr, 10);
+}
+
+QString VarInfo::registerText(int bias) const
+{
+    return evaluator->registerText(quint32(address), size, quint32(qint64(offset) + bias));
+}

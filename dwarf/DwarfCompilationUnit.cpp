@@ -456,7 +456,9 @@ bool DwarfCompilationUnit::hasTemplateType(const QString& name)
 {
     entries();
     const QString prefix = name + QLatin1Char('<');
-    for (auto it = lowerBoundByName(m_named, name); it != m_named.end() && (*it)->name().startsWith(prefix); ++it) {
+    // The instances sort together from the prefix on, whatever names the
+    // bare name or names between it and the prefix stand for.
+    for (auto it = lowerBoundByName(m_named, prefix); it != m_named.end() && (*it)->name().startsWith(prefix); ++it) {
         if (isTypeTag((*it)->tag))
             return true;
     }

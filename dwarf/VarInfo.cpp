@@ -1,5 +1,7 @@
 #include "VarInfo.h"
 
+#include "DwarfConstants.h"
+#include "DwarfEntry.h"
 #include "DwarfExpressionEvaluator.h"
 #include "MemoryBlock.h"
 
@@ -26,6 +28,12 @@ VarInfo::VarInfo(DwarfExpressionEvaluator* owner, quint32 registerNumber, qint32
 
 ExpressionValue VarInfo::value()
 {
+    // A member of the current object reads through "this".
+    if (type && type->tag == DW_TAG_member) {
+        VarInfo* member = evaluator->thisMember(this);
+        if (member != this)
+            return member->value();
+    }
     evaluator->pushMemoryBlock(this, false);
     ExpressionValue result;
     try {

@@ -251,8 +251,8 @@ TEST(DwarfUnitTest, IndexesEntriesByNameAndType)
     EXPECT_EQ(unit->findExternalDefinition("counter")->offset, fixture.counter);
     EXPECT_EQ(unit->findExternalDefinition("Square"), nullptr);
 
-    // An exact name before its instances ends the scan.
-    EXPECT_FALSE(unit->hasTemplateType("Box"));
+    // A typedef of the bare name does not hide the instances.
+    EXPECT_TRUE(unit->hasTemplateType("Box"));
     EXPECT_TRUE(unit->hasTemplateType("Vec"));
     EXPECT_TRUE(unit->hasTemplateType("List"));
     EXPECT_FALSE(unit->hasTemplateType("Ve"));

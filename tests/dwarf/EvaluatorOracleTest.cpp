@@ -33,22 +33,9 @@ struct Case {
 
 // At the third pass through the loop of sum_list: n = &list_nodes[2].
 const Case sumListCases[] = {
-    {"head"},
-    {"head->value"},
-    {"(*head).value"},
-    {"head[2].next"},
-    {"n"},
-    {"n->value"},
-    {"n->next->value"},
-    {"n[1].value"},
-    {"&n->next"},
-    {"total"},
-    {"sizeof(n)"},
-    {"sizeof(*n)"},
-    {"@sp", "$sp"},
-    {"@pc", "$pc"},
-    {"@r7", "$r7"},
-    {"@lr", "$lr"},
+    {"head"},           {"head->value"}, {"(*head).value"}, {"head[2].next"}, {"n"},         {"n->value"},
+    {"n->next->value"}, {"n[1].value"},  {"&n->next"},      {"total"},        {"sizeof(n)"}, {"sizeof(*n)"},
+    {"@sp", "$sp"},     {"@pc", "$pc"},  {"@r7", "$r7"},    {"@lr", "$lr"},
 };
 
 // Inside the block of shadowing: the block's shadow hides the parameter.
@@ -199,8 +186,7 @@ const Case updateCases[] = {
 // Data only the symbol table knows: gdb has no type for it.
 const char* const symbolTableCases[] = {"raw_word", "(unsigned)raw_word", "((unsigned*)&raw_words)[2]"};
 
-template <size_t N>
-std::vector<std::string> gdbTexts(const Case (&cases)[N])
+template <size_t N> std::vector<std::string> gdbTexts(const Case (&cases)[N])
 {
     std::vector<std::string> texts;
     for (const Case& c : cases)
@@ -386,8 +372,8 @@ std::vector<std::string> disagreements(ImageEvaluator& evaluator, const Case (&c
         const ExpressionValue ours = ourValue(evaluator, QString::fromLatin1(c.ours), failure);
         evaluator.releaseVarInfos();
         const std::string gdbText = gdb == outputs.end() ? std::string("(gdb failed)") : gdb->second;
-        const std::string oursText = failure.isEmpty() ? describe(ours).toStdString() : "threw \"" +
-                                                                                          failure.toStdString() + "\"";
+        const std::string oursText =
+            failure.isEmpty() ? describe(ours).toStdString() : "threw \"" + failure.toStdString() + "\"";
         if (gdb == outputs.end() || !failure.isEmpty() || !difference(ours, gdbText, c.bits).empty())
             found.push_back(std::string(c.ours) + ": ours " + oursText + ", gdb " + gdbText);
     }
@@ -563,8 +549,7 @@ std::vector<std::string> valueDisagreements(const std::vector<RecordingBuilder::
         bool isFloat = false;
         int64_t integer = 0;
         double real = 0;
-        if (row.kind != 'v' || text == gdb.end() ||
-            !gdbsnapshot::leadingNumber(text->second, isFloat, integer, real))
+        if (row.kind != 'v' || text == gdb.end() || !gdbsnapshot::leadingNumber(text->second, isFloat, integer, real))
             continue;
         if (!difference(row.value, text->second, 0).empty())
             found.push_back(row.name.toStdString() + ": ours " + describe(row.value).toStdString() + ", gdb " +
@@ -694,8 +679,8 @@ TEST(EvaluatorOracle, anAssignedBitFieldIsWhatGdbReadsBack)
     std::map<std::string, std::string> expected;
     for (const std::string& field : gsFields)
         expected[field] = field == "gs.f" ? std::string("6") : stop.outputs.at(field);
-    const Case fields[] = {{"gs.a", nullptr, 3}, {"gs.f", nullptr, 3}, {"gs.s", nullptr, 5}, {"gs.g", nullptr, 7},
-                           {"gs.tail"}};
+    const Case fields[] = {
+        {"gs.a", nullptr, 3}, {"gs.f", nullptr, 3}, {"gs.s", nullptr, 5}, {"gs.g", nullptr, 7}, {"gs.tail"}};
     std::vector<std::string> found = disagreements(evaluator, fields, expected);
     EXPECT_TRUE(found.empty()) << "read back" << joined(found);
 

@@ -108,8 +108,7 @@ inline std::string trimmed(const std::string& text)
 
 // Runs gdb once: the file outputs and info variables first, then each stop in
 // turn (breakpoints are crossed in program order), then kills the target.
-inline Session run(const std::string& elf, const std::vector<std::string>& fileExpressions,
-                   std::vector<Stop> stops)
+inline Session run(const std::string& elf, const std::vector<std::string>& fileExpressions, std::vector<Stop> stops)
 {
     Session session;
     TempDir dir("zq-gdb");
@@ -212,8 +211,8 @@ inline Session run(const std::string& elf, const std::vector<std::string>& fileE
             const std::string name = line.substr(0, line.find(' '));
             for (int r = 0; r < 16; ++r) {
                 if (name == names[r]) {
-                    stop.registers[size_t(r)] = uint32_t(std::strtoul(
-                        line.c_str() + line.find("0x", name.size()), nullptr, 16));
+                    stop.registers[size_t(r)] =
+                        uint32_t(std::strtoul(line.c_str() + line.find("0x", name.size()), nullptr, 16));
                     ++found;
                 }
             }

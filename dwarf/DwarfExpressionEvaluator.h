@@ -239,6 +239,19 @@ public:
 
 private:
     DwarfDebuggingInformationEntry* makeBaseType(const char* name, uint32_t encoding, uint32_t size);
+    // Steps 3 to 7 of the visualiser display, with an element the builder gave or null.
+    bool visualise(const QString& name, const QString& expression, DwarfDebuggingInformationEntry* type, VarInfo* info,
+                   XMLElement* element);
+    // The kinds of elements; the expressions are parsed with the text variables.
+    bool visualiseString(const QString& name, XMLElement* element, const QHash<QString, QString>& variables,
+                         quint32 head);
+    bool visualiseExpression(const QString& name, XMLElement* element, const QHash<QString, QString>& variables,
+                             quint32 head);
+    void visualiseContainer(const QString& name, const QString& expression, const QString& typeName, VarInfo* info,
+                            XMLElement* element, const QHash<QString, QString>& variables, quint32 head, bool tree);
+    void showVisualiserElement(quint32 index, Expression* data, quint32 head, quint32 node);
+    // The elements the visualisers nested now may still show, all together.
+    quint32 visualiserElementsLeft = 0;
     DwarfDebuggingInformationEntry* classOfFunction(DwarfDebuggingInformationEntry* function, int depth);
 
     // The top memory block; a parser error when none is pushed.

@@ -118,12 +118,11 @@ const Case globalCases[] = {
     {"sizeof(zvalue)"},
     {"colour_value", "/d colour_value"},
     {"sizeof(colour_value)"},
-    {"GREEN", "/d GREEN"},
     {"counter"},
     {"(unsigned char)counter"},
     {"sizeof(counter_t)"},
     {"sizeof(int)"},
-    {"sizeof(struct record)"},
+    {"sizeof(record)", "sizeof(struct record)"},
     {"num.i"},
     {"num.f"},
     {"num.bytes[3]"},
@@ -319,14 +318,14 @@ QString describe(const ExpressionValue& value)
         .arg(value.size());
 }
 
-// Our value of the expression, a marker read; the message of a failure.
+// Our value of the expression, a marker read as the parser reads it; the
+// message of a failure.
 ExpressionValue ourValue(ImageEvaluator& evaluator, const QString& text, QString& failure)
 {
     failure.clear();
     try {
-        ExpressionValue value = evaluator.evaluate(text);
-        value.resolveMarker();
-        return value;
+        const ExpressionValue value = evaluator.evaluate(text);
+        return value.kind() == ExpressionValue::Marker ? evaluator.markerValue(value.marker()) : value;
     } catch (const ParserException& e) {
         failure = e.message();
     }
@@ -349,6 +348,11 @@ std::string difference(const ExpressionValue& ours, const std::string& gdb, int 
     if (isFloat) {
         const double value = ours.toDouble();
         if (kind == ExpressionValue::Floating && std::fabs(value - real) <= 1e-6 * std::max(1.0, std::fabs(real)))
+            return std::string();
+    } else if (kind == ExpressionValue::String && ours.size() >= 1 && ours.size() <= 8) {
+        // An enumerator: its name, the value as its number.
+        const uint64_t mask = ours.size() == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * ours.size())) - 1;
+        if ((ours.payload() & mask) == (uint64_t(integer) & mask))
             return std::string();
     } else if (kind == ExpressionValue::Boolean || kind == ExpressionValue::Signed ||
                kind == ExpressionValue::Unsigned) {

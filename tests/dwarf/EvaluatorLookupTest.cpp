@@ -203,10 +203,22 @@ TEST(EvaluatorLookup, InnerBlockLocalHidesParameterAndGlobal)
     }
     EXPECT_EQ(lookup(*evaluator, QStringLiteral("records"))->address, stop.number("&records"));
 
+    // A source position names the declaration at that line; with none there
+    // the stop decides.
+    const quint64 globalAddress = evaluator->elfFile->findSymbol(QStringLiteral("shadow"))->value();
+    evaluator->sourceFile = Path(std::string(dwarffixtures::fixtureSourceDir()) + "/eval.c");
+    const std::pair<int32_t, quint64> positions[] = {
+        {65, globalAddress}, {80, stop.number("&shadow")}, {66, stop.number("&shadow")}};
+    for (const auto& position : positions) {
+        evaluator->sourceLine = position.first;
+        EXPECT_EQ(lookup(*evaluator, QStringLiteral("shadow"))->address, position.second) << position.first;
+    }
+    evaluator->sourceFile = Path();
+
     // Without a stop the global of that name answers.
     ImageEvaluator global(evaluator->elfFile, evaluator->dwarfFile);
     VarInfo* outer = lookup(global, QStringLiteral("shadow"));
-    EXPECT_EQ(outer->address, evaluator->elfFile->findSymbol(QStringLiteral("shadow"))->value());
+    EXPECT_EQ(outer->address, globalAddress);
     EXPECT_EQ(wordAt(global, outer->address), 100u);
     EXPECT_EQ(lookupError([&] { lookup(global, QStringLiteral("result")); }), "result symbol not found");
 }

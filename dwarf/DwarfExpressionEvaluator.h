@@ -203,6 +203,9 @@ public:
     static constexpr int maxVisualiserNesting = 16;
     static constexpr int maxSearchDepth = 100;
     static constexpr quint32 maxVisualiserElements = 4096;
+    // Nodes one display shows at most, whatever sizes and nesting the types
+    // give: the display of a variable ends with what it has shown then.
+    static constexpr quint32 maxDisplayNodes = 65536;
 
     ElfFile* elfFile = nullptr;
     DwarfFile* dwarfFile = nullptr;
@@ -250,4 +253,21 @@ private:
     // The elements the visualisers nested now may still show, all together.
     quint32 visualiserElementsLeft = 0;
     DwarfDebuggingInformationEntry* classOfFunction(DwarfDebuggingInformationEntry* function, int depth);
+
+    // The top memory block; a parser error when none is pushed.
+    MemoryBlockInterface* currentBlock();
+    // Counts one shown node; false once the display has shown maxDisplayNodes.
+    bool countDisplayNode();
+    void displayFunction(const QString& name, const QString& expression, DwarfDebuggingInformationEntry* type,
+                         VarInfo* info);
+    void displayBaseValue(const QString& name, const QString& expression, DwarfDebuggingInformationEntry* type,
+                          VarInfo* info);
+    void displayMember(const QString& expression, DwarfDebuggingInformationEntry* structure,
+                       DwarfDebuggingInformationEntry* member, VarInfo* info, const QString& separator,
+                       quint32 position, int depth);
+    void displayMemberFunction(const QString& expression, DwarfDebuggingInformationEntry* function,
+                               const QString& separator, quint32 position, int depth);
+
+    // Nodes shown since the outermost display began.
+    quint32 displayedNodes = 0;
 };

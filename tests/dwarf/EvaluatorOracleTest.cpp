@@ -180,6 +180,7 @@ const Case updateCases[] = {
     {"count"},
     {"N::C::count"},
     {"&N::C::count"},
+    {"N::in_namespace"},
     {"sink"},
     {"@sp", "$sp"},
     {"@pc", "$pc"},
@@ -202,17 +203,21 @@ struct Symbol {
     char type; // nm's letter
 };
 
-// The symbols of arm-none-eabi-nm -S by name.
+// The symbols of arm-none-eabi-nm -C -S by name, demangled.
 std::map<std::string, Symbol> nmSymbols(const std::string& elf)
 {
     std::map<std::string, Symbol> symbols;
-    for (const std::string& line : lines(commandOutput("arm-none-eabi-nm -S " + shellQuote(elf) + " 2>/dev/null"))) {
-        char size[16] = "", type[4] = "", name[128] = "";
-        unsigned address = 0;
-        if (std::sscanf(line.c_str(), "%x %15s %3s %127s", &address, size, type, name) == 4)
-            symbols[name] = {address, uint32_t(std::strtoul(size, nullptr, 16)), type[0]};
-        else if (std::sscanf(line.c_str(), "%x %3s %127s", &address, type, name) == 3)
-            symbols[name] = {address, 0, type[0]};
+    const std::string command = "arm-none-eabi-nm -C -S " + shellQuote(elf) + " 2>/dev/null";
+    for (const std::string& line : lines(commandOutput(command))) {
+        // "20000054 00000010 D buffer" or, without a size, "20000128 B _ebss";
+        // a demangled name may hold blanks.
+        const bool sized = line.size() > 20 && line[8] == ' ' && line[17] == ' ' && line[19] == ' ';
+        const size_t type = sized ? 18 : 9;
+        if (line.size() <= type + 2 || line[8] != ' ' || line[type + 1] != ' ')
+            continue;
+        symbols[line.substr(type + 2)] = {uint32_t(std::strtoul(line.substr(0, 8).c_str(), nullptr, 16)),
+                                          sized ? uint32_t(std::strtoul(line.substr(9, 8).c_str(), nullptr, 16)) : 0,
+                                          line[type]};
     }
     return symbols;
 }
@@ -227,6 +232,25 @@ std::vector<std::string> dataObjects(const std::map<std::string, Symbol>& symbol
             names.push_back(name);
     }
     return names;
+}
+
+// The scope of a qualified name: "N::C" of "N::C::count".
+std::string scopeOf(const std::string& name)
+{
+    const size_t last = name.rfind("::");
+    return last == std::string::npos ? std::string() : name.substr(0, last);
+}
+
+// "ptype N::C" for each scope of a qualified data object: gdb answers
+// "type = namespace N" for a namespace.
+std::vector<std::string> scopeQuestions(const std::map<std::string, Symbol>& symbols)
+{
+    std::set<std::string> questions;
+    for (const std::string& name : dataObjects(symbols)) {
+        if (!scopeOf(name).empty())
+            questions.insert("ptype " + scopeOf(name));
+    }
+    return std::vector<std::string>(questions.begin(), questions.end());
 }
 
 struct Oracle {
@@ -286,7 +310,7 @@ Oracle makeCxxOracle()
     stops[0].breakpoint = breakpointAt("evalcxx.cpp", "the stop inside a member function");
     stops[0].expressions = gdbTexts(updateCases);
     oracle.symbols = nmSymbols(evalCxx.elf());
-    oracle.session = gdbsnapshot::run(evalCxx.elf(), {}, std::move(stops));
+    oracle.session = gdbsnapshot::run(evalCxx.elf(), scopeQuestions(oracle.symbols), std::move(stops));
     return oracle;
 }
 
@@ -643,15 +667,23 @@ TEST(EvaluatorOracle, parametersAndVisibleVariablesAreGdbsArgsAndLocals)
     EXPECT_EQ(std::count(names.begin(), names.end(), "shadow"), 1);
 }
 
+bool isNamespace(const Oracle& oracle, const std::string& scope)
+{
+    const auto type = oracle.session.fileOutputs.find("ptype " + scope);
+    return type != oracle.session.fileOutputs.end() && type->second.rfind("type = namespace ", 0) == 0;
+}
+
 // gdb's variables with debugging information that mode 2 lists: external,
-// not at address 0 (DW_OP_addr 0) and not in a namespace.
+// not at address 0 (DW_OP_addr 0) and not in a namespace. A static member of
+// a class in a namespace is listed: its definition stands at the unit's level.
 std::vector<std::string> externalGlobals(const Oracle& oracle)
 {
     std::vector<std::string> names;
     for (const std::string& name : oracle.session.variables) {
         const auto symbol = oracle.symbols.find(name);
-        if (name.rfind("static ", 0) != 0 && name.find("::") == std::string::npos &&
-            !(symbol != oracle.symbols.end() && symbol->second.address == 0))
+        const std::string scope = scopeOf(name);
+        if (name.rfind("static ", 0) != 0 && !(symbol != oracle.symbols.end() && symbol->second.address == 0) &&
+            (scope.empty() || !isNamespace(oracle, scope)))
             names.push_back(name);
     }
     return names;
@@ -679,9 +711,11 @@ TEST(EvaluatorOracle, theGlobalsListingIsGdbsExternalVariables)
         EXPECT_TRUE(found.empty()) << joined(found);
     }
     // What gdb lists and mode 2 leaves out: the vector table at address 0,
-    // the static member in its namespace, the file's static.
+    // the global in a namespace, the file's static.
     const std::vector<std::string>& cxxVariables = both.cxx.session.variables;
-    EXPECT_NE(std::find(cxxVariables.begin(), cxxVariables.end(), "N::C::count"), cxxVariables.end());
+    EXPECT_NE(std::find(cxxVariables.begin(), cxxVariables.end(), "N::in_namespace"), cxxVariables.end());
+    EXPECT_TRUE(isNamespace(both.cxx, "N"));
+    EXPECT_FALSE(isNamespace(both.cxx, "N::C"));
     const std::vector<std::string>& variables = both.eval.session.variables;
     EXPECT_NE(std::find(variables.begin(), variables.end(), "vectors"), variables.end());
     EXPECT_NE(std::find(variables.begin(), variables.end(), "static file_static"), variables.end());

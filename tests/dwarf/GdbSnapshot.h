@@ -54,9 +54,12 @@ struct Session {
     std::vector<Stop> stops;
 };
 
-// "/d x" gives the command "output/d x", "x" gives "output x".
+// "/d x" gives the command "output/d x", "x" gives "output x"; "ptype x"
+// stays as it is.
 inline std::string outputCommand(const std::string& expression)
 {
+    if (expression.rfind("ptype ", 0) == 0)
+        return expression;
     return expression[0] == '/' ? "output" + expression : "output " + expression;
 }
 
@@ -195,9 +198,13 @@ inline Session run(const std::string& elf, const std::vector<std::string>& fileE
         if (tab == std::string::npos || line.back() != ';')
             continue;
         const std::string declaration = line.substr(tab + 2, line.size() - tab - 3);
-        // The declarator's name: the identifier (with "::") before any "[" or
-        // after the last "*" or blank.
-        std::string declarator = declaration.substr(0, declaration.find('['));
+        // The declarator's name: "f" of "int (*f)(int)", else the identifier
+        // (with "::") before any "[" and after the last "*" or blank.
+        std::string declarator = declaration;
+        const size_t function = declarator.find("(*");
+        if (function != std::string::npos)
+            declarator = declarator.substr(function + 2, declarator.find(')', function) - function - 2);
+        declarator = declarator.substr(0, declarator.find('['));
         declarator = declarator.substr(declarator.find_last_of(" *") + 1);
         const bool isStatic = declaration.rfind("static ", 0) == 0;
         session.variables.push_back(isStatic ? "static " + declarator : declarator);

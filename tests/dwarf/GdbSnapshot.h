@@ -120,7 +120,7 @@ inline Session run(const std::string& elf, const std::vector<std::string>& fileE
         session.error = "no temporary directory";
         return session;
     }
-    std::string command = "timeout -k 5 120 gdb-multiarch -batch -nx";
+    std::string command = "timeout -k 5 60 gdb-multiarch -batch -nx";
     for (const char* setting : {"set pagination off", "set width 0", "set height 0", "set confirm off",
                                 "set print pretty off", "set print elements 1000"})
         detail::add(command, setting);
@@ -133,7 +133,7 @@ inline Session run(const std::string& elf, const std::vector<std::string>& fileE
     detail::mark(command, "target");
     detail::add(command, "target remote | exec qemu-system-arm -M mps2-an385 -S -gdb stdio -display none "
                          "-serial null -monitor none -kernel " +
-                             elf);
+                             shellQuote(elf));
     for (size_t i = 0; i < stops.size(); ++i) {
         detail::add(command, "tbreak " + stops[i].breakpoint);
         if (stops[i].ignoreCount)

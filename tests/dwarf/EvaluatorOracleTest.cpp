@@ -442,6 +442,62 @@ std::string joined(const std::vector<std::string>& texts)
     return all;
 }
 
+// gdb's print forms as the comparisons read them.
+TEST(EvaluatorOracle, gdbsPrintFormsFlattenToPaths)
+{
+    struct Form {
+        const char* text;
+        std::map<std::string, std::string> scalars; // a selection
+        const char* absent;
+    };
+    const Form forms[] = {
+        {"{a = 1, b = {2, -3}, c = {d = 1.5}}", {{"x.a", "1"}, {"x.b[1]", "-3"}, {"x.c.d", "1.5"}}, "x.b[2]"},
+        {"{0 <repeats 3 times>, 5}", {{"x[0]", "0"}, {"x[2]", "0"}, {"x[3]", "5"}}, "x[4]"},
+        {"\"ab\", 'x' <repeats 12 times>, \"c\"",
+         {{"x[1]", "98"}, {"x[13]", "120"}, {"x[14]", "99"}, {"x[15]", "0"}},
+         "x[16]"},
+        {"{\"ab\", \"cd\"}", {{"x[0][1]", "98"}, {"x[0][2]", "0"}, {"x[1][0]", "99"}}, "x[0][3]"},
+        {"\"\\a\\000\\377\\\"\"",
+         {{"x[0]", "7"}, {"x[1]", "0"}, {"x[2]", "255"}, {"x[3]", "34"}, {"x[4]", "0"}},
+         "x[5]"},
+        {"\"012\"...", {{"x[2]", "50"}}, "x[3]"},
+        {"0.5 - 1.5i", {{"creal(x)", "0.5"}, {"cimag(x)", "-1.5"}}, "x[0]"},
+        {"{p = 0x1a4 \"one, two\", q = 0x20000000 <gs>, r = 102 'f'}",
+         {{"x.p", "0x1a4 \"one, two\""}, {"x.q", "0x20000000 <gs>"}, {"x.r", "102 'f'"}},
+         "x.s"},
+    };
+    for (const Form& form : forms) {
+        const std::map<std::string, std::string> scalars = gdbsnapshot::flatten("x", form.text);
+        for (const auto& [path, text] : form.scalars) {
+            const auto found = scalars.find(path);
+            EXPECT_TRUE(found != scalars.end() && found->second == text) << form.text << ": " << path;
+        }
+        EXPECT_EQ(scalars.count(form.absent), 0u) << form.text;
+    }
+
+    struct Number {
+        const char* text;
+        bool isFloat;
+        double value;
+    };
+    for (const Number& number :
+         {Number{"(struct node *) 0x2000001c <list_nodes>", false, 0x2000001c}, Number{"105 'i'", false, 105},
+          Number{"-1.5", true, -1.5}, Number{"9.80908925e-45", true, 9.80908925e-45}, Number{"true", false, 1},
+          Number{"(N::C * const) 0x2000ffc4", false, 0x2000ffc4}}) {
+        bool isFloat = false;
+        int64_t integer = 0;
+        double real = 0;
+        ASSERT_TRUE(gdbsnapshot::leadingNumber(number.text, isFloat, integer, real)) << number.text;
+        EXPECT_EQ(isFloat, number.isFloat) << number.text;
+        EXPECT_EQ(isFloat ? real : double(integer), number.value) << number.text;
+    }
+    bool isFloat = false;
+    int64_t integer = 0;
+    double real = 0;
+    for (const char* text : {"{a = 1}", "BLUE", "\"text\"", ""})
+        EXPECT_FALSE(gdbsnapshot::leadingNumber(text, isFloat, integer, real)) << text;
+}
+
 TEST(EvaluatorOracle, theSnapshotsStopWhereAsked)
 {
     const Oracles& both = oracles();
@@ -450,9 +506,12 @@ TEST(EvaluatorOracle, theSnapshotsStopWhereAsked)
     const std::vector<Stop>& stops = both.eval.session.stops;
     ASSERT_EQ(stops.size(), 3u);
     // gdb's own view of each stop: the loop's third pass, the block, main.
-    const std::vector<std::pair<std::string, std::string>> sumListLocals = {{"n", "0x2000002c <list_nodes+16>"},
-                                                                            {"total", "30"}};
-    EXPECT_EQ(stops[SumList].locals, sumListLocals);
+    const std::vector<std::pair<std::string, std::string>>& sumListLocals = stops[SumList].locals;
+    ASSERT_EQ(sumListLocals.size(), 2u);
+    EXPECT_EQ(sumListLocals[0].first, "n");
+    EXPECT_EQ(std::strtoul(sumListLocals[0].second.c_str(), nullptr, 16),
+              both.eval.symbols.at("list_nodes").address + 16);
+    EXPECT_EQ(sumListLocals[1], std::make_pair(std::string("total"), std::string("30")));
     const std::vector<std::pair<std::string, std::string>> shadowingArgs = {{"shadow", "3"}, {"count", "4"}};
     EXPECT_EQ(stops[Shadowing].args, shadowingArgs);
     ASSERT_FALSE(stops[Shadowing].locals.empty());

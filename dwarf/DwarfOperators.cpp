@@ -9,6 +9,7 @@
 #include "dwarf/expression/ExpressionTree.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_set>
 
@@ -68,6 +69,18 @@ quint64 integerBits(const ExpressionValue& value)
     if (number < -9223372036854775808.0)
         return quint64(std::numeric_limits<qint64>::min());
     return quint64(qint64(number));
+}
+
+// A bit field of 1 to 64 bits inside its container of 1 to 8 bytes (with a
+// negative offset, the container and the byte after it).
+bool fieldInContainer(qint32 size, qint32 bitOffset, quint32 bitSize)
+{
+    if (size < 1 || size > 8 || bitSize < 1 || bitSize > 64 || (bitOffset < 0 && size == 8))
+        return false;
+    const qint64 bits = 8 * qint64(size);
+    const qint64 unitBits = bitOffset < 0 ? bits + 8 : bits;
+    const qint64 shift = bits - qint64(bitSize) - bitOffset;
+    return shift >= 0 && shift <= unitBits - qint64(bitSize);
 }
 
 // Pushes the record's block and pops it again on every way out.
@@ -196,8 +209,18 @@ DwarfDebuggingInformationEntry* DwarfExpressionEvaluator::typeEntryOf(BaseType* 
             return nullptr;
         }
     }
-    if (auto* user = dynamic_cast<UserType*>(type))
-        return dwarfFile ? dwarfFile->findType(user->name, 0) : nullptr;
+    if (auto* user = dynamic_cast<UserType*>(type)) {
+        if (!dwarfFile)
+            return nullptr;
+        if (DwarfDebuggingInformationEntry* found = dwarfFile->findType(user->name, 0))
+            return found;
+        // "struct tag" as C writes it: the tag is the name.
+        for (const char* keyword : {"struct ", "union ", "class "}) {
+            if (user->name.startsWith(QLatin1String(keyword)))
+                return dwarfFile->findType(user->name.mid(int(std::strlen(keyword))), 0);
+        }
+        return nullptr;
+    }
     if (auto* layout = dynamic_cast<RegisterType*>(type)) {
         if (layout->fields.isEmpty()) {
             switch (layout->size) {
@@ -403,13 +426,17 @@ ExpressionValue DwarfExpressionEvaluator::assign(MarkerType* marker, const Expre
     if (!block)
         throw ParserException(QStringLiteral("can't update this location"));
     const bool bitField = info->bitOffset != 0 || info->bitSize != 0;
-    if (bitField)
+    // A field that does not fit its container is neither written nor read.
+    const bool fits = bitField && fieldInContainer(info->size, info->bitOffset, info->bitSize);
+    if (fits)
         block->writeBitField(integerBits(value), 0, info->size, info->bitOffset, qint32(info->bitSize));
-    else
+    else if (!bitField)
         writeTyped(info->type, value);
     writeBackMemoryBlock(info);
-    if (bitField)
+    if (fits)
         return ExpressionValue(block->readBitField(0, info->size, info->bitOffset, qint32(info->bitSize)), info->size);
+    if (bitField)
+        return ExpressionValue(quint64(0), info->size);
     return readTyped(info->type);
 }
 

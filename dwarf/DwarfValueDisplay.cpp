@@ -50,6 +50,38 @@ private:
     DebugExpressionParser* parser;
 };
 
+// Text of up to maximum bytes at the block's cursor, ending at the first NUL;
+// the cursor stays. Bytes that cannot all be read at once, at the end of a
+// memory region say, are read one at a time up to the first that fails.
+ExpressionValue readText(MemoryBlockInterface* block, quint32 maximum)
+{
+    const quint32 position = block->position();
+    QByteArray bytes(int(maximum), '\0');
+    int length = int(maximum);
+    try {
+        block->readBytes(maximum, reinterpret_cast<unsigned char*>(bytes.data()));
+    } catch (const ParserException&) {
+        for (length = 0; length < int(maximum); ++length) {
+            unsigned char byte = 0;
+            block->seek(position + quint32(length));
+            try {
+                block->readBytes(1, &byte);
+            } catch (const ParserException&) {
+                if (length == 0) {
+                    block->seek(position);
+                    throw;
+                }
+                break;
+            }
+            bytes[length] = char(byte);
+            if (byte == 0)
+                break;
+        }
+    }
+    block->seek(position);
+    return ExpressionValue::fromChars(bytes.constData(), length, true, false);
+}
+
 qint32 clampedSize(quint64 size)
 {
     return qint32(std::min<quint64>(size, quint64(std::numeric_limits<qint32>::max())));
@@ -244,10 +276,9 @@ void DwarfExpressionEvaluator::displayPointer(const QString& name, const QString
                        DebugExpressionParser::bigEndian == 0, quint32(addressSize));
         ExpressionValue text;
         try {
-            PushedBlock pushed(this, &record, false);
-            QByteArray bytes(int(pointerTextBytes), '\0');
-            currentBlock()->readString(pointerTextBytes, bytes.data());
-            text = ExpressionValue::fromChars(bytes.constData(), bytes.size(), true, false);
+            // Read on demand, so that a text at the end of a region shows.
+            PushedBlock pushed(this, &record, true);
+            text = readText(currentBlock(), pointerTextBytes);
         } catch (const ParserException& e) {
             text = ExpressionValue(e.message(), e.message().size());
         }
@@ -460,11 +491,8 @@ void DwarfExpressionEvaluator::displayArray(const QString& name, const QString& 
         break;
     }
     case 3: {
-        const quint32 length = std::min(total ? total : pointerTextBytes, maxTextBytes);
-        QByteArray bytes(int(length), '\0');
         block->seek(position);
-        block->readString(length, bytes.data());
-        builder->addValue(name, expression, ExpressionValue::fromChars(bytes.constData(), bytes.size(), true, false),
+        builder->addValue(name, expression, readText(block, std::min(total ? total : pointerTextBytes, maxTextBytes)),
                           QStringLiteral("char *"), location);
         break;
     }
@@ -502,12 +530,8 @@ quint32 DwarfExpressionEvaluator::arrayDimensions(DwarfDebuggingInformationEntry
 
 ExpressionValue DwarfExpressionEvaluator::arraySummary(quint32 elementSize, quint32 byteCount)
 {
-    if (!memoryBlocks.isEmpty() && elementSize == 1) {
-        const quint32 length = std::min(byteCount ? byteCount : pointerTextBytes, maxTextBytes);
-        QByteArray bytes(int(length), '\0');
-        memoryBlocks.last()->readString(length, bytes.data());
-        return ExpressionValue::fromChars(bytes.constData(), bytes.size(), true, false);
-    }
+    if (!memoryBlocks.isEmpty() && elementSize == 1)
+        return readText(memoryBlocks.last(), std::min(byteCount ? byteCount : pointerTextBytes, maxTextBytes));
     return ExpressionValue(QStringLiteral("<array>"), clampedSize(byteCount));
 }
 

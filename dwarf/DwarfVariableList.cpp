@@ -36,16 +36,21 @@ private:
     DebugExpressionParser* parser;
 };
 
-// One more variable shown through addVariable for the guard's lifetime.
+// One more nesting level for the guard's lifetime, when it counts.
 class Nesting {
 public:
-    explicit Nesting(int& givenCount) : count(givenCount) { ++count; }
-    ~Nesting() { --count; }
+    Nesting(int& givenCount, bool counts) : count(givenCount), saved(givenCount)
+    {
+        if (counts)
+            ++count;
+    }
+    ~Nesting() { count = saved; }
     Nesting(const Nesting&) = delete;
     Nesting& operator=(const Nesting&) = delete;
 
 private:
     int& count;
+    int saved;
 };
 
 // External variables with a location among the entries and the compile units
@@ -107,13 +112,13 @@ bool DwarfExpressionEvaluator::addVariable(const QString& name, const QString& e
 {
     builder = receiver;
     pendingTypeName = QString();
-    // Visualisers that show variables which are shown through visualisers
-    // again end here.
+    // A variable that a visualiser shows is one level deeper in the nesting
+    // of visualisers, which ends here.
     if (!info || !receiver || visualiserNesting >= maxVisualiserNesting)
         return true;
     if (visualiserNesting == 0)
         displayedNodes = 0;
-    Nesting nested(visualiserNesting);
+    Nesting nested(visualiserNesting, visualiserNesting > 0);
 
     QString text = expression;
     VarInfo* shown = info;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -328,7 +329,9 @@ TEST(EvaluatorLookup, Registers)
 namespace {
 
 const std::vector<std::string> updateQuestions = {
-    "&member", "member", "&N::C::count", "N::C::count", "this", "delta", "&delta", "&base_value", "base_value",
+    "&member", "member",           "&N::C::count", "N::C::count", "this",
+    "delta",   "&delta",           "&base_value",  "base_value",  "C::member",
+    "count",   "Base::base_value", "this->member", "pair[1]",     "delta + this->member * 2",
 };
 
 const char* const updateStop = "evalcxx.cpp:20";
@@ -734,4 +737,96 @@ TEST(EvaluatorLookup, CyclicOriginsAndMembersEnd)
     EXPECT_EQ(evaluator.findMember(knot, QStringLiteral("Knot"), false, 0), knot);
     EXPECT_EQ(evaluator.findMember(knot, QStringLiteral("inner"), true, 101), nullptr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST(EvaluatorLookup, NamesInExpressionsInsideAMemberFunction)
+{
+    REQUIRE_DWARF_FIXTURE(dwarffixtures::evalCxx);
+    const Stop& stop = stopAt(dwarffixtures::evalCxx, updateStop, updateQuestions);
+    if (!stop.error.empty())
+        GTEST_SKIP() << stop.error;
+    auto evaluator = stoppedEvaluator(dwarffixtures::evalCxx, stop);
+    // Each as gdb evaluates it at the same stop.
+    for (const char* text : {"member", "count", "N::C::count", "C::member", "Base::base_value", "this->member",
+                             "pair[1]", "delta + this->member * 2", "delta"}) {
+        SCOPED_TRACE(text);
+        try {
+            const ExpressionValue value = evaluator->evaluate(QString::fromLatin1(text));
+            const ExpressionValue number =
+                value.kind() == ExpressionValue::Marker ? evaluator->markerValue(value.marker()) : value;
+            EXPECT_EQ(number.toLong(), qint64(stop.number(text)));
+        } catch (const ParserException& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    }
+    ExpressionValue sp = evaluator->evaluate(QStringLiteral("@sp"));
+    sp.resolveMarker();
+    EXPECT_EQ(quint32(sp.rawBits()), stop.registers[13]);
+    EXPECT_EQ(lookupError([&] { evaluator->evaluate(QStringLiteral("nonesuch + 1")); }), "nonesuch symbol not found");
+    EXPECT_EQ(lookupError([&] { evaluator->evaluate(QStringLiteral("@x9")); }), "unknown register");
+}
+
+TEST(EvaluatorLookup, LocationListsOfAnOptimisedProgram)
+{
+    REQUIRE_DWARF_FIXTURE(dwarffixtures::optimised);
+    if (!missingProgram({"gdb-multiarch"}).empty())
+        GTEST_SKIP() << missingProgram({"gdb-multiarch"});
+    // gdb's ranges of each variable of checksum: a register or a constant.
+    struct Range {
+        std::string name;
+        uint32_t low;
+        uint32_t high;
+        quint32 kind;
+        quint64 value;
+    };
+    std::vector<Range> ranges;
+    std::vector<std::pair<uint32_t, uint32_t>> covered; // every range of bytes
+    std::string symbol;
+    const std::string scope = commandOutput("timeout 60 gdb-multiarch -nx -batch -ex 'info scope checksum' " +
+                                            shellQuote(dwarffixtures::optimised.elf()) + " 2>&1");
+    for (const std::string& line : lines(scope)) {
+        char name[64];
+        unsigned low = 0, high = 0, number = 0;
+        int consumed = 0;
+        if (std::sscanf(line.c_str(), "Symbol %63s is multi-location:", name) == 1)
+            symbol = name;
+        else if (std::sscanf(line.c_str(), " Range 0x%x-0x%x: %n", &low, &high, &consumed) == 2 && low < high) {
+            const char* what = line.c_str() + consumed;
+            if (std::sscanf(what, "a variable in $r%u", &number) == 1)
+                ranges.push_back({symbol, low, high, 4, number});
+            else if (std::sscanf(what, "the constant %u", &number) == 1)
+                ranges.push_back({symbol, low, high, 5, number});
+            if (symbol == "bytes")
+                covered.emplace_back(low, high);
+        }
+    }
+    ASSERT_GE(ranges.size(), 4u) << scope;
+
+    const LoadedProgram& program = loaded(dwarffixtures::optimised);
+    ImageEvaluator evaluator(program.elf.get(), program.dwarf.get());
+    std::array<quint32, 16> registers{};
+    for (const Range& range : ranges) {
+        for (const uint32_t pc : {range.low, range.high - 2}) {
+            SCOPED_TRACE(range.name + " at " + hex(pc));
+            registers[15] = pc;
+            evaluator.stopAt(registers, 0);
+            VarInfo* info = lookup(evaluator, QString::fromStdString(range.name));
+            EXPECT_EQ(info->kind, range.kind);
+            EXPECT_EQ(info->address, range.value);
+            EXPECT_EQ(typeName(evaluator, info), range.name == "bytes" ? "const unsigned char*" : "unsigned int");
+        }
+    }
+    // Between two of its ranges a variable has no location: the entry itself.
+    std::sort(covered.begin(), covered.end());
+    uint32_t gap = 0;
+    for (size_t i = 0; i + 1 < covered.size() && !gap; ++i) {
+        if (covered[i].second < covered[i + 1].first)
+            gap = covered[i].second;
+    }
+    ASSERT_NE(gap, 0u) << scope;
+    registers[15] = gap;
+    evaluator.stopAt(registers, 0);
+    VarInfo* nowhere = lookup(evaluator, QStringLiteral("bytes"));
+    EXPECT_EQ(nowhere->kind, 5u);
+    EXPECT_EQ(nowhere->type->tag, int32_t(DW_TAG_formal_parameter));
 }

@@ -471,6 +471,23 @@ TEST_F(SyntheticTypeTest, AddingToArraysAndPointers)
     EXPECT_THROW(evaluator.pointerAdd(object(structure(4), 4), 1), ParserException);
 }
 
+TEST_F(SyntheticTypeTest, PointerWrites)
+{
+    setRam({0xaa, 0xaa, 0xaa, 0xaa});
+    VarInfo* pointer = object(evaluator.makePointerType(evaluator.intType), 4);
+    // A record writes its location address; a number its bits.
+    VarInfo* target = object(evaluator.intType, 4, 0x2000);
+    target->offset = 8;
+    EXPECT_EQ(evaluator.assign(pointer, ExpressionValue(target)).rawBits(), 0x2008u);
+    EXPECT_EQ(evaluator.assign(pointer, ExpressionValue(qint64(-4), 4)).rawBits(), 0xfffffffcu);
+    // A constant held as bytes and a floating value write nothing.
+    static const unsigned char bytes[4] = {1, 2, 3, 4};
+    VarInfo* held = evaluator.newVarInfo(DebugMarkerType::Constant, quint64(quintptr(bytes)), nullptr, -4);
+    EXPECT_EQ(evaluator.assign(pointer, ExpressionValue(held)).rawBits(), 0xfffffffcu);
+    EXPECT_EQ(evaluator.assign(pointer, ExpressionValue(8, 2.0)).rawBits(), 0xfffffffcu);
+    EXPECT_TRUE(evaluator.memoryBlocks.isEmpty());
+}
+
 TEST_F(SyntheticTypeTest, AddressesOfRegistersConstantsAndOtherSpaces)
 {
     const auto message = [&](quint32 kind) {

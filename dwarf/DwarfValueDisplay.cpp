@@ -331,8 +331,9 @@ void DwarfExpressionEvaluator::displayStructure(const QString& name, const QStri
             case DW_TAG_inheritance: {
                 seekMember(position, child);
                 DwarfDebuggingInformationEntry* base = targetType(child);
-                // A base one level deeper, so that classes deriving from each other end.
-                if (base && base != type)
+                // A base is a level of its own, so that classes deriving from
+                // each other end.
+                if (base && base != type && depth < maxDisplayDepth && countDisplayNode())
                     displayStructure(base->name(), expression + separator + base->name(), base, info,
                                      QStringLiteral("::"), QString(), depth + 1);
                 break;

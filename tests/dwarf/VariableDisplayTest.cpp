@@ -300,6 +300,34 @@ TEST_F(VariableDisplay, pointerModes)
     expectBalanced();
 }
 
+// A typedef names the pointer or the array it stands for; what the pointer
+// points to and the elements keep their own names.
+TEST_F(VariableDisplay, typedefsOfPointersAndArrays)
+{
+    REQUIRE_DWARF_FIXTURE(eval);
+    ASSERT_TRUE(load(eval));
+    show("text_value");
+    ASSERT_EQ(view.rows.size(), 1u);
+    EXPECT_EQ(view.rows[0].type, QStringLiteral("text_t"));
+    view = RecordingBuilder();
+    view.pointerMode = 1;
+    show("text_value");
+    EXPECT_EQ(row("text_value").type, QStringLiteral("text_t"));
+    EXPECT_EQ(row("(*text_value)").type, QStringLiteral("char"));
+    EXPECT_EQ(value("(*text_value)"), "116");
+    view = RecordingBuilder();
+    view.pointerMode = 3;
+    show("text_value");
+    EXPECT_EQ(value("text_value"), "typed");
+
+    view = RecordingBuilder();
+    show("triple");
+    EXPECT_EQ(row("triple").type, QStringLiteral("triple_t"));
+    EXPECT_EQ(row("triple[2]").type, QStringLiteral("int"));
+    EXPECT_EQ(value("triple[2]"), "3");
+    expectBalanced();
+}
+
 TEST_F(VariableDisplay, unreadableTargetsOfPointers)
 {
     REQUIRE_DWARF_FIXTURE(eval);
@@ -731,7 +759,7 @@ TEST_F(VariableDisplay, globalsListing)
     const std::vector<std::string> expected =
         words("gs matrix list_nodes list_head cycle greeting buffer fvalue dvalue zvalue colour_value counter num "
               "records record_pointer int_pointer shadow sink tree_nodes tree_first self_left_tree left_only_tree "
-              "long_text pair_value hello_message list_function");
+              "long_text pair_value hello_message list_function text_value triple");
     EXPECT_EQ(topNames(view), expected);
     EXPECT_EQ(value("counter"), "7");
     expectBalanced();

@@ -15,6 +15,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <sstream>
 
@@ -296,6 +297,34 @@ TEST_F(VariableDisplay, pointerModes)
     ASSERT_EQ(view.rows.size(), 1u);
     EXPECT_EQ(valueText(view.rows[0].value), "hello");
     EXPECT_EQ(view.rows[0].type, QStringLiteral("char *"));
+    expectBalanced();
+}
+
+// A typedef names the pointer or the array it stands for; what the pointer
+// points to and the elements keep their own names.
+TEST_F(VariableDisplay, typedefsOfPointersAndArrays)
+{
+    REQUIRE_DWARF_FIXTURE(eval);
+    ASSERT_TRUE(load(eval));
+    show("text_value");
+    ASSERT_EQ(view.rows.size(), 1u);
+    EXPECT_EQ(view.rows[0].type, QStringLiteral("text_t"));
+    view = RecordingBuilder();
+    view.pointerMode = 1;
+    show("text_value");
+    EXPECT_EQ(row("text_value").type, QStringLiteral("text_t"));
+    EXPECT_EQ(row("(*text_value)").type, QStringLiteral("char"));
+    EXPECT_EQ(value("(*text_value)"), "116");
+    view = RecordingBuilder();
+    view.pointerMode = 3;
+    show("text_value");
+    EXPECT_EQ(value("text_value"), "typed");
+
+    view = RecordingBuilder();
+    show("triple");
+    EXPECT_EQ(row("triple").type, QStringLiteral("triple_t"));
+    EXPECT_EQ(row("triple[2]").type, QStringLiteral("int"));
+    EXPECT_EQ(value("triple[2]"), "3");
     expectBalanced();
 }
 
@@ -730,7 +759,7 @@ TEST_F(VariableDisplay, globalsListing)
     const std::vector<std::string> expected =
         words("gs matrix list_nodes list_head cycle greeting buffer fvalue dvalue zvalue colour_value counter num "
               "records record_pointer int_pointer shadow sink tree_nodes tree_first self_left_tree left_only_tree "
-              "long_text pair_value hello_message list_function");
+              "long_text pair_value hello_message list_function text_value triple");
     EXPECT_EQ(topNames(view), expected);
     EXPECT_EQ(value("counter"), "7");
     expectBalanced();
@@ -841,3 +870,116 @@ TEST(VariableListing, globalsAtAddressZeroOrInANamespaceAreNotListed)
 }
 
 } // namespace
+
+namespace {
+
+// A reference from the entry to another entry of the evaluator's own unit,
+// which may be the entry itself.
+void refer(DwarfExpressionEvaluator& evaluator, DwarfDebuggingInformationEntry* from, uint32_t attribute,
+           const DwarfDebuggingInformationEntry* to)
+{
+    DwarfAttributeValue value;
+    value.attribute = attribute;
+    value.form = DW_FORM_ref4;
+    value.kind = DwarfValueKind::Reference;
+    value.value = to->offset;
+    value.data = &evaluator.syntheticUnit;
+    from->attributes.push_back(value);
+}
+
+void adopt(DwarfDebuggingInformationEntry* parent, DwarfDebuggingInformationEntry* child)
+{
+    child->parent = parent;
+    DwarfDebuggingInformationEntry** link = &parent->firstChild;
+    while (*link)
+        link = &(*link)->nextSibling;
+    *link = child;
+}
+
+} // namespace
+
+// Types that lead back to themselves or multiply without end, over memory
+// that reads as zeros: each display ends soon with a bounded tree.
+TEST_F(VariableDisplay, typesLeadingBackToThemselvesEnd)
+{
+    REQUIRE_DWARF_FIXTURE(eval);
+    ASSERT_TRUE(load(eval));
+    evaluator->addRam(0x30000000, std::vector<unsigned char>(0x1000, 0));
+    DwarfExpressionEvaluator& made = *evaluator;
+
+    DwarfDebuggingInformationEntry* typedefLoop = made.makeEntry(DW_TAG_typedef);
+    made.addName(typedefLoop, "loop");
+    refer(made, typedefLoop, DW_AT_type, typedefLoop);
+
+    // Two classes, each the other's base.
+    DwarfDebuggingInformationEntry* first = made.makeEntry(DW_TAG_class_type);
+    DwarfDebuggingInformationEntry* second = made.makeEntry(DW_TAG_class_type);
+    for (auto* type : {first, second}) {
+        made.addName(type, type == first ? "First" : "Second");
+        made.addConstant(type, DW_AT_byte_size, 4);
+        DwarfDebuggingInformationEntry* base = made.makeEntry(DW_TAG_inheritance);
+        refer(made, base, DW_AT_type, type == first ? second : first);
+        made.addConstant(base, DW_AT_data_member_location, 0);
+        adopt(type, base);
+    }
+
+    // A structure of 16 members, each of the next such structure, 16 deep:
+    // 16^16 nodes.
+    DwarfDebuggingInformationEntry* wide = made.intType;
+    for (int level = 0; level < 16; ++level) {
+        DwarfDebuggingInformationEntry* outer = made.makeEntry(DW_TAG_structure_type);
+        made.addConstant(outer, DW_AT_byte_size, 16);
+        for (int i = 0; i < 16; ++i) {
+            DwarfDebuggingInformationEntry* member = made.makeEntry(DW_TAG_member);
+            made.addName(member, QByteArray("m") + QByteArray::number(i));
+            refer(made, member, DW_AT_type, wide);
+            made.addConstant(member, DW_AT_data_member_location, 0);
+            adopt(outer, member);
+        }
+        wide = outer;
+    }
+
+    // int[65536][65536]: the view asks for every element.
+    DwarfDebuggingInformationEntry* huge = made.makeArrayType(made.intType, {0xFFFF, 0xFFFF});
+
+    const struct {
+        const char* name;
+        DwarfDebuggingInformationEntry* type;
+    } cases[] = {{"typedef", typedefLoop}, {"bases", first}, {"wide", wide}, {"huge", huge}};
+    for (const auto& hostile : cases) {
+        SCOPED_TRACE(hostile.name);
+        view = RecordingBuilder();
+        VarInfo* info = made.newVarInfo(3, 0x30000000, hostile.type, 4);
+        const auto start = std::chrono::steady_clock::now();
+        made.addVariable(QStringLiteral("x"), QStringLiteral("x"), info, &view, 0);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 1.0);
+        EXPECT_LE(view.rows.size(), size_t(DwarfExpressionEvaluator::maxDisplayNodes) + 1);
+        int deepest = 0;
+        for (const RecordingBuilder::Row& shown : view.rows)
+            deepest = std::max(deepest, shown.depth);
+        EXPECT_LT(deepest, DwarfExpressionEvaluator::maxDisplayDepth);
+        expectBalanced();
+    }
+    // The node bound holds per variable: the next one is shown in full.
+    view = RecordingBuilder();
+    show("pair_value");
+    EXPECT_EQ(value("pair_value.a"), "7");
+}
+
+// The globals of a real program: the FreeRTOS example, as its own project builds it.
+TEST_F(VariableDisplay, globalsOfARealProgram)
+{
+    REQUIRE_DWARF_FIXTURE(freertosO0);
+    ASSERT_TRUE(load(freertosO0));
+    view.arrayMode = 0;
+    evaluator->listVariables(2, &view);
+    expectBalanced();
+    // The HAL's clock variable, initialised in .data.
+    EXPECT_EQ(value("SystemCoreClock"), "8000000");
+    EXPECT_EQ(row("SystemCoreClock").type, QStringLiteral("uint32_t"));
+    const std::vector<std::string> listed = topNames(view);
+    EXPECT_GT(listed.size(), 5u);
+    // A file's static variable is not listed.
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "xDelayedTaskList1"), 0);
+}

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -328,7 +329,9 @@ TEST(EvaluatorLookup, Registers)
 namespace {
 
 const std::vector<std::string> updateQuestions = {
-    "&member", "member", "&N::C::count", "N::C::count", "this", "delta", "&delta", "&base_value", "base_value",
+    "&member", "member",           "&N::C::count", "N::C::count", "this",
+    "delta",   "&delta",           "&base_value",  "base_value",  "C::member",
+    "count",   "Base::base_value", "this->member", "pair[1]",     "delta + this->member * 2",
 };
 
 const char* const updateStop = "evalcxx.cpp:20";
@@ -568,7 +571,7 @@ struct Crafted {
             unit.u8(0);
 
         offsets["spread"] = unit.here();
-        unit.uleb(Function).str("spread").u32(0x2000).u32(0x100);
+        unit.uleb(Function).str("spread").u32(0x1100).u32(0x100);
         ranged = unit.here();
         unit.uleb(RangedBlock).u32(0);
         unit.u8(0);
@@ -578,12 +581,19 @@ struct Crafted {
         unit.u8(0);
 
         DwarfBytes ranges;
-        ranges.u32(0x2010).u32(0x2020).u32(0x2080).u32(0x20A0).u32(0).u32(0);
+        ranges.u32(0x1110).u32(0x1120).u32(0x1180).u32(0x11A0).u32(0).u32(0);
         // Relative to the unit's low pc: r3, then memory at 0x3000.
         DwarfBytes locations;
         locations.u32(0x10).u32(0x20).u16(1).u8(DW_OP_reg3);
         locations.u32(0x20).u32(0x30).u16(5).u8(DW_OP_addr).u32(0x3000);
         locations.u32(0).u32(0);
+
+        // One range over both functions, for the scope of a stop.
+        DwarfBytes aranges;
+        const size_t length = aranges.beginLength();
+        aranges.u16(2).u32(0).u8(4).u8(0).u32(0);
+        aranges.u32(0x1000).u32(0x1200).u32(0).u32(0);
+        aranges.endLength(length);
 
         ElfBuilder builder;
         ElfBuilder::Section data(".data", 1, 3, 0x2000);
@@ -592,6 +602,7 @@ struct Crafted {
         const std::map<std::string, std::string> debug = {{".debug_abbrev", abbrev},
                                                           {".debug_info", unit.finish()},
                                                           {".debug_loc", locations.bytes},
+                                                          {".debug_aranges", aranges.bytes},
                                                           {".debug_ranges", ranges.bytes}};
         for (const auto& section : debug) {
             ElfBuilder::Section added(section.first);
@@ -618,14 +629,8 @@ struct Crafted {
     }
 };
 
-} // namespace
-
-TEST(EvaluatorLookup, DiscardedGlobalsGiveWayToTheSymbolTable)
+void checkDiscarded(const Crafted& crafted, ImageEvaluator& evaluator)
 {
-    Crafted crafted;
-    ASSERT_TRUE(crafted.dwarf->errors.empty()) << crafted.dwarf->errors.front();
-    ImageEvaluator evaluator(crafted.elf.get(), crafted.dwarf.get());
-    ASSERT_TRUE(evaluator.isDiscarded(crafted.entry("dropped")));
     ASSERT_TRUE(evaluator.isDiscarded(crafted.entry("removed")));
     ASSERT_FALSE(evaluator.isDiscarded(crafted.entry("kept")));
 
@@ -645,6 +650,24 @@ TEST(EvaluatorLookup, DiscardedGlobalsGiveWayToTheSymbolTable)
     EXPECT_EQ(kept->kind, 3u);
     EXPECT_EQ(kept->address, 0x2004u);
     EXPECT_EQ(kept->type->name(), QStringLiteral("int"));
+}
+
+} // namespace
+
+TEST(EvaluatorLookup, DiscardedGlobalsGiveWayToTheSymbolTable)
+{
+    Crafted crafted;
+    ASSERT_TRUE(crafted.dwarf->errors.empty()) << crafted.dwarf->errors.front();
+    ImageEvaluator evaluator(crafted.elf.get(), crafted.dwarf.get());
+    ASSERT_TRUE(evaluator.isDiscarded(crafted.entry("dropped")));
+    for (int stopped = 0; stopped < 2; ++stopped) {
+        SCOPED_TRACE(stopped ? "stopped in a function of the unit" : "without a stop");
+        std::array<quint32, 16> registers{};
+        registers[15] = 0x1010;
+        if (stopped)
+            evaluator.stopAt(registers, 0);
+        checkDiscarded(crafted, evaluator);
+    }
 }
 
 TEST(EvaluatorLookup, ConstantsAndLocationLists)
@@ -711,7 +734,7 @@ TEST(EvaluatorLookup, NestedBlocksAndRangesNarrowTheScope)
         bool inBlock;
     };
     for (const Case& c :
-         {Case{0x2010, true}, Case{0x2020, true}, Case{0x2090, true}, Case{0x2050, false}, Case{0x20A1, false}}) {
+         {Case{0x1110, true}, Case{0x1120, true}, Case{0x1190, true}, Case{0x1150, false}, Case{0x11A1, false}}) {
         SCOPED_TRACE(hex(c.pc));
         DwarfScope scope(crafted.dwarf.get());
         scope.function = scope.block = crafted.entry("spread");
@@ -734,4 +757,96 @@ TEST(EvaluatorLookup, CyclicOriginsAndMembersEnd)
     EXPECT_EQ(evaluator.findMember(knot, QStringLiteral("Knot"), false, 0), knot);
     EXPECT_EQ(evaluator.findMember(knot, QStringLiteral("inner"), true, 101), nullptr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST(EvaluatorLookup, NamesInExpressionsInsideAMemberFunction)
+{
+    REQUIRE_DWARF_FIXTURE(dwarffixtures::evalCxx);
+    const Stop& stop = stopAt(dwarffixtures::evalCxx, updateStop, updateQuestions);
+    if (!stop.error.empty())
+        GTEST_SKIP() << stop.error;
+    auto evaluator = stoppedEvaluator(dwarffixtures::evalCxx, stop);
+    // Each as gdb evaluates it at the same stop.
+    for (const char* text : {"member", "count", "N::C::count", "C::member", "Base::base_value", "this->member",
+                             "pair[1]", "delta + this->member * 2", "delta"}) {
+        SCOPED_TRACE(text);
+        try {
+            const ExpressionValue value = evaluator->evaluate(QString::fromLatin1(text));
+            const ExpressionValue number =
+                value.kind() == ExpressionValue::Marker ? evaluator->markerValue(value.marker()) : value;
+            EXPECT_EQ(number.toLong(), qint64(stop.number(text)));
+        } catch (const ParserException& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    }
+    ExpressionValue sp = evaluator->evaluate(QStringLiteral("@sp"));
+    sp.resolveMarker();
+    EXPECT_EQ(quint32(sp.rawBits()), stop.registers[13]);
+    EXPECT_EQ(lookupError([&] { evaluator->evaluate(QStringLiteral("nonesuch + 1")); }), "nonesuch symbol not found");
+    EXPECT_EQ(lookupError([&] { evaluator->evaluate(QStringLiteral("@x9")); }), "unknown register");
+}
+
+TEST(EvaluatorLookup, LocationListsOfAnOptimisedProgram)
+{
+    REQUIRE_DWARF_FIXTURE(dwarffixtures::optimised);
+    if (!missingProgram({"gdb-multiarch"}).empty())
+        GTEST_SKIP() << missingProgram({"gdb-multiarch"});
+    // gdb's ranges of each variable of checksum: a register or a constant.
+    struct Range {
+        std::string name;
+        uint32_t low;
+        uint32_t high;
+        quint32 kind;
+        quint64 value;
+    };
+    std::vector<Range> ranges;
+    std::vector<std::pair<uint32_t, uint32_t>> covered; // every range of bytes
+    std::string symbol;
+    const std::string scope = commandOutput("timeout 60 gdb-multiarch -nx -batch -ex 'info scope checksum' " +
+                                            shellQuote(dwarffixtures::optimised.elf()) + " 2>&1");
+    for (const std::string& line : lines(scope)) {
+        char name[64];
+        unsigned low = 0, high = 0, number = 0;
+        int consumed = 0;
+        if (std::sscanf(line.c_str(), "Symbol %63s is multi-location:", name) == 1)
+            symbol = name;
+        else if (std::sscanf(line.c_str(), " Range 0x%x-0x%x: %n", &low, &high, &consumed) == 2 && low < high) {
+            const char* what = line.c_str() + consumed;
+            if (std::sscanf(what, "a variable in $r%u", &number) == 1)
+                ranges.push_back({symbol, low, high, 4, number});
+            else if (std::sscanf(what, "the constant %u", &number) == 1)
+                ranges.push_back({symbol, low, high, 5, number});
+            if (symbol == "bytes")
+                covered.emplace_back(low, high);
+        }
+    }
+    ASSERT_GE(ranges.size(), 4u) << scope;
+
+    const LoadedProgram& program = loaded(dwarffixtures::optimised);
+    ImageEvaluator evaluator(program.elf.get(), program.dwarf.get());
+    std::array<quint32, 16> registers{};
+    for (const Range& range : ranges) {
+        for (const uint32_t pc : {range.low, range.high - 2}) {
+            SCOPED_TRACE(range.name + " at " + hex(pc));
+            registers[15] = pc;
+            evaluator.stopAt(registers, 0);
+            VarInfo* info = lookup(evaluator, QString::fromStdString(range.name));
+            EXPECT_EQ(info->kind, range.kind);
+            EXPECT_EQ(info->address, range.value);
+            EXPECT_EQ(typeName(evaluator, info), range.name == "bytes" ? "const unsigned char*" : "unsigned int");
+        }
+    }
+    // Between two of its ranges a variable has no location: the entry itself.
+    std::sort(covered.begin(), covered.end());
+    uint32_t gap = 0;
+    for (size_t i = 0; i + 1 < covered.size() && !gap; ++i) {
+        if (covered[i].second < covered[i + 1].first)
+            gap = covered[i].second;
+    }
+    ASSERT_NE(gap, 0u) << scope;
+    registers[15] = gap;
+    evaluator.stopAt(registers, 0);
+    VarInfo* nowhere = lookup(evaluator, QStringLiteral("bytes"));
+    EXPECT_EQ(nowhere->kind, 5u);
+    EXPECT_EQ(nowhere->type->tag, int32_t(DW_TAG_formal_parameter));
 }

@@ -105,6 +105,9 @@ const Case globalCases[] = {
     {"list_head->value"},
     {"list_head->next->next->value"},
     {"list_head->next->next->next->next"},
+    {"&list_head"},
+    {"*&list_head"},
+    {"&list_head->next->value"},
     {"list_nodes[1].next->value"},
     {"cycle[1].next->next->value"},
     {"&cycle[1]"},
@@ -193,25 +196,43 @@ template <size_t N> std::vector<std::string> gdbTexts(const Case (&cases)[N])
     return texts;
 }
 
-// "name" -> address and size, from arm-none-eabi-nm -S.
-std::map<std::string, std::pair<uint32_t, uint32_t>> nmSymbols(const std::string& elf)
+struct Symbol {
+    uint32_t address;
+    uint32_t size;
+    char type; // nm's letter
+};
+
+// The symbols of arm-none-eabi-nm -S by name.
+std::map<std::string, Symbol> nmSymbols(const std::string& elf)
 {
-    std::map<std::string, std::pair<uint32_t, uint32_t>> symbols;
+    std::map<std::string, Symbol> symbols;
     for (const std::string& line : lines(commandOutput("arm-none-eabi-nm -S " + shellQuote(elf) + " 2>/dev/null"))) {
         char size[16] = "", type[4] = "", name[128] = "";
         unsigned address = 0;
         if (std::sscanf(line.c_str(), "%x %15s %3s %127s", &address, size, type, name) == 4)
-            symbols[name] = {address, uint32_t(std::strtoul(size, nullptr, 16))};
+            symbols[name] = {address, uint32_t(std::strtoul(size, nullptr, 16)), type[0]};
         else if (std::sscanf(line.c_str(), "%x %3s %127s", &address, type, name) == 3)
-            symbols[name] = {address, 0};
+            symbols[name] = {address, 0, type[0]};
     }
     return symbols;
+}
+
+// The data objects in RAM with names of the source: gdb prints each whole.
+std::vector<std::string> dataObjects(const std::map<std::string, Symbol>& symbols)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, symbol] : symbols) {
+        if (std::string("DdBb").find(symbol.type) != std::string::npos && symbol.size != 0 && name[0] != '_' &&
+            symbol.address >= gdbsnapshot::ramStart && symbol.address - gdbsnapshot::ramStart < gdbsnapshot::ramSize)
+            names.push_back(name);
+    }
+    return names;
 }
 
 struct Oracle {
     std::string skip;
     Session session;
-    std::map<std::string, std::pair<uint32_t, uint32_t>> symbols;
+    std::map<std::string, Symbol> symbols;
 };
 
 std::string skipReason(const Program& program)
@@ -246,10 +267,12 @@ Oracle makeEvalOracle()
     stops[Shadowing].expressions = gdbTexts(shadowingCases);
     stops[Main].breakpoint = breakpointAt("eval.c", "the stop in main");
     stops[Main].expressions = gdbTexts(globalCases);
+    oracle.symbols = nmSymbols(eval.elf());
+    const std::vector<std::string> objects = dataObjects(oracle.symbols);
+    stops[Main].expressions.insert(stops[Main].expressions.end(), objects.begin(), objects.end());
     std::vector<std::string> fileExpressions = gdbTexts(globalCases);
     fileExpressions.insert(fileExpressions.end(), std::begin(symbolTableCases), std::end(symbolTableCases));
     oracle.session = gdbsnapshot::run(eval.elf(), fileExpressions, std::move(stops));
-    oracle.symbols = nmSymbols(eval.elf());
     return oracle;
 }
 
@@ -262,8 +285,8 @@ Oracle makeCxxOracle()
     std::vector<Stop> stops(1);
     stops[0].breakpoint = breakpointAt("evalcxx.cpp", "the stop inside a member function");
     stops[0].expressions = gdbTexts(updateCases);
-    oracle.session = gdbsnapshot::run(evalCxx.elf(), {}, std::move(stops));
     oracle.symbols = nmSymbols(evalCxx.elf());
+    oracle.session = gdbsnapshot::run(evalCxx.elf(), {}, std::move(stops));
     return oracle;
 }
 
@@ -348,6 +371,9 @@ std::string difference(const ExpressionValue& ours, const std::string& gdb, int 
     if (isFloat) {
         const double value = ours.toDouble();
         if (kind == ExpressionValue::Floating && std::fabs(value - real) <= 1e-6 * std::max(1.0, std::fabs(real)))
+            return std::string();
+        if (kind == ExpressionValue::Floating && std::isnan(value) && std::isnan(real) &&
+            std::signbit(value) == std::signbit(real))
             return std::string();
     } else if (kind == ExpressionValue::String && ours.size() >= 1 && ours.size() <= 8) {
         // An enumerator: its name, the value as its number.
@@ -447,6 +473,13 @@ TEST(EvaluatorOracle, globalsAtTheStopInMain)
     Evaluation evaluation(eval, &stop);
     const std::vector<std::string> found = disagreements(*evaluation.evaluator, globalCases, stop.outputs);
     EXPECT_TRUE(found.empty()) << stop.breakpoint << joined(found);
+
+    // An integer cast to a pointer: memory at that address.
+    char text[64];
+    std::snprintf(text, sizeof text, "*(int*)0x%x", oracle.symbols.at("matrix").address + 20);
+    QString failure;
+    const ExpressionValue value = ourValue(*evaluation.evaluator, QString::fromLatin1(text), failure);
+    EXPECT_EQ(difference(value, stop.outputs.at("matrix[1][2]"), 0), "") << text << failure.toStdString();
 }
 
 TEST(EvaluatorOracle, globalsOfTheFileWithoutATarget)
@@ -481,14 +514,15 @@ TEST(EvaluatorOracle, dataOnlyTheSymbolTableKnows)
 
     Evaluation evaluation(eval);
     ImageEvaluator& evaluator = *evaluation.evaluator;
-    struct Symbol {
+    struct Raw {
         const char* name;
         uint32_t words;
     };
-    for (const Symbol& symbol : {Symbol{"raw_words", 4}, Symbol{"raw_word", 1}}) {
+    for (const Raw& symbol : {Raw{"raw_words", 4}, Raw{"raw_word", 1}}) {
         SCOPED_TRACE(symbol.name);
         ASSERT_EQ(oracle.symbols.count(symbol.name), 1u);
-        const auto [address, size] = oracle.symbols.at(symbol.name);
+        const uint32_t address = oracle.symbols.at(symbol.name).address;
+        const uint32_t size = oracle.symbols.at(symbol.name).size;
         EXPECT_EQ(size, 4 * symbol.words);
         const uint8_t* image = evaluation.loaded.elf->contentsAt(address, size, true, nullptr, 0, true);
         ASSERT_NE(image, nullptr);
@@ -617,7 +651,7 @@ std::vector<std::string> externalGlobals(const Oracle& oracle)
     for (const std::string& name : oracle.session.variables) {
         const auto symbol = oracle.symbols.find(name);
         if (name.rfind("static ", 0) != 0 && name.find("::") == std::string::npos &&
-            !(symbol != oracle.symbols.end() && symbol->second.first == 0))
+            !(symbol != oracle.symbols.end() && symbol->second.address == 0))
             names.push_back(name);
     }
     return names;
@@ -667,7 +701,7 @@ TEST(EvaluatorOracle, anAssignedBitFieldIsWhatGdbReadsBack)
     EXPECT_TRUE(evaluator.memoryBlocks.isEmpty());
 
     // Only the bytes of gs changed, and later reads see them.
-    const uint32_t gs = oracle.symbols.at("gs").first;
+    const uint32_t gs = oracle.symbols.at("gs").address;
     ASSERT_FALSE(evaluator.writes.empty());
     for (const ImageEvaluator::Write& write : evaluator.writes) {
         EXPECT_GE(write.address, gs);
@@ -698,6 +732,93 @@ TEST(EvaluatorOracle, anAssignedBitFieldIsWhatGdbReadsBack)
     ASSERT_EQ(restored.error, "");
     EXPECT_EQ(restored.stops[0].outputs, expected);
     EXPECT_TRUE(restored.stops[0].ram == ram);
+}
+
+// The width of a bit field from its location text "0x20000010 <3-5>"; 0
+// for any other location.
+int bitWidthOf(const QString& location)
+{
+    const int open = location.lastIndexOf(QLatin1Char('<'));
+    const int dash = location.indexOf(QLatin1Char('-'), open);
+    if (open < 0 || dash < 0 || !location.endsWith(QLatin1Char('>')))
+        return 0;
+    return location.mid(dash + 1, location.size() - dash - 2).toInt() -
+           location.mid(open + 1, dash - open - 1).toInt() + 1;
+}
+
+// Scalar rows whose value differs from gdb's print of the same path; compared
+// counts the rows that gdb's print has, of scalars in all.
+std::vector<std::string> displayDisagreements(const RecordingBuilder& builder,
+                                              const std::map<std::string, std::string>& gdb, int& compared,
+                                              int& scalars)
+{
+    std::vector<std::string> found;
+    compared = 0;
+    scalars = 0;
+    for (const RecordingBuilder::Row& row : builder.rows) {
+        scalars += row.kind == 'v';
+        const auto text = gdb.find(row.expression.toStdString());
+        if (row.kind != 'v' || text == gdb.end())
+            continue;
+        bool isFloat = false;
+        int64_t integer = 0;
+        double real = 0;
+        std::string problem;
+        if (gdbsnapshot::leadingNumber(text->second, isFloat, integer, real))
+            problem = difference(row.value, text->second, bitWidthOf(row.location));
+        else if (row.value.kind() == ExpressionValue::String && text->second[0] != '"')
+            problem = row.value.text().toStdString() == text->second ? "" : "differs"; // an enumerator
+        else
+            continue;
+        ++compared;
+        if (!problem.empty())
+            found.push_back(row.expression.toStdString() + ": ours " + describe(row.value).toStdString() + " at " +
+                            row.location.toStdString() + ", gdb " + text->second);
+    }
+    return found;
+}
+
+TEST(EvaluatorOracle, everyShownValueIsGdbsPrint)
+{
+    const Oracle& oracle = oracles().eval;
+    REQUIRE_ORACLE(oracle);
+    struct Shown {
+        EvalStop stop;
+        int mode;
+    };
+    // The block's variables, the structure local among them; every global.
+    for (const Shown& shown : {Shown{Shadowing, 1}, Shown{Main, 2}}) {
+        const Stop& stop = oracle.session.stops[shown.stop];
+        SCOPED_TRACE(stop.breakpoint);
+        std::map<std::string, std::string> gdb;
+        for (const auto& named : {stop.locals, stop.args}) {
+            for (const auto& [name, value] : named) {
+                const std::map<std::string, std::string> scalars = gdbsnapshot::flatten(name, value);
+                gdb.insert(scalars.begin(), scalars.end());
+            }
+        }
+        if (shown.mode == 2) {
+            for (const std::string& name : dataObjects(oracle.symbols)) {
+                const auto output = stop.outputs.find(name);
+                if (output != stop.outputs.end()) {
+                    const std::map<std::string, std::string> scalars = gdbsnapshot::flatten(name, output->second);
+                    gdb.insert(scalars.begin(), scalars.end());
+                }
+            }
+        }
+        Evaluation evaluation(eval, &stop);
+        RecordingBuilder builder;
+        evaluation.evaluator->listVariables(shown.mode, &builder);
+        EXPECT_EQ(builder.mismatchedCloses, 0);
+        int compared = 0;
+        int scalars = 0;
+        const std::vector<std::string> found = displayDisagreements(builder, gdb, compared, scalars);
+        EXPECT_TRUE(found.empty()) << "mode " << shown.mode << joined(found);
+        // Nearly every row has its counterpart in gdb's print.
+        EXPECT_GE(compared, 20);
+        EXPECT_GE(compared * 10, scalars * 9) << "mode " << shown.mode << "\n"
+                                              << builder.lines().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 } // namespace

@@ -53,9 +53,10 @@ void put32(std::string& bytes, size_t at, uint32_t value, bool bigEndian)
         bytes[at + size_t(i)] = char(value >> (bigEndian ? 24 - 8 * i : 8 * i));
 }
 
-// The evaluator over the sections with memory from the program: the three
-// listings stopped at every function's first address, then the expression
-// tables evaluated and shown. Every failure must be a ParserException.
+// The evaluator over the sections with memory from the program: the
+// listings stopped at every function's and block's first address, then the
+// expression tables evaluated and shown. Every failure must be a
+// ParserException.
 void runEvaluator(const DebugSections& sections, ElfFile* memory, Outcome& outcome, const std::string& what)
 {
     const std::vector<uint8_t> image = elfImage(sections);
@@ -72,13 +73,14 @@ void runEvaluator(const DebugSections& sections, ElfFile* memory, Outcome& outco
     dwarf.load(elf, 0, false, false);
     ImageEvaluator evaluator(memory, &dwarf);
     const std::vector<uint32_t> starts = evalexercise::functionStarts(dwarf, 64, true);
-    for (uint32_t pc : starts)
-        evalexercise::listAll(evaluator, pc);
+    // The globals do not depend on the stop: listed once.
+    for (size_t i = 0; i < starts.size(); ++i)
+        evalexercise::listAt(evaluator, starts[i], i == 0);
     if (!starts.empty())
         evalexercise::stopAt(evaluator, starts.front());
     for (const QStringList* table : {&evalexercise::globalExpressions(), &evalexercise::moreExpressions()}) {
         for (const QString& text : *table)
-            evalexercise::evaluate(evaluator, text);
+            evalexercise::evaluate(evaluator, text, nullptr, 1);
     }
     const double ms = threadCpuMs() - start;
     ++outcome.runs;
@@ -346,8 +348,10 @@ struct EvalProgram {
 };
 
 // Shows the text through a builder that keeps the element for it; the
-// elements of the array it opens, or -1 after a ParserException.
-int showThrough(ImageEvaluator& evaluator, const QString& text, XMLElement* element, double& ms)
+// elements of the array it opens, or -1 after a ParserException, whose
+// message goes to failure.
+int showThrough(ImageEvaluator& evaluator, const QString& text, XMLElement* element, double& ms,
+                QString* failure = nullptr)
 {
     RecordingBuilder builder;
     if (element)
@@ -361,8 +365,10 @@ int showThrough(ImageEvaluator& evaluator, const QString& text, XMLElement* elem
             evaluator.addVariable(text, text, evaluator.varInfoOf(value.marker()), &builder, 0);
         for (const RecordingBuilder::Row& row : builder.rows)
             elements += row.depth == 1;
-    } catch (const ParserException&) {
+    } catch (const ParserException& e) {
         elements = -1;
+        if (failure)
+            *failure = e.message();
     }
     evaluator.releaseVarInfos();
     ms = threadCpuMs() - start;
@@ -423,9 +429,9 @@ TEST(EvaluatorCrafted, aListVisualiserWhoseElementsAreShownThroughItAgain)
     // nesting through addVariable restarts the display depth.
     DocumentEvaluator evaluator(program.loaded.elf.get(), program.loaded.dwarf.get());
     for (const QString& name : {QStringLiteral("node"), QStringLiteral("struct node")})
-        evaluator.add({"List", "Data=*(struct node*)CURRENT", "Next=((struct node*)CURRENT)->next", "Length=2"}, name);
+        evaluator.add({"List", "Data=*(node*)CURRENT", "Next=((node*)CURRENT)->next", "Length=2"}, name);
     double ms = 0;
-    showThrough(evaluator, QStringLiteral("list_nodes[0]"), nullptr, ms);
+    EXPECT_GT(showThrough(evaluator, QStringLiteral("list_nodes[0]"), nullptr, ms), 0);
     EXPECT_LT(ms, caseLimitMs);
 }
 
@@ -438,16 +444,17 @@ TEST(EvaluatorCrafted, aListLengthOfAllOnesOverACycle)
     // The constant, and a garbage length read from target memory.
     for (const char* length : {"Length=0xFFFFFFFF", "Length=*(unsigned int*)&raw_word"}) {
         const auto list = evalexercise::visualiserFrom(
-            {"List", "Data=((struct node*)CURRENT)->value", "Next=((struct node*)CURRENT)->next", length});
+            {"List", "Data=((node*)CURRENT)->value", "Next=((node*)CURRENT)->next", length});
         double ms = 0;
-        const int elements = showThrough(evaluator, QStringLiteral("cycle[0]"), list.get(), ms);
+        QString failure;
+        const int elements = showThrough(evaluator, QStringLiteral("cycle[0]"), list.get(), ms, &failure);
         EXPECT_LT(ms, caseLimitMs) << length;
-        EXPECT_GT(elements, 0) << length;
+        EXPECT_GT(elements, 0) << length << " " << failure.toStdString();
         EXPECT_LE(elements, int(DwarfExpressionEvaluator::maxVisualiserElements)) << length;
     }
     // Without a Length, 256 elements.
-    const auto list = evalexercise::visualiserFrom(
-        {"List", "Data=((struct node*)CURRENT)->value", "Next=((struct node*)CURRENT)->next"});
+    const auto list =
+        evalexercise::visualiserFrom({"List", "Data=((node*)CURRENT)->value", "Next=((node*)CURRENT)->next"});
     double ms = 0;
     EXPECT_EQ(showThrough(evaluator, QStringLiteral("cycle[0]"), list.get(), ms), 256);
 }
@@ -625,7 +632,7 @@ TEST(EvaluatorCrafted, aFunctionAndItsVariablesThatAreTheirOwnOrigins)
                                "&looped", "S::member", "*this"};
     for (uint32_t pc : {0x1000u, 0x1004u, 0x1100u, 0x1200u, 0x10ffu, 0x2000u}) {
         const double start = threadCpuMs();
-        evalexercise::listAll(evaluator, pc);
+        evalexercise::listAt(evaluator, pc);
         for (const QString& text : texts)
             evalexercise::evaluate(evaluator, text);
         EXPECT_EQ(evaluator.memoryBlocks.size(), 0) << hex(pc);

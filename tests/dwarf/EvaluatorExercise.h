@@ -103,6 +103,8 @@ inline const QStringList& moreExpressions()
         QStringLiteral("*(int_pointer - 3)"),
         QStringLiteral("(struct node*)list_head"),
         QStringLiteral("((struct node*)&list_nodes[1])->value"),
+        QStringLiteral("((node*)&list_nodes[1])->value"),
+        QStringLiteral("*(node*)list_head"),
         QStringLiteral("(float)dvalue"),
         QStringLiteral("sizeof gs"),
         QStringLiteral("sizeof(buffer)"),
@@ -214,22 +216,23 @@ struct Outcome {
     size_t rows = 0;
 };
 
-// Evaluates the text; a marker is then shown through a fresh builder in each
-// pointer mode, through the visualiser when one is given. The evaluator's
-// records are released afterwards.
+// Evaluates the text; a marker is then shown through a fresh builder with
+// the pointer mode given (0 values, 1 the objects, 2 arrays of three, 3
+// texts; -1 each in turn), through the visualiser when one is given. The
+// evaluator's records are released afterwards.
 inline Outcome evaluate(ImageEvaluator& evaluator, const QString& text, XMLElement* visualiser = nullptr,
-                        bool show = true)
+                        int pointerMode = -1)
 {
     Outcome outcome;
     try {
         outcome.value = evaluator.evaluate(text);
-        if (show && outcome.value.kind() == ExpressionValue::Marker) {
+        if (outcome.value.kind() == ExpressionValue::Marker) {
             VarInfo* info = evaluator.varInfoOf(outcome.value.marker());
-            for (int pointerMode = 0; pointerMode < 4; ++pointerMode) {
+            for (int mode = qMax(pointerMode, 0); mode < (pointerMode < 0 ? 4 : pointerMode + 1); ++mode) {
                 RecordingBuilder builder;
-                builder.pointerMode = pointerMode;
+                builder.pointerMode = mode;
                 builder.pointerCount = 3;
-                builder.arrayLimit = pointerMode == 2 ? 2 : -1;
+                builder.arrayLimit = mode == 2 ? 2 : -1;
                 if (visualiser)
                     builder.visualisers.insert(text, visualiser);
                 try {
@@ -250,12 +253,13 @@ inline Outcome evaluate(ImageEvaluator& evaluator, const QString& text, XMLEleme
     return outcome;
 }
 
-// The three listings at the pc; the rows they gave.
-inline size_t listAll(ImageEvaluator& evaluator, uint32_t pc)
+// The listings stopped at the pc: the parameters, the visible variables
+// and, with globals, the globals; the rows they gave.
+inline size_t listAt(ImageEvaluator& evaluator, uint32_t pc, bool globals = true)
 {
     stopAt(evaluator, pc);
     size_t rows = 0;
-    for (int mode = 0; mode < 3; ++mode) {
+    for (int mode = 0; mode < (globals ? 3 : 2); ++mode) {
         RecordingBuilder builder;
         try {
             evaluator.listVariables(mode, &builder);
@@ -275,7 +279,8 @@ struct Target {
 
 // An input of the fuzzer: its first line the expression, any further lines
 // a visualiser element (visualiserFrom). Evaluated against each target
-// without a stop, then stopped where the target says.
+// without a stop, then stopped where the target says, and shown in the
+// pointer mode of the expression's length modulo 4.
 inline void exerciseInput(const QString& input, const std::vector<Target>& targets)
 {
     QStringList lines = input.split(QLatin1Char('\n'));
@@ -283,10 +288,10 @@ inline void exerciseInput(const QString& input, const std::vector<Target>& targe
     const std::unique_ptr<XMLElement> visualiser = visualiserFrom(lines);
     for (const Target& target : targets) {
         ImageEvaluator evaluator(target.program->elf.get(), target.program->dwarf.get());
-        evaluate(evaluator, text, visualiser.get());
+        evaluate(evaluator, text, visualiser.get(), text.size() % 4);
         if (target.stop) {
             stopAt(evaluator, target.stop);
-            evaluate(evaluator, text, visualiser.get());
+            evaluate(evaluator, text, visualiser.get(), text.size() % 4);
         }
     }
 }

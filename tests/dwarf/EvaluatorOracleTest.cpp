@@ -180,6 +180,7 @@ const Case updateCases[] = {
     {"count"},
     {"N::C::count"},
     {"&N::C::count"},
+    {"N::in_namespace"},
     {"sink"},
     {"@sp", "$sp"},
     {"@pc", "$pc"},
@@ -202,17 +203,21 @@ struct Symbol {
     char type; // nm's letter
 };
 
-// The symbols of arm-none-eabi-nm -S by name.
+// The symbols of arm-none-eabi-nm -C -S by name, demangled.
 std::map<std::string, Symbol> nmSymbols(const std::string& elf)
 {
     std::map<std::string, Symbol> symbols;
-    for (const std::string& line : lines(commandOutput("arm-none-eabi-nm -S " + shellQuote(elf) + " 2>/dev/null"))) {
-        char size[16] = "", type[4] = "", name[128] = "";
-        unsigned address = 0;
-        if (std::sscanf(line.c_str(), "%x %15s %3s %127s", &address, size, type, name) == 4)
-            symbols[name] = {address, uint32_t(std::strtoul(size, nullptr, 16)), type[0]};
-        else if (std::sscanf(line.c_str(), "%x %3s %127s", &address, type, name) == 3)
-            symbols[name] = {address, 0, type[0]};
+    const std::string command = "arm-none-eabi-nm -C -S " + shellQuote(elf) + " 2>/dev/null";
+    for (const std::string& line : lines(commandOutput(command))) {
+        // "20000054 00000010 D buffer" or, without a size, "20000128 B _ebss";
+        // a demangled name may hold blanks.
+        const bool sized = line.size() > 20 && line[8] == ' ' && line[17] == ' ' && line[19] == ' ';
+        const size_t type = sized ? 18 : 9;
+        if (line.size() <= type + 2 || line[8] != ' ' || line[type + 1] != ' ')
+            continue;
+        symbols[line.substr(type + 2)] = {uint32_t(std::strtoul(line.substr(0, 8).c_str(), nullptr, 16)),
+                                          sized ? uint32_t(std::strtoul(line.substr(9, 8).c_str(), nullptr, 16)) : 0,
+                                          line[type]};
     }
     return symbols;
 }
@@ -227,6 +232,25 @@ std::vector<std::string> dataObjects(const std::map<std::string, Symbol>& symbol
             names.push_back(name);
     }
     return names;
+}
+
+// The scope of a qualified name: "N::C" of "N::C::count".
+std::string scopeOf(const std::string& name)
+{
+    const size_t last = name.rfind("::");
+    return last == std::string::npos ? std::string() : name.substr(0, last);
+}
+
+// "ptype N::C" for each scope of a qualified data object: gdb answers
+// "type = namespace N" for a namespace.
+std::vector<std::string> scopeQuestions(const std::map<std::string, Symbol>& symbols)
+{
+    std::set<std::string> questions;
+    for (const std::string& name : dataObjects(symbols)) {
+        if (!scopeOf(name).empty())
+            questions.insert("ptype " + scopeOf(name));
+    }
+    return std::vector<std::string>(questions.begin(), questions.end());
 }
 
 struct Oracle {
@@ -286,7 +310,7 @@ Oracle makeCxxOracle()
     stops[0].breakpoint = breakpointAt("evalcxx.cpp", "the stop inside a member function");
     stops[0].expressions = gdbTexts(updateCases);
     oracle.symbols = nmSymbols(evalCxx.elf());
-    oracle.session = gdbsnapshot::run(evalCxx.elf(), {}, std::move(stops));
+    oracle.session = gdbsnapshot::run(evalCxx.elf(), scopeQuestions(oracle.symbols), std::move(stops));
     return oracle;
 }
 
@@ -418,6 +442,62 @@ std::string joined(const std::vector<std::string>& texts)
     return all;
 }
 
+// gdb's print forms as the comparisons read them.
+TEST(EvaluatorOracle, gdbsPrintFormsFlattenToPaths)
+{
+    struct Form {
+        const char* text;
+        std::map<std::string, std::string> scalars; // a selection
+        const char* absent;
+    };
+    const Form forms[] = {
+        {"{a = 1, b = {2, -3}, c = {d = 1.5}}", {{"x.a", "1"}, {"x.b[1]", "-3"}, {"x.c.d", "1.5"}}, "x.b[2]"},
+        {"{0 <repeats 3 times>, 5}", {{"x[0]", "0"}, {"x[2]", "0"}, {"x[3]", "5"}}, "x[4]"},
+        {"\"ab\", 'x' <repeats 12 times>, \"c\"",
+         {{"x[1]", "98"}, {"x[13]", "120"}, {"x[14]", "99"}, {"x[15]", "0"}},
+         "x[16]"},
+        {"{\"ab\", \"cd\"}", {{"x[0][1]", "98"}, {"x[0][2]", "0"}, {"x[1][0]", "99"}}, "x[0][3]"},
+        {"\"\\a\\000\\377\\\"\"",
+         {{"x[0]", "7"}, {"x[1]", "0"}, {"x[2]", "255"}, {"x[3]", "34"}, {"x[4]", "0"}},
+         "x[5]"},
+        {"\"012\"...", {{"x[2]", "50"}}, "x[3]"},
+        {"0.5 - 1.5i", {{"creal(x)", "0.5"}, {"cimag(x)", "-1.5"}}, "x[0]"},
+        {"{p = 0x1a4 \"one, two\", q = 0x20000000 <gs>, r = 102 'f'}",
+         {{"x.p", "0x1a4 \"one, two\""}, {"x.q", "0x20000000 <gs>"}, {"x.r", "102 'f'"}},
+         "x.s"},
+    };
+    for (const Form& form : forms) {
+        const std::map<std::string, std::string> scalars = gdbsnapshot::flatten("x", form.text);
+        for (const auto& [path, text] : form.scalars) {
+            const auto found = scalars.find(path);
+            EXPECT_TRUE(found != scalars.end() && found->second == text) << form.text << ": " << path;
+        }
+        EXPECT_EQ(scalars.count(form.absent), 0u) << form.text;
+    }
+
+    struct Number {
+        const char* text;
+        bool isFloat;
+        double value;
+    };
+    for (const Number& number :
+         {Number{"(struct node *) 0x2000001c <list_nodes>", false, 0x2000001c}, Number{"105 'i'", false, 105},
+          Number{"-1.5", true, -1.5}, Number{"9.80908925e-45", true, 9.80908925e-45}, Number{"true", false, 1},
+          Number{"(N::C * const) 0x2000ffc4", false, 0x2000ffc4}}) {
+        bool isFloat = false;
+        int64_t integer = 0;
+        double real = 0;
+        ASSERT_TRUE(gdbsnapshot::leadingNumber(number.text, isFloat, integer, real)) << number.text;
+        EXPECT_EQ(isFloat, number.isFloat) << number.text;
+        EXPECT_EQ(isFloat ? real : double(integer), number.value) << number.text;
+    }
+    bool isFloat = false;
+    int64_t integer = 0;
+    double real = 0;
+    for (const char* text : {"{a = 1}", "BLUE", "\"text\"", ""})
+        EXPECT_FALSE(gdbsnapshot::leadingNumber(text, isFloat, integer, real)) << text;
+}
+
 TEST(EvaluatorOracle, theSnapshotsStopWhereAsked)
 {
     const Oracles& both = oracles();
@@ -426,9 +506,12 @@ TEST(EvaluatorOracle, theSnapshotsStopWhereAsked)
     const std::vector<Stop>& stops = both.eval.session.stops;
     ASSERT_EQ(stops.size(), 3u);
     // gdb's own view of each stop: the loop's third pass, the block, main.
-    const std::vector<std::pair<std::string, std::string>> sumListLocals = {{"n", "0x2000002c <list_nodes+16>"},
-                                                                            {"total", "30"}};
-    EXPECT_EQ(stops[SumList].locals, sumListLocals);
+    const std::vector<std::pair<std::string, std::string>>& sumListLocals = stops[SumList].locals;
+    ASSERT_EQ(sumListLocals.size(), 2u);
+    EXPECT_EQ(sumListLocals[0].first, "n");
+    EXPECT_EQ(std::strtoul(sumListLocals[0].second.c_str(), nullptr, 16),
+              both.eval.symbols.at("list_nodes").address + 16);
+    EXPECT_EQ(sumListLocals[1], std::make_pair(std::string("total"), std::string("30")));
     const std::vector<std::pair<std::string, std::string>> shadowingArgs = {{"shadow", "3"}, {"count", "4"}};
     EXPECT_EQ(stops[Shadowing].args, shadowingArgs);
     ASSERT_FALSE(stops[Shadowing].locals.empty());
@@ -643,15 +726,23 @@ TEST(EvaluatorOracle, parametersAndVisibleVariablesAreGdbsArgsAndLocals)
     EXPECT_EQ(std::count(names.begin(), names.end(), "shadow"), 1);
 }
 
+bool isNamespace(const Oracle& oracle, const std::string& scope)
+{
+    const auto type = oracle.session.fileOutputs.find("ptype " + scope);
+    return type != oracle.session.fileOutputs.end() && type->second.rfind("type = namespace ", 0) == 0;
+}
+
 // gdb's variables with debugging information that mode 2 lists: external,
-// not at address 0 (DW_OP_addr 0) and not in a namespace.
+// not at address 0 (DW_OP_addr 0) and not in a namespace. A static member of
+// a class in a namespace is listed: its definition stands at the unit's level.
 std::vector<std::string> externalGlobals(const Oracle& oracle)
 {
     std::vector<std::string> names;
     for (const std::string& name : oracle.session.variables) {
         const auto symbol = oracle.symbols.find(name);
-        if (name.rfind("static ", 0) != 0 && name.find("::") == std::string::npos &&
-            !(symbol != oracle.symbols.end() && symbol->second.address == 0))
+        const std::string scope = scopeOf(name);
+        if (name.rfind("static ", 0) != 0 && !(symbol != oracle.symbols.end() && symbol->second.address == 0) &&
+            (scope.empty() || !isNamespace(oracle, scope)))
             names.push_back(name);
     }
     return names;
@@ -679,9 +770,11 @@ TEST(EvaluatorOracle, theGlobalsListingIsGdbsExternalVariables)
         EXPECT_TRUE(found.empty()) << joined(found);
     }
     // What gdb lists and mode 2 leaves out: the vector table at address 0,
-    // the static member in its namespace, the file's static.
+    // the global in a namespace, the file's static.
     const std::vector<std::string>& cxxVariables = both.cxx.session.variables;
-    EXPECT_NE(std::find(cxxVariables.begin(), cxxVariables.end(), "N::C::count"), cxxVariables.end());
+    EXPECT_NE(std::find(cxxVariables.begin(), cxxVariables.end(), "N::in_namespace"), cxxVariables.end());
+    EXPECT_TRUE(isNamespace(both.cxx, "N"));
+    EXPECT_FALSE(isNamespace(both.cxx, "N::C"));
     const std::vector<std::string>& variables = both.eval.session.variables;
     EXPECT_NE(std::find(variables.begin(), variables.end(), "vectors"), variables.end());
     EXPECT_NE(std::find(variables.begin(), variables.end(), "static file_static"), variables.end());

@@ -54,9 +54,12 @@ struct Session {
     std::vector<Stop> stops;
 };
 
-// "/d x" gives the command "output/d x", "x" gives "output x".
+// "/d x" gives the command "output/d x", "x" gives "output x"; "ptype x"
+// stays as it is.
 inline std::string outputCommand(const std::string& expression)
 {
+    if (expression.rfind("ptype ", 0) == 0)
+        return expression;
     return expression[0] == '/' ? "output" + expression : "output " + expression;
 }
 
@@ -117,7 +120,7 @@ inline Session run(const std::string& elf, const std::vector<std::string>& fileE
         session.error = "no temporary directory";
         return session;
     }
-    std::string command = "timeout -k 5 120 gdb-multiarch -batch -nx";
+    std::string command = "timeout -k 5 60 gdb-multiarch -batch -nx";
     for (const char* setting : {"set pagination off", "set width 0", "set height 0", "set confirm off",
                                 "set print pretty off", "set print elements 1000"})
         detail::add(command, setting);
@@ -130,7 +133,7 @@ inline Session run(const std::string& elf, const std::vector<std::string>& fileE
     detail::mark(command, "target");
     detail::add(command, "target remote | exec qemu-system-arm -M mps2-an385 -S -gdb stdio -display none "
                          "-serial null -monitor none -kernel " +
-                             elf);
+                             shellQuote(elf));
     for (size_t i = 0; i < stops.size(); ++i) {
         detail::add(command, "tbreak " + stops[i].breakpoint);
         if (stops[i].ignoreCount)
@@ -195,9 +198,13 @@ inline Session run(const std::string& elf, const std::vector<std::string>& fileE
         if (tab == std::string::npos || line.back() != ';')
             continue;
         const std::string declaration = line.substr(tab + 2, line.size() - tab - 3);
-        // The declarator's name: the identifier (with "::") before any "[" or
-        // after the last "*" or blank.
-        std::string declarator = declaration.substr(0, declaration.find('['));
+        // The declarator's name: "f" of "int (*f)(int)", else the identifier
+        // (with "::") before any "[" and after the last "*" or blank.
+        std::string declarator = declaration;
+        const size_t function = declarator.find("(*");
+        if (function != std::string::npos)
+            declarator = declarator.substr(function + 2, declarator.find(')', function) - function - 2);
+        declarator = declarator.substr(0, declarator.find('['));
         declarator = declarator.substr(declarator.find_last_of(" *") + 1);
         const bool isStatic = declaration.rfind("static ", 0) == 0;
         session.variables.push_back(isStatic ? "static " + declarator : declarator);

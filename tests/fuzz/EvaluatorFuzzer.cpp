@@ -4,8 +4,9 @@
 // expression is evaluated against the eval fixture with memory from its
 // image, without a stop and stopped inside shadowing's block, and against
 // the C++ fixture likewise in a member function; a marker is shown through a
-// recording builder, through the element when there is one. Each input ends
-// with a value or a ParserException: anything else aborts.
+// recording builder (its pointer mode the expression's length modulo 4),
+// through the element when there is one. Each input ends with a value or a
+// ParserException: anything else aborts.
 #include "tests/dwarf/EvaluatorExercise.h"
 
 #include <cstddef>

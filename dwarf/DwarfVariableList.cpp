@@ -14,6 +14,12 @@ bool hasTag(const DwarfDebuggingInformationEntry* entry, uint32_t tag)
     return entry && entry->tag == int32_t(tag);
 }
 
+// A class, structure or namespace: a scope of qualified names.
+bool isScope(const DwarfDebuggingInformationEntry* entry)
+{
+    return hasTag(entry, DW_TAG_class_type) || hasTag(entry, DW_TAG_structure_type) || hasTag(entry, DW_TAG_namespace);
+}
+
 bool hasAttribute(const DwarfDebuggingInformationEntry* entry, uint32_t attribute)
 {
     DwarfAttributeValue value;
@@ -66,6 +72,11 @@ void collectGlobals(DwarfExpressionEvaluator& evaluator, DwarfDebuggingInformati
             continue;
         }
         if (!hasTag(entry, DW_TAG_variable))
+            continue;
+        // A definition whose declaration stands in a namespace or a class
+        // lives there, wherever the definition stands.
+        const DwarfDebuggingInformationEntry* declaration = entry->getSpecification();
+        if (declaration && isScope(declaration->parent))
             continue;
         DwarfAttributeValue external;
         if (hasAttribute(entry, DW_AT_location) && entry->findAttribute(DW_AT_external, external, false) &&
@@ -164,10 +175,7 @@ bool DwarfExpressionEvaluator::addStaticMember(const QString& name, DwarfDebuggi
     if (!dwarfFile || !member)
         return false;
     QStringList parts(name);
-    for (DwarfDebuggingInformationEntry* scope = member->parent;
-         scope &&
-         (hasTag(scope, DW_TAG_class_type) || hasTag(scope, DW_TAG_structure_type) || hasTag(scope, DW_TAG_namespace));
-         scope = scope->parent)
+    for (DwarfDebuggingInformationEntry* scope = member->parent; isScope(scope); scope = scope->parent)
         parts.prepend(scope->name());
     DwarfDebuggingInformationEntry* definition = dwarfFile->findQualifiedName(parts);
     if (!definition)

@@ -358,8 +358,8 @@ TEST_F(VariableDisplay, functionValuesNameTheirSymbols)
     REQUIRE_DWARF_FIXTURE(eval);
     ASSERT_TRUE(load(eval));
     view.pointerMode = 1;
-    show("list_function");
-    const RecordingBuilder::Row& function = row("(*list_function)");
+    show("callbacks");
+    const RecordingBuilder::Row& function = row("(*callbacks.sum)");
     EXPECT_EQ(function.name, QStringLiteral("*"));
     EXPECT_EQ(valueText(function.value), "sum_list");
     EXPECT_EQ(function.value.payload(), symbolAddress("sum_list"));
@@ -759,23 +759,21 @@ TEST_F(VariableDisplay, globalsListing)
     const std::vector<std::string> expected =
         words("gs matrix list_nodes list_head cycle greeting buffer fvalue dvalue zvalue colour_value counter num "
               "records record_pointer int_pointer shadow sink tree_nodes tree_first self_left_tree left_only_tree "
-              "long_text pair_value hello_message list_function text_value triple");
+              "long_text pair_value hello_message callbacks text_value triple");
     EXPECT_EQ(topNames(view), expected);
     EXPECT_EQ(value("counter"), "7");
     expectBalanced();
 
     // gdb's variables with debugging information but the static ones, the
-    // vector table among them; gdb's declarator of the function pointer is
-    // not read as a name.
+    // vector table among them.
     const Snapshot& snapshot = snapshotAt(eval, "eval.c", "the stop inside the block");
     if (snapshot.error.empty()) {
         std::vector<std::string> external;
         for (const std::string& name : snapshot.variables) {
-            if (name.rfind("static ", 0) != 0 && name != ")" && name != "vectors")
+            if (name.rfind("static ", 0) != 0 && name != "vectors")
                 external.push_back(name);
         }
         std::vector<std::string> listed = expected;
-        listed.erase(std::find(listed.begin(), listed.end(), "list_function"));
         std::sort(listed.begin(), listed.end());
         std::sort(external.begin(), external.end());
         EXPECT_EQ(listed, external);
@@ -800,10 +798,9 @@ TEST_F(VariableDisplay, globalsListingOfCxx)
     REQUIRE_DWARF_FIXTURE(evalCxx);
     ASSERT_TRUE(load(evalCxx));
     evaluator->listVariables(2, &view);
-    // The definition of N::C::count stands at the unit's level, outside the
-    // namespace.
-    EXPECT_EQ(topNames(view), (std::vector<std::string>{"N::C::count", "sink"}));
-    EXPECT_EQ(value("N::C::count"), "42");
+    // The definition of N::C::count stands at the unit's level, but its
+    // declaration in the class in the namespace.
+    EXPECT_EQ(topNames(view), (std::vector<std::string>{"sink"}));
     expectBalanced();
 }
 
@@ -833,6 +830,7 @@ TEST(VariableListing, globalsAtAddressZeroOrInANamespaceAreNotListed)
          DW_TAG_variable,
          false,
          {{DW_AT_name, DW_FORM_string}, {DW_AT_type, DW_FORM_ref4}, {DW_AT_external, DW_FORM_flag_present}}},
+        {7, DW_TAG_variable, false, {{DW_AT_specification, DW_FORM_ref4}, {DW_AT_location, DW_FORM_exprloc}}},
     });
     UnitWriter unit;
     unit.uleb(1).str("globals.c");
@@ -846,22 +844,31 @@ TEST(VariableListing, globalsAtAddressZeroOrInANamespaceAreNotListed)
     variable(3, "first", 0x20000000);
     variable(3, "dropped", 0);
     variable(4, "file_only", 0x20000004);
+    const uint32_t declared = unit.here();
     variable(6, "declared", 0);
     unit.uleb(5).str("space");
     variable(3, "inside", 0x20000008);
+    const uint32_t declaredInside = unit.here();
+    variable(6, "member", 0);
     unit.u8(0);
     variable(3, "last", 0x2000000c);
+    // Definitions of the declarations, at the unit's level: one declared
+    // there, as a C header's extern is, and one declared in the namespace.
+    unit.uleb(7).u32(declared).uleb(5).u8(DW_OP_addr).u32(0x20000010);
+    unit.uleb(7).u32(declaredInside).uleb(5).u8(DW_OP_addr).u32(0x20000014);
     unit.u8(0);
     const LoadedDwarf loaded = loadDwarf({{".debug_info", unit.finish()}, {".debug_abbrev", abbreviations}});
     ImageEvaluator evaluator(loaded.elf.get(), loaded.dwarf.get());
-    evaluator.addRam(0x20000000, {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0});
+    evaluator.addRam(0x20000000, {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0});
     RecordingBuilder view;
     evaluator.listVariables(2, &view);
-    ASSERT_EQ(view.rows.size(), 2u);
+    ASSERT_EQ(view.rows.size(), 3u);
     EXPECT_EQ(view.rows[0].name, QStringLiteral("first"));
     EXPECT_EQ(view.rows[0].value.toLong(), 1);
     EXPECT_EQ(view.rows[1].name, QStringLiteral("last"));
     EXPECT_EQ(view.rows[1].value.toLong(), 4);
+    EXPECT_EQ(view.rows[2].name, QStringLiteral("declared"));
+    EXPECT_EQ(view.rows[2].value.toLong(), 5);
     // Without a stop there are no parameters or locals.
     RecordingBuilder none;
     evaluator.listVariables(0, &none);

@@ -73,10 +73,10 @@ void collectGlobals(DwarfExpressionEvaluator& evaluator, DwarfDebuggingInformati
         }
         if (!hasTag(entry, DW_TAG_variable))
             continue;
-        // A definition whose declaration stands in a namespace or a class
-        // lives there, wherever the definition stands.
+        // A definition whose declaration stands in a namespace lives there,
+        // wherever the definition stands.
         const DwarfDebuggingInformationEntry* declaration = entry->getSpecification();
-        if (declaration && isScope(declaration->parent))
+        if (declaration && hasTag(declaration->parent, DW_TAG_namespace))
             continue;
         DwarfAttributeValue external;
         if (hasAttribute(entry, DW_AT_location) && entry->findAttribute(DW_AT_external, external, false) &&
@@ -123,9 +123,10 @@ bool DwarfExpressionEvaluator::addVariable(const QString& name, const QString& e
 {
     builder = receiver;
     pendingTypeName = QString();
-    // A variable that a visualiser shows is one level deeper in the nesting
-    // of visualisers, which ends here.
-    if (!info || !receiver || visualiserNesting >= maxVisualiserNesting)
+    // A variable that a visualiser shows takes a level of the nesting of
+    // visualisers, and a visualiser of its own another: without room for both
+    // it is not shown.
+    if (!info || !receiver || (visualiserNesting > 0 && visualiserNesting + 1 >= maxVisualiserNesting))
         return true;
     if (visualiserNesting == 0)
         displayedNodes = 0;

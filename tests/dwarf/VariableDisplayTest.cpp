@@ -798,9 +798,10 @@ TEST_F(VariableDisplay, globalsListingOfCxx)
     REQUIRE_DWARF_FIXTURE(evalCxx);
     ASSERT_TRUE(load(evalCxx));
     evaluator->listVariables(2, &view);
-    // The definition of N::C::count stands at the unit's level, but its
-    // declaration in the class in the namespace.
-    EXPECT_EQ(topNames(view), (std::vector<std::string>{"sink"}));
+    // A class's static member is listed under its qualified name; what is
+    // defined in the namespace is not.
+    EXPECT_EQ(topNames(view), (std::vector<std::string>{"N::C::count", "sink"}));
+    EXPECT_EQ(value("N::C::count"), "42");
     expectBalanced();
 }
 

@@ -203,6 +203,9 @@ public:
     static constexpr int maxVisualiserNesting = 16;
     static constexpr int maxSearchDepth = 100;
     static constexpr quint32 maxVisualiserElements = 4096;
+    // Nodes one display shows at most, whatever sizes and nesting the types
+    // give: the display of a variable ends with what it has shown then.
+    static constexpr quint32 maxDisplayNodes = 65536;
 
     ElfFile* elfFile = nullptr;
     DwarfFile* dwarfFile = nullptr;
@@ -236,5 +239,37 @@ public:
 
 private:
     DwarfDebuggingInformationEntry* makeBaseType(const char* name, uint32_t encoding, uint32_t size);
+    // Steps 3 to 7 of the visualiser display, with an element the builder gave or null.
+    bool visualise(const QString& name, const QString& expression, DwarfDebuggingInformationEntry* type, VarInfo* info,
+                   XMLElement* element);
+    // The kinds of elements; the expressions are parsed with the text variables.
+    bool visualiseString(const QString& name, XMLElement* element, const QHash<QString, QString>& variables,
+                         quint32 head);
+    bool visualiseExpression(const QString& name, XMLElement* element, const QHash<QString, QString>& variables,
+                             quint32 head);
+    void visualiseContainer(const QString& name, const QString& expression, const QString& typeName, VarInfo* info,
+                            XMLElement* element, const QHash<QString, QString>& variables, quint32 head, bool tree);
+    void showVisualiserElement(quint32 index, Expression* data, quint32 head, quint32 node);
+    // Visualiser elements being shown now, one in another, and the list and
+    // tree elements they may still show, all together.
+    int visualiserDispatches = 0;
+    quint32 visualiserElementsLeft = 0;
     DwarfDebuggingInformationEntry* classOfFunction(DwarfDebuggingInformationEntry* function, int depth);
+
+    // The top memory block; a parser error when none is pushed.
+    MemoryBlockInterface* currentBlock();
+    // Counts one shown node; false once the display has shown maxDisplayNodes.
+    bool countDisplayNode();
+    void displayFunction(const QString& name, const QString& expression, DwarfDebuggingInformationEntry* type,
+                         VarInfo* info);
+    void displayBaseValue(const QString& name, const QString& expression, DwarfDebuggingInformationEntry* type,
+                          VarInfo* info);
+    void displayMember(const QString& expression, DwarfDebuggingInformationEntry* structure,
+                       DwarfDebuggingInformationEntry* member, VarInfo* info, const QString& separator,
+                       quint32 position, int depth);
+    void displayMemberFunction(const QString& expression, DwarfDebuggingInformationEntry* function,
+                               const QString& separator, quint32 position, int depth);
+
+    // Nodes shown since the outermost display began.
+    quint32 displayedNodes = 0;
 };

@@ -393,9 +393,16 @@ QString ElfFile::symbolString(uint32_t offset) const
     return m_symbolStrings->stringAt(offset);
 }
 
-bool ElfFile::symbolsAt(uint32_t, std::vector<ElfSymbol*>&) const
+bool ElfFile::symbolsAt(uint32_t address, std::vector<ElfSymbol*>& list) const
 {
-    return false;
+    const ElfSymbol* at = symbolAtOrBefore(address);
+    if (!at)
+        return false;
+    const uint32_t base = at->value();
+    for (auto position = lowerBound(base); position != m_symbolsByAddress.end() && (*position)->value() == base;
+         ++position)
+        list.push_back(*position);
+    return true;
 }
 
 ElfSymbol* ElfFile::findSymbol(const QString& name) const

@@ -1,11 +1,14 @@
 // Damaged debug sections: the fixtures' sections with fields set to extreme
 // values, bytes changed and cuts at many places, and hand-made sections that
 // recurse or loop without end unless the readers bound them. Each input must
-// be read, dumped and looked up in bounded time and memory.
+// be read, dumped and looked up in bounded time and memory, and the
+// expression evaluator must list and evaluate over it in bounded time.
 #include "DwarfExercise.h"
 #include "DwarfFixtures.h"
+#include "EvaluatorExercise.h"
 #include "SanitizerOptions.h"
 
+#include <dirent.h>
 #include <random>
 
 #include <sys/resource.h>
@@ -50,6 +53,44 @@ void put32(std::string& bytes, size_t at, uint32_t value, bool bigEndian)
         bytes[at + size_t(i)] = char(value >> (bigEndian ? 24 - 8 * i : 8 * i));
 }
 
+// The evaluator over the sections with memory from the program: the
+// listings stopped at every function's and block's first address, then the
+// expression tables evaluated and shown. Every failure must be a
+// ParserException.
+void runEvaluator(const DebugSections& sections, ElfFile* memory, Outcome& outcome, const std::string& what)
+{
+    const std::vector<uint8_t> image = elfImage(sections);
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[image.size()]);
+    std::copy(image.begin(), image.end(), copy.get());
+    ElfFile elf(false);
+    try {
+        elf.parse(std::move(copy), uint32_t(image.size()));
+    } catch (const HException&) {
+        return;
+    }
+    const double start = threadCpuMs();
+    FormattingDwarfFile dwarf(sections.bigEndian ? 1 : 0);
+    dwarf.load(elf, 0, false, false);
+    ImageEvaluator evaluator(memory, &dwarf);
+    const std::vector<uint32_t> starts = evalexercise::functionStarts(dwarf, 64, true);
+    // The globals do not depend on the stop: listed once.
+    for (size_t i = 0; i < starts.size(); ++i)
+        evalexercise::listAt(evaluator, starts[i], i == 0);
+    if (!starts.empty())
+        evalexercise::stopAt(evaluator, starts.front());
+    for (const QStringList* table : {&evalexercise::globalExpressions(), &evalexercise::moreExpressions()}) {
+        for (const QString& text : *table)
+            evalexercise::evaluate(evaluator, text, nullptr, 1);
+    }
+    const double ms = threadCpuMs() - start;
+    ++outcome.runs;
+    if (ms > outcome.slowestMs) {
+        outcome.slowestMs = ms;
+        outcome.slowest = what + " (evaluator)";
+    }
+    EXPECT_LT(ms, caseLimitMs) << what << " (evaluator)";
+}
+
 class DwarfMutation : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DwarfMutation, damagedSectionsOfAFixtureAreReadInBoundedTime)
@@ -61,14 +102,15 @@ TEST_P(DwarfMutation, damagedSectionsOfAFixtureAreReadInBoundedTime)
     elf.load(Path(name == "cxx" ? program.file("library.o") : program.elf()));
     const DebugSections original = sectionsOf(elf);
     ASSERT_GE(original.sections.size(), 6u);
+    Outcome outcome;
     // The untouched sections load, and the input form keeps them.
     EXPECT_TRUE(exercise(original));
+    runEvaluator(original, &elf, outcome, name + " untouched");
     const std::vector<uint8_t> input = joinInput(original);
     const DebugSections split = splitInput(input.data(), input.size());
     ASSERT_EQ(split.sections, original.sections);
 
     std::mt19937 random(0xD3A7F);
-    Outcome outcome;
     for (size_t s = 0; s < original.sections.size(); ++s) {
         const std::string& bytes = original.sections[s].second;
         const std::string where = name + " " + original.sections[s].first;
@@ -76,6 +118,7 @@ TEST_P(DwarfMutation, damagedSectionsOfAFixtureAreReadInBoundedTime)
             DebugSections copy = original;
             copy.sections[s].second = changed;
             run(copy, outcome, where + " " + what);
+            runEvaluator(copy, &elf, outcome, where + " " + what);
         };
         // Cuts: nothing, inside the first header, halfway, one byte short.
         for (size_t at : {size_t(0), size_t(1), size_t(5), size_t(11), bytes.size() / 2, bytes.size() - 1}) {
@@ -109,7 +152,7 @@ TEST_P(DwarfMutation, damagedSectionsOfAFixtureAreReadInBoundedTime)
     EXPECT_GT(outcome.runs, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, DwarfMutation, ::testing::Values("m3", "be", "o2", "cxx"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, DwarfMutation, ::testing::Values("m3", "be", "o2", "cxx", "eval", "evalcxx"));
 
 // Hand-made sections, little-endian.
 std::string uleb(uint32_t value)
@@ -295,6 +338,363 @@ TEST(DwarfCrafted, aCiePointerPastTheSection)
     std::string frame = frameSection("\x0e\x10");
     put32(frame, 20, uint32_t(frame.size() - 1), false);
     runFrames(frame, "CIE pointer at the last byte");
+}
+
+// The evaluator over the eval fixture, memory from its image.
+struct EvalProgram {
+    EvalProgram() : loaded(loadProgram(eval.elf())) {}
+
+    LoadedProgram loaded;
+};
+
+// Shows the text through a builder that keeps the element for it and shows
+// pointers in the mode given; the elements of the array it opens, or -1
+// after a ParserException, whose message goes to failure.
+int showThrough(ImageEvaluator& evaluator, const QString& text, XMLElement* element, double& ms,
+                QString* failure = nullptr, int pointerMode = 0)
+{
+    RecordingBuilder builder;
+    builder.pointerMode = pointerMode;
+    if (element)
+        builder.visualisers.insert(text, element);
+    const double start = threadCpuMs();
+    int elements = 0;
+    try {
+        const ExpressionValue value = evaluator.evaluate(text);
+        EXPECT_EQ(value.kind(), ExpressionValue::Marker) << text.toStdString();
+        if (value.kind() == ExpressionValue::Marker)
+            evaluator.addVariable(text, text, evaluator.varInfoOf(value.marker()), &builder, 0);
+        for (const RecordingBuilder::Row& row : builder.rows)
+            elements += row.depth == 1;
+    } catch (const ParserException& e) {
+        elements = -1;
+        if (failure)
+            *failure = e.message();
+    }
+    evaluator.releaseVarInfos();
+    ms = threadCpuMs() - start;
+    EXPECT_EQ(builder.mismatchedCloses, 0) << text.toStdString();
+    EXPECT_EQ(builder.depth, 0) << text.toStdString();
+    EXPECT_EQ(evaluator.memoryBlocks.size(), 0) << text.toStdString();
+    return elements;
+}
+
+// An evaluator with a visualiser document of its own.
+class DocumentEvaluator : public ImageEvaluator {
+public:
+    using ImageEvaluator::ImageEvaluator;
+    XMLElement* visualiserDocument() override { return document.get(); }
+
+    // A child element of the document: its name, "Name" and attributes.
+    void add(const QStringList& lines, const QString& typeName)
+    {
+        std::unique_ptr<XMLElement> element = evalexercise::visualiserFrom(lines);
+        const QByteArray name = typeName.toUtf8();
+        element->setAttribute(duplicateString("Name", 4), duplicateString(name.constData(), size_t(name.size())));
+        document->appendChild(element.release());
+    }
+
+    std::unique_ptr<XMLElement> document = std::make_unique<XMLElement>(duplicateString("Visualisers", 11));
+};
+
+TEST(EvaluatorCrafted, aTypeVisualiserThatLeadsBackToItself)
+{
+    REQUIRE_DWARF_FIXTURE(eval);
+    EvalProgram program;
+    ASSERT_EQ(program.loaded.error, "");
+    // The view keeps a "Type" element for the row: it names the row's own
+    // type, whose display asks the view again.
+    const auto self = evalexercise::visualiserFrom({"Type", "Type=node"});
+    DocumentEvaluator evaluator(program.loaded.elf.get(), program.loaded.dwarf.get());
+    double ms = 0;
+    showThrough(evaluator, QStringLiteral("list_nodes[0]"), self.get(), ms);
+    EXPECT_LT(ms, caseLimitMs);
+    // Two types of the document that name each other, under either spelling
+    // of their names.
+    for (const QString& prefix : {QString(), QStringLiteral("struct ")}) {
+        evaluator.add({"Type", "Type=flags"}, prefix + "node");
+        evaluator.add({"Type", "Type=node"}, prefix + "flags");
+    }
+    for (const QString& text : {QStringLiteral("list_nodes[1]"), QStringLiteral("gs"), QStringLiteral("*list_head")}) {
+        showThrough(evaluator, text, nullptr, ms);
+        EXPECT_LT(ms, caseLimitMs) << text.toStdString();
+    }
+}
+
+TEST(EvaluatorCrafted, aListVisualiserWhoseElementsAreShownThroughItAgain)
+{
+    REQUIRE_DWARF_FIXTURE(eval);
+    EvalProgram program;
+    ASSERT_EQ(program.loaded.error, "");
+    // Each element of a node's list is a node, shown through the same list:
+    // nesting through addVariable restarts the display depth.
+    DocumentEvaluator evaluator(program.loaded.elf.get(), program.loaded.dwarf.get());
+    for (const QString& name : {QStringLiteral("node"), QStringLiteral("struct node")})
+        evaluator.add({"List", "Data=*(node*)CURRENT", "Next=((node*)CURRENT)->next", "Length=2"}, name);
+    double ms = 0;
+    EXPECT_GT(showThrough(evaluator, QStringLiteral("list_nodes[0]"), nullptr, ms), 0);
+    EXPECT_LT(ms, caseLimitMs);
+}
+
+TEST(EvaluatorCrafted, aListLengthOfAllOnesOverACycle)
+{
+    REQUIRE_DWARF_FIXTURE(eval);
+    EvalProgram program;
+    ASSERT_EQ(program.loaded.error, "");
+    ImageEvaluator evaluator(program.loaded.elf.get(), program.loaded.dwarf.get());
+    // The constant, and a garbage length read from target memory.
+    for (const char* length : {"Length=0xFFFFFFFF", "Length=*(unsigned int*)&raw_word"}) {
+        const auto list = evalexercise::visualiserFrom(
+            {"List", "Data=((node*)CURRENT)->value", "Next=((node*)CURRENT)->next", length});
+        double ms = 0;
+        QString failure;
+        const int elements = showThrough(evaluator, QStringLiteral("cycle[0]"), list.get(), ms, &failure);
+        EXPECT_LT(ms, caseLimitMs) << length;
+        EXPECT_GT(elements, 0) << length << " " << failure.toStdString();
+        EXPECT_LE(elements, int(DwarfExpressionEvaluator::maxVisualiserElements)) << length;
+    }
+    // Without a Length, 256 elements.
+    const auto list =
+        evalexercise::visualiserFrom({"List", "Data=((node*)CURRENT)->value", "Next=((node*)CURRENT)->next"});
+    double ms = 0;
+    EXPECT_EQ(showThrough(evaluator, QStringLiteral("cycle[0]"), list.get(), ms), 256);
+}
+
+TEST(EvaluatorCrafted, aTreeWhoseEveryPointerIsFollowed)
+{
+    REQUIRE_DWARF_FIXTURE(eval);
+    EvalProgram program;
+    ASSERT_EQ(program.loaded.error, "");
+    ImageEvaluator evaluator(program.loaded.elf.get(), program.loaded.dwarf.get());
+    // Three pointers a node, leading back up through the parents: followed
+    // to the display's depth limit, the rows would grow as 3 to the 100th.
+    for (const QString& text : {QStringLiteral("tree_nodes[3]"), QStringLiteral("tree_nodes"),
+                                QStringLiteral("self_left_tree"), QStringLiteral("cycle")}) {
+        double ms = 0;
+        QString failure;
+        showThrough(evaluator, text, nullptr, ms, &failure, 1);
+        EXPECT_LT(ms, caseLimitMs) << text.toStdString() << " " << failure.toStdString();
+    }
+}
+
+// A unit whose function, its parameter and a variable are their own abstract
+// origins and specifications, with a "this" of a structure type, a typedef
+// of itself, and two functions that are each other's origin.
+DebugSections selfReferencingOrigins()
+{
+    enum {
+        Unit = 1,
+        Int,
+        Typedef,
+        Function,
+        Parameter,
+        Variable,
+        Anonymous,
+        Structure,
+        Member,
+        Pointer,
+        Global,
+        Plain
+    };
+    const std::string abbreviations = abbreviationTable({
+        {Unit,
+         DW_TAG_compile_unit,
+         true,
+         {{DW_AT_name, DW_FORM_string}, {DW_AT_low_pc, DW_FORM_addr}, {DW_AT_high_pc, DW_FORM_data4}}},
+        {Int,
+         DW_TAG_base_type,
+         false,
+         {{DW_AT_name, DW_FORM_string}, {DW_AT_encoding, DW_FORM_data1}, {DW_AT_byte_size, DW_FORM_data1}}},
+        {Typedef, DW_TAG_typedef, false, {{DW_AT_name, DW_FORM_string}, {DW_AT_type, DW_FORM_ref4}}},
+        {Function,
+         DW_TAG_subprogram,
+         true,
+         {{DW_AT_name, DW_FORM_string},
+          {DW_AT_low_pc, DW_FORM_addr},
+          {DW_AT_high_pc, DW_FORM_data4},
+          {DW_AT_frame_base, DW_FORM_exprloc},
+          {DW_AT_abstract_origin, DW_FORM_ref4},
+          {DW_AT_specification, DW_FORM_ref4},
+          {DW_AT_object_pointer, DW_FORM_ref4}}},
+        {Parameter,
+         DW_TAG_formal_parameter,
+         false,
+         {{DW_AT_name, DW_FORM_string},
+          {DW_AT_type, DW_FORM_ref4},
+          {DW_AT_location, DW_FORM_exprloc},
+          {DW_AT_abstract_origin, DW_FORM_ref4},
+          {DW_AT_artificial, DW_FORM_flag_present}}},
+        {Variable,
+         DW_TAG_variable,
+         false,
+         {{DW_AT_name, DW_FORM_string}, {DW_AT_type, DW_FORM_ref4}, {DW_AT_location, DW_FORM_exprloc}}},
+        {Anonymous,
+         DW_TAG_variable,
+         false,
+         {{DW_AT_abstract_origin, DW_FORM_ref4},
+          {DW_AT_specification, DW_FORM_ref4},
+          {DW_AT_location, DW_FORM_exprloc}}},
+        {Structure, DW_TAG_structure_type, true, {{DW_AT_name, DW_FORM_string}, {DW_AT_byte_size, DW_FORM_data1}}},
+        {Member,
+         DW_TAG_member,
+         false,
+         {{DW_AT_name, DW_FORM_string}, {DW_AT_type, DW_FORM_ref4}, {DW_AT_data_member_location, DW_FORM_data1}}},
+        {Pointer, DW_TAG_pointer_type, false, {{DW_AT_byte_size, DW_FORM_data1}, {DW_AT_type, DW_FORM_ref4}}},
+        {Global,
+         DW_TAG_variable,
+         false,
+         {{DW_AT_name, DW_FORM_string},
+          {DW_AT_type, DW_FORM_ref4},
+          {DW_AT_external, DW_FORM_flag_present},
+          {DW_AT_location, DW_FORM_exprloc}}},
+        {Plain,
+         DW_TAG_formal_parameter,
+         false,
+         {{DW_AT_name, DW_FORM_string},
+          {DW_AT_type, DW_FORM_ref4},
+          {DW_AT_location, DW_FORM_exprloc},
+          {DW_AT_abstract_origin, DW_FORM_ref4}}},
+    });
+    DwarfBytes info;
+    const size_t length = info.beginLength();
+    info.u16(4).u32(0).u8(4);
+    // References are patched once every entry's offset is known.
+    std::vector<std::pair<size_t, std::string>> references;
+    std::map<std::string, uint32_t> offsets;
+    auto entry = [&](const std::string& label, uint32_t code) {
+        offsets[label] = uint32_t(info.size());
+        info.uleb(code);
+    };
+    auto reference = [&](const std::string& label) {
+        references.emplace_back(info.size(), label);
+        info.u32(0);
+    };
+    auto fbreg = [&](int value) {
+        info.uleb(DwarfBytes().u8(DW_OP_fbreg).sleb(value).size()).u8(DW_OP_fbreg).sleb(value);
+    };
+    auto address = [&](uint32_t value) { info.uleb(5).u8(DW_OP_addr).u32(value); };
+    entry("unit", Unit);
+    info.str("crafted.c").u32(0x1000).u32(0x300);
+    entry("int", Int);
+    info.str("int").u8(DW_ATE_signed).u8(4);
+    entry("loop", Typedef);
+    info.str("loop");
+    reference("loop");
+    entry("S", Structure);
+    info.str("S").u8(8);
+    entry("member", Member);
+    info.str("member");
+    reference("loop");
+    info.u8(0);
+    entry("member2", Member);
+    info.str("other");
+    reference("int");
+    info.u8(4);
+    info.u8(0);
+    entry("S*", Pointer);
+    info.u8(4);
+    reference("S");
+    for (const std::string& name : {std::string("f"), std::string("g"), std::string("h")}) {
+        const uint32_t low = name == "f" ? 0x1000 : name == "g" ? 0x1100 : 0x1200;
+        const std::string origin = name == "f" ? "f" : name == "g" ? "h" : "g";
+        entry(name, Function);
+        info.str(name).u32(low).u32(0x100).uleb(1).u8(DW_OP_call_frame_cfa);
+        reference(origin);
+        reference(origin);
+        reference(name + ".this");
+        entry(name + ".this", Parameter);
+        info.str("this");
+        reference("S*");
+        fbreg(-8);
+        reference(name + ".this");
+        entry(name + ".x", Plain);
+        info.str("x");
+        reference("int");
+        fbreg(-12);
+        reference(name + ".x");
+        entry(name + ".looped", Variable);
+        info.str("looped");
+        reference("loop");
+        fbreg(-16);
+        entry(name + ".anonymous", Anonymous);
+        reference(name + ".anonymous");
+        reference(name + ".anonymous");
+        fbreg(-20);
+        info.u8(0);
+    }
+    entry("global", Global);
+    info.str("global");
+    reference("loop");
+    address(0x20000010);
+    entry("counter", Global);
+    info.str("counter");
+    reference("int");
+    address(0x20000014);
+    info.u8(0);
+    info.endLength(length);
+    for (const auto& [at, label] : references)
+        info.patch32(at, offsets.at(label));
+    DebugSections sections;
+    sections.sections = {{".debug_info", info.bytes}, {".debug_abbrev", abbreviations}};
+    return sections;
+}
+
+TEST(EvaluatorCrafted, aFunctionAndItsVariablesThatAreTheirOwnOrigins)
+{
+    const DebugSections sections = selfReferencingOrigins();
+    CraftedImage loaded(sections);
+    ASSERT_EQ(loaded.dwarf.units().size(), 1u);
+    ImageEvaluator evaluator(&loaded.elf, &loaded.dwarf);
+    const QStringList texts = {"x",       "this",      "member",         "other",   "this->member",
+                               "looped",  "global",    "sizeof(global)", "(loop)1", "counter",
+                               "&looped", "S::member", "*this"};
+    for (uint32_t pc : {0x1000u, 0x1004u, 0x1100u, 0x1200u, 0x10ffu, 0x2000u}) {
+        const double start = threadCpuMs();
+        evalexercise::listAt(evaluator, pc);
+        for (const QString& text : texts)
+            evalexercise::evaluate(evaluator, text);
+        EXPECT_EQ(evaluator.memoryBlocks.size(), 0) << hex(pc);
+        EXPECT_LT(threadCpuMs() - start, caseLimitMs) << hex(pc);
+    }
+}
+
+// The fuzzer's seeds and the inputs it found, each within the limit.
+TEST(EvaluatorSeeds, everyInputEndsInBoundedTime)
+{
+    REQUIRE_DWARF_FIXTURE(eval);
+    REQUIRE_DWARF_FIXTURE(evalCxx);
+    LoadedProgram evalProgram = loadProgram(eval.elf());
+    LoadedProgram cxxProgram = loadProgram(evalCxx.elf());
+    ASSERT_EQ(evalProgram.error + cxxProgram.error, "");
+    const std::vector<evalexercise::Target> targets = {
+        {&evalProgram, evalexercise::blockOf(*evalProgram.dwarf, QStringLiteral("shadowing"))},
+        {&cxxProgram, evalexercise::blockOf(*cxxProgram.dwarf, QStringLiteral("update"))},
+    };
+    EXPECT_NE(targets[0].stop, 0u);
+    EXPECT_NE(targets[1].stop, 0u);
+    const std::string dir = std::string(ZQ_TEST_DATA_DIR) + "/../fuzz/seeds/evaluator";
+    std::vector<std::string> names;
+    if (DIR* listing = opendir(dir.c_str())) {
+        while (const dirent* item = readdir(listing)) {
+            if (item->d_name[0] != '.')
+                names.push_back(item->d_name);
+        }
+        closedir(listing);
+    }
+    ASSERT_GT(names.size(), 50u);
+    Outcome outcome;
+    for (const std::string& name : names) {
+        const std::string input = readFile(dir + "/" + name);
+        const double start = threadCpuMs();
+        evalexercise::exerciseInput(QString::fromStdString(input), targets);
+        const double ms = threadCpuMs() - start;
+        EXPECT_LT(ms, caseLimitMs) << name;
+        if (ms > outcome.slowestMs) {
+            outcome.slowestMs = ms;
+            outcome.slowest = name;
+        }
+    }
+    std::printf("%zu inputs, slowest %.1f ms (%s)\n", names.size(), outcome.slowestMs, outcome.slowest.c_str());
 }
 
 } // namespace

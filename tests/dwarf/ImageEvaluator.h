@@ -1,8 +1,9 @@
 #pragma once
 // The evaluator over a built program: memory from the ELF image, or from RAM
 // regions of a stopped target laid over it, registers r0-r15, and the stop
-// (pc, call frame address) or a source position as context. Writes go to the
-// RAM regions, else to an overlay over the image, and are recorded.
+// (pc, call frame address) or a source position as context; .bss reads as
+// zeros outside the RAM regions. Writes go to the RAM regions, else to an
+// overlay over the image, and are recorded.
 #include "DwarfFixtures.h"
 
 #include "dwarf/DwarfExpressionEvaluator.h"
@@ -174,6 +175,10 @@ private:
         if (elfFile) {
             if (const uint8_t* image = elfFile->contentsAt(address, 1, true, nullptr, 0, true))
                 return *image;
+            // .bss reads as zeros, as a debugger reads it from the file.
+            const ElfSection* section = elfFile->sectionContaining(address, 1);
+            if (section && section->header->sh_type == Elf::SHT_NOBITS && (section->header->sh_flags & Elf::SHF_ALLOC))
+                return 0;
         }
         throw ParserException(QStringLiteral("cannot access memory at 0x%1").arg(address, 8, 16, QLatin1Char('0')));
     }

@@ -100,3 +100,9 @@ printf '\000\243\001\125\237' >"$out/locexpr/entry-value"
 printf '\000\364\000\004\001\000\000\000\364\000\004\002\000\000\000\042' >"$out/locexpr/typed-plus"
 printf '\001\012\001\002\065\033\070\034\071\036\024\026\027' >"$out/locexpr/arithmetic-big-endian"
 printf '\000\061\050\374\377' >"$out/locexpr/bra-loop"
+
+# The evaluator: an expression line, then optionally a visualiser element's
+# name and "Attribute=text" lines; the seeds and regression inputs are kept
+# in tests/fuzz/seeds/evaluator/.
+mkdir -p "$out/evaluator"
+cp "$src"/tests/fuzz/seeds/evaluator/* "$out/evaluator/"

@@ -236,3 +236,36 @@ TEST(ElfLookup, LookupEdgeCases)
     EXPECT_EQ(file.contentsAt(0xFFFFFFFE, 4, true, untouched, 0, true), nullptr);
     EXPECT_EQ(untouched[0], 1);
 }
+
+TEST(ElfLookup, SymbolsAtTheGreatestAddressNotAbove)
+{
+    const std::vector<uint8_t> bytes = lookupBuilder().build();
+    ElfFile file(false);
+    file.parse(copyOf(bytes), uint32_t(bytes.size()));
+    const auto names = [](const std::vector<ElfSymbol*>& list) {
+        std::vector<std::string> result;
+        for (const ElfSymbol* symbol : list)
+            result.push_back(symbol->name.toStdString());
+        std::sort(result.begin(), result.end());
+        return result;
+    };
+    const std::pair<uint32_t, std::vector<std::string>> cases[] = {
+        {0x1000, {"code", "object"}}, {0x1007, {"code", "object"}}, {0x1008, {"label"}},
+        {0x100C, {"local"}},          {0x101F, {"local"}},          {0xFFFFFFFF, {"data"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<ElfSymbol*> found;
+        EXPECT_TRUE(file.symbolsAt(c.first, found)) << std::hex << c.first;
+        EXPECT_EQ(names(found), c.second) << std::hex << c.first;
+    }
+    // Nothing at or below the address: the list is left as it was; otherwise
+    // the symbols are appended.
+    std::vector<ElfSymbol*> list(1, nullptr);
+    EXPECT_FALSE(file.symbolsAt(0xFFF, list));
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_TRUE(file.symbolsAt(0x1020, list));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1]->name, "data");
+    ElfFile empty(false);
+    EXPECT_FALSE(empty.symbolsAt(0x1000, list));
+}

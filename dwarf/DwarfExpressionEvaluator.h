@@ -250,7 +250,9 @@ private:
     void visualiseContainer(const QString& name, const QString& expression, const QString& typeName, VarInfo* info,
                             XMLElement* element, const QHash<QString, QString>& variables, quint32 head, bool tree);
     void showVisualiserElement(quint32 index, Expression* data, quint32 head, quint32 node);
-    // The elements the visualisers nested now may still show, all together.
+    // Visualiser elements being shown now, one in another, and the list and
+    // tree elements they may still show, all together.
+    int visualiserDispatches = 0;
     quint32 visualiserElementsLeft = 0;
     DwarfDebuggingInformationEntry* classOfFunction(DwarfDebuggingInformationEntry* function, int depth);
 

@@ -552,7 +552,9 @@ void writeTypedAt(DwarfExpressionEvaluator* evaluator, DwarfDebuggingInformation
         if (value.kind() == ExpressionValue::Signed || value.kind() == ExpressionValue::Unsigned) {
             block->writeUnsigned(value.rawBits(), evaluator->addressSize);
         } else if (value.kind() == ExpressionValue::Marker) {
-            if (auto* info = dynamic_cast<VarInfo*>(value.marker()))
+            // A constant held as bytes has no target address.
+            auto* info = dynamic_cast<VarInfo*>(value.marker());
+            if (info && !(info->kind == DebugMarkerType::Constant && info->size < 0))
                 block->writeUnsigned(quint32(info->address + info->offset), evaluator->addressSize);
         }
         return;

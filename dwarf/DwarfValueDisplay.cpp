@@ -218,14 +218,18 @@ void DwarfExpressionEvaluator::displayPointer(const QString& name, const QString
     const quint32 position = block->position();
     const QString location = locationText(info, int(position));
     const quint32 pointer = quint32(block->readUnsigned(addressSize));
+    // A typedef of the pointer names the pointer, not what it points to.
+    const QString typedefName = pendingTypeName;
+    pendingTypeName = QString();
     const QString typeText = typeDisplayName(target);
+    const QString pointerText = typedefName.isEmpty() ? typeText + QLatin1Char('*') : typedefName;
     int count = 0;
     const int mode = builder->charArrayDisplayMode(expression, typeText, pointer, count);
     const ExpressionValue pointerValue(quint64(pointer), addressSize);
 
     switch (mode) {
     case 0:
-        builder->addValue(name, expression, pointerValue, typeText + QLatin1Char('*'), location);
+        builder->addValue(name, expression, pointerValue, pointerText, location);
         break;
     case 1: {
         const quint32 size = typeSize(target);
@@ -237,7 +241,7 @@ void DwarfExpressionEvaluator::displayPointer(const QString& name, const QString
             break;
         }
         VariableListBuilder::Handle handle =
-            builder->beginStructure(name, expression, pointerValue, typeText + QLatin1Char('*'), location, size);
+            builder->beginStructure(name, expression, pointerValue, pointerText, location, size);
         try {
             displayValue(QStringLiteral("*"), QStringLiteral("(*") + expression + QLatin1Char(')'), target, &record,
                          depth);
@@ -331,8 +335,9 @@ void DwarfExpressionEvaluator::displayStructure(const QString& name, const QStri
             case DW_TAG_inheritance: {
                 seekMember(position, child);
                 DwarfDebuggingInformationEntry* base = targetType(child);
-                // A base one level deeper, so that classes deriving from each other end.
-                if (base && base != type)
+                // A base is a level of its own, so that classes deriving from
+                // each other end.
+                if (base && base != type && depth < maxDisplayDepth && countDisplayNode())
                     displayStructure(base->name(), expression + separator + base->name(), base, info,
                                      QStringLiteral("::"), QString(), depth + 1);
                 break;
@@ -450,11 +455,15 @@ void DwarfExpressionEvaluator::displayArray(const QString& name, const QString& 
         return;
     MemoryBlockInterface* block = currentBlock();
     const quint32 position = block->position();
-    QString typeText = typeDisplayName(element);
+    // A typedef of the array names the array, not its elements.
+    const QString typedefName = pendingTypeName;
+    pendingTypeName = QString();
+    QString declarator = typeDisplayName(element);
     std::vector<quint32> dimensions;
-    const quint32 count = arrayDimensions(type->firstChild, typeText, dimensions);
+    const quint32 count = arrayDimensions(type->firstChild, declarator, dimensions);
+    const QString typeText = typedefName.isEmpty() ? declarator : typedefName;
     int shown = int(std::min<quint32>(count, quint32(std::numeric_limits<int>::max())));
-    const int mode = builder->limitArrayElements(expression, typeText, shown);
+    const int mode = builder->limitArrayElements(expression, declarator, shown);
     const quint32 elements = quint32(std::max(shown, 0));
     const quint32 elementSize = typeSize(element);
     const quint32 total =

@@ -14,6 +14,12 @@ bool hasTag(const DwarfDebuggingInformationEntry* entry, uint32_t tag)
     return entry && entry->tag == int32_t(tag);
 }
 
+// A class, structure or namespace: a scope of qualified names.
+bool isScope(const DwarfDebuggingInformationEntry* entry)
+{
+    return hasTag(entry, DW_TAG_class_type) || hasTag(entry, DW_TAG_structure_type) || hasTag(entry, DW_TAG_namespace);
+}
+
 bool hasAttribute(const DwarfDebuggingInformationEntry* entry, uint32_t attribute)
 {
     DwarfAttributeValue value;
@@ -67,6 +73,11 @@ void collectGlobals(DwarfExpressionEvaluator& evaluator, DwarfDebuggingInformati
         }
         if (!hasTag(entry, DW_TAG_variable))
             continue;
+        // A definition whose declaration stands in a namespace lives there,
+        // wherever the definition stands.
+        const DwarfDebuggingInformationEntry* declaration = entry->getSpecification();
+        if (declaration && hasTag(declaration->parent, DW_TAG_namespace))
+            continue;
         DwarfAttributeValue external;
         if (hasAttribute(entry, DW_AT_location) && entry->findAttribute(DW_AT_external, external, false) &&
             external.value != 0 && !evaluator.isDiscarded(entry))
@@ -112,9 +123,10 @@ bool DwarfExpressionEvaluator::addVariable(const QString& name, const QString& e
 {
     builder = receiver;
     pendingTypeName = QString();
-    // A variable that a visualiser shows is one level deeper in the nesting
-    // of visualisers, which ends here.
-    if (!info || !receiver || visualiserNesting >= maxVisualiserNesting)
+    // A variable that a visualiser shows takes a level of the nesting of
+    // visualisers, and a visualiser of its own another: without room for both
+    // it is not shown.
+    if (!info || !receiver || (visualiserNesting > 0 && visualiserNesting + 1 >= maxVisualiserNesting))
         return true;
     if (visualiserNesting == 0)
         displayedNodes = 0;
@@ -164,10 +176,7 @@ bool DwarfExpressionEvaluator::addStaticMember(const QString& name, DwarfDebuggi
     if (!dwarfFile || !member)
         return false;
     QStringList parts(name);
-    for (DwarfDebuggingInformationEntry* scope = member->parent;
-         scope &&
-         (hasTag(scope, DW_TAG_class_type) || hasTag(scope, DW_TAG_structure_type) || hasTag(scope, DW_TAG_namespace));
-         scope = scope->parent)
+    for (DwarfDebuggingInformationEntry* scope = member->parent; isScope(scope); scope = scope->parent)
         parts.prepend(scope->name());
     DwarfDebuggingInformationEntry* definition = dwarfFile->findQualifiedName(parts);
     if (!definition)

@@ -11,8 +11,10 @@
 
 namespace {
 
-// Elements all visualisers nested in one display show together.
-constexpr quint32 maxNestedVisualiserElements = 4 * DwarfExpressionEvaluator::maxVisualiserElements;
+// Elements all visualisers nested in one display show together: as many as
+// one of them may show, so that visualisers nested in the elements of others
+// stay bounded in time.
+constexpr quint32 maxNestedVisualiserElements = DwarfExpressionEvaluator::maxVisualiserElements;
 // Steps down a tree's left links or up its parent links that a walk takes
 // beyond two per element shown: enough for any balanced tree, and an end for
 // links that lead in a circle.
@@ -145,20 +147,10 @@ bool DwarfExpressionEvaluator::displayByVisualiser(const QString& name, const QS
     const QString pending = pendingTypeName;
     pendingTypeName = QString();
     XMLElement* element = builder ? builder->findValue(expression) : nullptr;
-    const quint32 position = memoryBlocks.isEmpty() ? 0 : memoryBlocks.last()->position();
-    if (!visualise(name, expression, type, info, element)) {
-        pendingTypeName = pending;
-        return false;
-    }
-    // The next element of an array is read after this one.
-    if (!memoryBlocks.isEmpty()) {
-        const bool wasOnDemand = onDemand;
-        const quint32 size = typeSize(type);
-        onDemand = wasOnDemand;
-        memoryBlocks.last()->seek(position);
-        memoryBlocks.last()->skip(size);
-    }
-    return true;
+    if (visualise(name, expression, type, info, element))
+        return true;
+    pendingTypeName = pending;
+    return false;
 }
 
 bool DwarfExpressionEvaluator::visualise(const QString& name, const QString& expression,
@@ -198,9 +190,10 @@ bool DwarfExpressionEvaluator::visualise(const QString& name, const QString& exp
         variables.insert(QStringLiteral("T%1").arg(i - 1), parts[i].simplified());
     variables.insert(QStringLiteral("E"), expression);
 
-    if (visualiserNesting == 0)
+    if (visualiserDispatches == 0)
         visualiserElementsLeft = maxNestedVisualiserElements;
     CountGuard nested(visualiserNesting);
+    CountGuard dispatched(visualiserDispatches);
     const quint32 position = memoryBlocks.isEmpty() ? 0 : memoryBlocks.last()->position();
     const quint32 head = quint32(info->address + info->offset + position);
     const char* elementKind = element->name() ? element->name() : "";
@@ -212,7 +205,7 @@ bool DwarfExpressionEvaluator::visualise(const QString& name, const QString& exp
         return named && visualise(name, expression, named, info, nullptr);
     }
     if (qstrcmp(elementKind, "Expr") == 0)
-        return visualiseExpression(name, element, variables, quint32(info->address));
+        return visualiseExpression(name, element, variables, head);
     if (qstrcmp(elementKind, "String") == 0)
         return visualiseString(name, element, variables, head);
     const bool tree = qstrcmp(elementKind, "RBTree") == 0;

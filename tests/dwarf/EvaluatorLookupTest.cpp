@@ -571,7 +571,7 @@ struct Crafted {
             unit.u8(0);
 
         offsets["spread"] = unit.here();
-        unit.uleb(Function).str("spread").u32(0x2000).u32(0x100);
+        unit.uleb(Function).str("spread").u32(0x1100).u32(0x100);
         ranged = unit.here();
         unit.uleb(RangedBlock).u32(0);
         unit.u8(0);
@@ -581,12 +581,19 @@ struct Crafted {
         unit.u8(0);
 
         DwarfBytes ranges;
-        ranges.u32(0x2010).u32(0x2020).u32(0x2080).u32(0x20A0).u32(0).u32(0);
+        ranges.u32(0x1110).u32(0x1120).u32(0x1180).u32(0x11A0).u32(0).u32(0);
         // Relative to the unit's low pc: r3, then memory at 0x3000.
         DwarfBytes locations;
         locations.u32(0x10).u32(0x20).u16(1).u8(DW_OP_reg3);
         locations.u32(0x20).u32(0x30).u16(5).u8(DW_OP_addr).u32(0x3000);
         locations.u32(0).u32(0);
+
+        // One range over both functions, for the scope of a stop.
+        DwarfBytes aranges;
+        const size_t length = aranges.beginLength();
+        aranges.u16(2).u32(0).u8(4).u8(0).u32(0);
+        aranges.u32(0x1000).u32(0x1200).u32(0).u32(0);
+        aranges.endLength(length);
 
         ElfBuilder builder;
         ElfBuilder::Section data(".data", 1, 3, 0x2000);
@@ -595,6 +602,7 @@ struct Crafted {
         const std::map<std::string, std::string> debug = {{".debug_abbrev", abbrev},
                                                           {".debug_info", unit.finish()},
                                                           {".debug_loc", locations.bytes},
+                                                          {".debug_aranges", aranges.bytes},
                                                           {".debug_ranges", ranges.bytes}};
         for (const auto& section : debug) {
             ElfBuilder::Section added(section.first);
@@ -621,14 +629,8 @@ struct Crafted {
     }
 };
 
-} // namespace
-
-TEST(EvaluatorLookup, DiscardedGlobalsGiveWayToTheSymbolTable)
+void checkDiscarded(const Crafted& crafted, ImageEvaluator& evaluator)
 {
-    Crafted crafted;
-    ASSERT_TRUE(crafted.dwarf->errors.empty()) << crafted.dwarf->errors.front();
-    ImageEvaluator evaluator(crafted.elf.get(), crafted.dwarf.get());
-    ASSERT_TRUE(evaluator.isDiscarded(crafted.entry("dropped")));
     ASSERT_TRUE(evaluator.isDiscarded(crafted.entry("removed")));
     ASSERT_FALSE(evaluator.isDiscarded(crafted.entry("kept")));
 
@@ -648,6 +650,24 @@ TEST(EvaluatorLookup, DiscardedGlobalsGiveWayToTheSymbolTable)
     EXPECT_EQ(kept->kind, 3u);
     EXPECT_EQ(kept->address, 0x2004u);
     EXPECT_EQ(kept->type->name(), QStringLiteral("int"));
+}
+
+} // namespace
+
+TEST(EvaluatorLookup, DiscardedGlobalsGiveWayToTheSymbolTable)
+{
+    Crafted crafted;
+    ASSERT_TRUE(crafted.dwarf->errors.empty()) << crafted.dwarf->errors.front();
+    ImageEvaluator evaluator(crafted.elf.get(), crafted.dwarf.get());
+    ASSERT_TRUE(evaluator.isDiscarded(crafted.entry("dropped")));
+    for (int stopped = 0; stopped < 2; ++stopped) {
+        SCOPED_TRACE(stopped ? "stopped in a function of the unit" : "without a stop");
+        std::array<quint32, 16> registers{};
+        registers[15] = 0x1010;
+        if (stopped)
+            evaluator.stopAt(registers, 0);
+        checkDiscarded(crafted, evaluator);
+    }
 }
 
 TEST(EvaluatorLookup, ConstantsAndLocationLists)
@@ -714,7 +734,7 @@ TEST(EvaluatorLookup, NestedBlocksAndRangesNarrowTheScope)
         bool inBlock;
     };
     for (const Case& c :
-         {Case{0x2010, true}, Case{0x2020, true}, Case{0x2090, true}, Case{0x2050, false}, Case{0x20A1, false}}) {
+         {Case{0x1110, true}, Case{0x1120, true}, Case{0x1190, true}, Case{0x1150, false}, Case{0x11A1, false}}) {
         SCOPED_TRACE(hex(c.pc));
         DwarfScope scope(crafted.dwarf.get());
         scope.function = scope.block = crafted.entry("spread");

@@ -471,6 +471,23 @@ TEST_F(SyntheticTypeTest, AddingToArraysAndPointers)
     EXPECT_THROW(evaluator.pointerAdd(object(structure(4), 4), 1), ParserException);
 }
 
+TEST_F(SyntheticTypeTest, PointerWrites)
+{
+    setRam({0xaa, 0xaa, 0xaa, 0xaa});
+    VarInfo* pointer = object(evaluator.makePointerType(evaluator.intType), 4);
+    // A record writes its location address; a number its bits.
+    VarInfo* target = object(evaluator.intType, 4, 0x2000);
+    target->offset = 8;
+    EXPECT_EQ(evaluator.assign(pointer, ExpressionValue(target)).rawBits(), 0x2008u);
+    EXPECT_EQ(evaluator.assign(pointer, ExpressionValue(qint64(-4), 4)).rawBits(), 0xfffffffcu);
+    // A constant held as bytes and a floating value write nothing.
+    static const unsigned char bytes[4] = {1, 2, 3, 4};
+    VarInfo* held = evaluator.newVarInfo(DebugMarkerType::Constant, quint64(quintptr(bytes)), nullptr, -4);
+    EXPECT_EQ(evaluator.assign(pointer, ExpressionValue(held)).rawBits(), 0xfffffffcu);
+    EXPECT_EQ(evaluator.assign(pointer, ExpressionValue(8, 2.0)).rawBits(), 0xfffffffcu);
+    EXPECT_TRUE(evaluator.memoryBlocks.isEmpty());
+}
+
 TEST_F(SyntheticTypeTest, AddressesOfRegistersConstantsAndOtherSpaces)
 {
     const auto message = [&](quint32 kind) {
@@ -801,6 +818,128 @@ TEST_F(EvalOperatorTest, LineAddresses)
     DwarfDebuggingInformationEntry* function = program->dwarf->functionAt(quint32(address.rawBits()));
     ASSERT_TRUE(function);
     EXPECT_EQ(function->name(), QStringLiteral("shadowing"));
+}
+
+} // namespace
+
+namespace {
+
+// Inside N::C::update of the C++ fixture: "this" is found where the frame
+// puts it, and the object it points to is laid out in RAM by hand.
+class MemberFunctionTest : public ::testing::Test {
+protected:
+    static constexpr quint32 ramBase = 0x20004000;
+    static constexpr quint32 frameAddress = 0x20008000;
+    static constexpr quint32 objectAddress = 0x20004100;
+
+    static void SetUpTestSuite()
+    {
+        if (dwarffixtures::unavailableReason(dwarffixtures::evalCxx).empty())
+            program = new dwarffixtures::LoadedProgram(dwarffixtures::loadProgram(dwarffixtures::evalCxx.elf()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete program;
+        program = nullptr;
+    }
+    void SetUp() override
+    {
+        REQUIRE_DWARF_FIXTURE(dwarffixtures::evalCxx);
+        ASSERT_TRUE(program->error.empty()) << program->error;
+        evaluator = std::make_unique<ImageEvaluator>(program->elf.get(), program->dwarf.get());
+        const quint32 pc = quint32(evaluator->addressOfLine(QStringLiteral("evalcxx.cpp"), 20).rawBits());
+        std::array<quint32, 16> registers{};
+        registers[13] = frameAddress - 0x20;
+        registers[7] = frameAddress - 0x20;
+        registers[15] = pc;
+        evaluator->stopAt(registers, frameAddress);
+        evaluator->addRam(ramBase, std::vector<unsigned char>(0x5000, 0));
+        auto* self = dynamic_cast<VarInfo*>(evaluator->lookupSymbol(QStringLiteral("this")));
+        ASSERT_TRUE(self);
+        ASSERT_EQ(self->kind, 3u);
+        // Base { _vptr, base_value } then C's member and pair.
+        putWord(quint32(self->address + self->offset), objectAddress);
+        putWord(objectAddress, 0x1234);
+        putWord(objectAddress + 4, 5);
+        putWord(objectAddress + 8, 9);
+        putWord(objectAddress + 12, 0x0004fffd);
+    }
+    void TearDown() override
+    {
+        if (evaluator) {
+            EXPECT_TRUE(evaluator->memoryBlocks.isEmpty());
+        }
+    }
+    void putWord(quint32 address, quint32 word)
+    {
+        const unsigned char bytes[4] = {quint8(word), quint8(word >> 8), quint8(word >> 16), quint8(word >> 24)};
+        evaluator->write(address, 4, bytes);
+    }
+    ExpressionValue value(const char* text)
+    {
+        try {
+            ExpressionValue result = evaluator->evaluate(QString::fromLatin1(text));
+            return result.kind() == ExpressionValue::Marker ? evaluator->markerValue(result.marker()) : result;
+        } catch (const ParserException& e) {
+            ADD_FAILURE() << text << ": " << e.message().toStdString();
+        }
+        return ExpressionValue();
+    }
+    VarInfo* record(const char* text)
+    {
+        try {
+            return recordOf(evaluator->evaluate(QString::fromLatin1(text)));
+        } catch (const ParserException& e) {
+            ADD_FAILURE() << text << ": " << e.message().toStdString();
+        }
+        return nullptr;
+    }
+
+    static dwarffixtures::LoadedProgram* program;
+    std::unique_ptr<ImageEvaluator> evaluator;
+};
+
+dwarffixtures::LoadedProgram* MemberFunctionTest::program = nullptr;
+
+TEST_F(MemberFunctionTest, MembersOfThisThroughEveryOperator)
+{
+    EXPECT_EQ(value("member").toLong(), 9);
+    EXPECT_EQ(value("pair[1]").toLong(), 4);
+    EXPECT_EQ(value("pair[0]").toLong(), -3);
+    EXPECT_EQ(value("this->pair[0]").toLong(), -3);
+    EXPECT_EQ(value("base_value").toLong(), 5);
+    VarInfo* address = record("&member");
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->address, objectAddress + 8);
+    EXPECT_EQ(value("sizeof pair").rawBits(), 4u);
+    EXPECT_EQ(value("sizeof member").rawBits(), 4u);
+    // A member array takes part in pointer arithmetic unread.
+    VarInfo* next = record("pair + 1");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->address, objectAddress + 14);
+    EXPECT_EQ(value("(unsigned short)pair").rawBits(), 0xfffdu);
+
+    EXPECT_EQ(value("member = 10").toLong(), 10);
+    EXPECT_EQ(value("this->member").toLong(), 10);
+    EXPECT_EQ(evaluator->writes.back().address, objectAddress + 8);
+}
+
+TEST_F(MemberFunctionTest, ScopedMembersAndTheVtablePointer)
+{
+    EXPECT_EQ(value("this->Base::base_value").toLong(), 5);
+    EXPECT_EQ(value("(*this).Base::base_value").toLong(), 5);
+    EXPECT_EQ(failure(*evaluator, QStringLiteral("this->Base::member")), QStringLiteral("unknown field"));
+    EXPECT_EQ(failure(*evaluator, QStringLiteral("this->nonesuch")), QStringLiteral("unknown field"));
+    EXPECT_EQ(failure(*evaluator, QStringLiteral("member->x")), QStringLiteral("not a structure type"));
+
+    // C has no pointer of its own: Base's is read at the object's address.
+    DwarfDebuggingInformationEntry* type = program->dwarf->findType(QStringLiteral("C"), 0);
+    ASSERT_TRUE(type);
+    VarInfo* object = evaluator->newVarInfo(3, objectAddress, type, qint32(evaluator->typeSize(type)));
+    EXPECT_EQ(object->size, 16);
+    evaluator->pushMemoryBlock(object, false);
+    EXPECT_EQ(evaluator->readVtablePointer(0, type), 0x1234u);
+    evaluator->popMemoryBlock();
 }
 
 } // namespace

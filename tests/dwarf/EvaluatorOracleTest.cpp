@@ -105,6 +105,9 @@ const Case globalCases[] = {
     {"list_head->value"},
     {"list_head->next->next->value"},
     {"list_head->next->next->next->next"},
+    {"&list_head"},
+    {"*&list_head"},
+    {"&list_head->next->value"},
     {"list_nodes[1].next->value"},
     {"cycle[1].next->next->value"},
     {"&cycle[1]"},
@@ -177,6 +180,7 @@ const Case updateCases[] = {
     {"count"},
     {"N::C::count"},
     {"&N::C::count"},
+    {"N::in_namespace"},
     {"sink"},
     {"@sp", "$sp"},
     {"@pc", "$pc"},
@@ -193,25 +197,47 @@ template <size_t N> std::vector<std::string> gdbTexts(const Case (&cases)[N])
     return texts;
 }
 
-// "name" -> address and size, from arm-none-eabi-nm -S.
-std::map<std::string, std::pair<uint32_t, uint32_t>> nmSymbols(const std::string& elf)
+struct Symbol {
+    uint32_t address;
+    uint32_t size;
+    char type; // nm's letter
+};
+
+// The symbols of arm-none-eabi-nm -C -S by name, demangled.
+std::map<std::string, Symbol> nmSymbols(const std::string& elf)
 {
-    std::map<std::string, std::pair<uint32_t, uint32_t>> symbols;
-    for (const std::string& line : lines(commandOutput("arm-none-eabi-nm -S " + shellQuote(elf) + " 2>/dev/null"))) {
-        char size[16] = "", type[4] = "", name[128] = "";
-        unsigned address = 0;
-        if (std::sscanf(line.c_str(), "%x %15s %3s %127s", &address, size, type, name) == 4)
-            symbols[name] = {address, uint32_t(std::strtoul(size, nullptr, 16))};
-        else if (std::sscanf(line.c_str(), "%x %3s %127s", &address, type, name) == 3)
-            symbols[name] = {address, 0};
+    std::map<std::string, Symbol> symbols;
+    const std::string command = "arm-none-eabi-nm -C -S " + shellQuote(elf) + " 2>/dev/null";
+    for (const std::string& line : lines(commandOutput(command))) {
+        // "20000054 00000010 D buffer" or, without a size, "20000128 B _ebss";
+        // a demangled name may hold blanks.
+        const bool sized = line.size() > 20 && line[8] == ' ' && line[17] == ' ' && line[19] == ' ';
+        const size_t type = sized ? 18 : 9;
+        if (line.size() <= type + 2 || line[8] != ' ' || line[type + 1] != ' ')
+            continue;
+        symbols[line.substr(type + 2)] = {uint32_t(std::strtoul(line.substr(0, 8).c_str(), nullptr, 16)),
+                                          sized ? uint32_t(std::strtoul(line.substr(9, 8).c_str(), nullptr, 16)) : 0,
+                                          line[type]};
     }
     return symbols;
+}
+
+// The data objects in RAM with names of the source: gdb prints each whole.
+std::vector<std::string> dataObjects(const std::map<std::string, Symbol>& symbols)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, symbol] : symbols) {
+        if (std::string("DdBb").find(symbol.type) != std::string::npos && symbol.size != 0 && name[0] != '_' &&
+            symbol.address >= gdbsnapshot::ramStart && symbol.address - gdbsnapshot::ramStart < gdbsnapshot::ramSize)
+            names.push_back(name);
+    }
+    return names;
 }
 
 struct Oracle {
     std::string skip;
     Session session;
-    std::map<std::string, std::pair<uint32_t, uint32_t>> symbols;
+    std::map<std::string, Symbol> symbols;
 };
 
 std::string skipReason(const Program& program)
@@ -246,10 +272,12 @@ Oracle makeEvalOracle()
     stops[Shadowing].expressions = gdbTexts(shadowingCases);
     stops[Main].breakpoint = breakpointAt("eval.c", "the stop in main");
     stops[Main].expressions = gdbTexts(globalCases);
+    oracle.symbols = nmSymbols(eval.elf());
+    const std::vector<std::string> objects = dataObjects(oracle.symbols);
+    stops[Main].expressions.insert(stops[Main].expressions.end(), objects.begin(), objects.end());
     std::vector<std::string> fileExpressions = gdbTexts(globalCases);
     fileExpressions.insert(fileExpressions.end(), std::begin(symbolTableCases), std::end(symbolTableCases));
     oracle.session = gdbsnapshot::run(eval.elf(), fileExpressions, std::move(stops));
-    oracle.symbols = nmSymbols(eval.elf());
     return oracle;
 }
 
@@ -262,8 +290,8 @@ Oracle makeCxxOracle()
     std::vector<Stop> stops(1);
     stops[0].breakpoint = breakpointAt("evalcxx.cpp", "the stop inside a member function");
     stops[0].expressions = gdbTexts(updateCases);
-    oracle.session = gdbsnapshot::run(evalCxx.elf(), {}, std::move(stops));
     oracle.symbols = nmSymbols(evalCxx.elf());
+    oracle.session = gdbsnapshot::run(evalCxx.elf(), {}, std::move(stops));
     return oracle;
 }
 
@@ -349,6 +377,9 @@ std::string difference(const ExpressionValue& ours, const std::string& gdb, int 
         const double value = ours.toDouble();
         if (kind == ExpressionValue::Floating && std::fabs(value - real) <= 1e-6 * std::max(1.0, std::fabs(real)))
             return std::string();
+        if (kind == ExpressionValue::Floating && std::isnan(value) && std::isnan(real) &&
+            std::signbit(value) == std::signbit(real))
+            return std::string();
     } else if (kind == ExpressionValue::String && ours.size() >= 1 && ours.size() <= 8) {
         // An enumerator: its name, the value as its number.
         const uint64_t mask = ours.size() == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * ours.size())) - 1;
@@ -392,6 +423,62 @@ std::string joined(const std::vector<std::string>& texts)
     return all;
 }
 
+// gdb's print forms as the comparisons read them.
+TEST(EvaluatorOracle, gdbsPrintFormsFlattenToPaths)
+{
+    struct Form {
+        const char* text;
+        std::map<std::string, std::string> scalars; // a selection
+        const char* absent;
+    };
+    const Form forms[] = {
+        {"{a = 1, b = {2, -3}, c = {d = 1.5}}", {{"x.a", "1"}, {"x.b[1]", "-3"}, {"x.c.d", "1.5"}}, "x.b[2]"},
+        {"{0 <repeats 3 times>, 5}", {{"x[0]", "0"}, {"x[2]", "0"}, {"x[3]", "5"}}, "x[4]"},
+        {"\"ab\", 'x' <repeats 12 times>, \"c\"",
+         {{"x[1]", "98"}, {"x[13]", "120"}, {"x[14]", "99"}, {"x[15]", "0"}},
+         "x[16]"},
+        {"{\"ab\", \"cd\"}", {{"x[0][1]", "98"}, {"x[0][2]", "0"}, {"x[1][0]", "99"}}, "x[0][3]"},
+        {"\"\\a\\000\\377\\\"\"",
+         {{"x[0]", "7"}, {"x[1]", "0"}, {"x[2]", "255"}, {"x[3]", "34"}, {"x[4]", "0"}},
+         "x[5]"},
+        {"\"012\"...", {{"x[2]", "50"}}, "x[3]"},
+        {"0.5 - 1.5i", {{"creal(x)", "0.5"}, {"cimag(x)", "-1.5"}}, "x[0]"},
+        {"{p = 0x1a4 \"one, two\", q = 0x20000000 <gs>, r = 102 'f'}",
+         {{"x.p", "0x1a4 \"one, two\""}, {"x.q", "0x20000000 <gs>"}, {"x.r", "102 'f'"}},
+         "x.s"},
+    };
+    for (const Form& form : forms) {
+        const std::map<std::string, std::string> scalars = gdbsnapshot::flatten("x", form.text);
+        for (const auto& [path, text] : form.scalars) {
+            const auto found = scalars.find(path);
+            EXPECT_TRUE(found != scalars.end() && found->second == text) << form.text << ": " << path;
+        }
+        EXPECT_EQ(scalars.count(form.absent), 0u) << form.text;
+    }
+
+    struct Number {
+        const char* text;
+        bool isFloat;
+        double value;
+    };
+    for (const Number& number :
+         {Number{"(struct node *) 0x2000001c <list_nodes>", false, 0x2000001c}, Number{"105 'i'", false, 105},
+          Number{"-1.5", true, -1.5}, Number{"9.80908925e-45", true, 9.80908925e-45}, Number{"true", false, 1},
+          Number{"(N::C * const) 0x2000ffc4", false, 0x2000ffc4}}) {
+        bool isFloat = false;
+        int64_t integer = 0;
+        double real = 0;
+        ASSERT_TRUE(gdbsnapshot::leadingNumber(number.text, isFloat, integer, real)) << number.text;
+        EXPECT_EQ(isFloat, number.isFloat) << number.text;
+        EXPECT_EQ(isFloat ? real : double(integer), number.value) << number.text;
+    }
+    bool isFloat = false;
+    int64_t integer = 0;
+    double real = 0;
+    for (const char* text : {"{a = 1}", "BLUE", "\"text\"", ""})
+        EXPECT_FALSE(gdbsnapshot::leadingNumber(text, isFloat, integer, real)) << text;
+}
+
 TEST(EvaluatorOracle, theSnapshotsStopWhereAsked)
 {
     const Oracles& both = oracles();
@@ -400,9 +487,12 @@ TEST(EvaluatorOracle, theSnapshotsStopWhereAsked)
     const std::vector<Stop>& stops = both.eval.session.stops;
     ASSERT_EQ(stops.size(), 3u);
     // gdb's own view of each stop: the loop's third pass, the block, main.
-    const std::vector<std::pair<std::string, std::string>> sumListLocals = {{"n", "0x2000002c <list_nodes+16>"},
-                                                                            {"total", "30"}};
-    EXPECT_EQ(stops[SumList].locals, sumListLocals);
+    const std::vector<std::pair<std::string, std::string>>& sumListLocals = stops[SumList].locals;
+    ASSERT_EQ(sumListLocals.size(), 2u);
+    EXPECT_EQ(sumListLocals[0].first, "n");
+    EXPECT_EQ(std::strtoul(sumListLocals[0].second.c_str(), nullptr, 16),
+              both.eval.symbols.at("list_nodes").address + 16);
+    EXPECT_EQ(sumListLocals[1], std::make_pair(std::string("total"), std::string("30")));
     const std::vector<std::pair<std::string, std::string>> shadowingArgs = {{"shadow", "3"}, {"count", "4"}};
     EXPECT_EQ(stops[Shadowing].args, shadowingArgs);
     ASSERT_FALSE(stops[Shadowing].locals.empty());
@@ -447,6 +537,13 @@ TEST(EvaluatorOracle, globalsAtTheStopInMain)
     Evaluation evaluation(eval, &stop);
     const std::vector<std::string> found = disagreements(*evaluation.evaluator, globalCases, stop.outputs);
     EXPECT_TRUE(found.empty()) << stop.breakpoint << joined(found);
+
+    // An integer cast to a pointer: memory at that address.
+    char text[64];
+    std::snprintf(text, sizeof text, "*(int*)0x%x", oracle.symbols.at("matrix").address + 20);
+    QString failure;
+    const ExpressionValue value = ourValue(*evaluation.evaluator, QString::fromLatin1(text), failure);
+    EXPECT_EQ(difference(value, stop.outputs.at("matrix[1][2]"), 0), "") << text << failure.toStdString();
 }
 
 TEST(EvaluatorOracle, globalsOfTheFileWithoutATarget)
@@ -481,14 +578,15 @@ TEST(EvaluatorOracle, dataOnlyTheSymbolTableKnows)
 
     Evaluation evaluation(eval);
     ImageEvaluator& evaluator = *evaluation.evaluator;
-    struct Symbol {
+    struct Raw {
         const char* name;
         uint32_t words;
     };
-    for (const Symbol& symbol : {Symbol{"raw_words", 4}, Symbol{"raw_word", 1}}) {
+    for (const Raw& symbol : {Raw{"raw_words", 4}, Raw{"raw_word", 1}}) {
         SCOPED_TRACE(symbol.name);
         ASSERT_EQ(oracle.symbols.count(symbol.name), 1u);
-        const auto [address, size] = oracle.symbols.at(symbol.name);
+        const uint32_t address = oracle.symbols.at(symbol.name).address;
+        const uint32_t size = oracle.symbols.at(symbol.name).size;
         EXPECT_EQ(size, 4 * symbol.words);
         const uint8_t* image = evaluation.loaded.elf->contentsAt(address, size, true, nullptr, 0, true);
         ASSERT_NE(image, nullptr);
@@ -610,47 +708,54 @@ TEST(EvaluatorOracle, parametersAndVisibleVariablesAreGdbsArgsAndLocals)
 }
 
 // gdb's variables with debugging information that mode 2 lists: external,
-// not at address 0 (DW_OP_addr 0) and not in a namespace.
+// not at address 0 (DW_OP_addr 0), and none in a namespace or a class (whose
+// definitions stand at the unit's level without DW_AT_external of their own).
 std::vector<std::string> externalGlobals(const Oracle& oracle)
 {
     std::vector<std::string> names;
     for (const std::string& name : oracle.session.variables) {
         const auto symbol = oracle.symbols.find(name);
         if (name.rfind("static ", 0) != 0 && name.find("::") == std::string::npos &&
-            !(symbol != oracle.symbols.end() && symbol->second.first == 0))
+            !(symbol != oracle.symbols.end() && symbol->second.address == 0))
             names.push_back(name);
     }
     return names;
 }
 
+// Mode 2 at the stop against gdb's variables less those it leaves out.
+void checkGlobalsListing(const Program& program, const Oracle& oracle, const Stop& stop)
+{
+    const std::vector<std::string> expected = externalGlobals(oracle);
+    ASSERT_FALSE(expected.empty());
+    Evaluation evaluation(program, &stop);
+    const std::vector<RecordingBuilder::Row> rows = listing(*evaluation.evaluator, 2);
+    EXPECT_EQ(sorted(namesOf(rows)), sorted(expected));
+    const std::vector<std::string> found = valueDisagreements(rows, stop.outputs);
+    EXPECT_TRUE(found.empty()) << joined(found);
+}
+
 TEST(EvaluatorOracle, theGlobalsListingIsGdbsExternalVariables)
 {
-    const Oracles& both = oracles();
-    REQUIRE_ORACLE(both.eval);
-    REQUIRE_ORACLE(both.cxx);
-    struct Listed {
-        const Program& program;
-        const Oracle& oracle;
-        const Stop& stop;
-    };
-    for (const Listed& listed : {Listed{eval, both.eval, both.eval.session.stops[Main]},
-                                 Listed{evalCxx, both.cxx, both.cxx.session.stops.at(0)}}) {
-        SCOPED_TRACE(listed.program.name);
-        const std::vector<std::string> expected = externalGlobals(listed.oracle);
-        ASSERT_FALSE(expected.empty());
-        Evaluation evaluation(listed.program, &listed.stop);
-        const std::vector<RecordingBuilder::Row> rows = listing(*evaluation.evaluator, 2);
-        EXPECT_EQ(sorted(namesOf(rows)), sorted(expected));
-        const std::vector<std::string> found = valueDisagreements(rows, listed.stop.outputs);
-        EXPECT_TRUE(found.empty()) << joined(found);
-    }
-    // What gdb lists and mode 2 leaves out: the vector table at address 0,
-    // the static member in its namespace, the file's static.
-    const std::vector<std::string>& cxxVariables = both.cxx.session.variables;
-    EXPECT_NE(std::find(cxxVariables.begin(), cxxVariables.end(), "N::C::count"), cxxVariables.end());
-    const std::vector<std::string>& variables = both.eval.session.variables;
+    const Oracle& oracle = oracles().eval;
+    REQUIRE_ORACLE(oracle);
+    checkGlobalsListing(eval, oracle, oracle.session.stops[Main]);
+    // What gdb lists and mode 2 leaves out: the vector table at address 0
+    // and the file's static.
+    const std::vector<std::string>& variables = oracle.session.variables;
     EXPECT_NE(std::find(variables.begin(), variables.end(), "vectors"), variables.end());
     EXPECT_NE(std::find(variables.begin(), variables.end(), "static file_static"), variables.end());
+}
+
+TEST(EvaluatorOracle, theGlobalsListingLeavesOutWhatLivesInANamespace)
+{
+    const Oracle& oracle = oracles().cxx;
+    REQUIRE_ORACLE(oracle);
+    // gdb lists both; their definitions stand at the unit's level and refer
+    // to declarations inside the namespace and the class.
+    const std::vector<std::string>& variables = oracle.session.variables;
+    EXPECT_NE(std::find(variables.begin(), variables.end(), "N::in_namespace"), variables.end());
+    EXPECT_NE(std::find(variables.begin(), variables.end(), "N::C::count"), variables.end());
+    checkGlobalsListing(evalCxx, oracle, oracle.session.stops.at(0));
 }
 
 TEST(EvaluatorOracle, anAssignedBitFieldIsWhatGdbReadsBack)
@@ -667,7 +772,7 @@ TEST(EvaluatorOracle, anAssignedBitFieldIsWhatGdbReadsBack)
     EXPECT_TRUE(evaluator.memoryBlocks.isEmpty());
 
     // Only the bytes of gs changed, and later reads see them.
-    const uint32_t gs = oracle.symbols.at("gs").first;
+    const uint32_t gs = oracle.symbols.at("gs").address;
     ASSERT_FALSE(evaluator.writes.empty());
     for (const ImageEvaluator::Write& write : evaluator.writes) {
         EXPECT_GE(write.address, gs);
@@ -698,6 +803,93 @@ TEST(EvaluatorOracle, anAssignedBitFieldIsWhatGdbReadsBack)
     ASSERT_EQ(restored.error, "");
     EXPECT_EQ(restored.stops[0].outputs, expected);
     EXPECT_TRUE(restored.stops[0].ram == ram);
+}
+
+// The width of a bit field from its location text "0x20000010 <3-5>"; 0
+// for any other location.
+int bitWidthOf(const QString& location)
+{
+    const int open = location.lastIndexOf(QLatin1Char('<'));
+    const int dash = location.indexOf(QLatin1Char('-'), open);
+    if (open < 0 || dash < 0 || !location.endsWith(QLatin1Char('>')))
+        return 0;
+    return location.mid(dash + 1, location.size() - dash - 2).toInt() -
+           location.mid(open + 1, dash - open - 1).toInt() + 1;
+}
+
+// Scalar rows whose value differs from gdb's print of the same path; compared
+// counts the rows that gdb's print has, of scalars in all.
+std::vector<std::string> displayDisagreements(const RecordingBuilder& builder,
+                                              const std::map<std::string, std::string>& gdb, int& compared,
+                                              int& scalars)
+{
+    std::vector<std::string> found;
+    compared = 0;
+    scalars = 0;
+    for (const RecordingBuilder::Row& row : builder.rows) {
+        scalars += row.kind == 'v';
+        const auto text = gdb.find(row.expression.toStdString());
+        if (row.kind != 'v' || text == gdb.end())
+            continue;
+        bool isFloat = false;
+        int64_t integer = 0;
+        double real = 0;
+        std::string problem;
+        if (gdbsnapshot::leadingNumber(text->second, isFloat, integer, real))
+            problem = difference(row.value, text->second, bitWidthOf(row.location));
+        else if (row.value.kind() == ExpressionValue::String && text->second[0] != '"')
+            problem = row.value.text().toStdString() == text->second ? "" : "differs"; // an enumerator
+        else
+            continue;
+        ++compared;
+        if (!problem.empty())
+            found.push_back(row.expression.toStdString() + ": ours " + describe(row.value).toStdString() + " at " +
+                            row.location.toStdString() + ", gdb " + text->second);
+    }
+    return found;
+}
+
+TEST(EvaluatorOracle, everyShownValueIsGdbsPrint)
+{
+    const Oracle& oracle = oracles().eval;
+    REQUIRE_ORACLE(oracle);
+    struct Shown {
+        EvalStop stop;
+        int mode;
+    };
+    // The block's variables, the structure local among them; every global.
+    for (const Shown& shown : {Shown{Shadowing, 1}, Shown{Main, 2}}) {
+        const Stop& stop = oracle.session.stops[shown.stop];
+        SCOPED_TRACE(stop.breakpoint);
+        std::map<std::string, std::string> gdb;
+        for (const auto& named : {stop.locals, stop.args}) {
+            for (const auto& [name, value] : named) {
+                const std::map<std::string, std::string> scalars = gdbsnapshot::flatten(name, value);
+                gdb.insert(scalars.begin(), scalars.end());
+            }
+        }
+        if (shown.mode == 2) {
+            for (const std::string& name : dataObjects(oracle.symbols)) {
+                const auto output = stop.outputs.find(name);
+                if (output != stop.outputs.end()) {
+                    const std::map<std::string, std::string> scalars = gdbsnapshot::flatten(name, output->second);
+                    gdb.insert(scalars.begin(), scalars.end());
+                }
+            }
+        }
+        Evaluation evaluation(eval, &stop);
+        RecordingBuilder builder;
+        evaluation.evaluator->listVariables(shown.mode, &builder);
+        EXPECT_EQ(builder.mismatchedCloses, 0);
+        int compared = 0;
+        int scalars = 0;
+        const std::vector<std::string> found = displayDisagreements(builder, gdb, compared, scalars);
+        EXPECT_TRUE(found.empty()) << "mode " << shown.mode << joined(found);
+        // Nearly every row has its counterpart in gdb's print.
+        EXPECT_GE(compared, 20);
+        EXPECT_GE(compared * 10, scalars * 9) << "mode " << shown.mode << "\n"
+                                              << builder.lines().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 } // namespace

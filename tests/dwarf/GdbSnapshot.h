@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "Tools.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -116,9 +117,9 @@ inline Session run(const std::string& elf, const std::vector<std::string>& fileE
         session.error = "no temporary directory";
         return session;
     }
-    std::string command = "timeout -k 5 120 gdb-multiarch -batch -nx";
+    std::string command = "timeout -k 5 60 gdb-multiarch -batch -nx";
     for (const char* setting : {"set pagination off", "set width 0", "set height 0", "set confirm off",
-                                "set print pretty off", "set print elements 200"})
+                                "set print pretty off", "set print elements 1000"})
         detail::add(command, setting);
     for (size_t i = 0; i < fileExpressions.size(); ++i) {
         detail::mark(command, "file " + std::to_string(i));
@@ -129,7 +130,7 @@ inline Session run(const std::string& elf, const std::vector<std::string>& fileE
     detail::mark(command, "target");
     detail::add(command, "target remote | exec qemu-system-arm -M mps2-an385 -S -gdb stdio -display none "
                          "-serial null -monitor none -kernel " +
-                             elf);
+                             shellQuote(elf));
     for (size_t i = 0; i < stops.size(); ++i) {
         detail::add(command, "tbreak " + stops[i].breakpoint);
         if (stops[i].ignoreCount)
@@ -194,9 +195,13 @@ inline Session run(const std::string& elf, const std::vector<std::string>& fileE
         if (tab == std::string::npos || line.back() != ';')
             continue;
         const std::string declaration = line.substr(tab + 2, line.size() - tab - 3);
-        // The declarator's name: the identifier (with "::") before any "[" or
-        // after the last "*" or blank.
-        std::string declarator = declaration.substr(0, declaration.find('['));
+        // The declarator's name: "f" of "int (*f)(int)", else the identifier
+        // (with "::") before any "[" and after the last "*" or blank.
+        std::string declarator = declaration;
+        const size_t function = declarator.find("(*");
+        if (function != std::string::npos)
+            declarator = declarator.substr(function + 2, declarator.find(')', function) - function - 2);
+        declarator = declarator.substr(0, declarator.find('['));
         declarator = declarator.substr(declarator.find_last_of(" *") + 1);
         const bool isStatic = declaration.rfind("static ", 0) == 0;
         session.variables.push_back(isStatic ? "static " + declarator : declarator);
@@ -276,6 +281,184 @@ inline bool leadingNumber(const std::string& text, bool& isFloat, int64_t& integ
         integer = std::strtoll(word.c_str(), &end, 10);
     }
     return end && *end == '\0';
+}
+
+namespace detail {
+
+// Parses gdb's print form of a value: structures and arrays in braces, their
+// members "name = value", elements with " <repeats N times>", character
+// arrays as quoted texts, complex numbers as "1 + 2i"; every scalar goes to
+// the path it has in C ("creal(z)" and "cimag(z)" for a complex z).
+class ValueFlattener {
+public:
+    ValueFlattener(const std::string& text, std::map<std::string, std::string>& scalars)
+        : m_text(text), m_scalars(scalars)
+    {
+    }
+
+    bool value(const std::string& path, int depth = 0)
+    {
+        if (depth > 50)
+            return false;
+        if (peek() == '"' || peek() == '\'')
+            return characters(path);
+        if (peek() != '{') {
+            const std::string text = scalar();
+            m_scalars[path] = text;
+            // A complex number: "1 + 2i".
+            const size_t sign = text.find_first_of("+-", 1);
+            if (sign != std::string::npos && sign >= 2 && text[sign - 1] == ' ' && text.back() == 'i') {
+                m_scalars["creal(" + path + ")"] = text.substr(0, sign - 1);
+                m_scalars["cimag(" + path + ")"] =
+                    (text[sign] == '-' ? "-" : "") + text.substr(sign + 2, text.size() - sign - 3);
+            }
+            return true;
+        }
+        ++m_at;
+        for (size_t index = 0; peek() != '}';) {
+            if (m_at >= m_text.size())
+                return false;
+            // "name = " before a member; "<N::Base> = " before a base class.
+            std::string member;
+            const size_t equals = m_text.find(" = ", m_at);
+            const size_t stop = m_text.find_first_of(",{}\"'", m_at);
+            if (equals != std::string::npos && (stop == std::string::npos || equals < stop)) {
+                member = m_text.substr(m_at, equals - m_at);
+                m_at = equals + 3;
+            }
+            const std::string element = member.empty() ? path + "[" + std::to_string(index) + "]" : path + "." + member;
+            if (!value(element, depth + 1))
+                return false;
+            size_t repeats = 1;
+            if (m_text.compare(m_at, 10, " <repeats ") == 0) {
+                repeats = std::strtoul(m_text.c_str() + m_at + 10, nullptr, 10);
+                m_at = m_text.find('>', m_at) + 1;
+                for (size_t r = 1; r < repeats && r < 4096; ++r)
+                    m_scalars[path + "[" + std::to_string(index + r) + "]"] = m_scalars[element];
+            }
+            if (member.empty())
+                index += repeats;
+            if (m_text.compare(m_at, 2, ", ") == 0)
+                m_at += 2;
+            else if (peek() != '}')
+                return false;
+        }
+        ++m_at;
+        return true;
+    }
+
+private:
+    char peek() const { return m_at < m_text.size() ? m_text[m_at] : '\0'; }
+
+    // One character of a quoted text, its escapes undone.
+    int character()
+    {
+        if (m_text[m_at] != '\\' || m_at + 1 >= m_text.size())
+            return static_cast<unsigned char>(m_text[m_at++]);
+        const char escaped = m_text[m_at + 1];
+        m_at += 2;
+        if (escaped >= '0' && escaped <= '7') {
+            int code = escaped - '0';
+            for (int i = 0; i < 2 && m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '7'; ++i)
+                code = code * 8 + (m_text[m_at++] - '0');
+            return code & 0xff;
+        }
+        static const std::string letters = "abtnvfre";
+        static const int codes[] = {7, 8, 9, 10, 11, 12, 13, 27};
+        const size_t letter = letters.find(escaped);
+        return letter == std::string::npos ? static_cast<unsigned char>(escaped) : codes[letter];
+    }
+
+    // A character array: quoted texts and "'c' <repeats N times>" runs joined
+    // by ", ", then "..." when gdb cut it short. Each character goes to its
+    // element, and the terminating zero that gdb leaves out to the next.
+    bool characters(const std::string& path)
+    {
+        const size_t start = m_at;
+        std::vector<int> codes;
+        bool cut = false;
+        bool run = false;
+        for (;;) {
+            if (peek() == '"') {
+                ++m_at;
+                while (m_at < m_text.size() && m_text[m_at] != '"')
+                    codes.push_back(character());
+                if (peek() != '"')
+                    return false;
+                ++m_at;
+                run = false;
+            } else if (peek() == '\'') {
+                ++m_at;
+                const int code = m_at < m_text.size() ? character() : 0;
+                if (peek() != '\'' || m_text.compare(m_at + 1, 10, " <repeats ") != 0)
+                    return false;
+                const size_t count = std::strtoul(m_text.c_str() + m_at + 11, nullptr, 10);
+                codes.insert(codes.end(), std::min<size_t>(count, 4096), code);
+                m_at = m_text.find('>', m_at) + 1;
+                run = true;
+            } else {
+                return false;
+            }
+            if (m_text.compare(m_at, 3, "...") == 0) {
+                m_at += 3;
+                cut = true;
+                break;
+            }
+            // Only a run joins texts: {"ab", "cd"} are two elements.
+            const char next = m_at + 2 < m_text.size() ? m_text[m_at + 2] : '\0';
+            if (m_text.compare(m_at, 2, ", ") != 0 || !(next == '\'' || (next == '"' && run)))
+                break;
+            m_at += 2;
+        }
+        m_scalars[path] = m_text.substr(start, m_at - start);
+        for (size_t i = 0; i < codes.size(); ++i)
+            m_scalars[path + "[" + std::to_string(i) + "]"] = std::to_string(codes[i]);
+        if (!cut)
+            m_scalars[path + "[" + std::to_string(codes.size()) + "]"] = "0";
+        return true;
+    }
+
+    // Up to a comma or brace outside quotes and angle brackets.
+    std::string scalar()
+    {
+        const size_t start = m_at;
+        char quote = 0;
+        int angles = 0;
+        for (; m_at < m_text.size(); ++m_at) {
+            const char c = m_text[m_at];
+            if (quote) {
+                if (c == '\\')
+                    ++m_at;
+                else if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '<' && m_text.compare(m_at, 9, "<repeats ") != 0) {
+                ++angles;
+            } else if (c == '>' && angles > 0) {
+                --angles;
+            } else if (angles == 0 &&
+                       (c == ',' || c == '}' || (c == ' ' && m_text.compare(m_at, 10, " <repeats ") == 0))) {
+                break;
+            }
+        }
+        return m_text.substr(start, m_at - start);
+    }
+
+    const std::string& m_text;
+    std::map<std::string, std::string>& m_scalars;
+    size_t m_at = 0;
+};
+
+} // namespace detail
+
+// The scalars of gdb's print form of the value at path: "local.bits.a" ->
+// "2", "local.grid[1][2]" -> "6", "local.name" -> "\"first\\000\\000\"".
+inline std::map<std::string, std::string> flatten(const std::string& path, const std::string& text)
+{
+    std::map<std::string, std::string> scalars;
+    detail::ValueFlattener(text, scalars).value(path);
+    return scalars;
 }
 
 } // namespace gdbsnapshot

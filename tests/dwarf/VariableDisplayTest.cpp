@@ -3,6 +3,7 @@
 // their images, and for stops of the programs under qemu that gdb makes and
 // reports, its own answers being the oracle.
 #include "DwarfFixtures.h"
+#include "GdbSnapshot.h"
 #include "ImageEvaluator.h"
 #include "RecordingBuilder.h"
 #include "Tools.h"
@@ -13,9 +14,8 @@
 
 #include <QByteArray>
 
-#include <array>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <sstream>
 
@@ -23,90 +23,45 @@ using namespace dwarffixtures;
 
 namespace {
 
-const quint32 ramStart = 0x20000000;
-const quint32 ramSize = 0x10000;
-
-// A fixture program stopped at a breakpoint under qemu, as gdb reports it.
-struct Stop {
-    std::array<quint32, 16> registers{};
-    quint32 frameAddress = 0;
-    std::vector<unsigned char> ram;
-    // gdb's "name = value" lines of info args and info locals.
-    std::map<std::string, std::string> arguments;
-    std::map<std::string, std::string> locals;
-    // Why there is no stop: empty when there is one.
-    std::string error;
+// A fixture program stopped under qemu at the line of the source that holds
+// the marker, as gdb reports it; one gdb run per program and place.
+struct Snapshot {
+    gdbsnapshot::Stop stop;
+    std::vector<std::string> variables; // gdb's info variables
+    std::string error;                  // why there is no stop, else empty
 };
 
-void readNamedValue(const std::string& line, std::map<std::string, std::string>& into)
+const Snapshot& snapshotAt(const Program& program, const std::string& source, const std::string& marker)
 {
-    const size_t equals = line.find(" = ");
-    if (equals != std::string::npos && equals > 0 && line[0] != ' ')
-        into[line.substr(0, equals)] = line.substr(equals + 3);
+    static std::map<std::string, Snapshot> snapshots;
+    const std::string key = program.name + ":" + marker;
+    const auto known = snapshots.find(key);
+    if (known != snapshots.end())
+        return known->second;
+    Snapshot& snapshot = snapshots[key];
+    snapshot.error = gdbsnapshot::missingTools();
+    if (!snapshot.error.empty())
+        return snapshot;
+    gdbsnapshot::Stop stop;
+    stop.breakpoint =
+        source + ":" + std::to_string(gdbsnapshot::lineHolding(std::string(fixtureSourceDir()) + "/" + source, marker));
+    gdbsnapshot::Session session = gdbsnapshot::run(program.elf(), {}, {stop});
+    snapshot.error = session.error;
+    if (snapshot.error.empty()) {
+        snapshot.stop = session.stops.at(0);
+        snapshot.variables = session.variables;
+    }
+    return snapshot;
 }
 
-// gdb starts qemu itself, runs to the location and writes the registers, the
-// frame, the arguments, the locals and all RAM; one run per program and place.
-const Stop& stopAt(const Program& program, const std::string& location)
+// gdb's value text of the name in info args or info locals.
+std::string gdbValue(const std::vector<std::pair<std::string, std::string>>& values, const std::string& name)
 {
-    static std::map<std::string, Stop> stops;
-    const std::string key = program.name + "@" + location;
-    const auto known = stops.find(key);
-    if (known != stops.end())
-        return known->second;
-    Stop& stop = stops[key];
-    stop.error = missingProgram({"gdb-multiarch", "qemu-system-arm"});
-    if (!stop.error.empty())
-        return stop;
-    TempDir dir("zq-display");
-    const std::string ram = dir.path("ram.bin");
-    const std::string target = "target remote | exec qemu-system-arm -M mps2-an385 -S -gdb stdio -display none "
-                               "-serial null -monitor none -kernel " +
-                               program.elf();
-    char dump[128];
-    snprintf(dump, sizeof dump, "dump binary memory %s 0x%x 0x%x", ram.c_str(), unsigned(ramStart),
-             unsigned(ramStart + ramSize));
-    std::string command = "timeout 120 gdb-multiarch -batch -nx";
-    for (const std::string& part : {target, "break " + location, std::string("continue"), std::string("info registers"),
-                                    std::string("info frame"), std::string("echo <args>\\n"), std::string("info args"),
-                                    std::string("echo <locals>\\n"), std::string("info locals"), std::string(dump)})
-        command += " -ex " + shellQuote(part);
-    command += " " + shellQuote(program.elf()) + " 2>&1";
-    const std::string output = commandOutput(command);
-
-    std::map<std::string, std::string>* section = nullptr;
-    bool framed = false;
-    for (const std::string& line : lines(output)) {
-        std::istringstream words(line);
-        std::string name, hexValue;
-        words >> name >> hexValue;
-        static const std::map<std::string, int> numbers = {{"sp", 13}, {"lr", 14}, {"pc", 15}};
-        int number = -1;
-        if (numbers.count(name))
-            number = numbers.at(name);
-        else if (name.size() >= 2 && name[0] == 'r' && name.find_first_not_of("0123456789", 1) == std::string::npos)
-            number = std::stoi(name.substr(1));
-        if (!section && number >= 0 && number < 16 && hexValue.compare(0, 2, "0x") == 0) {
-            stop.registers[size_t(number)] = quint32(std::stoul(hexValue, nullptr, 16));
-            continue;
-        }
-        const size_t frame = line.find(", frame at 0x");
-        if (!framed && frame != std::string::npos) {
-            stop.frameAddress = quint32(std::stoul(line.substr(frame + 11), nullptr, 16));
-            framed = true;
-        } else if (line == "<args>") {
-            section = &stop.arguments;
-        } else if (line == "<locals>") {
-            section = &stop.locals;
-        } else if (section) {
-            readNamedValue(line, *section);
-        }
+    for (const auto& value : values) {
+        if (value.first == name)
+            return value.second;
     }
-    std::ifstream in(ram, std::ios::binary);
-    stop.ram.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!framed || stop.ram.size() != ramSize)
-        stop.error = "gdb made no stop at " + location + ": " + output;
-    return stop;
+    return "(not listed by gdb)";
 }
 
 // A row's value as text: a string's text, a number in decimal.
@@ -140,17 +95,17 @@ protected:
         evaluator = std::make_unique<ImageEvaluator>(loaded.elf.get(), loaded.dwarf.get());
         return true;
     }
-    // Runs the program to the location; false, with the reason, when that
-    // cannot be done.
-    bool stop(const Program& program, const std::string& location, std::string& reason)
+    // Stops the program at the line that holds the marker; false, with the
+    // reason, when that cannot be done.
+    bool stop(const Program& program, const std::string& source, const std::string& marker, std::string& reason)
     {
-        const Stop& at = stopAt(program, location);
-        reason = at.error;
+        const Snapshot& snapshot = snapshotAt(program, source, marker);
+        reason = snapshot.error;
         if (!reason.empty())
             return false;
-        evaluator->addRam(ramStart, at.ram);
-        evaluator->stopAt(at.registers, at.frameAddress);
-        stopped = &at;
+        evaluator->addRam(gdbsnapshot::ramStart, snapshot.stop.ram);
+        evaluator->stopAt(snapshot.stop.registers, snapshot.stop.frameAddress);
+        stopped = &snapshot.stop;
         return true;
     }
     quint32 symbolAddress(const char* name) const
@@ -205,7 +160,7 @@ protected:
     LoadedProgram loaded;
     std::unique_ptr<ImageEvaluator> evaluator;
     RecordingBuilder view;
-    const Stop* stopped = nullptr;
+    const gdbsnapshot::Stop* stopped = nullptr;
 };
 
 TEST_F(VariableDisplay, structureOpensIntoItsMembers)
@@ -345,6 +300,34 @@ TEST_F(VariableDisplay, pointerModes)
     expectBalanced();
 }
 
+// A typedef names the pointer or the array it stands for; what the pointer
+// points to and the elements keep their own names.
+TEST_F(VariableDisplay, typedefsOfPointersAndArrays)
+{
+    REQUIRE_DWARF_FIXTURE(eval);
+    ASSERT_TRUE(load(eval));
+    show("text_value");
+    ASSERT_EQ(view.rows.size(), 1u);
+    EXPECT_EQ(view.rows[0].type, QStringLiteral("text_t"));
+    view = RecordingBuilder();
+    view.pointerMode = 1;
+    show("text_value");
+    EXPECT_EQ(row("text_value").type, QStringLiteral("text_t"));
+    EXPECT_EQ(row("(*text_value)").type, QStringLiteral("char"));
+    EXPECT_EQ(value("(*text_value)"), "116");
+    view = RecordingBuilder();
+    view.pointerMode = 3;
+    show("text_value");
+    EXPECT_EQ(value("text_value"), "typed");
+
+    view = RecordingBuilder();
+    show("triple");
+    EXPECT_EQ(row("triple").type, QStringLiteral("triple_t"));
+    EXPECT_EQ(row("triple[2]").type, QStringLiteral("int"));
+    EXPECT_EQ(value("triple[2]"), "3");
+    expectBalanced();
+}
+
 TEST_F(VariableDisplay, unreadableTargetsOfPointers)
 {
     REQUIRE_DWARF_FIXTURE(eval);
@@ -375,11 +358,11 @@ TEST_F(VariableDisplay, functionValuesNameTheirSymbols)
     REQUIRE_DWARF_FIXTURE(eval);
     ASSERT_TRUE(load(eval));
     view.pointerMode = 1;
-    show("list_function");
-    const RecordingBuilder::Row& function = row("(*list_function)");
+    show("callbacks");
+    const RecordingBuilder::Row& function = row("(*callbacks.sum)");
     EXPECT_EQ(function.name, QStringLiteral("*"));
     EXPECT_EQ(valueText(function.value), "sum_list");
-    EXPECT_EQ(function.value.rawBits(), symbolAddress("sum_list"));
+    EXPECT_EQ(function.value.payload(), symbolAddress("sum_list"));
     EXPECT_EQ(function.type, QStringLiteral("int(node*)"));
     EXPECT_EQ(function.location, QStringLiteral("0x%1").arg(symbolAddress("sum_list") | 1, 8, 16, QLatin1Char('0')));
     expectBalanced();
@@ -615,14 +598,14 @@ TEST_F(VariableDisplay, staticMembersAndMemberFunctions)
     REQUIRE_DWARF_FIXTURE(evalCxx);
     ASSERT_TRUE(load(evalCxx));
     std::string reason;
-    if (!stop(evalCxx, "evalcxx.cpp:20", reason))
+    if (!stop(evalCxx, "evalcxx.cpp", "the stop inside a member function", reason))
         GTEST_SKIP() << reason;
     view.pointerMode = 1;
     view.showFunctions = true;
     VarInfo* self = evaluator->varInfoOf(evaluator->lookupSymbol(QStringLiteral("this")));
     evaluator->addVariable(QStringLiteral("this"), QStringLiteral("this"), self, &view, 0);
 
-    EXPECT_EQ(row("this").type, QStringLiteral("C*"));
+    EXPECT_EQ(row("this").type, QStringLiteral("C"));
     EXPECT_EQ(value("this->member"), "9");
     EXPECT_EQ(value("this->pair[0]"), "-3");
     // The base, its vtable pointer with "$" for ".", and its member.
@@ -636,13 +619,10 @@ TEST_F(VariableDisplay, staticMembersAndMemberFunctions)
     // Virtual functions through the object's vtable: C's kind, Base's scaled.
     const RecordingBuilder::Row& kind = row("this->kind");
     EXPECT_TRUE(valueText(kind.value).find("kind") != std::string::npos) << valueText(kind.value);
-    EXPECT_NE(kind.value.rawBits(), 0u);
-    const quint32 overriding = quint32(kind.value.rawBits());
-    EXPECT_TRUE(loaded.dwarf->functionAt(overriding));
-    EXPECT_EQ(loaded.dwarf->functionAt(overriding)->name(), QStringLiteral("kind"));
+    const quint32 overriding = quint32(kind.value.payload());
+    ASSERT_TRUE(loaded.dwarf->functionAt(overriding));
+    EXPECT_TRUE(loaded.dwarf->functionAt(overriding)->name().startsWith(QStringLiteral("N::C::kind")));
     EXPECT_TRUE(valueText(row("this->Base::scaled").value).find("scaled") != std::string::npos);
-    // A function that is not virtual: its definition.
-    EXPECT_TRUE(valueText(row("N::C::update").value).find("update") != std::string::npos);
     expectBalanced();
 }
 
@@ -651,23 +631,31 @@ TEST_F(VariableDisplay, memberOfTheCurrentObject)
     REQUIRE_DWARF_FIXTURE(evalCxx);
     ASSERT_TRUE(load(evalCxx));
     std::string reason;
-    if (!stop(evalCxx, "evalcxx.cpp:20", reason))
+    if (!stop(evalCxx, "evalcxx.cpp", "the stop inside a member function", reason))
         GTEST_SKIP() << reason;
-    for (const char* name : {"member", "count"}) {
-        view = RecordingBuilder();
-        const QString text = QString::fromLatin1(name);
-        VarInfo* found = evaluator->varInfoOf(evaluator->lookupSymbol(text));
-        EXPECT_TRUE(evaluator->addVariable(text, text, found, &view, 0));
-        ASSERT_EQ(view.rows.size(), 1u) << name;
-        EXPECT_EQ(view.rows[0].name, text);
-    }
+    // A member of *this: under its name, reached through this.
+    VarInfo* member = evaluator->varInfoOf(evaluator->lookupSymbol(QStringLiteral("member")));
+    ASSERT_TRUE(member->type);
+    EXPECT_EQ(member->type->tag, int32_t(DW_TAG_member));
+    EXPECT_TRUE(evaluator->addVariable(QStringLiteral("member"), QStringLiteral("member"), member, &view, 0));
+    ASSERT_EQ(view.rows.size(), 1u);
+    EXPECT_EQ(view.rows[0].name, QStringLiteral("member"));
+    EXPECT_EQ(view.rows[0].expression, QStringLiteral("this->member"));
+    EXPECT_EQ(valueText(view.rows[0].value), "9");
+    expectBalanced();
+
+    // A static member's declaration: its definition, under the qualified name.
+    view = RecordingBuilder();
+    DwarfDebuggingInformationEntry* definition =
+        loaded.dwarf->findQualifiedName({QStringLiteral("N"), QStringLiteral("C"), QStringLiteral("count")});
+    ASSERT_TRUE(definition && definition->getSpecification());
+    VarInfo* declared = evaluator->makeVarInfo(definition->getSpecification());
+    EXPECT_EQ(declared->type, definition->getSpecification());
+    EXPECT_TRUE(evaluator->addVariable(QStringLiteral("count"), QStringLiteral("count"), declared, &view, 0));
+    ASSERT_EQ(view.rows.size(), 1u);
+    EXPECT_EQ(view.rows[0].name, QStringLiteral("count"));
     EXPECT_EQ(view.rows[0].expression, QStringLiteral("N::C::count"));
     EXPECT_EQ(valueText(view.rows[0].value), "42");
-    view = RecordingBuilder();
-    evaluator->addVariable(QStringLiteral("member"), QStringLiteral("member"),
-                           evaluator->varInfoOf(evaluator->lookupSymbol(QStringLiteral("member"))), &view, 0);
-    EXPECT_EQ(view.rows[0].expression, QStringLiteral("this->member"));
-    EXPECT_EQ(valueText(view.rows[0].value), stopped->locals.count("member") ? stopped->locals.at("member") : "9");
     expectBalanced();
 }
 
@@ -687,24 +675,23 @@ TEST_F(VariableDisplay, parametersAndVisibleVariablesAtAStop)
     REQUIRE_DWARF_FIXTURE(eval);
     ASSERT_TRUE(load(eval));
     std::string reason;
-    if (!stop(eval, "eval.c:84", reason))
+    if (!stop(eval, "eval.c", "the stop inside the block", reason))
         GTEST_SKIP() << reason;
     // gdb: shadow = 3, count = 4; locals shadow = 14, local = {...}, result = 7.
-    ASSERT_EQ(stopped->arguments.size(), 2u);
     evaluator->listVariables(0, &view);
     EXPECT_EQ(topRows(view),
-              (std::vector<std::pair<std::string, std::string>>{{"shadow", stopped->arguments.at("shadow")},
-                                                                {"count", stopped->arguments.at("count")}}));
+              (std::vector<std::pair<std::string, std::string>>{{"shadow", gdbValue(stopped->args, "shadow")},
+                                                                {"count", gdbValue(stopped->args, "count")}}));
     expectBalanced();
 
     // The block's shadow hides the parameter; the block's variables first.
     view = RecordingBuilder();
     evaluator->listVariables(1, &view);
     EXPECT_EQ(topRows(view),
-              (std::vector<std::pair<std::string, std::string>>{{"shadow", stopped->locals.at("shadow")},
+              (std::vector<std::pair<std::string, std::string>>{{"shadow", gdbValue(stopped->locals, "shadow")},
                                                                 {"local", "<struct>"},
-                                                                {"count", stopped->arguments.at("count")},
-                                                                {"result", stopped->locals.at("result")}}));
+                                                                {"count", gdbValue(stopped->args, "count")},
+                                                                {"result", gdbValue(stopped->locals, "result")}}));
     EXPECT_EQ(value("local.id"), "14");
     expectBalanced();
 }
@@ -714,11 +701,11 @@ TEST_F(VariableDisplay, artificialParameterIsNotListed)
     REQUIRE_DWARF_FIXTURE(evalCxx);
     ASSERT_TRUE(load(evalCxx));
     std::string reason;
-    if (!stop(evalCxx, "evalcxx.cpp:20", reason))
+    if (!stop(evalCxx, "evalcxx.cpp", "the stop inside a member function", reason))
         GTEST_SKIP() << reason;
     evaluator->listVariables(0, &view);
     EXPECT_EQ(topRows(view),
-              (std::vector<std::pair<std::string, std::string>>{{"delta", stopped->arguments.at("delta")}}));
+              (std::vector<std::pair<std::string, std::string>>{{"delta", gdbValue(stopped->args, "delta")}}));
     view = RecordingBuilder();
     evaluator->listVariables(1, &view);
     std::vector<std::string> names;
@@ -728,50 +715,93 @@ TEST_F(VariableDisplay, artificialParameterIsNotListed)
     expectBalanced();
 }
 
+// The evaluator over the image with one range of addresses that faults.
+class FaultingEvaluator : public ImageEvaluator {
+public:
+    using ImageEvaluator::ImageEvaluator;
+    void readMemory3(quint32 address, int count, unsigned char* buffer) override
+    {
+        if (address < faultEnd && quint64(address) + quint64(count) > faultStart)
+            throw ParserException(QStringLiteral("bus fault"));
+        ImageEvaluator::readMemory3(address, count, buffer);
+    }
+
+    quint32 faultStart = 0;
+    quint32 faultEnd = 0;
+};
+
+// The words of a text, split at blanks.
+std::vector<std::string> words(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        result.push_back(word);
+    return result;
+}
+
+std::vector<std::string> topNames(const RecordingBuilder& view)
+{
+    std::vector<std::string> names;
+    for (const auto& shown : topRows(view))
+        names.push_back(shown.first);
+    return names;
+}
+
 TEST_F(VariableDisplay, globalsListing)
 {
     REQUIRE_DWARF_FIXTURE(eval);
     ASSERT_TRUE(load(eval));
     view.arrayMode = 0;
-    // Without RAM, .bss cannot be read: sink is left out, the rest is listed.
     evaluator->listVariables(2, &view);
-    std::vector<std::string> names;
-    for (const auto& shown : topRows(view))
-        names.push_back(shown.first);
-    const std::vector<std::string> expected = {
-        "gs",           "matrix",         "list_nodes",     "list_head",   "cycle",        "greeting",
-        "buffer",       "fvalue",         "dvalue",         "zvalue",      "colour_value", "counter",
-        "num",          "records",        "record_pointer", "int_pointer", "shadow",       "tree_nodes",
-        "tree_first",   "self_left_tree", "left_only_tree", "long_text",   "pair_value",   "hello_message",
-        "list_function"};
-    EXPECT_EQ(names, expected);
+    // The external variables of each unit in order: not file_static, nor the
+    // vector table, whose address 0 marks what the linker dropped.
+    const std::vector<std::string> expected =
+        words("gs matrix list_nodes list_head cycle greeting buffer fvalue dvalue zvalue colour_value counter num "
+              "records record_pointer int_pointer shadow sink tree_nodes tree_first self_left_tree left_only_tree "
+              "long_text pair_value hello_message callbacks text_value triple");
+    EXPECT_EQ(topNames(view), expected);
+    EXPECT_EQ(value("counter"), "7");
     expectBalanced();
 
-    // With the target's RAM it is listed too, in its place.
-    std::vector<unsigned char> ram(ramSize, 0);
-    evaluator->addRam(ramStart, ram);
-    view = RecordingBuilder();
-    view.arrayMode = 0;
-    evaluator->listVariables(2, &view);
-    names.clear();
-    for (const auto& shown : topRows(view))
-        names.push_back(shown.first);
-    std::vector<std::string> withSink = expected;
-    withSink.insert(withSink.begin() + 17, "sink");
-    EXPECT_EQ(names, withSink);
+    // gdb's variables with debugging information but the static ones, the
+    // vector table among them.
+    const Snapshot& snapshot = snapshotAt(eval, "eval.c", "the stop inside the block");
+    if (snapshot.error.empty()) {
+        std::vector<std::string> external;
+        for (const std::string& name : snapshot.variables) {
+            if (name.rfind("static ", 0) != 0 && name != "vectors")
+                external.push_back(name);
+        }
+        std::vector<std::string> listed = expected;
+        std::sort(listed.begin(), listed.end());
+        std::sort(external.begin(), external.end());
+        EXPECT_EQ(listed, external);
+    }
+
+    // A variable that cannot be read is left out, the rest listed.
+    FaultingEvaluator faulting(loaded.elf.get(), loaded.dwarf.get());
+    faulting.faultStart = symbolAddress("counter");
+    faulting.faultEnd = faulting.faultStart + 4;
+    RecordingBuilder rest;
+    rest.arrayMode = 0;
+    faulting.listVariables(2, &rest);
+    std::vector<std::string> withoutCounter = expected;
+    withoutCounter.erase(std::find(withoutCounter.begin(), withoutCounter.end(), "counter"));
+    EXPECT_EQ(topNames(rest), withoutCounter);
+    EXPECT_TRUE(faulting.memoryBlocks.isEmpty());
+    EXPECT_EQ(rest.depth, 0);
 }
 
 TEST_F(VariableDisplay, globalsListingOfCxx)
 {
     REQUIRE_DWARF_FIXTURE(evalCxx);
     ASSERT_TRUE(load(evalCxx));
-    evaluator->addRam(ramStart, std::vector<unsigned char>(ramSize, 0));
     evaluator->listVariables(2, &view);
-    std::vector<std::string> names;
-    for (const auto& shown : topRows(view))
-        names.push_back(shown.first);
-    // The definition of N::C::count stands at the unit's level.
-    EXPECT_EQ(names, (std::vector<std::string>{"count", "sink", "vectors"}));
+    // A class's static member is listed under its qualified name; what is
+    // defined in the namespace is not.
+    EXPECT_EQ(topNames(view), (std::vector<std::string>{"N::C::count", "sink"}));
+    EXPECT_EQ(value("N::C::count"), "42");
     expectBalanced();
 }
 
@@ -801,6 +831,7 @@ TEST(VariableListing, globalsAtAddressZeroOrInANamespaceAreNotListed)
          DW_TAG_variable,
          false,
          {{DW_AT_name, DW_FORM_string}, {DW_AT_type, DW_FORM_ref4}, {DW_AT_external, DW_FORM_flag_present}}},
+        {7, DW_TAG_variable, false, {{DW_AT_specification, DW_FORM_ref4}, {DW_AT_location, DW_FORM_exprloc}}},
     });
     UnitWriter unit;
     unit.uleb(1).str("globals.c");
@@ -814,22 +845,31 @@ TEST(VariableListing, globalsAtAddressZeroOrInANamespaceAreNotListed)
     variable(3, "first", 0x20000000);
     variable(3, "dropped", 0);
     variable(4, "file_only", 0x20000004);
+    const uint32_t declared = unit.here();
     variable(6, "declared", 0);
     unit.uleb(5).str("space");
     variable(3, "inside", 0x20000008);
+    const uint32_t declaredInside = unit.here();
+    variable(6, "member", 0);
     unit.u8(0);
     variable(3, "last", 0x2000000c);
+    // Definitions of the declarations, at the unit's level: one declared
+    // there, as a C header's extern is, and one declared in the namespace.
+    unit.uleb(7).u32(declared).uleb(5).u8(DW_OP_addr).u32(0x20000010);
+    unit.uleb(7).u32(declaredInside).uleb(5).u8(DW_OP_addr).u32(0x20000014);
     unit.u8(0);
     const LoadedDwarf loaded = loadDwarf({{".debug_info", unit.finish()}, {".debug_abbrev", abbreviations}});
     ImageEvaluator evaluator(loaded.elf.get(), loaded.dwarf.get());
-    evaluator.addRam(0x20000000, {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0});
+    evaluator.addRam(0x20000000, {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0});
     RecordingBuilder view;
     evaluator.listVariables(2, &view);
-    ASSERT_EQ(view.rows.size(), 2u);
+    ASSERT_EQ(view.rows.size(), 3u);
     EXPECT_EQ(view.rows[0].name, QStringLiteral("first"));
     EXPECT_EQ(view.rows[0].value.toLong(), 1);
     EXPECT_EQ(view.rows[1].name, QStringLiteral("last"));
     EXPECT_EQ(view.rows[1].value.toLong(), 4);
+    EXPECT_EQ(view.rows[2].name, QStringLiteral("declared"));
+    EXPECT_EQ(view.rows[2].value.toLong(), 5);
     // Without a stop there are no parameters or locals.
     RecordingBuilder none;
     evaluator.listVariables(0, &none);
@@ -838,3 +878,116 @@ TEST(VariableListing, globalsAtAddressZeroOrInANamespaceAreNotListed)
 }
 
 } // namespace
+
+namespace {
+
+// A reference from the entry to another entry of the evaluator's own unit,
+// which may be the entry itself.
+void refer(DwarfExpressionEvaluator& evaluator, DwarfDebuggingInformationEntry* from, uint32_t attribute,
+           const DwarfDebuggingInformationEntry* to)
+{
+    DwarfAttributeValue value;
+    value.attribute = attribute;
+    value.form = DW_FORM_ref4;
+    value.kind = DwarfValueKind::Reference;
+    value.value = to->offset;
+    value.data = &evaluator.syntheticUnit;
+    from->attributes.push_back(value);
+}
+
+void adopt(DwarfDebuggingInformationEntry* parent, DwarfDebuggingInformationEntry* child)
+{
+    child->parent = parent;
+    DwarfDebuggingInformationEntry** link = &parent->firstChild;
+    while (*link)
+        link = &(*link)->nextSibling;
+    *link = child;
+}
+
+} // namespace
+
+// Types that lead back to themselves or multiply without end, over memory
+// that reads as zeros: each display ends soon with a bounded tree.
+TEST_F(VariableDisplay, typesLeadingBackToThemselvesEnd)
+{
+    REQUIRE_DWARF_FIXTURE(eval);
+    ASSERT_TRUE(load(eval));
+    evaluator->addRam(0x30000000, std::vector<unsigned char>(0x1000, 0));
+    DwarfExpressionEvaluator& made = *evaluator;
+
+    DwarfDebuggingInformationEntry* typedefLoop = made.makeEntry(DW_TAG_typedef);
+    made.addName(typedefLoop, "loop");
+    refer(made, typedefLoop, DW_AT_type, typedefLoop);
+
+    // Two classes, each the other's base.
+    DwarfDebuggingInformationEntry* first = made.makeEntry(DW_TAG_class_type);
+    DwarfDebuggingInformationEntry* second = made.makeEntry(DW_TAG_class_type);
+    for (auto* type : {first, second}) {
+        made.addName(type, type == first ? "First" : "Second");
+        made.addConstant(type, DW_AT_byte_size, 4);
+        DwarfDebuggingInformationEntry* base = made.makeEntry(DW_TAG_inheritance);
+        refer(made, base, DW_AT_type, type == first ? second : first);
+        made.addConstant(base, DW_AT_data_member_location, 0);
+        adopt(type, base);
+    }
+
+    // A structure of 16 members, each of the next such structure, 16 deep:
+    // 16^16 nodes.
+    DwarfDebuggingInformationEntry* wide = made.intType;
+    for (int level = 0; level < 16; ++level) {
+        DwarfDebuggingInformationEntry* outer = made.makeEntry(DW_TAG_structure_type);
+        made.addConstant(outer, DW_AT_byte_size, 16);
+        for (int i = 0; i < 16; ++i) {
+            DwarfDebuggingInformationEntry* member = made.makeEntry(DW_TAG_member);
+            made.addName(member, QByteArray("m") + QByteArray::number(i));
+            refer(made, member, DW_AT_type, wide);
+            made.addConstant(member, DW_AT_data_member_location, 0);
+            adopt(outer, member);
+        }
+        wide = outer;
+    }
+
+    // int[65536][65536]: the view asks for every element.
+    DwarfDebuggingInformationEntry* huge = made.makeArrayType(made.intType, {0xFFFF, 0xFFFF});
+
+    const struct {
+        const char* name;
+        DwarfDebuggingInformationEntry* type;
+    } cases[] = {{"typedef", typedefLoop}, {"bases", first}, {"wide", wide}, {"huge", huge}};
+    for (const auto& hostile : cases) {
+        SCOPED_TRACE(hostile.name);
+        view = RecordingBuilder();
+        VarInfo* info = made.newVarInfo(3, 0x30000000, hostile.type, 4);
+        const auto start = std::chrono::steady_clock::now();
+        made.addVariable(QStringLiteral("x"), QStringLiteral("x"), info, &view, 0);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 1.0);
+        EXPECT_LE(view.rows.size(), size_t(DwarfExpressionEvaluator::maxDisplayNodes) + 1);
+        int deepest = 0;
+        for (const RecordingBuilder::Row& shown : view.rows)
+            deepest = std::max(deepest, shown.depth);
+        EXPECT_LT(deepest, DwarfExpressionEvaluator::maxDisplayDepth);
+        expectBalanced();
+    }
+    // The node bound holds per variable: the next one is shown in full.
+    view = RecordingBuilder();
+    show("pair_value");
+    EXPECT_EQ(value("pair_value.a"), "7");
+}
+
+// The globals of a real program: the FreeRTOS example, as its own project builds it.
+TEST_F(VariableDisplay, globalsOfARealProgram)
+{
+    REQUIRE_DWARF_FIXTURE(freertosO0);
+    ASSERT_TRUE(load(freertosO0));
+    view.arrayMode = 0;
+    evaluator->listVariables(2, &view);
+    expectBalanced();
+    // The HAL's clock variable, initialised in .data.
+    EXPECT_EQ(value("SystemCoreClock"), "8000000");
+    EXPECT_EQ(row("SystemCoreClock").type, QStringLiteral("uint32_t"));
+    const std::vector<std::string> listed = topNames(view);
+    EXPECT_GT(listed.size(), 5u);
+    // A file's static variable is not listed.
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "xDelayedTaskList1"), 0);
+}

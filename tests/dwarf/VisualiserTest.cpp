@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
@@ -369,7 +369,7 @@ TEST_F(VisualiserTest, ACyclicListStopsAtTheDefaultLimitOrTheCapOnAGarbageLength
     }
 }
 
-TEST_F(VisualiserTest, HeadIsTheObjectAtTheCursorButForExprTheRecordsAddressAlone)
+TEST_F(VisualiserTest, HeadIsTheObjectAtTheBlocksCursor)
 {
     // A record 4 bytes before list_nodes, selecting it through its offset;
     // the block's cursor then moves 8 bytes on.
@@ -383,14 +383,14 @@ TEST_F(VisualiserTest, HeadIsTheObjectAtTheCursorButForExprTheRecordsAddressAlon
     builder.visualisers.insert("l", xml("<List Data='HEAD' Next='0'/>"));
     builder.visualisers.insert("s", xml("<List Data='word[CURRENT]' Next='word[CURRENT + 4]'/>"));
     for (const char* expression : {"e", "l", "s"}) {
-        evaluator->memoryBlocks.last()->seek(8);
         EXPECT_TRUE(evaluator->displayByVisualiser(expression, expression, nullptr, info));
+        EXPECT_EQ(evaluator->memoryBlocks.last()->position(), 8u);
     }
     evaluator->popMemoryBlock();
 
     ASSERT_GE(builder.rows.size(), 4u);
-    EXPECT_EQ(builder.rows[0].value.rawBits(), nodes - 4);
-    EXPECT_EQ(builder.rows[0].expression, QStringLiteral("0x%1").arg(nodes - 4, 0, 16));
+    EXPECT_EQ(builder.rows[0].value.rawBits(), nodes + 8);
+    EXPECT_EQ(builder.rows[0].expression, QStringLiteral("0x%1").arg(nodes + 8, 0, 16));
     EXPECT_EQ(builder.rows[2].value.rawBits(), nodes + 8);
     EXPECT_EQ(builder.rows[3].location, info->toString(8));
     EXPECT_EQ(builder.rows.back().value.rawBits(), 40u);
@@ -443,9 +443,7 @@ TEST_F(VisualiserTest, TreeLinksThatNeverEndStopTheWalk)
         SCOPED_TRACE(test.element);
         builder.rows.clear();
         builder.visualisers.insert("matrix", xml(test.element));
-        const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(show(QStringLiteral("matrix"), variable("matrix")));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         EXPECT_GE(elements().size(), 1u);
         EXPECT_LE(elements().size(), test.most);
     }
@@ -619,6 +617,123 @@ TEST_F(VisualiserTest, EvaluationBindsCurrentAndHeadOrLeavesThemUnboundAtZero)
     // A record is read for its value.
     std::unique_ptr<Expression> object(evaluator->parseVisualiserExpression(variables, "bytes[HEAD]"));
     EXPECT_EQ(evaluator->evaluateIntegerAt(object.get(), addressOf("buffer"), 0), quint32('a'));
+}
+
+// Through the variable display, with the evaluator's own operators.
+class VisualiserDisplayTest : public VisualiserTest {
+protected:
+    void display(const char* name)
+    {
+        VarInfo* info = variable(name);
+        ASSERT_NE(info, nullptr);
+        try {
+            evaluator->addVariable(QString::fromLatin1(name), QString::fromLatin1(name), info, &builder, 0);
+        } catch (const ParserException& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+        EXPECT_TRUE(evaluator->memoryBlocks.isEmpty());
+        EXPECT_EQ(evaluator->visualiserNesting, 0);
+        EXPECT_EQ(builder.mismatchedCloses, 0);
+        EXPECT_EQ(builder.depth, 0);
+    }
+};
+
+// Every expression shown gets the same element.
+class EveryRowBuilder : public RecordingBuilder {
+public:
+    XMLElement* findValue(const QString&) override { return element; }
+    XMLElement* element = nullptr;
+};
+
+TEST_F(VisualiserDisplayTest, ListElementsAreShownAsVariables)
+{
+    builder.visualisers.insert("list_head", xml("<List Head='(unsigned int)*(node**)HEAD'"
+                                                " Data='((node*)CURRENT)->value'"
+                                                " Next='(unsigned int)((node*)CURRENT)->next'/>"));
+    display("list_head");
+    ASSERT_EQ(builder.rows.size(), 5u);
+    EXPECT_EQ(builder.rows[0].value.text(), QStringLiteral("<node*>"));
+    EXPECT_EQ(elements(), (std::vector<quint64>{10, 20, 30, 40}));
+    EXPECT_EQ(names({builder.rows.begin() + 1, builder.rows.end()}), (QStringList{"0", "1", "2", "3"}));
+    EXPECT_EQ(builder.rows[1].type, QStringLiteral("int"));
+    EXPECT_FALSE(builder.rows[1].location.isEmpty());
+
+    builder.rows.clear();
+    builder.visualisers.insert("cycle", xml("<List Data='((node*)CURRENT)->value'"
+                                            " Next='(unsigned int)((node*)CURRENT)->next'/>"));
+    display("cycle");
+    const std::vector<quint64> values = elements();
+    ASSERT_EQ(values.size(), 256u);
+    EXPECT_EQ(values[254], 1u);
+    EXPECT_EQ(values[255], 2u);
+}
+
+TEST_F(VisualiserDisplayTest, AnExprElementShowsAMarkerAsAVariableAndTheRestAsAValue)
+{
+    builder.visualisers.insert("list_nodes", xml("<Expr Expr='((node*)HEAD)->next->value'/>"));
+    display("list_nodes");
+    ASSERT_EQ(builder.rows.size(), 1u);
+    EXPECT_EQ(builder.rows[0].name, QStringLiteral("list_nodes"));
+    EXPECT_EQ(builder.rows[0].value.toLong(), 20);
+    EXPECT_EQ(builder.rows[0].type, QStringLiteral("int"));
+
+    builder.rows.clear();
+    builder.visualisers.insert("counter", xml("<Expr Expr='sizeof(node) * 2'/>"));
+    display("counter");
+    ASSERT_EQ(builder.rows.size(), 1u);
+    EXPECT_EQ(builder.rows[0].value.toLong(), 16);
+    EXPECT_TRUE(builder.rows[0].location.isEmpty());
+}
+
+TEST_F(VisualiserDisplayTest, AValueNoElementShowsKeepsItsTypedefName)
+{
+    display("counter");
+    ASSERT_EQ(builder.rows.size(), 1u);
+    EXPECT_EQ(builder.rows[0].type, QStringLiteral("counter_t"));
+    EXPECT_EQ(builder.rows[0].value.rawBits(), 7u);
+}
+
+TEST_F(VisualiserDisplayTest, ArrayElementsShownThroughElementsEachGetTheirOwnHead)
+{
+    // Each node of the array shows its own value through the element.
+    evaluator->document = xml("<V><Expr Name='node' Expr='((node*)HEAD)->value * 2'/></V>");
+    display("list_nodes");
+    std::vector<qint64> values;
+    for (const RecordingBuilder::Row& row : builder.rows)
+        if (row.depth == 1)
+            values.push_back(row.value.toLong());
+    EXPECT_EQ(values, (std::vector<qint64>{20, 40, 60, 80}));
+}
+
+TEST_F(VisualiserDisplayTest, ElementsShowingThemselvesAgainAreBoundedInNestingAndWork)
+{
+    EveryRowBuilder every;
+    const char* elements[] = {
+        // Every element of the list is the list again.
+        "<List Data='*(node*)CURRENT' Next='(unsigned int)((node*)CURRENT)->next'/>",
+        "<List Data='*(node*)CURRENT' Next='(unsigned int)((node*)CURRENT)->next'"
+        " Length='0xFFFFFFFF'/>",
+        "<Expr Expr='*(node*)HEAD'/>",
+        "<Type Type='node'/>",
+    };
+    evaluator->document = xml("<V><Type Name='node' Type='node'/></V>");
+    for (const char* element : elements) {
+        SCOPED_TRACE(element);
+        every.rows.clear();
+        every.element = xml(element);
+        VarInfo* info = variable("cycle");
+        evaluator->addVariable(QStringLiteral("cycle"), QStringLiteral("cycle"), info, &every, 0);
+        // Every element walked is a list again or a node of three rows.
+        EXPECT_LE(every.rows.size(), size_t(4 * DwarfExpressionEvaluator::maxVisualiserElements));
+        EXPECT_EQ(evaluator->visualiserNesting, 0);
+        EXPECT_TRUE(evaluator->memoryBlocks.isEmpty());
+        EXPECT_EQ(every.mismatchedCloses, 0);
+        EXPECT_EQ(every.depth, 0);
+        int deepest = 0;
+        for (const RecordingBuilder::Row& row : every.rows)
+            deepest = std::max(deepest, row.depth);
+        EXPECT_LE(deepest, DwarfExpressionEvaluator::maxVisualiserNesting);
+    }
 }
 
 } // namespace

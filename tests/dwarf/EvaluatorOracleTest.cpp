@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <future>
-#include <set>
 
 using namespace dwarffixtures;
 using gdbsnapshot::Session;

@@ -1,8 +1,10 @@
 #pragma once
 
-// A project of 200 small C files built with Debian's arm-none-eabi-gcc through
-// the standard layer's external compile and link commands.
+// A project of 200 small C files (4 in a smoke run) built with Debian's
+// arm-none-eabi-gcc through the standard layer's external compile and link
+// commands.
 
+#include "BenchSupport.h"
 #include "project/standard/StandardProjectSystem.h"
 
 #include <QDir>
@@ -13,7 +15,7 @@
 namespace bench {
 
 const QString kConfiguration = QStringLiteral("Debug");
-const int kFiles = 200;
+const int kFiles = fullOrSmoke(200, 4);
 const char kCompile[] = "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -O1 -c -MD -MP";
 const char kLink[] = "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -nostartfiles -specs=nosys.specs "
                      "-Wl,--entry=main -o";

@@ -3,6 +3,8 @@
 // Timing of a reference program run beside a benchmark.
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,6 +14,23 @@
 #include <vector>
 
 extern char** environ;
+
+// ZQ_BENCH_SMOKE set (and not "0"): each benchmark runs once on small inputs,
+// only to show that it starts, finds its anchor and prints its ratio.
+inline bool smokeRun()
+{
+    static const bool smoke = [] {
+        const char* value = std::getenv("ZQ_BENCH_SMOKE");
+        return value && *value && std::strcmp(value, "0") != 0;
+    }();
+    return smoke;
+}
+
+// full in a full run, smoke in a smoke run: a count of iterations or inputs.
+inline int fullOrSmoke(int full, int smoke = 1)
+{
+    return smokeRun() ? smoke : full;
+}
 
 // Runs a program to its end, its output discarded; its wall-clock seconds, or
 // -1 when it cannot start or fails.
@@ -60,6 +79,34 @@ inline double childCpuSeconds(const std::vector<std::string>& arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
     return childCpuSeconds(argv.data());
+}
+
+// The least CPU seconds of `runs` runs of a program, or -1 when one fails.
+inline double bestChildCpuSeconds(const std::vector<std::string>& arguments, int runs)
+{
+    double best = -1;
+    for (int i = 0; i < runs; ++i) {
+        const double seconds = childCpuSeconds(arguments);
+        if (seconds < 0)
+            return -1;
+        if (best < 0 || seconds < best)
+            best = seconds;
+    }
+    return best;
+}
+
+// A reference program's CPU seconds for its work alone, so that it compares
+// with work timed inside this process: the best of `runs` runs on the input
+// less the best of `runs` runs on a tiny input of the same kind (start-up,
+// loading and the fixed cost of a file). -1 when a run fails.
+inline double anchorWorkCpuSeconds(const std::vector<std::string>& withInput,
+                                   const std::vector<std::string>& withTinyInput, int runs)
+{
+    const double whole = bestChildCpuSeconds(withInput, runs);
+    const double startUp = bestChildCpuSeconds(withTinyInput, runs);
+    if (whole < 0 || startUp < 0)
+        return -1;
+    return whole > startUp ? whole - startUp : 0;
 }
 
 // The CPU seconds this process has used.

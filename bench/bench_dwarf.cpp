@@ -4,7 +4,9 @@
 // and functionInfoAt over 100,000 addresses of .text next to
 // `arm-none-eabi-addr2line -f` given the same list, its start-up (one
 // address) subtracted. The tools' times are the CPU time of the child (user
-// + system), the reader's the CPU time of this process.
+// + system), the reader's the CPU time of this process; the ratios set the
+// reader against llvm-dwarfdump less its time on a program without debugging
+// information, and against addr2line less its time for one address.
 #include "dwarf/DwarfFile.h"
 #include "objfile/ElfFile.h"
 
@@ -31,7 +33,7 @@ const std::string kProgram = std::string(ZQ_DWARF_FIXTURE_DIR) + "/freertos-O0/p
 const std::string kProgram;
 #endif
 
-const size_t kAddresses = 100000;
+const size_t kAddresses = fullOrSmoke(100000, 1000);
 
 bool programPresent()
 {
@@ -77,6 +79,7 @@ void BM_LoadEveryTree(benchmark::State& state)
         return;
     }
     size_t entries = 0;
+    double ours = 0;
     for (auto _ : state) {
         const double start = processCpuSeconds();
         ElfFile elf(false);
@@ -89,9 +92,22 @@ void BM_LoadEveryTree(benchmark::State& state)
             entries += unit->entryList().size();
         }
         benchmark::DoNotOptimize(entries);
-        state.SetIterationTime(processCpuSeconds() - start);
+        const double elapsed = processCpuSeconds() - start;
+        ours += elapsed;
+        state.SetIterationTime(elapsed);
     }
     state.counters["entries"] = double(entries);
+    const double anchor =
+        anchorWorkCpuSeconds({"llvm-dwarfdump-14", "--debug-info", "--debug-line", kProgram},
+                             {"llvm-dwarfdump-14", "--debug-info", "--debug-line", "/bin/true"}, fullOrSmoke(3));
+    if (anchor <= 0) {
+        state.SkipWithError("llvm-dwarfdump-14 is missing or failed");
+        return;
+    }
+    state.counters["llvm_dwarfdump_ms"] = anchor * 1e3;
+    state.counters["ratio"] = ours / double(state.iterations()) / anchor;
+    state.SetLabel("anchor: llvm-dwarfdump-14 --debug-info --debug-line, start-up deducted (CPU; ours in this "
+                   "process)");
 }
 BENCHMARK(BM_LoadEveryTree)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -110,8 +126,16 @@ void BM_LlvmDwarfdumpInfoAndLines(benchmark::State& state)
         }
         state.SetIterationTime(seconds);
     }
+    state.SetLabel("the anchor alone, a whole process (CPU)");
 }
 BENCHMARK(BM_LlvmDwarfdumpInfoAndLines)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// functionInfoAt's microseconds per address, for the addr2line ratio.
+double& functionInfoAtMicroseconds()
+{
+    static double microseconds = -1;
+    return microseconds;
+}
 
 // The list's CPU time; its counter the microseconds per address.
 void BM_FunctionInfoAt(benchmark::State& state)
@@ -143,6 +167,7 @@ void BM_FunctionInfoAt(benchmark::State& state)
     }
     state.counters["found"] = double(found);
     state.counters["us_per_address"] = seconds / double(state.iterations()) / double(addresses.size()) * 1e6;
+    functionInfoAtMicroseconds() = state.counters["us_per_address"];
 }
 BENCHMARK(BM_FunctionInfoAt)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -173,12 +198,17 @@ void BM_Addr2line(benchmark::State& state)
         state.SetIterationTime(whole - startUp);
     }
     if (state.iterations()) {
+        const double perAddress = seconds / double(state.iterations()) / double(list.addresses.size()) * 1e6;
         state.counters["startup_ms"] = startUps / double(state.iterations()) * 1e3;
-        state.counters["us_per_address"] = seconds / double(state.iterations()) / double(list.addresses.size()) * 1e6;
+        state.counters["us_per_address"] = perAddress;
+        if (functionInfoAtMicroseconds() > 0 && perAddress > 0)
+            state.counters["ratio"] = functionInfoAtMicroseconds() / perAddress;
+        state.SetLabel("anchor of functionInfoAt: arm-none-eabi-addr2line -f, its time for one address deducted "
+                       "(CPU; ours in this process)");
     }
     std::remove(one.c_str());
 }
-BENCHMARK(BM_Addr2line)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Addr2line)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(3));
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // duvurov_import on copies of one STM32CubeF0 example: the time per project and
-// the peak memory of one import run over many copies, and a -build run on N
-// processors next to the same compiler and linker commands run by ninja -j N
-// and, on one processor, by a plain shell script.
+// the peak memory of one import run over many copies, the start-up on an empty
+// directory next to an empty Qt program's, and a -build run on N processors
+// next to the same compiler and linker commands run by ninja -j N.
+#include "BenchSupport.h"
 #include "build/ConsoleBuild.h"
 #include "build/KelmarqBuilder.h"
 #include "import/DuvurovImport.h"
@@ -151,7 +152,8 @@ void BM_ImportCopies(benchmark::State& state)
         state.SkipWithError("cannot copy the corpus project");
         return;
     }
-    double seconds = 0;
+    std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
     long peakKiB = 0;
     for (auto _ : state) {
         const ChildRun run = runChild({kTool, copies.directory()});
@@ -159,7 +161,8 @@ void BM_ImportCopies(benchmark::State& state)
             state.SkipWithError("the import run failed");
             return;
         }
-        seconds += run.seconds;
+        seconds.push_back(run.seconds);
+        cpuSeconds.push_back(run.cpuSeconds);
         peakKiB = std::max(peakKiB, run.peakKiB);
     }
     for (int i = 0; i < count; ++i) {
@@ -168,9 +171,13 @@ void BM_ImportCopies(benchmark::State& state)
             return;
         }
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ms_per_project"] = seconds / n / count * 1000;
+    std::sort(seconds.begin(), seconds.end());
+    std::sort(cpuSeconds.begin(), cpuSeconds.end());
+    state.counters["ms_per_project"] = seconds[seconds.size() / 2] / count * 1000;
+    // The wall-clock time also holds the waits for the disk (each file is synced).
+    state.counters["cpu_ms_per_project"] = cpuSeconds[cpuSeconds.size() / 2] / count * 1000;
     state.counters["peak_rss_MiB"] = peakKiB / 1024.0;
+    state.SetLabel("no anchor: the median run's time per project, start-up included");
 }
 
 // One import of the example whose .cproject holds `count` copies of its
@@ -229,6 +236,7 @@ void BM_ManyConfigurations(benchmark::State& state)
     state.counters["peak_rss_MiB"] = peakKiB / 1024.0;
     state.counters["cproject_MiB"] = generated.size() / 1048576.0;
     state.counters["rss_per_cproject_byte"] = peakKiB * 1024.0 / generated.size();
+    state.SetLabel("no anchor: growth with the number of configurations");
 }
 
 QString quoted(const QString& text)
@@ -245,11 +253,11 @@ struct RecordedCommand {
 };
 
 // A command-line builder that runs every command as the tool's does and
-// writes each, with its directory, as a line of a shell script.
+// records each, with its directory, as a shell command line.
 class RecordingBuilder : public KelmarqBuilder {
 public:
-    RecordingBuilder(QStringList& lines, std::vector<RecordedCommand>& commands, int configuration)
-        : KelmarqBuilder(-1, false, false, true, nullptr, true, false, false), m_lines(lines), m_commands(commands),
+    RecordingBuilder(std::vector<RecordedCommand>& commands, int configuration)
+        : KelmarqBuilder(-1, false, false, true, nullptr, true, false, false), m_commands(commands),
           m_configuration(configuration)
     {
     }
@@ -302,11 +310,9 @@ private:
         QString line = words.join(QLatin1Char(' '));
         if (!directory.isEmpty())
             line = QStringLiteral("cd ") + quoted(directory) + QStringLiteral(" && ") + line;
-        m_lines.append(line);
         m_commands.push_back({m_configuration, m_groups.empty() ? nullptr : m_groups.back(), line});
     }
 
-    QStringList& m_lines;
     std::vector<RecordedCommand>& m_commands;
     int m_configuration;
     std::vector<ProjectElement*> m_groups;
@@ -385,11 +391,9 @@ void startLikeTheTool()
 }
 
 // Imports and builds the project in-process as the tool does one command at a
-// time, every configuration, writing the commands it runs into a shell script
-// and a build.ninja; the number of failed configurations, or -1 when the
-// project does not import.
-int recordBuild(const QString& projectFile, const QString& scriptPath, const QString& ninjaPath,
-                QStringList& configurations)
+// time, every configuration, writing the commands it runs into a build.ninja;
+// the number of failed configurations, or -1 when the project does not import.
+int recordBuild(const QString& projectFile, const QString& ninjaPath, QStringList& configurations, int& commandCount)
 {
     startLikeTheTool();
     ProjectSystem* system = g_projectSystem;
@@ -399,11 +403,10 @@ int recordBuild(const QString& projectFile, const QString& scriptPath, const QSt
                                   : system->findProject(system->solution(), system->projectNames.first());
     if (!project)
         return -1;
-    QStringList lines{QStringLiteral("set +e")};
     std::vector<RecordedCommand> commands;
     int failures = 0;
     for (const QString& configuration : configurationNames(project, ListPlatformVisible)) {
-        RecordingBuilder builder(lines, commands, configurations.size());
+        RecordingBuilder builder(commands, configurations.size());
         Idler idler;
         static_cast<StandardProjectSystem*>(system)->generateBuildSteps(project, configuration, &builder, &idler,
                                                                         BuildFlag::AlwaysRebuild | BuildFlag::Quiet |
@@ -414,13 +417,11 @@ int recordBuild(const QString& projectFile, const QString& scriptPath, const QSt
         system->buildFailed = false;
     }
     system->closeSolution();
-    lines.append(QStringLiteral("exit 0"));
-    QFile script(scriptPath);
     QFile ninja(ninjaPath);
-    if (!script.open(QIODevice::WriteOnly) || !ninja.open(QIODevice::WriteOnly))
+    if (!ninja.open(QIODevice::WriteOnly))
         return -1;
-    script.write(lines.join(QLatin1Char('\n')).toLocal8Bit() + '\n');
     ninja.write(ninjaFile(commands));
+    commandCount = int(commands.size());
     return failures;
 }
 
@@ -430,30 +431,28 @@ struct RecordedProject {
     {
         if (!copies.ok)
             return;
-        script = copies.dir.filePath(QStringLiteral("build.sh"));
         ninjaDirectory = copies.dir.filePath(QStringLiteral("ninja"));
         QDir().mkpath(ninjaDirectory);
         try {
-            failures = recordBuild(copies.projectFile(0), script, ninjaDirectory + QStringLiteral("/build.ninja"),
-                                   configurations);
+            failures = recordBuild(copies.projectFile(0), ninjaDirectory + QStringLiteral("/build.ninja"),
+                                   configurations, commands);
         } catch (...) {
         }
     }
 
     CorpusCopies copies;
-    QString script;
     QString ninjaDirectory;
     QStringList configurations;
+    int commands = 0;
     int failures = -1;
 };
 
 // The tool's -build run of one project (import, then every configuration
 // rebuilt) on N processors, so with N parallel slots, against its compiler
-// and linker commands run by ninja -j N on the same processors, and for N = 1
-// also one after another by sh. The runs take turns, a different one going
-// first each time; the median of the rounds' ratios and the ratio of the
-// fastest runs see least of a changing machine load. ninja keeps going after
-// a failed command, as sh does.
+// and linker commands run by ninja -j N on the same processors, both cold
+// processes. The runs take turns, a different one going first each time; the
+// median of the rounds' ratios and the ratio of the fastest runs see least of
+// a changing machine load. ninja keeps going after a failed command.
 void BM_BuildAgainstNinja(benchmark::State& state)
 {
     static RecordedProject recorded;
@@ -466,72 +465,95 @@ void BM_BuildAgainstNinja(benchmark::State& state)
         return;
     }
     const int processors = static_cast<int>(state.range(0));
-    state.SetLabel(recorded.configurations.join(QStringLiteral(", ")).toStdString());
-
-    enum Runner { Tool, Ninja, Shell };
-    const std::vector<Runner> runners =
-        processors == 1 ? std::vector<Runner>{Tool, Ninja, Shell} : std::vector<Runner>{Tool, Ninja};
     const QString jobs = QString::number(processors);
-    std::vector<double> total(runners.size(), 0);
-    std::vector<double> cpu(runners.size(), 0);
-    std::vector<double> fastest(runners.size(), 1e9);
-    std::vector<std::vector<double>> ratios(runners.size());
-    size_t round = 0;
+    const QStringList tool{kTool, recorded.copies.directory(), QStringLiteral("-build")};
+    const QStringList ninja{QStringLiteral("ninja"),
+                            QStringLiteral("-C"),
+                            recorded.ninjaDirectory,
+                            QStringLiteral("-k"),
+                            QStringLiteral("0"),
+                            QStringLiteral("-j"),
+                            jobs};
+    double total[2] = {0, 0};
+    double cpu[2] = {0, 0};
+    double fastest[2] = {1e9, 1e9};
+    std::vector<double> ratios;
+    bool toolFirst = true;
     for (auto _ : state) {
-        std::vector<double> seconds(runners.size(), 0);
-        for (size_t k = 0; k < runners.size(); ++k) {
-            const size_t r = (k + round) % runners.size();
-            const Runner runner = runners[r];
-            QStringList arguments;
-            if (runner == Tool)
-                arguments = QStringList{kTool, recorded.copies.directory(), QStringLiteral("-build")};
-            else if (runner == Ninja)
-                arguments = QStringList{QStringLiteral("ninja"),
-                                        QStringLiteral("-C"),
-                                        recorded.ninjaDirectory,
-                                        QStringLiteral("-k"),
-                                        QStringLiteral("0"),
-                                        QStringLiteral("-j"),
-                                        jobs};
-            else
-                arguments = QStringList{QStringLiteral("sh"), recorded.script};
-            const ChildRun run = runChildOn(processors, arguments);
-            const bool expected = runner == Tool    ? run.status == (recorded.failures ? 1 : 0)
-                                  : runner == Shell ? run.status == 0
-                                                    : run.status == 0 || recorded.failures > 0;
+        double seconds[2] = {0, 0};
+        for (const bool runTool : {toolFirst, !toolFirst}) {
+            const ChildRun run = runChildOn(processors, runTool ? tool : ninja);
+            const bool expected =
+                runTool ? run.status == (recorded.failures ? 1 : 0) : run.status == 0 || recorded.failures > 0;
             if (run.seconds < 0 || !expected) {
-                state.SkipWithError(runner == Tool    ? "the tool's build went otherwise than in-process"
-                                    : runner == Ninja ? "ninja failed"
-                                                      : "the shell script failed");
+                state.SkipWithError(runTool ? "the tool's build went otherwise than in-process" : "ninja failed");
                 return;
             }
+            const int r = runTool ? 0 : 1;
             seconds[r] = run.seconds;
             total[r] += run.seconds;
             cpu[r] += run.cpuSeconds;
             fastest[r] = std::min(fastest[r], run.seconds);
         }
-        for (size_t r = 1; r < runners.size(); ++r)
-            ratios[r].push_back(seconds[0] / seconds[r]);
-        ++round;
+        ratios.push_back(seconds[0] / seconds[1]);
+        toolFirst = !toolFirst;
     }
+    std::sort(ratios.begin(), ratios.end());
     const double n = static_cast<double>(state.iterations());
-    const char* const names[] = {"tool", "ninja", "shell_script"};
     state.counters["tool_s"] = total[0] / n;
-    for (size_t r = 1; r < runners.size(); ++r) {
-        const std::string name = names[runners[r]];
-        std::sort(ratios[r].begin(), ratios[r].end());
-        state.counters[name + "_s"] = total[r] / n;
-        state.counters["ratio_" + name] = total[0] / total[r];
-        state.counters["median_ratio_" + name] = ratios[r][ratios[r].size() / 2];
-        state.counters["fastest_ratio_" + name] = fastest[0] / fastest[r];
-        state.counters["cpu_ratio_" + name] = cpu[0] / cpu[r];
-    }
+    state.counters["ninja_s"] = total[1] / n;
+    state.counters["ratio"] = total[0] / total[1];
+    state.counters["median_ratio"] = ratios[ratios.size() / 2];
+    state.counters["fastest_ratio"] = fastest[0] / fastest[1];
+    state.counters["cpu_ratio"] = cpu[0] / cpu[1];
+    state.SetLabel("anchor: ninja -j " + std::to_string(processors) + " on the same " +
+                   std::to_string(recorded.commands) + " commands (both cold processes; the tool also imports): " +
+                   recorded.configurations.join(QStringLiteral(", ")).toStdString());
 }
 
-// 1, 2 and every processor this process may run on.
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The tool on an empty directory against a Qt program that makes its
+// application object and returns, both cold processes taking turns.
+void BM_StartUpOnEmptyDirectory(benchmark::State& state)
+{
+    QTemporaryDir empty;
+    const QStringList tool{kTool, empty.path()};
+    const QStringList qt{QStringLiteral(ZQ_EMPTY_QT_PROGRAM)};
+    std::vector<double> seconds[2];
+    bool toolFirst = true;
+    for (auto _ : state) {
+        for (const bool runTool : {toolFirst, !toolFirst}) {
+            const ChildRun run = runChild(runTool ? tool : qt);
+            if (run.status != 0) {
+                state.SkipWithError(runTool ? "the tool failed" : "the empty Qt program failed");
+                return;
+            }
+            seconds[runTool ? 0 : 1].push_back(run.seconds);
+        }
+        toolFirst = !toolFirst;
+    }
+    const double ours = median(seconds[0]);
+    const double anchor = median(seconds[1]);
+    state.counters["tool_ms"] = ours * 1e3;
+    state.counters["empty_qt_ms"] = anchor * 1e3;
+    state.counters["ratio"] = ours / anchor;
+    state.SetLabel("anchor: an empty QCoreApplication program (both cold processes; medians)");
+}
+
+// 1, 2 and every processor this process may run on; in a smoke run every
+// processor only.
 void processorCounts(benchmark::internal::Benchmark* benchmark)
 {
     const int all = usableProcessorCount();
+    if (smokeRun()) {
+        benchmark->Arg(all);
+        return;
+    }
     for (const int count : {1, 2, all})
         if (count <= all && (count != all || all > 2))
             benchmark->Arg(count);
@@ -539,20 +561,26 @@ void processorCounts(benchmark::internal::Benchmark* benchmark)
 
 } // namespace
 
-BENCHMARK(BM_ImportCopies)->Arg(50)->Arg(200)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ImportCopies)
+    ->Arg(fullOrSmoke(50, 2))
+    ->Arg(fullOrSmoke(200, 3))
+    ->Iterations(fullOrSmoke(3))
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+BENCHMARK(BM_StartUpOnEmptyDirectory)->Iterations(fullOrSmoke(41, 3))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ManyConfigurations)
     ->ArgName("configurations")
-    ->Arg(100)
-    ->Arg(400)
-    ->Arg(800)
-    ->Arg(3200)
-    ->Iterations(3)
+    ->Arg(fullOrSmoke(100, 10))
+    ->Arg(fullOrSmoke(400, 20))
+    ->Arg(fullOrSmoke(800, 30))
+    ->Arg(fullOrSmoke(3200, 40))
+    ->Iterations(fullOrSmoke(3))
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 BENCHMARK(BM_BuildAgainstNinja)
     ->ArgName("processors")
     ->Apply(processorCounts)
-    ->Iterations(3)
+    ->Iterations(fullOrSmoke(3))
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 // Reading a 1 MiB image from Intel HEX and S-record into one merged section,
 // next to "arm-none-eabi-objcopy -I ihex|srec -O binary" on the same file, in
-// CPU time; the target is at most 1.5 times the anchor.
+// CPU time: the reader's in this process, objcopy's less its time for a
+// 16-byte image (its start-up). The target is at most 1.5 times the anchor.
 #include "objfile/LoadFileReaders.h"
 
 #include "BenchSupport.h"
@@ -39,11 +40,14 @@ struct ImageFiles {
             c = char(state >> 24);
         }
         std::ofstream(bin, std::ios::binary) << bytes;
+        std::ofstream(dir + "/tiny.bin", std::ios::binary) << bytes.substr(0, 16);
         for (const char* format : {"ihex", "srec"}) {
-            const std::string path = dir + "/image." + format;
-            if (childCpuSeconds(
-                    {kObjcopy, "-I", "binary", "-O", format, "--change-addresses", "0x08000000", bin, path}) < 0)
-                error = std::string(kObjcopy) + " cannot write " + path;
+            for (const char* name : {"image", "tiny"}) {
+                const std::string path = dir + "/" + name + "." + format;
+                if (childCpuSeconds({kObjcopy, "-I", "binary", "-O", format, "--change-addresses", "0x08000000",
+                                     dir + "/" + name + ".bin", path}) < 0)
+                    error = std::string(kObjcopy) + " cannot write " + path;
+            }
         }
     }
     ~ImageFiles() { std::filesystem::remove_all(dir); }
@@ -58,17 +62,16 @@ ImageFiles& imageFiles()
     return files;
 }
 
-// The best of five objcopy runs that turn the file into a binary.
-double objcopySeconds(const char* format, const std::string& path)
+// objcopy turning the image into a binary, its start-up deducted; the best of
+// five runs each.
+double objcopySeconds(const char* format)
 {
-    const std::string output = imageFiles().dir + "/objcopy.bin";
-    double best = -1;
-    for (int i = 0; i < 5; ++i) {
-        const double seconds = childCpuSeconds({kObjcopy, "-I", format, "-O", "binary", path, output});
-        if (seconds >= 0 && (best < 0 || seconds < best))
-            best = seconds;
-    }
-    return best;
+    const ImageFiles& files = imageFiles();
+    const std::string output = files.dir + "/objcopy.bin";
+    const std::string image = files.dir + "/image." + format;
+    const std::string tiny = files.dir + "/tiny." + format;
+    return anchorWorkCpuSeconds({kObjcopy, "-I", format, "-O", "binary", image, output},
+                                {kObjcopy, "-I", format, "-O", "binary", tiny, output}, fullOrSmoke(5));
 }
 
 template <typename Reader> void readImage(benchmark::State& state, const char* format)
@@ -88,9 +91,10 @@ template <typename Reader> void readImage(benchmark::State& state, const char* f
         benchmark::DoNotOptimize(file.sections().programList().front()->data(false));
     }
     const double ours = (processCpuSeconds() - start) / double(state.iterations());
-    const double anchor = objcopySeconds(format, path);
+    const double anchor = objcopySeconds(format);
     state.counters["objcopy_ms"] = anchor * 1000;
     state.counters["x_objcopy"] = anchor > 0 ? ours / anchor : -1;
+    state.SetLabel("anchor: arm-none-eabi-objcopy, start-up deducted (CPU; ours in this process)");
     state.SetBytesProcessed(int64_t(state.iterations()) << 20);
 }
 

@@ -2,7 +2,8 @@
 // the same file: ElfArchive::parse without demangling next to
 // `arm-none-eabi-readelf -sW`, with demangling next to `arm-none-eabi-nm -C`.
 // The tools' times are the CPU time of the child (user + system), the
-// reader's the CPU time of this process. Lookups by address count the heap
+// reader's the CPU time of this process; the ratios set the reader against
+// the tools' times less their time on an empty archive (their start-up). Lookups by address count the heap
 // allocations they make (none expected).
 #include "objfile/ElfArchive.h"
 #include "objfile/ElfFile.h"
@@ -14,13 +15,16 @@
 #include <QFile>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <spawn.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -56,6 +60,7 @@ void runTool(benchmark::State& state, const char* const argv[])
         }
         state.SetIterationTime(seconds);
     }
+    state.SetLabel("the anchor alone, a whole process (CPU)");
 }
 
 void BM_ArchiveParse(benchmark::State& state)
@@ -67,19 +72,40 @@ void BM_ArchiveParse(benchmark::State& state)
     }
     const bool demangle = state.range(0) != 0;
     size_t symbols = 0;
+    double ours = 0;
     for (auto _ : state) {
         // The image in memory is where parse starts; the tools read the file.
         state.PauseTiming();
         std::unique_ptr<uint8_t[]> image = copyOf(bytes);
         state.ResumeTiming();
+        const double start = processCpuSeconds();
         ElfArchive archive(demangle);
         archive.parse(std::move(image), int32_t(bytes.size()));
         symbols = 0;
         for (const auto& member : archive.members())
             symbols += member.second->symbolsByName().size();
         benchmark::DoNotOptimize(symbols);
+        ours += processCpuSeconds() - start;
     }
     state.counters["symbols"] = double(symbols);
+
+    char pattern[] = "/tmp/bench_objfile-XXXXXX";
+    const int handle = mkstemp(pattern);
+    const bool written = handle >= 0 && write(handle, "!<arch>\n", 8) == 8;
+    if (handle >= 0)
+        close(handle);
+    const std::string tool = demangle ? "arm-none-eabi-nm" : "arm-none-eabi-readelf";
+    const std::string option = demangle ? "-C" : "-sW";
+    const double anchor =
+        written ? anchorWorkCpuSeconds({tool, option, kLibstdcxx}, {tool, option, pattern}, fullOrSmoke(3)) : -1;
+    std::remove(pattern);
+    if (anchor <= 0) {
+        state.SkipWithError("the tool is missing or failed");
+        return;
+    }
+    state.counters[demangle ? "nm_ms" : "readelf_ms"] = anchor * 1e3;
+    state.counters["ratio"] = ours / double(state.iterations()) / anchor;
+    state.SetLabel("anchor: " + tool + " " + option + ", start-up deducted (CPU; ours in this process)");
 }
 BENCHMARK(BM_ArchiveParse)->ArgName("demangle")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -131,6 +157,7 @@ void BM_LookupsByAddress(benchmark::State& state)
     }
     state.counters["lookups"] = double(addresses.size() * 5);
     state.counters["allocations"] = double(allocated);
+    state.SetLabel("no anchor: heap allocations of lookups (none expected)");
 }
 BENCHMARK(BM_LookupsByAddress);
 

@@ -1,11 +1,17 @@
-// Running short commands through Process next to a bare fork/exec/wait loop.
+// Running short commands through Process next to posix_spawn, the C
+// library's own fastest way to start a program: each started from this
+// process and waited for, with output captured through pipes or not.
+#include "BenchSupport.h"
 #include "base/Process.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -13,42 +19,67 @@ struct SilentProcess : Process {
     void outputLine(bool, const char*) override {}
 };
 
-int plainRun()
+// "true" started with posix_spawnp and waited for; with capture, its output
+// and errors read from two pipes to their end, as the runner reads them.
+int spawnRun(bool capture)
 {
     char program[] = "true";
     char* argv[] = {program, nullptr};
-    pid_t pid = fork();
-    if (pid == 0) {
-        execvp(argv[0], argv);
-        _exit(255);
+    int pipes[2][2] = {{-1, -1}, {-1, -1}};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (capture) {
+        for (int stream = 0; stream < 2; ++stream) {
+            if (pipe2(pipes[stream], O_CLOEXEC) != 0)
+                return -1;
+            posix_spawn_file_actions_adddup2(&actions, pipes[stream][1], stream + 1);
+        }
     }
-    int st;
-    waitpid(pid, &st, 0);
-    return st;
+    pid_t pid;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (capture) {
+        close(pipes[0][1]);
+        close(pipes[1][1]);
+        pollfd ends[2] = {{pipes[0][0], POLLIN, 0}, {pipes[1][0], POLLIN, 0}};
+        int open = 2;
+        char buffer[4096];
+        while (open > 0 && poll(ends, 2, -1) > 0) {
+            for (pollfd& end : ends) {
+                if (end.fd >= 0 && end.revents && read(end.fd, buffer, sizeof buffer) <= 0) {
+                    close(end.fd);
+                    end.fd = -1;
+                    --open;
+                }
+            }
+        }
+    }
+    if (failed)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
 }
 
-void BM_PlainForkExecWait(benchmark::State& state)
+int runnerRun(SilentProcess& process, bool capture)
 {
+    std::list<const char*> words = {"true"};
+    return process.run(words, true, nullptr, capture, capture);
+}
+
+void BM_PosixSpawn(benchmark::State& state)
+{
+    const bool capture = state.range(0) != 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(plainRun());
+        benchmark::DoNotOptimize(spawnRun(capture));
 }
 
-void BM_ProcessRunCaptured(benchmark::State& state)
+void BM_ProcessRun(benchmark::State& state)
 {
+    const bool capture = state.range(0) != 0;
     SilentProcess process;
-    for (auto _ : state) {
-        std::list<const char*> words = {"true"};
-        benchmark::DoNotOptimize(process.run(words, true, nullptr, true, true));
-    }
-}
-
-void BM_ProcessRunUncaptured(benchmark::State& state)
-{
-    SilentProcess process;
-    for (auto _ : state) {
-        std::list<const char*> words = {"true"};
-        benchmark::DoNotOptimize(process.run(words, true, nullptr, false, false));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runnerRun(process, capture));
 }
 
 void BM_ProcessStepped(benchmark::State& state)
@@ -64,35 +95,63 @@ void BM_ProcessStepped(benchmark::State& state)
     }
 }
 
-// Both loops take turns, so that a changing machine load hits them alike;
-// the counters give each one's time per command and their ratio.
-void BM_InterleavedRatio(benchmark::State& state)
+// The runner and posix_spawn take turns, each going first every other time,
+// so that a changing machine load hits them alike; the counters give each
+// one's time per command, the ratio of the totals and the median of the
+// pairs' ratios.
+void BM_AgainstPosixSpawn(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
+    const bool capture = state.range(0) != 0;
     SilentProcess process;
-    Clock::duration plain{}, runner{};
+    double anchor = 0;
+    double runner = 0;
+    std::vector<double> ratios;
+    bool runnerFirst = true;
     for (auto _ : state) {
-        Clock::time_point t0 = Clock::now();
-        benchmark::DoNotOptimize(plainRun());
-        Clock::time_point t1 = Clock::now();
-        std::list<const char*> words = {"true"};
-        benchmark::DoNotOptimize(process.run(words, true, nullptr, true, true));
-        runner += Clock::now() - t1;
-        plain += t1 - t0;
+        double seconds[2] = {0, 0};
+        for (const bool runRunner : {runnerFirst, !runnerFirst}) {
+            const Clock::time_point start = Clock::now();
+            benchmark::DoNotOptimize(runRunner ? runnerRun(process, capture) : spawnRun(capture));
+            seconds[runRunner] = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        anchor += seconds[0];
+        runner += seconds[1];
+        ratios.push_back(seconds[1] / seconds[0]);
+        runnerFirst = !runnerFirst;
     }
+    std::sort(ratios.begin(), ratios.end());
     const double n = static_cast<double>(state.iterations());
-    const double plainUs = std::chrono::duration<double, std::micro>(plain).count() / n;
-    const double runnerUs = std::chrono::duration<double, std::micro>(runner).count() / n;
-    state.counters["plain_us"] = plainUs;
-    state.counters["runner_us"] = runnerUs;
-    state.counters["ratio"] = runnerUs / plainUs;
+    state.counters["posix_spawn_us"] = anchor / n * 1e6;
+    state.counters["runner_us"] = runner / n * 1e6;
+    state.counters["ratio"] = runner / anchor;
+    state.counters["median_ratio"] = ratios[ratios.size() / 2];
+    state.SetLabel(capture ? "anchor: posix_spawn with output and errors read from pipes (both from this process)"
+                           : "anchor: posix_spawn, output not captured (both from this process)");
 }
 
 } // namespace
 
-BENCHMARK(BM_PlainForkExecWait)->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_ProcessRunCaptured)->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_ProcessRunUncaptured)->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_ProcessStepped)->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_InterleavedRatio)->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PosixSpawn)
+    ->ArgName("capture")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(fullOrSmoke(500))
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_ProcessRun)
+    ->ArgName("capture")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(fullOrSmoke(500))
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_ProcessStepped)->Iterations(fullOrSmoke(500))->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AgainstPosixSpawn)
+    ->ArgName("capture")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(fullOrSmoke(500, 3))
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();

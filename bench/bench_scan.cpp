@@ -1,8 +1,13 @@
 // duvurov_import on a tree of nested directories without projects: the scan
-// alone, whose time must grow no faster than the square of the depth.
+// alone, whose time must grow no faster than the square of the depth, next to
+// "find <tree> -name .project" on the same tree, both cold processes taking
+// turns.
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <QByteArray>
 #include <QFile>
@@ -40,17 +45,36 @@ void BM_ScanNestedDirectories(benchmark::State& state)
         return;
     }
     const QByteArray root = QFile::encodeName(dir.path());
-    const char* const argv[] = {kTool.constData(), root.constData(), nullptr};
+    const char* const tool[] = {kTool.constData(), root.constData(), nullptr};
+    const char* const find[] = {"find", root.constData(), "-name", ".project", nullptr};
+    std::vector<double> ratios;
+    double anchor = 0;
+    bool toolFirst = true;
     for (auto _ : state) {
-        const double seconds = timeProgram(argv);
-        if (seconds < 0) {
-            state.SkipWithError("the tool failed");
-            return;
+        double seconds[2] = {0, 0};
+        for (const bool runTool : {toolFirst, !toolFirst}) {
+            seconds[runTool] = timeProgram(runTool ? tool : find);
+            if (seconds[runTool] < 0) {
+                state.SkipWithError(runTool ? "the tool failed" : "find failed");
+                return;
+            }
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(seconds[1]);
+        anchor += seconds[0];
+        ratios.push_back(seconds[1] / seconds[0]);
+        toolFirst = !toolFirst;
     }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["find_ms"] = anchor / double(state.iterations()) * 1e3;
+    state.counters["median_ratio"] = ratios[ratios.size() / 2];
+    state.SetLabel("anchor: find -name .project (both cold processes)");
 }
-BENCHMARK(BM_ScanNestedDirectories)->Arg(500)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanNestedDirectories)
+    ->Arg(fullOrSmoke(500, 50))
+    ->Arg(fullOrSmoke(1000, 100))
+    ->Arg(fullOrSmoke(2000, 200))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

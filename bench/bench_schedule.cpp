@@ -102,6 +102,7 @@ void rebuildOverSlots(benchmark::State& state, bool sleeping)
         state.counters["speedup"] = one->second / seconds;
         state.counters["efficiency"] = one->second / seconds / slotCount;
     }
+    state.SetLabel("anchor: the same rebuild on one slot (speedup is its time over this one)");
 }
 
 void BM_RebuildOverSlots(benchmark::State& state)
@@ -117,14 +118,16 @@ void BM_SleepingItemsOverSlots(benchmark::State& state)
 void slotCounts(benchmark::internal::Benchmark* benchmark)
 {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    for (int slotCount : {1, 2, 4})
-        benchmark->Arg(slotCount);
-    if (cores > 4)
+    for (int slotCount : {1, 2, 4}) {
+        if (slotCount == 1 || !smokeRun() || slotCount <= cores)
+            benchmark->Arg(slotCount);
+    }
+    if (cores > 4 && !smokeRun())
         benchmark->Arg(cores);
 }
 
 } // namespace
 
-BENCHMARK(BM_RebuildOverSlots)->Apply(slotCounts)->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RebuildOverSlots)->Apply(slotCounts)->Iterations(fullOrSmoke(2))->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_SleepingItemsOverSlots)->Apply(slotCounts)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK_MAIN();

@@ -2,7 +2,9 @@
 // downloaded and verified onto a RAM flash (1 KiB write blocks, 4 KiB erase
 // sectors) through the target interface's memory operations in one load
 // frame; next to "arm-none-eabi-objcopy -I ihex -O binary" plus "cmp" of the
-// same image, in CPU time. The target is at most a third of the anchor.
+// same image, in CPU time: ours in this process, the tools' less their time
+// for a 16-byte image (their start-up). The target is at most a third of the
+// anchor.
 #include "base/HException.h"
 #include "objfile/LoadFileFactory.h"
 #include "target/ProjectLoadFileList.h"
@@ -39,14 +41,17 @@ struct ImageFiles {
             c = char(state >> 24);
         }
         std::ofstream(bin(), std::ios::binary) << bytes;
-        if (childCpuSeconds(
-                {kObjcopy, "-I", "binary", "-O", "ihex", "--change-addresses", "0x08000000", bin(), hex()}) < 0)
-            error = std::string(kObjcopy) + " cannot write " + hex();
+        std::ofstream(bin("tiny"), std::ios::binary) << bytes.substr(0, 16);
+        for (const char* name : {"image", "tiny"}) {
+            if (childCpuSeconds({kObjcopy, "-I", "binary", "-O", "ihex", "--change-addresses", "0x08000000", bin(name),
+                                 hex(name)}) < 0)
+                error = std::string(kObjcopy) + " cannot write " + hex(name);
+        }
     }
     ~ImageFiles() { std::filesystem::remove_all(dir); }
 
-    std::string bin() const { return dir + "/image.bin"; }
-    std::string hex() const { return dir + "/image.hex"; }
+    std::string bin(const char* name = "image") const { return dir + "/" + name + ".bin"; }
+    std::string hex(const char* name = "image") const { return dir + "/" + name + ".hex"; }
 
     std::string dir;
     std::string error;
@@ -149,31 +154,26 @@ public:
     LoadFileFactory factory;
 };
 
-// The best of five runs of objcopy turning the image into a binary and cmp
-// comparing that with the original: CPU seconds, and wall-clock seconds.
-struct Anchor {
-    double cpu = -1;
-    double wall = -1;
-};
-
-Anchor anchorSeconds()
+// objcopy turning the image into a binary and cmp comparing that with the
+// original, in CPU seconds, each less its time on the 16-byte image; the best
+// of five runs each. -1 when a run fails.
+double anchorSeconds()
 {
     const ImageFiles& files = imageFiles();
-    const std::string hex = files.hex();
-    const std::string bin = files.bin();
-    const std::string output = files.dir + "/objcopy.bin";
-    const char* const objcopy[] = {kObjcopy, "-I", "ihex", "-O", "binary", hex.c_str(), output.c_str(), nullptr};
-    const char* const cmp[] = {"cmp", output.c_str(), bin.c_str(), nullptr};
-    Anchor best;
-    for (int i = 0; i < 5; ++i) {
-        const double cpu[] = {childCpuSeconds(objcopy), childCpuSeconds(cmp)};
-        const double wall[] = {timeProgram(objcopy), timeProgram(cmp)};
-        if (cpu[0] >= 0 && cpu[1] >= 0 && (best.cpu < 0 || cpu[0] + cpu[1] < best.cpu))
-            best.cpu = cpu[0] + cpu[1];
-        if (wall[0] >= 0 && wall[1] >= 0 && (best.wall < 0 || wall[0] + wall[1] < best.wall))
-            best.wall = wall[0] + wall[1];
-    }
-    return best;
+    const auto objcopy = [&](const char* name) {
+        return std::vector<std::string>{
+            kObjcopy, "-I", "ihex", "-O", "binary", files.hex(name), files.dir + "/" + name + ".out"};
+    };
+    const auto cmp = [&](const char* name) {
+        return std::vector<std::string>{"cmp", files.dir + "/" + name + ".out", files.bin(name)};
+    };
+    const int runs = fullOrSmoke(5);
+    // The converted files must exist before cmp reads them.
+    if (childCpuSeconds(objcopy("image")) < 0 || childCpuSeconds(objcopy("tiny")) < 0)
+        return -1;
+    const double converting = anchorWorkCpuSeconds(objcopy("image"), objcopy("tiny"), runs);
+    const double comparing = anchorWorkCpuSeconds(cmp("image"), cmp("tiny"), runs);
+    return converting < 0 || comparing < 0 ? -1 : converting + comparing;
 }
 
 void BM_DownloadIntelHex(benchmark::State& state)
@@ -200,10 +200,14 @@ void BM_DownloadIntelHex(benchmark::State& state)
             state.SkipWithError("the image did not verify");
     }
     const double ours = (processCpuSeconds() - start) / double(state.iterations());
-    const Anchor anchor = anchorSeconds();
-    state.counters["anchor_ms"] = anchor.cpu * 1000;
-    state.counters["anchor_wall_ms"] = anchor.wall * 1000;
-    state.counters["x_anchor"] = anchor.cpu > 0 ? ours / anchor.cpu : -1;
+    const double anchor = anchorSeconds();
+    if (anchor < 0) {
+        state.SkipWithError("arm-none-eabi-objcopy or cmp failed");
+        return;
+    }
+    state.counters["anchor_ms"] = anchor * 1000;
+    state.counters["x_anchor"] = anchor > 0 ? ours / anchor : -1;
+    state.SetLabel("anchor: arm-none-eabi-objcopy -O binary and cmp, start-up deducted (CPU; ours in this process)");
     state.SetBytesProcessed(int64_t(state.iterations()) * kImageSize);
 }
 BENCHMARK(BM_DownloadIntelHex)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // Writing a 1 MiB image at 0x08000000 as Intel HEX and S-record, beside
 // arm-none-eabi-objcopy converting the same bytes from a binary file in the
-// same run. CPU time: ours in this process, objcopy's from wait4.
+// same run. CPU time: ours in this process, objcopy's from wait4 less its
+// time for a 16-byte image (its start-up).
 #include "base/CodeBuffer.h"
 
 #include "BenchSupport.h"
@@ -41,10 +42,14 @@ struct Image {
             std::fwrite(bytes.data(), 1, bytes.size(), file);
             std::fclose(file);
         }
+        if (FILE* file = std::fopen(path("tiny.bin").c_str(), "wb")) {
+            std::fwrite(bytes.data(), 1, 16, file);
+            std::fclose(file);
+        }
     }
     ~Image()
     {
-        for (const char* name : {"image.bin", "ours.out", "objcopy.out"})
+        for (const char* name : {"image.bin", "tiny.bin", "ours.out", "objcopy.out"})
             std::remove(path(name).c_str());
         rmdir(dir.c_str());
     }
@@ -64,6 +69,17 @@ void writeImage(benchmark::State& state, const char* format, const char* objcopy
     const std::string out = image.path("ours.out");
     double ours = 0;
     double theirs = 0;
+    const auto objcopy = [&](const char* input) {
+        return std::vector<std::string>{"arm-none-eabi-objcopy",
+                                        "-I",
+                                        "binary",
+                                        "-O",
+                                        objcopyFormat,
+                                        "--change-addresses",
+                                        std::to_string(kBase),
+                                        image.path(input),
+                                        image.path("objcopy.out")};
+    };
     for (auto _ : state) {
         const double start = processCpuSeconds();
         std::unique_ptr<CodeBuffer> writer = createCodeBuffer(format, out);
@@ -74,20 +90,19 @@ void writeImage(benchmark::State& state, const char* format, const char* objcopy
         ours += processCpuSeconds() - start;
 
         state.PauseTiming();
-        const double objcopy =
-            childCpuSeconds({"arm-none-eabi-objcopy", "-I", "binary", "-O", objcopyFormat, "--change-addresses",
-                             std::to_string(kBase), image.path("image.bin"), image.path("objcopy.out")});
+        const double anchor = anchorWorkCpuSeconds(objcopy("image.bin"), objcopy("tiny.bin"), 1);
         state.ResumeTiming();
-        if (objcopy < 0) {
+        if (anchor < 0) {
             state.SkipWithError("arm-none-eabi-objcopy failed");
             return;
         }
-        theirs += objcopy;
+        theirs += anchor;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_cpu_ms"] = 1000 * ours / n;
     state.counters["objcopy_cpu_ms"] = 1000 * theirs / n;
     state.counters["ratio"] = ours / theirs;
+    state.SetLabel("anchor: arm-none-eabi-objcopy, start-up deducted (CPU; ours in this process)");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kImageSize));
 }
 
@@ -103,7 +118,7 @@ void BM_WriteSRecord(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_WriteIntelHex)->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteSRecord)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteIntelHex)->Iterations(fullOrSmoke(30))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSRecord)->Iterations(fullOrSmoke(30))->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

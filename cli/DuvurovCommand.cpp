@@ -119,16 +119,18 @@ int runDuvurovImport(const DuvurovOptions& options)
 
     Counts counts;
     // An installation that cannot be set up stops the whole run.
-    const bool ready = runReported(counts, [] {
-        systemMacroTable = new MacroTable;
-        setRezovoDirFromExecutable(applicationFilePath(), 1);
-        registerRezovoMacros(rezovoDir());
-        g_projectSystem = createArmProjectSystem("$(RezovoDir)/targets/project_templates.xml", QStringList(), 0);
-    });
-    if (!ready) {
+    const auto ready = [&counts](const auto& setUp) {
+        if (runReported(counts, setUp))
+            return true;
         std::fflush(stdout);
+        return false;
+    };
+    if (!ready([] {
+            systemMacroTable = new MacroTable;
+            setRezovoDirFromExecutable(applicationFilePath(), 1);
+            registerRezovoMacros(rezovoDir());
+        }))
         return 1;
-    }
     const QString directory = QString::fromLocal8Bit(options.directory);
     const QFileInfo directoryInfo(directory);
     if (!directoryInfo.isDir() || !directoryInfo.isReadable() || !directoryInfo.isExecutable()) {
@@ -136,6 +138,13 @@ int runDuvurovImport(const DuvurovOptions& options)
     } else {
         QList<QByteArray> scanErrors;
         const QStringList projectFiles = collectDuvurovProjects(directory, scanErrors);
+        // The project system reads nothing of the installation; a run without
+        // projects, the start-up of a scripted call, does without it.
+        if (!projectFiles.isEmpty() && !ready([] {
+                g_projectSystem =
+                    createArmProjectSystem("$(RezovoDir)/targets/project_templates.xml", QStringList(), 0);
+            }))
+            return 1;
         for (const QByteArray& error : scanErrors)
             reportError(error, counts);
         for (const QString& projectFile : projectFiles) {

@@ -9,9 +9,15 @@
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
 #include "project/standard/ProjectTemplates.h"
+#include "qtx/Path.h"
+
+#include <QFile>
 
 #include <cstdint>
 #include <cstring>
+#include <list>
+#include <sys/stat.h>
+#include <vector>
 
 ImportProjectChooser* importProjectChooser = nullptr;
 const char* commandLineDeviceName = nullptr;
@@ -35,9 +41,44 @@ QString repairedStm32Name(const QString& name)
     return QString();
 }
 
+// A template property's "value" before the import wrote the device name into it.
+struct SavedValue {
+    XMLElement* element;
+    bool present;
+    QByteArray value;
+};
+
+// The templates are kept for the next import, so what one import writes into
+// them is put back when it ends.
+class TemplateEdits {
+public:
+    TemplateEdits() = default;
+    TemplateEdits(const TemplateEdits&) = delete;
+    TemplateEdits& operator=(const TemplateEdits&) = delete;
+    ~TemplateEdits()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->present)
+                it->element->setAttribute(duplicateString("value", 5),
+                                          duplicateString(it->value.constData(), size_t(it->value.size())));
+            else
+                it->element->removeAttribute("value");
+        }
+    }
+    void setValue(XMLElement* element, const QByteArray& value)
+    {
+        const char* old = element->attribute("value");
+        m_saved.push_back({element, old != nullptr, old ? QByteArray(old) : QByteArray()});
+        element->setAttribute(duplicateString("value", 5), duplicateString(value.constData(), size_t(value.size())));
+    }
+
+private:
+    std::vector<SavedValue> m_saved;
+};
+
 // Writes the device name into every arm_target_device_name property of the
 // template; true when it has one.
-bool setTemplateDevice(XMLElement* templateElement, const QString& deviceName)
+bool setTemplateDevice(XMLElement* templateElement, const QString& deviceName, TemplateEdits& edits)
 {
     const QByteArray value = deviceName.toUtf8();
     bool hasProperty = false;
@@ -50,14 +91,54 @@ bool setTemplateDevice(XMLElement* templateElement, const QString& deviceName)
         if (!name || strcmp(name, "property") != 0 || !propertyName ||
             strcmp(propertyName, "arm_target_device_name") != 0)
             continue;
-        child->setAttribute(duplicateString("value", 5), duplicateString(value.constData(), value.size()));
+        edits.setValue(child, value);
         hasProperty = true;
     }
     return hasProperty;
 }
 
+// The files a templates list names, each with its size and modification time.
+QByteArray templatesSignature(const QString& templateFiles)
+{
+    QByteArray signature;
+    for (const QString& entry : templateFiles.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        std::list<Path> found;
+        Path(entry).listFiles(found);
+        for (const Path& file : found) {
+            const QByteArray name = QFile::encodeName(file.toString());
+            struct stat status;
+            signature += name + '\0';
+            if (stat(name.constData(), &status) == 0)
+                signature += QByteArray::number(qint64(status.st_size)) + ':' +
+                             QByteArray::number(qint64(status.st_mtim.tv_sec)) + '.' +
+                             QByteArray::number(qint64(status.st_mtim.tv_nsec));
+            signature += '\n';
+        }
+    }
+    return signature;
+}
+
+// The project system's templates, read again only when its list or one of
+// its files changed since the last import. Kept to the end of the process.
+ProjectTemplates& importTemplates()
+{
+    static ProjectTemplates* templates = nullptr;
+    static QString files;
+    static QByteArray signature;
+    const QString wanted = g_projectSystem->projectTemplatesFile();
+    QByteArray current = templatesSignature(wanted);
+    if (!templates || files != wanted || signature != current) {
+        delete templates;
+        templates = nullptr;
+        templates = new ProjectTemplates(wanted);
+        files = wanted;
+        signature = std::move(current);
+    }
+    return *templates;
+}
+
 QStringList candidateTemplates(ProjectTemplates& templates, const QString& deviceName, const QString& core,
-                               const QString& toolchainKind)
+                               const QString& toolchainKind, TemplateEdits& edits)
 {
     const bool cortexM = core.startsWith("Cortex-M");
     const auto all = templates.templates();
@@ -65,7 +146,7 @@ QStringList candidateTemplates(ProjectTemplates& templates, const QString& devic
     for (const auto& entry : all) {
         if ((cortexM && !entry.first.contains("CM")) || !entry.first.contains(toolchainKind))
             continue;
-        if (setTemplateDevice(entry.second, deviceName))
+        if (setTemplateDevice(entry.second, deviceName, edits))
             candidates.append(entry.first);
     }
     if (candidates.isEmpty()) {
@@ -169,8 +250,9 @@ bool importProject(QString& deviceName, ProjectElement* solution, ProjectElement
         lastImportCore = core;
     }
 
-    ProjectTemplates templates(g_projectSystem->projectTemplatesFile());
-    const QStringList candidates = candidateTemplates(templates, deviceName, core, toolchainKind);
+    ProjectTemplates& templates = importTemplates();
+    TemplateEdits edits;
+    const QStringList candidates = candidateTemplates(templates, deviceName, core, toolchainKind, edits);
     QString chosen;
     if (!chooseTemplate(candidates, solution, toolchainKind, chosen))
         return false;

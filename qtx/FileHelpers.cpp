@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QFileInfoList>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -288,6 +290,59 @@ qint64 directorySize(const QString& directory)
 {
     DirectoryChain chain;
     return sizeBelow(directory, chain);
+}
+
+bool listDirectoryEntries(const QString& directory, bool withDirectories, std::vector<DirectoryEntry>& entries,
+                          DirectoryIdentity& identity)
+{
+    entries.clear();
+    DIR* handle = opendir(systemName(directory).constData());
+    if (!handle)
+        return false;
+    const int descriptor = dirfd(handle);
+    struct stat status;
+    if (fstat(descriptor, &status) != 0) {
+        closedir(handle);
+        return false;
+    }
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+    while (const dirent* found = readdir(handle)) {
+        const char* name = found->d_name;
+        const bool dots = name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+        if (name[0] == '.' && !dots)
+            continue;
+        unsigned char type = found->d_type;
+        if (type == DT_UNKNOWN) {
+            if (fstatat(descriptor, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = IFTODT(status.st_mode);
+        }
+        bool isDirectory = type == DT_DIR;
+        if (type == DT_LNK) {
+            // A broken link is a system entry; a link to anything else is kept.
+            if (fstatat(descriptor, name, &status, 0) != 0)
+                continue;
+            isDirectory = S_ISDIR(status.st_mode);
+        } else if (type != DT_DIR && type != DT_REG) {
+            continue;
+        }
+        if (isDirectory && !withDirectories)
+            continue;
+        entries.push_back({QFile::decodeName(QByteArray(name)), isDirectory});
+    }
+    closedir(handle);
+    // QDir's order: std::sort on the lower-case names, ties left as the sort leaves them.
+    if (entries.size() > 1) {
+        std::vector<std::pair<QString, DirectoryEntry>> keyed;
+        keyed.reserve(entries.size());
+        for (DirectoryEntry& entry : entries)
+            keyed.emplace_back(entry.name.toLower(), std::move(entry));
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < keyed.size(); ++i)
+            entries[i] = std::move(keyed[i].second);
+    }
+    return true;
 }
 
 bool removeFile(const QString& name)

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <sys/types.h>
+#include <vector>
 
 FILE* openFile(const QString& name, const char* mode);
 int openFileDescriptor(const QString& name, int flags, mode_t permissions);
@@ -29,6 +30,30 @@ bool removeEmptyDirectories(const QString& name);
 bool copyDirectory(const QString& from, const QString& to);
 void findFilesWithSuffix(const QString& directory, const QString& suffix, QStringList& names);
 qint64 directorySize(const QString& directory);
+
+// One entry of a directory listing; a symbolic link counts as what it points to.
+struct DirectoryEntry {
+    QString name;
+    bool isDirectory;
+};
+
+// The device and inode of a directory: the same directory under any name.
+struct DirectoryIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator<(const DirectoryIdentity& other) const
+    {
+        return device != other.device ? device < other.device : inode < other.inode;
+    }
+};
+
+// The directory read in one pass, as QDir::entryInfoList lists it with the
+// default sorting (by name, letter case ignored) and without hidden or system
+// entries: its files, with withDirectories also its sub-directories, "." and
+// ".." among them. Fills identity from the open directory; false when it
+// cannot be opened.
+bool listDirectoryEntries(const QString& directory, bool withDirectories, std::vector<DirectoryEntry>& entries,
+                          DirectoryIdentity& identity);
 
 bool removeFile(const QString& name);
 bool removeFileIn(const QString& directory, const QString& name);

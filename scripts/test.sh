@@ -1,8 +1,10 @@
 #!/bin/sh
 # Checks the include layering and the source style, builds everything with
-# GCC and runs every test. Then one clang-14 build with the address and
-# undefined-behaviour sanitizers (and libFuzzer's coverage) runs every test
-# suite again and each fuzz target for FUZZ_SECONDS (20) from its seeds.
+# GCC and runs every test, each benchmark's smoke run among them (label bench:
+# once, on small inputs, ZQ_BENCH_SMOKE=1). Then one clang-14 build with the
+# address and undefined-behaviour sanitizers (and libFuzzer's coverage) runs
+# every test suite again and each fuzz target for FUZZ_SECONDS (20) from its
+# seeds.
 set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-out}
@@ -25,7 +27,9 @@ cmake -S . -B "$CLANG_BUILD_DIR" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CX
 cmake --build "$CLANG_BUILD_DIR"
 # The corpus builds spend their time in the cross compilers, which carry no
 # sanitizer; the import they start is checked by the other import tests.
-ctest --test-dir "$CLANG_BUILD_DIR" --output-on-failure -j "$JOBS" -E '^import\.Corpus/CorpusBuild\.'
+# The benchmarks' smoke runs (label bench) ran in the GCC build: timings of
+# instrumented code say nothing.
+ctest --test-dir "$CLANG_BUILD_DIR" --output-on-failure -j "$JOBS" -E '^import\.Corpus/CorpusBuild\.' -LE bench
 
 cmake --build "$CLANG_BUILD_DIR" --target fuzz_seeds
 # New inputs go to fuzz-found/, which each run starts from again.

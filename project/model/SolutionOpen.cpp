@@ -5,11 +5,15 @@
 #include "project/environment/PunctuationProvider.h"
 #include "project/macros/MacroExpansion.h"
 #include "project/standard/ProjectTemplates.h"
+#include "qtx/FileHelpers.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRegExp>
 #include <QSet>
+
+#include <algorithm>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -216,48 +220,54 @@ void ProjectSystem::populateDynamicFolder(ProjectElement* folder)
 void ProjectSystem::scanDirectory(ProjectElement* folder, const QString& directory, const QString& writtenDirectory,
                                   const QStringList& filters, bool recurse, const QStringList& excludes)
 {
-    // Directories already entered on the way down: a link back to one of
-    // them would otherwise be followed without end.
+    // Directories already entered on the way down, by device and inode: a
+    // link back to one of them would otherwise be followed without end.
     struct Scanner {
         ProjectSystem* system;
-        const QStringList& filters;
         bool recurse;
-        const QStringList& excludes;
-        QSet<QString> entered;
+        std::vector<QRegExp> filters;
+        std::vector<QRegExp> excludes;
+        std::set<DirectoryIdentity> entered;
+
+        static std::vector<QRegExp> patterns(const QStringList& texts)
+        {
+            std::vector<QRegExp> compiled;
+            for (const QString& text : texts)
+                compiled.emplace_back(text, Qt::CaseSensitive, QRegExp::Wildcard);
+            return compiled;
+        }
+        static bool matches(const QString& name, const std::vector<QRegExp>& patterns)
+        {
+            return std::any_of(patterns.begin(), patterns.end(),
+                               [&](const QRegExp& pattern) { return pattern.exactMatch(name); });
+        }
 
         void scan(ProjectElement* folder, const QString& directory, const QString& written)
         {
-            const QDir dir(directory);
-            if (!dir.exists())
+            std::vector<DirectoryEntry> entries;
+            DirectoryIdentity identity;
+            if (!listDirectoryEntries(directory, recurse, entries, identity) || !entered.insert(identity).second)
                 return;
-            const QString canonical = dir.canonicalPath();
-            if (entered.contains(canonical))
-                return;
-            entered.insert(canonical);
-            QDir::Filters kinds = QDir::Files;
-            if (recurse)
-                kinds |= QDir::Dirs;
-            for (const QFileInfo& entry : dir.entryInfoList(kinds)) {
-                const QString name = entry.fileName();
-                if (entry.isDir()) {
-                    if (name == QLatin1String(".") || name == QLatin1String("..") || matchesWildcards(name, excludes))
+            for (const DirectoryEntry& entry : entries) {
+                const QString& name = entry.name;
+                if (entry.isDirectory) {
+                    if (name == QLatin1String(".") || name == QLatin1String("..") || matches(name, excludes))
                         continue;
                     ProjectElement* sub = system->addFolder(folder, name, QString());
                     sub->setCanModify(false);
                     sub->setProperty(QStringLiteral("path"), written + QLatin1Char('/') + name);
                     scan(sub, directory + QLatin1Char('/') + name, written + QLatin1Char('/') + name);
                 } else {
-                    const bool take = filters.isEmpty()
-                                          ? !matchesWildcards(name, excludes)
-                                          : matchesWildcards(name, filters) && !matchesWildcards(name, excludes);
+                    const bool take =
+                        filters.empty() ? !matches(name, excludes) : matches(name, filters) && !matches(name, excludes);
                     if (take)
                         system->addFile(folder, written + QLatin1Char('/') + name)->setCanModify(false);
                 }
             }
-            entered.remove(canonical);
+            entered.erase(identity);
         }
     };
-    Scanner scanner{this, filters, recurse, excludes, {}};
+    Scanner scanner{this, recurse, Scanner::patterns(filters), Scanner::patterns(excludes), {}};
     scanner.scan(folder, directory, writtenDirectory);
 }
 

@@ -220,6 +220,44 @@ TEST(ProjectCreation, ResolvesTheDeviceAndInstantiatesTheFirstCandidate)
     });
 }
 
+// The templates are kept between imports: a changed file is read again, and
+// the device one import writes into a template is gone for the next.
+TEST(ProjectCreation, KeptTemplatesFollowTheFileAndStayUnchanged)
+{
+    inChild([](Fixture& f) {
+        resetImportState();
+        QString device = "STM32F407VG";
+        ASSERT_TRUE(importProject(device, f.solution, f.project, {"Debug"}, "GNU"));
+        EXPECT_EQ(f.value(f.project, "Common", "project_type"), "Library");
+
+        QFile file(f.dir.path() + "/templates.xml");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"xml(<projects>
+  <project template_name="P_GNU_EXE" type="Executable">
+    <property name="arm_target_device_name" configuration="$(Configuration)" value="none"/>
+  </project>
+  <project template_name="Q_CM_GNU_EXE" type="Executable"/>
+</projects>
+)xml");
+        file.close();
+        // A Cortex-R device takes P, which gets its name.
+        resetImportState();
+        f.newSolution();
+        device = "TMS570LS1224";
+        ASSERT_TRUE(importProject(device, f.solution, f.project, {"Debug"}, "GNU"));
+        EXPECT_EQ(f.value(f.project, "Common", "project_type"), "Executable");
+        EXPECT_EQ(f.value(f.project, "Debug", "arm_target_device_name"), "TMS570LS1224");
+        // A Cortex-M device finds no "CM" template with the property and falls
+        // back to P as the file wrote it.
+        resetImportState();
+        f.newSolution();
+        device = "STM32F407VG";
+        ASSERT_TRUE(importProject(device, f.solution, f.project, {"Debug"}, "GNU"));
+        EXPECT_EQ(f.value(f.project, "Debug", "arm_target_device_name"), "none");
+        EXPECT_EQ(f.value(f.project, "Common", "arm_target_device_name"), "STM32F407VG");
+    });
+}
+
 TEST(ProjectCreation, UnsupportedDeviceClosesTheSolution)
 {
     inChild([](Fixture& f) {

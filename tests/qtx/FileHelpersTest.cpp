@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -221,6 +222,51 @@ TEST_F(FileHelpersTest, WalksTreesOnceThroughLinkCycles)
     const qint64 directory = QFileInfo(at("t/sub")).size();
     // a.c, b.C, sub (itself and its files twice: as sub and through again).
     EXPECT_EQ(directorySize(at("t")), 5 + 1 + 2 * (directory + 3 + 2 + QFileInfo(at("t")).size()));
+}
+
+// One pass over the directory gives what QDir lists, in its order: names
+// equal but for case (more than a sort's small-range cut-off), hidden
+// entries, links to files, directories, a pipe and nothing, and a pipe.
+TEST_F(FileHelpersTest, ListsADirectoryAsQDirDoes)
+{
+    for (int i = 0; i < 12; ++i) {
+        write(QStringLiteral("d/n%1.c").arg(i % 5));
+        write(QStringLiteral("d/N%1.c").arg(i));
+    }
+    for (const char* name : {"d/B.h", "d/b.H", "d/a", "d/.hidden", "d/\u00c9t\u00e9.c", "d/\u00e9t\u00e9.C", "d/sub/x"})
+        write(QString::fromUtf8(name));
+    QDir().mkpath(at("d/.hiddenDir"));
+    QDir().mkpath(at("d/Sub2"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(at("d/pipe")).constData(), 0644), 0);
+    link(at("d/sub"), "d/toSub");
+    link(at("d/a"), "d/toA");
+    link(at("d/pipe"), "d/toPipe");
+    link(at("d/missing"), "d/broken");
+
+    for (const bool withDirectories : {false, true}) {
+        QDir::Filters kinds = QDir::Files;
+        if (withDirectories)
+            kinds |= QDir::Dirs;
+        QStringList expected;
+        for (const QFileInfo& entry : QDir(at("d")).entryInfoList(kinds))
+            expected.append(entry.fileName() + (entry.isDir() ? "/" : ""));
+        std::vector<DirectoryEntry> entries;
+        DirectoryIdentity identity;
+        ASSERT_TRUE(listDirectoryEntries(at("d"), withDirectories, entries, identity));
+        QStringList listed;
+        for (const DirectoryEntry& entry : entries)
+            listed.append(entry.name + (entry.isDirectory ? "/" : ""));
+        EXPECT_EQ(listed, expected);
+        EXPECT_TRUE(expected.contains("toPipe")) << "a link to a pipe is no system entry";
+        struct stat status;
+        ASSERT_EQ(stat(QFile::encodeName(at("d")).constData(), &status), 0);
+        EXPECT_EQ(identity.device, status.st_dev);
+        EXPECT_EQ(identity.inode, status.st_ino);
+    }
+    std::vector<DirectoryEntry> entries;
+    DirectoryIdentity identity;
+    EXPECT_FALSE(listDirectoryEntries(at("missing"), true, entries, identity));
+    EXPECT_FALSE(listDirectoryEntries(at("d/a"), true, entries, identity));
 }
 
 TEST_F(FileHelpersTest, RemovesAndRenamesFiles)

@@ -26,7 +26,7 @@ struct CharClasses {
     {
         for (int c = '\t'; c <= '\r'; ++c)
             table[c] = Space;
-        table[' '] = Space;
+        table[static_cast<unsigned char>(' ')] = Space;
         for (int c = 'a'; c <= 'z'; ++c)
             table[c] = NameChar | AttributeStart;
         for (int c = 'A'; c <= 'Z'; ++c)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -75,7 +76,8 @@ inline double processCpuSeconds()
 }
 
 // One run of a program in a fresh process: wall-clock and CPU seconds and
-// the peak resident set of the child (ru_maxrss); ok when it exited with 0.
+// the peak resident set of the child (ru_maxrss, never below this process's
+// own resident set); ok when it exited with 0.
 struct ColdRun {
     double seconds = -1;
     double cpuSeconds = -1;
@@ -90,6 +92,12 @@ inline ColdRun runCold(const std::vector<std::string>& arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
     ColdRun run;
+    // A child started with vfork inherits this process's high-water mark of
+    // its resident set; it is reset to the current size first.
+    if (FILE* clear = fopen("/proc/self/clear_refs", "w")) {
+        fputs("5", clear);
+        fclose(clear);
+    }
     const auto start = std::chrono::steady_clock::now();
     pid_t pid;
     posix_spawn_file_actions_t actions;

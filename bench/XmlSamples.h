@@ -57,22 +57,30 @@ inline std::string findFile(const std::string& dir, const std::string& name, con
     return best;
 }
 
-// The text with its part between the end of the opening tag and the closing
-// tag of the element repeated until the whole reaches size bytes.
-inline std::string grow(const std::string& text, const std::string& opening, const std::string& closing, size_t size)
+// Writes the text with its part between the end of the opening tag and the
+// closing tag of the element repeated until the whole reaches size bytes;
+// written piece by piece, so that this process stays small. Its size.
+inline size_t writeGrown(const std::string& path, const std::string& text, const std::string& opening,
+                         const std::string& closing, size_t size)
 {
+    std::ofstream out(path, std::ios::binary);
     const size_t open = text.find(opening);
     const size_t start = open == std::string::npos ? open : text.find('>', open);
     const size_t end = text.rfind(closing);
-    if (start == std::string::npos || end == std::string::npos || end <= start + 1)
-        return text;
-    const std::string head = text.substr(0, start + 1);
-    const std::string body = text.substr(start + 1, end - start - 1);
-    std::string out = head;
-    out.reserve(size + body.size() + text.size());
-    while (out.size() + text.size() - end < size)
-        out += body;
-    return out + text.substr(end);
+    if (start == std::string::npos || end == std::string::npos || end <= start + 1) {
+        out << text;
+        return text.size();
+    }
+    const size_t bodySize = end - start - 1;
+    const size_t tailSize = text.size() - end;
+    size_t written = start + 1;
+    out.write(text.data(), static_cast<std::streamsize>(written));
+    do {
+        out.write(text.data() + start + 1, static_cast<std::streamsize>(bodySize));
+        written += bodySize;
+    } while (written + tailSize < size);
+    out.write(text.data() + end, static_cast<std::streamsize>(tailSize));
+    return written + tailSize;
 }
 
 inline std::string generatedSvd()
@@ -139,12 +147,12 @@ public:
         std::string svd = svdPath.empty() ? generatedSvd() : readWhole(svdPath);
         const std::string svdOrigin =
             svdPath.empty() ? "generated" : std::filesystem::path(svdPath).filename().string();
-        add("svd", svd, svdOrigin);
-        add("svd_23MB", grow(svd, "<peripherals", "</peripherals>", small ? 1u << 20 : 23000000),
+        add("svd", svd, "", "", 0, svdOrigin);
+        add("svd_23MB", svd, "<peripherals", "</peripherals>", small ? 1u << 20 : 23000000,
             svdOrigin + " peripherals repeated");
         std::string cprojectPath = findFile(corpusDir() + "/cdt-projects", "", ".cproject");
         std::string cproject = cprojectPath.empty() ? generatedCproject() : readWhole(cprojectPath);
-        add("cproject_21MB", grow(cproject, "<cproject", "</cproject>", small ? 1u << 20 : 21000000),
+        add("cproject_21MB", cproject, "<cproject", "</cproject>", small ? 1u << 20 : 21000000,
             (cprojectPath.empty() ? std::string("generated") : cprojectPath.substr(corpusDir().size() + 1)) +
                 " configurations repeated");
     }
@@ -159,14 +167,20 @@ public:
     const std::vector<XmlSample>& samples() const { return m_samples; }
 
 private:
-    void add(const std::string& name, const std::string& text, const std::string& origin)
+    // The text, or with an opening tag given, the text grown to size bytes.
+    void add(const std::string& name, const std::string& text, const std::string& opening, const std::string& closing,
+             size_t size, const std::string& origin)
     {
         XmlSample sample;
         sample.name = name;
         sample.path = m_dir + "/" + name + (name.rfind("svd", 0) == 0 ? ".svd" : ".cproject");
         sample.origin = origin;
-        sample.size = text.size();
-        std::ofstream(sample.path, std::ios::binary) << text;
+        if (opening.empty()) {
+            std::ofstream(sample.path, std::ios::binary) << text;
+            sample.size = text.size();
+        } else {
+            sample.size = writeGrown(sample.path, text, opening, closing, size);
+        }
         m_samples.push_back(sample);
     }
 

@@ -189,10 +189,15 @@ void XMLLexer::moveTo(const char* position)
     m_cursor = position;
 }
 
+// As advance() over every space: the text ends with a NUL, which is none.
 void XMLLexer::skipWhitespace()
 {
-    while (isSpace(*m_cursor))
-        advance();
+    const char* p = m_cursor;
+    while (isSpace(*p)) {
+        if (*++p == '\n')
+            ++m_line;
+    }
+    m_cursor = p;
 }
 
 void XMLLexer::readName()

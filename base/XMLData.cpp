@@ -1,11 +1,15 @@
 #include "XMLData.h"
 
+#include "XMLArena.h"
+
 namespace {
 
-void replaceText(char*& slot, char* text)
+void replaceText(char*& slot, bool& inArena, char* text)
 {
-    if (slot != text)
-        delete[] slot;
+    if (slot != text) {
+        freeXmlText(slot, inArena);
+        inArena = false;
+    }
     slot = text;
 }
 
@@ -14,11 +18,11 @@ void replaceText(char*& slot, char* text)
 XMLData::XMLData(char* text) : m_text(text) {}
 XMLData::~XMLData()
 {
-    delete[] m_text;
+    freeXmlText(m_text, m_textInArena);
 }
 void XMLData::setText(char* text)
 {
-    replaceText(m_text, text);
+    replaceText(m_text, m_textInArena, text);
 }
 const char* XMLData::text() const
 {
@@ -28,11 +32,11 @@ const char* XMLData::text() const
 XMLComment::XMLComment(char* text) : m_text(text) {}
 XMLComment::~XMLComment()
 {
-    delete[] m_text;
+    freeXmlText(m_text, m_textInArena);
 }
 void XMLComment::setText(char* text)
 {
-    replaceText(m_text, text);
+    replaceText(m_text, m_textInArena, text);
 }
 const char* XMLComment::text() const
 {
@@ -42,11 +46,11 @@ const char* XMLComment::text() const
 XMLCDATASection::XMLCDATASection(char* text) : m_text(text) {}
 XMLCDATASection::~XMLCDATASection()
 {
-    delete[] m_text;
+    freeXmlText(m_text, m_textInArena);
 }
 void XMLCDATASection::setText(char* text)
 {
-    replaceText(m_text, text);
+    replaceText(m_text, m_textInArena, text);
 }
 const char* XMLCDATASection::text() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 // A document of the own XML tree: the root element, the declaration and
 // document type texts, and the reader's and writer's error report.
+#include "XMLArena.h"
 #include "XMLData.h"
 #include "XMLElement.h"
 
@@ -58,6 +59,8 @@ public:
     void setError(const char* text, int32_t line);
 
 private:
+    friend class XMLLexer;
+
     bool parseRange(const char* begin, const char* end);
 
     int32_t m_indentWidth = 0;
@@ -69,6 +72,9 @@ private:
     XMLElement* m_root = nullptr;
     char m_errorText[1024] = {};
     int32_t m_errorLine = 0;
+    // The texts and attribute blocks the reader makes; nodes keep their
+    // chunks alive past the document.
+    XMLArena m_arena;
 };
 
 // The document on the toolkit side; it adds nothing of its own.

@@ -1,5 +1,7 @@
 #include "XMLElement.h"
 
+#include "XMLArena.h"
+
 #include <cstring>
 #include <new>
 
@@ -7,65 +9,105 @@ XMLAttributeList::~XMLAttributeList()
 {
     if (!m_block)
         return;
-    XMLAttribute* items = m_block->items();
-    for (uint32_t i = 0; i < m_block->count; ++i) {
-        delete[] items[i].name;
-        delete[] items[i].value;
+    Block* current = block();
+    if (m_block & inArena) {
+        XMLArena::release(current);
+        return;
     }
-    ::operator delete(m_block);
+    XMLAttribute* items = current->items();
+    for (uint32_t i = 0; i < current->count; ++i) {
+        freeText(items[i].name);
+        freeText(items[i].value);
+    }
+    if (current->read)
+        XMLArena::release(current->read);
+    ::operator delete(current);
 }
 
 XMLAttribute* XMLAttributeList::find(const char* name) const
 {
     if (!m_block || !name)
         return nullptr;
-    XMLAttribute* items = m_block->items();
-    for (uint32_t i = 0; i < m_block->count; ++i) {
+    XMLAttribute* items = block()->items();
+    for (uint32_t i = 0; i < block()->count; ++i) {
         if (items[i].name && strcmp(items[i].name, name) == 0)
             return &items[i];
     }
     return nullptr;
 }
 
+void XMLAttributeList::freeText(char* text) const
+{
+    const Block* current = block();
+    const uintptr_t address = reinterpret_cast<uintptr_t>(text);
+    if (current->read && address >= reinterpret_cast<uintptr_t>(current->read) &&
+        address < reinterpret_cast<uintptr_t>(current->readEnd))
+        return;
+    delete[] text;
+}
+
+void XMLAttributeList::makeOwned()
+{
+    if (!(m_block & inArena))
+        return;
+    const Block* arenaBlock = block();
+    const uint32_t count = arenaBlock->count;
+    Block* owned = static_cast<Block*>(::operator new(sizeof(Block) + count * sizeof(XMLAttribute)));
+    owned->count = count;
+    owned->capacity = count;
+    owned->read = arenaBlock->read;
+    owned->readEnd = arenaBlock->readEnd;
+    memcpy(owned->items(), arenaBlock->items(), count * sizeof(XMLAttribute));
+    m_block = reinterpret_cast<uintptr_t>(owned);
+}
+
 void XMLAttributeList::append(char* name, char* value)
 {
-    const uint32_t count = m_block ? m_block->count : 0;
-    const uint32_t capacity = m_block ? m_block->capacity : 0;
+    makeOwned();
+    Block* current = block();
+    const uint32_t count = current ? current->count : 0;
+    const uint32_t capacity = current ? current->capacity : 0;
     if (count == capacity) {
         const uint32_t grown = capacity ? capacity * 2 : 1;
-        Block* block = static_cast<Block*>(::operator new(sizeof(Block) + grown * sizeof(XMLAttribute)));
-        block->count = count;
-        block->capacity = grown;
-        if (m_block) {
-            memcpy(block->items(), m_block->items(), count * sizeof(XMLAttribute));
-            ::operator delete(m_block);
+        Block* grownBlock = static_cast<Block*>(::operator new(sizeof(Block) + grown * sizeof(XMLAttribute)));
+        grownBlock->count = count;
+        grownBlock->capacity = grown;
+        grownBlock->read = current ? current->read : nullptr;
+        grownBlock->readEnd = current ? current->readEnd : nullptr;
+        if (current) {
+            memcpy(grownBlock->items(), current->items(), count * sizeof(XMLAttribute));
+            ::operator delete(current);
         }
-        m_block = block;
+        current = grownBlock;
+        m_block = reinterpret_cast<uintptr_t>(current);
     }
-    m_block->items()[count] = XMLAttribute{name, value};
-    m_block->count = count + 1;
+    current->items()[count] = XMLAttribute{name, value};
+    current->count = count + 1;
 }
 
 void XMLAttributeList::remove(XMLAttribute* item)
 {
-    XMLAttribute* items = m_block->items();
-    delete[] item->name;
-    delete[] item->value;
-    memmove(item, item + 1, (items + m_block->count - (item + 1)) * sizeof(XMLAttribute));
-    --m_block->count;
+    Block* current = block();
+    XMLAttribute* items = current->items();
+    freeText(item->name);
+    freeText(item->value);
+    memmove(item, item + 1, (items + current->count - (item + 1)) * sizeof(XMLAttribute));
+    --current->count;
 }
 
 XMLElement::XMLElement(char* name) : m_name(name) {}
 
 XMLElement::~XMLElement()
 {
-    delete[] m_name;
+    freeXmlText(m_name, m_textInArena);
 }
 
 void XMLElement::setName(char* name)
 {
-    if (name != m_name)
-        delete[] m_name;
+    if (name != m_name) {
+        freeXmlText(m_name, m_textInArena);
+        m_textInArena = false;
+    }
     m_name = name;
 }
 
@@ -76,11 +118,12 @@ const char* XMLElement::name() const
 
 void XMLElement::setAttribute(char* name, char* value)
 {
+    m_attributes.makeOwned();
     if (XMLAttribute* item = m_attributes.find(name)) {
         if (item->name != name)
             delete[] name;
         if (item->value != value)
-            delete[] item->value;
+            m_attributes.freeText(item->value);
         item->value = value;
         return;
     }
@@ -89,6 +132,7 @@ void XMLElement::setAttribute(char* name, char* value)
 
 void XMLElement::removeAttribute(const char* name)
 {
+    m_attributes.makeOwned();
     if (XMLAttribute* item = m_attributes.find(name))
         m_attributes.remove(item);
 }

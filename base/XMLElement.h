@@ -10,7 +10,10 @@ struct XMLAttribute {
 
 // The attributes of one element in the order their names were first set.
 // Kept as one compact block (count, capacity, pairs) so that an element
-// without attributes costs a single null pointer.
+// without attributes costs a single null pointer. A block the reader made
+// lives in a document's arena with its texts behind it (marked in the low bit
+// of the pointer); before it changes, its pairs move to a heap block that
+// keeps the texts where they are until they are replaced or removed.
 class XMLAttributeList {
 public:
     XMLAttributeList() = default;
@@ -18,27 +21,37 @@ public:
     XMLAttributeList& operator=(const XMLAttributeList&) = delete;
     ~XMLAttributeList();
 
-    const XMLAttribute* begin() const { return m_block ? m_block->items() : nullptr; }
-    const XMLAttribute* end() const { return m_block ? m_block->items() + m_block->count : nullptr; }
-    size_t size() const { return m_block ? m_block->count : 0; }
+    const XMLAttribute* begin() const { return m_block ? block()->items() : nullptr; }
+    const XMLAttribute* end() const { return m_block ? block()->items() + block()->count : nullptr; }
+    size_t size() const { return m_block ? block()->count : 0; }
     bool empty() const { return size() == 0; }
-    const XMLAttribute& operator[](size_t index) const { return m_block->items()[index]; }
+    const XMLAttribute& operator[](size_t index) const { return block()->items()[index]; }
 
 private:
     friend class XMLElement;
+    friend class XMLLexer;
 
     struct Block {
         uint32_t count;
         uint32_t capacity;
+        // The arena block read, whose texts are not freed one by one; the
+        // heap block holds its reference.
+        const char* read;
+        const char* readEnd;
         XMLAttribute* items() { return reinterpret_cast<XMLAttribute*>(this + 1); }
         const XMLAttribute* items() const { return reinterpret_cast<const XMLAttribute*>(this + 1); }
     };
 
+    static constexpr uintptr_t inArena = 1;
+
+    Block* block() const { return reinterpret_cast<Block*>(m_block & ~inArena); }
     XMLAttribute* find(const char* name) const;
+    void freeText(char* text) const;
+    void makeOwned();
     void append(char* name, char* value);
     void remove(XMLAttribute* item);
 
-    Block* m_block = nullptr;
+    uintptr_t m_block = 0;
 };
 
 class XMLElement : public XMLNode {
@@ -60,6 +73,8 @@ public:
     virtual const XMLAttributeList& attributes() const;
 
 private:
+    friend class XMLLexer;
+
     char* m_name;
     XMLAttributeList m_attributes;
 };

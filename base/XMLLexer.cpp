@@ -4,18 +4,71 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 // Character classes of the C locale; bytes from 128 up belong to none.
-bool isSpace(char c)
+enum CharClass : uint8_t {
+    Space = 1,
+    NameChar = 2,
+    AttributeStart = 4,
+};
+
+struct CharClasses {
+    uint8_t table[256] = {};
+
+    constexpr CharClasses()
+    {
+        for (int c = '\t'; c <= '\r'; ++c)
+            table[c] = Space;
+        table[static_cast<unsigned char>(' ')] = Space;
+        for (int c = 'a'; c <= 'z'; ++c)
+            table[c] = NameChar | AttributeStart;
+        for (int c = 'A'; c <= 'Z'; ++c)
+            table[c] = NameChar | AttributeStart;
+        for (int c = '0'; c <= '9'; ++c)
+            table[c] = NameChar;
+        for (char c : {'_', ':', '-'})
+            table[static_cast<unsigned char>(c)] = NameChar | AttributeStart;
+    }
+};
+
+constexpr CharClasses charClasses;
+
+// The first of the five bytes at or after p, before limit (or limit); 16
+// bytes at a time where the processor has SSE2.
+const char* findAny(const char* p, const char* limit, char a, char b, char c, char d, char e)
 {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+#ifdef __SSE2__
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    const __m128i vc = _mm_set1_epi8(c);
+    const __m128i vd = _mm_set1_epi8(d);
+    const __m128i ve = _mm_set1_epi8(e);
+    while (limit - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, va), _mm_cmpeq_epi8(block, vb)),
+                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, vc), _mm_cmpeq_epi8(block, vd)),
+                                      _mm_cmpeq_epi8(block, ve)));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < limit && *p != a && *p != b && *p != c && *p != d && *p != e)
+        ++p;
+    return p;
 }
 
-bool isLetter(char c)
+bool isSpace(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return charClasses.table[static_cast<unsigned char>(c)] & Space;
 }
 
 bool isDigit(char c)
@@ -25,12 +78,12 @@ bool isDigit(char c)
 
 bool isNameChar(char c)
 {
-    return isLetter(c) || isDigit(c) || c == '_' || c == ':' || c == '-';
+    return charClasses.table[static_cast<unsigned char>(c)] & NameChar;
 }
 
 bool isAttributeStart(char c)
 {
-    return isLetter(c) || c == '-' || c == ':' || c == '_';
+    return charClasses.table[static_cast<unsigned char>(c)] & AttributeStart;
 }
 
 int digitValue(char c, int base)
@@ -52,26 +105,40 @@ const char* findText(const char* begin, const char* end, const char* what, size_
     return found == end ? nullptr : found;
 }
 
-void appendUtf8(std::string& out, uint32_t code)
+char* writeUtf8(char* out, uint32_t code)
 {
     if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
     } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        *out++ = static_cast<char>(0xF0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     }
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    return out;
+}
+
+size_t countLineFeeds(const char* begin, const char* end)
+{
+    size_t count = 0;
+    while ((begin = static_cast<const char*>(memchr(begin, '\n', static_cast<size_t>(end - begin))))) {
+        ++count;
+        ++begin;
+    }
+    return count;
 }
 
 } // namespace
 
+// A document of a subclass may make its own elements, which take their names
+// over as new[] texts; the base factory's elements take arena names.
 XMLLexer::XMLLexer(XMLDocument& document, const char* begin, const char* end)
-    : m_document(document), m_end(end), m_tokenStart(begin), m_tokenEnd(begin), m_cursor(begin),
-      m_keep((document.options() & 0xFF) != 0)
+    : m_document(document), m_arena(document.m_arena), m_end(end), m_tokenStart(begin), m_tokenEnd(begin),
+      m_cursor(begin), m_keep((document.options() & 0xFF) != 0),
+      m_plainElements(typeid(document) == typeid(XMLDocument) || typeid(document) == typeid(QXMLDocument))
 {
 }
 
@@ -118,14 +185,19 @@ void XMLLexer::moveTo(const char* position)
 {
     if (position <= m_cursor)
         return;
-    m_line += static_cast<int32_t>(std::count(m_cursor + 1, position + 1, '\n'));
+    m_line += static_cast<int32_t>(countLineFeeds(m_cursor + 1, position + 1));
     m_cursor = position;
 }
 
+// As advance() over every space: the text ends with a NUL, which is none.
 void XMLLexer::skipWhitespace()
 {
-    while (isSpace(*m_cursor))
-        advance();
+    const char* p = m_cursor;
+    while (isSpace(*p)) {
+        if (*++p == '\n')
+            ++m_line;
+    }
+    m_cursor = p;
 }
 
 void XMLLexer::readName()
@@ -141,7 +213,12 @@ void XMLLexer::readName()
 // True when the last name read agrees with word over its own length.
 bool XMLLexer::tokenIsPrefixOf(const char* word) const
 {
-    return strncmp(word, m_tokenStart, static_cast<size_t>(m_tokenEnd - m_tokenStart)) == 0;
+    // The token holds no NUL: a shorter word differs at its end.
+    for (const char* p = m_tokenStart; p != m_tokenEnd; ++p, ++word) {
+        if (*p != *word)
+            return false;
+    }
+    return true;
 }
 
 void XMLLexer::run()
@@ -213,7 +290,7 @@ bool XMLLexer::readComment(int32_t markupLine)
         return false;
     }
     if (m_keep && !m_open.empty())
-        append(new XMLComment(duplicateString(start, static_cast<size_t>(close - start))), markupLine);
+        append(textNode(new XMLComment(copy(start, close))), markupLine);
     moveTo(close + 2);
     advance();
     return true;
@@ -232,7 +309,7 @@ bool XMLLexer::readCDATASection(int32_t markupLine)
         return false;
     }
     if (!m_open.empty())
-        append(new XMLCDATASection(duplicateString(start, static_cast<size_t>(close - start))), markupLine);
+        append(textNode(new XMLCDATASection(copy(start, close))), markupLine);
     moveTo(close + 2);
     advance();
     return true;
@@ -331,28 +408,32 @@ bool XMLLexer::readStartTag(int32_t markupLine)
         return false;
     }
     readName();
-    XMLElement* element =
-        m_document.createElement(duplicateString(m_tokenStart, static_cast<size_t>(m_tokenEnd - m_tokenStart)));
-    if (!element)
-        return false;
+    XMLElement* element;
+    if (m_plainElements) {
+        element = new XMLElement(copy(m_tokenStart, m_tokenEnd));
+        static_cast<XMLNode*>(element)->m_textInArena = true;
+    } else {
+        element =
+            m_document.createElement(duplicateString(m_tokenStart, static_cast<size_t>(m_tokenEnd - m_tokenStart)));
+        if (!element)
+            return false;
+    }
     element->setLine(markupLine);
     XMLNode* lastChild = element->firstChild();
     while (lastChild && lastChild->nextSibling())
         lastChild = lastChild->nextSibling();
     m_open.push_back(OpenElement{element, lastChild});
 
+    m_attributes.clear();
     for (;;) {
         skipWhitespace();
         if (m_cursor >= m_end)
             return false;
         const char c = *m_cursor;
-        if (c == '/') {
+        if (c == '/' || c == '>') {
+            setAttributes(element);
             advance();
-            return readClosingTag();
-        }
-        if (c == '>') {
-            advance();
-            return true;
+            return c == '/' ? readClosingTag() : true;
         }
         if (!isAttributeStart(c)) {
             m_error = BadName;
@@ -369,29 +450,139 @@ bool XMLLexer::readStartTag(int32_t markupLine)
         const char quote = *m_cursor;
         if (quote != '"' && quote != '\'')
             continue;
+        // One pass finds the closing quote, the line feeds before it and
+        // whether the value holds a reference.
         const char* valueStart = m_cursor + 1;
-        const char* valueEnd =
-            static_cast<const char*>(memchr(valueStart, quote, static_cast<size_t>(m_end - valueStart)));
-        if (!valueEnd) {
+        const char* valueEnd = valueStart;
+        int32_t lineFeeds = 0;
+        bool references = false;
+        for (;; ++valueEnd) {
+            valueEnd = findAny(valueEnd, m_end + 1, quote, '&', '\n', 0, 0);
+            if (*valueEnd == quote || valueEnd >= m_end)
+                break;
+            references |= *valueEnd == '&';
+            lineFeeds += *valueEnd == '\n';
+        }
+        if (valueEnd >= m_end) {
             m_cursor = m_end;
             return false;
         }
-        element->setAttribute(duplicateString(nameStart, nameLength), decode(valueStart, valueEnd, false));
-        moveTo(valueEnd);
+        // A name given again keeps its place and takes the later value.
+        PendingAttribute* same = nullptr;
+        for (PendingAttribute& pending : m_attributes) {
+            if (pending.nameLength == nameLength && memcmp(pending.name, nameStart, nameLength) == 0) {
+                same = &pending;
+                break;
+            }
+        }
+        if (same) {
+            same->value = valueStart;
+            same->valueEnd = valueEnd;
+            same->references = references;
+        } else {
+            m_attributes.push_back(PendingAttribute{nameStart, nameLength, valueStart, valueEnd, references});
+        }
+        m_line += lineFeeds;
+        m_cursor = valueEnd;
         advance();
     }
 }
 
+// Gives the element the attributes of its tag: one arena block with the
+// texts behind the pairs, or through setAttribute when the element has some
+// of its own already.
+void XMLLexer::setAttributes(XMLElement* element)
+{
+    if (m_attributes.empty())
+        return;
+    if (!element->attributes().empty()) {
+        for (const PendingAttribute& pending : m_attributes) {
+            char* value = m_arena.allocate(static_cast<size_t>(pending.valueEnd - pending.value) + 1, false);
+            const size_t length = static_cast<size_t>(decode(value, pending.value, pending.valueEnd, false) - value);
+            element->setAttribute(duplicateString(pending.name, pending.nameLength), duplicateString(value, length));
+            XMLArena::release(value);
+        }
+        return;
+    }
+    using Block = XMLAttributeList::Block;
+    size_t size = sizeof(Block) + m_attributes.size() * sizeof(XMLAttribute);
+    for (const PendingAttribute& pending : m_attributes)
+        size += pending.nameLength + static_cast<size_t>(pending.valueEnd - pending.value) + 2;
+    char* memory = m_arena.allocate(size, true);
+    Block* block = reinterpret_cast<Block*>(memory);
+    block->count = static_cast<uint32_t>(m_attributes.size());
+    block->capacity = block->count;
+    XMLAttribute* item = block->items();
+    char* text = reinterpret_cast<char*>(item + m_attributes.size());
+    for (const PendingAttribute& pending : m_attributes) {
+        item->name = text;
+        memcpy(text, pending.name, pending.nameLength);
+        text += pending.nameLength;
+        *text++ = 0;
+        item->value = text;
+        if (pending.references) {
+            text = decode(text, pending.value, pending.valueEnd, false);
+        } else {
+            memcpy(text, pending.value, static_cast<size_t>(pending.valueEnd - pending.value));
+            text += pending.valueEnd - pending.value;
+        }
+        *text++ = 0;
+        ++item;
+    }
+    block->read = memory;
+    block->readEnd = text;
+    m_arena.shrinkLast(memory, size, static_cast<size_t>(text - memory));
+    element->m_attributes.m_block = reinterpret_cast<uintptr_t>(block) | XMLAttributeList::inArena;
+}
+
 void XMLLexer::readTextRun()
 {
+    // One pass finds the end of the run, its line feeds and whether it needs
+    // decoding; a line feed under the cursor was counted when it got there.
     const char* start = m_cursor;
     const int32_t runLine = m_line;
-    const char* next = static_cast<const char*>(memchr(start, '<', static_cast<size_t>(m_end - start)));
-    if (!next)
-        next = m_end;
-    if (m_keep && !m_open.empty())
-        append(new XMLData(decode(start, next, true)), runLine);
-    moveTo(next);
+    const char* next = start;
+    int32_t lineFeeds = 0;
+    bool decoding = false;
+    for (;; ++next) {
+        next = findAny(next, m_end + 1, '<', '&', '\r', '\n', 0);
+        if (*next == '<' || next >= m_end)
+            break;
+        decoding |= *next == '&' || *next == '\r';
+        lineFeeds += *next == '\n';
+    }
+    if (m_keep && !m_open.empty()) {
+        const size_t length = static_cast<size_t>(next - start);
+        char* text = m_arena.allocate(length + 1, false);
+        if (decoding) {
+            char* textEnd = decode(text, start, next, true);
+            *textEnd++ = 0;
+            m_arena.shrinkLast(text, length + 1, static_cast<size_t>(textEnd - text));
+        } else {
+            memcpy(text, start, length);
+            text[length] = 0;
+        }
+        append(textNode(new XMLData(text)), runLine);
+    }
+    if (next > start) {
+        m_line += lineFeeds - (*start == '\n' ? 1 : 0);
+        m_cursor = next;
+    }
+}
+
+char* XMLLexer::copy(const char* begin, const char* end)
+{
+    const size_t length = static_cast<size_t>(end - begin);
+    char* text = m_arena.allocate(length + 1, false);
+    memcpy(text, begin, length);
+    text[length] = 0;
+    return text;
+}
+
+XMLNode* XMLLexer::textNode(XMLNode* node)
+{
+    node->m_textInArena = true;
+    return node;
 }
 
 void XMLLexer::append(XMLNode* node, int32_t line)
@@ -420,31 +611,37 @@ void XMLLexer::closeElement()
         m_result = element;
 }
 
-char* XMLLexer::decode(const char* begin, const char* end, bool removeCarriageReturns)
+// Writes the text of [begin, end) with its references replaced to out,
+// which has room for as many bytes, and returns the end of what it wrote.
+char* XMLLexer::decode(char* out, const char* begin, const char* end, bool removeCarriageReturns)
 {
+    // The next "&" and carriage return are each searched for once.
     const char* p = begin;
-    while (p < end && *p != '&' && !(removeCarriageReturns && *p == '\r'))
-        ++p;
-    if (p == end)
-        return duplicateString(begin, static_cast<size_t>(end - begin));
-    m_scratch.assign(begin, p);
-    while (p < end) {
-        if (*p == '&') {
-            p = decodeReference(p, end);
-        } else {
-            if (!(removeCarriageReturns && *p == '\r'))
-                m_scratch.push_back(*p);
-            ++p;
+    const char* amp = static_cast<const char*>(memchr(p, '&', static_cast<size_t>(end - p)));
+    const char* cr =
+        removeCarriageReturns ? static_cast<const char*>(memchr(p, '\r', static_cast<size_t>(end - p))) : nullptr;
+    for (;;) {
+        const char* stop = amp && (!cr || amp < cr) ? amp : cr;
+        if (!stop) {
+            memcpy(out, p, static_cast<size_t>(end - p));
+            return out + (end - p);
         }
+        memcpy(out, p, static_cast<size_t>(stop - p));
+        out += stop - p;
+        p = stop == amp ? decodeReference(out, amp, end) : stop + 1;
+        if (amp && amp < p)
+            amp = static_cast<const char*>(memchr(p, '&', static_cast<size_t>(end - p)));
+        if (cr && cr < p)
+            cr = static_cast<const char*>(memchr(p, '\r', static_cast<size_t>(end - p)));
     }
-    return duplicateString(m_scratch.data(), m_scratch.size());
 }
 
-// Appends the character a reference at amp stands for and returns the
+// Writes the character a reference at amp stands for to out and returns the
 // position after it; anything that is no reference leaves the "&" as it is.
+// What it writes is never longer than the reference.
 // Numeric references give one byte up to 255 and UTF-8 above; zero, the
 // surrogates and values past U+10FFFF are no references.
-const char* XMLLexer::decodeReference(const char* amp, const char* end)
+const char* XMLLexer::decodeReference(char*& out, const char* amp, const char* end)
 {
     struct Named {
         const char* text;
@@ -457,7 +654,7 @@ const char* XMLLexer::decodeReference(const char* amp, const char* end)
     const size_t available = static_cast<size_t>(end - amp);
     for (const Named& entry : named) {
         if (available >= entry.length && memcmp(amp, entry.text, entry.length) == 0) {
-            m_scratch.push_back(entry.value);
+            *out++ = entry.value;
             return amp + entry.length;
         }
     }
@@ -474,12 +671,12 @@ const char* XMLLexer::decodeReference(const char* amp, const char* end)
             code = std::min<uint32_t>(code * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit), 0x110000);
         if (p > digits && p < end && *p == ';' && code != 0 && code < 0x110000 && (code < 0xD800 || code > 0xDFFF)) {
             if (code < 0x100)
-                m_scratch.push_back(static_cast<char>(code));
+                *out++ = static_cast<char>(code);
             else
-                appendUtf8(m_scratch, code);
+                out = writeUtf8(out, code);
             return p + 1;
         }
     }
-    m_scratch.push_back('&');
+    *out++ = '&';
     return amp + 1;
 }

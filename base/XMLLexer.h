@@ -1,10 +1,11 @@
 #pragma once
 // The reader of XML text into an XMLDocument: a lenient one-pass scanner that
 // builds elements through the document's factory.
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
+class XMLArena;
 class XMLDocument;
 class XMLElement;
 class XMLNode;
@@ -39,14 +40,23 @@ private:
         XMLElement* element;
         XMLNode* lastChild;
     };
+    struct PendingAttribute {
+        const char* name;
+        size_t nameLength;
+        const char* value;
+        const char* valueEnd;
+        bool references;
+    };
 
     void advance();
     void moveTo(const char* position);
     void skipWhitespace();
     void readName();
     bool tokenIsPrefixOf(const char* word) const;
-    char* decode(const char* begin, const char* end, bool removeCarriageReturns);
-    const char* decodeReference(const char* amp, const char* end);
+    char* decode(char* out, const char* begin, const char* end, bool removeCarriageReturns);
+    const char* decodeReference(char*& out, const char* amp, const char* end);
+    char* copy(const char* begin, const char* end);
+    static XMLNode* textNode(XMLNode* node);
 
     bool readBang(int32_t markupLine);
     bool readComment(int32_t markupLine);
@@ -54,11 +64,13 @@ private:
     bool readClosingTag();
     bool readDeclaration();
     bool readStartTag(int32_t markupLine);
+    void setAttributes(XMLElement* element);
     void readTextRun();
     void append(XMLNode* node, int32_t line);
     void closeElement();
 
     XMLDocument& m_document;
+    XMLArena& m_arena;
     const char* m_end;
     const char* m_tokenStart;
     const char* m_tokenEnd;
@@ -66,9 +78,10 @@ private:
     int32_t m_line = 0;
     int32_t m_error = NoError;
     bool m_keep;
+    bool m_plainElements;
 
     bool m_discardResult = false;
     std::vector<OpenElement> m_open;
     XMLElement* m_result = nullptr;
-    std::string m_scratch;
+    std::vector<PendingAttribute> m_attributes;
 };

@@ -55,4 +55,8 @@ private:
     // every child. Removing or replacing that child updates it.
     XMLNode* m_lastChild = nullptr;
     int32_t m_line = 0;
+
+protected:
+    // The element's name or the node's text lives in a document's arena.
+    bool m_textInArena = false;
 };

@@ -332,3 +332,86 @@ TEST(XmlReader, SubclassFactoryMakesEveryElement)
     }
     EXPECT_EQ(elements, 4);
 }
+
+// A factory that frees the name it is given and names the element itself, as
+// the project model's does: names must reach it as new[] texts.
+TEST(XmlReader, SubclassFactoryTakesNamesOver)
+{
+    class Document : public XMLDocument {
+    public:
+        using XMLDocument::XMLDocument;
+        XMLElement* createElement(char* name) override
+        {
+            const std::string own = name;
+            delete[] name;
+            return new XMLElement(dup(own.c_str()));
+        }
+    };
+    Document document(1);
+    ASSERT_TRUE(document.parse("<a k=\"v\"><b>t</b></a>"));
+    EXPECT_EQ(dumpXml(document.root()), "<a k=[v]>D[]<b>D[t]</>D[]</>");
+}
+
+template <typename T> T* firstChildOf(XMLNode* parent)
+{
+    for (XMLNode* child = parent->firstChild(); child; child = child->nextSibling()) {
+        if (T* typed = dynamic_cast<T*>(child))
+            return typed;
+    }
+    return nullptr;
+}
+
+// Read texts and attribute blocks live in the document's chunks: the nodes
+// keep them past the document, and every change copies or frees them right.
+TEST(XmlReader, ReadNodesOutliveTheirDocumentAndChange)
+{
+    const std::string big(200000, 'z');
+    XMLElement* root;
+    XMLElement* moved;
+    {
+        XMLDocument document(1);
+        ASSERT_TRUE(document.parse(
+            ("<r a=\"1\" b=\"&lt;2\" c=\"3\"><e x=\"" + big + "\">" + big + "</e><!--c--><![CDATA[d]]>t&amp;</r>")
+                .c_str()));
+        {
+            XMLDocument second;
+            ASSERT_TRUE(second.parse("<m n=\"o\" p=\"q\"/>"));
+            moved = second.takeRoot();
+        }
+        root = document.takeRoot();
+        root->appendChild(moved);
+    }
+    EXPECT_EQ(dumpXml(root),
+              "<r a=[1] b=[<2] c=[3]>D[]<e x=[" + big + "]>D[" + big + "]</>D[]C[c]D[]X[d]D[t&]<m n=[o] p=[q]></></>");
+
+    // Removing by the element's own name text, setting, renaming, retexting;
+    // the texts that stay keep their place.
+    const char* kept = root->attribute("c");
+    root->removeAttribute(root->attributes()[1].name);
+    root->setAttribute(dup("a"), dup("one"));
+    root->setAttribute(dup("d"), dup("4"));
+    root->setName(dup("root"));
+    moved->removeAttribute("n");
+    XMLElement* e = firstChildOf<XMLElement>(root);
+    e->setName(dup("e2"));
+    e->setAttribute(dup("x"), dup("x2"));
+    firstChildOf<XMLData>(e)->setText(dup("short"));
+    firstChildOf<XMLComment>(root)->setText(dup("c2"));
+    XMLNode* section = firstChildOf<XMLCDATASection>(root);
+    root->removeChild(section);
+    delete section;
+    EXPECT_STREQ(kept, "3");
+    EXPECT_EQ(dumpXml(root), "<root a=[one] c=[3] d=[4]>D[]<e2 x=[x2]>D[short]</>D[]C[c2]D[]D[t&]<m p=[q]></></>");
+    delete root;
+}
+
+// A document read again and again lets go of the chunks of trees it dropped.
+TEST(XmlReader, RereadingReusesNoStaleText)
+{
+    XMLDocument document(1);
+    for (int i = 0; i < 200; ++i) {
+        const std::string text = "<a n=\"" + std::to_string(i) + "\">" + std::string(5000, 'x') + "</a>";
+        ASSERT_TRUE(document.parse(text.c_str()));
+        ASSERT_STREQ(document.root()->attribute("n"), std::to_string(i).c_str());
+    }
+}

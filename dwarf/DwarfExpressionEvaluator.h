@@ -62,6 +62,8 @@ public:
     MarkerType* lookupSymbol(const QString& name) override;
     MarkerType* lookupRegister(const QString& name) override;
     bool isTypeName(const QString& name) override;
+    // The type of that name; "struct tag" as C writes it finds the tag.
+    DwarfDebuggingInformationEntry* findTypeByName(const QString& name) const;
     // A template type or a namespace of that name exists.
     bool isTemplateName(const QString& name) override;
 

@@ -9,7 +9,6 @@
 #include "dwarf/expression/ExpressionTree.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <unordered_set>
 
@@ -210,16 +209,7 @@ DwarfDebuggingInformationEntry* DwarfExpressionEvaluator::typeEntryOf(BaseType* 
         }
     }
     if (auto* user = dynamic_cast<UserType*>(type)) {
-        if (!dwarfFile)
-            return nullptr;
-        if (DwarfDebuggingInformationEntry* found = dwarfFile->findType(user->name, 0))
-            return found;
-        // "struct tag" as C writes it: the tag is the name.
-        for (const char* keyword : {"struct ", "union ", "class "}) {
-            if (user->name.startsWith(QLatin1String(keyword)))
-                return dwarfFile->findType(user->name.mid(int(std::strlen(keyword))), 0);
-        }
-        return nullptr;
+        return findTypeByName(user->name);
     }
     if (auto* layout = dynamic_cast<RegisterType*>(type)) {
         if (layout->fields.isEmpty()) {

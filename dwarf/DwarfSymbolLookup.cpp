@@ -7,6 +7,7 @@
 #include "objfile/ElfFile.h"
 
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -320,9 +321,22 @@ MarkerType* DwarfExpressionEvaluator::lookupRegister(const QString& name)
     return newVarInfo(4, quint64(number), unsignedIntType, recordSize(typeSize(unsignedIntType)));
 }
 
+DwarfDebuggingInformationEntry* DwarfExpressionEvaluator::findTypeByName(const QString& name) const
+{
+    if (!dwarfFile)
+        return nullptr;
+    if (DwarfDebuggingInformationEntry* found = dwarfFile->findType(name, 0))
+        return found;
+    for (const char* keyword : {"struct ", "union ", "class ", "enum "}) {
+        if (name.startsWith(QLatin1String(keyword)))
+            return dwarfFile->findType(name.mid(int(std::strlen(keyword))), 0);
+    }
+    return nullptr;
+}
+
 bool DwarfExpressionEvaluator::isTypeName(const QString& name)
 {
-    return dwarfFile && dwarfFile->findType(name, 0);
+    return findTypeByName(name) != nullptr;
 }
 
 bool DwarfExpressionEvaluator::isTemplateName(const QString& name)

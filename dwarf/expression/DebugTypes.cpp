@@ -171,9 +171,9 @@ BaseType* ExpressionParser::parseTypeName()
             isUnsigned = true;
         } else if (tokenIs("signed") || tokenIs("const") || tokenIs("volatile")) {
         } else if (isTypeName(lexer->tokenText)) {
-            BaseType* type = new UserType(lexer->tokenText);
+            std::unique_ptr<BaseType> type(new UserType(lexer->tokenText));
             lexer->next();
-            return type;
+            return type.release();
         } else if (isTemplateName(lexer->tokenText)) {
             if (BaseType* type = parseTemplateName())
                 return type;

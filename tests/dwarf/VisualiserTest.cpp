@@ -711,8 +711,8 @@ TEST_F(VisualiserDisplayTest, ElementsShowingThemselvesAgainAreBoundedInNestingA
     const char* elements[] = {
         // Every element of the list is the list again.
         "<List Data='*(node*)CURRENT' Next='(unsigned int)((node*)CURRENT)->next'/>",
-        "<List Data='*(node*)CURRENT' Next='(unsigned int)((node*)CURRENT)->next'"
-        " Length='0xFFFFFFFF'/>",
+        ("<List Data='*(node*)CURRENT' Next='(unsigned int)((node*)CURRENT)->next'"
+         " Length='0xFFFFFFFF'/>"),
         "<Expr Expr='*(node*)HEAD'/>",
         "<Type Type='node'/>",
     };

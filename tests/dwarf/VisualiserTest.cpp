@@ -723,7 +723,8 @@ TEST_F(VisualiserDisplayTest, ElementsShowingThemselvesAgainAreBoundedInNestingA
         every.element = xml(element);
         VarInfo* info = variable("cycle");
         evaluator->addVariable(QStringLiteral("cycle"), QStringLiteral("cycle"), info, &every, 0);
-        EXPECT_LE(every.rows.size(), size_t(DwarfExpressionEvaluator::maxVisualiserElements));
+        // Every element walked is a list again or a node of three rows.
+        EXPECT_LE(every.rows.size(), size_t(4 * DwarfExpressionEvaluator::maxVisualiserElements));
         EXPECT_EQ(evaluator->visualiserNesting, 0);
         EXPECT_TRUE(evaluator->memoryBlocks.isEmpty());
         EXPECT_EQ(every.mismatchedCloses, 0);

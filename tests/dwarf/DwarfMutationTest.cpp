@@ -347,13 +347,14 @@ struct EvalProgram {
     LoadedProgram loaded;
 };
 
-// Shows the text through a builder that keeps the element for it; the
-// elements of the array it opens, or -1 after a ParserException, whose
-// message goes to failure.
+// Shows the text through a builder that keeps the element for it and shows
+// pointers in the mode given; the elements of the array it opens, or -1
+// after a ParserException, whose message goes to failure.
 int showThrough(ImageEvaluator& evaluator, const QString& text, XMLElement* element, double& ms,
-                QString* failure = nullptr)
+                QString* failure = nullptr, int pointerMode = 0)
 {
     RecordingBuilder builder;
+    builder.pointerMode = pointerMode;
     if (element)
         builder.visualisers.insert(text, element);
     const double start = threadCpuMs();
@@ -457,6 +458,23 @@ TEST(EvaluatorCrafted, aListLengthOfAllOnesOverACycle)
         evalexercise::visualiserFrom({"List", "Data=((node*)CURRENT)->value", "Next=((node*)CURRENT)->next"});
     double ms = 0;
     EXPECT_EQ(showThrough(evaluator, QStringLiteral("cycle[0]"), list.get(), ms), 256);
+}
+
+TEST(EvaluatorCrafted, aTreeWhoseEveryPointerIsFollowed)
+{
+    REQUIRE_DWARF_FIXTURE(eval);
+    EvalProgram program;
+    ASSERT_EQ(program.loaded.error, "");
+    ImageEvaluator evaluator(program.loaded.elf.get(), program.loaded.dwarf.get());
+    // Three pointers a node, leading back up through the parents: followed
+    // to the display's depth limit, the rows would grow as 3 to the 100th.
+    for (const QString& text : {QStringLiteral("tree_nodes[3]"), QStringLiteral("tree_nodes"),
+                                QStringLiteral("self_left_tree"), QStringLiteral("cycle")}) {
+        double ms = 0;
+        QString failure;
+        showThrough(evaluator, text, nullptr, ms, &failure, 1);
+        EXPECT_LT(ms, caseLimitMs) << text.toStdString() << " " << failure.toStdString();
+    }
 }
 
 // A unit whose function, its parameter and a variable are their own abstract

@@ -26,7 +26,7 @@ namespace evalexercise {
 
 // The eval fixture's globals as both this evaluator and gdb's `output` read
 // them from the file: members, bit fields, nested indices, pointer chains,
-// addresses, enumerators, casts, sizeof and arithmetic.
+// addresses, enumerations, casts, sizeof and arithmetic.
 inline const QStringList& globalExpressions()
 {
     static const QStringList table = {
@@ -43,11 +43,9 @@ inline const QStringList& globalExpressions()
         QStringLiteral("&matrix[1][0]"),
         QStringLiteral("list_nodes[3].next"),
         QStringLiteral("colour_value"),
-        QStringLiteral("BLUE"),
-        QStringLiteral("(int)GREEN"),
         QStringLiteral("(char)300"),
         QStringLiteral("(unsigned short)-1"),
-        QStringLiteral("sizeof(struct record)"),
+        QStringLiteral("sizeof(records[0])"),
         QStringLiteral("sizeof(records)"),
         QStringLiteral("counter"),
         QStringLiteral("num.f"),
@@ -71,6 +69,9 @@ inline const QStringList& globalExpressions()
 inline const QStringList& moreExpressions()
 {
     static const QStringList table = {
+        QStringLiteral("BLUE"),
+        QStringLiteral("(int)GREEN"),
+        QStringLiteral("sizeof(struct record)"),
         QStringLiteral("@r0"),
         QStringLiteral("@sp"),
         QStringLiteral("@pc"),

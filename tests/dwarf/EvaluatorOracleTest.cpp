@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <future>
-#include <set>
 
 using namespace dwarffixtures;
 using gdbsnapshot::Session;
@@ -234,25 +233,6 @@ std::vector<std::string> dataObjects(const std::map<std::string, Symbol>& symbol
     return names;
 }
 
-// The scope of a qualified name: "N::C" of "N::C::count".
-std::string scopeOf(const std::string& name)
-{
-    const size_t last = name.rfind("::");
-    return last == std::string::npos ? std::string() : name.substr(0, last);
-}
-
-// "ptype N::C" for each scope of a qualified data object: gdb answers
-// "type = namespace N" for a namespace.
-std::vector<std::string> scopeQuestions(const std::map<std::string, Symbol>& symbols)
-{
-    std::set<std::string> questions;
-    for (const std::string& name : dataObjects(symbols)) {
-        if (!scopeOf(name).empty())
-            questions.insert("ptype " + scopeOf(name));
-    }
-    return std::vector<std::string>(questions.begin(), questions.end());
-}
-
 struct Oracle {
     std::string skip;
     Session session;
@@ -310,7 +290,7 @@ Oracle makeCxxOracle()
     stops[0].breakpoint = breakpointAt("evalcxx.cpp", "the stop inside a member function");
     stops[0].expressions = gdbTexts(updateCases);
     oracle.symbols = nmSymbols(evalCxx.elf());
-    oracle.session = gdbsnapshot::run(evalCxx.elf(), scopeQuestions(oracle.symbols), std::move(stops));
+    oracle.session = gdbsnapshot::run(evalCxx.elf(), {}, std::move(stops));
     return oracle;
 }
 
@@ -726,58 +706,55 @@ TEST(EvaluatorOracle, parametersAndVisibleVariablesAreGdbsArgsAndLocals)
     EXPECT_EQ(std::count(names.begin(), names.end(), "shadow"), 1);
 }
 
-bool isNamespace(const Oracle& oracle, const std::string& scope)
-{
-    const auto type = oracle.session.fileOutputs.find("ptype " + scope);
-    return type != oracle.session.fileOutputs.end() && type->second.rfind("type = namespace ", 0) == 0;
-}
-
 // gdb's variables with debugging information that mode 2 lists: external,
-// not at address 0 (DW_OP_addr 0) and not in a namespace. A static member of
-// a class in a namespace is listed: its definition stands at the unit's level.
+// not at address 0 (DW_OP_addr 0), and none in a namespace or a class (whose
+// definitions stand at the unit's level without DW_AT_external of their own).
 std::vector<std::string> externalGlobals(const Oracle& oracle)
 {
     std::vector<std::string> names;
     for (const std::string& name : oracle.session.variables) {
         const auto symbol = oracle.symbols.find(name);
-        const std::string scope = scopeOf(name);
-        if (name.rfind("static ", 0) != 0 && !(symbol != oracle.symbols.end() && symbol->second.address == 0) &&
-            (scope.empty() || !isNamespace(oracle, scope)))
+        if (name.rfind("static ", 0) != 0 && name.find("::") == std::string::npos &&
+            !(symbol != oracle.symbols.end() && symbol->second.address == 0))
             names.push_back(name);
     }
     return names;
 }
 
+// Mode 2 at the stop against gdb's variables less those it leaves out.
+void checkGlobalsListing(const Program& program, const Oracle& oracle, const Stop& stop)
+{
+    const std::vector<std::string> expected = externalGlobals(oracle);
+    ASSERT_FALSE(expected.empty());
+    Evaluation evaluation(program, &stop);
+    const std::vector<RecordingBuilder::Row> rows = listing(*evaluation.evaluator, 2);
+    EXPECT_EQ(sorted(namesOf(rows)), sorted(expected));
+    const std::vector<std::string> found = valueDisagreements(rows, stop.outputs);
+    EXPECT_TRUE(found.empty()) << joined(found);
+}
+
 TEST(EvaluatorOracle, theGlobalsListingIsGdbsExternalVariables)
 {
-    const Oracles& both = oracles();
-    REQUIRE_ORACLE(both.eval);
-    REQUIRE_ORACLE(both.cxx);
-    struct Listed {
-        const Program& program;
-        const Oracle& oracle;
-        const Stop& stop;
-    };
-    for (const Listed& listed : {Listed{eval, both.eval, both.eval.session.stops[Main]},
-                                 Listed{evalCxx, both.cxx, both.cxx.session.stops.at(0)}}) {
-        SCOPED_TRACE(listed.program.name);
-        const std::vector<std::string> expected = externalGlobals(listed.oracle);
-        ASSERT_FALSE(expected.empty());
-        Evaluation evaluation(listed.program, &listed.stop);
-        const std::vector<RecordingBuilder::Row> rows = listing(*evaluation.evaluator, 2);
-        EXPECT_EQ(sorted(namesOf(rows)), sorted(expected));
-        const std::vector<std::string> found = valueDisagreements(rows, listed.stop.outputs);
-        EXPECT_TRUE(found.empty()) << joined(found);
-    }
-    // What gdb lists and mode 2 leaves out: the vector table at address 0,
-    // the global in a namespace, the file's static.
-    const std::vector<std::string>& cxxVariables = both.cxx.session.variables;
-    EXPECT_NE(std::find(cxxVariables.begin(), cxxVariables.end(), "N::in_namespace"), cxxVariables.end());
-    EXPECT_TRUE(isNamespace(both.cxx, "N"));
-    EXPECT_FALSE(isNamespace(both.cxx, "N::C"));
-    const std::vector<std::string>& variables = both.eval.session.variables;
+    const Oracle& oracle = oracles().eval;
+    REQUIRE_ORACLE(oracle);
+    checkGlobalsListing(eval, oracle, oracle.session.stops[Main]);
+    // What gdb lists and mode 2 leaves out: the vector table at address 0
+    // and the file's static.
+    const std::vector<std::string>& variables = oracle.session.variables;
     EXPECT_NE(std::find(variables.begin(), variables.end(), "vectors"), variables.end());
     EXPECT_NE(std::find(variables.begin(), variables.end(), "static file_static"), variables.end());
+}
+
+TEST(EvaluatorOracle, theGlobalsListingLeavesOutWhatLivesInANamespace)
+{
+    const Oracle& oracle = oracles().cxx;
+    REQUIRE_ORACLE(oracle);
+    // gdb lists both; their definitions stand at the unit's level and refer
+    // to declarations inside the namespace and the class.
+    const std::vector<std::string>& variables = oracle.session.variables;
+    EXPECT_NE(std::find(variables.begin(), variables.end(), "N::in_namespace"), variables.end());
+    EXPECT_NE(std::find(variables.begin(), variables.end(), "N::C::count"), variables.end());
+    checkGlobalsListing(evalCxx, oracle, oracle.session.stops.at(0));
 }
 
 TEST(EvaluatorOracle, anAssignedBitFieldIsWhatGdbReadsBack)

@@ -54,12 +54,9 @@ struct Session {
     std::vector<Stop> stops;
 };
 
-// "/d x" gives the command "output/d x", "x" gives "output x"; "ptype x"
-// stays as it is.
+// "/d x" gives the command "output/d x", "x" gives "output x".
 inline std::string outputCommand(const std::string& expression)
 {
-    if (expression.rfind("ptype ", 0) == 0)
-        return expression;
     return expression[0] == '/' ? "output" + expression : "output " + expression;
 }
 

@@ -279,9 +279,9 @@ struct Target {
 };
 
 // An input of the fuzzer: its first line the expression, any further lines
-// a visualiser element (visualiserFrom). Evaluated against each target
-// without a stop, then stopped where the target says, and shown in the
-// pointer mode of the expression's length modulo 4.
+// a visualiser element (visualiserFrom). Evaluated against each target,
+// shown in the pointer mode of the expression's length modulo 4, and
+// stopped where the target says when the length divided by 4 is odd.
 inline void exerciseInput(const QString& input, const std::vector<Target>& targets)
 {
     QStringList lines = input.split(QLatin1Char('\n'));
@@ -289,11 +289,9 @@ inline void exerciseInput(const QString& input, const std::vector<Target>& targe
     const std::unique_ptr<XMLElement> visualiser = visualiserFrom(lines);
     for (const Target& target : targets) {
         ImageEvaluator evaluator(target.program->elf.get(), target.program->dwarf.get());
-        evaluate(evaluator, text, visualiser.get(), text.size() % 4);
-        if (target.stop) {
+        if (target.stop && text.size() / 4 % 2)
             stopAt(evaluator, target.stop);
-            evaluate(evaluator, text, visualiser.get(), text.size() % 4);
-        }
+        evaluate(evaluator, text, visualiser.get(), text.size() % 4);
     }
 }
 

@@ -2,11 +2,11 @@
 // ZQ_FUZZ). The input is text: its first line an expression, any further
 // lines a visualiser element (its name, then "Attribute=text" lines). The
 // expression is evaluated against the eval fixture with memory from its
-// image, without a stop and stopped inside shadowing's block, and against
-// the C++ fixture likewise in a member function; a marker is shown through a
-// recording builder (its pointer mode the expression's length modulo 4),
-// through the element when there is one. Each input ends with a value or a
-// ParserException: anything else aborts.
+// image and against the C++ fixture, stopped inside shadowing's block and in
+// a member function when the expression's length divided by 4 is odd; a
+// marker is shown through a recording builder (its pointer mode the length
+// modulo 4), through the element when there is one. Each input ends with a
+// value or a ParserException: anything else aborts.
 #include "tests/dwarf/EvaluatorExercise.h"
 
 #include <cstddef>

@@ -207,7 +207,7 @@ public:
     static constexpr quint32 maxVisualiserElements = 4096;
     // Nodes one display shows at most, whatever sizes and nesting the types
     // give: the display of a variable ends with what it has shown then.
-    static constexpr quint32 maxDisplayNodes = 65536;
+    static constexpr quint32 maxDisplayNodes = 16384;
 
     ElfFile* elfFile = nullptr;
     DwarfFile* dwarfFile = nullptr;

@@ -59,6 +59,19 @@ private:
     int saved;
 };
 
+// A definition whose declaration stands in a namespace, or in a class in
+// one, lives there, wherever the definition stands.
+bool declaredInNamespace(const DwarfDebuggingInformationEntry* entry)
+{
+    const DwarfDebuggingInformationEntry* declaration = entry->getSpecification();
+    for (const DwarfDebuggingInformationEntry* scope = declaration ? declaration->parent : nullptr; isScope(scope);
+         scope = scope->parent) {
+        if (hasTag(scope, DW_TAG_namespace))
+            return true;
+    }
+    return false;
+}
+
 // External variables with a location among the entries and the compile units
 // nested in them.
 void collectGlobals(DwarfExpressionEvaluator& evaluator, DwarfDebuggingInformationEntry* first,
@@ -73,10 +86,7 @@ void collectGlobals(DwarfExpressionEvaluator& evaluator, DwarfDebuggingInformati
         }
         if (!hasTag(entry, DW_TAG_variable))
             continue;
-        // A definition whose declaration stands in a namespace lives there,
-        // wherever the definition stands.
-        const DwarfDebuggingInformationEntry* declaration = entry->getSpecification();
-        if (declaration && hasTag(declaration->parent, DW_TAG_namespace))
+        if (declaredInNamespace(entry))
             continue;
         DwarfAttributeValue external;
         if (hasAttribute(entry, DW_AT_location) && entry->findAttribute(DW_AT_external, external, false) &&

@@ -798,10 +798,9 @@ TEST_F(VariableDisplay, globalsListingOfCxx)
     REQUIRE_DWARF_FIXTURE(evalCxx);
     ASSERT_TRUE(load(evalCxx));
     evaluator->listVariables(2, &view);
-    // A class's static member is listed under its qualified name; what is
-    // defined in the namespace is not.
-    EXPECT_EQ(topNames(view), (std::vector<std::string>{"N::C::count", "sink"}));
-    EXPECT_EQ(value("N::C::count"), "42");
+    // The definitions of N::C::count and N::in_namespace stand at the unit's
+    // level, their declarations in the namespace.
+    EXPECT_EQ(topNames(view), (std::vector<std::string>{"sink"}));
     expectBalanced();
 }
 
@@ -832,6 +831,7 @@ TEST(VariableListing, globalsAtAddressZeroOrInANamespaceAreNotListed)
          false,
          {{DW_AT_name, DW_FORM_string}, {DW_AT_type, DW_FORM_ref4}, {DW_AT_external, DW_FORM_flag_present}}},
         {7, DW_TAG_variable, false, {{DW_AT_specification, DW_FORM_ref4}, {DW_AT_location, DW_FORM_exprloc}}},
+        {8, DW_TAG_structure_type, true, {{DW_AT_name, DW_FORM_string}}},
     });
     UnitWriter unit;
     unit.uleb(1).str("globals.c");
@@ -853,17 +853,24 @@ TEST(VariableListing, globalsAtAddressZeroOrInANamespaceAreNotListed)
     variable(6, "member", 0);
     unit.u8(0);
     variable(3, "last", 0x2000000c);
+    unit.uleb(8).str("Outside");
+    const uint32_t declaredInClass = unit.here();
+    variable(6, "count", 0);
+    unit.u8(0);
     // Definitions of the declarations, at the unit's level: one declared
-    // there, as a C header's extern is, and one declared in the namespace.
+    // there, as a C header's extern is, one declared in the namespace and
+    // one in a class outside any namespace.
     unit.uleb(7).u32(declared).uleb(5).u8(DW_OP_addr).u32(0x20000010);
     unit.uleb(7).u32(declaredInside).uleb(5).u8(DW_OP_addr).u32(0x20000014);
+    unit.uleb(7).u32(declaredInClass).uleb(5).u8(DW_OP_addr).u32(0x20000018);
     unit.u8(0);
     const LoadedDwarf loaded = loadDwarf({{".debug_info", unit.finish()}, {".debug_abbrev", abbreviations}});
     ImageEvaluator evaluator(loaded.elf.get(), loaded.dwarf.get());
-    evaluator.addRam(0x20000000, {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0});
+    evaluator.addRam(0x20000000, {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0});
     RecordingBuilder view;
     evaluator.listVariables(2, &view);
-    ASSERT_EQ(view.rows.size(), 3u);
+    ASSERT_EQ(view.rows.size(), 4u);
+    EXPECT_EQ(view.rows[3].value.toLong(), 7);
     EXPECT_EQ(view.rows[0].name, QStringLiteral("first"));
     EXPECT_EQ(view.rows[0].value.toLong(), 1);
     EXPECT_EQ(view.rows[1].name, QStringLiteral("last"));

@@ -20,6 +20,9 @@ bool fieldFits(qint32 containerSize, qint32 bitOffset, qint32 width)
     if (extraByte && containerSize == 8)
         return false;
     const qint32 unitBits = extraByte ? bits + 8 : bits;
+    // Past the container, or below its extra byte, the offset would wrap.
+    if (bitOffset >= bits || bitOffset < -8)
+        return false;
     // C's remainder keeps the sign of bitOffset: a negative offset moves the
     // field up into the extra byte.
     const qint64 shift = qint64(bits) - width - bitOffset % bits;

@@ -181,6 +181,8 @@ const BitFieldCase bitFieldCases[] = {
     {{0xFF, 0xFF}, false, 0, 1, 0, 0, 0, 1, {}},
     {{0xFF, 0xFF}, false, 0, 1, 0, -3, 0, 1, {}},
     {{0xFF, 0xFF}, false, 0, 1, 6, 4, 0, 1, {}},
+    {{0xFF, 0xFF}, false, 0, 1, 12, 4, 0, 1, {}},
+    {{0xFF, 0xFF}, false, 0, 1, -9, 4, 0, 1, {}},
     {{0xFF, 0xFF}, false, 0, 1, -1, 10, 0, 1, {}},
     {{0xFF, 0xFF}, false, 0, 2, 0, 17, 0, 1, {}},
     {{0xFF, 0xFF}, false, 1, 2, 0, 4, 0, 1, {}},

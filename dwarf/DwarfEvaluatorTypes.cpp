@@ -1,5 +1,7 @@
 #include "DwarfExpressionEvaluator.h"
 
+#include "EvaluatorHelpers.h"
+
 #include "DwarfConstants.h"
 #include "DwarfEntry.h"
 #include "MemoryBlock.h"
@@ -7,6 +9,8 @@
 #include <cmath>
 #include <limits>
 #include <unordered_set>
+
+using namespace evaluatorhelpers;
 
 namespace {
 
@@ -16,12 +20,6 @@ constexpr int maxTypeSizeDepth = 100;
 bool attributeOf(const DwarfDebuggingInformationEntry* entry, uint32_t attribute, DwarfAttributeValue& value)
 {
     return entry && entry->findAttribute(attribute, value, false);
-}
-
-bool hasAttribute(const DwarfDebuggingInformationEntry* entry, uint32_t attribute)
-{
-    DwarfAttributeValue value;
-    return attributeOf(entry, attribute, value);
 }
 
 bool isNumber(const DwarfAttributeValue& value)
@@ -48,25 +46,6 @@ qint64 signExtended(quint64 value, quint32 size)
         return qint64(value);
     const int shift = int(64 - 8 * size);
     return qint64(value << shift) >> shift;
-}
-
-// The integer a value stands for: a floating value truncated toward zero
-// (saturated, NaN as 0), an enumerator's text its number, anything else its
-// raw bits.
-quint64 integerBits(const ExpressionValue& value)
-{
-    if (value.kind() == ExpressionValue::String)
-        return value.payload();
-    if (value.kind() != ExpressionValue::Floating)
-        return value.rawBits();
-    const double number = std::trunc(value.toDouble());
-    if (std::isnan(number))
-        return 0;
-    if (number >= 9223372036854775808.0)
-        return quint64(std::numeric_limits<qint64>::max());
-    if (number < -9223372036854775808.0)
-        return quint64(std::numeric_limits<qint64>::min());
-    return quint64(qint64(number));
 }
 
 bool isStructure(int32_t tag)

@@ -1,5 +1,7 @@
 #include "DwarfExpressionEvaluator.h"
 
+#include "EvaluatorHelpers.h"
+
 #include "DwarfConstants.h"
 #include "DwarfEntry.h"
 #include "DwarfFile.h"
@@ -12,18 +14,14 @@
 #include <limits>
 #include <unordered_set>
 
+using namespace evaluatorhelpers;
+
 namespace {
 
 // Wrappers that stripping removes at most, as DwarfFile::stripTypeQualifiers.
 constexpr int maxStrippedWrappers = 3;
 // Typedefs and qualifiers that typed reads and writes follow.
 constexpr int maxTypedDepth = 100;
-
-bool hasAttribute(const DwarfDebuggingInformationEntry* entry, uint32_t attribute)
-{
-    DwarfAttributeValue value;
-    return entry && entry->findAttribute(attribute, value, false);
-}
 
 bool constantOf(const DwarfDebuggingInformationEntry* entry, uint32_t attribute, quint32& number)
 {
@@ -51,25 +49,6 @@ qint32 recordSize(quint32 size)
     return qint32(qMin<quint32>(size, quint32(std::numeric_limits<qint32>::max())));
 }
 
-// The integer a value stands for: a floating value truncated toward zero
-// (saturated, NaN as 0), an enumerator's text its number, anything else its
-// raw bits.
-quint64 integerBits(const ExpressionValue& value)
-{
-    if (value.kind() == ExpressionValue::String)
-        return value.payload();
-    if (value.kind() != ExpressionValue::Floating)
-        return value.rawBits();
-    const double number = std::trunc(value.toDouble());
-    if (std::isnan(number))
-        return 0;
-    if (number >= 9223372036854775808.0)
-        return quint64(std::numeric_limits<qint64>::max());
-    if (number < -9223372036854775808.0)
-        return quint64(std::numeric_limits<qint64>::min());
-    return quint64(qint64(number));
-}
-
 // A bit field of 1 to 64 bits inside its container of 1 to 8 bytes (with a
 // negative offset, the container and the byte after it).
 bool fieldInContainer(qint32 size, qint32 bitOffset, quint32 bitSize)
@@ -81,30 +60,6 @@ bool fieldInContainer(qint32 size, qint32 bitOffset, quint32 bitSize)
     const qint64 shift = bits - qint64(bitSize) - bitOffset;
     return shift >= 0 && shift <= unitBits - qint64(bitSize);
 }
-
-// Pushes the record's block and pops it again on every way out.
-class BlockScope {
-public:
-    BlockScope(DwarfExpressionEvaluator* givenEvaluator, VarInfo* info) : evaluator(givenEvaluator)
-    {
-        const int before = evaluator->memoryBlocks.size();
-        evaluator->pushMemoryBlock(info, false);
-        pushed = evaluator->memoryBlocks.size() > before;
-    }
-    BlockScope(const BlockScope&) = delete;
-    BlockScope& operator=(const BlockScope&) = delete;
-    ~BlockScope()
-    {
-        if (pushed)
-            evaluator->popMemoryBlock();
-    }
-    // Null when the record's kind has no block.
-    MemoryBlockInterface* block() const { return pushed ? evaluator->memoryBlocks.last() : nullptr; }
-
-private:
-    DwarfExpressionEvaluator* evaluator;
-    bool pushed = false;
-};
 
 // The type below typedef, const and volatile wrappers.
 DwarfDebuggingInformationEntry* strippedType(DwarfExpressionEvaluator* evaluator, DwarfDebuggingInformationEntry* type)
@@ -411,7 +366,7 @@ ExpressionValue DwarfExpressionEvaluator::assign(MarkerType* marker, const Expre
     VarInfo* info = operandOf(this, marker);
     if (value.kind() == ExpressionValue::None)
         throw ParserException(QStringLiteral("no value to assign"));
-    BlockScope scope(this, info);
+    ScopedMemoryBlock scope(this, info);
     MemoryBlockInterface* block = scope.block();
     if (!block)
         throw ParserException(QStringLiteral("can't update this location"));
@@ -648,7 +603,7 @@ void DwarfExpressionEvaluator::selectMember(VarInfo* info, const QString& name,
 
 quint32 DwarfExpressionEvaluator::readPointer(VarInfo* info)
 {
-    BlockScope scope(this, info);
+    ScopedMemoryBlock scope(this, info);
     MemoryBlockInterface* block = scope.block();
     return block ? quint32(block->readUnsigned(addressSize)) : 0;
 }

@@ -1,5 +1,7 @@
 #include "DwarfExpressionEvaluator.h"
 
+#include "EvaluatorHelpers.h"
+
 #include "DwarfConstants.h"
 #include "DwarfFile.h"
 #include "MemoryBlock.h"
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <limits>
 
+using namespace evaluatorhelpers;
+
 namespace {
 
 // Longest text a char array or a char pointer shows.
@@ -18,37 +22,10 @@ constexpr quint32 maxTextBytes = 4096;
 // What a char pointer shown as text reads.
 constexpr quint32 pointerTextBytes = 256;
 
-bool hasTag(const DwarfDebuggingInformationEntry* entry, uint32_t tag)
-{
-    return entry && entry->tag == int32_t(tag);
-}
-
 bool isStructureTag(const DwarfDebuggingInformationEntry* entry)
 {
     return hasTag(entry, DW_TAG_class_type) || hasTag(entry, DW_TAG_structure_type) || hasTag(entry, DW_TAG_union_type);
 }
-
-bool hasAttribute(const DwarfDebuggingInformationEntry* entry, uint32_t attribute)
-{
-    DwarfAttributeValue value;
-    return entry->findAttribute(attribute, value, false);
-}
-
-// The block of a record on the parser's stack for the guard's lifetime; a
-// push that throws leaves nothing to pop.
-class PushedBlock {
-public:
-    PushedBlock(DebugExpressionParser* givenParser, const DebugMarkerType* marker, bool lazy) : parser(givenParser)
-    {
-        parser->pushMemoryBlock(marker, lazy);
-    }
-    ~PushedBlock() { parser->popMemoryBlock(); }
-    PushedBlock(const PushedBlock&) = delete;
-    PushedBlock& operator=(const PushedBlock&) = delete;
-
-private:
-    DebugExpressionParser* parser;
-};
 
 // Text of up to maximum bytes at the block's cursor, ending at the first NUL;
 // the cursor stays. Bytes that cannot all be read at once, at the end of a
@@ -235,7 +212,7 @@ void DwarfExpressionEvaluator::displayPointer(const QString& name, const QString
         const quint32 size = typeSize(target);
         VarInfo record(this, 3, pointer, target, 0, clampedSize(size), 0, 0, DebugExpressionParser::bigEndian == 0,
                        quint32(addressSize));
-        PushedBlock pushed(this, &record, true);
+        ScopedMemoryBlock pushed(this, &record, true);
         if (isStructureTag(target)) {
             displayStructure(name, expression, target, &record, QStringLiteral("->"), location, depth);
             break;
@@ -258,7 +235,7 @@ void DwarfExpressionEvaluator::displayPointer(const QString& name, const QString
         const quint64 total = quint64(size) * elements;
         VarInfo record(this, 3, pointer, target, 0, clampedSize(total), 0, 0, DebugExpressionParser::bigEndian == 0,
                        quint32(addressSize));
-        PushedBlock pushed(this, &record, false);
+        ScopedMemoryBlock pushed(this, &record, false);
         VariableListBuilder::Handle handle = builder->beginArray(
             name, expression, pointerValue, typeText + QLatin1Char('[') + QString::number(elements) + QLatin1Char(']'),
             location, quint32(std::min<quint64>(total, std::numeric_limits<quint32>::max())));
@@ -281,7 +258,7 @@ void DwarfExpressionEvaluator::displayPointer(const QString& name, const QString
         ExpressionValue text;
         try {
             // Read on demand, so that a text at the end of a region shows.
-            PushedBlock pushed(this, &record, true);
+            ScopedMemoryBlock pushed(this, &record, true);
             text = readText(currentBlock(), pointerTextBytes);
         } catch (const ParserException& e) {
             text = ExpressionValue(e.message(), e.message().size());
@@ -435,7 +412,7 @@ void DwarfExpressionEvaluator::displayMemberFunction(const QString& expression,
     {
         VarInfo entry(this, 3, slot, unsignedIntType, 0, addressSize, 0, 0, DebugExpressionParser::bigEndian == 0,
                       quint32(addressSize));
-        PushedBlock pushed(this, &entry, false);
+        ScopedMemoryBlock pushed(this, &entry, false);
         address = quint32(currentBlock()->readUnsigned(addressSize));
     }
     DwarfDebuggingInformationEntry* functionType = dwarfFile ? dwarfFile->functionAt(address) : nullptr;
@@ -443,7 +420,7 @@ void DwarfExpressionEvaluator::displayMemberFunction(const QString& expression,
         functionType = unsignedIntType;
     VarInfo record(this, DebugMarkerType::Constant, address, functionType, 0, addressSize, 0, 0,
                    DebugExpressionParser::bigEndian == 0, quint32(addressSize));
-    PushedBlock pushed(this, &record, false);
+    ScopedMemoryBlock pushed(this, &record, false);
     displayValue(functionName, expression + separator + functionName, functionType, &record, depth);
 }
 

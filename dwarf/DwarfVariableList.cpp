@@ -1,5 +1,7 @@
 #include "DwarfExpressionEvaluator.h"
 
+#include "EvaluatorHelpers.h"
+
 #include "DwarfConstants.h"
 #include "DwarfFile.h"
 #include "MemoryBlock.h"
@@ -7,40 +9,15 @@
 
 #include <QSet>
 
-namespace {
+using namespace evaluatorhelpers;
 
-bool hasTag(const DwarfDebuggingInformationEntry* entry, uint32_t tag)
-{
-    return entry && entry->tag == int32_t(tag);
-}
+namespace {
 
 // A class, structure or namespace: a scope of qualified names.
 bool isScope(const DwarfDebuggingInformationEntry* entry)
 {
     return hasTag(entry, DW_TAG_class_type) || hasTag(entry, DW_TAG_structure_type) || hasTag(entry, DW_TAG_namespace);
 }
-
-bool hasAttribute(const DwarfDebuggingInformationEntry* entry, uint32_t attribute)
-{
-    DwarfAttributeValue value;
-    return entry->findAttribute(attribute, value, false);
-}
-
-// The block of a record on the parser's stack for the guard's lifetime; a
-// push that throws leaves nothing to pop.
-class PushedBlock {
-public:
-    PushedBlock(DebugExpressionParser* givenParser, const DebugMarkerType* marker, bool lazy) : parser(givenParser)
-    {
-        parser->pushMemoryBlock(marker, lazy);
-    }
-    ~PushedBlock() { parser->popMemoryBlock(); }
-    PushedBlock(const PushedBlock&) = delete;
-    PushedBlock& operator=(const PushedBlock&) = delete;
-
-private:
-    DebugExpressionParser* parser;
-};
 
 // One more nesting level for the guard's lifetime, when it counts.
 class Nesting {
@@ -147,7 +124,7 @@ bool DwarfExpressionEvaluator::addVariable(const QString& name, const QString& e
     // A member of the current object is selected in *this once.
     for (bool selected = false;; selected = true) {
         if (shown->bitOffset != 0 || shown->bitSize != 0) {
-            PushedBlock pushed(this, shown, false);
+            ScopedMemoryBlock pushed(this, shown, false);
             MemoryBlockInterface* block = memoryBlocks.last();
             const quint32 position = block->position();
             const quint64 value = block->readBitField(0, shown->size, shown->bitOffset, qint32(shown->bitSize));
@@ -156,7 +133,7 @@ bool DwarfExpressionEvaluator::addVariable(const QString& name, const QString& e
             return true;
         }
         if (!shown->type) {
-            PushedBlock pushed(this, shown, false);
+            ScopedMemoryBlock pushed(this, shown, false);
             MemoryBlockInterface* block = memoryBlocks.last();
             const quint32 position = block->position();
             const quint64 value = block->readUnsigned(addressSize);
@@ -176,7 +153,7 @@ bool DwarfExpressionEvaluator::addVariable(const QString& name, const QString& e
             return true;
     }
 
-    PushedBlock pushed(this, shown, onDemand);
+    ScopedMemoryBlock pushed(this, shown, onDemand);
     displayValue(name, text, shown->type, shown, depth);
     return true;
 }
@@ -194,7 +171,7 @@ bool DwarfExpressionEvaluator::addStaticMember(const QString& name, DwarfDebuggi
     VarInfo* info = makeVarInfo(definition);
     if (!info)
         return false;
-    PushedBlock pushed(this, info, false);
+    ScopedMemoryBlock pushed(this, info, false);
     displayValue(name, parts.join(QStringLiteral("::")), info->type, info, depth);
     return true;
 }

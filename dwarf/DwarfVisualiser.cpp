@@ -1,5 +1,7 @@
 #include "DwarfExpressionEvaluator.h"
 
+#include "EvaluatorHelpers.h"
+
 #include "DwarfConstants.h"
 #include "DwarfFile.h"
 #include "MemoryBlock.h"
@@ -8,6 +10,8 @@
 #include "dwarf/expression/ExpressionTree.h"
 
 #include <memory>
+
+using namespace evaluatorhelpers;
 
 namespace {
 
@@ -89,26 +93,6 @@ public:
 
 private:
     int& count;
-};
-
-class PushedBlock {
-public:
-    PushedBlock(DebugExpressionParser* givenParser, const DebugMarkerType* marker) : parser(givenParser)
-    {
-        const int before = parser->memoryBlocks.size();
-        parser->pushMemoryBlock(marker, false);
-        pushed = parser->memoryBlocks.size() > before;
-    }
-    ~PushedBlock()
-    {
-        if (pushed)
-            parser->popMemoryBlock();
-    }
-    PushedBlock(const PushedBlock&) = delete;
-    PushedBlock& operator=(const PushedBlock&) = delete;
-
-    DebugExpressionParser* parser;
-    bool pushed = false;
 };
 
 } // namespace
@@ -263,9 +247,9 @@ bool DwarfExpressionEvaluator::visualiseString(const QString& name, XMLElement* 
     {
         const VarInfo bytes(this, 3, quint32(object->address + object->offset), object->type, 0, qint32(limit + 1), 0,
                             0, DebugExpressionParser::bigEndian == 0, quint32(addressSize));
-        PushedBlock block(this, &bytes);
-        if (block.pushed)
-            memoryBlocks.last()->readString(limit + 1, text);
+        ScopedMemoryBlock block(this, &bytes);
+        if (MemoryBlockInterface* read = block.block())
+            read->readString(limit + 1, text);
     }
     builder->addValue(name, name, ExpressionValue::fromChars(text, int(limit + 1), true, false),
                       QStringLiteral("char *"), locationText(object, 0));

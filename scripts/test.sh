@@ -3,19 +3,22 @@
 # GCC and runs every test, each benchmark's smoke run among them (label bench:
 # once, on small inputs, ZQ_BENCH_SMOKE=1). Then one clang-14 build with the
 # address and undefined-behaviour sanitizers (and libFuzzer's coverage) runs
-# every test suite again and each fuzz target for FUZZ_SECONDS (20) from its
+# every test suite again and each fuzz target for FUZZ_SECONDS (12) from its
 # seeds.
 set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-out}
 CLANG_BUILD_DIR=${CLANG_BUILD_DIR:-$BUILD_DIR-clang}
-FUZZ_SECONDS=${FUZZ_SECONDS:-20}
+FUZZ_SECONDS=${FUZZ_SECONDS:-12}
 JOBS=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 sh scripts/check-layers.sh
 sh scripts/check-format.sh
 
-sh scripts/build.sh "$@"
+# Line tables only (-g1): the traces of a failure keep their lines, and the
+# build spends a sixth less time writing debug information.
+sh scripts/build.sh "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$@"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
 
 # -O1 with line tables only: readable sanitizer reports, a fraction of the

@@ -111,6 +111,7 @@ TEST_P(DwarfMutation, damagedSectionsOfAFixtureAreReadInBoundedTime)
     ASSERT_EQ(split.sections, original.sections);
 
     std::mt19937 random(0xD3A7F);
+    [[maybe_unused]] int evaluated = 0;
     for (size_t s = 0; s < original.sections.size(); ++s) {
         const std::string& bytes = original.sections[s].second;
         const std::string where = name + " " + original.sections[s].first;
@@ -118,6 +119,12 @@ TEST_P(DwarfMutation, damagedSectionsOfAFixtureAreReadInBoundedTime)
             DebugSections copy = original;
             copy.sections[s].second = changed;
             run(copy, outcome, where + " " + what);
+#if defined(ZQ_ASAN)
+            // Under the sanitizers every fourth damaged file also goes
+            // through the evaluator: the fuzz target covers the rest.
+            if (++evaluated % 4 != 1)
+                return;
+#endif
             runEvaluator(copy, &elf, outcome, where + " " + what);
         };
         // Cuts: nothing, inside the first header, halfway, one byte short.

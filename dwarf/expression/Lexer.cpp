@@ -2,6 +2,9 @@
 
 #include "ParserException.h"
 
+#include <cctype>
+#include <cstring>
+
 namespace {
 
 // Identifier expansions nest at most this deep; a replacement that starts
@@ -73,6 +76,87 @@ const RuleText cStyleRules[] = {
     {",", 57, -4},
 };
 
+bool isOperator(char c)
+{
+    return std::strchr(".^$|?*+()[]{}\\", c) != nullptr;
+}
+
+void addClass(std::bitset<128>& set, char escape)
+{
+    if (escape == 'd') {
+        for (char c = '0'; c <= '9'; ++c)
+            set.set(size_t(c));
+    } else if (escape == 's') {
+        for (char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+            set.set(size_t(c));
+    } else {
+        set.set(size_t(static_cast<unsigned char>(escape)) & 127);
+    }
+}
+
+// The text of a pattern made of plain and escaped characters only, else null.
+QString literalOf(const char* pattern)
+{
+    QString text;
+    for (const char* c = pattern; *c; ++c) {
+        if (*c == '\\' && c[1] && !std::isalnum(static_cast<unsigned char>(c[1])))
+            text += QLatin1Char(*++c);
+        else if (isOperator(*c) || static_cast<unsigned char>(*c) >= 128)
+            return QString();
+        else
+            text += QLatin1Char(*c);
+    }
+    return text;
+}
+
+// The ASCII characters a match of the pattern can start with; false when the
+// pattern is beyond this simple reading (any character may start it then).
+bool firstCharactersOf(const char* pattern, std::bitset<128>& set)
+{
+    if (std::strchr(pattern, '|'))
+        return false;
+    const char* after = pattern;
+    if (*pattern == '\\') {
+        const char escape = pattern[1];
+        if (!escape || (std::isalnum(static_cast<unsigned char>(escape)) && escape != 'd' && escape != 's'))
+            return false;
+        addClass(set, escape);
+        after = pattern + 2;
+    } else if (*pattern == '[') {
+        const char* c = pattern + 1;
+        if (*c == '^' || *c == ']')
+            return false;
+        for (; *c && *c != ']'; ++c) {
+            if (*c == '\\') {
+                if (!c[1] || (std::isalnum(static_cast<unsigned char>(c[1])) && c[1] != 'd' && c[1] != 's'))
+                    return false;
+                addClass(set, *++c);
+            } else if (c[1] == '-' && c[2] && c[2] != ']') {
+                for (int code = static_cast<unsigned char>(*c); code <= static_cast<unsigned char>(c[2]); ++code) {
+                    if (code >= 128)
+                        return false;
+                    set.set(size_t(code));
+                }
+                c += 2;
+            } else if (static_cast<unsigned char>(*c) >= 128) {
+                return false;
+            } else {
+                set.set(size_t(static_cast<unsigned char>(*c)));
+            }
+        }
+        if (*c != ']')
+            return false;
+        after = c + 1;
+    } else if (*pattern && !isOperator(*pattern) && static_cast<unsigned char>(*pattern) < 128) {
+        set.set(size_t(static_cast<unsigned char>(*pattern)));
+        after = pattern + 1;
+    } else {
+        return false;
+    }
+    // An optional first atom lets the match start with what follows it.
+    return *after != '?' && *after != '*' && *after != '{';
+}
+
 } // namespace
 
 void Lexer::addRule(const char* pattern, int ruleKind, int rulePrecedence)
@@ -80,7 +164,9 @@ void Lexer::addRule(const char* pattern, int ruleKind, int rulePrecedence)
     // Anchoring the pattern at the read position gives the match a forward
     // search would find there, without scanning the rest of the text.
     QRegExp anchored(QStringLiteral("^(?:%1)").arg(QString::fromLatin1(pattern)), Qt::CaseSensitive, QRegExp::RegExp);
-    rules.append(Rule{anchored, ruleKind, rulePrecedence});
+    Rule rule{anchored, ruleKind, rulePrecedence, literalOf(pattern), {}, true};
+    rule.anyFirstCharacter = !firstCharactersOf(pattern, rule.firstCharacters);
+    rules.append(rule);
 }
 
 void Lexer::setText(const QString& text)
@@ -116,10 +202,22 @@ int Lexer::scanToken()
 {
     const QString& text = texts.first();
     const int position = positions.first();
+    const ushort first = text.at(position).unicode();
     for (Rule& rule : rules) {
-        if (rule.pattern.indexIn(text, position, QRegExp::CaretAtOffset) != position)
+        // Rules that cannot start with this character are passed over at
+        // once, and plain texts compared without the expression machine.
+        if (!rule.anyFirstCharacter && first < 128 && !rule.firstCharacters.test(first))
             continue;
-        const int length = rule.pattern.matchedLength();
+        int length;
+        if (!rule.literal.isEmpty()) {
+            if (text.midRef(position, rule.literal.size()) != rule.literal)
+                continue;
+            length = rule.literal.size();
+        } else {
+            if (rule.pattern.indexIn(text, position, QRegExp::CaretAtOffset) != position)
+                continue;
+            length = rule.pattern.matchedLength();
+        }
         // An empty match would not move the reader on.
         if (length <= 0)
             continue;

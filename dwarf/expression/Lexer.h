@@ -7,12 +7,19 @@
 #include <QStringList>
 #include <QVector>
 
+#include <bitset>
+
 class Lexer {
 public:
     struct Rule {
         QRegExp pattern;
         int kind;
         int precedence;
+        // A pattern without operators is compared as text.
+        QString literal;
+        // The ASCII characters a match can start with, unless any can.
+        std::bitset<128> firstCharacters;
+        bool anyFirstCharacter = true;
     };
 
     Lexer() = default;

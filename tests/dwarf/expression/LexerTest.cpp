@@ -164,3 +164,44 @@ TEST(LexerTest, LongTextIsReadInLinearTime)
 }
 
 } // namespace
+
+// The first-character filter and the plain-text comparison only skip rules
+// that cannot match: random texts give the tokens, or the error, that trying
+// every rule's expression gives.
+TEST(LexerTest, ShortcutsGiveWhatTheExpressionsGive)
+{
+    CStyleLexer fast;
+    CStyleLexer reference;
+    for (Lexer::Rule& rule : reference.rules) {
+        rule.literal.clear();
+        rule.anyFirstCharacter = true;
+    }
+    const QString alphabet = QStringLiteral(" \t\n\x0b\x1c\"0123456789xXbBuUlL.aAz_$@;:()[]{}->+*/%<=!~^&|?,#") +
+                             QChar(0xe9) + QChar(0x2003);
+    quint32 seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        seed = seed * 1103515245u + 12345u;
+        const int length = int(seed >> 16) % 12 + 1;
+        for (int i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet.at(int((seed >> 16) % quint32(alphabet.size())));
+        }
+        QList<Token> expected;
+        QString expectedError;
+        try {
+            expected = tokens(reference, text);
+        } catch (const ParserException& e) {
+            expectedError = e.message();
+        }
+        QList<Token> actual;
+        QString actualError;
+        try {
+            actual = tokens(fast, text);
+        } catch (const ParserException& e) {
+            actualError = e.message();
+        }
+        ASSERT_EQ(actual, expected) << text.toStdString();
+        ASSERT_EQ(actualError, expectedError) << text.toStdString();
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Small helpers shared by the evaluator's source files.
+#include "DebugExpressionParser.h"
+#include "DebugMarkerType.h"
+#include "DwarfEntry.h"
+#include "dwarf/expression/ExpressionValue.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace evaluatorhelpers {
+
+inline bool hasTag(const DwarfDebuggingInformationEntry* entry, uint32_t tag)
+{
+    return entry && entry->tag == int32_t(tag);
+}
+
+inline bool hasAttribute(const DwarfDebuggingInformationEntry* entry, uint32_t attribute)
+{
+    DwarfAttributeValue value;
+    return entry && entry->findAttribute(attribute, value, false);
+}
+
+// The integer a value stands for: a floating value truncated toward zero
+// (saturated, NaN as 0), an enumerator's text its number, anything else its
+// raw bits.
+inline quint64 integerBits(const ExpressionValue& value)
+{
+    if (value.kind() == ExpressionValue::String)
+        return value.payload();
+    if (value.kind() != ExpressionValue::Floating)
+        return value.rawBits();
+    const double number = std::trunc(value.toDouble());
+    if (std::isnan(number))
+        return 0;
+    if (number >= 9223372036854775808.0)
+        return quint64(std::numeric_limits<qint64>::max());
+    if (number < -9223372036854775808.0)
+        return quint64(std::numeric_limits<qint64>::min());
+    return quint64(qint64(number));
+}
+
+// The block of a marker on the parser's stack for the guard's lifetime:
+// pushed in the constructor, popped on every way out. A push that throws or
+// makes no block leaves nothing to pop.
+class ScopedMemoryBlock {
+public:
+    ScopedMemoryBlock(DebugExpressionParser* givenParser, const DebugMarkerType* marker, bool lazy = false)
+        : parser(givenParser)
+    {
+        const int before = parser->memoryBlocks.size();
+        parser->pushMemoryBlock(marker, lazy);
+        pushed = parser->memoryBlocks.size() > before;
+    }
+    ~ScopedMemoryBlock()
+    {
+        if (pushed)
+            parser->popMemoryBlock();
+    }
+    ScopedMemoryBlock(const ScopedMemoryBlock&) = delete;
+    ScopedMemoryBlock& operator=(const ScopedMemoryBlock&) = delete;
+
+    // Null when the marker's kind has no block.
+    MemoryBlockInterface* block() const { return pushed ? parser->memoryBlocks.last() : nullptr; }
+
+private:
+    DebugExpressionParser* parser;
+    bool pushed = false;
+};
+
+} // namespace evaluatorhelpers

@@ -159,6 +159,7 @@ public:
                             DwarfDebuggingInformationEntry* memberEntry, quint32 baseOffset, int depth = 0);
     // The record of a marker, or a parser error for another marker.
     VarInfo* varInfoOf(MarkerType* marker);
+    DwarfDebuggingInformationEntry* operandType(MarkerType* marker);
     // Selects the member in the object the record designates (through a
     // pointer first); "not a structure type", "unknown field".
     void selectMember(VarInfo* info, const QString& name, DwarfDebuggingInformationEntry* memberEntry);

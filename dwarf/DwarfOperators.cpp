@@ -243,28 +243,28 @@ ExpressionValue DwarfExpressionEvaluator::cast(BaseType* type, const ExpressionV
     return ExpressionValue(info);
 }
 
-bool DwarfExpressionEvaluator::isPointer(MarkerType* marker)
+// The stripped type of a marker's record, null for another marker; a member
+// of the current object is judged by its type, unread.
+DwarfDebuggingInformationEntry* DwarfExpressionEvaluator::operandType(MarkerType* marker)
 {
     auto* info = dynamic_cast<VarInfo*>(marker);
     if (!info)
-        return false;
+        return nullptr;
     DwarfDebuggingInformationEntry* type = info->type;
-    // A member of the current object is judged by its type, unread.
     if (type && type->tag == int32_t(DW_TAG_member))
         type = targetType(type);
-    type = strippedType(this, type);
+    return strippedType(this, type);
+}
+
+bool DwarfExpressionEvaluator::isPointer(MarkerType* marker)
+{
+    DwarfDebuggingInformationEntry* type = operandType(marker);
     return type && isPointerTag(type->tag);
 }
 
 bool DwarfExpressionEvaluator::isArray(MarkerType* marker)
 {
-    auto* info = dynamic_cast<VarInfo*>(marker);
-    if (!info)
-        return false;
-    DwarfDebuggingInformationEntry* type = info->type;
-    if (type && type->tag == int32_t(DW_TAG_member))
-        type = targetType(type);
-    type = strippedType(this, type);
+    DwarfDebuggingInformationEntry* type = operandType(marker);
     return type && type->tag == int32_t(DW_TAG_array_type);
 }
 

@@ -173,19 +173,14 @@ void DwarfExpressionEvaluator::displayBaseValue(const QString& name, const QStri
     const qint32 partSize = qint32(byteSize.value / 2);
     DwarfDebuggingInformationEntry* partType = partSize == 8 ? doubleType : floatType;
     const QString partTypeText = typeDisplayName(partType);
-    VariableListBuilder::Handle handle = builder->beginStructure(
-        name, expression, ExpressionValue(QStringLiteral("<complex>"), clampedSize(byteSize.value)), typeText, location,
-        byteSize.value);
-    try {
-        const QString real = QStringLiteral("creal(") + expression + QLatin1Char(')');
-        builder->addValue(real, real, ExpressionValue(partSize, readFloat(partSize)), partTypeText, location);
-        const QString imaginary = QStringLiteral("cimag(") + expression + QLatin1Char(')');
-        builder->addValue(imaginary, imaginary, ExpressionValue(partSize, readFloat(partSize)), partTypeText, location);
-    } catch (...) {
-        builder->endStructure(handle);
-        throw;
-    }
-    builder->endStructure(handle);
+    OpenNode node(builder, OpenNode::Structure);
+    node.open(builder->beginStructure(name, expression,
+                                      ExpressionValue(QStringLiteral("<complex>"), clampedSize(byteSize.value)),
+                                      typeText, location, byteSize.value));
+    const QString real = QStringLiteral("creal(") + expression + QLatin1Char(')');
+    builder->addValue(real, real, ExpressionValue(partSize, readFloat(partSize)), partTypeText, location);
+    const QString imaginary = QStringLiteral("cimag(") + expression + QLatin1Char(')');
+    builder->addValue(imaginary, imaginary, ExpressionValue(partSize, readFloat(partSize)), partTypeText, location);
 }
 
 void DwarfExpressionEvaluator::displayPointer(const QString& name, const QString& expression,
@@ -217,16 +212,9 @@ void DwarfExpressionEvaluator::displayPointer(const QString& name, const QString
             displayStructure(name, expression, target, &record, QStringLiteral("->"), location, depth);
             break;
         }
-        VariableListBuilder::Handle handle =
-            builder->beginStructure(name, expression, pointerValue, pointerText, location, size);
-        try {
-            displayValue(QStringLiteral("*"), QStringLiteral("(*") + expression + QLatin1Char(')'), target, &record,
-                         depth);
-        } catch (...) {
-            builder->endStructure(handle);
-            throw;
-        }
-        builder->endStructure(handle);
+        OpenNode node(builder, OpenNode::Structure);
+        node.open(builder->beginStructure(name, expression, pointerValue, pointerText, location, size));
+        displayValue(QStringLiteral("*"), QStringLiteral("(*") + expression + QLatin1Char(')'), target, &record, depth);
         break;
     }
     case 2: {
@@ -236,20 +224,15 @@ void DwarfExpressionEvaluator::displayPointer(const QString& name, const QString
         VarInfo record(this, 3, pointer, target, 0, clampedSize(total), 0, 0, DebugExpressionParser::bigEndian == 0,
                        quint32(addressSize));
         ScopedMemoryBlock pushed(this, &record, false);
-        VariableListBuilder::Handle handle = builder->beginArray(
+        OpenNode node(builder, OpenNode::Array);
+        node.open(builder->beginArray(
             name, expression, pointerValue, typeText + QLatin1Char('[') + QString::number(elements) + QLatin1Char(']'),
-            location, quint32(std::min<quint64>(total, std::numeric_limits<quint32>::max())));
-        try {
-            for (quint32 i = 0; i < elements && displayedNodes < maxDisplayNodes; ++i) {
-                currentBlock()->seek(quint32(quint64(i) * size));
-                const QString index = QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
-                displayValue(index, expression + index, target, &record, depth);
-            }
-        } catch (...) {
-            builder->endArray(handle);
-            throw;
+            location, quint32(std::min<quint64>(total, std::numeric_limits<quint32>::max()))));
+        for (quint32 i = 0; i < elements && displayedNodes < maxDisplayNodes; ++i) {
+            currentBlock()->seek(quint32(quint64(i) * size));
+            const QString index = QLatin1Char('[') + QString::number(i) + QLatin1Char(']');
+            displayValue(index, expression + index, target, &record, depth);
         }
-        builder->endArray(handle);
         break;
     }
     case 3: {
@@ -280,28 +263,26 @@ void DwarfExpressionEvaluator::displayStructure(const QString& name, const QStri
     const QString nodeLocation = location.isEmpty() ? locationText(info, int(position)) : location;
     const QString typeText = typeDisplayName(type);
 
-    VariableListBuilder::Handle handle = nullptr;
-    bool opened = false;
-    if (structureAsInteger) {
-        if (!name.isEmpty()) {
-            DwarfDebuggingInformationEntry* raw = size == 1   ? unsignedCharType
-                                                  : size == 2 ? unsignedShortType
-                                                  : size == 4 ? unsignedLongType
-                                                  : size == 8 ? unsignedLongLongType
-                                                              : unsignedIntType;
-            const ExpressionValue value = readTyped(raw);
-            handle = builder->beginStructure(name, expression, value, typeText, nodeLocation, size);
-            opened = true;
+    {
+        OpenNode node(builder, OpenNode::Structure);
+        if (structureAsInteger) {
+            if (!name.isEmpty()) {
+                DwarfDebuggingInformationEntry* raw = size == 1   ? unsignedCharType
+                                                      : size == 2 ? unsignedShortType
+                                                      : size == 4 ? unsignedLongType
+                                                      : size == 8 ? unsignedLongLongType
+                                                                  : unsignedIntType;
+                const ExpressionValue value = readTyped(raw);
+                node.open(builder->beginStructure(name, expression, value, typeText, nodeLocation, size));
+            }
+        } else if (!name.isEmpty()) {
+            const ExpressionValue value =
+                separator == QLatin1String("->")
+                    ? ExpressionValue(quint64(quint32(info->address + info->offset)), addressSize)
+                    : structurePlaceholder(type->tag, size);
+            node.open(builder->beginStructure(name, expression, value, typeText, nodeLocation, size));
         }
-    } else if (!name.isEmpty()) {
-        const ExpressionValue value = separator == QLatin1String("->")
-                                          ? ExpressionValue(quint64(quint32(info->address + info->offset)), addressSize)
-                                          : structurePlaceholder(type->tag, size);
-        handle = builder->beginStructure(name, expression, value, typeText, nodeLocation, size);
-        opened = true;
-    }
 
-    try {
         currentBlock()->seek(position);
         for (DwarfDebuggingInformationEntry* child = type->firstChild; child && displayedNodes < maxDisplayNodes;
              child = child->nextSibling) {
@@ -327,13 +308,7 @@ void DwarfExpressionEvaluator::displayStructure(const QString& name, const QStri
                 break;
             }
         }
-    } catch (...) {
-        if (opened)
-            builder->endStructure(handle);
-        throw;
     }
-    if (opened)
-        builder->endStructure(handle);
     MemoryBlockInterface* block = currentBlock();
     block->seek(position);
     block->skip(size);
@@ -452,9 +427,9 @@ void DwarfExpressionEvaluator::displayArray(const QString& name, const QString& 
         builder->addValue(name, expression, arraySummary(elementSize, total), typeText, location);
         break;
     case 2: {
-        VariableListBuilder::Handle handle =
-            builder->beginArray(name, expression, arraySummary(elementSize, total), typeText, location, total);
-        try {
+        OpenNode node(builder, OpenNode::Array);
+        node.open(builder->beginArray(name, expression, arraySummary(elementSize, total), typeText, location, total));
+        {
             for (quint32 i = 0; i < elements && displayedNodes < maxDisplayNodes; ++i) {
                 QString index;
                 if (dimensions.size() <= 1) {
@@ -469,11 +444,7 @@ void DwarfExpressionEvaluator::displayArray(const QString& name, const QString& 
                 block->seek(quint32(position + quint64(i) * elementSize));
                 displayValue(index, expression + index, element, info, depth);
             }
-        } catch (...) {
-            builder->endArray(handle);
-            throw;
         }
-        builder->endArray(handle);
         break;
     }
     case 3: {

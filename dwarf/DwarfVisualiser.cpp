@@ -280,8 +280,9 @@ void DwarfExpressionEvaluator::visualiseContainer(const QString& name, const QSt
     const QString summary = QLatin1Char('<') + (open < 0 ? typeName : typeName.left(open)) + QLatin1Char('>');
     const quint32 position = memoryBlocks.isEmpty() ? 0 : memoryBlocks.last()->position();
     VariableListBuilder* receiver = builder;
-    VariableListBuilder::Handle handle = receiver->beginArray(
-        name, expression, ExpressionValue(summary, summary.size()), typeName, locationText(info, int(position)), 0);
+    OpenNode array(receiver, OpenNode::Array);
+    array.open(receiver->beginArray(name, expression, ExpressionValue(summary, summary.size()), typeName,
+                                    locationText(info, int(position)), 0));
     quint32 stepsLeft = 2 * limit + 2 * maxTreeHeight;
     auto step = [&]() {
         if (stepsLeft == 0)
@@ -316,21 +317,15 @@ void DwarfExpressionEvaluator::visualiseContainer(const QString& name, const QSt
         return evaluateIntegerAt(next.get(), head, current) != up ? up : current;
     };
 
-    try {
-        for (quint32 index = 0; node != 0; ++index) {
-            if (index >= limit || visualiserElementsLeft == 0 || !isValidAddress(node))
-                break;
-            if (condition && !isTrue(evaluateAt(condition.get(), head, node)))
-                break;
-            --visualiserElementsLeft;
-            showVisualiserElement(index, data.get(), head, node);
-            node = tree ? successor(node) : evaluateIntegerAt(next.get(), head, node);
-        }
-    } catch (...) {
-        receiver->endArray(handle);
-        throw;
+    for (quint32 index = 0; node != 0; ++index) {
+        if (index >= limit || visualiserElementsLeft == 0 || !isValidAddress(node))
+            break;
+        if (condition && !isTrue(evaluateAt(condition.get(), head, node)))
+            break;
+        --visualiserElementsLeft;
+        showVisualiserElement(index, data.get(), head, node);
+        node = tree ? successor(node) : evaluateIntegerAt(next.get(), head, node);
     }
-    receiver->endArray(handle);
 }
 
 void DwarfExpressionEvaluator::showVisualiserElement(quint32 index, Expression* data, quint32 head, quint32 node)

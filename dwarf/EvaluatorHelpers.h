@@ -3,6 +3,7 @@
 #include "DebugExpressionParser.h"
 #include "DebugMarkerType.h"
 #include "DwarfEntry.h"
+#include "VariableListBuilder.h"
 #include "dwarf/expression/ExpressionValue.h"
 
 #include <cmath>
@@ -67,6 +68,38 @@ public:
 private:
     DebugExpressionParser* parser;
     bool pushed = false;
+};
+
+// A structure or array node of the view, closed on every way out once
+// opened.
+class OpenNode {
+public:
+    enum Kind { Structure, Array };
+
+    OpenNode(VariableListBuilder* givenBuilder, Kind givenKind) : builder(givenBuilder), kind(givenKind) {}
+    ~OpenNode()
+    {
+        if (!opened)
+            return;
+        if (kind == Array)
+            builder->endArray(handle);
+        else
+            builder->endStructure(handle);
+    }
+    OpenNode(const OpenNode&) = delete;
+    OpenNode& operator=(const OpenNode&) = delete;
+
+    void open(VariableListBuilder::Handle givenHandle)
+    {
+        handle = givenHandle;
+        opened = true;
+    }
+
+private:
+    VariableListBuilder* builder;
+    Kind kind;
+    VariableListBuilder::Handle handle = nullptr;
+    bool opened = false;
 };
 
 } // namespace evaluatorhelpers

@@ -3,6 +3,7 @@
 #include "DwarfConstants.h"
 #include "DwarfEntry.h"
 #include "DwarfExpressionEvaluator.h"
+#include "EvaluatorHelpers.h"
 #include "MemoryBlock.h"
 
 VarInfo::VarInfo(DwarfExpressionEvaluator* owner, quint32 givenKind, quint64 givenAddress,
@@ -34,20 +35,13 @@ ExpressionValue VarInfo::value()
         if (member != this)
             return member->value();
     }
-    evaluator->pushMemoryBlock(this, false);
-    ExpressionValue result;
-    try {
-        if (bitOffset != 0 || bitSize != 0)
-            result = ExpressionValue(evaluator->memoryBlocks.last()->readBitField(0, size, bitOffset, qint32(bitSize)),
-                                     size);
-        else
-            result = evaluator->readTyped(type);
-    } catch (...) {
-        evaluator->popMemoryBlock();
-        throw;
-    }
-    evaluator->popMemoryBlock();
-    return result;
+    evaluatorhelpers::ScopedMemoryBlock pushed(evaluator, this);
+    MemoryBlockInterface* block = pushed.block();
+    if (!block)
+        return ExpressionValue();
+    if (bitOffset != 0 || bitSize != 0)
+        return ExpressionValue(block->readBitField(0, size, bitOffset, qint32(bitSize)), size);
+    return evaluator->readTyped(type);
 }
 
 void VarInfo::setFromString(const QString& text)

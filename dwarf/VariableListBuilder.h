@@ -24,6 +24,8 @@ public:
                           const QString& typeText, const QString& location) = 0;
     virtual Handle beginStructure(const QString& name, const QString& expression, const ExpressionValue& value,
                                   const QString& typeText, const QString& location, quint32 size) = 0;
+    // The closing calls throw nothing: they also run while an error leaves
+    // the display.
     virtual void endStructure(Handle handle) = 0;
     virtual Handle beginArray(const QString& name, const QString& expression, const ExpressionValue& value,
                               const QString& typeText, const QString& location, quint32 size) = 0;

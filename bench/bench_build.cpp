@@ -2,6 +2,7 @@
 // command-line builder on N parallel slots, next to ninja -j N running the
 // same compiler and linker commands from a generated build.ninja, both on the
 // same N processors.
+#include "BenchProcessors.h"
 #include "BenchProject.h"
 #include "BenchSupport.h"
 #include "build/ConsoleBuild.h"
@@ -220,20 +221,6 @@ void BM_GeneratorOnly(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(workspace.dryRun());
     state.SetLabel("no anchor: the generator's own share of a build");
-}
-
-// 1, 2 and every processor this process may run on; in a smoke run every
-// processor only.
-void processorCounts(benchmark::internal::Benchmark* benchmark)
-{
-    const int all = usableProcessorCount();
-    if (smokeRun()) {
-        benchmark->Arg(all);
-        return;
-    }
-    for (const int count : {1, 2, all})
-        if (count <= all && (count != all || all > 2))
-            benchmark->Arg(count);
 }
 
 } // namespace

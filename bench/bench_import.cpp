@@ -2,6 +2,7 @@
 // the peak memory of one import run over many copies, the start-up on an empty
 // directory next to an empty Qt program's, and a -build run on N processors
 // next to the same compiler and linker commands run by ninja -j N.
+#include "BenchProcessors.h"
 #include "BenchSupport.h"
 #include "build/ConsoleBuild.h"
 #include "build/KelmarqBuilder.h"
@@ -543,20 +544,6 @@ void BM_StartUpOnEmptyDirectory(benchmark::State& state)
     state.counters["empty_qt_ms"] = anchor * 1e3;
     state.counters["ratio"] = ours / anchor;
     state.SetLabel("anchor: an empty QCoreApplication program (both cold processes; medians)");
-}
-
-// 1, 2 and every processor this process may run on; in a smoke run every
-// processor only.
-void processorCounts(benchmark::internal::Benchmark* benchmark)
-{
-    const int all = usableProcessorCount();
-    if (smokeRun()) {
-        benchmark->Arg(all);
-        return;
-    }
-    for (const int count : {1, 2, all})
-        if (count <= all && (count != all || all > 2))
-            benchmark->Arg(count);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,16 @@ inline LoadedProgram loadProgram(const std::string& path, bool ignoreAranges = f
     loaded.dwarf->keepTraces = false;
     loaded.dwarf->load(*loaded.elf, 0, ignoreAranges, ignoreFrame);
     return loaded;
+}
+
+// The program loaded once for the test program's lifetime.
+inline const LoadedProgram& sharedProgram(const Program& program)
+{
+    static std::map<std::string, LoadedProgram> programs;
+    auto found = programs.find(program.name);
+    if (found == programs.end())
+        found = programs.emplace(program.name, loadProgram(program.elf())).first;
+    return found->second;
 }
 
 } // namespace dwarffixtures

@@ -103,20 +103,10 @@ const Stop& stopAt(const Program& program, const std::string& breakpoint, const 
     return stop;
 }
 
-// The fixture program loaded once.
-const LoadedProgram& loaded(const Program& program)
-{
-    static std::map<std::string, LoadedProgram> programs;
-    auto found = programs.find(program.name);
-    if (found == programs.end())
-        found = programs.emplace(program.name, dwarffixtures::loadProgram(program.elf())).first;
-    return found->second;
-}
-
 // The evaluator over the program, stopped where the stop is.
 std::unique_ptr<ImageEvaluator> stoppedEvaluator(const Program& program, const Stop& stop)
 {
-    const LoadedProgram& program_ = loaded(program);
+    const LoadedProgram& program_ = dwarffixtures::sharedProgram(program);
     auto evaluator = std::make_unique<ImageEvaluator>(program_.elf.get(), program_.dwarf.get());
     evaluator->addRam(ramStart, stop.ram);
     evaluator->stopAt(stop.registers, stop.cfa);
@@ -227,7 +217,7 @@ TEST(EvaluatorLookup, InnerBlockLocalHidesParameterAndGlobal)
 TEST(EvaluatorLookup, ScopeEndsAreInclusive)
 {
     REQUIRE_DWARF_FIXTURE(dwarffixtures::eval);
-    const LoadedProgram& program = loaded(dwarffixtures::eval);
+    const LoadedProgram& program = dwarffixtures::sharedProgram(dwarffixtures::eval);
     DwarfDebuggingInformationEntry* function =
         program.dwarf->findQualifiedName(QStringList(QStringLiteral("shadowing")));
     ASSERT_NE(function, nullptr);
@@ -256,7 +246,7 @@ TEST(EvaluatorLookup, ScopeEndsAreInclusive)
 TEST(EvaluatorLookup, DataKnownOnlyToTheSymbolTable)
 {
     REQUIRE_DWARF_FIXTURE(dwarffixtures::eval);
-    const LoadedProgram& program = loaded(dwarffixtures::eval);
+    const LoadedProgram& program = dwarffixtures::sharedProgram(dwarffixtures::eval);
     ImageEvaluator evaluator(program.elf.get(), program.dwarf.get());
 
     // nm -S: address and size of each symbol.
@@ -311,7 +301,7 @@ TEST(EvaluatorLookup, DataKnownOnlyToTheSymbolTable)
 TEST(EvaluatorLookup, Registers)
 {
     REQUIRE_DWARF_FIXTURE(dwarffixtures::eval);
-    const LoadedProgram& program = loaded(dwarffixtures::eval);
+    const LoadedProgram& program = dwarffixtures::sharedProgram(dwarffixtures::eval);
     ImageEvaluator evaluator(program.elf.get(), program.dwarf.get());
     const std::pair<const char*, quint64> known[] = {{"r0", 0}, {"r12", 12}, {"sp", 13}, {"pc", 15}};
     for (const auto& c : known) {
@@ -408,7 +398,7 @@ TEST(EvaluatorLookup, MembersInsideAMemberFunction)
 TEST(EvaluatorLookup, ScopedNamesStartAtTheMethodsClass)
 {
     REQUIRE_DWARF_FIXTURE(dwarffixtures::evalCxx);
-    const LoadedProgram& program = loaded(dwarffixtures::evalCxx);
+    const LoadedProgram& program = dwarffixtures::sharedProgram(dwarffixtures::evalCxx);
     const uint32_t ofC = functionStart(program, "_ZNK1N1C4kindEv");
     const uint32_t ofBase = functionStart(program, "_ZNK1N4Base4kindEv");
     ASSERT_TRUE(ofC && ofBase);
@@ -822,7 +812,7 @@ TEST(EvaluatorLookup, LocationListsOfAnOptimisedProgram)
     }
     ASSERT_GE(ranges.size(), 4u) << scope;
 
-    const LoadedProgram& program = loaded(dwarffixtures::optimised);
+    const LoadedProgram& program = dwarffixtures::sharedProgram(dwarffixtures::optimised);
     ImageEvaluator evaluator(program.elf.get(), program.dwarf.get());
     std::array<quint32, 16> registers{};
     for (const Range& range : ranges) {

@@ -455,7 +455,7 @@ TEST_F(SyntheticTypeTest, VtablePointerOfTheFirstClassWithOne)
 
 TEST_F(SyntheticTypeTest, AddingToArraysAndPointers)
 {
-    // The spec's example: int[4] + 2 is the address + 8, a pointer to int.
+    // int[4] + 2 is the address + 8, a pointer to int.
     VarInfo* array = object(evaluator.makeArrayType(evaluator.intType, {3}), 16);
     VarInfo* sum = recordOf(evaluator.pointerAdd(array, 2));
     ASSERT_TRUE(sum);
@@ -540,19 +540,10 @@ TEST_F(SyntheticTypeTest, SettingAddressesFromText)
 // The eval fixture's image: globals of every kind read through the parser.
 class EvalOperatorTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (dwarffixtures::unavailableReason(dwarffixtures::eval).empty())
-            program = new dwarffixtures::LoadedProgram(dwarffixtures::loadProgram(dwarffixtures::eval.elf()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete program;
-        program = nullptr;
-    }
     void SetUp() override
     {
         REQUIRE_DWARF_FIXTURE(dwarffixtures::eval);
+        program = &dwarffixtures::sharedProgram(dwarffixtures::eval);
         ASSERT_TRUE(program->error.empty()) << program->error;
         evaluator = std::make_unique<OperatorEvaluator>(program->elf.get(), program->dwarf.get());
     }
@@ -591,11 +582,9 @@ protected:
     QString failure(const char* text) { return ::failure(*evaluator, QString::fromLatin1(text)); }
     quint32 addressOf(const char* name) { return quint32(record(name)->address); }
 
-    static dwarffixtures::LoadedProgram* program;
+    const dwarffixtures::LoadedProgram* program = nullptr;
     std::unique_ptr<OperatorEvaluator> evaluator;
 };
-
-dwarffixtures::LoadedProgram* EvalOperatorTest::program = nullptr;
 
 TEST_F(EvalOperatorTest, IndexingArraysAndPointers)
 {
@@ -832,19 +821,10 @@ protected:
     static constexpr quint32 frameAddress = 0x20008000;
     static constexpr quint32 objectAddress = 0x20004100;
 
-    static void SetUpTestSuite()
-    {
-        if (dwarffixtures::unavailableReason(dwarffixtures::evalCxx).empty())
-            program = new dwarffixtures::LoadedProgram(dwarffixtures::loadProgram(dwarffixtures::evalCxx.elf()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete program;
-        program = nullptr;
-    }
     void SetUp() override
     {
         REQUIRE_DWARF_FIXTURE(dwarffixtures::evalCxx);
+        program = &dwarffixtures::sharedProgram(dwarffixtures::evalCxx);
         ASSERT_TRUE(program->error.empty()) << program->error;
         evaluator = std::make_unique<ImageEvaluator>(program->elf.get(), program->dwarf.get());
         const quint32 pc = quint32(evaluator->addressOfLine(QStringLiteral("evalcxx.cpp"), 20).rawBits());
@@ -895,11 +875,9 @@ protected:
         return nullptr;
     }
 
-    static dwarffixtures::LoadedProgram* program;
+    const dwarffixtures::LoadedProgram* program = nullptr;
     std::unique_ptr<ImageEvaluator> evaluator;
 };
-
-dwarffixtures::LoadedProgram* MemberFunctionTest::program = nullptr;
 
 TEST_F(MemberFunctionTest, MembersOfThisThroughEveryOperator)
 {

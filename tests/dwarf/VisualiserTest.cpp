@@ -78,20 +78,10 @@ public:
 
 class VisualiserTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (dwarffixtures::unavailableReason(dwarffixtures::eval).empty())
-            program = new dwarffixtures::LoadedProgram(dwarffixtures::loadProgram(dwarffixtures::eval.elf()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete program;
-        program = nullptr;
-    }
-
     void SetUp() override
     {
         REQUIRE_DWARF_FIXTURE(dwarffixtures::eval);
+        program = &dwarffixtures::sharedProgram(dwarffixtures::eval);
         ASSERT_TRUE(program->error.empty()) << program->error;
         evaluator = std::make_unique<VisualiserEvaluator>(program->elf.get(), program->dwarf.get());
         evaluator->builder = &builder;
@@ -158,13 +148,11 @@ protected:
         return result;
     }
 
-    static dwarffixtures::LoadedProgram* program;
+    const dwarffixtures::LoadedProgram* program = nullptr;
     std::unique_ptr<VisualiserEvaluator> evaluator;
     RecordingBuilder builder;
     std::vector<std::unique_ptr<XMLDocument>> documents;
 };
-
-dwarffixtures::LoadedProgram* VisualiserTest::program = nullptr;
 
 const char* const nodeList = "<List Data='word[CURRENT]' Next='word[CURRENT + 4]'/>";
 

@@ -206,6 +206,8 @@ HClientSocketLink::HClientSocketLink(int port, const char* host, int timeoutSeco
     throw HException(error);
 }
 
+HClientSocketLink::HClientSocketLink(int connectedSocket) : HSocketLink(connectedSocket) {}
+
 HClientSocketLink::~HClientSocketLink()
 {
     if (m_socket != -1)

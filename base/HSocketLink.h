@@ -41,6 +41,11 @@ public:
     // -1 makes a single attempt. Throws HException with the last error.
     HClientSocketLink(int port, const char* host, int timeoutSeconds);
     ~HClientSocketLink() override;
+
+protected:
+    // Takes over a socket already connected (a socketpair end, say) and
+    // closes it when destroyed.
+    explicit HClientSocketLink(int connectedSocket);
 };
 
 // A connection accepted by HSynchronousServer; closes its socket when destroyed.

@@ -25,6 +25,7 @@ import toolchains
 build import
 cli build
 target project objfile
+target/gdb target
 '
 
 list=$(mktemp)

@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -29,7 +30,11 @@ const std::string kFixtureDir;
 
 const std::string kEval = kFixtureDir + "/eval/program.elf";
 const std::string kFreeRtos = kFixtureDir + "/freertos-O0/program.elf";
-const int kEvaluations = 10000;
+// A smoke run evaluates each expression of the table once.
+int evaluations()
+{
+    return fullOrSmoke(10000, evalexercise::globalExpressions().size());
+}
 
 bool present(const std::string& path)
 {
@@ -60,7 +65,7 @@ void evaluateOnce(ImageEvaluator& evaluator, const QString& text)
     evaluator.releaseVarInfos();
 }
 
-// kEvaluations evaluations: each expression of the table its share of
+// 10,000 evaluations (smoke: one per expression): each expression of the table its share of
 // them in a row, each row timed.
 void BM_EvaluateTable(benchmark::State& state)
 {
@@ -78,7 +83,7 @@ void BM_EvaluateTable(benchmark::State& state)
         double iteration = 0;
         for (int which = 0; which < table.size(); ++which) {
             // The remainder of the division goes to the first expressions.
-            const int share = kEvaluations / table.size() + (which < kEvaluations % table.size() ? 1 : 0);
+            const int share = evaluations() / table.size() + (which < evaluations() % table.size() ? 1 : 0);
             const double start = processCpuSeconds();
             try {
                 for (int n = 0; n < share; ++n)
@@ -99,13 +104,13 @@ void BM_EvaluateTable(benchmark::State& state)
     result.evaluator.clear();
     for (size_t i = 0; i < seconds.size(); ++i)
         result.evaluator.push_back(seconds[i] / counts[i] * 1e6);
-    result.evaluatorAll = total / double(state.iterations()) / kEvaluations * 1e6;
+    result.evaluatorAll = total / double(state.iterations()) / evaluations() * 1e6;
     state.counters["us_per_expression"] = result.evaluatorAll;
 }
 BENCHMARK(BM_EvaluateTable)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // gdb's CPU time for a command file of the expressions (each count times)
-// less its time for an empty one; -1 when gdb is missing or fails.
+// less its time for an empty one, at least 0; -1 when gdb is missing or fails.
 double gdbSeconds(const QStringList& expressions, int count, double& startUp)
 {
     const std::string file = "/tmp/zq-bench-evaluator-" + std::to_string(getpid()) + ".gdb";
@@ -125,10 +130,11 @@ double gdbSeconds(const QStringList& expressions, int count, double& startUp)
     startUp = run(empty);
     std::remove(file.c_str());
     std::remove(empty.c_str());
-    return whole < 0 || startUp < 0 ? -1 : whole - startUp;
+    // Few commands can take less than the noise of the start-up: 0, not a failure.
+    return whole < 0 || startUp < 0 ? -1 : std::max(whole - startUp, 0.0);
 }
 
-// The same kEvaluations `output` commands in one gdb run.
+// The same `output` commands in one gdb run.
 void BM_GdbOutputTable(benchmark::State& state)
 {
     if (!present(kEval)) {
@@ -139,7 +145,7 @@ void BM_GdbOutputTable(benchmark::State& state)
     double seconds = 0, startUps = 0;
     for (auto _ : state) {
         double startUp = 0;
-        const double elapsed = gdbSeconds(table, kEvaluations / int(table.size()), startUp);
+        const double elapsed = gdbSeconds(table, evaluations() / int(table.size()), startUp);
         if (elapsed < 0) {
             state.SkipWithError("gdb-multiarch is missing or failed");
             return;
@@ -148,12 +154,13 @@ void BM_GdbOutputTable(benchmark::State& state)
         startUps += startUp;
         state.SetIterationTime(elapsed);
     }
-    const int evaluations = kEvaluations / int(table.size()) * int(table.size());
-    times().gdbAll = seconds / double(state.iterations()) / evaluations * 1e6;
+    const int made = evaluations() / int(table.size()) * int(table.size());
+    times().gdbAll = seconds / double(state.iterations()) / made * 1e6;
     state.counters["startup_ms"] = startUps / double(state.iterations()) * 1e3;
     state.counters["us_per_expression"] = times().gdbAll;
+    state.SetLabel("anchor: gdb-multiarch -batch output, start-up deducted (CPU)");
 }
-BENCHMARK(BM_GdbOutputTable)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GdbOutputTable)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(3));
 
 // Each expression alone, a thousand times in one gdb run.
 void BM_GdbOutputPerExpression(benchmark::State& state)
@@ -163,7 +170,7 @@ void BM_GdbOutputPerExpression(benchmark::State& state)
         return;
     }
     const QStringList& table = evalexercise::globalExpressions();
-    const int repeats = 1000;
+    const int repeats = fullOrSmoke(1000);
     for (auto _ : state) {
         double total = 0;
         times().gdb.clear();

@@ -9,6 +9,8 @@
 
 #include "BenchSupport.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -187,5 +189,43 @@ private:
     std::string m_dir;
     std::vector<XmlSample> m_samples;
 };
+
+inline double megabytes(size_t bytes)
+{
+    return static_cast<double>(bytes) / 1e6;
+}
+
+// One cold-process benchmark of reading the sample: the own program (its
+// command line) against xml_reader_pugixml (anchor) and "xmllint --noout"
+// (second anchor), interleaved, with the medians as counters.
+inline void coldReadAgainstAnchors(benchmark::State& state, const std::vector<std::string>& own,
+                                   const XmlSample& sample)
+{
+    enum { Own, Pugixml, Xmllint };
+    Interleaved runs({own, {ZQ_XML_READER_PUGIXML, sample.path}, {"xmllint", "--noout", "--huge", sample.path}});
+    for (auto _ : state) {
+        if (!runs.round()) {
+            state.SkipWithError("a reader program failed or is missing");
+            return;
+        }
+        state.SetIterationTime(runs.seconds(Own));
+    }
+    state.SetLabel(
+        "cold process vs cold process, anchor pugixml (xml_reader_pugixml), second anchor xmllint --noout; " +
+        sample.origin);
+    state.counters["file_MB"] = megabytes(sample.size);
+    state.counters["own_s"] = runs.seconds(Own);
+    state.counters["pugixml_s"] = runs.seconds(Pugixml);
+    state.counters["xmllint_s"] = runs.seconds(Xmllint);
+    state.counters["own_cpu_s"] = runs.cpuSeconds(Own);
+    state.counters["pugixml_cpu_s"] = runs.cpuSeconds(Pugixml);
+    state.counters["own_peak_MB"] = runs.peakMB(Own);
+    state.counters["pugixml_peak_MB"] = runs.peakMB(Pugixml);
+    state.counters["xmllint_peak_MB"] = runs.peakMB(Xmllint);
+    state.counters["x_pugixml"] = runs.seconds(Own) / runs.seconds(Pugixml);
+    state.counters["x_pugixml_cpu"] = runs.cpuSeconds(Own) / runs.cpuSeconds(Pugixml);
+    state.counters["x_xmllint"] = runs.seconds(Own) / runs.seconds(Xmllint);
+    state.counters["peak_x_pugixml"] = runs.peakMB(Own) / runs.peakMB(Pugixml);
+}
 
 } // namespace bench

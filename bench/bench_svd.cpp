@@ -27,39 +27,12 @@ bench::XmlSamples& samples()
     return samples;
 }
 
-double megabytes(size_t bytes)
-{
-    return static_cast<double>(bytes) / 1e6;
-}
-
 // mode "read": the SVD reader alone; "load": with the core peripherals.
 void BM_SvdCold(benchmark::State& state, size_t index, const char* mode)
 {
     const bench::XmlSample& sample = samples().samples()[index];
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    enum { Own, Pugixml, Xmllint };
-    Interleaved runs({{self, "--probe", mode, sample.path},
-                      {ZQ_XML_READER_PUGIXML, sample.path},
-                      {"xmllint", "--noout", "--huge", sample.path}});
-    for (auto _ : state) {
-        if (!runs.round()) {
-            state.SkipWithError("a reader failed or is missing");
-            return;
-        }
-        state.SetIterationTime(runs.seconds(Own));
-    }
-    state.SetLabel(
-        "cold process vs cold process, anchor pugixml (xml_reader_pugixml), second anchor xmllint --noout; " +
-        sample.origin);
-    state.counters["file_MB"] = megabytes(sample.size);
-    state.counters["own_s"] = runs.seconds(Own);
-    state.counters["pugixml_s"] = runs.seconds(Pugixml);
-    state.counters["xmllint_s"] = runs.seconds(Xmllint);
-    state.counters["own_peak_MB"] = runs.peakMB(Own);
-    state.counters["pugixml_peak_MB"] = runs.peakMB(Pugixml);
-    state.counters["xmllint_peak_MB"] = runs.peakMB(Xmllint);
-    state.counters["x_pugixml"] = runs.seconds(Own) / runs.seconds(Pugixml);
-    state.counters["x_xmllint"] = runs.seconds(Own) / runs.seconds(Xmllint);
+    bench::coldReadAgainstAnchors(state, {self, "--probe", mode, sample.path}, sample);
 }
 
 int probe(const char* mode, const char* path)

@@ -25,41 +25,10 @@ bench::XmlSamples& samples()
     return samples;
 }
 
-double megabytes(size_t bytes)
-{
-    return static_cast<double>(bytes) / 1e6;
-}
-
 void BM_ColdRead(benchmark::State& state, size_t index)
 {
     const bench::XmlSample& sample = samples().samples()[index];
-    enum { Own, Pugixml, Xmllint };
-    Interleaved runs({{ZQ_XML_READER, sample.path},
-                      {ZQ_XML_READER_PUGIXML, sample.path},
-                      {"xmllint", "--noout", "--huge", sample.path}});
-    for (auto _ : state) {
-        if (!runs.round()) {
-            state.SkipWithError("a reader program failed or is missing");
-            return;
-        }
-        state.SetIterationTime(runs.seconds(Own));
-    }
-    state.SetLabel(
-        "cold process vs cold process, anchor pugixml (xml_reader_pugixml), second anchor xmllint --noout; " +
-        sample.origin);
-    state.counters["file_MB"] = megabytes(sample.size);
-    state.counters["own_s"] = runs.seconds(Own);
-    state.counters["pugixml_s"] = runs.seconds(Pugixml);
-    state.counters["xmllint_s"] = runs.seconds(Xmllint);
-    state.counters["own_cpu_s"] = runs.cpuSeconds(Own);
-    state.counters["pugixml_cpu_s"] = runs.cpuSeconds(Pugixml);
-    state.counters["own_peak_MB"] = runs.peakMB(Own);
-    state.counters["pugixml_peak_MB"] = runs.peakMB(Pugixml);
-    state.counters["xmllint_peak_MB"] = runs.peakMB(Xmllint);
-    state.counters["x_pugixml"] = runs.seconds(Own) / runs.seconds(Pugixml);
-    state.counters["x_pugixml_cpu"] = runs.cpuSeconds(Own) / runs.cpuSeconds(Pugixml);
-    state.counters["x_xmllint"] = runs.seconds(Own) / runs.seconds(Xmllint);
-    state.counters["peak_x_pugixml"] = runs.peakMB(Own) / runs.peakMB(Pugixml);
+    bench::coldReadAgainstAnchors(state, {ZQ_XML_READER, sample.path}, sample);
 }
 
 void BM_XmlWrite(benchmark::State& state, size_t index, uint32_t options)
@@ -81,8 +50,9 @@ void BM_XmlWrite(benchmark::State& state, size_t index, uint32_t options)
     }
     state.SetLabel("warm in process, no timed anchor (xmllint --noout checks the output); " + sample.origin);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * written));
-    state.counters["MB/s"] = benchmark::Counter(megabytes(written), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["written_MB"] = megabytes(written);
+    state.counters["MB/s"] =
+        benchmark::Counter(bench::megabytes(written), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["written_MB"] = bench::megabytes(written);
     state.counters["xmllint_accepts"] = runCold({"xmllint", "--noout", "--huge", output}).ok ? 1 : 0;
     std::filesystem::remove(output);
 }

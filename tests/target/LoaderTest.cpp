@@ -6,6 +6,8 @@
 #include "base/HException.h"
 #include "base/HSerialLink.h"
 #include "base/HostServices.h"
+#include "base/XMLDocument.h"
+#include "base/XMLNode.h"
 #include "project/options/PropertyValueList.h"
 
 #include <QTemporaryDir>
@@ -129,6 +131,7 @@ TEST_F(Loader, FailedConnectDropsTheLink)
         EXPECT_FALSE(target.isConnected());
         EXPECT_EQ(failure([&] { target.eraseAll(); }), "target not connected");
     }
+    target.timeoutValue->setValue(QStringLiteral("1000"));
     connectTarget();
     // A second connect closes the open link and connects again.
     connectTarget();
@@ -362,6 +365,21 @@ TEST(SerialLoaderSettings, DeclareFourSerialPortOptions)
                   "open error No such file or directory(2)");
         EXPECT_FALSE(target.isConnected());
     }
+
+    // Changed values are saved under their keys and read back.
+    target.portValue->setValue(QStringLiteral("/dev/ttyUSB3"));
+    target.timeoutValue->setValue(QStringLiteral("250"));
+    XMLDocument document;
+    document.setRoot(new XMLElement(duplicateString("target", 6)));
+    target.saveSettings(*document.root());
+    EXPECT_STREQ(document.root()->attribute("port"), "/dev/ttyUSB3");
+    EXPECT_STREQ(document.root()->attribute("timeout"), "250");
+    EXPECT_EQ(document.root()->attribute("baudrate"), nullptr);
+    SerialLoaderTargetInterface restored(&helper);
+    EXPECT_TRUE(restored.loadSettings(*document.root()));
+    EXPECT_EQ(restored.portValue->value(), "/dev/ttyUSB3");
+    EXPECT_EQ(restored.timeoutValue->value(), "250");
+    EXPECT_EQ(restored.baudRateValue->value(), "9600");
 }
 
 TEST_F(Loader, ConnectedTargetAddsTheDeviceType)

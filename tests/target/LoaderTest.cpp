@@ -274,7 +274,7 @@ TEST_F(Loader, RepliesWithWrongTagsOrFailureStatusesThrow)
         loader.script({c.reply});
         EXPECT_EQ(failure(c.call), c.message);
     }
-    // A failed read takes no data; the link still lines up.
+    // After the failures the next exchange still lines up.
     loader.script({"\xFB\x01\x7E"s});
     loaderReadMemory(&link, 0, 1, buffer);
     EXPECT_EQ(buffer[0], 0x7E);

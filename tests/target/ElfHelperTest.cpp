@@ -177,7 +177,7 @@ public:
 
     // Set before start().
     uint32_t regionStart;
-    uint32_t regionSize;
+    std::atomic<uint32_t> regionSize; // may change while the monitor waits
     Bytes ram;
     std::map<uint32_t, Function> functions;
     uint32_t failWriteAt = 0xFFFFFFFF; // a write there answers status 0
@@ -271,7 +271,7 @@ private:
             }
             switch (r.command) {
             case 11:
-                reply(11, words({regionStart, regionSize}));
+                reply(11, words({regionStart, regionSize.load()}));
                 break;
             case 12:
                 reply(12, {uint8_t(write(readUInt32(f, 1, 0), f + 9, dataLength) ? 1 : 0)});
@@ -396,29 +396,28 @@ struct HelperImage {
 
 #ifdef ZQ_HELPER_IMAGE_DIR
 const std::string imageDir = ZQ_HELPER_IMAGE_DIR;
+#else
+const std::string imageDir; // no tool chain, no images
 #endif
 
 class ElfHelperTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-#ifndef ZQ_HELPER_IMAGE_DIR
-        GTEST_SKIP() << "arm-none-eabi-gcc is not installed: no helper images";
-#else
+        if (imageDir.empty())
+            GTEST_SKIP() << "arm-none-eabi-gcc is not installed: no helper images";
         const std::string missing =
             missingProgram({"arm-none-eabi-nm", "arm-none-eabi-readelf", "arm-none-eabi-objcopy"});
         if (!missing.empty())
             GTEST_SKIP() << missing;
         helper.reset(new HelperImage(imageDir + "/helper.elf"));
         ASSERT_EQ(helper->sections.size(), 4u) << "readelf found no sections in " << helper->path;
-#endif
     }
 
     // A monitor whose region holds the helper image with room to spare.
     std::unique_ptr<FakeMonitor> monitorFor(const HelperImage& image)
     {
-        std::unique_ptr<FakeMonitor> monitor(new FakeMonitor(image.start(), 0x1000));
-        return monitor;
+        return std::unique_ptr<FakeMonitor>(new FakeMonitor(image.start(), 0x1000));
     }
 
     std::unique_ptr<ELFHDataLinkDLC> load(FakeMonitor& monitor, const Bytes& image)
@@ -575,6 +574,8 @@ TEST_F(ElfHelperTest, SymbolsReadWriteAndSize)
     EXPECT_TRUE(dlc->regionInfo(start, size));
     EXPECT_EQ(start, helper->start());
     EXPECT_EQ(size, 0x1000u);
+    monitor->regionSize = 0;
+    EXPECT_FALSE(dlc->regionInfo(start, size));
 }
 
 TEST_F(ElfHelperTest, UnknownSymbolsSendNothing)

@@ -6,7 +6,6 @@
 #include "base/HException.h"
 
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +56,33 @@ std::string request(GdbServerClientLink& link, const char* body)
     link.sendPacketNoAck(body);
     const int length = link.waitForReply(true);
     return std::string(link.replyBuffer(), static_cast<size_t>(length));
+}
+
+// An element as "tag(sorted attributes)[children]", text as "#text".
+std::string outline(const QDomNode& node)
+{
+    if (node.isText())
+        return "#" + node.nodeValue().toStdString();
+    const QDomElement element = node.toElement();
+    std::string text = element.tagName().toStdString();
+    QStringList attributes;
+    for (int i = 0; i < element.attributes().count(); ++i) {
+        const QDomAttr attribute = element.attributes().item(i).toAttr();
+        attributes << attribute.name() + "=" + attribute.value();
+    }
+    attributes.sort();
+    if (!attributes.isEmpty())
+        text += "(" + attributes.join(' ').toStdString() + ")";
+    std::vector<std::string> children;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        children.push_back(outline(child));
+    if (!children.empty()) {
+        text += "[";
+        for (size_t i = 0; i < children.size(); ++i)
+            text += (i ? "," : "") + children[i];
+        text += "]";
+    }
+    return text;
 }
 
 const Frames handshakeFrames = {"qSupported:vContSupported+", "vMustReplyEmpty", "QStartNoAckMode", "!"};
@@ -389,13 +415,10 @@ TEST(GdbLinkXfer, IncludeBecomesItsRootElement)
     server.script().documents["features:extra.xml"] = "<group><reg name=\"xpsr\" bitsize=\"32\"/></group>";
     auto link = connectTo(server);
     const QDomDocument document = link->readXferDocument("features", "target.xml");
-    QString root;
-    QTextStream stream(&root);
-    document.documentElement().save(stream, -1);
-    EXPECT_EQ(root.toStdString(),
-              "<target xmlns:xi=\"http://www.w3.org/2001/XInclude\"><architecture>arm</architecture>"
-              "<feature name=\"org.gnu.gdb.arm.m-profile\"><reg name=\"r0\" bitsize=\"32\"/>"
-              "<group><reg name=\"xpsr\" bitsize=\"32\"/></group></feature><other/></target>");
+    EXPECT_EQ(outline(document.documentElement()),
+              "target(xmlns:xi=http://www.w3.org/2001/XInclude)[architecture[#arm],"
+              "feature(name=org.gnu.gdb.arm.m-profile)[reg(bitsize=32 name=r0),group[reg(bitsize=32 name=xpsr)]],"
+              "other]");
 }
 
 TEST(GdbLinkXfer, IncludesAreBounded)

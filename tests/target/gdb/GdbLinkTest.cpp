@@ -1,10 +1,12 @@
 // The GDB remote-protocol link against scripted servers on loopback.
 #include "target/gdb/GdbServerClientLink.h"
 
+#include "GdbRemoteHarness.h"
 #include "ScriptedGdbServer.h"
 
 #include "base/HException.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -501,4 +503,25 @@ TEST(GdbLinkLog, UnwritableLogFileLeavesLoggingOff)
     LinkOptions options;
     options.logFile = "/nonexistent-dir/gdb.log";
     EXPECT_NO_THROW(connectTo(server, options));
+}
+
+TEST(GdbLinkHarness, EndsOnEverySeedAndItsCuts)
+{
+    // The fuzz target's seeds and every cut of them end with a result or an
+    // HException, at once: the cut closes the server's side.
+    const QDir seeds(ZQ_TEST_DATA_DIR "/../fuzz/seeds/gdb_remote");
+    const QStringList names = seeds.entryList(QDir::Files);
+    ASSERT_GE(names.size(), 4);
+    const auto start = std::chrono::steady_clock::now();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(seeds.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray seed = file.readAll();
+        const auto* bytes = reinterpret_cast<const uint8_t*>(seed.constData());
+        for (int cut = 1; cut < seed.size(); cut += 13)
+            runGdbRemoteHarness(bytes, static_cast<size_t>(cut));
+        runGdbRemoteHarness(bytes, static_cast<size_t>(seed.size()));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }

@@ -525,3 +525,13 @@ TEST(GdbLinkHarness, EndsOnEverySeedAndItsCuts)
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
+
+TEST(GdbLinkHandshake, RunsOverAConnectedSocket)
+{
+    auto server = ScriptedGdbServer::overSocketPair();
+    server->script().features = "PacketSize=200;vContSupported+";
+    GdbServerClientLink link(server->takeClientSocket(), nullptr, 32, 1, 1, false, 0, QString(), QString());
+    EXPECT_EQ(link.packetSize(), 0x200u);
+    EXPECT_EQ(request(link, "qRcmd,7265736574"), "OK");
+    EXPECT_EQ(server->received().back(), "qRcmd,7265736574");
+}

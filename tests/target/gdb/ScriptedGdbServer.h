@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -78,7 +79,10 @@ public:
 
     // A server on one end of a socketpair; the client takes the other with
     // takeClientSocket().
-    static ScriptedGdbServer* overSocketPair() { return new ScriptedGdbServer(true); }
+    static std::unique_ptr<ScriptedGdbServer> overSocketPair()
+    {
+        return std::unique_ptr<ScriptedGdbServer>(new ScriptedGdbServer(true));
+    }
 
     ~ScriptedGdbServer()
     {

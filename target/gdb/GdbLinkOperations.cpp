@@ -50,6 +50,13 @@ void decodeHex(const char* text, int length, uint8_t* buffer, uint32_t size)
     }
 }
 
+// Packet sizes of 128 and 129 would leave no data in a write by the rule of
+// half the packet less 64; one byte always fits.
+uint32_t writeChunk(uint32_t packetSize)
+{
+    return packetSize / 2 > 64 ? packetSize / 2 - 64 : 1;
+}
+
 bool isOk(const char* reply, int length)
 {
     return length == 2 && reply[0] == 'O' && reply[1] == 'K';
@@ -94,7 +101,7 @@ bool GdbServerClientLink::writeMemory(uint32_t address, uint32_t length, const u
     requireTarget(*this);
     if (!m_stopped && !m_allowMemoryAccessWhileRunning)
         return false;
-    const uint32_t chunk = m_packetSize / 2 - 64;
+    const uint32_t chunk = writeChunk(m_packetSize);
     while (length > 0) {
         const uint32_t n = length < chunk ? length : chunk;
         char* body = m_commandBuffer.get();
@@ -128,7 +135,7 @@ bool GdbServerClientLink::flashWrite(uint32_t address, uint32_t length, const ui
     if (length == 0)
         return true;
     requireTarget(*this);
-    const uint32_t chunk = m_packetSize / 2 - 64;
+    const uint32_t chunk = writeChunk(m_packetSize);
     while (length > 0) {
         char* body = m_commandBuffer.get();
         uint32_t used = static_cast<uint32_t>(std::snprintf(body, m_packetSize, "vFlashWrite:%x:", address));

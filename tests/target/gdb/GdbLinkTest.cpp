@@ -14,6 +14,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -534,4 +535,74 @@ TEST(GdbLinkHandshake, RunsOverAConnectedSocket)
     EXPECT_EQ(link.packetSize(), 0x200u);
     EXPECT_EQ(request(link, "qRcmd,7265736574"), "OK");
     EXPECT_EQ(server->received().back(), "qRcmd,7265736574");
+}
+
+TEST(GdbLinkRunState, StopReplyWaitingInTheReceiveBufferIsPolled)
+{
+    ScriptedGdbServer server;
+    server.setResponder([&](const std::string& body) {
+        if (body == "c")
+            return std::string();
+        if (body == "m0,4") // the stop arrives in the same segment as the reply
+            return ScriptedGdbServer::frame("01020304") + ScriptedGdbServer::frame("T05");
+        return ScriptedGdbServer::frame(server.script().answer(body));
+    });
+    auto link = connectTo(server);
+    link->resume();
+    EXPECT_FALSE(link->isStopped());
+    EXPECT_EQ(request(*link, "m0,4"), "01020304");
+    bool justStopped = false;
+    EXPECT_TRUE(link->pollStop(&justStopped));
+    EXPECT_TRUE(justStopped);
+    EXPECT_TRUE(link->pollStop(&justStopped));
+    EXPECT_FALSE(justStopped);
+}
+
+TEST(GdbLinkRunState, DestroyingInterruptsARunningTarget)
+{
+    QTemporaryDir dir;
+    LinkOptions options;
+    options.logFile = dir.filePath("gdb.log");
+    ScriptedGdbServer server;
+    server.script().replies["c"] = "";
+    server.setInterruptHandler([] { return ScriptedGdbServer::frame("T02"); });
+    {
+        auto link = connectTo(server, options);
+        link->resume();
+        EXPECT_EQ(link->waitForReply(true), 0); // the empty reply scripted for "c"
+    }
+    EXPECT_EQ(server.interruptsReceived(), 1);
+    QFile log(options.logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().endsWith("write: [0x03]\nread: $T02#b6\n"));
+
+    // A stopped target, or one that has exited, is left alone.
+    ScriptedGdbServer stopped;
+    stopped.script().replies["vCont;c:0"] = "W00";
+    stopped.script().features = "PacketSize=400;vContSupported+";
+    {
+        auto link = connectTo(stopped);
+        link->resume();
+        bool justStopped = false;
+        for (int i = 0; i < 500 && !link->pollStop(&justStopped); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(link->hasExited());
+    }
+    EXPECT_EQ(stopped.interruptsReceived(), 0);
+}
+
+TEST(GdbLinkRunState, DestroyingIgnoresAGoneServer)
+{
+    ScriptedGdbServer server;
+    server.closeAfterFrames(5);
+    server.setResponder([&](const std::string& body) {
+        return body == "c" ? std::string() : ScriptedGdbServer::frame(server.script().answer(body));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    {
+        auto link = connectTo(server);
+        link->resume();
+        EXPECT_TRUE(server.waitForClose());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }

@@ -453,7 +453,16 @@ TEST(GdbLinkXfer, HostileDocumentsYieldNothing)
         deep += "<a x=\"/>\">";
     server.script().documents["features:deep.xml"] = deep;
     server.script().documents["features:broken.xml"] = "<target><reg name=\"r0\"></target>";
+    // A document of the bound's size, and one a byte longer.
+    const size_t bound = static_cast<size_t>(GdbServerClientLink::maxXferDocumentBytes);
+    std::string large = "<target><a/>";
+    large.resize(bound - 9, ' ');
+    server.script().documents["features:fits.xml"] = large + "</target>";
+    server.script().documents["features:large.xml"] = large + " </target>";
+    server.script().features = "PacketSize=100000";
     auto link = connectTo(server);
+    EXPECT_FALSE(link->readXferDocument("features", "fits.xml").documentElement().isNull());
+    EXPECT_TRUE(link->readXferDocument("features", "large.xml").documentElement().isNull());
     EXPECT_TRUE(link->readXferDocument("features", "deep.xml").documentElement().isNull());
     EXPECT_TRUE(link->readXferDocument("features", "broken.xml").documentElement().isNull());
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -518,11 +519,17 @@ TEST(GdbLinkLog, UnwritableLogFileLeavesLoggingOff)
 TEST(GdbLinkHarness, EndsOnEverySeedAndItsCuts)
 {
     // The fuzz target's seeds and every cut of them end with a result or an
-    // HException, at once: the cut closes the server's side.
+    // HException at once: the cut closes the server's side, so no run waits
+    // for the link's one-second time-outs.
     const QDir seeds(ZQ_TEST_DATA_DIR "/../fuzz/seeds/gdb_remote");
     const QStringList names = seeds.entryList(QDir::Files);
     ASSERT_GE(names.size(), 4);
-    const auto start = std::chrono::steady_clock::now();
+    auto slowest = std::chrono::steady_clock::duration::zero();
+    auto run = [&](const uint8_t* bytes, int size) {
+        const auto start = std::chrono::steady_clock::now();
+        runGdbRemoteHarness(bytes, static_cast<size_t>(size));
+        slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
+    };
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         QFile file(seeds.filePath(name));
@@ -530,10 +537,10 @@ TEST(GdbLinkHarness, EndsOnEverySeedAndItsCuts)
         const QByteArray seed = file.readAll();
         const auto* bytes = reinterpret_cast<const uint8_t*>(seed.constData());
         for (int cut = 1; cut < seed.size(); cut += 13)
-            runGdbRemoteHarness(bytes, static_cast<size_t>(cut));
-        runGdbRemoteHarness(bytes, static_cast<size_t>(seed.size()));
+            run(bytes, cut);
+        run(bytes, seed.size());
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(slowest, std::chrono::milliseconds(900));
 }
 
 TEST(GdbLinkHandshake, RunsOverAConnectedSocket)

@@ -4,6 +4,7 @@
 // session with qemu started as the server program.
 #include "QemuTarget.h"
 #include "QtTestSupport.h"
+#include "ScriptedGdbServer.h"
 
 #include "base/HException.h"
 #include "project/macros/MacroTable.h"
@@ -409,6 +410,115 @@ TEST_F(GdbBackend, AFailedConnectEndsTheStartedServer)
     EXPECT_FALSE(backEnd().isConnected());
     EXPECT_EQ(helper->logged(kServerOutput), QStringLiteral("waiting\n"));
     EXPECT_EQ(childProcesses(), 0);
+}
+
+const char kMemoryMap[] = R"xml(<memory-map>
+  <memory type="flash" start="0x08000000" length="0x100000"><property name="blocksize">0x4000</property></memory>
+  <memory type="flash" start="0x08200000" length="0x1000"><property name="blocksize">0</property></memory>
+  <memory type="flash" start="0x1fff0000" length="0x10000"><property name="blocksize">0x1000</property></memory>
+  <memory type="ram" start="0x20000000" length="0x20000"/>
+</memory-map>)xml";
+
+// Against a scripted server with flash in blocks of 0x4000, flash without a
+// block size and flash just below RAM: what each operation puts on the wire.
+TEST_F(GdbBackend, FlashAndBreakpointPackets)
+{
+    ScriptedGdbServer server;
+    server.script().features = "PacketSize=1000;qXfer:memory-map:read+";
+    server.script().documents["memory-map:"] = kMemoryMap;
+    setPort(server.port(), QStringLiteral("2"));
+    ASSERT_EQ(connectFailure(), "");
+    GdbServerTargetInterfaceImpl& b = backEnd();
+    ASSERT_TRUE(b.link()->hasMemoryMap());
+    size_t seen = server.received().size();
+    // The bodies received since the last call.
+    auto sent = [&] {
+        const std::vector<std::string> all = server.received();
+        const std::vector<std::string> fresh(all.begin() + long(seen), all.end());
+        seen = all.size();
+        return fresh;
+    };
+    using Bodies = std::vector<std::string>;
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    uint32_t start = 0, length = 0;
+
+    // Outside flash mode: no erase, flash written with "M", no vFlashDone.
+    b.eraseRange(0x08000100, 0x100, &start, &length);
+    EXPECT_EQ(start, 0x08000100u);
+    EXPECT_EQ(length, 0x100u);
+    EXPECT_TRUE(b.writeMemory(0x08000000, 4, bytes));
+    b.eraseAll();
+    b.endFlash();
+    EXPECT_EQ(sent(), (Bodies{"M8000000,4:01020304"}));
+
+    b.beginFlash();
+    EXPECT_TRUE(b.isFlashing());
+    b.endFlash();
+    EXPECT_FALSE(b.isFlashing());
+    EXPECT_EQ(sent(), Bodies{});
+
+    b.beginFlash();
+    struct Range {
+        uint32_t address, length, start, erased;
+        const char* packet;
+    };
+    for (const Range& range :
+         {Range{0x08000100, 0x100, 0x08000000, 0x4000, "vFlashErase:08000000,00004000"},
+          Range{0x08003f00, 0x200, 0x08000000, 0x8000, "vFlashErase:08000000,00008000"},
+          Range{0x20000000, 0x100, 0x20000000, 0x100, nullptr}, Range{0x40000000, 0x100, 0x40000000, 0x100, nullptr},
+          Range{0x08000100, 0, 0x08000100, 0, nullptr}}) {
+        SCOPED_TRACE(range.address);
+        b.eraseRange(range.address, range.length, &start, &length);
+        EXPECT_EQ(start, range.start);
+        EXPECT_EQ(length, range.erased);
+        EXPECT_EQ(sent(), range.packet ? Bodies{range.packet} : Bodies{});
+    }
+    // Ending in RAM, past every region, past 4 GiB.
+    for (const auto& bad : {std::make_pair(0x1ffff000u, 0x2000u), std::make_pair(0x080fff00u, 0x200u),
+                            std::make_pair(0x08000000u, 0xfffffff0u)}) {
+        try {
+            b.eraseRange(bad.first, bad.second, &start, &length);
+            ADD_FAILURE() << "no exception for " << bad.first;
+        } catch (const HException& error) {
+            EXPECT_EQ(error.message, "invalid FLASH erase range");
+        }
+    }
+    try {
+        b.eraseRange(0x08200000, 0x10, &start, &length);
+        ADD_FAILURE() << "no exception for a block size of 0";
+    } catch (const HException& error) {
+        EXPECT_EQ(error.message, "invalid FLASH block size");
+    }
+    EXPECT_EQ(sent(), Bodies{});
+
+    // In flash mode RAM and unmapped addresses still take "M".
+    EXPECT_TRUE(b.writeMemory(0x20000010, 4, bytes));
+    EXPECT_TRUE(b.writeMemory(0x40000000, 4, bytes));
+    EXPECT_TRUE(b.writeMemory(0x08000200, 4, bytes));
+    const Bodies writes = sent();
+    ASSERT_EQ(writes.size(), 3u);
+    EXPECT_EQ(writes[0], "M20000010,4:01020304");
+    EXPECT_EQ(writes[1], "M40000000,4:01020304");
+    EXPECT_EQ(writes[2], std::string("vFlashWrite:8000200:\x01\x02\x03\x04"));
+    b.eraseAll();
+    b.endFlash();
+    EXPECT_EQ(sent(), (Bodies{"vFlashErase:08000000,00100000", "vFlashErase:08200000,00001000",
+                              "vFlashErase:1fff0000,00010000", "vFlashDone"}));
+
+    GdbServerBreakpoint* breakpoint = b.addBreakpoint(1, 0x8000100, 2);
+    b.addBreakpoint(1, 0x8000100, 2);
+    b.addBreakpoint(0, 0x200, 4);
+    b.insertAllBreakpoints();
+    b.releaseBreakpoint(breakpoint);
+    b.removeAllBreakpoints();
+    EXPECT_EQ(sent(), (Bodies{"Z1,8000100,2", "Z0,200,4", "z1,8000100,2", "z0,200,4"}));
+
+    // Connecting again drops the first connection before the second.
+    ScriptedGdbServer second;
+    setPort(second.port(), QStringLiteral("2"));
+    ASSERT_EQ(connectFailure(), "");
+    EXPECT_TRUE(server.waitForClose());
+    EXPECT_TRUE(b.isConnected());
 }
 
 // qemu started by the back end through a shell as a "Custom" server: its

@@ -521,6 +521,53 @@ TEST_F(GdbBackend, FlashAndBreakpointPackets)
     EXPECT_TRUE(b.isConnected());
 }
 
+// Run control and the reset command through a scripted server; the
+// monitor's console output reaches the log with flags 0.
+TEST_F(GdbBackend, RunControlAndResetCommand)
+{
+    ScriptedGdbServer server;
+    server.script().replies["s"] = "S05";
+    server.setResponder([&server](const std::string& body) {
+        if (body == "qRcmd,7265736574")
+            return ScriptedGdbServer::frame("O" + ScriptedGdbServer::hex("Hi\n")) + ScriptedGdbServer::frame("OK");
+        return ScriptedGdbServer::frame(server.script().answer(body));
+    });
+    server.setInterruptHandler([] { return ScriptedGdbServer::frame("S02"); });
+    setPort(server.port(), QStringLiteral("2"));
+    ASSERT_EQ(connectFailure(), "");
+    GdbServerTargetInterfaceImpl& b = backEnd();
+    const size_t handshake = server.received().size();
+
+    target->reset(false, false);
+    EXPECT_EQ(helper->logged(0), QStringLiteral("Hi\n"));
+
+    bool justStopped = true;
+    b.step();
+    EXPECT_FALSE(b.link()->isStopped());
+    QElapsedTimer timer;
+    timer.start();
+    while (!b.isStopped(&justStopped) && timer.elapsed() < 5000)
+        usleep(1000);
+    EXPECT_TRUE(justStopped);
+    EXPECT_TRUE(b.isStopped(&justStopped));
+    EXPECT_FALSE(justStopped);
+
+    b.go();
+    EXPECT_FALSE(b.isStopped(&justStopped));
+    b.stop(true);
+    EXPECT_EQ(server.interruptsReceived(), 1);
+    EXPECT_TRUE(b.isStopped(&justStopped));
+    const std::vector<std::string> all = server.received();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + long(handshake), all.end()),
+              (std::vector<std::string>{"qRcmd,7265736574", "s", "c"}));
+
+    // Without a link, run control fails clearly and memory reads fail.
+    target->disconnect();
+    EXPECT_THROW(b.go(), HException);
+    uint8_t byte = 0;
+    EXPECT_FALSE(b.readMemory(0x20000000, 1, &byte));
+}
+
 // qemu started by the back end through a shell as a "Custom" server: its
 // output reaches the log, the registers and memory are qemu's, a breakpoint
 // stops the running firmware once, and disconnecting ends qemu.

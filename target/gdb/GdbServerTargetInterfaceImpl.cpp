@@ -7,6 +7,7 @@
 #include "target/TargetInterface.h"
 #include "target/TargetInterfaceHelperFunctions.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -46,10 +47,13 @@ uint64_t readNumber(const QString& text)
     return ok ? value : 0;
 }
 
-unsigned readSeconds(const QString& text)
+// Seconds within the option's limits: a socket time-out of 0 would never end,
+// and the link takes whole seconds as int.
+unsigned readSeconds(const QString& text, const PropertyClass* definition, unsigned minimum)
 {
     const uint64_t value = readNumber(text);
-    return value > UINT32_MAX ? UINT32_MAX : static_cast<unsigned>(value);
+    const uint64_t maximum = static_cast<uint64_t>(definition->maximum());
+    return static_cast<unsigned>(std::max<uint64_t>(minimum, std::min(value, maximum)));
 }
 
 // The message of a failed connect: first letter upper case, then the hint.
@@ -277,9 +281,9 @@ void GdbServerTargetInterfaceImpl::connect(int bigEndian, int defaultRegisterBit
             registerAccess = GdbServerRegisters::GeneralOnly;
         else if (access == QLatin1String("Individual Only"))
             registerAccess = GdbServerRegisters::IndividualOnly;
-        const unsigned connectTimeout = readSeconds(option(connectTimeoutClass));
-        const unsigned readTimeout = readSeconds(option(readTimeoutClass));
-        const unsigned writeTimeout = readSeconds(option(writeTimeoutClass));
+        const unsigned connectTimeout = readSeconds(option(connectTimeoutClass), connectTimeoutClass, 0);
+        const unsigned readTimeout = readSeconds(option(readTimeoutClass), readTimeoutClass, 1);
+        const unsigned writeTimeout = readSeconds(option(writeTimeoutClass), writeTimeoutClass, 1);
         const QByteArray host = option(hostnameClass).toLatin1();
         const bool ignoreChecksumErrors = option(ignoreChecksumErrorsClass) == QLatin1String("Yes");
         m_link = std::make_unique<GdbServerClientLink>(

@@ -568,6 +568,26 @@ TEST_F(GdbBackend, RunControlAndResetCommand)
     EXPECT_FALSE(b.readMemory(0x20000000, 1, &byte));
 }
 
+// A read time-out of 0 still ends a read from a server that never answers.
+TEST_F(GdbBackend, AZeroReadTimeOutStillEnds)
+{
+    ScriptedGdbServer server;
+    server.setResponder([&server](const std::string& body) {
+        return body[0] == 'm' ? std::string() : ScriptedGdbServer::frame(server.script().answer(body));
+    });
+    setPort(server.port(), QStringLiteral("2"));
+    set(backEnd().readTimeoutClass, QStringLiteral("0"));
+    ASSERT_EQ(connectFailure(), "");
+    QElapsedTimer timer;
+    timer.start();
+    uint8_t byte = 0;
+    try {
+        EXPECT_FALSE(backEnd().readMemory(0x20000000, 1, &byte));
+    } catch (const HException&) {
+    }
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
 // qemu started by the back end through a shell as a "Custom" server: its
 // output reaches the log, the registers and memory are qemu's, a breakpoint
 // stops the running firmware once, and disconnecting ends qemu.

@@ -109,6 +109,10 @@ public slots:
 
 private:
     QString option(PropertyClass* definition, bool expand = false);
+    // The link, or HException when not connected.
+    GdbServerClientLink& connectedLink();
+    // "Z" or "z" packets for every breakpoint, in list order.
+    void sendBreakpoints(char command);
 
     TargetInterface* m_owner;
     TargetInterfaceHelperFunctions* m_helperFunctions;

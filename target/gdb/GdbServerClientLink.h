@@ -103,6 +103,9 @@ private:
     bool hasInput();
     void writeBytes(const char* data, int length);
     QDomDocument readXferDocument(const QString& object, const QString& annex, QStringList& open);
+    // One frame out or in, with or without the acknowledgement bytes.
+    void sendFrame(const char* body, int length, bool acknowledged);
+    int receiveFrame(char* buffer, int size, bool acknowledged);
 
     GdbServerClientLinkHelper* m_helper;
     GdbServerMemoryRegionList m_memoryRegions;
@@ -127,4 +130,9 @@ private:
     // Received bytes not yet taken by receiveByte.
     std::vector<unsigned char> m_input;
     size_t m_inputPosition = 0;
+    // The server answered "OK" to QStartNoAckMode.
+    bool m_noAck = false;
+    // Bytes a document and its includes may still take, and includes left.
+    int m_xferBudget = 0;
+    int m_includesLeft = 0;
 };

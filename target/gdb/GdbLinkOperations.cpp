@@ -2,33 +2,242 @@
 // control and monitor commands.
 #include "GdbServerClientLink.h"
 
-bool GdbServerClientLink::readMemory(uint32_t, uint32_t, uint8_t*)
+#include "base/HException.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char hexDigits[] = "0123456789abcdef";
+
+// A live stream of console packets must not keep one poll going for ever.
+constexpr int maxPacketsPerPoll = 256;
+
+int hexValue(char c)
 {
-    return false;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
-bool GdbServerClientLink::writeMemory(uint32_t, uint32_t, const uint8_t*)
+
+char* appendHex(char* out, const uint8_t* bytes, uint32_t count)
 {
-    return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        *out++ = hexDigits[bytes[i] >> 4];
+        *out++ = hexDigits[bytes[i] & 0x0f];
+    }
+    return out;
 }
-bool GdbServerClientLink::flashErase(uint32_t, uint32_t)
+
+// Pairs of digits into at most size bytes; a lone digit fills the high four
+// bits of its byte, anything else ends the data.
+void decodeHex(const char* text, int length, uint8_t* buffer, uint32_t size)
 {
-    return false;
+    uint32_t stored = 0;
+    for (int i = 0; i < length && stored < size; i += 2) {
+        const int high = hexValue(text[i]);
+        if (high < 0)
+            return;
+        const int low = i + 1 < length ? hexValue(text[i + 1]) : -1;
+        buffer[stored++] = static_cast<uint8_t>(high << 4 | (low < 0 ? 0 : low));
+        if (low < 0)
+            return;
+    }
 }
-bool GdbServerClientLink::flashWrite(uint32_t, uint32_t, const uint8_t*)
+
+// Packet sizes of 128 and 129 would leave no data in a write by the rule of
+// half the packet less 64; one byte always fits.
+uint32_t writeChunk(uint32_t packetSize)
 {
-    return false;
+    return packetSize / 2 > 64 ? packetSize / 2 - 64 : 1;
 }
-bool GdbServerClientLink::flashDone()
+
+bool isOk(const char* reply, int length)
 {
-    return false;
+    return length == 2 && reply[0] == 'O' && reply[1] == 'K';
 }
-void GdbServerClientLink::interrupt(bool) {}
-void GdbServerClientLink::resume() {}
-void GdbServerClientLink::step(bool) {}
-bool GdbServerClientLink::pollStop(bool* justStopped)
+
+bool isEscaped(uint8_t byte)
 {
-    if (justStopped)
-        *justStopped = false;
+    return byte == '#' || byte == '$' || byte == '*' || byte == '}';
+}
+
+void requireTarget(const GdbServerClientLink& link)
+{
+    if (link.hasExited())
+        throw HException("the target has exited");
+}
+
+} // namespace
+
+bool GdbServerClientLink::readMemory(uint32_t address, uint32_t length, uint8_t* destination)
+{
+    requireTarget(*this);
+    if (!m_stopped && !m_allowMemoryAccessWhileRunning)
+        return false;
+    const uint32_t chunk = m_packetSize / 2 - 4;
+    while (length > 0) {
+        const uint32_t n = length < chunk ? length : chunk;
+        std::snprintf(m_commandBuffer.get(), m_packetSize, "m%x,%x", address, n);
+        sendPacketNoAck(m_commandBuffer.get());
+        const int replyLength = waitForReply(true);
+        if (m_replyBuffer[0] == 'E')
+            return false;
+        decodeHex(m_replyBuffer.get(), replyLength, destination, n);
+        address += n;
+        destination += n;
+        length -= n;
+    }
     return true;
 }
-void GdbServerClientLink::monitorCommand(const char*) {}
+
+bool GdbServerClientLink::writeMemory(uint32_t address, uint32_t length, const uint8_t* source)
+{
+    requireTarget(*this);
+    if (!m_stopped && !m_allowMemoryAccessWhileRunning)
+        return false;
+    const uint32_t chunk = writeChunk(m_packetSize);
+    while (length > 0) {
+        const uint32_t n = length < chunk ? length : chunk;
+        char* body = m_commandBuffer.get();
+        const int header = std::snprintf(body, m_packetSize, "M%x,%x:", address, n);
+        const char* end = appendHex(body + header, source, n);
+        sendPacketNoAck(body, static_cast<int>(end - body));
+        if (!isOk(m_replyBuffer.get(), waitForReply(true)))
+            return false;
+        address += n;
+        source += n;
+        length -= n;
+    }
+    return true;
+}
+
+bool GdbServerClientLink::flashErase(uint32_t address, uint32_t length)
+{
+    if (!m_hasMemoryMap)
+        return false;
+    requireTarget(*this);
+    std::snprintf(m_commandBuffer.get(), m_packetSize, "vFlashErase:%08x,%08x", address, length);
+    sendPacketNoAck(m_commandBuffer.get());
+    waitForReply(true);
+    return true;
+}
+
+bool GdbServerClientLink::flashWrite(uint32_t address, uint32_t length, const uint8_t* source)
+{
+    if (!m_hasMemoryMap)
+        return false;
+    if (length == 0)
+        return true;
+    requireTarget(*this);
+    const uint32_t chunk = writeChunk(m_packetSize);
+    while (length > 0) {
+        char* body = m_commandBuffer.get();
+        uint32_t used = static_cast<uint32_t>(std::snprintf(body, m_packetSize, "vFlashWrite:%x:", address));
+        uint32_t taken = 0;
+        while (taken < chunk && taken < length) {
+            const uint8_t byte = source[taken];
+            const uint32_t need = isEscaped(byte) ? 2 : 1;
+            if (m_packetSize - used < need)
+                break;
+            if (need == 2) {
+                body[used++] = '}';
+                body[used++] = static_cast<char>(byte ^ 0x20);
+            } else {
+                body[used++] = static_cast<char>(byte);
+            }
+            ++taken;
+        }
+        sendPacketNoAck(body, static_cast<int>(used));
+        if (!isOk(m_replyBuffer.get(), waitForReply(true)))
+            return false;
+        address += taken;
+        source += taken;
+        length -= taken;
+    }
+    return true;
+}
+
+bool GdbServerClientLink::flashDone()
+{
+    if (!m_hasMemoryMap)
+        return false;
+    requireTarget(*this);
+    sendPacketNoAck("vFlashDone");
+    return isOk(m_replyBuffer.get(), waitForReply(true));
+}
+
+void GdbServerClientLink::interrupt(bool wait)
+{
+    if (m_stopped)
+        return;
+    requireTarget(*this);
+    if (m_logFile.isOpen())
+        writeLog(QStringLiteral("write: [0x03]"));
+    const char breakByte = 0x03;
+    writeBytes(&breakByte, 1);
+    if (!wait)
+        return;
+    while (!m_stopSeen)
+        waitForReply(false);
+    m_stopSeen = false;
+    m_stopped = true;
+}
+
+void GdbServerClientLink::resume()
+{
+    requireTarget(*this);
+    if (!m_stopped)
+        return;
+    sendPacketNoAck(m_hasVCont ? "vCont;c:0" : "c");
+    m_stopped = false;
+}
+
+void GdbServerClientLink::step(bool wait)
+{
+    requireTarget(*this);
+    if (!m_stopped)
+        return;
+    sendPacketNoAck(m_hasVCont ? "vCont;s:0" : "s");
+    if (!wait) {
+        m_stopped = false;
+        return;
+    }
+    while (!m_stopSeen)
+        waitForReply(false);
+    m_stopSeen = false;
+}
+
+bool GdbServerClientLink::pollStop(bool* justStopped)
+{
+    *justStopped = false;
+    if (m_stopped)
+        return true;
+    for (int i = 0; i < maxPacketsPerPoll && !m_exited && hasInput(); ++i)
+        waitForReply(false);
+    if (!m_stopSeen)
+        return false;
+    m_stopSeen = false;
+    m_stopped = true;
+    *justStopped = true;
+    return true;
+}
+
+void GdbServerClientLink::monitorCommand(const char* command)
+{
+    requireTarget(*this);
+    const size_t length = std::strlen(command);
+    if (6 + 2 * static_cast<uint64_t>(length) > m_packetSize - 1)
+        throw HException("remote command too long");
+    char* body = m_commandBuffer.get();
+    std::memcpy(body, "qRcmd,", 6);
+    char* end = appendHex(body + 6, reinterpret_cast<const uint8_t*>(command), static_cast<uint32_t>(length));
+    *end = 0;
+    sendPacketNoAck(body, static_cast<int>(end - body));
+    waitForReply(true);
+}

@@ -106,3 +106,8 @@ printf '\000\061\050\374\377' >"$out/locexpr/bra-loop"
 # in tests/fuzz/seeds/evaluator/.
 mkdir -p "$out/evaluator"
 cp "$src"/tests/fuzz/seeds/evaluator/* "$out/evaluator/"
+
+# The GDB link: an options byte, then what a server sends on its side of a
+# connection; the seeds are kept in tests/fuzz/seeds/gdb_remote/.
+mkdir -p "$out/gdb_remote"
+cp "$src"/tests/fuzz/seeds/gdb_remote/* "$out/gdb_remote/"

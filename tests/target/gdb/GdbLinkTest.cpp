@@ -1,12 +1,13 @@
 // The GDB remote-protocol link against scripted servers on loopback.
 #include "target/gdb/GdbServerClientLink.h"
 
+#include "GdbRemoteHarness.h"
 #include "ScriptedGdbServer.h"
 
 #include "base/HException.h"
 
+#include <QDir>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,33 @@ std::string request(GdbServerClientLink& link, const char* body)
     link.sendPacketNoAck(body);
     const int length = link.waitForReply(true);
     return std::string(link.replyBuffer(), static_cast<size_t>(length));
+}
+
+// An element as "tag(sorted attributes)[children]", text as "#text".
+std::string outline(const QDomNode& node)
+{
+    if (node.isText())
+        return "#" + node.nodeValue().toStdString();
+    const QDomElement element = node.toElement();
+    std::string text = element.tagName().toStdString();
+    QStringList attributes;
+    for (int i = 0; i < element.attributes().count(); ++i) {
+        const QDomAttr attribute = element.attributes().item(i).toAttr();
+        attributes << attribute.name() + "=" + attribute.value();
+    }
+    attributes.sort();
+    if (!attributes.isEmpty())
+        text += "(" + attributes.join(' ').toStdString() + ")";
+    std::vector<std::string> children;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        children.push_back(outline(child));
+    if (!children.empty()) {
+        text += "[";
+        for (size_t i = 0; i < children.size(); ++i)
+            text += (i ? "," : "") + children[i];
+        text += "]";
+    }
+    return text;
 }
 
 const Frames handshakeFrames = {"qSupported:vContSupported+", "vMustReplyEmpty", "QStartNoAckMode", "!"};
@@ -389,13 +417,10 @@ TEST(GdbLinkXfer, IncludeBecomesItsRootElement)
     server.script().documents["features:extra.xml"] = "<group><reg name=\"xpsr\" bitsize=\"32\"/></group>";
     auto link = connectTo(server);
     const QDomDocument document = link->readXferDocument("features", "target.xml");
-    QString root;
-    QTextStream stream(&root);
-    document.documentElement().save(stream, -1);
-    EXPECT_EQ(root.toStdString(),
-              "<target xmlns:xi=\"http://www.w3.org/2001/XInclude\"><architecture>arm</architecture>"
-              "<feature name=\"org.gnu.gdb.arm.m-profile\"><reg name=\"r0\" bitsize=\"32\"/>"
-              "<group><reg name=\"xpsr\" bitsize=\"32\"/></group></feature><other/></target>");
+    EXPECT_EQ(outline(document.documentElement()),
+              "target(xmlns:xi=http://www.w3.org/2001/XInclude)[architecture[#arm],"
+              "feature(name=org.gnu.gdb.arm.m-profile)[reg(bitsize=32 name=r0),group[reg(bitsize=32 name=xpsr)]],"
+              "other]");
 }
 
 TEST(GdbLinkXfer, IncludesAreBounded)
@@ -478,4 +503,35 @@ TEST(GdbLinkLog, UnwritableLogFileLeavesLoggingOff)
     LinkOptions options;
     options.logFile = "/nonexistent-dir/gdb.log";
     EXPECT_NO_THROW(connectTo(server, options));
+}
+
+TEST(GdbLinkHarness, EndsOnEverySeedAndItsCuts)
+{
+    // The fuzz target's seeds and every cut of them end with a result or an
+    // HException, at once: the cut closes the server's side.
+    const QDir seeds(ZQ_TEST_DATA_DIR "/../fuzz/seeds/gdb_remote");
+    const QStringList names = seeds.entryList(QDir::Files);
+    ASSERT_GE(names.size(), 4);
+    const auto start = std::chrono::steady_clock::now();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(seeds.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray seed = file.readAll();
+        const auto* bytes = reinterpret_cast<const uint8_t*>(seed.constData());
+        for (int cut = 1; cut < seed.size(); cut += 13)
+            runGdbRemoteHarness(bytes, static_cast<size_t>(cut));
+        runGdbRemoteHarness(bytes, static_cast<size_t>(seed.size()));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(GdbLinkHandshake, RunsOverAConnectedSocket)
+{
+    auto server = ScriptedGdbServer::overSocketPair();
+    server->script().features = "PacketSize=200;vContSupported+";
+    GdbServerClientLink link(server->takeClientSocket(), nullptr, 32, 1, 1, false, 0, QString(), QString());
+    EXPECT_EQ(link.packetSize(), 0x200u);
+    EXPECT_EQ(request(link, "qRcmd,7265736574"), "OK");
+    EXPECT_EQ(server->received().back(), "qRcmd,7265736574");
 }

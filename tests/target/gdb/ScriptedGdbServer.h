@@ -1,7 +1,8 @@
 #pragma once
 // A fake GDB server for the link's tests: listens on 127.0.0.1 (port 0, read
-// back with port()) or serves one end of a socketpair, accepts one connection
-// on its own thread and answers every frame it receives through a responder.
+// back with port()) or serves one end of a socketpair; on its own thread it
+// serves one connection after the other and answers every frame it receives
+// through a responder.
 //
 // The responder gets a frame's body and returns the raw bytes to send back,
 // so a script can answer with "-", a bad checksum, console packets or several
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -77,7 +79,10 @@ public:
 
     // A server on one end of a socketpair; the client takes the other with
     // takeClientSocket().
-    static ScriptedGdbServer* overSocketPair() { return new ScriptedGdbServer(true); }
+    static std::unique_ptr<ScriptedGdbServer> overSocketPair()
+    {
+        return std::unique_ptr<ScriptedGdbServer>(new ScriptedGdbServer(true));
+    }
 
     ~ScriptedGdbServer()
     {
@@ -157,7 +162,7 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_acks >= count; });
     }
-    // Waits until the client closed the connection.
+    // Waits until a client closed its connection.
     bool waitForClose(int timeoutMs = 5000) const
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -232,15 +237,33 @@ private:
         m_thread = std::thread([this] { run(); });
     }
 
+    // Serves one connection after the other (a socketpair's only one).
     void run()
     {
-        while (m_connection < 0) {
-            if (m_stop)
+        for (;;) {
+            while (m_connection < 0) {
+                if (m_stop || m_listener < 0)
+                    return;
+                pollfd p = {m_listener, POLLIN, 0};
+                if (poll(&p, 1, 20) > 0)
+                    m_connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            }
+            m_noAck = false;
+            serve();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_closed = true;
+                m_changed.notify_all();
+            }
+            if (m_stop || m_listener < 0)
                 return;
-            pollfd p = {m_listener, POLLIN, 0};
-            if (poll(&p, 1, 20) > 0)
-                m_connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            close(m_connection);
+            m_connection = -1;
         }
+    }
+
+    void serve()
+    {
         std::string input;
         int answered = 0;
         while (!m_stop) {
@@ -251,7 +274,7 @@ private:
             char block[4096];
             const ssize_t n = recv(m_connection, block, sizeof block, 0);
             if (n <= 0)
-                break;
+                return;
             input.append(block, static_cast<size_t>(n));
             while (!input.empty()) {
                 const char c = input[0];
@@ -261,10 +284,11 @@ private:
                         std::lock_guard<std::mutex> lock(m_mutex);
                         ++m_acks;
                         m_changed.notify_all();
-                    } else if (c == '-')
+                    } else if (c == '-') {
                         ++m_naks;
-                    else
+                    } else {
                         interruptReceived();
+                    }
                     continue;
                 }
                 if (c != '$') {
@@ -280,13 +304,11 @@ private:
                 frameReceived(body, raw);
                 if (m_closeAfter > 0 && ++answered >= m_closeAfter) {
                     shutdown(m_connection, SHUT_RDWR);
+                    input.clear();
                     break;
                 }
             }
         }
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_closed = true;
-        m_changed.notify_all();
     }
 
     void frameReceived(const std::string& body, const std::string& raw)

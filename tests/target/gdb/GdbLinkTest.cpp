@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -452,7 +454,16 @@ TEST(GdbLinkXfer, HostileDocumentsYieldNothing)
         deep += "<a x=\"/>\">";
     server.script().documents["features:deep.xml"] = deep;
     server.script().documents["features:broken.xml"] = "<target><reg name=\"r0\"></target>";
+    // A document of the bound's size, and one a byte longer.
+    const size_t bound = static_cast<size_t>(GdbServerClientLink::maxXferDocumentBytes);
+    std::string large = "<target><a/>";
+    large.resize(bound - 9, ' ');
+    server.script().documents["features:fits.xml"] = large + "</target>";
+    server.script().documents["features:large.xml"] = large + " </target>";
+    server.script().features = "PacketSize=100000";
     auto link = connectTo(server);
+    EXPECT_FALSE(link->readXferDocument("features", "fits.xml").documentElement().isNull());
+    EXPECT_TRUE(link->readXferDocument("features", "large.xml").documentElement().isNull());
     EXPECT_TRUE(link->readXferDocument("features", "deep.xml").documentElement().isNull());
     EXPECT_TRUE(link->readXferDocument("features", "broken.xml").documentElement().isNull());
 }
@@ -508,11 +519,17 @@ TEST(GdbLinkLog, UnwritableLogFileLeavesLoggingOff)
 TEST(GdbLinkHarness, EndsOnEverySeedAndItsCuts)
 {
     // The fuzz target's seeds and every cut of them end with a result or an
-    // HException, at once: the cut closes the server's side.
+    // HException at once: the cut closes the server's side, so no run waits
+    // for the link's one-second time-outs.
     const QDir seeds(ZQ_TEST_DATA_DIR "/../fuzz/seeds/gdb_remote");
     const QStringList names = seeds.entryList(QDir::Files);
     ASSERT_GE(names.size(), 4);
-    const auto start = std::chrono::steady_clock::now();
+    auto slowest = std::chrono::steady_clock::duration::zero();
+    auto run = [&](const uint8_t* bytes, int size) {
+        const auto start = std::chrono::steady_clock::now();
+        runGdbRemoteHarness(bytes, static_cast<size_t>(size));
+        slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
+    };
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         QFile file(seeds.filePath(name));
@@ -520,10 +537,10 @@ TEST(GdbLinkHarness, EndsOnEverySeedAndItsCuts)
         const QByteArray seed = file.readAll();
         const auto* bytes = reinterpret_cast<const uint8_t*>(seed.constData());
         for (int cut = 1; cut < seed.size(); cut += 13)
-            runGdbRemoteHarness(bytes, static_cast<size_t>(cut));
-        runGdbRemoteHarness(bytes, static_cast<size_t>(seed.size()));
+            run(bytes, cut);
+        run(bytes, seed.size());
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(slowest, std::chrono::milliseconds(900));
 }
 
 TEST(GdbLinkHandshake, RunsOverAConnectedSocket)
@@ -534,4 +551,74 @@ TEST(GdbLinkHandshake, RunsOverAConnectedSocket)
     EXPECT_EQ(link.packetSize(), 0x200u);
     EXPECT_EQ(request(link, "qRcmd,7265736574"), "OK");
     EXPECT_EQ(server->received().back(), "qRcmd,7265736574");
+}
+
+TEST(GdbLinkRunState, StopReplyWaitingInTheReceiveBufferIsPolled)
+{
+    ScriptedGdbServer server;
+    server.setResponder([&](const std::string& body) {
+        if (body == "c")
+            return std::string();
+        if (body == "m0,4") // the stop arrives in the same segment as the reply
+            return ScriptedGdbServer::frame("01020304") + ScriptedGdbServer::frame("T05");
+        return ScriptedGdbServer::frame(server.script().answer(body));
+    });
+    auto link = connectTo(server);
+    link->resume();
+    EXPECT_FALSE(link->isStopped());
+    EXPECT_EQ(request(*link, "m0,4"), "01020304");
+    bool justStopped = false;
+    EXPECT_TRUE(link->pollStop(&justStopped));
+    EXPECT_TRUE(justStopped);
+    EXPECT_TRUE(link->pollStop(&justStopped));
+    EXPECT_FALSE(justStopped);
+}
+
+TEST(GdbLinkRunState, DestroyingInterruptsARunningTarget)
+{
+    QTemporaryDir dir;
+    LinkOptions options;
+    options.logFile = dir.filePath("gdb.log");
+    ScriptedGdbServer server;
+    server.script().replies["c"] = "";
+    server.setInterruptHandler([] { return ScriptedGdbServer::frame("T02"); });
+    {
+        auto link = connectTo(server, options);
+        link->resume();
+        EXPECT_EQ(link->waitForReply(true), 0); // the empty reply scripted for "c"
+    }
+    EXPECT_EQ(server.interruptsReceived(), 1);
+    QFile log(options.logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().endsWith("write: [0x03]\nread: $T02#b6\n"));
+
+    // A stopped target, or one that has exited, is left alone.
+    ScriptedGdbServer stopped;
+    stopped.script().replies["vCont;c:0"] = "W00";
+    stopped.script().features = "PacketSize=400;vContSupported+";
+    {
+        auto link = connectTo(stopped);
+        link->resume();
+        bool justStopped = false;
+        for (int i = 0; i < 500 && !link->pollStop(&justStopped); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(link->hasExited());
+    }
+    EXPECT_EQ(stopped.interruptsReceived(), 0);
+}
+
+TEST(GdbLinkRunState, DestroyingIgnoresAGoneServer)
+{
+    ScriptedGdbServer server;
+    server.closeAfterFrames(5);
+    server.setResponder([&](const std::string& body) {
+        return body == "c" ? std::string() : ScriptedGdbServer::frame(server.script().answer(body));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    {
+        auto link = connectTo(server);
+        link->resume();
+        EXPECT_TRUE(server.waitForClose());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }

@@ -18,6 +18,9 @@ constexpr int maxIncludes = 256;
 // Elements nested deeper than this make a document unreadable.
 constexpr int maxXmlNesting = 128;
 constexpr size_t receiveBlock = 64 * 1024;
+// A frame body longer than this is no reply of a server that announced a
+// packet size: an endless stream of bytes must not hold the link.
+constexpr size_t maxFrameBytes = 4 * size_t(GdbServerClientLink::maxPacketSize);
 
 const char hexDigits[] = "0123456789abcdef";
 
@@ -272,8 +275,44 @@ void GdbServerClientLink::sendFrame(const char* body, int length, bool acknowled
             throw HException("unexpected result");
         if (++resends > maxResends)
             throw HException("too many retransmissions");
-        writeBytes(frame, length + 4);
+        if (c == '$')
+            takeUnsolicitedFrame();
+        else
+            writeBytes(frame, length + 4);
     }
+}
+
+// A frame that arrives while the link waits for the acknowledgement of its
+// own (qemu reports a stop this way to a client that connects to a running
+// machine) is taken whole and acknowledged, and the wait goes on: the server
+// has the frame sent, so sending it again would get two replies.
+void GdbServerClientLink::takeUnsolicitedFrame()
+{
+    char body[1024];
+    int stored = 0;
+    unsigned sum = 0;
+    for (size_t total = 0;; ++total) {
+        const unsigned char c = receiveByte();
+        if (c == '#')
+            break;
+        if (total >= maxFrameBytes)
+            throw HException("packet too long");
+        sum += c;
+        if (stored < static_cast<int>(sizeof body) - 1)
+            body[stored++] = static_cast<char>(c);
+    }
+    body[stored] = '\0';
+    char received[2];
+    received[0] = static_cast<char>(receiveByte());
+    received[1] = static_cast<char>(receiveByte());
+    if (!m_ignoreChecksumErrors && (received[0] != hexDigits[(sum >> 4) & 0xf] || received[1] != hexDigits[sum & 0xf]))
+        throw HException("checksum error");
+    if (m_logFile.isOpen())
+        writeLog(QStringLiteral("read: $") + escapeForLog(body, stored) + QLatin1Char('#') + escapeForLog(received, 2));
+    writeBytes("+", 1);
+    // A target that counts as stopped keeps no stale stop for a later poll.
+    if (!m_stopped && (body[0] == 'S' || body[0] == 'T') && stored >= 3 && isLowerHex(body[1]) && isLowerHex(body[2]))
+        m_stopSeen = true;
 }
 
 int GdbServerClientLink::receiveFrame(char* buffer, int size, bool acknowledged)
@@ -292,10 +331,12 @@ int GdbServerClientLink::receiveFrame(char* buffer, int size, bool acknowledged)
         throw HException("$ expected");
     unsigned sum = 0;
     int stored = 0;
-    for (;;) {
+    for (size_t total = 0;; ++total) {
         c = receiveByte();
         if (c == '#')
             break;
+        if (total >= maxFrameBytes)
+            throw HException("packet too long");
         sum += c;
         if (stored < size - 1)
             buffer[stored++] = static_cast<char>(c);

@@ -102,6 +102,7 @@ private:
     // Bytes are waiting in the receive buffer or on the socket.
     bool hasInput();
     void writeBytes(const char* data, int length);
+    void takeUnsolicitedFrame();
     QDomDocument readXferDocument(const QString& object, const QString& annex, QStringList& open);
     // One frame out or in, with or without the acknowledgement bytes.
     void sendFrame(const char* body, int length, bool acknowledged);

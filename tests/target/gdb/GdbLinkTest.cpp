@@ -204,6 +204,33 @@ TEST(GdbLinkFraming, NegativeAcknowledgementResendsTheSameFrame)
     EXPECT_EQ(frames[1], frames[0]);
 }
 
+// qemu, reached while its machine runs, stops it and reports the stop before
+// it acknowledges the first frame: the report is taken, the frame not repeated.
+TEST(GdbLinkFraming, FrameBeforeTheAcknowledgementIsTakenNotAnsweredByAResend)
+{
+    ScriptedGdbServer server;
+    server.setAutoAck(false);
+    int supported = 0;
+    bool acknowledged = true;
+    server.setResponder([&](const std::string& body) {
+        const std::string reply = ScriptedGdbServer::frame(server.script().answer(body));
+        if (body.compare(0, 10, "qSupported") == 0 && supported++ == 0)
+            return "$T02thread:p01.01;#03+" + reply;
+        const std::string ack = acknowledged ? "+" : "";
+        if (body == "QStartNoAckMode")
+            acknowledged = false;
+        return ack + reply;
+    });
+    auto link = connectTo(server);
+    const Frames frames = server.receivedFrames();
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[0], ScriptedGdbServer::frame("qSupported:vContSupported+"));
+    EXPECT_NE(frames[1], frames[0]);
+    bool justStopped = true;
+    EXPECT_TRUE(link->pollStop(&justStopped));
+    EXPECT_FALSE(justStopped);
+}
+
 TEST(GdbLinkFraming, AcknowledgementAndStartBytesAreChecked)
 {
     struct Case {

@@ -34,7 +34,6 @@ constexpr uint8_t kHeaderEnd = 0xF6;
 constexpr uint8_t kBusy = 0xFF;
 constexpr int kMaxConnectRequests = 10;
 constexpr int kHeaderSize = 5;
-constexpr int kRangeRequestSize = 13;
 constexpr int kControlRequestSize = 21;
 constexpr int kInfoReplySize = 77;
 // One link call moves at most this much, so that its int count never overflows.
@@ -55,6 +54,7 @@ struct Request {
         writeUInt32(bytes, 0, kCommandBase + command, 0);
         bytes[4] = kHeaderEnd;
     }
+    // The 13 bytes of a command that names a memory range.
     Request(Command command, uint32_t address, uint32_t length) : Request(command)
     {
         add(address);

@@ -7,7 +7,7 @@
 #include "target/gdb/GdbServerClientLink.h"
 
 #include "BenchSupport.h"
-#include "QemuTarget.h"
+#include "tests/target/gdb/QemuTarget.h"
 
 #include <benchmark/benchmark.h>
 

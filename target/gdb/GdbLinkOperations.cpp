@@ -2,6 +2,8 @@
 // control and monitor commands.
 #include "GdbServerClientLink.h"
 
+#include "GdbHex.h"
+
 #include "base/HException.h"
 
 #include <cstdio>
@@ -9,30 +11,8 @@
 
 namespace {
 
-const char hexDigits[] = "0123456789abcdef";
-
 // A live stream of console packets must not keep one poll going for ever.
 constexpr int maxPacketsPerPoll = 256;
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-char* appendHex(char* out, const uint8_t* bytes, uint32_t count)
-{
-    for (uint32_t i = 0; i < count; ++i) {
-        *out++ = hexDigits[bytes[i] >> 4];
-        *out++ = hexDigits[bytes[i] & 0x0f];
-    }
-    return out;
-}
 
 // Pairs of digits into at most size bytes; a lone digit fills the high four
 // bits of its byte, anything else ends the data.
@@ -40,10 +20,10 @@ void decodeHex(const char* text, int length, uint8_t* buffer, uint32_t size)
 {
     uint32_t stored = 0;
     for (int i = 0; i < length && stored < size; i += 2) {
-        const int high = hexValue(text[i]);
+        const int high = gdbHexValue(text[i]);
         if (high < 0)
             return;
-        const int low = i + 1 < length ? hexValue(text[i + 1]) : -1;
+        const int low = i + 1 < length ? gdbHexValue(text[i + 1]) : -1;
         buffer[stored++] = static_cast<uint8_t>(high << 4 | (low < 0 ? 0 : low));
         if (low < 0)
             return;
@@ -106,7 +86,7 @@ bool GdbServerClientLink::writeMemory(uint32_t address, uint32_t length, const u
         const uint32_t n = length < chunk ? length : chunk;
         char* body = m_commandBuffer.get();
         const int header = std::snprintf(body, m_packetSize, "M%x,%x:", address, n);
-        const char* end = appendHex(body + header, source, n);
+        const char* end = appendHexBytes(body + header, source, n);
         sendPacketNoAck(body, static_cast<int>(end - body));
         if (!isOk(m_replyBuffer.get(), waitForReply(true)))
             return false;
@@ -236,7 +216,7 @@ void GdbServerClientLink::monitorCommand(const char* command)
         throw HException("remote command too long");
     char* body = m_commandBuffer.get();
     std::memcpy(body, "qRcmd,", 6);
-    char* end = appendHex(body + 6, reinterpret_cast<const uint8_t*>(command), static_cast<uint32_t>(length));
+    char* end = appendHexBytes(body + 6, reinterpret_cast<const uint8_t*>(command), static_cast<uint32_t>(length));
     *end = 0;
     sendPacketNoAck(body, static_cast<int>(end - body));
     waitForReply(true);

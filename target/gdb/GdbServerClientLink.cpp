@@ -1,5 +1,7 @@
 #include "GdbServerClientLink.h"
 
+#include "GdbHex.h"
+
 #include "base/HException.h"
 
 #include <QByteArray>
@@ -21,24 +23,6 @@ constexpr size_t receiveBlock = 64 * 1024;
 // A frame body longer than this is no reply of a server that announced a
 // packet size: an endless stream of bytes must not hold the link.
 constexpr size_t maxFrameBytes = 4 * size_t(GdbServerClientLink::maxPacketSize);
-
-const char hexDigits[] = "0123456789abcdef";
-
-bool isLowerHex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 int checkedPort(int port)
 {
@@ -249,7 +233,7 @@ void GdbServerClientLink::sendFrame(const char* body, int length, bool acknowled
     unsigned sum = 0;
     for (int i = 0; i < length; ++i)
         sum += static_cast<unsigned char>(body[i]);
-    const char checksum[3] = {hexDigits[(sum >> 4) & 0xf], hexDigits[sum & 0xf], '\0'};
+    const char checksum[3] = {gdbHexDigits[(sum >> 4) & 0xf], gdbHexDigits[sum & 0xf], '\0'};
     if (m_logFile.isOpen())
         writeLog(QStringLiteral("write: $") + escapeForLog(body, length) + QLatin1Char('#') + QLatin1String(checksum));
 
@@ -289,8 +273,22 @@ void GdbServerClientLink::sendFrame(const char* body, int length, bool acknowled
 void GdbServerClientLink::takeUnsolicitedFrame()
 {
     char body[1024];
-    int stored = 0;
+    const int stored = readFrameBody(body, sizeof body);
+    writeBytes("+", 1);
+    // A target that counts as stopped keeps no stale stop for a later poll.
+    if (!m_stopped && (body[0] == 'S' || body[0] == 'T') && stored >= 3 && isLowerHexDigit(body[1]) &&
+        isLowerHexDigit(body[2]))
+        m_stopSeen = true;
+}
+
+// The rest of a frame after its "$": the body up to "#", of which the first
+// size - 1 bytes are stored and NUL-terminated, then the two checksum
+// characters, checked unless checksum errors are ignored; the frame is
+// logged. Answers the number of bytes stored.
+int GdbServerClientLink::readFrameBody(char* buffer, int size)
+{
     unsigned sum = 0;
+    int stored = 0;
     for (size_t total = 0;; ++total) {
         const unsigned char c = receiveByte();
         if (c == '#')
@@ -298,21 +296,20 @@ void GdbServerClientLink::takeUnsolicitedFrame()
         if (total >= maxFrameBytes)
             throw HException("packet too long");
         sum += c;
-        if (stored < static_cast<int>(sizeof body) - 1)
-            body[stored++] = static_cast<char>(c);
+        if (stored < size - 1)
+            buffer[stored++] = static_cast<char>(c);
     }
-    body[stored] = '\0';
+    buffer[stored] = '\0';
     char received[2];
     received[0] = static_cast<char>(receiveByte());
     received[1] = static_cast<char>(receiveByte());
-    if (!m_ignoreChecksumErrors && (received[0] != hexDigits[(sum >> 4) & 0xf] || received[1] != hexDigits[sum & 0xf]))
+    if (!m_ignoreChecksumErrors &&
+        (received[0] != gdbHexDigits[(sum >> 4) & 0xf] || received[1] != gdbHexDigits[sum & 0xf]))
         throw HException("checksum error");
     if (m_logFile.isOpen())
-        writeLog(QStringLiteral("read: $") + escapeForLog(body, stored) + QLatin1Char('#') + escapeForLog(received, 2));
-    writeBytes("+", 1);
-    // A target that counts as stopped keeps no stale stop for a later poll.
-    if (!m_stopped && (body[0] == 'S' || body[0] == 'T') && stored >= 3 && isLowerHex(body[1]) && isLowerHex(body[2]))
-        m_stopSeen = true;
+        writeLog(QStringLiteral("read: $") + escapeForLog(buffer, stored) + QLatin1Char('#') +
+                 escapeForLog(received, 2));
+    return stored;
 }
 
 int GdbServerClientLink::receiveFrame(char* buffer, int size, bool acknowledged)
@@ -329,27 +326,7 @@ int GdbServerClientLink::receiveFrame(char* buffer, int size, bool acknowledged)
     }
     if (c != '$')
         throw HException("$ expected");
-    unsigned sum = 0;
-    int stored = 0;
-    for (size_t total = 0;; ++total) {
-        c = receiveByte();
-        if (c == '#')
-            break;
-        if (total >= maxFrameBytes)
-            throw HException("packet too long");
-        sum += c;
-        if (stored < size - 1)
-            buffer[stored++] = static_cast<char>(c);
-    }
-    buffer[stored] = '\0';
-    char received[2];
-    received[0] = static_cast<char>(receiveByte());
-    received[1] = static_cast<char>(receiveByte());
-    if (!m_ignoreChecksumErrors && (received[0] != hexDigits[(sum >> 4) & 0xf] || received[1] != hexDigits[sum & 0xf]))
-        throw HException("checksum error");
-    if (m_logFile.isOpen())
-        writeLog(QStringLiteral("read: $") + escapeForLog(buffer, stored) + QLatin1Char('#') +
-                 escapeForLog(received, 2));
+    const int stored = readFrameBody(buffer, size);
     if (acknowledged)
         writeBytes("+", 1);
     return stored;
@@ -364,16 +341,16 @@ int GdbServerClientLink::waitForReply(bool wait)
         const int length = receivePacketNoAck(reply, static_cast<int>(m_packetSize));
         const char c = length > 0 ? reply[0] : '\0';
         bool asynchronous = false;
-        if ((c == 'S' || c == 'T') && length >= 3 && isLowerHex(reply[1]) && isLowerHex(reply[2])) {
+        if ((c == 'S' || c == 'T') && length >= 3 && isLowerHexDigit(reply[1]) && isLowerHexDigit(reply[2])) {
             m_stopSeen = true;
             asynchronous = true;
-        } else if (c == 'O' && (length == 1 || isLowerHex(reply[1]))) {
+        } else if (c == 'O' && (length == 1 || isLowerHexDigit(reply[1]))) {
             if (m_helper) {
                 char text[1024];
                 int count = 0;
                 for (int i = 1; i + 1 < length && count < 1023; i += 2) {
-                    const int high = hexValue(reply[i]);
-                    const int low = hexValue(reply[i + 1]);
+                    const int high = gdbHexValue(reply[i]);
+                    const int low = gdbHexValue(reply[i + 1]);
                     if (high < 0 || low < 0)
                         break;
                     text[count++] = static_cast<char>(high << 4 | low);
@@ -384,8 +361,8 @@ int GdbServerClientLink::waitForReply(bool wait)
             asynchronous = true;
         } else if (c == 'F' || (c == 'N' && length == 1)) {
             asynchronous = true;
-        } else if ((c == 'W' || c == 'X' || c == 'w') && length >= 3 && hexValue(reply[1]) >= 0 &&
-                   hexValue(reply[2]) >= 0) {
+        } else if ((c == 'W' || c == 'X' || c == 'w') && length >= 3 && gdbHexValue(reply[1]) >= 0 &&
+                   gdbHexValue(reply[2]) >= 0) {
             if (c != 'w') {
                 // The process is gone: no reply will come to anything.
                 m_exited = true;
@@ -493,8 +470,8 @@ QString GdbServerClientLink::escapeForLog(const char* data, int length)
         const unsigned char c = static_cast<unsigned char>(data[i]);
         if (c < 0x20 || c >= 0x80) {
             text += QLatin1Char('[');
-            text += QLatin1Char(hexDigits[c >> 4]);
-            text += QLatin1Char(hexDigits[c & 0xf]);
+            text += QLatin1Char(gdbHexDigits[c >> 4]);
+            text += QLatin1Char(gdbHexDigits[c & 0xf]);
             text += QLatin1Char(']');
         } else {
             text += QLatin1Char(static_cast<char>(c));

@@ -103,6 +103,7 @@ private:
     bool hasInput();
     void writeBytes(const char* data, int length);
     void takeUnsolicitedFrame();
+    int readFrameBody(char* buffer, int size);
     QDomDocument readXferDocument(const QString& object, const QString& annex, QStringList& open);
     // One frame out or in, with or without the acknowledgement bytes.
     void sendFrame(const char* body, int length, bool acknowledged);

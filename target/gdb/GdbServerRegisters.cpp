@@ -1,5 +1,6 @@
 #include "GdbServerRegisters.h"
 
+#include "GdbHex.h"
 #include "GdbServerClientLink.h"
 
 #include "base/HException.h"
@@ -13,8 +14,6 @@
 #include <string>
 
 namespace {
-
-const char hexDigits[] = "0123456789abcdef";
 
 // Unsigned hexadecimal with or without 0x; 0 when it does not read.
 uint32_t hexAttribute(const QString& text)
@@ -53,8 +52,8 @@ bool isErrorReply(const char* reply, int length)
 void appendHex(std::string& out, const uint8_t* bytes, int count)
 {
     for (int i = 0; i < count; ++i) {
-        out += hexDigits[bytes[i] >> 4];
-        out += hexDigits[bytes[i] & 0xf];
+        out += gdbHexDigits[bytes[i] >> 4];
+        out += gdbHexDigits[bytes[i] & 0xf];
     }
 }
 

@@ -173,24 +173,18 @@ GdbServerTargetInterfaceImpl::GdbServerTargetInterfaceImpl(TargetInterface* owne
         QStringLiteral("Target XML File"),
         QStringLiteral("If specified, points to a target.xml file to use in place of file returned by the GDB server."),
         QString(), 11));
-    connectTimeoutClass = new PropertyClass(
-        QStringLiteral("gdb_server_connect_timeout"), PropertyClass::Integer, 1, 999, page, group,
-        QStringLiteral("Connect Timeout"),
-        QStringLiteral("The length of time in seconds to attempt to connect to server before failing."), 5, 12);
-    connectTimeoutClass->setSuffix(seconds);
-    declare(connectTimeoutClass);
-    readTimeoutClass = new PropertyClass(
-        QStringLiteral("gdb_server_read_timeout"), PropertyClass::Integer, 1, 999, page, group,
-        QStringLiteral("Read Timeout"),
-        QStringLiteral("The length of time in seconds to attempt to read from server before failing."), 60, 13);
-    readTimeoutClass->setSuffix(seconds);
-    declare(readTimeoutClass);
-    writeTimeoutClass = new PropertyClass(
-        QStringLiteral("gdb_server_write_timeout"), PropertyClass::Integer, 1, 999, page, group,
-        QStringLiteral("Write Timeout"),
-        QStringLiteral("The length of time in seconds to attempt to write to server before failing."), 60, 14);
-    writeTimeoutClass->setSuffix(seconds);
-    declare(writeTimeoutClass);
+    auto timeout = [&](const char* name, const char* title, const char* what, int defaultSeconds, int order) {
+        auto* definition =
+            new PropertyClass(QLatin1String(name), PropertyClass::Integer, 1, 999, page, group, QLatin1String(title),
+                              QStringLiteral("The length of time in seconds to attempt to ") + QLatin1String(what) +
+                                  QStringLiteral(" before failing."),
+                              defaultSeconds, order);
+        definition->setSuffix(seconds);
+        return declare(definition);
+    };
+    connectTimeoutClass = timeout("gdb_server_connect_timeout", "Connect Timeout", "connect to server", 5, 12);
+    readTimeoutClass = timeout("gdb_server_read_timeout", "Read Timeout", "read from server", 60, 13);
+    writeTimeoutClass = timeout("gdb_server_write_timeout", "Write Timeout", "write to server", 60, 14);
 
     if (g_projectSystem)
         QObject::connect(g_projectSystem, &ProjectSystem::propertyChanged, this,

@@ -51,16 +51,33 @@ const double kExactPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 
 const char kLowerDigits[] = "0123456789abcdef";
 const char kUpperDigits[] = "0123456789ABCDEF";
 
-// v × 10^n, in steps that neither overflow nor underflow on the way.
-double scaleByPowerOfTen(double v, int n)
+// Digits are gathered in the host's long double (a 64-bit mantissa on x86),
+// so the 16 digits shown are right even after scaling by a power of ten.
+using Wide = long double;
+
+// Every power of ten up to 10^27 is exact in a 64-bit mantissa.
+Wide powerOfTen(int n)
 {
-    if (n > 300)
-        return v * 1e300 * std::pow(10.0, n - 300);
-    if (n < -300)
-        return v * 1e-300 / std::pow(10.0, -n - 300);
-    if (n >= 0)
-        return v * (n <= 22 ? kExactPowers[n] : std::pow(10.0, n));
-    return v / (-n <= 22 ? kExactPowers[-n] : std::pow(10.0, -n));
+    static const Wide exact[28] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                   1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                   1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    return n >= 0 && n <= 27 ? exact[n] : std::pow(Wide(10), Wide(n));
+}
+
+// v × 10^n, dividing for negative n so that exact powers round once.
+Wide scaleByPowerOfTen(Wide v, int n)
+{
+    return n >= 0 ? v * powerOfTen(n) : v / powerOfTen(-n);
+}
+
+// v × 10^n rounded to an integer, a half rounding up (at most 10^19).
+uint64_t roundedDigits(Wide v, int n)
+{
+    const Wide scaled = scaleByPowerOfTen(v, n);
+    if (scaled >= Wide(kPowersOfTen[19]))
+        return kPowersOfTen[19];
+    const uint64_t whole = uint64_t(scaled);
+    return scaled - Wide(whole) >= 0.5L ? whole + 1 : whole;
 }
 
 int decimalDigitCount(uint64_t value)
@@ -239,17 +256,17 @@ void formatFloat(FormatSink& sink, const Directive& d, double value)
         return;
     }
 
-    double v = std::fabs(value);
+    Wide v = std::fabs(Wide(value));
     int64_t precision = d.precision < 0 ? 6 : d.precision;
     if (style == 'g' && precision == 0)
         precision = 1;
 
     // The decimal exponent X and the mantissa m = v / 10^X in [1, 10).
     int exponent = 0;
-    double mantissa = 0;
+    Wide mantissa = 0;
     if (v != 0) {
         int binaryExponent;
-        std::frexp(v, &binaryExponent);
+        std::frexp(value, &binaryExponent);
         exponent = (binaryExponent - 1) * 3 / 10;
         mantissa = scaleByPowerOfTen(v, -exponent);
         while (mantissa >= 10) {
@@ -264,79 +281,67 @@ void formatFloat(FormatSink& sink, const Directive& d, double value)
 
     bool exponentStyle = style == 'e';
     const bool stripZeros = style == 'g' && !(flags & FormatAlternate);
+    int roundedExponent = exponent;
     if (style == 'g') {
-        // As in C, the style follows the exponent of the value rounded to the
-        // precision's significant digits.
-        int rounded = exponent;
-        if (v != 0 && precision <= 17 && mantissa + 0.5 * scaleByPowerOfTen(1, int(1 - precision)) >= 10)
-            ++rounded;
-        exponentStyle = rounded < -4 || rounded >= precision;
-        if (!exponentStyle)
-            exponent = rounded;
+        // As in C, the style and the digits after the point follow the
+        // exponent of the value rounded to the precision's significant digits.
+        if (v != 0 && precision <= 19 && roundedDigits(v, int(precision - 1 - exponent)) >= kPowersOfTen[precision])
+            ++roundedExponent;
+        exponentStyle = roundedExponent < -4 || roundedExponent >= precision;
     }
 
+    // Up to 16 significant digits are computed, after the zeros that lead
+    // the fraction of a value below 0.1; a half at the last one rounds up.
     int64_t fraction;
     uint64_t integerPart = 0;
     uint64_t trailingZeros = 0;
     uint64_t fractionDigits = 0;
     int computed = 0;
-    int integerShift = 0;
     if (!exponentStyle) {
+        const int leadingZeros = exponent < -1 ? -exponent - 1 : 0;
+        const int digitLimit = 16 + leadingZeros < 19 ? 16 + leadingZeros : 19;
         if (style == 'f') {
             fraction = precision;
         } else {
-            fraction = precision - 1 - exponent;
-            if (fraction > 16)
-                fraction = 16;
+            fraction = precision - 1 - roundedExponent;
+            if (fraction > digitLimit)
+                fraction = digitLimit;
             if (exponent > 14 || fraction < 0)
                 fraction = 0;
         }
-        if (v != 0) {
-            const int64_t unit = exponent - 16 > -fraction ? exponent - 16 : -fraction;
-            v += 0.5 * scaleByPowerOfTen(1, unit < -400 ? -400 : int(unit));
-            if (v >= scaleByPowerOfTen(1, exponent + 1))
-                ++exponent;
-        }
-        double rest = v;
+        computed = int(fraction < digitLimit ? fraction : digitLimit);
         if (exponent >= 17) {
-            integerPart = uint64_t(scaleByPowerOfTen(v, 16 - exponent));
+            integerPart = roundedDigits(v, 16 - exponent);
             trailingZeros = uint64_t(exponent - 16);
             if (integerPart >= kPowersOfTen[17]) {
                 integerPart /= 10;
                 ++trailingZeros;
             }
-            rest = 0;
-        } else if (exponent >= 0) {
+        } else {
             integerPart = uint64_t(v);
-            rest = v - double(integerPart);
+            fractionDigits = roundedDigits(v - Wide(integerPart), computed);
+            if (fractionDigits >= kPowersOfTen[computed]) {
+                fractionDigits -= kPowersOfTen[computed];
+                ++integerPart;
+            }
         }
-        computed = fraction < 16 ? int(fraction) : 16;
-        fractionDigits = uint64_t(rest * kExactPowers[computed]);
-        if (fractionDigits >= kPowersOfTen[computed])
-            fractionDigits = kPowersOfTen[computed] - 1;
     } else {
         fraction = style == 'e' ? precision : precision - 1;
         if (stripZeros && fraction > 16)
             fraction = 16;
+        computed = fraction < 16 ? int(fraction) : 16;
         auto shiftOf = [&](int x) { return flags & FormatEngineering ? ((x % 3) + 3) % 3 : 0; };
-        integerShift = shiftOf(exponent);
+        int shift = shiftOf(exponent);
+        uint64_t all = 0;
         if (v != 0) {
-            const int64_t unit = fraction + integerShift;
-            mantissa += 0.5 * scaleByPowerOfTen(1, unit > 400 ? -400 : int(-unit));
-            if (mantissa >= 10) {
-                mantissa /= 10;
+            all = roundedDigits(v, computed + shift - exponent);
+            if (all >= kPowersOfTen[computed + shift + 1]) {
                 ++exponent;
-                integerShift = shiftOf(exponent);
-            }
-            if (std::isinf(mantissa)) {
-                putPadded(sink, d, upper ? "INF" : "inf", 3);
-                return;
+                shift = shiftOf(exponent);
+                all = kPowersOfTen[computed + shift];
             }
         }
-        mantissa *= kExactPowers[integerShift];
-        exponent -= integerShift;
-        computed = fraction < 16 ? int(fraction) : 16;
-        const uint64_t all = uint64_t(mantissa * kExactPowers[computed]);
+        exponent -= shift;
         integerPart = all / kPowersOfTen[computed];
         fractionDigits = all % kPowersOfTen[computed];
     }

@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 void FormatSink::putRepeated(char c, uint64_t n)
 {
@@ -606,6 +609,21 @@ private:
     int m_left;
 };
 
+// digits × 10^scale rounded once to the nearest double by the C library's
+// conversion in the C locale (a dropped digit stands as a trailing 1). Only
+// an infinite result is a range error.
+double correctlyRounded(uint64_t digits, int scale, bool dropped)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    char text[48];
+    snprintf(text, sizeof text, dropped ? "%llu1e%d" : "%llue%d", (unsigned long long)digits,
+             dropped ? scale - 1 : scale);
+    const int savedError = errno;
+    const double value = strtod_l(text, nullptr, cLocale);
+    errno = savedError;
+    return value;
+}
+
 int scanFloat(ScanSource& source, FormatArgumentAccess& access, unsigned flags, int width)
 {
     FieldReader reader(source, width);
@@ -617,10 +635,12 @@ int scanFloat(ScanSource& source, FormatArgumentAccess& access, unsigned flags, 
         negative = c == '-';
         c = reader.next();
     }
-    // Up to 19 significant digits exactly; later ones only scale the value.
+    // Up to 19 significant digits exactly; later ones only scale the value
+    // and mark that something below the last kept digit was dropped.
     uint64_t digits = 0;
     int significant = 0;
     int scale = 0;
+    bool dropped = false;
     bool anyDigit = false;
     bool point = false;
     for (;; c = reader.next()) {
@@ -632,8 +652,10 @@ int scanFloat(ScanSource& source, FormatArgumentAccess& access, unsigned flags, 
                     ++significant;
                 if (point && scale > -100000)
                     --scale;
-            } else if (!point && scale < 100000) {
-                ++scale;
+            } else {
+                dropped = dropped || c != '0';
+                if (!point && scale < 100000)
+                    ++scale;
             }
         } else if (c == '.' && !point) {
             point = true;
@@ -664,12 +686,11 @@ int scanFloat(ScanSource& source, FormatArgumentAccess& access, unsigned flags, 
     double value;
     if (digits == 0) {
         value = 0;
-    } else if (digits < (uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
+    } else if (!dropped && digits < (uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
         // Both operands exact: one correctly rounded operation.
         value = scale >= 0 ? double(digits) * kExactPowers[scale] : double(digits) / kExactPowers[-scale];
     } else {
-        const long double wide = static_cast<long double>(digits);
-        value = double(scale >= 0 ? wide * std::pow(10.0L, scale) : wide / std::pow(10.0L, -scale));
+        value = correctlyRounded(digits, scale, dropped);
     }
     if (negative)
         value = -value;

@@ -49,6 +49,12 @@ cp "$src"/tests/data/objfile/seeds/* "$out/loadfile/"
 mkdir -p "$out/target_memory_ops"
 cp "$src"/tests/data/target/*.memops "$out/target_memory_ops/"
 
+# The formatted I/O engines: a format, a NUL and argument bytes or scanned text.
+for kind in format scan; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
+
 # Target I/O request sequences (layout in tests/target/io/TargetIOExercise.h).
 mkdir -p "$out/target_io"
 cp "$src"/tests/fuzz/seeds/target_io/* "$out/target_io/"

@@ -135,7 +135,7 @@ void TargetIOState::endRequest()
 
 void TargetIOState::writeConsoleBytes(const char* bytes, size_t length)
 {
-    const QString text = QString::fromLatin1(bytes, int(strnlen(bytes, length)));
+    const QString text = length ? QString::fromLatin1(bytes, int(strnlen(bytes, length))) : QString();
     if (!text.isEmpty())
         terminal->writeText(text);
     helper->outputWritten();

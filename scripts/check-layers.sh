@@ -26,6 +26,7 @@ build import
 cli build
 target project objfile
 target/gdb target
+target/io target
 '
 
 list=$(mktemp)

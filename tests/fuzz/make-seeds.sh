@@ -49,6 +49,12 @@ cp "$src"/tests/data/objfile/seeds/* "$out/loadfile/"
 mkdir -p "$out/target_memory_ops"
 cp "$src"/tests/data/target/*.memops "$out/target_memory_ops/"
 
+# The formatted I/O engines: a format, a NUL and argument bytes or scanned text.
+for kind in format scan; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
+
 # A CDT input is the .project, a NUL and the .cproject beside it.
 mkdir -p "$out/cdt"
 find "$src/tests/data" "$corpus" -type f -name .cproject 2>/dev/null | sort | while read -r cproject; do

@@ -139,6 +139,7 @@ TEST_F(SemihostingTest, OpenOfTheConsoleGivesItsStreamsWithoutAFile)
 
 TEST_F(SemihostingTest, WriteToTheConsoleAFileAndABadHandle)
 {
+    const int debugIoError = targetIOState().errorNumber;
     EXPECT_EQ(write(1, "0123456789"), 0);
     EXPECT_EQ(write(2, QByteArray("ab\0cd", 5)), 0);
     EXPECT_EQ(terminal.output, QStringLiteral("0123456789ab"));
@@ -155,7 +156,7 @@ TEST_F(SemihostingTest, WriteToTheConsoleAFileAndABadHandle)
     EXPECT_EQ(fileText("out.bin"), QByteArray("x\0y\xff", 4));
     EXPECT_EQ(call(SysClose, {uint32_t(handle)}), -1);
     EXPECT_EQ(errorNumber(), 9);
-    EXPECT_EQ(targetIOState().errorNumber, 0);
+    EXPECT_EQ(targetIOState().errorNumber, debugIoError);
 
     EXPECT_EQ(callWith(SysWriteC, put("Q")), 0);
     EXPECT_EQ(callWith(SysWrite0, put("\xe9t\xe9\n")), 0);

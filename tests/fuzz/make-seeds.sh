@@ -55,6 +55,10 @@ for kind in format scan; do
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done
 
+# Target I/O request sequences (layout in tests/target/io/TargetIOExercise.h).
+mkdir -p "$out/target_io"
+cp "$src"/tests/fuzz/seeds/target_io/* "$out/target_io/"
+
 # A CDT input is the .project, a NUL and the .cproject beside it.
 mkdir -p "$out/cdt"
 find "$src/tests/data" "$corpus" -type f -name .cproject 2>/dev/null | sort | while read -r cproject; do

@@ -1,6 +1,7 @@
 // The semihosting requests on a RAM target with a recording helper and a
 // terminal with typed input; host files in a temporary folder.
 #include "TargetIODoubles.h"
+#include "TargetIOExercise.h"
 
 #include "project/environment/DebugTerminalSettings.h"
 #include "project/environment/EnvironmentPropertyValue.h"
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <ctime>
 #include <initializer_list>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -397,6 +399,52 @@ TEST_F(SemihostingTest, UnreadableBlocksAndUnknownOperations)
     EXPECT_EQ(call(SysWrite, {1, kNowhere, 4}), -1);
     EXPECT_EQ(terminal.output, QString());
     EXPECT_EQ(int32_t(server.serveSemihostingCall(nullptr, nullptr, SysClock, 0, false)), -1);
+}
+
+// Seeded random requests on a fake memory whose words are addresses, handles
+// and lengths near the bounds; paths and commands stay off. Every request
+// ends cleanly, frees its strings, fills no reserved handle and stays within
+// the bounds of one transfer.
+TEST(SemihostingMutation, RandomRequestsStayBounded)
+{
+    ASSERT_FALSE(allowHostCommandsSetting().boolValue());
+    const uint32_t interesting[] = {0, 1, 2, 3, 4, 11, 12, 199, 200, 201, 1023, 1024, 1025, 0x7FFFFFFF, 0xFFFFFFFF};
+    const int operations[] = {0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
+                              0x0D, 0x10, 0x11, 0x13, 0x15, 0x18, 0x30, 0x31, 0x40, 0x41, 0xFF};
+    std::mt19937 random(20261217);
+    RecordingIOHelper helper;
+    ScriptedTerminal terminal;
+    TargetIOServer server(&helper, &terminal);
+    TargetIOState& state = targetIOState();
+    for (int run = 0; run < 300; ++run) {
+        targetio::FakeMemory memory(random() % 2 == 0, 4);
+        for (size_t i = 0; i + 4 <= memory.bytes.size(); i += 4) {
+            const uint32_t choice = random() % 4;
+            const uint32_t value = choice == 0   ? interesting[random() % (sizeof interesting / 4)]
+                                   : choice == 1 ? uint32_t(random() % targetio::kMemorySize)
+                                                 : uint32_t(random());
+            memcpy(memory.bytes.data() + i, &value, 4);
+        }
+        server.reset(QStringList({QStringLiteral("fuzz")}));
+        terminal.type(QStringLiteral("typed line\npartial"));
+        for (int request = 0; request < 32; ++request) {
+            const int operation = operations[random() % (sizeof operations / sizeof operations[0])];
+            const uint32_t parameter = random() % 8 == 0 ? uint32_t(random()) : uint32_t(random() % 0x10000);
+            SCOPED_TRACE(testing::Message() << "run " << run << " operation " << operation);
+            memory.traffic = 0;
+            terminal.output.clear();
+            try {
+                server.serveSemihostingCall(&memory, nullptr, operation, parameter, random() % 2 == 0);
+            } catch (const HException&) {
+            }
+            ASSERT_TRUE(state.requestStrings.empty());
+            ASSERT_FALSE(state.handles[0] || state.handles[1] || state.handles[2] || state.handles[200]);
+            // Only formatted output reads more than a block and one transfer: its arguments.
+            ASSERT_LE(memory.traffic, operation == 0x40 ? targetio::kTrafficBound : 2 * 1024u + 64);
+            ASSERT_LE(terminal.output.size(), 1024);
+        }
+    }
+    server.reset(QStringList());
 }
 
 } // namespace

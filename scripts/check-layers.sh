@@ -26,7 +26,7 @@ build import
 cli build
 target project objfile
 target/gdb target
-target/io target
+target/io target/gdb
 '
 
 list=$(mktemp)

@@ -53,19 +53,14 @@ constexpr uint32_t kApplicationExit = 0x20026;
 
 const char* const kOpenModes[] = {"r", "rb", "r+", "r+b", "w", "wb", "w+", "w+b", "a", "ab", "a+", "a+b"};
 
-// The semihosting error number, apart from the debug I/O one.
 int& semihostingErrorNumber()
 {
-    static int number = 0;
-    return number;
+    return targetIOState().semihostingErrorNumber;
 }
 
-// What was left of a console line that a SYS_READ buffer could not take; the
-// next console read starts with it.
 QByteArray& consoleRemainder()
 {
-    static QByteArray remainder;
-    return remainder;
+    return targetIOState().consoleRemainder;
 }
 
 char latin1(QChar c)

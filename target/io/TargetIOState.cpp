@@ -88,6 +88,8 @@ void TargetIOState::reset(const QStringList& arguments)
     utf8CodePoint = 0;
     startTime.start();
     temporaryNames.clear();
+    semihostingErrorNumber = 0;
+    consoleRemainder.clear();
 }
 
 FILE* TargetIOState::fileOf(uint64_t handle) const

@@ -47,6 +47,11 @@ public:
     // Started at the last reset.
     QElapsedTimer startTime;
     QMap<int, QString> temporaryNames;
+    // The semihosting error number, apart from the debug I/O one.
+    int semihostingErrorNumber = 0;
+    // What was left of a console line that a semihosting read could not take;
+    // the next console read starts with it.
+    QByteArray consoleRemainder;
 
     // Closes the host files and clears what belongs to one session.
     void reset(const QStringList& arguments);

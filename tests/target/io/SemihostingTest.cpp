@@ -159,6 +159,8 @@ TEST_F(SemihostingTest, WriteToTheConsoleAFileAndABadHandle)
     EXPECT_EQ(call(SysClose, {uint32_t(handle)}), -1);
     EXPECT_EQ(errorNumber(), 9);
     EXPECT_EQ(targetIOState().errorNumber, debugIoError);
+    server.reset(QStringList());
+    EXPECT_EQ(errorNumber(), 0);
 
     EXPECT_EQ(callWith(SysWriteC, put("Q")), 0);
     EXPECT_EQ(callWith(SysWrite0, put("\xe9t\xe9\n")), 0);
@@ -183,6 +185,11 @@ TEST_F(SemihostingTest, ConsoleReadsTakeCompleteLinesAndLoseNothing)
     EXPECT_EQ(call(SysRead, {0, kBuffer, 100}), 95);
     EXPECT_EQ(bytesAt(kBuffer, 5), QByteArray("defgh"));
     EXPECT_EQ(call(SysRead, {0, kBuffer, 1025}), -1);
+    // A new session starts with no rest of an old line.
+    terminal.type(QStringLiteral("abcdefgh\n"));
+    EXPECT_EQ(call(SysRead, {0, kBuffer, 3}), 0);
+    server.reset(QStringList());
+    EXPECT_EQ(call(SysRead, {0, kBuffer, 100}), 100);
 
     // SYS_READC takes a character even from an unfinished line.
     terminal.type(QStringLiteral("z"));

@@ -1,4 +1,4 @@
-// Runs a sequence of debug I/O requests that a byte string chooses on a small
+// Runs a sequence of debug I/O or semihosting requests that a byte string chooses on a small
 // target memory whose bytes the input also gives, with typed console input.
 // Shared by the fuzz entry and the seeded mutation test: the answer is empty,
 // or the first broken rule: an exception other than HException, strings kept
@@ -7,7 +7,8 @@
 // path operations are skipped and host commands are not allowed.
 //
 // Input: a flags byte (1 big-endian, 2 two-byte words, 4 aligned 8-byte
-// arguments, 8 a second memory that starts at kSecondOffset of the image), a request count, per
+// arguments, 8 a second memory that starts at kSecondOffset of the image, 16
+// semihosting requests), a request count, per
 // request the operation byte and a 16-bit little-endian parameter address,
 // a length byte and that many typed characters, then the memory's bytes.
 #pragma once
@@ -58,8 +59,10 @@ public:
     }
 };
 
-inline bool isPathOperation(int operation)
+inline bool isPathOperation(int operation, bool semihosting)
 {
+    if (semihosting)
+        return operation == 0x01 || operation == 0x0E || operation == 0x0F;
     return operation == 6 || operation == 76 || operation == 78 || operation == 79;
 }
 
@@ -103,13 +106,18 @@ inline std::string exerciseTargetIO(const uint8_t* data, size_t size)
     TargetIOState& state = targetIOState();
     std::string fault;
     for (const Request& request : requests) {
-        if (isPathOperation(request.operation))
+        const bool semihosting = (flags & 16) != 0;
+        if (isPathOperation(request.operation, semihosting))
             continue;
         memory.traffic = 0;
         secondMemory.traffic = 0;
         terminal.output.clear();
         try {
-            server.serveDebugIoCall(&memory, &secondMemory, request.operation, request.parameter, (flags & 4) != 0);
+            if (semihosting)
+                server.serveSemihostingCall(&memory, &secondMemory, request.operation, request.parameter,
+                                            (flags & 4) != 0);
+            else
+                server.serveDebugIoCall(&memory, &secondMemory, request.operation, request.parameter, (flags & 4) != 0);
         } catch (const HException&) {
         } catch (...) {
             fault = "operation " + std::to_string(request.operation) + ": an exception other than HException";

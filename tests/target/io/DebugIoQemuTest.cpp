@@ -38,7 +38,12 @@ std::string hostFormatTable()
     std::snprintf(line, sizeof line, format, __VA_ARGS__);                                                             \
     text += line;                                                                                                      \
     text += '\n';
+// The rows pass int values to %hd and %hhu as the target program does (a
+// variadic argument is an int either way); clang's format check objects.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
     FORMAT_ROWS(HOST_ROW)
+#pragma GCC diagnostic pop
 #undef HOST_ROW
     return text;
 }

@@ -13,15 +13,14 @@ static_assert(STAPLWait == 65 && STAPLRecommended == 74 && STAPLFrequency == 83 
 namespace {
 
 const char* const keywordTexts[] = {
-    "ACTION",   "BOOLEAN",  "CALL",     "CRC",       "DATA",     "DRSCAN",   "DRSTOP",   "ENDDATA",
-    "ENDPROC",  "EXIT",     "EXPORT",   "FOR",       "GOTO",     "IF",       "INTEGER",  "IRSCAN",
-    "IRSTOP",   "NEXT",     "NOTE",     "POP",       "POSTDR",   "POSTIR",   "PREDR",    "PREIR",
-    "PRINT",    "PROCEDURE", "PUSH",    "STATE",     "TRST",     "WAIT",     "BOOL",     "CAPTURE",
-    "CHR$",     "COMPARE",  "CYCLES",   "INT",       "MAX",      "OPTIONAL", "RECOMMENDED", nullptr,
-    "STEP",     "THEN",     "TO",       "USES",      "USEC",     "VECTOR",   "VMAP",     "FREQUENCY",
-    "BEGIN",    "END",      "ELSE",     "WHILE",     "WEND",     "REPEAT",   "UNTIL",    "RESET",
-    "IDLE",     "DRSELECT", "DRCAPTURE", "DRSHIFT",  "DREXIT1",  "DRPAUSE",  "DREXIT2",  "DRUPDATE",
-    "IRSELECT", "IRCAPTURE", "IRSHIFT", "IREXIT1",   "IRPAUSE",  "IREXIT2",  "IRUPDATE",
+    "ACTION",   "BOOLEAN",  "CALL",        "CRC",      "DATA",      "DRSCAN",  "DRSTOP",  "ENDDATA",   "ENDPROC",
+    "EXIT",     "EXPORT",   "FOR",         "GOTO",     "IF",        "INTEGER", "IRSCAN",  "IRSTOP",    "NEXT",
+    "NOTE",     "POP",      "POSTDR",      "POSTIR",   "PREDR",     "PREIR",   "PRINT",   "PROCEDURE", "PUSH",
+    "STATE",    "TRST",     "WAIT",        "BOOL",     "CAPTURE",   "CHR$",    "COMPARE", "CYCLES",    "INT",
+    "MAX",      "OPTIONAL", "RECOMMENDED", nullptr,    "STEP",      "THEN",    "TO",      "USES",      "USEC",
+    "VECTOR",   "VMAP",     "FREQUENCY",   "BEGIN",    "END",       "ELSE",    "WHILE",   "WEND",      "REPEAT",
+    "UNTIL",    "RESET",    "IDLE",        "DRSELECT", "DRCAPTURE", "DRSHIFT", "DREXIT1", "DRPAUSE",   "DREXIT2",
+    "DRUPDATE", "IRSELECT", "IRCAPTURE",   "IRSHIFT",  "IREXIT1",   "IRPAUSE", "IREXIT2", "IRUPDATE",
 };
 static_assert(sizeof(keywordTexts) / sizeof(keywordTexts[0]) == STAPLIrupdate - STAPLAction + 1,
               "one entry per kind from ACTION to IRUPDATE");
@@ -34,19 +33,21 @@ struct Punctuation {
 
 // Two-character tokens first, so that they win over their first character.
 const Punctuation punctuation[] = {
-    {'!', '=', STAPLNotEqual}, {'&', '&', STAPLAnd},       {'|', '|', STAPLOr},        {'<', '=', STAPLLessEqual},
-    {'<', '<', STAPLShiftLeft}, {'>', '=', STAPLGreaterEqual}, {'>', '>', STAPLShiftRight}, {'=', '=', STAPLEqual},
-    {'.', '.', STAPLRange},    {';', 0, STAPLSemicolon},    {'=', 0, STAPLAssign},       {'<', 0, STAPLLess},
-    {'>', 0, STAPLGreater},    {',', 0, STAPLComma},        {'[', 0, STAPLOpenBracket},  {']', 0, STAPLCloseBracket},
-    {'(', 0, STAPLOpenParen},  {')', 0, STAPLCloseParen},   {'*', 0, STAPLTimes},        {'/', 0, STAPLDivide},
-    {'+', 0, STAPLPlus},       {'-', 0, STAPLMinus},        {'%', 0, STAPLModulo},       {'&', 0, STAPLBitAnd},
-    {'|', 0, STAPLBitOr},      {'!', 0, STAPLNot},          {'~', 0, STAPLComplement},   {'^', 0, STAPLXor},
-    {':', 0, STAPLColon},
+    {'!', '=', STAPLNotEqual},   {'&', '&', STAPLAnd},       {'|', '|', STAPLOr},
+    {'<', '=', STAPLLessEqual},  {'<', '<', STAPLShiftLeft}, {'>', '=', STAPLGreaterEqual},
+    {'>', '>', STAPLShiftRight}, {'=', '=', STAPLEqual},     {'.', '.', STAPLRange},
+    {';', 0, STAPLSemicolon},    {'=', 0, STAPLAssign},      {'<', 0, STAPLLess},
+    {'>', 0, STAPLGreater},      {',', 0, STAPLComma},       {'[', 0, STAPLOpenBracket},
+    {']', 0, STAPLCloseBracket}, {'(', 0, STAPLOpenParen},   {')', 0, STAPLCloseParen},
+    {'*', 0, STAPLTimes},        {'/', 0, STAPLDivide},      {'+', 0, STAPLPlus},
+    {'-', 0, STAPLMinus},        {'%', 0, STAPLModulo},      {'&', 0, STAPLBitAnd},
+    {'|', 0, STAPLBitOr},        {'!', 0, STAPLNot},         {'~', 0, STAPLComplement},
+    {'^', 0, STAPLXor},          {':', 0, STAPLColon},
 };
 
 const char* const punctuationNames[] = {
-    "';'",  "'='",  "'=='", "'!='", "'<='", "'>='", "'<'",  "'>'", "','", "'['", "']'", "'('", "')'", "'*'", "'/'",
-    "'+'",  "'-'",  "'%'",  "'&'",  "'&&'", "'|'",  "'||'", "'!'", "'~'", "'^'", "'<<'", "'>>'", "'..'", "':'",
+    "';'", "'='", "'=='", "'!='", "'<='", "'>='", "'<'",  "'>'", "','", "'['", "']'",  "'('",  "')'",  "'*'", "'/'",
+    "'+'", "'-'", "'%'",  "'&'",  "'&&'", "'|'",  "'||'", "'!'", "'~'", "'^'", "'<<'", "'>>'", "'..'", "':'",
 };
 static_assert(sizeof(punctuationNames) / sizeof(punctuationNames[0]) == STAPLColon - STAPLSemicolon + 1,
               "one name per punctuation kind");
@@ -182,6 +183,14 @@ int STAPLCompiler::nextToken()
             return token;
         }
         const int first = ch;
+        bool known = false;
+        for (const Punctuation& entry : punctuation)
+            known = known || entry.first == first;
+        if (!known) {
+            reportError(QStringLiteral("bad character ignored"));
+            nextChar();
+            continue;
+        }
         nextChar();
         int kind = -1;
         for (const Punctuation& entry : punctuation) {
@@ -201,7 +210,7 @@ int STAPLCompiler::nextToken()
             token = kind;
             return token;
         }
-        // A lone '.' and every other character.
+        // A '.' that starts no '..'.
         reportError(QStringLiteral("bad character ignored"));
     }
 }
@@ -281,6 +290,10 @@ QString STAPLCompiler::tokenName(int kind) const
 
 void STAPLCompiler::reportError(const QString& message)
 {
+    // Reading has stopped; what the parser notices on the way out follows
+    // from that.
+    if (m_aborted)
+        return;
     const QString errorLine =
         QStringLiteral("%1(%2): error: %3").arg(Path::normalised(fileName), QString::number(line), message);
     if (m_log)
@@ -572,9 +585,9 @@ STAPLTree* STAPLCompiler::parseStatement()
 
 STAPLTree* STAPLCompiler::parseStatementList()
 {
-    static const int starts[] = {STAPLIdentifier, STAPLBoolean, STAPLCall,  STAPLDrscan, STAPLDrstop, STAPLExit,
+    static const int starts[] = {STAPLIdentifier, STAPLBoolean, STAPLCall,  STAPLDrscan,  STAPLDrstop, STAPLExit,
                                  STAPLFor,        STAPLGoto,    STAPLIf,    STAPLInteger, STAPLIrscan, STAPLIrstop,
-                                 STAPLPostdr,     STAPLPostir,  STAPLPredr, STAPLPreir,  STAPLPrint,  STAPLState,
+                                 STAPLPostdr,     STAPLPostir,  STAPLPredr, STAPLPreir,   STAPLPrint,  STAPLState,
                                  STAPLWait,       STAPLBegin,   STAPLWhile, STAPLRepeat};
     STAPLTree* sequence = nullptr;
     for (;;) {

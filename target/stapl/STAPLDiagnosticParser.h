@@ -5,7 +5,7 @@
 
 #include "project/builder/DiagnosticParser.h"
 
-#include <QRegExp>
+#include <QRegularExpression>
 
 class STAPLDiagnosticParser : public DiagnosticParser {
 public:
@@ -14,5 +14,5 @@ public:
     bool parseLine(const QString& line, Bookmark& item, bool fromStandardError) override;
 
 private:
-    QRegExp m_pattern;
+    QRegularExpression m_pattern;
 };

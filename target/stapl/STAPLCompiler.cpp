@@ -292,23 +292,29 @@ void STAPLCompiler::reportError(const QString& message)
 {
     // Reading has stopped; what the parser notices on the way out follows
     // from that.
-    if (m_aborted)
+    if (m_aborted || !m_log)
         return;
-    const QString errorLine =
-        QStringLiteral("%1(%2): error: %3").arg(Path::normalised(fileName), QString::number(line), message);
-    if (m_log)
-        m_log->processOutput(errorLine, true);
+    const QString prefix = QStringLiteral("%1(%2): error: ").arg(Path::normalised(fileName), QString::number(line));
+    m_log->processOutput(prefix + message, true);
+    // Bounds the log whatever the text holds, even between two tokens.
+    if (m_log->errorCount() >= errorLimit) {
+        m_log->processOutput(prefix + QStringLiteral("too many errors"), true);
+        stopReading();
+    }
 }
 
-void STAPLCompiler::abortReading(const QString& message)
+void STAPLCompiler::stopReading()
 {
-    if (m_aborted)
-        return;
-    reportError(message);
     m_aborted = true;
     position = text.size();
     ch = 0;
     token = STAPLEnd;
+}
+
+void STAPLCompiler::abortReading(const QString& message)
+{
+    reportError(message);
+    stopReading();
 }
 
 bool STAPLCompiler::enterNesting()

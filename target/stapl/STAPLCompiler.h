@@ -124,6 +124,8 @@ public:
     // deepest tree, that a program may have.
     static const int maxNesting = 100;
     static const int maxTreeDepth = 1000;
+    // Errors after which "too many errors" ends reading and reporting.
+    static const int errorLimit = 100;
 
     explicit STAPLCompiler(STAPLLog* log = nullptr);
 
@@ -175,7 +177,8 @@ public:
 
     // Appends a top-level node to the program root, made at the first.
     void appendToRoot(STAPLTree* node);
-    // True once the text nests beyond the limits; reading has then stopped.
+    // True once the text nests beyond the limits or the errors reach their
+    // limit; reading and reporting have then stopped.
     bool aborted() const { return m_aborted; }
 
     int position = 0;
@@ -202,6 +205,7 @@ private:
     bool enterNesting();
     void leaveNesting() { --m_nesting; }
     void abortReading(const QString& message);
+    void stopReading();
 
     STAPLLog* m_log;
     int m_nesting = 0;

@@ -22,7 +22,7 @@ void readNotes(STAPLCompiler& compiler)
     }
 }
 
-void readTopLevel(STAPLCompiler& compiler, STAPLLog& log)
+void readTopLevel(STAPLCompiler& compiler)
 {
     while (compiler.token != STAPLEnd && compiler.token != STAPLCrc) {
         STAPLTree* node = nullptr;
@@ -46,10 +46,8 @@ void readTopLevel(STAPLCompiler& compiler, STAPLLog& log)
         }
         if (node)
             compiler.appendToRoot(node);
-        if (log.errorCount() >= staplErrorLimit) {
-            compiler.reportError(QStringLiteral("too many errors"));
+        if (compiler.aborted())
             return;
-        }
     }
 }
 
@@ -64,7 +62,7 @@ bool compileStaplScript(STAPLCompiler& compiler, const QString& fileName, const 
     compiler.setLog(&log);
     compiler.start(text, fileName);
     readNotes(compiler);
-    readTopLevel(compiler, log);
+    readTopLevel(compiler);
     log.endGroup();
     if (log.errorCount() > 0) {
         log.addMessage(QStringLiteral("Compilation failed"), messageFlags);

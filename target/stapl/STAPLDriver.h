@@ -8,9 +8,6 @@
 class STAPLCompiler;
 class STAPLLog;
 
-// Errors in the log after which reading stops.
-const int staplErrorLimit = 100;
-
 // True when the program parsed and passed its checks without errors and may
 // run. The tree stays in the node registry until STAPLTree::clearRegistry.
 bool compileStaplScript(STAPLCompiler& compiler, const QString& fileName, const QString& text, STAPLLog& log);

@@ -99,6 +99,27 @@ TEST(STAPLDriver, StrayTokensEndWithTooManyErrors)
     EXPECT_EQ(result.lines.last(), "Compilation failed");
 }
 
+// The limit holds wherever the errors arise: between two tokens, inside a
+// procedure, and in the checks.
+TEST(STAPLDriver, ErrorLimitBoundsTheLog)
+{
+    QString undeclared = "PROCEDURE P;";
+    for (int i = 0; i < 150; ++i)
+        undeclared += QStringLiteral(" V%1 = 1;").arg(i);
+    const QString texts[] = {
+        QString(1000000, '@'),
+        "PROCEDURE P; " + QString("ENDDATA; ").repeated(100000) + "ENDPROC;",
+        undeclared + " ENDPROC;",
+    };
+    for (const QString& text : texts) {
+        const Compiled result = compile(text);
+        EXPECT_FALSE(result.runnable);
+        EXPECT_EQ(result.errors.size(), 101);
+        EXPECT_EQ(result.errors.last(), "too many errors");
+        EXPECT_LE(result.lines.size(), 120);
+    }
+}
+
 TEST(STAPLDriver, SemanticChecks)
 {
     const struct {

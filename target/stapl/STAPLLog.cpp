@@ -37,13 +37,12 @@ void STAPLLog::addError(const QString& text)
 
 void STAPLLog::processOutput(const QString& line, bool fromStandardError)
 {
-    Entry entry{Output, line, 0, Bookmark()};
-    if (m_parser && !m_parser->isIgnoredLine(line) && m_parser->parseLine(line, entry.location, fromStandardError)) {
-        if (entry.location.kind >= BookmarkError)
-            ++m_errors;
-    } else if (m_parser && m_parser->isIgnoredLine(line)) {
+    if (m_parser && m_parser->isIgnoredLine(line))
         return;
-    }
+    Entry entry{Output, line, 0, Bookmark()};
+    if (m_parser && m_parser->parseLine(line, entry.location, fromStandardError) &&
+        entry.location.kind >= BookmarkError)
+        ++m_errors;
     m_entries.append(entry);
 }
 

@@ -383,6 +383,7 @@ bool STAPLCompiler::acceptName(int kind, QString& out)
 
 STAPLTree* STAPLCompiler::parseExpression(int level)
 {
+    // The binary operators of levels 2 to 11, left-associative.
     static const int operators[][5] = {
         {},
         {},
@@ -397,6 +398,8 @@ STAPLTree* STAPLCompiler::parseExpression(int level)
         {STAPLAnd},
         {STAPLOr},
     };
+    if (level > 11)
+        level = 11;
     if (level <= 0) {
         switch (token) {
         case STAPLBitVector: {
@@ -443,8 +446,8 @@ STAPLTree* STAPLCompiler::parseExpression(int level)
         }
         return parseExpression(0);
     }
-    const int* levelOperators = operators[level > 11 ? 11 : level];
-    STAPLTree* left = parseExpression(level > 11 ? 10 : level - 1);
+    const int* levelOperators = operators[level];
+    STAPLTree* left = parseExpression(level - 1);
     for (;;) {
         int kind = -1;
         for (int i = 0; i < 5 && levelOperators[i]; ++i)
@@ -453,7 +456,7 @@ STAPLTree* STAPLCompiler::parseExpression(int level)
         if (kind < 0)
             return left;
         nextToken();
-        STAPLTree* right = parseExpression(level > 11 ? 10 : level - 1);
+        STAPLTree* right = parseExpression(level - 1);
         left = binary(kind, left, right);
     }
 }

@@ -27,6 +27,7 @@ cli build
 target project objfile
 target/gdb target
 target/io target/gdb
+target/stapl target
 '
 
 list=$(mktemp)

@@ -59,6 +59,14 @@ done
 mkdir -p "$out/target_io"
 cp "$src"/tests/fuzz/seeds/target_io/* "$out/target_io/"
 
+# STAPL programs: idcode.jam of the corpus and the small programs kept in
+# tests/fuzz/seeds/stapl/.
+mkdir -p "$out/stapl"
+cp "$src"/tests/fuzz/seeds/stapl/* "$out/stapl/"
+if [ -f "$corpus/stapl/jam-stapl/test/idcode.jam" ]; then
+    cp "$corpus/stapl/jam-stapl/test/idcode.jam" "$out/stapl/"
+fi
+
 # A CDT input is the .project, a NUL and the .cproject beside it.
 mkdir -p "$out/cdt"
 find "$src/tests/data" "$corpus" -type f -name .cproject 2>/dev/null | sort | while read -r cproject; do

@@ -6,6 +6,8 @@
 // is taken inside it around the svf command alone; both are wall-clock.
 #include "target/stapl/STAPLCompiler.h"
 #include "target/stapl/STAPLDriver.h"
+#include "target/stapl/STAPLEvaluator.h"
+#include "target/stapl/STAPLExecutor.h"
 #include "target/stapl/STAPLLog.h"
 #include "target/stapl/STAPLTree.h"
 
@@ -121,7 +123,8 @@ int waitBounded(pid_t pid, int seconds)
             break;
         if (done < 0 && errno != EINTR)
             break;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -158,20 +161,31 @@ OpenocdRun runOpenocd(const std::string& svfPath, const std::string& outputPath)
         run.error = "the remote_bitbang server cannot listen";
         return run;
     }
-    const std::vector<std::string> arguments = {
-        kOpenocd,
-        "-c", "adapter driver remote_bitbang",
-        "-c", "remote_bitbang host 127.0.0.1",
-        "-c", "remote_bitbang port " + std::to_string(server.port()),
-        "-c", "transport select jtag",
-        "-c", "jtag newtap last tap -irlen 4 -expected-id 0x4ba00477",
-        "-c", "jtag newtap bypass tap -irlen 5",
-        "-c", "jtag newtap first tap -irlen 4 -expected-id 0x3ba00477",
-        "-c", "init",
-        "-c", "set zq_start [ms]",
-        "-c", "svf -quiet -ignore_error " + svfPath,
-        "-c", "echo \"zq_svf_ms [expr {([ms] - $zq_start) & 0xffffffff}]\"",
-        "-c", "shutdown"};
+    const std::vector<std::string> arguments = {kOpenocd,
+                                                "-c",
+                                                "adapter driver remote_bitbang",
+                                                "-c",
+                                                "remote_bitbang host 127.0.0.1",
+                                                "-c",
+                                                "remote_bitbang port " + std::to_string(server.port()),
+                                                "-c",
+                                                "transport select jtag",
+                                                "-c",
+                                                "jtag newtap last tap -irlen 4 -expected-id 0x4ba00477",
+                                                "-c",
+                                                "jtag newtap bypass tap -irlen 5",
+                                                "-c",
+                                                "jtag newtap first tap -irlen 4 -expected-id 0x3ba00477",
+                                                "-c",
+                                                "init",
+                                                "-c",
+                                                "set zq_start [ms]",
+                                                "-c",
+                                                "svf -quiet -ignore_error " + svfPath,
+                                                "-c",
+                                                "echo \"zq_svf_ms [expr {([ms] - $zq_start) & 0xffffffff}]\"",
+                                                "-c",
+                                                "shutdown"};
     std::vector<const char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
@@ -279,34 +293,114 @@ void BM_CompileIdcodeJam(benchmark::State& state)
 }
 BENCHMARK(BM_CompileIdcodeJam)->Unit(benchmark::kMicrosecond);
 
-// The generated scans compiled and run on the chain, each iteration from a
-// fresh chain; openocd's svf time for the same scans is the anchor.
-void BM_StaplScanProgram(benchmark::State& state)
+// A fresh connected target on the chain, current for the run.
+struct ChainTarget {
+    ChainTarget() : target(&helper, chainDevices())
+    {
+        target.connected = true;
+        setCurrentTargetInterface(&target);
+    }
+    ~ChainTarget() { setCurrentTargetInterface(nullptr); }
+    ChainTarget(const ChainTarget&) = delete;
+    ChainTarget& operator=(const ChainTarget&) = delete;
+
+    RecordingHelper helper;
+    SoftJtagTarget target;
+};
+
+// Checks a run of the generated program: no error and the last capture
+// printed; sets the error of the benchmark otherwise.
+bool scansRan(benchmark::State& state, const STAPLLog& log)
+{
+    if (log.errorCount() != 0 || !logHas(log, QStringLiteral("$4ba00477"))) {
+        const QStringList lines = log.lines();
+        const std::string error =
+            "the scans did not run: " + lines.join(QStringLiteral(" | ")).right(400).toStdString();
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Our wall-clock seconds for the scans next to openocd's; false when the
+// anchor failed.
+bool reportAgainstOpenocd(benchmark::State& state, double seconds, long long clocks, int scans)
+{
+    const OpenocdTimes& anchor = openocdTimes(scans);
+    if (anchor.seconds < 0) {
+        state.SkipWithError(anchor.error.c_str());
+        return false;
+    }
+    state.counters["ms_per_1000"] = seconds * 1000 * 1000 / scans;
+    state.counters["anchor_ms_per_1000"] = anchor.seconds * 1000 * 1000 / scans;
+    state.counters["rate_x_anchor"] = seconds > 0 ? anchor.seconds / seconds : -1;
+    state.counters["clocks_per_scan"] = double(clocks) / scans;
+    state.counters["anchor_clocks_per_scan"] = double(anchor.clocks) / scans;
+    state.SetLabel("anchor: openocd svf -quiet -ignore_error over remote_bitbang, its svf command timed inside it; "
+                   "rate_x_anchor = our scan rate / openocd's (wall-clock)");
+    state.SetItemsProcessed(int64_t(state.iterations()) * scans);
+    return true;
+}
+
+// The generated scans as a document run: compiled, checked and played on a
+// fresh chain each iteration.
+void BM_StaplScanDocument(benchmark::State& state)
 {
     const int scans = scanCount();
     const QString text = QString::fromStdString(staplProgram(scans));
     long long clocks = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        ChainTarget chain;
+        STAPLLog log;
+        STAPLExecutor executor(log);
+        STAPLCompiler compiler(&log);
+        runStaplDocument(executor, compiler, QStringLiteral("scans.jam"), text);
+        if (!scansRan(state, log))
+            return;
+        clocks = chain.target.clocks;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    reportAgainstOpenocd(state, seconds / double(state.iterations()), clocks, scans);
+}
+BENCHMARK(BM_StaplScanDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The executor alone: the program compiled outside the timing, then played.
+void BM_StaplScanRun(benchmark::State& state)
+{
+    const int scans = scanCount();
+    const QString text = QString::fromStdString(staplProgram(scans));
+    long long clocks = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
         STAPLLog log;
         STAPLCompiler compiler(&log);
-        SoftJtagChain chain(chainDevices());
-        compileStaplScript(compiler, QStringLiteral("scans.jam"), text, log);
+        const bool clean = compileStaplScript(compiler, QStringLiteral("scans.jam"), text, log);
+        {
+            ChainTarget chain;
+            STAPLExecutor executor(log);
+            state.ResumeTiming();
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                if (clean)
+                    executor.runStaplScript(compiler);
+            } catch (const STAPLException& exception) {
+                log.addError(exception.message);
+            }
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.PauseTiming();
+            clocks = chain.target.clocks;
+        }
+        compiler.root = nullptr;
         STAPLTree::clearRegistry();
-        clocks = chain.clocks;
+        state.ResumeTiming();
+        if (!scansRan(state, log))
+            return;
     }
-    const double ours = state.iterations() ? 0 : 0;
-    const OpenocdTimes& anchor = openocdTimes(scans);
-    if (anchor.seconds < 0) {
-        state.SkipWithError(anchor.error.c_str());
-        return;
-    }
-    state.counters["anchor_ms_per_1000"] = anchor.seconds * 1000 * 1000 / scans;
-    state.counters["anchor_clocks_per_scan"] = double(anchor.clocks) / scans;
-    state.counters["clocks_per_scan"] = double(clocks) / scans;
-    benchmark::DoNotOptimize(ours);
-    state.SetLabel("anchor: openocd svf -quiet -ignore_error over remote_bitbang, timed inside openocd (wall-clock)");
+    reportAgainstOpenocd(state, seconds / double(state.iterations()), clocks, scans);
 }
-BENCHMARK(BM_StaplScanProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StaplScanRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -343,4 +343,36 @@ TEST_F(STAPLPlay, IdcodeFromTheCorpusStopsAtItsLongScan)
     EXPECT_EQ(log.errorCount(), 1);
 }
 
+// With its limits lowered the whole program plays: the chain's length, the
+// IDCODEs nearest TDO first, and the devices it does not know. The shortened
+// zeros_ones array keeps only its zeros, so the IR calculator counts 200.
+TEST_F(STAPLPlay, ShortIdcodeIdentifiesTheChain)
+{
+    useChain({idcodeDevice(0x3BA00477, 4), bypassDevice(5), idcodeDevice(0x4BA00477, 4)});
+    const QString text =
+        shortIdcodeText(QString::fromStdString(readFile(ZQ_CORPUS_DIR "/stapl/jam-stapl/test/idcode.jam")));
+    const Played played = play(text);
+    EXPECT_TRUE(played.errors.isEmpty()) << played.errors.join("\n").toStdString();
+    const QStringList expected = {
+        "  Chain Continuity during IR is not stuck at zero or one",
+        "  Number of Devices is 3",
+        "  Instruction Register Length is 200",
+        "  Device #1  | 0100 1011 1010 0000 0000 0100 0111 011 1 | ",
+        "  Device #2  | .... .... .... .... .... .... .... ... 0 | No IDCODE support",
+        "  Device #3  | 0011 1011 1010 0000 0000 0100 0111 011 1 | ",
+        "  Device #1  |      Unknown IDCODE                      |",
+        "  Device #2  |      No IDCODE support                   |",
+        "  Device #3  |      Unknown IDCODE                      |",
+    };
+    int at = 0;
+    for (const QString& line : expected) {
+        const int found = played.printed.indexOf(line, at);
+        EXPECT_GE(found, at) << line.toStdString();
+        at = qMax(at, found + 1);
+    }
+    EXPECT_EQ(played.printed.count("  Device #1  |      Unknown IDCODE                      |"), 1);
+    EXPECT_EQ(played.printed.last(), "******************************************************************************");
+    EXPECT_EQ(target->misplacedScans, 0);
+}
+
 } // namespace

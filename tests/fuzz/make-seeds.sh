@@ -59,12 +59,16 @@ done
 mkdir -p "$out/target_io"
 cp "$src"/tests/fuzz/seeds/target_io/* "$out/target_io/"
 
-# STAPL programs: idcode.jam of the corpus and the small programs kept in
-# tests/fuzz/seeds/stapl/.
+# STAPL programs: idcode.jam of the corpus, also with its limits lowered so
+# that its scans fit in 512 bits and it plays to the end, and the small
+# programs kept in tests/fuzz/seeds/stapl/.
 mkdir -p "$out/stapl"
 cp "$src"/tests/fuzz/seeds/stapl/* "$out/stapl/"
 if [ -f "$corpus/stapl/jam-stapl/test/idcode.jam" ]; then
     cp "$corpus/stapl/jam-stapl/test/idcode.jam" "$out/stapl/"
+    sed -e 's/INTEGER max_num_devices = 100;/INTEGER max_num_devices = 10;/' \
+        -e 's/INTEGER max_ir_length = 1020;/INTEGER max_ir_length = 200;/' \
+        "$corpus/stapl/jam-stapl/test/idcode.jam" >"$out/stapl/idcode-short.jam"
 fi
 
 # A CDT input is the .project, a NUL and the .cproject beside it.

@@ -1,14 +1,20 @@
-// idcode.jam under seeded mutations (bytes replaced, inserted, deleted,
-// spans duplicated and cut): every compile and check ends in bounded time
-// with either a clean program or logged errors, and the error limit holds.
+// idcode.jam, as it is and with its limits lowered, under seeded mutations
+// (bytes replaced, inserted, deleted, spans duplicated and cut): every compile
+// and check ends in bounded time with either a clean program or logged
+// errors, and the error limit holds; a clean program runs on a software chain
+// within a step budget and ends with at most one error.
 #include "STAPLTestSupport.h"
 
 #include "TestSupport.h"
 
-#include "target/stapl/STAPLDriver.h"
+#include "tests/target/RecordingHelper.h"
+#include "tests/target/SoftJtagChain.h"
+
+#include "target/stapl/STAPLExecutor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -43,33 +49,49 @@ std::string mutate(const std::string& seed, std::mt19937& random)
     return text;
 }
 
-TEST(STAPLMutation, IdcodeMutationsCompileInBoundedTime)
+TEST(STAPLMutation, IdcodeMutationsCompileAndRunInBoundedTime)
 {
-    const std::string seed = readFile(ZQ_CORPUS_DIR "/stapl/jam-stapl/test/idcode.jam");
-    ASSERT_FALSE(seed.empty());
+    const std::string full = readFile(ZQ_CORPUS_DIR "/stapl/jam-stapl/test/idcode.jam");
+    ASSERT_FALSE(full.empty());
+    const std::string seeds[] = {full, shortIdcodeText(QString::fromStdString(full)).toStdString()};
+    RecordingHelper helper;
+    SoftJtagTarget target(&helper, {{0x3BA00477, 4, 1, 0xE}, {0, 5, 1, 0xE}, {0x4BA00477, 4, 1, 0xE}});
+    target.connected = true;
+    setCurrentTargetInterface(&target);
     std::mt19937 random(20261217);
-    int clean = 0;
+    int runs = 0;
+    int completed = 0;
     for (int round = 0; round < 400; ++round) {
-        const std::string text = mutate(seed, random);
+        const std::string text = mutate(seeds[round % 2], random);
         const auto start = std::chrono::steady_clock::now();
         STAPLLog log;
+        STAPLExecutor executor(log);
+        executor.setStepBudget(200000);
         STAPLCompiler compiler;
-        const bool runnable =
-            compileStaplScript(compiler, "m.jam", QString::fromLatin1(text.data(), int(text.size())), log);
-        STAPLTree::clearRegistry();
+        runStaplDocument(executor, compiler, "m.jam", QString::fromLatin1(text.data(), int(text.size())));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, 2.0) << "round " << round;
-        EXPECT_EQ(runnable, log.errorCount() == 0) << "round " << round;
+        EXPECT_EQ(STAPLTree::registrySize(), 0) << "round " << round;
         const QStringList lines = log.lines();
-        if (runnable)
-            EXPECT_TRUE(lines.contains("Parsing successful")) << "round " << round;
-        else
+        const bool ran = std::any_of(log.entries().begin(), log.entries().end(), [](const STAPLLog::Entry& entry) {
+            return entry.kind == STAPLLog::GroupStart && entry.text == "Executing script";
+        });
+        if (!lines.contains("Parsing successful")) {
             EXPECT_FALSE(lines.filter(": error: ").isEmpty()) << "round " << round;
-        clean += runnable;
+        }
+        if (ran) {
+            EXPECT_LE(log.errorCount(), 1) << "round " << round;
+        }
+        EXPECT_EQ(target.misplacedScans, 0) << "round " << round;
+        runs += ran;
+        completed += ran && log.errorCount() == 0;
     }
-    // Most mutations break the program; some leave it whole.
-    EXPECT_GT(clean, 0);
-    EXPECT_LT(clean, 400);
+    setCurrentTargetInterface(nullptr);
+    // Most mutations break the program; some leave it whole, and those run,
+    // some of them to the end.
+    EXPECT_GT(runs, 0);
+    EXPECT_LT(runs, 400);
+    EXPECT_GT(completed, 0);
 }
 
 } // namespace

@@ -42,6 +42,15 @@ inline QStringList staplErrors(const STAPLLog& log)
     return messages;
 }
 
+// idcode.jam with its chain limits lowered so that every scan fits in 512
+// bits: at most 10 devices and 200 instruction-register bits.
+inline QString shortIdcodeText(QString text)
+{
+    text.replace(QStringLiteral("INTEGER max_num_devices = 100;"), QStringLiteral("INTEGER max_num_devices = 10;"));
+    text.replace(QStringLiteral("INTEGER max_ir_length = 1020;"), QStringLiteral("INTEGER max_ir_length = 200;"));
+    return text;
+}
+
 // A compiler reading a text from its first token; the tree is freed with the
 // fixture.
 class STAPLText {

@@ -3,7 +3,8 @@
 // next to openocd playing the same scans as SVF with TDO checks over
 // remote_bitbang against the same chain (TDI to TDO: 0x3BA00477 IR 4, a
 // bypass-only device IR 5, 0x4BA00477 IR 4) in the same run. openocd's time
-// is taken inside it around the svf command alone; both are wall-clock.
+// is taken inside it around the svf command alone; both are wall-clock. The
+// target: at least twice openocd's scan rate (rate_x_anchor >= 2).
 #include "target/stapl/STAPLCompiler.h"
 #include "target/stapl/STAPLDriver.h"
 #include "target/stapl/STAPLEvaluator.h"
@@ -20,6 +21,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>

@@ -287,7 +287,7 @@ uint32_t SemihostingRequest::serveWrite()
         m_state.writeConsoleBytes(bytes.constData(), size_t(bytes.size()));
         return 0;
     }
-    FILE* file = m_state.fileOf(handle);
+    FILE* file = m_state.fileFor(handle, TargetIOState::Write);
     if (!file) {
         semihostingErrorNumber() = kBadHandle;
         return length;
@@ -313,7 +313,7 @@ uint32_t SemihostingRequest::serveRead()
         writeTarget(words[1], bytes);
         return uint32_t(length - uint32_t(bytes.size()));
     }
-    FILE* file = m_state.fileOf(handle);
+    FILE* file = m_state.fileFor(handle, TargetIOState::Read);
     if (!file) {
         semihostingErrorNumber() = kBadHandle;
         return length;

@@ -327,7 +327,7 @@ void DebugIoRequest::serve(int operation)
         const uint64_t handle = firstWord();
         if (handle == 0) {
             serveConsoleChar(false);
-        } else if (FILE* file = m_state.fileOf(handle)) {
+        } else if (FILE* file = m_state.fileFor(handle, TargetIOState::Read)) {
             setResult(host([&] { return fgetc(file); }));
         } else {
             badHandle();
@@ -345,7 +345,7 @@ void DebugIoRequest::serve(int operation)
             const char byte = char(c);
             m_state.writeConsoleBytes(&byte, 1);
             setResult(int64_t(c));
-        } else if (FILE* file = m_state.fileOf(handle)) {
+        } else if (FILE* file = m_state.fileFor(handle, TargetIOState::Write)) {
             setResult(host([&] { return fputc(int(c), file); }));
         } else {
             badHandle();
@@ -360,7 +360,7 @@ void DebugIoRequest::serve(int operation)
             if (text)
                 m_state.writeConsoleBytes(text, strlen(text));
             setResult(1);
-        } else if (FILE* file = m_state.fileOf(handle)) {
+        } else if (FILE* file = m_state.fileFor(handle, TargetIOState::Write)) {
             if (text)
                 setResult(host([&] { return fputs(text, file); }));
             else
@@ -470,7 +470,7 @@ void DebugIoRequest::serve(int operation)
     case FileUngetChar: {
         startList();
         const uint64_t c = m_args.nextWord();
-        if (FILE* file = m_state.fileOf(m_args.nextWord()))
+        if (FILE* file = m_state.fileFor(m_args.nextWord(), TargetIOState::Read))
             setResult(host([&] { return ungetc(int(c & 0xFF), file); }));
         else
             badHandle();
@@ -652,7 +652,7 @@ void DebugIoRequest::serveGetLine()
         setResult(0);
         return;
     }
-    FILE* file = m_state.fileOf(handle);
+    FILE* file = m_state.fileFor(handle, TargetIOState::Read);
     if (!file) {
         badHandle();
         return;
@@ -691,7 +691,7 @@ void DebugIoRequest::serveRead()
         setResult(int64_t(uint64_t(line.size()) / size));
         return;
     }
-    FILE* file = m_state.fileOf(handle);
+    FILE* file = m_state.fileFor(handle, TargetIOState::Read);
     if (!file) {
         badHandle();
         return;
@@ -721,7 +721,7 @@ void DebugIoRequest::serveWrite()
     const uint64_t count = m_args.nextWord();
     const uint64_t handle = m_args.nextWord();
     const bool console = handle == 1 || handle == 2;
-    FILE* file = console ? nullptr : m_state.fileOf(handle);
+    FILE* file = console ? nullptr : m_state.fileFor(handle, TargetIOState::Write);
     if (!console && !file) {
         badHandle();
         return;
@@ -791,6 +791,7 @@ void DebugIoRequest::serveReopen()
     // A null path keeps the file and changes its mode.
     FILE* reopened = host([&] { return freopen(path, mode, file); });
     m_state.handles[handle] = reopened;
+    m_state.directions[handle] = TargetIOState::Unused;
     setResult(reopened ? int64_t(handle) : -1);
 }
 
@@ -899,7 +900,7 @@ void DebugIoRequest::serveFormatted(const FormattedFamily& family, bool floats, 
             setResult(m_state.formatToConsole(format, access));
             return;
         }
-        FILE* file = m_state.fileOf(handle);
+        FILE* file = m_state.fileFor(handle, TargetIOState::Write);
         if (!file) {
             badHandle();
             return;
@@ -928,7 +929,7 @@ void DebugIoRequest::serveFormatted(const FormattedFamily& family, bool floats, 
         setResult(host([&] { return scanFormatted(source, format, access); }));
         return;
     }
-    FILE* file = m_state.fileOf(handle);
+    FILE* file = m_state.fileFor(handle, TargetIOState::Read);
     if (!file) {
         badHandle();
         return;

@@ -97,11 +97,23 @@ FILE* TargetIOState::fileOf(uint64_t handle) const
     return handle >= 1 && handle < HandleCount ? handles[handle] : nullptr;
 }
 
+FILE* TargetIOState::fileFor(uint64_t handle, Direction direction)
+{
+    FILE* file = fileOf(handle);
+    if (!file)
+        return nullptr;
+    if (directions[handle] != Unused && directions[handle] != direction)
+        fseek(file, 0, SEEK_CUR);
+    directions[handle] = direction;
+    return file;
+}
+
 int TargetIOState::addFile(FILE* file)
 {
     for (int handle = FirstFileHandle; handle <= LastFileHandle; ++handle) {
         if (!handles[handle]) {
             handles[handle] = file;
+            directions[handle] = Unused;
             return handle;
         }
     }

@@ -35,6 +35,8 @@ public:
     TargetIOServerTerminalInterface* terminal = nullptr;
     // Index = handle; entries 0, 1, 2 and 200 stay empty.
     FILE* handles[HandleCount] = {};
+    // How each handle's file was used last.
+    uint8_t directions[HandleCount] = {};
     // Host error number of the last debug I/O file operation.
     int errorNumber = 0;
     char consoleBuffer[ConsoleBufferSize] = {};
@@ -58,6 +60,11 @@ public:
 
     // The open file of a handle, or null when the handle is out of range or empty.
     FILE* fileOf(uint64_t handle) const;
+    enum Direction : uint8_t { Unused, Read, Write };
+    // fileOf for a read or a write. C needs a positioning call between
+    // reading and writing a stream (glibc crashes writing after ungetc, say):
+    // a switch of direction first repositions the stream where it is.
+    FILE* fileFor(uint64_t handle, Direction direction);
     // Enters the file under the lowest free handle from 3 to 199; -1 when none is free.
     int addFile(FILE* file);
 

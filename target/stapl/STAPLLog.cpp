@@ -54,3 +54,9 @@ QStringList STAPLLog::lines() const
             result.append(entry.text);
     return result;
 }
+
+STAPLLog& staplLog()
+{
+    static STAPLLog log;
+    return log;
+}

@@ -46,3 +46,7 @@ private:
     QVector<Entry> m_entries;
     int m_errors = 0;
 };
+
+// The process-wide log of STAPL compilations and runs, made on first use with
+// a STAPLDiagnosticParser and kept for the life of the process.
+STAPLLog& staplLog();

@@ -51,6 +51,16 @@ TEST(STAPLDriver, CompilesIdcodeFromTheCorpus)
     EXPECT_EQ(result.lines, expected);
 }
 
+TEST(STAPLDriver, ProcessLogParsesErrorLines)
+{
+    STAPLLog& log = staplLog();
+    EXPECT_EQ(&log, &staplLog());
+    log.clear();
+    log.processOutput(QStringLiteral("a.jam(3): error: x"), true);
+    EXPECT_EQ(log.errorCount(), 1);
+    log.clear();
+}
+
 TEST(STAPLDriver, LogGroupsAndMessages)
 {
     STAPLLog log;

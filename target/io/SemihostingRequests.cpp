@@ -239,11 +239,7 @@ uint32_t SemihostingRequest::serveOpen()
     if (!file)
         return fail(errno);
     const int handle = m_state.addFile(file);
-    if (handle < 0) {
-        fclose(file);
-        return fail(EMFILE);
-    }
-    return uint32_t(handle);
+    return handle < 0 ? fail(EMFILE) : uint32_t(handle);
 }
 
 uint32_t SemihostingRequest::serveClose()

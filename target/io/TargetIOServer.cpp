@@ -170,15 +170,25 @@ private:
     // The first word points to the argument list.
     void startList() { m_args.setCursor(uint32_t(firstWord())); }
     const char* nextString() { return m_state.readString(m_memory, uint32_t(m_args.nextWord())); }
-    void badHandle()
-    {
-        m_state.errorNumber = kBadHandle;
-        setResult(-1);
-    }
+    void badHandle() { failWith(kBadHandle); }
     void failWith(int error)
     {
         m_state.errorNumber = error;
         setResult(-1);
+    }
+    // A file just opened (null when the host refused) under a new handle:
+    // the handle, or -1 (EMFILE when no handle was free).
+    void enterFile(FILE* file)
+    {
+        if (!file) {
+            setResult(-1);
+            return;
+        }
+        const int handle = m_state.addFile(file);
+        if (handle < 0)
+            failWith(EMFILE);
+        else
+            setResult(handle);
     }
     // Runs a host C-library call; an error number it sets becomes the target's.
     template <typename Call> auto host(Call call)
@@ -622,18 +632,7 @@ void DebugIoRequest::serveOpen()
         failWith(EINVAL);
         return;
     }
-    FILE* file = host([&] { return fopen(path, mode); });
-    if (!file) {
-        setResult(-1);
-        return;
-    }
-    const int handle = m_state.addFile(file);
-    if (handle < 0) {
-        fclose(file);
-        failWith(EMFILE);
-        return;
-    }
-    setResult(handle);
+    enterFile(host([&] { return fopen(path, mode); }));
 }
 
 void DebugIoRequest::serveGetLine()
@@ -797,18 +796,7 @@ void DebugIoRequest::serveReopen()
 
 void DebugIoRequest::serveTemporaryFile()
 {
-    FILE* file = host([] { return tmpfile(); });
-    if (!file) {
-        setResult(-1);
-        return;
-    }
-    const int handle = m_state.addFile(file);
-    if (handle < 0) {
-        fclose(file);
-        failWith(EMFILE);
-        return;
-    }
-    setResult(handle);
+    enterFile(host([] { return tmpfile(); }));
 }
 
 void DebugIoRequest::serveTemporaryName()

@@ -117,6 +117,7 @@ int TargetIOState::addFile(FILE* file)
             return handle;
         }
     }
+    fclose(file);
     return -1;
 }
 

@@ -65,7 +65,8 @@ public:
     // reading and writing a stream (glibc crashes writing after ungetc, say):
     // a switch of direction first repositions the stream where it is.
     FILE* fileFor(uint64_t handle, Direction direction);
-    // Enters the file under the lowest free handle from 3 to 199; -1 when none is free.
+    // Enters the file under the lowest free handle from 3 to 199; when none is
+    // free, closes the file and answers -1.
     int addFile(FILE* file);
 
     // A string argument: null for address 0, else at most MaxString bytes up

@@ -5,6 +5,7 @@
 // drive the same chain.
 #pragma once
 
+#include "LoopbackListener.h"
 #include "TestTarget.h"
 
 #include "target/TargetJTAGInterface.h"
@@ -292,15 +293,9 @@ class RemoteBitbangServer {
 public:
     explicit RemoteBitbangServer(SoftJtagChain& jtagChain) : chain(jtagChain)
     {
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(m_listener, 1) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        m_listener = listenOnLoopback(&m_port);
+        if (m_listener < 0)
             return;
-        m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { serve(); });
     }
     ~RemoteBitbangServer()

@@ -3,6 +3,8 @@
 // replay are recorded through it.
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -19,15 +21,9 @@ public:
     // 127.0.0.1:serverPort.
     explicit RecordingProxy(int serverPort) : m_serverPort(serverPort)
     {
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(m_listener, 1) != 0 || getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        m_listener = listenOnLoopback(&m_port);
+        if (m_listener < 0)
             return;
-        m_port = ntohs(address.sin_port);
         m_thread = std::thread([this] { run(); });
     }
     RecordingProxy(const RecordingProxy&) = delete;

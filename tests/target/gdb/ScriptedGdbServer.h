@@ -12,6 +12,8 @@
 // responder plays a minimal server from script(): features, an empty
 // vMustReplyEmpty, QStartNoAckMode, qXfer documents and fixed replies.
 // Configure script() and the responder before the client connects.
+#include "LoopbackListener.h"
+
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -222,17 +224,9 @@ private:
             m_connection = ends[0];
             m_clientSocket = ends[1];
         } else {
-            m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in address = {};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = 0;
-            socklen_t length = sizeof address;
-            if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-                listen(m_listener, 1) != 0 ||
-                getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            m_listener = listenOnLoopback(&m_port);
+            if (m_listener < 0)
                 throw std::runtime_error("cannot listen on loopback");
-            m_port = ntohs(address.sin_port);
         }
         m_thread = std::thread([this] { run(); });
     }

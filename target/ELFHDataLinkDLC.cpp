@@ -184,17 +184,24 @@ ELFHDataLinkDLC::Call ELFHDataLinkDLC::callOf(const QString& functionName, uint3
     return call;
 }
 
-uint32_t ELFHDataLinkDLC::writeAndCall(const QString& writeName, uint32_t length, const uint8_t* data, uint32_t offset,
-                                       const QString& functionName, uint32_t arg0, uint32_t arg1, uint32_t arg2,
-                                       uint32_t arg3)
+ELFHDataLinkDLC::Call ELFHDataLinkDLC::writeCallOf(const QString& writeName, uint32_t length, const uint8_t* data,
+                                                   uint32_t offset, const QString& functionName, uint32_t arg0,
+                                                   uint32_t arg1, uint32_t arg2, uint32_t arg3) const
 {
     const uint32_t writeAddress = symbol(writeName, "write symbol not found")->address + offset;
     Call call = callOf(functionName, arg0, arg1, arg2, arg3);
     call.writeAddress = writeAddress;
     call.writeLength = length;
     call.data = data;
+    return call;
+}
+
+uint32_t ELFHDataLinkDLC::writeAndCall(const QString& writeName, uint32_t length, const uint8_t* data, uint32_t offset,
+                                       const QString& functionName, uint32_t arg0, uint32_t arg1, uint32_t arg2,
+                                       uint32_t arg3)
+{
     uint32_t result = 0;
-    writeCallReadAt(call, &result);
+    writeCallReadAt(writeCallOf(writeName, length, data, offset, functionName, arg0, arg1, arg2, arg3), &result);
     return result;
 }
 
@@ -202,12 +209,7 @@ void ELFHDataLinkDLC::writeAndCallNoWait(const QString& writeName, uint32_t leng
                                          uint32_t offset, const QString& functionName, uint32_t arg0, uint32_t arg1,
                                          uint32_t arg2, uint32_t arg3)
 {
-    const uint32_t writeAddress = symbol(writeName, "write symbol not found")->address + offset;
-    Call call = callOf(functionName, arg0, arg1, arg2, arg3);
-    call.writeAddress = writeAddress;
-    call.writeLength = length;
-    call.data = data;
-    writeCallReadAt(call, nullptr);
+    writeCallReadAt(writeCallOf(writeName, length, data, offset, functionName, arg0, arg1, arg2, arg3), nullptr);
 }
 
 uint32_t ELFHDataLinkDLC::callAndRead(const QString& functionName, uint32_t arg0, uint32_t arg1, uint32_t arg2,
@@ -228,11 +230,7 @@ uint32_t ELFHDataLinkDLC::writeCallRead(const QString& writeName, uint32_t write
                                         uint32_t arg2, uint32_t arg3, const QString& readName, uint32_t readLength,
                                         uint8_t* destination, uint32_t readOffset)
 {
-    const uint32_t writeAddress = symbol(writeName, "write symbol not found")->address + writeOffset;
-    Call call = callOf(functionName, arg0, arg1, arg2, arg3);
-    call.writeAddress = writeAddress;
-    call.writeLength = writeLength;
-    call.data = data;
+    Call call = writeCallOf(writeName, writeLength, data, writeOffset, functionName, arg0, arg1, arg2, arg3);
     call.readAddress = symbol(readName, "read symbol not found")->address + readOffset;
     call.readLength = readLength;
     call.destination = destination;

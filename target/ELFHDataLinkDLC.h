@@ -64,6 +64,9 @@ private:
     uint32_t functionAddress(const QString& name, const char* missingText) const;
     // The function part of command 15.
     Call callOf(const QString& functionName, uint32_t arg0, uint32_t arg1, uint32_t arg2, uint32_t arg3) const;
+    // The write and function parts of command 15, the write symbol looked up first.
+    Call writeCallOf(const QString& writeName, uint32_t length, const uint8_t* data, uint32_t offset,
+                     const QString& functionName, uint32_t arg0, uint32_t arg1, uint32_t arg2, uint32_t arg3) const;
     // Command 15; the reply is read only when result is not null.
     void writeCallReadAt(const Call& call, uint32_t* result);
 

@@ -13,4 +13,5 @@ $SUDO apt-get install -y --no-install-recommends \
     clang-14 clang-format-14 lld-14 llvm-14 \
     libxml2-utils libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev \
     socat libdwarf-dev xdg-utils iproute2 srecord \
-    qemu-system-arm gdb-multiarch gdbserver openocd
+    qemu-system-arm gdb-multiarch gdbserver openocd \
+    duktape duktape-dev pforth gforth

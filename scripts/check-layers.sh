@@ -28,6 +28,9 @@ target project objfile
 target/gdb target
 target/io target/gdb
 target/stapl target
+script/engine base
+forth/core base
+forth/words forth/core
 '
 
 list=$(mktemp)

@@ -10,7 +10,7 @@ $SUDO apt-get install -y --no-install-recommends \
     qtbase5-dev libqt5svg5-dev libqt5webkit5-dev \
     zlib1g-dev libbz2-dev libiberty-dev libhunspell-dev libsingleapplication-dev \
     gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib \
-    clang-14 clang-format-14 lld-14 llvm-14 \
+    clang-14 clang-format-14 lld lld-14 llvm-14 \
     libxml2-utils libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev \
     socat libdwarf-dev xdg-utils iproute2 srecord \
     qemu-system-arm gdb-multiarch gdbserver openocd \

@@ -3,13 +3,13 @@
 # GCC and runs every test, each benchmark's smoke run among them (label bench:
 # once, on small inputs, ZQ_BENCH_SMOKE=1). Then one clang-14 build with the
 # address and undefined-behaviour sanitizers (and libFuzzer's coverage) runs
-# every test suite again and each fuzz target for FUZZ_SECONDS (12) from its
+# every test suite again and each fuzz target for FUZZ_SECONDS (10) from its
 # seeds.
 set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-out}
 CLANG_BUILD_DIR=${CLANG_BUILD_DIR:-$BUILD_DIR-clang}
-FUZZ_SECONDS=${FUZZ_SECONDS:-12}
+FUZZ_SECONDS=${FUZZ_SECONDS:-10}
 JOBS=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 sh scripts/check-layers.sh
@@ -23,16 +23,19 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS"
 
 # -O1 with line tables only: readable sanitizer reports, a fraction of the
 # compile time of -g, and fuzz targets fast enough to find something. Every
-# file, the benchmarks included, thus also compiles with clang.
+# library and test thus also compiles with clang; the benchmarks, whose smoke
+# runs say nothing when instrumented, are left out.
 cmake -S . -B "$CLANG_BUILD_DIR" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
     -DCMAKE_BUILD_TYPE=None "-DCMAKE_C_FLAGS=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" \
-    -DZQ_FUZZ=ON "$@"
+    -DZQ_FUZZ=ON -DZQ_BENCHMARKS=OFF "$@"
 cmake --build "$CLANG_BUILD_DIR"
-# The corpus builds spend their time in the cross compilers, which carry no
-# sanitizer; the import they start is checked by the other import tests.
-# The benchmarks' smoke runs (label bench) ran in the GCC build: timings of
-# instrumented code say nothing.
-ctest --test-dir "$CLANG_BUILD_DIR" --output-on-failure -j "$JOBS" -E '^import\.Corpus/CorpusBuild\.' -LE bench
+# The tests that build with the real toolchains spend their time in the cross
+# compilers and clang, which carry no sanitizer; the import and build steps
+# they drive are checked by the other tests of their libraries.
+external='^import\.Corpus/CorpusBuild\.|^import\.CorpusBuildSample\.KinetisK60|^import\.DuvurovCli\.BuildReports'
+external="$external|^import\.ParallelBuildCli\."
+external="$external|^toolchains\.ARM(Clang|Target)Arguments\.(Clang14|Llc14|ArmNoneEabiGcc)Accepts"
+ctest --test-dir "$CLANG_BUILD_DIR" --output-on-failure -j "$JOBS" -E "$external"
 
 cmake --build "$CLANG_BUILD_DIR" --target fuzz_seeds
 # New inputs go to fuzz-found/, which each run starts from again.

@@ -1,0 +1,86 @@
+#pragma once
+// The typed value of the Forth stacks and memory, the interpreter's one
+// exception type and the operand rules of the arithmetic and comparison words.
+
+#include <QString>
+
+#include <cstdint>
+
+class pcode;
+class PMemory;
+
+enum ForthCellKind : int32_t {
+    CellEmpty = 0,
+    CellDataAddress = 1,
+    CellCodeAddress = 2,
+    CellLiteral = 3,
+    CellFloat = 4,
+    CellString = 6,
+};
+
+struct ForthCell {
+    PMemory* region = nullptr;
+    int64_t value = 0;
+    double fvalue = 0.0;
+    pcode* code = nullptr;
+    int32_t kind = CellEmpty;
+    QString text;
+
+    ForthCell() = default;
+    explicit ForthCell(int32_t literal) : value(literal), kind(CellLiteral) {}
+    explicit ForthCell(int64_t literal) : value(literal), kind(CellLiteral) {}
+    explicit ForthCell(double number) : fvalue(number), kind(CellFloat) {}
+    explicit ForthCell(const QString& string) : kind(CellString), text(string) {}
+    ForthCell(PMemory* memory, int64_t index) : region(memory), value(index), kind(CellDataAddress) {}
+    explicit ForthCell(pcode* word) : code(word), kind(CellCodeAddress) {}
+};
+
+class ForthException {
+public:
+    explicit ForthException(int64_t throwCode) : code(throwCode) {}
+    ForthException(int64_t throwCode, const QString& message) : code(throwCode), text(message) {}
+
+    int64_t code;
+    QString text;
+};
+
+// The message shown for an exception: the code's text, then ": " and the
+// exception's own text when it has one.
+QString forthThrowText(const ForthException& exception);
+
+PMemory* dataAddressRegion(const ForthCell& cell);
+pcode* codeAddressWord(const ForthCell& cell);
+double floatValue(const ForthCell& cell);
+QString stringValue(const ForthCell& cell);
+int64_t literalValue(const ForthCell& cell);
+inline bool isDataAddress(const ForthCell& cell)
+{
+    return cell.kind == CellDataAddress;
+}
+inline bool isCodeAddress(const ForthCell& cell)
+{
+    return cell.kind == CellCodeAddress;
+}
+inline bool isLiteral(const ForthCell& cell)
+{
+    return cell.kind == CellLiteral;
+}
+
+// Memory access through a data address; an index outside 32 bits is refused.
+ForthCell fetchThrough(const ForthCell& address);
+void storeThrough(const ForthCell& address, const ForthCell& cell);
+
+// x is the deeper operand, y the top one.
+ForthCell cellAdd(const ForthCell& x, const ForthCell& y);
+ForthCell cellSubtract(const ForthCell& x, const ForthCell& y);
+ForthCell cellMultiply(const ForthCell& x, const ForthCell& y);
+ForthCell cellDivide(const ForthCell& x, const ForthCell& y);
+ForthCell cellModulo(const ForthCell& x, const ForthCell& y);
+ForthCell cellAnd(const ForthCell& x, const ForthCell& y);
+ForthCell cellOr(const ForthCell& x, const ForthCell& y);
+ForthCell cellXor(const ForthCell& x, const ForthCell& y);
+bool cellEqual(const ForthCell& x, const ForthCell& y);
+bool cellNotEqual(const ForthCell& x, const ForthCell& y);
+bool cellGreater(const ForthCell& x, const ForthCell& y);
+bool cellLess(const ForthCell& x, const ForthCell& y);
+bool cellNotLess(const ForthCell& x, const ForthCell& y);

@@ -1,0 +1,122 @@
+#include "ForthNodes.h"
+
+#include "ForthInterpreter.h"
+
+namespace {
+
+[[noreturn]] void loopStackUnderflow()
+{
+    throw ForthException(-1, QStringLiteral("loop stack underflow"));
+}
+
+int64_t wrapAdd(int64_t a, int64_t b)
+{
+    return int64_t(uint64_t(a) + uint64_t(b));
+}
+
+} // namespace
+
+void PBranch::execute(ForthInterpreter& interp)
+{
+    interp.ip = target;
+}
+
+void PZBranch::execute(ForthInterpreter& interp)
+{
+    if (literalValue(interp.dataStack.pop()) == 0)
+        interp.ip = target;
+}
+
+// A header's own next is null, so running it alone is running the word.
+void PCall::execute(ForthInterpreter& interp)
+{
+    target->execute(interp);
+}
+
+void PLiteralChild::execute(ForthInterpreter& interp)
+{
+    interp.dataStack.push(cell);
+}
+
+void POfBranch::execute(ForthInterpreter& interp)
+{
+    ForthCell x2 = interp.dataStack.pop();
+    ForthCell x1 = interp.dataStack.pop();
+    if (cellNotEqual(x1, x2)) {
+        interp.dataStack.push(x1);
+        interp.ip = target;
+    }
+}
+
+void PDoRun::execute(ForthInterpreter& interp)
+{
+    int64_t index = literalValue(interp.dataStack.pop());
+    int64_t limit = literalValue(interp.dataStack.pop());
+    interp.loopStack.push_back(ForthLoopFrame{index, limit, next});
+}
+
+void PQuestionDoRun::execute(ForthInterpreter& interp)
+{
+    int64_t index = literalValue(interp.dataStack.pop());
+    int64_t limit = literalValue(interp.dataStack.pop());
+    if (index == limit)
+        interp.ip = leaveLabel;
+    else
+        interp.loopStack.push_back(ForthLoopFrame{index, limit, next});
+}
+
+void PLoopRun::execute(ForthInterpreter& interp)
+{
+    if (interp.loopStack.empty())
+        loopStackUnderflow();
+    ForthLoopFrame& frame = interp.loopStack.back();
+    int64_t index = wrapAdd(frame.index, 1);
+    if (index < frame.limit) {
+        frame.index = index;
+        interp.ip = frame.loopStart;
+    } else {
+        interp.loopStack.pop_back();
+    }
+}
+
+void PPlusLoopRun::execute(ForthInterpreter& interp)
+{
+    if (interp.loopStack.empty())
+        loopStackUnderflow();
+    ForthLoopFrame frame = interp.loopStack.back();
+    interp.loopStack.pop_back();
+    int64_t n = literalValue(interp.dataStack.pop());
+    int64_t index = wrapAdd(frame.index, n);
+    if ((n >= 0 && index < frame.limit) || (n < 0 && index > frame.limit)) {
+        interp.loopStack.push_back(ForthLoopFrame{index, frame.limit, frame.loopStart});
+        interp.ip = frame.loopStart;
+    }
+}
+
+void PLeaveRun::execute(ForthInterpreter& interp)
+{
+    if (interp.loopStack.empty())
+        loopStackUnderflow();
+    interp.loopStack.pop_back();
+    interp.ip = target;
+}
+
+void PIRun::execute(ForthInterpreter& interp)
+{
+    if (interp.loopStack.empty())
+        loopStackUnderflow();
+    interp.dataStack.push(ForthCell(interp.loopStack.back().index));
+}
+
+void PJRun::execute(ForthInterpreter&)
+{
+    throw ForthException(-267);
+}
+
+void PPostponeRun::execute(ForthInterpreter& interp)
+{
+    if (target->isImmediate())
+        target->execute(interp);
+    else
+        interp.compileNode(interp.make<PCall>(target));
+}

@@ -257,6 +257,9 @@ QString ForthInterpreter::evaluate(const QByteArray& text)
         recoverFromError();
         return message;
     }
+    // An interrupt requested while no line ran is not meant for this one.
+    if (!savedSource)
+        interruptRequested.store(false, std::memory_order_relaxed);
     source = line.get();
     return interpretForth();
 }

@@ -3,6 +3,7 @@
 #include "ForthTestSupport.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,12 +70,23 @@ TEST(ForthInterpreter, NumbersIgnoreTheLocale)
 {
     const char* saved = setlocale(LC_NUMERIC, nullptr);
     std::string restore = saved ? saved : "C";
-    if (!setlocale(LC_NUMERIC, "de_DE.UTF-8") && !setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma";
+    // A German locale, compiled by localedef when none is installed.
+    QTemporaryDir locales;
+    if (!setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        int status = QProcess::execute(QStringLiteral("localedef"),
+                                       {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                        QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("de_DE.UTF-8"))});
+        qputenv("LOCPATH", QFile::encodeName(locales.path()));
+        bool made = status == 0 && setlocale(LC_NUMERIC, "de_DE.UTF-8");
+        qunsetenv("LOCPATH");
+        if (!made)
+            GTEST_SKIP() << "no locale with a decimal comma";
+    }
+    ASSERT_EQ(strtod("2.5", nullptr), 2.0);
     ForthFixture f;
-    EXPECT_EQ(f.run("2.5E0"), "");
+    EXPECT_EQ(f.run("2.5E0 -1.25E"), "");
     setlocale(LC_NUMERIC, restore.c_str());
-    EXPECT_EQ(f.stack(), "2.5f");
+    EXPECT_EQ(f.stack(), "2.5f -1.25f");
 }
 
 TEST(ForthInterpreter, ErrorTexts)

@@ -2,6 +2,8 @@
 
 #include "ForthInterpreter.h"
 
+#include <typeinfo>
+
 namespace {
 
 [[noreturn]] void loopStackUnderflow()
@@ -27,10 +29,32 @@ void PZBranch::execute(ForthInterpreter& interp)
         interp.ip = target;
 }
 
+PCall::PCall(pcode* word) : target(word)
+{
+    auto* definition = dynamic_cast<PCFA*>(word);
+    if (definition && definition->sealed && definition->head && definition->head == definition->tail &&
+        (typeid(*definition) == typeid(PColonChild) || typeid(*definition) == typeid(PPrivateCFA)))
+        single = definition->head;
+}
+
 // A header's own next is null, so running it alone is running the word.
 void PCall::execute(ForthInterpreter& interp)
 {
-    target->execute(interp);
+    if (!single) {
+        target->execute(interp);
+        return;
+    }
+    // As PCFA::execute would, but the chain of one node needs no loop unless
+    // the node sends it elsewhere.
+    pcode* saved = interp.ip;
+    size_t frames = interp.loopStack.size();
+    interp.ip = nullptr;
+    single->execute(interp);
+    if (interp.ip)
+        interp.runNodes(interp.ip);
+    if (interp.loopStack.size() > frames)
+        interp.loopStack.resize(frames);
+    interp.ip = saved;
 }
 
 void PLiteralChild::execute(ForthInterpreter& interp)

@@ -36,6 +36,10 @@ struct ForthFixture {
         registerDefiningWords(*interp);
         registerControlFlowWords(*interp);
         registerCompilingWords(*interp);
+        registerMemoryWords(*interp);
+        registerStackWords(*interp);
+        registerArithmeticWords(*interp);
+        registerComparisonWords(*interp);
         // Stays well below the call-depth bound, ends runaway test lines.
         interp->setStepBudget(50000000);
     }

@@ -4,8 +4,6 @@
 
 #include "forth/core/ForthInterpreter.h"
 #include "forth/words/ForthWords.h"
-#include "forth/words/MemoryWords.h"
-#include "forth/words/StackWords.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,61 +28,6 @@ public:
     QStringList warningLocations;
 };
 
-// A two-operand word built on one of the cell operations.
-class TestBinaryWord : public pcode {
-public:
-    using Operation = ForthCell (*)(const ForthCell&, const ForthCell&);
-    explicit TestBinaryWord(Operation op) : operation(op) {}
-    void execute(ForthInterpreter& interp) override
-    {
-        ForthCell y = interp.dataStack.pop();
-        ForthCell x = interp.dataStack.pop();
-        interp.dataStack.push(operation(x, y));
-    }
-    Operation operation;
-};
-
-class TestDup : public pcode {
-public:
-    void execute(ForthInterpreter& interp) override { interp.dataStack.push(interp.dataStack.at(0)); }
-};
-
-class TestComma : public pcode {
-public:
-    void execute(ForthInterpreter& interp) override
-    {
-        interp.ensureDataSpace();
-        ForthCell address = interp.dataSpace->allot(1);
-        storeThrough(address, interp.dataStack.pop());
-    }
-};
-
-inline ForthCell testEquals(const ForthCell& x, const ForthCell& y)
-{
-    return ForthCell(int64_t(cellEqual(x, y) ? 1 : 0));
-}
-
-inline ForthCell testLess(const ForthCell& x, const ForthCell& y)
-{
-    return ForthCell(int64_t(cellLess(x, y) ? -1 : 0));
-}
-
-// The few stack, memory and arithmetic words the tests of the defining,
-// control-flow and compiling words lean on.
-inline void registerTestWords(ForthInterpreter& interp)
-{
-    addForthWord(interp, new TestBinaryWord(cellAdd), QStringLiteral("+"), 0);
-    addForthWord(interp, new TestBinaryWord(cellSubtract), QStringLiteral("-"), 0);
-    addForthWord(interp, new TestBinaryWord(cellMultiply), QStringLiteral("*"), 0);
-    addForthWord(interp, new TestBinaryWord(testEquals), QStringLiteral("="), 0);
-    addForthWord(interp, new TestBinaryWord(testLess), QStringLiteral("<"), 0);
-    addForthWord(interp, new TestDup, QStringLiteral("DUP"), 0);
-    addForthWord(interp, new PDrop, QStringLiteral("DROP"), 0);
-    addForthWord(interp, new PFetch, QStringLiteral("@"), 0);
-    addForthWord(interp, new PStore, QStringLiteral("!"), 0);
-    addForthWord(interp, new TestComma, QStringLiteral(","), 0);
-}
-
 struct ForthFixture {
     ForthFixture()
     {
@@ -93,7 +36,10 @@ struct ForthFixture {
         registerDefiningWords(*interp);
         registerControlFlowWords(*interp);
         registerCompilingWords(*interp);
-        registerTestWords(*interp);
+        registerMemoryWords(*interp);
+        registerStackWords(*interp);
+        registerArithmeticWords(*interp);
+        registerComparisonWords(*interp);
         // Stays well below the call-depth bound, ends runaway test lines.
         interp->setStepBudget(50000000);
     }

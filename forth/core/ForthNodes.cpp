@@ -16,6 +16,15 @@ int64_t wrapAdd(int64_t a, int64_t b)
     return int64_t(uint64_t(a) + uint64_t(b));
 }
 
+// Frames pile up only where branches leave loops unbalanced; they are bounded
+// all the same.
+void pushLoopFrame(ForthInterpreter& interp, const ForthLoopFrame& frame)
+{
+    if (interp.loopStack.size() >= ForthInterpreter::maxLoopFrames)
+        throw ForthException(-7);
+    interp.loopStack.push_back(frame);
+}
+
 } // namespace
 
 void PBranch::execute(ForthInterpreter& interp)
@@ -76,7 +85,7 @@ void PDoRun::execute(ForthInterpreter& interp)
 {
     int64_t index = literalValue(interp.dataStack.pop());
     int64_t limit = literalValue(interp.dataStack.pop());
-    interp.loopStack.push_back(ForthLoopFrame{index, limit, next});
+    pushLoopFrame(interp, ForthLoopFrame{index, limit, next});
 }
 
 void PQuestionDoRun::execute(ForthInterpreter& interp)
@@ -86,7 +95,7 @@ void PQuestionDoRun::execute(ForthInterpreter& interp)
     if (index == limit)
         interp.ip = leaveLabel;
     else
-        interp.loopStack.push_back(ForthLoopFrame{index, limit, next});
+        pushLoopFrame(interp, ForthLoopFrame{index, limit, next});
 }
 
 void PLoopRun::execute(ForthInterpreter& interp)

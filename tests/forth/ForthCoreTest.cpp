@@ -278,3 +278,20 @@ TEST(ForthDictionary, SearchOrderBounds)
     EXPECT_EQ(thrown([&] { interp.makeWordList(nullptr); }).code, -49);
     EXPECT_EQ(interp.findWord(QStringLiteral("DUP")), nullptr);
 }
+
+// A chain that starts a loop on every pass and never ends one.
+TEST(PCode, LoopFramesAreBounded)
+{
+    ForthInterpreter interp;
+    auto* definition = interp.make<PColonChild>();
+    auto* again = interp.make<PLabel>();
+    definition->append(again);
+    definition->append(interp.make<PLiteralChild>(ForthCell(1)));
+    definition->append(interp.make<PLiteralChild>(ForthCell(0)));
+    definition->append(interp.make<PDoRun>(interp.make<PLabel>()));
+    definition->append(interp.make<PBranch>(again));
+    definition->seal();
+    ForthException e = thrown([&] { interp.runNodes(definition); });
+    EXPECT_EQ(text(e), "loop stack overflow");
+    EXPECT_EQ(interp.loopStack.size(), ForthInterpreter::maxLoopFrames);
+}

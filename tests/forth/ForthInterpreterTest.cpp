@@ -487,6 +487,16 @@ TEST(ForthInterpreter, RecursionIsBoundedOnASmallStack)
     EXPECT_EQ(result, "return stack overflow|return stack overflow");
 }
 
+TEST(ForthInterpreter, CompilingInALoopIsBounded)
+{
+    ForthFixture f;
+    f.interp->setStepBudget(-1);
+    EXPECT_EQ(f.run(": Z BEGIN [ ' DUP ] LITERAL COMPILE, AGAIN ;"), "");
+    EXPECT_EQ(f.run("CREATE W Z"), "-8 THROW undefined: dictionary overflow");
+    EXPECT_EQ(f.run("1 2 +"), "");
+    EXPECT_EQ(f.stack(), "3");
+}
+
 TEST(ForthInterpreter, RunawayLinesStop)
 {
     ForthFixture f;

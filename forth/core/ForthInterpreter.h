@@ -54,11 +54,11 @@ public:
     ForthInterpreter& operator=(const ForthInterpreter&) = delete;
     ~ForthInterpreter();
 
-    // Makes a word object owned by the interpreter; -8 once maxCodeObjects
+    // Makes a word object owned by the interpreter; -8 once codeObjectLimit
     // exist, so compiling in a loop cannot take all memory.
     template <class T, class... Args> T* make(Args&&... args)
     {
-        if (ownedCode.size() >= maxCodeObjects)
+        if (ownedCode.size() >= codeObjectLimit)
             throw ForthException(-8, QStringLiteral("dictionary overflow"));
         T* object = new T(std::forward<Args>(args)...);
         ownedCode.emplace_back(object);
@@ -131,6 +131,7 @@ public:
 
     int32_t callDepth = 0;
     int64_t storageBudget = defaultStorageBudget;
+    size_t codeObjectLimit = maxCodeObjects;
 
 private:
     void checkSteps();

@@ -491,6 +491,7 @@ TEST(ForthInterpreter, CompilingInALoopIsBounded)
 {
     ForthFixture f;
     f.interp->setStepBudget(-1);
+    f.interp->codeObjectLimit = 20000;
     EXPECT_EQ(f.run(": Z BEGIN [ ' DUP ] LITERAL COMPILE, AGAIN ;"), "");
     EXPECT_EQ(f.run("CREATE W Z"), "-8 THROW undefined: dictionary overflow");
     EXPECT_EQ(f.run("1 2 +"), "");

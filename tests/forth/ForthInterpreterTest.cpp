@@ -104,6 +104,7 @@ TEST(ForthInterpreter, ErrorTexts)
         {"1 TO NOWHERE", "undefined word: NOWHERE"},
         {"3 EXECUTE", "invalid address: not a code address"},
         {"[", "interpreting a compile-only word"},
+        {"] 1", "no current definition"},
         {"['] DUP", "interpreting a compile-only word"},
         {"3 CONSTANT K IMMEDIATE", "no current definition"},
         {"+LOOP", "control structure mismatch: control stack underflow"},
@@ -404,6 +405,11 @@ TEST(ForthInterpreter, DefiningWords)
     EXPECT_EQ(f.stack(), "5 7 9");
     EXPECT_EQ(f.run("VARIABLE N 3 N ! N @ ' N >BODY @ 4 CONSTANT K K"), "");
     EXPECT_EQ(f.stack(), "5 7 9 3 3 4");
+    f.interp->dataStack.setDepth(0);
+
+    // A word is found only from its ";" on; RECURSE reaches it before.
+    EXPECT_EQ(f.run(": X 1 ; : X X 2 ; X"), "");
+    EXPECT_EQ(f.stack(), "1 2");
     f.interp->dataStack.setDepth(0);
 
     EXPECT_EQ(f.run(":NONAME 42 ; EXECUTE"), "");

@@ -237,16 +237,19 @@ QString ForthInterpreter::evaluate(const QByteArray& text)
 {
     Source* savedSource = source;
     int64_t savedToIn = toIn;
+    // A nested evaluation gives the running word back its place.
     struct Restore {
         ForthInterpreter& interp;
         Source* source;
         int64_t toIn;
+        pcode* ip;
         ~Restore()
         {
             interp.source = source;
             interp.toIn = toIn;
+            interp.ip = ip;
         }
-    } restore{*this, savedSource, savedToIn};
+    } restore{*this, savedSource, savedToIn, ip};
     std::unique_ptr<StringSource> line;
     try {
         line.reset(new StringSource(text));
@@ -257,6 +260,9 @@ QString ForthInterpreter::evaluate(const QByteArray& text)
         recoverFromError();
         return message;
     }
+    // An interrupt requested while no line ran is not meant for this one.
+    if (!savedSource)
+        interruptRequested.store(false, std::memory_order_relaxed);
     source = line.get();
     return interpretForth();
 }
@@ -285,14 +291,16 @@ void ForthInterpreter::includeSource(int64_t fileId)
         int64_t sourceId;
         Source* source;
         int64_t toIn;
+        pcode* ip;
         ~Restore()
         {
             file->close();
             interp.sourceId = sourceId;
             interp.source = source;
             interp.toIn = int32_t(toIn);
+            interp.ip = ip;
         }
-    } restore{*this, file, sourceId, source, toIn};
+    } restore{*this, file, sourceId, source, toIn, ip};
     sourceId = fileId;
     source = file;
     // The first line is read by the interpreter, so that a refused line is

@@ -45,15 +45,21 @@ public:
     static constexpr int maxCallDepth = 1000;
     // Cells all data regions together may store.
     static constexpr int64_t defaultStorageBudget = int64_t(1) << 22;
+    static constexpr size_t maxCodeObjects = size_t(1) << 21;
+    // Counted loops nested deeper than this throw -7.
+    static constexpr size_t maxLoopFrames = size_t(1) << 16;
 
     ForthInterpreter();
     ForthInterpreter(const ForthInterpreter&) = delete;
     ForthInterpreter& operator=(const ForthInterpreter&) = delete;
     ~ForthInterpreter();
 
-    // Makes a word object owned by the interpreter.
+    // Makes a word object owned by the interpreter; -8 once codeObjectLimit
+    // exist, so compiling in a loop cannot take all memory.
     template <class T, class... Args> T* make(Args&&... args)
     {
+        if (ownedCode.size() >= codeObjectLimit)
+            throw ForthException(-8, QStringLiteral("dictionary overflow"));
         T* object = new T(std::forward<Args>(args)...);
         ownedCode.emplace_back(object);
         if constexpr (std::is_base_of<PMemory, T>::value)
@@ -125,6 +131,7 @@ public:
 
     int32_t callDepth = 0;
     int64_t storageBudget = defaultStorageBudget;
+    size_t codeObjectLimit = maxCodeObjects;
 
 private:
     void checkSteps();

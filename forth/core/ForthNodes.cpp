@@ -2,6 +2,8 @@
 
 #include "ForthInterpreter.h"
 
+#include <typeinfo>
+
 namespace {
 
 [[noreturn]] void loopStackUnderflow()
@@ -12,6 +14,15 @@ namespace {
 int64_t wrapAdd(int64_t a, int64_t b)
 {
     return int64_t(uint64_t(a) + uint64_t(b));
+}
+
+// Frames pile up only where branches leave loops unbalanced; they are bounded
+// all the same.
+void pushLoopFrame(ForthInterpreter& interp, const ForthLoopFrame& frame)
+{
+    if (interp.loopStack.size() >= ForthInterpreter::maxLoopFrames)
+        throw ForthException(-7);
+    interp.loopStack.push_back(frame);
 }
 
 } // namespace
@@ -27,10 +38,32 @@ void PZBranch::execute(ForthInterpreter& interp)
         interp.ip = target;
 }
 
+PCall::PCall(pcode* word) : target(word)
+{
+    auto* definition = dynamic_cast<PCFA*>(word);
+    if (definition && definition->sealed && definition->head && definition->head == definition->tail &&
+        (typeid(*definition) == typeid(PColonChild) || typeid(*definition) == typeid(PPrivateCFA)))
+        single = definition->head;
+}
+
 // A header's own next is null, so running it alone is running the word.
 void PCall::execute(ForthInterpreter& interp)
 {
-    target->execute(interp);
+    if (!single) {
+        target->execute(interp);
+        return;
+    }
+    // As PCFA::execute would, but the chain of one node needs no loop unless
+    // the node sends it elsewhere.
+    pcode* saved = interp.ip;
+    size_t frames = interp.loopStack.size();
+    interp.ip = nullptr;
+    single->execute(interp);
+    if (interp.ip)
+        interp.runNodes(interp.ip);
+    if (interp.loopStack.size() > frames)
+        interp.loopStack.resize(frames);
+    interp.ip = saved;
 }
 
 void PLiteralChild::execute(ForthInterpreter& interp)
@@ -52,7 +85,7 @@ void PDoRun::execute(ForthInterpreter& interp)
 {
     int64_t index = literalValue(interp.dataStack.pop());
     int64_t limit = literalValue(interp.dataStack.pop());
-    interp.loopStack.push_back(ForthLoopFrame{index, limit, next});
+    pushLoopFrame(interp, ForthLoopFrame{index, limit, next});
 }
 
 void PQuestionDoRun::execute(ForthInterpreter& interp)
@@ -62,7 +95,7 @@ void PQuestionDoRun::execute(ForthInterpreter& interp)
     if (index == limit)
         interp.ip = leaveLabel;
     else
-        interp.loopStack.push_back(ForthLoopFrame{index, limit, next});
+        pushLoopFrame(interp, ForthLoopFrame{index, limit, next});
 }
 
 void PLoopRun::execute(ForthInterpreter& interp)

@@ -20,10 +20,15 @@ public:
 
 class PCall : public pcode {
 public:
-    explicit PCall(pcode* word) : target(word) {}
+    explicit PCall(pcode* word);
     void execute(ForthInterpreter& interp) override;
 
     pcode* target;
+
+private:
+    // The only node of a sealed colon definition's body (a built-in word's
+    // primitive, a constant's literal), run without a nested inner loop.
+    pcode* single = nullptr;
 };
 
 class PLiteralChild : public pcode {

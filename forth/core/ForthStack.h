@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 class ForthStack {
 public:
@@ -15,13 +16,22 @@ public:
     {
         if (count == capacity)
             throw ForthException(-3);
-        cells[count++] = cell;
+        // Field by field: most cells carry no text, and assigning a null
+        // string to a null string is a call worth skipping.
+        ForthCell& slot = cells[count++];
+        slot.region = cell.region;
+        slot.value = cell.value;
+        slot.fvalue = cell.fvalue;
+        slot.code = cell.code;
+        slot.kind = cell.kind;
+        if (!slot.text.isNull() || !cell.text.isNull())
+            slot.text = cell.text;
     }
     ForthCell pop()
     {
         if (count == 0)
             throw ForthException(-4);
-        return cells[--count];
+        return std::move(cells[--count]);
     }
     // The cell n places below the top.
     const ForthCell& at(int64_t n) const

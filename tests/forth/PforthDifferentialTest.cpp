@@ -135,12 +135,13 @@ TEST(PforthDifferential, IntegerWordsAgree)
         program << ": R. BEGIN DEPTH WHILE . REPEAT CR ;\n";
         for (const DifferentialCase& c : cases)
             program << c.line << " R.\n";
-        program << "BYE\n";
     }
     QProcess pforth;
     pforth.setProcessChannelMode(QProcess::MergedChannels);
     pforth.start(QStringLiteral("pforth"), {QStringLiteral("-q"), programPath});
     ASSERT_TRUE(pforth.waitForStarted());
+    // pforth leaves at the end of its input once the file is done.
+    pforth.closeWriteChannel();
     ASSERT_TRUE(pforth.waitForFinished(300000));
     const std::vector<std::string> printed = lines(pforth.readAll().toStdString());
     ASSERT_EQ(pforth.exitStatus(), QProcess::NormalExit);

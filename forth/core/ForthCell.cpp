@@ -113,23 +113,6 @@ int64_t wrapSubtract(int64_t a, int64_t b)
     return int64_t(uint64_t(a) - uint64_t(b));
 }
 
-template <class Op> ForthCell bitwise(const ForthCell& x, const ForthCell& y, Op op)
-{
-    if (x.kind == CellLiteral && y.kind == CellLiteral)
-        return ForthCell(op(x.value, y.value));
-    if (x.kind == CellDataAddress && y.kind == CellLiteral)
-        return ForthCell(x.region, op(x.value, y.value));
-    if (x.kind == CellLiteral && y.kind == CellDataAddress)
-        return ForthCell(y.region, op(x.value, y.value));
-    invalidCombination();
-}
-
-void comparable(const ForthCell& x, const ForthCell& y)
-{
-    if (!(x.kind == CellLiteral && y.kind == CellLiteral) && !sameRegion(x, y))
-        invalidCombination();
-}
-
 } // namespace
 
 QString forthThrowText(const ForthException& exception)
@@ -202,7 +185,7 @@ void storeThrough(const ForthCell& address, const ForthCell& cell)
     region->storeCell(address.value, cell);
 }
 
-ForthCell cellAdd(const ForthCell& x, const ForthCell& y)
+ForthCell cellAddMixed(const ForthCell& x, const ForthCell& y)
 {
     if (x.kind == CellLiteral && y.kind == CellLiteral)
         return ForthCell(wrapAdd(x.value, y.value));
@@ -213,7 +196,7 @@ ForthCell cellAdd(const ForthCell& x, const ForthCell& y)
     invalidCombination();
 }
 
-ForthCell cellSubtract(const ForthCell& x, const ForthCell& y)
+ForthCell cellSubtractMixed(const ForthCell& x, const ForthCell& y)
 {
     if (x.kind == CellLiteral && y.kind == CellLiteral)
         return ForthCell(wrapSubtract(x.value, y.value));
@@ -254,46 +237,20 @@ ForthCell cellModulo(const ForthCell& x, const ForthCell& y)
     return ForthCell(a % b);
 }
 
-ForthCell cellAnd(const ForthCell& x, const ForthCell& y)
-{
-    return bitwise(x, y, [](int64_t a, int64_t b) { return a & b; });
-}
-
-ForthCell cellOr(const ForthCell& x, const ForthCell& y)
-{
-    return bitwise(x, y, [](int64_t a, int64_t b) { return a | b; });
-}
-
-ForthCell cellXor(const ForthCell& x, const ForthCell& y)
-{
-    return bitwise(x, y, [](int64_t a, int64_t b) { return a ^ b; });
-}
-
-bool cellEqual(const ForthCell& x, const ForthCell& y)
+ForthCell cellBitwiseMixed(const ForthCell& x, const ForthCell& y, int64_t (*op)(int64_t, int64_t))
 {
     if (x.kind == CellLiteral && y.kind == CellLiteral)
-        return x.value == y.value;
-    return sameRegion(x, y) && x.value == y.value;
+        return ForthCell(op(x.value, y.value));
+    if (x.kind == CellDataAddress && y.kind == CellLiteral)
+        return ForthCell(x.region, op(x.value, y.value));
+    if (x.kind == CellLiteral && y.kind == CellDataAddress)
+        return ForthCell(y.region, op(x.value, y.value));
+    invalidCombination();
 }
 
-bool cellNotEqual(const ForthCell& x, const ForthCell& y)
+bool cellLessMixed(const ForthCell& x, const ForthCell& y)
 {
-    return !cellEqual(x, y);
-}
-
-bool cellGreater(const ForthCell& x, const ForthCell& y)
-{
-    comparable(x, y);
-    return x.value > y.value;
-}
-
-bool cellLess(const ForthCell& x, const ForthCell& y)
-{
-    comparable(x, y);
+    if (!(x.kind == CellLiteral && y.kind == CellLiteral) && !sameRegion(x, y))
+        invalidCombination();
     return x.value < y.value;
-}
-
-bool cellNotLess(const ForthCell& x, const ForthCell& y)
-{
-    return !cellLess(x, y);
 }

@@ -70,17 +70,69 @@ inline bool isLiteral(const ForthCell& cell)
 ForthCell fetchThrough(const ForthCell& address);
 void storeThrough(const ForthCell& address, const ForthCell& cell);
 
-// x is the deeper operand, y the top one.
-ForthCell cellAdd(const ForthCell& x, const ForthCell& y);
-ForthCell cellSubtract(const ForthCell& x, const ForthCell& y);
+// The operations on cells other than two literals.
+ForthCell cellAddMixed(const ForthCell& x, const ForthCell& y);
+ForthCell cellSubtractMixed(const ForthCell& x, const ForthCell& y);
+ForthCell cellBitwiseMixed(const ForthCell& x, const ForthCell& y, int64_t (*op)(int64_t, int64_t));
+bool cellLessMixed(const ForthCell& x, const ForthCell& y);
+
+// x is the deeper operand, y the top one. Two literals, the common case, are
+// handled inline.
+inline ForthCell cellAdd(const ForthCell& x, const ForthCell& y)
+{
+    if (x.kind == CellLiteral && y.kind == CellLiteral)
+        return ForthCell(int64_t(uint64_t(x.value) + uint64_t(y.value)));
+    return cellAddMixed(x, y);
+}
+inline ForthCell cellSubtract(const ForthCell& x, const ForthCell& y)
+{
+    if (x.kind == CellLiteral && y.kind == CellLiteral)
+        return ForthCell(int64_t(uint64_t(x.value) - uint64_t(y.value)));
+    return cellSubtractMixed(x, y);
+}
 ForthCell cellMultiply(const ForthCell& x, const ForthCell& y);
 ForthCell cellDivide(const ForthCell& x, const ForthCell& y);
 ForthCell cellModulo(const ForthCell& x, const ForthCell& y);
-ForthCell cellAnd(const ForthCell& x, const ForthCell& y);
-ForthCell cellOr(const ForthCell& x, const ForthCell& y);
-ForthCell cellXor(const ForthCell& x, const ForthCell& y);
-bool cellEqual(const ForthCell& x, const ForthCell& y);
-bool cellNotEqual(const ForthCell& x, const ForthCell& y);
-bool cellGreater(const ForthCell& x, const ForthCell& y);
-bool cellLess(const ForthCell& x, const ForthCell& y);
-bool cellNotLess(const ForthCell& x, const ForthCell& y);
+inline ForthCell cellAnd(const ForthCell& x, const ForthCell& y)
+{
+    if (x.kind == CellLiteral && y.kind == CellLiteral)
+        return ForthCell(x.value & y.value);
+    return cellBitwiseMixed(x, y, [](int64_t a, int64_t b) { return a & b; });
+}
+inline ForthCell cellOr(const ForthCell& x, const ForthCell& y)
+{
+    if (x.kind == CellLiteral && y.kind == CellLiteral)
+        return ForthCell(x.value | y.value);
+    return cellBitwiseMixed(x, y, [](int64_t a, int64_t b) { return a | b; });
+}
+inline ForthCell cellXor(const ForthCell& x, const ForthCell& y)
+{
+    if (x.kind == CellLiteral && y.kind == CellLiteral)
+        return ForthCell(x.value ^ y.value);
+    return cellBitwiseMixed(x, y, [](int64_t a, int64_t b) { return a ^ b; });
+}
+// Never throws: only two literals or two addresses of one region are equal.
+inline bool cellEqual(const ForthCell& x, const ForthCell& y)
+{
+    if (x.kind != y.kind || x.value != y.value)
+        return false;
+    return x.kind == CellLiteral || (x.kind == CellDataAddress && x.region == y.region);
+}
+inline bool cellNotEqual(const ForthCell& x, const ForthCell& y)
+{
+    return !cellEqual(x, y);
+}
+inline bool cellLess(const ForthCell& x, const ForthCell& y)
+{
+    if (x.kind == CellLiteral && y.kind == CellLiteral)
+        return x.value < y.value;
+    return cellLessMixed(x, y);
+}
+inline bool cellGreater(const ForthCell& x, const ForthCell& y)
+{
+    return cellLess(y, x);
+}
+inline bool cellNotLess(const ForthCell& x, const ForthCell& y)
+{
+    return !cellLess(x, y);
+}

@@ -48,12 +48,6 @@ double cStrtod(const char* text)
     return strtod_l(text, nullptr, cLocale);
 }
 
-struct DepthGuard {
-    explicit DepthGuard(int32_t& d) : depth(d) { ++depth; }
-    ~DepthGuard() { --depth; }
-    int32_t& depth;
-};
-
 } // namespace
 
 StackwrenMessageInterface::~StackwrenMessageInterface() = default;
@@ -311,9 +305,7 @@ void ForthInterpreter::includeSource(int64_t fileId)
 
 void ForthInterpreter::runNodes(pcode* first)
 {
-    if (callDepth >= maxCallDepth)
-        throw ForthException(-5);
-    DepthGuard guard(callDepth);
+    CallGuard guard(*this);
     pcode* saved = ip;
     pcode* node = first;
     while (node) {

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,23 @@ public:
 
     // Inner interpreter.
     void runNodes(pcode* first);
+    // Counts one nesting of the inner interpreter for its lifetime; -5 past
+    // maxCallDepth.
+    class CallGuard {
+    public:
+        explicit CallGuard(ForthInterpreter& interp) : depth(interp.callDepth)
+        {
+            if (depth >= maxCallDepth)
+                throw ForthException(-5);
+            ++depth;
+        }
+        CallGuard(const CallGuard&) = delete;
+        CallGuard& operator=(const CallGuard&) = delete;
+        ~CallGuard() { --depth; }
+
+    private:
+        int32_t& depth;
+    };
     // Asks the running line to stop with -28; may be called from any thread.
     void requestInterrupt() { interruptRequested.store(true, std::memory_order_relaxed); }
     // Limits the nodes the following lines may run (-28 when spent); negative

@@ -55,6 +55,7 @@ void PCall::execute(ForthInterpreter& interp)
     }
     // As PCFA::execute would, but the chain of one node needs no loop unless
     // the node sends it elsewhere.
+    ForthInterpreter::CallGuard guard(interp);
     pcode* saved = interp.ip;
     size_t frames = interp.loopStack.size();
     interp.ip = nullptr;

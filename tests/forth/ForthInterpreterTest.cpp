@@ -472,6 +472,19 @@ TEST(ForthInterpreter, RecursionIsBounded)
     EXPECT_EQ(f.stack(), "0");
 }
 
+// Calls of one-word definitions nest as deeply as any other calls.
+TEST(ForthInterpreter, ChainsOfOneWordDefinitionsAreBounded)
+{
+    ForthFixture f;
+    EXPECT_EQ(f.run(": A0 1 ;"), "");
+    for (int i = 1; i <= 1200; ++i)
+        EXPECT_EQ(f.run(QStringLiteral(": A%1 A%2 ;").arg(i).arg(i - 1).toLatin1().constData()), "");
+    EXPECT_EQ(f.run("A900"), "");
+    EXPECT_EQ(f.stack(), "1");
+    EXPECT_EQ(f.run("A1200"), "return stack overflow");
+    EXPECT_EQ(f.interp->callDepth, 0);
+}
+
 // The bound holds inside a thread with a 2 MiB stack, where native recursion
 // without it would crash.
 TEST(ForthInterpreter, RecursionIsBoundedOnASmallStack)

@@ -1,6 +1,7 @@
 #include "ArithmeticWords.h"
 
 #include "ForthWords.h"
+#include "LiteralOperands.h"
 
 #include "forth/core/ForthInterpreter.h"
 
@@ -17,6 +18,16 @@ int64_t wrappingMultiply(int64_t a, int64_t b)
 int64_t wrappingNegate(int64_t a)
 {
     return int64_t(0 - uint64_t(a));
+}
+
+int64_t wrappingAdd(int64_t a, int64_t b)
+{
+    return int64_t(uint64_t(a) + uint64_t(b));
+}
+
+int64_t wrappingSubtract(int64_t a, int64_t b)
+{
+    return int64_t(uint64_t(a) - uint64_t(b));
 }
 
 void pushLiteral(ForthInterpreter& interp, int64_t value)
@@ -78,6 +89,8 @@ void truncatingDivide(int64_t dividend, int64_t divisor, int64_t& quotient, int6
 
 void PPlus::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return wrappingAdd(a, b); }))
+        return;
     const ForthCell b = interp.dataStack.pop();
     const ForthCell a = interp.dataStack.pop();
     interp.dataStack.push(cellAdd(a, b));
@@ -85,6 +98,8 @@ void PPlus::execute(ForthInterpreter& interp)
 
 void PMinus::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return wrappingSubtract(a, b); }))
+        return;
     const ForthCell b = interp.dataStack.pop();
     const ForthCell a = interp.dataStack.pop();
     interp.dataStack.push(cellSubtract(a, b));
@@ -92,6 +107,8 @@ void PMinus::execute(ForthInterpreter& interp)
 
 void PStar::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return wrappingMultiply(a, b); }))
+        return;
     int64_t a, b;
     popLiteralPair(interp, a, b);
     pushLiteral(interp, wrappingMultiply(a, b));
@@ -139,6 +156,8 @@ void PStarSlashMod::execute(ForthInterpreter& interp)
 
 void PNegate::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return wrappingNegate(a); }))
+        return;
     pushLiteral(interp, wrappingNegate(literalValue(interp.dataStack.pop())));
 }
 
@@ -165,11 +184,15 @@ void PMax::execute(ForthInterpreter& interp)
 
 void POnePlus::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return wrappingAdd(a, 1); }))
+        return;
     interp.dataStack.push(cellAdd(interp.dataStack.pop(), literalOne()));
 }
 
 void POneMinus::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return wrappingSubtract(a, 1); }))
+        return;
     interp.dataStack.push(cellSubtract(interp.dataStack.pop(), literalOne()));
 }
 
@@ -186,6 +209,8 @@ void PTwoSlash::execute(ForthInterpreter& interp)
 
 void PAnd::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return a & b; }))
+        return;
     const ForthCell b = interp.dataStack.pop();
     const ForthCell a = interp.dataStack.pop();
     interp.dataStack.push(cellAnd(a, b));
@@ -193,6 +218,8 @@ void PAnd::execute(ForthInterpreter& interp)
 
 void POr::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return a | b; }))
+        return;
     const ForthCell b = interp.dataStack.pop();
     const ForthCell a = interp.dataStack.pop();
     interp.dataStack.push(cellOr(a, b));
@@ -200,6 +227,8 @@ void POr::execute(ForthInterpreter& interp)
 
 void PXor::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return a ^ b; }))
+        return;
     const ForthCell b = interp.dataStack.pop();
     const ForthCell a = interp.dataStack.pop();
     interp.dataStack.push(cellXor(a, b));
@@ -207,6 +236,8 @@ void PXor::execute(ForthInterpreter& interp)
 
 void PInvert::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return ~a; }))
+        return;
     interp.dataStack.push(cellXor(interp.dataStack.pop(), ForthCell(int64_t(-1))));
 }
 

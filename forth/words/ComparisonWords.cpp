@@ -1,6 +1,7 @@
 #include "ComparisonWords.h"
 
 #include "ForthWords.h"
+#include "LiteralOperands.h"
 
 #include "forth/core/ForthInterpreter.h"
 
@@ -38,26 +39,36 @@ void compareZero(ForthInterpreter& interp, bool (*compare)(const ForthCell&, con
 
 void PEquals::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return int64_t(a == b); }))
+        return;
     compareTop(interp, cellEqual);
 }
 
 void PNotEquals::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return int64_t(a != b); }))
+        return;
     compareTop(interp, cellNotEqual);
 }
 
 void PLessThan::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return a < b ? int64_t(-1) : int64_t(0); }))
+        return;
     compareTop(interp, cellLess, -1);
 }
 
 void PGreaterThan::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return int64_t(a > b); }))
+        return;
     compareTop(interp, cellGreater);
 }
 
 void PGreaterEqual::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return int64_t(a >= b); }))
+        return;
     compareTop(interp, cellNotLess);
 }
 
@@ -76,26 +87,36 @@ void PUGreaterThan::execute(ForthInterpreter& interp)
 
 void PZeroEquals::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return int64_t(a == 0); }))
+        return;
     compareZero(interp, cellEqual);
 }
 
 void PZeroLess::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return int64_t(a < 0); }))
+        return;
     compareZero(interp, cellLess);
 }
 
 void PZeroGreater::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return int64_t(a > 0); }))
+        return;
     compareZero(interp, cellGreater);
 }
 
 void PZeroNotEquals::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return int64_t(a != 0); }))
+        return;
     compareZero(interp, cellNotEqual);
 }
 
 void PZeroGreaterEqual::execute(ForthInterpreter& interp)
 {
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return int64_t(a >= 0); }))
+        return;
     compareZero(interp, cellNotLess);
 }
 

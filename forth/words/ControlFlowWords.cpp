@@ -66,8 +66,8 @@ void PThen::execute(ForthInterpreter& interp)
 void PAhead::execute(ForthInterpreter& interp)
 {
     auto* orig = new CSOrig(interp.make<PLabel>());
-    interp.compileNode(interp.make<PBranch>(orig->label));
     interp.controlStack.push(orig);
+    interp.compileNode(interp.make<PBranch>(orig->label));
 }
 
 void PBegin::execute(ForthInterpreter& interp)

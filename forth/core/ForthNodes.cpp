@@ -41,30 +41,42 @@ void PZBranch::execute(ForthInterpreter& interp)
 PCall::PCall(pcode* word) : target(word)
 {
     auto* definition = dynamic_cast<PCFA*>(word);
-    if (definition && definition->sealed && definition->head && definition->head == definition->tail &&
-        (typeid(*definition) == typeid(PColonChild) || typeid(*definition) == typeid(PPrivateCFA)))
-        single = definition->head;
+    if (!definition)
+        return;
+    const std::type_info& type = typeid(*definition);
+    // The headers whose execute is PCFA::execute.
+    if (type == typeid(PColonChild) || type == typeid(PPrivateCFA) || type == typeid(PColonNonameChild) ||
+        type == typeid(PDoesChild) || type == typeid(PValueChild))
+        colon = definition;
+    // Loop nodes move frames, which a returning definition would drop.
+    pcode* head = definition->head;
+    if (colon && definition->sealed && head && head == definition->tail && !dynamic_cast<PDoRun*>(head) &&
+        !dynamic_cast<PLoopRun*>(head) && !dynamic_cast<PPlusLoopRun*>(head) && !dynamic_cast<PLeaveRun*>(head))
+        single = head;
 }
 
 // A header's own next is null, so running it alone is running the word.
 void PCall::execute(ForthInterpreter& interp)
 {
-    if (!single) {
+    if (single) {
+        // The chain of one node needs no loop of its own unless the node
+        // sends it elsewhere, and leaves the loop frames as they were.
+        ForthInterpreter::CallGuard guard(interp);
+        pcode* saved = interp.ip;
+        interp.ip = nullptr;
+        single->execute(interp);
+        if (interp.ip) {
+            size_t frames = interp.loopStack.size();
+            interp.runNodes(interp.ip);
+            if (interp.loopStack.size() > frames)
+                interp.loopStack.resize(frames);
+        }
+        interp.ip = saved;
+    } else if (colon) {
+        colon->PCFA::execute(interp);
+    } else {
         target->execute(interp);
-        return;
     }
-    // As PCFA::execute would, but the chain of one node needs no loop unless
-    // the node sends it elsewhere.
-    ForthInterpreter::CallGuard guard(interp);
-    pcode* saved = interp.ip;
-    size_t frames = interp.loopStack.size();
-    interp.ip = nullptr;
-    single->execute(interp);
-    if (interp.ip)
-        interp.runNodes(interp.ip);
-    if (interp.loopStack.size() > frames)
-        interp.loopStack.resize(frames);
-    interp.ip = saved;
 }
 
 void PLiteralChild::execute(ForthInterpreter& interp)

@@ -26,6 +26,8 @@ public:
     pcode* target;
 
 private:
+    // The target when it runs as PCFA::execute, called without a virtual call.
+    PCFA* colon = nullptr;
     // The only node of a sealed colon definition's body (a built-in word's
     // primitive, a constant's literal), run without a nested inner loop.
     pcode* single = nullptr;

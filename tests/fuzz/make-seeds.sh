@@ -71,6 +71,9 @@ if [ -f "$corpus/stapl/jam-stapl/test/idcode.jam" ]; then
         "$corpus/stapl/jam-stapl/test/idcode.jam" >"$out/stapl/idcode-short.jam"
 fi
 
+# Forth texts: the own test texts and the Forth 2012 test suite's.
+copy forth 65536 '*.fs' '*.fr' '*.fth'
+
 # A CDT input is the .project, a NUL and the .cproject beside it.
 mkdir -p "$out/cdt"
 find "$src/tests/data" "$corpus" -type f -name .cproject 2>/dev/null | sort | while read -r cproject; do

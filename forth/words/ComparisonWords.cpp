@@ -1,0 +1,147 @@
+#include "ComparisonWords.h"
+
+#include "ForthWords.h"
+#include "LiteralOperands.h"
+
+#include "forth/core/ForthInterpreter.h"
+
+#include <cstdint>
+
+namespace {
+
+void pushFlag(ForthInterpreter& interp, bool condition, int64_t trueFlag = 1)
+{
+    interp.dataStack.push(ForthCell(condition ? trueFlag : int64_t(0)));
+}
+
+const ForthCell& literalZero()
+{
+    static const ForthCell zero(int64_t(0));
+    return zero;
+}
+
+// Pops b, then a, and pushes the flag of compare(a, b).
+void compareTop(ForthInterpreter& interp, bool (*compare)(const ForthCell&, const ForthCell&), int64_t trueFlag = 1)
+{
+    const ForthCell b = interp.dataStack.pop();
+    const ForthCell a = interp.dataStack.pop();
+    pushFlag(interp, compare(a, b), trueFlag);
+}
+
+// Pops x and pushes the flag of compare(x, literal 0).
+void compareZero(ForthInterpreter& interp, bool (*compare)(const ForthCell&, const ForthCell&))
+{
+    const ForthCell x = interp.dataStack.pop();
+    pushFlag(interp, compare(x, literalZero()));
+}
+
+} // namespace
+
+void PEquals::execute(ForthInterpreter& interp)
+{
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return int64_t(a == b); }))
+        return;
+    compareTop(interp, cellEqual);
+}
+
+void PNotEquals::execute(ForthInterpreter& interp)
+{
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return int64_t(a != b); }))
+        return;
+    compareTop(interp, cellNotEqual);
+}
+
+void PLessThan::execute(ForthInterpreter& interp)
+{
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return a < b ? int64_t(-1) : int64_t(0); }))
+        return;
+    compareTop(interp, cellLess, -1);
+}
+
+void PGreaterThan::execute(ForthInterpreter& interp)
+{
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return int64_t(a > b); }))
+        return;
+    compareTop(interp, cellGreater);
+}
+
+void PGreaterEqual::execute(ForthInterpreter& interp)
+{
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return int64_t(a >= b); }))
+        return;
+    compareTop(interp, cellNotLess);
+}
+
+void PULessThan::execute(ForthInterpreter&)
+{
+    throw ForthException(-267);
+}
+
+// Only the low 32 bits of each operand count, as unsigned numbers.
+void PUGreaterThan::execute(ForthInterpreter& interp)
+{
+    const uint32_t u2 = uint32_t(literalValue(interp.dataStack.pop()));
+    const uint32_t u1 = uint32_t(literalValue(interp.dataStack.pop()));
+    pushFlag(interp, u1 > u2);
+}
+
+void PZeroEquals::execute(ForthInterpreter& interp)
+{
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return int64_t(a == 0); }))
+        return;
+    compareZero(interp, cellEqual);
+}
+
+void PZeroLess::execute(ForthInterpreter& interp)
+{
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return int64_t(a < 0); }))
+        return;
+    compareZero(interp, cellLess);
+}
+
+void PZeroGreater::execute(ForthInterpreter& interp)
+{
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return int64_t(a > 0); }))
+        return;
+    compareZero(interp, cellGreater);
+}
+
+void PZeroNotEquals::execute(ForthInterpreter& interp)
+{
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return int64_t(a != 0); }))
+        return;
+    compareZero(interp, cellNotEqual);
+}
+
+void PZeroGreaterEqual::execute(ForthInterpreter& interp)
+{
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return int64_t(a >= 0); }))
+        return;
+    compareZero(interp, cellNotLess);
+}
+
+// lo <= x < hi, the range wrapping when lo > hi.
+void PWithin::execute(ForthInterpreter& interp)
+{
+    const uint64_t hi = uint64_t(literalValue(interp.dataStack.pop()));
+    const uint64_t lo = uint64_t(literalValue(interp.dataStack.pop()));
+    const uint64_t x = uint64_t(literalValue(interp.dataStack.pop()));
+    pushFlag(interp, x - lo < hi - lo, -1);
+}
+
+void registerComparisonWords(ForthInterpreter& interp)
+{
+    addForthWord(interp, new PEquals, QStringLiteral("="), 0);
+    addForthWord(interp, new PNotEquals, QStringLiteral("<>"), 0);
+    addForthWord(interp, new PLessThan, QStringLiteral("<"), 0);
+    addForthWord(interp, new PGreaterThan, QStringLiteral(">"), 0);
+    addForthWord(interp, new PGreaterEqual, QStringLiteral(">="), 0);
+    addForthWord(interp, new PULessThan, QStringLiteral("U<"), 0);
+    addForthWord(interp, new PUGreaterThan, QStringLiteral("U>"), 0);
+    addForthWord(interp, new PZeroEquals, QStringLiteral("0="), 0);
+    addForthWord(interp, new PZeroLess, QStringLiteral("0<"), 0);
+    addForthWord(interp, new PZeroGreater, QStringLiteral("0>"), 0);
+    addForthWord(interp, new PZeroNotEquals, QStringLiteral("0<>"), 0);
+    addForthWord(interp, new PZeroGreaterEqual, QStringLiteral("0>="), 0);
+    addForthWord(interp, new PWithin, QStringLiteral("WITHIN"), 0);
+}

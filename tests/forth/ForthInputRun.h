@@ -1,0 +1,70 @@
+#pragma once
+// Runs outside bytes as Forth source, as the fuzzer and the mutation test do:
+// the bytes split into lines at line feeds, each line evaluated on one fresh
+// interpreter with every word family, the whole input under a step budget.
+// Every line must end in a result or in one reported error that leaves the
+// interpreter ready for the next line.
+
+#include "ForthTestSupport.h"
+
+#include <exception>
+#include <string>
+
+struct ForthInputRun {
+    int lines = 0;
+    int errors = 0;
+    std::string firstError;
+    // Empty when every line ended well; otherwise what went wrong.
+    std::string failure;
+};
+
+inline ForthInputRun runForthInput(const QByteArray& bytes, int64_t stepBudget)
+{
+    ForthInputRun run;
+    ForthFixture f;
+    ForthInterpreter& interp = *f.interp;
+    interp.setStepBudget(stepBudget);
+    for (const QByteArray& line : bytes.split('\n')) {
+        ++run.lines;
+        const int reported = f.messages.errors.size();
+        const size_t loopFrames = interp.loopStack.size();
+        QString error;
+        try {
+            error = interp.evaluate(line);
+        } catch (const std::exception& exception) {
+            run.failure = std::string("an exception escaped: ") + exception.what();
+            return run;
+        } catch (...) {
+            run.failure = "an exception escaped";
+            return run;
+        }
+        auto fail = [&](const char* what) {
+            run.failure = std::string(what) + " after line " + std::to_string(run.lines) + ": " +
+                          line.left(120).toStdString() + " (" + error.toStdString() + ")";
+        };
+        if (interp.callDepth != 0)
+            fail("calls left open");
+        else if (interp.dataStack.depth() < 0 || interp.dataStack.depth() > ForthStack::capacity ||
+                 interp.returnStack.depth() < 0 || interp.returnStack.depth() > ForthStack::capacity)
+            fail("a stack count out of range");
+        else if (error.isEmpty() && f.messages.errors.size() != reported)
+            fail("an error reported for a line that succeeded");
+        if (!run.failure.empty())
+            return run;
+        if (error.isEmpty())
+            continue;
+        if (run.errors++ == 0)
+            run.firstError = error.toStdString();
+        if (f.messages.errors.size() != reported + 1 || f.messages.errors.last() != error)
+            fail("the error not reported once");
+        else if (interp.state != 0 || interp.currentDefinition)
+            fail("a definition left open");
+        else if (interp.controlStack.depth() != 0 || interp.localsWordList)
+            fail("control-flow records or locals left");
+        else if (interp.loopStack.size() > loopFrames)
+            fail("loop frames left");
+        if (!run.failure.empty())
+            return run;
+    }
+    return run;
+}

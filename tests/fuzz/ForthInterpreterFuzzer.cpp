@@ -1,0 +1,27 @@
+// libFuzzer entry for the Forth interpreter (fuzz_forth with ZQ_FUZZ): the
+// bytes split into lines and run on a fresh interpreter with every word
+// family and a step budget. Every line ends in a result or one reported
+// error that leaves no definition, control-flow record or loop frame open.
+#include "tests/forth/ForthInputRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const int64_t stepBudget = 100000;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 16))
+        return 0;
+    const ForthInputRun run =
+        runForthInput(QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)), stepBudget);
+    if (!run.failure.empty()) {
+        fprintf(stderr, "forth: %s\n", run.failure.c_str());
+        abort();
+    }
+    return 0;
+}

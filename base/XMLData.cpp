@@ -4,11 +4,11 @@
 
 namespace {
 
-void replaceText(char*& slot, bool& inArena, char* text)
+void replaceText(char*& slot, uint8_t& shift, char* text)
 {
     if (slot != text) {
-        freeXmlText(slot, inArena);
-        inArena = false;
+        freeXmlText(slot, shift);
+        shift = 0;
     }
     slot = text;
 }
@@ -18,11 +18,11 @@ void replaceText(char*& slot, bool& inArena, char* text)
 XMLData::XMLData(char* text) : m_text(text) {}
 XMLData::~XMLData()
 {
-    freeXmlText(m_text, m_textInArena);
+    freeXmlText(m_text, m_textShift);
 }
 void XMLData::setText(char* text)
 {
-    replaceText(m_text, m_textInArena, text);
+    replaceText(m_text, m_textShift, text);
 }
 const char* XMLData::text() const
 {
@@ -32,11 +32,11 @@ const char* XMLData::text() const
 XMLComment::XMLComment(char* text) : m_text(text) {}
 XMLComment::~XMLComment()
 {
-    freeXmlText(m_text, m_textInArena);
+    freeXmlText(m_text, m_textShift);
 }
 void XMLComment::setText(char* text)
 {
-    replaceText(m_text, m_textInArena, text);
+    replaceText(m_text, m_textShift, text);
 }
 const char* XMLComment::text() const
 {
@@ -46,11 +46,11 @@ const char* XMLComment::text() const
 XMLCDATASection::XMLCDATASection(char* text) : m_text(text) {}
 XMLCDATASection::~XMLCDATASection()
 {
-    freeXmlText(m_text, m_textInArena);
+    freeXmlText(m_text, m_textShift);
 }
 void XMLCDATASection::setText(char* text)
 {
-    replaceText(m_text, m_textInArena, text);
+    replaceText(m_text, m_textShift, text);
 }
 const char* XMLCDATASection::text() const
 {

@@ -15,7 +15,6 @@ void replaceText(char*& slot, uint8_t& shift, char* text)
 
 } // namespace
 
-XMLData::XMLData(char* text) : m_text(text) {}
 XMLData::~XMLData()
 {
     freeXmlText(m_text, m_textShift);
@@ -29,7 +28,6 @@ const char* XMLData::text() const
     return m_text;
 }
 
-XMLComment::XMLComment(char* text) : m_text(text) {}
 XMLComment::~XMLComment()
 {
     freeXmlText(m_text, m_textShift);
@@ -43,7 +41,6 @@ const char* XMLComment::text() const
     return m_text;
 }
 
-XMLCDATASection::XMLCDATASection(char* text) : m_text(text) {}
 XMLCDATASection::~XMLCDATASection()
 {
     freeXmlText(m_text, m_textShift);

@@ -97,8 +97,6 @@ void XMLAttributeList::remove(XMLAttribute* item)
     --current->count;
 }
 
-XMLElement::XMLElement(char* name) : m_name(name) {}
-
 XMLElement::~XMLElement()
 {
     freeXmlText(m_name, m_textShift);

@@ -58,7 +58,7 @@ private:
 class XMLElement : public XMLNode {
 public:
     // Takes the name over; it may be null and set later.
-    explicit XMLElement(char* name);
+    explicit XMLElement(char* name) : m_name(name) {}
     ~XMLElement() override;
 
     // Takes the name over and frees the one it replaces.

@@ -11,7 +11,7 @@ char* duplicateString(const char* text, size_t length);
 
 class XMLNode {
 public:
-    XMLNode();
+    XMLNode() = default;
     XMLNode(const XMLNode&) = delete;
     XMLNode& operator=(const XMLNode&) = delete;
 

@@ -103,12 +103,12 @@ char* XMLArena::startText(size_t size)
     if (size > SIZE_MAX / 4)
         throw std::bad_alloc();
     const size_t total = sizeof(Chunk) + size;
-    uint8_t shift = chunkShift;
+    uint8_t shift = 6;
     while ((size_t(1) << shift) < total)
         ++shift;
     Chunk* chunk;
-    if (shift == chunkShift) {
-        void* memory = aligned_alloc(chunkSize, chunkSize);
+    if (shift <= chunkShift) {
+        void* memory = aligned_alloc(size_t(1) << shift, size_t(1) << shift);
         if (!memory)
             throw std::bad_alloc();
         chunk = new (memory) Chunk{{held}, 0};

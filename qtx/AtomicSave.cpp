@@ -56,6 +56,35 @@ bool writeAll(int handle, const char* data, qint64 size)
     return true;
 }
 
+// True when the file holds exactly the bytes (its size already checked).
+bool holdsBytes(const QByteArray& fileName, const QByteArray& bytes)
+{
+    const int handle = ::open(fileName.constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    char buffer[16384];
+    const char* expected = bytes.constData();
+    qint64 left = bytes.size();
+    bool same = true;
+    for (;;) {
+        const ssize_t got = ::read(handle, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            same = got == 0 && left == 0;
+            break;
+        }
+        if (got > left || std::memcmp(buffer, expected, size_t(got)) != 0) {
+            same = false;
+            break;
+        }
+        expected += got;
+        left -= got;
+    }
+    ::close(handle);
+    return same;
+}
+
 // Makes the renames durable; a failure here leaves the new file in place
 // all the same, so it is not reported.
 void syncDirectory(const QByteArray& fileName)
@@ -97,6 +126,15 @@ bool saveFileAtomicallyLocked(const QString& path, const QByteArray& bytes, Save
 
     // A ".new" left by an interrupted save is replaced, never written through.
     ::unlink(newName.constData());
+    // A file that already holds the bytes, made durable by the save that
+    // wrote it, stays as it is; a requested backup is the same file.
+    if (hadFile && previous.st_size == bytes.size() && holdsBytes(name, bytes)) {
+        if (backup == SaveBackup::None)
+            return true;
+        ::unlink(backupName.constData());
+        if (::link(name.constData(), backupName.constData()) == 0)
+            return true;
+    }
     const int handle = ::open(newName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (handle < 0)
         return failWithError(reason, errno);

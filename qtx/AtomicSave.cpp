@@ -85,6 +85,14 @@ bool holdsBytes(const QByteArray& fileName, const QByteArray& bytes)
     return same;
 }
 
+// A writable regular file that holds exactly the bytes.
+bool unchangedFile(const QByteArray& fileName, const QByteArray& bytes)
+{
+    struct stat status;
+    return ::stat(fileName.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == bytes.size() &&
+           ::access(fileName.constData(), W_OK) == 0 && holdsBytes(fileName, bytes);
+}
+
 // Makes the renames durable; a failure here leaves the new file in place
 // all the same, so it is not reported.
 void syncDirectory(const QByteArray& fileName)
@@ -100,8 +108,17 @@ void syncDirectory(const QByteArray& fileName)
 
 } // namespace
 
+bool fileHoldsBytes(const QString& path, const QByteArray& bytes)
+{
+    return !path.isEmpty() && unchangedFile(QFile::encodeName(savedFileName(path)), bytes);
+}
+
 bool saveFileAtomically(const QString& path, const QByteArray& bytes, SaveBackup backup, QString* reason)
 {
+    // Leaving a file as it is needs no lock: a save by another process
+    // replaces it whole, before or after.
+    if (backup == SaveBackup::None && fileHoldsBytes(path, bytes))
+        return true;
     const QString lockName = savedFileName(path) + QLatin1String(".lck");
     QTx::LockFile lock(lockName);
     if (!lock.lock(kLockTimeoutMs))
@@ -128,7 +145,7 @@ bool saveFileAtomicallyLocked(const QString& path, const QByteArray& bytes, Save
     ::unlink(newName.constData());
     // A file that already holds the bytes, made durable by the save that
     // wrote it, stays as it is; a requested backup is the same file.
-    if (hadFile && previous.st_size == bytes.size() && holdsBytes(name, bytes)) {
+    if (hadFile && unchangedFile(name, bytes)) {
         if (backup == SaveBackup::None)
             return true;
         ::unlink(backupName.constData());

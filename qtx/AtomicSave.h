@@ -21,3 +21,7 @@ bool saveFileAtomically(const QString& path, const QByteArray& bytes, SaveBackup
 // The same for a caller that already holds the lock file.
 bool saveFileAtomicallyLocked(const QString& path, const QByteArray& bytes, SaveBackup backup,
                               QString* reason = nullptr);
+
+// True when the file (or the one a symbolic link names) is a writable regular
+// file that already holds the bytes, which a save would leave as it is.
+bool fileHoldsBytes(const QString& path, const QByteArray& bytes);

@@ -118,6 +118,9 @@ TEST(AtomicSave, LockHeldByAnotherProcessKeepsTheFile)
     EXPECT_TRUE(reason.contains(".lck")) << reason.toStdString();
     EXPECT_EQ(contents(name), "old");
     EXPECT_FALSE(QFileInfo::exists(name + ".new"));
+    // Leaving the file as it is takes no lock; a backup still does.
+    EXPECT_TRUE(saveFileAtomically(name, "old"));
+    EXPECT_FALSE(saveFileAtomically(name, "old", SaveBackup::Keep));
     release.raise();
     ASSERT_EQ(waitChild(holder), 0);
 

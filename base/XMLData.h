@@ -6,7 +6,7 @@
 class XMLData : public XMLNode {
 public:
     // Takes the text over.
-    explicit XMLData(char* text);
+    explicit XMLData(char* text) : m_text(text) {}
     ~XMLData() override;
     // Takes the text over and frees the one it replaces.
     virtual void setText(char* text);
@@ -18,7 +18,7 @@ private:
 
 class XMLComment : public XMLNode {
 public:
-    explicit XMLComment(char* text);
+    explicit XMLComment(char* text) : m_text(text) {}
     ~XMLComment() override;
     virtual void setText(char* text);
     virtual const char* text() const;
@@ -29,7 +29,7 @@ private:
 
 class XMLCDATASection : public XMLNode {
 public:
-    explicit XMLCDATASection(char* text);
+    explicit XMLCDATASection(char* text) : m_text(text) {}
     ~XMLCDATASection() override;
     virtual void setText(char* text);
     virtual const char* text() const;

@@ -124,15 +124,21 @@ bool XMLDocument::parse(const char* text)
 {
     if (!text)
         text = "";
-    return parseRange(text, text + strlen(text));
+    const size_t length = strlen(text);
+    char* copy = m_arena.startText(length + 1);
+    memcpy(copy, text, length + 1);
+    return parseRange(copy, copy + length);
 }
 
-bool XMLDocument::parseRange(const char* begin, const char* end)
+// Reads the text block's text in place and lets go of the block, which the
+// nodes read keep.
+bool XMLDocument::parseRange(char* begin, char* end)
 {
     setError("", 0);
     XMLLexer lexer(*this, begin, end);
     lexer.run();
     setRoot(lexer.takeResult());
+    m_arena.letGoText();
     if (lexer.error() != XMLLexer::NoError) {
         setError(XMLLexer::errorText(lexer.error()), lexer.line());
         return false;
@@ -143,14 +149,16 @@ bool XMLDocument::parseRange(const char* begin, const char* end)
 bool XMLDocument::read(FILE* stream)
 {
     std::unique_ptr<char[]> buffer;
+    char* text = nullptr;
     size_t length = 0;
     off_t size = -1;
     struct stat info;
     if (fstat(fileno(stream), &info) == 0 && S_ISREG(info.st_mode) && fseeko(stream, 0, SEEK_END) == 0)
         size = ftello(stream);
     if (size >= 0 && fseeko(stream, 0, SEEK_SET) == 0) {
-        buffer.reset(new char[static_cast<size_t>(size) + 1]);
-        length = fread(buffer.get(), 1, static_cast<size_t>(size), stream);
+        // A file is read straight into the text block.
+        text = m_arena.startText(static_cast<size_t>(size) + 1);
+        length = fread(text, 1, static_cast<size_t>(size), stream);
     } else {
         // Pipes, devices and the like are read to their end in growing steps.
         size_t capacity = 65536;
@@ -167,14 +175,22 @@ bool XMLDocument::read(FILE* stream)
         }
     }
     if (ferror(stream)) {
+        m_arena.letGoText();
         setError("couldn't read stream", 0);
         return false;
     }
-    buffer[length] = 0;
-    const char* text = buffer.get();
-    if (length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0)
+    if (!text) {
+        text = m_arena.startText(length + 1);
+        memcpy(text, buffer.get(), length);
+    }
+    text[length] = 0;
+    if (length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
         text += 3;
-    return parseRange(text, text + strlen(text));
+        length -= 3;
+    }
+    // The text ends at its first NUL.
+    char* end = static_cast<char*>(memchr(text, 0, length));
+    return parseRange(text, end ? end : text + length);
 }
 
 bool XMLDocument::load(const char* path)

@@ -61,7 +61,7 @@ public:
 private:
     friend class XMLLexer;
 
-    bool parseRange(const char* begin, const char* end);
+    bool parseRange(char* begin, char* end);
 
     int32_t m_indentWidth = 0;
     int32_t m_lineWidth = 0;

@@ -10,18 +10,19 @@ XMLAttributeList::~XMLAttributeList()
     if (!m_block)
         return;
     Block* current = block();
+    const char* read = current->read;
     if (m_block & inArena) {
         XMLArena::release(current);
-        return;
+    } else {
+        XMLAttribute* items = current->items();
+        for (uint32_t i = 0; i < current->count; ++i) {
+            freeText(items[i].name);
+            freeText(items[i].value);
+        }
+        ::operator delete(current);
     }
-    XMLAttribute* items = current->items();
-    for (uint32_t i = 0; i < current->count; ++i) {
-        freeText(items[i].name);
-        freeText(items[i].value);
-    }
-    if (current->read)
-        XMLArena::release(current->read);
-    ::operator delete(current);
+    if (read)
+        XMLArena::releaseTextBlock(read);
 }
 
 XMLAttribute* XMLAttributeList::find(const char* name) const
@@ -59,6 +60,7 @@ void XMLAttributeList::makeOwned()
     owned->readEnd = arenaBlock->readEnd;
     memcpy(owned->items(), arenaBlock->items(), count * sizeof(XMLAttribute));
     m_block = reinterpret_cast<uintptr_t>(owned);
+    XMLArena::release(arenaBlock);
 }
 
 void XMLAttributeList::append(char* name, char* value)
@@ -95,18 +97,16 @@ void XMLAttributeList::remove(XMLAttribute* item)
     --current->count;
 }
 
-XMLElement::XMLElement(char* name) : m_name(name) {}
-
 XMLElement::~XMLElement()
 {
-    freeXmlText(m_name, m_textInArena);
+    freeXmlText(m_name, m_textShift);
 }
 
 void XMLElement::setName(char* name)
 {
     if (name != m_name) {
-        freeXmlText(m_name, m_textInArena);
-        m_textInArena = false;
+        freeXmlText(m_name, m_textShift);
+        m_textShift = 0;
     }
     m_name = name;
 }

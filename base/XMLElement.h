@@ -11,9 +11,10 @@ struct XMLAttribute {
 // The attributes of one element in the order their names were first set.
 // Kept as one compact block (count, capacity, pairs) so that an element
 // without attributes costs a single null pointer. A block the reader made
-// lives in a document's arena with its texts behind it (marked in the low bit
-// of the pointer); before it changes, its pairs move to a heap block that
-// keeps the texts where they are until they are replaced or removed.
+// lives in a document's arena (marked in the low bit of the pointer) and its
+// texts in the text block read; before it changes, its pairs move to a heap
+// block that keeps the texts where they are until they are replaced or
+// removed.
 class XMLAttributeList {
 public:
     XMLAttributeList() = default;
@@ -34,8 +35,8 @@ private:
     struct Block {
         uint32_t count;
         uint32_t capacity;
-        // The arena block read, whose texts are not freed one by one; the
-        // heap block holds its reference.
+        // The text block read (its start and end), whose texts are not freed
+        // one by one; the block holds one reference to it.
         const char* read;
         const char* readEnd;
         XMLAttribute* items() { return reinterpret_cast<XMLAttribute*>(this + 1); }
@@ -57,7 +58,7 @@ private:
 class XMLElement : public XMLNode {
 public:
     // Takes the name over; it may be null and set later.
-    explicit XMLElement(char* name);
+    explicit XMLElement(char* name) : m_name(name) {}
     ~XMLElement() override;
 
     // Takes the name over and frees the one it replaces.

@@ -135,7 +135,7 @@ size_t countLineFeeds(const char* begin, const char* end)
 
 // A document of a subclass may make its own elements, which take their names
 // over as new[] texts; the base factory's elements take arena names.
-XMLLexer::XMLLexer(XMLDocument& document, const char* begin, const char* end)
+XMLLexer::XMLLexer(XMLDocument& document, char* begin, char* end)
     : m_document(document), m_arena(document.m_arena), m_end(end), m_tokenStart(begin), m_tokenEnd(begin),
       m_cursor(begin), m_keep((document.options() & 0xFF) != 0),
       m_plainElements(typeid(document) == typeid(XMLDocument) || typeid(document) == typeid(QXMLDocument))
@@ -289,8 +289,10 @@ bool XMLLexer::readComment(int32_t markupLine)
         m_cursor = m_end;
         return false;
     }
-    if (m_keep && !m_open.empty())
-        append(textNode(new XMLComment(copy(start, close))), markupLine);
+    if (m_keep && !m_open.empty()) {
+        *writable(close) = 0;
+        append(textNode(new XMLComment(writable(start))), markupLine);
+    }
     moveTo(close + 2);
     advance();
     return true;
@@ -308,8 +310,10 @@ bool XMLLexer::readCDATASection(int32_t markupLine)
         m_cursor = m_end;
         return false;
     }
-    if (!m_open.empty())
-        append(textNode(new XMLCDATASection(copy(start, close))), markupLine);
+    if (!m_open.empty()) {
+        *writable(close) = 0;
+        append(textNode(new XMLCDATASection(writable(start))), markupLine);
+    }
     moveTo(close + 2);
     advance();
     return true;
@@ -409,9 +413,11 @@ bool XMLLexer::readStartTag(int32_t markupLine)
     }
     readName();
     XMLElement* element;
+    // The name in place ends where the tag has been read.
+    char* nameEnd = nullptr;
     if (m_plainElements) {
-        element = new XMLElement(copy(m_tokenStart, m_tokenEnd));
-        static_cast<XMLNode*>(element)->m_textInArena = true;
+        element = static_cast<XMLElement*>(textNode(new XMLElement(writable(m_tokenStart))));
+        nameEnd = writable(m_tokenEnd);
     } else {
         element =
             m_document.createElement(duplicateString(m_tokenStart, static_cast<size_t>(m_tokenEnd - m_tokenStart)));
@@ -432,6 +438,8 @@ bool XMLLexer::readStartTag(int32_t markupLine)
         const char c = *m_cursor;
         if (c == '/' || c == '>') {
             setAttributes(element);
+            if (nameEnd)
+                *nameEnd = 0;
             advance();
             return c == '/' ? readClosingTag() : true;
         }
@@ -497,41 +505,33 @@ void XMLLexer::setAttributes(XMLElement* element)
         return;
     if (!element->attributes().empty()) {
         for (const PendingAttribute& pending : m_attributes) {
-            char* value = m_arena.allocate(static_cast<size_t>(pending.valueEnd - pending.value) + 1, false);
-            const size_t length = static_cast<size_t>(decode(value, pending.value, pending.valueEnd, false) - value);
-            element->setAttribute(duplicateString(pending.name, pending.nameLength), duplicateString(value, length));
-            XMLArena::release(value);
+            char* value = writable(pending.value);
+            const char* valueEnd =
+                pending.references ? decode(value, pending.value, pending.valueEnd, false) : pending.valueEnd;
+            element->setAttribute(duplicateString(pending.name, pending.nameLength),
+                                  duplicateString(value, static_cast<size_t>(valueEnd - value)));
         }
         return;
     }
+    // The pairs in an arena block, the texts ended in place.
     using Block = XMLAttributeList::Block;
-    size_t size = sizeof(Block) + m_attributes.size() * sizeof(XMLAttribute);
-    for (const PendingAttribute& pending : m_attributes)
-        size += pending.nameLength + static_cast<size_t>(pending.valueEnd - pending.value) + 2;
-    char* memory = m_arena.allocate(size, true);
-    Block* block = reinterpret_cast<Block*>(memory);
+    const size_t size = sizeof(Block) + m_attributes.size() * sizeof(XMLAttribute);
+    Block* block = reinterpret_cast<Block*>(m_arena.allocate(size, true));
     block->count = static_cast<uint32_t>(m_attributes.size());
     block->capacity = block->count;
+    block->read = m_arena.textBlockStart();
+    block->readEnd = m_arena.textBlockEnd();
+    m_arena.holdText();
     XMLAttribute* item = block->items();
-    char* text = reinterpret_cast<char*>(item + m_attributes.size());
     for (const PendingAttribute& pending : m_attributes) {
-        item->name = text;
-        memcpy(text, pending.name, pending.nameLength);
-        text += pending.nameLength;
-        *text++ = 0;
-        item->value = text;
-        if (pending.references) {
-            text = decode(text, pending.value, pending.valueEnd, false);
-        } else {
-            memcpy(text, pending.value, static_cast<size_t>(pending.valueEnd - pending.value));
-            text += pending.valueEnd - pending.value;
-        }
-        *text++ = 0;
-        ++item;
+        char* name = writable(pending.name);
+        name[pending.nameLength] = 0;
+        char* value = writable(pending.value);
+        char* valueEnd =
+            pending.references ? decode(value, pending.value, pending.valueEnd, false) : writable(pending.valueEnd);
+        *valueEnd = 0;
+        *item++ = XMLAttribute{name, value};
     }
-    block->read = memory;
-    block->readEnd = text;
-    m_arena.shrinkLast(memory, size, static_cast<size_t>(text - memory));
     element->m_attributes.m_block = reinterpret_cast<uintptr_t>(block) | XMLAttributeList::inArena;
 }
 
@@ -541,6 +541,7 @@ void XMLLexer::readTextRun()
     // decoding; a line feed under the cursor was counted when it got there.
     const char* start = m_cursor;
     const int32_t runLine = m_line;
+    const bool startsWithLineFeed = *start == '\n';
     const char* next = start;
     int32_t lineFeeds = 0;
     bool decoding = false;
@@ -552,36 +553,29 @@ void XMLLexer::readTextRun()
         lineFeeds += *next == '\n';
     }
     if (m_keep && !m_open.empty()) {
-        const size_t length = static_cast<size_t>(next - start);
-        char* text = m_arena.allocate(length + 1, false);
-        if (decoding) {
-            char* textEnd = decode(text, start, next, true);
-            *textEnd++ = 0;
-            m_arena.shrinkLast(text, length + 1, static_cast<size_t>(textEnd - text));
-        } else {
-            memcpy(text, start, length);
-            text[length] = 0;
-        }
+        // The "<" that ends the run is passed over unread from here on.
+        char* text = writable(start);
+        char* textEnd = decoding ? decode(text, start, next, true) : writable(next);
+        *textEnd = 0;
         append(textNode(new XMLData(text)), runLine);
     }
     if (next > start) {
-        m_line += lineFeeds - (*start == '\n' ? 1 : 0);
+        m_line += lineFeeds - (startsWithLineFeed ? 1 : 0);
         m_cursor = next;
     }
 }
 
-char* XMLLexer::copy(const char* begin, const char* end)
+// The text read is the document's own text block, which the lexer writes.
+char* XMLLexer::writable(const char* position)
 {
-    const size_t length = static_cast<size_t>(end - begin);
-    char* text = m_arena.allocate(length + 1, false);
-    memcpy(text, begin, length);
-    text[length] = 0;
-    return text;
+    return const_cast<char*>(position);
 }
 
+// The node's text lies in the text block and holds a reference to it.
 XMLNode* XMLLexer::textNode(XMLNode* node)
 {
-    node->m_textInArena = true;
+    node->m_textShift = m_arena.textShift();
+    m_arena.holdText();
     return node;
 }
 
@@ -612,7 +606,8 @@ void XMLLexer::closeElement()
 }
 
 // Writes the text of [begin, end) with its references replaced to out,
-// which has room for as many bytes, and returns the end of what it wrote.
+// which has room for as many bytes (it may be begin itself), and returns the
+// end of what it wrote.
 char* XMLLexer::decode(char* out, const char* begin, const char* end, bool removeCarriageReturns)
 {
     // The next "&" and carriage return are each searched for once.
@@ -623,10 +618,10 @@ char* XMLLexer::decode(char* out, const char* begin, const char* end, bool remov
     for (;;) {
         const char* stop = amp && (!cr || amp < cr) ? amp : cr;
         if (!stop) {
-            memcpy(out, p, static_cast<size_t>(end - p));
+            memmove(out, p, static_cast<size_t>(end - p));
             return out + (end - p);
         }
-        memcpy(out, p, static_cast<size_t>(stop - p));
+        memmove(out, p, static_cast<size_t>(stop - p));
         out += stop - p;
         p = stop == amp ? decodeReference(out, amp, end) : stop + 1;
         if (amp && amp < p)

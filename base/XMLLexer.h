@@ -22,8 +22,9 @@ public:
     // Deeper nesting is refused: trees are deleted and written recursively.
     static constexpr size_t maxDepth = 1024;
 
-    // Reads [begin, end); *end must be a NUL.
-    XMLLexer(XMLDocument& document, const char* begin, const char* end);
+    // Reads [begin, end) of the document's text block in place, writing the
+    // ends of the names and texts kept into it; *end must be a NUL.
+    XMLLexer(XMLDocument& document, char* begin, char* end);
     XMLLexer(const XMLLexer&) = delete;
     XMLLexer& operator=(const XMLLexer&) = delete;
     ~XMLLexer();
@@ -55,8 +56,8 @@ private:
     bool tokenIsPrefixOf(const char* word) const;
     char* decode(char* out, const char* begin, const char* end, bool removeCarriageReturns);
     const char* decodeReference(char*& out, const char* amp, const char* end);
-    char* copy(const char* begin, const char* end);
-    static XMLNode* textNode(XMLNode* node);
+    static char* writable(const char* position);
+    XMLNode* textNode(XMLNode* node);
 
     bool readBang(int32_t markupLine);
     bool readComment(int32_t markupLine);

@@ -1,8 +1,11 @@
 #include "XMLNode.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <sys/mman.h>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -24,9 +27,13 @@ constexpr bool pooled = XML_NODE_POOL;
 
 // Size classes in steps of 8 bytes up to 128; larger nodes use the global
 // allocator. Slabs are never returned: their blocks stay on the free lists.
+// A thread's slabs double in size up to the largest, which is given large
+// pages: a read document has many nodes.
 constexpr size_t granule = 8;
 constexpr size_t classCount = 16;
-constexpr size_t slabSize = 64 * 1024;
+constexpr size_t firstSlabSize = 64 * 1024;
+constexpr size_t largestSlabSize = 4 * 1024 * 1024;
+constexpr size_t largePageSize = 2 * 1024 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -36,16 +43,25 @@ struct NodePool {
     FreeBlock* free[classCount] = {};
     char* slab = nullptr;
     size_t slabLeft = 0;
+    size_t nextSlabSize = firstSlabSize;
 };
 
 thread_local NodePool t_pool;
 
-void* newSlab()
+void* newSlab(size_t size)
 {
     // Every slab stays reachable for the life of the process.
     static std::mutex lock;
     static std::vector<void*>* slabs = new std::vector<void*>;
-    void* slab = ::operator new(slabSize);
+    void* slab;
+    if (size >= largePageSize) {
+        slab = aligned_alloc(largePageSize, size);
+        if (!slab)
+            throw std::bad_alloc();
+        madvise(slab, size, MADV_HUGEPAGE);
+    } else {
+        slab = ::operator new(size);
+    }
     std::lock_guard<std::mutex> guard(lock);
     slabs->push_back(slab);
     return slab;
@@ -72,8 +88,9 @@ void* XMLNode::operator new(size_t size)
             rest->next = pool.free[restIndex];
             pool.free[restIndex] = rest;
         }
-        pool.slab = static_cast<char*>(newSlab());
-        pool.slabLeft = slabSize;
+        pool.slab = static_cast<char*>(newSlab(pool.nextSlabSize));
+        pool.slabLeft = pool.nextSlabSize;
+        pool.nextSlabSize = std::min(pool.nextSlabSize * 2, largestSlabSize);
     }
     void* block = pool.slab;
     pool.slab += rounded;
@@ -105,8 +122,6 @@ char* duplicateString(const char* text, size_t length)
     copy[length] = 0;
     return copy;
 }
-
-XMLNode::XMLNode() = default;
 
 XMLNode::~XMLNode()
 {

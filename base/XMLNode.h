@@ -11,7 +11,7 @@ char* duplicateString(const char* text, size_t length);
 
 class XMLNode {
 public:
-    XMLNode();
+    XMLNode() = default;
     XMLNode(const XMLNode&) = delete;
     XMLNode& operator=(const XMLNode&) = delete;
 
@@ -57,6 +57,7 @@ private:
     int32_t m_line = 0;
 
 protected:
-    // The element's name or the node's text lives in a document's arena.
-    bool m_textInArena = false;
+    // The element's name or the node's text lives in a text block aligned to
+    // 1 << m_textShift; 0 when it was made with new[].
+    uint8_t m_textShift = 0;
 };

@@ -55,6 +55,9 @@ QList<Replaced> writePendingFiles()
     QList<Replaced> replaced;
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
         const Replaced file{it.key(), QFileInfo(it.key()).isFile()};
+        // A file that already holds the text is neither rewritten nor restored.
+        if (file.existed && fileHoldsBytes(file.path, it.value()))
+            continue;
         QString reason;
         if (!saveFileAtomically(file.path, it.value(), file.existed ? SaveBackup::Keep : SaveBackup::None, &reason)) {
             restore(replaced);

@@ -56,6 +56,43 @@ bool writeAll(int handle, const char* data, qint64 size)
     return true;
 }
 
+// True when the file holds exactly the bytes (its size already checked).
+bool holdsBytes(const QByteArray& fileName, const QByteArray& bytes)
+{
+    const int handle = ::open(fileName.constData(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    char buffer[16384];
+    const char* expected = bytes.constData();
+    qint64 left = bytes.size();
+    bool same = true;
+    for (;;) {
+        const ssize_t got = ::read(handle, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            same = got == 0 && left == 0;
+            break;
+        }
+        if (got > left || std::memcmp(buffer, expected, size_t(got)) != 0) {
+            same = false;
+            break;
+        }
+        expected += got;
+        left -= got;
+    }
+    ::close(handle);
+    return same;
+}
+
+// A writable regular file that holds exactly the bytes.
+bool unchangedFile(const QByteArray& fileName, const QByteArray& bytes)
+{
+    struct stat status;
+    return ::stat(fileName.constData(), &status) == 0 && S_ISREG(status.st_mode) && status.st_size == bytes.size() &&
+           ::access(fileName.constData(), W_OK) == 0 && holdsBytes(fileName, bytes);
+}
+
 // Makes the renames durable; a failure here leaves the new file in place
 // all the same, so it is not reported.
 void syncDirectory(const QByteArray& fileName)
@@ -71,8 +108,17 @@ void syncDirectory(const QByteArray& fileName)
 
 } // namespace
 
+bool fileHoldsBytes(const QString& path, const QByteArray& bytes)
+{
+    return !path.isEmpty() && unchangedFile(QFile::encodeName(savedFileName(path)), bytes);
+}
+
 bool saveFileAtomically(const QString& path, const QByteArray& bytes, SaveBackup backup, QString* reason)
 {
+    // Leaving a file as it is needs no lock: a save by another process
+    // replaces it whole, before or after.
+    if (backup == SaveBackup::None && fileHoldsBytes(path, bytes))
+        return true;
     const QString lockName = savedFileName(path) + QLatin1String(".lck");
     QTx::LockFile lock(lockName);
     if (!lock.lock(kLockTimeoutMs))
@@ -97,6 +143,15 @@ bool saveFileAtomicallyLocked(const QString& path, const QByteArray& bytes, Save
 
     // A ".new" left by an interrupted save is replaced, never written through.
     ::unlink(newName.constData());
+    // A file that already holds the bytes, made durable by the save that
+    // wrote it, stays as it is; a requested backup is the same file.
+    if (hadFile && unchangedFile(name, bytes)) {
+        if (backup == SaveBackup::None)
+            return true;
+        ::unlink(backupName.constData());
+        if (::link(name.constData(), backupName.constData()) == 0)
+            return true;
+    }
     const int handle = ::open(newName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (handle < 0)
         return failWithError(reason, errno);

@@ -12,11 +12,16 @@
 enum class SaveBackup { None, Keep };
 
 // A symbolic link is kept and the file it names is replaced. A file that
-// exists but may not be written is not replaced. reason, when given, gets
-// the cause of a failure.
+// exists but may not be written is not replaced; one that already holds the
+// bytes is left as it is (with its ".bak" made when one is requested).
+// reason, when given, gets the cause of a failure.
 bool saveFileAtomically(const QString& path, const QByteArray& bytes, SaveBackup backup = SaveBackup::None,
                         QString* reason = nullptr);
 
 // The same for a caller that already holds the lock file.
 bool saveFileAtomicallyLocked(const QString& path, const QByteArray& bytes, SaveBackup backup,
                               QString* reason = nullptr);
+
+// True when the file (or the one a symbolic link names) is a writable regular
+// file that already holds the bytes, which a save would leave as it is.
+bool fileHoldsBytes(const QString& path, const QByteArray& bytes);

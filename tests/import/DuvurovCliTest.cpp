@@ -343,6 +343,9 @@ TEST(DuvurovCli, FullDiskKeepsWhatWasThereAndFails)
         bool build;
         // Without its linker script the import writes the solution alone.
         bool linkerScript;
+        // The files there already hold what the import writes: it succeeds
+        // without writing. Otherwise they were edited since.
+        bool unchanged = false;
     };
     const Case cases[] = {
         {"first import", false, false, false},
@@ -351,6 +354,7 @@ TEST(DuvurovCli, FullDiskKeepsWhatWasThereAndFails)
         {"import over a solution, -build", true, true, false},
         {"first import with a placement file, -build", false, true, true},
         {"import over a solution and a placement file", true, false, true},
+        {"import over the same solution and placement file", true, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -367,6 +371,12 @@ TEST(DuvurovCli, FullDiskKeepsWhatWasThereAndFails)
             ASSERT_EQ(first.status, 0) << first.out.toStdString();
             ASSERT_TRUE(QFileInfo::exists(project + "/project.qvProject"));
             ASSERT_EQ(QFileInfo::exists(project + "/stm32_flash.icf"), c.linkerScript);
+            for (const char* name : {"/project.qvProject", "/stm32_flash.icf"}) {
+                QFile file(project + name);
+                if (!c.unchanged && file.exists()) {
+                    ASSERT_TRUE(file.open(QIODevice::Append) && file.write("\n") == 1);
+                }
+            }
         }
 
         ASSERT_TRUE(disk.fill());
@@ -375,10 +385,14 @@ TEST(DuvurovCli, FullDiskKeepsWhatWasThereAndFails)
         if (c.build)
             arguments.append("-build");
         const ToolRun run = runTool(arguments, 300000);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(run.out.startsWith("error: ") && run.out.contains(project)) << run.out.toStdString();
-        EXPECT_FALSE(run.out.contains("building")) << run.out.toStdString();
-        EXPECT_TRUE(run.out.endsWith("0 succeded 1 failures\n")) << run.out.toStdString();
+        if (c.unchanged) {
+            EXPECT_EQ(run.status, 0) << run.out.toStdString();
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(run.out.startsWith("error: ") && run.out.contains(project)) << run.out.toStdString();
+            EXPECT_FALSE(run.out.contains("building")) << run.out.toStdString();
+            EXPECT_TRUE(run.out.endsWith("0 succeded 1 failures\n")) << run.out.toStdString();
+        }
         // No file changed, none added (no ".new", no empty solution), none lost.
         const QMap<QString, QByteArray> after = treeContents(disk.path());
         EXPECT_EQ(QStringList(after.keys()), QStringList(before.keys()));

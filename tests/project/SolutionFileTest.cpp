@@ -81,13 +81,20 @@ TEST(SolutionFile, ReadingAndWritingChangesNothing)
         QString::fromUtf8("GREETING=\"Gr\xC3\xBC\xC3\x9F"
                           "e\"\n;TAB=\t"));
 
-    // The new text replaces the file as a whole (a new inode renamed into
-    // place), so a crash while writing never leaves half a solution behind.
+    // A file that holds the text already is left as it is; otherwise the new
+    // text replaces the file as a whole (a new inode renamed into place), so
+    // a crash while writing never leaves half a solution behind.
     struct stat before = {};
     ASSERT_EQ(stat(file.toLocal8Bit().constData(), &before), 0);
     ASSERT_TRUE(system.writeSolutionFile(solution));
     EXPECT_EQ(readTextFile(file).toStdString(), original.toStdString());
     struct stat after = {};
+    ASSERT_EQ(stat(file.toLocal8Bit().constData(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    ASSERT_TRUE(writeTextFile(file, original + "\n"));
+    ASSERT_EQ(stat(file.toLocal8Bit().constData(), &before), 0);
+    ASSERT_TRUE(system.writeSolutionFile(solution));
+    EXPECT_EQ(readTextFile(file).toStdString(), original.toStdString());
     ASSERT_EQ(stat(file.toLocal8Bit().constData(), &after), 0);
     EXPECT_NE(before.st_ino, after.st_ino);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -69,6 +70,39 @@ TEST(AtomicSave, ReplacesTheFileAndKeepsThePreviousOneOnRequest)
     expectNoCompanions(name);
 }
 
+// A file that already holds the bytes is not rewritten (same inode, same
+// time), but still gets its requested ".bak"; one byte more or less is a change.
+TEST(AtomicSave, FileHoldingTheBytesStaysAsItIs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = dir.path() + "/board.xml";
+    const QByteArray encoded = QFile::encodeName(name);
+    const QByteArray text(40000, 'x');
+    ASSERT_TRUE(saveFileAtomically(name, text));
+    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, encoded.constData(), old, 0), 0);
+    struct stat before;
+    ASSERT_EQ(stat(encoded.constData(), &before), 0);
+
+    ASSERT_TRUE(saveFileAtomically(name, text, SaveBackup::Keep));
+    struct stat after;
+    ASSERT_EQ(stat(encoded.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(contents(name + ".bak"), text);
+    expectNoCompanions(name);
+
+    for (const QByteArray& changed : {text + "y", text.left(39999), QByteArray(39999, 'x') + "y"}) {
+        ASSERT_TRUE(saveFileAtomically(name, changed));
+        EXPECT_EQ(contents(name), changed);
+        ASSERT_EQ(stat(encoded.constData(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino);
+        before = after;
+        expectNoCompanions(name);
+    }
+}
+
 TEST(AtomicSave, LockHeldByAnotherProcessKeepsTheFile)
 {
     QTemporaryDir dir;
@@ -84,6 +118,9 @@ TEST(AtomicSave, LockHeldByAnotherProcessKeepsTheFile)
     EXPECT_TRUE(reason.contains(".lck")) << reason.toStdString();
     EXPECT_EQ(contents(name), "old");
     EXPECT_FALSE(QFileInfo::exists(name + ".new"));
+    // Leaving the file as it is takes no lock; a backup still does.
+    EXPECT_TRUE(saveFileAtomically(name, "old"));
+    EXPECT_FALSE(saveFileAtomically(name, "old", SaveBackup::Keep));
     release.raise();
     ASSERT_EQ(waitChild(holder), 0);
 

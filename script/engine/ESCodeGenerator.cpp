@@ -123,12 +123,7 @@ void ESCompiler::patchLimit()
 
 void ESCompiler::emit(uint8_t byte, int line)
 {
-    ESCompiledCode* code = currentCode;
-    if (code->length >= code->capacity) {
-        int grown = code->capacity == 0 ? 200 : code->capacity;
-        context->chargeMemory(size_t(grown) * (sizeof(uint8_t) + sizeof(int32_t)));
-    }
-    code->emit(byte, line);
+    currentCode->emit(byte, line);
 }
 
 void ESCompiler::emitOp(uint8_t op, int line)
@@ -193,7 +188,14 @@ uint32_t ESCompiler::checkedOperand(int64_t value, const char* what)
 
 uint32_t ESCompiler::atomOperand(ESAtom* atom)
 {
-    return checkedOperand(atom->number == ESAtom::NoNumber ? -1 : int64_t(atom->number), "names");
+    std::unordered_map<const ESAtom*, uint32_t>& index = atomIndexes[currentCode];
+    auto found = index.find(atom);
+    if (found != index.end())
+        return found->second;
+    uint32_t operand = checkedOperand(int64_t(currentCode->atoms.size()), "names");
+    currentCode->atoms.push_back(atom);
+    index.emplace(atom, operand);
+    return operand;
 }
 
 void ESCompiler::emitNumber(int poolIndex, int line)
@@ -243,7 +245,6 @@ void ESCompiler::declareVariable(ESAtom* atom, uint32_t flags, bool replace)
             return;
         code->slots[size_t(found->second)].atom = newTempName();
     }
-    context->chargeMemory(sizeof(ESSlot));
     code->slots.push_back(ESSlot{atom, flags, esUndefined});
     index[atom] = int(code->slots.size() - 1);
     if (currentFunction) {
@@ -343,8 +344,7 @@ void ESCompiler::genCallResolved(const Resolved& r, ESAtom* atom, uint32_t count
     if (r.kind == ByName)
         emitOp(OP_CALLW, atomOperand(atom), count, line);
     else
-        emitOp(slotOpcode(r.kind, Call, currentCode->activation), checkedOperand(r.index, "variables"), count,
-               line);
+        emitOp(slotOpcode(r.kind, Call, currentCode->activation), checkedOperand(r.index, "variables"), count, line);
 }
 
 void ESCompiler::genLoad(ESAtom* atom, int line)

@@ -94,7 +94,7 @@ int disassembleBytecode(ESObject* globalObject, const ESCompiledCode* code, int 
         fprintf(out, "NUM\t%s", QByteArray::number(code->numberPool[operand], 'g', 6).constData());
         break;
     case ESOperand::Atom:
-        fprintf(out, "%s\t%s", info.mnemonic, atomByNumber(operand)->name.toUtf8().constData());
+        fprintf(out, "%s\t%s", info.mnemonic, code->atoms[operand]->name.toUtf8().constData());
         break;
     case ESOperand::Global: {
         const ESAtom* atom = nullptr;

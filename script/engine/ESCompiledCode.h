@@ -43,6 +43,9 @@ public:
     uint8_t argumentsPrologue = 0;
     uint8_t activation = 0;
     std::vector<ESSlot> slots;
+    // The names the code uses; atom operands index this table, so a record
+    // names up to 65,536 atoms whatever the process has interned.
+    std::vector<ESAtom*> atoms;
 };
 
 // Writes one instruction of the listing ("%04x:  " and its operands, no line

@@ -194,5 +194,6 @@ private:
     std::unordered_map<const ESAtom*, int> globalSlots;
     bool globalSlotsLoaded = false;
     std::unordered_map<const ESCompiledCode*, std::unordered_map<uint64_t, int>> poolIndexes;
+    std::unordered_map<const ESCompiledCode*, std::unordered_map<const ESAtom*, uint32_t>> atomIndexes;
     ESCompiledCode* program = nullptr;
 };

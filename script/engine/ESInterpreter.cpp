@@ -341,6 +341,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         stack[top++] = reg;
         reg = v;
     };
+    ESAtom* const* const atoms = code->atoms.data();
     auto operand = [&](uint32_t offset) { return uint32_t(bytes[pc + offset]) << 8 | bytes[pc + offset + 1]; };
     auto globalSlot = [&](uint32_t g) -> ESSlot& {
         if (g >= global->properties.size())
@@ -399,7 +400,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             pc += 1;
             break;
         case OP_STR:
-            push(ESValue(atomByNumber(operand(1))));
+            push(ESValue(atoms[operand(1)]));
             pc += 3;
             break;
         case OP_NEW: {
@@ -491,13 +492,13 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         case OP_INITF: {
             ESValue value = reg;
             ESObject* object = objectOf(c, stack[top - 1]);
-            object->esClass->put(c, object, atomByNumber(operand(1)), value);
+            object->esClass->put(c, object, atoms[operand(1)], value);
             reg = stack[--top];
             pc += 3;
             break;
         }
         case OP_CALLW: {
-            ESAtom* atom = atomByNumber(operand(1));
+            ESAtom* atom = atoms[operand(1)];
             ESObject* target = c->scopeTarget(atom);
             ESValue function = target->esClass->get(c, target, atom);
             push(function);
@@ -507,7 +508,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         }
         case OP_CALLF: {
             ESObject* object = objectOf(c, reg);
-            ESValue function = object->esClass->get(c, object, atomByNumber(operand(1)));
+            ESValue function = object->esClass->get(c, object, atoms[operand(1)]);
             invoke(c, function, object, int(operand(3)));
             pc += 5;
             break;
@@ -544,12 +545,12 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             break;
         }
         case OP_GETW:
-            push(c->scopeGet(atomByNumber(operand(1))));
+            push(c->scopeGet(atoms[operand(1)]));
             pc += 3;
             break;
         case OP_GETF: {
             ESObject* object = objectOf(c, reg);
-            reg = object->esClass->get(c, object, atomByNumber(operand(1)));
+            reg = object->esClass->get(c, object, atoms[operand(1)]);
             pc += 3;
             break;
         }
@@ -583,13 +584,13 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             break;
         }
         case OP_PUTW:
-            c->scopePut(atomByNumber(operand(1)), reg);
+            c->scopePut(atoms[operand(1)], reg);
             reg = stack[--top];
             pc += 3;
             break;
         case OP_PUTF: {
             ESObject* object = objectOf(c, reg);
-            object->esClass->put(c, object, atomByNumber(operand(1)), stack[top - 1]);
+            object->esClass->put(c, object, atoms[operand(1)], stack[top - 1]);
             top -= 2;
             reg = stack[top];
             pc += 3;
@@ -724,7 +725,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             break;
         }
         case OP_DELETEW:
-            push(ESContext::booleanValue(c->scopeDelete(atomByNumber(operand(1)))));
+            push(ESContext::booleanValue(c->scopeDelete(atoms[operand(1)])));
             pc += 3;
             break;
         case OP_DELETEX: {

@@ -12,7 +12,8 @@ namespace {
 size_t compiledSize(const ESCompiledCode* code)
 {
     return sizeof(ESCompiledCode) + size_t(code->capacity) * (1 + sizeof(int32_t)) +
-           code->numberPool.capacity() * sizeof(double) + code->slots.capacity() * sizeof(ESSlot);
+           code->numberPool.capacity() * sizeof(double) + code->slots.capacity() * sizeof(ESSlot) +
+           code->atoms.capacity() * sizeof(ESAtom*);
 }
 
 // Restores a call's frame and stack top however the call ends.

@@ -121,28 +121,28 @@ void ESCompiler::patchLimit()
     throw ESFatalError(QStringLiteral("compiler error: ") + QStringLiteral("patch constant too large"));
 }
 
-void ESCompiler::emit(uint8_t byte, int line)
+void ESCompiler::emitByte(uint8_t byte, int line)
 {
-    currentCode->emit(byte, line);
+    currentCode->emitByte(byte, line);
 }
 
 void ESCompiler::emitOp(uint8_t op, int line)
 {
-    emit(op, line);
+    emitByte(op, line);
 }
 
 void ESCompiler::emitOp(uint8_t op, uint32_t operand, int line)
 {
-    emit(op, line);
-    emit(uint8_t(operand >> 8), line);
-    emit(uint8_t(operand), line);
+    emitByte(op, line);
+    emitByte(uint8_t(operand >> 8), line);
+    emitByte(uint8_t(operand), line);
 }
 
 void ESCompiler::emitOp(uint8_t op, uint32_t operand, uint32_t count, int line)
 {
     emitOp(op, operand, line);
-    emit(uint8_t(count >> 8), line);
-    emit(uint8_t(count), line);
+    emitByte(uint8_t(count >> 8), line);
+    emitByte(uint8_t(count), line);
 }
 
 uint32_t ESCompiler::here() const
@@ -243,10 +243,10 @@ void ESCompiler::declareVariable(ESAtom* atom, uint32_t flags, bool replace)
     if (found != index.end()) {
         if (!replace)
             return;
-        code->slots[size_t(found->second)].atom = newTempName();
+        code->variableSlots[size_t(found->second)].atom = newTempName();
     }
-    code->slots.push_back(ESSlot{atom, flags, esUndefined});
-    index[atom] = int(code->slots.size() - 1);
+    code->variableSlots.push_back(ESSlot{atom, flags, esUndefined});
+    index[atom] = int(code->variableSlots.size() - 1);
     if (currentFunction) {
         if (flags & ESCompiledCode::ParameterBit)
             ++code->parameterCount;
@@ -277,7 +277,7 @@ ESCompiler::Resolved ESCompiler::resolveSlot(ESAtom* atom)
         const std::unordered_map<const ESAtom*, int>& index = slotIndexes[currentCode];
         auto found = index.find(atom);
         if (found != index.end()) {
-            const ESSlot& slot = currentCode->slots[size_t(found->second)];
+            const ESSlot& slot = currentCode->variableSlots[size_t(found->second)];
             if (slot.flags & ESCompiledCode::ParameterBit)
                 return {ParameterName, found->second};
             return {LocalName, found->second - currentCode->parameterCount};

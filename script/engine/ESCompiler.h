@@ -115,7 +115,7 @@ private:
     bool labelFollows() const;
 
     // Code generator.
-    void emit(uint8_t byte, int line);
+    void emitByte(uint8_t byte, int line);
     void emitOp(uint8_t op, int line);
     void emitOp(uint8_t op, uint32_t operand, int line);
     void emitOp(uint8_t op, uint32_t operand, uint32_t count, int line);

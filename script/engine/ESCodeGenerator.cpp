@@ -188,7 +188,7 @@ uint32_t ESCompiler::checkedOperand(int64_t value, const char* what)
 
 uint32_t ESCompiler::atomOperand(ESAtom* atom)
 {
-    std::unordered_map<const ESAtom*, uint32_t>& index = atomIndexes[currentCode];
+    std::unordered_map<const ESAtom*, uint32_t>& index = indexOf(currentCode).atoms;
     auto found = index.find(atom);
     if (found != index.end())
         return found->second;
@@ -238,7 +238,7 @@ void ESCompiler::declareVariable(ESAtom* atom, uint32_t flags, bool replace)
     if (!currentFunction)
         globalSlot(atom, true, flags);
     ESCompiledCode* code = currentCode;
-    std::unordered_map<const ESAtom*, int>& index = slotIndexes[code];
+    std::unordered_map<const ESAtom*, int>& index = indexOf(code).variables;
     auto found = index.find(atom);
     if (found != index.end()) {
         if (!replace)
@@ -262,7 +262,7 @@ ESAtom* ESCompiler::newTempName()
 
 ESAtom* ESCompiler::tempName(int depth)
 {
-    std::vector<ESAtom*>& names = temps[currentCode];
+    std::vector<ESAtom*>& names = indexOf(currentCode).temps;
     while (int(names.size()) <= depth) {
         ESAtom* atom = newTempName();
         declareVariable(atom, ESCompiledCode::VarSlot, false);
@@ -274,7 +274,7 @@ ESAtom* ESCompiler::tempName(int depth)
 ESCompiler::Resolved ESCompiler::resolveSlot(ESAtom* atom)
 {
     if (currentFunction) {
-        const std::unordered_map<const ESAtom*, int>& index = slotIndexes[currentCode];
+        const std::unordered_map<const ESAtom*, int>& index = indexOf(currentCode).variables;
         auto found = index.find(atom);
         if (found != index.end()) {
             const ESSlot& slot = currentCode->variableSlots[size_t(found->second)];
@@ -310,11 +310,11 @@ ESCompiler::Resolved ESCompiler::resolveName(ESAtom* atom)
         return {ByName, 0};
     }
     if (currentFunction) {
-        const std::unordered_map<const ESAtom*, int>& index = slotIndexes[currentCode];
+        const std::unordered_map<const ESAtom*, int>& index = indexOf(currentCode).variables;
         if (index.count(atom))
             return resolveSlot(atom);
         for (ESNode* f = currentFunction->enclosingFunction; f; f = f->enclosingFunction) {
-            if (slotIndexes[f->code].count(atom)) {
+            if (indexOf(f->code).variables.count(atom)) {
                 setActivation();
                 return {ByName, 0};
             }
@@ -613,7 +613,9 @@ void ESCompiler::genLoopTest(ESNode* test, bool jumpIfTrue, uint32_t* chain, uin
 
 bool ESCompiler::hasNoSideEffects(ESNode* node) const
 {
-    std::vector<ESNode*> pending{node};
+    std::vector<ESNode*>& pending = pendingNodes;
+    pending.clear();
+    pending.push_back(node);
     while (!pending.empty()) {
         ESNode* n = pending.back();
         pending.pop_back();
@@ -1118,6 +1120,8 @@ void ESCompiler::freeTree()
 ESCompiledCode* ESCompiler::compileProgram()
 {
     delete program;
+    records.clear();
+    indexedRecord = nullptr;
     program = new ESCompiledCode;
     currentCode = program;
     currentFunction = nullptr;

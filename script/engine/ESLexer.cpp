@@ -379,7 +379,7 @@ int ESCompiler::addNumberConstant(double value)
         double key = value == 0 ? 0.0 : value;
         uint64_t bits;
         std::memcpy(&bits, &key, sizeof bits);
-        auto& index = poolIndexes[currentCode];
+        auto& index = indexOf(currentCode).numbers;
         auto found = index.find(bits);
         if (found != index.end())
             return found->second;

@@ -27,9 +27,11 @@ struct ESAtom;
 
 class ESCompiler {
 public:
-    // Recursion of the parser and the generator, in nested constructs; far
-    // inside a 2 MiB stack, sanitizers included.
+    // Recursion of the parser in nested constructs, and of the generator (whose
+    // frames are smaller and more per construct); far inside a 2 MiB stack,
+    // sanitizers included.
     static constexpr int MaxNesting = 200;
+    static constexpr int MaxGeneratorNesting = 4 * MaxNesting;
 
     explicit ESCompiler(ESContext* context);
     ESCompiler(const ESCompiler&) = delete;
@@ -60,7 +62,14 @@ public:
     void patchChain(uint32_t head, uint32_t target);
 
 private:
-    struct Nesting;
+    // Counts one level of recursion; past the limit, "nesting too deep".
+    struct Nesting {
+        Nesting(ESCompiler* owner, int limit);
+        ~Nesting() { --compiler->nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        ESCompiler* compiler;
+    };
     enum NameKind { GlobalName = 0, ParameterName = 1, LocalName = 2, ByName = 3 };
     struct Resolved {
         NameKind kind;
@@ -85,6 +94,8 @@ private:
     void expect(int wanted);
     void statementEnd();
     ESNode* parseStatementList(int terminator);
+    // A clause list of a switch also ends at case, default and }.
+    ESNode* parseStatementList(int terminator, bool clause);
     ESNode* parseStatement();
     ESNode* parseBlock();
     ESNode* parseVarList();
@@ -118,22 +129,25 @@ private:
 
     Resolved resolveName(ESAtom* atom);
     Resolved resolveSlot(ESAtom* atom);
-    int globalSlot(ESAtom* atom, bool create);
+    int globalSlot(ESAtom* atom, bool create, uint32_t flags);
     void declareVariable(ESAtom* atom, uint32_t flags, bool replace);
     ESAtom* newTempName();
     ESAtom* tempName(int depth);
     void genLoadResolved(const Resolved& r, ESAtom* atom, int line);
     void genStoreResolved(const Resolved& r, ESAtom* atom, int line);
+    void genCallResolved(const Resolved& r, ESAtom* atom, uint32_t count, int line);
     void genLoad(ESAtom* atom, int line);
     void genStore(ESNode* target, int line);
     void genStoreName(ESAtom* atom, int line);
     void genCall(ESNode* node, bool keep);
     void genNew(ESNode* node, bool keep);
-    int genArguments(ESNode* list);
+    uint32_t genArguments(ESNode* list);
     void genIncDec(ESNode* node, bool keep);
     void genCompoundAssignment(ESNode* node, bool keep);
     void genDelete(ESNode* node, bool keep);
-    void genLoopTest(ESNode* test, bool jumpIfTrue, uint32_t& chain, uint32_t target);
+    // A conditional jump joined to a chain, or with a known target when the
+    // chain is null.
+    void genLoopTest(ESNode* test, bool jumpIfTrue, uint32_t* chain, uint32_t target);
     void genExpression(ESNode* node, bool keep);
     void genBinaryChain(ESNode* node);
     void genStatement(ESNode* node, bool keep);
@@ -166,6 +180,7 @@ private:
     int length = 0;
     int position = 0;
     int pass = 1;
+    int rootLine = 1;
 
     // Functions parsed and not yet generated, inner ones first.
     std::vector<ESNode*> pendingFunctions;
@@ -178,7 +193,6 @@ private:
     std::unordered_map<const ESCompiledCode*, std::unordered_map<const ESAtom*, int>> slotIndexes;
     std::unordered_map<const ESAtom*, int> globalSlots;
     bool globalSlotsLoaded = false;
-    std::unordered_map<uint64_t, int> poolIndexes;
-    const ESCompiledCode* poolIndexesOf = nullptr;
+    std::unordered_map<const ESCompiledCode*, std::unordered_map<uint64_t, int>> poolIndexes;
     ESCompiledCode* program = nullptr;
 };

@@ -7,6 +7,12 @@
 
 #include <QString>
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 inline std::unique_ptr<ESContext> newContext()
 {

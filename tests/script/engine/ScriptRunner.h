@@ -1,19 +1,10 @@
 #pragma once
 // Runs script texts in a fresh context and reports the completion as text:
 // the value's string form, or "THROW: <message> <lineNumber>".
-#include "script/engine/ESAtom.h"
-#include "script/engine/ESClass.h"
-#include "script/engine/ESContext.h"
+#include "EngineTestSupport.h"
 
 #include <QString>
 #include <memory>
-#include <ostream>
-
-// Test failures show texts as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 class ScriptRunner {
 public:

@@ -28,9 +28,10 @@ struct ESAtom;
 class ESCompiler {
 public:
     // Recursion of the parser in nested constructs, and of the generator (whose
-    // frames are smaller and more per construct); far inside a 2 MiB stack,
-    // sanitizers included.
-    static constexpr int MaxNesting = 200;
+    // frames are smaller and more per construct). At these limits a compile
+    // needs under 512 KiB of stack with the sanitizers, a quarter of the
+    // 2 MiB thread stacks scripts run on.
+    static constexpr int MaxNesting = 1000;
     static constexpr int MaxGeneratorNesting = 4 * MaxNesting;
 
     explicit ESCompiler(ESContext* context);

@@ -186,6 +186,8 @@ private:
     // Functions parsed and not yet generated, inner ones first.
     std::vector<ESNode*> pendingFunctions;
     std::deque<ESNode> nodes;
+    static constexpr size_t NodeBlock = 256;
+    size_t chargedMemory = 0;
     int nesting = 0;
     // What the compiler looks up in each record: the first slot of each name,
     // the atom table and number pool entries, and the hidden temporaries by

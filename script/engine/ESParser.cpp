@@ -54,6 +54,11 @@ int binaryLevel(int token)
 
 ESNode* ESCompiler::newNode(int kind, ESNode* first, ESNode* second, ESNode* third)
 {
+    // The tree counts against the context's memory while the compile lasts.
+    if (nodes.size() % NodeBlock == 0) {
+        context->chargeMemory(NodeBlock * sizeof(ESNode));
+        chargedMemory += NodeBlock * sizeof(ESNode);
+    }
     nodes.emplace_back();
     ESNode* node = &nodes.back();
     node->kind = kind;

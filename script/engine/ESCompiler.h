@@ -187,6 +187,7 @@ private:
     std::vector<ESNode*> pendingFunctions;
     std::deque<ESNode> nodes;
     static constexpr size_t NodeBlock = 256;
+    static constexpr size_t FreeNodes = 16 * NodeBlock;
     size_t chargedMemory = 0;
     int nesting = 0;
     // What the compiler looks up in each record: the first slot of each name,

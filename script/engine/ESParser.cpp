@@ -54,8 +54,10 @@ int binaryLevel(int token)
 
 ESNode* ESCompiler::newNode(int kind, ESNode* first, ESNode* second, ESNode* third)
 {
-    // The tree counts against the context's memory while the compile lasts.
-    if (nodes.size() % NodeBlock == 0) {
+    // Past a small allowance, so that a context at its limit still compiles a
+    // line, the tree counts against the context's memory while the compile
+    // lasts.
+    if (nodes.size() >= FreeNodes && nodes.size() % NodeBlock == 0) {
         context->chargeMemory(NodeBlock * sizeof(ESNode));
         chargedMemory += NodeBlock * sizeof(ESNode);
     }

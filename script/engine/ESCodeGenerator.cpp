@@ -121,33 +121,28 @@ void ESCompiler::patchLimit()
     throw ESFatalError(QStringLiteral("compiler error: ") + QStringLiteral("patch constant too large"));
 }
 
-void ESCompiler::emit(uint8_t byte, int line)
+void ESCompiler::emitByte(uint8_t byte, int line)
 {
-    ESCompiledCode* code = currentCode;
-    if (code->length >= code->capacity) {
-        int grown = code->capacity == 0 ? 200 : code->capacity;
-        context->chargeMemory(size_t(grown) * (sizeof(uint8_t) + sizeof(int32_t)));
-    }
-    code->emit(byte, line);
+    currentCode->emitByte(byte, line);
 }
 
 void ESCompiler::emitOp(uint8_t op, int line)
 {
-    emit(op, line);
+    emitByte(op, line);
 }
 
 void ESCompiler::emitOp(uint8_t op, uint32_t operand, int line)
 {
-    emit(op, line);
-    emit(uint8_t(operand >> 8), line);
-    emit(uint8_t(operand), line);
+    emitByte(op, line);
+    emitByte(uint8_t(operand >> 8), line);
+    emitByte(uint8_t(operand), line);
 }
 
 void ESCompiler::emitOp(uint8_t op, uint32_t operand, uint32_t count, int line)
 {
     emitOp(op, operand, line);
-    emit(uint8_t(count >> 8), line);
-    emit(uint8_t(count), line);
+    emitByte(uint8_t(count >> 8), line);
+    emitByte(uint8_t(count), line);
 }
 
 uint32_t ESCompiler::here() const
@@ -193,7 +188,14 @@ uint32_t ESCompiler::checkedOperand(int64_t value, const char* what)
 
 uint32_t ESCompiler::atomOperand(ESAtom* atom)
 {
-    return checkedOperand(atom->number == ESAtom::NoNumber ? -1 : int64_t(atom->number), "names");
+    std::unordered_map<const ESAtom*, uint32_t>& index = indexOf(currentCode).atoms;
+    auto found = index.find(atom);
+    if (found != index.end())
+        return found->second;
+    uint32_t operand = checkedOperand(int64_t(currentCode->atoms.size()), "names");
+    currentCode->atoms.push_back(atom);
+    index.emplace(atom, operand);
+    return operand;
 }
 
 void ESCompiler::emitNumber(int poolIndex, int line)
@@ -236,16 +238,15 @@ void ESCompiler::declareVariable(ESAtom* atom, uint32_t flags, bool replace)
     if (!currentFunction)
         globalSlot(atom, true, flags);
     ESCompiledCode* code = currentCode;
-    std::unordered_map<const ESAtom*, int>& index = slotIndexes[code];
+    std::unordered_map<const ESAtom*, int>& index = indexOf(code).variables;
     auto found = index.find(atom);
     if (found != index.end()) {
         if (!replace)
             return;
-        code->slots[size_t(found->second)].atom = newTempName();
+        code->variableSlots[size_t(found->second)].atom = newTempName();
     }
-    context->chargeMemory(sizeof(ESSlot));
-    code->slots.push_back(ESSlot{atom, flags, esUndefined});
-    index[atom] = int(code->slots.size() - 1);
+    code->variableSlots.push_back(ESSlot{atom, flags, esUndefined});
+    index[atom] = int(code->variableSlots.size() - 1);
     if (currentFunction) {
         if (flags & ESCompiledCode::ParameterBit)
             ++code->parameterCount;
@@ -261,7 +262,7 @@ ESAtom* ESCompiler::newTempName()
 
 ESAtom* ESCompiler::tempName(int depth)
 {
-    std::vector<ESAtom*>& names = temps[currentCode];
+    std::vector<ESAtom*>& names = indexOf(currentCode).temps;
     while (int(names.size()) <= depth) {
         ESAtom* atom = newTempName();
         declareVariable(atom, ESCompiledCode::VarSlot, false);
@@ -273,10 +274,10 @@ ESAtom* ESCompiler::tempName(int depth)
 ESCompiler::Resolved ESCompiler::resolveSlot(ESAtom* atom)
 {
     if (currentFunction) {
-        const std::unordered_map<const ESAtom*, int>& index = slotIndexes[currentCode];
+        const std::unordered_map<const ESAtom*, int>& index = indexOf(currentCode).variables;
         auto found = index.find(atom);
         if (found != index.end()) {
-            const ESSlot& slot = currentCode->slots[size_t(found->second)];
+            const ESSlot& slot = currentCode->variableSlots[size_t(found->second)];
             if (slot.flags & ESCompiledCode::ParameterBit)
                 return {ParameterName, found->second};
             return {LocalName, found->second - currentCode->parameterCount};
@@ -309,11 +310,11 @@ ESCompiler::Resolved ESCompiler::resolveName(ESAtom* atom)
         return {ByName, 0};
     }
     if (currentFunction) {
-        const std::unordered_map<const ESAtom*, int>& index = slotIndexes[currentCode];
+        const std::unordered_map<const ESAtom*, int>& index = indexOf(currentCode).variables;
         if (index.count(atom))
             return resolveSlot(atom);
         for (ESNode* f = currentFunction->enclosingFunction; f; f = f->enclosingFunction) {
-            if (slotIndexes[f->code].count(atom)) {
+            if (indexOf(f->code).variables.count(atom)) {
                 setActivation();
                 return {ByName, 0};
             }
@@ -343,8 +344,7 @@ void ESCompiler::genCallResolved(const Resolved& r, ESAtom* atom, uint32_t count
     if (r.kind == ByName)
         emitOp(OP_CALLW, atomOperand(atom), count, line);
     else
-        emitOp(slotOpcode(r.kind, Call, currentCode->activation), checkedOperand(r.index, "variables"), count,
-               line);
+        emitOp(slotOpcode(r.kind, Call, currentCode->activation), checkedOperand(r.index, "variables"), count, line);
 }
 
 void ESCompiler::genLoad(ESAtom* atom, int line)
@@ -613,7 +613,9 @@ void ESCompiler::genLoopTest(ESNode* test, bool jumpIfTrue, uint32_t* chain, uin
 
 bool ESCompiler::hasNoSideEffects(ESNode* node) const
 {
-    std::vector<ESNode*> pending{node};
+    std::vector<ESNode*>& pending = pendingNodes;
+    pending.clear();
+    pending.push_back(node);
     while (!pending.empty()) {
         ESNode* n = pending.back();
         pending.pop_back();
@@ -1118,6 +1120,8 @@ void ESCompiler::freeTree()
 ESCompiledCode* ESCompiler::compileProgram()
 {
     delete program;
+    records.clear();
+    indexedRecord = nullptr;
     program = new ESCompiledCode;
     currentCode = program;
     currentFunction = nullptr;

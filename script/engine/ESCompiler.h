@@ -115,7 +115,7 @@ private:
     bool labelFollows() const;
 
     // Code generator.
-    void emit(uint8_t byte, int line);
+    void emitByte(uint8_t byte, int line);
     void emitOp(uint8_t op, int line);
     void emitOp(uint8_t op, uint32_t operand, int line);
     void emitOp(uint8_t op, uint32_t operand, uint32_t count, int line);
@@ -186,13 +186,30 @@ private:
     std::vector<ESNode*> pendingFunctions;
     std::deque<ESNode> nodes;
     int nesting = 0;
-    // Hidden temporaries of the record being generated, by nesting of use.
+    // What the compiler looks up in each record: the first slot of each name,
+    // the atom table and number pool entries, and the hidden temporaries by
+    // nesting of use.
+    struct RecordIndex {
+        std::unordered_map<const ESAtom*, int> variables;
+        std::unordered_map<const ESAtom*, uint32_t> atoms;
+        std::unordered_map<uint64_t, int> numbers;
+        std::vector<ESAtom*> temps;
+    };
+    RecordIndex& indexOf(const ESCompiledCode* code)
+    {
+        if (code != indexedRecord) {
+            recordIndex = &records[code];
+            indexedRecord = code;
+        }
+        return *recordIndex;
+    }
+    std::unordered_map<const ESCompiledCode*, RecordIndex> records;
+    const ESCompiledCode* indexedRecord = nullptr;
+    RecordIndex* recordIndex = nullptr;
     int tempDepth = 0;
-    std::unordered_map<const ESCompiledCode*, std::vector<ESAtom*>> temps;
-    // First slot of each name per record, and the global slot of each name.
-    std::unordered_map<const ESCompiledCode*, std::unordered_map<const ESAtom*, int>> slotIndexes;
     std::unordered_map<const ESAtom*, int> globalSlots;
     bool globalSlotsLoaded = false;
-    std::unordered_map<const ESCompiledCode*, std::unordered_map<uint64_t, int>> poolIndexes;
+    // Reused by hasNoSideEffects, which runs for every discarded expression.
+    mutable std::vector<ESNode*> pendingNodes;
     ESCompiledCode* program = nullptr;
 };

@@ -358,6 +358,8 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         stack[top++] = reg;
         reg = v;
     };
+    // Atom operands index the record's own atom table.
+    ESAtom* const* const atoms = code->atoms.data();
 #define OPERAND(offset) (uint32_t(bytes[pc + (offset)]) << 8 | bytes[pc + (offset) + 1])
     auto globalSlot = [&](uint32_t g) -> ESSlot& {
         if (g >= global->properties.size())
@@ -414,7 +416,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             pc += 1;
             goto next;
         case OP_STR:
-            FAST_PUSH(ESValue(atomByNumber(OPERAND(1))));
+            FAST_PUSH(ESValue(atoms[OPERAND(1)]));
             pc += 3;
             goto next;
         case OP_DROP:
@@ -620,7 +622,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             pc += 1;
             break;
         case OP_STR:
-            push(ESValue(atomByNumber(OPERAND(1))));
+            push(ESValue(atoms[OPERAND(1)]));
             pc += 3;
             break;
         case OP_NEW: {
@@ -712,13 +714,13 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         case OP_INITF: {
             ESValue value = reg;
             ESObject* object = objectOf(c, stack[top - 1]);
-            object->esClass->put(c, object, atomByNumber(OPERAND(1)), value);
+            object->esClass->put(c, object, atoms[OPERAND(1)], value);
             reg = stack[--top];
             pc += 3;
             break;
         }
         case OP_CALLW: {
-            ESAtom* atom = atomByNumber(OPERAND(1));
+            ESAtom* atom = atoms[OPERAND(1)];
             ESObject* target = c->scopeTarget(atom);
             ESValue function = target->esClass->get(c, target, atom);
             push(function);
@@ -728,7 +730,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         }
         case OP_CALLF: {
             ESObject* object = objectOf(c, reg);
-            ESValue function = object->esClass->get(c, object, atomByNumber(OPERAND(1)));
+            ESValue function = object->esClass->get(c, object, atoms[OPERAND(1)]);
             invoke(c, function, object, int(OPERAND(3)));
             pc += 5;
             break;
@@ -765,12 +767,12 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             break;
         }
         case OP_GETW:
-            push(c->scopeGet(atomByNumber(OPERAND(1))));
+            push(c->scopeGet(atoms[OPERAND(1)]));
             pc += 3;
             break;
         case OP_GETF: {
             ESObject* object = objectOf(c, reg);
-            reg = object->esClass->get(c, object, atomByNumber(OPERAND(1)));
+            reg = object->esClass->get(c, object, atoms[OPERAND(1)]);
             pc += 3;
             break;
         }
@@ -804,13 +806,13 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             break;
         }
         case OP_PUTW:
-            c->scopePut(atomByNumber(OPERAND(1)), reg);
+            c->scopePut(atoms[OPERAND(1)], reg);
             reg = stack[--top];
             pc += 3;
             break;
         case OP_PUTF: {
             ESObject* object = objectOf(c, reg);
-            object->esClass->put(c, object, atomByNumber(OPERAND(1)), stack[top - 1]);
+            object->esClass->put(c, object, atoms[OPERAND(1)], stack[top - 1]);
             top -= 2;
             reg = stack[top];
             pc += 3;
@@ -966,7 +968,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             break;
         }
         case OP_DELETEW:
-            push(ESContext::booleanValue(c->scopeDelete(atomByNumber(OPERAND(1)))));
+            push(ESContext::booleanValue(c->scopeDelete(atoms[OPERAND(1)])));
             pc += 3;
             break;
         case OP_DELETEX: {

@@ -32,15 +32,18 @@ struct Keyword {
 };
 
 const Keyword keywordTable[] = {
-    {"this", TokThis},         {"typeof", TokTypeof},   {"delete", TokDelete},   {"void", TokVoid},
-    {"while", TokWhile},       {"for", TokFor},         {"break", TokBreak},     {"continue", TokContinue},
-    {"with", TokWith},         {"return", TokReturn},   {"function", TokFunction}, {"var", TokVar},
-    {"if", TokIf},             {"else", TokElse},       {"in", TokIn},           {"new", TokNew},
-    {"case", TokCase},         {"default", TokDefault}, {"switch", TokSwitch},   {"true", TokTrue},
-    {"false", TokFalse},       {"null", TokNull},       {"catch", TokCatch},     {"class", TokClass},
-    {"const", TokConst},       {"debugger", TokDebugger}, {"do", TokDo},         {"enum", TokEnum},
-    {"export", TokExport},     {"extends", TokExtends}, {"finally", TokFinally}, {"import", TokImport},
-    {"super", TokSuper},       {"throw", TokThrow},     {"try", TokTry},
+    {"this", TokThis},       {"typeof", TokTypeof},     {"delete", TokDelete},
+    {"void", TokVoid},       {"while", TokWhile},       {"for", TokFor},
+    {"break", TokBreak},     {"continue", TokContinue}, {"with", TokWith},
+    {"return", TokReturn},   {"function", TokFunction}, {"var", TokVar},
+    {"if", TokIf},           {"else", TokElse},         {"in", TokIn},
+    {"new", TokNew},         {"case", TokCase},         {"default", TokDefault},
+    {"switch", TokSwitch},   {"true", TokTrue},         {"false", TokFalse},
+    {"null", TokNull},       {"catch", TokCatch},       {"class", TokClass},
+    {"const", TokConst},     {"debugger", TokDebugger}, {"do", TokDo},
+    {"enum", TokEnum},       {"export", TokExport},     {"extends", TokExtends},
+    {"finally", TokFinally}, {"import", TokImport},     {"super", TokSuper},
+    {"throw", TokThrow},     {"try", TokTry},
 };
 
 // Decimal literals are read in the C locale, whatever LC_NUMERIC says.
@@ -297,7 +300,7 @@ int ESCompiler::nextToken()
             return scanNumericLiteral(c);
         if (c < 256 && (characterClasses[c] & IdentifierStart))
             return scanIdentifier();
-        QString shown(QChar(c));
+        QString shown = QChar(c);
         if (QChar::isHighSurrogate(c) && position < length && s[position].isLowSurrogate())
             shown += s[position];
         syntaxError(QStringLiteral("unknown character '%1'").arg(shown));
@@ -376,13 +379,12 @@ int ESCompiler::addNumberConstant(double value)
         double key = value == 0 ? 0.0 : value;
         uint64_t bits;
         std::memcpy(&bits, &key, sizeof bits);
-        auto& index = poolIndexes[currentCode];
+        auto& index = indexOf(currentCode).numbers;
         auto found = index.find(bits);
         if (found != index.end())
             return found->second;
         index.emplace(bits, int(pool.size()));
     }
-    context->chargeMemory(sizeof(double));
     pool.push_back(value);
     return int(pool.size() - 1);
 }
@@ -477,17 +479,16 @@ int ESCompiler::scanIdentifier()
 
 QString ESCompiler::tokenName(int code)
 {
-    static const char* const operators[] = {"&=", "|=", "^=", "<<=", ">>=", ">>>=", "+=", "-=",
-                                            "*=", "/=", "%=", "||", "&&", "===", "!==", "==",
-                                            "!=", "<=", ">=", "<<", ">>", ">>>", "++", "--"};
+    static const char* const operators[] = {
+        "&=", "|=",  "^=",  "<<=", ">>=", ">>>=", "+=", "-=", "*=", "/=",  "%=", "||",
+        "&&", "===", "!==", "==",  "!=",  "<=",   ">=", "<<", ">>", ">>>", "++", "--"};
     static const char* const keywordsA[] = {"this",     "typeof", "delete", "void",     "while", "for", "break",
                                             "continue", "with",   "return", "function", "var",   "if",  "else",
                                             "in",       "new",    "case",   "default",  "switch"};
-    static const char* const keywordsB[] = {"catch",  "class",   "const",   "debugger", "do",    "enum", "export",
+    static const char* const keywordsB[] = {"catch",   "class",   "const",  "debugger", "do",    "enum", "export",
                                             "extends", "finally", "import", "super",    "throw", "try"};
-    static const char* const nodeNames[] = {"#line", "#col",  "++",       "--",        "-",         "+",
-                                            "call",  "newcall", "forin", "forvar",   "forvarin", "arrayinit",
-                                            "objectinit"};
+    static const char* const nodeNames[] = {"#line",   "#col",  "++",     "--",       "-",         "+",         "call",
+                                            "newcall", "forin", "forvar", "forvarin", "arrayinit", "objectinit"};
     if (code >= 0 && code <= 127)
         return QString(QChar(code));
     if (code == TokEnd)

@@ -330,6 +330,7 @@ ESNode* ESCompiler::parseVarList()
 
 ESNode* ESCompiler::parseFunction(bool expression)
 {
+    Nesting nested(this, MaxNesting);
     functionStack.emplace_back(currentFunction, currentCode);
     ESAtom* name = nullptr;
     int token = nextToken();

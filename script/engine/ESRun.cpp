@@ -12,7 +12,8 @@ namespace {
 size_t compiledSize(const ESCompiledCode* code)
 {
     return sizeof(ESCompiledCode) + size_t(code->capacity) * (1 + sizeof(int32_t)) +
-           code->numberPool.capacity() * sizeof(double) + code->slots.capacity() * sizeof(ESSlot);
+           code->numberPool.capacity() * sizeof(double) + code->variableSlots.capacity() * sizeof(ESSlot) +
+           code->atoms.capacity() * sizeof(ESAtom*);
 }
 
 // Restores a call's frame and stack top however the call ends.
@@ -164,7 +165,7 @@ void ESContext::call(ESObject* function, ESObject* self, int count)
         chargeMemory(size * sizeof(ESSlot));
         slots.reserve(size);
         int parameters = compiled->parameterCount;
-        const std::vector<ESSlot>& slotTemplate = compiled->slots;
+        const std::vector<ESSlot>& slotTemplate = compiled->variableSlots;
         for (int i = 0; i < count; ++i) {
             if (i < parameters)
                 slots.push_back(

@@ -226,6 +226,8 @@ public:
     QString sourceText;
     QString fileName;
     std::vector<ESCompiledCode*> compiledCodes;
+    // Whether poll is the base's, which always answers true.
+    bool pollIsBase = false;
 
 private:
     friend struct ESCallDepth;

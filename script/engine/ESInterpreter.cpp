@@ -48,6 +48,20 @@ ESValue concatenate(ESContext* c, const ESValue& a, const ESValue& b)
     return ESValue(c->internString(left + right));
 }
 
+// fmod, with 32-bit integer division where both operands are small integers.
+inline double moduloOf(double x, double y)
+{
+    if (x >= -2147483648.0 && x <= 2147483647.0 && y >= -2147483648.0 && y <= 2147483647.0) {
+        int32_t xi = int32_t(x);
+        int32_t yi = int32_t(y);
+        if (double(xi) == x && double(yi) == y && yi != 0 && yi != -1) {
+            int32_t r = xi % yi;
+            return r == 0 && std::signbit(x) ? -0.0 : double(r);
+        }
+    }
+    return std::fmod(x, y);
+}
+
 // The arithmetic of the plain two-operand instructions (op) on a and b.
 ESValue arithmetic(ESContext* c, uint8_t op, ESValue a, ESValue b)
 {
@@ -77,7 +91,7 @@ ESValue arithmetic(ESContext* c, uint8_t op, ESValue a, ESValue b)
     }
     case OP_MOD: {
         double y = numberOf(c, b);
-        return ESValue(std::fmod(numberOf(c, a), y));
+        return ESValue(moduloOf(numberOf(c, a), y));
     }
     case OP_BITAND: {
         int32_t y = c->toInt32(b);
@@ -319,6 +333,9 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
     ESCallDepth depth(c);
     if (!c->poll())
         return;
+    // The base poll always answers true; only overrides are asked per
+    // instruction.
+    const bool basePoll = c->pollIsBase;
 
     const uint8_t* bytes = code->code.data();
     const int32_t* lines = code->lines.data();
@@ -341,8 +358,9 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         stack[top++] = reg;
         reg = v;
     };
+    // Atom operands index the record's own atom table.
     ESAtom* const* const atoms = code->atoms.data();
-    auto operand = [&](uint32_t offset) { return uint32_t(bytes[pc + offset]) << 8 | bytes[pc + offset + 1]; };
+#define OPERAND(offset) (uint32_t(bytes[pc + (offset)]) << 8 | bytes[pc + (offset) + 1])
     auto globalSlot = [&](uint32_t g) -> ESSlot& {
         if (g >= global->properties.size())
             badOperand();
@@ -355,12 +373,216 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
     };
     auto localIndex = [&](uint32_t j) { return uint32_t(argc) + j; };
 
+    // The hot instructions work on a local copy of the stack top and the
+    // value register; the context's copy is brought up to date before any
+    // other instruction, poll, return or stop. Exceptions need no update:
+    // every frame they leave restores its stack from saved values.
+    uint32_t fastTop = top;
+    ESValue fastReg = reg;
+    // Macros rather than lambdas, so the two copies are never address-taken
+    // and stay in registers.
+#define FAST_PUSH(value)                                                                                               \
+    do {                                                                                                               \
+        ESValue pushed_ = (value);                                                                                     \
+        if (fastTop >= stackSize)                                                                                      \
+            c->stackTooSmall();                                                                                        \
+        stack[fastTop++] = fastReg;                                                                                    \
+        fastReg = pushed_;                                                                                             \
+    } while (0)
+#define FAST_POP() (fastReg = stack[--fastTop])
+#define SYNC() (top = fastTop, reg = fastReg)
+
     for (;;) {
-        c->currentLine = uint32_t(lines[pc]);
         const uint8_t op = bytes[pc];
         switch (op) {
         case OP_NUM: {
-            uint32_t i = operand(1);
+            uint32_t i = OPERAND(1);
+            if (i >= poolSize)
+                badOperand();
+            FAST_PUSH(ESValue(pool[i]));
+            pc += 3;
+            goto next;
+        }
+        case OP_NUM_0:
+        case OP_NUM_1:
+        case OP_NUM_2:
+        case OP_NUM_3:
+        case OP_NUM_4:
+            FAST_PUSH(ESValue(double(op - OP_NUM_0)));
+            pc += 1;
+            goto next;
+        case OP_UNDEFINED:
+            FAST_PUSH(esUndefined);
+            pc += 1;
+            goto next;
+        case OP_STR:
+            FAST_PUSH(ESValue(atoms[OPERAND(1)]));
+            pc += 3;
+            goto next;
+        case OP_DROP:
+            FAST_POP();
+            pc += 1;
+            goto next;
+        case OP_DUP:
+            FAST_PUSH(fastReg);
+            pc += 1;
+            goto next;
+        case OP_GETG:
+            FAST_PUSH(globalSlot(OPERAND(1)).value);
+            pc += 3;
+            goto next;
+        case OP_GETA:
+            FAST_PUSH(args[OPERAND(1)]);
+            pc += 3;
+            goto next;
+        case OP_GETL:
+            FAST_PUSH(args[localIndex(OPERAND(1))]);
+            pc += 3;
+            goto next;
+        case OP_GETAM:
+            FAST_PUSH(activationSlot(OPERAND(1)).value);
+            pc += 3;
+            goto next;
+        case OP_GETLM:
+            FAST_PUSH(activationSlot(localIndex(OPERAND(1))).value);
+            pc += 3;
+            goto next;
+        case OP_PUTG:
+            globalSlot(OPERAND(1)).value = fastReg;
+            FAST_POP();
+            pc += 3;
+            goto next;
+        case OP_PUTA:
+            args[OPERAND(1)] = fastReg;
+            FAST_POP();
+            pc += 3;
+            goto next;
+        case OP_PUTL:
+            args[localIndex(OPERAND(1))] = fastReg;
+            FAST_POP();
+            pc += 3;
+            goto next;
+        case OP_PUTAM:
+            activationSlot(OPERAND(1)).value = fastReg;
+            FAST_POP();
+            pc += 3;
+            goto next;
+        case OP_PUTLM:
+            activationSlot(localIndex(OPERAND(1))).value = fastReg;
+            FAST_POP();
+            pc += 3;
+            goto next;
+        case OP_INCL:
+        case OP_DECL: {
+            ESValue& slot = args[localIndex(OPERAND(1))];
+            if (slot.type != ESValue::Number)
+                break;
+            slot.number += op == OP_INCL ? 1 : -1;
+            pc += 3;
+            goto next;
+        }
+        case OP_INCG:
+        case OP_DECG: {
+            ESValue& slot = globalSlot(OPERAND(1)).value;
+            if (slot.type != ESValue::Number)
+                break;
+            slot.number += op == OP_INCG ? 1 : -1;
+            pc += 3;
+            goto next;
+        }
+        case OP_ADD:
+        case OP_SUB:
+        case OP_MUL:
+        case OP_DIV:
+        case OP_MOD: {
+            const ESValue& a = stack[fastTop - 1];
+            if (a.type != ESValue::Number || fastReg.type != ESValue::Number)
+                break;
+            double x = a.number;
+            double y = fastReg.number;
+            double r;
+            switch (op) {
+            case OP_ADD:
+                r = x + y;
+                break;
+            case OP_SUB:
+                r = x - y;
+                break;
+            case OP_MUL:
+                r = x * y;
+                break;
+            case OP_DIV:
+                r = x / y;
+                break;
+            default:
+                r = moduloOf(x, y);
+            }
+            --fastTop;
+            fastReg = ESValue(r);
+            pc += 1;
+            goto next;
+        }
+        case OP_LT:
+        case OP_LE:
+        case OP_EQ:
+        case OP_NE: {
+            const ESValue& a = stack[fastTop - 1];
+            if (a.type != ESValue::Number || fastReg.type != ESValue::Number)
+                break;
+            double x = a.number;
+            double y = fastReg.number;
+            ESValue r;
+            if (op == OP_LT)
+                r = std::isnan(x) || std::isnan(y) ? esUndefined : ESContext::booleanValue(x < y);
+            else if (op == OP_LE)
+                r = ESContext::booleanValue(!(x > y));
+            else
+                r = ESContext::booleanValue((x == y) == (op == OP_EQ));
+            --fastTop;
+            fastReg = r;
+            pc += 1;
+            goto next;
+        }
+        case OP_JLT: {
+            const ESValue& a = stack[fastTop - 1];
+            if (a.type != ESValue::Number || fastReg.type != ESValue::Number)
+                break;
+            bool less = a.number < fastReg.number;
+            fastTop -= 1;
+            FAST_POP();
+            pc = less ? OPERAND(1) : pc + 3;
+            goto next;
+        }
+        case OP_J:
+            pc = OPERAND(1);
+            goto next;
+        case OP_JT:
+        case OP_JF: {
+            if (fastReg.type != ESValue::Boolean && fastReg.type != ESValue::Number)
+                break;
+            bool b = fastReg.number != 0.0; // NaN is true
+            FAST_POP();
+            pc = b == (op == OP_JT) ? OPERAND(1) : pc + 3;
+            goto next;
+        }
+        case OP_RET:
+            SYNC();
+            return;
+        case OP_RETU:
+            FAST_PUSH(esUndefined);
+            SYNC();
+            return;
+        default:
+            break;
+        }
+
+        // Every other instruction, and the slow cases of the hot ones, work on
+        // the context's stack.
+        SYNC();
+        c->currentLine = uint32_t(lines[pc]);
+        switch (op) {
+        case OP_NUM: {
+            uint32_t i = OPERAND(1);
             if (i >= poolSize)
                 badOperand();
             push(ESValue(pool[i]));
@@ -400,7 +622,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             pc += 1;
             break;
         case OP_STR:
-            push(ESValue(atoms[operand(1)]));
+            push(ESValue(atoms[OPERAND(1)]));
             pc += 3;
             break;
         case OP_NEW: {
@@ -410,7 +632,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             break;
         }
         case OP_NEWA: {
-            uint32_t n = operand(1);
+            uint32_t n = OPERAND(1);
             ESObject* constructor = constructorOf(c, reg);
             ESObject* object = c->construct(constructor, int(n), stack + top - n);
             top -= n;
@@ -444,7 +666,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             ESValue name;
             if (nextName(c, reg.object, name)) {
                 reg = name;
-                pc = operand(1);
+                pc = OPERAND(1);
             } else {
                 reg = stack[--top];
                 pc += 3;
@@ -452,11 +674,11 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             break;
         }
         case OP_CLOSURE:
-            push(ESValue(makeClosure(c, operand(1))));
+            push(ESValue(makeClosure(c, OPERAND(1))));
             pc += 3;
             break;
         case OP_MKARRAY: {
-            uint32_t n = operand(1);
+            uint32_t n = OPERAND(1);
             ESObject* array = c->newObject(c->arrayPrototype, c->arrayClass);
             c->appendProperty(array, ESCommonAtoms::length, 0, ESValue(double(n)));
             if (n == 0) {
@@ -492,24 +714,24 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         case OP_INITF: {
             ESValue value = reg;
             ESObject* object = objectOf(c, stack[top - 1]);
-            object->esClass->put(c, object, atoms[operand(1)], value);
+            object->esClass->put(c, object, atoms[OPERAND(1)], value);
             reg = stack[--top];
             pc += 3;
             break;
         }
         case OP_CALLW: {
-            ESAtom* atom = atoms[operand(1)];
+            ESAtom* atom = atoms[OPERAND(1)];
             ESObject* target = c->scopeTarget(atom);
             ESValue function = target->esClass->get(c, target, atom);
             push(function);
-            invoke(c, function, target, int(operand(3)));
+            invoke(c, function, target, int(OPERAND(3)));
             pc += 5;
             break;
         }
         case OP_CALLF: {
             ESObject* object = objectOf(c, reg);
-            ESValue function = object->esClass->get(c, object, atoms[operand(1)]);
-            invoke(c, function, object, int(operand(3)));
+            ESValue function = object->esClass->get(c, object, atoms[OPERAND(1)]);
+            invoke(c, function, object, int(OPERAND(3)));
             pc += 5;
             break;
         }
@@ -518,7 +740,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             ESAtom* key = c->toAtom(reg);
             ESValue function = object->esClass->get(c, object, key);
             --top;
-            invoke(c, function, object, int(operand(1)));
+            invoke(c, function, object, int(OPERAND(1)));
             pc += 3;
             break;
         }
@@ -527,7 +749,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         case OP_CALLAM:
         case OP_CALLL:
         case OP_CALLLM: {
-            uint32_t index = operand(1);
+            uint32_t index = OPERAND(1);
             ESValue function;
             if (op == OP_CALLG)
                 function = globalSlot(index).value;
@@ -540,38 +762,38 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             else
                 function = activationSlot(localIndex(index)).value;
             push(function);
-            invoke(c, function, global, int(operand(3)));
+            invoke(c, function, global, int(OPERAND(3)));
             pc += 5;
             break;
         }
         case OP_GETW:
-            push(c->scopeGet(atoms[operand(1)]));
+            push(c->scopeGet(atoms[OPERAND(1)]));
             pc += 3;
             break;
         case OP_GETF: {
             ESObject* object = objectOf(c, reg);
-            reg = object->esClass->get(c, object, atoms[operand(1)]);
+            reg = object->esClass->get(c, object, atoms[OPERAND(1)]);
             pc += 3;
             break;
         }
         case OP_GETG:
-            push(globalSlot(operand(1)).value);
+            push(globalSlot(OPERAND(1)).value);
             pc += 3;
             break;
         case OP_GETA:
-            push(args[operand(1)]);
+            push(args[OPERAND(1)]);
             pc += 3;
             break;
         case OP_GETL:
-            push(args[localIndex(operand(1))]);
+            push(args[localIndex(OPERAND(1))]);
             pc += 3;
             break;
         case OP_GETAM:
-            push(activationSlot(operand(1)).value);
+            push(activationSlot(OPERAND(1)).value);
             pc += 3;
             break;
         case OP_GETLM:
-            push(activationSlot(localIndex(operand(1))).value);
+            push(activationSlot(localIndex(OPERAND(1))).value);
             pc += 3;
             break;
         case OP_GETX: {
@@ -584,40 +806,40 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             break;
         }
         case OP_PUTW:
-            c->scopePut(atoms[operand(1)], reg);
+            c->scopePut(atoms[OPERAND(1)], reg);
             reg = stack[--top];
             pc += 3;
             break;
         case OP_PUTF: {
             ESObject* object = objectOf(c, reg);
-            object->esClass->put(c, object, atoms[operand(1)], stack[top - 1]);
+            object->esClass->put(c, object, atoms[OPERAND(1)], stack[top - 1]);
             top -= 2;
             reg = stack[top];
             pc += 3;
             break;
         }
         case OP_PUTG:
-            globalSlot(operand(1)).value = reg;
+            globalSlot(OPERAND(1)).value = reg;
             reg = stack[--top];
             pc += 3;
             break;
         case OP_PUTA:
-            args[operand(1)] = reg;
+            args[OPERAND(1)] = reg;
             reg = stack[--top];
             pc += 3;
             break;
         case OP_PUTL:
-            args[localIndex(operand(1))] = reg;
+            args[localIndex(OPERAND(1))] = reg;
             reg = stack[--top];
             pc += 3;
             break;
         case OP_PUTAM:
-            activationSlot(operand(1)).value = reg;
+            activationSlot(OPERAND(1)).value = reg;
             reg = stack[--top];
             pc += 3;
             break;
         case OP_PUTLM:
-            activationSlot(localIndex(operand(1))).value = reg;
+            activationSlot(localIndex(OPERAND(1))).value = reg;
             reg = stack[--top];
             pc += 3;
             break;
@@ -634,22 +856,43 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         case OP_SUB:
         case OP_MUL:
         case OP_DIV:
-        case OP_MOD:
+        case OP_MOD: {
+            const ESValue& a = stack[top - 1];
+            ESValue r;
+            if (a.type == ESValue::Number && reg.type == ESValue::Number) {
+                double x = a.number;
+                double y = reg.number;
+                switch (op) {
+                case OP_ADD:
+                    r = ESValue(x + y);
+                    break;
+                case OP_SUB:
+                    r = ESValue(x - y);
+                    break;
+                case OP_MUL:
+                    r = ESValue(x * y);
+                    break;
+                case OP_DIV:
+                    r = ESValue(x / y);
+                    break;
+                default:
+                    r = ESValue(moduloOf(x, y));
+                }
+            } else {
+                r = arithmetic(c, op, a, reg);
+            }
+            --top;
+            reg = r;
+            pc += 1;
+            break;
+        }
         case OP_BITAND:
         case OP_BITOR:
         case OP_BITXOR:
         case OP_SHL:
         case OP_SHR:
         case OP_USHR: {
-            const ESValue& a = stack[top - 1];
-            ESValue r;
-            if (a.type == ESValue::Number && reg.type == ESValue::Number && op <= OP_DIVX) {
-                double x = a.number;
-                double y = reg.number;
-                r = ESValue(op == OP_ADD ? x + y : op == OP_SUB ? x - y : op == OP_MUL ? x * y : x / y);
-            } else {
-                r = arithmetic(c, op, a, reg);
-            }
+            ESValue r = arithmetic(c, op, stack[top - 1], reg);
             --top;
             reg = r;
             pc += 1;
@@ -679,7 +922,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         }
         case OP_INCG:
         case OP_DECG: {
-            uint32_t g = operand(1);
+            uint32_t g = OPERAND(1);
             double d = numberOf(c, globalSlot(g).value);
             globalSlot(g).value = ESValue(op == OP_INCG ? d + 1 : d - 1);
             pc += 3;
@@ -687,15 +930,15 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         }
         case OP_INCA:
         case OP_DECA: {
-            ESValue& slot = args[operand(1)];
+            ESValue& slot = args[OPERAND(1)];
             double d = numberOf(c, slot);
-            args[operand(1)] = ESValue(op == OP_INCA ? d + 1 : d - 1);
+            args[OPERAND(1)] = ESValue(op == OP_INCA ? d + 1 : d - 1);
             pc += 3;
             break;
         }
         case OP_INCL:
         case OP_DECL: {
-            uint32_t j = localIndex(operand(1));
+            uint32_t j = localIndex(OPERAND(1));
             double d = numberOf(c, args[j]);
             args[j] = ESValue(op == OP_INCL ? d + 1 : d - 1);
             pc += 3;
@@ -705,7 +948,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         case OP_DECAM:
         case OP_INCLM:
         case OP_DECLM: {
-            uint32_t p = op == OP_INCM || op == OP_DECAM ? operand(1) : localIndex(operand(1));
+            uint32_t p = op == OP_INCM || op == OP_DECAM ? OPERAND(1) : localIndex(OPERAND(1));
             double d = numberOf(c, activationSlot(p).value);
             activationSlot(p).value = ESValue(op == OP_INCM || op == OP_INCLM ? d + 1 : d - 1);
             pc += 3;
@@ -725,7 +968,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             break;
         }
         case OP_DELETEW:
-            push(ESContext::booleanValue(c->scopeDelete(atoms[operand(1)])));
+            push(ESContext::booleanValue(c->scopeDelete(atoms[OPERAND(1)])));
             pc += 3;
             break;
         case OP_DELETEX: {
@@ -786,27 +1029,27 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         case OP_LOGAND:
         case OP_LOGOR:
             if (c->toBoolean(reg) == (op == OP_LOGOR)) {
-                pc = operand(1);
+                pc = OPERAND(1);
             } else {
                 reg = stack[--top];
                 pc += 3;
             }
             break;
         case OP_J:
-            pc = operand(1);
+            pc = OPERAND(1);
             break;
         case OP_JT:
         case OP_JF: {
             bool b = c->toBoolean(reg);
             reg = stack[--top];
-            pc = b == (op == OP_JT) ? operand(1) : pc + 3;
+            pc = b == (op == OP_JT) ? OPERAND(1) : pc + 3;
             break;
         }
         case OP_JT_DROP:
             if (c->toBoolean(reg)) {
                 top -= 1;
                 reg = stack[--top];
-                pc = operand(1);
+                pc = OPERAND(1);
             } else {
                 reg = stack[--top];
                 pc += 3;
@@ -821,7 +1064,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
                 r = lessThan(c, a, reg);
             top -= 1;
             reg = stack[--top];
-            pc = r > 0 ? operand(1) : pc + 3;
+            pc = r > 0 ? OPERAND(1) : pc + 3;
             break;
         }
         case OP_RET:
@@ -834,7 +1077,19 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             std::fputc('\n', stdout);
             c->throwError(c->typeErrorConstructor(), QStringLiteral("??"));
         }
-        if (!c->poll())
-            return;
+        fastTop = top;
+        fastReg = reg;
+    next:
+        if (!basePoll) {
+            SYNC();
+            if (!c->poll())
+                return;
+            fastTop = top;
+            fastReg = reg;
+        }
     }
+#undef FAST_PUSH
+#undef FAST_POP
+#undef SYNC
+#undef OPERAND
 }

@@ -1,0 +1,225 @@
+// Hostile scripts on a thread with a 2 MiB stack: each ends in a clean
+// result or error in bounded time and memory, never a crash or a wrapped
+// 16-bit count.
+#include "ScriptRun.h"
+#include "SmallStack.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+const int kDeep = 100000;
+
+ScriptOutcome runHostile(const QString& text, const ScriptLimits& limits = {}, double* seconds = nullptr)
+{
+    ScriptOutcome outcome;
+    const auto start = std::chrono::steady_clock::now();
+    runOnSmallStack([&] { outcome = runScriptText(QStringLiteral("hostile.js"), text, limits); });
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (seconds)
+        *seconds = elapsed;
+    return outcome;
+}
+
+std::string describe(const ScriptOutcome& outcome)
+{
+    static const char* const kinds[] = {"completed", "thrown", "fatal", "stopped"};
+    return std::string(kinds[outcome.kind]) + ": " + outcome.text.left(200).toStdString();
+}
+
+QString repeated(const char* piece, int count)
+{
+    return QString::fromLatin1(piece).repeated(count);
+}
+
+TEST(HostileScript, EndlessRecursionExhaustsTheValueStack)
+{
+    for (const char* script : {
+             "function f() { f(); } f();",
+             "function f(a, b, c) { var x, y; return f(a, b, c) + 1; } f(1, 2, 3);",
+             "var o = {}; o.valueOf = function() { return this + 1; }; o + 1;",
+             "var o = {}; o.toString = function() { return 'x' + this; }; var s = '' + o; s < o;",
+             "function C() { new C(); } new C();",
+         }) {
+        double seconds = 0;
+        const ScriptOutcome outcome = runHostile(QString::fromLatin1(script), {}, &seconds);
+        EXPECT_EQ(outcome.kind, ScriptOutcome::Fatal) << script << " -> " << describe(outcome);
+        EXPECT_EQ(outcome.text, QStringLiteral("FATAL: virtual machine stack too small")) << script;
+        EXPECT_LT(seconds, 10.0) << script;
+    }
+}
+
+TEST(HostileScript, DeepBracketNestingIsASyntaxError)
+{
+    const struct {
+        QString text;
+    } cases[] = {
+        {repeated("(", kDeep) + QStringLiteral("1") + repeated(")", kDeep)},
+        {repeated("(", kDeep)},
+        {QStringLiteral("x = ") + repeated("[", kDeep) + repeated("]", kDeep)},
+        {repeated("{", kDeep) + repeated("}", kDeep)},
+        {QStringLiteral("x = ") + repeated("{a: ", kDeep) + QStringLiteral("1") + repeated("}", kDeep)},
+    };
+    for (const auto& c : cases) {
+        double seconds = 0;
+        const ScriptOutcome outcome = runHostile(c.text, {}, &seconds);
+        EXPECT_EQ(outcome.kind, ScriptOutcome::Thrown) << c.text.left(40).toStdString() << " -> " << describe(outcome);
+        EXPECT_TRUE(outcome.text.startsWith(QStringLiteral("THROW: nesting too deep ")))
+            << c.text.left(40).toStdString() << " -> " << describe(outcome);
+        EXPECT_LT(seconds, 10.0);
+    }
+}
+
+// Other deep shapes, right- and left-leaning: each either runs to the value
+// a user expects or ends with a clean error, never a crash.
+TEST(HostileScript, OtherDeepShapesEndCleanly)
+{
+    const struct {
+        QString text;
+        const char* expected;
+    } cases[] = {
+        {repeated("- ", kDeep) + QStringLiteral("1"), "1"},
+        {repeated("!", kDeep) + QStringLiteral("0"), "false"},
+        {repeated("~", kDeep - 1) + QStringLiteral("5"), "-6"},
+        {QStringLiteral("var a; ") + repeated("a = ", kDeep) + QStringLiteral("7"), "7"},
+        {repeated("1 ? ", kDeep) + QStringLiteral("2") + repeated(" : 3", kDeep), "2"},
+        {repeated("if (1) ", kDeep) + QStringLiteral("x = 4; x"), "4"},
+        {repeated("while (0) ", kDeep) + QStringLiteral("x = 1; 5"), "5"},
+        {repeated("function f() { ", kDeep) + repeated("} ", kDeep) + QStringLiteral("6"), "6"},
+        {QStringLiteral("function F() {} ") + repeated("new ", kDeep) + QStringLiteral("F; 8"), "8"},
+        {QStringLiteral("1") + repeated(" + 1", kDeep - 1), "100000"},
+        {QStringLiteral("var s = 'a'") + repeated(" + 'a'", kDeep - 1) + QStringLiteral("; s == s"), "true"},
+        {QStringLiteral("0") + repeated(", 9", kDeep), "9"},
+        {QStringLiteral("var o = {}; o.a = o; o") + repeated(".a", kDeep) + QStringLiteral(" == o"), "true"},
+        {QStringLiteral("var o = [0]; o[0] = o; o") + repeated("[0]", kDeep) + QStringLiteral(" == o"), "true"},
+        {QStringLiteral("function f() { return f; } typeof f") + repeated("()", kDeep), "function"},
+        {QStringLiteral("var x = 0; ") + repeated("x++; ", kDeep) + QStringLiteral("x"), "100000"},
+        {QStringLiteral("L: ") + repeated("{ ", kDeep / 2) + QStringLiteral("break L; ") + repeated("} ", kDeep / 2) +
+             QStringLiteral("10"),
+         "10"},
+    };
+    for (const auto& c : cases) {
+        double seconds = 0;
+        const ScriptOutcome outcome = runHostile(c.text, {}, &seconds);
+        const std::string what = c.text.left(40).toStdString() + " -> " + describe(outcome);
+        if (outcome.kind == ScriptOutcome::Completed)
+            EXPECT_EQ(outcome.text.toStdString(), c.expected) << what;
+        else
+            EXPECT_EQ(outcome.kind, ScriptOutcome::Thrown) << what;
+        EXPECT_LT(seconds, 20.0) << what;
+    }
+}
+
+TEST(HostileScript, TwoHundredThousandLinesCompileAndRun)
+{
+    const QString text = QStringLiteral("var x = 0;\n") + repeated("x = x + 1;\n", 200000) + QStringLiteral("x\n");
+    double seconds = 0;
+    const ScriptOutcome outcome = runHostile(text, {}, &seconds);
+    EXPECT_EQ(outcome.kind, ScriptOutcome::Completed) << describe(outcome);
+    EXPECT_EQ(outcome.text, QStringLiteral("200000"));
+    EXPECT_LT(seconds, 30.0);
+    // An error on the last of them names that line.
+    const ScriptOutcome late = runHostile(QStringLiteral("var x = 0;\n") + repeated("x = x + 1;\n", 200000) +
+                                          QStringLiteral("x();\n"));
+    EXPECT_EQ(late.text, QStringLiteral("THROW: not a function object 200002"));
+}
+
+// Resident set: the current size and, since the last reset, the peak (kB).
+long statusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(strlen(field))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+bool sanitizedBuild()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+TEST(HostileScript, MemoryBudgetEndsRunawayAllocation)
+{
+    const size_t budget = size_t(64) << 20;
+    for (const char* script : {
+             "var o; for (;;) o = {};",
+             "var s = 'x'; for (;;) s = s + s;",
+             "function f() { return function() { return 1; }; } var g; for (;;) g = f();",
+         }) {
+        const long before = statusKilobytes("VmRSS:");
+        resetPeakResident();
+        double seconds = 0;
+        const ScriptOutcome outcome = runHostile(QString::fromLatin1(script), {0, budget}, &seconds);
+        const long peak = statusKilobytes("VmHWM:");
+        EXPECT_EQ(outcome.text, QStringLiteral("FATAL: script memory limit reached"))
+            << script << " -> " << describe(outcome);
+        EXPECT_LT(seconds, 60.0) << script;
+        if (!sanitizedBuild() && before > 0 && peak > 0) {
+            // Near the budget: its size plus the transient copies a doubling string makes.
+            const long growth = peak - before;
+            EXPECT_LT(growth, long(budget / 1024) * 2 + 32 * 1024) << script << ": peak grew by " << growth << " kB";
+        }
+    }
+}
+
+// Counts and indexes past 16 bits: a literal, an argument list, an object
+// literal with that many names and a script with that many globals either
+// work or fail cleanly; a count is never taken modulo 65536. Last in the file:
+// it leaves two hundred thousand numbered names in the process.
+TEST(HostileScript, WideListsNeverWrapACount)
+{
+    QString elements = QStringLiteral("var a = [");
+    QString arguments = QStringLiteral("function f(p) { return p; } f(");
+    QString properties = QStringLiteral("var o = {");
+    QString globals;
+    for (int i = 0; i < kDeep; ++i) {
+        const QString n = QString::number(i);
+        elements += (i ? QStringLiteral(",") : QString()) + QStringLiteral("1");
+        arguments += (i ? QStringLiteral(",") : QStringLiteral("42")) + (i ? QStringLiteral("0") : QString());
+        properties += QStringLiteral("p") + n + QStringLiteral(": ") + n + QStringLiteral(", ");
+        globals += QStringLiteral("g") + n + QStringLiteral(" = ") + n + QStringLiteral(";\n");
+    }
+    const struct {
+        QString text;
+        const char* expected;
+    } cases[] = {
+        {elements + QStringLiteral("]; a[99999] + a.length"), "100001"},
+        {arguments + QStringLiteral(")"), "42"},
+        {properties + QStringLiteral("}; o.p99999 + o.p70000"), "169999"},
+        {globals + QStringLiteral("g99999 + g65536 + g0"), "165535"},
+    };
+    for (const auto& c : cases) {
+        double seconds = 0;
+        const ScriptOutcome outcome = runHostile(c.text, {}, &seconds);
+        const std::string what = c.text.left(40).toStdString() + " -> " + describe(outcome);
+        if (outcome.kind == ScriptOutcome::Completed)
+            EXPECT_EQ(outcome.text.toStdString(), c.expected) << what;
+        else
+            EXPECT_NE(outcome.kind, ScriptOutcome::Stopped) << what;
+        EXPECT_LT(seconds, 30.0) << what;
+    }
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#include "ESAtom.h"
+
+#include <QHash>
+#include <vector>
+
+namespace {
+
+// The atom table: texts to atoms, and the numbered atoms by number. The 100
+// decimal index texts take numbers 0 to 99 before anything else.
+struct AtomTable {
+    AtomTable()
+    {
+        map.reserve(1024);
+        for (uint32_t i = 0; i < 100; ++i)
+            indexAtoms[i] = intern(QString::number(i), true);
+    }
+    ~AtomTable()
+    {
+        for (ESAtom* atom : map)
+            delete atom;
+    }
+
+    ESAtom* intern(const QString& text, bool numbered)
+    {
+        auto it = map.constFind(text);
+        ESAtom* atom;
+        if (it != map.constEnd()) {
+            atom = it.value();
+        } else {
+            atom = new ESAtom{ESAtom::NoNumber, text};
+            map.insert(text, atom);
+        }
+        if (numbered && atom->number == ESAtom::NoNumber) {
+            atom->number = uint32_t(byNumber.size());
+            byNumber.push_back(atom);
+        }
+        return atom;
+    }
+
+    QHash<QString, ESAtom*> map;
+    std::vector<ESAtom*> byNumber;
+    ESAtom* indexAtoms[100];
+};
+
+AtomTable& table()
+{
+    static AtomTable atoms;
+    return atoms;
+}
+
+// The index atoms exist before main, so their numbers are 0 to 99.
+[[maybe_unused]] const bool indexAtomsReady = (table(), true);
+
+} // namespace
+
+ESAtom* ESCommonAtoms::length;
+ESAtom* ESCommonAtoms::prototype;
+ESAtom* ESCommonAtoms::null;
+ESAtom* ESCommonAtoms::trueAtom;
+ESAtom* ESCommonAtoms::falseAtom;
+ESAtom* ESCommonAtoms::eval;
+ESAtom* ESCommonAtoms::arguments;
+ESAtom* ESCommonAtoms::callee;
+ESAtom* ESCommonAtoms::constructor;
+ESAtom* ESCommonAtoms::index;
+
+ESAtom* internAtom(const QString& text)
+{
+    return table().intern(text, true);
+}
+
+ESAtom* internUnnumberedAtom(const QString& text)
+{
+    return table().intern(text, false);
+}
+
+ESAtom* indexAtom(uint32_t index)
+{
+    if (index < 100)
+        return table().indexAtoms[index];
+    return table().intern(QString::number(index), false);
+}
+
+ESAtom* indexAtomSigned(int32_t index)
+{
+    if (index >= 0 && index < 100)
+        return table().indexAtoms[index];
+    return table().intern(QString::number(index), false);
+}
+
+ESAtom* atomByNumber(uint32_t number)
+{
+    return table().byNumber[number];
+}
+
+uint32_t atomNumberCount()
+{
+    return uint32_t(table().byNumber.size());
+}
+
+size_t atomTableSize()
+{
+    return size_t(table().map.size());
+}

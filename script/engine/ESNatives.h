@@ -1,0 +1,128 @@
+#pragma once
+// The built-in classes of a context: each registers its constructor and
+// prototype when the context is set up.
+#include "ESClass.h"
+
+#include <QStringList>
+
+class ESObject;
+
+// The common base: a class with a constructor registered on the global object.
+class ESNativeClass : public ESClass {
+public:
+    explicit ESNativeClass(const char* className) : ESClass(className) {}
+    virtual void initialize(ESContext* context) = 0;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
+
+    ESObject* constructorFunction = nullptr;
+};
+
+class ESNativeObject : public ESNativeClass {
+public:
+    ESNativeObject() : ESNativeClass("Object") {}
+    void initialize(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
+};
+
+class ESNativeFunction : public ESNativeClass {
+public:
+    ESNativeFunction() : ESNativeClass("Function") {}
+    void initialize(ESContext* context) override;
+};
+
+// Arrays keep "length" one above their highest index.
+class ESNativeArray : public ESNativeClass {
+public:
+    ESNativeArray() : ESNativeClass("Array") {}
+    void initialize(ESContext* context) override;
+    void put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value) override;
+};
+
+class ESNativeString : public ESNativeClass {
+public:
+    ESNativeString() : ESNativeClass("String") {}
+    void initialize(ESContext* context) override;
+    ESValue get(ESContext* context, ESObject* object, ESAtom* atom) override;
+    void put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value) override;
+};
+
+class ESNativeBoolean : public ESNativeClass {
+public:
+    ESNativeBoolean() : ESNativeClass("Boolean") {}
+    void initialize(ESContext* context) override;
+};
+
+class ESNativeNumber : public ESNativeClass {
+public:
+    ESNativeNumber() : ESNativeClass("Number") {}
+    void initialize(ESContext* context) override;
+};
+
+class ESNativeDate : public ESNativeClass {
+public:
+    ESNativeDate() : ESNativeClass("Date") {}
+    void initialize(ESContext* context) override;
+};
+
+class ESNativeMath : public ESNativeClass {
+public:
+    ESNativeMath() : ESNativeClass("Math") {}
+    void initialize(ESContext* context) override;
+};
+
+class ESNativeGlobal : public ESNativeClass {
+public:
+    ESNativeGlobal() : ESNativeClass("global") {}
+    void initialize(ESContext* context) override;
+    void addLoadPath(const QString& directory) { loadPaths.append(directory); }
+
+    QStringList loadPaths;
+};
+
+// Error and its five subclasses; every error object has the Error class.
+class ESNativeError : public ESNativeClass {
+public:
+    ESNativeError() : ESNativeError("Error") {}
+    void initialize(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
+    ESObject* prototypeObject() const { return prototype; }
+    ESObject* constructorObject() const { return constructorFunction; }
+
+protected:
+    explicit ESNativeError(const char* kind) : ESNativeClass("Error"), kindName(kind) {}
+
+private:
+    const char* kindName;
+    ESObject* prototype = nullptr;
+};
+
+class ESNativeEvalError : public ESNativeError {
+public:
+    ESNativeEvalError() : ESNativeError("EvalError") {}
+};
+
+class ESNativeRangeError : public ESNativeError {
+public:
+    ESNativeRangeError() : ESNativeError("RangeError") {}
+};
+
+class ESNativeReferenceError : public ESNativeError {
+public:
+    ESNativeReferenceError() : ESNativeError("ReferenceError") {}
+};
+
+class ESNativeSyntaxError : public ESNativeError {
+public:
+    ESNativeSyntaxError() : ESNativeError("SyntaxError") {}
+};
+
+class ESNativeTypeError : public ESNativeError {
+public:
+    ESNativeTypeError() : ESNativeError("TypeError") {}
+};

@@ -50,17 +50,17 @@ QByteArray jsonString(const QString& text)
     return out + '"';
 }
 
-struct Run {
+struct ProgramRun {
     int exitCode = -1;
     QString out;
 };
 
-Run runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
+ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(program, arguments);
-    Run run;
+    ProgramRun run;
     if (!process.waitForStarted(10000))
         return run;
     if (!process.waitForFinished(timeoutMs)) {
@@ -98,16 +98,16 @@ TEST_P(Differential, SameOutputAsDuktape)
     out.write("print(String(eval(" + jsonString(text) + ")));\n");
     out.close();
 
-    const Run oracle = runProgram(duk, {wrapper});
+    const ProgramRun oracle = runProgram(duk, {wrapper});
     ASSERT_EQ(oracle.exitCode, 0) << "duk failed on " << path.toStdString() << ": " << oracle.out.toStdString();
-    const Run ours = runProgram(QStringLiteral(ZQ_ES_RUN), {path});
+    const ProgramRun ours = runProgram(QStringLiteral(ZQ_ES_RUN), {path});
     EXPECT_EQ(ours.exitCode, 0);
     EXPECT_EQ(ours.out.toStdString(), oracle.out.toStdString()) << path.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, Differential, ::testing::ValuesIn(corpusFiles()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param.substr(0, info.param.size() - 3);
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                             std::string name = param.param.substr(0, param.param.size() - 3);
                              for (char& c : name)
                                  if (!isalnum(static_cast<unsigned char>(c)))
                                      c = '_';
@@ -115,13 +115,13 @@ INSTANTIATE_TEST_SUITE_P(Corpus, Differential, ::testing::ValuesIn(corpusFiles()
                          });
 
 // es_run on a script written to a temporary file.
-Run esRun(const QByteArray& script, const QStringList& options = {})
+ProgramRun esRun(const QByteArray& script, const QStringList& options = {})
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("script.js"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Run();
+        return ProgramRun();
     file.write(script);
     file.close();
     return runProgram(QStringLiteral(ZQ_ES_RUN), QStringList{path} + options);
@@ -129,22 +129,22 @@ Run esRun(const QByteArray& script, const QStringList& options = {})
 
 TEST(EsRun, PrintsThrownErrorWithItsLine)
 {
-    const Run run = esRun("var a = 1;\nvar b = 2;\nnothing(a);\nb = 3;\nb;\n");
+    const ProgramRun run = esRun("var a = 1;\nvar b = 2;\nnothing(a);\nb = 3;\nb;\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, QStringLiteral("THROW: not a function object 3\n"));
-    const Run syntax = esRun("var a = 1;\na === 2;\n");
+    const ProgramRun syntax = esRun("var a = 1;\na === 2;\n");
     EXPECT_EQ(syntax.exitCode, 1);
     EXPECT_EQ(syntax.out, QStringLiteral("THROW: expected ; found === 2\n"));
 }
 
 TEST(EsRun, MaxPollsStopsAnEndlessLoop)
 {
-    const Run run = esRun("var i = 0; for (;;) i++;", {QStringLiteral("--max-polls"), QStringLiteral("10000")});
+    const ProgramRun run = esRun("var i = 0; for (;;) i++;", {QStringLiteral("--max-polls"), QStringLiteral("10000")});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.out, QStringLiteral("STOPPED: poll limit 10000 reached\n"));
     // A cap the script stays below changes nothing.
-    const Run done = esRun("var s = 0; for (var i = 0; i < 10; i++) s += i; s",
-                           {QStringLiteral("--max-polls"), QStringLiteral("100000")});
+    const ProgramRun done = esRun("var s = 0; for (var i = 0; i < 10; i++) s += i; s",
+                                  {QStringLiteral("--max-polls"), QStringLiteral("100000")});
     EXPECT_EQ(done.exitCode, 0);
     EXPECT_EQ(done.out, QStringLiteral("45\n"));
 }
@@ -156,7 +156,7 @@ TEST(EsRun, RefusesBadArguments)
           QStringList{QStringLiteral("a.js"), QStringLiteral("--max-polls")},
           QStringList{QStringLiteral("a.js"), QStringLiteral("--max-polls"), QStringLiteral("-5")},
           QStringList{QStringLiteral("a.js"), QStringLiteral("--max-polls"), QStringLiteral("12x")}}) {
-        const Run run = runProgram(QStringLiteral(ZQ_ES_RUN), arguments);
+        const ProgramRun run = runProgram(QStringLiteral(ZQ_ES_RUN), arguments);
         EXPECT_EQ(run.exitCode, 64) << arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }

@@ -124,8 +124,8 @@ TEST(HostileScript, TwoHundredThousandLinesCompileAndRun)
     EXPECT_EQ(outcome.text, QStringLiteral("200000"));
     EXPECT_LT(seconds, 30.0);
     // An error on the last of them names that line.
-    const ScriptOutcome late = runHostile(QStringLiteral("var x = 0;\n") + repeated("x = x + 1;\n", 200000) +
-                                          QStringLiteral("x();\n"));
+    const ScriptOutcome late =
+        runHostile(QStringLiteral("var x = 0;\n") + repeated("x = x + 1;\n", 200000) + QStringLiteral("x();\n"));
     EXPECT_EQ(late.text, QStringLiteral("THROW: not a function object 200002"));
 }
 

@@ -20,13 +20,14 @@
 namespace {
 
 const char* const kTokens[] = {
-    "(",  ")",     "[",      "]",        "{",     "}",      ";",      ",",        ".",          "=",       "==",
-    "===", "+",    "++",     "--",       "-=",    ">>>=",   "<<",     "?",        ":",          "!",       "~",
-    "&&", "||",    "\"",     "'",        "\\",    "/*",     "*/",     "//",       "\n",         "\r",      "0x",
-    "017", "1e",   "08",     "'\\x4'",   "\"\\u", "function", "return", "var",     "new",        "this",    "delete",
-    "typeof", "void", "with", "for",    "in",     "while",  "do",     "break",    "continue",   "switch",  "case",
-    "default", "if", "else",  "try",     "throw", "catch",  "null",   "true",     "undefined",  "L:",      "f()",
-    "4294967296", "65536", "1e308", "-1", "\xc3\xa9", "\xe2\x80\xa8",
+    "(",         ")",       "[",        "]",          "{",     "}",     ";",     ",",        ".",
+    "=",         "==",      "===",      "+",          "++",    "--",    "-=",    ">>>=",     "<<",
+    "?",         ":",       "!",        "~",          "&&",    "||",    "\"",    "'",        "\\",
+    "/*",        "*/",      "//",       "\n",         "\r",    "0x",    "017",   "1e",       "08",
+    "'\\x4'",    "\"\\u",   "function", "return",     "var",   "new",   "this",  "delete",   "typeof",
+    "void",      "with",    "for",      "in",         "while", "do",    "break", "continue", "switch",
+    "case",      "default", "if",       "else",       "try",   "throw", "catch", "null",     "true",
+    "undefined", "L:",      "f()",      "4294967296", "65536", "1e308", "-1",    "\xc3\xa9", "\xe2\x80\xa8",
 };
 
 struct Seed {
@@ -108,7 +109,8 @@ QString printable(const QByteArray& text)
 {
     QString out;
     for (const char c : text.left(300))
-        out += (c >= 32 && c < 127) ? QChar::fromLatin1(c) : QStringLiteral("\\x%1").arg(uint8_t(c), 2, 16, QLatin1Char('0'));
+        out += (c >= 32 && c < 127) ? QChar::fromLatin1(c)
+                                    : QStringLiteral("\\x%1").arg(uint8_t(c), 2, 16, QLatin1Char('0'));
     return out;
 }
 
@@ -133,8 +135,7 @@ TEST(ScriptMutation, MutatedCorpusEndsCleanly)
                     continue;
                 }
                 ++outcomes[outcome.kind];
-                const double seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 EXPECT_LT(seconds, 10.0) << seed.name.toStdString() << ": " << printable(text).toStdString();
             }
         }

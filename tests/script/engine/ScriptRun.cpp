@@ -22,8 +22,8 @@ QString thrownText(ESContext& context, const ESValue& thrown)
     QString message;
     QString line;
     try {
-        message = thrown.isObject() ? context.toString(propertyOf(context, thrown, "message"))
-                                    : context.toString(thrown);
+        message =
+            thrown.isObject() ? context.toString(propertyOf(context, thrown, "message")) : context.toString(thrown);
         line = context.toString(propertyOf(context, thrown, "lineNumber"));
     } catch (const ESException&) {
         message = QStringLiteral("(message not convertible)");

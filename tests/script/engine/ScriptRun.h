@@ -35,8 +35,8 @@ struct ScriptOutcome {
 };
 
 struct ScriptLimits {
-    uint64_t maxPolls = 0;   // 0: no cap
-    size_t memoryLimit = 0;  // 0: the context's default
+    uint64_t maxPolls = 0;  // 0: no cap
+    size_t memoryLimit = 0; // 0: the context's default
 };
 
 // ESException and ESFatalError end as outcomes; any other exception passes.

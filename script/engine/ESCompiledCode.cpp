@@ -64,7 +64,7 @@ const ESInstructionInfo& esInstructionInfo(uint8_t opcode)
     return opcode < ESOpcodeCount ? instructionTable[opcode] : unknownInstruction;
 }
 
-void ESCompiledCode::emit(uint8_t byte, int32_t line)
+void ESCompiledCode::emitByte(uint8_t byte, int32_t line)
 {
     if (length >= capacity) {
         capacity = capacity == 0 ? 200 : capacity * 2;
@@ -94,7 +94,7 @@ int disassembleBytecode(ESObject* globalObject, const ESCompiledCode* code, int 
         fprintf(out, "NUM\t%s", QByteArray::number(code->numberPool[operand], 'g', 6).constData());
         break;
     case ESOperand::Atom:
-        fprintf(out, "%s\t%s", info.mnemonic, atomByNumber(operand)->name.toUtf8().constData());
+        fprintf(out, "%s\t%s", info.mnemonic, code->atoms[operand]->name.toUtf8().constData());
         break;
     case ESOperand::Global: {
         const ESAtom* atom = nullptr;
@@ -107,7 +107,7 @@ int disassembleBytecode(ESObject* globalObject, const ESCompiledCode* code, int 
     case ESOperand::Local: {
         // Local operands count from the first local, after the parameters.
         size_t slot = operand + (info.operand == ESOperand::Local ? size_t(code->parameterCount) : 0);
-        const ESAtom* atom = slot < code->slots.size() ? code->slots[slot].atom : nullptr;
+        const ESAtom* atom = slot < code->variableSlots.size() ? code->variableSlots[slot].atom : nullptr;
         fprintf(out, "%s\t%s", info.mnemonic, slotName(atom).constData());
         break;
     }

@@ -23,7 +23,8 @@ public:
     static constexpr uint32_t ChainEnd = 0xFFFF;
 
     // Appends one byte and its source line; the capacity goes 0, 200, 400 ...
-    void emit(uint8_t byte, int32_t line);
+    // (Named so beside Qt's emit keyword.)
+    void emitByte(uint8_t byte, int32_t line);
 
     // The 16-bit operand stored at a code offset.
     uint32_t operandAt(int32_t offset) const { return uint32_t(code[offset]) << 8 | code[offset + 1]; }
@@ -42,7 +43,10 @@ public:
     int32_t localCount = 0;
     uint8_t argumentsPrologue = 0;
     uint8_t activation = 0;
-    std::vector<ESSlot> slots;
+    std::vector<ESSlot> variableSlots;
+    // The names the code uses; atom operands index this table, so a record
+    // names up to 65,536 atoms whatever the process has interned.
+    std::vector<ESAtom*> atoms;
 };
 
 // Writes one instruction of the listing ("%04x:  " and its operands, no line

@@ -27,9 +27,11 @@ struct ESAtom;
 
 class ESCompiler {
 public:
-    // Recursion of the parser and the generator, in nested constructs; far
-    // inside a 2 MiB stack, sanitizers included.
+    // Recursion of the parser in nested constructs, and of the generator (whose
+    // frames are smaller and more per construct); far inside a 2 MiB stack,
+    // sanitizers included.
     static constexpr int MaxNesting = 200;
+    static constexpr int MaxGeneratorNesting = 4 * MaxNesting;
 
     explicit ESCompiler(ESContext* context);
     ESCompiler(const ESCompiler&) = delete;
@@ -60,7 +62,14 @@ public:
     void patchChain(uint32_t head, uint32_t target);
 
 private:
-    struct Nesting;
+    // Counts one level of recursion; past the limit, "nesting too deep".
+    struct Nesting {
+        Nesting(ESCompiler* owner, int limit);
+        ~Nesting() { --compiler->nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+        ESCompiler* compiler;
+    };
     enum NameKind { GlobalName = 0, ParameterName = 1, LocalName = 2, ByName = 3 };
     struct Resolved {
         NameKind kind;
@@ -85,6 +94,8 @@ private:
     void expect(int wanted);
     void statementEnd();
     ESNode* parseStatementList(int terminator);
+    // A clause list of a switch also ends at case, default and }.
+    ESNode* parseStatementList(int terminator, bool clause);
     ESNode* parseStatement();
     ESNode* parseBlock();
     ESNode* parseVarList();
@@ -104,7 +115,7 @@ private:
     bool labelFollows() const;
 
     // Code generator.
-    void emit(uint8_t byte, int line);
+    void emitByte(uint8_t byte, int line);
     void emitOp(uint8_t op, int line);
     void emitOp(uint8_t op, uint32_t operand, int line);
     void emitOp(uint8_t op, uint32_t operand, uint32_t count, int line);
@@ -118,22 +129,25 @@ private:
 
     Resolved resolveName(ESAtom* atom);
     Resolved resolveSlot(ESAtom* atom);
-    int globalSlot(ESAtom* atom, bool create);
+    int globalSlot(ESAtom* atom, bool create, uint32_t flags);
     void declareVariable(ESAtom* atom, uint32_t flags, bool replace);
     ESAtom* newTempName();
     ESAtom* tempName(int depth);
     void genLoadResolved(const Resolved& r, ESAtom* atom, int line);
     void genStoreResolved(const Resolved& r, ESAtom* atom, int line);
+    void genCallResolved(const Resolved& r, ESAtom* atom, uint32_t count, int line);
     void genLoad(ESAtom* atom, int line);
     void genStore(ESNode* target, int line);
     void genStoreName(ESAtom* atom, int line);
     void genCall(ESNode* node, bool keep);
     void genNew(ESNode* node, bool keep);
-    int genArguments(ESNode* list);
+    uint32_t genArguments(ESNode* list);
     void genIncDec(ESNode* node, bool keep);
     void genCompoundAssignment(ESNode* node, bool keep);
     void genDelete(ESNode* node, bool keep);
-    void genLoopTest(ESNode* test, bool jumpIfTrue, uint32_t& chain, uint32_t target);
+    // A conditional jump joined to a chain, or with a known target when the
+    // chain is null.
+    void genLoopTest(ESNode* test, bool jumpIfTrue, uint32_t* chain, uint32_t target);
     void genExpression(ESNode* node, bool keep);
     void genBinaryChain(ESNode* node);
     void genStatement(ESNode* node, bool keep);
@@ -166,19 +180,36 @@ private:
     int length = 0;
     int position = 0;
     int pass = 1;
+    int rootLine = 1;
 
     // Functions parsed and not yet generated, inner ones first.
     std::vector<ESNode*> pendingFunctions;
     std::deque<ESNode> nodes;
     int nesting = 0;
-    // Hidden temporaries of the record being generated, by nesting of use.
+    // What the compiler looks up in each record: the first slot of each name,
+    // the atom table and number pool entries, and the hidden temporaries by
+    // nesting of use.
+    struct RecordIndex {
+        std::unordered_map<const ESAtom*, int> variables;
+        std::unordered_map<const ESAtom*, uint32_t> atoms;
+        std::unordered_map<uint64_t, int> numbers;
+        std::vector<ESAtom*> temps;
+    };
+    RecordIndex& indexOf(const ESCompiledCode* code)
+    {
+        if (code != indexedRecord) {
+            recordIndex = &records[code];
+            indexedRecord = code;
+        }
+        return *recordIndex;
+    }
+    std::unordered_map<const ESCompiledCode*, RecordIndex> records;
+    const ESCompiledCode* indexedRecord = nullptr;
+    RecordIndex* recordIndex = nullptr;
     int tempDepth = 0;
-    std::unordered_map<const ESCompiledCode*, std::vector<ESAtom*>> temps;
-    // First slot of each name per record, and the global slot of each name.
-    std::unordered_map<const ESCompiledCode*, std::unordered_map<const ESAtom*, int>> slotIndexes;
     std::unordered_map<const ESAtom*, int> globalSlots;
     bool globalSlotsLoaded = false;
-    std::unordered_map<uint64_t, int> poolIndexes;
-    const ESCompiledCode* poolIndexesOf = nullptr;
+    // Reused by hasNoSideEffects, which runs for every discarded expression.
+    mutable std::vector<ESNode*> pendingNodes;
     ESCompiledCode* program = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "ESNatives.h"
 
 #include <cstring>
+#include <typeinfo>
 
 const double esNaN = [] {
     uint64_t bits = 0xFFF8000000000000ull;
@@ -82,6 +83,7 @@ ESContext* ESContext::initialize(ESContext* context)
     ESCommonAtoms::index = internAtom(QStringLiteral("index"));
 
     ESContext* c = context;
+    c->pollIsBase = typeid(*c) == typeid(ESContext);
     c->objectClass = new ESNativeObject;
     c->booleanClass = new ESNativeBoolean;
     c->arrayClass = new ESNativeArray;

@@ -77,6 +77,13 @@ public:
             memoryLimitReached();
         memoryInUse += bytes;
     }
+    // Throws as chargeMemory would, without charging.
+    void checkMemory(size_t bytes)
+    {
+        if (bytes > memoryLimit - memoryInUse)
+            memoryLimitReached();
+    }
+    void releaseMemory(size_t bytes) { memoryInUse -= bytes < memoryInUse ? bytes : memoryInUse; }
     // Interns a run-time text, counting a new atom against the limit.
     ESAtom* internString(const QString& text);
 
@@ -219,6 +226,8 @@ public:
     QString sourceText;
     QString fileName;
     std::vector<ESCompiledCode*> compiledCodes;
+    // Whether poll is the base's, which always answers true.
+    bool pollIsBase = false;
 
 private:
     friend struct ESCallDepth;

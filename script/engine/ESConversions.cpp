@@ -239,6 +239,8 @@ void ESContext::toObject(ESValue& value)
     case ESValue::Null:
         throwError(typeErrorConstructor(), QStringLiteral("can't convert null to an object"));
     case ESValue::Object:
+        if (!value.object)
+            throwError(typeErrorConstructor(), QStringLiteral("can't convert null to an object"));
         return;
     default:
         toObjectOrNull(value);
@@ -247,7 +249,7 @@ void ESContext::toObject(ESValue& value)
 
 ESObject* ESContext::toObjectPointer(const ESValue& value)
 {
-    if (value.type == ESValue::Object)
+    if (value.type == ESValue::Object && value.object)
         return value.object;
     ESValue copy = value;
     toObject(copy);

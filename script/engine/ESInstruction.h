@@ -118,12 +118,12 @@ enum ESOpcode : uint8_t {
 
 constexpr int ESOpcodeCount = 110;
 
-// What an instruction's first operand names. Atom operands are atom numbers
-// (atomByNumber); the two-operand call forms add an argument count.
+// What an instruction's first operand names. The two-operand call forms add an
+// argument count.
 enum class ESOperand : uint8_t {
     None,
     Pool,      // index into the record's number pool
-    Atom,      // atom number
+    Atom,      // index into the record's atom table
     Global,    // position in the global object's property vector
     Parameter, // index into the record's variable slots
     Local,     // index into the variable slots minus the parameter count

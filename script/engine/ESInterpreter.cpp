@@ -1,0 +1,1095 @@
+// The bytecode interpreter: one switch-dispatched loop per compiled record.
+#include "ESClass.h"
+#include "ESCompiledCode.h"
+#include "ESContext.h"
+#include "ESNatives.h"
+
+#include <cmath>
+#include <cstdio>
+#include <unordered_set>
+
+namespace {
+
+// Native stack a run may use below the outermost run, so that recursion ends
+// with a clean error well inside a 2 MiB thread stack, sanitizers included.
+constexpr ptrdiff_t NativeStackBudget = 1024 * 1024;
+
+const QString& textOf(const ESValue& value)
+{
+    return value.type == ESValue::Atom ? value.atom->name : *value.string;
+}
+
+inline double numberOf(ESContext* c, const ESValue& value)
+{
+    return value.type == ESValue::Number ? value.number : c->toDouble(value);
+}
+
+inline ESObject* objectOf(ESContext* c, const ESValue& value)
+{
+    return value.type == ESValue::Object && value.object ? value.object : c->toObjectPointer(value);
+}
+
+[[noreturn]] void badOperand()
+{
+    throw ESFatalError(QStringLiteral("bad operand in compiled code"));
+}
+
+ESValue concatenate(ESContext* c, const ESValue& a, const ESValue& b)
+{
+    QString left = a.isString() ? textOf(a) : c->toString(a);
+    QString right = b.isString() ? textOf(b) : c->toString(b);
+    if (right.isEmpty() && a.type == ESValue::Atom)
+        return a;
+    if (left.isEmpty() && b.type == ESValue::Atom)
+        return b;
+    // The result is refused before it is built, so a doubling string stops
+    // at the limit rather than at twice it.
+    c->checkMemory((size_t(left.size()) + size_t(right.size())) * 2 * sizeof(QChar));
+    return ESValue(c->internString(left + right));
+}
+
+// fmod, with 32-bit integer division where both operands are small integers.
+inline double moduloOf(double x, double y)
+{
+    if (x >= -2147483648.0 && x <= 2147483647.0 && y >= -2147483648.0 && y <= 2147483647.0) {
+        int32_t xi = int32_t(x);
+        int32_t yi = int32_t(y);
+        if (double(xi) == x && double(yi) == y && yi != 0 && yi != -1) {
+            int32_t r = xi % yi;
+            return r == 0 && std::signbit(x) ? -0.0 : double(r);
+        }
+    }
+    return std::fmod(x, y);
+}
+
+// The arithmetic of the plain two-operand instructions (op) on a and b.
+ESValue arithmetic(ESContext* c, uint8_t op, ESValue a, ESValue b)
+{
+    switch (op) {
+    case OP_ADD:
+        if (a.type == ESValue::Number && b.type == ESValue::Number)
+            return ESValue(a.number + b.number);
+        c->toPrimitive(b, ESValue::NoHint);
+        c->toPrimitive(a, ESValue::NoHint);
+        if (a.isString() || b.isString())
+            return concatenate(c, a, b);
+        {
+            double y = numberOf(c, b);
+            return ESValue(numberOf(c, a) + y);
+        }
+    case OP_SUB: {
+        double y = numberOf(c, b);
+        return ESValue(numberOf(c, a) - y);
+    }
+    case OP_MUL: {
+        double y = numberOf(c, b);
+        return ESValue(numberOf(c, a) * y);
+    }
+    case OP_DIV: {
+        double y = numberOf(c, b);
+        return ESValue(numberOf(c, a) / y);
+    }
+    case OP_MOD: {
+        double y = numberOf(c, b);
+        return ESValue(moduloOf(numberOf(c, a), y));
+    }
+    case OP_BITAND: {
+        int32_t y = c->toInt32(b);
+        return ESValue(double(c->toInt32(a) & y));
+    }
+    case OP_BITOR: {
+        int32_t y = c->toInt32(b);
+        return ESValue(double(c->toInt32(a) | y));
+    }
+    case OP_BITXOR: {
+        int32_t y = c->toInt32(b);
+        return ESValue(double(c->toInt32(a) ^ y));
+    }
+    case OP_SHL: {
+        int32_t x = c->toInt32(a);
+        uint32_t s = uint32_t(c->toInt32(b)) & 31;
+        return ESValue(double(int32_t(uint32_t(x) << s)));
+    }
+    case OP_SHR: {
+        int32_t x = c->toInt32(a);
+        uint32_t s = uint32_t(c->toInt32(b)) & 31;
+        return ESValue(double(x >> s));
+    }
+    case OP_USHR: {
+        uint32_t x = c->toUint32(a);
+        uint32_t s = uint32_t(c->toInt32(b)) & 31;
+        return ESValue(double(x >> s));
+    }
+    default:
+        badOperand();
+    }
+}
+
+// a < b: 1 true, 0 false, -1 when a number is NaN.
+int lessThan(ESContext* c, ESValue a, ESValue b)
+{
+    if (a.type == ESValue::Number && b.type == ESValue::Number) {
+        if (std::isnan(a.number) || std::isnan(b.number))
+            return -1;
+        return a.number < b.number;
+    }
+    c->toPrimitive(b, ESValue::Number);
+    c->toPrimitive(a, ESValue::Number);
+    if (a.isString() && b.isString())
+        return textOf(a) < textOf(b);
+    double y = numberOf(c, b);
+    double x = numberOf(c, a);
+    if (std::isnan(x) || std::isnan(y))
+        return -1;
+    return x < y;
+}
+
+bool lessEqual(ESContext* c, ESValue a, ESValue b)
+{
+    if (a.type != ESValue::Number || b.type != ESValue::Number) {
+        c->toPrimitive(b, ESValue::Number);
+        c->toPrimitive(a, ESValue::Number);
+        if (a.isString() && b.isString())
+            return !(textOf(b) < textOf(a));
+    }
+    double y = numberOf(c, b);
+    double x = numberOf(c, a);
+    if (std::isnan(x) || std::isnan(y))
+        return true;
+    return x <= y;
+}
+
+inline uint32_t kindOf(const ESValue& v)
+{
+    return v.type == ESValue::String ? uint32_t(ESValue::Atom) : v.type;
+}
+
+bool looselyEqual(ESContext* c, ESValue a, ESValue b)
+{
+    for (;;) {
+        uint32_t ka = kindOf(a);
+        uint32_t kb = kindOf(b);
+        if (ka == kb)
+            break;
+        if (ka == ESValue::Number && kb == ESValue::Atom)
+            b = ESValue(c->toDouble(b));
+        else if (ka == ESValue::Atom && kb == ESValue::Number)
+            a = ESValue(c->toDouble(a));
+        else if (ka == ESValue::Boolean)
+            a = ESValue(a.number);
+        else if (kb == ESValue::Boolean)
+            b = ESValue(b.number);
+        else if (ka == ESValue::Object && (kb == ESValue::Number || kb == ESValue::Atom))
+            c->toPrimitive(a, ESValue::NoHint);
+        else if (kb == ESValue::Object && (ka == ESValue::Number || ka == ESValue::Atom))
+            c->toPrimitive(b, ESValue::NoHint);
+        else
+            return false;
+    }
+    switch (a.type) {
+    case ESValue::Undefined:
+    case ESValue::Null:
+        return true;
+    case ESValue::Boolean:
+    case ESValue::Number:
+        return a.number == b.number;
+    case ESValue::Object:
+        return a.object == b.object;
+    default:
+        if (a.type == ESValue::Atom && b.type == ESValue::Atom)
+            return a.atom == b.atom;
+        return textOf(a) == textOf(b);
+    }
+}
+
+void invoke(ESContext* c, const ESValue& function, ESObject* self, int count)
+{
+    if (function.type != ESValue::Object || !function.object || !function.object->code)
+        c->throwError(c->typeErrorConstructor(), QStringLiteral("not a function object"));
+    c->call(function.object, self, count);
+}
+
+ESObject* constructorOf(ESContext* c, const ESValue& value)
+{
+    if (value.type != ESValue::Object || !value.object || !value.object->constructCode)
+        c->throwError(c->typeErrorConstructor(), QStringLiteral("new must be given a constructor object"));
+    return value.object;
+}
+
+ESAtom* nameAtom(ESContext* c, const ESValue& value)
+{
+    if (value.type == ESValue::Atom)
+        return value.atom;
+    return c->toAtom(value);
+}
+
+ESObject* makeClosure(ESContext* c, uint32_t index)
+{
+    if (index >= c->compiledCodes.size())
+        badOperand();
+    ESCompiledCode* compiled = c->compiledCodes[index];
+    c->chargeMemory(sizeof(ESFunctionCode));
+    ESFunctionCode* code = new ESFunctionCode{compiled->parameterCount, compiled->localCount, compiled, c->scopeChain};
+    ESClass* functionClass = c->functionClass;
+    ESObject* function = c->newFunctionObject(c->functionPrototype, code, code, functionClass);
+    functionClass->put(c, function, ESCommonAtoms::length, ESValue(double(compiled->parameterCount)));
+    ESObject* prototype = c->newPlainObject();
+    functionClass->put(c, function, ESCommonAtoms::prototype, ESValue(prototype));
+    prototype->esClass->put(c, prototype, ESCommonAtoms::constructor, ESValue(function));
+    return function;
+}
+
+// The enumerator of for-in: the enumerable names of the object and its
+// prototypes, each once, in the order first met; "index" and "length" lead.
+ESObject* makeEnumerator(ESContext* c, ESObject* object)
+{
+    std::vector<ESAtom*> names;
+    std::unordered_set<const ESAtom*> seen;
+    for (ESObject* o = object; o; o = o->prototype) {
+        for (const ESSlot& slot : o->properties) {
+            if (slot.atom && !(slot.flags & ESSlot::DontEnum) && seen.insert(slot.atom).second)
+                names.push_back(slot.atom);
+        }
+    }
+    ESObject* enumerator = c->newPlainObject();
+    c->appendProperty(enumerator, ESCommonAtoms::index, 0, ESValue(0.0));
+    c->appendProperty(enumerator, ESCommonAtoms::length, 0, ESValue(double(names.size())));
+    for (size_t i = 0; i < names.size(); ++i)
+        c->appendProperty(enumerator, indexAtom(uint32_t(i)), 0, ESValue(names[i]));
+    return enumerator;
+}
+
+// The next name of an enumerator, or false at its end.
+bool nextName(ESContext* c, ESObject* enumerator, ESValue& name)
+{
+    ESClass* esClass = enumerator->esClass;
+    double index = numberOf(c, esClass->get(c, enumerator, ESCommonAtoms::index));
+    double length = numberOf(c, esClass->get(c, enumerator, ESCommonAtoms::length));
+    if (!(index < length))
+        return false;
+    uint32_t i = c->toUint32(ESValue(index));
+    // The layout makeEnumerator gave is read directly while it is intact.
+    std::vector<ESSlot>& slots = enumerator->properties;
+    ESAtom* key = indexAtom(i);
+    if (size_t(i) + 2 < slots.size() && slots[i + 2].atom == key)
+        name = slots[i + 2].value;
+    else
+        name = esClass->get(c, enumerator, c->toAtom(ESValue(index)));
+    esClass->put(c, enumerator, ESCommonAtoms::index, ESValue(index + 1));
+    return true;
+}
+
+ESAtom* typeName(ESContext* c, const ESValue& value)
+{
+    static ESAtom* const undefinedName = internAtom(QStringLiteral("undefined"));
+    static ESAtom* const objectName = internAtom(QStringLiteral("object"));
+    static ESAtom* const booleanName = internAtom(QStringLiteral("boolean"));
+    static ESAtom* const numberName = internAtom(QStringLiteral("number"));
+    static ESAtom* const stringName = internAtom(QStringLiteral("string"));
+    static ESAtom* const functionName = internAtom(QStringLiteral("function"));
+    switch (value.type) {
+    case ESValue::Undefined:
+        return undefinedName;
+    case ESValue::Null:
+        return objectName;
+    case ESValue::Boolean:
+        return booleanName;
+    case ESValue::Number:
+        return numberName;
+    case ESValue::String:
+    case ESValue::Atom:
+        return stringName;
+    case ESValue::Object:
+        return value.object && value.object->code ? functionName : objectName;
+    default:
+        (void)c;
+        throw ESFatalError(QStringLiteral("bad type in typeof"));
+    }
+}
+
+} // namespace
+
+// Counts nested runs and refuses one that would go too deep into the native
+// stack.
+struct ESCallDepth {
+    explicit ESCallDepth(ESContext* c) : context(c)
+    {
+        const char* here = static_cast<const char*>(__builtin_frame_address(0));
+        if (context->runDepth == 0)
+            context->nativeStackBase = here;
+        else if (context->nativeStackBase - here > NativeStackBudget)
+            context->stackTooSmall();
+        ++context->runDepth;
+    }
+    ~ESCallDepth() { --context->runDepth; }
+    ESCallDepth(const ESCallDepth&) = delete;
+    ESCallDepth& operator=(const ESCallDepth&) = delete;
+
+    ESContext* context;
+};
+
+void runBytecode(ESContext* c, ESCompiledCode* code)
+{
+    ESCallDepth depth(c);
+    if (!c->poll())
+        return;
+    // The base poll always answers true; only overrides are asked per
+    // instruction.
+    const bool basePoll = c->pollIsBase;
+
+    const uint8_t* bytes = code->code.data();
+    const int32_t* lines = code->lines.data();
+    const double* pool = code->numberPool.data();
+    const uint32_t poolSize = uint32_t(code->numberPool.size());
+    ESValue* const stack = c->valueStack;
+    const uint32_t stackSize = c->valueStackSize;
+    uint32_t& top = c->valueStackTop;
+    ESValue& reg = c->valueRegister;
+    ESValue* const args = c->argumentPointer;
+    const int32_t argc = c->argumentCount;
+    ESObject* const activation = code->activation && c->scopeChain ? c->scopeChain->value.object : nullptr;
+    ESObject* const global = c->globalObject;
+    uint32_t pc = 0;
+
+    auto push = [&](const ESValue& value) {
+        if (top >= stackSize)
+            c->stackTooSmall();
+        ESValue v = value;
+        stack[top++] = reg;
+        reg = v;
+    };
+    // Atom operands index the record's own atom table.
+    ESAtom* const* const atoms = code->atoms.data();
+#define OPERAND(offset) (uint32_t(bytes[pc + (offset)]) << 8 | bytes[pc + (offset) + 1])
+    auto globalSlot = [&](uint32_t g) -> ESSlot& {
+        if (g >= global->properties.size())
+            badOperand();
+        return global->properties[g];
+    };
+    auto activationSlot = [&](uint32_t p) -> ESSlot& {
+        if (!activation || p >= activation->properties.size())
+            badOperand();
+        return activation->properties[p];
+    };
+    auto localIndex = [&](uint32_t j) { return uint32_t(argc) + j; };
+
+    // The hot instructions work on a local copy of the stack top and the
+    // value register; the context's copy is brought up to date before any
+    // other instruction, poll, return or stop. Exceptions need no update:
+    // every frame they leave restores its stack from saved values.
+    uint32_t fastTop = top;
+    ESValue fastReg = reg;
+    // Macros rather than lambdas, so the two copies are never address-taken
+    // and stay in registers.
+#define FAST_PUSH(value)                                                                                               \
+    do {                                                                                                               \
+        ESValue pushed_ = (value);                                                                                     \
+        if (fastTop >= stackSize)                                                                                      \
+            c->stackTooSmall();                                                                                        \
+        stack[fastTop++] = fastReg;                                                                                    \
+        fastReg = pushed_;                                                                                             \
+    } while (0)
+#define FAST_POP() (fastReg = stack[--fastTop])
+#define SYNC() (top = fastTop, reg = fastReg)
+
+    for (;;) {
+        const uint8_t op = bytes[pc];
+        switch (op) {
+        case OP_NUM: {
+            uint32_t i = OPERAND(1);
+            if (i >= poolSize)
+                badOperand();
+            FAST_PUSH(ESValue(pool[i]));
+            pc += 3;
+            goto next;
+        }
+        case OP_NUM_0:
+        case OP_NUM_1:
+        case OP_NUM_2:
+        case OP_NUM_3:
+        case OP_NUM_4:
+            FAST_PUSH(ESValue(double(op - OP_NUM_0)));
+            pc += 1;
+            goto next;
+        case OP_UNDEFINED:
+            FAST_PUSH(esUndefined);
+            pc += 1;
+            goto next;
+        case OP_STR:
+            FAST_PUSH(ESValue(atoms[OPERAND(1)]));
+            pc += 3;
+            goto next;
+        case OP_DROP:
+            FAST_POP();
+            pc += 1;
+            goto next;
+        case OP_DUP:
+            FAST_PUSH(fastReg);
+            pc += 1;
+            goto next;
+        case OP_GETG:
+            FAST_PUSH(globalSlot(OPERAND(1)).value);
+            pc += 3;
+            goto next;
+        case OP_GETA:
+            FAST_PUSH(args[OPERAND(1)]);
+            pc += 3;
+            goto next;
+        case OP_GETL:
+            FAST_PUSH(args[localIndex(OPERAND(1))]);
+            pc += 3;
+            goto next;
+        case OP_GETAM:
+            FAST_PUSH(activationSlot(OPERAND(1)).value);
+            pc += 3;
+            goto next;
+        case OP_GETLM:
+            FAST_PUSH(activationSlot(localIndex(OPERAND(1))).value);
+            pc += 3;
+            goto next;
+        case OP_PUTG:
+            globalSlot(OPERAND(1)).value = fastReg;
+            FAST_POP();
+            pc += 3;
+            goto next;
+        case OP_PUTA:
+            args[OPERAND(1)] = fastReg;
+            FAST_POP();
+            pc += 3;
+            goto next;
+        case OP_PUTL:
+            args[localIndex(OPERAND(1))] = fastReg;
+            FAST_POP();
+            pc += 3;
+            goto next;
+        case OP_PUTAM:
+            activationSlot(OPERAND(1)).value = fastReg;
+            FAST_POP();
+            pc += 3;
+            goto next;
+        case OP_PUTLM:
+            activationSlot(localIndex(OPERAND(1))).value = fastReg;
+            FAST_POP();
+            pc += 3;
+            goto next;
+        case OP_INCL:
+        case OP_DECL: {
+            ESValue& slot = args[localIndex(OPERAND(1))];
+            if (slot.type != ESValue::Number)
+                break;
+            slot.number += op == OP_INCL ? 1 : -1;
+            pc += 3;
+            goto next;
+        }
+        case OP_INCG:
+        case OP_DECG: {
+            ESValue& slot = globalSlot(OPERAND(1)).value;
+            if (slot.type != ESValue::Number)
+                break;
+            slot.number += op == OP_INCG ? 1 : -1;
+            pc += 3;
+            goto next;
+        }
+        case OP_ADD:
+        case OP_SUB:
+        case OP_MUL:
+        case OP_DIV:
+        case OP_MOD: {
+            const ESValue& a = stack[fastTop - 1];
+            if (a.type != ESValue::Number || fastReg.type != ESValue::Number)
+                break;
+            double x = a.number;
+            double y = fastReg.number;
+            double r;
+            switch (op) {
+            case OP_ADD:
+                r = x + y;
+                break;
+            case OP_SUB:
+                r = x - y;
+                break;
+            case OP_MUL:
+                r = x * y;
+                break;
+            case OP_DIV:
+                r = x / y;
+                break;
+            default:
+                r = moduloOf(x, y);
+            }
+            --fastTop;
+            fastReg = ESValue(r);
+            pc += 1;
+            goto next;
+        }
+        case OP_LT:
+        case OP_LE:
+        case OP_EQ:
+        case OP_NE: {
+            const ESValue& a = stack[fastTop - 1];
+            if (a.type != ESValue::Number || fastReg.type != ESValue::Number)
+                break;
+            double x = a.number;
+            double y = fastReg.number;
+            ESValue r;
+            if (op == OP_LT)
+                r = std::isnan(x) || std::isnan(y) ? esUndefined : ESContext::booleanValue(x < y);
+            else if (op == OP_LE)
+                r = ESContext::booleanValue(!(x > y));
+            else
+                r = ESContext::booleanValue((x == y) == (op == OP_EQ));
+            --fastTop;
+            fastReg = r;
+            pc += 1;
+            goto next;
+        }
+        case OP_JLT: {
+            const ESValue& a = stack[fastTop - 1];
+            if (a.type != ESValue::Number || fastReg.type != ESValue::Number)
+                break;
+            bool less = a.number < fastReg.number;
+            fastTop -= 1;
+            FAST_POP();
+            pc = less ? OPERAND(1) : pc + 3;
+            goto next;
+        }
+        case OP_J:
+            pc = OPERAND(1);
+            goto next;
+        case OP_JT:
+        case OP_JF: {
+            if (fastReg.type != ESValue::Boolean && fastReg.type != ESValue::Number)
+                break;
+            bool b = fastReg.number != 0.0; // NaN is true
+            FAST_POP();
+            pc = b == (op == OP_JT) ? OPERAND(1) : pc + 3;
+            goto next;
+        }
+        case OP_RET:
+            SYNC();
+            return;
+        case OP_RETU:
+            FAST_PUSH(esUndefined);
+            SYNC();
+            return;
+        default:
+            break;
+        }
+
+        // Every other instruction, and the slow cases of the hot ones, work on
+        // the context's stack.
+        SYNC();
+        c->currentLine = uint32_t(lines[pc]);
+        switch (op) {
+        case OP_NUM: {
+            uint32_t i = OPERAND(1);
+            if (i >= poolSize)
+                badOperand();
+            push(ESValue(pool[i]));
+            pc += 3;
+            break;
+        }
+        case OP_NUM_0:
+        case OP_NUM_1:
+        case OP_NUM_2:
+        case OP_NUM_3:
+        case OP_NUM_4:
+            push(ESValue(double(op - OP_NUM_0)));
+            pc += 1;
+            break;
+        case OP_NUM_M1:
+            push(ESValue(-1.0));
+            pc += 1;
+            break;
+        case OP_NULL:
+            push(esNull);
+            pc += 1;
+            break;
+        case OP_TRUE:
+            push(esTrue);
+            pc += 1;
+            break;
+        case OP_FALSE:
+            push(esFalse);
+            pc += 1;
+            break;
+        case OP_UNDEFINED:
+            push(esUndefined);
+            pc += 1;
+            break;
+        case OP_THIS:
+            push(ESValue(c->thisObject ? c->thisObject : global));
+            pc += 1;
+            break;
+        case OP_STR:
+            push(ESValue(atoms[OPERAND(1)]));
+            pc += 3;
+            break;
+        case OP_NEW: {
+            ESObject* constructor = constructorOf(c, reg);
+            reg = ESValue(c->construct(constructor, 0, stack + top));
+            pc += 1;
+            break;
+        }
+        case OP_NEWA: {
+            uint32_t n = OPERAND(1);
+            ESObject* constructor = constructorOf(c, reg);
+            ESObject* object = c->construct(constructor, int(n), stack + top - n);
+            top -= n;
+            reg = ESValue(object);
+            pc += 3;
+            break;
+        }
+        case OP_DROP:
+            reg = stack[--top];
+            pc += 1;
+            break;
+        case OP_DUP:
+            push(reg);
+            pc += 1;
+            break;
+        case OP_VOID:
+            reg = esUndefined;
+            pc += 1;
+            break;
+        case OP_TYPEOF:
+            reg = ESValue(typeName(c, reg));
+            pc += 1;
+            break;
+        case OP_ENUM:
+            reg = ESValue(makeEnumerator(c, objectOf(c, reg)));
+            pc += 1;
+            break;
+        case OP_NEXT: {
+            if (reg.type != ESValue::Object || !reg.object)
+                throw ESFatalError(QStringLiteral("tos isn't a property object"));
+            ESValue name;
+            if (nextName(c, reg.object, name)) {
+                reg = name;
+                pc = OPERAND(1);
+            } else {
+                reg = stack[--top];
+                pc += 3;
+            }
+            break;
+        }
+        case OP_CLOSURE:
+            push(ESValue(makeClosure(c, OPERAND(1))));
+            pc += 3;
+            break;
+        case OP_MKARRAY: {
+            uint32_t n = OPERAND(1);
+            ESObject* array = c->newObject(c->arrayPrototype, c->arrayClass);
+            c->appendProperty(array, ESCommonAtoms::length, 0, ESValue(double(n)));
+            if (n == 0) {
+                push(ESValue(array));
+            } else {
+                // Elements e0 .. en-2 lie in the stack array, en-1 in the register.
+                ESValue* first = stack + top - (n - 1);
+                c->appendProperty(array, indexAtom(n - 1), 0, reg);
+                for (uint32_t i = n - 1; i-- > 0;)
+                    c->appendProperty(array, indexAtom(i), 0, first[i]);
+                top -= n - 1;
+                reg = ESValue(array);
+            }
+            pc += 3;
+            break;
+        }
+        case OP_NEWOBJ:
+            push(ESValue(c->newPlainObject()));
+            pc += 1;
+            break;
+        case OP_WITH: {
+            ESObject* object = objectOf(c, reg);
+            c->scopeChain = c->newObjectWithValue(c->scopeChain, nullptr, ESValue(object));
+            reg = stack[--top];
+            pc += 1;
+            break;
+        }
+        case OP_ENDWITH:
+            if (c->scopeChain)
+                c->scopeChain = c->scopeChain->prototype;
+            pc += 1;
+            break;
+        case OP_INITF: {
+            ESValue value = reg;
+            ESObject* object = objectOf(c, stack[top - 1]);
+            object->esClass->put(c, object, atoms[OPERAND(1)], value);
+            reg = stack[--top];
+            pc += 3;
+            break;
+        }
+        case OP_CALLW: {
+            ESAtom* atom = atoms[OPERAND(1)];
+            ESObject* target = c->scopeTarget(atom);
+            ESValue function = target->esClass->get(c, target, atom);
+            push(function);
+            invoke(c, function, target, int(OPERAND(3)));
+            pc += 5;
+            break;
+        }
+        case OP_CALLF: {
+            ESObject* object = objectOf(c, reg);
+            ESValue function = object->esClass->get(c, object, atoms[OPERAND(1)]);
+            invoke(c, function, object, int(OPERAND(3)));
+            pc += 5;
+            break;
+        }
+        case OP_CALLX: {
+            ESObject* object = objectOf(c, stack[top - 1]);
+            ESAtom* key = c->toAtom(reg);
+            ESValue function = object->esClass->get(c, object, key);
+            --top;
+            invoke(c, function, object, int(OPERAND(1)));
+            pc += 3;
+            break;
+        }
+        case OP_CALLG:
+        case OP_CALLA:
+        case OP_CALLAM:
+        case OP_CALLL:
+        case OP_CALLLM: {
+            uint32_t index = OPERAND(1);
+            ESValue function;
+            if (op == OP_CALLG)
+                function = globalSlot(index).value;
+            else if (op == OP_CALLA)
+                function = args[index];
+            else if (op == OP_CALLL)
+                function = args[localIndex(index)];
+            else if (op == OP_CALLAM)
+                function = activationSlot(index).value;
+            else
+                function = activationSlot(localIndex(index)).value;
+            push(function);
+            invoke(c, function, global, int(OPERAND(3)));
+            pc += 5;
+            break;
+        }
+        case OP_GETW:
+            push(c->scopeGet(atoms[OPERAND(1)]));
+            pc += 3;
+            break;
+        case OP_GETF: {
+            ESObject* object = objectOf(c, reg);
+            reg = object->esClass->get(c, object, atoms[OPERAND(1)]);
+            pc += 3;
+            break;
+        }
+        case OP_GETG:
+            push(globalSlot(OPERAND(1)).value);
+            pc += 3;
+            break;
+        case OP_GETA:
+            push(args[OPERAND(1)]);
+            pc += 3;
+            break;
+        case OP_GETL:
+            push(args[localIndex(OPERAND(1))]);
+            pc += 3;
+            break;
+        case OP_GETAM:
+            push(activationSlot(OPERAND(1)).value);
+            pc += 3;
+            break;
+        case OP_GETLM:
+            push(activationSlot(localIndex(OPERAND(1))).value);
+            pc += 3;
+            break;
+        case OP_GETX: {
+            ESObject* object = objectOf(c, stack[top - 1]);
+            ESAtom* key = c->toAtom(reg);
+            ESValue value = object->esClass->get(c, object, key);
+            --top;
+            reg = value;
+            pc += 1;
+            break;
+        }
+        case OP_PUTW:
+            c->scopePut(atoms[OPERAND(1)], reg);
+            reg = stack[--top];
+            pc += 3;
+            break;
+        case OP_PUTF: {
+            ESObject* object = objectOf(c, reg);
+            object->esClass->put(c, object, atoms[OPERAND(1)], stack[top - 1]);
+            top -= 2;
+            reg = stack[top];
+            pc += 3;
+            break;
+        }
+        case OP_PUTG:
+            globalSlot(OPERAND(1)).value = reg;
+            reg = stack[--top];
+            pc += 3;
+            break;
+        case OP_PUTA:
+            args[OPERAND(1)] = reg;
+            reg = stack[--top];
+            pc += 3;
+            break;
+        case OP_PUTL:
+            args[localIndex(OPERAND(1))] = reg;
+            reg = stack[--top];
+            pc += 3;
+            break;
+        case OP_PUTAM:
+            activationSlot(OPERAND(1)).value = reg;
+            reg = stack[--top];
+            pc += 3;
+            break;
+        case OP_PUTLM:
+            activationSlot(localIndex(OPERAND(1))).value = reg;
+            reg = stack[--top];
+            pc += 3;
+            break;
+        case OP_PUTX: {
+            ESObject* object = objectOf(c, stack[top - 1]);
+            ESAtom* key = c->toAtom(reg);
+            object->esClass->put(c, object, key, stack[top - 2]);
+            top -= 3;
+            reg = stack[top];
+            pc += 1;
+            break;
+        }
+        case OP_ADD:
+        case OP_SUB:
+        case OP_MUL:
+        case OP_DIV:
+        case OP_MOD: {
+            const ESValue& a = stack[top - 1];
+            ESValue r;
+            if (a.type == ESValue::Number && reg.type == ESValue::Number) {
+                double x = a.number;
+                double y = reg.number;
+                switch (op) {
+                case OP_ADD:
+                    r = ESValue(x + y);
+                    break;
+                case OP_SUB:
+                    r = ESValue(x - y);
+                    break;
+                case OP_MUL:
+                    r = ESValue(x * y);
+                    break;
+                case OP_DIV:
+                    r = ESValue(x / y);
+                    break;
+                default:
+                    r = ESValue(moduloOf(x, y));
+                }
+            } else {
+                r = arithmetic(c, op, a, reg);
+            }
+            --top;
+            reg = r;
+            pc += 1;
+            break;
+        }
+        case OP_BITAND:
+        case OP_BITOR:
+        case OP_BITXOR:
+        case OP_SHL:
+        case OP_SHR:
+        case OP_USHR: {
+            ESValue r = arithmetic(c, op, stack[top - 1], reg);
+            --top;
+            reg = r;
+            pc += 1;
+            break;
+        }
+        case OP_ADDX:
+        case OP_SUBX:
+        case OP_MULX:
+        case OP_DIVX:
+        case OP_MODX:
+        case OP_BITANDX:
+        case OP_BITORX:
+        case OP_BITXORX:
+        case OP_SHLX:
+        case OP_SHRX:
+        case OP_USHRX: {
+            ESValue value = stack[top - 2];
+            ESObject* object = objectOf(c, stack[top - 1]);
+            ESAtom* key = c->toAtom(reg);
+            ESValue current = object->esClass->get(c, object, key);
+            ESValue r = arithmetic(c, uint8_t(op - 1), current, value);
+            object->esClass->put(c, object, key, r);
+            top -= 2;
+            reg = r;
+            pc += 1;
+            break;
+        }
+        case OP_INCG:
+        case OP_DECG: {
+            uint32_t g = OPERAND(1);
+            double d = numberOf(c, globalSlot(g).value);
+            globalSlot(g).value = ESValue(op == OP_INCG ? d + 1 : d - 1);
+            pc += 3;
+            break;
+        }
+        case OP_INCA:
+        case OP_DECA: {
+            ESValue& slot = args[OPERAND(1)];
+            double d = numberOf(c, slot);
+            args[OPERAND(1)] = ESValue(op == OP_INCA ? d + 1 : d - 1);
+            pc += 3;
+            break;
+        }
+        case OP_INCL:
+        case OP_DECL: {
+            uint32_t j = localIndex(OPERAND(1));
+            double d = numberOf(c, args[j]);
+            args[j] = ESValue(op == OP_INCL ? d + 1 : d - 1);
+            pc += 3;
+            break;
+        }
+        case OP_INCM:
+        case OP_DECAM:
+        case OP_INCLM:
+        case OP_DECLM: {
+            uint32_t p = op == OP_INCM || op == OP_DECAM ? OPERAND(1) : localIndex(OPERAND(1));
+            double d = numberOf(c, activationSlot(p).value);
+            activationSlot(p).value = ESValue(op == OP_INCM || op == OP_INCLM ? d + 1 : d - 1);
+            pc += 3;
+            break;
+        }
+        case OP_PREINCX:
+        case OP_POSTINCX:
+        case OP_PREDECX:
+        case OP_POSTDECX: {
+            ESAtom* atom = nameAtom(c, reg);
+            ESObject* target = c->scopeTarget(atom);
+            double old = numberOf(c, target->esClass->get(c, target, atom));
+            double updated = op == OP_PREINCX || op == OP_POSTINCX ? old + 1 : old - 1;
+            target->esClass->put(c, target, atom, ESValue(updated));
+            reg = ESValue(op == OP_PREINCX || op == OP_PREDECX ? updated : old);
+            pc += 1;
+            break;
+        }
+        case OP_DELETEW:
+            push(ESContext::booleanValue(c->scopeDelete(atoms[OPERAND(1)])));
+            pc += 3;
+            break;
+        case OP_DELETEX: {
+            ESObject* object = objectOf(c, stack[top - 1]);
+            ESAtom* key = c->toAtom(reg);
+            bool deleted = c->deleteProperty(object, key);
+            --top;
+            reg = ESContext::booleanValue(deleted);
+            pc += 1;
+            break;
+        }
+        case OP_LT: {
+            int r = lessThan(c, stack[top - 1], reg);
+            --top;
+            reg = r < 0 ? esUndefined : ESContext::booleanValue(r != 0);
+            pc += 1;
+            break;
+        }
+        case OP_LE: {
+            bool r = lessEqual(c, stack[top - 1], reg);
+            --top;
+            reg = ESContext::booleanValue(r);
+            pc += 1;
+            break;
+        }
+        case OP_EQ:
+        case OP_NE: {
+            bool r = looselyEqual(c, stack[top - 1], reg);
+            --top;
+            reg = ESContext::booleanValue(op == OP_EQ ? r : !r);
+            pc += 1;
+            break;
+        }
+        case OP_IDENTITY:
+        case OP_NOT_IDENTITY: {
+            bool r = c->strictEquals(stack[top - 1], reg);
+            --top;
+            reg = ESContext::booleanValue(op == OP_IDENTITY ? r : !r);
+            pc += 1;
+            break;
+        }
+        case OP_LOGNOT:
+            reg = ESContext::booleanValue(!c->toBoolean(reg));
+            pc += 1;
+            break;
+        case OP_BITNOT:
+            reg = ESValue(double(~c->toInt32(reg)));
+            pc += 1;
+            break;
+        case OP_POS:
+            reg = ESValue(numberOf(c, reg));
+            pc += 1;
+            break;
+        case OP_NEG:
+            reg = ESValue(-numberOf(c, reg));
+            pc += 1;
+            break;
+        case OP_LOGAND:
+        case OP_LOGOR:
+            if (c->toBoolean(reg) == (op == OP_LOGOR)) {
+                pc = OPERAND(1);
+            } else {
+                reg = stack[--top];
+                pc += 3;
+            }
+            break;
+        case OP_J:
+            pc = OPERAND(1);
+            break;
+        case OP_JT:
+        case OP_JF: {
+            bool b = c->toBoolean(reg);
+            reg = stack[--top];
+            pc = b == (op == OP_JT) ? OPERAND(1) : pc + 3;
+            break;
+        }
+        case OP_JT_DROP:
+            if (c->toBoolean(reg)) {
+                top -= 1;
+                reg = stack[--top];
+                pc = OPERAND(1);
+            } else {
+                reg = stack[--top];
+                pc += 3;
+            }
+            break;
+        case OP_JLT: {
+            int r;
+            const ESValue& a = stack[top - 1];
+            if (a.type == ESValue::Number && reg.type == ESValue::Number)
+                r = a.number < reg.number;
+            else
+                r = lessThan(c, a, reg);
+            top -= 1;
+            reg = stack[--top];
+            pc = r > 0 ? OPERAND(1) : pc + 3;
+            break;
+        }
+        case OP_RET:
+            return;
+        case OP_RETU:
+            push(esUndefined);
+            return;
+        default:
+            disassembleBytecode(global, code, int(pc));
+            std::fputc('\n', stdout);
+            c->throwError(c->typeErrorConstructor(), QStringLiteral("??"));
+        }
+        fastTop = top;
+        fastReg = reg;
+    next:
+        if (!basePoll) {
+            SYNC();
+            if (!c->poll())
+                return;
+            fastTop = top;
+            fastReg = reg;
+        }
+    }
+#undef FAST_PUSH
+#undef FAST_POP
+#undef SYNC
+#undef OPERAND
+}

@@ -1,0 +1,170 @@
+// Atoms, object records, the pool, property storage and the error classes.
+#include "EngineTestSupport.h"
+#include "script/engine/ESNatives.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+TEST(ESAtomTest, InterningGivesOneAtomPerTextAndTheIndexAtomsComeFirst)
+{
+    ESAtom* a = internAtom(QStringLiteral("atomTestFirst"));
+    ESAtom* b = internAtom(QStringLiteral("atomTestFirst"));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->number, b->number);
+    ESAtom* c = internAtom(QStringLiteral("atomTestSecond"));
+    EXPECT_EQ(c->number, a->number + 1);
+    EXPECT_EQ(atomByNumber(c->number), c);
+    for (uint32_t i = 0; i < 100; ++i) {
+        EXPECT_EQ(atomByNumber(i)->name, QString::number(i));
+        EXPECT_EQ(indexAtom(i), atomByNumber(i));
+    }
+    EXPECT_EQ(indexAtom(100), internAtom(QStringLiteral("100")));
+    EXPECT_EQ(indexAtomSigned(-1)->name, QStringLiteral("-1"));
+}
+
+TEST(ESAtomTest, RunTimeTextsTakeANumberOnlyWhenCodeNamesThem)
+{
+    ESAtom* text = internUnnumberedAtom(QStringLiteral("atomTestRunTime"));
+    EXPECT_EQ(text->number, ESAtom::NoNumber);
+    uint32_t next = atomNumberCount();
+    EXPECT_EQ(internAtom(QStringLiteral("atomTestRunTime")), text);
+    EXPECT_EQ(text->number, next);
+    EXPECT_EQ(internUnnumberedAtom(QStringLiteral("atomTestRunTime"))->number, next);
+}
+
+TEST(ESObjectTest, PutDeleteAndLookupFollowTheEntryRules)
+{
+    auto context = newContext();
+    ESContext& c = *context;
+    ESObject* o = c.newPlainObject();
+    ESAtom* a = internAtom(QStringLiteral("a"));
+    ESAtom* b = internAtom(QStringLiteral("b"));
+    ESAtom* fixed = internAtom(QStringLiteral("fixed"));
+    ESAtom* kept = internAtom(QStringLiteral("kept"));
+    c.appendProperty(o, fixed, ESSlot::ReadOnly, ESValue(1.0));
+    c.appendProperty(o, kept, ESSlot::DontDelete, ESValue(2.0));
+    c.putProperty(o, a, ESValue(3.0));
+    c.putProperty(o, b, ESValue(4.0));
+
+    c.putProperty(o, fixed, ESValue(9.0));
+    EXPECT_EQ(o->findOwn(fixed)->value.number, 1.0);
+
+    EXPECT_FALSE(c.deleteProperty(o, kept));
+    EXPECT_TRUE(c.deleteProperty(o, internAtom(QStringLiteral("missing"))));
+    ASSERT_TRUE(c.deleteProperty(o, a));
+    ASSERT_EQ(o->properties.size(), 4u);
+    EXPECT_EQ(o->properties[2].atom, nullptr);
+    c.putProperty(o, a, ESValue(5.0));
+    ASSERT_EQ(o->properties.size(), 5u);
+    EXPECT_EQ(o->properties[2].atom, nullptr);
+    EXPECT_EQ(o->properties[4].atom, a);
+    EXPECT_EQ(o->properties[3].atom, b);
+
+    // Lookup walks the prototype chain and ends in undefined.
+    ESObject* child = c.newObject(o, c.objectClass);
+    EXPECT_EQ(child->esClass->get(&c, child, b).number, 4.0);
+    EXPECT_TRUE(child->esClass->get(&c, child, internAtom(QStringLiteral("nowhere"))).isUndefined());
+
+    // Vectors grow in steps of 50 entries.
+    EXPECT_EQ(o->properties.capacity(), 50u);
+    for (int i = 0; i < 46; ++i)
+        c.putProperty(o, indexAtom(uint32_t(i)), ESValue(double(i)));
+    EXPECT_EQ(o->properties.capacity(), 100u);
+}
+
+TEST(ESObjectTest, TheSixtyFifthRecordOfAFreshPoolTakesASecondBlock)
+{
+    ESContext context; // not initialised: its pool is empty
+    ESObject* first = context.newObject(nullptr, nullptr);
+    size_t oneBlock = context.memoryUsed();
+    EXPECT_GE(oneBlock, 64 * sizeof(ESObject));
+    EXPECT_EQ(first->methodId, -1);
+    EXPECT_TRUE(first->value.isUndefined());
+    for (int i = 1; i < 64; ++i)
+        context.newObject(nullptr, nullptr);
+    EXPECT_EQ(context.memoryUsed(), oneBlock);
+    context.newObject(nullptr, nullptr);
+    EXPECT_EQ(context.memoryUsed(), 2 * oneBlock);
+}
+
+TEST(ESObjectTest, ArraysKeepTheirLengthAndDropElementsPastANewLength)
+{
+    auto context = newContext();
+    ESContext& c = *context;
+    ESValue values[3] = {ESValue(10.0), ESValue(11.0), ESValue(12.0)};
+    ESValue array(c.newArray(3, values));
+    EXPECT_EQ(propertyText(c, array, "length"), "3");
+    EXPECT_EQ(propertyText(c, array, "1"), "11");
+    c.putProperty(array.object, indexAtom(7), ESValue(1.0));
+    EXPECT_EQ(propertyText(c, array, "length"), "8");
+    c.putProperty(array.object, internAtom(QStringLiteral("01")), ESValue(1.0)); // not an index
+    EXPECT_EQ(propertyText(c, array, "length"), "8");
+    c.putProperty(array.object, ESCommonAtoms::length, ESValue(1.0));
+    EXPECT_EQ(propertyText(c, array, "length"), "1");
+    EXPECT_EQ(propertyText(c, array, "0"), "10");
+    EXPECT_TRUE(property(c, array, "2").isUndefined());
+    EXPECT_TRUE(property(c, array, "7").isUndefined());
+    // A huge length costs nothing to shrink: only existing entries are walked.
+    c.putProperty(array.object, ESCommonAtoms::length, ESValue(4294967295.0));
+    c.putProperty(array.object, ESCommonAtoms::length, ESValue(0.0));
+    EXPECT_TRUE(property(c, array, "0").isUndefined());
+}
+
+TEST(ESErrorTest, ErrorObjectsCarryTheirKindAndMessage)
+{
+    auto context = newContext();
+    ESContext& c = *context;
+    ESValue x(internAtom(QStringLiteral("x")));
+    ESValue typeError(c.construct(c.typeErrorConstructor(), 1, &x));
+    EXPECT_EQ(propertyText(c, typeError, "name"), "TypeError");
+    EXPECT_EQ(propertyText(c, typeError, "message"), "x");
+    EXPECT_EQ(typeError.object->esClass, static_cast<ESClass*>(c.errorClass));
+    EXPECT_TRUE(c.isErrorObject(typeError));
+    EXPECT_TRUE(ESContext::isInstanceOf(c.errorClass->prototypeObject(), typeError));
+
+    ESValue plain(c.construct(c.errorConstructor(), 0, nullptr));
+    EXPECT_EQ(propertyText(c, plain, "message"), "");
+    EXPECT_EQ(plain.object->findOwn(internAtom(QStringLiteral("message"))), nullptr);
+
+    ESValue five(5.0);
+    ESValue numbered(c.construct(c.errorConstructor(), 1, &five));
+    EXPECT_EQ(property(c, numbered, "message").type, ESValue::Number);
+
+    ESValue range(c.construct(c.rangeErrorConstructor(), 0, nullptr));
+    EXPECT_TRUE(ESContext::isInstanceOf(c.errorClass->prototypeObject(), range));
+    EXPECT_FALSE(ESContext::isInstanceOf(c.typeErrorClass->prototypeObject(), range));
+    EXPECT_EQ(propertyText(c, range, "name"), "RangeError");
+
+    // Every error constructor shows the qualified name "Error".
+    ESValue constructor(c.syntaxErrorConstructor());
+    EXPECT_EQ(c.toString(constructor.object->value), "Error");
+    EXPECT_EQ(property(c, ESValue(c.globalObject), "SyntaxError").object, constructor.object);
+}
+
+TEST(ESContextTest, InitializeMakesEveryBuiltInClassPrototypeAndConstructor)
+{
+    auto context = newContext();
+    ESContext& c = *context;
+    ESValue global(c.globalObject);
+    const char* constructors[] = {"Object",         "Boolean",     "Array",     "Error",     "RangeError",
+                                  "ReferenceError", "SyntaxError", "TypeError", "EvalError", "Number",
+                                  "String",         "Function",    "Date"};
+    for (const char* name : constructors) {
+        ESValue constructor = property(c, global, name);
+        ASSERT_EQ(constructor.type, ESValue::Object) << name;
+        EXPECT_NE(constructor.object->constructCode, nullptr) << name;
+        ESValue prototype = property(c, constructor, "prototype");
+        ASSERT_EQ(prototype.type, ESValue::Object) << name;
+        EXPECT_EQ(property(c, prototype, "constructor").object, constructor.object) << name;
+    }
+    EXPECT_EQ(property(c, global, "Math").type, ESValue::Object);
+    EXPECT_TRUE(std::isnan(property(c, global, "NaN").number));
+    EXPECT_EQ(propertyText(c, global, "Infinity"), "Infinity");
+    EXPECT_EQ(propertyText(c, ESValue(c.functionPrototype), "length"), "0");
+    EXPECT_EQ(propertyText(c, ESValue(c.booleanPrototype), "length"), "1");
+    EXPECT_EQ(propertyText(c, ESValue(c.datePrototype), "length"), "7");
+    EXPECT_EQ(propertyText(c, ESValue(c.arrayPrototype), "length"), "0");
+    EXPECT_EQ(c.globalObject->prototype, c.objectPrototype);
+    EXPECT_EQ(c.objectPrototype->prototype, nullptr);
+    EXPECT_EQ(c.valueStackSize, 1024u);
+}

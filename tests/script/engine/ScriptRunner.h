@@ -1,0 +1,41 @@
+#pragma once
+// Runs script texts in a fresh context and reports the completion as text:
+// the value's string form, or "THROW: <message> <lineNumber>".
+#include "EngineTestSupport.h"
+
+#include <QString>
+#include <memory>
+
+class ScriptRunner {
+public:
+    ScriptRunner() : context(new ESContext) { ESContext::initialize(context.get()); }
+
+    QString run(const QString& text)
+    {
+        ESCompletion completion = context->evaluate(QString(), text);
+        if (completion.kind == ESCompletion::Normal)
+            return context->toString(completion.value);
+        return QStringLiteral("THROW: ") + errorText(completion.value);
+    }
+
+    QString errorText(const ESValue& value)
+    {
+        if (!value.isObject())
+            return context->toString(value);
+        QString text = property(value, "message");
+        ESValue line = get(value, "lineNumber");
+        if (!line.isUndefined())
+            text += QStringLiteral(" ") + context->toString(line);
+        return text;
+    }
+
+    ESValue get(const ESValue& object, const char* name)
+    {
+        ESObject* o = object.object;
+        return o->esClass->get(context.get(), o, internAtom(QString::fromLatin1(name)));
+    }
+    QString property(const ESValue& object, const char* name) { return context->toString(get(object, name)); }
+    ESValue global(const char* name) { return get(ESValue(context->globalObject), name); }
+
+    std::unique_ptr<ESContext> context;
+};

@@ -1,4 +1,5 @@
 #include "ScriptRunner.h"
+#include "script/engine/ESCompiler.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,14 @@ const Case runCases[] = {
     {"function f() { return arguments; } typeof f(1)", "undefined"},
     {"this.q = 4; q", "4"},
     {"typeof f; function f() {}", "function"},
+    {"continue; 5", "5"},
+    // A function inside a with body resolves its names without the with rule.
+    {"g = 'global'; o = {g: 'with'}; with (o) { function f() { return g; } } f()", "global"},
+    // A closure variable sends the function through a second pass, which
+    // finds the default clause again.
+    {"function outer() { var v = 9; function inner(x) { switch (x) { case 1: return 1; default: return v; } } "
+     "return inner(2); } outer()",
+     "9"},
 };
 
 TEST(ESCodeGenerator, RunTimeResults)
@@ -78,6 +87,58 @@ TEST(ESCodeGenerator, RunTimeResults)
         ScriptRunner runner;
         EXPECT_EQ(runner.run(QString::fromUtf8(c.script)), QString::fromUtf8(c.expected)) << c.script;
     }
+}
+
+TEST(ESCodeGenerator, Declarations)
+{
+    ScriptRunner runner;
+    ESContext* c = runner.context.get();
+    EXPECT_EQ(runner.run("var x; function f() { var y; var y; return z; }"), "undefined");
+    auto flagsOf = [&](const char* name) -> int {
+        ESSlot* slot = c->globalObject->findOwn(internAtom(QString::fromLatin1(name)));
+        return slot ? int(slot->flags) : -1;
+    };
+    EXPECT_EQ(flagsOf("x"), 6);
+    EXPECT_EQ(flagsOf("f"), 0);
+    // A name used in a function and declared nowhere is a global once compiled.
+    EXPECT_EQ(flagsOf("z"), 0);
+    ESCompiledCode* f = c->compiledCodes.back();
+    EXPECT_EQ(f->parameterCount, 0);
+    EXPECT_EQ(f->localCount, 1);
+    ASSERT_EQ(f->variableSlots.size(), 1u);
+    EXPECT_EQ(f->variableSlots[0].atom->name, "y");
+    EXPECT_EQ(f->variableSlots[0].flags, 6u);
+
+    EXPECT_EQ(runner.run("function g(a, b, a) { var c; return a; } g(1, 2, 3)"), "3");
+    ESCompiledCode* g = c->compiledCodes.back();
+    EXPECT_EQ(g->parameterCount, 3);
+    EXPECT_EQ(g->localCount, 1);
+    EXPECT_EQ(g->variableSlots[2].atom->name, "a");
+    EXPECT_NE(g->variableSlots[0].atom->name, "a");
+    EXPECT_EQ(g->variableSlots[0].flags, 12u);
+}
+
+TEST(ESCodeGenerator, CompileFunction)
+{
+    ScriptRunner runner;
+    ESContext* c = runner.context.get();
+    ESObject* add;
+    {
+        ESCompiler compiler(c);
+        add = compiler.compileFunction("a, b", "var s = a + b;\nfunction twice(v) { return v * 2; }\nreturn twice(s);");
+    }
+    ESValue arguments[] = {ESValue(2.0), ESValue(5.0)};
+    EXPECT_EQ(c->toString(c->callWithArguments(add, c->globalObject, 2, arguments)), "14");
+    EXPECT_EQ(runner.property(ESValue(add), "length"), "2");
+    EXPECT_EQ(c->toString(add->value), "anonymous");
+    ESValue prototype = runner.get(ESValue(add), "prototype");
+    ASSERT_TRUE(prototype.isObject());
+    EXPECT_EQ(runner.get(prototype, "constructor").object, add);
+
+    ESCompiler compiler(c);
+    EXPECT_THROW(compiler.compileFunction("a b", "return a;"), ESException);
+    ESCompiler second(c);
+    EXPECT_THROW(second.compileFunction("", "return (;"), ESException);
 }
 
 TEST(ESCodeGenerator, ErrorsCarryTheirLine)

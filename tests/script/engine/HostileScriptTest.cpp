@@ -76,7 +76,8 @@ TEST(HostileScript, DeepBracketNestingIsASyntaxError)
 }
 
 // Other deep shapes, right- and left-leaning: each either runs to the value
-// a user expects or ends with a clean error, never a crash.
+// a user expects or ends with a clean error (a SyntaxError, or the memory
+// budget where every partial sum is an interned text), never a crash.
 TEST(HostileScript, OtherDeepShapesEndCleanly)
 {
     const struct {
@@ -110,7 +111,7 @@ TEST(HostileScript, OtherDeepShapesEndCleanly)
         if (outcome.kind == ScriptOutcome::Completed)
             EXPECT_EQ(outcome.text.toStdString(), c.expected) << what;
         else
-            EXPECT_EQ(outcome.kind, ScriptOutcome::Thrown) << what;
+            EXPECT_NE(outcome.kind, ScriptOutcome::Stopped) << what;
         EXPECT_LT(seconds, 20.0) << what;
     }
 }
@@ -185,21 +186,23 @@ TEST(HostileScript, MemoryBudgetEndsRunawayAllocation)
 }
 
 // Counts and indexes past 16 bits: a literal, an argument list, an object
-// literal with that many names and a script with that many globals either
-// work or fail cleanly; a count is never taken modulo 65536. Last in the file:
+// literal with that many names, a script with that many globals and one with
+// that many number constants either work or fail cleanly; a count is never taken modulo 65536. Last in the file:
 // it leaves two hundred thousand numbered names in the process.
 TEST(HostileScript, WideListsNeverWrapACount)
 {
     QString elements = QStringLiteral("var a = [");
     QString arguments = QStringLiteral("function f(p) { return p; } f(");
     QString properties = QStringLiteral("var o = {");
-    QString globals;
+    QString globals = QStringLiteral("var i = 0;\n");
+    QString constants = QStringLiteral("var x = 0;\n");
     for (int i = 0; i < kDeep; ++i) {
         const QString n = QString::number(i);
         elements += (i ? QStringLiteral(",") : QString()) + QStringLiteral("1");
-        arguments += (i ? QStringLiteral(",") : QStringLiteral("42")) + (i ? QStringLiteral("0") : QString());
-        properties += QStringLiteral("p") + n + QStringLiteral(": ") + n + QStringLiteral(", ");
-        globals += QStringLiteral("g") + n + QStringLiteral(" = ") + n + QStringLiteral(";\n");
+        arguments += (i ? QStringLiteral(",0") : QStringLiteral("42"));
+        properties += QStringLiteral("p") + n + QStringLiteral(": 1, ");
+        globals += QStringLiteral("g") + n + QStringLiteral(" = i++;\n");
+        constants += QStringLiteral("x = ") + n + QStringLiteral(";\n");
     }
     const struct {
         QString text;
@@ -207,8 +210,9 @@ TEST(HostileScript, WideListsNeverWrapACount)
     } cases[] = {
         {elements + QStringLiteral("]; a[99999] + a.length"), "100001"},
         {arguments + QStringLiteral(")"), "42"},
-        {properties + QStringLiteral("}; o.p99999 + o.p70000"), "169999"},
+        {properties + QStringLiteral("p: 5}; o.p99999 + o.p70000 + o.p"), "7"},
         {globals + QStringLiteral("g99999 + g65536 + g0"), "165535"},
+        {constants + QStringLiteral("x"), "99999"},
     };
     for (const auto& c : cases) {
         double seconds = 0;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -180,6 +182,8 @@ TEST(HostileScript, MemoryBudgetEndsRunawayAllocation)
         if (!sanitizedBuild() && before > 0 && peak > 0) {
             // Near the budget: its size plus the transient copies a doubling string makes.
             const long growth = peak - before;
+            printf("%s: budget %zu kB, peak resident grew by %ld kB in %.2f s\n", script, budget / 1024, growth,
+                   seconds);
             EXPECT_LT(growth, long(budget / 1024) * 2 + 32 * 1024) << script << ": peak grew by " << growth << " kB";
         }
     }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,7 +119,7 @@ TEST(ScriptMutation, MutatedCorpusEndsCleanly)
 {
     const std::vector<Seed> seeds = corpus();
     ASSERT_GE(seeds.size(), 20u);
-    const int perSeed = 60;
+    const int perSeed = 200;
     int outcomes[4] = {};
     runOnSmallStack([&] {
         Mutator mutator(20261217);
@@ -140,6 +141,9 @@ TEST(ScriptMutation, MutatedCorpusEndsCleanly)
             }
         }
     });
+    printf("%d mutants: %d completed, %d thrown, %d fatal, %d stopped\n", int(seeds.size()) * perSeed,
+           outcomes[ScriptOutcome::Completed], outcomes[ScriptOutcome::Thrown], outcomes[ScriptOutcome::Fatal],
+           outcomes[ScriptOutcome::Stopped]);
     // The mutants reach the run time, not only the compiler's errors.
     EXPECT_GT(outcomes[ScriptOutcome::Completed], int(seeds.size()) * perSeed / 10);
     EXPECT_GT(outcomes[ScriptOutcome::Thrown], int(seeds.size()) * perSeed / 10);

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,6 +106,14 @@ private:
     std::mt19937 random;
 };
 
+// CPU seconds of the calling thread: a bound that holds on a loaded machine.
+double threadCpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 QString printable(const QByteArray& text)
 {
     QString out;
@@ -126,7 +134,7 @@ TEST(ScriptMutation, MutatedCorpusEndsCleanly)
         for (const Seed& seed : seeds) {
             for (int i = 0; i < perSeed; ++i) {
                 const QByteArray text = mutator.mutate(seed.text);
-                const auto start = std::chrono::steady_clock::now();
+                const double start = threadCpuSeconds();
                 ScriptOutcome outcome;
                 try {
                     outcome = runScriptText(seed.name, QString::fromUtf8(text), {100000, size_t(64) << 20});
@@ -136,7 +144,7 @@ TEST(ScriptMutation, MutatedCorpusEndsCleanly)
                     continue;
                 }
                 ++outcomes[outcome.kind];
-                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                const double seconds = threadCpuSeconds() - start;
                 EXPECT_LT(seconds, 10.0) << seed.name.toStdString() << ": " << printable(text).toStdString();
             }
         }

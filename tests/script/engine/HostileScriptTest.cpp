@@ -1,6 +1,7 @@
 // Hostile scripts on a thread with a 2 MiB stack: each ends in a clean
 // result or error in bounded time and memory, never a crash or a wrapped
-// 16-bit count.
+// 16-bit count. (The plainest recursion, recursing valueOf and the object and
+// string floods are in ESLimitsTest.cpp.)
 #include "ScriptRun.h"
 #include "SmallStack.h"
 
@@ -72,9 +73,8 @@ QString repeated(const char* piece, int count)
 TEST(HostileScript, EndlessRecursionExhaustsTheValueStack)
 {
     for (const char* script : {
-             "function f() { f(); } f();",
              "function f(a, b, c) { var x, y; return f(a, b, c) + 1; } f(1, 2, 3);",
-             "var o = {}; o.valueOf = function() { return this + 1; }; o + 1;",
+             "function a() { return b() + 1; } function b() { return a() + 2; } a();",
              "var o = {}; o.toString = function() { return 'x' + this; }; var s = '' + o; s < o;",
              "function C() { new C(); } new C();",
          }) {
@@ -185,9 +185,10 @@ TEST(HostileScript, MemoryBudgetEndsRunawayAllocation)
 {
     const size_t budget = size_t(64) << 20;
     for (const char* script : {
-             "var o; for (;;) o = {};",
-             "var s = 'x'; for (;;) s = s + s;",
+             "var a; for (;;) a = [1, 2, 3, 4, 5, 6, 7, 8];",
              "function f() { return function() { return 1; }; } var g; for (;;) g = f();",
+             "function f(p) { var q = p; return function() { return q; }; } for (;;) f(1);",
+             "var o = {}; var i = 0; for (;;) with (o) { i++; }",
          }) {
         const long before = statusKilobytes("VmRSS:");
         resetPeakResident();
@@ -202,7 +203,8 @@ TEST(HostileScript, MemoryBudgetEndsRunawayAllocation)
             const long growth = peak - before;
             printf("%s: budget %zu kB, peak resident grew by %ld kB in %.2f s\n", script, budget / 1024, growth,
                    seconds);
-            EXPECT_LT(growth, long(budget / 1024) * 2 + 32 * 1024) << script << ": peak grew by " << growth << " kB";
+            EXPECT_LT(growth, long(budget / 1024) * 3 / 2 + 16 * 1024)
+                << script << ": peak grew by " << growth << " kB";
         }
     }
 }

@@ -108,6 +108,7 @@ uint32_t tempCounter = 0;
 ESCompiler::~ESCompiler()
 {
     delete program;
+    context->releaseMemory(chargedMemory);
 }
 
 void ESCompiler::syntaxError(const QString& message)
@@ -1115,6 +1116,8 @@ void ESCompiler::freeTree()
 {
     nodes.clear();
     nodes.shrink_to_fit();
+    context->releaseMemory(chargedMemory);
+    chargedMemory = 0;
 }
 
 ESCompiledCode* ESCompiler::compileProgram()

@@ -28,9 +28,10 @@ struct ESAtom;
 class ESCompiler {
 public:
     // Recursion of the parser in nested constructs, and of the generator (whose
-    // frames are smaller and more per construct); far inside a 2 MiB stack,
-    // sanitizers included.
-    static constexpr int MaxNesting = 200;
+    // frames are smaller and more per construct). At these limits a compile
+    // needs under 512 KiB of stack with the sanitizers, a quarter of the
+    // 2 MiB thread stacks scripts run on.
+    static constexpr int MaxNesting = 1000;
     static constexpr int MaxGeneratorNesting = 4 * MaxNesting;
 
     explicit ESCompiler(ESContext* context);
@@ -185,6 +186,9 @@ private:
     // Functions parsed and not yet generated, inner ones first.
     std::vector<ESNode*> pendingFunctions;
     std::deque<ESNode> nodes;
+    static constexpr size_t NodeBlock = 256;
+    static constexpr size_t FreeNodes = 16 * NodeBlock;
+    size_t chargedMemory = 0;
     int nesting = 0;
     // What the compiler looks up in each record: the first slot of each name,
     // the atom table and number pool entries, and the hidden temporaries by

@@ -245,10 +245,17 @@ ESObject* ESContext::newPlainObject()
 
 ESObject* ESContext::newArray(int count, const ESValue* values)
 {
+    // The entries the puts of "length" and of each element would make on a
+    // fresh array, appended at once: a host's large array costs linear time.
     ESObject* array = newObject(arrayPrototype, arrayClass);
-    arrayClass->put(this, array, ESCommonAtoms::length, ESValue(double(count)));
+    size_t entries = size_t(count > 0 ? count : 0) + 1;
+    chargeMemory(entries * sizeof(ESSlot));
+    array->properties.reserve(entries);
+    array->properties.push_back(ESSlot{ESCommonAtoms::length, 0, ESValue(double(count > 0 ? count : 0))});
+    size_t atoms = atomTableSize();
     for (int i = 0; i < count; ++i)
-        arrayClass->put(this, array, indexAtom(uint32_t(i)), values[i]);
+        array->properties.push_back(ESSlot{indexAtom(uint32_t(i)), 0, values[i]});
+    chargeMemory((atomTableSize() - atoms) * (AtomOverhead + 10 * sizeof(QChar)));
     return array;
 }
 

@@ -73,14 +73,14 @@ public:
     size_t memoryUsed() const { return memoryInUse; }
     void chargeMemory(size_t bytes)
     {
-        if (bytes > memoryLimit - memoryInUse)
+        if (memoryInUse > memoryLimit || bytes > memoryLimit - memoryInUse)
             memoryLimitReached();
         memoryInUse += bytes;
     }
     // Throws as chargeMemory would, without charging.
     void checkMemory(size_t bytes)
     {
-        if (bytes > memoryLimit - memoryInUse)
+        if (memoryInUse > memoryLimit || bytes > memoryLimit - memoryInUse)
             memoryLimitReached();
     }
     void releaseMemory(size_t bytes) { memoryInUse -= bytes < memoryInUse ? bytes : memoryInUse; }

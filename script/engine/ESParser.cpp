@@ -54,6 +54,13 @@ int binaryLevel(int token)
 
 ESNode* ESCompiler::newNode(int kind, ESNode* first, ESNode* second, ESNode* third)
 {
+    // Past a small allowance, so that a context at its limit still compiles a
+    // line, the tree counts against the context's memory while the compile
+    // lasts.
+    if (nodes.size() >= FreeNodes && nodes.size() % NodeBlock == 0) {
+        context->chargeMemory(NodeBlock * sizeof(ESNode));
+        chargedMemory += NodeBlock * sizeof(ESNode);
+    }
     nodes.emplace_back();
     ESNode* node = &nodes.back();
     node->kind = kind;

@@ -118,6 +118,20 @@ TEST(ESCodeGenerator, Declarations)
     EXPECT_EQ(g->variableSlots[0].flags, 12u);
 }
 
+TEST(ESCodeGenerator, TheTreeCountsAgainstTheMemoryLimit)
+{
+    ScriptRunner runner;
+    runner.context->setMemoryLimit(size_t(8) << 20);
+    try {
+        runner.run("x = 0" + QString(" + x").repeated(500000));
+        ADD_FAILURE() << "a tree of a million nodes fit in 8 MiB";
+    } catch (const ESFatalError& error) {
+        EXPECT_EQ(error.message, "script memory limit reached");
+    }
+    runner.context->setMemoryLimit(size_t(64) << 20);
+    EXPECT_EQ(runner.run("1 + 2"), "3");
+}
+
 TEST(ESCodeGenerator, CompileFunction)
 {
     ScriptRunner runner;
@@ -285,6 +299,8 @@ TEST(ESCodeGenerator, OperandsThatDoNotFitFailTheCompile)
     } catch (const ESFatalError& error) {
         EXPECT_EQ(error.message, "virtual machine stack too small");
     }
+    ScriptRunner functions;
+    EXPECT_EQ(functions.run(QString("f = function() {};").repeated(66000)), "THROW: too many functions 1");
     QString names;
     for (int i = 0; i < 66000; ++i)
         names += QStringLiteral("o.n%1=1;").arg(i);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -231,6 +232,12 @@ TEST(ESConversionsTest, ArraysToAndFromNativeBuffers)
     ESValue made = c.newWordArray(words, 2);
     EXPECT_EQ(propertyText(c, made, "0"), "4294967295");
     EXPECT_EQ(propertyText(c, made, "length"), "2");
+    // A large array is made in linear time.
+    std::vector<uint8_t> large(1 << 18, 7);
+    ESValue big = c.newByteArray(large.data(), int(large.size()));
+    EXPECT_EQ(propertyText(c, big, "length"), "262144");
+    EXPECT_EQ(big.object->properties.back().atom->name, "262143");
+
     ESValue texts = c.newStringArray({QStringLiteral("a"), QStringLiteral("b")});
     EXPECT_EQ(property(c, texts, "1").type, ESValue::Atom);
 }

@@ -82,6 +82,16 @@ TEST(ESRunTest, Operators)
         {"0.1+0.2", "0.3"},
         {"1e15", "1000000000000000"},
         {"1e20", "100000000000000000000"},
+        {"var o = {valueOf: function() { return 4; }}; o * 2 + (o + \"x\")", "8"
+                                                                             "4x"},
+        {"var o = {valueOf: function() { return undefined; }, toString: function() { return {}; }}; 1 + o",
+         "THROW: type error: no default value 1"},
+        {"var o = {toString: function() { return \"t\"; }}; o + 1", "t1"},
+        // The right operand is converted first, except in the shifts.
+        {"var s = \"\"; var a = {valueOf: function() { s += \"a\"; return 8; }}; "
+         "var b = {valueOf: function() { s += \"b\"; return 1; }}; x = a - b; x = a < b; x = a == 8; x = a << b; s",
+         "babaaab"},
+        {"var n = 5; n()", "THROW: not a function object 1"},
     });
 }
 

@@ -3,6 +3,7 @@
 #include "ESAtom.h"
 
 #include <QByteArray>
+#include <cmath>
 
 namespace {
 
@@ -81,7 +82,9 @@ int disassembleBytecode(ESObject* globalObject, const ESCompiledCode* code, int 
     uint8_t opcode = code->code[size_t(offset)];
     const ESInstructionInfo& info = esInstructionInfo(opcode);
     fprintf(out, "%04x:  ", unsigned(offset));
-    if (!info.mnemonic)
+    // An opcode without a mnemonic, or one cut off by the end of the code,
+    // shows only its offset.
+    if (!info.mnemonic || offset + esInstructionSize(opcode) > code->length)
         return offset + 1;
     if (info.operand == ESOperand::None) {
         fputs(info.mnemonic, out);
@@ -89,12 +92,15 @@ int disassembleBytecode(ESObject* globalObject, const ESCompiledCode* code, int 
     }
     uint32_t operand = code->operandAt(offset + 1);
     switch (info.operand) {
-    case ESOperand::Pool:
+    case ESOperand::Pool: {
         // %g without the C library's LC_NUMERIC.
-        fprintf(out, "NUM\t%s", QByteArray::number(code->numberPool[operand], 'g', 6).constData());
+        double value = operand < code->numberPool.size() ? code->numberPool[operand] : std::nan("");
+        fprintf(out, "NUM\t%s", QByteArray::number(value, 'g', 6).constData());
         break;
+    }
     case ESOperand::Atom:
-        fprintf(out, "%s\t%s", info.mnemonic, code->atoms[operand]->name.toUtf8().constData());
+        fprintf(out, "%s\t%s", info.mnemonic,
+                slotName(operand < code->atoms.size() ? code->atoms[operand] : nullptr).constData());
         break;
     case ESOperand::Global: {
         const ESAtom* atom = nullptr;

@@ -54,9 +54,7 @@ public:
     ESAtom* tokenAtom() const { return tokenAtomValue; }
     // Number-pool index of the last number token.
     int tokenValue() const { return tokenNumberIndex; }
-    int line() const { return currentLine; }
-    bool newlineSeen() const { return newlineFlag; }
-    ESCompiledCode* currentCompiledCode() const { return currentCode; }
+    // The record whose number pool receives number literals.
     void setCurrentCompiledCode(ESCompiledCode* code) { currentCode = code; }
 
     // Walks a patch chain, writing the target into every operand on it.

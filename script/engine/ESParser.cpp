@@ -8,7 +8,7 @@
 ESCompiler::Nesting::Nesting(ESCompiler* owner, int limit) : compiler(owner)
 {
     if (++compiler->nesting > limit) {
-        compiler->nesting = 0;
+        --compiler->nesting;
         compiler->syntaxError(QStringLiteral("nesting too deep"));
     }
 }

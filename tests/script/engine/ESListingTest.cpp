@@ -74,6 +74,7 @@ TEST(ESListing, EveryOperandForm)
     emitOp(code, OP_NOT_IDENTITY);
     emitOp(code, 200);
     emitOp(code, OP_RETU);
+    emitOp(code, OP_GETW); // cut off by the end of the code
     EXPECT_EQ(listing(&globalObject, &code), "0000:  NUM\t1.5\n"
                                              "0003:  NUM\t1e+21\n"
                                              "0006:  STR\thello\n"
@@ -95,7 +96,8 @@ TEST(ESListing, EveryOperandForm)
                                              "003c:  ADD\n"
                                              "003d:  \n"
                                              "003e:  \n"
-                                             "003f:  RETU\n");
+                                             "003f:  RETU\n"
+                                             "0040:  \n");
 }
 
 TEST(ESListing, RecordGrowth)

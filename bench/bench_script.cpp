@@ -2,7 +2,7 @@
 // this benchmark only), on the same texts: fib(27), a 3-million-iteration
 // arithmetic loop, a 1-million-iteration loop over a 6-property object, each
 // run in a fresh context / heap, and the compile of a generated 1 MB script.
-// Both sides are timed in this process on CPU time of the benchmark loop.
+// Both sides are timed in this process on CPU time, each by its best run.
 // The target: at most 1.5 times duktape's time on each (x_anchor <= 1.5).
 #include "script/engine/ESCompiler.h"
 #include "script/engine/ESContext.h"
@@ -145,11 +145,12 @@ template <class F> double anchorSeconds(F&& run)
     return best;
 }
 
-void report(benchmark::State& state, double ourSecondsPerRun, double anchor, const char* what)
+// Both sides by their best run, so that a busy machine weighs on neither alone.
+void report(benchmark::State& state, double ourBest, double anchor, const char* what)
 {
-    state.counters["ms"] = ourSecondsPerRun * 1000;
+    state.counters["ms"] = ourBest * 1000;
     state.counters["anchor_ms"] = anchor * 1000;
-    state.counters["x_anchor"] = anchor > 0 ? ourSecondsPerRun / anchor : -1;
+    state.counters["x_anchor"] = anchor > 0 ? ourBest / anchor : -1;
     state.SetLabel(std::string("anchor: duktape 2.7 ") + what +
                    ", CPU time in this process; x_anchor = ours / duktape");
 }
@@ -164,13 +165,14 @@ void runWorkload(benchmark::State& state, const Workload& workload)
         return;
     }
     const double anchor = anchorSeconds([&] { benchmark::DoNotOptimize(duktapeRun(workload.text)); });
-    double total = 0;
+    double best = -1;
     for (auto _ : state) {
         const double start = cpuSeconds();
         benchmark::DoNotOptimize(ourRun(workload.text));
-        total += cpuSeconds() - start;
+        const double seconds = cpuSeconds() - start;
+        best = best < 0 ? seconds : std::min(best, seconds);
     }
-    report(state, total / double(state.iterations()), anchor, "peval in a fresh heap");
+    report(state, best, anchor, "peval in a fresh heap, best of 3");
 }
 
 void BM_ScriptFib(benchmark::State& state)
@@ -235,17 +237,20 @@ void BM_ScriptCompile(benchmark::State& state)
         const double seconds = duktapeCompile(nullptr);
         anchor = anchor < 0 ? seconds : std::min(anchor, seconds);
     }
-    double total = 0;
-    for (auto _ : state)
-        total += ourCompile(nullptr);
+    double best = -1;
+    for (auto _ : state) {
+        const double seconds = ourCompile(nullptr);
+        best = best < 0 ? seconds : std::min(best, seconds);
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-    report(state, total / double(state.iterations()), anchor, "duk_pcompile_lstring in a fresh heap");
+    report(state, best, anchor, "duk_pcompile_lstring in a fresh heap, best of 3");
 }
 
 } // namespace
 
-BENCHMARK(BM_ScriptFib)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScriptArithmeticLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScriptObjectLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScriptCompile)->Unit(benchmark::kMillisecond)->UseRealTime();
+// At least three rounds of ours, as of duktape.
+BENCHMARK(BM_ScriptFib)->Unit(benchmark::kMillisecond)->MinTime(smokeRun() ? 1e-6 : 0.5)->UseRealTime();
+BENCHMARK(BM_ScriptArithmeticLoop)->Unit(benchmark::kMillisecond)->MinTime(smokeRun() ? 1e-6 : 1)->UseRealTime();
+BENCHMARK(BM_ScriptObjectLoop)->Unit(benchmark::kMillisecond)->MinTime(smokeRun() ? 1e-6 : 0.5)->UseRealTime();
+BENCHMARK(BM_ScriptCompile)->Unit(benchmark::kMillisecond)->MinTime(smokeRun() ? 1e-6 : 0.6)->UseRealTime();
 BENCHMARK_MAIN();

@@ -374,7 +374,7 @@ void ESCompiler::genStore(ESNode* target, int line)
         emitOp(OP_PUTX, line);
         break;
     default:
-        syntaxError(QStringLiteral("not lsh?"));
+        notAssignable();
     }
 }
 
@@ -477,7 +477,7 @@ void ESCompiler::genIncDec(ESNode* node, bool keep)
     case NodeIndex:
         break;
     default:
-        syntaxError(QStringLiteral("not lsh?"));
+        notAssignable();
     }
     bool member = operand->kind == NodeMember;
     if (prefix || !keep) {
@@ -558,7 +558,7 @@ void ESCompiler::genCompoundAssignment(ESNode* node, bool keep)
         genExpression(target->second, true);
         break;
     default:
-        syntaxError(QStringLiteral("not lsh?"));
+        notAssignable();
     }
     emitOp(uint8_t(op + 1), line);
     if (!keep)
@@ -589,7 +589,7 @@ void ESCompiler::genDelete(ESNode* node, bool keep)
             emitOp(OP_FALSE, line);
         return;
     default:
-        syntaxError(QStringLiteral("not lsh?"));
+        notAssignable();
     }
     if (!keep)
         emitOp(OP_DROP, line);
@@ -678,6 +678,68 @@ void ESCompiler::genBinaryChain(ESNode* node)
     }
 }
 
+// The cases of genExpression that need locals of their own live apart, so
+// that its frame, repeated once per nesting level, stays small.
+void ESCompiler::notAssignable()
+{
+    syntaxError(QStringLiteral("not lsh?"));
+}
+
+void ESCompiler::genArrayLiteral(ESNode* node)
+{
+    std::vector<ESNode*> elements;
+    for (ESNode* link = node->first; link; link = link->first)
+        elements.push_back(link->second);
+    uint32_t count = checkedOperand(int64_t(elements.size()), "elements in an array literal");
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        genExpression(*it, true);
+    emitOp(OP_MKARRAY, count, node->line);
+}
+
+void ESCompiler::genObjectLiteral(ESNode* node)
+{
+    std::vector<ESNode*> properties;
+    for (ESNode* link = node->first; link; link = link->first)
+        properties.push_back(link);
+    emitOp(OP_NEWOBJ, node->line);
+    for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
+        genExpression((*it)->second, true);
+        emitOp(OP_INITF, atomOperand((*it)->atom), (*it)->line);
+    }
+}
+
+void ESCompiler::genComma(ESNode* node, bool keep)
+{
+    // Every part but the last is discarded; the tree may nest either way.
+    std::vector<ESNode*> parts;
+    std::vector<ESNode*> pending{node};
+    while (!pending.empty()) {
+        ESNode* n = pending.back();
+        pending.pop_back();
+        if (n && n->kind == NodeComma) {
+            pending.push_back(n->second);
+            pending.push_back(n->first);
+        } else {
+            parts.push_back(n);
+        }
+    }
+    for (size_t i = 0; i < parts.size(); ++i)
+        genExpression(parts[i], keep && i + 1 == parts.size());
+}
+
+void ESCompiler::genConditional(ESNode* node, bool keep)
+{
+    uint32_t otherwise = ESCompiledCode::ChainEnd;
+    uint32_t end = ESCompiledCode::ChainEnd;
+    genExpression(node->first, true);
+    emitChained(OP_JF, otherwise, node->line);
+    genExpression(node->second, keep);
+    emitChained(OP_J, end, node->line);
+    patchChain(otherwise, here());
+    genExpression(node->third, keep);
+    patchChain(end, here());
+}
+
 void ESCompiler::genExpression(ESNode* node, bool keep)
 {
     if (!node) {
@@ -732,27 +794,12 @@ void ESCompiler::genExpression(ESNode* node, bool keep)
     case TokFunction:
         emitOp(OP_CLOSURE, checkedOperand(node->functionIndex, "functions"), line);
         break;
-    case NodeArray: {
-        std::vector<ESNode*> elements;
-        for (ESNode* link = node->first; link; link = link->first)
-            elements.push_back(link->second);
-        uint32_t count = checkedOperand(int64_t(elements.size()), "elements in an array literal");
-        for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-            genExpression(*it, true);
-        emitOp(OP_MKARRAY, count, line);
+    case NodeArray:
+        genArrayLiteral(node);
         break;
-    }
-    case NodeObject: {
-        std::vector<ESNode*> properties;
-        for (ESNode* link = node->first; link; link = link->first)
-            properties.push_back(link);
-        emitOp(OP_NEWOBJ, line);
-        for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
-            genExpression((*it)->second, true);
-            emitOp(OP_INITF, atomOperand((*it)->atom), (*it)->line);
-        }
+    case NodeObject:
+        genObjectLiteral(node);
         break;
-    }
     case NodeAssign:
         genExpression(node->second, true);
         if (keep)
@@ -778,36 +825,12 @@ void ESCompiler::genExpression(ESNode* node, bool keep)
     case NodePostDec:
         genIncDec(node, keep);
         return;
-    case NodeComma: {
-        // Every part but the last is discarded; the tree may nest either way.
-        std::vector<ESNode*> parts;
-        std::vector<ESNode*> pending{node};
-        while (!pending.empty()) {
-            ESNode* n = pending.back();
-            pending.pop_back();
-            if (n && n->kind == NodeComma) {
-                pending.push_back(n->second);
-                pending.push_back(n->first);
-            } else {
-                parts.push_back(n);
-            }
-        }
-        for (size_t i = 0; i < parts.size(); ++i)
-            genExpression(parts[i], keep && i + 1 == parts.size());
+    case NodeComma:
+        genComma(node, keep);
         return;
-    }
-    case NodeConditional: {
-        uint32_t otherwise = ESCompiledCode::ChainEnd;
-        uint32_t end = ESCompiledCode::ChainEnd;
-        genExpression(node->first, true);
-        emitChained(OP_JF, otherwise, line);
-        genExpression(node->second, keep);
-        emitChained(OP_J, end, line);
-        patchChain(otherwise, here());
-        genExpression(node->third, keep);
-        patchChain(end, here());
+    case NodeConditional:
+        genConditional(node, keep);
         return;
-    }
     case '!':
     case '~':
         if (!keep) {
@@ -847,7 +870,7 @@ void ESCompiler::genExpression(ESNode* node, bool keep)
         break;
     default:
         if (!isLeftFirstBinary(node->kind))
-            syntaxError(QStringLiteral("not lsh?"));
+            notAssignable();
         genBinaryChain(node);
         break;
     }

@@ -27,12 +27,14 @@ struct ESAtom;
 
 class ESCompiler {
 public:
-    // Recursion of the parser in nested constructs, and of the generator (whose
-    // frames are smaller and more per construct). At these limits a compile
-    // needs under 512 KiB of stack with the sanitizers, a quarter of the
-    // 2 MiB thread stacks scripts run on.
+    // Recursion of the parser in nested constructs (an expression level takes
+    // about three times the stack of a statement level, and counts twice), and
+    // of the generator (whose frames are smaller). At these limits a compile
+    // needs under 1 MiB of stack with the sanitizers, half of the 2 MiB thread
+    // stacks scripts run on, and far less without them.
     static constexpr int MaxNesting = 1000;
-    static constexpr int MaxGeneratorNesting = 4 * MaxNesting;
+    static constexpr int ExpressionWeight = 2;
+    static constexpr int MaxGeneratorNesting = 2 * MaxNesting;
 
     explicit ESCompiler(ESContext* context);
     ESCompiler(const ESCompiler&) = delete;
@@ -63,11 +65,12 @@ public:
 private:
     // Counts one level of recursion; past the limit, "nesting too deep".
     struct Nesting {
-        Nesting(ESCompiler* owner, int limit);
-        ~Nesting() { --compiler->nesting; }
+        Nesting(ESCompiler* owner, int limit, int levelWeight = 1);
+        ~Nesting() { compiler->nesting -= weight; }
         Nesting(const Nesting&) = delete;
         Nesting& operator=(const Nesting&) = delete;
         ESCompiler* compiler;
+        int weight;
     };
     enum NameKind { GlobalName = 0, ParameterName = 1, LocalName = 2, ByName = 3 };
     struct Resolved {
@@ -148,6 +151,11 @@ private:
     // chain is null.
     void genLoopTest(ESNode* test, bool jumpIfTrue, uint32_t* chain, uint32_t target);
     void genExpression(ESNode* node, bool keep);
+    [[noreturn]] void notAssignable();
+    void genArrayLiteral(ESNode* node);
+    void genObjectLiteral(ESNode* node);
+    void genComma(ESNode* node, bool keep);
+    void genConditional(ESNode* node, bool keep);
     void genBinaryChain(ESNode* node);
     void genStatement(ESNode* node, bool keep);
     void genSequence(ESNode* node);

@@ -5,10 +5,11 @@
 #include "ESAtom.h"
 #include "ESContext.h"
 
-ESCompiler::Nesting::Nesting(ESCompiler* owner, int limit) : compiler(owner)
+ESCompiler::Nesting::Nesting(ESCompiler* owner, int limit, int levelWeight) : compiler(owner), weight(levelWeight)
 {
-    if (++compiler->nesting > limit) {
-        --compiler->nesting;
+    compiler->nesting += weight;
+    if (compiler->nesting > limit) {
+        compiler->nesting -= weight;
         compiler->syntaxError(QStringLiteral("nesting too deep"));
     }
 }
@@ -406,7 +407,7 @@ ESNode* ESCompiler::parseExpression()
 
 ESNode* ESCompiler::parseAssignment()
 {
-    Nesting nested(this, MaxNesting);
+    Nesting nested(this, MaxNesting, ExpressionWeight);
     ESNode* target = parseConditional();
     int token = peekToken();
     if (token == '=' || (token >= TokAndAssign && token <= TokModAssign)) {
@@ -462,7 +463,7 @@ ESNode* ESCompiler::parseBinary(int level)
         if (tokenLevel < level)
             return left;
         nextToken();
-        Nesting nested(this, MaxNesting);
+        Nesting nested(this, MaxNesting, ExpressionWeight);
         ESNode* right = parseBinary(tokenLevel + 1);
         left = newNode(token, left, right);
     }
@@ -481,7 +482,7 @@ ESNode* ESCompiler::parseUnary()
     case TokTypeof:
     case TokDelete:
     case TokVoid: {
-        Nesting nested(this, MaxNesting);
+        Nesting nested(this, MaxNesting, ExpressionWeight);
         ESNode* operand = parseUnary();
         int kind = token == '-' ? NodeNeg : token == '+' ? NodePos : token;
         return newNode(kind, operand);
@@ -503,7 +504,7 @@ ESNode* ESCompiler::parseMemberOrCall()
 {
     int token = nextToken();
     if (token == TokNew) {
-        Nesting nested(this, MaxNesting);
+        Nesting nested(this, MaxNesting, ExpressionWeight);
         return newNode(TokNew, parseMemberOrCall());
     }
     pushBack(token);

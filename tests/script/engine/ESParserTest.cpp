@@ -129,12 +129,12 @@ TEST(ESParser, DeepNestingIsAnErrorNotACrash)
             EXPECT_EQ(runner.run(text), "THROW: nesting too deep 1") << nest.open;
         }
         // Within the limit, nesting compiles and runs.
-        EXPECT_EQ(runner.run(QString("(").repeated(900) + "7" + QString(")").repeated(900)), "7");
-        EXPECT_EQ(runner.run(QString("[").repeated(900) + QString("]").repeated(900) + ".length"), "1");
+        EXPECT_EQ(runner.run(QString("(").repeated(450) + "7" + QString(")").repeated(450)), "7");
+        EXPECT_EQ(runner.run(QString("[").repeated(450) + QString("]").repeated(450) + ".length"), "1");
         EXPECT_EQ(runner.run(QString("{").repeated(900) + "8" + QString("}").repeated(900)), "8");
         // Member chains nest in the tree, not in the parser; the generator
         // bounds them.
-        EXPECT_EQ(runner.run("o = {n: 1}; o.b = o; o" + QString(".b").repeated(3000) + ".n"), "1");
+        EXPECT_EQ(runner.run("o = {n: 1}; o.b = o; o" + QString(".b").repeated(1500) + ".n"), "1");
         EXPECT_EQ(runner.run("o" + QString(".b").repeated(100000)), "THROW: nesting too deep 1");
         // Long chains that the parser builds in loops do not recurse.
         EXPECT_EQ(runner.run("1" + QString("+1").repeated(100000)), "100001");

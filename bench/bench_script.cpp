@@ -248,9 +248,9 @@ void BM_ScriptCompile(benchmark::State& state)
 
 } // namespace
 
-// At least three rounds of ours, as of duktape.
-BENCHMARK(BM_ScriptFib)->Unit(benchmark::kMillisecond)->MinTime(smokeRun() ? 1e-6 : 0.5)->UseRealTime();
-BENCHMARK(BM_ScriptArithmeticLoop)->Unit(benchmark::kMillisecond)->MinTime(smokeRun() ? 1e-6 : 1)->UseRealTime();
-BENCHMARK(BM_ScriptObjectLoop)->Unit(benchmark::kMillisecond)->MinTime(smokeRun() ? 1e-6 : 0.5)->UseRealTime();
-BENCHMARK(BM_ScriptCompile)->Unit(benchmark::kMillisecond)->MinTime(smokeRun() ? 1e-6 : 0.6)->UseRealTime();
+// Three rounds of ours, as of duktape (one in a smoke run).
+BENCHMARK(BM_ScriptFib)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptArithmeticLoop)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptObjectLoop)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptCompile)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
 BENCHMARK_MAIN();

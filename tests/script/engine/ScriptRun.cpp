@@ -17,8 +17,8 @@ ESValue propertyOf(ESContext& context, const ESValue& value, const char* name)
 
 QString thrownText(ESContext& context, const ESValue& thrown)
 {
-    // Converting the message runs no script code for the engine's own errors;
-    // a message that cannot be converted is shown by its kind.
+    // The engine's own errors carry a text message; a message whose conversion
+    // throws is named as such rather than thrown on.
     QString message;
     QString line;
     try {

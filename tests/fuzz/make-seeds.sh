@@ -136,3 +136,7 @@ cp "$src"/tests/fuzz/seeds/evaluator/* "$out/evaluator/"
 # connection; the seeds are kept in tests/fuzz/seeds/gdb_remote/.
 mkdir -p "$out/gdb_remote"
 cp "$src"/tests/fuzz/seeds/gdb_remote/* "$out/gdb_remote/"
+
+# Scripts: the engine's corpus of small programs.
+mkdir -p "$out/script"
+cp "$src"/tests/data/script/*.js "$out/script/"

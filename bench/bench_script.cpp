@@ -1,0 +1,256 @@
+// The script engine next to duktape 2.7 (Debian's duktape-dev, linked into
+// this benchmark only), on the same texts: fib(27), a 3-million-iteration
+// arithmetic loop, a 1-million-iteration loop over a 6-property object, each
+// run in a fresh context / heap, and the compile of a generated 1 MB script.
+// Both sides are timed in this process on CPU time, each by its best run.
+// The target: at most 1.5 times duktape's time on each (x_anchor <= 1.5).
+#include "script/engine/ESCompiler.h"
+#include "script/engine/ESContext.h"
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+#include <duktape.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+namespace {
+
+struct Workload {
+    const char* name;
+    std::string text;
+    const char* expected; // the completion value's text
+};
+
+Workload fibWorkload()
+{
+    const int n = fullOrSmoke(27, 15);
+    return {"fib", "function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }\nfib(" + std::to_string(n) + ")",
+            smokeRun() ? "610" : "196418"};
+}
+
+Workload arithmeticWorkload()
+{
+    const int n = fullOrSmoke(3000000, 3000);
+    return {"arithmetic",
+            "function loop(n) {\n"
+            "    var s = 0;\n"
+            "    for (var i = 0; i < n; i++)\n"
+            "        s = (s + i * 7) % 1000003;\n"
+            "    return s;\n"
+            "}\n"
+            "loop(" +
+                std::to_string(n) + ")",
+            nullptr};
+}
+
+Workload objectWorkload()
+{
+    const int n = fullOrSmoke(1000000, 1000);
+    return {"object",
+            "function loop(n) {\n"
+            "    var o = {a: 1, b: 2, c: 3, d: 4, e: 5, f: 6};\n"
+            "    var s = 0;\n"
+            "    for (var i = 0; i < n; i++) {\n"
+            "        s = s + o.f;\n"
+            "        o.a = i;\n"
+            "    }\n"
+            "    return s + o.b + o.c + o.d + o.e;\n"
+            "}\n"
+            "loop(" +
+                std::to_string(n) + ")",
+            nullptr};
+}
+
+// About the given size of script text: functions with loops, conditions,
+// object and array literals and strings, each called once at top level.
+std::string generatedScript(size_t bytes)
+{
+    std::string text;
+    char block[600];
+    for (int i = 0; text.size() < bytes; ++i) {
+        snprintf(block, sizeof block,
+                 "function f%d(a, b) {\n"
+                 "    var c = a + b * %d;\n"
+                 "    if (c > %d) {\n"
+                 "        c = c - 1;\n"
+                 "    } else {\n"
+                 "        c = c + 2;\n"
+                 "    }\n"
+                 "    for (var i = 0; i < 10; i++)\n"
+                 "        c += i;\n"
+                 "    var o = {x: c, y: \"s%d\", z: [1, 2, %d]};\n"
+                 "    while (c > 100) c = c >> 1;\n"
+                 "    return o.x + o.z[2];\n"
+                 "}\n"
+                 "r%d = f%d(%d, 2);\n",
+                 i, i % 97, i % 1000, i, i, i, i, i);
+        text += block;
+    }
+    return text;
+}
+
+// The completion value's text of a script in a fresh duktape heap, or an error.
+std::string duktapeRun(const std::string& text)
+{
+    duk_context* ctx = duk_create_heap_default();
+    std::string result;
+    if (duk_peval_lstring(ctx, text.data(), text.size()) != 0)
+        result = std::string("error: ") + duk_safe_to_string(ctx, -1);
+    else
+        result = duk_safe_to_string(ctx, -1);
+    duk_destroy_heap(ctx);
+    return result;
+}
+
+std::string ourRun(const std::string& text)
+{
+    ESContext context;
+    ESContext::initialize(&context);
+    try {
+        const ESCompletion completion = context.evaluate(QStringLiteral("bench.js"), QString::fromStdString(text));
+        const QString value = context.toString(completion.value);
+        return (completion.kind == ESCompletion::Throw ? "error: " : "") + value.toStdString();
+    } catch (const ESFatalError& e) {
+        return "fatal: " + e.message.toStdString();
+    } catch (const ESException&) {
+        return "error: the completion value does not convert";
+    }
+}
+
+double cpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Duktape's CPU seconds per run of the function, the best of a few rounds.
+template <class F> double anchorSeconds(F&& run)
+{
+    const int rounds = fullOrSmoke(3);
+    double best = -1;
+    for (int i = 0; i < rounds; ++i) {
+        const double start = cpuSeconds();
+        run();
+        const double seconds = cpuSeconds() - start;
+        if (best < 0 || seconds < best)
+            best = seconds;
+    }
+    return best;
+}
+
+// Both sides by their best run, so that a busy machine weighs on neither alone.
+void report(benchmark::State& state, double ourBest, double anchor, const char* what)
+{
+    state.counters["ms"] = ourBest * 1000;
+    state.counters["anchor_ms"] = anchor * 1000;
+    state.counters["x_anchor"] = anchor > 0 ? ourBest / anchor : -1;
+    state.SetLabel(std::string("anchor: duktape 2.7 ") + what +
+                   ", CPU time in this process; x_anchor = ours / duktape");
+}
+
+void runWorkload(benchmark::State& state, const Workload& workload)
+{
+    const std::string theirs = duktapeRun(workload.text);
+    const std::string ours = ourRun(workload.text);
+    if (ours != theirs || (workload.expected && ours != workload.expected)) {
+        const std::string error = "results differ: ours " + ours + ", duktape " + theirs;
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double anchor = anchorSeconds([&] { benchmark::DoNotOptimize(duktapeRun(workload.text)); });
+    double best = -1;
+    for (auto _ : state) {
+        const double start = cpuSeconds();
+        benchmark::DoNotOptimize(ourRun(workload.text));
+        const double seconds = cpuSeconds() - start;
+        best = best < 0 ? seconds : std::min(best, seconds);
+    }
+    report(state, best, anchor, "peval in a fresh heap, best of 3");
+}
+
+void BM_ScriptFib(benchmark::State& state)
+{
+    runWorkload(state, fibWorkload());
+}
+
+void BM_ScriptArithmeticLoop(benchmark::State& state)
+{
+    runWorkload(state, arithmeticWorkload());
+}
+
+void BM_ScriptObjectLoop(benchmark::State& state)
+{
+    runWorkload(state, objectWorkload());
+}
+
+// Compiling only: our compiler into a fresh context, duktape's compile into a
+// fresh heap; making the context or heap is not timed.
+void BM_ScriptCompile(benchmark::State& state)
+{
+    const std::string text = generatedScript(smokeRun() ? 20000 : 1000000);
+    const QString source = QString::fromStdString(text);
+    auto duktapeCompile = [&](bool* ok) {
+        duk_context* ctx = duk_create_heap_default();
+        const double start = cpuSeconds();
+        const bool compiled = duk_pcompile_lstring(ctx, 0, text.data(), text.size()) == 0;
+        const double seconds = cpuSeconds() - start;
+        if (ok)
+            *ok = compiled;
+        duk_destroy_heap(ctx);
+        return seconds;
+    };
+    auto ourCompile = [&](std::string* error) {
+        ESContext context;
+        ESContext::initialize(&context);
+        const double start = cpuSeconds();
+        try {
+            ESCompiler compiler(&context);
+            compiler.parseScript(source);
+            delete compiler.compileProgram();
+        } catch (const ESException& e) {
+            if (error)
+                *error = "a script error: " + context.toString(e.value).toStdString();
+        } catch (const ESFatalError& e) {
+            if (error)
+                *error = "fatal: " + e.message.toStdString();
+        }
+        return cpuSeconds() - start;
+    };
+    bool ok = false;
+    duktapeCompile(&ok);
+    std::string error;
+    ourCompile(&error);
+    if (!ok || !error.empty()) {
+        error = "the generated script does not compile: " + (ok ? error : std::string("in duktape"));
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double anchor = -1;
+    for (int i = 0; i < fullOrSmoke(3); ++i) {
+        const double seconds = duktapeCompile(nullptr);
+        anchor = anchor < 0 ? seconds : std::min(anchor, seconds);
+    }
+    double best = -1;
+    for (auto _ : state) {
+        const double seconds = ourCompile(nullptr);
+        best = best < 0 ? seconds : std::min(best, seconds);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    report(state, best, anchor, "duk_pcompile_lstring in a fresh heap, best of 3");
+}
+
+} // namespace
+
+// Three rounds of ours, as of duktape (one in a smoke run).
+BENCHMARK(BM_ScriptFib)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptArithmeticLoop)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptObjectLoop)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptCompile)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK_MAIN();

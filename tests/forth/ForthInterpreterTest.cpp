@@ -1,9 +1,9 @@
 // The outer interpreter and the defining, control-flow and compiling words.
 
+#include "CommaLocale.h"
 #include "ForthTestSupport.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -68,24 +68,13 @@ TEST(ForthInterpreter, Numbers)
 
 TEST(ForthInterpreter, NumbersIgnoreTheLocale)
 {
-    const char* saved = setlocale(LC_NUMERIC, nullptr);
-    std::string restore = saved ? saved : "C";
-    // A German locale, compiled by localedef when none is installed.
-    QTemporaryDir locales;
-    if (!setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
-        int status = QProcess::execute(QStringLiteral("localedef"),
-                                       {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                                        QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("de_DE.UTF-8"))});
-        qputenv("LOCPATH", QFile::encodeName(locales.path()));
-        bool made = status == 0 && setlocale(LC_NUMERIC, "de_DE.UTF-8");
-        qunsetenv("LOCPATH");
-        if (!made)
-            GTEST_SKIP() << "no locale with a decimal comma";
-    }
+    CommaNumericLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma";
     ASSERT_EQ(strtod("2.5", nullptr), 2.0);
     ForthFixture f;
     EXPECT_EQ(f.run("2.5E0 -1.25E"), "");
-    setlocale(LC_NUMERIC, restore.c_str());
+    comma.restore();
     EXPECT_EQ(f.stack(), "2.5f -1.25f");
 }
 

@@ -1,9 +1,8 @@
 // Value conversions, number texts, equality helpers, array transfer and the
 // calendar helpers.
+#include "CommaLocale.h"
 #include "EngineTestSupport.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -132,18 +131,9 @@ TEST(ESConversionsTest, NumberTexts)
 // Numbers are read and written in the C locale whatever LC_NUMERIC says.
 TEST(ESConversionsTest, NumbersIgnoreTheNumericLocale)
 {
-    QTemporaryDir locales;
-    ASSERT_TRUE(locales.isValid());
-    QString path = locales.path() + QStringLiteral("/de_DE.UTF-8");
-    int made = QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"),
-                                                               QStringLiteral("-f"), QStringLiteral("UTF-8"), path});
-    if (made != 0)
-        GTEST_SKIP() << "localedef cannot build de_DE.UTF-8";
-    setenv("LOCPATH", locales.path().toLocal8Bit().constData(), 1);
-    const char* set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    unsetenv("LOCPATH");
-    if (!set)
-        GTEST_SKIP() << "de_DE.UTF-8 not usable";
+    CommaNumericLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%g", 1.5);
     EXPECT_STREQ(probe, "1,5"); // the locale is really in force
@@ -154,7 +144,6 @@ TEST(ESConversionsTest, NumbersIgnoreTheNumericLocale)
     EXPECT_TRUE(std::isnan(c.toDouble(text("1,5"))));
     EXPECT_EQ(c.toString(ESValue(0.5)), "0.5");
     EXPECT_EQ(c.toString(ESValue(1234567.5)), "1.23457e+06");
-    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(ESConversionsTest, ObjectsPrimitivesAndEquality)

@@ -1,3 +1,4 @@
+#include "CommaLocale.h"
 #include "ScriptRunner.h"
 #include "script/engine/ESCompiler.h"
 
@@ -124,21 +125,12 @@ TEST(ESLexer, TokenNames)
 // Decimal literals read the same under a locale whose decimal mark is a comma.
 TEST(ESLexer, NumbersIgnoreTheNumericLocale)
 {
-    const char* old = setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    bool commaLocale = false;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "C.UTF-8"}) {
-        if (setlocale(LC_NUMERIC, name) && *localeconv()->decimal_point == ',') {
-            commaLocale = true;
-            break;
-        }
-    }
+    CommaNumericLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "no locale with a decimal comma";
     ScriptRunner runner;
     EXPECT_EQ(runner.run("1.5 * 3"), "4.5");
     EXPECT_EQ(runner.run("x = 2.25; x"), "2.25");
-    setlocale(LC_NUMERIC, saved.c_str());
-    if (!commaLocale)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
 }
 
 } // namespace

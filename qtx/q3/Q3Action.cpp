@@ -152,7 +152,12 @@ Q3ActionGroup::Q3ActionGroup(QObject* parent, const char* name, bool exclusive)
     });
 }
 
-Q3ActionGroup::~Q3ActionGroup() = default;
+Q3ActionGroup::~Q3ActionGroup()
+{
+    // Members that are children of the group go after it.
+    for (QAction* action : qAsConst(members))
+        disconnect(action, &QObject::destroyed, this, nullptr);
+}
 
 void Q3ActionGroup::add(Q3Action* action)
 {

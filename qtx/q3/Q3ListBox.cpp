@@ -62,7 +62,13 @@ Q3ListBoxItem::Q3ListBoxItem(Q3ListBox* listbox, Q3ListBoxItem* after) : QListWi
         listbox->insertItem(this, after);
 }
 
-Q3ListBoxItem::~Q3ListBoxItem() = default;
+Q3ListBoxItem::~Q3ListBoxItem()
+{
+    // Leave the list box while this is still a Q3ListBoxItem: the list box
+    // asks its items for their sizes while it removes one.
+    if (QListWidget* box = listWidget())
+        box->takeItem(box->row(this));
+}
 
 QString Q3ListBoxItem::text() const
 {
@@ -230,6 +236,7 @@ Q3ListBox::Q3ListBox(QWidget* parent, const char* name, Qt::WindowFlags f) : QLi
         setObjectName(QString::fromLatin1(name));
     if (f)
         setWindowFlags(f);
+    qRegisterMetaType<Q3ListBoxItem*>();
     setItemDelegate(new Q3ListBoxDelegate(this));
     setUniformItemSizes(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -252,7 +259,8 @@ Q3ListBox::Q3ListBox(QWidget* parent, const char* name, Qt::WindowFlags f) : QLi
 
 Q3ListBox::~Q3ListBox()
 {
-    pressedItem = hoveredItem = nullptr;
+    // The items go while the list box can still answer its delegate.
+    clear();
 }
 
 Q3ListBoxItem* Q3ListBox::itemOf(QListWidgetItem* item) const
@@ -302,7 +310,7 @@ void Q3ListBox::removeItem(int index)
         pressedItem = nullptr;
     if (gone == hoveredItem)
         hoveredItem = nullptr;
-    delete gone;
+    delete takeItem(index);
 }
 
 void Q3ListBox::changeItem(const QString& text, int index)

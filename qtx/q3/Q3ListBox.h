@@ -155,3 +155,5 @@ private:
     Q3ListBoxItem* hoveredItem = nullptr;
     bool hovering = false;
 };
+
+Q_DECLARE_METATYPE(Q3ListBoxItem*)

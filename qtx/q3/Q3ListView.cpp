@@ -121,8 +121,16 @@ Q3ListViewItem::Q3ListViewItem(Q3ListViewItem* parent, Q3ListViewItem* after, co
 
 Q3ListViewItem::~Q3ListViewItem()
 {
-    if (Q3ListView* lv = listView())
-        lv->forgetItem(this);
+    Q3ListView* lv = listView();
+    if (!lv)
+        return;
+    lv->forgetItem(this);
+    // Leave the view while this is still a Q3ListViewItem: the view asks
+    // its items for their sizes while it removes one.
+    if (QTreeWidgetItem* p = QTreeWidgetItem::parent())
+        p->removeChild(this);
+    else
+        lv->takeTopLevelItem(lv->indexOfTopLevelItem(this));
 }
 
 void Q3ListViewItem::setTexts(const QString* texts, int count)
@@ -686,6 +694,7 @@ Q3ListView::Q3ListView(QWidget* parent, const char* name, Qt::WindowFlags f) : Q
     if (f)
         setWindowFlags(f);
     setColumnCount(0);
+    qRegisterMetaType<Q3ListViewItem*>();
     setItemDelegate(new Q3ListViewDelegate(this));
     setUniformRowHeights(false);
     setExpandsOnDoubleClick(false);
@@ -726,7 +735,8 @@ Q3ListView::Q3ListView(QWidget* parent, const char* name, Qt::WindowFlags f) : Q
 
 Q3ListView::~Q3ListView()
 {
-    pressedItem = hoveredItem = renameItem = nullptr;
+    // The items go while the view can still answer its delegate.
+    clear();
 }
 
 Q3ListViewItem* Q3ListView::itemOf(QTreeWidgetItem* item) const

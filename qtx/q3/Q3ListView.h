@@ -308,3 +308,5 @@ private:
     QBasicTimer sortTimer;
     QBasicTimer widthTimer;
 };
+
+Q_DECLARE_METATYPE(Q3ListViewItem*)

@@ -28,7 +28,12 @@ Q3PopupMenu::Q3PopupMenu(QWidget* parent, const char* name) : QMenu(parent)
     });
 }
 
-Q3PopupMenu::~Q3PopupMenu() = default;
+Q3PopupMenu::~Q3PopupMenu()
+{
+    // The actions this menu owns go after it.
+    for (auto it = ids.constBegin(); it != ids.constEnd(); ++it)
+        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+}
 
 int Q3PopupMenu::addEntry(QAction* action, int id, int index)
 {

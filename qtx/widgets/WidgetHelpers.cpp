@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QWidget>
+#include <QXmlStreamReader>
 
 #include <cmath>
 #include <limits>
@@ -35,6 +36,22 @@ int wholePixels(double value)
     if (!(value < 2147483647.0))
         return std::numeric_limits<int>::max();
     return int(std::trunc(value));
+}
+
+// Whether the root element gives width and height or a viewBox; Qt would
+// otherwise take the bounds of the drawing as the size.
+bool svgDeclaresSize(const QByteArray& svg)
+{
+    QXmlStreamReader reader(svg);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            return (attributes.hasAttribute(QLatin1String("width")) &&
+                    attributes.hasAttribute(QLatin1String("height"))) ||
+                   attributes.hasAttribute(QLatin1String("viewBox"));
+        }
+    }
+    return false;
 }
 
 QImage transparentImage(const QSize& size)
@@ -113,7 +130,7 @@ QImage renderSvg(const QByteArray& svg, const QSize& size)
         return transparentImage(size.expandedTo(QSize(0, 0)));
     QImage image = transparentImage(size);
     QSvgRenderer renderer;
-    if (!renderer.load(svg))
+    if (!svgDeclaresSize(svg) || !renderer.load(svg))
         return image;
     const QSize natural = renderer.defaultSize();
     if (natural.isEmpty())

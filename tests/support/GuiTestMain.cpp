@@ -9,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+// LeakSanitizer: Qt's offscreen platform and the D-Bus library of the xcb
+// platform keep blocks to the end of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\nleak:libdbus-1.so\n";
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

@@ -44,9 +44,12 @@ QString testFileName(const QString& name)
     QString base =
         info ? QString::fromLatin1(info->test_suite_name()) + QLatin1Char('.') + QString::fromLatin1(info->name())
              : QStringLiteral("screenshot");
-    base.replace(QLatin1Char('/'), QLatin1Char('_'));
     if (!name.isEmpty())
         base += QLatin1Char('-') + name;
+    // Safe in a file name and in the index page of scripts/screens.sh.
+    for (QChar& c : base)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('-'))
+            c = QLatin1Char('_');
     return base;
 }
 

@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyle>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,11 @@ TEST(GuiSupportTest, ImageComparisonHasATolerance)
     QImage off = expected;
     off.setPixelColor(3, 3, QColor(200, 100, 100));
     off.setPixelColor(4, 4, QColor(100, 100, 100, 0));
-    const QString diffPath = QStringLiteral(ZQ_BUILD_DIR "/screens/GuiSupportTest-off.diff.png");
-    QFile::remove(diffPath);
+    // The diff image goes to the screenshot directory.
+    QTemporaryDir screens;
+    const QByteArray oldDir = qgetenv("ZQ_SCREENSHOT_DIR");
+    qputenv("ZQ_SCREENSHOT_DIR", screens.path().toLocal8Bit());
+    const QString diffPath = screens.path() + QStringLiteral("/GuiSupportTest-off.diff.png");
     EXPECT_FALSE(gui::imagesMatch(off, expected, QStringLiteral("GuiSupportTest-off")));
     EXPECT_TRUE(gui::imagesMatch(off, expected, QStringLiteral("GuiSupportTest-off"), 2, 2));
     EXPECT_FALSE(gui::imagesMatch(off, expected, QStringLiteral("GuiSupportTest-off"), 2, 1));
@@ -62,6 +65,10 @@ TEST(GuiSupportTest, ImageComparisonHasATolerance)
     EXPECT_EQ(diff.pixelColor(4, 4), QColor(Qt::red));
     EXPECT_NE(diff.pixelColor(1, 1), QColor(Qt::red));
     EXPECT_FALSE(gui::imagesMatch(expected.copy(0, 0, 4, 4), expected, QStringLiteral("GuiSupportTest-size")));
+    if (oldDir.isNull())
+        qunsetenv("ZQ_SCREENSHOT_DIR");
+    else
+        qputenv("ZQ_SCREENSHOT_DIR", oldDir);
 }
 
 } // namespace

@@ -186,6 +186,47 @@ TEST_F(ListViewFixture, KeysAndClicksGiveTheirSignals)
     EXPECT_EQ(clicks.at(1).at(0).value<Q3ListViewItem*>(), nullptr);
 }
 
+// Records the positions its contents handler receives.
+class ContentsView : public Q3ListView {
+public:
+    QList<QPoint> presses;
+
+protected:
+    void contentsMousePressEvent(QMouseEvent* e) override
+    {
+        presses << e->pos();
+        Q3ListView::contentsMousePressEvent(e);
+    }
+};
+
+TEST(Q3ListViewContentsTest, MouseHandlersWorkInContentsCoordinates)
+{
+    ContentsView view;
+    view.addColumn(QStringLiteral("Name"));
+    view.setSorting(-1);
+    view.resize(200, 150);
+    for (int i = 0; i < 100; ++i)
+        new Q3ListViewItem(&view, QString::number(i));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.scrollToBottom();
+    QCoreApplication::processEvents();
+    ASSERT_GT(view.contentsY(), 0);
+    QSignalSpy pressed(&view, qOverload<Q3ListViewItem*, const QPoint&, int>(&Q3ListView::pressed));
+
+    Q3ListViewItem* last = view.lastItem();
+    const QPoint at = view.visualItemRect(last).center();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(view.presses.size(), 1);
+    EXPECT_EQ(view.presses.first(), at + QPoint(view.contentsX(), view.contentsY()));
+    EXPECT_EQ(view.contentsToViewport(view.presses.first()), at);
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed.at(0).at(0).value<Q3ListViewItem*>(), last);
+    EXPECT_EQ(view.itemAt(at), last);
+    EXPECT_EQ(view.currentItem(), last);
+}
+
 TEST_F(ListViewFixture, CheckListItemTogglesOnItsIndicatorOnly)
 {
     view.setSorting(-1);

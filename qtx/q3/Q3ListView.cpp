@@ -1157,7 +1157,7 @@ void Q3ListView::contentsMousePressEvent(QMouseEvent* e)
     const int column = columnAt(vp.x());
     pressedItem = item;
     if (item && item->isEnabled() && e->button() == Qt::LeftButton) {
-        const QRect cell = visualRect(indexFromItem(item, qMax(column, 0)));
+        const QRect cell = visualRect(indexFromItem(item, 0));
         const QPoint inItem = vp - cell.topLeft();
         q3ActivatedPos = &inItem;
         item->activate();

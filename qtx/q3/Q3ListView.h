@@ -99,8 +99,8 @@ public:
 
 protected:
     virtual void setHeight(int height);
-    // A click on the item; the place of the click in item coordinates is
-    // given by activatedPos() during the call.
+    // A click on the item; the place of the click, from the top left of the
+    // item's column-0 cell, is given by activatedPos() during the call.
     virtual void activate();
     bool activatedPos(QPoint& pos) const;
     virtual void okRename(int column);

@@ -238,6 +238,9 @@ TEST_F(ListViewFixture, CheckListItemTogglesOnItsIndicatorOnly)
     EXPECT_TRUE(box->isOn());
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 80, r.center().y()));
     EXPECT_TRUE(box->isOn());
+    const QRect second = view.visualRect(view.model()->index(0, 1));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(second.left() + 6, r.center().y()));
+    EXPECT_TRUE(box->isOn());
     QTest::keyClick(&view, Qt::Key_Space);
     EXPECT_FALSE(box->isOn());
 }

@@ -86,3 +86,88 @@ function(zq_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
 endfunction()
+
+# Widget code compiles several times faster as unity builds than one file at a
+# time, and faster than with precompiled Qt headers (measured on 24 widget
+# files, 2 jobs: 175 s plain, 61 s unity, 73 s unity with a narrow
+# precompiled header), so the widget libraries and their tests are unity
+# builds without precompiled headers. File-local names are unique within a
+# library.
+set(ZQ_UNITY_BATCH_SIZE 12)
+function(zq_unity target)
+  if(ZQ_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZQ_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
+# zq_gui_library(name SOURCES files... [DEPS libs...]): zq_library for widget
+# code, as a unity build.
+function(zq_gui_library name)
+  zq_library(${name} ${ARGN})
+  zq_unity(${name})
+endfunction()
+
+# The GoogleTest executable <name>_tests of a widget test; its main
+# (tests/support/GuiTestMain.cpp) creates the QApplication.
+function(_zq_gui_executable name timeout_var)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "${name}: no SOURCES")
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 60)
+  endif()
+  set(${timeout_var} ${ARG_TIMEOUT} PARENT_SCOPE)
+  add_executable(${name}_tests ${ARG_SOURCES})
+  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
+  target_compile_options(${name}_tests PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS} -O0)
+  target_link_options(${name}_tests PRIVATE ${ZQ_SANITIZE_FLAGS})
+  target_compile_definitions(${name}_tests PRIVATE
+    ZQ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    ZQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} zq_gui_test_support)
+  set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  zq_unity(${name}_tests)
+endfunction()
+
+# zq_gui_test(name SOURCES files... DEPS libs... [TIMEOUT seconds]): widget
+# tests on the offscreen platform, each case its own CTest test
+# "<name>.<Suite>.<Case>", with a temporary HOME, XDG_RUNTIME_DIR and
+# HALVENSTOK_ROOT_USER_DIR, DejaVu Sans 9 pt and the Fusion style.
+function(zq_gui_test name)
+  _zq_gui_executable(${name} timeout ${ARGN})
+  gtest_discover_tests(${name}_tests
+    TEST_PREFIX "${name}."
+    NO_PRETTY_TYPES NO_PRETTY_VALUES
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${timeout})
+endfunction()
+
+# zq_x11_test(name SOURCES files... DEPS libs... [TIMEOUT seconds]): widget
+# tests on real X11 windows, each case under its own Xvfb (xvfb-run) with the
+# CTest label x11, for what the offscreen platform cannot do: grabs, drags,
+# screen grabs, input through the X server (xdotool).
+function(zq_x11_test name)
+  find_program(ZQ_XVFB_RUN xvfb-run)
+  if(NOT ZQ_XVFB_RUN)
+    message(FATAL_ERROR "xvfb-run not found: the x11 tests need the Debian package xvfb "
+                        "(sh scripts/install-deps.sh)")
+  endif()
+  find_program(ZQ_XDOTOOL xdotool)
+  if(NOT ZQ_XDOTOOL)
+    message(FATAL_ERROR "xdotool not found: the x11 tests need the Debian package xdotool "
+                        "(sh scripts/install-deps.sh)")
+  endif()
+  _zq_gui_executable(${name} timeout ${ARGN})
+  # The test listing runs under xvfb-run too.
+  set_target_properties(${name}_tests PROPERTIES
+    CROSSCOMPILING_EMULATOR "${ZQ_XVFB_RUN};-a;-s;-screen 0 1280x1024x24")
+  # One X server at a time: xvfb-run -a picks its display number racily.
+  gtest_discover_tests(${name}_tests
+    TEST_PREFIX "${name}."
+    NO_PRETTY_TYPES NO_PRETTY_VALUES
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS x11 RESOURCE_LOCK x11 TIMEOUT ${timeout})
+endfunction()

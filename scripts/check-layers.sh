@@ -16,6 +16,8 @@ cd "$(dirname "$0")/.."
 layers='
 base
 qtx base
+qtx/q3 qtx
+qtx/widgets qtx/q3
 dwarf/expression base
 objfile qtx
 dwarf objfile dwarf/expression

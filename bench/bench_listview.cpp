@@ -1,0 +1,156 @@
+// Filling 100,000 three-column rows into a Q3ListView and painting one
+// viewport of them, next to a plain QTreeWidget with the same rows in the same
+// run (the anchor). The list view sorts by column 0 through each item's
+// compare(), asks each row's item for its height and paints every cell through
+// the item's paintCell; the QTreeWidget sorts by column 0 too. Targets: the
+// fill at most 1.5 times and the painting at most 2 times the QTreeWidget's.
+#include "BenchSupport.h"
+#include "qtx/q3/Q3ListView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Row = std::array<QString, 3>;
+using Clock = std::chrono::steady_clock;
+
+const std::vector<Row>& rows()
+{
+    static const std::vector<Row> all = [] {
+        const int count = fullOrSmoke(100000, 2000);
+        std::vector<Row> made;
+        made.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            const int key = int((i * 7919LL) % count);
+            made.push_back({QStringLiteral("symbol_%1").arg(key, 6, 10, QLatin1Char('0')), QString::number(i * 4),
+                            QStringLiteral("0x%1").arg(0x20000000 + i * 4, 8, 16, QLatin1Char('0'))});
+        }
+        return made;
+    }();
+    return all;
+}
+
+template <class View> void setUp(View& view)
+{
+    view.resize(800, 600);
+    view.show();
+    QCoreApplication::processEvents();
+}
+
+std::unique_ptr<Q3ListView> newListView()
+{
+    auto view = std::make_unique<Q3ListView>();
+    view->addColumn(QStringLiteral("Name"), 200);
+    view->addColumn(QStringLiteral("Size"), 100);
+    view->addColumn(QStringLiteral("Address"), 150);
+    setUp(*view);
+    return view;
+}
+
+std::unique_ptr<QTreeWidget> newTreeWidget()
+{
+    auto view = std::make_unique<QTreeWidget>();
+    view->setColumnCount(3);
+    view->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Address")});
+    view->setColumnWidth(0, 200);
+    view->setColumnWidth(1, 100);
+    view->setColumnWidth(2, 150);
+    view->setSortingEnabled(true);
+    view->sortByColumn(0, Qt::AscendingOrder);
+    setUp(*view);
+    return view;
+}
+
+// The rows added, and the view settled (sorted, laid out): seconds.
+double fill(Q3ListView& view)
+{
+    const auto start = Clock::now();
+    for (const Row& row : rows())
+        new Q3ListViewItem(&view, row[0], row[1], row[2]);
+    QCoreApplication::processEvents();
+    view.firstChild();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double fill(QTreeWidget& view)
+{
+    const auto start = Clock::now();
+    for (const Row& row : rows())
+        new QTreeWidgetItem(&view, QStringList{row[0], row[1], row[2]});
+    QCoreApplication::processEvents();
+    view.topLevelItem(0);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double paint(QAbstractItemView& view, QImage& image)
+{
+    const auto start = Clock::now();
+    view.viewport()->render(&image);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_FillRows(benchmark::State& state)
+{
+    double own = 0;
+    double anchor = 0;
+    for (auto _ : state) {
+        auto listView = newListView();
+        auto treeWidget = newTreeWidget();
+        const double seconds = fill(*listView);
+        own += seconds;
+        anchor += fill(*treeWidget);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["rows"] = double(rows().size());
+    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
+    state.SetLabel("anchor: a QTreeWidget filled with the same rows (ratio = Q3ListView / QTreeWidget, target <= 1.5)");
+}
+BENCHMARK(BM_FillRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(3, 1));
+
+void BM_PaintViewport(benchmark::State& state)
+{
+    auto listView = newListView();
+    auto treeWidget = newTreeWidget();
+    fill(*listView);
+    fill(*treeWidget);
+    QImage image(listView->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    // The first painting sets up the rows shown.
+    paint(*listView, image);
+    paint(*treeWidget, image);
+    double own = 0;
+    double anchor = 0;
+    for (auto _ : state) {
+        const double seconds = paint(*listView, image);
+        own += seconds;
+        anchor += paint(*treeWidget, image);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
+    state.SetLabel("anchor: a QTreeWidget painting the same rows (ratio = Q3ListView / QTreeWidget, target <= 2)");
+}
+BENCHMARK(BM_PaintViewport)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(fullOrSmoke(200, 2));
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

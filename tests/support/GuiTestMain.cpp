@@ -1,0 +1,53 @@
+// The main of the widget tests: the QApplication on the offscreen platform
+// (unless QT_QPA_PLATFORM names another), in temporary user directories, with
+// DejaVu Sans 9 pt, the Fusion style and a device pixel ratio of 1.
+
+#include <QApplication>
+#include <QFont>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// LeakSanitizer: Qt's offscreen platform and the D-Bus library of the xcb
+// platform keep blocks to the end of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\nleak:libdbus-1.so\n";
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no display.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    QTemporaryDir rootUser;
+    if (!home.isValid() || !runtime.isValid() || !rootUser.isValid()) {
+        fprintf(stderr, "cannot make the temporary user directories\n");
+        return 1;
+    }
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("HALVENSTOK_ROOT_USER_DIR", rootUser.path().toLocal8Bit());
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("XDG_CACHE_HOME");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_SCALE_FACTOR", "1");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    QApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(9);
+    QApplication::setFont(font);
+    return RUN_ALL_TESTS();
+}

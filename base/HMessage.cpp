@@ -9,7 +9,7 @@
 
 namespace {
 
-int textLength(const char* text, int length)
+int hexTextLength(const char* text, int length)
 {
     if (!text)
         return 0;
@@ -66,7 +66,7 @@ HMessage::HMessage(unsigned char* data, int length, bool owned, bool copy)
 HMessage::HMessage(const char* hexText, int length)
     : m_data(nullptr), m_length(0), m_owned(true), m_mark(0), m_limit(0), m_cursor(0)
 {
-    const int n = textLength(hexText, length);
+    const int n = hexTextLength(hexText, length);
     if (n == 0)
         return;
     // A run of digits of odd length at the end leaves one digit, dropped.

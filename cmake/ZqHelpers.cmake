@@ -25,6 +25,21 @@ endif()
 
 include(GoogleTest)
 
+# zq_unity(targets...): with ZQ_UNITY, each target's files compile in batches
+# of ZQ_UNITY_BATCH_SIZE, one compiler run for each batch; the files of one
+# target therefore share their file-local names. GCC's subobject-linkage
+# warning takes a batch's included sources for headers, so it is off there.
+function(zq_unity)
+  if(ZQ_UNITY)
+    set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZQ_UNITY_BATCH_SIZE})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      foreach(target ${ARGN})
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      endforeach()
+    endif()
+  endif()
+endfunction()
+
 # zq_library(name SOURCES files... [DEPS libs...]): one static library of the
 # listed files. The repository root is the only include root: headers are
 # named by their path from it ("project/model/ProjectElement.h").
@@ -34,6 +49,7 @@ function(zq_library name)
     message(FATAL_ERROR "zq_library(${name}): no SOURCES")
   endif()
   add_library(${name} STATIC ${ARG_SOURCES})
+  zq_unity(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS})
   target_link_options(${name} INTERFACE ${ZQ_SANITIZE_FLAGS})
@@ -60,6 +76,7 @@ function(zq_test name)
     set(ARG_TIMEOUT 60)
   endif()
   add_executable(${name}_tests ${ARG_SOURCES})
+  zq_unity(${name}_tests)
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_options(${name}_tests PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS} -O0)
   target_link_options(${name}_tests PRIVATE ${ZQ_SANITIZE_FLAGS})
@@ -91,14 +108,7 @@ endfunction()
 # time, and faster than with precompiled Qt headers (measured on 24 widget
 # files, 2 jobs: 175 s plain, 61 s unity, 73 s unity with a narrow
 # precompiled header), so the widget libraries and their tests are unity
-# builds without precompiled headers. File-local names are unique within a
-# library.
-set(ZQ_UNITY_BATCH_SIZE 12)
-function(zq_unity target)
-  if(ZQ_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZQ_UNITY_BATCH_SIZE})
-  endif()
-endfunction()
+# builds (zq_unity above) without precompiled headers.
 
 # zq_gui_library(name SOURCES files... [DEPS libs...]): zq_library for widget
 # code, as a unity build.

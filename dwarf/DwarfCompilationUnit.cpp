@@ -11,10 +11,6 @@
 
 namespace {
 
-// Codes, tags, attribute and form numbers are read to their last byte; the
-// value keeps its low 32 bits.
-constexpr unsigned wholeLeb128 = ~0u;
-
 // No real abbreviation has this many attributes; a table that claims more is
 // damaged and ends there.
 constexpr size_t maxAttributesPerAbbreviation = 256;
@@ -50,11 +46,6 @@ bool isTypeTag(int32_t tag)
 bool isNamedTag(int32_t tag)
 {
     return isTypeTag(tag) || tag == int32_t(DW_TAG_subprogram) || tag == int32_t(DW_TAG_variable);
-}
-
-const char* textOf(const DwarfAttributeValue& value)
-{
-    return value.kind == DwarfValueKind::String ? value.text() : nullptr;
 }
 
 // Sorts entries by a key computed once per entry; the keys, in the entries'

@@ -11,11 +11,6 @@ const char* const dwarfUnhandledFormError = "unhandled DW_FORM";
 
 namespace {
 
-// Every attribute LEB128 is read to its last byte, whatever its length, so
-// that a 64-bit constant leaves the cursor at the next value; the value keeps
-// its low 32 bits.
-constexpr unsigned wholeLeb128 = ~0u;
-
 // Specification and abstract-origin chains are followed at most this deep,
 // and one lookup visits at most this many entries (parents included, more
 // than real programs nest), so that a cyclic chain or a very deep tree in a
@@ -31,12 +26,6 @@ void indent(FILE* file, int depth)
 {
     static const std::string spaces(2 * maxDumpIndent, ' ');
     std::fwrite(spaces.data(), 1, size_t(2 * std::clamp(depth, 0, maxDumpIndent)), file);
-}
-
-// The text of a string value, or null for any other kind.
-const char* textOf(const DwarfAttributeValue& value)
-{
-    return value.kind == DwarfValueKind::String ? value.text() : nullptr;
 }
 
 struct AttributeLookup {

@@ -37,6 +37,12 @@ struct DwarfAttributeValue {
     void dump(FILE* file) const;
 };
 
+// The text of a string value, or null for any other kind.
+inline const char* textOf(const DwarfAttributeValue& value)
+{
+    return value.kind == DwarfValueKind::String ? value.text() : nullptr;
+}
+
 class DwarfDebuggingInformationEntry {
 public:
     // Reads one value per attribute specification of the abbreviation from the

@@ -16,9 +16,9 @@ using Entry = DwarfDebuggingInformationEntry;
 enum StackKind : uint32_t {
     PlainValue = 0, // a memory location or a plain value
     ImplicitValue = 1,
-    Piece = 2,    // value: size in bytes
-    Register = 3, // value: register number
-    BitPiece = 4, // value: size in bits × 256 + offset in bits
+    Piece = 2,         // value: size in bytes
+    RegisterValue = 3, // value: register number
+    BitPiece = 4,      // value: size in bits × 256 + offset in bits
 };
 
 struct StackEntry {
@@ -155,7 +155,7 @@ uint64_t reduce(Stack& stack, bool& isRegister, bool& isValue)
                 accumulator = top.value;
             if (top.kind == ImplicitValue)
                 isValue = true;
-            else if (top.kind == Register)
+            else if (top.kind == RegisterValue)
                 isRegister = true;
             continue;
         }
@@ -163,7 +163,7 @@ uint64_t reduce(Stack& stack, bool& isRegister, bool& isValue)
         if (stack.empty())
             break;
         const StackEntry below = stack.pop();
-        if (below.kind == Register) {
+        if (below.kind == RegisterValue) {
             accumulator = accumulator * 256 + below.value;
             isRegister = true;
         } else if (below.kind == ImplicitValue) {
@@ -239,7 +239,7 @@ bool Machine::step(Frame& frame)
     if (opcode >= DW_OP_lit0 && opcode <= DW_OP_lit31)
         return stack.push(opcode - DW_OP_lit0);
     if (opcode >= DW_OP_reg0 && opcode <= DW_OP_reg31)
-        return stack.push(opcode - DW_OP_reg0, Register);
+        return stack.push(opcode - DW_OP_reg0, RegisterValue);
     if (opcode >= DW_OP_breg0 && opcode <= DW_OP_breg31) {
         const int32_t offset = readSleb128(reader, cursor);
         if (!cursor.ok())
@@ -380,7 +380,7 @@ bool Machine::step(Frame& frame)
     }
     case DW_OP_regx: {
         const uint32_t number = readUleb128(reader, cursor);
-        return cursor.ok() && stack.push(number, Register);
+        return cursor.ok() && stack.push(number, RegisterValue);
     }
     case DW_OP_fbreg:
         return pushFrameBase(frame);

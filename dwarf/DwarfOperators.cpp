@@ -42,13 +42,6 @@ bool isQualifierTag(int32_t tag)
     return tag == int32_t(DW_TAG_typedef) || tag == int32_t(DW_TAG_const_type) || tag == int32_t(DW_TAG_volatile_type);
 }
 
-// A size for a record: one that does not fit a signed 32-bit size is cut,
-// since a negative size means constant bytes held by the debugger.
-qint32 recordSize(quint32 size)
-{
-    return qint32(qMin<quint32>(size, quint32(std::numeric_limits<qint32>::max())));
-}
-
 // A bit field of 1 to 64 bits inside its container of 1 to 8 bytes (with a
 // negative offset, the container and the byte after it).
 bool fieldInContainer(qint32 size, qint32 bitOffset, quint32 bitSize)

@@ -25,3 +25,6 @@ struct DwarfSectionView {
 // bit 6 of the last byte taken when fewer than 32 bits were assembled.
 uint32_t readUleb128(const ByteReader& reader, ByteCursor& cursor, unsigned limit = 5);
 int32_t readSleb128(const ByteReader& reader, ByteCursor& cursor, unsigned limit = 5);
+// The limit that reads a LEB128 number to its last byte, whatever its length,
+// so that the cursor ends at the next value; the value keeps its low 32 bits.
+constexpr unsigned wholeLeb128 = ~0u;

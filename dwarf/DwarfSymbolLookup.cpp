@@ -2,6 +2,7 @@
 
 #include "DwarfConstants.h"
 #include "DwarfFile.h"
+#include "EvaluatorHelpers.h"
 #include "base/ByteReader.h"
 #include "dwarf/expression/ParserException.h"
 #include "objfile/ElfFile.h"
@@ -127,9 +128,9 @@ DwarfDebuggingInformationEntry* searchClass(DwarfFile* file, DwarfDebuggingInfor
     return nullptr;
 }
 
-DwarfDebuggingInformationEntry* searchMember(const DwarfExpressionEvaluator& evaluator,
-                                             DwarfDebuggingInformationEntry* structure, const QString& name,
-                                             bool includeBases, int depth, int& steps)
+DwarfDebuggingInformationEntry* searchMemberEntry(const DwarfExpressionEvaluator& evaluator,
+                                                  DwarfDebuggingInformationEntry* structure, const QString& name,
+                                                  bool includeBases, int depth, int& steps)
 {
     if (!structure || depth > DwarfExpressionEvaluator::maxSearchDepth || ++steps > maxMemberSearchSteps)
         return nullptr;
@@ -137,7 +138,7 @@ DwarfDebuggingInformationEntry* searchMember(const DwarfExpressionEvaluator& eva
         if (child->tag == int32_t(DW_TAG_member) || child->tag == int32_t(DW_TAG_variable)) {
             if (child->name().isEmpty()) {
                 if (DwarfDebuggingInformationEntry* found =
-                        searchMember(evaluator, evaluator.targetType(child), name, true, depth + 1, steps))
+                        searchMemberEntry(evaluator, evaluator.targetType(child), name, true, depth + 1, steps))
                     return found;
             } else if (child->nameMatches(name)) {
                 return child;
@@ -156,16 +157,10 @@ DwarfDebuggingInformationEntry* searchMember(const DwarfExpressionEvaluator& eva
         DwarfDebuggingInformationEntry* base = evaluator.targetType(child);
         if (!base || base == structure)
             continue;
-        if (DwarfDebuggingInformationEntry* found = searchMember(evaluator, base, name, true, depth + 1, steps))
+        if (DwarfDebuggingInformationEntry* found = searchMemberEntry(evaluator, base, name, true, depth + 1, steps))
             return found;
     }
     return nullptr;
-}
-
-// A size for a record: negative sizes stand for constant blocks only.
-qint32 recordSize(uint64_t size)
-{
-    return qint32(qMin<uint64_t>(size, INT32_MAX));
 }
 
 [[noreturn]] void symbolNotFound(const QString& name)
@@ -310,7 +305,7 @@ MarkerType* DwarfExpressionEvaluator::lookupSymbol(const QString& name)
     DwarfDebuggingInformationEntry* type = unsignedIntType;
     if (wordSize && size > wordSize)
         type = makeArrayType(unsignedIntType, {size / wordSize - 1});
-    return newVarInfo(3, symbol->value(), type, recordSize(size));
+    return newVarInfo(3, symbol->value(), type, evaluatorhelpers::recordSize(size));
 }
 
 MarkerType* DwarfExpressionEvaluator::lookupRegister(const QString& name)
@@ -318,7 +313,7 @@ MarkerType* DwarfExpressionEvaluator::lookupRegister(const QString& name)
     const int number = registerNumber(name);
     if (number < 0)
         throw ParserException(QStringLiteral("unknown register"));
-    return newVarInfo(4, quint64(number), unsignedIntType, recordSize(typeSize(unsignedIntType)));
+    return newVarInfo(4, quint64(number), unsignedIntType, evaluatorhelpers::recordSize(typeSize(unsignedIntType)));
 }
 
 DwarfDebuggingInformationEntry* DwarfExpressionEvaluator::findTypeByName(const QString& name) const
@@ -374,7 +369,7 @@ VarInfo* DwarfExpressionEvaluator::makeVarInfo(DwarfDebuggingInformationEntry* e
             bool isValue = false;
             const uint64_t result = evaluateLocationExpression(entry, expression, length, false, isRegister, isValue);
             const quint32 kind = isRegister ? 4 : isValue ? 5 : defaultMemoryKind();
-            return newVarInfo(kind, result, type, recordSize(typeSize(type)));
+            return newVarInfo(kind, result, type, evaluatorhelpers::recordSize(typeSize(type)));
         }
         return newVarInfo(5, 0, entry, qint32(wordSize));
     }
@@ -384,9 +379,9 @@ VarInfo* DwarfExpressionEvaluator::makeVarInfo(DwarfDebuggingInformationEntry* e
         qint32 size = qint32(wordSize);
         DwarfAttributeValue high;
         if (entry->findAttribute(DW_AT_high_pc, high, false))
-            size = high.form != DW_FORM_addr ? recordSize(high.value)
+            size = high.form != DW_FORM_addr ? evaluatorhelpers::recordSize(high.value)
                    : high.value < low        ? 0
-                                             : recordSize(high.value - low);
+                                             : evaluatorhelpers::recordSize(high.value - low);
         DwarfDebuggingInformationEntry* codeType = entry->tag == int32_t(DW_TAG_subprogram) ? entry : type;
         const quint32 bias = dwarfFile ? dwarfFile->loadBias() : 0;
         return newVarInfo(5, quint32(low + bias), codeType, size);
@@ -430,7 +425,7 @@ DwarfDebuggingInformationEntry* DwarfExpressionEvaluator::findMember(DwarfDebugg
                                                                      const QString& name, bool includeBases, int depth)
 {
     int steps = 0;
-    return searchMember(*this, structure, name, includeBases, depth, steps);
+    return searchMemberEntry(*this, structure, name, includeBases, depth, steps);
 }
 
 bool DwarfExpressionEvaluator::isDiscarded(DwarfDebuggingInformationEntry* entry)

@@ -12,6 +12,13 @@
 
 namespace evaluatorhelpers {
 
+// A size for a record: one that does not fit a signed 32-bit size is cut,
+// since a negative size means constant bytes held by the debugger.
+inline qint32 recordSize(uint64_t size)
+{
+    return qint32(qMin<uint64_t>(size, uint64_t(std::numeric_limits<qint32>::max())));
+}
+
 inline bool hasTag(const DwarfDebuggingInformationEntry* entry, uint32_t tag)
 {
     return entry && entry->tag == int32_t(tag);

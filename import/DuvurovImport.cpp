@@ -1,6 +1,7 @@
 #include "DuvurovImport.h"
 
 #include "DuvurovOptionMappings.h"
+#include "ImportNames.h"
 #include "ImporterHelpers.h"
 #include "LinkerScript.h"
 #include "ProjectCreation.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
-const QString kInternal = QStringLiteral("Internal");
+using importnames::kCommon;
+using importnames::kInternal;
 const QString kExternalGnu = QStringLiteral("External GNU");
 const QString kExecutable = QStringLiteral("Executable");
 const QString kProjectDirMacro = QStringLiteral("$(ProjectDir)/");

@@ -1,5 +1,6 @@
 #include "GeneratorPackImport.h"
 
+#include "ImportNames.h"
 #include "ImporterHelpers.h"
 #include "ProjectCreation.h"
 #include "base/HException.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using importnames::kCommon;
 
 // The identifiers of the conditions that require or accept the GCC compiler.
 QStringList gccConditions(const QDomElement& root)

@@ -2,6 +2,7 @@
 
 #include "DeviceProperties.h"
 #include "IarOptions.h"
+#include "ImportNames.h"
 #include "ImporterHelpers.h"
 #include "ProjectCreation.h"
 #include "base/HException.h"
@@ -12,9 +13,9 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
-const QString kInternal = QStringLiteral("Internal");
-const QString kLibrary = QStringLiteral("Library");
+using importnames::kCommon;
+using importnames::kInternal;
+using importnames::kLibrary;
 
 // Deeper group nesting than real projects use; a bound for hostile files.
 constexpr int kMaxGroupDepth = 256;

@@ -2,6 +2,7 @@
 
 #include "DeviceProperties.h"
 #include "DuvurovOptionMappings.h"
+#include "ImportNames.h"
 #include "ImporterHelpers.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
@@ -96,10 +97,10 @@ const char* const iarScanfVariants[7] = {
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
-const QString kInternal = QStringLiteral("Internal");
+using importnames::kCommon;
+using importnames::kInternal;
+using importnames::kLibrary;
 const QString kExternalIar = QStringLiteral("External IAR");
-const QString kLibrary = QStringLiteral("Library");
 
 // The text of the element's first child node when that is text.
 QString elementText(const QDomElement& element)

@@ -1,5 +1,6 @@
 #include "KeilImport.h"
 
+#include "ImportNames.h"
 #include "ImporterHelpers.h"
 #include "ProjectCreation.h"
 #include "base/HException.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
-const QString kInternal = QStringLiteral("Internal");
+using importnames::kCommon;
+using importnames::kInternal;
 
 QString text(const QDomNode& node, const char* tagName)
 {

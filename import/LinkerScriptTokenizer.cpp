@@ -45,7 +45,7 @@ bool isHexDigit(QChar c)
     return digitValue(c) >= 0;
 }
 
-bool isOneOf(QChar c, const char* set)
+bool isCharOneOf(QChar c, const char* set)
 {
     for (; *set; ++set) {
         if (c.unicode() == uchar(*set))
@@ -58,17 +58,17 @@ bool isOneOf(QChar c, const char* set)
 // names and wildcards, less "=" and ":", which always stand alone.
 bool isCommandNameCharacter(QChar c)
 {
-    return isAsciiLetterOrDigit(c) || isOneOf(c, "_.$/\\~+[]*?-!^");
+    return isAsciiLetterOrDigit(c) || isCharOneOf(c, "_.$/\\~+[]*?-!^");
 }
 
 bool isSymbolStart(QChar c)
 {
-    return (isAsciiLetterOrDigit(c) && !isDigit(c)) || isOneOf(c, "_.\\$");
+    return (isAsciiLetterOrDigit(c) && !isDigit(c)) || isCharOneOf(c, "_.\\$");
 }
 
 bool isSymbolCharacter(QChar c)
 {
-    return isAsciiLetterOrDigit(c) || isOneOf(c, "_.$\\/~");
+    return isAsciiLetterOrDigit(c) || isCharOneOf(c, "_.$\\/~");
 }
 
 // The operators of more than one character, longest first.
@@ -82,7 +82,7 @@ const QLatin1String kOperators[] = {
 // The length of the operator at text[i], or 0.
 int operatorLength(const QString& text, int i)
 {
-    if (i + 1 >= text.size() || !isOneOf(text.at(i), "<>=!&|+-*/"))
+    if (i + 1 >= text.size() || !isCharOneOf(text.at(i), "<>=!&|+-*/"))
         return 0;
     for (const QLatin1String& op : kOperators) {
         if (text.midRef(i, op.size()) == op)
@@ -154,7 +154,7 @@ LinkerScriptNumber readLinkerScriptNumber(const QString& text, uint64_t& value)
     } else if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         digits.remove(0, 2);
         base = 16;
-    } else if (digits.size() >= 2 && isOneOf(digits.back(), "hHxXoObBdD") && isDigit(digits.front())) {
+    } else if (digits.size() >= 2 && isCharOneOf(digits.back(), "hHxXoObBdD") && isDigit(digits.front())) {
         bool hex = true;
         for (int i = 0; i + 1 < digits.size(); ++i)
             hex = hex && isHexDigit(digits.at(i));
@@ -166,7 +166,7 @@ LinkerScriptNumber readLinkerScriptNumber(const QString& text, uint64_t& value)
         }
     }
     int shift = 0;
-    if (scaled && !digits.isEmpty() && isOneOf(digits.back(), "kKmM")) {
+    if (scaled && !digits.isEmpty() && isCharOneOf(digits.back(), "kKmM")) {
         shift = digits.back().toLower() == QLatin1Char('k') ? 10 : 20;
         digits.chop(1);
     }
@@ -298,7 +298,7 @@ LinkerScriptToken LinkerScriptLexer::lex(Source& source, Mode mode, int& end)
         while (i < size && isCommandNameCharacter(text.at(i))) {
             const QChar next = i + 1 < size ? text.at(i + 1) : QChar();
             if ((text.at(i) == QLatin1Char('/') && next == QLatin1Char('*')) ||
-                (isOneOf(text.at(i), "+-*/!") && next == QLatin1Char('=')))
+                (isCharOneOf(text.at(i), "+-*/!") && next == QLatin1Char('=')))
                 break;
             ++i;
         }

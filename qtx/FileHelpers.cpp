@@ -172,7 +172,9 @@ bool setWritableAt(int directoryHandle, const QString& name, bool writable)
     return changed;
 }
 
-bool writeAll(int handle, const char* bytes, qint64 count)
+} // namespace
+
+bool writeAllToDescriptor(int handle, const char* bytes, qint64 count)
 {
     while (count > 0) {
         const ssize_t written = write(handle, bytes, size_t(count));
@@ -185,8 +187,6 @@ bool writeAll(int handle, const char* bytes, qint64 count)
     }
     return true;
 }
-
-} // namespace
 
 FILE* openFile(const QString& name, const char* mode)
 {
@@ -424,7 +424,7 @@ bool writeFileWithTime(const QString& name, qint64 count, const char* bytes, boo
     if (handle < 0)
         return false;
     struct stat status;
-    const bool written = writeAll(handle, bytes, count) && fstat(handle, &status) == 0;
+    const bool written = writeAllToDescriptor(handle, bytes, count) && fstat(handle, &status) == 0;
     if (close(handle) != 0 || !written)
         return false;
     const struct timespec times[2] = {{time_t(time), 0}, {time_t(time), 0}};

@@ -16,6 +16,9 @@
 
 FILE* openFile(const QString& name, const char* mode);
 int openFileDescriptor(const QString& name, int flags, mode_t permissions);
+// Writes all count bytes to the open descriptor, again after an interrupted
+// write; false when a write fails or writes nothing.
+bool writeAllToDescriptor(int handle, const char* bytes, qint64 count);
 
 bool makeDirectory(const QString& name);
 bool makeDirectoryPath(const QDir& directory);

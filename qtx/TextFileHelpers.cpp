@@ -40,21 +40,6 @@ template <typename Consume> bool readFile(const QString& path, Consume consume)
     }
 }
 
-bool writeAll(int fd, const char* data, ssize_t length)
-{
-    while (length > 0) {
-        const ssize_t written = write(fd, data, size_t(length));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        length -= written;
-    }
-    return true;
-}
-
 bool copyContents(int from, int to)
 {
     std::vector<char> buffer(kCopyChunk);
@@ -67,7 +52,7 @@ bool copyContents(int from, int to)
         }
         if (got == 0)
             return true;
-        if (!writeAll(to, buffer.data(), got))
+        if (!writeAllToDescriptor(to, buffer.data(), got))
             return false;
     }
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-enum Command : uint8_t {
+enum DlcCommand : uint8_t {
     RegionCommand = 11,
     WriteMemoryCommand = 12,
     ReadMemoryCommand = 13,

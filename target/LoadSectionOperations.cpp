@@ -39,12 +39,6 @@ Cursor cursorOf(const LoadFileSectionInterface& section, bool useModified)
     return {section.address(), section.size(), section.data(useModified)};
 }
 
-// Progress takes ints; counts past INT_MAX show as a full bar.
-int progressValue(uint64_t value)
-{
-    return int(std::min<uint64_t>(value, INT_MAX));
-}
-
 void startProgress(TargetInterfaceHelperFunctions* helper, uint32_t total, const char* title)
 {
     if (total)
@@ -161,10 +155,11 @@ struct LockKind {
     void (TargetMemoryInterface::*apply)(uint32_t, uint32_t);
 };
 
-const LockKind kUnlock = {"Unlocking", "Unlocking %1 of %2 addresses %3 %4 %5", "Unlocking %1 of addresses %3 %4 %5",
-                          "unlock",    &TargetMemoryInterface::unlockBlockSize, &TargetMemoryInterface::unlockRange};
-const LockKind kLock = {"Locking", "Locking %1 of %2 addresses %3 %4 %5", "Locking %1 of addresses %3 %4 %5",
-                        "lock",    &TargetMemoryInterface::lockBlockSize, &TargetMemoryInterface::lockRange};
+const LockKind kSectionUnlock = {
+    "Unlocking", "Unlocking %1 of %2 addresses %3 %4 %5", "Unlocking %1 of addresses %3 %4 %5",
+    "unlock",    &TargetMemoryInterface::unlockBlockSize, &TargetMemoryInterface::unlockRange};
+const LockKind kSectionLock = {"Locking", "Locking %1 of %2 addresses %3 %4 %5", "Locking %1 of addresses %3 %4 %5",
+                               "lock",    &TargetMemoryInterface::lockBlockSize, &TargetMemoryInterface::lockRange};
 
 void lockOrUnlockSections(const LockKind& kind, TargetInterface* target, TargetMemoryInterface* memory,
                           const LoadFileSections::List& sections, uint32_t total)
@@ -212,13 +207,13 @@ void checkSectionsFit(TargetInterface* target, TargetMemoryInterface* memory, co
 void unlockSections(TargetInterface* target, TargetMemoryInterface* memory, const LoadFileSections::List& sections,
                     uint32_t total)
 {
-    lockOrUnlockSections(kUnlock, target, memory, sections, total);
+    lockOrUnlockSections(kSectionUnlock, target, memory, sections, total);
 }
 
 void lockSections(TargetInterface* target, TargetMemoryInterface* memory, const LoadFileSections::List& sections,
                   uint32_t total)
 {
-    lockOrUnlockSections(kLock, target, memory, sections, total);
+    lockOrUnlockSections(kSectionLock, target, memory, sections, total);
 }
 
 void eraseSections(TargetInterface* target, TargetMemoryInterface* memory, MemoryRangeList* erased,

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,6 +15,12 @@ class MemoryMap;
 class MemoryRangeList;
 class ProjectElement;
 class PropertyClass;
+
+// A count as a setProgress value: counts past INT_MAX stay at INT_MAX.
+inline int progressValue(uint64_t value)
+{
+    return value > uint64_t(INT_MAX) ? INT_MAX : int(value);
+}
 
 class TargetInterfaceHelperFunctions {
 public:

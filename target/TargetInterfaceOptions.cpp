@@ -161,31 +161,31 @@ void TargetInterface::declareOptions()
     }
 
     SharedOptions& shared = sharedOptions();
-    PropertyClass** slots[] = {&eraseAllClass,
-                               &noLoadSectionsClass,
-                               &jtagPadPreIrClass,
-                               &jtagPadPostIrClass,
-                               &jtagPadPreDrClass,
-                               &jtagPadPostDrClass,
-                               &targetScriptFileClass,
-                               &resetScriptClass,
-                               &debugInterfaceResetScriptClass,
-                               &attachScriptClass,
-                               &goScriptClass,
-                               &stopScriptClass,
-                               &connectScriptClass,
-                               &disconnectScriptClass,
-                               &debugBeginScriptClass,
-                               &debugEndScriptClass,
-                               &loadBeginScriptClass,
-                               &loadEndScriptClass,
-                               &extrasScriptClass,
-                               &checkLoadSectionsFitClass};
-    static_assert(sizeof slots / sizeof slots[0] == 20, "one slot per project option");
+    PropertyClass** classSlots[] = {&eraseAllClass,
+                                    &noLoadSectionsClass,
+                                    &jtagPadPreIrClass,
+                                    &jtagPadPostIrClass,
+                                    &jtagPadPreDrClass,
+                                    &jtagPadPostDrClass,
+                                    &targetScriptFileClass,
+                                    &resetScriptClass,
+                                    &debugInterfaceResetScriptClass,
+                                    &attachScriptClass,
+                                    &goScriptClass,
+                                    &stopScriptClass,
+                                    &connectScriptClass,
+                                    &disconnectScriptClass,
+                                    &debugBeginScriptClass,
+                                    &debugEndScriptClass,
+                                    &loadBeginScriptClass,
+                                    &loadEndScriptClass,
+                                    &extrasScriptClass,
+                                    &checkLoadSectionsFitClass};
+    static_assert(sizeof classSlots / sizeof classSlots[0] == 20, "one slot per project option");
     for (size_t i = 0; i < shared.classes.size(); ++i) {
-        *slots[i] = shared.classes[i].get();
+        *classSlots[i] = shared.classes[i].get();
         if (shared.registered[i])
-            helper->addDebugOption(*slots[i]);
+            helper->addDebugOption(*classSlots[i]);
     }
 }
 

@@ -31,11 +31,6 @@ const OperationTexts kDownload = {"Download successful", "Download cancelled", "
 const OperationTexts kUpload = {"Upload successful", nullptr, "Upload failed"};
 const OperationTexts kVerify = {"Verify successful", "Verify cancelled", "Verify failed"};
 
-int progressValue(uint64_t value)
-{
-    return int(std::min<uint64_t>(value, INT_MAX));
-}
-
 // Runs work inside the load operation frame and one log group. work answers
 // false for a result that is no success but no error either (a verify
 // mismatch): the failure text then closes the group and nothing is thrown.

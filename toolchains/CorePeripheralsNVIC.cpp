@@ -30,9 +30,8 @@ constexpr size_t kNvicCommonKinds = 5;
 
 constexpr uint32_t kNvicBase = 0xE000E100;
 constexpr uint32_t kNvicPriorityBase = 0xE000E400;
-constexpr uint32_t kNonSecureOffset = 0x20000;
 
-void setText(XMLElement* element, const char* name, const char* value)
+void setAttributeText(XMLElement* element, const char* name, const char* value)
 {
     element->setAttribute(duplicateString(name, std::strlen(name)), duplicateString(value, std::strlen(value)));
 }
@@ -41,7 +40,7 @@ void setNumber(XMLElement* element, const char* name, int value)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
-    setText(element, name, text);
+    setAttributeText(element, name, text);
 }
 
 XMLElement* createElement(SVDFile* document, const char* tag)
@@ -62,7 +61,7 @@ void addInterruptField(SVDFile* document, XMLElement* parent, const char* name, 
 {
     XMLElement* field = createElement(document, "BitField");
     parent->appendChild(field);
-    setText(field, "name", name);
+    setAttributeText(field, "name", name);
     setNumber(field, "start", start);
     setNumber(field, "size", size);
 }
@@ -104,10 +103,10 @@ void addNVICRegisters(SVDFile* document, int coreNumber, int priorityBits, int f
 
     XMLElement* group = createElement(document, "RegisterGroup");
     root->appendChild(group);
-    setText(group, "name", nonSecure ? "NVIC_NS" : "NVIC");
-    setText(group, "start", nonSecure ? "0xE002E100" : "0xE000E100");
+    setAttributeText(group, "name", nonSecure ? "NVIC_NS" : "NVIC");
+    setAttributeText(group, "start", nonSecure ? "0xE002E100" : "0xE000E100");
     if (withDescriptions)
-        setText(group, "description", "Nested Vectored Interrupt Controller");
+        setAttributeText(group, "description", "Nested Vectored Interrupt Controller");
 
     const size_t kinds = hasSecurityExtension(coreNumber) && !nonSecure ? std::size(kNvicKinds) : kNvicCommonKinds;
     for (size_t k = 0; k < kinds; ++k) {
@@ -117,15 +116,15 @@ void addNVICRegisters(SVDFile* document, int coreNumber, int priorityBits, int f
             if (i % 32 == 0) {
                 reg = createElement(document, "Register");
                 std::snprintf(text, sizeof text, "NVIC_%s%d%s", kind.name, i / 32, suffix);
-                setText(reg, "name", text);
+                setAttributeText(reg, "name", text);
                 if (withDescriptions) {
                     std::snprintf(text, sizeof text, "%s %d", kind.description, i / 32);
-                    setText(reg, "description", text);
+                    setAttributeText(reg, "description", text);
                 }
                 std::snprintf(text, sizeof text, "0x%08X", kNvicBase + offset + kind.offset + 4 * (i / 32));
-                setText(reg, "start", text);
+                setAttributeText(reg, "start", text);
                 if (kind.readOnly)
-                    setText(reg, "access", "ReadOnly");
+                    setAttributeText(reg, "access", "ReadOnly");
                 group->appendChild(reg);
             }
             if (const char* name = interruptName(document, firstInterruptSlot, i))
@@ -138,13 +137,13 @@ void addNVICRegisters(SVDFile* document, int coreNumber, int priorityBits, int f
         if (i % 4 == 0) {
             reg = createElement(document, "Register");
             std::snprintf(text, sizeof text, "NVIC_IPR%d%s", i / 4, suffix);
-            setText(reg, "name", text);
+            setAttributeText(reg, "name", text);
             if (withDescriptions) {
                 std::snprintf(text, sizeof text, "Interrupt Priority Register %d", i / 4);
-                setText(reg, "description", text);
+                setAttributeText(reg, "description", text);
             }
             std::snprintf(text, sizeof text, "0x%08X", kNvicPriorityBase + offset + 4 * (i / 4));
-            setText(reg, "start", text);
+            setAttributeText(reg, "start", text);
             group->appendChild(reg);
         }
         if (const char* name = interruptName(document, firstInterruptSlot, i))

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr uint32_t kNonSecureOffset = 0x20000;
-
 QString fixedAddressText(uint32_t address)
 {
     return QString::asprintf("0x%08X", address);

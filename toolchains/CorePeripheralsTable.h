@@ -26,6 +26,8 @@ constexpr unsigned kCoreV6 = CoreM0 | CoreM0Plus;
 constexpr unsigned kCoreNotV6 = kCoreAll & ~kCoreV6;
 constexpr unsigned kCoreV8 = CoreM23 | CoreM33;
 constexpr unsigned kCoreNotV8 = kCoreAll & ~kCoreV8;
+// How far above a secure group its non-secure alias lies.
+constexpr uint32_t kNonSecureOffset = 0x20000;
 
 // The kind of a core number; only number 0 looks at the Cortex-M0+ flag.
 unsigned coreKind(int coreNumber, bool cortexM0Plus);

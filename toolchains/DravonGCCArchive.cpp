@@ -4,6 +4,7 @@
 #include "project/environment/PunctuationProvider.h"
 #include "project/macros/MacroExpansion.h"
 #include "project/options/ConfigurationSets.h"
+#include "project/options/OptionLookup.h"
 #include "project/options/OptionRegistry.h"
 #include "qtx/Path.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("Yes");
+using optionvalues::kYes;
 
 // The values every command of a step shares.
 struct StepContext {

@@ -6,13 +6,14 @@
 #include "project/builder/Builder.h"
 #include "project/macros/MacroExpansion.h"
 #include "project/options/ConfigurationSets.h"
+#include "project/options/OptionLookup.h"
 #include "project/options/OptionRegistry.h"
 
 #include <QFileInfo>
 
 namespace {
 
-const QString kYes = QStringLiteral("Yes");
+using optionvalues::kYes;
 
 // What the preprocess, syntax-check and analysis commands of one file share.
 struct SingleFile {

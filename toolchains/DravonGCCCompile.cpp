@@ -10,13 +10,14 @@
 #include "project/macros/MacroTable.h"
 #include "project/options/ConfigurationSets.h"
 #include "project/options/EscapedList.h"
+#include "project/options/OptionLookup.h"
 #include "qtx/Path.h"
 
 #include <QFileInfo>
 
 namespace {
 
-const QString kYes = QStringLiteral("Yes");
+using optionvalues::kYes;
 
 // Removes the first occurrence of the argument and, with withValue, the one after it.
 void takeArgument(QStringList& arguments, const QString& argument, bool withValue)

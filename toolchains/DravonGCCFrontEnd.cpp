@@ -5,13 +5,14 @@
 
 #include "project/macros/MacroExpansion.h"
 #include "project/macros/MacroTable.h"
+#include "project/options/OptionLookup.h"
 #include "qtx/Path.h"
 
 #include <QFileInfo>
 
 namespace {
 
-const QString kYes = QStringLiteral("Yes");
+using optionvalues::kYes;
 const QString kNo = QStringLiteral("No");
 
 // A "$(Name:default)" program reference: the system macro when defined, else the default.

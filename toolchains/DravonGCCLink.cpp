@@ -7,6 +7,7 @@
 #include "project/macros/MacroTable.h"
 #include "project/model/ProjectElement.h"
 #include "project/options/EscapedList.h"
+#include "project/options/OptionLookup.h"
 #include "qtx/Path.h"
 
 #include <QDateTime>
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("Yes");
+using optionvalues::kYes;
 
 enum class LinkerVariant { Gnu, Lld, Edition };
 

@@ -2,6 +2,7 @@
 
 #include "project/builder/Builder.h"
 #include "project/macros/MacroExpansion.h"
+#include "project/options/OptionLookup.h"
 #include "project/options/OptionRegistry.h"
 #include "qtx/Path.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("Yes");
+using optionvalues::kYes;
 
 // The names of linker_keep_symbols, one argument each.
 QStringList keptSymbols(const QString& value)

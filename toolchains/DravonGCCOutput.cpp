@@ -1,6 +1,7 @@
 #include "DravonGCCProjectSystem.h"
 
 #include "project/builder/Builder.h"
+#include "project/options/OptionLookup.h"
 #include "qtx/Path.h"
 
 #include <QDir>
@@ -8,7 +9,7 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("Yes");
+using optionvalues::kYes;
 
 // "0x"/"0X" hexadecimal, a leading 0 octal, else decimal; no number gives 0.
 qulonglong unsignedNumber(const QString& text)

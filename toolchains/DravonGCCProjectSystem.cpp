@@ -1,12 +1,13 @@
 #include "DravonGCCProjectSystem.h"
 
+#include "project/options/OptionLookup.h"
 #include "project/options/OptionRegistry.h"
 #include "project/options/OptionSets.h"
 #include "project/standard/LanguageOptions.h"
 
 namespace {
 
-const QString kYes = QStringLiteral("Yes");
+using optionvalues::kYes;
 
 } // namespace
 

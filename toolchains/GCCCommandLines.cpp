@@ -4,6 +4,7 @@
 #include "project/environment/PunctuationProvider.h"
 #include "project/options/ConfigurationSets.h"
 #include "project/options/EscapedList.h"
+#include "project/options/OptionLookup.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("Yes");
+using optionvalues::kYes;
 
 // The -std= argument of a stored language standard, or nothing.
 void addLanguageStandard(const QString& standard, QStringList& arguments)

@@ -3,39 +3,17 @@
 #include "ExpressionParser.h"
 #include "ExpressionTree.h"
 #include "Lexer.h"
+#include "ParserException.h"
 
 #include <memory>
 
 namespace {
 
-// Token kinds the type language reads.
-enum TypeToken {
-    DecimalInteger = 3,
-    StringLiteral = 7,
-    Identifier = 8,
-    Semicolon = 10,
-    Colon = 11,
-    Scope = 12,
-    OpenBracket = 15,
-    CloseBracket = 16,
-    OpenBrace = 17,
-    CloseBrace = 18,
-    Star = 25,
-    ShiftRight = 31,
-    Less = 33,
-    Greater = 35,
-    Ampersand = 39,
-    Comma = 57,
-};
+using namespace tokenkinds;
 
 // Pointer and array layers a cast may stack: printing, converting and
 // deleting a type recurse over them.
 const int maxTypeSuffixes = 200;
-
-[[noreturn]] void fail(const char* message)
-{
-    throw ParserException(QString::fromLatin1(message));
-}
 
 } // namespace
 
@@ -199,18 +177,18 @@ BaseType* ExpressionParser::parseStructType()
     if (lexer->kind == Identifier) {
         const QString name = QStringLiteral("struct ") + lexer->tokenText;
         if (!isTypeName(name))
-            fail("struct type not found");
+            throwParserException("struct type not found");
         lexer->next();
         return new UserType(name);
     }
     if (lexer->kind != OpenBrace)
-        fail("'{' expected");
+        throwParserException("'{' expected");
     lexer->next();
     std::unique_ptr<StructType> structure(new StructType);
     while (lexer->kind != CloseBrace) {
         std::unique_ptr<BaseType> type(parseTypeName());
         if (!type)
-            fail("struct parse error");
+            throwParserException("struct parse error");
         QString name;
         if (lexer->kind == Identifier) {
             name = lexer->tokenText;
@@ -220,12 +198,12 @@ BaseType* ExpressionParser::parseStructType()
         if (lexer->kind == Colon) {
             lexer->next();
             if (lexer->kind != DecimalInteger)
-                fail("integer must follow ':'");
+                throwParserException("integer must follow ':'");
             bitWidth = qint32(tokenInteger());
             lexer->next();
         }
         if (lexer->kind != Semicolon)
-            fail("';' expected");
+            throwParserException("';' expected");
         structure->addMember(name, type.release(), bitWidth);
         lexer->next();
     }
@@ -237,20 +215,20 @@ BaseType* ExpressionParser::parseRegisterType()
 {
     lexer->next();
     if (lexer->kind != DecimalInteger)
-        fail("size expected");
+        throwParserException("size expected");
     std::unique_ptr<RegisterType> layout(new RegisterType(qint32(tokenInteger())));
     lexer->next();
     while (lexer->kind != Semicolon) {
         if (lexer->kind != Identifier && lexer->kind != StringLiteral)
-            fail("fieldname expected");
+            throwParserException("fieldname expected");
         const QString name = lexer->tokenText;
         lexer->next();
         if (lexer->kind != DecimalInteger)
-            fail("bitoffset expected");
+            throwParserException("bitoffset expected");
         const qint32 bitOffset = qint32(tokenInteger());
         lexer->next();
         if (lexer->kind != DecimalInteger)
-            fail("bitsize expected");
+            throwParserException("bitsize expected");
         layout->fields.append(RegisterType::Field{name, bitOffset, qint32(tokenInteger())});
         lexer->next();
     }
@@ -265,7 +243,7 @@ BaseType* ExpressionParser::parseTypeSuffixes(BaseType* type)
         if (lexer->kind != Star && lexer->kind != OpenBracket)
             return current.release();
         if (layers == maxTypeSuffixes)
-            fail("type nested too deeply");
+            throwParserException("type nested too deeply");
         if (lexer->kind == Star) {
             current.reset(new PointerType(current.release()));
             lexer->next();
@@ -274,7 +252,7 @@ BaseType* ExpressionParser::parseTypeSuffixes(BaseType* type)
         lexer->next();
         std::unique_ptr<Expression> size(parseBinary(-4));
         if (lexer->kind != CloseBracket)
-            fail("']' expected");
+            throwParserException("']' expected");
         lexer->next();
         BaseType* element = current.release();
         current.reset(new ArrayType(element, size.release()));

@@ -12,47 +12,7 @@
 
 namespace {
 
-// Token kinds of the expression language.
-enum Token {
-    DecimalInteger = 3,
-    HexInteger = 4,
-    BinaryInteger = 5,
-    Real = 6,
-    StringLiteral = 7,
-    Identifier = 8,
-    RegisterName = 9,
-    Scope = 12,
-    OpenParen = 13,
-    CloseParen = 14,
-    OpenBracket = 15,
-    CloseBracket = 16,
-    Dot = 19,
-    Arrow = 20,
-    Increment = 21,
-    Decrement = 22,
-    Tilde = 23,
-    Not = 24,
-    Star = 25,
-    Slash = 26,
-    Percent = 27,
-    Plus = 28,
-    Minus = 29,
-    ShiftLeft = 30,
-    ShiftRight = 31,
-    Less = 33,
-    LessEqual = 34,
-    Greater = 35,
-    GreaterEqual = 36,
-    Equal = 37,
-    NotEqual = 38,
-    Ampersand = 39,
-    Caret = 40,
-    Bar = 41,
-    AndAnd = 42,
-    OrOr = 43,
-    Assign = 45,
-    Comma = 57,
-};
+using namespace tokenkinds;
 
 // Compound assignments and the operator each applies.
 const struct {

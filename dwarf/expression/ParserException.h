@@ -10,3 +10,9 @@ public:
 private:
     QString m_message;
 };
+
+// Throws the exception with a Latin-1 message.
+[[noreturn]] inline void throwParserException(const char* message)
+{
+    throw ParserException(QString::fromLatin1(message));
+}

@@ -2,6 +2,7 @@
 
 #include "BitCast.h"
 #include "ExpressionParser.h"
+#include "ParserException.h"
 
 #include <functional>
 
@@ -16,11 +17,6 @@ const char unsupportedUnary[] = "unsupported unary num operation";
 const char divideByZero[] = "divide by zero";
 
 const quint64 signBit = quint64(1) << 63;
-
-[[noreturn]] void fail(const char* message)
-{
-    throw ParserException(QString::fromLatin1(message));
-}
 
 quint8 lowByte(const ExpressionValue& value)
 {
@@ -58,7 +54,7 @@ double leftAsDouble(const ExpressionValue& left)
     case ExpressionValue::Floating:
         return left.toDouble();
     default:
-        fail(unsupportedBinary);
+        throwParserException(unsupportedBinary);
     }
 }
 
@@ -82,7 +78,7 @@ ExpressionValue arithmetic(const ExpressionValue& left, const ExpressionValue& r
     case ExpressionValue::Floating:
         return ExpressionValue(left.size(), op.real(left.toDouble(), right.toDouble()));
     default:
-        fail(unsupportedBinary);
+        throwParserException(unsupportedBinary);
     }
 }
 
@@ -162,7 +158,7 @@ ExpressionValue compare(ExpressionValue left, ExpressionValue right, Order order
         return ExpressionValue(ordered(left.text(), r, order));
     }
     default:
-        fail(unsupportedComparison);
+        throwParserException(unsupportedComparison);
     }
 }
 
@@ -178,7 +174,7 @@ ExpressionValue bitwise(ExpressionValue left, ExpressionValue right, const std::
     case ExpressionValue::Unsigned:
         return ExpressionValue(op(left.payload(), right.rawBits()), left.size());
     default:
-        fail(unsupportedBinary);
+        throwParserException(unsupportedBinary);
     }
 }
 
@@ -203,7 +199,7 @@ ExpressionValue logical(ExpressionValue left, ExpressionValue right, bool isAnd)
         return ExpressionValue(result, left.size());
     }
     default:
-        fail(unsupportedBinary);
+        throwParserException(unsupportedBinary);
     }
 }
 
@@ -212,9 +208,9 @@ ExpressionValue shift(ExpressionValue left, ExpressionValue right, bool toLeft)
     left.resolveMarker();
     right.resolveMarker();
     if (right.kind() != ExpressionValue::Signed)
-        fail("integer shift value expected");
+        throwParserException("integer shift value expected");
     if (!isInteger(left))
-        fail("can only shift numeric values");
+        throwParserException("can only shift numeric values");
     const unsigned count = unsigned(right.toLong() & 63);
     const quint64 word = left.payload();
     if (toLeft) {
@@ -262,7 +258,7 @@ ExpressionValue divideValues(ExpressionValue left, ExpressionValue right)
     switch (right.kind()) {
     case ExpressionValue::Boolean:
         if (lowByte(right) == 0)
-            fail(divideByZero);
+            throwParserException(divideByZero);
         break;
     case ExpressionValue::Signed:
     case ExpressionValue::Unsigned: {
@@ -283,15 +279,15 @@ ExpressionValue divideValues(ExpressionValue left, ExpressionValue right)
             break;
         }
         if (zero)
-            fail(divideByZero);
+            throwParserException(divideByZero);
         break;
     }
     case ExpressionValue::Floating:
         if (right.toDouble() == 0.0)
-            fail(divideByZero);
+            throwParserException(divideByZero);
         return ExpressionValue(left.size(), leftAsDouble(left) / right.toDouble());
     default:
-        fail(unsupportedBinary);
+        throwParserException(unsupportedBinary);
     }
 
     switch (left.kind()) {
@@ -304,7 +300,7 @@ ExpressionValue divideValues(ExpressionValue left, ExpressionValue right)
     case ExpressionValue::Floating:
         return ExpressionValue(left.size(), left.toDouble() / right.toDouble());
     default:
-        fail(unsupportedBinary);
+        throwParserException(unsupportedBinary);
     }
 }
 
@@ -318,17 +314,17 @@ ExpressionValue remainderValues(ExpressionValue left, ExpressionValue right)
     case ExpressionValue::Signed: {
         const qint64 divisor = right.toLong();
         if (divisor == 0)
-            fail(divideByZero);
+            throwParserException(divideByZero);
         return ExpressionValue(signedRemainder(qint64(left.payload()), divisor), left.size());
     }
     case ExpressionValue::Unsigned: {
         const quint64 divisor = right.rawBits();
         if (divisor == 0)
-            fail(divideByZero);
+            throwParserException(divideByZero);
         return ExpressionValue(left.payload() % divisor, left.size());
     }
     default:
-        fail(unsupportedBinary);
+        throwParserException(unsupportedBinary);
     }
 }
 
@@ -409,7 +405,7 @@ ExpressionValue logicalNotValue(ExpressionValue operand)
     case ExpressionValue::Floating:
         return ExpressionValue(operand.toDouble() == 0.0);
     default:
-        fail(unsupportedUnary);
+        throwParserException(unsupportedUnary);
     }
 }
 
@@ -422,7 +418,7 @@ ExpressionValue bitNotValue(ExpressionValue operand)
     case ExpressionValue::Unsigned:
         return ExpressionValue(~operand.payload(), operand.size());
     default:
-        fail(unsupportedUnary);
+        throwParserException(unsupportedUnary);
     }
 }
 
@@ -438,7 +434,7 @@ ExpressionValue negateValue(ExpressionValue operand)
     case ExpressionValue::Floating:
         return ExpressionValue(operand.size(), bitCast<double>(bitCast<quint64>(operand.toDouble()) ^ signBit));
     default:
-        fail(unsupportedUnary);
+        throwParserException(unsupportedUnary);
     }
 }
 
@@ -455,6 +451,6 @@ ExpressionValue absoluteValue(ExpressionValue operand)
     case ExpressionValue::Floating:
         return ExpressionValue(operand.size(), bitCast<double>(bitCast<quint64>(operand.toDouble()) & ~signBit));
     default:
-        fail(unsupportedUnary);
+        throwParserException(unsupportedUnary);
     }
 }

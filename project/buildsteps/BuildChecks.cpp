@@ -22,15 +22,6 @@ QString timeText(const QDateTime& time)
     return time.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
 }
 
-bool isAtOrAbove(const ProjectElement* candidate, const ProjectElement* element)
-{
-    for (const ProjectElement* at = element; at; at = at->parentElement()) {
-        if (at == candidate)
-            return true;
-    }
-    return false;
-}
-
 QStringList inheritedConfigurationsOf(const ProjectElement* element, const QString& configuration)
 {
     for (const ProjectElement* at = element; at; at = at->parentElement()) {

@@ -6,6 +6,7 @@
 #include "UserCommands.h"
 #include "project/builder/Builder.h"
 #include "project/builder/Idler.h"
+#include "project/options/OptionLookup.h"
 #include "project/standard/StandardProjectSystem.h"
 
 #include <QDateTime>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("Yes");
+using optionvalues::kYes;
 const QString kNo = QStringLiteral("No");
 
 // The step's target as the out-of-date test found it.

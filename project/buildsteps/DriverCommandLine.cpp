@@ -7,6 +7,7 @@
 #include "project/options/EscapedList.h"
 #include "project/standard/StandardProjectSystem.h"
 
+#include "project/options/OptionLookup.h"
 #include "qtx/Path.h"
 
 #include <QFile>
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("Yes");
+using optionvalues::kYes;
 
 QString integerLevel(const QString& level)
 {

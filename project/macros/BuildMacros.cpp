@@ -56,15 +56,6 @@ const BuildMacroRow kBuildMacros[] = {
      "The macro-expanded value of the <b>Tool Chain Directory</b> project property."},
 };
 
-ProjectElement* enclosingOfKind(ProjectElement* element, ProjectElement::Kind kind)
-{
-    for (ProjectElement* at = element; at; at = at->parentElement()) {
-        if (at->kind() == kind)
-            return at;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void ProjectSystem::defineBuildMacros()

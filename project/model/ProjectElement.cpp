@@ -410,3 +410,21 @@ ProjectElement* asProjectElement(XMLNode* node)
 {
     return dynamic_cast<ProjectElement*>(node);
 }
+
+ProjectElement* enclosingOfKind(ProjectElement* element, ProjectElement::Kind kind)
+{
+    for (ProjectElement* at = element; at; at = at->parentElement()) {
+        if (at->kind() == kind)
+            return at;
+    }
+    return nullptr;
+}
+
+bool isAtOrAbove(const ProjectElement* candidate, const ProjectElement* element)
+{
+    for (const ProjectElement* at = element; at; at = at->parentElement()) {
+        if (at == candidate)
+            return true;
+    }
+    return false;
+}

@@ -179,3 +179,8 @@ private:
 
 // The element as a ProjectElement, or null for any other node.
 ProjectElement* asProjectElement(XMLNode* node);
+// The nearest of the element (which may be null) and its ancestors that is of
+// the kind, or null.
+ProjectElement* enclosingOfKind(ProjectElement* element, ProjectElement::Kind kind);
+// Whether the candidate is the element or one of its ancestors.
+bool isAtOrAbove(const ProjectElement* candidate, const ProjectElement* element);

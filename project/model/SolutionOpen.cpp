@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
-
 QString singleQuoted(const QString& text)
 {
     return g_punctuationProvider.singleQuoted(text);

@@ -2,7 +2,7 @@
 
 namespace {
 
-QString lastComponent(const QString& path)
+QString afterLastSlash(const QString& path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
@@ -14,7 +14,7 @@ bool matchesPath(ProjectElement* element, const QString& configuration, const Pa
     if (!element->isSolution()) {
         if (!element->isFile() && !(element->isFolder() && element->hasProperty(QStringLiteral("file_name"))))
             return false;
-        const QString stored = lastComponent(element->fileName());
+        const QString stored = afterLastSlash(element->fileName());
         if (!stored.contains(QLatin1Char('$')) && stored != path.fileName())
             return false;
     }

@@ -3,13 +3,12 @@
 #include "SolutionFile.h"
 #include "SolutionOpen.h"
 #include "project/macros/MacroExpansion.h"
+#include "project/options/OptionLookup.h"
 
 #include <QFileInfo>
 #include <QRegExp>
 
 namespace {
-
-const QString kCommon = QStringLiteral("Common");
 
 ProjectElement* newConfigurationChild(ProjectElement* element, const QString& configuration)
 {
@@ -17,15 +16,6 @@ ProjectElement* newConfigurationChild(ProjectElement* element, const QString& co
     child->setName(configuration);
     element->appendChild(child);
     return child;
-}
-
-ProjectElement* enclosingOfKind(ProjectElement* element, ProjectElement::Kind kind)
-{
-    for (; element; element = element->parentElement()) {
-        if (element->kind() == kind)
-            return element;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -84,7 +74,7 @@ QString ProjectSystem::commonFilePath(ProjectElement* element)
 {
     if (!element)
         return QString();
-    element->resolveFilePath(kCommon);
+    element->resolveFilePath(commonConfigurationName());
     return element->resolvedPath().toString();
 }
 
@@ -120,7 +110,7 @@ ProjectElement* ProjectSystem::addFile(ProjectElement* parent, const QString& fi
                 continue;
             const QString filterText = child->hasProperty(QStringLiteral("filter"))
                                            ? child->property(QStringLiteral("filter"))
-                                           : inheritedPropertyValue(child, builtin.filter, kCommon);
+                                           : inheritedPropertyValue(child, builtin.filter, commonConfigurationName());
             if (filterText.split(QRegExp(QStringLiteral("[,;]")), Qt::SkipEmptyParts).contains(suffix)) {
                 target = child;
                 break;
@@ -140,7 +130,7 @@ ProjectElement* ProjectSystem::addFolder(ProjectElement* parent, const QString& 
     folder->setName(name);
     parent->appendChild(folder);
     if (!filter.isEmpty())
-        newConfigurationChild(folder, kCommon)->setProperty(QStringLiteral("filter"), filter);
+        newConfigurationChild(folder, commonConfigurationName())->setProperty(QStringLiteral("filter"), filter);
     return folder;
 }
 

@@ -9,15 +9,6 @@
 
 namespace {
 
-bool isAtOrAbove(const ProjectElement* candidate, const ProjectElement* element)
-{
-    for (const ProjectElement* at = element; at; at = at->parentElement()) {
-        if (at == candidate)
-            return true;
-    }
-    return false;
-}
-
 // The configurations that the configuration inherits, as the nearest solution
 // at or above the element lists them; solutions further up are not consulted.
 QStringList nearestInheritedConfigurations(const ProjectElement* element, const QString& configuration)

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
-
 // The inherited configurations of a configuration as seen from an element:
 // the list of the first solution at or above it that has a non-empty one.
 QStringList inheritedList(const ProjectElement* element, const QString& configuration)
@@ -62,7 +60,7 @@ QString ProjectSystem::inheritedPropertyValue(ProjectElement* element, const Pro
         return QString();
     const QString& name = definition->name();
     const bool gatherAll = definition->type() == PropertyClass::StringList;
-    const bool isCommon = configuration == kCommon;
+    const bool isCommon = configuration == commonConfigurationName();
     QString gathered;
     bool found = false;
 
@@ -84,7 +82,7 @@ QString ProjectSystem::inheritedPropertyValue(ProjectElement* element, const Pro
                 continue;
             }
             const QString& inheritedName = inherited.at(i);
-            commonConsulted = commonConsulted || inheritedName == kCommon;
+            commonConsulted = commonConsulted || inheritedName == commonConfigurationName();
             if (at->findPropertyValue(inheritedName, name, gathered, trail)) {
                 if (!gatherAll)
                     return gathered;
@@ -93,7 +91,7 @@ QString ProjectSystem::inheritedPropertyValue(ProjectElement* element, const Pro
         }
         if (commonConsulted)
             continue;
-        if (at->findPropertyValue(kCommon, name, gathered, trail)) {
+        if (at->findPropertyValue(commonConfigurationName(), name, gathered, trail)) {
             if (!gatherAll)
                 return gathered;
             found = true;
@@ -137,14 +135,14 @@ QString ProjectSystem::definingConfiguration(ProjectElement* element, const Prop
     };
     if (setsIn(configuration))
         return configuration;
-    if (configuration != kCommon) {
+    if (configuration != commonConfigurationName()) {
         for (const QString& name : inheritedList(element, configuration)) {
             if (setsIn(name))
                 return name;
         }
     }
-    if (setsIn(kCommon))
-        return kCommon;
+    if (setsIn(commonConfigurationName()))
+        return commonConfigurationName();
     return QString();
 }
 
@@ -171,7 +169,7 @@ void ProjectSystem::collectConfigurationNames(ProjectElement* element, QStringLi
                     append(configuration);
                 continue;
             }
-            if ((flags & ListPlatformVisible) && configuration != kCommon &&
+            if ((flags & ListPlatformVisible) && configuration != commonConfigurationName() &&
                 inheritedPropertyValue(at, builtin.Platform, configuration, nullptr) == platform)
                 append(configuration);
         }
@@ -184,14 +182,14 @@ bool ProjectSystem::configurationExists(ProjectElement* element, const QString& 
         if (at->isSolution() && at->configurationChild(name))
             return true;
     }
-    return name == kCommon;
+    return name == commonConfigurationName();
 }
 
 bool ProjectSystem::renameConfiguration(ProjectElement* element, const QString& oldName, const QString& newName)
 {
     if (oldName == newName)
         return true;
-    if (newName == kCommon || !element)
+    if (newName == commonConfigurationName() || !element)
         return false;
     if (element->configurationChild(newName))
         return false;
@@ -226,14 +224,14 @@ QString ProjectSystem::fileCodec(ProjectElement* element)
 {
     if (!element)
         return QString();
-    return inheritedPropertyValue(element, builtin.file_codec, kCommon, nullptr);
+    return inheritedPropertyValue(element, builtin.file_codec, commonConfigurationName(), nullptr);
 }
 
 QString ProjectSystem::elementPlatform(ProjectElement* element)
 {
     if (!element)
         return QString::fromLatin1(::platformName());
-    return inheritedPropertyValue(element, builtin.Platform, kCommon, nullptr);
+    return inheritedPropertyValue(element, builtin.Platform, commonConfigurationName(), nullptr);
 }
 
 void ProjectElement::renameConfigurationChild(ProjectElement* child, const QString& name)

@@ -11,6 +11,13 @@ inline QString commonConfigurationName()
     return QStringLiteral("Common");
 }
 
+namespace optionvalues {
+
+// The value of a yes/no option that is set.
+inline const QString kYes = QStringLiteral("Yes");
+
+} // namespace optionvalues
+
 // Flags of ProjectSystem::collectConfigurationNames and configurationNames.
 enum ConfigurationListFlag : int {
     ListCommon = 1,          // "Common" first, before anything is collected

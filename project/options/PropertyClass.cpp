@@ -14,7 +14,7 @@ const char* const kTypeNames[] = {
 
 const unsigned kNamedTypes = sizeof kTypeNames / sizeof kTypeNames[0];
 
-QString attributeText(const XMLElement* element, const char* name)
+QString propertyAttributeText(const XMLElement* element, const char* name)
 {
     return QString::fromUtf8(element->attribute(name));
 }
@@ -22,7 +22,7 @@ QString attributeText(const XMLElement* element, const char* name)
 // Unsigned decimal, 0 when not a number; the bit pattern is kept.
 int unsignedAttribute(const XMLElement* element, const char* name)
 {
-    return static_cast<int>(attributeText(element, name).toUInt(nullptr, 10));
+    return static_cast<int>(propertyAttributeText(element, name).toUInt(nullptr, 10));
 }
 
 } // namespace
@@ -53,24 +53,24 @@ PropertyClass::PropertyClass(const QString& name, unsigned type, int minimum, in
 }
 
 PropertyClass::PropertyClass(const XMLElement* element)
-    : m_name(attributeText(element, "name")), m_group(attributeText(element, "group")),
-      m_title(attributeText(element, "short")), m_description(attributeText(element, "long"))
+    : m_name(propertyAttributeText(element, "name")), m_group(propertyAttributeText(element, "group")),
+      m_title(propertyAttributeText(element, "short")), m_description(propertyAttributeText(element, "long"))
 {
-    const QString type = attributeText(element, "type");
+    const QString type = propertyAttributeText(element, "type");
     for (unsigned code = 0; code < kNamedTypes; ++code) {
         if (type == QLatin1String(kTypeNames[code]))
             m_type = code;
     }
     if (element->hasAttribute("default"))
-        m_defaultValue = attributeText(element, "default");
+        m_defaultValue = propertyAttributeText(element, "default");
     if (element->hasAttribute("minimum"))
         m_minimum = unsignedAttribute(element, "minimum");
     if (element->hasAttribute("maximum"))
         m_maximum = unsignedAttribute(element, "maximum");
     if (element->hasAttribute("enumeration"))
-        setChoices(attributeText(element, "enumeration").split(QLatin1Char(';'), Qt::SkipEmptyParts));
+        setChoices(propertyAttributeText(element, "enumeration").split(QLatin1Char(';'), Qt::SkipEmptyParts));
     if (element->hasAttribute("specialvalue"))
-        m_specialValueText = attributeText(element, "specialvalue");
+        m_specialValueText = propertyAttributeText(element, "specialvalue");
     if (element->hasAttribute("order"))
         m_order = unsignedAttribute(element, "order");
     normalizeGroup();

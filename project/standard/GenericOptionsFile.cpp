@@ -8,7 +8,7 @@
 
 namespace {
 
-QString attributeText(const XMLElement* element, const char* name)
+QString optionAttributeText(const XMLElement* element, const char* name)
 {
     const char* value = element->attribute(name);
     return value ? QString::fromUtf8(value) : QString();
@@ -65,17 +65,18 @@ GenericPropertyClass::GenericPropertyClass(const XMLElement* entry) : PropertyCl
     if (entry->hasAttribute("values")) {
         QString prefix;
         if (entry->hasAttribute("option"))
-            prefix = attributeText(entry, "option") + QLatin1Char(';');
+            prefix = optionAttributeText(entry, "option") + QLatin1Char(';');
         else if (entry->hasAttribute("option2"))
-            prefix = attributeText(entry, "option2");
-        for (const QString& value : attributeText(entry, "values").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            prefix = optionAttributeText(entry, "option2");
+        for (const QString& value : optionAttributeText(entry, "values").split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString choice = value.simplified();
             commandLineForms.append(qMakePair(choice, prefix + choice));
         }
     }
     for (const XMLElement* child : leadingElements(entry)) {
         if (child->hasAttribute("value") && child->hasAttribute("option"))
-            commandLineForms.append(qMakePair(attributeText(child, "value"), attributeText(child, "option")));
+            commandLineForms.append(
+                qMakePair(optionAttributeText(child, "value"), optionAttributeText(child, "option")));
     }
 }
 
@@ -120,7 +121,7 @@ void StandardProjectSystem::loadGenericOptions(ProjectElement* element, const QS
 void StandardProjectSystem::addGenericToolOption(const XMLElement* entry)
 {
     GenericPropertyClass* definition = new GenericPropertyClass(entry);
-    const QStringList tools = attributeText(entry, "tool").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList tools = optionAttributeText(entry, "tool").split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (tools.contains(QLatin1String("assembler"))) {
         definition->setPage(QStringLiteral("Assembler"));
         assemblerToolOptions.append(definition);
@@ -147,11 +148,11 @@ void StandardProjectSystem::addGenericToolOption(const XMLElement* entry)
 
 void StandardProjectSystem::overrideOptionDefault(const XMLElement* entry)
 {
-    PropertyClass* option = findPropertyClass(attributeText(entry, "name"));
+    PropertyClass* option = findPropertyClass(optionAttributeText(entry, "name"));
     if (!option || !entry->hasAttribute("default"))
         return;
     defaultOverrides.append(qMakePair(option, option->defaultValue()));
-    option->setDefaultValue(attributeText(entry, "default"));
+    option->setDefaultValue(optionAttributeText(entry, "default"));
 }
 
 void StandardProjectSystem::migrateGenericOptions(ProjectElement* element, ProjectElement* project,

@@ -22,7 +22,7 @@ MemoryMapElement::Kind kindOfName(const char* name)
     return MemoryMapElement::Other;
 }
 
-char* copyText(const char* text)
+char* copyElementText(const char* text)
 {
     return text ? duplicateString(text, strlen(text)) : nullptr;
 }
@@ -43,11 +43,11 @@ MemoryMapElement::MemoryMapElement(char* name, bool readOnly)
 }
 
 MemoryMapElement::MemoryMapElement(const MemoryMapElement& other)
-    : XMLElement(copyText(other.name())), m_kind(other.m_kind), m_start(other.m_start), m_size(other.m_size),
+    : XMLElement(copyElementText(other.name())), m_kind(other.m_kind), m_start(other.m_start), m_size(other.m_size),
       m_readOnly(false)
 {
     for (const XMLAttribute& attribute : other.attributes())
-        setAttribute(copyText(attribute.name), copyText(attribute.value));
+        setAttribute(copyElementText(attribute.name), copyElementText(attribute.value));
 }
 
 MemoryMapElement::~MemoryMapElement()

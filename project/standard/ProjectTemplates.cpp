@@ -9,6 +9,7 @@
 #include "project/model/ProjectSystem.h"
 #include "project/model/SolutionFile.h"
 #include "project/options/ConfigurationSets.h"
+#include "project/options/OptionLookup.h"
 #include "qtx/Path.h"
 
 #include <QFileInfo>
@@ -19,11 +20,10 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
 const QString kConfigurationMacro = QStringLiteral("$(Configuration)");
 const QString kInheritedConfigurations = QStringLiteral("inherited_configurations");
 
-bool isNamed(const XMLElement* element, const char* name)
+bool isTemplateElementNamed(const XMLElement* element, const char* name)
 {
     return element->name() && strcmp(element->name(), name) == 0;
 }
@@ -56,7 +56,7 @@ QList<XMLElement*> elementRun(XMLNode* first)
     return elements;
 }
 
-QStringList splitList(const QString& text)
+QStringList splitTemplateList(const QString& text)
 {
     return text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
@@ -109,12 +109,12 @@ QStringList lookupOrder(ProjectElement* solution, const QString& configuration)
         ProjectElement* element = solution ? solution->configurationChild(name) : nullptr;
         if (!element || !element->hasProperty(kInheritedConfigurations))
             continue;
-        const QStringList inherited = splitList(element->property(kInheritedConfigurations));
+        const QStringList inherited = splitTemplateList(element->property(kInheritedConfigurations));
         for (auto it = inherited.crbegin(); it != inherited.crend(); ++it)
             pending.append(*it);
     }
-    if (!order.contains(kCommon))
-        order.append(kCommon);
+    if (!order.contains(commonConfigurationName()))
+        order.append(commonConfigurationName());
     return order;
 }
 
@@ -194,7 +194,7 @@ void ProjectTemplateFile::warning(const QString& text)
 
 ProjectTemplates::ProjectTemplates(const QString& templateFiles)
 {
-    for (const QString& entry : splitList(templateFiles)) {
+    for (const QString& entry : splitTemplateList(templateFiles)) {
         std::list<Path> found;
         Path(entry).listFiles(found);
         for (const Path& file : found) {
@@ -222,9 +222,9 @@ void ProjectTemplates::addTemplates(XMLElement* element, int depth)
         warnIfEnabled(QStringLiteral("project templates nested deeper than %1 levels are not indexed").arg(kMaxDepth));
         return;
     }
-    if (isNamed(element, "project"))
+    if (isTemplateElementNamed(element, "project"))
         projectTemplates.insert(attribute(element, "template_name"), element);
-    const bool configurations = isNamed(element, "configurations");
+    const bool configurations = isTemplateElementNamed(element, "configurations");
     for (XMLNode* node = element->firstChild(); node; node = node->nextSibling()) {
         XMLElement* child = dynamic_cast<XMLElement*>(node);
         if (!child)
@@ -270,7 +270,7 @@ void ProjectTemplates::instantiateProject(ProjectElement* targetSolution, Projec
     this->project = targetProject;
     if (!g_projectSystem || !targetProject || !projectTemplate)
         return;
-    g_projectSystem->setProperty(targetProject, QStringLiteral("project_type"), kCommon,
+    g_projectSystem->setProperty(targetProject, QStringLiteral("project_type"), commonConfigurationName(),
                                  attribute(projectTemplate, "type"));
     instantiateContents(targetProject, firstElementChild(projectTemplate), configurations, 1);
 }
@@ -292,17 +292,17 @@ void ProjectTemplates::instantiateContents(ProjectElement* parent, XMLElement* f
         return;
     }
     for (XMLElement* element : elementRun(first)) {
-        if (isNamed(element, "folder"))
+        if (isTemplateElementNamed(element, "folder"))
             instantiateFolder(parent, element, depth);
-        else if (isNamed(element, "file"))
+        else if (isTemplateElementNamed(element, "file"))
             instantiateFile(parent, element, depth);
-        else if (isNamed(element, "property") || isNamed(element, "solutionproperty"))
+        else if (isTemplateElementNamed(element, "property") || isTemplateElementNamed(element, "solutionproperty"))
             instantiateProperty(parent, element, configurations);
-        else if (isNamed(element, "propertygroup"))
+        else if (isTemplateElementNamed(element, "propertygroup"))
             instantiatePropertyGroup(parent, element, configurations);
-        else if (isNamed(element, "configuration"))
+        else if (isTemplateElementNamed(element, "configuration"))
             instantiateConfigurationElement(element, configurations);
-        else if (isNamed(element, "import") && solution)
+        else if (isTemplateElementNamed(element, "import") && solution)
             g_projectSystem->importSolutionFile(solution, attribute(element, "name"), nullptr, nullptr);
     }
 }
@@ -315,8 +315,8 @@ void ProjectTemplates::instantiateFolder(ProjectElement* parent, XMLElement* ele
     ProjectElement* folder = system->findFolder(parent, name);
     if (folder) {
         QString existing;
-        if (!folder->findPropertyValue(kCommon, QStringLiteral("filter"), existing, nullptr))
-            system->setProperty(folder, QStringLiteral("filter"), kCommon, filter);
+        if (!folder->findPropertyValue(commonConfigurationName(), QStringLiteral("filter"), existing, nullptr))
+            system->setProperty(folder, QStringLiteral("filter"), commonConfigurationName(), filter);
     } else if (element->hasAttribute("path")) {
         if (element->hasAttribute("choose"))
             return;
@@ -336,7 +336,7 @@ void ProjectTemplates::instantiateFile(ProjectElement* parent, XMLElement* eleme
     ProjectSystem* system = g_projectSystem;
     QString name = attribute(element, "name");
     if (attribute(element, "expand").toLower() != QLatin1String("no") && name.contains(QLatin1Char('$')))
-        name = system->expandMacros(parent, name, kCommon);
+        name = system->expandMacros(parent, name, commonConfigurationName());
     if (element->hasAttribute("source"))
         return;
     ProjectElement* file = system->findFile(parent, name);
@@ -351,20 +351,20 @@ void ProjectTemplates::instantiateProperty(ProjectElement* parent, XMLElement* e
 {
     if (!element->hasAttribute("name") || !element->hasAttribute("value"))
         return;
-    ProjectElement* target = isNamed(element, "solutionproperty") ? solution : parent;
+    ProjectElement* target = isTemplateElementNamed(element, "solutionproperty") ? solution : parent;
     if (!target)
         return;
     ProjectSystem* system = g_projectSystem;
     const QString name = attribute(element, "name");
     const bool expand = attribute(element, "expand").toLower() == QLatin1String("yes");
     for (const Pass& pass : passes(attribute(element, "configuration"), configurations)) {
-        const QString configuration = pass.key.isEmpty() ? kCommon : pass.key;
+        const QString configuration = pass.key.isEmpty() ? commonConfigurationName() : pass.key;
         QString existing;
         if (existingValue(target, name, configuration, existing))
             continue;
         QString value = attribute(element, "value");
         if (expand)
-            value = system->expandMacros(target, value, kCommon);
+            value = system->expandMacros(target, value, commonConfigurationName());
         system->setProperty(target, name, configuration, value);
     }
 }
@@ -376,7 +376,7 @@ void ProjectTemplates::instantiatePropertyGroup(ProjectElement* parent, XMLEleme
         return;
     const QString name = attribute(element, "name");
     for (const Pass& pass : passes(attribute(element, "configuration"), configurations)) {
-        const QString configuration = pass.key.isEmpty() ? kCommon : pass.key;
+        const QString configuration = pass.key.isEmpty() ? commonConfigurationName() : pass.key;
         QString choice;
         if (!existingValue(parent, name, configuration, choice))
             choice = attribute(element, "value");
@@ -403,7 +403,7 @@ void ProjectTemplates::instantiateConfigurationElement(XMLElement* element, cons
                 inherited.replace(kConfigurationMacro, configurations.at(pass.index));
             configuration->setProperty(kInheritedConfigurations, inherited);
             configuration->setModified(true);
-            for (const QString& base : splitList(inherited))
+            for (const QString& base : splitTemplateList(inherited))
                 instantiateConfiguration(solution, project, base);
         } else if (!configurations.isEmpty() && !solution->configurationChild(name)) {
             // A configuration the solution already has is reused, never doubled.
@@ -462,7 +462,7 @@ bool ProjectTemplates::applyConfigurationTemplate(ProjectElement* targetSolution
         if (option == kInheritedConfigurations) {
             configuration->setProperty(option, value);
             configuration->setModified(true);
-            for (const QString& base : splitList(value))
+            for (const QString& base : splitTemplateList(value))
                 applyConfigurationTemplate(targetSolution, targetProject, base, chain, applied, cycleIsError);
         } else if (!configuration->hasProperty(option)) {
             configuration->setProperty(option, value);

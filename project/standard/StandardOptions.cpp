@@ -6,7 +6,7 @@
 
 namespace {
 
-QString text(const char* value)
+QString latin1Text(const char* value)
 {
     return value ? QString::fromLatin1(value) : QString();
 }
@@ -30,9 +30,9 @@ PropertyClass* makeDefinition(const StandardOptionRow& row, const QString& key, 
         description.remove(QStringLiteral("/C++"));
     }
 
-    QString defaultValue = text(row.defaultValue);
+    QString defaultValue = latin1Text(row.defaultValue);
     if (row.defaultSource)
-        defaultValue = text(row.defaultSource());
+        defaultValue = latin1Text(row.defaultSource());
     else if (row.flags & GenericOptionsDefault)
         defaultValue = context.genericOptionsFile;
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-const StandardOptionRow kRows[] = {
+const StandardOptionRow kBuildStepsRows[] = {
     {&StandardOptions::compile_pre_build_command, nullptr, "compile_pre_build_command", PropertyClass::Command,
      kCompilePage, "User Build Step Options", "Pre-Compile Command", "", 0, kCompileC | kCompileCpp | kAssemble,
      "A command to run before the compile command. This property will have macro expansion applied to it."},
@@ -70,5 +70,5 @@ const StandardOptionRow kRows[] = {
 
 StandardOptionTable buildStepOptionRows()
 {
-    return {kRows, sizeof(kRows) / sizeof(kRows[0])};
+    return {kBuildStepsRows, sizeof(kBuildStepsRows) / sizeof(kBuildStepsRows[0])};
 }

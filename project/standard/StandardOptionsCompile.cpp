@@ -7,7 +7,7 @@
 
 namespace {
 
-const StandardOptionRow kRows[] = {
+const StandardOptionRow kCompileRows[] = {
     {&StandardOptions::c_enforce_ansi_checking, nullptr, "c_enforce_ansi_checking", PropertyClass::Boolean,
      kCompilePage, "Compiler Options", "Enforce ANSI Checking", "No", 0, kCompileC | kCompileCpp,
      "Perform additional checks for ensure strict conformance to the selected ISO (ANSI) C or C++ standard."},
@@ -176,5 +176,5 @@ const StandardOptionRow kRows[] = {
 
 StandardOptionTable compileOptionRows()
 {
-    return {kRows, sizeof(kRows) / sizeof(kRows[0])};
+    return {kCompileRows, sizeof(kCompileRows) / sizeof(kCompileRows[0])};
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-const StandardOptionRow kRows[] = {
+const StandardOptionRow kDebugRows[] = {
     {&StandardOptions::debug_register_definition_file,
      nullptr,
      "debug_register_definition_file",
@@ -132,5 +132,5 @@ const StandardOptionRow kRows[] = {
 
 StandardOptionTable debugOptionRows()
 {
-    return {kRows, sizeof(kRows) / sizeof(kRows[0])};
+    return {kDebugRows, sizeof(kDebugRows) / sizeof(kDebugRows[0])};
 }

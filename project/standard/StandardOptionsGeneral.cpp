@@ -5,7 +5,7 @@
 
 namespace {
 
-const StandardOptionRow kRows[] = {
+const StandardOptionRow kGeneralRows[] = {
     {&StandardOptions::linker_memory_map_file,
      nullptr,
      "linker_memory_map_file",
@@ -133,5 +133,5 @@ const StandardOptionRow kRows[] = {
 
 StandardOptionTable generalOptionRows()
 {
-    return {kRows, sizeof(kRows) / sizeof(kRows[0])};
+    return {kGeneralRows, sizeof(kGeneralRows) / sizeof(kGeneralRows[0])};
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-const StandardOptionRow kRows[] = {
+const StandardOptionRow kLinkerRows[] = {
     {&StandardOptions::link_include_standard_libraries, nullptr, "link_include_standard_libraries",
      PropertyClass::Boolean, kLinkerPage, "Library Options", "Include Standard Libraries", "Yes", 0, kLink,
      "Specifies whether the standard libraries should be linked into your application."},
@@ -144,5 +144,5 @@ const StandardOptionRow kRows[] = {
 
 StandardOptionTable linkerOptionRows()
 {
-    return {kRows, sizeof(kRows) / sizeof(kRows[0])};
+    return {kLinkerRows, sizeof(kLinkerRows) / sizeof(kLinkerRows[0])};
 }

@@ -16,22 +16,22 @@ namespace {
 
 const QString kPrefix = QStringLiteral("XmlPP::processConditionals(): ");
 
-QString text(const char* bytes)
+QString utf8Text(const char* bytes)
 {
     return QString::fromLocal8Bit(bytes);
 }
 
-char* newText(const QByteArray& bytes)
+char* newNodeText(const QByteArray& bytes)
 {
     return duplicateString(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-char* newText(const char* bytes)
+char* newNodeText(const char* bytes)
 {
     return duplicateString(bytes, bytes ? strlen(bytes) : 0);
 }
 
-bool isNamed(const XMLNode* node, const char* name)
+bool isNodeNamed(const XMLNode* node, const char* name)
 {
     const XMLElement* element = dynamic_cast<const XMLElement*>(node);
     return element && element->name() && strcmp(element->name(), name) == 0;
@@ -39,17 +39,17 @@ bool isNamed(const XMLNode* node, const char* name)
 
 QString attributeValue(const XMLElement* element, const char* name)
 {
-    return text(element->attribute(name));
+    return utf8Text(element->attribute(name));
 }
 
-QStringList splitList(const QString& list, QChar separator)
+QStringList splitAtSeparator(const QString& list, QChar separator)
 {
     return list.split(separator, Qt::SkipEmptyParts);
 }
 
 // The value of a variable read by a condition; a missing name is entered
 // with an empty value.
-QString readVariable(MacroMap& variables, const QString& name)
+QString readMacroVariable(MacroMap& variables, const QString& name)
 {
     auto entry = variables.find(name);
     if (entry == variables.end())
@@ -204,7 +204,7 @@ XMLNode* XMLPP2::processElement(XMLElement* element, const QString& path, MacroM
         // Only an include can put something in the root element's place.
         const bool replacesRoot = directive.handler == &XMLPP2::processInclude && element == root();
         if (!element->parent() && !replacesRoot) {
-            warning(kPrefix + QStringLiteral("<%1> without a parent element is kept").arg(text(name)));
+            warning(kPrefix + QStringLiteral("<%1> without a parent element is kept").arg(utf8Text(name)));
             return keep(element, path, variables, expandAll);
         }
         return (this->*directive.handler)(element, path, variables, expandAll);
@@ -247,8 +247,8 @@ XMLNode* XMLPP2::processIf(XMLElement* element, const QString& path, MacroMap& v
         warning(kPrefix + QStringLiteral("one condition required for <if[not]>"));
         return keep(element, path, variables, expandAll);
     }
-    const QString value = readVariable(variables, text(attributes[0].name));
-    const bool matches = splitList(text(attributes[0].value), QLatin1Char(',')).contains(value);
+    const QString value = readMacroVariable(variables, utf8Text(attributes[0].name));
+    const bool matches = splitAtSeparator(utf8Text(attributes[0].value), QLatin1Char(',')).contains(value);
     const bool negated = strcmp(element->name(), "ifnot") == 0;
     if (matches != negated)
         return unwrap(element, element, true, path, variables, expandAll);
@@ -279,17 +279,17 @@ XMLNode* XMLPP2::processIfex(XMLElement* element, const QString& path, MacroMap&
 
 XMLNode* XMLPP2::processSwitch(XMLElement* element, const QString& path, MacroMap& variables, bool expandAll)
 {
-    const QString value = readVariable(variables, attributeValue(element, "name"));
+    const QString value = readMacroVariable(variables, attributeValue(element, "name"));
     XMLElement* chosen = nullptr;
     XMLElement* fallback = nullptr;
     for (XMLNode* child = element->firstChild(); child; child = child->nextSibling()) {
         XMLElement* branch = dynamic_cast<XMLElement*>(child);
-        if (isNamed(branch, "case")) {
-            if (splitList(attributeValue(branch, "value"), QLatin1Char(',')).contains(value)) {
+        if (isNodeNamed(branch, "case")) {
+            if (splitAtSeparator(attributeValue(branch, "value"), QLatin1Char(',')).contains(value)) {
                 chosen = branch;
                 break;
             }
-        } else if (isNamed(branch, "default")) {
+        } else if (isNodeNamed(branch, "default")) {
             fallback = branch;
         }
     }
@@ -349,7 +349,7 @@ XMLNode* XMLPP2::processInclude(XMLElement* element, const QString& path, MacroM
     setRoot(own);
 
     if (!ok && (!opened || included)) {
-        warning(kPrefix + QStringLiteral("error \"") + text(errorText()) + QStringLiteral("\" in include file ") +
+        warning(kPrefix + QStringLiteral("error \"") + utf8Text(errorText()) + QStringLiteral("\" in include file ") +
                 fileName + QStringLiteral(" line:") + QString::number(errorLine()));
         delete included;
         return failed();
@@ -367,7 +367,7 @@ XMLNode* XMLPP2::processInclude(XMLElement* element, const QString& path, MacroM
     const bool scoped = macrosRule(element, expandAll);
     const MacroMap macroVariables = scoped ? withMacros(variables, attributeValue(element, "macros")) : MacroMap();
     std::vector<std::pair<QByteArray, QByteArray>> inherited;
-    for (const QString& name : splitList(attributeValue(element, "inherit_attributes"), QLatin1Char(';'))) {
+    for (const QString& name : splitAtSeparator(attributeValue(element, "inherit_attributes"), QLatin1Char(';'))) {
         const QByteArray key = name.toLocal8Bit();
         if (const char* value = element->attribute(key.constData()))
             inherited.emplace_back(key, QByteArray(value));
@@ -393,12 +393,12 @@ XMLNode* XMLPP2::processInclude(XMLElement* element, const QString& path, MacroM
     --m_nesting;
 
     for (const auto& attribute : inherited)
-        included->setAttribute(newText(attribute.first), newText(attribute.second));
+        included->setAttribute(newNodeText(attribute.first), newNodeText(attribute.second));
 
-    if (noRoot || isNamed(included, "envelope")) {
+    if (noRoot || isNodeNamed(included, "envelope")) {
         if (parent)
             return unwrap(included, included, false, path, variables, expandAll);
-        warning(kPrefix + QStringLiteral("<%1> without a parent element is kept").arg(text(included->name())));
+        warning(kPrefix + QStringLiteral("<%1> without a parent element is kept").arg(utf8Text(included->name())));
     }
     return included->nextSibling();
 }
@@ -488,9 +488,9 @@ XMLNode* XMLPP2::processForeach(XMLElement* element, const QString&, MacroMap&, 
     std::vector<LoopVariable> loopVariables;
     bool empty = false;
     for (const XMLAttribute& attribute : element->attributes()) {
-        QString values = text(attribute.value);
+        QString values = utf8Text(attribute.value);
         values.remove(QLatin1Char('\n'));
-        loopVariables.push_back({text(attribute.name), splitList(values, QLatin1Char(','))});
+        loopVariables.push_back({utf8Text(attribute.name), splitAtSeparator(values, QLatin1Char(','))});
         empty = empty || loopVariables.back().values.isEmpty();
     }
 
@@ -610,22 +610,22 @@ void XMLPP2::expandAttributesInPlace(XMLElement* element, const MacroMap& variab
     for (const XMLAttribute& attribute : element->attributes()) {
         if (!attribute.value || !strchr(attribute.value, '$'))
             continue;
-        const QByteArray expanded = expand(variables, text(attribute.value)).toLocal8Bit();
+        const QByteArray expanded = expand(variables, utf8Text(attribute.value)).toLocal8Bit();
         if (expanded != attribute.value)
             changes.emplace_back(QByteArray(attribute.name), expanded);
     }
     for (const auto& change : changes)
-        element->setAttribute(newText(change.first), newText(change.second));
+        element->setAttribute(newNodeText(change.first), newNodeText(change.second));
 }
 
 XMLElement* XMLPP2::copyElementExpanding(const XMLElement* element, const MacroMap& variables)
 {
-    XMLElement* copy = createElement(newText(element->name()));
+    XMLElement* copy = createElement(newNodeText(element->name()));
     for (const XMLAttribute& attribute : element->attributes()) {
         char* value = attribute.value && strchr(attribute.value, '$')
-                          ? newText(expand(variables, text(attribute.value)).toLocal8Bit())
-                          : newText(attribute.value);
-        copy->setAttribute(newText(attribute.name), value);
+                          ? newNodeText(expand(variables, utf8Text(attribute.value)).toLocal8Bit())
+                          : newNodeText(attribute.value);
+        copy->setAttribute(newNodeText(attribute.name), value);
     }
     XMLNode* first = nullptr;
     XMLNode* last = nullptr;
@@ -650,7 +650,7 @@ QString xmlElementText(const XMLElement* element)
     QString result;
     for (const XMLNode* child = element->firstChild(); child; child = child->nextSibling()) {
         if (const XMLData* data = dynamic_cast<const XMLData*>(child))
-            result += text(data->text());
+            result += utf8Text(data->text());
     }
     return result;
 }
@@ -659,7 +659,7 @@ QList<XMLElement*> xmlElementsByName(XMLNode* first, const char* name, bool recu
 {
     QList<XMLElement*> result;
     for (XMLNode* node = first; node; node = node->nextSibling()) {
-        if (isNamed(node, name))
+        if (isNodeNamed(node, name))
             result.append(static_cast<XMLElement*>(node));
         if (recursive && node->firstChild())
             result += xmlElementsByName(node->firstChild(), name, true);
@@ -670,7 +670,7 @@ QList<XMLElement*> xmlElementsByName(XMLNode* first, const char* name, bool recu
 XMLElement* xmlChildElement(XMLNode* first, const char* name)
 {
     for (XMLNode* node = first; node; node = node->nextSibling()) {
-        if (isNamed(node, name))
+        if (isNodeNamed(node, name))
             return static_cast<XMLElement*>(node);
     }
     return nullptr;

@@ -16,7 +16,7 @@
 
 namespace {
 
-enum Operation {
+enum SemihostingOperation {
     Probe = 0x00,
     Open = 0x01,
     Close = 0x02,
@@ -28,16 +28,16 @@ enum Operation {
     IsError = 0x08,
     IsTty = 0x09,
     Seek = 0x0A,
-    FileLength = 0x0C,
-    TemporaryName = 0x0D,
+    SysFileLength = 0x0C,
+    SysTemporaryName = 0x0D,
     Remove = 0x0E,
     Rename = 0x0F,
     Clock = 0x10,
-    Time = 0x11,
+    SysTime = 0x11,
     System = 0x12,
     ErrorNumber = 0x13,
     CommandLine = 0x15,
-    Exit = 0x18,
+    SysExit = 0x18,
     Elapsed = 0x30,
     TickFrequency = 0x31,
     Print = 0x40,
@@ -45,7 +45,6 @@ enum Operation {
 
 constexpr uint32_t kFailed = 0xFFFFFFFF;
 constexpr int kIoError = 5;
-constexpr int kBadHandle = 9;
 // Longest name, command or transfer of one request.
 constexpr uint32_t kMaxLength = 1024;
 // The reason code of SYS_EXIT for a program that returned normally.
@@ -61,11 +60,6 @@ int& semihostingErrorNumber()
 QByteArray& consoleRemainder()
 {
     return targetIOState().consoleRemainder;
-}
-
-char latin1(QChar c)
-{
-    return c.unicode() > 0xFF ? '?' : char(c.unicode());
 }
 
 class SemihostingRequest {
@@ -190,9 +184,9 @@ uint32_t SemihostingRequest::serve(int operation)
         return serveIsTty();
     case Seek:
         return serveSeek();
-    case FileLength:
+    case SysFileLength:
         return serveFileLength();
-    case TemporaryName:
+    case SysTemporaryName:
         return serveTemporaryName();
     case Remove:
         return serveRemove();
@@ -200,7 +194,7 @@ uint32_t SemihostingRequest::serve(int operation)
         return serveRename();
     case Clock:
         return uint32_t(elapsedMs() / 10);
-    case Time:
+    case SysTime:
         return uint32_t(time(nullptr));
     case System:
         return serveSystem();
@@ -208,7 +202,7 @@ uint32_t SemihostingRequest::serve(int operation)
         return uint32_t(semihostingErrorNumber());
     case CommandLine:
         return serveCommandLine();
-    case Exit:
+    case SysExit:
         return serveExit();
     case Elapsed:
         return serveElapsed();

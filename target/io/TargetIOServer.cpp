@@ -67,7 +67,6 @@ enum Operation {
     DebugUnload = 121,
 };
 
-constexpr int kBadHandle = 9;
 constexpr int kNoInput = -2;
 
 // One family of formatted operations: the base code, base + 2 with float
@@ -118,11 +117,6 @@ bool isPlainMode(const char* mode)
             return false;
     }
     return true;
-}
-
-char latin1(QChar c)
-{
-    return c.unicode() > 0xFF ? '?' : char(c.unicode());
 }
 
 void putFileChar(void* context, char c)

@@ -18,6 +18,15 @@
 #include <cstdio>
 #include <deque>
 
+// EBADF: the error number of a request on a handle that is not open.
+constexpr int kBadHandle = 9;
+
+// A character as one Latin-1 byte, '?' past U+00FF.
+inline char latin1(QChar c)
+{
+    return c.unicode() > 0xFF ? '?' : char(c.unicode());
+}
+
 class TargetIOState {
 public:
     static constexpr int HandleCount = 201;

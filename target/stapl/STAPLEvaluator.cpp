@@ -19,11 +19,6 @@ STAPLTree* lookUp(STAPLTree* reference, STAPLScope& scope, STAPLTree* errorNode)
     return declaration;
 }
 
-int32_t scalarOf(STAPLTree* node, STAPLTree* operand, STAPLScope& scope)
-{
-    return requireKind(node, executeTree(operand, scope), STAPLValue::Scalar).scalar;
-}
-
 int32_t wrapped(int64_t value)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));

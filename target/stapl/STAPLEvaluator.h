@@ -20,6 +20,11 @@ const int staplMaxRangeLength = 16384;
 
 STAPLValue executeTree(STAPLTree* tree, STAPLScope& scope);
 STAPLValue requireKind(STAPLTree* node, const STAPLValue& value, int kind);
+// The operand's value, which must be a scalar; node names the failure.
+inline int32_t scalarOf(STAPLTree* node, STAPLTree* operand, STAPLScope& scope)
+{
+    return requireKind(node, executeTree(operand, scope), STAPLValue::Scalar).scalar;
+}
 void checkBoolean(STAPLTree* node, const STAPLValue& value);
 bool evaluateCondition(STAPLTree* tree, STAPLScope& scope);
 STAPLValue evaluateBooleanArray(STAPLTree* tree, STAPLScope& scope);

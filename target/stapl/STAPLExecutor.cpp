@@ -65,11 +65,6 @@ bool isState(int kind)
     return kind >= STAPLReset && kind <= STAPLIrupdate;
 }
 
-int32_t scalarOf(STAPLTree* node, STAPLTree* operand, STAPLScope& scope)
-{
-    return requireKind(node, executeTree(operand, scope), STAPLValue::Scalar).scalar;
-}
-
 QString printed(const STAPLValue& value)
 {
     if (value.kind == STAPLValue::Scalar)

@@ -42,7 +42,7 @@ void putBytes(CodeBuffer& writer, uint32_t address, const std::vector<unsigned c
 }
 
 // What a writer of the format leaves in its file after body and finish(start).
-std::string written(Format format, const std::function<void(CodeBuffer&)>& body, unsigned start = 0)
+std::string codeWritten(Format format, const std::function<void(CodeBuffer&)>& body, unsigned start = 0)
 {
     TempDir dir;
     const std::string path = dir.path("a.s19");
@@ -56,7 +56,7 @@ std::string written(Format format, const std::function<void(CodeBuffer&)>& body,
 
 std::string bytesAt(Format format, uint32_t address, const std::vector<unsigned char>& bytes, unsigned start = 0)
 {
-    return written(
+    return codeWritten(
         format, [&](CodeBuffer& w) { putBytes(w, address, bytes); }, start);
 }
 
@@ -140,14 +140,14 @@ TEST(CodeBuffer, ListingTiAndTektronixLines)
     EXPECT_EQ(bytesAt(Format::TekHex, 0, {}, 0x08000123), "%0D82A78000123\n");
 
     // A jump to the address after the last TI-TXT line starts no new "@" line.
-    EXPECT_EQ(written(Format::TIHex,
-                      [](CodeBuffer& w) {
-                          putBytes(w, 0x1000, {1, 2});
-                          w.setAddress(0x2000);
-                          w.setAddress(0x1002);
-                          putBytes(w, 0x1002, {3});
-                          putBytes(w, 0x3000, {4});
-                      }),
+    EXPECT_EQ(codeWritten(Format::TIHex,
+                          [](CodeBuffer& w) {
+                              putBytes(w, 0x1000, {1, 2});
+                              w.setAddress(0x2000);
+                              w.setAddress(0x1002);
+                              putBytes(w, 0x1002, {3});
+                              putBytes(w, 0x3000, {4});
+                          }),
               "@00001000\n01 02\n03\n@00003000\n04\nq\n");
     EXPECT_EQ(bytesAt(Format::TIHex, 0xFFFFFFFF, {9}), "@FFFFFFFF\n09\nq\n");
 }
@@ -174,7 +174,7 @@ TEST(CodeBuffer, BinarySpansTheBytesPut)
     EXPECT_EQ(bytesAt(Format::Binary, 0x2000, {1, 2}), std::string("\x01\x02", 2));
     EXPECT_EQ(bytesAt(Format::Binary, 0, {}), "");
 
-    const std::string sparse = written(Format::Binary, [](CodeBuffer& w) {
+    const std::string sparse = codeWritten(Format::Binary, [](CodeBuffer& w) {
         putBytes(w, 0x4000, {0xBB});
         putBytes(w, 0x2000, {0xAA});
     });
@@ -185,7 +185,7 @@ TEST(CodeBuffer, BinarySpansTheBytesPut)
     EXPECT_EQ(sparse[0x2000], '\xBB');
 
     // The last address of the space, and a later byte over an earlier one.
-    const std::string top = written(Format::Binary, [](CodeBuffer& w) {
+    const std::string top = codeWritten(Format::Binary, [](CodeBuffer& w) {
         putBytes(w, 0xFFFFFFFE, {1, 2});
         putBytes(w, 0xFFFFFFFF, {3});
     });
@@ -265,14 +265,14 @@ int run(const std::string& command)
     return std::system((command + " >/dev/null 2>&1").c_str());
 }
 
-struct Case {
+struct CodeCase {
     Format format;
     const char* name;
     const char* srecordName; // srec_cat's format option
     const char* objcopyName; // objcopy's input target, or null
 };
 
-const Case kFormats[] = {
+const CodeCase kFormats[] = {
     {Format::SRecord, "srec", "-motorola", "srec"},
     {Format::IntelHex, "hex", "-intel", "ihex"},
     // objcopy reads extended Tektronix only with section records, which the format does not need.
@@ -308,7 +308,7 @@ TEST_P(CodeBufferTools, EachFormatEqualsTheImage)
     for (const Piece& piece : pieces)
         flat.replace(piece.address - low, piece.bytes.size(), std::string(piece.bytes.begin(), piece.bytes.end()));
 
-    for (const Case& c : kFormats) {
+    for (const CodeCase& c : kFormats) {
         const std::string path = dir.path(std::string("image.") + c.name);
         {
             std::unique_ptr<CodeBuffer> writer = makeWriter(c.format, path);

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Words = std::list<const char*>;
+using ArgumentWords = std::list<const char*>;
 
 struct Line {
     bool standardOutput;
@@ -91,10 +91,10 @@ TEST_F(ProcessTest, RedirectionsGiveWhatBashGives)
         SCOPED_TRACE(command);
 
         RecordingProcess p;
-        Words words = {"sh", "-c", kScript};
+        ArgumentWords words = {"sh", "-c", kScript};
         words.insert(words.end(), redirections.begin(), redirections.end());
         EXPECT_EQ(p.run(words, true, ours.c_str(), true, true), 0);
-        EXPECT_EQ(words, (Words{"sh", "-c", kScript}));
+        EXPECT_EQ(words, (ArgumentWords{"sh", "-c", kScript}));
         std::string bash = "cd " + shellQuote(theirs) + " && bash -c " + shellQuote(command) + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(bash.c_str()), 0);
 
@@ -127,19 +127,19 @@ TEST_F(ProcessTest, RedirectionsGiveWhatBashGives)
 TEST_F(ProcessTest, FirstRedirectionOfAStreamWinsAndLaterWordsAreConsumed)
 {
     RecordingProcess p;
-    Words words = {"echo", "hi", ">", "a", ">", "b", "&>", "c"};
+    ArgumentWords words = {"echo", "hi", ">", "a", ">", "b", "&>", "c"};
     EXPECT_EQ(p.run(words, true, dir.c_str(), true, true), 0);
     EXPECT_EQ(readFile(path("a")), "hi\n");
     EXPECT_FALSE(fileExists(path("b")));
     EXPECT_FALSE(fileExists(path("c")));
 
-    Words extra = {"echo", "hi", ">", "d", "extra"};
+    ArgumentWords extra = {"echo", "hi", ">", "d", "extra"};
     EXPECT_EQ(p.run(extra, true, dir.c_str(), true, true), 0);
     EXPECT_EQ(readFile(path("d")), "hi\n");
-    EXPECT_EQ(extra, (Words{"echo", "hi"}));
+    EXPECT_EQ(extra, (ArgumentWords{"echo", "hi"}));
 
     // Operators are whole words only.
-    Words glued = {"echo", ">x", "2>y"};
+    ArgumentWords glued = {"echo", ">x", "2>y"};
     EXPECT_EQ(p.run(glued, true, dir.c_str(), true, true), 0);
     EXPECT_EQ(p.lines, (std::vector<Line>{{true, ">x 2>y"}}));
 }
@@ -165,7 +165,7 @@ TEST_F(ProcessTest, OutputIsCutIntoLinesAtLineFeedAndCarriageReturn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         RecordingProcess p;
-        Words words = {"sh", "-c", c.script};
+        ArgumentWords words = {"sh", "-c", c.script};
         EXPECT_EQ(p.run(words, true, nullptr, true, true), 0);
         EXPECT_EQ(p.lines, c.lines);
     }
@@ -181,7 +181,7 @@ TEST_F(ProcessTest, LinesArriveWhileTheChildRuns)
         }
         Clock::time_point firstAt;
     } p;
-    Words words = {"sh", "-c", "echo first; sleep 0.5; echo second"};
+    ArgumentWords words = {"sh", "-c", "echo first; sleep 0.5; echo second"};
     EXPECT_EQ(p.run(words, true, nullptr, true, true), 0);
     ASSERT_NE(p.firstAt, Clock::time_point());
     // The first line came while the child still slept.
@@ -191,7 +191,7 @@ TEST_F(ProcessTest, LinesArriveWhileTheChildRuns)
 TEST_F(ProcessTest, ExitStatusIsASignedByte)
 {
     struct Case {
-        Words words;
+        ArgumentWords words;
         int status;
     };
     const std::vector<Case> cases = {
@@ -208,7 +208,7 @@ TEST_F(ProcessTest, ExitStatusIsASignedByte)
     for (const Case& c : cases) {
         for (bool capture : {true, false}) {
             RecordingProcess p;
-            Words words = c.words;
+            ArgumentWords words = c.words;
             EXPECT_EQ(p.run(words, true, nullptr, capture, capture), c.status)
                 << (c.words.empty() ? "(empty)" : c.words.back()) << " capture " << capture;
             EXPECT_TRUE(p.lines.empty());
@@ -219,7 +219,7 @@ TEST_F(ProcessTest, ExitStatusIsASignedByte)
 TEST_F(ProcessTest, OnlyRedirectionsRunNothingButCreateTheFileLikeBash)
 {
     RecordingProcess p;
-    Words words = {">", "made"};
+    ArgumentWords words = {">", "made"};
     EXPECT_EQ(p.run(words, true, dir.c_str(), true, true), -1);
     EXPECT_TRUE(words.empty());
     EXPECT_EQ(readFile(path("made")), "");
@@ -228,13 +228,13 @@ TEST_F(ProcessTest, OnlyRedirectionsRunNothingButCreateTheFileLikeBash)
 TEST_F(ProcessTest, RedirectionIntoMissingDirectoryFailsBeforeStarting)
 {
     RecordingProcess p;
-    Words words = {"sh", "-c", "touch ran", ">", "missing/out"};
+    ArgumentWords words = {"sh", "-c", "touch ran", ">", "missing/out"};
     EXPECT_EQ(p.run(words, true, dir.c_str(), true, true), -1);
     EXPECT_FALSE(fileExists(path("ran")));
     EXPECT_EQ(p.lines, (std::vector<Line>{{false, "Cannot open \"missing/out\": No such file or directory"}}));
 
     testing::internal::CaptureStderr();
-    Words again = {"sh", "-c", "touch ran", "2>>", "missing/err"};
+    ArgumentWords again = {"sh", "-c", "touch ran", "2>>", "missing/err"};
     EXPECT_EQ(p.run(again, true, dir.c_str(), false, false), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot open \"missing/err\": No such file or directory\n");
     EXPECT_FALSE(fileExists(path("ran")));
@@ -250,18 +250,18 @@ TEST_F(ProcessTest, WorkingDirectoryAndOddCharactersInWords)
 
     RecordingProcess p;
     const char* arg = "arg \"with\" 'quotes' $HOME \xc3\xa9";
-    Words words = {program.c_str(), arg, ">", "out file \xc3\xa9"};
+    ArgumentWords words = {program.c_str(), arg, ">", "out file \xc3\xa9"};
     EXPECT_EQ(p.run(words, true, odd.c_str(), true, true), 0);
     EXPECT_EQ(readFile(odd + "/out file \xc3\xa9"), odd + "\n" + arg + "\n");
 
     // A working directory that does not exist must not run the program
     // somewhere else.
-    Words elsewhere = {"sh", "-c", "touch ran"};
+    ArgumentWords elsewhere = {"sh", "-c", "touch ran"};
     EXPECT_EQ(p.run(elsewhere, true, path("missing").c_str(), true, true), -1);
     EXPECT_FALSE(fileExists("ran"));
 
     // An empty working directory is the caller's.
-    Words here = {"pwd"};
+    ArgumentWords here = {"pwd"};
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     p.lines.clear();
@@ -275,7 +275,7 @@ TEST_F(ProcessTest, ShortCommandsDoNotWaitForThePollTimeOut)
     const long long plain = plainRuns(20);
     Clock::time_point start = Clock::now();
     for (int i = 0; i < 20; ++i) {
-        Words words = {"true"};
+        ArgumentWords words = {"true"};
         ASSERT_EQ(p.run(words, true, nullptr, true, true), 0);
     }
     EXPECT_LT(msSince(start) - plain, 20 * 50);
@@ -287,15 +287,15 @@ TEST_F(ProcessTest, NoDescriptorLeaksAndNoZombies)
     const int zombies = zombieChildren();
     RecordingProcess p;
     for (int i = 0; i < 40; ++i) {
-        Words ok = {"sh", "-c", "echo x; echo y >&2", "&>>", "log"};
+        ArgumentWords ok = {"sh", "-c", "echo x; echo y >&2", "&>>", "log"};
         EXPECT_EQ(p.run(ok, true, dir.c_str(), true, true), 0);
-        Words missing = {"no-such-program-zq", "2>", "err"};
+        ArgumentWords missing = {"no-such-program-zq", "2>", "err"};
         EXPECT_EQ(p.run(missing, true, dir.c_str(), true, true), -1);
-        Words plain = {"true", ">", "x"};
+        ArgumentWords plain = {"true", ">", "x"};
         EXPECT_EQ(p.run(plain, true, dir.c_str(), false, false), 0);
-        Words badFile = {"true", ">", "missing/x"};
+        ArgumentWords badFile = {"true", ">", "missing/x"};
         EXPECT_EQ(p.run(badFile, true, dir.c_str(), true, true), -1);
-        Words stepped = {"sh", "-c", "echo z"};
+        ArgumentWords stepped = {"sh", "-c", "echo z"};
         EXPECT_EQ(p.run(stepped, false, nullptr, true, true), 0);
         int status = 99;
         while (p.poll(&status)) {
@@ -310,14 +310,14 @@ TEST_F(ProcessTest, NoDescriptorLeaksAndNoZombies)
 TEST_F(ProcessTest, ChildrenInheritNoDescriptorsOfOtherRuns)
 {
     RecordingProcess alone;
-    Words list = {"ls", "/proc/self/fd"};
+    ArgumentWords list = {"ls", "/proc/self/fd"};
     EXPECT_EQ(alone.run(list, true, nullptr, true, true), 0);
     ASSERT_FALSE(alone.lines.empty());
 
     // Neither the pipes of a stepped run nor a redirection file reach the
     // next child.
     RecordingProcess running;
-    Words sleeper = {"sleep", "5", "2>", "err"};
+    ArgumentWords sleeper = {"sleep", "5", "2>", "err"};
     ASSERT_EQ(running.run(sleeper, false, dir.c_str(), true, true), 0);
     RecordingProcess p;
     list = {"ls", "/proc/self/fd", "2>", "ls-err"};
@@ -334,7 +334,7 @@ TEST_F(ProcessTest, ChildrenInheritNoDescriptorsOfOtherRuns)
 TEST_F(ProcessTest, SteppedRunDeliversEverythingAndTheStatus)
 {
     RecordingProcess p;
-    Words words = {"sh", "-c", "echo a; sleep 0.2; echo b >&2; printf c; exit 3"};
+    ArgumentWords words = {"sh", "-c", "echo a; sleep 0.2; echo b >&2; printf c; exit 3"};
     ASSERT_EQ(p.run(words, false, nullptr, true, true), 0);
     int status = 99, steps = 0;
     while (p.poll(&status))
@@ -351,7 +351,7 @@ TEST_F(ProcessTest, SteppedRunDeliversEverythingAndTheStatus)
     const long long plain = plainRuns(10);
     Clock::time_point start = Clock::now();
     for (int i = 0; i < 10; ++i) {
-        Words quick = {"true"};
+        ArgumentWords quick = {"true"};
         ASSERT_EQ(p.run(quick, false, nullptr, true, true), 0);
         while (p.poll(&status)) {
         }
@@ -363,7 +363,7 @@ TEST_F(ProcessTest, SteppedRunDeliversEverythingAndTheStatus)
 TEST_F(ProcessTest, StartWithoutWaitingThenKillAndWait)
 {
     RecordingProcess p;
-    Words words = {"sleep", "10"};
+    ArgumentWords words = {"sleep", "10"};
     Clock::time_point start = Clock::now();
     EXPECT_EQ(p.run(words, false, nullptr, false, false), 0);
     p.kill();
@@ -373,7 +373,7 @@ TEST_F(ProcessTest, StartWithoutWaitingThenKillAndWait)
     p.kill(); // no child: nothing happens
 
     // A program that ends at once reports its status already.
-    Words missing = {"no-such-program-zq"};
+    ArgumentWords missing = {"no-such-program-zq"};
     int status = p.run(missing, false, nullptr, false, false);
     if (status == 0)
         EXPECT_GT(p.wait(), 0);
@@ -384,8 +384,8 @@ TEST_F(ProcessTest, StartWithoutWaitingThenKillAndWait)
 TEST(ProcessListTest, PollProcessesWakesOnOutputOrTimesOut)
 {
     RecordingProcess slow, quick;
-    Words slowWords = {"sleep", "5"};
-    Words quickWords = {"sh", "-c", "sleep 0.1; echo done"};
+    ArgumentWords slowWords = {"sleep", "5"};
+    ArgumentWords quickWords = {"sh", "-c", "sleep 0.1; echo done"};
     ASSERT_EQ(slow.run(slowWords, false, nullptr, true, true), 0);
     ASSERT_EQ(quick.run(quickWords, false, nullptr, true, true), 0);
     ProcessList list(2);

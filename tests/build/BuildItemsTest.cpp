@@ -5,6 +5,7 @@
 #include "project/environment/PunctuationProvider.h"
 #include "project/options/ConfigurationSets.h"
 
+#include "ConfigurationNames.h"
 #include "tests/project/StandardTestSystem.h"
 
 #include <QFileInfo>
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString kDebug = QStringLiteral("Debug");
+using testconfigurations::kDebug;
 
 // Records the dependency reports that reach slot 0's builder.
 class ReportBuilder : public NullBuilder {

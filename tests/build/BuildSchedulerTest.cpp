@@ -2,6 +2,7 @@
 #include "build/BuildScheduler.h"
 #include "build/KelmarqBuilder.h"
 
+#include "ConfigurationNames.h"
 #include "tests/project/StandardTestSystem.h"
 
 #include <QFile>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString kDebug = QStringLiteral("Debug");
+using testconfigurations::kDebug;
 
 // How the step of one element behaves.
 struct Plan {

@@ -15,7 +15,7 @@ namespace {
 using Script = std::function<bool(ProjectElement*, const QString&, Builder*, Idler*, int)>;
 
 // A project system whose build steps are whatever the test's script emits.
-class ScriptedSystem : public StandardTestSystem {
+class ThreadScriptedSystem : public StandardTestSystem {
 public:
     bool generateBuildSteps(ProjectElement* element, const QString& configuration, Builder* builder, Idler* idler,
                             int flags) override
@@ -79,7 +79,7 @@ private:
     QStringList& m_log;
 };
 
-using ScriptedTree = SolutionTestTree<ScriptedSystem>;
+using ScriptedTree = SolutionTestTree<ThreadScriptedSystem>;
 
 class BuildThreadTest : public testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "CommandLog.h"
 #include "base/HException.h"
 
+#include "ConfigurationNames.h"
 #include "tests/project/StandardTestSystem.h"
 
 #include <QFile>
@@ -16,10 +17,10 @@
 
 namespace {
 
-const QString kDebug = QStringLiteral("Debug");
+using testconfigurations::kDebug;
 
 // What the generator does for one file or for the project's own step.
-struct Plan {
+struct ConsolePlan {
     double seconds = 0.05;
     // The command's exit status; -1 names a program that does not exist.
     int status = 0;
@@ -52,7 +53,7 @@ public:
         if (element->isConfiguration() || (element->isFile() && buildKind(element, configuration) == BuildKind::None))
             return false;
         const QString name = ProjectElement::name(element);
-        const Plan plan = plans.value(name);
+        const ConsolePlan plan = plans.value(name);
         if (plan.before)
             builder->message(QLatin1String(plan.before));
         if (plan.generatorThrows)
@@ -83,7 +84,7 @@ public:
 
     QString directory;
     QString script;
-    QHash<QString, Plan> plans;
+    QHash<QString, ConsolePlan> plans;
 };
 
 struct BuildRun {
@@ -149,36 +150,37 @@ TEST_F(ConsoleBuild, SlotsPrintWhatOneAtATimePrints)
 {
     struct Case {
         const char* name;
-        QHash<QString, Plan> plans;
+        QHash<QString, ConsolePlan> plans;
         bool failed;
         // Logged commands that a one-at-a-time run never starts.
         QStringList notRun;
     };
-    const Plan slow{0.6};
-    const Plan fail{0.2, 2};
-    const Plan throws{0, 0, nullptr, nullptr, false, true};
+    const ConsolePlan slow{0.6};
+    const ConsolePlan fail{0.2, 2};
+    const ConsolePlan throws{0, 0, nullptr, nullptr, false, true};
     const Case cases[] = {
         // The first compile outlasts the scheduler's longest wait.
-        {"success with output on every command", {{"a.c", Plan{1.2}}, {"b.c", slow}}, false, {}},
+        {"success with output on every command", {{"a.c", ConsolePlan{1.2}}, {"b.c", slow}}, false, {}},
         {"messages between the commands of a file",
-         {{"a.c", Plan{0.3, 0, "before a", "between a"}}, {"c.c", Plan{0.05, 0, "before c", "between c"}}},
+         {{"a.c", ConsolePlan{0.3, 0, "before a", "between a"}},
+          {"c.c", ConsolePlan{0.05, 0, "before c", "between c"}}},
          false,
          {}},
         {"failure in the middle", {{"a.c", slow}, {"b.c", fail}}, true, {"c.c", "d.c", "e.c", "app"}},
-        {"command that cannot start", {{"a.c", slow}, {"b.c", Plan{0.05, -1}}}, true, {"c.c", "d.c", "e.c"}},
+        {"command that cannot start", {{"a.c", slow}, {"b.c", ConsolePlan{0.05, -1}}}, true, {"c.c", "d.c", "e.c"}},
         {"generator failure in the middle",
-         {{"a.c", slow}, {"c.c", Plan{0.05, 0, nullptr, nullptr, true}}},
+         {{"a.c", slow}, {"c.c", ConsolePlan{0.05, 0, nullptr, nullptr, true}}},
          true,
          {"c.c", "d.c", "e.c", "app"}},
         {"an earlier file goes on after a later one failed",
-         {{"a.c", Plan{0.4, 0, nullptr, "between a"}}, {"b.c", fail}},
+         {{"a.c", ConsolePlan{0.4, 0, nullptr, "between a"}}, {"b.c", fail}},
          true,
          {"c.c", "app"}},
         {"an earlier file fails after a later one",
-         {{"a.c", Plan{0.5, 1}}, {"b.c", fail}},
+         {{"a.c", ConsolePlan{0.5, 1}}, {"b.c", fail}},
          true,
          {"b.c", "c.c", "app"}},
-        {"failing link", {{"app", Plan{0.05, 3}}}, true, {}},
+        {"failing link", {{"app", ConsolePlan{0.05, 3}}}, true, {}},
         // The exception leaves once the files before it have ended.
         {"generator exception in the middle", {{"a.c", slow}, {"c.c", throws}}, false, {"c.c", "d.c", "app"}},
         {"generator exception after a failure", {{"a.c", fail}, {"c.c", throws}}, true, {"c.c", "app"}},

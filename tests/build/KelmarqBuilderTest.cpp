@@ -2,6 +2,7 @@
 #include "project/builder/DiagnosticParser.h"
 #include "qtx/Directories.h"
 
+#include "ConfigurationNames.h"
 #include "tests/project/TestProjectSystem.h"
 
 #include <QDir>
@@ -20,7 +21,7 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 
-const QString kDebug = QStringLiteral("Debug");
+using testconfigurations::kDebug;
 
 QStringList sh(const char* script)
 {

@@ -1,6 +1,7 @@
 #include "build/KelmarqBuilder.h"
 #include "project/builder/Idler.h"
 
+#include "ConfigurationNames.h"
 #include "tests/project/StandardTestSystem.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ namespace {
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-const QString kDebug = QStringLiteral("Debug");
+using testconfigurations::kDebug;
 const char kOddSource[] = "odd \"q\" 'x' >out; touch pwned & b.c";
 
 void setAge(const QString& path, int secondsAgo)

@@ -671,7 +671,7 @@ void _start(void)
 }
 )";
 
-struct Program {
+struct FrameProgram {
     std::string name;
     std::string flags;
     bool bigEndian;
@@ -680,7 +680,7 @@ struct Program {
     bool cfaShowsStackUsage;
 };
 
-const Program programs[] = {
+const FrameProgram callFramePrograms[] = {
     {"thumb", "-mcpu=cortex-m3 -mthumb", false, true},
     {"arm-be", "-mcpu=cortex-r4 -marm -mbig-endian", true, false},
     {"thumb-be", "-mcpu=cortex-r4 -mthumb -mbig-endian", true, true},
@@ -789,7 +789,7 @@ protected:
             return;
         s_dir = new TempDir("zq-frames");
         const std::string source = s_dir->write("frames.c", programSource);
-        for (const Program& program : programs) {
+        for (const FrameProgram& program : callFramePrograms) {
             const std::string object = s_dir->path(program.name + ".o");
             const std::string elf = s_dir->path(program.name + ".elf");
             int status = 0;
@@ -838,7 +838,7 @@ std::map<std::string, CallFrameProgram::Built> CallFrameProgram::s_built;
 
 TEST_F(CallFrameProgram, RulesAtEveryRowOfReadelf)
 {
-    for (const Program& program : programs) {
+    for (const FrameProgram& program : callFramePrograms) {
         const Built& built = s_built.at(program.name);
         ElfFile elf(false);
         elf.load(Path(built.elf));
@@ -893,7 +893,7 @@ TEST_F(CallFrameProgram, RulesAtEveryRowOfReadelf)
 
 TEST_F(CallFrameProgram, StackUsageOfEachFunctionIsTheCompilersFigure)
 {
-    for (const Program& program : programs) {
+    for (const FrameProgram& program : callFramePrograms) {
         if (!program.cfaShowsStackUsage)
             continue;
         const Built& built = s_built.at(program.name);

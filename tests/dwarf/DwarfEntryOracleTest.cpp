@@ -248,7 +248,7 @@ const ProgramCase programCases[] = {
     {&cxx, "library.o"},  {&freertosOs, "program.elf"}, {&freertosO0, "program.elf"},
 };
 
-std::string programName(const ::testing::TestParamInfo<ProgramCase>& info)
+std::string entryProgramName(const ::testing::TestParamInfo<ProgramCase>& info)
 {
     std::string name = info.param.program->name;
     for (char& c : name) {
@@ -258,7 +258,7 @@ std::string programName(const ::testing::TestParamInfo<ProgramCase>& info)
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, EntryOracle, ::testing::ValuesIn(programCases), programName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, EntryOracle, ::testing::ValuesIn(programCases), entryProgramName);
 
 // The C++ object's namespaces, template instances, classes and qualified
 // names, as library.cpp declares them.

@@ -125,14 +125,14 @@ TEST_P(StackUsageOracle, stackUsageOfEachFunctionIsItsSuFigure)
 const Program* const framePrograms[] = {&m3, &bigEndian, &optimised, &freertosOs, &freertosO0};
 const Program* const stackUsagePrograms[] = {&m3, &optimised, &freertosOs, &freertosO0};
 
-std::string programName(const ::testing::TestParamInfo<const Program*>& info)
+std::string frameProgramName(const ::testing::TestParamInfo<const Program*>& info)
 {
     std::string name = info.param->name;
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, FrameOracle, ::testing::ValuesIn(framePrograms), programName);
-INSTANTIATE_TEST_SUITE_P(Fixtures, StackUsageOracle, ::testing::ValuesIn(stackUsagePrograms), programName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, FrameOracle, ::testing::ValuesIn(framePrograms), frameProgramName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, StackUsageOracle, ::testing::ValuesIn(stackUsagePrograms), frameProgramName);
 
 } // namespace

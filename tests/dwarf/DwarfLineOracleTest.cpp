@@ -190,13 +190,13 @@ TEST_P(LineOracle, functionInfoAtAgreesWithAddr2lineOverText)
 
 const Program* const linePrograms[] = {&m3, &bigEndian, &optimised, &freertosOs, &freertosO0};
 
-std::string programName(const ::testing::TestParamInfo<const Program*>& info)
+std::string lineProgramName(const ::testing::TestParamInfo<const Program*>& info)
 {
     std::string name = info.param->name;
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, LineOracle, ::testing::ValuesIn(linePrograms), programName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, LineOracle, ::testing::ValuesIn(linePrograms), lineProgramName);
 
 } // namespace

@@ -643,7 +643,7 @@ TEST(DwarfLineProgramTest, EverySpoiledByteOfAProgramStillLoads)
 
 // readelf's decoded rows: address -> (file name, line, is_stmt) of every
 // row that is not an end of sequence.
-std::multimap<uint32_t, std::tuple<std::string, int, bool>> readelfRows(const std::string& elf)
+std::multimap<uint32_t, std::tuple<std::string, int, bool>> readelfLineRows(const std::string& elf)
 {
     std::multimap<uint32_t, std::tuple<std::string, int, bool>> rows;
     const std::regex pattern(R"(^(\S+)\s+(\d+)\s+(0x[0-9a-f]+)(\s+\d+)?(\s+x)?\s*$)");
@@ -702,7 +702,7 @@ TEST(DwarfLineProgramTest, RowsEqualReadelfsDecodedLinesInBothByteOrders)
                                                   " " + sources + " -o " + shellQuote(elfPath) + " 2>&1",
                                               &status);
         ASSERT_EQ(status, 0) << log;
-        const auto expected = readelfRows(elfPath);
+        const auto expected = readelfLineRows(elfPath);
         ASSERT_GT(expected.size(), 20u);
 
         ElfFile elf(false);

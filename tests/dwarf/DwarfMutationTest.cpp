@@ -162,7 +162,7 @@ TEST_P(DwarfMutation, damagedSectionsOfAFixtureAreReadInBoundedTime)
 INSTANTIATE_TEST_SUITE_P(Fixtures, DwarfMutation, ::testing::Values("m3", "be", "o2", "cxx", "eval", "evalcxx"));
 
 // Hand-made sections, little-endian.
-std::string uleb(uint32_t value)
+std::string ulebText(uint32_t value)
 {
     return DwarfBytes().uleb(value).bytes;
 }
@@ -184,18 +184,18 @@ std::string unit4(const std::string& entries)
 std::string abbreviations()
 {
     std::string table;
-    table += uleb(1) + uleb(DW_TAG_compile_unit) + "\x01" + uleb(DW_AT_name) + uleb(DW_FORM_string) +
-             uleb(DW_AT_GNU_macros) + uleb(DW_FORM_sec_offset) + std::string(2, '\0');
-    table += uleb(2) + uleb(DW_TAG_lexical_block) + "\x01" + std::string(2, '\0');
-    table += uleb(3) + uleb(DW_TAG_variable) + std::string(1, '\0') + uleb(DW_AT_specification) + uleb(DW_FORM_ref4) +
-             uleb(DW_AT_abstract_origin) + uleb(DW_FORM_ref4) + uleb(DW_AT_type) + uleb(DW_FORM_ref4) +
-             std::string(2, '\0');
-    table += uleb(4) + uleb(DW_TAG_typedef) + std::string(1, '\0') + uleb(DW_AT_name) + uleb(DW_FORM_string) +
-             uleb(DW_AT_type) + uleb(DW_FORM_ref4) + std::string(2, '\0');
+    table += ulebText(1) + ulebText(DW_TAG_compile_unit) + "\x01" + ulebText(DW_AT_name) + ulebText(DW_FORM_string) +
+             ulebText(DW_AT_GNU_macros) + ulebText(DW_FORM_sec_offset) + std::string(2, '\0');
+    table += ulebText(2) + ulebText(DW_TAG_lexical_block) + "\x01" + std::string(2, '\0');
+    table += ulebText(3) + ulebText(DW_TAG_variable) + std::string(1, '\0') + ulebText(DW_AT_specification) +
+             ulebText(DW_FORM_ref4) + ulebText(DW_AT_abstract_origin) + ulebText(DW_FORM_ref4) + ulebText(DW_AT_type) +
+             ulebText(DW_FORM_ref4) + std::string(2, '\0');
+    table += ulebText(4) + ulebText(DW_TAG_typedef) + std::string(1, '\0') + ulebText(DW_AT_name) +
+             ulebText(DW_FORM_string) + ulebText(DW_AT_type) + ulebText(DW_FORM_ref4) + std::string(2, '\0');
     return table + std::string(1, '\0');
 }
 
-const std::string compileUnitEntry = uleb(1) + std::string("crafted.c\0", 10) + word(0);
+const std::string compileUnitEntry = ulebText(1) + std::string("crafted.c\0", 10) + word(0);
 const size_t firstChild = 11 + compileUnitEntry.size(); // unit-relative offset
 
 DebugSections withInfo(const std::string& entries)
@@ -234,7 +234,7 @@ TEST(DwarfCrafted, entriesNestedAHundredThousandDeep)
 {
     std::string entries;
     for (int i = 0; i < 100000; ++i)
-        entries += uleb(2);
+        entries += ulebText(2);
     entries += std::string(100001, '\0');
     runCrafted(withInfo(entries), "nested entries");
 }
@@ -245,10 +245,10 @@ TEST(DwarfCrafted, anEntryThatIsItsOwnSpecificationOrigin)
     // typedef of itself.
     const uint32_t self = uint32_t(firstChild);
     const uint32_t a = self + 13, b = a + 13, typedefOffset = b + 13;
-    std::string entries = uleb(3) + word(self) + word(self) + word(self);
-    entries += uleb(3) + word(b) + word(b) + word(b);
-    entries += uleb(3) + word(a) + word(a) + word(typedefOffset);
-    entries += uleb(4) + std::string("loop\0", 5) + word(typedefOffset);
+    std::string entries = ulebText(3) + word(self) + word(self) + word(self);
+    entries += ulebText(3) + word(b) + word(b) + word(b);
+    entries += ulebText(3) + word(a) + word(a) + word(typedefOffset);
+    entries += ulebText(4) + std::string("loop\0", 5) + word(typedefOffset);
     entries += std::string(1, '\0');
     const DebugSections sections = withInfo(entries);
     runCrafted(sections, "own specification");
@@ -283,7 +283,7 @@ TEST(DwarfCrafted, aMacroUnitImportingItself)
     ASSERT_EQ(macro.size(), 27u);
     for (uint32_t offset : {0u, 8u, 16u}) {
         DebugSections sections;
-        std::string root = uleb(1) + std::string("crafted.c\0", 10) + word(offset) + std::string(1, '\0');
+        std::string root = ulebText(1) + std::string("crafted.c\0", 10) + word(offset) + std::string(1, '\0');
         sections.sections = {{".debug_info", unit4(root)}, {".debug_abbrev", abbreviations()}, {".debug_macro", macro}};
         runCrafted(sections, "macro import cycle at " + std::to_string(offset));
 
@@ -299,8 +299,8 @@ TEST(DwarfCrafted, aMacroUnitImportingItself)
 // and one FDE for [0x1000, 0x1100) with the instructions given.
 std::string frameSection(const std::string& instructions, uint32_t ciePointer = 0)
 {
-    std::string cie =
-        word(0xffffffff) + "\x01" + std::string(1, '\0') + uleb(2) + "\x7c" + "\x0e" + std::string("\x0c\x0d\x00", 3);
+    std::string cie = word(0xffffffff) + "\x01" + std::string(1, '\0') + ulebText(2) + "\x7c" + "\x0e" +
+                      std::string("\x0c\x0d\x00", 3);
     while (cie.size() % 4)
         cie += char(DW_CFA_nop);
     std::string fde = word(ciePointer) + word(0x1000) + word(0x100) + instructions;

@@ -43,14 +43,14 @@ TEST_P(RangeOracle, addressRangesAreReadelfsAranges)
 
 const Program* const rangePrograms[] = {&m3, &bigEndian, &optimised, &freertosOs};
 
-std::string programName(const ::testing::TestParamInfo<const Program*>& info)
+std::string tableProgramName(const ::testing::TestParamInfo<const Program*>& info)
 {
     std::string name = info.param->name;
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RangeOracle, ::testing::ValuesIn(rangePrograms), programName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, RangeOracle, ::testing::ValuesIn(rangePrograms), tableProgramName);
 
 // Each name of .debug_pubnames and .debug_pubtypes finds an entry readelf
 // lists under it, and that entry carries the name.

@@ -33,7 +33,7 @@ constexpr quint32 ramSize = 0x10000;
 
 // A stop of a fixture under qemu: the registers, the frame's call frame
 // address, the RAM and gdb's "output" of each expression asked.
-struct Stop {
+struct LookupStop {
     std::string error;
     std::array<quint32, 16> registers{};
     quint32 cfa = 0;
@@ -55,14 +55,15 @@ struct Stop {
 };
 
 // Runs the program to the breakpoint under gdb and qemu, once per breakpoint.
-const Stop& stopAt(const Program& program, const std::string& breakpoint, const std::vector<std::string>& expressions)
+const LookupStop& stopAt(const Program& program, const std::string& breakpoint,
+                         const std::vector<std::string>& expressions)
 {
-    static std::map<std::string, Stop> stops;
+    static std::map<std::string, LookupStop> stops;
     const std::string key = program.name + "@" + breakpoint;
     const auto known = stops.find(key);
     if (known != stops.end())
         return known->second;
-    Stop& stop = stops[key];
+    LookupStop& stop = stops[key];
     stop.error = missingProgram({"gdb-multiarch", "qemu-system-arm"});
     if (!stop.error.empty())
         return stop;
@@ -104,7 +105,7 @@ const Stop& stopAt(const Program& program, const std::string& breakpoint, const 
 }
 
 // The evaluator over the program, stopped where the stop is.
-std::unique_ptr<ImageEvaluator> stoppedEvaluator(const Program& program, const Stop& stop)
+std::unique_ptr<ImageEvaluator> stoppedEvaluator(const Program& program, const LookupStop& stop)
 {
     const LoadedProgram& program_ = dwarffixtures::sharedProgram(program);
     auto evaluator = std::make_unique<ImageEvaluator>(program_.elf.get(), program_.dwarf.get());
@@ -157,7 +158,7 @@ const char* const shadowingStop = "eval.c:84";
 TEST(EvaluatorLookup, InnerBlockLocalHidesParameterAndGlobal)
 {
     REQUIRE_DWARF_FIXTURE(dwarffixtures::eval);
-    const Stop& stop = stopAt(dwarffixtures::eval, shadowingStop, shadowingQuestions);
+    const LookupStop& stop = stopAt(dwarffixtures::eval, shadowingStop, shadowingQuestions);
     if (!stop.error.empty())
         GTEST_SKIP() << stop.error;
     auto evaluator = stoppedEvaluator(dwarffixtures::eval, stop);
@@ -345,7 +346,7 @@ uint32_t functionStart(const LoadedProgram& program, const char* linkageName)
 TEST(EvaluatorLookup, MembersInsideAMemberFunction)
 {
     REQUIRE_DWARF_FIXTURE(dwarffixtures::evalCxx);
-    const Stop& stop = stopAt(dwarffixtures::evalCxx, updateStop, updateQuestions);
+    const LookupStop& stop = stopAt(dwarffixtures::evalCxx, updateStop, updateQuestions);
     if (!stop.error.empty())
         GTEST_SKIP() << stop.error;
     auto evaluator = stoppedEvaluator(dwarffixtures::evalCxx, stop);
@@ -752,7 +753,7 @@ TEST(EvaluatorLookup, CyclicOriginsAndMembersEnd)
 TEST(EvaluatorLookup, NamesInExpressionsInsideAMemberFunction)
 {
     REQUIRE_DWARF_FIXTURE(dwarffixtures::evalCxx);
-    const Stop& stop = stopAt(dwarffixtures::evalCxx, updateStop, updateQuestions);
+    const LookupStop& stop = stopAt(dwarffixtures::evalCxx, updateStop, updateQuestions);
     if (!stop.error.empty())
         GTEST_SKIP() << stop.error;
     auto evaluator = stoppedEvaluator(dwarffixtures::evalCxx, stop);

@@ -13,7 +13,7 @@
 
 namespace {
 
-const quint32 ramStart = 0x1000;
+const quint32 operatorRamStart = 0x1000;
 
 // The image evaluator with the least of a symbol lookup: globals at a fixed
 // address, registers and type names, so the operators are tried alone.
@@ -59,7 +59,7 @@ VarInfo* recordOf(const ExpressionValue& value)
     return value.kind() == ExpressionValue::Marker ? dynamic_cast<VarInfo*>(value.marker()) : nullptr;
 }
 
-// Hand-made types over RAM at ramStart, without a program.
+// Hand-made types over RAM at operatorRamStart, without a program.
 class SyntheticTypeTest : public ::testing::Test {
 protected:
     SyntheticTypeTest() : evaluator(nullptr, nullptr) {}
@@ -126,12 +126,12 @@ protected:
         value.data = &evaluator.syntheticUnit;
         entry->attributes.push_back(value);
     }
-    VarInfo* object(DwarfDebuggingInformationEntry* type, qint32 size, quint32 address = ramStart)
+    VarInfo* object(DwarfDebuggingInformationEntry* type, qint32 size, quint32 address = operatorRamStart)
     {
         return evaluator.newVarInfo(3, address, type, size);
     }
-    void setRam(std::vector<unsigned char> bytes) { evaluator.addRam(ramStart, std::move(bytes)); }
-    std::vector<unsigned char> ram() { return evaluator.ram[ramStart]; }
+    void setRam(std::vector<unsigned char> bytes) { evaluator.addRam(operatorRamStart, std::move(bytes)); }
+    std::vector<unsigned char> ram() { return evaluator.ram[operatorRamStart]; }
 
     OperatorEvaluator evaluator;
 };
@@ -460,7 +460,7 @@ TEST_F(SyntheticTypeTest, AddingToArraysAndPointers)
     VarInfo* sum = recordOf(evaluator.pointerAdd(array, 2));
     ASSERT_TRUE(sum);
     EXPECT_EQ(sum->kind, quint32(DebugMarkerType::Constant));
-    EXPECT_EQ(sum->address, ramStart + 8);
+    EXPECT_EQ(sum->address, operatorRamStart + 8);
     EXPECT_EQ(evaluator.typeDisplayName(sum->type), QStringLiteral("int*"));
 
     // A pointer is read first; a void pointer gives no value.

@@ -22,7 +22,7 @@ namespace {
 // One expression of a table: our text, gdb's text when it differs ("/d x"
 // for output/d), and for a bit field its width: our reading is unsigned, so
 // only the field's bits are compared.
-struct Case {
+struct OracleCase {
     const char* ours;
     const char* gdb = nullptr;
     int bits = 0;
@@ -31,14 +31,14 @@ struct Case {
 };
 
 // At the third pass through the loop of sum_list: n = &list_nodes[2].
-const Case sumListCases[] = {
+const OracleCase sumListCases[] = {
     {"head"},           {"head->value"}, {"(*head).value"}, {"head[2].next"}, {"n"},         {"n->value"},
     {"n->next->value"}, {"n[1].value"},  {"&n->next"},      {"total"},        {"sizeof(n)"}, {"sizeof(*n)"},
     {"@sp", "$sp"},     {"@pc", "$pc"},  {"@r7", "$r7"},    {"@lr", "$lr"},
 };
 
 // Inside the block of shadowing: the block's shadow hides the parameter.
-const Case shadowingCases[] = {
+const OracleCase shadowingCases[] = {
     {"shadow"},
     {"&shadow"},
     {"count"},
@@ -83,7 +83,7 @@ const Case shadowingCases[] = {
 
 // Globals: over the file without a target, and at the stop in main (where
 // gs.f has become 2).
-const Case globalCases[] = {
+const OracleCase globalCases[] = {
     {"gs.a", nullptr, 3},
     {"gs.f", nullptr, 3},
     {"gs.s", nullptr, 5},
@@ -160,7 +160,7 @@ const Case globalCases[] = {
 
 // Inside N::C::update: members reached through this, the base class's
 // members and the static member.
-const Case updateCases[] = {
+const OracleCase updateCases[] = {
     {"member"},
     {"&member"},
     {"base_value"},
@@ -188,10 +188,10 @@ const Case updateCases[] = {
 // Data only the symbol table knows: gdb has no type for it.
 const char* const symbolTableCases[] = {"raw_word", "(unsigned)raw_word", "((unsigned*)&raw_words)[2]"};
 
-template <size_t N> std::vector<std::string> gdbTexts(const Case (&cases)[N])
+template <size_t N> std::vector<std::string> gdbTexts(const OracleCase (&cases)[N])
 {
     std::vector<std::string> texts;
-    for (const Case& c : cases)
+    for (const OracleCase& c : cases)
         texts.push_back(c.gdbText());
     return texts;
 }
@@ -396,11 +396,11 @@ std::string difference(const ExpressionValue& ours, const std::string& gdb, int 
 
 // Every case evaluated against gdb's output; one line per disagreement.
 template <size_t N>
-std::vector<std::string> disagreements(ImageEvaluator& evaluator, const Case (&cases)[N],
+std::vector<std::string> disagreements(ImageEvaluator& evaluator, const OracleCase (&cases)[N],
                                        const std::map<std::string, std::string>& outputs)
 {
     std::vector<std::string> found;
-    for (const Case& c : cases) {
+    for (const OracleCase& c : cases) {
         const auto gdb = outputs.find(c.gdbText());
         QString failure;
         const ExpressionValue ours = ourValue(evaluator, QString::fromLatin1(c.ours), failure);
@@ -787,7 +787,7 @@ TEST(EvaluatorOracle, anAssignedBitFieldIsWhatGdbReadsBack)
     std::map<std::string, std::string> expected;
     for (const std::string& field : gsFields)
         expected[field] = field == "gs.f" ? std::string("6") : stop.outputs.at(field);
-    const Case fields[] = {
+    const OracleCase fields[] = {
         {"gs.a", nullptr, 3}, {"gs.f", nullptr, 3}, {"gs.s", nullptr, 5}, {"gs.g", nullptr, 7}, {"gs.tail"}};
     std::vector<std::string> found = disagreements(evaluator, fields, expected);
     EXPECT_TRUE(found.empty()) << "read back" << joined(found);

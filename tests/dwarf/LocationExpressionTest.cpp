@@ -37,32 +37,32 @@ public:
     Expr& block(uint32_t opcode, const Expr& inner) { return op(opcode).uleb(inner.bytes.size()).raw(inner.bytes); }
 };
 
-struct Outcome {
+struct LocationOutcome {
     uint64_t value = 0;
     bool isRegister = false;
     bool isValue = false;
 
-    bool operator==(const Outcome& other) const
+    bool operator==(const LocationOutcome& other) const
     {
         return value == other.value && isRegister == other.isRegister && isValue == other.isValue;
     }
 };
 
-void PrintTo(const Outcome& outcome, std::ostream* out)
+void PrintTo(const LocationOutcome& outcome, std::ostream* out)
 {
     *out << "0x" << std::hex << outcome.value << std::dec << (outcome.isRegister ? " register" : "")
          << (outcome.isValue ? " value" : "");
 }
 
-Outcome address(uint64_t value)
+LocationOutcome address(uint64_t value)
 {
     return {value, false, false};
 }
-Outcome reg(uint64_t value)
+LocationOutcome reg(uint64_t value)
 {
     return {value, true, false};
 }
-Outcome implicit(uint64_t value)
+LocationOutcome implicit(uint64_t value)
 {
     return {value, false, true};
 }
@@ -99,13 +99,15 @@ public:
         return 0x20004000;
     }
 
-    Outcome run(const Expr& expression, bool pushZeroFirst = false, DwarfDebuggingInformationEntry* context = nullptr)
+    LocationOutcome run(const Expr& expression, bool pushZeroFirst = false,
+                        DwarfDebuggingInformationEntry* context = nullptr)
     {
         return run(expression.bytes.data(), static_cast<uint32_t>(expression.bytes.size()), pushZeroFirst, context);
     }
-    Outcome run(const uint8_t* bytes, uint32_t length, bool pushZeroFirst, DwarfDebuggingInformationEntry* context)
+    LocationOutcome run(const uint8_t* bytes, uint32_t length, bool pushZeroFirst,
+                        DwarfDebuggingInformationEntry* context)
     {
-        Outcome outcome;
+        LocationOutcome outcome;
         outcome.isRegister = outcome.isValue = true;
         outcome.value =
             evaluateLocationExpression(context, bytes, length, pushZeroFirst, outcome.isRegister, outcome.isValue);
@@ -139,16 +141,16 @@ public:
     uint32_t relocateAddress(uint32_t address) override { return address + 0x100; }
 };
 
-struct Case {
+struct LocationCase {
     const char* name;
     Expr expression;
-    Outcome expected;
+    LocationOutcome expected;
     bool pushZeroFirst = false;
 };
 
-void runCases(FakeTarget& target, const std::vector<Case>& cases)
+void runCases(FakeTarget& target, const std::vector<LocationCase>& cases)
 {
-    for (const Case& c : cases)
+    for (const LocationCase& c : cases)
         EXPECT_EQ(target.run(c.expression, c.pushZeroFirst), c.expected) << c.name;
 }
 
@@ -528,7 +530,7 @@ TEST(LocationExpressionTest, FrameBases)
         const char* name;
         Expr frameBase;
         Expr expression;
-        Outcome expected;
+        LocationOutcome expected;
     };
     const uint32_t cfa = 0x20004000;
     const std::vector<FrameCase> cases = {
@@ -592,7 +594,7 @@ TEST(LocationExpressionTest, TypedAddition)
     unit.appendEntry(context);
 
     const uint64_t all = ~uint64_t(0);
-    const std::vector<Case> cases = {
+    const std::vector<LocationCase> cases = {
         {"int", Expr().typed(int4, 4, 0xFFFFFFFF).typed(int4, 4, 2).op(DW_OP_plus), address(1)},
         {"int wraps", Expr().typed(int4, 4, 0x7FFFFFFF).typed(int4, 4, 1).op(DW_OP_plus), address(0xFFFFFFFF80000000)},
         {"char adds in 32 bits", Expr().typed(char1, 1, 0x7F).typed(char1, 1, 1).op(DW_OP_plus), address(0x80)},
@@ -619,7 +621,7 @@ TEST(LocationExpressionTest, TypedAddition)
          implicit(0x40000000)},
     };
     FakeTarget target;
-    for (const Case& c : cases)
+    for (const LocationCase& c : cases)
         EXPECT_EQ(target.run(c.expression, false, context), c.expected) << c.name;
     EXPECT_NE(unit.entryAtOffset(fixed3), nullptr);
     EXPECT_EQ(target.typedRegisterTypes,
@@ -667,7 +669,7 @@ TEST(LocationExpressionTest, FrameBaseFromALocationList)
         FakeTarget target;
         target.bigEndian = big;
         target.registers = {{7, 0x7000}, {13, 0x2000}};
-        const std::vector<std::pair<uint32_t, Outcome>> cases = {
+        const std::vector<std::pair<uint32_t, LocationOutcome>> cases = {
             {0x1110, address(0x200C)}, {0x111F, address(0x200C)}, {0x1120, address(0x7004)},
             {0x112F, address(0x7004)}, {0x1130, address(0)},      {0x0110, address(0)},
         };
@@ -721,7 +723,7 @@ TEST(LocationExpressionTest, CompiledVariablesLieWhereTheDumperSays)
                           &status);
         ASSERT_EQ(status, 0) << output;
 
-        std::map<uint32_t, Outcome> expected;
+        std::map<uint32_t, LocationOutcome> expected;
         const std::regex entryLine("^0x([0-9a-f]{8}): ");
         const std::regex locationLine("DW_AT_location\\s+\\(DW_OP_(fbreg|addr) (-?(0x)?[0-9a-f]+)\\)");
         const std::regex frameBaseLine("DW_AT_frame_base\\s+\\((.*)\\)");
@@ -745,7 +747,7 @@ TEST(LocationExpressionTest, CompiledVariablesLieWhereTheDumperSays)
         file.load(elf, 0, false, false);
         FakeTarget machine;
         machine.bigEndian = elf.isBigEndian();
-        std::map<uint32_t, Outcome> ours;
+        std::map<uint32_t, LocationOutcome> ours;
         for (DwarfCompilationUnit* unit : file.units()) {
             unit->entries();
             for (DwarfDebuggingInformationEntry* entry : unit->entryList()) {

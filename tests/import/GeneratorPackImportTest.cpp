@@ -26,11 +26,11 @@
 
 namespace {
 
-struct Fixture {
+struct GeneratorFixture {
     QTemporaryDir dir;
     ProjectSystem* system = nullptr;
 
-    explicit Fixture(const QString& templates)
+    explicit GeneratorFixture(const QString& templates)
     {
         defineRezovoDir();
         system = createArmProjectSystem(templates, QStringList(), false);
@@ -65,12 +65,12 @@ struct Fixture {
     }
 };
 
-void inChild(const std::function<void(Fixture&)>& body,
-             const QString& templates = QStringLiteral("$(RezovoDir)/targets/project_templates.xml"))
+void inGeneratorChild(const std::function<void(GeneratorFixture&)>& body,
+                      const QString& templates = QStringLiteral("$(RezovoDir)/targets/project_templates.xml"))
 {
     ::inChild(
         [&] {
-            Fixture fixture(templates);
+            GeneratorFixture fixture(templates);
             body(fixture);
         },
         60);
@@ -158,25 +158,26 @@ const char kPack[] = R"xml(<?xml version="1.0" encoding="UTF-8"?>
 
 TEST(GeneratorPackImport, FilesFoldersAndIncludeDirectories)
 {
-    inChild([](Fixture& f) {
+    inGeneratorChild([](GeneratorFixture& f) {
         ASSERT_TRUE(writeFile(f.path("cube/Blinky.board.gpdsc"), kPack));
         const QString solutionFile = importGeneratorPack(f.path("cube/Blinky.board.gpdsc"));
         EXPECT_EQ(solutionFile, f.path("cube/Blinky.qvProject"));
         ProjectElement* project = f.importOne(f.path("cube/Blinky.board.gpdsc"));
         ASSERT_TRUE(project);
         EXPECT_EQ(project->name(), "Blinky");
-        EXPECT_EQ(Fixture::own(project, "Common", "project_type"), "Executable");
-        EXPECT_EQ(Fixture::own(project, "Common", "arm_core_type"), "Cortex-M4");
+        EXPECT_EQ(GeneratorFixture::own(project, "Common", "project_type"), "Executable");
+        EXPECT_EQ(GeneratorFixture::own(project, "Common", "arm_core_type"), "Cortex-M4");
 
         EXPECT_EQ(folders(project), "Source Files: Inc/main.h, main.h, Src/main.c | "
                                     "Startup: gcc/startup.s, system.c, empty.c | "
                                     "HAL: Inc/main.h, Hal\\Inc\\hal.h, flash.ld, hal.c | <NULL>: ");
         // The project's own value, the option's default ".", comes last.
-        EXPECT_EQ(Fixture::own(project, "Common", "c_user_include_directories"),
+        EXPECT_EQ(GeneratorFixture::own(project, "Common", "c_user_include_directories"),
                   "Drivers/CMSIS/Include;Inc;.;Hal\\Inc;.");
-        EXPECT_EQ(Fixture::own(findFile(project, "Startup", "gcc/startup.s"), "Common", "build_exclude_from_build"),
-                  "Yes");
-        EXPECT_EQ(Fixture::own(findFile(project, "Startup", "system.c"), "Common", "build_exclude_from_build"),
+        EXPECT_EQ(
+            GeneratorFixture::own(findFile(project, "Startup", "gcc/startup.s"), "Common", "build_exclude_from_build"),
+            "Yes");
+        EXPECT_EQ(GeneratorFixture::own(findFile(project, "Startup", "system.c"), "Common", "build_exclude_from_build"),
                   "<none>");
     });
 }
@@ -194,12 +195,12 @@ TEST(GeneratorPackImport, TemplateIncludesComeAfterTheGenerators)
     QTemporaryDir templatesDir;
     const QString templates = templatesDir.path() + "/templates.xml";
     ASSERT_TRUE(writeFile(templates, kTemplateWithIncludes));
-    inChild(
-        [](Fixture& f) {
+    inGeneratorChild(
+        [](GeneratorFixture& f) {
             ASSERT_TRUE(writeFile(f.path("p.gpdsc"), kPack));
             ProjectElement* project = f.importOne(f.path("p.gpdsc"));
             ASSERT_TRUE(project);
-            EXPECT_EQ(Fixture::own(project, "Common", "c_user_include_directories"),
+            EXPECT_EQ(GeneratorFixture::own(project, "Common", "c_user_include_directories"),
                       "Drivers/CMSIS/Include;Inc;.;Hal\\Inc;Tpl/Inc");
         },
         templates);
@@ -207,7 +208,7 @@ TEST(GeneratorPackImport, TemplateIncludesComeAfterTheGenerators)
 
 TEST(GeneratorPackImport, WithoutGeneratorOrFiles)
 {
-    inChild([](Fixture& f) {
+    inGeneratorChild([](GeneratorFixture& f) {
         // No generator: the device is never looked up, the project stays empty.
         ASSERT_TRUE(writeFile(f.path("none.gpdsc"), "<package><components><component Cgroup=\"X\"><files>"
                                                     "<file category=\"source\" name=\"x.c\"/></files></component>"
@@ -216,7 +217,7 @@ TEST(GeneratorPackImport, WithoutGeneratorOrFiles)
         ASSERT_TRUE(project);
         EXPECT_EQ(project->name(), "none");
         EXPECT_EQ(folders(project), "");
-        EXPECT_EQ(Fixture::own(project, "Common", "arm_core_type"), "<none>");
+        EXPECT_EQ(GeneratorFixture::own(project, "Common", "arm_core_type"), "<none>");
 
         // A generator without project files makes no "Source Files" folder.
         ASSERT_TRUE(writeFile(f.path("bare.gpdsc"), "<package><generators><generator>"
@@ -224,16 +225,16 @@ TEST(GeneratorPackImport, WithoutGeneratorOrFiles)
                                                     "</package>"));
         project = f.importOne(f.path("bare.gpdsc"));
         ASSERT_TRUE(project);
-        EXPECT_EQ(Fixture::own(project, "Common", "arm_core_type"), "Cortex-M0");
+        EXPECT_EQ(GeneratorFixture::own(project, "Common", "arm_core_type"), "Cortex-M0");
         // The template's folder, left empty.
         EXPECT_EQ(folders(project), "Source Files: ");
-        EXPECT_EQ(Fixture::own(project, "Common", "c_user_include_directories"), "<none>");
+        EXPECT_EQ(GeneratorFixture::own(project, "Common", "c_user_include_directories"), "<none>");
     });
 }
 
 TEST(GeneratorPackImport, FailuresNameTheFileAndWriteNothing)
 {
-    inChild([](Fixture& f) {
+    inGeneratorChild([](GeneratorFixture& f) {
         const QString missing = f.path("missing.gpdsc");
         EXPECT_EQ(messageOf([&] { importGeneratorPack(missing); }),
                   "Cannot open " + missing.toStdString() + " for reading");
@@ -260,18 +261,18 @@ TEST(GeneratorPackImport, CorpusFiles)
     const QString corpus = QStringLiteral(ZQ_CORPUS_DIR);
     if (!QFileInfo(corpus + "/ide-projects/stm32-keypad").isDir())
         GTEST_SKIP() << "no corpus";
-    inChild([&](Fixture& f) {
+    inGeneratorChild([&](GeneratorFixture& f) {
         ASSERT_TRUE(copyTree(corpus + "/ide-projects/stm32-keypad", f.path("keypad")));
         ProjectElement* project = f.importOne(f.path("keypad/RTE/Device/STM32F407VGTx/FrameworkCubeMX.gpdsc"));
         ASSERT_TRUE(project);
         EXPECT_EQ(project->name(), "FrameworkCubeMX");
-        EXPECT_EQ(Fixture::own(project, "Common", "arm_core_type"), "Cortex-M4");
+        EXPECT_EQ(GeneratorFixture::own(project, "Common", "arm_core_type"), "Cortex-M4");
         // Only a file's own condition counts, not its component's.
         EXPECT_EQ(folders(project), "Source Files: STCubeGenerated/Src/main.c, STCubeGenerated/Inc/stm32f4xx_it.h, "
                                     "STCubeGenerated/Src/stm32f4xx_it.c | "
                                     "STM32Cube Framework: MX_Device.h, STCubeGenerated/Inc/stm32f4xx_hal_conf.h, "
                                     "STCubeGenerated/Src/stm32f4xx_hal_msp.c");
-        EXPECT_EQ(Fixture::own(project, "Common", "c_user_include_directories"),
+        EXPECT_EQ(GeneratorFixture::own(project, "Common", "c_user_include_directories"),
                   "STCubeGenerated/Inc/;Drivers/STM32H7xx_HAL_Driver/Inc/;STCubeGenerated/Inc;.;.");
         for (const char* file :
              {"STCubeGenerated/Src/main.c", "STCubeGenerated/Src/stm32f4xx_hal_msp.c", "MX_Device.h"})
@@ -286,10 +287,11 @@ TEST(GeneratorPackImport, CorpusFiles)
                                 "CMSIS\\Device\\ST\\STM32F4xx\\Source\\Templates\\";
         ProjectElement* gccStartup = findFile(project, "Startup", startup + "gcc\\startup_stm32f407xx.s");
         ASSERT_TRUE(gccStartup);
-        EXPECT_EQ(Fixture::own(gccStartup, "Common", "build_exclude_from_build"), "Yes");
+        EXPECT_EQ(GeneratorFixture::own(gccStartup, "Common", "build_exclude_from_build"), "Yes");
         EXPECT_FALSE(findFile(project, "Startup", startup + "arm\\startup_stm32f407xx.s"));
         EXPECT_FALSE(findFile(project, "Startup", startup + "iar\\startup_stm32f407xx.s"));
-        const QString includes = QString::fromStdString(Fixture::own(project, "Common", "c_user_include_directories"));
+        const QString includes =
+            QString::fromStdString(GeneratorFixture::own(project, "Common", "c_user_include_directories"));
         EXPECT_TRUE(includes.startsWith("Inc;")) << includes.toStdString();
         // Headers named twice (the HAL COMMON component twice) count once.
         const QStringList list = includes.split(';');

@@ -82,11 +82,11 @@ QString group(const QString& name, const std::vector<std::pair<int, QString>>& f
     return xml + "</Files></Group>";
 }
 
-struct Fixture {
+struct KeilFixture {
     QTemporaryDir dir;
     ProjectSystem* system = nullptr;
 
-    explicit Fixture(const QString& templates)
+    explicit KeilFixture(const QString& templates)
     {
         defineRezovoDir();
         system = createArmProjectSystem(templates, QStringList(), false);
@@ -133,10 +133,10 @@ struct Fixture {
 };
 
 // Runs the body with a fresh project system in a forked child.
-void inChild(const std::function<void(Fixture&)>& body, const QString& templates = kInstalledTemplates)
+void inKeilChild(const std::function<void(KeilFixture&)>& body, const QString& templates = kInstalledTemplates)
 {
     ::inChild([&] {
-        Fixture fixture(templates);
+        KeilFixture fixture(templates);
         body(fixture);
     });
 }
@@ -208,7 +208,7 @@ const TargetSpec kReleaseTarget{"Release",
 
 TEST(KeilImport, ExecutableProjectWithTwoTargets)
 {
-    inChild([](Fixture& f) {
+    inKeilChild([](KeilFixture& f) {
         ASSERT_TRUE(writeFile(f.path("MDK-ARM/Blinky.uvprojx"), keilProject({kDebugTarget, kReleaseTarget})));
         const QString solutionFile = importKeilProject(f.path("MDK-ARM/Blinky.uvprojx"), "Keil ARMCC");
         EXPECT_EQ(solutionFile, f.path("MDK-ARM/Blinky.qvProject"));
@@ -219,7 +219,7 @@ TEST(KeilImport, ExecutableProjectWithTwoTargets)
         ProjectElement* project = projects[0];
         EXPECT_EQ(project->name(), "Blinky");
         // The first target's device made the project; the second's is ignored.
-        EXPECT_EQ(Fixture::own(project, "Common", "arm_core_type"), "Cortex-M4");
+        EXPECT_EQ(KeilFixture::own(project, "Common", "arm_core_type"), "Cortex-M4");
 
         const QString microlib = "--pd;\"__MICROLIB SETA 1\"";
         const struct {
@@ -257,7 +257,7 @@ TEST(KeilImport, ExecutableProjectWithTwoTargets)
             {"External Keil ARMCC", "linker_post_build_command_output_file", "Blinky.bin"},
         };
         for (const auto& row : rows)
-            EXPECT_EQ(Fixture::own(project, row.configuration, row.option), row.value.toStdString())
+            EXPECT_EQ(KeilFixture::own(project, row.configuration, row.option), row.value.toStdString())
                 << row.configuration << " " << row.option;
 
         EXPECT_EQ(folderNames(project), QStringList({"Source", "Libs"}));
@@ -266,28 +266,28 @@ TEST(KeilImport, ExecutableProjectWithTwoTargets)
         EXPECT_EQ(sources[0]->fileName(), "../Src/main.c");
         EXPECT_EQ(sources[1]->fileName(), "startup.s");
         EXPECT_EQ(sources[2]->fileName(), "../Src/release.c");
-        EXPECT_EQ(Fixture::own(sources[1], "Internal", "build_exclude_from_build"), "Yes");
-        EXPECT_EQ(Fixture::own(sources[0], "Internal", "build_exclude_from_build"), "<none>");
+        EXPECT_EQ(KeilFixture::own(sources[1], "Internal", "build_exclude_from_build"), "Yes");
+        EXPECT_EQ(KeilFixture::own(sources[0], "Internal", "build_exclude_from_build"), "<none>");
         const QList<ProjectElement*> libraries = files(findFolder(project, "Libs"));
         ASSERT_EQ(libraries.size(), 1);
-        EXPECT_EQ(Fixture::own(libraries[0], "External Keil ARMCC", "file_type"), "Library");
+        EXPECT_EQ(KeilFixture::own(libraries[0], "External Keil ARMCC", "file_type"), "Library");
     });
 }
 
 TEST(KeilImport, ArmclangDropsOptionsItDoesNotTake)
 {
-    inChild([](Fixture& f) {
+    inKeilChild([](KeilFixture& f) {
         ASSERT_TRUE(writeFile(f.path("Blinky.uvprojx"), keilProject({kDebugTarget})));
         ProjectElement* project = f.importOne(f.path("Blinky.uvprojx"), "Keil ARMCLANG");
         ASSERT_TRUE(project);
-        EXPECT_EQ(Fixture::own(project, "Debug External", "c_additional_options"),
+        EXPECT_EQ(KeilFixture::own(project, "Debug External", "c_additional_options"),
                   "-mcpu=Cortex-M4;-D__MICROLIB;--diag_suppress=1;-Wall;-O0;-g");
-        EXPECT_EQ(Fixture::own(project, "Debug External", "asm_additional_options"),
+        EXPECT_EQ(KeilFixture::own(project, "Debug External", "asm_additional_options"),
                   "--cpu=Cortex-M4;--pd;\"__MICROLIB SETA 1\"");
-        EXPECT_EQ(
-            Fixture::own(project, "Debug External", "linker_additional_options").rfind("--cpu=Cortex-M4;--ro_base=", 0),
-            0u);
-        EXPECT_EQ(Fixture::own(project, "External Keil ARMCLANG", "linker_post_build_command_output_file"),
+        EXPECT_EQ(KeilFixture::own(project, "Debug External", "linker_additional_options")
+                      .rfind("--cpu=Cortex-M4;--ro_base=", 0),
+                  0u);
+        EXPECT_EQ(KeilFixture::own(project, "External Keil ARMCLANG", "linker_post_build_command_output_file"),
                   "Blinky.bin");
     });
 }
@@ -312,13 +312,13 @@ TEST(KeilImport, DefinitionAndPostBuildOutputLists)
         {"fromelf --i32 --output=$L@L.hex", "Obj/out.hex"},
         {"fromelf --text -c #L", "<none>"},
     };
-    inChild([&](Fixture& f) {
+    inKeilChild([&](KeilFixture& f) {
         for (const auto& row : definitions) {
             TargetSpec target{"T", {{"TCO/Device", "STM32F030R8"}, {"Controls/Define", row.defines}}, ""};
             ASSERT_TRUE(writeFile(f.path("D.uvprojx"), keilProject({target})));
             ProjectElement* project = f.importOne(f.path("D.uvprojx"), "Keil ARMCC");
             ASSERT_TRUE(project);
-            EXPECT_EQ(Fixture::own(project, "T", "c_preprocessor_definitions"), row.expected) << row.defines;
+            EXPECT_EQ(KeilFixture::own(project, "T", "c_preprocessor_definitions"), row.expected) << row.defines;
         }
         for (const auto& row : commands) {
             TargetSpec target{"T",
@@ -330,7 +330,7 @@ TEST(KeilImport, DefinitionAndPostBuildOutputLists)
             ASSERT_TRUE(writeFile(f.path("P.uvprojx"), keilProject({target})));
             ProjectElement* project = f.importOne(f.path("P.uvprojx"), "Keil ARMCC");
             ASSERT_TRUE(project);
-            EXPECT_EQ(Fixture::own(project, "External Keil ARMCC", "linker_post_build_command_output_file"),
+            EXPECT_EQ(KeilFixture::own(project, "External Keil ARMCC", "linker_post_build_command_output_file"),
                       row.outputFile)
                 << row.command;
         }
@@ -348,27 +348,27 @@ TEST(KeilImport, LibraryTargets)
                            group("Src", {{1, "lib.c"}})};
     const TargetSpec debug{
         "Debug", {{"TCO/CreateLib", "1"}, {"TCO/OutputName", "dbg.lib"}, {"Misc/AdsCpuType", "Cortex-M3"}}, ""};
-    inChild([&](Fixture& f) {
+    inKeilChild([&](KeilFixture& f) {
         ASSERT_TRUE(writeFile(f.path("Lib.uvprojx"), keilProject({flash, debug})));
         ProjectElement* project = f.importOne(f.path("Lib.uvprojx"), "Keil ARMCC");
         ASSERT_TRUE(project);
-        EXPECT_EQ(Fixture::own(project, "Common", "project_type"), "Library");
-        EXPECT_EQ(Fixture::own(project, "Common", "arm_core_type"), "Cortex-M3");
+        EXPECT_EQ(KeilFixture::own(project, "Common", "project_type"), "Library");
+        EXPECT_EQ(KeilFixture::own(project, "Common", "arm_core_type"), "Cortex-M3");
         // "Flash" is no library configuration name: its settings go to Common.
-        EXPECT_EQ(Fixture::own(project, "Common", "build_output_file_name"), "Out/mylib.lib");
-        EXPECT_EQ(Fixture::own(project, "Common", "c_preprocessor_definitions"), "LIB");
-        EXPECT_EQ(Fixture::own(project, "Flash", "build_output_file_name"), "<none>");
+        EXPECT_EQ(KeilFixture::own(project, "Common", "build_output_file_name"), "Out/mylib.lib");
+        EXPECT_EQ(KeilFixture::own(project, "Common", "c_preprocessor_definitions"), "LIB");
+        EXPECT_EQ(KeilFixture::own(project, "Flash", "build_output_file_name"), "<none>");
         // No output directory: the file name alone, not one at the root.
-        EXPECT_EQ(Fixture::own(project, "Debug", "build_output_file_name"), "dbg.lib");
-        EXPECT_EQ(Fixture::own(project, "External Keil ARMCC", "asm_additional_options"), "--cpu;Cortex-M3");
-        EXPECT_EQ(Fixture::own(project, "External Keil ARMCC", "linker_additional_options"), "--cpu;Cortex-M3");
+        EXPECT_EQ(KeilFixture::own(project, "Debug", "build_output_file_name"), "dbg.lib");
+        EXPECT_EQ(KeilFixture::own(project, "External Keil ARMCC", "asm_additional_options"), "--cpu;Cortex-M3");
+        EXPECT_EQ(KeilFixture::own(project, "External Keil ARMCC", "linker_additional_options"), "--cpu;Cortex-M3");
         EXPECT_EQ(files(findFolder(project, "Src")).size(), 1);
     });
 }
 
 TEST(KeilImport, WorkspaceProjectsShareOneSolution)
 {
-    inChild([](Fixture& f) {
+    inKeilChild([](KeilFixture& f) {
         TargetSpec app = kDebugTarget;
         app.groups = group("User", {{1, "main.c"}});
         TargetSpec other = kDebugTarget;
@@ -387,13 +387,13 @@ TEST(KeilImport, WorkspaceProjectsShareOneSolution)
         const QList<ProjectElement*> projects = f.reopen(solutionFile);
         ASSERT_EQ(projects.size(), 2);
         EXPECT_EQ(projects[0]->name(), "App");
-        EXPECT_EQ(Fixture::own(projects[0], "Common", "project_directory"), "Sub");
+        EXPECT_EQ(KeilFixture::own(projects[0], "Common", "project_directory"), "Sub");
         EXPECT_EQ(files(findFolder(projects[0], "User")).value(0)->fileName(), "main.c");
         EXPECT_EQ(projects[1]->name(), "Other");
-        EXPECT_EQ(Fixture::own(projects[1], "Common", "project_directory"), "Other");
+        EXPECT_EQ(KeilFixture::own(projects[1], "Common", "project_directory"), "Other");
         // The unknown device of the second project falls back to the first one's.
-        EXPECT_EQ(Fixture::own(projects[1], "Common", "arm_core_type"), "Cortex-M4");
-        EXPECT_EQ(Fixture::own(projects[1], "Debug", "c_preprocessor_definitions"), "STM32F407xx;USE_HAL_DRIVER");
+        EXPECT_EQ(KeilFixture::own(projects[1], "Common", "arm_core_type"), "Cortex-M4");
+        EXPECT_EQ(KeilFixture::own(projects[1], "Debug", "c_preprocessor_definitions"), "STM32F407xx;USE_HAL_DRIVER");
     });
 }
 
@@ -423,22 +423,23 @@ TEST(KeilImport, InternalOnlyImportAndCancelledDevice)
     QTemporaryDir templatesDir;
     const QString templates = templatesDir.path() + "/templates.xml";
     ASSERT_TRUE(writeFile(templates, kInternalOnlyTemplates));
-    inChild(
-        [](Fixture& f) {
+    inKeilChild(
+        [](KeilFixture& f) {
             Chooser chooser;
             importProjectChooser = &chooser;
             ASSERT_TRUE(writeFile(f.path("Blinky.uvprojx"), keilProject({kDebugTarget})));
             ProjectElement* project = f.importOne(f.path("Blinky.uvprojx"), "Keil ARMCC");
             ASSERT_TRUE(project);
             // Keil linker and output settings are left out; the compiler's stay.
-            EXPECT_EQ(Fixture::own(project, "Debug", "c_preprocessor_definitions"), "STM32F407xx;USE_HAL_DRIVER");
-            EXPECT_EQ(Fixture::own(project, "External Keil ARMCC", "c_additional_options"),
+            EXPECT_EQ(KeilFixture::own(project, "Debug", "c_preprocessor_definitions"), "STM32F407xx;USE_HAL_DRIVER");
+            EXPECT_EQ(KeilFixture::own(project, "External Keil ARMCC", "c_additional_options"),
                       "--cpu;Cortex-M4;--diag_suppress=1;-Wall;--C99;-O0;--split_sections;-g");
-            EXPECT_EQ(Fixture::own(project, "External Keil ARMCC", "linker_additional_options"), "--cpu;Cortex-M4");
+            EXPECT_EQ(KeilFixture::own(project, "External Keil ARMCC", "linker_additional_options"), "--cpu;Cortex-M4");
             for (const char* configuration : {"Debug", "Debug Internal", "External Keil ARMCC"})
-                EXPECT_EQ(Fixture::own(project, configuration, "build_output_file_name"), "<none>") << configuration;
+                EXPECT_EQ(KeilFixture::own(project, configuration, "build_output_file_name"), "<none>")
+                    << configuration;
             // Nothing was written to take the output file from.
-            EXPECT_EQ(Fixture::own(project, "External Keil ARMCC", "linker_post_build_command"),
+            EXPECT_EQ(KeilFixture::own(project, "External Keil ARMCC", "linker_post_build_command"),
                       "$(KEIL_TOOLKIT_DIR)/ARMCC/bin/fromelf --bin --output=@L.bin #L");
 
             // A cancelled device choice still saves the solution, without Keil settings.
@@ -447,7 +448,7 @@ TEST(KeilImport, InternalOnlyImportAndCancelledDevice)
             ASSERT_TRUE(writeFile(f.path("Unknown.uvprojx"), keilProject({unknown})));
             project = f.importOne(f.path("Unknown.uvprojx"), "Keil ARMCC");
             ASSERT_TRUE(project);
-            EXPECT_EQ(Fixture::own(project, "Debug", "c_preprocessor_definitions"), "<none>");
+            EXPECT_EQ(KeilFixture::own(project, "Debug", "c_preprocessor_definitions"), "<none>");
             EXPECT_TRUE(folderNames(project).isEmpty());
             importProjectChooser = nullptr;
         },
@@ -456,7 +457,7 @@ TEST(KeilImport, InternalOnlyImportAndCancelledDevice)
 
 TEST(KeilImport, FailuresNameTheFileAndWriteNothing)
 {
-    inChild([](Fixture& f) {
+    inKeilChild([](KeilFixture& f) {
         const QString missing = f.path("Missing.uvprojx");
         EXPECT_EQ(messageOf([&] { importKeilProject(missing, "Keil ARMCC"); }),
                   "Cannot open " + missing.toStdString() + " for reading");
@@ -501,7 +502,7 @@ TEST(KeilImport, CorpusProjects)
     const QString corpus = QStringLiteral(ZQ_CORPUS_DIR);
     if (!QFileInfo(corpus + "/cdt-projects/STM32CubeF0").isDir())
         GTEST_SKIP() << "no corpus";
-    inChild([&](Fixture& f) {
+    inKeilChild([&](KeilFixture& f) {
         ASSERT_TRUE(copyTree(corpus + "/cdt-projects/STM32CubeF0", f.path("STM32CubeF0")));
         ASSERT_TRUE(copyTree(corpus + "/ide-projects/stm32-keypad", f.path("stm32-keypad")));
         const struct {
@@ -535,7 +536,7 @@ TEST(KeilImport, CorpusProjects)
             const QList<ProjectElement*> projects = f.reopen(solutionFile);
             ASSERT_EQ(projects.size(), 1);
             ProjectElement* project = projects[0];
-            EXPECT_EQ(Fixture::own(project, "Common", "arm_core_type"), row.core);
+            EXPECT_EQ(KeilFixture::own(project, "Common", "arm_core_type"), row.core);
             const QString directory = QFileInfo(projectFile).absolutePath() + "/";
 
             QString target;
@@ -545,10 +546,10 @@ TEST(KeilImport, CorpusProjects)
             }
             ASSERT_FALSE(target.isEmpty());
             if (row.definitions) {
-                EXPECT_EQ(Fixture::own(project, target, "c_preprocessor_definitions"), row.definitions);
+                EXPECT_EQ(KeilFixture::own(project, target, "c_preprocessor_definitions"), row.definitions);
             }
             const QString output =
-                QString::fromStdString(Fixture::own(project, target + " External", "build_output_file_name"));
+                QString::fromStdString(KeilFixture::own(project, target + " External", "build_output_file_name"));
             EXPECT_TRUE(output.endsWith(".axf")) << output.toStdString();
             int fileCount = 0;
             for (ProjectElement* folder : project->childElements()) {
@@ -562,7 +563,7 @@ TEST(KeilImport, CorpusProjects)
             }
             EXPECT_GE(fileCount, 3);
             const QString includes =
-                QString::fromStdString(Fixture::own(project, target, "c_user_include_directories"));
+                QString::fromStdString(KeilFixture::own(project, target, "c_user_include_directories"));
             EXPECT_FALSE(includes.contains('\\'));
             for (const QString& include : includes.split(';')) {
                 if (row.complete) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kSample = QStringLiteral(ZQ_TEST_DATA_DIR "/../../samples/blinky");
+const QString kParallelSample = QStringLiteral(ZQ_TEST_DATA_DIR "/../../samples/blinky");
 
 // The processors this test may run on.
 QList<int> allowedProcessors()
@@ -164,7 +164,7 @@ TEST(ParallelBuildCli, OneProcessorAndSeveralPrintTheSame)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString project = dir.path() + "/blinky";
-        ASSERT_TRUE(copyTree(kSample, project));
+        ASSERT_TRUE(copyTree(kParallelSample, project));
         for (const auto& source : c.sources) {
             QByteArray text = source.second;
             ASSERT_TRUE(writeFile(project + "/Src/" + source.first,

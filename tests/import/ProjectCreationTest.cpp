@@ -40,13 +40,13 @@ const char kTemplates[] = R"xml(<projects>
 </projects>
 )xml";
 
-struct Fixture {
+struct CreationFixture {
     QTemporaryDir dir;
     ProjectSystem* system = nullptr;
     ProjectElement* solution = nullptr;
     ProjectElement* project = nullptr;
 
-    Fixture()
+    CreationFixture()
     {
         systemMacroTable = new MacroTable;
         systemMacroTable->defineMacro("RezovoDir", QStringLiteral(ZQ_REZOVO_DIR), QString());
@@ -72,17 +72,17 @@ struct Fixture {
     }
 };
 
-void inChild(const std::function<void(Fixture&)>& body)
+void inCreationChild(const std::function<void(CreationFixture&)>& body)
 {
     const int status = runInChild([&] {
-        Fixture fixture;
+        CreationFixture fixture;
         body(fixture);
         return ::testing::Test::HasFailure() ? 1 : 0;
     });
     EXPECT_EQ(status, 0) << "failures are reported above";
 }
 
-std::string importError(Fixture& f, QString device, const QString& kind)
+std::string importError(CreationFixture& f, QString device, const QString& kind)
 {
     try {
         f.project&& importProject(device, f.solution, f.project, {"Debug"}, kind);
@@ -120,7 +120,7 @@ public:
 
 TEST(DeviceProperties, WritesTheDeviceOptions)
 {
-    inChild([](Fixture& f) {
+    inCreationChild([](CreationFixture& f) {
         struct Case {
             const char* device;
             const char* core;
@@ -172,7 +172,7 @@ TEST(DeviceProperties, WritesTheDeviceOptions)
 
 TEST(ProjectCreation, ResolvesTheDeviceAndInstantiatesTheFirstCandidate)
 {
-    inChild([](Fixture& f) {
+    inCreationChild([](CreationFixture& f) {
         resetImportState();
         commandLineDeviceName = "LPC1768";
         QString device = "STM32F407VGTx";
@@ -224,7 +224,7 @@ TEST(ProjectCreation, ResolvesTheDeviceAndInstantiatesTheFirstCandidate)
 // the device one import writes into a template is gone for the next.
 TEST(ProjectCreation, KeptTemplatesFollowTheFileAndStayUnchanged)
 {
-    inChild([](Fixture& f) {
+    inCreationChild([](CreationFixture& f) {
         resetImportState();
         QString device = "STM32F407VG";
         ASSERT_TRUE(importProject(device, f.solution, f.project, {"Debug"}, "GNU"));
@@ -260,7 +260,7 @@ TEST(ProjectCreation, KeptTemplatesFollowTheFileAndStayUnchanged)
 
 TEST(ProjectCreation, UnsupportedDeviceClosesTheSolution)
 {
-    inChild([](Fixture& f) {
+    inCreationChild([](CreationFixture& f) {
         const std::string library = " is not supported by $(RezovoDir)/bin/libtwyrearm.so";
         struct Case {
             const char* device;
@@ -288,7 +288,7 @@ TEST(ProjectCreation, UnsupportedDeviceClosesTheSolution)
 
 TEST(ProjectCreation, WindowedChoicesAskOncePerImport)
 {
-    inChild([](Fixture& f) {
+    inCreationChild([](CreationFixture& f) {
         RecordingChooser chooser;
         importProjectChooser = &chooser;
         resetImportState();

@@ -26,7 +26,7 @@
 namespace {
 
 const QString kZarqinLd = QStringLiteral(ZQ_REZOVO_DIR "/bin/zarqin-ld");
-const QString kCubeF0 = QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/STM32CubeF0/Projects/");
+const QString kLdCubeF0 = QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/STM32CubeF0/Projects/");
 
 struct Outcome {
     int status = -1;
@@ -223,7 +223,7 @@ TEST(ZarqinLd, LinksCorpusProjectThroughItsPlacementFile)
     Workspace w;
     ASSERT_NO_FATAL_FAILURE(w.prepare());
     const QString icf =
-        w.convert(kCubeF0 + "STM32F0308-Discovery/Templates/SW4STM32/STM32F0308-Discovery/STM32F030R8Tx_FLASH.ld");
+        w.convert(kLdCubeF0 + "STM32F0308-Discovery/Templates/SW4STM32/STM32F0308-Discovery/STM32F030R8Tx_FLASH.ld");
 
     const struct {
         const char* name;
@@ -320,7 +320,7 @@ TEST(ZarqinLd, EveryCorpusPlacementFileLinks)
 }
 
 // Scripts of the corpus that the projects link together with others.
-const char* const kScriptGroups[][8] = {
+const char* const kLdScriptGroups[][8] = {
     {"cdt-projects/eclipse-demo-projects/f4discovery-blinky-micro-os-plus/ldscripts/", "mem.ld", "libs.ld",
      "sections.ld", nullptr},
     {"cdt-projects/STM32F103C8-STM32CubeMX-GnuARMEclipse/ldscripts/", "mem.ld", "libs.ld", "sections.ld", nullptr},
@@ -347,7 +347,7 @@ QList<QStringList> corpusLinks()
         if (!part.match(script).hasMatch())
             links.append({script});
     }
-    for (const auto& group : kScriptGroups) {
+    for (const auto& group : kLdScriptGroups) {
         QStringList paths;
         for (int i = 1; i < 8 && group[i]; ++i)
             paths.append(QStringLiteral(ZQ_CORPUS_DIR "/") + QLatin1String(group[0]) + QLatin1String(group[i]));
@@ -512,7 +512,7 @@ TEST(ZarqinLd, ProvidesTheStartupSymbolsOfVendorScripts)
         bool stm32Layout;
     } cases[] = {
         {"heap block",
-         {kCubeF0 + "STM32F0308-Discovery/Templates/SW4STM32/STM32F0308-Discovery/STM32F030R8Tx_FLASH.ld"},
+         {kLdCubeF0 + "STM32F0308-Discovery/Templates/SW4STM32/STM32F0308-Discovery/STM32F030R8Tx_FLASH.ld"},
          true},
         {"no heap block", {kinetis + "mem.ld", kinetis + "libs.ld", kinetis + "sections.ld"}, false},
     };

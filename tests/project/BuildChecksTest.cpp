@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "StandardTestSystem.h"
 #include "project/builder/Builder.h"
 #include "project/buildsteps/BuildChecks.h"
@@ -8,11 +9,11 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
-const QString kDebug = QStringLiteral("Debug");
+using testconfigurations::kCommon;
+using testconfigurations::kDebug;
 const QString kTimeFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
-class RecordingBuilder : public Builder {
+class ChecksRecordingBuilder : public Builder {
 public:
     void note(const QString& text) override { texts.append(QStringLiteral("note: ") + text); }
     void message(const QString& text) override { texts.append(text); }
@@ -42,7 +43,7 @@ TEST(BuildChecks, InputsAreComparedInWholeSeconds)
     ASSERT_TRUE(touch(dir.filePath(QStringLiteral("newer.c")), target.addSecs(1)));
     const QString absolute = dir.filePath(QStringLiteral("older.h"));
 
-    RecordingBuilder builder;
+    ChecksRecordingBuilder builder;
     EXPECT_TRUE(checkInputsNotNewer(dir.path(), QStringLiteral("main.o"), target, {}, &builder, false));
     EXPECT_TRUE(checkInputsNotNewer(dir.path(), QStringLiteral("main.o"), target, {QStringLiteral("same.c"), absolute},
                                     &builder, false));
@@ -73,7 +74,7 @@ TEST(BuildChecks, FutureInputReportsClockSkew)
     QTemporaryDir dir;
     const QDateTime future = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() + 3600);
     ASSERT_TRUE(touch(dir.filePath(QStringLiteral("late.c")), future));
-    RecordingBuilder builder;
+    ChecksRecordingBuilder builder;
     // Not newer than a target dated later still: only the skew text.
     EXPECT_TRUE(checkInputsNotNewer(dir.path(), QStringLiteral("t"), future.addSecs(10), {QStringLiteral("late.c")},
                                     &builder, false));
@@ -91,7 +92,7 @@ TEST(BuildChecks, TargetFileIsResolvedAndTimed)
     QTemporaryDir dir;
     const QDateTime time = secondsAgo(30);
     ASSERT_TRUE(touch(dir.filePath(QStringLiteral("out.elf")), time));
-    RecordingBuilder builder;
+    ChecksRecordingBuilder builder;
     QString path;
     QDateTime found;
     EXPECT_TRUE(checkTargetFile(dir.path(), QStringLiteral("out.elf"), path, found, &builder, false));
@@ -155,7 +156,7 @@ TEST(BuildChecks, OptionChangesCountOnTheElementAndItsAncestors)
                                                                         : tree.solution;
         const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
         system.setPropertyValue(element, option, QString::fromLatin1(c.changedConfiguration), QStringLiteral("X=1"));
-        RecordingBuilder builder;
+        ChecksRecordingBuilder builder;
         EXPECT_EQ(system.optionsUnchangedSince(tree.uart, kDebug, BuildKind::CompileC, before, &builder, false),
                   c.unchanged)
             << c.changed << " " << c.changedConfiguration;
@@ -188,7 +189,7 @@ TEST(BuildChecks, PropertyGroupChangesCountForEveryKind)
     ASSERT_TRUE(board);
     const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
     system.setPropertyValue(tree.app, board, kCommon, QStringLiteral("B"));
-    RecordingBuilder builder;
+    ChecksRecordingBuilder builder;
     EXPECT_FALSE(system.optionsUnchangedSince(tree.uart, kDebug, BuildKind::CompileC, before, &builder, false));
     EXPECT_FALSE(system.optionsUnchangedSince(tree.app, kDebug, BuildKind::Link, before, &builder, false));
     EXPECT_EQ(builder.texts.size(), 2);
@@ -208,7 +209,7 @@ TEST(BuildChecks, ModifiedOptionFilesMakeStepsOutOfDate)
     tree.set(tree.app, system.linker_additional_options_from_file, linkOptions);
     tree.set(tree.app, system.c_additional_options_from_file, tree.dir.filePath(QStringLiteral("missing.opt")));
 
-    RecordingBuilder builder;
+    ChecksRecordingBuilder builder;
     EXPECT_TRUE(system.optionsUnchangedSince(tree.uart, kDebug, BuildKind::CompileC, built, &builder, false));
     EXPECT_TRUE(system.optionsUnchangedSince(tree.app, kDebug, BuildKind::Link, built, &builder, false));
 
@@ -234,7 +235,7 @@ TEST(BuildChecks, LinkOutputsBesideTheExecutable)
     const QString output = tree.dir.filePath(QStringLiteral("app/app.elf"));
     tree.set(tree.app, system.linker_output_format, QStringLiteral("hex"));
     tree.set(tree.app, system.linker_map_file, QStringLiteral("No"));
-    RecordingBuilder builder;
+    ChecksRecordingBuilder builder;
     const QString hex = tree.dir.filePath(QStringLiteral("app/app.hex"));
     const QString map = tree.dir.filePath(QStringLiteral("app/app.map"));
     EXPECT_TRUE(system.checkLinkerMapFile(tree.app, kDebug, output, &builder, false));

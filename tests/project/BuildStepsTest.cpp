@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "StandardTestSystem.h"
 #include "project/builder/Builder.h"
 #include "project/builder/Idler.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString kDebug = QStringLiteral("Debug");
+using testconfigurations::kDebug;
 
 QString q(const QString& name)
 {

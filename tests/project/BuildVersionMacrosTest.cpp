@@ -1,6 +1,7 @@
 #include "StandardTestSystem.h"
 #include "project/macros/BuildVersionMacros.h"
 
+#include "ConfigurationNames.h"
 #include "base/BuildIdentity.h"
 #include "project/standard/PropertyValueGroupFile.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 struct VariantTree : StandardTestTree {
     VariantTree() { app = project(QStringLiteral("app"), QStringLiteral("Executable")); }

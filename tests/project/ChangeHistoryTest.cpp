@@ -13,7 +13,7 @@
 namespace {
 
 // Collects what a build check reports.
-class RecordingBuilder : public Builder {
+class HistoryRecordingBuilder : public Builder {
 public:
     void note(const QString& text) override { notes.append(text); }
     void message(const QString& text) override { messages.append(text); }
@@ -292,7 +292,7 @@ TEST_F(ChangeHistoryTest, UnchangedSinceWithoutAnElementLooksAtTheOptionOnly)
 
 TEST_F(ChangeHistoryTest, HasPropertyChangedReportsUnlessQuiet)
 {
-    RecordingBuilder builder;
+    HistoryRecordingBuilder builder;
     EXPECT_TRUE(system.hasPropertyChanged(fileA, &optimization, QStringLiteral("Debug"), t0, &builder, false, false));
     EXPECT_TRUE(builder.notes.isEmpty());
 
@@ -320,7 +320,7 @@ TEST_F(ChangeHistoryTest, HasPropertyChangedChecksTheNamedFile)
     configuration(fileB, "Common")->setProperty(linkerScript.name(), QStringLiteral("$(Scripts)/link.ld"));
     configuration(fileA, "Common")->setProperty(linkerScript.name(), QStringLiteral("$(Scripts)/missing.ld"));
 
-    RecordingBuilder builder;
+    HistoryRecordingBuilder builder;
     const QString debug = QStringLiteral("Debug");
     EXPECT_TRUE(system.hasPropertyChanged(fileB, &linkerScript, debug, modified, &builder, false, true));
     EXPECT_TRUE(system.hasPropertyChanged(fileB, &linkerScript, debug, modified.addSecs(-5), &builder, false, false));

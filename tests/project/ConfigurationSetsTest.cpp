@@ -12,7 +12,7 @@ protected:
     }
 };
 
-QStringList texts(std::initializer_list<const char*> items)
+QStringList setTexts(std::initializer_list<const char*> items)
 {
     QStringList list;
     for (const char* item : items)
@@ -28,24 +28,24 @@ TEST_F(ConfigurationSetsTest, ConfigurationNamesByFlags)
         const char* element;
         QStringList expected;
     } cases[] = {
-        {"configurations.qvProject", 4, nullptr, texts({"Debug", "Release"})},
-        {"configurations.qvProject", 5, nullptr, texts({"Common", "Debug", "Release"})},
-        {"configurations.qvProject", 2, nullptr, texts({"Old"})},
-        {"configurations.qvProject", 3, nullptr, texts({"Common", "Old"})},
-        {"configurations.qvProject", 6, nullptr, texts({"Debug", "Old", "Release"})},
-        {"configurations.qvProject", 0, nullptr, texts({"Common"})},
-        {"configurations.qvProject", 4, "main.c", texts({"Debug", "Release"})},
-        {"other-platform.qvProject", 4, nullptr, texts({"Common"})},
-        {"other-platform.qvProject", 5, nullptr, texts({"Common"})},
-        {"common-only.qvProject", 4, nullptr, texts({"Common"})},
-        {"common-only.qvProject", 5, nullptr, texts({"Common"})},
-        {"common-only.qvProject", 2, nullptr, texts({"Common"})},
+        {"configurations.qvProject", 4, nullptr, setTexts({"Debug", "Release"})},
+        {"configurations.qvProject", 5, nullptr, setTexts({"Common", "Debug", "Release"})},
+        {"configurations.qvProject", 2, nullptr, setTexts({"Old"})},
+        {"configurations.qvProject", 3, nullptr, setTexts({"Common", "Old"})},
+        {"configurations.qvProject", 6, nullptr, setTexts({"Debug", "Old", "Release"})},
+        {"configurations.qvProject", 0, nullptr, setTexts({"Common"})},
+        {"configurations.qvProject", 4, "main.c", setTexts({"Debug", "Release"})},
+        {"other-platform.qvProject", 4, nullptr, setTexts({"Common"})},
+        {"other-platform.qvProject", 5, nullptr, setTexts({"Common"})},
+        {"common-only.qvProject", 4, nullptr, setTexts({"Common"})},
+        {"common-only.qvProject", 5, nullptr, setTexts({"Common"})},
+        {"common-only.qvProject", 2, nullptr, setTexts({"Common"})},
         // Sorted by character codes; only "Yes" hides a configuration here.
         {"letter-case.qvProject", 4, nullptr,
-         texts({"Alpha", "Private", "Quiet", "Release", "Release Flash", "Release RAM", "debug"})},
+         setTexts({"Alpha", "Private", "Quiet", "Release", "Release Flash", "Release RAM", "debug"})},
         {"letter-case.qvProject", 5, nullptr,
-         texts({"Alpha", "Common", "Private", "Quiet", "Release", "Release Flash", "Release RAM", "debug"})},
-        {"letter-case.qvProject", 2, nullptr, texts({"Common"})},
+         setTexts({"Alpha", "Common", "Private", "Quiet", "Release", "Release Flash", "Release RAM", "debug"})},
+        {"letter-case.qvProject", 2, nullptr, setTexts({"Common"})},
     };
     for (const auto& c : cases)
         EXPECT_EQ(names(c.fixture, c.flags, c.element), c.expected) << c.fixture << " flags " << c.flags;
@@ -53,21 +53,21 @@ TEST_F(ConfigurationSetsTest, ConfigurationNamesByFlags)
 
 TEST_F(ConfigurationSetsTest, ConfigurationNamesWithoutSolution)
 {
-    EXPECT_EQ(configurationNames(&system, nullptr, 4), texts({"Common"}));
+    EXPECT_EQ(configurationNames(&system, nullptr, 4), setTexts({"Common"}));
     ProjectElement loose(QStringLiteral("project"));
     addConfigurationElement(&loose, QStringLiteral("Debug"));
-    EXPECT_EQ(configurationNames(&system, &loose, 4), texts({"Common"}));
+    EXPECT_EQ(configurationNames(&system, &loose, 4), setTexts({"Common"}));
     // The process's project system serves the short form.
     system.open(QStringLiteral("configurations.qvProject"));
-    EXPECT_EQ(configurationNames(nullptr, 4), texts({"Debug", "Release"}));
+    EXPECT_EQ(configurationNames(nullptr, 4), setTexts({"Debug", "Release"}));
 }
 
 TEST_F(ConfigurationSetsTest, CollectAppendsOnlyNewNames)
 {
     ProjectElement* solution = system.open(QStringLiteral("configurations.qvProject"));
-    QStringList list = texts({"Release", "Zeta"});
+    QStringList list = setTexts({"Release", "Zeta"});
     system.collectConfigurationNames(solution, list, 4);
-    EXPECT_EQ(list, texts({"Release", "Zeta", "Debug"}));
+    EXPECT_EQ(list, setTexts({"Release", "Zeta", "Debug"}));
 }
 
 TEST_F(ConfigurationSetsTest, BatchBuildExpansion)
@@ -79,17 +79,17 @@ TEST_F(ConfigurationSetsTest, BatchBuildExpansion)
         const char* value;
         QStringList expected;
     } cases[] = {
-        {"release", texts({"Release"})},
-        {"Release;release", texts({"Release", "Release"})},
-        {"R*", texts({"Release", "Release Flash", "Release RAM"})},
-        {"r*", texts({})},
-        {"Release ???", texts({})},
-        {"Release ???*", texts({"Release Flash", "Release RAM"})},
-        {"Release [F]*;Alpha", texts({"Release Flash", "Alpha"})},
-        {"Common", texts({"Common"})},
-        {"Common;Alpha", texts({"Alpha"})},
-        {"Missing;;Alpha", texts({"Alpha"})},
-        {"", texts({})},
+        {"release", setTexts({"Release"})},
+        {"Release;release", setTexts({"Release", "Release"})},
+        {"R*", setTexts({"Release", "Release Flash", "Release RAM"})},
+        {"r*", setTexts({})},
+        {"Release ???", setTexts({})},
+        {"Release ???*", setTexts({"Release Flash", "Release RAM"})},
+        {"Release [F]*;Alpha", setTexts({"Release Flash", "Alpha"})},
+        {"Common", setTexts({"Common"})},
+        {"Common;Alpha", setTexts({"Alpha"})},
+        {"Missing;;Alpha", setTexts({"Alpha"})},
+        {"", setTexts({})},
     };
     for (const auto& c : cases) {
         system.setProperty(project, QStringLiteral("batch_build_configurations"), QStringLiteral("Common"),
@@ -136,19 +136,19 @@ TEST_F(ConfigurationSetsTest, SetInheritedConfigurations)
     // The same list in the same order changes nothing.
     ProjectElement* flashDebug = solution->findChildByName(QStringLiteral("Flash Debug"));
     flashDebug->setModified(false);
-    system.setInheritedConfigurations(file, QStringLiteral("Flash Debug"), texts({"Debug", "Flash"}));
+    system.setInheritedConfigurations(file, QStringLiteral("Flash Debug"), setTexts({"Debug", "Flash"}));
     EXPECT_EQ(changed.count(), 0);
     EXPECT_FALSE(flashDebug->isModified());
 
-    system.setInheritedConfigurations(file, QStringLiteral("Flash Debug"), texts({"Flash", "Debug"}));
+    system.setInheritedConfigurations(file, QStringLiteral("Flash Debug"), setTexts({"Flash", "Debug"}));
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0), solution);
     EXPECT_EQ(flashDebug->property(QStringLiteral("inherited_configurations")), QStringLiteral("Flash;Debug"));
     EXPECT_TRUE(flashDebug->isModified());
-    EXPECT_EQ(solutionInheritedConfigurations(file, QStringLiteral("Flash Debug")), texts({"Flash", "Debug"}));
+    EXPECT_EQ(solutionInheritedConfigurations(file, QStringLiteral("Flash Debug")), setTexts({"Flash", "Debug"}));
 
     // A configuration the solution does not have yet is created.
-    system.setInheritedConfigurations(file, QStringLiteral("New"), texts({"Release"}));
+    system.setInheritedConfigurations(file, QStringLiteral("New"), setTexts({"Release"}));
     ProjectElement* created = solution->findChildByName(QStringLiteral("New"));
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->property(QStringLiteral("inherited_configurations")), QStringLiteral("Release"));

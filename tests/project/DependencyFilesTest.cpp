@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "StandardTestSystem.h"
 #include "project/buildsteps/DependencyFiles.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 // A project "app" with the file main.c and its intermediate files in "obj".
 struct DependencyTree : StandardTestTree {

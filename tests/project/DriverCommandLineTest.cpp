@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "StandardTestSystem.h"
 #include "project/builder/Builder.h"
 #include "project/buildsteps/DriverCommandLine.h"
@@ -7,9 +8,9 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
-class RecordingBuilder : public Builder {
+class DriverRecordingBuilder : public Builder {
 public:
     void beginGroup(ProjectElement*, const QString& title, const QString&, int) override { titles.append(title); }
     void endGroup(ProjectElement*, const QString&) override { ++ends; }
@@ -37,7 +38,7 @@ struct DriverTree : StandardTestTree {
     // The arguments after the program.
     QStringList run(ProjectElement* element, BuildKind kind, const QStringList& inputs, bool depend = false)
     {
-        builder = RecordingBuilder();
+        builder = DriverRecordingBuilder();
         system.buildCompilerCommandLine(element, kCommon, kind, QStringLiteral("obj/out.o"),
                                         dir.path() + QStringLiteral("/obj/out.o"), inputs, &builder, 0, 0, false,
                                         depend);
@@ -48,7 +49,7 @@ struct DriverTree : StandardTestTree {
     }
     ProjectElement* app;
     ProjectElement* source;
-    RecordingBuilder builder;
+    DriverRecordingBuilder builder;
 };
 
 TEST(DriverCommandLine, CompileArguments)

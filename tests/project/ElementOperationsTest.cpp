@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "TestProjectSystem.h"
 #include "project/model/ProjectSystem.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 // Solution S with project P in p/ and the file src/main.tar.gz in folder F.
 struct Workspace {

@@ -1,18 +1,19 @@
+#include "ConfigurationNames.h"
 #include "StandardTestSystem.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
-struct KindCase {
+struct FileKindCase {
     const char* fileName;
     const char* text; // null: no file is written
     const char* kind;
 };
 
-const KindCase kindCases[] = {
+const FileKindCase kindCases[] = {
     {"main.c", nullptr, "C"},
     {"main.C", nullptr, "C"},
     {"a.cpp", nullptr, "C++"},
@@ -47,7 +48,7 @@ TEST(FileKinds, ByExtensionAndDocumentType)
 {
     StandardTestTree tree;
     ProjectElement* project = tree.project(QStringLiteral("app"), QStringLiteral("Executable"));
-    for (const KindCase& c : kindCases) {
+    for (const FileKindCase& c : kindCases) {
         const QString name = QString::fromLatin1(c.fileName);
         if (c.text)
             tree.write(QStringLiteral("app/") + name, QByteArray(c.text));

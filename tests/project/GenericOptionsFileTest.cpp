@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "StandardTestSystem.h"
 #include "project/standard/GenericOptionsFile.h"
 
@@ -5,7 +6,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 typedef QList<QPair<QString, QString>> Forms;
 

@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "StandardTestSystem.h"
 #include "base/MemoryRange.h"
 #include "project/standard/MemoryMap.h"
@@ -6,7 +7,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 QByteArray fixture(const char* name)
 {

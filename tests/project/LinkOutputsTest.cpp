@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "StandardTestSystem.h"
 #include "project/builder/Builder.h"
 
@@ -5,9 +6,9 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
-class RecordingBuilder : public Builder {
+class LinkRecordingBuilder : public Builder {
 public:
     void note(const QString& text) override { events.append(QStringLiteral("note ") + text); }
     void error(const QString& text) override { events.append(QStringLiteral("error ") + text); }
@@ -39,7 +40,7 @@ TEST(LinkOutputs, RemoveOutputFile)
     for (const Case& c : cases) {
         if (c.create)
             tree.write(QStringLiteral("out dir/app one.elf"), "ELF");
-        RecordingBuilder builder;
+        LinkRecordingBuilder builder;
         tree.system.removeOutputFile(c.create ? path : missing, c.quiet, &builder);
         EXPECT_EQ(builder.events, c.events) << c.what;
         EXPECT_FALSE(QFileInfo::exists(path)) << c.what;
@@ -52,7 +53,7 @@ TEST(LinkOutputs, RemovalFailureIsReportedUnlessQuiet)
     // A directory in place of the output cannot be removed as a file, also by root.
     const QString path = tree.dir.path() + QStringLiteral("/app.elf");
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/keep")));
-    RecordingBuilder builder;
+    LinkRecordingBuilder builder;
     tree.system.removeOutputFile(path, false, &builder);
     EXPECT_EQ(builder.events, QStringList({QStringLiteral("error Cannot remove ") + path}));
     builder.events.clear();
@@ -70,7 +71,7 @@ TEST(LinkOutputs, RemoveLinkOutputs)
     const bool hasMap = tree.system.linkerMapFileName(project, kCommon, output, map);
     if (hasMap)
         tree.write(QFileInfo(map).absoluteFilePath().mid(tree.dir.path().size() + 1), "map");
-    RecordingBuilder builder;
+    LinkRecordingBuilder builder;
     tree.system.removeLinkOutputs(project, kCommon, output, false, &builder);
     QStringList expected = {QStringLiteral("note Remove ") + output};
     if (hasMap)
@@ -116,7 +117,7 @@ TEST(LinkOutputs, LinkerPatchCommand)
         tree.set(project, system.linker_patch_build_command, c.command);
         system.buildFailed = c.failed;
         system.buildCancelled = c.cancelled;
-        RecordingBuilder builder;
+        LinkRecordingBuilder builder;
         system.runLinkerPatchCommand(project, kCommon, output, &builder);
         EXPECT_EQ(builder.events, c.events) << c.what;
     }

@@ -42,7 +42,7 @@ void writeAll(const QString& path, const QByteArray& bytes)
 
 // Moves the file's modification time by seconds, so that a change is seen
 // whatever the file system's time resolution.
-void shiftModificationTime(const QString& path, int seconds)
+void shiftMapModificationTime(const QString& path, int seconds)
 {
     struct stat info;
     ASSERT_EQ(0, stat(path.toLocal8Bit().constData(), &info));
@@ -369,7 +369,7 @@ TEST_F(MemoryMapFiles, NotUpToDateAfterAnImportedFileChanges)
     ASSERT_TRUE(map.load(path("board.xml"), QString(), false));
     EXPECT_TRUE(map.isUpToDate());
 
-    shiftModificationTime(path("common.xml"), 10);
+    shiftMapModificationTime(path("common.xml"), 10);
     EXPECT_FALSE(map.isUpToDate());
     // Saving writes the main file only: the import stays stale.
     ASSERT_TRUE(map.save(path("board.xml")));
@@ -377,7 +377,7 @@ TEST_F(MemoryMapFiles, NotUpToDateAfterAnImportedFileChanges)
 
     ASSERT_TRUE(map.load(path("board.xml"), QString(), false));
     EXPECT_TRUE(map.isUpToDate());
-    shiftModificationTime(path("board.xml"), 10);
+    shiftMapModificationTime(path("board.xml"), 10);
     EXPECT_FALSE(map.isUpToDate());
     ASSERT_TRUE(map.save(path("board.xml")));
     EXPECT_TRUE(map.isUpToDate());
@@ -396,7 +396,7 @@ TEST_F(MemoryMapFiles, NotUpToDateAfterTheMainFileIsRewritten)
     ASSERT_TRUE(map.load(path("board.xml"), QString(), false));
     QByteArray bytes = readAll(path("board.xml"));
     writeAll(path("board.xml"), bytes.replace("FLASH", "ROM"));
-    shiftModificationTime(path("board.xml"), 2);
+    shiftMapModificationTime(path("board.xml"), 2);
     EXPECT_FALSE(map.isUpToDate());
     ASSERT_TRUE(QFile::remove(path("board.xml")));
     EXPECT_FALSE(map.isUpToDate());
@@ -477,7 +477,7 @@ TEST_F(MemoryMapFiles, ImportPathsExpandSystemMacros)
     EXPECT_NE(nullptr, map.segment("SRAM"));
     EXPECT_EQ(QStringLiteral("$(MemoryMapTestDir)/macro.xml"), map.path());
     EXPECT_TRUE(map.isUpToDate());
-    shiftModificationTime(path("common.xml"), 5);
+    shiftMapModificationTime(path("common.xml"), 5);
     EXPECT_FALSE(map.isUpToDate());
 }
 

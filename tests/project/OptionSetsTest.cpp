@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "StandardTestSystem.h"
 #include "base/BuildIdentity.h"
 #include "project/options/OptionSets.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 QStringList keys(PropertyValueList* values)
 {

@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "TestProjectSystem.h"
 #include "project/model/ProjectSystem.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 // A solution with projects named as given; dependencies are set per test.
 struct Projects {

@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "TestProjectSystem.h"
 #include "project/model/SolutionFile.h"
 #include "project/options/ConfigurationSets.h"
@@ -15,9 +16,9 @@ namespace {
 
 const QString kData = QStringLiteral(ZQ_TEST_DATA_DIR "/templates");
 const QString kInstallationTemplates = QStringLiteral(ZQ_TEST_DATA_DIR "/../../data/targets/project_templates.xml");
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
-QString fixture(const char* name)
+QString templateFixture(const char* name)
 {
     return kData + QLatin1Char('/') + QLatin1String(name);
 }
@@ -54,8 +55,8 @@ int countConfigurations(ProjectElement* solution, const QString& name)
 
 // A solution with one project in a temporary directory and templates written
 // there from text.
-struct Workspace {
-    Workspace()
+struct TemplateWorkspace {
+    TemplateWorkspace()
     {
         solution = system.createSolution(QStringLiteral("S"), dir.path());
         project = system.createProject(solution, QStringLiteral("P"), dir.path() + QStringLiteral("/p"),
@@ -86,8 +87,8 @@ struct Workspace {
 
 TEST(ProjectTemplates, LaterTemplatesOfANameShadowEarlierOnes)
 {
-    ProjectTemplates templates(fixture("first.xml") + QStringLiteral(";;") + fixture("missing.xml") + QLatin1Char(';') +
-                               fixture("second.xml"));
+    ProjectTemplates templates(templateFixture("first.xml") + QStringLiteral(";;") + templateFixture("missing.xml") +
+                               QLatin1Char(';') + templateFixture("second.xml"));
     ASSERT_EQ(templates.files.size(), 2u);
     EXPECT_TRUE(templates.files[0]->loadError.isEmpty());
 
@@ -95,7 +96,7 @@ TEST(ProjectTemplates, LaterTemplatesOfANameShadowEarlierOnes)
     EXPECT_EQ(attributeOf(templates.findProjectTemplate(QStringLiteral("App")), "caption"), QStringLiteral("Third"));
     EXPECT_EQ(attributeOf(templates.findTemplate(QStringLiteral("App")), "caption"), QStringLiteral("Third"));
     EXPECT_EQ(templates.projectTemplates.nodes().size(), 5u);
-    ProjectTemplates firstOnly(fixture("first.xml"));
+    ProjectTemplates firstOnly(templateFixture("first.xml"));
     EXPECT_EQ(attributeOf(firstOnly.findProjectTemplate(QStringLiteral("App")), "caption"), QStringLiteral("Second"));
 
     // Projects nested in other elements, even in projects, are indexed; a
@@ -149,17 +150,17 @@ TEST(ProjectTemplates, UnreadableFilesContributeNothing)
         {"unclosed.xml", "<projects><project template_name=\"Open\">"},
         {"attribute.xml", "<projects><project template_name=\"A></projects>"},
     };
-    QString list = fixture("malformed.xml");
+    QString list = templateFixture("malformed.xml");
     for (const auto& c : cases) {
         const QString path = dir.path() + QLatin1Char('/') + QLatin1String(c.name);
         ASSERT_TRUE(writeTextFile(path, c.text));
         list += QLatin1Char(';') + path;
     }
-    list += QLatin1Char(';') + fixture("second.xml");
+    list += QLatin1Char(';') + templateFixture("second.xml");
 
     ProjectTemplates templates(list);
     ASSERT_EQ(templates.files.size(), 7u);
-    EXPECT_TRUE(templates.files[0]->loadError.startsWith(fixture("malformed.xml") + QStringLiteral(":")))
+    EXPECT_TRUE(templates.files[0]->loadError.startsWith(templateFixture("malformed.xml") + QStringLiteral(":")))
         << templates.files[0]->loadError.toStdString();
     EXPECT_FALSE(templates.files[0]->root());
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -188,7 +189,7 @@ TEST(ProjectTemplates, PropertiesAreAppliedOncePerListedConfiguration)
                             "<unknown name=\"inc\" value=\"u\"/>"
                             "</project></projects>";
     {
-        Workspace w;
+        TemplateWorkspace w;
         w.expand(body, {QStringLiteral("Debug"), QStringLiteral("Release")});
         EXPECT_EQ(valueOf(w.project, "project_type"), QStringLiteral("Library"));
         EXPECT_EQ(valueOf(w.project, "inc", QStringLiteral("Debug")), QStringLiteral("a"));
@@ -209,7 +210,7 @@ TEST(ProjectTemplates, PropertiesAreAppliedOncePerListedConfiguration)
     }
     {
         // Without configurations every element is applied once, as written.
-        Workspace w;
+        TemplateWorkspace w;
         w.expand(body, {});
         EXPECT_EQ(valueOf(w.project, "inc", QStringLiteral("$(Configuration)")), QStringLiteral("a"));
         EXPECT_EQ(valueOf(w.project, "named", QStringLiteral("Only $(Configuration)")), QStringLiteral("n"));
@@ -219,7 +220,7 @@ TEST(ProjectTemplates, PropertiesAreAppliedOncePerListedConfiguration)
 
 TEST(ProjectTemplates, ValuesAlreadyPresentAreKept)
 {
-    Workspace w;
+    TemplateWorkspace w;
     ProjectElement* debug = addConfigurationElement(w.solution, QStringLiteral("Debug"));
     debug->setProperty(QStringLiteral("inherited_configurations"), QStringLiteral("Base"));
     w.system.setProperty(w.project, QStringLiteral("common"), kCommon, QStringLiteral("mine"));
@@ -243,7 +244,7 @@ TEST(ProjectTemplates, ValuesAlreadyPresentAreKept)
 
 TEST(ProjectTemplates, FoldersAndFiles)
 {
-    Workspace w;
+    TemplateWorkspace w;
     ASSERT_TRUE(writeTextFile(w.dir.path() + QStringLiteral("/p/src/a.c"), "x"));
     ASSERT_TRUE(writeTextFile(w.dir.path() + QStringLiteral("/p/src/sub/b.c"), "x"));
     ProjectElement* existing = w.system.addFolder(w.project, QStringLiteral("Existing"), QString());
@@ -305,7 +306,7 @@ TEST(ProjectTemplates, ConfigurationElements)
         "<configuration name=\"Templated\"><c name=\"opt\" value=\"templated\"/></configuration>"
         "</configurations></projects>";
     {
-        Workspace w;
+        TemplateWorkspace w;
         addConfigurationElement(w.solution, QStringLiteral("Release"))
             ->setProperty(QStringLiteral("opt"), QStringLiteral("kept"));
         w.expand(body, {QStringLiteral("Debug"), QStringLiteral("Release")});
@@ -329,7 +330,7 @@ TEST(ProjectTemplates, ConfigurationElements)
         EXPECT_EQ(valueOf(w.solution, "opt", QStringLiteral("Release")), QStringLiteral("kept"));
     }
     {
-        Workspace w;
+        TemplateWorkspace w;
         w.expand(body, {});
         EXPECT_FALSE(w.solution->configurationChild(QStringLiteral("Plain")));
         EXPECT_FALSE(w.solution->configurationChild(QStringLiteral("$(Configuration)")));
@@ -341,7 +342,7 @@ TEST(ProjectTemplates, ConfigurationElements)
 
 TEST(ProjectTemplates, ConfigurationTemplatesFillTheSolutionFirst)
 {
-    Workspace w;
+    TemplateWorkspace w;
     ProjectElement* debug = addConfigurationElement(w.solution, QStringLiteral("Debug"));
     debug->setProperty(QStringLiteral("same"), QStringLiteral("1"));
     debug->setProperty(QStringLiteral("differs"), QStringLiteral("solution"));
@@ -378,25 +379,25 @@ TEST(ProjectTemplates, CyclicInheritanceStopsWithAnError)
         {"Base", "(Base -> Debug -> Base)"},
     };
     for (const auto& c : cases) {
-        Workspace w;
-        ProjectTemplates templates(fixture("cyclic.xml"));
+        TemplateWorkspace w;
+        ProjectTemplates templates(templateFixture("cyclic.xml"));
         try {
             templates.instantiateConfiguration(w.solution, w.project, QLatin1String(c.name));
             ADD_FAILURE() << "no error for " << c.name;
         } catch (const SolutionLoadError& error) {
-            EXPECT_EQ(error.fileName, fixture("cyclic.xml"));
+            EXPECT_EQ(error.fileName, templateFixture("cyclic.xml"));
             EXPECT_TRUE(error.reason.contains(QStringLiteral("inherits itself through inherited_configurations")));
             EXPECT_TRUE(error.reason.endsWith(QLatin1String(c.cycle))) << error.reason.toStdString();
         }
         // The quiet form applies each configuration once and ends.
-        Workspace quiet;
+        TemplateWorkspace quiet;
         EXPECT_TRUE(templates.applyConfiguration(quiet.solution, quiet.project, QLatin1String(c.name)));
         EXPECT_EQ(valueOf(quiet.solution, "build_debug_information", QStringLiteral("Shared")), QStringLiteral("Yes"));
     }
 
     // Two paths to one configuration are no cycle.
-    Workspace w;
-    ProjectTemplates templates(fixture("cyclic.xml"));
+    TemplateWorkspace w;
+    ProjectTemplates templates(templateFixture("cyclic.xml"));
     templates.instantiateProject(w.solution, w.project, templates.findProjectTemplate(QStringLiteral("Chain")), {});
     EXPECT_EQ(valueOf(w.solution, "build_debug_information", QStringLiteral("Shared")), QStringLiteral("Yes"));
     EXPECT_EQ(valueOf(w.solution, "inherited_configurations", QStringLiteral("Top")), QStringLiteral("Left;Right"));
@@ -413,7 +414,7 @@ TEST(ProjectTemplates, AFailedExpansionClosesTheSolution)
         const char* templateName;
         QString error;
     } cases[] = {
-        {fixture("cyclic.xml"), "Cyclic", QStringLiteral("(Debug -> Base -> Debug)")},
+        {templateFixture("cyclic.xml"), "Cyclic", QStringLiteral("(Debug -> Base -> Debug)")},
         {importing, "Importing", QStringLiteral("missing.qvProject")},
     };
     for (const auto& c : cases) {
@@ -441,7 +442,7 @@ TEST(ProjectTemplates, MalformedTemplatesFileMeansTemplateNotFound)
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/broken.qvProject");
     ASSERT_TRUE(writeTextFile(file, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"B\" templates_file=\"" +
-                                        fixture("malformed.xml").toUtf8() +
+                                        templateFixture("malformed.xml").toUtf8() +
                                         "\"><project Name=\"App\" template_name=\"Broken\"/></solution>"));
     TestProjectSystem system;
     try {
@@ -456,8 +457,9 @@ TEST(ProjectTemplates, MalformedTemplatesFileMeansTemplateNotFound)
 
 TEST(ProjectTemplates, PropertyGroupChoices)
 {
-    Workspace w;
-    w.system.setProperty(w.project, QStringLiteral("property_groups_file_path"), kCommon, fixture("groups.xml"));
+    TemplateWorkspace w;
+    w.system.setProperty(w.project, QStringLiteral("property_groups_file_path"), kCommon,
+                         templateFixture("groups.xml"));
     w.system.addFolder(w.project, QStringLiteral("Board Files"), QString());
     w.system.setProperty(w.project, QStringLiteral("Board"), QStringLiteral("Release"), QStringLiteral("Small"));
     w.expand("<projects><project template_name=\"T\">"
@@ -503,7 +505,7 @@ TEST(ProjectTemplates, InstallationTemplatesFile)
     // An import writes the device into the template and expands it for the
     // foreign project's configurations.
     device->setAttribute(duplicateString("value", 5), duplicateString("STM32F401RE", 11));
-    Workspace w;
+    TemplateWorkspace w;
     templates.instantiate(w.solution, w.project, executable, {QStringLiteral("Debug"), QStringLiteral("Release")});
     EXPECT_EQ(valueOf(w.project, "project_type"), QStringLiteral("Executable"));
     EXPECT_EQ(valueOf(w.project, "arm_target_device_name"), QStringLiteral("STM32F401RE"));

@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "TestProjectSystem.h"
 #include "base/Trace.h"
 #include "project/macros/MacroTable.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
-const QString kDebug = QStringLiteral("Debug");
+using testconfigurations::kCommon;
+using testconfigurations::kDebug;
 const QString kRelease = QStringLiteral("Release");
 const QString kFlashDebug = QStringLiteral("Flash Debug");
 

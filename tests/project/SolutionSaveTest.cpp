@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "TestProjectSystem.h"
 #include "base/HException.h"
 #include "project/model/PackageArchive.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 ino_t inodeOf(const QString& path)
 {

@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "TestProjectSystem.h"
 #include "project/model/ProjectSystem.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 // Reports the arguments it was asked with and one output per file.
 class LinkInputsProjectSystem : public TestProjectSystem {
@@ -27,7 +28,7 @@ public:
 
 // Solution S in a temporary directory; project P with
 //   a.c, Source Files/{main.c, Sub/{deep.c}}, Source Files/Other, z.c.
-struct Tree {
+struct SearchTree {
     QTemporaryDir dir;
     LinkInputsProjectSystem system;
     ProjectElement* solution;
@@ -39,7 +40,7 @@ struct Tree {
     ProjectElement* deep;
     ProjectElement* z;
 
-    Tree()
+    SearchTree()
     {
         solution = system.createSolution(QStringLiteral("S"), dir.path());
         project = system.createProject(solution, QStringLiteral("P"), dir.path() + QStringLiteral("/p"),
@@ -57,7 +58,7 @@ struct Tree {
 
 TEST(SolutionSearch, FindByNameAndDirectChildren)
 {
-    Tree t;
+    SearchTree t;
     EXPECT_EQ(t.system.findFolder(t.project, QStringLiteral("Source Files")), t.sources);
     EXPECT_EQ(t.system.findFolder(t.project, QStringLiteral("Sub")), nullptr);
     EXPECT_EQ(t.system.findFolder(t.sources, QStringLiteral("Sub")), t.sub);
@@ -89,7 +90,7 @@ TEST(SolutionSearch, FindByNameAndDirectChildren)
 
 TEST(SolutionSearch, FindByPath)
 {
-    Tree t;
+    SearchTree t;
     EXPECT_EQ(t.system.findElementByPath(t.solution, kCommon, t.path("p/src/sub/deep.c")), t.deep);
     EXPECT_EQ(t.system.findElementByPath(t.solution, kCommon, t.path("p/src/../a.c")), t.a);
     EXPECT_EQ(t.system.findElementByPath(t.solution, kCommon, t.path("S.qvProject")), t.solution);
@@ -116,7 +117,7 @@ TEST(SolutionSearch, FindByPath)
 
 TEST(SolutionSearch, FindFileByNameAndContainsFile)
 {
-    Tree t;
+    SearchTree t;
     EXPECT_EQ(t.system.findFileByName(t.solution, kCommon, QStringLiteral("SRC/Main.C")), t.main);
     EXPECT_EQ(t.system.findFileByName(t.solution, kCommon, QStringLiteral("main.c")), nullptr);
     EXPECT_EQ(t.system.findFileByName(t.sub, kCommon, QStringLiteral("src/sub/deep.c")), t.deep);
@@ -131,7 +132,7 @@ TEST(SolutionSearch, FindFileByNameAndContainsFile)
 
 TEST(SolutionSearch, CollectFilesAndPaths)
 {
-    Tree t;
+    SearchTree t;
     EXPECT_EQ(t.system.collectFiles(t.project), (QList<ProjectElement*>{t.a, t.main, t.deep, t.z}));
     EXPECT_EQ(t.system.collectFiles(t.sources), (QList<ProjectElement*>{t.main, t.deep}));
     EXPECT_TRUE(t.system.collectFiles(t.a).isEmpty());
@@ -148,7 +149,7 @@ TEST(SolutionSearch, CollectFilesAndPaths)
 
 TEST(SolutionSearch, FolderPaths)
 {
-    Tree t;
+    SearchTree t;
     EXPECT_EQ(t.system.folderPath(t.deep), QStringLiteral("Source Files/Sub"));
     EXPECT_EQ(t.system.folderPath(t.sub), QStringLiteral("Source Files/Sub"));
     EXPECT_EQ(t.system.folderPath(t.main), QStringLiteral("Source Files"));
@@ -195,7 +196,7 @@ TEST(SolutionSearch, ProjectNamesAndRenaming)
 
 TEST(SolutionSearch, CopyElementTree)
 {
-    Tree t;
+    SearchTree t;
     t.system.setProperty(t.main, QStringLiteral("c_flags"), QStringLiteral("Debug"), QStringLiteral("-g"));
     std::unique_ptr<ProjectElement> copy(t.system.copyElementTree(t.project));
     ASSERT_TRUE(copy);

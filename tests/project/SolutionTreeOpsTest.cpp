@@ -10,13 +10,13 @@
 namespace {
 
 // A saved solution App in a temporary directory with one project P.
-struct Workspace {
+struct TreeWorkspace {
     QTemporaryDir dir;
     TestProjectSystem system;
     ProjectElement* solution;
     ProjectElement* project;
 
-    Workspace()
+    TreeWorkspace()
     {
         solution = system.createSolution(QStringLiteral("App"), dir.path());
         project = system.createProject(solution, QStringLiteral("P"), dir.path(), QStringLiteral("Executable"));
@@ -26,7 +26,7 @@ struct Workspace {
 
 TEST(SolutionTreeOps, AddFilePlacesFilesByFilter)
 {
-    Workspace w;
+    TreeWorkspace w;
     ProjectElement* sources = w.system.addFolder(w.project, QStringLiteral("Source Files"), QStringLiteral("c;cpp"));
     ProjectElement* headers = w.system.addFolder(w.project, QStringLiteral("Header Files"), QStringLiteral("h"));
     ProjectElement* own = w.system.addFolder(w.project, QStringLiteral("Own"), QStringLiteral("s"));
@@ -60,7 +60,7 @@ TEST(SolutionTreeOps, AddFilePlacesFilesByFilter)
 
 TEST(SolutionTreeOps, WalkingUpAndCounting)
 {
-    Workspace w;
+    TreeWorkspace w;
     ProjectElement* outer = w.system.addFolder(w.project, QStringLiteral("Outer"), QString());
     ProjectElement* inner = w.system.addFolder(outer, QStringLiteral("Inner"), QString());
     w.system.addFile(w.project, QStringLiteral("a.c"));
@@ -86,7 +86,7 @@ TEST(SolutionTreeOps, WalkingUpAndCounting)
 
 TEST(SolutionTreeOps, SetPropertyCreatesTheConfigurationChild)
 {
-    Workspace w;
+    TreeWorkspace w;
     ProjectElement* file = w.system.addFile(w.project, QStringLiteral("a.c"));
     w.system.clearModified(w.solution, true);
     w.system.setProperty(file, QStringLiteral("opt"), QStringLiteral("Release"), QStringLiteral("2"));
@@ -107,7 +107,7 @@ TEST(SolutionTreeOps, SetPropertyCreatesTheConfigurationChild)
 
 TEST(SolutionTreeOps, DynamicFolderPropertiesReplaceTheFiles)
 {
-    Workspace w;
+    TreeWorkspace w;
     for (const char* name : {"gen/one.c", "gen/two.c"})
         ASSERT_TRUE(writeTextFile(w.path(name), "x"));
     ProjectElement* folder = w.system.addFolder(w.project, QStringLiteral("Generated"), QStringLiteral("c"));
@@ -123,7 +123,7 @@ TEST(SolutionTreeOps, DynamicFolderPropertiesReplaceTheFiles)
 
 TEST(SolutionTreeOps, ImportSolutionFile)
 {
-    Workspace w;
+    TreeWorkspace w;
     ASSERT_TRUE(writeTextFile(w.path("lib/lib.qvProject"), "<!DOCTYPE Quandrel_Project_File>\n"
                                                            "<solution Name=\"Lib\"><project Name=\"P\"/>"
                                                            "<project Name=\"Only\"/></solution>\n"));
@@ -176,7 +176,7 @@ TEST(SolutionTreeOps, ApplyConfigurationFromTemplates)
                               "  <configuration name=\"Loop\">"
                               "<c name=\"inherited_configurations\" value=\"Debug\"/></configuration>\n"
                               "</configurations></projects>\n"));
-    Workspace w;
+    TreeWorkspace w;
     ProjectElement* debug = new ProjectElement(QStringLiteral("configuration"));
     debug->setName(QStringLiteral("Debug"));
     debug->setProperty(QStringLiteral("opt"), QStringLiteral("2"));

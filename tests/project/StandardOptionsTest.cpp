@@ -43,7 +43,7 @@ QString storedPage(const char* page)
     return given;
 }
 
-QStringList texts(std::initializer_list<const char*> values)
+QStringList optionTexts(std::initializer_list<const char*> values)
 {
     QStringList list;
     for (const char* value : values)
@@ -73,7 +73,7 @@ QSet<QString> keySet(std::initializer_list<const char*> keys)
 // carries what its row gives, stored as the definition normalises it.
 TEST(StandardOptions, EveryOptionIsRegisteredAsItsRowGivesIt)
 {
-    const QStringList loadTypes = texts({"bin", "hex"});
+    const QStringList loadTypes = optionTexts({"bin", "hex"});
     SchemaSystem system(loadTypes, QStringLiteral("$(ProjectDir)/generic.xml"));
 
     int definitions = 0;
@@ -99,7 +99,7 @@ TEST(StandardOptions, EveryOptionIsRegisteredAsItsRowGivesIt)
                     title += QStringLiteral("[%1]").arg(index);
                 EXPECT_EQ(definition->title(), title);
 
-                QStringList choices = texts(row.choices);
+                QStringList choices = optionTexts(row.choices);
                 QString description = QLatin1String(row.description);
                 if (row.flags & LoadFileTypes) {
                     choices = QStringList(QStringLiteral("Detect")) + loadTypes;
@@ -182,12 +182,12 @@ TEST(StandardOptions, CountsByTypePageAndGroup)
         if (definition->type() != PropertyClass::Boolean)
             continue;
         SCOPED_TRACE(definition->name().toStdString());
-        EXPECT_EQ(definition->choices(), texts({"No", "Yes"}));
+        EXPECT_EQ(definition->choices(), optionTexts({"No", "Yes"}));
         if (plain.contains(definition->name())) {
             ++plainCount;
             EXPECT_TRUE(definition->choiceValues().isEmpty());
         } else {
-            EXPECT_EQ(definition->choiceValues(), texts({"No", "Yes"}));
+            EXPECT_EQ(definition->choiceValues(), optionTexts({"No", "Yes"}));
         }
     }
     EXPECT_EQ(plainCount, 6);
@@ -304,8 +304,8 @@ TEST(StandardOptions, LoadFileTypeChoicesFollowTheConstructorList)
         EXPECT_EQ(system.external_load_file_type->description(),
                   QStringLiteral("The file type of the main load file. The options are <b>Detect</b>."));
     }
-    SchemaSystem system(texts({"Intel Hex", "Motorola S-Record"}));
-    const QStringList choices = texts({"Detect", "Intel Hex", "Motorola S-Record"});
+    SchemaSystem system(optionTexts({"Intel Hex", "Motorola S-Record"}));
+    const QStringList choices = optionTexts({"Detect", "Intel Hex", "Motorola S-Record"});
     EXPECT_EQ(system.external_load_file_type->choices(), choices);
     for (const PropertyClass* type : system.debug_additional_load_file_type) {
         EXPECT_EQ(type->choices(), choices);
@@ -330,9 +330,9 @@ TEST(StandardOptions, ExactTextsAndDefaults)
     EXPECT_EQ(system.double_is_float->title(), QStringLiteral("Treat 'double' as 'float'"));
     EXPECT_EQ(system.debug_dependent_projects->defaultValue(), QStringLiteral("No"));
     EXPECT_EQ(system.debug_command_arguments->defaultValue(), QStringLiteral("$(ProjectName)$(EXE)"));
-    EXPECT_EQ(system.debug_target_connection->choices(), texts({"Simulator", "T-Wyre", "GDB Server"}));
+    EXPECT_EQ(system.debug_target_connection->choices(), optionTexts({"Simulator", "T-Wyre", "GDB Server"}));
     EXPECT_EQ(system.debug_initial_breakpoint_set_option->choices(),
-              texts({"Always", "Only With No Breakpoints Set", "Never", "On Entry"}));
+              optionTexts({"Always", "Only With No Breakpoints Set", "Never", "On Entry"}));
     EXPECT_EQ(system.linker_printf_fmt_level->choices().indexOf(QStringLiteral("long long")), 2);
     EXPECT_TRUE(system.linker_output_format->choices().isEmpty());
     EXPECT_EQ(system.linker_output_format->defaultValue(), QString());
@@ -421,10 +421,11 @@ TEST(StandardOptions, CompilerOptionTextsWithoutCppSupport)
 
 TEST(StandardOptions, NamesHandedToTheBase)
 {
-    EXPECT_EQ(standardFileKindNames(), texts({"C", "C++", "Assembly", "Section Placement", "Memory Map",
-                                              "Register Definitions", "Threads Script", "Target Script", "Reset Script",
-                                              "Linker Script", "Executable", "Library", "Object file"}));
+    EXPECT_EQ(standardFileKindNames(),
+              optionTexts({"C", "C++", "Assembly", "Section Placement", "Memory Map", "Register Definitions",
+                           "Threads Script", "Target Script", "Reset Script", "Linker Script", "Executable", "Library",
+                           "Object file"}));
     EXPECT_EQ(standardProjectTypeNames(),
-              texts({"Executable", "Library", "Object file", "Staging", "Combining", "Externally Built Executable",
-                     "Externally Built Library", "Externally Built Object file"}));
+              optionTexts({"Executable", "Library", "Object file", "Staging", "Combining",
+                           "Externally Built Executable", "Externally Built Library", "Externally Built Object file"}));
 }

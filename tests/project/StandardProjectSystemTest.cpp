@@ -1,10 +1,11 @@
+#include "ConfigurationNames.h"
 #include "StandardTestSystem.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 TEST(StandardProjectSystem, ConstructionPublishesTheStandardLayer)
 {

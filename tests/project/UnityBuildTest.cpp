@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "StandardTestSystem.h"
 #include "project/builder/Builder.h"
 #include "project/buildsteps/UnityBuild.h"
@@ -6,9 +7,9 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
-QStringList names(const QList<ProjectElement*>& elements)
+QStringList unityNames(const QList<ProjectElement*>& elements)
 {
     QStringList result;
     for (ProjectElement* element : elements)
@@ -41,8 +42,8 @@ TEST(UnityBuild, PartitionAndStepCount)
     QList<ProjectElement*> included;
     QList<ProjectElement*> separate;
     system.partitionUnityFiles(tree.unity, kCommon, {QStringLiteral("*_isr.c")}, included, separate);
-    EXPECT_EQ(names(included), QStringList({QStringLiteral("uart.c"), QStringLiteral("spi.c")}));
-    EXPECT_EQ(names(separate), QStringList({QStringLiteral("timer_isr.c")}));
+    EXPECT_EQ(unityNames(included), QStringList({QStringLiteral("uart.c"), QStringLiteral("spi.c")}));
+    EXPECT_EQ(unityNames(separate), QStringList({QStringLiteral("timer_isr.c")}));
 
     EXPECT_TRUE(system.isUnityBuildFolder(tree.unity, kCommon, 0));
     EXPECT_FALSE(system.isUnityBuildFolder(tree.unity, kCommon, BuildFlag::NoUnityBuild));
@@ -102,9 +103,9 @@ TEST(UnityBuild, SiblingUnityFoldersAndSubFolders)
     QList<ProjectElement*> included;
     QList<ProjectElement*> separate;
     system.partitionUnityFiles(other, kCommon, {QStringLiteral("*.c")}, included, separate);
-    EXPECT_EQ(names(included), QStringList());
+    EXPECT_EQ(unityNames(included), QStringList());
     // The pattern is searched, not matched against the whole name.
-    EXPECT_EQ(names(separate), QStringList({QStringLiteral("board.c"), QStringLiteral("pins.cpp")}));
+    EXPECT_EQ(unityNames(separate), QStringList({QStringLiteral("board.c"), QStringLiteral("pins.cpp")}));
 }
 
 TEST(UnityBuild, ExcludePatterns)

@@ -1,3 +1,4 @@
+#include "ConfigurationNames.h"
 #include "StandardTestSystem.h"
 #include "project/builder/Builder.h"
 #include "project/buildsteps/UnityFiles.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 // Records the elements the unity handling generates on their own.
 class RecordingSystem : public StandardTestSystem {
@@ -25,7 +26,7 @@ public:
     bool ranSteps = false;
 };
 
-class RecordingBuilder : public Builder {
+class UnityRecordingBuilder : public Builder {
 public:
     void error(const QString& text) override { errors.append(text); }
     void note(const QString& text) override { notes.append(text); }
@@ -103,7 +104,7 @@ TEST(UnityFiles, WritesIncludedFilesAndGeneratesSeparateOnes)
         UnityFolderTree tree;
         tree.set(tree.unity, tree.system.unity_build_exclude_filter, QString::fromLatin1(c.filter));
         tree.unity->setModified(true);
-        RecordingBuilder builder;
+        UnityRecordingBuilder builder;
         EXPECT_FALSE(
             generateUnityFolder(&tree.system, tree.unity, kCommon, &builder, nullptr, BuildFlag::Quiet, false));
 
@@ -160,7 +161,7 @@ TEST(UnityFiles, CleanWithoutCommandsRemovesTheFile)
 {
     UnityFolderTree tree;
     UnityFolderTree::write(tree.path(), "old\n", 10);
-    RecordingBuilder builder;
+    UnityRecordingBuilder builder;
     generateUnityFolder(&tree.system, tree.unity, kCommon, &builder, nullptr, BuildFlag::Clean | BuildFlag::NoCommands,
                         true);
     EXPECT_FALSE(QFileInfo::exists(tree.path()));
@@ -187,7 +188,7 @@ TEST(UnityFiles, UnwritableFileIsReportedAndFailsTheBuild)
     UnityFolderTree tree;
     // A plain file where the unity file's directory should be.
     UnityFolderTree::write(tree.system.owningProjectDirectory(tree.app) + QStringLiteral("/gen"), "x", 0);
-    RecordingBuilder builder;
+    UnityRecordingBuilder builder;
     generateUnityFolder(&tree.system, tree.unity, kCommon, &builder, nullptr, 0, false);
     EXPECT_EQ(builder.errors, QStringList({QStringLiteral("Cannot open file: ") + tree.path()}));
     EXPECT_TRUE(tree.system.buildFailed);

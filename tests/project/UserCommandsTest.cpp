@@ -1,5 +1,6 @@
 #include "project/buildsteps/UserCommands.h"
 
+#include "ConfigurationNames.h"
 #include "StandardTestSystem.h"
 #include "project/builder/Builder.h"
 #include "project/environment/PunctuationProvider.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 struct Command {
     QString directory;
@@ -19,9 +20,9 @@ struct Command {
 };
 
 // Records every call; fails the build at the command numbered failAt.
-class RecordingBuilder : public Builder {
+class CommandsRecordingBuilder : public Builder {
 public:
-    explicit RecordingBuilder(ProjectSystem* givenSystem) : system(givenSystem) {}
+    explicit CommandsRecordingBuilder(ProjectSystem* givenSystem) : system(givenSystem) {}
 
     void beginGroup(ProjectElement*, const QString& title, const QString&, int) override
     {
@@ -56,7 +57,7 @@ struct CommandTree : StandardTestTree {
         return UserCommands(&system, element, kCommon, &builder, flags);
     }
 
-    RecordingBuilder builder;
+    CommandsRecordingBuilder builder;
     ProjectElement* app = nullptr;
     ProjectElement* source = nullptr;
     QString projectDirectory;

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kDataDir = QStringLiteral(ZQ_TEST_DATA_DIR "/xmlpp2");
+const QString kPP2DataDir = QStringLiteral(ZQ_TEST_DATA_DIR "/xmlpp2");
 
 // Collects the warnings instead of tracing them.
 class RecordingXMLPP2 : public XMLPP2 {
@@ -51,7 +51,7 @@ std::string written(XMLDocument& document)
 
 QString withDataDir(const char* text)
 {
-    return QString::fromUtf8(text).replace(QStringLiteral("@DATA@"), kDataDir);
+    return QString::fromUtf8(text).replace(QStringLiteral("@DATA@"), kPP2DataDir);
 }
 
 int occurrences(const std::string& text, const std::string& part)
@@ -68,7 +68,7 @@ protected:
     {
         savedTable = systemMacroTable;
         systemMacroTable = &table;
-        table.defineMacro(QStringLiteral("XmlPP2TestDir"), kDataDir, QString());
+        table.defineMacro(QStringLiteral("XmlPP2TestDir"), kPP2DataDir, QString());
     }
     void TearDown() override { systemMacroTable = savedTable; }
 
@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(Directives, XMLPP2CaseTest, ::testing::ValuesIn(kCases)
 TEST_F(XMLPP2Test, LoadFileResolvesIncludesFromEachFilesDirectory)
 {
     RecordingXMLPP2 document;
-    ASSERT_TRUE(document.loadFile(kDataDir + QStringLiteral("/main.xml"), QString(), false));
+    ASSERT_TRUE(document.loadFile(kPP2DataDir + QStringLiteral("/main.xml"), QString(), false));
     EXPECT_EQ(written(document), "<main><s/><t/><inner><leaf/></inner></main>");
     EXPECT_TRUE(document.warnings.isEmpty());
 }
@@ -396,13 +396,13 @@ TEST_F(XMLPP2Test, LoadFileOfAMissingOrBadFileFails)
 {
     RecordingXMLPP2 document;
     ASSERT_TRUE(document.setContent(QStringLiteral("<keep/>"), QString(), false));
-    const QString missing = kDataDir + QStringLiteral("/missing.xml");
+    const QString missing = kPP2DataDir + QStringLiteral("/missing.xml");
     EXPECT_FALSE(document.loadFile(missing, QString(), false));
     EXPECT_EQ(QString::fromLocal8Bit(document.errorText()), QStringLiteral("couldn't read ") + missing);
     EXPECT_EQ(document.errorLine(), 0);
     EXPECT_EQ(written(document), "<keep/>");
 
-    EXPECT_FALSE(document.loadFile(kDataDir + QStringLiteral("/bad.xml"), QString(), false));
+    EXPECT_FALSE(document.loadFile(kPP2DataDir + QStringLiteral("/bad.xml"), QString(), false));
     EXPECT_STREQ(document.errorText(), "tagName mismatch");
     EXPECT_FALSE(document.setContent(QStringLiteral("<a></b>"), QString(), false));
     EXPECT_TRUE(document.warnings.isEmpty());
@@ -474,21 +474,21 @@ TEST_F(XMLPP2Test, CopiesComeFromTheElementFactory)
 TEST_F(XMLPP2Test, SelfIncludeStopsAtTheNestingBound)
 {
     RecordingXMLPP2 document;
-    ASSERT_TRUE(document.loadFile(kDataDir + QStringLiteral("/self.xml"), QString(), false));
+    ASSERT_TRUE(document.loadFile(kPP2DataDir + QStringLiteral("/self.xml"), QString(), false));
     const std::string text = written(document);
     EXPECT_EQ(occurrences(text, "<r>"), XMLPP2::kMaxNesting + 1);
     EXPECT_EQ(occurrences(text, "<include "), 1);
     ASSERT_EQ(document.warnings.size(), 1);
-    EXPECT_EQ(document.warnings[0], QStringLiteral("XmlPP::processConditionals(): include file '") + kDataDir +
+    EXPECT_EQ(document.warnings[0], QStringLiteral("XmlPP::processConditionals(): include file '") + kPP2DataDir +
                                         QStringLiteral("/self.xml' nested deeper than 32 levels"));
 }
 
 TEST_F(XMLPP2Test, BranchingSelfIncludeStopsAtTheIncludeCount)
 {
     RecordingXMLPP2 document;
-    ASSERT_TRUE(document.loadFile(kDataDir + QStringLiteral("/fan.xml"), QString(), false));
+    ASSERT_TRUE(document.loadFile(kPP2DataDir + QStringLiteral("/fan.xml"), QString(), false));
     EXPECT_EQ(occurrences(written(document), "<r>"), XMLPP2::kMaxIncludes + 1);
-    const QString file = kDataDir + QStringLiteral("/fan.xml");
+    const QString file = kPP2DataDir + QStringLiteral("/fan.xml");
     EXPECT_EQ(document.warnings, (QStringList{QStringLiteral("XmlPP::processConditionals(): include file '") + file +
                                                   QStringLiteral("' nested deeper than 32 levels"),
                                               QStringLiteral("XmlPP::processConditionals(): include file '") + file +

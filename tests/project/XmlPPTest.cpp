@@ -15,11 +15,11 @@
 
 namespace {
 
-const QString kDataDir = QStringLiteral(ZQ_TEST_DATA_DIR "/xmlpp");
+const QString kPPDataDir = QStringLiteral(ZQ_TEST_DATA_DIR "/xmlpp");
 // The including file of the cases; relative includes start in its directory.
-const QString kMainPath = kDataDir + "/main.xml";
+const QString kMainPath = kPPDataDir + "/main.xml";
 
-struct Case {
+struct PPCase {
     const char* name;
     const char* variables; // ";"-separated name=value
     bool expandAll;
@@ -27,7 +27,7 @@ struct Case {
     const char* expected;
 };
 
-const Case kCases[] = {
+const PPCase kPPCases[] = {
     {"if true when the value is in the list", "A=y", false, "<r><if A='x,y'><a/></if><b/></r>", "<r><a/><b/></r>"},
     {"ifnot true when the value is not in the list", "A=y", false, "<r><ifnot A='x'><a/></ifnot></r>", "<r><a/></r>"},
     {"list items are not trimmed", "A=y", false, "<r><if A='x, y'><a/></if></r>", "<r/>"},
@@ -122,8 +122,8 @@ QString preprocess(const QString& input, XmlPP::Variables& variables, bool expan
     return domText(document);
 }
 
-// Runs code with the message mask set and returns what it traced to standard output.
-template <typename F> std::string traced(int mask, F code)
+// Runs code with the message mask set and returns what it ppTraced to standard output.
+template <typename F> std::string ppTraced(int mask, F code)
 {
     const int saved = messageMask;
     setMessageMask(mask);
@@ -138,7 +138,7 @@ template <typename F> std::string traced(int mask, F code)
 
 TEST(XmlPPTest, Directives)
 {
-    for (const Case& c : kCases) {
+    for (const PPCase& c : kPPCases) {
         SCOPED_TRACE(c.name);
         XmlPP::Variables variables = parseVariables(c.variables);
         EXPECT_EQ(preprocess(c.input, variables, c.expandAll), domText(QString(c.expected)));
@@ -151,7 +151,7 @@ TEST(XmlPPTest, IncludeOfItselfStopsAtTheDepthBound)
         SCOPED_TRACE(file);
         XmlPP::Variables variables;
         QString result;
-        const std::string output = traced(
+        const std::string output = ppTraced(
             1, [&] { result = preprocess(QString("<r><include filename='%1'/></r>").arg(file), variables, false); });
         EXPECT_NE(output.find("error: XmlPP::processConditionals(): includes nested deeper than 32 levels at "),
                   std::string::npos)
@@ -170,8 +170,8 @@ TEST(XmlPPTest, Messages)
     };
     const Message messages[] = {
         {"<r><include/></r>", "error: XmlPP::processConditionals(): missing filename in <include>\n"},
-        {"<r><include filename='missing.xml'/></r>",
-         "error: XmlPP::processConditionals could not open include file " + kDataDir.toStdString() + "/missing.xml\n"},
+        {"<r><include filename='missing.xml'/></r>", "error: XmlPP::processConditionals could not open include file " +
+                                                         kPPDataDir.toStdString() + "/missing.xml\n"},
         {"<r><include filename='broken.xml'/></r>",
          "error: XmlPP: error reading XML - tag mismatch on line 2 column 15\n"},
         {"<r><define name='x'/></r>",
@@ -185,10 +185,10 @@ TEST(XmlPPTest, Messages)
     for (const Message& m : messages) {
         SCOPED_TRACE(m.input);
         XmlPP::Variables variables;
-        EXPECT_EQ(traced(3, [&] { preprocess(m.input, variables, false); }), m.text);
+        EXPECT_EQ(ppTraced(3, [&] { preprocess(m.input, variables, false); }), m.text);
         // Errors need bit 0 and warnings bit 1 of the mask.
         const int otherBit = m.text.rfind("error", 0) == 0 ? 2 : 1;
-        EXPECT_EQ(traced(otherBit, [&] { preprocess(m.input, variables, false); }), "");
+        EXPECT_EQ(ppTraced(otherBit, [&] { preprocess(m.input, variables, false); }), "");
     }
 }
 
@@ -196,7 +196,7 @@ TEST(XmlPPTest, IncludeFileNameExpandsSystemMacros)
 {
     if (!systemMacroTable)
         systemMacroTable = new MacroTable();
-    systemMacroTable->defineMacro("XmlPPTestData", kDataDir, QString());
+    systemMacroTable->defineMacro("XmlPPTestData", kPPDataDir, QString());
     XmlPP::Variables variables{{"XmlPPTestData", "/nowhere"}};
     EXPECT_EQ(preprocess("<r><include filename='$(XmlPPTestData)/leaf.xml' expand_macros=''/></r>", variables, false),
               "<r><leaf/></r>");
@@ -253,26 +253,26 @@ TEST(XmlPPTest, SetContent)
 
 TEST(XmlPPTest, LoadXmlDocument)
 {
-    const QString path = kDataDir + "/output.xml";
+    const QString path = kPPDataDir + "/output.xml";
     // The whitespace between b and i is kept.
     EXPECT_EQ(domText(loadXmlDocument(path, 0)), "<page><d/><t><b>x</b> <i>y</i></t></page>");
     EXPECT_EQ(domText(loadXmlDocument(path, 1)), "<page><p/><d/><t><b>x</b> <i>y</i></t></page>");
     EXPECT_EQ(domText(loadXmlDocument(path, 2)), "<page><h/><d/><t><b>x</b> <i>y</i></t></page>");
     // Includes of a loaded file start in its directory.
-    EXPECT_EQ(domText(loadXmlDocument(kDataDir + "/nested.xml", 0)), "<nested><leaf/></nested>");
+    EXPECT_EQ(domText(loadXmlDocument(kPPDataDir + "/nested.xml", 0)), "<nested><leaf/></nested>");
 
     try {
-        loadXmlDocument(kDataDir + "/broken.xml", 0);
+        loadXmlDocument(kPPDataDir + "/broken.xml", 0);
         FAIL() << "no exception";
     } catch (const HException& e) {
-        EXPECT_EQ(e.message,
-                  "Cannot load xml file: " + kDataDir.toStdString() + "/broken.xml - tag mismatch line: 2 column: 15");
+        EXPECT_EQ(e.message, "Cannot load xml file: " + kPPDataDir.toStdString() +
+                                 "/broken.xml - tag mismatch line: 2 column: 15");
     }
     try {
-        loadXmlDocument(kDataDir + "/missing.xml", 0);
+        loadXmlDocument(kPPDataDir + "/missing.xml", 0);
         FAIL() << "no exception";
     } catch (const HException& e) {
-        EXPECT_EQ(e.message, "cannot open xml file " + kDataDir.toStdString() + "/missing.xml");
+        EXPECT_EQ(e.message, "cannot open xml file " + kPPDataDir.toStdString() + "/missing.xml");
     }
 
     QTemporaryDir dir;

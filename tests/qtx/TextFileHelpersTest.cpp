@@ -21,7 +21,7 @@ namespace {
 const QString kOddName = QString::fromUtf8("Gr\xc3\xb6\xc3\x9f"
                                            "e und Bl\xc3\xa4nke.txt");
 
-QByteArray readAll(const QString& path)
+QByteArray readFileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
@@ -212,7 +212,7 @@ TEST_F(CopyFileTest, KeepsContentTimesAndModeLessTheMask)
     EXPECT_EQ(status.st_mtime, 1600000000);
     EXPECT_EQ(status.st_atime, 1500000000);
     EXPECT_EQ(status.st_mode & 07777, 0750u);
-    EXPECT_EQ(readAll(target), content);
+    EXPECT_EQ(readFileBytes(target), content);
     EXPECT_TRUE(leftovers(dir.path()).isEmpty());
 }
 
@@ -231,18 +231,18 @@ TEST_F(CopyFileTest, IntoADirectoryAndMissingFolders)
     const QString into = dir.filePath("into");
     ASSERT_TRUE(QDir().mkdir(into));
     ASSERT_TRUE(copyFile(source, into, false));
-    EXPECT_EQ(readAll(into + "/a.bin"), content);
+    EXPECT_EQ(readFileBytes(into + "/a.bin"), content);
     ASSERT_TRUE(copyFile(source, into + "/./", false));
 
     const QString deep = dir.filePath("x y/z/copy.bin");
     EXPECT_FALSE(copyFile(source, deep, false));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("x y")));
     ASSERT_TRUE(copyFile(source, deep, true));
-    EXPECT_EQ(readAll(deep), content);
+    EXPECT_EQ(readFileBytes(deep), content);
 
     const QString longest = dir.filePath(QString(255, QLatin1Char('n')));
     ASSERT_TRUE(copyFile(source, longest, false));
-    EXPECT_EQ(readAll(longest), content);
+    EXPECT_EQ(readFileBytes(longest), content);
 
     EXPECT_FALSE(copyFile(dir.filePath("missing"), dir.filePath("copy"), true));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("copy")));
@@ -256,7 +256,7 @@ TEST_F(CopyFileTest, FailedCopyLeavesTheTargetAlone)
     const QString folder = dir.filePath("folder");
     ASSERT_TRUE(QDir().mkdir(folder));
     EXPECT_FALSE(copyFile(folder, target, false));
-    EXPECT_EQ(readAll(target), "precious");
+    EXPECT_EQ(readFileBytes(target), "precious");
     EXPECT_TRUE(leftovers(dir.path()).isEmpty());
 }
 
@@ -264,9 +264,9 @@ TEST_F(CopyFileTest, OntoItselfAndThroughALink)
 {
     const QString source = makeSource("self", 0644);
     ASSERT_TRUE(copyFile(source, source, false));
-    EXPECT_EQ(readAll(source), content);
+    EXPECT_EQ(readFileBytes(source), content);
     ASSERT_TRUE(copyFile(source, dir.filePath("./sub/../self"), true));
-    EXPECT_EQ(readAll(source), content);
+    EXPECT_EQ(readFileBytes(source), content);
 
     const QString real = dir.filePath("real");
     writeFile(real, "old");
@@ -274,7 +274,7 @@ TEST_F(CopyFileTest, OntoItselfAndThroughALink)
     ASSERT_TRUE(QFile::link(real, link));
     ASSERT_TRUE(copyFile(source, link, false));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(readAll(real), content);
+    EXPECT_EQ(readFileBytes(real), content);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "RecordingHelper.h"
 #include "TestTarget.h"
 
+#include "ConfigurationNames.h"
 #include "base/MemoryRange.h"
 #include "project/macros/MacroTable.h"
 #include "project/model/ProjectElement.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
-const QString kDebug = QStringLiteral("Debug");
+using testconfigurations::kCommon;
+using testconfigurations::kDebug;
 const QString kRelease = QStringLiteral("Release");
 
 const char kGroups[] = R"xml(<!DOCTYPE Property_Groups_File>

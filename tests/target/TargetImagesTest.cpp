@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kFlash = 0x08000000;
+constexpr uint32_t kImageFlash = 0x08000000;
 constexpr uint32_t kSector = 4096;
 
 const char kSource[] = R"(
@@ -115,7 +115,7 @@ protected:
     static std::string s_binary;
 
     OptionHelper helper;
-    FlaggedRamMemory flash{kFlash, 0x10000};
+    FlaggedRamMemory flash{kImageFlash, 0x10000};
     TestTarget target{&helper};
     TestLoadFileList list;
     OwningLoadFileList files;
@@ -144,7 +144,7 @@ TEST_F(TargetImages, TheFixtureHasEveryKindOfSection)
     EXPECT_NE(headerField(s_headers, ".text", 1), 0u);
     EXPECT_GE(headerField(s_headers, ".rodata", 1), 10000u);
     EXPECT_EQ(headerField(s_headers, ".data", 2), 0x20000000u);
-    EXPECT_GE(headerField(s_headers, ".data", 3), kFlash);
+    EXPECT_GE(headerField(s_headers, ".data", 3), kImageFlash);
     EXPECT_NE(headerField(s_headers, ".bss", 1), 0u);
     EXPECT_GT(s_binary.size(), 3 * kSector);
 }
@@ -167,7 +167,7 @@ TEST_F(TargetImages, IntelHexAndSRecordDownloadToTheBinaryImage)
             EXPECT_TRUE(sectors.insert(call.section(' ', 1, 1).toUInt(nullptr, 16) / kSector).second)
                 << call.toStdString();
         EXPECT_EQ(sectors.size(), (s_binary.size() + kSector - 1) / kSector);
-        EXPECT_EQ(*sectors.begin(), kFlash / kSector);
+        EXPECT_EQ(*sectors.begin(), kImageFlash / kSector);
 
         for (const QString& call : flash.callsOf("write"))
             EXPECT_LE(call.section(' ', 2).toUInt(), 1024u) << call.toStdString();

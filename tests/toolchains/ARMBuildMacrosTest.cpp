@@ -4,8 +4,10 @@
 
 #include "toolchains/ARMProjectSystem.h"
 
+#include "ConfigurationNames.h"
 #include "DravonGCCTestSystem.h"
 #include "GCCTestSystem.h"
+#include "OptionWords.h"
 #include "project/macros/MacroTable.h"
 #include "project/options/OptionRegistry.h"
 #include "qtx/Directories.h"
@@ -21,12 +23,9 @@
 
 namespace {
 
-const QString kDebug = QStringLiteral("Debug");
+using testconfigurations::kDebug;
 
-QStringList split(const char* text)
-{
-    return QString::fromUtf8(text).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-}
+using optionwords::split;
 
 // A project of the given type in a fresh directory, published as the
 // process's project system.

@@ -1,5 +1,7 @@
 #include "toolchains/ARMProjectSystem.h"
 
+#include "ConfigurationNames.h"
+#include "OptionWords.h"
 #include "project/builder/Builder.h"
 #include "project/macros/MacroTable.h"
 #include "project/model/ProjectElement.h"
@@ -17,13 +19,10 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
-const QString kDebug = QStringLiteral("Debug");
+using testconfigurations::kCommon;
+using testconfigurations::kDebug;
 
-QStringList split(const char* text)
-{
-    return QString::fromUtf8(text).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-}
+using optionwords::split;
 
 // One ARM project system (published like the command-line tool's) with a
 // solution and an executable project in a temporary directory.

@@ -5,6 +5,8 @@
 
 #include "toolchains/ARMProjectSystem.h"
 
+#include "ConfigurationNames.h"
+#include "OptionWords.h"
 #include "project/model/ProjectElement.h"
 
 #include <QFile>
@@ -22,14 +24,11 @@
 
 namespace {
 
-const QString kDebug = QStringLiteral("Debug");
+using testconfigurations::kDebug;
 
 using Settings = std::map<QString, QString>;
 
-QStringList split(const char* text)
-{
-    return QString::fromUtf8(text).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-}
+using optionwords::split;
 
 // An ARM project system with one executable project; options are set on the
 // project in "Debug".

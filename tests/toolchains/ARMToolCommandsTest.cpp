@@ -5,8 +5,10 @@
 
 #include "toolchains/ARMProjectSystem.h"
 
+#include "ConfigurationNames.h"
 #include "DravonGCCTestSystem.h"
 #include "GCCTestSystem.h"
+#include "OptionWords.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,12 +22,9 @@
 
 namespace {
 
-const QString kDebug = QStringLiteral("Debug");
+using testconfigurations::kDebug;
 
-QStringList split(const char* text)
-{
-    return QString::fromUtf8(text).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-}
+using optionwords::split;
 
 // An ARM project system that records which of its hooks the lower layers call.
 class HookRecordingSystem : public ARMProjectSystem {
@@ -96,7 +95,7 @@ struct ARMToolTree {
     ProjectElement* project = nullptr;
 };
 
-bool haveCrossTools()
+bool haveArmCompilerAndLinker()
 {
     return QFileInfo(QStringLiteral("/usr/bin/arm-none-eabi-gcc")).isExecutable() &&
            QFileInfo(QStringLiteral("/usr/bin/arm-none-eabi-ld")).isExecutable();
@@ -257,7 +256,7 @@ TEST(ARMToolCommands, LinkCheckNamesTheLinkerScriptOption)
 // cross toolchain: the target check's arguments and its "-T" must be accepted.
 TEST(ARMToolCommands, ExternalGccBuildsWithTheTargetArgumentsAndProjectScript)
 {
-    if (!haveCrossTools())
+    if (!haveArmCompilerAndLinker())
         GTEST_SKIP() << "arm-none-eabi toolchain not installed";
     struct Case {
         const char* core;
@@ -448,7 +447,7 @@ TEST(ARMToolCommands, LinkerOptionsInOrder)
 // import library from a secure Cortex-M33 object.
 TEST(ARMToolCommands, GnuLinkerAcceptsTheLinkerOptions)
 {
-    if (!haveCrossTools())
+    if (!haveArmCompilerAndLinker())
         GTEST_SKIP() << "arm-none-eabi toolchain not installed";
     struct Case {
         const char* compile;
@@ -570,7 +569,7 @@ TEST(ARMToolCommands, CompilersAcceptTheCodeGenerationOptions)
                      {"arm_long_calls", "Yes"}});
         tree.file(QStringLiteral("sum.c"), program);
         QString output;
-        if (haveCrossTools()) {
+        if (haveArmCompilerAndLinker()) {
             QStringList arguments;
             tree.system.codeGenerationOptions(true, tree.project, kDebug, arguments);
             tree.system.extraCompilerOptions(true, tree.project, kDebug, arguments);

@@ -2,6 +2,7 @@
 #include "GCCTestSystem.h"
 #include "toolchains/ARMProjectSystem.h"
 
+#include "ConfigurationNames.h"
 #include "project/environment/PunctuationProvider.h"
 #include "project/macros/MacroTable.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 // Cortex-M4 hard-float target arguments from the target operations.
 class CortexM4System : public DravonTestSystem {

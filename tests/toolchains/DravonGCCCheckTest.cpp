@@ -1,5 +1,7 @@
 #include "DravonGCCTestSystem.h"
 
+#include "ConfigurationNames.h"
+#include "OptionWords.h"
 #include "QtTestSupport.h"
 #include "project/builder/Builder.h"
 #include "project/macros/MacroTable.h"
@@ -8,12 +10,9 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
-QStringList split(const char* text)
-{
-    return QString::fromUtf8(text).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-}
+using optionwords::split;
 
 // The edition layer with Cortex-M4 target arguments in either style, and a
 // syntax-check answer that a test can override.

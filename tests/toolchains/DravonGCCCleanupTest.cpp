@@ -1,5 +1,6 @@
 #include "DravonGCCCompileTestSupport.h"
 
+#include "ConfigurationNames.h"
 #include "QtTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 struct CleanupTree : CompileTree {
     QStringList clean(ProjectElement* element, BuildKind kind, const QString& output)

@@ -1,5 +1,7 @@
 #include "DravonGCCCompileTestSupport.h"
 
+#include "ConfigurationNames.h"
+#include "OptionWords.h"
 #include "QtTestSupport.h"
 #include "project/environment/PunctuationProvider.h"
 #include "project/macros/RezovoMacros.h"
@@ -12,12 +14,9 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
-QStringList split(const char* text)
-{
-    return QString::fromUtf8(text).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-}
+using optionwords::split;
 
 QString quoted(const char* name)
 {

@@ -1,5 +1,7 @@
 #include "DravonGCCTestSystem.h"
 
+#include "ConfigurationNames.h"
+#include "OptionWords.h"
 #include "QtTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +11,11 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
-QStringList split(const char* text)
-{
-    return QString::fromUtf8(text).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-}
+using optionwords::split;
 
-using Settings = std::vector<std::pair<PropertyClass * DravonGCCProjectSystem::*, const char*>>;
+using DriverSettings = std::vector<std::pair<PropertyClass * DravonGCCProjectSystem::*, const char*>>;
 using D = DravonGCCProjectSystem;
 
 // What this layer appends after the GCC layer's driver options.
@@ -34,7 +33,7 @@ TEST(DravonGCCDriverOptions, LinkOptionsByLinkerVariant)
 {
     const struct {
         const char* name;
-        Settings settings;
+        DriverSettings settings;
         const char* expected;
     } cases[] = {
         {"GNU defaults", {}, "-we|-kldscript|-emit-relocs"},
@@ -148,7 +147,7 @@ TEST(DravonGCCDriverOptions, CompileAndAssembleOptions)
         const char* name;
         const char* file;
         BuildKind kind;
-        Settings settings;
+        DriverSettings settings;
         const char* expected;
     } cases[] = {
         {"C defaults", "main.c", BuildKind::CompileC, {}, ""},

@@ -1,17 +1,16 @@
 #include "DravonGCCTestSystem.h"
 
+#include "ConfigurationNames.h"
+#include "OptionWords.h"
 #include "QtTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
-QStringList split(const char* text)
-{
-    return QString::fromUtf8(text).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-}
+using optionwords::split;
 
 QString versionMacro()
 {

@@ -5,6 +5,7 @@
 #include "DravonGCCTestSystem.h"
 #include "toolchains/ARMProjectSystem.h"
 
+#include "ConfigurationNames.h"
 #include "QtTestSupport.h"
 #include "project/builder/Builder.h"
 #include "project/environment/PunctuationProvider.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 const QString kSegments = QStringLiteral("FLASH RX 0x08000000 0x00040000;RAM RW 0x20000000 0x00010000");
 
 QString testData(const char* name)
@@ -28,7 +29,7 @@ QString testData(const char* name)
     return QStringLiteral(ZQ_TEST_DATA_DIR "/mkld/") + QLatin1String(name);
 }
 
-QByteArray readFile(const QString& path)
+QByteArray readLinkFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -227,7 +228,7 @@ TEST(DravonGCCLink, GnuLinkGeneratesTheScriptAndRunsLd)
     EXPECT_EQ(t.linkerArguments(),
               QStringList({"-X", "--omagic", "-e0x00000000", "-EL", "--gc-sections", "-Tobj/app.ld", "-Map",
                            "Debug/app.map", "-o", "Debug/app.elf", "--start-group", "@obj/app.ind", "--end-group"}));
-    EXPECT_EQ(readFile(t.path("obj/app.ind")), QByteArray("\"main.o\"\n\"util.o\"\n"));
+    EXPECT_EQ(readLinkFile(t.path("obj/app.ind")), QByteArray("\"main.o\"\n\"util.o\"\n"));
 }
 
 TEST(DravonGCCLink, GnuLinkerOptionsInOrder)
@@ -292,7 +293,7 @@ TEST(DravonGCCLink, GnuLinkerOptionsInOrder)
         expected +=
             '"' + (t.system.expandMacros(t.project, name.chopped(2), kCommon) + name.right(2)).toLocal8Bit() + "\"\n";
     }
-    EXPECT_EQ(readFile(t.path("obj/app.ind")), expected);
+    EXPECT_EQ(readLinkFile(t.path("obj/app.ind")), expected);
 }
 
 TEST(DravonGCCLink, StandardLibraryChoiceAndSmallCases)
@@ -341,7 +342,7 @@ TEST(DravonGCCLink, StandardLibraryChoiceAndSmallCases)
             t.system.setProperty(t.project, QLatin1String(setting.first), kCommon, QLatin1String(setting.second));
         t.link(c.outputName);
         const QString everything =
-            t.linkerArguments().join(QLatin1Char('\n')) + QLatin1Char('\n') + readFile(t.path("obj/app.ind"));
+            t.linkerArguments().join(QLatin1Char('\n')) + QLatin1Char('\n') + readLinkFile(t.path("obj/app.ind"));
         for (const QString& pattern : c.present)
             EXPECT_TRUE(everything.contains(QRegularExpression(pattern, QRegularExpression::MultilineOption)))
                 << pattern.toStdString();
@@ -477,8 +478,8 @@ TEST(DravonGCCLink, FailuresBeforeAnyGroup)
 TEST(DravonGCCLink, MemoryMapAndPlacementFilesGoToMkld)
 {
     LinkTree t;
-    const QString map = t.write(QStringLiteral("board.xml"), readFile(testData("board.xml")));
-    const QString placement = t.write(QStringLiteral("placement.xml"), readFile(testData("placement.xml")));
+    const QString map = t.write(QStringLiteral("board.xml"), readLinkFile(testData("board.xml")));
+    const QString placement = t.write(QStringLiteral("placement.xml"), readLinkFile(testData("placement.xml")));
     for (const auto& setting : std::vector<std::pair<const PropertyClass*, QString>>{
              {t.system.linker_memory_map_file, "board.xml"},
              {t.system.linker_memory_map_macros, "A=1"},
@@ -543,8 +544,9 @@ TEST(DravonGCCLink, GeneratedScriptReuse)
             ASSERT_TRUE(file.setFileTime(now.addSecs(-secondsAgo), QFileDevice::FileModificationTime));
         };
         if (c.withMap) {
-            stamp(t.write(QStringLiteral("board.xml"), readFile(testData("board.xml"))), c.change == MapNewer ? 5 : 60);
-            stamp(t.write(QStringLiteral("placement.xml"), readFile(testData("placement.xml"))),
+            stamp(t.write(QStringLiteral("board.xml"), readLinkFile(testData("board.xml"))),
+                  c.change == MapNewer ? 5 : 60);
+            stamp(t.write(QStringLiteral("placement.xml"), readLinkFile(testData("placement.xml"))),
                   c.change == PlacementNewer ? 5 : 60);
             t.set(t.system.linker_memory_map_file, QStringLiteral("board.xml"));
             t.set(t.system.linker_section_placement_file, QStringLiteral("placement.xml"));
@@ -764,7 +766,7 @@ TEST(DravonGCCMkld, ScriptFromTheSegmentList)
                          dir.path(), &output),
               0)
         << output.toStdString();
-    const QString script = QString::fromUtf8(readFile(dir.path() + QStringLiteral("/out.ld")));
+    const QString script = QString::fromUtf8(readLinkFile(dir.path() + QStringLiteral("/out.ld")));
     for (const char* expected : {
              "  FLASH (rx) : ORIGIN = 0x08000000, LENGTH = 0x00040000\n",
              "  RAM (rw) : ORIGIN = 0x20000000, LENGTH = 0x00010000\n",
@@ -918,7 +920,7 @@ TEST(DravonGCCLink, CortexM4ProgramLinksAtTheProjectsSegments)
         EXPECT_GE(bss.address, c.ram + data.size);
 
         if (QLatin1String(c.format) == QLatin1String("bin")) {
-            const QByteArray image = readFile(t.path(QStringLiteral("Debug/app.bin")));
+            const QByteArray image = readLinkFile(t.path(QStringLiteral("Debug/app.bin")));
             ASSERT_EQ(static_cast<quint32>(image.size()), data.loadAddress + data.size - c.flash);
             // The initial stack pointer is the end of the stack in RAM and
             // the reset vector a Thumb address in the code.
@@ -938,7 +940,7 @@ TEST(DravonGCCLink, CortexM4ProgramLinksAtTheProjectsSegments)
             for (quint32 address = gapStart; address < data.loadAddress; ++address)
                 EXPECT_EQ(static_cast<quint8>(image.at(static_cast<int>(address - c.flash))), 0xffu);
         } else {
-            const QByteArray hex = readFile(t.path(QStringLiteral("Debug/app.hex")));
+            const QByteArray hex = readLinkFile(t.path(QStringLiteral("Debug/app.hex")));
             EXPECT_TRUE(hex.startsWith(":")) << hex.left(40).toStdString();
             EXPECT_TRUE(hex.trimmed().endsWith(":00000001FF"));
         }

@@ -1,6 +1,7 @@
 #include "DravonGCCTestSystem.h"
 #include "GCCTestSystem.h"
 
+#include "ConfigurationNames.h"
 #include "project/macros/MacroTable.h"
 
 #include <QStandardPaths>
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 // Target operations that answer with Cortex-M4 hard-float arguments.
 class LtoTestSystem : public DravonTestSystem {
@@ -46,7 +47,7 @@ private:
     ProjectSystem* owner;
 };
 
-QString crossProgram(const QString& name)
+QString crossProgramPath(const QString& name)
 {
     QString path;
     if (runProgram(QStringLiteral("arm-none-eabi-gcc"), {QStringLiteral("-print-prog-name=") + name}, QDir::tempPath(),
@@ -254,8 +255,8 @@ TEST(DravonGCCLto, CancelEndsStep)
 TEST(DravonGCCLto, GccLinkTimeOptimizationRuns)
 {
     LtoTree tree;
-    const QString cc1 = crossProgram(QStringLiteral("cc1"));
-    const QString lto1 = crossProgram(QStringLiteral("lto1"));
+    const QString cc1 = crossProgramPath(QStringLiteral("cc1"));
+    const QString lto1 = crossProgramPath(QStringLiteral("lto1"));
     const QString tools = tree.dir.path() + QStringLiteral("/tools");
     QDir().mkpath(tools);
     if (cc1.isEmpty() || lto1.isEmpty() || !QFile::link(lto1, tools + QStringLiteral("/lto1")) ||
@@ -322,7 +323,7 @@ TEST(DravonGCCLto, GccLinkTimeOptimizationRuns)
 TEST(DravonGCCLto, ResolutionToolSurvivesDamagedInputs)
 {
     LtoTree tree;
-    const QString cc1 = crossProgram(QStringLiteral("cc1"));
+    const QString cc1 = crossProgramPath(QStringLiteral("cc1"));
     if (cc1.isEmpty())
         GTEST_SKIP() << "arm-none-eabi toolchain not installed";
     tree.write(QStringLiteral("helper.c"), kHelperSource);

@@ -1,5 +1,7 @@
 #include "DravonGCCTestSystem.h"
 
+#include "ConfigurationNames.h"
+#include "OptionWords.h"
 #include "QtTestSupport.h"
 #include "project/macros/MacroTable.h"
 
@@ -7,12 +9,9 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
-QStringList split(const char* text)
-{
-    return QString::fromUtf8(text).split(QLatin1Char('|'), Qt::SkipEmptyParts);
-}
+using optionwords::split;
 
 QStringList keysOf(const QList<PropertyClass*>& list)
 {
@@ -35,7 +34,7 @@ QString stagesOf(DravonTestSystem& system, const PropertyClass* definition)
 
 // ---------------------------------------------------------------- option set
 
-struct OptionRow {
+struct DravonOptionRow {
     PropertyClass* DravonGCCProjectSystem::*member;
     const char* key;
     const char* group; // as stored: " Options" cut off
@@ -50,7 +49,7 @@ struct OptionRow {
 
 using D = DravonGCCProjectSystem;
 
-const OptionRow kOptionRows[] = {
+const DravonOptionRow kOptionRows[] = {
     {&D::arm_supply_absolute_file_path, "arm_supply_absolute_file_path", "Compiler", "Supply Absolute File Path", 0,
      "Yes", "No|Yes", 0, true, "2,3,4"},
     {&D::arm_library_check_memory_segment_overflow, "arm_library_check_memory_segment_overflow", "Linker",
@@ -110,7 +109,7 @@ TEST(DravonGCCOptionSet, EveryOptionHasItsFieldsTableAndStageSets)
 {
     DravonTestSystem system;
     int registered = 0;
-    for (const OptionRow& row : kOptionRows) {
+    for (const DravonOptionRow& row : kOptionRows) {
         SCOPED_TRACE(row.key);
         const PropertyClass* definition = system.*row.member;
         ASSERT_NE(definition, nullptr);

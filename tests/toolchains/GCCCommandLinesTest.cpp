@@ -1,5 +1,6 @@
 #include "GCCTestSystem.h"
 
+#include "ConfigurationNames.h"
 #include "project/environment/PunctuationProvider.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 GCCSystemArguments toolchainArguments(bool groupLinkInputs = false, bool supportsSectionGC = false)
 {
@@ -26,7 +27,7 @@ QString quoted(const QString& name)
     return g_punctuationProvider.quoted(name);
 }
 
-QByteArray readFile(const QString& path)
+QByteArray readCommandFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
@@ -463,7 +464,7 @@ TEST(GCCCommandLines, LinkArguments)
         EXPECT_EQ(tree.builder.commands.first().arguments.first(), QStringLiteral("/tc/arm-none-eabi-g++"));
         EXPECT_EQ(tree.builder.arguments(0), expected);
         EXPECT_EQ(tree.builder.commands.first().output, tree.absolute(QStringLiteral("out/app.elf")));
-        EXPECT_EQ(readFile(indirect), QByteArray("\"obj/main.o\"\n\"C:\\\\lib\\\\x.a\"\n\"with space.o\"\n"));
+        EXPECT_EQ(readCommandFile(indirect), QByteArray("\"obj/main.o\"\n\"C:\\\\lib\\\\x.a\"\n\"with space.o\"\n"));
         EXPECT_EQ(tree.builder.events,
                   QStringList({QStringLiteral("begin Linking ") + quoted(QStringLiteral("app.elf")),
                                "run arm-none-eabi-g++", "end"}));
@@ -587,7 +588,7 @@ TEST(GCCCommandLines, Archive)
     EXPECT_EQ(tree.builder.commands.at(0).output, library);
     EXPECT_EQ(tree.builder.commands.at(1).arguments, QStringList({"/tc/arm-none-eabi-ranlib", "out/libutil.a"}));
     EXPECT_TRUE(tree.builder.commands.at(1).output.isNull());
-    EXPECT_EQ(readFile(indirect), QByteArray("\"obj/a.o\"\n\"obj/b.o\"\n"));
+    EXPECT_EQ(readCommandFile(indirect), QByteArray("\"obj/a.o\"\n\"obj/b.o\"\n"));
     EXPECT_EQ(tree.builder.events,
               QStringList({QStringLiteral("begin Archiving ") + quoted(QStringLiteral("libutil.a")),
                            "run arm-none-eabi-ar", "run arm-none-eabi-ranlib", "end"}));
@@ -811,9 +812,9 @@ TEST(GCCCommandLines, OptionsFileFormat)
 
     ASSERT_TRUE(writeOptionsFile(
         path, {QStringLiteral("a\\b\\\\c"), QStringLiteral("say \"hi\""), QString(), QStringLiteral("dir/\u00fc.o")}));
-    EXPECT_EQ(readFile(path), QByteArray("\"a\\\\b\\\\\\\\c\"\n\"say \"hi\"\"\n\"\"\n\"dir/\xc3\xbc.o\"\n"));
+    EXPECT_EQ(readCommandFile(path), QByteArray("\"a\\\\b\\\\\\\\c\"\n\"say \"hi\"\"\n\"\"\n\"dir/\xc3\xbc.o\"\n"));
     ASSERT_TRUE(writeOptionsFile(path, {}));
-    EXPECT_EQ(readFile(path), QByteArray());
+    EXPECT_EQ(readCommandFile(path), QByteArray());
     EXPECT_FALSE(writeOptionsFile(dir.path() + QStringLiteral("/missing/list.ind"), {QStringLiteral("x")}));
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/missing")));
 }

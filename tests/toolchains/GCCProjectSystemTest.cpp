@@ -1,5 +1,6 @@
 #include "GCCTestSystem.h"
 
+#include "ConfigurationNames.h"
 #include "project/macros/MacroTable.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 struct OptionCase {
     const char* key;

@@ -1,13 +1,14 @@
 // Builds a small Cortex-M program with Debian's arm-none-eabi toolchain
 // through the GCC command lines, running every command as a child process.
 
+#include "ConfigurationNames.h"
 #include "GCCTestSystem.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
+using testconfigurations::kCommon;
 
 QByteArray fixture(const char* name)
 {
@@ -15,14 +16,14 @@ QByteArray fixture(const char* name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray readFile(const QString& path)
+QByteArray readRunFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Standard output of a tool; empty when it fails.
-QString toolOutput(const QString& program, const QStringList& arguments)
+QString runToolOutput(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
@@ -128,10 +129,11 @@ TEST(GCCToolchainRun, CompileArchiveLinkAndConvert)
         GTEST_SKIP() << "arm-none-eabi toolchain not installed";
     FirmwareTree tree;
     tree.buildInputs();
-    EXPECT_TRUE(toolOutput(QStringLiteral("arm-none-eabi-ar"), {"t", tree.path(QStringLiteral("util/out/libutil.a"))})
-                    .split(QLatin1Char('\n'))
-                    .contains(QStringLiteral("util.o")));
-    const QByteArray dependencies = readFile(tree.path(QStringLiteral("app/obj/main.d")));
+    EXPECT_TRUE(
+        runToolOutput(QStringLiteral("arm-none-eabi-ar"), {"t", tree.path(QStringLiteral("util/out/libutil.a"))})
+            .split(QLatin1Char('\n'))
+            .contains(QStringLiteral("util.o")));
+    const QByteArray dependencies = readRunFile(tree.path(QStringLiteral("app/obj/main.d")));
     EXPECT_TRUE(dependencies.startsWith("obj/main.o:")) << dependencies.constData();
     EXPECT_TRUE(dependencies.contains("util.h"));
 
@@ -140,12 +142,12 @@ TEST(GCCToolchainRun, CompileArchiveLinkAndConvert)
     const QString elf = tree.path(QStringLiteral("app/out/app.elf"));
     const QString hex = tree.path(QStringLiteral("app/out/app.hex"));
     EXPECT_EQ(tree.builder.commands.last().output, hex);
-    const QList<QByteArray> lines = readFile(hex).split('\n');
+    const QList<QByteArray> lines = readRunFile(hex).split('\n');
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.first().trimmed(), QByteArray(":020000040800F2"));
 
     // The vector table comes first in FLASH and the reset handler is the entry.
-    const QString header = toolOutput(QStringLiteral("arm-none-eabi-readelf"), {"-h", "-S", "-s", elf});
+    const QString header = runToolOutput(QStringLiteral("arm-none-eabi-readelf"), {"-h", "-S", "-s", elf});
     EXPECT_TRUE(header.contains(QRegExp(QStringLiteral("\\.isr_vector\\s+PROGBITS\\s+08000000"))))
         << header.toStdString();
     // Stripped of debug information but not of symbols; unused sections gone.
@@ -177,7 +179,7 @@ TEST(GCCToolchainRun, OutputFormatsFollowTheLinkerScript)
         SCOPED_TRACE(std::string(c.origin) + " " + c.format);
         tree.link(QLatin1String(c.origin), QLatin1String(c.format));
         ASSERT_FALSE(tree.system.buildFailed) << tree.builder.log.toStdString();
-        const QByteArray image = readFile(tree.path(QStringLiteral("app/out/app.") + QLatin1String(c.format)));
+        const QByteArray image = readRunFile(tree.path(QStringLiteral("app/out/app.") + QLatin1String(c.format)));
         EXPECT_TRUE(image.startsWith(c.start)) << image.left(40).toHex().constData();
     }
 }
@@ -230,7 +232,7 @@ TEST(GCCToolchainRun, GeneratedBuildOfAProject)
     const QString elf = tree.system.outputFileName(tree.app, kCommon, true);
     ASSERT_TRUE(QFileInfo(elf).isFile()) << elf.toStdString() << "\n" << tree.builder.events.join('\n').toStdString();
     const QString hex = QFileInfo(elf).absolutePath() + QStringLiteral("/app.hex");
-    EXPECT_EQ(readFile(hex).split('\n').first().trimmed(), QByteArray(":020000040800F2"));
+    EXPECT_EQ(readRunFile(hex).split('\n').first().trimmed(), QByteArray(":020000040800F2"));
     EXPECT_EQ(tree.builder.events.filter(QRegExp(QStringLiteral("^begin Compiling"))).size(), 4);
     EXPECT_EQ(tree.builder.events.filter(QRegExp(QStringLiteral("^begin Linking"))).size(), 1);
 }
@@ -242,7 +244,7 @@ TEST(GCCToolchainRun, PreprocessAndCheckSyntax)
     FirmwareTree tree;
     tree.system.preprocessFile(tree.mainSource, kCommon, &tree.builder);
     ASSERT_FALSE(tree.system.buildFailed) << tree.builder.log.toStdString();
-    const QByteArray preprocessed = readFile(tree.path(QStringLiteral("app/obj/main_PP.c")));
+    const QByteArray preprocessed = readRunFile(tree.path(QStringLiteral("app/obj/main_PP.c")));
     EXPECT_TRUE(preprocessed.contains("int counter = 42;")) << preprocessed.constData();
     EXPECT_TRUE(preprocessed.contains("int util_add(int a, int b);"));
 

@@ -40,7 +40,7 @@ std::string describe(const XMLElement* element, const char* without = "")
     return text + "]";
 }
 
-std::vector<const XMLElement*> children(const XMLNode* parent)
+std::vector<const XMLElement*> svdChildren(const XMLNode* parent)
 {
     std::vector<const XMLElement*> result;
     for (const XMLNode* node = parent ? parent->firstChild() : nullptr; node; node = node->nextSibling()) {
@@ -53,14 +53,14 @@ std::vector<const XMLElement*> children(const XMLNode* parent)
 std::vector<std::string> describeChildren(const XMLNode* parent, const char* without = "")
 {
     std::vector<std::string> result;
-    for (const XMLElement* element : children(parent))
+    for (const XMLElement* element : svdChildren(parent))
         result.push_back(describe(element, without));
     return result;
 }
 
 const XMLElement* childNamed(const XMLNode* parent, const std::string& name)
 {
-    for (const XMLElement* element : children(parent)) {
+    for (const XMLElement* element : svdChildren(parent)) {
         const char* value = element->attribute("name");
         if (value && name == value)
             return element;
@@ -89,7 +89,7 @@ std::string registers(const std::string& body)
 
 const XMLElement* firstGroup(const SVDFile& svd)
 {
-    const std::vector<const XMLElement*> groups = children(svd.root());
+    const std::vector<const XMLElement*> groups = svdChildren(svd.root());
     return groups.empty() ? nullptr : groups.front();
 }
 
@@ -199,20 +199,20 @@ TEST(SVDFile, RegisterDefaultsAndOptions)
     const XMLElement* group = firstGroup(svd);
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(describe(group), "RegisterGroup[name=P start=0x40001000 description=Per]");
-    const XMLElement* reg = children(group).at(0);
+    const XMLElement* reg = svdChildren(group).at(0);
     EXPECT_EQ(describe(reg), "Register[start=+0x4 size=2 name=R access=ReadOnly description=Reg reset_value=0x1 "
                              "reset_mask=0x3]");
-    const XMLElement* field = children(reg).at(0);
+    const XMLElement* field = svdChildren(reg).at(0);
     EXPECT_EQ(describe(field), "BitField[start=1 size=2 name=F description=Fld]");
     EXPECT_EQ(describeChildren(field), std::vector<std::string>{"Enum[name=E start=1 description=En]"});
 
     SVDFile bits;
     ASSERT_TRUE(readText(bits, device, SVDFile::SizeInBits | SVDFile::NoDescriptions));
     EXPECT_EQ(describe(bits.root()), "Processor[name=DEV]");
-    reg = children(firstGroup(bits)).at(0);
+    reg = svdChildren(firstGroup(bits)).at(0);
     EXPECT_EQ(describe(reg), "Register[start=+0x4 size=16 name=R access=ReadOnly reset_value=0x1 reset_mask=0x3]");
-    EXPECT_EQ(describe(children(reg).at(0)), "BitField[start=1 size=2 name=F]");
-    EXPECT_EQ(describe(children(children(reg).at(0)).at(0)), "Enum[name=E start=1]");
+    EXPECT_EQ(describe(svdChildren(reg).at(0)), "BitField[start=1 size=2 name=F]");
+    EXPECT_EQ(describe(svdChildren(svdChildren(reg).at(0)).at(0)), "Enum[name=E start=1]");
 }
 
 TEST(SVDFile, FieldPositionsAndEnumeratedValues)
@@ -235,7 +235,7 @@ TEST(SVDFile, FieldPositionsAndEnumeratedValues)
     ASSERT_TRUE(readText(svd,
                          registers("<register><name>R</name><size>32</size><fields>" + fields + "</fields></register>"),
                          0, "skip"));
-    const XMLElement* reg = children(firstGroup(svd)).at(0);
+    const XMLElement* reg = svdChildren(firstGroup(svd)).at(0);
     EXPECT_EQ(describeChildren(reg),
               (std::vector<std::string>{"BitField[start=4 size=3 name=OFF]", "BitField[start=7 size=0 name=NOWIDTH]",
                                         "BitField[start=8 size=8 name=RANGE]", "BitField[start=20 size=1 name=ONE]",
@@ -281,7 +281,7 @@ TEST(SVDFile, Derivation)
     SVDFile svd;
     svd.allocateInterruptNames(512);
     ASSERT_TRUE(readText(svd, device));
-    const std::vector<const XMLElement*> groups = children(svd.root());
+    const std::vector<const XMLElement*> groups = svdChildren(svd.root());
     ASSERT_EQ(groups.size(), 6u) << "peripherals without a container get no group";
     EXPECT_EQ(describe(groups[0]), "RegisterGroup[name=GPIOA start=0x40020000 description=General IO]");
     EXPECT_EQ(describe(groups[1]), "RegisterGroup[name=GPIOB start=0x40020400 description=General IO]");
@@ -313,7 +313,7 @@ TEST(SVDFile, Derivation)
     // A field derives from the first field of that name in the document and
     // from the end of a chain; enumerated values derived by name replace the
     // own list.
-    const XMLElement* late = children(groups[5]).at(0);
+    const XMLElement* late = svdChildren(groups[5]).at(0);
     EXPECT_EQ(describeChildren(late),
               (std::vector<std::string>{"BitField[start=0 size=2 name=X]", "BitField[start=0 size=2 name=Z]",
                                         "BitField[start=9 size=0 name=M0]", "BitField[start=3 size=0 name=Y]"}));
@@ -331,7 +331,7 @@ TEST(SVDFile, DerivationHelpers)
     ASSERT_TRUE(document.parse("<l><a derivedFrom='b'><name>a</name></a><a derivedFrom='c'><name>b</name></a>"
                                "<a derivedFrom=''><name>c</name></a><a derivedFrom='x.y'><name>d</name></a>"
                                "<a><name>x.y</name></a></l>"));
-    const std::vector<const XMLElement*> list = children(document.root());
+    const std::vector<const XMLElement*> list = svdChildren(document.root());
     const XMLNode* scope = document.root()->firstChild();
     // a -> b -> c -> "" (any named element: a, already seen): the chain ends at c.
     EXPECT_EQ(findDerivedBase(scope, "a", false, list[0]), list[2]);
@@ -390,7 +390,7 @@ TEST(SVDFile, Clusters)
                                   "</addressOffset></register></cluster>";
     SVDFile alt;
     ASSERT_TRUE(readText(alt, "<size>32</size>" + registers(alternate)));
-    const std::vector<const XMLElement*> groups = children(alt.root());
+    const std::vector<const XMLElement*> groups = svdChildren(alt.root());
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(describe(groups[0]), "RegisterGroup[name=P (MODE0) start=0x40000000]");
     EXPECT_EQ(describeChildren(groups[0]),
@@ -422,7 +422,7 @@ TEST(SVDFile, InterruptsAndCpu)
     SVDFile svd;
     svd.allocateInterruptNames(512);
     ASSERT_TRUE(readText(svd, device));
-    EXPECT_EQ(children(svd.root()).size(), 0u);
+    EXPECT_EQ(svdChildren(svd.root()).size(), 0u);
     QMap<int, QString> stored;
     for (int i = 0; i < svd.interruptCapacity; ++i) {
         if (svd.interruptNames[i])
@@ -741,9 +741,9 @@ TEST_P(SVDCorpus, MatchesIndependentReading)
 
     std::vector<std::pair<std::string, quint64>> actual;
     std::map<std::string, const XMLElement*> groupsByName;
-    for (const XMLElement* group : children(svd.root())) {
+    for (const XMLElement* group : svdChildren(svd.root())) {
         EXPECT_STREQ(group->name(), "RegisterGroup");
-        actual.emplace_back(group->attribute("name"), children(group).size());
+        actual.emplace_back(group->attribute("name"), svdChildren(group).size());
         groupsByName[group->attribute("name")] = group;
     }
     EXPECT_EQ(actual, expected);

@@ -1,3 +1,4 @@
+#include "ExpressionValues.h"
 #include "FakeMarker.h"
 #include "dwarf/expression/ExpressionValue.h"
 
@@ -8,23 +9,12 @@
 
 namespace {
 
-const double notANumber = std::numeric_limits<double>::quiet_NaN();
+using expressionvalues::f;
+using expressionvalues::notANumber;
+using expressionvalues::s;
+using expressionvalues::u;
+
 const double infinity = std::numeric_limits<double>::infinity();
-
-ExpressionValue s(qint64 value, int size, int bitWidth = 0)
-{
-    return ExpressionValue(value, size, bitWidth);
-}
-
-ExpressionValue u(quint64 value, int size, int bitWidth = 0)
-{
-    return ExpressionValue(value, size, bitWidth);
-}
-
-ExpressionValue f(double value, int size = 8)
-{
-    return ExpressionValue(size, value);
-}
 
 struct TextCase {
     const char* name;

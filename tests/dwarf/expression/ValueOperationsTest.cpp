@@ -1,3 +1,4 @@
+#include "ExpressionValues.h"
 #include "FakeMarker.h"
 #include "dwarf/expression/ExpressionParser.h"
 #include "dwarf/expression/ValueOperations.h"
@@ -10,25 +11,14 @@
 
 namespace {
 
+using expressionvalues::f;
+using expressionvalues::notANumber;
+using expressionvalues::s;
+using expressionvalues::u;
+
 const qint64 minWord = std::numeric_limits<qint64>::min();
 const qint64 maxWord = std::numeric_limits<qint64>::max();
 const quint64 allBits = ~quint64(0);
-const double notANumber = std::numeric_limits<double>::quiet_NaN();
-
-ExpressionValue s(qint64 value, int size = 8, int bitWidth = 0)
-{
-    return ExpressionValue(value, size, bitWidth);
-}
-
-ExpressionValue u(quint64 value, int size = 8, int bitWidth = 0)
-{
-    return ExpressionValue(value, size, bitWidth);
-}
-
-ExpressionValue f(double value, int size = 8)
-{
-    return ExpressionValue(size, value);
-}
 
 ExpressionValue str(const char* text)
 {

@@ -6,6 +6,7 @@
 #include "QtTestSupport.h"
 #include "ScriptedGdbServer.h"
 
+#include "ConfigurationNames.h"
 #include "base/HException.h"
 #include "project/macros/MacroTable.h"
 #include "project/model/ProjectElement.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-const QString kDebug = QStringLiteral("Debug");
+using testconfigurations::kDebug;
 const int kServerOutput = 0x8000000;
 
 // Server processes report through the event loop, which needs an application.

@@ -29,7 +29,7 @@ const char* const memoryMap = "<memory-map>"
                               "<memory type=\"ram\" start=\"0x20000000\" length=\"0x10000\"/>"
                               "</memory-map>";
 
-class ConsoleRecorder : public GdbServerClientLinkHelper {
+class OperationsConsoleRecorder : public GdbServerClientLinkHelper {
 public:
     void consoleOutput(const char* text) override { output += text; }
     std::string output;
@@ -165,7 +165,7 @@ struct Connection {
 
     ScriptedGdbServer server;
     FakeTarget target;
-    ConsoleRecorder console;
+    OperationsConsoleRecorder console;
     std::unique_ptr<GdbServerClientLink> link;
     size_t handshakeFrames = 0;
 };

@@ -32,7 +32,7 @@ using namespace qemutarget;
             GTEST_SKIP() << missing;                                                                                   \
     } while (0)
 
-constexpr uint32_t ramStart = 0x20000000;
+constexpr uint32_t qemuRamStart = 0x20000000;
 
 class ConsoleText : public GdbServerClientLinkHelper {
 public:
@@ -211,14 +211,14 @@ TEST(GdbQemu, MemoryWrittenReadsBackAndUnmappedMemoryFails)
     std::mt19937 random(27);
     for (uint8_t& byte : data)
         byte = uint8_t(random());
-    ASSERT_TRUE(link.writeMemory(ramStart, uint32_t(data.size()), data.data()));
+    ASSERT_TRUE(link.writeMemory(qemuRamStart, uint32_t(data.size()), data.data()));
     std::vector<uint8_t> back(data.size());
-    ASSERT_TRUE(link.readMemory(ramStart, uint32_t(back.size()), back.data()));
+    ASSERT_TRUE(link.readMemory(qemuRamStart, uint32_t(back.size()), back.data()));
     EXPECT_EQ(back, data);
 
     // Unaligned, odd-sized and spanning two of qemu's chunks.
     std::vector<uint8_t> part(2047);
-    ASSERT_TRUE(link.readMemory(ramStart + 3, uint32_t(part.size()), part.data()));
+    ASSERT_TRUE(link.readMemory(qemuRamStart + 3, uint32_t(part.size()), part.data()));
     EXPECT_TRUE(std::equal(part.begin(), part.end(), data.begin() + 3));
 
     uint8_t word[4] = {1, 2, 3, 4};
@@ -317,7 +317,7 @@ TEST(GdbTranscripts, QemuSessionThroughTheProxy)
         GdbServerClientLink& link = *session.link;
         link.registers().readGeneralRegisters(link);
         uint8_t bytes[64] = {0x7d, 0x23, 0x24, 0x2a};
-        EXPECT_TRUE(link.writeMemory(ramStart, 16, bytes));
+        EXPECT_TRUE(link.writeMemory(qemuRamStart, 16, bytes));
         EXPECT_TRUE(link.readMemory(0, 64, bytes));
         EXPECT_FALSE(link.readMemory(0x70000000, 4, bytes));
         uint8_t pc[4];

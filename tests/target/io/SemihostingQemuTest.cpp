@@ -1,4 +1,4 @@
-// Semihosting end to end: newlib's semihosting firmware on qemu, once with
+// Semihosting end to end: newlib's semihosting semihostingFirmware on qemu, once with
 // qemu serving its requests and once stopped at each request with ours
 // serving them; the console text and the host file must be the same.
 #include "QemuRequestHarness.h"
@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr uint32_t kExit = 0x18;
+constexpr uint32_t kSemihostingExit = 0x18;
 
-std::string firmware()
+std::string semihostingFirmware()
 {
 #ifdef ZQ_IO_FIRMWARE_DIR
     return std::string(ZQ_IO_FIRMWARE_DIR) + "/semihost.elf";
@@ -32,7 +32,7 @@ QByteArray fileIn(const QTemporaryDir& dir, const char* name)
 
 TEST(SemihostingQemu, ConsoleAndFileAsQemuServesThem)
 {
-    const std::string missing = qemurequests::missingTools(firmware());
+    const std::string missing = qemurequests::missingTools(semihostingFirmware());
     if (!missing.empty())
         GTEST_SKIP() << missing;
 
@@ -42,7 +42,7 @@ TEST(SemihostingQemu, ConsoleAndFileAsQemuServesThem)
         commandOutput("cd " + shellQuote(reference.path().toStdString()) +
                       " && timeout -k 5 60 qemu-system-arm -M mps2-an385 -nographic -monitor none -serial none"
                       " -semihosting-config enable=on,target=native -kernel " +
-                      shellQuote(firmware()) + " 2>/dev/null");
+                      shellQuote(semihostingFirmware()) + " 2>/dev/null");
     ASSERT_NE(expected.find("Goodbye"), std::string::npos) << expected;
 
     RecordingIOHelper helper;
@@ -50,9 +50,9 @@ TEST(SemihostingQemu, ConsoleAndFileAsQemuServesThem)
     TargetIOServer server(&helper, &terminal);
     server.reset(QStringList());
     qemurequests::QemuRequestSession session;
-    const std::string started = session.start(firmware());
+    const std::string started = session.start(semihostingFirmware());
     ASSERT_EQ(started, "");
-    const std::set<uint32_t> requests = qemurequests::breakpointInstructions(firmware(), 0xab);
+    const std::set<uint32_t> requests = qemurequests::breakpointInstructions(semihostingFirmware(), 0xab);
     ASSERT_GT(requests.size(), 5u);
     QStringList operations;
     std::string failure;
@@ -62,7 +62,7 @@ TEST(SemihostingQemu, ConsoleAndFileAsQemuServesThem)
             operations << QString::number(r0, 16);
             const uint32_t operation = r0;
             r0 = server.serveSemihostingCall(session.memory(), nullptr, int(operation), r1, false);
-            return operation != kExit;
+            return operation != kSemihostingExit;
         });
     }
     ASSERT_EQ(failure, "") << operations.join(QLatin1Char(' ')).toStdString();

@@ -22,11 +22,11 @@
 
 namespace {
 
-constexpr uint32_t kBase = 0x20000000;
-constexpr uint32_t kBlock = kBase;
-constexpr uint32_t kList = kBase + 0x100;
-constexpr uint32_t kBuffer = kBase + 0x1000;
-constexpr uint32_t kStrings = kBase + 0x4000;
+constexpr uint32_t kServerBase = 0x20000000;
+constexpr uint32_t kServerBlock = kServerBase;
+constexpr uint32_t kList = kServerBase + 0x100;
+constexpr uint32_t kServerBuffer = kServerBase + 0x1000;
+constexpr uint32_t kServerStrings = kServerBase + 0x4000;
 
 // One entry of an argument list: size 0 is one target word.
 struct Arg {
@@ -64,22 +64,22 @@ uint32_t bitsOf(float value)
 }
 
 // Turns a setting on for one scope.
-class AllowHostCommands {
+class AllowServerHostCommands {
 public:
-    AllowHostCommands() { allowHostCommandsSetting().setValue(QStringLiteral("Yes")); }
-    ~AllowHostCommands() { allowHostCommandsSetting().setValue(QStringLiteral("No")); }
+    AllowServerHostCommands() { allowHostCommandsSetting().setValue(QStringLiteral("Yes")); }
+    ~AllowServerHostCommands() { allowHostCommandsSetting().setValue(QStringLiteral("No")); }
 };
 
 class TargetIOServerTest : public ::testing::Test {
 protected:
     TargetIOServerTest() { server.reset(QStringList()); }
 
-    RamMemory memory{kBase, 0x10000};
+    RamMemory memory{kServerBase, 0x10000};
     TargetMemoryInterface* second = nullptr;
     RecordingIOHelper helper;
     ScriptedTerminal terminal;
     TargetIOServer server{&helper, &terminal};
-    uint32_t nextString = kStrings;
+    uint32_t nextString = kServerStrings;
     QTemporaryDir folder;
 
     // A NUL-terminated text in target memory.
@@ -94,13 +94,13 @@ protected:
 
     void serve(int operation, bool align = false)
     {
-        server.serveDebugIoCall(&memory, second ? second : &memory, operation, kBlock, align);
+        server.serveDebugIoCall(&memory, second ? second : &memory, operation, kServerBlock, align);
     }
     // The result word as a signed number.
     int64_t result()
     {
         const int bits = memory.wordSize() * 8;
-        const uint64_t value = memory.readWord(kBlock);
+        const uint64_t value = memory.readWord(kServerBlock);
         return int64_t(value << (64 - bits)) >> (64 - bits);
     }
     int64_t callAt(int operation, uint32_t list, std::initializer_list<Arg> args, bool align = false)
@@ -111,14 +111,14 @@ protected:
             memory.writeValue(at, size, arg.value);
             at += uint32_t(size);
         }
-        memory.writeWord(kBlock, list);
+        memory.writeWord(kServerBlock, list);
         serve(operation, align);
         return result();
     }
     int64_t call(int operation, std::initializer_list<Arg> args) { return callAt(operation, kList, args); }
     int64_t callOne(int operation, uint64_t argument)
     {
-        memory.writeWord(kBlock, argument);
+        memory.writeWord(kServerBlock, argument);
         serve(operation);
         return result();
     }
@@ -151,11 +151,11 @@ TEST_F(TargetIOServerTest, ProgramArgumentsAreAnArrayOfPointersThenTheTexts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
-        memory.fillBytes(kBuffer, 64, '.');
-        EXPECT_EQ(call(84, {word(kBuffer), word(c.size)}), c.result);
-        uint32_t at = kBuffer;
+        memory.fillBytes(kServerBuffer, 64, '.');
+        EXPECT_EQ(call(84, {word(kServerBuffer), word(c.size)}), c.result);
+        uint32_t at = kServerBuffer;
         for (uint32_t pointer : c.pointers) {
-            EXPECT_EQ(memory.readWord(at), pointer ? kBuffer + pointer : 0);
+            EXPECT_EQ(memory.readWord(at), pointer ? kServerBuffer + pointer : 0);
             at += 4;
         }
         EXPECT_EQ(bytesAt(at, uint32_t(c.texts.size())), c.texts);
@@ -166,16 +166,16 @@ TEST_F(TargetIOServerTest, ConsoleInputWaitsForEnterExceptForThePeek)
 {
     terminal.type(QStringLiteral("abc"));
     EXPECT_EQ(callOne(21, 0), -2);
-    EXPECT_EQ(callOne(22, kBuffer), -2);
-    EXPECT_EQ(call(14, {word(str("%d")), word(kBuffer)}), -2);
-    EXPECT_EQ(callOne(25, kBuffer), -2);
+    EXPECT_EQ(callOne(22, kServerBuffer), -2);
+    EXPECT_EQ(call(14, {word(str("%d")), word(kServerBuffer)}), -2);
+    EXPECT_EQ(callOne(25, kServerBuffer), -2);
     EXPECT_EQ(helper.inputRequests, 4);
     EXPECT_EQ(callOne(43, 0), 1);
     EXPECT_EQ(callOne(44, 0), 'a');
 
     terminal.type(QStringLiteral("\n\xff\n"));
-    EXPECT_EQ(callOne(22, kBuffer), 0);
-    EXPECT_EQ(bytesAt(kBuffer, 3), QByteArray("bc\0", 3));
+    EXPECT_EQ(callOne(22, kServerBuffer), 0);
+    EXPECT_EQ(bytesAt(kServerBuffer, 3), QByteArray("bc\0", 3));
     EXPECT_EQ(callOne(21, 0), -1) << "0xFF as a signed 8-bit number";
     EXPECT_EQ(callOne(17, 0), '\n') << "handle 0 reads the console";
     EXPECT_EQ(callOne(43, 0), 0);
@@ -186,14 +186,14 @@ TEST_F(TargetIOServerTest, ConsoleInputWaitsForEnterExceptForThePeek)
 TEST_F(TargetIOServerTest, ConsoleReadsKeepTheLineEndAndLeaveTheRestOfTheLine)
 {
     terminal.type(QStringLiteral("hello\nxy\n"));
-    EXPECT_EQ(call(33, {word(kBuffer), word(1), word(3), word(0)}), 3);
-    EXPECT_EQ(bytesAt(kBuffer, 3), QByteArray("hel"));
-    EXPECT_EQ(call(33, {word(kBuffer), word(1), word(100), word(0)}), 3);
-    EXPECT_EQ(bytesAt(kBuffer, 3), QByteArray("lo\n"));
-    memory.fillBytes(kBuffer, 8, '.');
-    EXPECT_EQ(call(18, {word(kBuffer), word(0), word(0)}), 0);
-    EXPECT_EQ(bytesAt(kBuffer, 5), QByteArray("xy\n\0.", 5));
-    EXPECT_EQ(call(18, {word(kBuffer), word(8), word(0)}), -2);
+    EXPECT_EQ(call(33, {word(kServerBuffer), word(1), word(3), word(0)}), 3);
+    EXPECT_EQ(bytesAt(kServerBuffer, 3), QByteArray("hel"));
+    EXPECT_EQ(call(33, {word(kServerBuffer), word(1), word(100), word(0)}), 3);
+    EXPECT_EQ(bytesAt(kServerBuffer, 3), QByteArray("lo\n"));
+    memory.fillBytes(kServerBuffer, 8, '.');
+    EXPECT_EQ(call(18, {word(kServerBuffer), word(0), word(0)}), 0);
+    EXPECT_EQ(bytesAt(kServerBuffer, 5), QByteArray("xy\n\0.", 5));
+    EXPECT_EQ(call(18, {word(kServerBuffer), word(8), word(0)}), -2);
 }
 
 TEST_F(TargetIOServerTest, LineConversions)
@@ -212,9 +212,9 @@ TEST_F(TargetIOServerTest, LineConversions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         terminal.type(QLatin1String(c.line) + QLatin1Char('\n'));
-        memory.fillBytes(kBuffer, 8, 0xEE);
-        EXPECT_EQ(callOne(c.operation, kBuffer), 0);
-        EXPECT_EQ(memory.readValue(kBuffer, c.size), c.stored);
+        memory.fillBytes(kServerBuffer, 8, 0xEE);
+        EXPECT_EQ(callOne(c.operation, kServerBuffer), 0);
+        EXPECT_EQ(memory.readValue(kServerBuffer, c.size), c.stored);
     }
 }
 
@@ -270,7 +270,7 @@ TEST_F(TargetIOServerTest, FormattedVariants)
 {
     // Floats, a list behind a pointer, 8-byte arguments aligned when asked.
     EXPECT_EQ(call(12, {word(str("%.1f %d")), four(bitsOf(1.5f)), word(3)}), 5);
-    const uint32_t values = kBuffer;
+    const uint32_t values = kServerBuffer;
     memory.writeValue(values, 4, 9);
     memory.writeValue(values + 4, 8, uint64_t(-5));
     EXPECT_EQ(call(58, {word(str("%d %lld")), word(values)}), 4);
@@ -279,7 +279,7 @@ TEST_F(TargetIOServerTest, FormattedVariants)
     EXPECT_EQ(terminal.output, QStringLiteral("1.5 39 -59 1234"));
 
     // The format of the second-memory variants comes from the second memory.
-    RamMemory other(kBase, 0x10000);
+    RamMemory other(kServerBase, 0x10000);
     const QByteArray format("<%d>");
     const uint32_t at = nextString;
     other.writeBytes(at, 5, reinterpret_cast<const uint8_t*>(format.constData()));
@@ -291,9 +291,9 @@ TEST_F(TargetIOServerTest, FormattedVariants)
 
     // Console scans take one whole line.
     terminal.type(QStringLiteral("12 abc rest\n"));
-    EXPECT_EQ(call(14, {word(str("%d %s")), word(kBuffer), word(kBuffer + 8)}), 2);
-    EXPECT_EQ(memory.readWord(kBuffer), 12u);
-    EXPECT_EQ(bytesAt(kBuffer + 8, 4), QByteArray("abc\0", 4));
+    EXPECT_EQ(call(14, {word(str("%d %s")), word(kServerBuffer), word(kServerBuffer + 8)}), 2);
+    EXPECT_EQ(memory.readWord(kServerBuffer), 12u);
+    EXPECT_EQ(bytesAt(kServerBuffer + 8, 4), QByteArray("abc\0", 4));
     EXPECT_EQ(terminal.completeLineCount(), 0);
 }
 
@@ -323,30 +323,30 @@ TEST_F(TargetIOServerTest, HostFileRoundTrip)
     const int64_t handle = open("data.txt", "w+");
     ASSERT_EQ(handle, 3);
     const QByteArray text("hi\nthere world");
-    memory.writeBytes(kBuffer, uint32_t(text.size()), reinterpret_cast<const uint8_t*>(text.constData()));
-    EXPECT_EQ(call(34, {word(kBuffer), word(1), word(uint64_t(text.size())), word(handle)}), text.size());
-    EXPECT_EQ(call(36, {word(handle), word(kBuffer + 0x100)}), 0);
-    EXPECT_EQ(memory.readUint32(kBuffer + 0x100), uint32_t(text.size()));
+    memory.writeBytes(kServerBuffer, uint32_t(text.size()), reinterpret_cast<const uint8_t*>(text.constData()));
+    EXPECT_EQ(call(34, {word(kServerBuffer), word(1), word(uint64_t(text.size())), word(handle)}), text.size());
+    EXPECT_EQ(call(36, {word(handle), word(kServerBuffer + 0x100)}), 0);
+    EXPECT_EQ(memory.readUint32(kServerBuffer + 0x100), uint32_t(text.size()));
     EXPECT_EQ(call(35, {word(handle), four(uint32_t(-5)), word(SEEK_END)}), 0);
-    EXPECT_EQ(call(33, {word(kBuffer + 0x200), word(1), word(3), word(handle)}), 3);
-    EXPECT_EQ(bytesAt(kBuffer + 0x200, 3), QByteArray("wor"));
+    EXPECT_EQ(call(33, {word(kServerBuffer + 0x200), word(1), word(3), word(handle)}), 3);
+    EXPECT_EQ(bytesAt(kServerBuffer + 0x200, 3), QByteArray("wor"));
 
     // The length leaves the position where it was.
     EXPECT_EQ(callOne(38, uint64_t(handle)), text.size());
-    EXPECT_EQ(call(33, {word(kBuffer + 0x200), word(2), word(5), word(handle)}), 1);
-    EXPECT_EQ(bytesAt(kBuffer + 0x200, 2), QByteArray("ld"));
+    EXPECT_EQ(call(33, {word(kServerBuffer + 0x200), word(2), word(5), word(handle)}), 1);
+    EXPECT_EQ(bytesAt(kServerBuffer + 0x200, 2), QByteArray("ld"));
     EXPECT_EQ(callOne(17, uint64_t(handle)), EOF);
     EXPECT_NE(callOne(40, uint64_t(handle)), 0);
 
     // A line read writes the whole buffer: the part after the line is zeros.
-    memory.writeUint32(kBuffer + 0x300, 3);
-    EXPECT_EQ(call(75, {word(handle), word(kBuffer + 0x300)}), 0);
-    memory.fillBytes(kBuffer + 0x200, 32, 0xAA);
-    EXPECT_EQ(call(18, {word(kBuffer + 0x200), word(16), word(handle)}), 0);
-    EXPECT_EQ(bytesAt(kBuffer + 0x200, 17), QByteArray("there world\0\0\0\0\0\xAA", 17));
+    memory.writeUint32(kServerBuffer + 0x300, 3);
+    EXPECT_EQ(call(75, {word(handle), word(kServerBuffer + 0x300)}), 0);
+    memory.fillBytes(kServerBuffer + 0x200, 32, 0xAA);
+    EXPECT_EQ(call(18, {word(kServerBuffer + 0x200), word(16), word(handle)}), 0);
+    EXPECT_EQ(bytesAt(kServerBuffer + 0x200, 17), QByteArray("there world\0\0\0\0\0\xAA", 17));
     EXPECT_EQ(callOne(37, uint64_t(handle)), 0);
-    EXPECT_EQ(call(18, {word(kBuffer + 0x200), word(16), word(handle)}), 0);
-    EXPECT_EQ(bytesAt(kBuffer + 0x200, 16), QByteArray("hi\n\0\0\0\0\0\0\0\0\0\0\0\0\0", 16));
+    EXPECT_EQ(call(18, {word(kServerBuffer + 0x200), word(16), word(handle)}), 0);
+    EXPECT_EQ(bytesAt(kServerBuffer + 0x200, 16), QByteArray("hi\n\0\0\0\0\0\0\0\0\0\0\0\0\0", 16));
 
     EXPECT_EQ(call(73, {word(0x1FF), word(handle)}), 0xFF);
     EXPECT_EQ(callOne(17, uint64_t(handle)), 0xFF);
@@ -367,15 +367,15 @@ TEST_F(TargetIOServerTest, FormattedFileIO)
 {
     const int64_t handle = open("formatted.txt", "w+");
     EXPECT_EQ(call(9, {word(handle), word(str("%d-%s\n")), word(42), word(str("x"))}), 5);
-    memory.writeWord(kBuffer, 'Z');
-    EXPECT_EQ(call(57, {word(handle), word(str("%c")), word(kBuffer)}), 1) << "arguments behind a pointer";
+    memory.writeWord(kServerBuffer, 'Z');
+    EXPECT_EQ(call(57, {word(handle), word(str("%c")), word(kServerBuffer)}), 1) << "arguments behind a pointer";
     EXPECT_EQ(callOne(37, uint64_t(handle)), 0);
-    EXPECT_EQ(call(13, {word(handle), word(str("%d-%s")), word(kBuffer + 8), word(kBuffer + 16)}), 2);
-    EXPECT_EQ(memory.readWord(kBuffer + 8), 42u);
-    EXPECT_EQ(bytesAt(kBuffer + 16, 2), QByteArray("x\0", 2));
-    memory.writeWord(kBuffer + 24, kBuffer + 32);
-    EXPECT_EQ(call(65, {word(handle), word(str(" %c")), word(kBuffer + 24)}), 1);
-    EXPECT_EQ(bytesAt(kBuffer + 32, 1), QByteArray("Z"));
+    EXPECT_EQ(call(13, {word(handle), word(str("%d-%s")), word(kServerBuffer + 8), word(kServerBuffer + 16)}), 2);
+    EXPECT_EQ(memory.readWord(kServerBuffer + 8), 42u);
+    EXPECT_EQ(bytesAt(kServerBuffer + 16, 2), QByteArray("x\0", 2));
+    memory.writeWord(kServerBuffer + 24, kServerBuffer + 32);
+    EXPECT_EQ(call(65, {word(handle), word(str(" %c")), word(kServerBuffer + 24)}), 1);
+    EXPECT_EQ(bytesAt(kServerBuffer + 32, 1), QByteArray("Z"));
 
     // Output past a megabyte fails instead of filling the disk.
     EXPECT_EQ(call(35, {word(handle), four(0), word(SEEK_END)}), 0);
@@ -444,14 +444,14 @@ TEST_F(TargetIOServerTest, BadHandlesGiveErrorNine)
         {38, true, {2}},
         {19, false, {'A', 0}},
         {20, false, {format, 201}},
-        {33, false, {kBuffer, 1, 1, 1}},
-        {34, false, {kBuffer, 1, 1, 0}},
+        {33, false, {kServerBuffer, 1, 1, 1}},
+        {34, false, {kServerBuffer, 1, 1, 0}},
         {35, false, {3, 0, 0}},
-        {36, false, {4, kBuffer}},
+        {36, false, {4, kServerBuffer}},
         {73, false, {'A', 0}},
         {9, false, {0, format}},
-        {13, false, {1, format, kBuffer}},
-        {57, false, {99, format, kBuffer}},
+        {13, false, {1, format, kServerBuffer}},
+        {57, false, {99, format, kServerBuffer}},
         {76, false, {format, format, 3}},
     };
     for (const Case& c : cases) {
@@ -465,7 +465,7 @@ TEST_F(TargetIOServerTest, BadHandlesGiveErrorNine)
                 memory.writeWord(at, value);
                 at += 4;
             }
-            memory.writeWord(kBlock, kList);
+            memory.writeWord(kServerBlock, kList);
             serve(c.operation);
             EXPECT_EQ(result(), -1);
         }
@@ -502,10 +502,10 @@ TEST_F(TargetIOServerTest, ReportsReachTheMainWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
         helper.events.clear();
-        memory.writeWord(kBlock, c.argument);
+        memory.writeWord(kServerBlock, c.argument);
         serve(c.operation);
         EXPECT_EQ(helper.events, c.event ? QStringList(QLatin1String(c.event)) : QStringList());
-        EXPECT_EQ(memory.readWord(kBlock), c.argument) << "no result";
+        EXPECT_EQ(memory.readWord(kServerBlock), c.argument) << "no result";
     }
     helper.events.clear();
     EXPECT_EQ(call(120, {word(str("/tmp/app.elf")), word(0x8000), word(str("main"))}), 0);
@@ -517,11 +517,11 @@ TEST_F(TargetIOServerTest, ReportsReachTheMainWindow)
 
 TEST_F(TargetIOServerTest, ConsoleOutput)
 {
-    memory.writeBytes(kBuffer, 4, reinterpret_cast<const uint8_t*>("a\xE9z"));
+    memory.writeBytes(kServerBuffer, 4, reinterpret_cast<const uint8_t*>("a\xE9z"));
     EXPECT_EQ(call(19, {word('A'), word(1)}), 65);
     EXPECT_EQ(call(20, {word(str("hi")), word(2)}), 1);
     EXPECT_EQ(callOne(24, str("line")), 0);
-    EXPECT_EQ(call(34, {word(kBuffer), word(1), word(3), word(1)}), 3);
+    EXPECT_EQ(call(34, {word(kServerBuffer), word(1), word(3), word(1)}), 3);
     targetIOState().errorNumber = ENOENT;
     EXPECT_EQ(call(77, {word(str("name"))}), 0);
     EXPECT_EQ(terminal.output, QString::fromUtf8("Ahiline\na\xC3\xA9zname: No such file or directory\n"));
@@ -539,7 +539,7 @@ TEST_F(TargetIOServerTest, HostCommandsRunOnlyWhenAllowed)
     EXPECT_EQ(helper.outputs, 1);
     EXPECT_FALSE(QFile::exists(QFile::decodeName(marker)));
 
-    AllowHostCommands allow;
+    AllowServerHostCommands allow;
     EXPECT_EQ(call(83, {word(command)}), 0);
     QFile file(QFile::decodeName(marker));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -552,27 +552,27 @@ TEST_F(TargetIOServerTest, HostCommandsRunOnlyWhenAllowed)
 
 TEST_F(TargetIOServerTest, TemporaryNamesEnvironmentAndTime)
 {
-    EXPECT_EQ(call(81, {word(kBuffer), word(4)}), -1);
-    EXPECT_EQ(call(81, {word(kBuffer), word(256)}), 0);
-    const QByteArray first = bytesAt(kBuffer, 256).constData();
-    EXPECT_EQ(call(81, {word(kBuffer), word(256)}), 0);
-    const QByteArray next = bytesAt(kBuffer, 256).constData();
+    EXPECT_EQ(call(81, {word(kServerBuffer), word(4)}), -1);
+    EXPECT_EQ(call(81, {word(kServerBuffer), word(256)}), 0);
+    const QByteArray first = bytesAt(kServerBuffer, 256).constData();
+    EXPECT_EQ(call(81, {word(kServerBuffer), word(256)}), 0);
+    const QByteArray next = bytesAt(kServerBuffer, 256).constData();
     EXPECT_NE(first, next);
     EXPECT_FALSE(QFile::exists(QFile::decodeName(first)));
     EXPECT_TRUE(QFileInfo(QFileInfo(QFile::decodeName(first)).path()).isDir());
 
     setenv("ZQ_TARGET_IO_TEST", "value", 1);
-    EXPECT_EQ(call(82, {word(str("ZQ_TARGET_IO_TEST")), word(kBuffer), word(6)}), 0);
-    EXPECT_EQ(bytesAt(kBuffer, 6), QByteArray("value\0", 6));
-    EXPECT_EQ(call(82, {word(str("ZQ_TARGET_IO_TEST")), word(kBuffer), word(5)}), -1);
-    EXPECT_EQ(call(82, {word(str("ZQ_TARGET_IO_MISSING")), word(kBuffer), word(64)}), -1);
-    EXPECT_EQ(call(82, {word(0), word(kBuffer), word(64)}), -1);
+    EXPECT_EQ(call(82, {word(str("ZQ_TARGET_IO_TEST")), word(kServerBuffer), word(6)}), 0);
+    EXPECT_EQ(bytesAt(kServerBuffer, 6), QByteArray("value\0", 6));
+    EXPECT_EQ(call(82, {word(str("ZQ_TARGET_IO_TEST")), word(kServerBuffer), word(5)}), -1);
+    EXPECT_EQ(call(82, {word(str("ZQ_TARGET_IO_MISSING")), word(kServerBuffer), word(64)}), -1);
+    EXPECT_EQ(call(82, {word(0), word(kServerBuffer), word(64)}), -1);
     unsetenv("ZQ_TARGET_IO_TEST");
 
     const uint32_t before = uint32_t(time(nullptr));
-    EXPECT_EQ(callOne(47, kBuffer), 0);
-    EXPECT_GE(memory.readUint32(kBuffer), before);
-    EXPECT_LE(memory.readUint32(kBuffer), before + 5);
+    EXPECT_EQ(callOne(47, kServerBuffer), 0);
+    EXPECT_GE(memory.readUint32(kServerBuffer), before);
+    EXPECT_LE(memory.readUint32(kServerBuffer), before + 5);
 }
 
 TEST(TargetIOServer, SixteenBitBigEndianTarget)

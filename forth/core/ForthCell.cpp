@@ -102,17 +102,6 @@ bool sameRegion(const ForthCell& x, const ForthCell& y)
     return x.kind == CellDataAddress && y.kind == CellDataAddress && x.region == y.region;
 }
 
-// Integer results wrap around.
-int64_t wrapAdd(int64_t a, int64_t b)
-{
-    return int64_t(uint64_t(a) + uint64_t(b));
-}
-
-int64_t wrapSubtract(int64_t a, int64_t b)
-{
-    return int64_t(uint64_t(a) - uint64_t(b));
-}
-
 } // namespace
 
 QString forthThrowText(const ForthException& exception)

@@ -76,18 +76,28 @@ ForthCell cellSubtractMixed(const ForthCell& x, const ForthCell& y);
 ForthCell cellBitwiseMixed(const ForthCell& x, const ForthCell& y, int64_t (*op)(int64_t, int64_t));
 bool cellLessMixed(const ForthCell& x, const ForthCell& y);
 
+// Integer results wrap around.
+inline int64_t wrapAdd(int64_t a, int64_t b)
+{
+    return int64_t(uint64_t(a) + uint64_t(b));
+}
+inline int64_t wrapSubtract(int64_t a, int64_t b)
+{
+    return int64_t(uint64_t(a) - uint64_t(b));
+}
+
 // x is the deeper operand, y the top one. Two literals, the common case, are
 // handled inline.
 inline ForthCell cellAdd(const ForthCell& x, const ForthCell& y)
 {
     if (x.kind == CellLiteral && y.kind == CellLiteral)
-        return ForthCell(int64_t(uint64_t(x.value) + uint64_t(y.value)));
+        return ForthCell(wrapAdd(x.value, y.value));
     return cellAddMixed(x, y);
 }
 inline ForthCell cellSubtract(const ForthCell& x, const ForthCell& y)
 {
     if (x.kind == CellLiteral && y.kind == CellLiteral)
-        return ForthCell(int64_t(uint64_t(x.value) - uint64_t(y.value)));
+        return ForthCell(wrapSubtract(x.value, y.value));
     return cellSubtractMixed(x, y);
 }
 ForthCell cellMultiply(const ForthCell& x, const ForthCell& y);

@@ -11,11 +11,6 @@ namespace {
     throw ForthException(-1, QStringLiteral("loop stack underflow"));
 }
 
-int64_t wrapAdd(int64_t a, int64_t b)
-{
-    return int64_t(uint64_t(a) + uint64_t(b));
-}
-
 // Frames pile up only where branches leave loops unbalanced; they are bounded
 // all the same.
 void pushLoopFrame(ForthInterpreter& interp, const ForthLoopFrame& frame)

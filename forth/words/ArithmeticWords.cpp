@@ -20,16 +20,6 @@ int64_t wrappingNegate(int64_t a)
     return int64_t(0 - uint64_t(a));
 }
 
-int64_t wrappingAdd(int64_t a, int64_t b)
-{
-    return int64_t(uint64_t(a) + uint64_t(b));
-}
-
-int64_t wrappingSubtract(int64_t a, int64_t b)
-{
-    return int64_t(uint64_t(a) - uint64_t(b));
-}
-
 void pushLiteral(ForthInterpreter& interp, int64_t value)
 {
     interp.dataStack.push(ForthCell(value));
@@ -60,18 +50,6 @@ void pushFloat(ForthInterpreter& interp, double (*function)(double))
     interp.dataStack.push(ForthCell(function(r)));
 }
 
-const ForthCell& literalZero()
-{
-    static const ForthCell zero(int64_t(0));
-    return zero;
-}
-
-const ForthCell& literalOne()
-{
-    static const ForthCell one(int64_t(1));
-    return one;
-}
-
 } // namespace
 
 void truncatingDivide(int64_t dividend, int64_t divisor, int64_t& quotient, int64_t& remainder)
@@ -89,7 +67,7 @@ void truncatingDivide(int64_t dividend, int64_t divisor, int64_t& quotient, int6
 
 void PPlus::execute(ForthInterpreter& interp)
 {
-    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return wrappingAdd(a, b); }))
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return wrapAdd(a, b); }))
         return;
     const ForthCell b = interp.dataStack.pop();
     const ForthCell a = interp.dataStack.pop();
@@ -98,7 +76,7 @@ void PPlus::execute(ForthInterpreter& interp)
 
 void PMinus::execute(ForthInterpreter& interp)
 {
-    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return wrappingSubtract(a, b); }))
+    if (replaceLiteralPair(interp.dataStack, [](int64_t a, int64_t b) { return wrapSubtract(a, b); }))
         return;
     const ForthCell b = interp.dataStack.pop();
     const ForthCell a = interp.dataStack.pop();
@@ -184,14 +162,14 @@ void PMax::execute(ForthInterpreter& interp)
 
 void POnePlus::execute(ForthInterpreter& interp)
 {
-    if (replaceLiteral(interp.dataStack, [](int64_t a) { return wrappingAdd(a, 1); }))
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return wrapAdd(a, 1); }))
         return;
     interp.dataStack.push(cellAdd(interp.dataStack.pop(), literalOne()));
 }
 
 void POneMinus::execute(ForthInterpreter& interp)
 {
-    if (replaceLiteral(interp.dataStack, [](int64_t a) { return wrappingSubtract(a, 1); }))
+    if (replaceLiteral(interp.dataStack, [](int64_t a) { return wrapSubtract(a, 1); }))
         return;
     interp.dataStack.push(cellSubtract(interp.dataStack.pop(), literalOne()));
 }

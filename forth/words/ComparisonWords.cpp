@@ -14,12 +14,6 @@ void pushFlag(ForthInterpreter& interp, bool condition, int64_t trueFlag = 1)
     interp.dataStack.push(ForthCell(condition ? trueFlag : int64_t(0)));
 }
 
-const ForthCell& literalZero()
-{
-    static const ForthCell zero(int64_t(0));
-    return zero;
-}
-
 // Pops b, then a, and pushes the flag of compare(a, b).
 void compareTop(ForthInterpreter& interp, bool (*compare)(const ForthCell&, const ForthCell&), int64_t trueFlag = 1)
 {

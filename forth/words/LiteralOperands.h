@@ -5,6 +5,18 @@
 
 #include "forth/core/ForthStack.h"
 
+// Shared constant cells of the common results.
+inline const ForthCell& literalZero()
+{
+    static const ForthCell zero(int64_t(0));
+    return zero;
+}
+inline const ForthCell& literalOne()
+{
+    static const ForthCell one(int64_t(1));
+    return one;
+}
+
 // When the top cell is a literal, replaces it with op(value); false, with the
 // stack unchanged, otherwise.
 template <class Op> bool replaceLiteral(ForthStack& stack, Op op)

@@ -2,17 +2,8 @@
 
 #include "ForthWords.h"
 
+#include "LiteralOperands.h"
 #include "forth/core/ForthInterpreter.h"
-
-namespace {
-
-const ForthCell& literalOne()
-{
-    static const ForthCell one(int64_t(1));
-    return one;
-}
-
-} // namespace
 
 void PHere::execute(ForthInterpreter& interp)
 {

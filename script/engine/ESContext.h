@@ -27,6 +27,12 @@ class ESNativeMath;
 class ESActivation;
 struct ESMethodDescriptor;
 
+// The text of a string value, heap or interned.
+inline const QString& textOf(const ESValue& value)
+{
+    return value.type == ESValue::Atom ? value.atom->name : *value.string;
+}
+
 // A script value thrown as a script exception.
 class ESException {
 public:

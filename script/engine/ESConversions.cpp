@@ -8,11 +8,6 @@
 
 namespace {
 
-const QString& textOf(const ESValue& value)
-{
-    return value.type == ESValue::Atom ? value.atom->name : *value.string;
-}
-
 // Writes the exact digits of an integral magnitude of 2^53 or more, which
 // does not fit the 64-bit paths, by long multiplication in the radix.
 QString bigIntegerDigits(double magnitude, int radix)

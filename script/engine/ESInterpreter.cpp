@@ -14,11 +14,6 @@ namespace {
 // with a clean error well inside a 2 MiB thread stack, sanitizers included.
 constexpr ptrdiff_t NativeStackBudget = 1024 * 1024;
 
-const QString& textOf(const ESValue& value)
-{
-    return value.type == ESValue::Atom ? value.atom->name : *value.string;
-}
-
 inline double numberOf(ESContext* c, const ESValue& value)
 {
     return value.type == ESValue::Number ? value.number : c->toDouble(value);

@@ -5,12 +5,7 @@
 
 namespace {
 
-struct Case {
-    const char* script;
-    const char* expected;
-};
-
-const Case runCases[] = {
+const ScriptCase runCases[] = {
     {"1+\"2\"", "12"},
     {"7%-3", "1"},
     {"-7%3", "-1"},
@@ -83,7 +78,7 @@ const Case runCases[] = {
 
 TEST(ESCodeGenerator, RunTimeResults)
 {
-    for (const Case& c : runCases) {
+    for (const ScriptCase& c : runCases) {
         ScriptRunner runner;
         EXPECT_EQ(runner.run(QString::fromUtf8(c.script)), QString::fromUtf8(c.expected)) << c.script;
     }
@@ -186,7 +181,7 @@ TEST(ESCodeGenerator, DiscardedNewStillConstructs)
 
 TEST(ESCodeGenerator, IncrementOfPropertiesChangesThem)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"o = {p: 5}; o.p++; o.p", "6"},
         {"o = {p: 5}; r = o.p++; r + ',' + o.p", "5,6"},
         {"o = {p: 5}; r = ++o.p; r + ',' + o.p", "6,6"},
@@ -204,7 +199,7 @@ TEST(ESCodeGenerator, IncrementOfPropertiesChangesThem)
         {"function f(o) { var r = o.v++; return r * 10 + o.v; } f({v: 3})", "34"},
         {"o = {p: {q: 1}}; r = o.p.q++ + o.p.q++; r + ',' + o.p.q", "3,3"},
     };
-    for (const Case& c : cases) {
+    for (const ScriptCase& c : cases) {
         ScriptRunner runner;
         EXPECT_EQ(runner.run(c.script), c.expected) << c.script;
     }
@@ -212,7 +207,7 @@ TEST(ESCodeGenerator, IncrementOfPropertiesChangesThem)
 
 TEST(ESCodeGenerator, OtherCalleesGoThroughATemporary)
 {
-    const Case cases[] = {
+    const ScriptCase cases[] = {
         {"(function() { return 7; })()", "7"},
         {"function f() { return function(x) { return x * 2; }; } f()(21)", "42"},
         {"var x = 9; (function() { return this.x; })()", "9"},
@@ -221,7 +216,7 @@ TEST(ESCodeGenerator, OtherCalleesGoThroughATemporary)
         {"function g() { return (function(n) { return n + 1; })(2); } g()", "3"},
         {"(5)()", "THROW: not a function object 1"},
     };
-    for (const Case& c : cases) {
+    for (const ScriptCase& c : cases) {
         ScriptRunner runner;
         EXPECT_EQ(runner.run(c.script), c.expected) << c.script;
     }

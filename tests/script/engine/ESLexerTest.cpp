@@ -9,13 +9,8 @@
 
 namespace {
 
-struct Case {
-    const char* script;
-    const char* expected;
-};
-
 // Literal scripts and what they evaluate to, or their SyntaxError and line.
-const Case lexerCases[] = {
+const ScriptCase lexerCases[] = {
     {"0x1F", "31"},
     {"0X1f", "31"},
     {"017", "15"},
@@ -56,7 +51,7 @@ const Case lexerCases[] = {
 
 TEST(ESLexer, LiteralsEscapesAndErrors)
 {
-    for (const Case& c : lexerCases) {
+    for (const ScriptCase& c : lexerCases) {
         ScriptRunner runner;
         EXPECT_EQ(runner.run(QString::fromUtf8(c.script)), QString::fromUtf8(c.expected)) << c.script;
     }

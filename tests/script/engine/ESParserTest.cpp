@@ -7,14 +7,9 @@
 
 namespace {
 
-struct Case {
-    const char* script;
-    const char* expected;
-};
-
 // Compile errors with their messages and lines, and the shapes of the grammar
 // that decide a script's value.
-const Case parserCases[] = {
+const ScriptCase parserCases[] = {
     {"a === b;", "THROW: expected ; found === 1"},
     {"a !== b", "THROW: expected ; found !== 1"},
     {"do x++; while (i)", "THROW: expected { found an identifier 1"},
@@ -87,7 +82,7 @@ const Case parserCases[] = {
 
 TEST(ESParser, ErrorsAndShapes)
 {
-    for (const Case& c : parserCases) {
+    for (const ScriptCase& c : parserCases) {
         ScriptRunner runner;
         EXPECT_EQ(runner.run(QString::fromUtf8(c.script)), QString::fromUtf8(c.expected)) << c.script;
     }

@@ -4,6 +4,7 @@
 // string floods are in ESLimitsTest.cpp.)
 #include "ScriptRun.h"
 #include "SmallStack.h"
+#include "TestSupport.h"
 
 #include <QFile>
 
@@ -37,22 +38,14 @@ double cpuBound(double seconds)
     return sanitizedBuild() ? seconds * 5 : seconds;
 }
 
-// CPU seconds of the calling thread: a bound that holds on a loaded machine.
-double threadCpuSeconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 ScriptOutcome runHostile(const QString& text, const ScriptLimits& limits = {}, double* seconds = nullptr)
 {
     ScriptOutcome outcome;
     double elapsed = 0;
     runOnSmallStack([&] {
-        const double start = threadCpuSeconds();
+        const double start = threadCpuMs() / 1e3;
         outcome = runScriptText(QStringLiteral("hostile.js"), text, limits);
-        elapsed = threadCpuSeconds() - start;
+        elapsed = threadCpuMs() / 1e3 - start;
     });
     if (seconds)
         *seconds = elapsed;

@@ -6,6 +6,7 @@
 // the engine's fatal error, in bounded time.
 #include "ScriptRun.h"
 #include "SmallStack.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,14 +107,6 @@ private:
     std::mt19937 random;
 };
 
-// CPU seconds of the calling thread: a bound that holds on a loaded machine.
-double threadCpuSeconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 QString printable(const QByteArray& text)
 {
     QString out;
@@ -134,7 +127,7 @@ TEST(ScriptMutation, MutatedCorpusEndsCleanly)
         for (const Seed& seed : seeds) {
             for (int i = 0; i < perSeed; ++i) {
                 const QByteArray text = mutator.mutate(seed.text);
-                const double start = threadCpuSeconds();
+                const double start = threadCpuMs() / 1e3;
                 ScriptOutcome outcome;
                 try {
                     outcome = runScriptText(seed.name, QString::fromUtf8(text), {100000, size_t(64) << 20});
@@ -144,7 +137,7 @@ TEST(ScriptMutation, MutatedCorpusEndsCleanly)
                     continue;
                 }
                 ++outcomes[outcome.kind];
-                const double seconds = threadCpuSeconds() - start;
+                const double seconds = threadCpuMs() / 1e3 - start;
                 EXPECT_LT(seconds, 10.0) << seed.name.toStdString() << ": " << printable(text).toStdString();
             }
         }

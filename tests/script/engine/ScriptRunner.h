@@ -6,6 +6,12 @@
 #include <QString>
 #include <memory>
 
+// A script and the text it is expected to give.
+struct ScriptCase {
+    const char* script;
+    const char* expected;
+};
+
 class ScriptRunner {
 public:
     ScriptRunner() : context(new ESContext) { ESContext::initialize(context.get()); }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -54,14 +55,16 @@ inline double timeProgram(const char* const argv[])
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Runs a program to its end, its output and errors discarded; the CPU seconds
-// (user and system) it used, or -1 when it cannot start or fails.
-inline double childCpuSeconds(const char* const argv[])
+// Runs a program to its end with its input at end of file and its output and
+// errors into outputPath (discarded by default); the CPU seconds (user and
+// system) it used, or -1 when it cannot start or fails.
+inline double childCpuSeconds(const char* const argv[], const char* outputPath = "/dev/null")
 {
     pid_t pid;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -75,14 +78,32 @@ inline double childCpuSeconds(const char* const argv[])
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-inline double childCpuSeconds(const std::vector<std::string>& arguments)
+inline double childCpuSeconds(const std::vector<std::string>& arguments, const char* outputPath = "/dev/null")
 {
     std::vector<const char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
-    return childCpuSeconds(argv.data());
+    return childCpuSeconds(argv.data(), outputPath);
 }
+
+// A fresh directory under /tmp, removed with everything in it.
+struct BenchTempDir {
+    explicit BenchTempDir(const char* prefix)
+    {
+        std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+        if (mkdtemp(&pattern[0]))
+            path = pattern;
+    }
+    ~BenchTempDir()
+    {
+        if (!path.empty())
+            std::filesystem::remove_all(path);
+    }
+    BenchTempDir(const BenchTempDir&) = delete;
+    BenchTempDir& operator=(const BenchTempDir&) = delete;
+    std::string path;
+};
 
 // The least CPU seconds of `runs` runs of a program, or -1 when one fails.
 inline double bestChildCpuSeconds(const std::vector<std::string>& arguments, int runs)

@@ -18,7 +18,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -26,7 +25,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,51 +69,10 @@ ForthProgram sieveProgram()
             std::to_string(rounds) + " SIEVE", 303 * rounds};
 }
 
-struct TempDir {
-    TempDir()
-    {
-        char pattern[] = "/tmp/bench_forth-XXXXXX";
-        if (mkdtemp(pattern))
-            path = pattern;
-    }
-    ~TempDir()
-    {
-        if (!path.empty())
-            std::filesystem::remove_all(path);
-    }
-    std::string path;
-};
-
 std::string writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path) << text;
     return path;
-}
-
-// Runs a program with its input at end of file and its output in a file;
-// its CPU seconds, or -1 when it cannot start or fails.
-double runChild(const std::vector<std::string>& arguments, const std::string& outputPath)
-{
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed)
-        return -1;
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 std::string readFile(const std::string& path)
@@ -136,7 +93,7 @@ struct AnchorTime {
 AnchorTime anchorTime(const char* system, const ForthProgram& program)
 {
     AnchorTime time;
-    TempDir dir;
+    BenchTempDir dir("bench_forth");
     const std::string output = dir.path + "/output";
     // The result is printed after the timed line, so that a wrong run shows.
     const std::string text = program.definitions + program.run + "\n";
@@ -153,8 +110,8 @@ AnchorTime anchorTime(const char* system, const ForthProgram& program)
     double best = -1;
     double bestEmpty = -1;
     for (int i = 0; i < fullOrSmoke(3); ++i) {
-        const double seconds = runChild(whole, output);
-        const double emptySeconds = runChild(empty, output + ".empty");
+        const double seconds = childCpuSeconds(whole, output.c_str());
+        const double emptySeconds = childCpuSeconds(empty, (output + ".empty").c_str());
         if (seconds < 0 || emptySeconds < 0) {
             time.error = std::string(system) + " failed or is not installed (scripts/install-deps.sh installs it)";
             return time;

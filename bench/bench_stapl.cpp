@@ -27,7 +27,6 @@
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -86,21 +85,6 @@ std::string svfProgram(int scans)
         text += check;
     return text;
 }
-
-struct TempDir {
-    TempDir()
-    {
-        char pattern[] = "/tmp/bench_stapl-XXXXXX";
-        if (mkdtemp(pattern))
-            path = pattern;
-    }
-    ~TempDir()
-    {
-        if (!path.empty())
-            std::filesystem::remove_all(path);
-    }
-    std::string path;
-};
 
 bool onPath(const char* program)
 {
@@ -240,7 +224,7 @@ const OpenocdTimes& openocdTimes(int scans)
             result.error = "openocd is not installed (scripts/install-deps.sh installs it)";
             return result;
         }
-        TempDir dir;
+        BenchTempDir dir("bench_stapl");
         const std::string svf = dir.path + "/scans.svf";
         std::ofstream(svf) << svfProgram(scans);
         for (int i = 0; i < fullOrSmoke(3); ++i) {

@@ -95,6 +95,43 @@ bool sparseIndices(ESObject* object, uint32_t length, std::vector<uint32_t>& ind
     return true;
 }
 
+// Elements 0 to length - 1 of an array or plain object, read in one pass over
+// its entries (then through the prototypes for those it lacks): false for
+// other classes, whose get may compute elements.
+bool readElements(ESContext* context, ESObject* object, uint32_t length, std::vector<ESValue>& values)
+{
+    if (object->esClass != context->arrayClass && object->esClass != context->objectClass)
+        return false;
+    values.assign(length, esUndefined);
+    std::vector<bool> own(length, false);
+    for (const ESSlot& slot : object->properties) {
+        if (!slot.atom)
+            continue;
+        int64_t index = elementIndex(slot.atom);
+        if (index >= 0 && index < length) {
+            values[size_t(index)] = slot.value;
+            own[size_t(index)] = true;
+        }
+    }
+    bool inherited = false;
+    for (ESObject* o = object->prototype; o && !inherited; o = o->prototype) {
+        for (const ESSlot& slot : o->properties) {
+            int64_t index = slot.atom ? elementIndex(slot.atom) : -1;
+            if (index >= 0 && index < length) {
+                inherited = true;
+                break;
+            }
+        }
+    }
+    if (inherited) {
+        for (uint32_t k = 0; k < length; ++k) {
+            if (!own[k])
+                values[k] = getElement(context, object, k);
+        }
+    }
+    return true;
+}
+
 // The text of an element in a joined list.
 void appendElementText(ESContext* context, QString& text, const ESValue& value)
 {
@@ -129,8 +166,9 @@ ESObject* concat(ESContext* context, ESObject* self, int argumentCount, const ES
                     append(value);
             }
         } else {
-            for (uint32_t k = 0; k < length; ++k) {
-                ESValue value = getElement(context, array, k);
+            std::vector<ESValue> values;
+            readElements(context, array, length, values);
+            for (const ESValue& value : values) {
                 if (!value.isUndefined())
                     append(value);
             }
@@ -321,7 +359,7 @@ void sort(ESContext* context, ESObject* self, const ESValue& compareValue)
             if (!value.isUndefined())
                 values.push_back(value);
         }
-    } else {
+    } else if (!readElements(context, self, length, values)) {
         values.reserve(length);
         for (uint32_t k = 0; k < length; ++k)
             values.push_back(getElement(context, self, k));
@@ -372,6 +410,25 @@ void ESNativeArray::put(ESContext* context, ESObject* object, ESAtom* atom, cons
 {
     ESSlot* lengthSlot = object->findOwn(ESCommonAtoms::length);
     uint32_t length = lengthSlot ? context->toUint32(lengthSlot->value) : 0;
+    if (lengthSlot && atom != ESCommonAtoms::length) {
+        // No element at or above the length exists (storing "length" removes
+        // them), so a store there appends without searching the entries.
+        int64_t index = esArrayIndex(atom);
+        if (index >= 0 && index >= length && !(lengthSlot->flags & ESSlot::ReadOnly)) {
+            size_t lengthPosition = size_t(lengthSlot - object->properties.data());
+            std::vector<ESSlot>& slots = object->properties;
+            if (slots.size() == slots.capacity()) {
+                // A growing array grows its entries by half, not by a fixed
+                // step, so that filling it costs linear time.
+                size_t growth = std::max<size_t>(50, slots.size() / 2);
+                context->chargeMemory(growth * sizeof(ESSlot));
+                slots.reserve(slots.size() + growth);
+            }
+            slots.push_back(ESSlot{atom, 0, value});
+            object->properties[lengthPosition].value = ESValue(double(index + 1));
+            return;
+        }
+    }
     ESClass::put(context, object, atom, value);
     if (atom == ESCommonAtoms::length) {
         uint32_t newLength = context->toUint32(value);
@@ -417,10 +474,12 @@ ESValue ESNativeArray::joinElements(ESContext* context, ESObject* object, const 
         if (!separator.isEmpty())
             text += separator.repeated(int(length - 1 - at));
     } else {
+        std::vector<ESValue> values;
+        bool read = readElements(context, object, length, values);
         for (uint32_t k = 0; k < length; ++k) {
             if (k > 0)
                 text += separator;
-            appendElementText(context, text, getElement(context, object, k));
+            appendElementText(context, text, read ? values[k] : getElement(context, object, k));
         }
     }
     return ESValue(context->internString(text));

@@ -311,7 +311,10 @@ bool sortMoves(ESContext* context, ESObject* self, ESObject* compare, const ESVa
 }
 
 // Shell sort of the values; undefined values sink to the end.
-void shellSort(ESContext* context, ESObject* self, ESObject* compare, std::vector<ESValue>& values)
+// Positions written are marked; an undefined value written there is deleted
+// when the values are stored back.
+void shellSort(ESContext* context, ESObject* self, ESObject* compare, std::vector<ESValue>& values,
+               std::vector<bool>& written)
 {
     const int64_t length = int64_t(values.size());
     if (length < 2)
@@ -325,9 +328,11 @@ void shellSort(ESContext* context, ESObject* self, ESObject* compare, std::vecto
                 if (!sortMoves(context, self, compare, v, w))
                     break;
                 values[size_t(j - gap)] = w;
+                written[size_t(j - gap)] = true;
                 vacated = j;
             }
             values[size_t(vacated)] = v;
+            written[size_t(vacated)] = true;
         }
         if (gap <= 1)
             break;
@@ -364,8 +369,12 @@ void sort(ESContext* context, ESObject* self, const ESValue& compareValue)
         for (uint32_t k = 0; k < length; ++k)
             values.push_back(getElement(context, self, k));
     }
+    // In a sparse array every defined value moves to the front.
+    std::vector<bool> written(values.size(), sparse);
     auto store = [&]() {
         for (size_t k = 0; k < values.size(); ++k) {
+            if (!written[k])
+                continue;
             if (values[k].isUndefined())
                 deleteElement(context, self, uint32_t(k));
             else
@@ -379,7 +388,7 @@ void sort(ESContext* context, ESObject* self, const ESValue& compareValue)
         }
     };
     try {
-        shellSort(context, self, compare, values);
+        shellSort(context, self, compare, values, written);
     } catch (const ESException&) {
         store();
         throw;

@@ -132,6 +132,64 @@ bool readElements(ESContext* context, ESObject* object, uint32_t length, std::ve
     return true;
 }
 
+// The entry positions of elements 0 to length - 1 of an array or plain
+// object, so that rewriting many elements does not search the entries for
+// each; other classes go through their put and delete.
+class ElementWriter {
+public:
+    ElementWriter(ESContext* c, ESObject* o, uint32_t length) : context(c), object(o)
+    {
+        if (o->esClass != c->arrayClass && o->esClass != c->objectClass)
+            return;
+        direct = true;
+        positions.assign(length, -1);
+        for (size_t i = 0; i < o->properties.size(); ++i) {
+            const ESSlot& slot = o->properties[i];
+            int64_t index = slot.atom ? elementIndex(slot.atom) : -1;
+            if (index >= 0 && index < length)
+                positions[size_t(index)] = int64_t(i);
+        }
+    }
+
+    void write(uint32_t index, const ESValue& value)
+    {
+        if (ESSlot* slot = existing(index)) {
+            if (!(slot->flags & ESSlot::ReadOnly))
+                slot->value = value;
+            return;
+        }
+        putElement(context, object, index, value);
+        if (direct && index < positions.size())
+            positions[index] = int64_t(object->properties.size()) - 1;
+    }
+
+    void remove(uint32_t index)
+    {
+        if (ESSlot* slot = existing(index)) {
+            if (!(slot->flags & ESSlot::DontDelete)) {
+                *slot = ESSlot{nullptr, 0, esUndefined};
+                positions[index] = -1;
+            }
+            return;
+        }
+        if (!direct)
+            deleteElement(context, object, index);
+    }
+
+private:
+    ESSlot* existing(uint32_t index)
+    {
+        if (!direct || index >= positions.size() || positions[index] < 0)
+            return nullptr;
+        return &object->properties[size_t(positions[index])];
+    }
+
+    ESContext* context;
+    ESObject* object;
+    bool direct = false;
+    std::vector<int64_t> positions;
+};
+
 // The text of an element in a joined list.
 void appendElementText(ESContext* context, QString& text, const ESValue& value)
 {
@@ -237,8 +295,24 @@ void reverse(ESContext* context, ESObject* self)
             reversePair(context, self, i, length - 1 - i);
         return;
     }
-    for (uint32_t i = 0; i < length / 2; ++i)
-        reversePair(context, self, i, length - 1 - i);
+    std::vector<ESValue> values;
+    if (!readElements(context, self, length, values)) {
+        for (uint32_t i = 0; i < length / 2; ++i)
+            reversePair(context, self, i, length - 1 - i);
+        return;
+    }
+    ElementWriter writer(context, self, length);
+    for (uint32_t i = 0; i < length / 2; ++i) {
+        uint32_t j = length - 1 - i;
+        if (!values[j].isUndefined())
+            writer.write(i, values[j]);
+        else
+            writer.remove(i);
+        if (!values[i].isUndefined())
+            writer.write(j, values[i]);
+        else
+            writer.remove(j);
+    }
 }
 
 ESValue shift(ESContext* context, ESObject* self)
@@ -253,9 +327,17 @@ ESValue shift(ESContext* context, ESObject* self)
     if (length > DenseLength)
         context->checkMemory(size_t(length - 1) * sizeof(ESSlot));
     ESValue first = getElement(context, self, 0);
-    for (uint32_t k = 1; k < length; ++k)
-        putElement(context, self, k - 1, getElement(context, self, k));
-    deleteElement(context, self, length - 1);
+    std::vector<ESValue> values;
+    if (readElements(context, self, length, values)) {
+        ElementWriter writer(context, self, length);
+        for (uint32_t k = 1; k < length; ++k)
+            writer.write(k - 1, values[k]);
+        writer.remove(length - 1);
+    } else {
+        for (uint32_t k = 1; k < length; ++k)
+            putElement(context, self, k - 1, getElement(context, self, k));
+        deleteElement(context, self, length - 1);
+    }
     putLength(context, self, length - 1);
     return first;
 }
@@ -372,13 +454,14 @@ void sort(ESContext* context, ESObject* self, const ESValue& compareValue)
     // In a sparse array every defined value moves to the front.
     std::vector<bool> written(values.size(), sparse);
     auto store = [&]() {
+        ElementWriter writer(context, self, uint32_t(values.size()));
         for (size_t k = 0; k < values.size(); ++k) {
             if (!written[k])
                 continue;
             if (values[k].isUndefined())
-                deleteElement(context, self, uint32_t(k));
+                writer.remove(uint32_t(k));
             else
-                putElement(context, self, uint32_t(k), values[k]);
+                writer.write(uint32_t(k), values[k]);
         }
         if (sparse) {
             for (uint32_t k : indices) {

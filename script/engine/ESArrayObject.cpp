@@ -498,8 +498,23 @@ void ESNativeArray::initialize(ESContext* context)
     registerMethod(context, prototype, "sort", "Array.prototype.sort", 1, Sort);
 }
 
+ESValue ESNativeArray::get(ESContext*, ESObject* object, ESAtom* atom)
+{
+    // Methods are looked up on long arrays without a walk over their elements.
+    ESObject* first = object;
+    if (atom != ESCommonAtoms::length && esArrayIndex(atom) < 0 && !namedArrays.count(object))
+        first = object->prototype;
+    for (ESObject* o = first; o; o = o->prototype) {
+        if (ESSlot* slot = o->findOwn(atom))
+            return slot->value;
+    }
+    return esUndefined;
+}
+
 void ESNativeArray::put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value)
 {
+    if (atom != ESCommonAtoms::length && esArrayIndex(atom) < 0)
+        namedArrays.insert(object);
     ESSlot* lengthSlot = object->findOwn(ESCommonAtoms::length);
     uint32_t length = lengthSlot ? context->toUint32(lengthSlot->value) : 0;
     if (lengthSlot && atom != ESCommonAtoms::length) {

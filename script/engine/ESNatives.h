@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <unordered_set>
 
 class ESObject;
 
@@ -60,6 +61,7 @@ class ESNativeArray : public ESNativeClass {
 public:
     ESNativeArray() : ESNativeClass("Array") {}
     void initialize(ESContext* context) override;
+    ESValue get(ESContext* context, ESObject* object, ESAtom* atom) override;
     void put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value) override;
     void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
               ESValue* arguments) override;
@@ -67,6 +69,11 @@ public:
     // The texts of elements 0 to length - 1 (undefined and null as empty
     // text) with the separator between them.
     static ESValue joinElements(ESContext* context, ESObject* object, const QString& separator);
+
+private:
+    // The arrays that were given a property other than "length" and the
+    // elements; the others look such names up on their prototypes only.
+    std::unordered_set<const ESObject*> namedArrays;
 };
 
 class ESNativeString : public ESNativeClass {

@@ -72,6 +72,9 @@ TEST(ESArrayObjectTest, LengthAndConstructor)
         {"var a = [1,2]; a.length = \"1\"; a.length + \",\" + a", "1,1"},
         {"Array.prototype.length + \",\" + Array.length + \",\" + Array.prototype.join.length", "0,0,1"},
         {"typeof Array.prototype.splice", "undefined"},
+        {"var a = [1,2]; a.push = function() { return \"own\" }; a.push(3) + a.length", "own2"},
+        {"var a = [1]; a.x = 5; delete a.x; typeof a.x + typeof a.join", "undefinedfunction"},
+        {"Array.prototype.y = 4; [].y", "4"},
     });
 }
 

@@ -143,13 +143,6 @@ void ESNativeNumber::initialize(ESContext* context)
     constructorFunction = registerConstructor(context, this, "Number", "Number", 1, context->numberPrototype);
 }
 
-void ESNativeDate::initialize(ESContext* context)
-{
-    context->datePrototype->value = ESValue(esNaN);
-    constructorFunction = registerConstructor(context, this, "Date", "Date", 1, context->datePrototype);
-    context->putProperty(context->datePrototype, ESCommonAtoms::length, ESValue(7.0));
-}
-
 void ESNativeMath::initialize(ESContext* context)
 {
     ESObject* math = context->newPlainObject();

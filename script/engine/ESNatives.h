@@ -3,6 +3,7 @@
 // prototype when the context is set up.
 #include "ESClass.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 class ESObject;
@@ -66,6 +67,14 @@ class ESNativeDate : public ESNativeClass {
 public:
     ESNativeDate() : ESNativeClass("Date") {}
     void initialize(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
+    // The local date and time of a Date object's time value; invalid when
+    // the value is NaN, infinite or negative.
+    QDateTime thisDateTime(ESContext* context, ESObject* thisObject);
+    static double timeValueOfDateTime(const QDateTime& dateTime);
+    static double timeValueFromDate(double year, double month, double day);
 };
 
 class ESNativeMath : public ESNativeClass {

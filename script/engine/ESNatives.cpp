@@ -105,50 +105,6 @@ void ESNativeArray::put(ESContext* context, ESObject* object, ESAtom* atom, cons
         ESClass::put(context, object, ESCommonAtoms::length, ESValue(double(index + 1)));
 }
 
-void ESNativeString::initialize(ESContext* context)
-{
-    context->stringPrototype->value = ESValue(internAtom(QString()));
-    constructorFunction = registerConstructor(context, this, "String", "String", 1, context->stringPrototype);
-    context->putProperty(context->stringPrototype, ESCommonAtoms::length, ESValue(1.0));
-}
-
-ESValue ESNativeString::get(ESContext* context, ESObject* object, ESAtom* atom)
-{
-    if (atom == ESCommonAtoms::length) {
-        const ESValue& text = object->value;
-        if (text.type == ESValue::Atom)
-            return ESValue(double(text.atom->name.size()));
-        if (text.type == ESValue::String)
-            return ESValue(double(text.string->size()));
-    }
-    return ESClass::get(context, object, atom);
-}
-
-void ESNativeString::put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value)
-{
-    if (atom != ESCommonAtoms::length)
-        ESClass::put(context, object, atom, value);
-}
-
-void ESNativeBoolean::initialize(ESContext* context)
-{
-    context->booleanPrototype->value = esFalse;
-    constructorFunction = registerConstructor(context, this, "Boolean", "Boolean", 1, context->booleanPrototype);
-    context->putProperty(context->booleanPrototype, ESCommonAtoms::length, ESValue(1.0));
-}
-
-void ESNativeNumber::initialize(ESContext* context)
-{
-    context->numberPrototype->value = ESValue(0.0);
-    constructorFunction = registerConstructor(context, this, "Number", "Number", 1, context->numberPrototype);
-}
-
-void ESNativeMath::initialize(ESContext* context)
-{
-    ESObject* math = context->newPlainObject();
-    context->putProperty(context->globalObject, internAtom(QStringLiteral("Math")), ESValue(math));
-}
-
 void ESNativeGlobal::initialize(ESContext* context)
 {
     ESObject* global = context->globalObject;

@@ -47,6 +47,9 @@ class ESNativeString : public ESNativeClass {
 public:
     ESNativeString() : ESNativeClass("String") {}
     void initialize(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
     ESValue get(ESContext* context, ESObject* object, ESAtom* atom) override;
     void put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value) override;
 };
@@ -55,12 +58,18 @@ class ESNativeBoolean : public ESNativeClass {
 public:
     ESNativeBoolean() : ESNativeClass("Boolean") {}
     void initialize(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
 };
 
 class ESNativeNumber : public ESNativeClass {
 public:
     ESNativeNumber() : ESNativeClass("Number") {}
     void initialize(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
 };
 
 class ESNativeDate : public ESNativeClass {
@@ -81,6 +90,9 @@ class ESNativeMath : public ESNativeClass {
 public:
     ESNativeMath() : ESNativeClass("Math") {}
     void initialize(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
 };
 
 class ESNativeGlobal : public ESNativeClass {

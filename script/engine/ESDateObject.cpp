@@ -136,6 +136,18 @@ double limitTimeValue(double t)
     return t == 0.0 ? 0.0 : t;
 }
 
+// The calendar date and time of day of a time value; false when the value
+// is NaN, infinite or negative or the date is one the toolkit rejects.
+bool splitTimeValue(double t, QDate& date, QTime& time)
+{
+    if (!isValidTimeValue(t))
+        return false;
+    date = dateFromJulianDay(std::floor(t / MsPerDay));
+    int ms = int(std::fmod(t, MsPerDay));
+    time = QTime(ms / 3600000 % 24, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+    return date.isValid() && time.isValid();
+}
+
 // Sets parts[first..] from the arguments: the first always, the others when
 // given; each as floor(ToNumber) when asked to.
 void readParts(ESContext* context, int argumentCount, const ESValue* arguments, double* parts, int first, int last,
@@ -168,12 +180,10 @@ QDateTime ESNativeDate::thisDateTime(ESContext* context, ESObject* thisObject)
 {
     if (!thisObject || !context->isDateObject(ESValue(thisObject)))
         context->throwError(context->typeErrorConstructor(), QStringLiteral("Date object required"));
-    double t = timeValue(thisObject);
-    if (!isValidTimeValue(t))
+    QDate date;
+    QTime time;
+    if (!splitTimeValue(timeValue(thisObject), date, time))
         return QDateTime();
-    QDate date = dateFromJulianDay(std::floor(t / MsPerDay));
-    int ms = int(std::fmod(t, MsPerDay));
-    QTime time(ms / 3600000 % 24, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
     return QDateTime(date, time, Qt::LocalTime);
 }
 
@@ -232,10 +242,12 @@ void ESNativeDate::call(ESContext* context, ESObject* function, ESObject* thisOb
         return;
     }
 
-    QDateTime dateTime = thisDateTime(context, thisObject);
-    bool valid = dateTime.isValid();
-    QDate date = dateTime.date();
-    QTime time = dateTime.time();
+    // The parts are read from the split itself, so a local time that a
+    // daylight-saving change skips still has its fields and text.
+    thisDateTime(context, thisObject);
+    QDate date;
+    QTime time;
+    bool valid = splitTimeValue(timeValue(thisObject), date, time);
     double result = esNaN;
     switch (id) {
     case ToString:
@@ -251,8 +263,12 @@ void ESNativeDate::call(ESContext* context, ESObject* function, ESObject* thisOb
                 text = date.toString(Qt::TextDate);
             else if (id == ToTimeString || id == ToLocaleTimeString)
                 text = time.toString(Qt::TextDate);
-            else
-                text = dateTime.toString(Qt::TextDate);
+            else {
+                // The toolkit's local date-time text: the time between the
+                // day of the month and the year.
+                text = date.toString(Qt::TextDate);
+                text.insert(text.lastIndexOf(QLatin1Char(' ')), QLatin1Char(' ') + time.toString(Qt::TextDate));
+            }
         }
         arguments[0] = ESValue(context->internString(text));
         return;
@@ -260,10 +276,13 @@ void ESNativeDate::call(ESContext* context, ESObject* function, ESObject* thisOb
     case ValueOf:
         result = timeValue(thisObject);
         break;
-    case GetTime:
-        if (valid)
+    case GetTime: {
+        // NaN for a local time that does not exist in the time zone.
+        QDateTime dateTime(date, time, Qt::LocalTime);
+        if (valid && dateTime.isValid())
             result = double(dateTime.toMSecsSinceEpoch());
         break;
+    }
     case GetFullYear:
     case GetUTCFullYear:
         if (valid)

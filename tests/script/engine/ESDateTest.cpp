@@ -176,6 +176,13 @@ TEST(DateObject, GetTimeFollowsTheLocalTimeZone)
     EXPECT_EQ(runScript(script, QStringLiteral("UTC")), QStringLiteral("0 210866803200000 0 0"));
     EXPECT_EQ(runScript(script, QStringLiteral("JST-9")), QStringLiteral("-32400000 210866803200000 0 0"));
     EXPECT_EQ(runScript(script, QStringLiteral("EST5")), QStringLiteral("18000000 210866803200000 0 0"));
+    // 31 March 2024 in central Europe: 02:30 is skipped by the change to
+    // summer time, so it has no UTC time, but keeps its fields and text.
+    const QString cet = QStringLiteral("CET-1CEST,M3.5.0,M10.5.0/3");
+    const QString spring = QStringLiteral("var d = new Date(); d.setTime(210866803200000 + 86400000 * 19813 + %1); "
+                                          "d.toString() + '|' + d.getTime() + ' ' + d.getHours()");
+    EXPECT_EQ(runScript(spring.arg(9000000), cet), QStringLiteral("Sun Mar 31 02:30:00 2024|NaN 2"));
+    EXPECT_EQ(runScript(spring.arg(12600000), cet), QStringLiteral("Sun Mar 31 03:30:00 2024|1711848600000 3"));
 }
 
 // Errors of the Date methods are error objects of their kind with the

@@ -223,6 +223,27 @@ ESAtom* nameAtom(ESContext* c, const ESValue& value)
     return c->toAtom(value);
 }
 
+// The atom of a key if it was interned, else null. Arrays and plain objects
+// keep every property under an atom, so a key with no atom names nothing and
+// reading or deleting it need not intern one.
+ESAtom* existingKeyAtom(ESContext* c, ESObject* object, const ESValue& key)
+{
+    if (object->esClass != c->arrayClass && object->esClass != c->objectClass)
+        return c->toAtom(key);
+    switch (key.type) {
+    case ESValue::Atom:
+        return key.atom;
+    case ESValue::String:
+        return findAtom(*key.string);
+    case ESValue::Number:
+        if (key.number >= 0 && key.number < 100 && key.number == double(int(key.number)))
+            return indexAtom(uint32_t(key.number));
+        return findAtom(ESContext::numberToString(key.number));
+    default:
+        return c->toAtom(key);
+    }
+}
+
 ESObject* makeClosure(ESContext* c, uint32_t index)
 {
     if (index >= c->compiledCodes.size())
@@ -798,8 +819,8 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             break;
         case OP_GETX: {
             ESObject* object = objectOf(c, stack[top - 1]);
-            ESAtom* key = c->toAtom(reg);
-            ESValue value = object->esClass->get(c, object, key);
+            ESAtom* key = existingKeyAtom(c, object, reg);
+            ESValue value = key ? object->esClass->get(c, object, key) : esUndefined;
             --top;
             reg = value;
             pc += 1;
@@ -973,8 +994,8 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             break;
         case OP_DELETEX: {
             ESObject* object = objectOf(c, stack[top - 1]);
-            ESAtom* key = c->toAtom(reg);
-            bool deleted = c->deleteProperty(object, key);
+            ESAtom* key = existingKeyAtom(c, object, reg);
+            bool deleted = key ? c->deleteProperty(object, key) : true;
             --top;
             reg = ESContext::booleanValue(deleted);
             pc += 1;

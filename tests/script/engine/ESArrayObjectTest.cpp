@@ -1,0 +1,202 @@
+// Arrays: the upkeep of "length", the constructor, the prototype methods, and
+// arrays whose length far exceeds their elements.
+#include "ScriptRun.h"
+#include "ScriptRunner.h"
+#include "SmallStack.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace {
+
+struct ScriptCase {
+    const char* script;
+    const char* expected;
+};
+
+void expectAll(const std::vector<ScriptCase>& cases)
+{
+    for (const ScriptCase& k : cases) {
+        ScriptRunner runner;
+        EXPECT_EQ(runner.run(QString::fromUtf8(k.script)).toStdString(), std::string(k.expected)) << k.script;
+        EXPECT_EQ(runner.context->valueStackTop, 0u) << k.script;
+    }
+}
+
+double threadCpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+bool sanitizedBuild()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+} // namespace
+
+TEST(ESArrayObjectTest, LengthAndConstructor)
+{
+    expectAll({
+        {"var a = new Array(3); a.length + \",\" + a.hasOwnProperty(0)", "3,false"},
+        {"Array(2).length", "2"},
+        {"(new Array(0)).length", "0"},
+        {"(new Array(4294967295)).length", "4294967295"},
+        {"new Array(-1)", "THROW: bad length in array constructor 1"},
+        {"new Array(1.5)", "THROW: bad length in array constructor 1"},
+        {"Array(4294967296)", "THROW: bad length in array constructor 1"},
+        {"new Array(NaN)", "THROW: bad length in array constructor 1"},
+        {"var a = new Array(\"3\"); a.length + \",\" + typeof a[0]", "1,string"},
+        {"var a = new Array(1, 2); a.length + \",\" + a", "2,1,2"},
+        {"Array().length", "0"},
+        {"var a = Array(\"5\"); a.length + a[0]", "15"},
+        {"var a = [1,2,3]; a[10] = 4; a.length", "11"},
+        {"var a = [1,2,3]; a[\"01\"] = 5; a[\"1.0\"] = 5; a[\"+1\"] = 5; a.length", "3"},
+        {"var a = []; a[2147483646] = 1; a.length", "2147483647"},
+        {"var a = []; a[2147483647] = 1; a.length", "0"},
+        {"var a = [1,2,3,4]; a.length = 2; a.length + \",\" + a.hasOwnProperty(2) + a.hasOwnProperty(3) + "
+         "\",\" + a",
+         "2,falsefalse,1,2"},
+        {"var a = [1,2]; a.length = -1; a.length", "4294967295"},
+        {"var a = [1,2]; a.length = 5; a.length + \",\" + a", "5,1,2,,,"},
+        {"var a = [1,2]; a.length = \"1\"; a.length + \",\" + a", "1,1"},
+        {"Array.prototype.length + \",\" + Array.length + \",\" + Array.prototype.join.length", "0,0,1"},
+        {"typeof Array.prototype.splice", "undefined"},
+    });
+}
+
+TEST(ESArrayObjectTest, JoinConcatPopPushReverseShiftSlice)
+{
+    expectAll({
+        {"[1,undefined,3].join(\"-\")", "1--3"},
+        {"[null,2].join()", ",2"},
+        {"[].join()", ""},
+        {"[1,2,3].join(\"\")", "123"},
+        {"[1,2].join(undefined)", "1,2"},
+        {"[1,[2,3]].join(\";\")", "1;2,3"},
+        {"[1,undefined,null].toString()", "1,,"},
+        {"[1,2].toLocaleString()", "1,2"},
+        {"var o = {f: Array.prototype.toString}; o.f()", "THROW: Array.prototype.toString requires an array 1"},
+        {"var o = {f: Array.prototype.toLocaleString}; o.f()", "THROW: Array.prototype.toString requires an array 1"},
+        {"var o = {length: 2, 0: \"a\", 1: \"b\", j: Array.prototype.join}; o.j(\"+\")", "a+b"},
+        {"var a = [1,undefined,3].concat([4]); a + \"|\" + a.length", "1,3,4|3"},
+        {"[1].concat(2, [3]) + \"|\" + [1].concat(2, [3]).length", "1,2,3|3"},
+        {"var a = [1].concat(undefined, {}); a.length + typeof a[1] + typeof a[2]", "3undefinedobject"},
+        {"var a = [1,2]; var b = a.concat(); b[0] = 9; a + \"|\" + b", "1,2|9,2"},
+        {"var a = []; typeof a.pop() + a.length", "undefined0"},
+        {"var a = [1,2,3]; a.pop() + \",\" + a.length + \",\" + a.hasOwnProperty(2)", "3,2,false"},
+        {"var a = []; a.push(7, 8) + \",\" + a", "2,7,8"},
+        {"var a = [1]; a.push() + \",\" + a.push(undefined) + \",\" + a.length", "1,2,2"},
+        {"var o = {length: 1, push: Array.prototype.push}; o.push(5) + \",\" + o.length + \",\" + o[1]", "2,1,5"},
+        {"[1,2,3,4].reverse()", "4,3,2,1"},
+        {"[1,2,3].reverse()", "3,2,1"},
+        {"var a = [1,,3,undefined]; a.reverse(); a.hasOwnProperty(0) + \",\" + a.hasOwnProperty(2) + \",\" + a",
+         "false,false,,3,,1"},
+        {"var a = []; typeof a.shift() + a.length", "undefined0"},
+        {"var a = [1,2,3]; a.shift() + \",\" + a + \",\" + a.length", "1,2,3,2"},
+        {"var a = [1,,3]; a.shift(); a.hasOwnProperty(0) + \",\" + a.hasOwnProperty(2)", "true,false"},
+        {"[1,2,3,4,5].slice(-2)", "4,5"},
+        {"[1,2,3,4,5].slice(1,-1)", "2,3,4"},
+        {"[1,2,3,4,5].slice(3,1).length", "0"},
+        {"[1,2,3].slice(-10, 10)", "1,2,3"},
+        {"[1,2,3].slice()", "1,2,3"},
+        {"var a = [1,2,3]; delete a[1]; a = a.slice(0); a.length + \",\" + a.hasOwnProperty(1)", "3,false"},
+        {"Array.prototype[1] = \"p\"; var a = [0,1,2]; delete a[1]; a = a.slice(0); a.hasOwnProperty(1) + a[1]",
+         "truep"},
+        {"new Array.prototype.slice()", "THROW: new must be given a constructor object 1"},
+    });
+}
+
+TEST(ESArrayObjectTest, Sort)
+{
+    expectAll({
+        {"[3,1,2].sort()", "1,2,3"},
+        {"[10,9,1].sort()", "1,10,9"},
+        {"var a = [2,undefined,1].sort(); a + \"|\" + a.length + typeof a[2]", "1,2,|3undefined"},
+        {"[1,2].sort(function(a,b){return b-a})", "2,1"},
+        {"[3,null,1].sort()", "1,3,"},
+        {"var a = [3,null,1].sort(); a.length + typeof a[2]", "3object"},
+        {"var a = [null,\"a\",\"b\"].sort(); a[0] + a[1] + a[2]", "abnull"},
+        {"[1,2].sort(5)", "THROW: Array.prototype.sort argument is not a function 1"},
+        {"[1,2].sort({})", "THROW: Array.prototype.sort argument is not a function 1"},
+        {"[1].sort(5)", "THROW: Array.prototype.sort argument is not a function 1"},
+        {"[1,2].sort(undefined)", "1,2"},
+        {"[\"b\",\"a\",\"c\"].sort(parseInt) + \"\"", "c,a,b"}, // NaN moves every element
+        {"var a = [5,4,3,2,1,0,9,8,7,6,15,14,13,12,11,10]; a.sort(function(x, y){return x-y})",
+         "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"},
+        {"[\"B\",\"a\",\"\\u00e9\",\"A\"].sort()", "A,B,a,\xc3\xa9"},
+        {"var a = [1,,3,,2]; a.sort(); a + \"|\" + a.hasOwnProperty(3) + a.hasOwnProperty(4)", "1,2,3,,|falsefalse"},
+        {"var a = [3,2,1]; a.sort(function(x,y){return NaN}); a", "1,2,3"},
+        {"var a = [3,2,1]; a.sort(function(x,y){return \"1\"}); a", "1,2,3"},
+        {"var a = [3,2,1]; var r = a.sort(); r == a", "true"},
+        {"var o = {length: 3, 0: 3, 1: 1, 2: 2, s: Array.prototype.sort}; o.s(); o[0] + \",\" + o[1] + \",\" + o[2]",
+         "1,2,3"},
+        {"var a = [3,2,1]; a.sort(function(x, y){ return null.x })", "THROW: can't convert null to an object 1"},
+    });
+}
+
+// An array whose length far exceeds its elements: each operation touches
+// only the elements that exist, or ends with the memory-limit error.
+TEST(ESArrayObjectTest, LongSparseArraysStayBounded)
+{
+    const struct {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"a.length = 0; a.length + \",\" + a.hasOwnProperty(0)", "0,false"},
+        {"a.join(\"\")", "12"},
+        {"typeof a[4000000000] + typeof a[3999999999] + a.length", "undefinedundefined4294967295"},
+        {"delete a[4000000001]; a.length", "4294967295"},
+        {"a.reverse(); a[4294967294] + \",\" + a[4294967293] + \",\" + a.hasOwnProperty(0)", "1,2,false"},
+        {"var b = a.slice(0); b.length", "0"},
+        {"var b = a.slice(0, 5); b + \"|\" + b.length", "|0"}, // the length reads as -1
+        {"var b = a.concat([3]); b + \"|\" + b.length", "1,2,3|3"},
+        {"a.pop(); a.length", "4294967294"},
+        {"a.push(3)", "4294967296"},
+        {"a[9] = 0; a.sort(); a[0] + \",\" + a[1] + \",\" + a[2] + \",\" + a.hasOwnProperty(9) + \",\" + a.length",
+         "0,1,2,false,4294967295"},
+        {"a.sort(function(x, y){return y-x}); a[0] + \",\" + a[1]", "2,1"},
+        {"a.shift()", "FATAL: script memory limit reached"},
+        {"a.join(\",\")", "FATAL: script memory limit reached"},
+        {"(new Array(4294967295)).join(\",\")", "FATAL: script memory limit reached"},
+        {"(new Array(4294967295)).toString()", "FATAL: script memory limit reached"},
+        {"(new Array(4294967295)).join(\"\")", ""},
+        {"var b = new Array(100000000); b[5] = 1; b.reverse(); b[99999994]", "1"},
+    };
+    const double bound = sanitizedBuild() ? 5.0 : 1.0;
+    for (const auto& k : cases) {
+        const QString script = QStringLiteral("var a = [1,2]; a.length = 4294967295;\n") + QString::fromUtf8(k.script);
+        ScriptOutcome outcome;
+        double seconds = 0;
+        runOnSmallStack([&] {
+            const double start = threadCpuSeconds();
+            outcome = runScriptText(QStringLiteral("sparse.js"), script);
+            seconds = threadCpuSeconds() - start;
+        });
+        EXPECT_EQ(outcome.text.toStdString(), std::string(k.expected)) << k.script;
+        EXPECT_LT(seconds, bound) << k.script;
+    }
+}
+
+// Reading and deleting missing elements interns no atoms.
+TEST(ESArrayObjectTest, MissingElementsCreateNoAtoms)
+{
+    ScriptRunner runner;
+    runner.run(QStringLiteral("var a = [1]; a.length = 4000000000; var x = a[3123456789]; delete a[3123456788];"));
+    const size_t before = atomTableSize();
+    EXPECT_EQ(runner.run(QStringLiteral("var s = 0; for (var i = 3000000000; i < 3000010000; i++) { "
+                                        "if (a[i] != undefined) s++; delete a[i]; } s")),
+              QStringLiteral("0"));
+    EXPECT_EQ(runner.run(QStringLiteral("a.pop(); a.pop(); a.length")), QStringLiteral("3999999998"));
+    EXPECT_LT(atomTableSize(), before + 100);
+}

@@ -30,7 +30,7 @@ void ESNativeBoolean::call(ESContext* context, ESObject* function, ESObject* thi
         return;
     case ToString:
     case ValueOf: {
-        if (!thisObject || thisObject->esClass != this)
+        if (!thisObject || thisObject->esClass != this || thisObject->code)
             context->throwError(context->typeErrorConstructor(),
                                 function->methodId == ToString
                                     ? QStringLiteral("Boolean.prototype.toString called on non-Boolean object")

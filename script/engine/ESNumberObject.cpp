@@ -53,7 +53,7 @@ void ESNativeNumber::call(ESContext* context, ESObject* function, ESObject* this
         arguments[0] = ESValue(context->toDouble(argument));
         return;
     case ToString: {
-        if (!thisObject || thisObject->esClass != this)
+        if (!thisObject || thisObject->esClass != this || thisObject->code)
             context->throwError(context->typeErrorConstructor(),
                                 QStringLiteral("Number.prototype.toString called on non-Number object"));
         int radix = context->toInt32(argument);
@@ -78,7 +78,7 @@ void ESNativeNumber::call(ESContext* context, ESObject* function, ESObject* this
         return;
     }
     case ValueOf:
-        if (!thisObject || thisObject->esClass != this)
+        if (!thisObject || thisObject->esClass != this || thisObject->code)
             context->throwError(context->typeErrorConstructor(),
                                 QStringLiteral("Number.prototype.valueOf called on non-Number object"));
         arguments[0] = ESValue(context->toDouble(thisObject->value));

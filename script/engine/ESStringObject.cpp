@@ -113,7 +113,8 @@ QString thisText(ESContext* context, ESObject* thisObject)
     if (!thisObject)
         thisObject = context->globalObject;
     const ESValue& value = thisObject->value;
-    if (thisObject->esClass == context->stringClass && value.isString() && usesBuiltinToString(context, thisObject))
+    if (thisObject->esClass == context->stringClass && !thisObject->code && value.isString() &&
+        usesBuiltinToString(context, thisObject))
         return value.type == ESValue::Atom ? value.atom->name : *value.string;
     return context->toString(ESValue(thisObject));
 }
@@ -188,9 +189,11 @@ void ESNativeString::initialize(ESContext* context)
     }
 }
 
+// The class's method function objects are no String objects: they keep an
+// ordinary "length".
 ESValue ESNativeString::get(ESContext* context, ESObject* object, ESAtom* atom)
 {
-    if (atom == ESCommonAtoms::length) {
+    if (atom == ESCommonAtoms::length && !object->code) {
         const ESValue& text = object->value;
         if (text.type == ESValue::Atom)
             return ESValue(double(text.atom->name.size()));
@@ -202,7 +205,7 @@ ESValue ESNativeString::get(ESContext* context, ESObject* object, ESAtom* atom)
 
 void ESNativeString::put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value)
 {
-    if (atom != ESCommonAtoms::length)
+    if (atom != ESCommonAtoms::length || object->code)
         ESClass::put(context, object, atom, value);
 }
 
@@ -232,7 +235,7 @@ void ESNativeString::call(ESContext* context, ESObject* function, ESObject* this
     }
     case ToString:
     case ValueOf:
-        if (!thisObject || thisObject->esClass != this)
+        if (!thisObject || thisObject->esClass != this || thisObject->code)
             context->throwError(context->typeErrorConstructor(),
                                 function->methodId == ToString
                                     ? QStringLiteral("String.prototype.toString called on non-String object")

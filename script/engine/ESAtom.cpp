@@ -74,6 +74,11 @@ ESAtom* internUnnumberedAtom(const QString& text)
     return table().intern(text, false);
 }
 
+ESAtom* findAtom(const QString& text)
+{
+    return table().map.value(text, nullptr);
+}
+
 ESAtom* indexAtom(uint32_t index)
 {
     if (index < 100)

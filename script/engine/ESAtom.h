@@ -18,6 +18,8 @@ struct ESAtom {
 ESAtom* internAtom(const QString& text);
 // The atom of a text without giving it a number; run-time strings use this.
 ESAtom* internUnnumberedAtom(const QString& text);
+// The atom of a text if it was interned, else null; interns nothing.
+ESAtom* findAtom(const QString& text);
 // The atom of a decimal index; 0 to 99 come from a table.
 ESAtom* indexAtom(uint32_t index);
 ESAtom* indexAtomSigned(int32_t index);

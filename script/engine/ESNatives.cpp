@@ -2,18 +2,7 @@
 
 #include "ESContext.h"
 
-namespace {
-
-// Registers a built-in constructor (kind 1, id 0) with its prototype object.
-ESObject* registerConstructor(ESContext* context, ESClass* esClass, const char* name, const char* qualifiedName,
-                              int argumentCount, ESObject* prototypeObject)
-{
-    ESMethodDescriptor descriptor(name, qualifiedName, argumentCount, 1, 0, nullptr);
-    return context->defineConstructor(descriptor, prototypeObject, esClass);
-}
-
-// The number of a canonical array index atom (0 to 2^31 - 2), or -1.
-int64_t arrayIndex(const ESAtom* atom)
+int64_t esArrayIndex(const ESAtom* atom)
 {
     if (atom->number < 100)
         return atom->number; // the index atoms "0" to "99"
@@ -30,11 +19,38 @@ int64_t arrayIndex(const ESAtom* atom)
     return value <= 2147483646 ? value : -1;
 }
 
-} // namespace
+ESObject* ESNativeClass::registerConstructor(ESContext* context, const char* functionName, const char* qualifiedName,
+                                             int argumentCount, ESObject* prototypeObject)
+{
+    ESMethodDescriptor descriptor(functionName, qualifiedName, argumentCount, 1, 0, nullptr);
+    return context->defineConstructor(descriptor, prototypeObject, this);
+}
+
+ESObject* ESNativeClass::registerMethod(ESContext* context, ESObject* target, const char* functionName,
+                                        const char* qualifiedName, int argumentCount, int methodId)
+{
+    ESMethodDescriptor descriptor(functionName, qualifiedName, argumentCount, 0, methodId, nullptr);
+    return context->defineHostMethod(target, descriptor, context->functionPrototype, this);
+}
+
+void ESNativeClass::badCall(ESContext* context)
+{
+    context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin call"));
+}
+
+ESObject* ESNativeClass::constructByCall(ESContext* context, ESObject* constructor, int argumentCount,
+                                         ESValue* arguments)
+{
+    if (constructor->methodId != 0)
+        context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin construct"));
+    ESValue result = context->callWithArguments(constructor, nullptr, argumentCount, arguments);
+    context->toObjectOrNull(result);
+    return result.isObject() ? result.object : nullptr;
+}
 
 void ESNativeClass::call(ESContext* context, ESObject*, ESObject*, int, ESValue*)
 {
-    context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin call"));
+    badCall(context);
 }
 
 ESObject* ESNativeClass::construct(ESContext* context, ESObject* constructor, int, ESValue*)
@@ -44,80 +60,11 @@ ESObject* ESNativeClass::construct(ESContext* context, ESObject* constructor, in
     return nullptr;
 }
 
-void ESNativeObject::initialize(ESContext* context)
-{
-    constructorFunction = registerConstructor(context, this, "Object", "Object", 1, context->objectPrototype);
-}
-
-void ESNativeObject::call(ESContext* context, ESObject* function, ESObject*, int argumentCount, ESValue* arguments)
-{
-    if (function->methodId != 0)
-        context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin call"));
-    ESValue value = ESContext::argument(argumentCount, arguments, 0);
-    if (value.isUndefined() || value.isNull())
-        arguments[0] = ESValue(context->newPlainObject());
-    else
-        arguments[0] = ESValue(context->toObjectPointer(value));
-}
-
-ESObject* ESNativeObject::construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments)
-{
-    if (constructor->methodId != 0)
-        context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin construct"));
-    return context->objectFromValue(argumentCount, arguments);
-}
-
-void ESNativeFunction::initialize(ESContext* context)
-{
-    constructorFunction = registerConstructor(context, this, "Function", "Function", 1, context->functionPrototype);
-    context->putProperty(context->functionPrototype, ESCommonAtoms::length, ESValue(1.0));
-}
-
-void ESNativeArray::initialize(ESContext* context)
-{
-    constructorFunction = registerConstructor(context, this, "Array", "Array", 0, context->arrayPrototype);
-    context->putProperty(context->arrayPrototype, ESCommonAtoms::length, ESValue(0.0));
-}
-
-void ESNativeArray::put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value)
-{
-    ESSlot* lengthSlot = object->findOwn(ESCommonAtoms::length);
-    uint32_t length = lengthSlot ? context->toUint32(lengthSlot->value) : 0;
-    ESClass::put(context, object, atom, value);
-    if (atom == ESCommonAtoms::length) {
-        uint32_t newLength = context->toUint32(value);
-        // Only entries that exist can go, so the walk is bounded by the
-        // property count, not by the old length.
-        if (newLength < length) {
-            for (ESSlot& slot : object->properties) {
-                if (!slot.atom || (slot.flags & ESSlot::DontDelete))
-                    continue;
-                int64_t index = arrayIndex(slot.atom);
-                if (index >= newLength && index < length)
-                    slot = ESSlot{nullptr, 0, esUndefined};
-            }
-        }
-        ESClass::put(context, object, atom, ESValue(double(newLength)));
-        return;
-    }
-    int64_t index = arrayIndex(atom);
-    if (index >= 0 && index >= length)
-        ESClass::put(context, object, ESCommonAtoms::length, ESValue(double(index + 1)));
-}
-
 void ESNativeDate::initialize(ESContext* context)
 {
     context->datePrototype->value = ESValue(esNaN);
-    constructorFunction = registerConstructor(context, this, "Date", "Date", 1, context->datePrototype);
+    constructorFunction = registerConstructor(context, "Date", "Date", 1, context->datePrototype);
     context->putProperty(context->datePrototype, ESCommonAtoms::length, ESValue(7.0));
-}
-
-void ESNativeGlobal::initialize(ESContext* context)
-{
-    ESObject* global = context->globalObject;
-    context->putProperty(global, internAtom(QStringLiteral("NaN")), ESValue(esNaN));
-    context->putProperty(global, internAtom(QStringLiteral("Infinity")), ESValue(esInfinity));
-    context->putProperty(global, internAtom(QStringLiteral("undefined")), esUndefined);
 }
 
 void ESNativeError::initialize(ESContext* context)
@@ -128,7 +75,7 @@ void ESNativeError::initialize(ESContext* context)
                          ESValue(internAtom(QString::fromUtf8(kindName))));
     if (base)
         context->putProperty(prototype, internAtom(QStringLiteral("message")), ESValue(internAtom(QString())));
-    constructorFunction = registerConstructor(context, this, kindName, "Error", 1, prototype);
+    constructorFunction = registerConstructor(context, kindName, "Error", 1, prototype);
 }
 
 void ESNativeError::call(ESContext* context, ESObject* function, ESObject*, int argumentCount, ESValue* arguments)

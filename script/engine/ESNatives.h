@@ -3,6 +3,7 @@
 // prototype when the context is set up.
 #include "ESClass.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 class ESObject;
@@ -16,8 +17,25 @@ public:
               ESValue* arguments) override;
     ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
 
+    // Registers the constructor (kind 1, id 0) on the global object with its
+    // prototype object.
+    ESObject* registerConstructor(ESContext* context, const char* functionName, const char* qualifiedName,
+                                  int argumentCount, ESObject* prototypeObject);
+    // Registers a method (kind 0) of this class on target: a prototype, the
+    // constructor, the global object or the Math object.
+    ESObject* registerMethod(ESContext* context, ESObject* target, const char* functionName, const char* qualifiedName,
+                             int argumentCount, int methodId);
+    // Raises the Error "bad signature in builtin call".
+    [[noreturn]] static void badCall(ESContext* context);
+    // The construct of Array, Boolean, Number and Function: the constructor
+    // called as a function with a null this, its result made an object.
+    static ESObject* constructByCall(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments);
+
     ESObject* constructorFunction = nullptr;
 };
+
+// The number of a canonical array index atom (0 to 2^31 - 2), or -1.
+int64_t esArrayIndex(const ESAtom* atom);
 
 class ESNativeObject : public ESNativeClass {
 public:
@@ -32,6 +50,9 @@ class ESNativeFunction : public ESNativeClass {
 public:
     ESNativeFunction() : ESNativeClass("Function") {}
     void initialize(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
 };
 
 // Arrays keep "length" one above their highest index.
@@ -40,6 +61,12 @@ public:
     ESNativeArray() : ESNativeClass("Array") {}
     void initialize(ESContext* context) override;
     void put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
+    // The texts of elements 0 to length - 1 (undefined and null as empty
+    // text) with the separator between them.
+    static ESValue joinElements(ESContext* context, ESObject* object, const QString& separator);
 };
 
 class ESNativeString : public ESNativeClass {
@@ -90,7 +117,14 @@ class ESNativeGlobal : public ESNativeClass {
 public:
     ESNativeGlobal() : ESNativeClass("global") {}
     void initialize(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
     void addLoadPath(const QString& directory) { loadPaths.append(directory); }
+    // Runs the first of the name and the load directories that opens: true,
+    // or false when none opens; an exception of the file passes on.
+    bool loadFile(ESContext* context, const QString& fileName);
+    static void evaluateFile(ESContext* context, const QString& path, const QByteArray& bytes);
 
     QStringList loadPaths;
 };

@@ -178,15 +178,12 @@ QStringList splitText(const QString& text, const QString& separator)
 void ESNativeString::initialize(ESContext* context)
 {
     context->stringPrototype->value = ESValue(internAtom(QString()));
-    ESMethodDescriptor constructor("String", "String", 1, 1, Constructor, nullptr);
-    constructorFunction = context->defineConstructor(constructor, context->stringPrototype, this);
+    constructorFunction = registerConstructor(context, "String", "String", 1, context->stringPrototype);
     context->putProperty(context->stringPrototype, ESCommonAtoms::length, ESValue(1.0));
-    ESMethodDescriptor fromCharCode("fromCharCode", "String.fromCharCode", 0, 0, FromCharCode, nullptr);
-    context->defineHostMethod(constructorFunction, fromCharCode, context->functionPrototype, this);
-    for (const MethodEntry& method : prototypeMethods) {
-        ESMethodDescriptor descriptor(method.name, method.qualifiedName, method.argumentCount, 0, method.id, nullptr);
-        context->defineHostMethod(context->stringPrototype, descriptor, context->functionPrototype, this);
-    }
+    registerMethod(context, constructorFunction, "fromCharCode", "String.fromCharCode", 0, FromCharCode);
+    for (const MethodEntry& method : prototypeMethods)
+        registerMethod(context, context->stringPrototype, method.name, method.qualifiedName, method.argumentCount,
+                       method.id);
 }
 
 // The class's method function objects are no String objects: they keep an
@@ -247,7 +244,7 @@ void ESNativeString::call(ESContext* context, ESObject* function, ESObject* this
     }
 
     if (function->methodId < CharAt || function->methodId > Trim)
-        context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin call"));
+        badCall(context);
     const QString text = thisText(context, thisObject);
     const int length = text.size();
     switch (function->methodId) {
@@ -341,6 +338,6 @@ void ESNativeString::call(ESContext* context, ESObject* function, ESObject* this
         arguments[0] = atomValue(context, text.simplified());
         return;
     default:
-        context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin call"));
+        badCall(context);
     }
 }

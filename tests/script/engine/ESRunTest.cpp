@@ -109,7 +109,7 @@ TEST(ESRunTest, StatementsAndControlFlow)
         {"var n = 0; for (var i = 0; i < 10; i++) { if (i == 5) break; n += i; } n", "10"},
         {"var n = 0; while (n < 100) n = n * 2 + 1; n", "127"},
         {"var s = 0; switch (2) { case 1: s = 1; case 2: s += 2; case 3: s += 3; break; default: s = 9; } s", "5"},
-        {"var o = {a: 2, b: 3}; var s = \"\"; for (var k in o) if (k != \"constructor\") s += k; s", "ab"},
+        {"var o = {a: 2, b: 3}; var s = \"\"; for (var k in o) if (o.hasOwnProperty(k)) s += k; s", "ab"},
         {"function P() {} P.prototype.a = 1; var o = new P(); o.a = 2; o.b = 3; var n = 0; for (var k in o) if (k == "
          "\"a\") "
          "n++; n",

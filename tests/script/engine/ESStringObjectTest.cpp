@@ -155,7 +155,9 @@ TEST(ESStringObjectTest, GenericOnOtherObjects)
     expectAll({
         // The text of this is ToString of the object.
         {"var o = {toString: function() { return \"xyz\" }, c: String.prototype.charAt}; o.c(1)", "y"},
-        {"var o = {valueOf: function() { return 42 }, f: String.prototype.concat}; o.f(1)", "421"},
+        {"var o = {valueOf: function() { return 42 }, f: String.prototype.concat}; o.f(1)", "[object Object]1"},
+        {"var o = {f: String.prototype.indexOf}; o.f(\"Object\")", "8"},
+        {"var f = \"\".charAt; f.g = String.prototype.slice; f.g(0, 6)", "<<func"},
         {"var n = new Number(1234); n.s = String.prototype.slice; n.s(1, 3)", "23"},
         {"var s = new String(\"ab\"); s.toString = function() { return \"zz\" }; s.charAt(0)", "z"},
         {"String.prototype.toString = function() { return \"over\" }; \"ab\".toUpperCase()", "OVER"},

@@ -12,13 +12,10 @@ enum BooleanMethod { Constructor = 0, ToString = 1, ValueOf = 2 };
 void ESNativeBoolean::initialize(ESContext* context)
 {
     context->booleanPrototype->value = esFalse;
-    ESMethodDescriptor constructor("Boolean", "Boolean", 1, 1, Constructor, nullptr);
-    constructorFunction = context->defineConstructor(constructor, context->booleanPrototype, this);
+    constructorFunction = registerConstructor(context, "Boolean", "Boolean", 1, context->booleanPrototype);
     context->putProperty(context->booleanPrototype, ESCommonAtoms::length, ESValue(1.0));
-    ESMethodDescriptor toString("toString", "Boolean.prototype.toString", 0, 0, ToString, nullptr);
-    context->defineHostMethod(context->booleanPrototype, toString, context->functionPrototype, this);
-    ESMethodDescriptor valueOf("valueOf", "Boolean.prototype.valueOf", 0, 0, ValueOf, nullptr);
-    context->defineHostMethod(context->booleanPrototype, valueOf, context->functionPrototype, this);
+    registerMethod(context, context->booleanPrototype, "toString", "Boolean.prototype.toString", 0, ToString);
+    registerMethod(context, context->booleanPrototype, "valueOf", "Boolean.prototype.valueOf", 0, ValueOf);
 }
 
 void ESNativeBoolean::call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
@@ -30,7 +27,7 @@ void ESNativeBoolean::call(ESContext* context, ESObject* function, ESObject* thi
         return;
     case ToString:
     case ValueOf: {
-        if (!thisObject || thisObject->esClass != this)
+        if (!thisObject || thisObject->esClass != this || thisObject->code)
             context->throwError(context->typeErrorConstructor(),
                                 function->methodId == ToString
                                     ? QStringLiteral("Boolean.prototype.toString called on non-Boolean object")
@@ -43,15 +40,11 @@ void ESNativeBoolean::call(ESContext* context, ESObject* function, ESObject* thi
         return;
     }
     default:
-        context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin call"));
+        badCall(context);
     }
 }
 
 ESObject* ESNativeBoolean::construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments)
 {
-    if (constructor->methodId != Constructor)
-        context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin construct"));
-    ESValue result = context->callWithArguments(constructor, nullptr, argumentCount, arguments);
-    context->toObjectOrNull(result);
-    return result.object;
+    return constructByCall(context, constructor, argumentCount, arguments);
 }

@@ -85,18 +85,15 @@ void ESNativeMath::initialize(ESContext* context)
     };
     for (const auto& constant : constants)
         context->putProperty(math, internAtom(QString::fromLatin1(constant.name)), ESValue(constant.value));
-    for (const FunctionEntry& function : functions) {
-        ESMethodDescriptor descriptor(function.name, function.qualifiedName, function.argumentCount, 0, function.id,
-                                      nullptr);
-        context->defineHostMethod(math, descriptor, context->functionPrototype, this);
-    }
+    for (const FunctionEntry& function : functions)
+        registerMethod(context, math, function.name, function.qualifiedName, function.argumentCount, function.id);
 }
 
 void ESNativeMath::call(ESContext* context, ESObject* function, ESObject*, int argumentCount, ESValue* arguments)
 {
     int id = function->methodId;
     if (id < Abs || id > Tan)
-        context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin call"));
+        badCall(context);
     if (id == Max || id == Min) {
         arguments[0] = ESValue(extremum(context, argumentCount, arguments, id == Max));
         return;

@@ -12,20 +12,12 @@ namespace {
 
 enum NumberMethod { Constructor = 0, ToString = 2, ToFixed = 3, ValueOf = 4 };
 
-void defineMethod(ESContext* context, ESClass* esClass, const char* name, const char* qualifiedName, int argumentCount,
-                  int id)
-{
-    ESMethodDescriptor descriptor(name, qualifiedName, argumentCount, 0, id, nullptr);
-    context->defineHostMethod(context->numberPrototype, descriptor, context->functionPrototype, esClass);
-}
-
 } // namespace
 
 void ESNativeNumber::initialize(ESContext* context)
 {
     context->numberPrototype->value = ESValue(0.0);
-    ESMethodDescriptor constructor("Number", "Number", 1, 1, Constructor, nullptr);
-    constructorFunction = context->defineConstructor(constructor, context->numberPrototype, this);
+    constructorFunction = registerConstructor(context, "Number", "Number", 1, context->numberPrototype);
     const struct {
         const char* name;
         double value;
@@ -39,9 +31,9 @@ void ESNativeNumber::initialize(ESContext* context)
     for (const auto& constant : constants)
         context->putProperty(constructorFunction, internAtom(QString::fromLatin1(constant.name)),
                              ESValue(constant.value));
-    defineMethod(context, this, "toString", "Number.prototype.toString", 1, ToString);
-    defineMethod(context, this, "toFixed", "Number.prototype.toFixed", 1, ToFixed);
-    defineMethod(context, this, "valueOf", "Number.prototype.valueOf", 0, ValueOf);
+    registerMethod(context, context->numberPrototype, "toString", "Number.prototype.toString", 1, ToString);
+    registerMethod(context, context->numberPrototype, "toFixed", "Number.prototype.toFixed", 1, ToFixed);
+    registerMethod(context, context->numberPrototype, "valueOf", "Number.prototype.valueOf", 0, ValueOf);
 }
 
 void ESNativeNumber::call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
@@ -53,7 +45,7 @@ void ESNativeNumber::call(ESContext* context, ESObject* function, ESObject* this
         arguments[0] = ESValue(context->toDouble(argument));
         return;
     case ToString: {
-        if (!thisObject || thisObject->esClass != this)
+        if (!thisObject || thisObject->esClass != this || thisObject->code)
             context->throwError(context->typeErrorConstructor(),
                                 QStringLiteral("Number.prototype.toString called on non-Number object"));
         int radix = context->toInt32(argument);
@@ -78,21 +70,17 @@ void ESNativeNumber::call(ESContext* context, ESObject* function, ESObject* this
         return;
     }
     case ValueOf:
-        if (!thisObject || thisObject->esClass != this)
+        if (!thisObject || thisObject->esClass != this || thisObject->code)
             context->throwError(context->typeErrorConstructor(),
                                 QStringLiteral("Number.prototype.valueOf called on non-Number object"));
         arguments[0] = ESValue(context->toDouble(thisObject->value));
         return;
     default:
-        context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin call"));
+        badCall(context);
     }
 }
 
 ESObject* ESNativeNumber::construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments)
 {
-    if (constructor->methodId != Constructor)
-        context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin construct"));
-    ESValue result = context->callWithArguments(constructor, nullptr, argumentCount, arguments);
-    context->toObjectOrNull(result);
-    return result.object;
+    return constructByCall(context, constructor, argumentCount, arguments);
 }

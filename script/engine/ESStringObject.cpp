@@ -113,7 +113,8 @@ QString thisText(ESContext* context, ESObject* thisObject)
     if (!thisObject)
         thisObject = context->globalObject;
     const ESValue& value = thisObject->value;
-    if (thisObject->esClass == context->stringClass && value.isString() && usesBuiltinToString(context, thisObject))
+    if (thisObject->esClass == context->stringClass && !thisObject->code && value.isString() &&
+        usesBuiltinToString(context, thisObject))
         return value.type == ESValue::Atom ? value.atom->name : *value.string;
     return context->toString(ESValue(thisObject));
 }
@@ -177,20 +178,19 @@ QStringList splitText(const QString& text, const QString& separator)
 void ESNativeString::initialize(ESContext* context)
 {
     context->stringPrototype->value = ESValue(internAtom(QString()));
-    ESMethodDescriptor constructor("String", "String", 1, 1, Constructor, nullptr);
-    constructorFunction = context->defineConstructor(constructor, context->stringPrototype, this);
+    constructorFunction = registerConstructor(context, "String", "String", 1, context->stringPrototype);
     context->putProperty(context->stringPrototype, ESCommonAtoms::length, ESValue(1.0));
-    ESMethodDescriptor fromCharCode("fromCharCode", "String.fromCharCode", 0, 0, FromCharCode, nullptr);
-    context->defineHostMethod(constructorFunction, fromCharCode, context->functionPrototype, this);
-    for (const MethodEntry& method : prototypeMethods) {
-        ESMethodDescriptor descriptor(method.name, method.qualifiedName, method.argumentCount, 0, method.id, nullptr);
-        context->defineHostMethod(context->stringPrototype, descriptor, context->functionPrototype, this);
-    }
+    registerMethod(context, constructorFunction, "fromCharCode", "String.fromCharCode", 0, FromCharCode);
+    for (const MethodEntry& method : prototypeMethods)
+        registerMethod(context, context->stringPrototype, method.name, method.qualifiedName, method.argumentCount,
+                       method.id);
 }
 
+// The class's method function objects are no String objects: they keep an
+// ordinary "length".
 ESValue ESNativeString::get(ESContext* context, ESObject* object, ESAtom* atom)
 {
-    if (atom == ESCommonAtoms::length) {
+    if (atom == ESCommonAtoms::length && !object->code) {
         const ESValue& text = object->value;
         if (text.type == ESValue::Atom)
             return ESValue(double(text.atom->name.size()));
@@ -202,7 +202,7 @@ ESValue ESNativeString::get(ESContext* context, ESObject* object, ESAtom* atom)
 
 void ESNativeString::put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value)
 {
-    if (atom != ESCommonAtoms::length)
+    if (atom != ESCommonAtoms::length || object->code)
         ESClass::put(context, object, atom, value);
 }
 
@@ -232,7 +232,7 @@ void ESNativeString::call(ESContext* context, ESObject* function, ESObject* this
     }
     case ToString:
     case ValueOf:
-        if (!thisObject || thisObject->esClass != this)
+        if (!thisObject || thisObject->esClass != this || thisObject->code)
             context->throwError(context->typeErrorConstructor(),
                                 function->methodId == ToString
                                     ? QStringLiteral("String.prototype.toString called on non-String object")
@@ -244,7 +244,7 @@ void ESNativeString::call(ESContext* context, ESObject* function, ESObject* this
     }
 
     if (function->methodId < CharAt || function->methodId > Trim)
-        context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin call"));
+        badCall(context);
     const QString text = thisText(context, thisObject);
     const int length = text.size();
     switch (function->methodId) {
@@ -338,6 +338,6 @@ void ESNativeString::call(ESContext* context, ESObject* function, ESObject* this
         arguments[0] = atomValue(context, text.simplified());
         return;
     default:
-        context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin call"));
+        badCall(context);
     }
 }

@@ -167,13 +167,10 @@ void readParts(ESContext* context, int argumentCount, const ESValue* arguments, 
 void ESNativeDate::initialize(ESContext* context)
 {
     context->datePrototype->value = ESValue(esNaN);
-    ESMethodDescriptor constructorDescriptor("Date", "Date", 1, 1, 0, nullptr);
-    constructorFunction = context->defineConstructor(constructorDescriptor, context->datePrototype, this);
+    constructorFunction = registerConstructor(context, "Date", "Date", 1, context->datePrototype);
     context->putProperty(context->datePrototype, ESCommonAtoms::length, ESValue(7.0));
-    for (const DateMethodEntry& entry : dateMethods) {
-        ESMethodDescriptor descriptor(entry.name, entry.qualifiedName, entry.argumentCount, 0, entry.id, nullptr);
-        context->defineHostMethod(context->datePrototype, descriptor, context->functionPrototype, this);
-    }
+    for (const DateMethodEntry& entry : dateMethods)
+        registerMethod(context, context->datePrototype, entry.name, entry.qualifiedName, entry.argumentCount, entry.id);
 }
 
 QDateTime ESNativeDate::thisDateTime(ESContext* context, ESObject* thisObject)
@@ -229,7 +226,7 @@ void ESNativeDate::call(ESContext* context, ESObject* function, ESObject* thisOb
 {
     int id = function->methodId;
     if (id < ToString || id > ToUTCString)
-        context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin call"));
+        badCall(context);
     if (id == GetTimezoneOffset) {
         arguments[0] = ESValue(0.0);
         return;

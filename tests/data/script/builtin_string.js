@@ -7,6 +7,6 @@ r += s.substring(7) + " " + s.substring(0, 5) + " " + s.substring(5, 0) + " " + 
 r += s.toUpperCase() + " " + s.toLowerCase() + " " + s.toLocaleUpperCase() + " " + s.toLocaleLowerCase() + "|";
 r += "a,b,c".split(",") + " " + "a,b,c".split(",").length + " " + "abc".split("x") + " " + "a-b-c".replace("b", "B") + "|";
 r += String.fromCharCode(72, 105) + " " + "ab".concat("cd", 1) + " " + (new String("x")).valueOf() + " " + (new String("y")).toString() + "|";
-r += String(12) + " " + (new String("abc")).length + " " + typeof new String("q") + " " + typeof String("q") + "|";
+r += String(12) + " " + (new String("abc")).length + " " + typeof new String("q") + " " + typeof String("q") + " " + String.length + " " + "".charAt.length + "|";
 r += s.search("World") + " " + "b".localeCompare("a") + " " + "a".localeCompare("b") + " " + "a".localeCompare("a");
 r

@@ -128,6 +128,8 @@ const DateCase dateCases[] = {
     {"var s = ''; for (var k in Date.prototype) if (k == 'length') s += k; s", "length"},
     {"(new Date()).getTimezoneOffset()", "0"},
     {"var o = new Object(); o.f = Date.prototype.getTimezoneOffset; o.f()", "0"},
+    // setTime takes any this.
+    {"var o = new Object(); o.f = Date.prototype.setTime; o.f('7') + ' ' + o", "7 [object Object]"},
     // Errors.
     {"Date()", "THROW: bad signature in builtin call 1"},
     {"Date(1, 2)", "THROW: bad signature in builtin call 1"},

@@ -337,8 +337,8 @@ void ESNativeDate::call(ESContext* context, ESObject* function, ESObject* thisOb
             parts[2] = time.second();
             parts[3] = time.msec();
         }
-        readParts(context, argumentCount, arguments, parts, first, 3, true);
         double day = valid ? std::floor(timeValue(thisObject) / MsPerDay) : esNaN;
+        readParts(context, argumentCount, arguments, parts, first, 3, true);
         result =
             limitTimeValue(day * MsPerDay + parts[0] * 3600000.0 + parts[1] * 60000.0 + parts[2] * 1000.0 + parts[3]);
         thisObject->value = ESValue(result);
@@ -358,8 +358,8 @@ void ESNativeDate::call(ESContext* context, ESObject* function, ESObject* thisOb
             parts[1] = date.month() - 1;
             parts[2] = date.day();
         }
-        readParts(context, argumentCount, arguments, parts, first, 2, false);
         double timeOfDay = valid ? std::fmod(timeValue(thisObject), MsPerDay) : esNaN;
+        readParts(context, argumentCount, arguments, parts, first, 2, false);
         result = limitTimeValue(timeValueFromDate(parts[0], parts[1], parts[2]) + timeOfDay);
         thisObject->value = ESValue(result);
         break;

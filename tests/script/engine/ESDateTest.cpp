@@ -105,6 +105,13 @@ const DateCase dateCases[] = {
     {DAY2024 "e.setMilliseconds(1500.7); j(e.getSeconds(), e.getMilliseconds())", "4,500"},
     {DAY2024 "e.setUTCHours(12, 30, 0, 0); e.toTimeString()", "12:30:00"},
     {DAY2024 "e.setHours(1e300)", "NaN"},
+    // An argument's valueOf that moves the date does not change the start.
+    {DAY2024 "var v = new Object(); v.valueOf = function () { e.setTime(210866803200000); return 5; }; "
+             "e.setHours(v); e.toString()",
+     "Mon Jan 1 05:02:03 2024"},
+    {DAY2024 "var v = new Object(); v.valueOf = function () { e.setTime(210866803200000); return 5; }; "
+             "e.setDate(v); e.toString()",
+     "Fri Jan 5 01:02:03 2024"},
     {DAY2024 "e.setHours()", "NaN"},
     // The limit on time values.
     {EPOCH "d.setTime(9e15) + ' [' + d.toString() + ']'", "NaN []"},

@@ -148,6 +148,12 @@ bool splitTimeValue(double t, QDate& date, QTime& time)
     return date.isValid() && time.isValid();
 }
 
+void requireDate(ESContext* context, ESObject* thisObject)
+{
+    if (!thisObject || !context->isDateObject(ESValue(thisObject)))
+        context->throwError(context->typeErrorConstructor(), QStringLiteral("Date object required"));
+}
+
 // Sets parts[first..] from the arguments: the first always, the others when
 // given; each as floor(ToNumber) when asked to.
 void readParts(ESContext* context, int argumentCount, const ESValue* arguments, double* parts, int first, int last,
@@ -175,8 +181,7 @@ void ESNativeDate::initialize(ESContext* context)
 
 QDateTime ESNativeDate::thisDateTime(ESContext* context, ESObject* thisObject)
 {
-    if (!thisObject || !context->isDateObject(ESValue(thisObject)))
-        context->throwError(context->typeErrorConstructor(), QStringLiteral("Date object required"));
+    requireDate(context, thisObject);
     QDate date;
     QTime time;
     if (!splitTimeValue(timeValue(thisObject), date, time))
@@ -201,8 +206,8 @@ double ESNativeDate::timeValueFromDate(double year, double month, double day)
     year = std::trunc(year);
     month = std::trunc(month);
     day = std::trunc(day);
-    // Beyond these the date is invalid anyway; the bounds keep the int
-    // conversions defined.
+    // Beyond these the date is invalid or its time value past the limit;
+    // the bounds keep the int conversions defined.
     if (std::fabs(year) > 1e9 || month < 0.0 || month > 11.0 || day < 1.0 || day > 31.0)
         return esNaN;
     QDate date(int(year), int(month) + 1, int(day));
@@ -241,7 +246,7 @@ void ESNativeDate::call(ESContext* context, ESObject* function, ESObject* thisOb
 
     // The parts are read from the split itself, so a local time that a
     // daylight-saving change skips still has its fields and text.
-    thisDateTime(context, thisObject);
+    requireDate(context, thisObject);
     QDate date;
     QTime time;
     bool valid = splitTimeValue(timeValue(thisObject), date, time);

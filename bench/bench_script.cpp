@@ -1,9 +1,12 @@
 // The script engine next to duktape 2.7 (Debian's duktape-dev, linked into
 // this benchmark only), on the same texts: fib(27), a 3-million-iteration
-// arithmetic loop, a 1-million-iteration loop over a 6-property object, each
-// run in a fresh context / heap, and the compile of a generated 1 MB script.
+// arithmetic loop, a 1-million-iteration loop over a 6-property object,
+// building and joining 20,000 strings and sorting 5,000 numbers with a
+// comparator, each run in a fresh context / heap, and the compile of a
+// generated 1 MB script.
 // Both sides are timed in this process on CPU time, each by its best run.
-// The target: at most 1.5 times duktape's time on each (x_anchor <= 1.5).
+// The target: at most 1.5 times duktape's time on each (x_anchor <= 1.5), 3
+// times on the two array workloads, which the linear property scan limits.
 #include "script/engine/ESCompiler.h"
 #include "script/engine/ESContext.h"
 
@@ -63,6 +66,46 @@ Workload objectWorkload()
             "    return s + o.b + o.c + o.d + o.e;\n"
             "}\n"
             "loop(" +
+                std::to_string(n) + ")",
+            nullptr};
+}
+
+// Building 20,000 strings into an array and joining them.
+Workload joinWorkload()
+{
+    const int n = fullOrSmoke(20000, 200);
+    return {"join",
+            "function build(n) {\n"
+            "    var a = [];\n"
+            "    for (var i = 0; i < n; i++)\n"
+            "        a.push(\"item\" + i);\n"
+            "    var text = a.join(\",\");\n"
+            "    return text.length + \":\" + a.length;\n"
+            "}\n"
+            "build(" +
+                std::to_string(n) + ")",
+            nullptr};
+}
+
+// Sorting 5,000 pseudo-random numbers with a comparator.
+Workload sortWorkload()
+{
+    const int n = fullOrSmoke(5000, 100);
+    return {"sort",
+            "function sortNumbers(n) {\n"
+            "    var a = [];\n"
+            "    var x = 12345;\n"
+            "    for (var i = 0; i < n; i++) {\n"
+            "        x = (x * 69069 + 1) % 4294967296;\n"
+            "        a[i] = x % 1000000;\n"
+            "    }\n"
+            "    a.sort(function(p, q) { return p - q; });\n"
+            "    var out = 0;\n"
+            "    for (var k = 1; k < n; k++)\n"
+            "        if (a[k - 1] > a[k]) out++;\n"
+            "    return out + \":\" + a[0] + \":\" + a[n - 1];\n"
+            "}\n"
+            "sortNumbers(" +
                 std::to_string(n) + ")",
             nullptr};
 }
@@ -190,6 +233,16 @@ void BM_ScriptObjectLoop(benchmark::State& state)
     runWorkload(state, objectWorkload());
 }
 
+void BM_ScriptArrayJoin(benchmark::State& state)
+{
+    runWorkload(state, joinWorkload());
+}
+
+void BM_ScriptArraySort(benchmark::State& state)
+{
+    runWorkload(state, sortWorkload());
+}
+
 // Compiling only: our compiler into a fresh context, duktape's compile into a
 // fresh heap; making the context or heap is not timed.
 void BM_ScriptCompile(benchmark::State& state)
@@ -252,5 +305,7 @@ void BM_ScriptCompile(benchmark::State& state)
 BENCHMARK(BM_ScriptFib)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
 BENCHMARK(BM_ScriptArithmeticLoop)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
 BENCHMARK(BM_ScriptObjectLoop)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptArrayJoin)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptArraySort)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
 BENCHMARK(BM_ScriptCompile)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
 BENCHMARK_MAIN();

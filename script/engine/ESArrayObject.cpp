@@ -95,6 +95,101 @@ bool sparseIndices(ESObject* object, uint32_t length, std::vector<uint32_t>& ind
     return true;
 }
 
+// Elements 0 to length - 1 of an array or plain object, read in one pass over
+// its entries (then through the prototypes for those it lacks): false for
+// other classes, whose get may compute elements.
+bool readElements(ESContext* context, ESObject* object, uint32_t length, std::vector<ESValue>& values)
+{
+    if (object->esClass != context->arrayClass && object->esClass != context->objectClass)
+        return false;
+    values.assign(length, esUndefined);
+    std::vector<bool> own(length, false);
+    for (const ESSlot& slot : object->properties) {
+        if (!slot.atom)
+            continue;
+        int64_t index = elementIndex(slot.atom);
+        if (index >= 0 && index < length) {
+            values[size_t(index)] = slot.value;
+            own[size_t(index)] = true;
+        }
+    }
+    bool inherited = false;
+    for (ESObject* o = object->prototype; o && !inherited; o = o->prototype) {
+        for (const ESSlot& slot : o->properties) {
+            int64_t index = slot.atom ? elementIndex(slot.atom) : -1;
+            if (index >= 0 && index < length) {
+                inherited = true;
+                break;
+            }
+        }
+    }
+    if (inherited) {
+        for (uint32_t k = 0; k < length; ++k) {
+            if (!own[k])
+                values[k] = getElement(context, object, k);
+        }
+    }
+    return true;
+}
+
+// The entry positions of elements 0 to length - 1 of an array or plain
+// object, so that rewriting many elements does not search the entries for
+// each; other classes go through their put and delete.
+class ElementWriter {
+public:
+    ElementWriter(ESContext* c, ESObject* o, uint32_t length) : context(c), object(o)
+    {
+        if (o->esClass != c->arrayClass && o->esClass != c->objectClass)
+            return;
+        direct = true;
+        positions.assign(length, -1);
+        for (size_t i = 0; i < o->properties.size(); ++i) {
+            const ESSlot& slot = o->properties[i];
+            int64_t index = slot.atom ? elementIndex(slot.atom) : -1;
+            if (index >= 0 && index < length)
+                positions[size_t(index)] = int64_t(i);
+        }
+    }
+
+    void write(uint32_t index, const ESValue& value)
+    {
+        if (ESSlot* slot = existing(index)) {
+            if (!(slot->flags & ESSlot::ReadOnly))
+                slot->value = value;
+            return;
+        }
+        putElement(context, object, index, value);
+        if (direct && index < positions.size())
+            positions[index] = int64_t(object->properties.size()) - 1;
+    }
+
+    void remove(uint32_t index)
+    {
+        if (ESSlot* slot = existing(index)) {
+            if (!(slot->flags & ESSlot::DontDelete)) {
+                *slot = ESSlot{nullptr, 0, esUndefined};
+                positions[index] = -1;
+            }
+            return;
+        }
+        if (!direct)
+            deleteElement(context, object, index);
+    }
+
+private:
+    ESSlot* existing(uint32_t index)
+    {
+        if (!direct || index >= positions.size() || positions[index] < 0)
+            return nullptr;
+        return &object->properties[size_t(positions[index])];
+    }
+
+    ESContext* context;
+    ESObject* object;
+    bool direct = false;
+    std::vector<int64_t> positions;
+};
+
 // The text of an element in a joined list.
 void appendElementText(ESContext* context, QString& text, const ESValue& value)
 {
@@ -129,8 +224,9 @@ ESObject* concat(ESContext* context, ESObject* self, int argumentCount, const ES
                     append(value);
             }
         } else {
-            for (uint32_t k = 0; k < length; ++k) {
-                ESValue value = getElement(context, array, k);
+            std::vector<ESValue> values;
+            readElements(context, array, length, values);
+            for (const ESValue& value : values) {
                 if (!value.isUndefined())
                     append(value);
             }
@@ -199,8 +295,24 @@ void reverse(ESContext* context, ESObject* self)
             reversePair(context, self, i, length - 1 - i);
         return;
     }
-    for (uint32_t i = 0; i < length / 2; ++i)
-        reversePair(context, self, i, length - 1 - i);
+    std::vector<ESValue> values;
+    if (!readElements(context, self, length, values)) {
+        for (uint32_t i = 0; i < length / 2; ++i)
+            reversePair(context, self, i, length - 1 - i);
+        return;
+    }
+    ElementWriter writer(context, self, length);
+    for (uint32_t i = 0; i < length / 2; ++i) {
+        uint32_t j = length - 1 - i;
+        if (!values[j].isUndefined())
+            writer.write(i, values[j]);
+        else
+            writer.remove(i);
+        if (!values[i].isUndefined())
+            writer.write(j, values[i]);
+        else
+            writer.remove(j);
+    }
 }
 
 ESValue shift(ESContext* context, ESObject* self)
@@ -215,9 +327,17 @@ ESValue shift(ESContext* context, ESObject* self)
     if (length > DenseLength)
         context->checkMemory(size_t(length - 1) * sizeof(ESSlot));
     ESValue first = getElement(context, self, 0);
-    for (uint32_t k = 1; k < length; ++k)
-        putElement(context, self, k - 1, getElement(context, self, k));
-    deleteElement(context, self, length - 1);
+    std::vector<ESValue> values;
+    if (readElements(context, self, length, values)) {
+        ElementWriter writer(context, self, length);
+        for (uint32_t k = 1; k < length; ++k)
+            writer.write(k - 1, values[k]);
+        writer.remove(length - 1);
+    } else {
+        for (uint32_t k = 1; k < length; ++k)
+            putElement(context, self, k - 1, getElement(context, self, k));
+        deleteElement(context, self, length - 1);
+    }
     putLength(context, self, length - 1);
     return first;
 }
@@ -273,7 +393,10 @@ bool sortMoves(ESContext* context, ESObject* self, ESObject* compare, const ESVa
 }
 
 // Shell sort of the values; undefined values sink to the end.
-void shellSort(ESContext* context, ESObject* self, ESObject* compare, std::vector<ESValue>& values)
+// Positions written are marked; an undefined value written there is deleted
+// when the values are stored back.
+void shellSort(ESContext* context, ESObject* self, ESObject* compare, std::vector<ESValue>& values,
+               std::vector<bool>& written)
 {
     const int64_t length = int64_t(values.size());
     if (length < 2)
@@ -287,9 +410,11 @@ void shellSort(ESContext* context, ESObject* self, ESObject* compare, std::vecto
                 if (!sortMoves(context, self, compare, v, w))
                     break;
                 values[size_t(j - gap)] = w;
+                written[size_t(j - gap)] = true;
                 vacated = j;
             }
             values[size_t(vacated)] = v;
+            written[size_t(vacated)] = true;
         }
         if (gap <= 1)
             break;
@@ -321,17 +446,22 @@ void sort(ESContext* context, ESObject* self, const ESValue& compareValue)
             if (!value.isUndefined())
                 values.push_back(value);
         }
-    } else {
+    } else if (!readElements(context, self, length, values)) {
         values.reserve(length);
         for (uint32_t k = 0; k < length; ++k)
             values.push_back(getElement(context, self, k));
     }
+    // In a sparse array every defined value moves to the front.
+    std::vector<bool> written(values.size(), sparse);
     auto store = [&]() {
+        ElementWriter writer(context, self, uint32_t(values.size()));
         for (size_t k = 0; k < values.size(); ++k) {
+            if (!written[k])
+                continue;
             if (values[k].isUndefined())
-                deleteElement(context, self, uint32_t(k));
+                writer.remove(uint32_t(k));
             else
-                putElement(context, self, uint32_t(k), values[k]);
+                writer.write(uint32_t(k), values[k]);
         }
         if (sparse) {
             for (uint32_t k : indices) {
@@ -341,7 +471,7 @@ void sort(ESContext* context, ESObject* self, const ESValue& compareValue)
         }
     };
     try {
-        shellSort(context, self, compare, values);
+        shellSort(context, self, compare, values, written);
     } catch (const ESException&) {
         store();
         throw;
@@ -372,6 +502,25 @@ void ESNativeArray::put(ESContext* context, ESObject* object, ESAtom* atom, cons
 {
     ESSlot* lengthSlot = object->findOwn(ESCommonAtoms::length);
     uint32_t length = lengthSlot ? context->toUint32(lengthSlot->value) : 0;
+    if (lengthSlot && atom != ESCommonAtoms::length) {
+        // No element at or above the length exists (storing "length" removes
+        // them), so a store there appends without searching the entries.
+        int64_t index = esArrayIndex(atom);
+        if (index >= 0 && index >= length && !(lengthSlot->flags & ESSlot::ReadOnly)) {
+            size_t lengthPosition = size_t(lengthSlot - object->properties.data());
+            std::vector<ESSlot>& slots = object->properties;
+            if (slots.size() == slots.capacity()) {
+                // A growing array grows its entries by half, not by a fixed
+                // step, so that filling it costs linear time.
+                size_t growth = std::max<size_t>(50, slots.size() / 2);
+                context->chargeMemory(growth * sizeof(ESSlot));
+                slots.reserve(slots.size() + growth);
+            }
+            slots.push_back(ESSlot{atom, 0, value});
+            object->properties[lengthPosition].value = ESValue(double(index + 1));
+            return;
+        }
+    }
     ESClass::put(context, object, atom, value);
     if (atom == ESCommonAtoms::length) {
         uint32_t newLength = context->toUint32(value);
@@ -417,10 +566,12 @@ ESValue ESNativeArray::joinElements(ESContext* context, ESObject* object, const 
         if (!separator.isEmpty())
             text += separator.repeated(int(length - 1 - at));
     } else {
+        std::vector<ESValue> values;
+        bool read = readElements(context, object, length, values);
         for (uint32_t k = 0; k < length; ++k) {
             if (k > 0)
                 text += separator;
-            appendElementText(context, text, getElement(context, object, k));
+            appendElementText(context, text, read ? values[k] : getElement(context, object, k));
         }
     }
     return ESValue(context->internString(text));

@@ -135,6 +135,8 @@ TEST(ESArrayObjectTest, Sort)
         {"var a = [5,4,3,2,1,0,9,8,7,6,15,14,13,12,11,10]; a.sort(function(x, y){return x-y})",
          "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"},
         {"[\"B\",\"a\",\"\\u00e9\",\"A\"].sort()", "A,B,a,\xc3\xa9"},
+        {"var a = [1,undefined]; a.sort(); a.hasOwnProperty(1)", "true"},
+        {"var a = [undefined,1]; a.sort(); a[0] + \",\" + a.hasOwnProperty(1)", "1,false"},
         {"var a = [1,,3,,2]; a.sort(); a + \"|\" + a.hasOwnProperty(3) + a.hasOwnProperty(4)", "1,2,3,,|falsefalse"},
         {"var a = [3,2,1]; a.sort(function(x,y){return NaN}); a", "1,2,3"},
         {"var a = [3,2,1]; a.sort(function(x,y){return \"1\"}); a", "1,2,3"},

@@ -60,57 +60,6 @@ ESObject* ESNativeClass::construct(ESContext* context, ESObject* constructor, in
     return nullptr;
 }
 
-void ESNativeString::initialize(ESContext* context)
-{
-    context->stringPrototype->value = ESValue(internAtom(QString()));
-    constructorFunction = registerConstructor(context, "String", "String", 1, context->stringPrototype);
-    context->putProperty(context->stringPrototype, ESCommonAtoms::length, ESValue(1.0));
-}
-
-ESValue ESNativeString::get(ESContext* context, ESObject* object, ESAtom* atom)
-{
-    if (atom == ESCommonAtoms::length) {
-        const ESValue& text = object->value;
-        if (text.type == ESValue::Atom)
-            return ESValue(double(text.atom->name.size()));
-        if (text.type == ESValue::String)
-            return ESValue(double(text.string->size()));
-    }
-    return ESClass::get(context, object, atom);
-}
-
-void ESNativeString::put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value)
-{
-    if (atom != ESCommonAtoms::length)
-        ESClass::put(context, object, atom, value);
-}
-
-void ESNativeBoolean::initialize(ESContext* context)
-{
-    context->booleanPrototype->value = esFalse;
-    constructorFunction = registerConstructor(context, "Boolean", "Boolean", 1, context->booleanPrototype);
-    context->putProperty(context->booleanPrototype, ESCommonAtoms::length, ESValue(1.0));
-}
-
-void ESNativeNumber::initialize(ESContext* context)
-{
-    context->numberPrototype->value = ESValue(0.0);
-    constructorFunction = registerConstructor(context, "Number", "Number", 1, context->numberPrototype);
-}
-
-void ESNativeDate::initialize(ESContext* context)
-{
-    context->datePrototype->value = ESValue(esNaN);
-    constructorFunction = registerConstructor(context, "Date", "Date", 1, context->datePrototype);
-    context->putProperty(context->datePrototype, ESCommonAtoms::length, ESValue(7.0));
-}
-
-void ESNativeMath::initialize(ESContext* context)
-{
-    ESObject* math = context->newPlainObject();
-    context->putProperty(context->globalObject, internAtom(QStringLiteral("Math")), ESValue(math));
-}
-
 void ESNativeError::initialize(ESContext* context)
 {
     bool base = context->errorClass == this;

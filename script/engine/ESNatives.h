@@ -4,6 +4,7 @@
 #include "ESClass.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QStringList>
 #include <unordered_set>
 
@@ -80,6 +81,9 @@ class ESNativeString : public ESNativeClass {
 public:
     ESNativeString() : ESNativeClass("String") {}
     void initialize(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
     ESValue get(ESContext* context, ESObject* object, ESAtom* atom) override;
     void put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value) override;
 };
@@ -88,24 +92,41 @@ class ESNativeBoolean : public ESNativeClass {
 public:
     ESNativeBoolean() : ESNativeClass("Boolean") {}
     void initialize(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
 };
 
 class ESNativeNumber : public ESNativeClass {
 public:
     ESNativeNumber() : ESNativeClass("Number") {}
     void initialize(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
 };
 
 class ESNativeDate : public ESNativeClass {
 public:
     ESNativeDate() : ESNativeClass("Date") {}
     void initialize(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
+    // The local date and time of a Date object's time value; invalid when
+    // the value is NaN, infinite or negative.
+    QDateTime thisDateTime(ESContext* context, ESObject* thisObject);
+    static double timeValueOfDateTime(const QDateTime& dateTime);
+    static double timeValueFromDate(double year, double month, double day);
 };
 
 class ESNativeMath : public ESNativeClass {
 public:
     ESNativeMath() : ESNativeClass("Math") {}
     void initialize(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
 };
 
 class ESNativeGlobal : public ESNativeClass {

@@ -140,3 +140,4 @@ cp "$src"/tests/fuzz/seeds/gdb_remote/* "$out/gdb_remote/"
 # Scripts: the engine's corpus of small programs.
 mkdir -p "$out/script"
 cp "$src"/tests/data/script/*.js "$out/script/"
+cp "$src"/tests/data/script/builtins/*.js "$out/script/"

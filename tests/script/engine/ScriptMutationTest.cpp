@@ -40,11 +40,14 @@ struct Seed {
 std::vector<Seed> corpus()
 {
     std::vector<Seed> seeds;
-    const QDir dir(QStringLiteral(ZQ_TEST_DATA_DIR "/script"));
-    for (const QString& name : dir.entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Name)) {
-        QFile file(dir.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            seeds.push_back({name, file.readAll()});
+    // The differential scripts, then seeds that call the other built-ins.
+    for (const char* path : {ZQ_TEST_DATA_DIR "/script", ZQ_TEST_DATA_DIR "/script/builtins"}) {
+        const QDir dir(QString::fromUtf8(path));
+        for (const QString& name : dir.entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                seeds.push_back({name, file.readAll()});
+        }
     }
     return seeds;
 }

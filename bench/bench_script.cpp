@@ -1,8 +1,9 @@
 // The script engine next to duktape 2.7 (Debian's duktape-dev, linked into
 // this benchmark only), on the same texts: fib(27), a 3-million-iteration
 // arithmetic loop, a 1-million-iteration loop over a 6-property object,
-// building and joining 20,000 strings and sorting 5,000 numbers with a
-// comparator, each run in a fresh context / heap, and the compile of a
+// building and joining 20,000 strings, sorting 5,000 numbers with a
+// comparator, indexOf, substring and split over a 100 KB text, each run in a
+// fresh context / heap, and the compile of a
 // generated 1 MB script.
 // Both sides are timed in this process on CPU time, each by its best run.
 // The target: at most 1.5 times duktape's time on each (x_anchor <= 1.5), 3
@@ -70,6 +71,10 @@ Workload objectWorkload()
             nullptr};
 }
 
+// The text of about 100 KB that the string workloads search, made by doubling.
+const char* const kHundredKilobytes = "var t = \"lorem ipsum dolor sit amet, consectetur adipiscing elit \";\n"
+                                      "while (t.length < 100000) t = t + t;\n";
+
 // Building 20,000 strings into an array and joining them.
 Workload joinWorkload()
 {
@@ -107,6 +112,37 @@ Workload sortWorkload()
             "}\n"
             "sortNumbers(" +
                 std::to_string(n) + ")",
+            nullptr};
+}
+
+Workload indexOfWorkload()
+{
+    return {"indexOf",
+            std::string(kHundredKilobytes) +
+                "var n = 0;\n"
+                "for (var p = t.indexOf(\"elit\"); p >= 0; p = t.indexOf(\"elit\", p + 1))\n"
+                "    n++;\n"
+                "n + \" \" + t.indexOf(\"absent\") + \" \" + t.lastIndexOf(\"lorem\")",
+            nullptr};
+}
+
+Workload substringWorkload()
+{
+    return {"substring",
+            std::string(kHundredKilobytes) + "var n = 0;\n"
+                                             "for (var i = 0; i < t.length; i += 3)\n"
+                                             "    if (t.substring(i, i + 5) == \"ipsum\")\n"
+                                             "        n++;\n"
+                                             "n",
+            nullptr};
+}
+
+Workload splitWorkload()
+{
+    return {"split",
+            std::string(kHundredKilobytes) + "var words = t.split(\" \");\n"
+                                             "var parts = t.split(\"sit\");\n"
+                                             "words.length + \" \" + parts.length + \" \" + words[words.length - 2]",
             nullptr};
 }
 
@@ -243,6 +279,21 @@ void BM_ScriptArraySort(benchmark::State& state)
     runWorkload(state, sortWorkload());
 }
 
+void BM_ScriptStringIndexOf(benchmark::State& state)
+{
+    runWorkload(state, indexOfWorkload());
+}
+
+void BM_ScriptStringSubstring(benchmark::State& state)
+{
+    runWorkload(state, substringWorkload());
+}
+
+void BM_ScriptStringSplit(benchmark::State& state)
+{
+    runWorkload(state, splitWorkload());
+}
+
 // Compiling only: our compiler into a fresh context, duktape's compile into a
 // fresh heap; making the context or heap is not timed.
 void BM_ScriptCompile(benchmark::State& state)
@@ -307,5 +358,8 @@ BENCHMARK(BM_ScriptArithmeticLoop)->Unit(benchmark::kMillisecond)->Iterations(sm
 BENCHMARK(BM_ScriptObjectLoop)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
 BENCHMARK(BM_ScriptArrayJoin)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
 BENCHMARK(BM_ScriptArraySort)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptStringIndexOf)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptStringSubstring)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptStringSplit)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
 BENCHMARK(BM_ScriptCompile)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
 BENCHMARK_MAIN();

@@ -11,7 +11,18 @@
 
 namespace {
 
-enum ArrayMethod { ToString = 2, ToLocaleString, Concat, Join, Pop, Push, Reverse, Shift, Slice, Sort };
+enum ArrayMethod {
+    ArrayToString = 2,
+    ArrayToLocaleString,
+    ArrayConcat,
+    Join,
+    Pop,
+    Push,
+    Reverse,
+    Shift,
+    ArraySlice,
+    Sort
+};
 
 // Past this length a method first counts the elements that exist.
 constexpr uint32_t DenseLength = 4096;
@@ -486,15 +497,15 @@ void ESNativeArray::initialize(ESContext* context)
     constructorFunction = registerConstructor(context, "Array", "Array", 0, context->arrayPrototype);
     ESObject* prototype = context->arrayPrototype;
     context->putProperty(prototype, ESCommonAtoms::length, ESValue(0.0));
-    registerMethod(context, prototype, "toString", "Array.prototype.toString", 0, ToString);
-    registerMethod(context, prototype, "toLocaleString", "Array.prototype.toLocaleString", 0, ToLocaleString);
-    registerMethod(context, prototype, "concat", "Array.prototype.concat", 0, Concat);
+    registerMethod(context, prototype, "toString", "Array.prototype.toString", 0, ArrayToString);
+    registerMethod(context, prototype, "toLocaleString", "Array.prototype.toLocaleString", 0, ArrayToLocaleString);
+    registerMethod(context, prototype, "concat", "Array.prototype.concat", 0, ArrayConcat);
     registerMethod(context, prototype, "join", "Array.prototype.join", 1, Join);
     registerMethod(context, prototype, "pop", "Array.prototype.pop", 0, Pop);
     registerMethod(context, prototype, "push", "Array.prototype.push", 0, Push);
     registerMethod(context, prototype, "reverse", "Array.prototype.reverse", 0, Reverse);
     registerMethod(context, prototype, "shift", "Array.prototype.shift", 0, Shift);
-    registerMethod(context, prototype, "slice", "Array.prototype.slice", 2, Slice);
+    registerMethod(context, prototype, "slice", "Array.prototype.slice", 2, ArraySlice);
     registerMethod(context, prototype, "sort", "Array.prototype.sort", 1, Sort);
 }
 
@@ -523,15 +534,15 @@ void ESNativeArray::put(ESContext* context, ESObject* object, ESAtom* atom, cons
         int64_t index = esArrayIndex(atom);
         if (index >= 0 && index >= length && !(lengthSlot->flags & ESSlot::ReadOnly)) {
             size_t lengthPosition = size_t(lengthSlot - object->properties.data());
-            std::vector<ESSlot>& slots = object->properties;
-            if (slots.size() == slots.capacity()) {
+            std::vector<ESSlot>& entries = object->properties;
+            if (entries.size() == entries.capacity()) {
                 // A growing array grows its entries by half, not by a fixed
                 // step, so that filling it costs linear time.
-                size_t growth = std::max<size_t>(50, slots.size() / 2);
+                size_t growth = std::max<size_t>(50, entries.size() / 2);
                 context->chargeMemory(growth * sizeof(ESSlot));
-                slots.reserve(slots.size() + growth);
+                entries.reserve(entries.size() + growth);
             }
-            slots.push_back(ESSlot{atom, 0, value});
+            entries.push_back(ESSlot{atom, 0, value});
             object->properties[lengthPosition].value = ESValue(double(index + 1));
             return;
         }
@@ -611,14 +622,14 @@ void ESNativeArray::call(ESContext* context, ESObject* function, ESObject* thisO
             arguments[0] = ESValue(context->newArray(argumentCount, arguments));
         }
         break;
-    case ToString:
-    case ToLocaleString:
+    case ArrayToString:
+    case ArrayToLocaleString:
         if (self->esClass != this)
             context->throwError(context->typeErrorConstructor(),
                                 QStringLiteral("Array.prototype.toString requires an array"));
         arguments[0] = joinElements(context, self, QStringLiteral(","));
         break;
-    case Concat:
+    case ArrayConcat:
         arguments[0] = ESValue(concat(context, self, argumentCount, arguments));
         break;
     case Join:
@@ -638,7 +649,7 @@ void ESNativeArray::call(ESContext* context, ESObject* function, ESObject* thisO
     case Shift:
         arguments[0] = shift(context, self);
         break;
-    case Slice:
+    case ArraySlice:
         arguments[0] = ESValue(slice(context, self, first, ESContext::argument(argumentCount, arguments, 1)));
         break;
     case Sort:

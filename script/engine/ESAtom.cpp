@@ -1,6 +1,8 @@
 #include "ESAtom.h"
 
 #include <QHash>
+
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -37,9 +39,27 @@ struct AtomTable {
         return atom;
     }
 
+    // The atom of a decimal index, remembered by number below a bound so
+    // that array loops skip formatting and hashing the text.
+    ESAtom* index(uint32_t i)
+    {
+        if (i < 100)
+            return indexAtoms[i];
+        if (i >= IndexCacheBound)
+            return intern(QString::number(i), false);
+        if (i >= indexCache.size())
+            indexCache.resize(std::max<size_t>(i + 1, indexCache.size() * 2), nullptr);
+        ESAtom*& atom = indexCache[i];
+        if (!atom)
+            atom = intern(QString::number(i), false);
+        return atom;
+    }
+
+    static constexpr uint32_t IndexCacheBound = 1u << 20;
     QHash<QString, ESAtom*> map;
     std::vector<ESAtom*> byNumber;
     ESAtom* indexAtoms[100];
+    std::vector<ESAtom*> indexCache;
 };
 
 AtomTable& table()
@@ -81,15 +101,13 @@ ESAtom* findAtom(const QString& text)
 
 ESAtom* indexAtom(uint32_t index)
 {
-    if (index < 100)
-        return table().indexAtoms[index];
-    return table().intern(QString::number(index), false);
+    return table().index(index);
 }
 
 ESAtom* indexAtomSigned(int32_t index)
 {
-    if (index >= 0 && index < 100)
-        return table().indexAtoms[index];
+    if (index >= 0)
+        return table().index(uint32_t(index));
     return table().intern(QString::number(index), false);
 }
 

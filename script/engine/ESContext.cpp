@@ -266,12 +266,12 @@ void ESContext::putProperty(ESObject* object, ESAtom* atom, const ESValue& value
 
 void ESContext::appendProperty(ESObject* object, ESAtom* atom, uint32_t flags, const ESValue& value)
 {
-    std::vector<ESSlot>& slots = object->properties;
-    if (slots.size() == slots.capacity()) {
+    std::vector<ESSlot>& entries = object->properties;
+    if (entries.size() == entries.capacity()) {
         chargeMemory(PropertyGrowth * sizeof(ESSlot));
-        slots.reserve(slots.size() + PropertyGrowth);
+        entries.reserve(entries.size() + PropertyGrowth);
     }
-    slots.push_back(ESSlot{atom, flags, value});
+    entries.push_back(ESSlot{atom, flags, value});
 }
 
 bool ESContext::deleteProperty(ESObject* object, ESAtom* atom)

@@ -339,34 +339,36 @@ ESObject* ESContext::objectFromValue(int count, const ESValue* arguments)
     }
 }
 
+// The function objects of a class's methods and constructor share its class
+// but are not its instances.
 bool ESContext::isStringObject(const ESValue& v) const
 {
-    return v.type == ESValue::Object && v.object && v.object->esClass == stringClass;
+    return v.type == ESValue::Object && v.object && v.object->esClass == stringClass && !v.object->code;
 }
 
 bool ESContext::isNumberObject(const ESValue& v) const
 {
-    return v.type == ESValue::Object && v.object && v.object->esClass == numberClass;
+    return v.type == ESValue::Object && v.object && v.object->esClass == numberClass && !v.object->code;
 }
 
 bool ESContext::isBooleanObject(const ESValue& v) const
 {
-    return v.type == ESValue::Object && v.object && v.object->esClass == booleanClass;
+    return v.type == ESValue::Object && v.object && v.object->esClass == booleanClass && !v.object->code;
 }
 
 bool ESContext::isDateObject(const ESValue& v) const
 {
-    return v.type == ESValue::Object && v.object && v.object->esClass == dateClass;
+    return v.type == ESValue::Object && v.object && v.object->esClass == dateClass && !v.object->code;
 }
 
 bool ESContext::isErrorObject(const ESValue& v) const
 {
-    return v.type == ESValue::Object && v.object && v.object->esClass == errorClass;
+    return v.type == ESValue::Object && v.object && v.object->esClass == errorClass && !v.object->code;
 }
 
 bool ESContext::isArray(const ESValue& v) const
 {
-    return v.type == ESValue::Object && v.object && v.object->esClass == arrayClass;
+    return v.type == ESValue::Object && v.object && v.object->esClass == arrayClass && !v.object->code;
 }
 
 bool ESContext::hasOwnProperty(ESObject* object, ESAtom* atom)

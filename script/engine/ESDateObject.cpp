@@ -15,13 +15,13 @@ constexpr double MsPerDay = 86400000.0;
 constexpr double MaxTimeValue = 8.64e15;
 
 enum DateMethod {
-    ToString = 1,
+    DateToString = 1,
     ToDateString,
     ToTimeString,
-    ToLocaleString,
+    DateToLocaleString,
     ToLocaleDateString,
     ToLocaleTimeString,
-    ValueOf,
+    DateValueOf,
     GetTime,
     GetFullYear,
     GetUTCFullYear,
@@ -71,13 +71,13 @@ struct DateMethodEntry {
     }
 
 const DateMethodEntry dateMethods[] = {
-    ES_DATE_METHOD(toString, 0, ToString),
+    ES_DATE_METHOD(toString, 0, DateToString),
     ES_DATE_METHOD(toDateString, 0, ToDateString),
     ES_DATE_METHOD(toTimeString, 0, ToTimeString),
-    ES_DATE_METHOD(toLocaleString, 0, ToLocaleString),
+    ES_DATE_METHOD(toLocaleString, 0, DateToLocaleString),
     ES_DATE_METHOD(toLocaleDateString, 0, ToLocaleDateString),
     ES_DATE_METHOD(toLocaleTimeString, 0, ToLocaleTimeString),
-    ES_DATE_METHOD(valueOf, 0, ValueOf),
+    ES_DATE_METHOD(valueOf, 0, DateValueOf),
     ES_DATE_METHOD(getTime, 0, GetTime),
     ES_DATE_METHOD(getFullYear, 0, GetFullYear),
     ES_DATE_METHOD(getUTCFullYear, 0, GetUTCFullYear),
@@ -230,7 +230,7 @@ void ESNativeDate::call(ESContext* context, ESObject* function, ESObject* thisOb
                         ESValue* arguments)
 {
     int id = function->methodId;
-    if (id < ToString || id > ToUTCString)
+    if (id < DateToString || id > ToUTCString)
         badCall(context);
     if (id == GetTimezoneOffset) {
         arguments[0] = ESValue(0.0);
@@ -252,8 +252,8 @@ void ESNativeDate::call(ESContext* context, ESObject* function, ESObject* thisOb
     bool valid = splitTimeValue(timeValue(thisObject), date, time);
     double result = esNaN;
     switch (id) {
-    case ToString:
-    case ToLocaleString:
+    case DateToString:
+    case DateToLocaleString:
     case ToUTCString:
     case ToDateString:
     case ToLocaleDateString:
@@ -275,7 +275,7 @@ void ESNativeDate::call(ESContext* context, ESObject* function, ESObject* thisOb
         arguments[0] = ESValue(context->internString(text));
         return;
     }
-    case ValueOf:
+    case DateValueOf:
         result = timeValue(thisObject);
         break;
     case GetTime: {

@@ -11,7 +11,14 @@
 namespace {
 
 enum GlobalMethod { Eval = 1, ParseInt, ParseFloat, IsNaN, IsFinite, Load };
-enum ObjectMethod { ObjectToString = 2, ObjectToLocaleString, ValueOf, HasOwnProperty, IsPrototypeOf, IsEnumerable };
+enum ObjectMethod {
+    ObjectToString = 2,
+    ObjectToLocaleString,
+    ObjectValueOf,
+    HasOwnProperty,
+    IsPrototypeOf,
+    IsEnumerable
+};
 enum FunctionMethod { FunctionToString = 1 };
 
 // The first space-separated word of a text (empty when there is none).
@@ -163,7 +170,7 @@ void ESNativeObject::initialize(ESContext* context)
     ESObject* prototype = context->objectPrototype;
     registerMethod(context, prototype, "toString", "Object.prototype.toString", 0, ObjectToString);
     registerMethod(context, prototype, "toLocaleString", "Object.prototype.toLocaleString", 0, ObjectToLocaleString);
-    registerMethod(context, prototype, "valueOf", "Object.prototype.valueOf", 0, ValueOf);
+    registerMethod(context, prototype, "valueOf", "Object.prototype.valueOf", 0, ObjectValueOf);
     registerMethod(context, prototype, "hasOwnProperty", "Object.prototype.hasOwnProperty", 1, HasOwnProperty);
     registerMethod(context, prototype, "isPrototypeOf", "Object.prototype.isPrototypeOf", 1, IsPrototypeOf);
     registerMethod(context, prototype, "propertyIsEnumerable", "Object.prototype.propertyIsEnumerable", 1,
@@ -189,7 +196,7 @@ void ESNativeObject::call(ESContext* context, ESObject* function, ESObject* this
             context->internString(QStringLiteral("[object ") + QString::fromUtf8(className) + QLatin1Char(']')));
         break;
     }
-    case ValueOf:
+    case ObjectValueOf:
         arguments[0] = context->unwrappedPrimitive(ESValue(self));
         break;
     case HasOwnProperty:

@@ -285,10 +285,10 @@ bool nextName(ESContext* c, ESObject* enumerator, ESValue& name)
         return false;
     uint32_t i = c->toUint32(ESValue(index));
     // The layout makeEnumerator gave is read directly while it is intact.
-    std::vector<ESSlot>& slots = enumerator->properties;
+    std::vector<ESSlot>& entries = enumerator->properties;
     ESAtom* key = indexAtom(i);
-    if (size_t(i) + 2 < slots.size() && slots[i + 2].atom == key)
-        name = slots[i + 2].value;
+    if (size_t(i) + 2 < entries.size() && entries[i + 2].atom == key)
+        name = entries[i + 2].value;
     else
         name = esClass->get(c, enumerator, c->toAtom(ESValue(index)));
     esClass->put(c, enumerator, ESCommonAtoms::index, ESValue(index + 1));

@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <unordered_set>
 
+#include <memory>
+
 class ESObject;
+class QCollator;
 
 // The common base: a class with a constructor registered on the global object.
 class ESNativeClass : public ESClass {
@@ -79,13 +82,18 @@ private:
 
 class ESNativeString : public ESNativeClass {
 public:
-    ESNativeString() : ESNativeClass("String") {}
+    ESNativeString();
+    ~ESNativeString() override;
     void initialize(ESContext* context) override;
     void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
               ESValue* arguments) override;
     ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
     ESValue get(ESContext* context, ESObject* object, ESAtom* atom) override;
     void put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value) override;
+
+    // The locale-aware comparison of localeCompare, made on first use; owned
+    // here rather than cached per thread by the toolkit.
+    std::unique_ptr<QCollator> collator;
 };
 
 class ESNativeBoolean : public ESNativeClass {

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum NumberMethod { Constructor = 0, ToString = 2, ToFixed = 3, ValueOf = 4 };
+enum NumberMethod { NumberConstructor = 0, NumberToString = 2, ToFixed = 3, NumberValueOf = 4 };
 
 } // namespace
 
@@ -31,9 +31,9 @@ void ESNativeNumber::initialize(ESContext* context)
     for (const auto& constant : constants)
         context->putProperty(constructorFunction, internAtom(QString::fromLatin1(constant.name)),
                              ESValue(constant.value));
-    registerMethod(context, context->numberPrototype, "toString", "Number.prototype.toString", 1, ToString);
+    registerMethod(context, context->numberPrototype, "toString", "Number.prototype.toString", 1, NumberToString);
     registerMethod(context, context->numberPrototype, "toFixed", "Number.prototype.toFixed", 1, ToFixed);
-    registerMethod(context, context->numberPrototype, "valueOf", "Number.prototype.valueOf", 0, ValueOf);
+    registerMethod(context, context->numberPrototype, "valueOf", "Number.prototype.valueOf", 0, NumberValueOf);
 }
 
 void ESNativeNumber::call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
@@ -41,10 +41,10 @@ void ESNativeNumber::call(ESContext* context, ESObject* function, ESObject* this
 {
     ESValue argument = ESContext::argument(argumentCount, arguments, 0);
     switch (function->methodId) {
-    case Constructor:
+    case NumberConstructor:
         arguments[0] = ESValue(context->toDouble(argument));
         return;
-    case ToString: {
+    case NumberToString: {
         if (!thisObject || thisObject->esClass != this || thisObject->code)
             context->throwError(context->typeErrorConstructor(),
                                 QStringLiteral("Number.prototype.toString called on non-Number object"));
@@ -69,7 +69,7 @@ void ESNativeNumber::call(ESContext* context, ESObject* function, ESObject* this
         arguments[0] = ESValue(context->internString(text));
         return;
     }
-    case ValueOf:
+    case NumberValueOf:
         if (!thisObject || thisObject->esClass != this || thisObject->code)
             context->throwError(context->typeErrorConstructor(),
                                 QStringLiteral("Number.prototype.valueOf called on non-Number object"));

@@ -160,22 +160,22 @@ void ESContext::call(ESObject* function, ESObject* self, int count)
     if (compiled->activation) {
         ESObject* activation = newObject(nullptr, activationClass);
         ESObject* cell = newObjectWithValue(code->scope, nullptr, ESValue(activation));
-        std::vector<ESSlot>& slots = activation->properties;
+        std::vector<ESSlot>& entries = activation->properties;
         size_t size = size_t(count) + size_t(locals);
         chargeMemory(size * sizeof(ESSlot));
-        slots.reserve(size);
+        entries.reserve(size);
         int parameters = compiled->parameterCount;
         const std::vector<ESSlot>& slotTemplate = compiled->variableSlots;
         for (int i = 0; i < count; ++i) {
             if (i < parameters)
-                slots.push_back(
+                entries.push_back(
                     ESSlot{slotTemplate[size_t(i)].atom, slotTemplate[size_t(i)].flags, argumentPointer[i]});
             else
-                slots.push_back(ESSlot{nullptr, ESSlot::DontEnum, argumentPointer[i]});
+                entries.push_back(ESSlot{nullptr, ESSlot::DontEnum, argumentPointer[i]});
         }
         for (int j = 0; j < locals; ++j) {
             const ESSlot& slot = slotTemplate[size_t(parameters + j)];
-            slots.push_back(ESSlot{slot.atom, slot.flags, esUndefined});
+            entries.push_back(ESSlot{slot.atom, slot.flags, esUndefined});
         }
         scopeChain = cell;
     } else {

@@ -4,28 +4,29 @@
 
 #include "ESContext.h"
 
-#include <QStringList>
+#include <QCollator>
 
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 enum StringMethod {
-    Constructor = 0,
+    StringConstructor = 0,
     FromCharCode = 1,
-    ToString = 2,
-    ValueOf = 3,
+    StringToString = 2,
+    StringValueOf = 3,
     CharAt = 4,
     CharCodeAt = 5,
-    Concat = 6,
+    StringConcat = 6,
     IndexOf = 7,
     LastIndexOf = 8,
     LocaleCompare = 9,
     Match = 10,
     Replace = 11,
     Search = 12,
-    Slice = 13,
+    StringSlice = 13,
     Split = 14,
     Substring = 15,
     ToLowerCase = 16,
@@ -43,18 +44,18 @@ struct MethodEntry {
 };
 
 const MethodEntry prototypeMethods[] = {
-    {"toString", "String.prototype.toString", 0, ToString},
-    {"valueOf", "String.prototype.valueOf", 0, ValueOf},
+    {"toString", "String.prototype.toString", 0, StringToString},
+    {"valueOf", "String.prototype.valueOf", 0, StringValueOf},
     {"charAt", "String.prototype.charAt", 1, CharAt},
     {"charCodeAt", "String.prototype.charCodeAt", 1, CharCodeAt},
-    {"concat", "String.prototype.concat", 0, Concat},
+    {"concat", "String.prototype.concat", 0, StringConcat},
     {"indexOf", "String.prototype.indexOf", 2, IndexOf},
     {"lastIndexOf", "String.prototype.lastIndexOf", 2, LastIndexOf},
     {"localeCompare", "String.prototype.localeCompare", 1, LocaleCompare},
     {"match", "String.prototype.match", 1, Match},
     {"replace", "String.prototype.replace", 2, Replace},
     {"search", "String.prototype.search", 1, Search},
-    {"slice", "String.prototype.slice", 2, Slice},
+    {"slice", "String.prototype.slice", 2, StringSlice},
     {"split", "String.prototype.split", 2, Split},
     {"substring", "String.prototype.substring", 2, Substring},
     {"toLowerCase", "String.prototype.toLowerCase", 0, ToLowerCase},
@@ -98,16 +99,16 @@ ESValue atomValue(ESContext* context, const QString& text)
 }
 
 // Whether get of toString on the object finds String.prototype.toString, so
-// the internal text is what ToString would give.
+// the internal text is what StringToString would give.
 bool usesBuiltinToString(ESContext* context, ESObject* object)
 {
     static ESAtom* const toStringAtom = internAtom(QStringLiteral("toString"));
     ESValue method = object->esClass->get(context, object, toStringAtom);
     return method.type == ESValue::Object && method.object && method.object->esClass == context->stringClass &&
-           method.object->methodId == ToString;
+           method.object->methodId == StringToString;
 }
 
-// The text of this: ToString of the object.
+// The text of this: StringToString of the object.
 QString thisText(ESContext* context, ESObject* thisObject)
 {
     if (!thisObject)
@@ -153,27 +154,43 @@ QString replaceAll(ESContext* context, const QString& text, const QString& searc
     return result;
 }
 
-QStringList splitText(const QString& text, const QString& separator)
+// The atom of units [from, from + count) of text; an existing atom is found
+// without copying the units.
+ESValue partAtom(ESContext* context, const QString& text, int from, int count)
 {
-    QStringList parts;
+    const QString view = QString::fromRawData(text.constData() + from, count);
+    if (ESAtom* atom = findAtom(view))
+        return ESValue(atom);
+    return ESValue(context->internString(QString(text.constData() + from, count)));
+}
+
+// The parts of text between occurrences of separator as a new array of atoms.
+ESValue splitText(ESContext* context, const QString& text, const QString& separator)
+{
+    std::vector<ESValue> parts;
     if (separator.isEmpty()) {
-        parts.reserve(text.size() + 2);
-        parts.append(QString());
-        for (QChar c : text)
-            parts.append(QString(c));
-        parts.append(QString());
-        return parts;
+        parts.reserve(size_t(text.size()) + 2);
+        ESValue empty(context->internString(QString()));
+        parts.push_back(empty);
+        for (int i = 0; i < text.size(); ++i)
+            parts.push_back(partAtom(context, text, i, 1));
+        parts.push_back(empty);
+    } else {
+        int from = 0;
+        for (int found = text.indexOf(separator); found >= 0; found = text.indexOf(separator, from)) {
+            parts.push_back(partAtom(context, text, from, found - from));
+            from = found + separator.size();
+        }
+        parts.push_back(partAtom(context, text, from, text.size() - from));
     }
-    int from = 0;
-    for (int found = text.indexOf(separator); found >= 0; found = text.indexOf(separator, from)) {
-        parts.append(text.mid(from, found - from));
-        from = found + separator.size();
-    }
-    parts.append(text.mid(from));
-    return parts;
+    return ESValue(context->newArray(int(parts.size()), parts.data()));
 }
 
 } // namespace
+
+ESNativeString::ESNativeString() : ESNativeClass("String") {}
+
+ESNativeString::~ESNativeString() = default;
 
 void ESNativeString::initialize(ESContext* context)
 {
@@ -208,7 +225,7 @@ void ESNativeString::put(ESContext* context, ESObject* object, ESAtom* atom, con
 
 ESObject* ESNativeString::construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments)
 {
-    if (constructor->methodId != Constructor)
+    if (constructor->methodId != StringConstructor)
         context->throwError(context->errorConstructor(), QStringLiteral("bad signature in builtin construct"));
     ESAtom* text = context->internString(context->toString(ESContext::argument(argumentCount, arguments, 0)));
     return context->newObjectWithValue(context->stringPrototype, this, ESValue(text));
@@ -219,7 +236,7 @@ void ESNativeString::call(ESContext* context, ESObject* function, ESObject* this
 {
     auto arg = [&](int index) { return ESContext::argument(argumentCount, arguments, index); };
     switch (function->methodId) {
-    case Constructor:
+    case StringConstructor:
         arguments[0] = atomValue(context, context->toString(arg(0)));
         return;
     case FromCharCode: {
@@ -230,11 +247,11 @@ void ESNativeString::call(ESContext* context, ESObject* function, ESObject* this
         arguments[0] = atomValue(context, text);
         return;
     }
-    case ToString:
-    case ValueOf:
+    case StringToString:
+    case StringValueOf:
         if (!thisObject || thisObject->esClass != this || thisObject->code)
             context->throwError(context->typeErrorConstructor(),
-                                function->methodId == ToString
+                                function->methodId == StringToString
                                     ? QStringLiteral("String.prototype.toString called on non-String object")
                                     : QStringLiteral("String.prototype.valueOf called on non-String object"));
         arguments[0] = thisObject->value;
@@ -258,7 +275,7 @@ void ESNativeString::call(ESContext* context, ESObject* function, ESObject* this
             arguments[0] = ESValue(inside ? double(text[int(position)].unicode()) : esNaN);
         return;
     }
-    case Concat: {
+    case StringConcat: {
         QString result = text;
         for (int i = 0; i < argumentCount; ++i) {
             QString part = context->toString(arguments[i]);
@@ -291,9 +308,13 @@ void ESNativeString::call(ESContext* context, ESObject* function, ESObject* this
         arguments[0] = ESValue(double(found));
         return;
     }
-    case LocaleCompare:
-        arguments[0] = ESValue(double(QString::localeAwareCompare(text, context->toString(arg(0)))));
+    case LocaleCompare: {
+        QString other = context->toString(arg(0));
+        if (!collator)
+            collator = std::make_unique<QCollator>();
+        arguments[0] = ESValue(double(collator->compare(text, other)));
         return;
+    }
     case Match:
         arguments[0] = esUndefined;
         return;
@@ -303,7 +324,7 @@ void ESNativeString::call(ESContext* context, ESObject* function, ESObject* this
         arguments[0] = atomValue(context, replaceAll(context, text, search, replacement));
         return;
     }
-    case Slice: {
+    case StringSlice: {
         auto position = [&](const ESValue& value) {
             int p = clampedInt32(context->toInteger(value));
             if (p < 0)
@@ -316,8 +337,7 @@ void ESNativeString::call(ESContext* context, ESObject* function, ESObject* this
         return;
     }
     case Split: {
-        QStringList parts = splitText(text, context->toString(arg(0)));
-        arguments[0] = context->newStringArray(parts);
+        arguments[0] = splitText(context, text, context->toString(arg(0)));
         return;
     }
     case Substring: {

@@ -3,45 +3,13 @@
 #include "ScriptRun.h"
 #include "ScriptRunner.h"
 #include "SmallStack.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 
 namespace {
-
-struct ScriptCase {
-    const char* script;
-    const char* expected;
-};
-
-void expectAll(const std::vector<ScriptCase>& cases)
-{
-    for (const ScriptCase& k : cases) {
-        ScriptRunner runner;
-        EXPECT_EQ(runner.run(QString::fromUtf8(k.script)).toStdString(), std::string(k.expected)) << k.script;
-        EXPECT_EQ(runner.context->valueStackTop, 0u) << k.script;
-    }
-}
-
-double threadCpuSeconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-bool sanitizedBuild()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
 
 } // namespace
 
@@ -184,9 +152,9 @@ TEST(ESArrayObjectTest, LongSparseArraysStayBounded)
         ScriptOutcome outcome;
         double seconds = 0;
         runOnSmallStack([&] {
-            const double start = threadCpuSeconds();
+            const double start = threadCpuMs() / 1e3;
             outcome = runScriptText(QStringLiteral("sparse.js"), script);
-            seconds = threadCpuSeconds() - start;
+            seconds = threadCpuMs() / 1e3 - start;
         });
         EXPECT_EQ(outcome.text.toStdString(), std::string(k.expected)) << k.script;
         EXPECT_LT(seconds, bound) << k.script;

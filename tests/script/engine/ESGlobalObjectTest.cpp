@@ -12,20 +12,6 @@
 
 namespace {
 
-struct ScriptCase {
-    const char* script;
-    const char* expected;
-};
-
-void expectAll(const std::vector<ScriptCase>& cases)
-{
-    for (const ScriptCase& k : cases) {
-        ScriptRunner runner;
-        EXPECT_EQ(runner.run(QString::fromUtf8(k.script)).toStdString(), std::string(k.expected)) << k.script;
-        EXPECT_EQ(runner.context->valueStackTop, 0u) << k.script;
-    }
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -49,6 +35,9 @@ TEST(ESGlobalObjectTest, GlobalFunctions)
         {"eval(5)", "5"},
         {"typeof eval(Object(5))", "number"},
         {"eval(Object(\"1+1\"))", "2"},
+        // A String method's function object is not a String object.
+        {"f = \"\".charAt; String = 0; typeof eval(f)", "function"},
+        {"eval(new String(\"1+1\"))", "2"},
         {"eval(\"1+1\")", "2"},
         {"typeof eval(\"(\")", "undefined"},
         {"typeof eval(\"throw 1\")", "undefined"},

@@ -1,8 +1,9 @@
 // Boolean and Number objects with their methods, and the Math object, run as
 // scripts; number texts in the C locale whatever LC_NUMERIC says; the
 // sequence of Math.random in fresh processes.
+#include "CommaLocale.h"
 #include "EngineTestSupport.h"
-#include "tests/support/CommaLocale.h"
+#include "ScriptRunner.h"
 
 #include <QFile>
 #include <QProcess>
@@ -13,20 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct ScriptCase {
-    const char* script;
-    const char* expected;
-};
-
-void expectAll(const std::vector<ScriptCase>& cases)
-{
-    for (const ScriptCase& k : cases) {
-        auto context = newContext();
-        EXPECT_EQ(run(*context, QString::fromUtf8(k.script)).toStdString(), std::string(k.expected)) << k.script;
-        EXPECT_EQ(context->valueStackTop, 0u) << k.script;
-    }
-}
 
 } // namespace
 

@@ -1,24 +1,11 @@
 // Scripts run end to end: operators, control flow, calls, scopes, errors and
 // the stop request.
 #include "EngineTestSupport.h"
+#include "ScriptRunner.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ScriptCase {
-    const char* script;
-    const char* expected;
-};
-
-void expectAll(const std::vector<ScriptCase>& cases)
-{
-    for (const ScriptCase& k : cases) {
-        auto context = newContext();
-        EXPECT_EQ(run(*context, QString::fromUtf8(k.script)), QString::fromUtf8(k.expected)) << k.script;
-        EXPECT_EQ(context->valueStackTop, 0u) << k.script;
-    }
-}
 
 // Stops after a given number of polls.
 class CountingContext : public ESContext {

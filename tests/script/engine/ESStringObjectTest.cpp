@@ -2,6 +2,7 @@
 // as scripts; and texts too large to build, refused at the memory limit.
 #include "EngineTestSupport.h"
 #include "ScriptRun.h"
+#include "ScriptRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +10,6 @@
 #include <vector>
 
 namespace {
-
-struct ScriptCase {
-    const char* script;
-    const char* expected;
-};
-
-void expectAll(const std::vector<ScriptCase>& cases)
-{
-    for (const ScriptCase& k : cases) {
-        auto context = newContext();
-        EXPECT_EQ(run(*context, QString::fromUtf8(k.script)).toStdString(), std::string(k.expected)) << k.script;
-        EXPECT_EQ(context->valueStackTop, 0u) << k.script;
-    }
-}
 
 // The elements of an array result joined with "|" (without Array.prototype.join).
 const char* const kParts = "function parts(a) { var t = '<' + a.length + '>'; "

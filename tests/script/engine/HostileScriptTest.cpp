@@ -19,18 +19,6 @@ namespace {
 
 const int kDeep = 100000;
 
-bool sanitizedBuild()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 // A bound on CPU seconds; sanitized builds run the engine several times slower
 // (the growth of property vectors by 50 entries copies much under ASan).
 double cpuBound(double seconds)

@@ -12,6 +12,21 @@
 #include <cstdint>
 
 // A context whose poll answers false from its limit-th call on (0: never).
+// Whether the program runs under AddressSanitizer, which makes the engine
+// several times slower (GCC defines __SANITIZE_ADDRESS__; clang before 16
+// names it only as a feature).
+inline bool sanitizedBuild()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
 class PollLimitContext : public ESContext {
 public:
     explicit PollLimitContext(uint64_t limit) : pollLimit(limit) {}

@@ -4,7 +4,10 @@
 #include "EngineTestSupport.h"
 
 #include <QString>
+#include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 // A script and the text it is expected to give.
 struct ScriptCase {
@@ -45,3 +48,14 @@ public:
 
     std::unique_ptr<ESContext> context;
 };
+
+// Runs each script in a fresh context and expects its text, with the value
+// stack left empty.
+inline void expectAll(const std::vector<ScriptCase>& cases)
+{
+    for (const ScriptCase& k : cases) {
+        ScriptRunner runner;
+        EXPECT_EQ(runner.run(QString::fromUtf8(k.script)).toStdString(), std::string(k.expected)) << k.script;
+        EXPECT_EQ(runner.context->valueStackTop, 0u) << k.script;
+    }
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ImportTestSupport.h"
+#include "ProcessRun.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -23,18 +24,12 @@ inline ToolRun runToolProcess(QProcess& process, const QStringList& arguments, i
                               const QProcessEnvironment& environment)
 {
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ZQ_REZOVO_DIR "/bin/duvurov_import"), arguments);
+    const ProcessRun child =
+        runProcess(process, QStringLiteral(ZQ_REZOVO_DIR "/bin/duvurov_import"), arguments, timeoutMs);
     ToolRun run;
-    if (!process.waitForStarted(10000))
-        return run;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromLatin1(process.readAllStandardOutput());
-    run.err = QString::fromLatin1(process.readAllStandardError());
+    run.status = child.status;
+    run.out = QString::fromLatin1(child.out);
+    run.err = QString::fromLatin1(child.err);
     return run;
 }
 

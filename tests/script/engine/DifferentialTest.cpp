@@ -2,6 +2,8 @@
 // duktape (duk), which evaluates the text as print(String(eval(<text>))).
 // Also the driver's own output forms: thrown errors with their line and
 // runs ended by the poll cap.
+#include "ProcessRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -58,18 +60,10 @@ struct ProgramRun {
 ProgramRun runProgram(const QString& program, const QStringList& arguments, int timeoutMs = 60000)
 {
     QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(program, arguments);
+    const ProcessRun child = runProcess(process, program, arguments, timeoutMs);
     ProgramRun run;
-    if (!process.waitForStarted(10000))
-        return run;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.exitCode = child.status;
+    run.out = QString::fromUtf8(child.out);
     return run;
 }
 

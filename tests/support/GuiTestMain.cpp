@@ -16,6 +16,22 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libqoffscreen.so\nleak:libdbus-1.so\n";
 }
 
+// Plugins that Qt unloads at exit leave their blocks behind without a module
+// to name in a suppression; under the sanitizers they stay loaded instead.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZQ_KEEP_MODULES_LOADED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZQ_KEEP_MODULES_LOADED 1
+#endif
+#endif
+#ifdef ZQ_KEEP_MODULES_LOADED
+extern "C" int dlclose(void*)
+{
+    return 0;
+}
+#endif
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

@@ -460,6 +460,21 @@ TEST_F(SettingsTest, LockHeldByAnotherProcessKeepsChangesPending)
     EXPECT_EQ(fileValues(), (std::map<QString, QString>{{"k", "2"}}));
 }
 
+namespace {
+
+// A save may find the lock held for its whole time-out when the machine is
+// loaded; it then fails without writing, and the next attempt must merge.
+bool saveUnderContention(Settings& store, bool viaSync)
+{
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        if (viaSync ? store.sync() || !store.isModified() : store.save())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 TEST_F(SettingsTest, ProcessesWritingAtOnceKeepEachOthersKeys)
 {
     put(name, settingsFile("  <setting name=\"shared\">0</setting>\n"));
@@ -479,12 +494,11 @@ TEST_F(SettingsTest, ProcessesWritingAtOnceKeepEachOthersKeys)
                 store.setValue(QString("p%1/last").arg(p), QString::number(i));
                 if (i % 5 == 4)
                     store.remove(QString("p%1/%2").arg(p).arg(i));
-                const bool ok = i % 2 ? store.sync() || !store.isModified() : store.save();
-                if (!ok)
+                if (!saveUnderContention(store, i % 2 != 0))
                     return 3;
             }
             store.setValue(QString("p%1/end").arg(p), "1");
-            return 0; // the destructor saves
+            return saveUnderContention(store, false) ? 0 : 4;
         }));
     }
     for (int p = 0; p < processes; ++p)

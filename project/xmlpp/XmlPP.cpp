@@ -325,6 +325,23 @@ bool XmlPP::setContent(const QString& text, bool expandAll, QString* errorMessag
     return true;
 }
 
+bool XmlPP::loadFile(const QString& path, const QString& defines, bool expandAll, int* errorLine, int* errorColumn)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    Variables variables = builtinVariables();
+    if (!defines.isEmpty())
+        variables = mergeStringMap(variables, parseMacroAssignments(splitEscapedList(defines, false)));
+    QDomDocument document;
+    if (!parse(document, QString::fromUtf8(file.readAll()), nullptr, errorLine, errorColumn))
+        return false;
+    document_ = document;
+    variables_ = variables;
+    processConditionals(document_, path, variables_, expandAll);
+    return true;
+}
+
 QT_WARNING_PUSH
 QT_WARNING_DISABLE_DEPRECATED
 bool XmlPP::setContent(QXmlInputSource* inputSource, QXmlReader* reader, bool expandAll, QString* errorMessage,

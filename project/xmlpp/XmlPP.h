@@ -42,6 +42,13 @@ public:
     bool setContent(QXmlInputSource* inputSource, QXmlReader* reader, bool expandAll, QString* errorMessage = nullptr,
                     int* errorLine = nullptr, int* errorColumn = nullptr, const QString& path = QString());
     QT_WARNING_POP
+    // Reads the file as UTF-8, parses and preprocesses it. defines holds
+    // ";"-separated name=value entries (a backslash escapes the next
+    // character) added to the built-in variables. False when the file cannot
+    // be opened or parsed, with the parser's position in the outputs; the
+    // document and variables then stay as they were.
+    bool loadFile(const QString& path, const QString& defines, bool expandAll, int* errorLine = nullptr,
+                  int* errorColumn = nullptr);
     static bool parse(QDomDocument& document, const QString& text, QString* errorMessage = nullptr,
                       int* errorLine = nullptr, int* errorColumn = nullptr);
 

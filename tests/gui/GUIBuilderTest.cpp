@@ -21,6 +21,9 @@ public:
     GlobalsGuard() : builder(currentGUIBuilder), provider(stringProvider) {}
     ~GlobalsGuard()
     {
+        // The provider a builder installed lives on in the application.
+        if (stringProvider != provider)
+            delete stringProvider;
         currentGUIBuilder = builder;
         stringProvider = provider;
     }

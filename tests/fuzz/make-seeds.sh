@@ -149,3 +149,9 @@ cp "$src"/tests/data/gui/*.xml "$src"/data/bin/gui.xml "$src"/data/bin/keyboard.
 { cat "$src"/tests/data/gui/definition.xml; printf '\0'; cat "$src"/tests/data/gui/customisation.xml; } \
     > "$out/guidef/definition-and-customisation.xml"
 cp "$src"/tests/data/gui/*.xml "$out/filetype_sniff/"
+
+# The settings store: settings files, then after a NUL setting definitions.
+mkdir -p "$out/settings"
+cp "$src"/tests/data/gui/settings/*.xml "$out/settings/"
+{ cat "$src"/tests/data/gui/settings/user.xml; printf '\0'; cat "$src"/tests/data/gui/settings/definitions.xml; } \
+    > "$out/settings/user-and-definitions.xml"

@@ -1,5 +1,7 @@
 #include "SettingsTestSupport.h"
 
+#include "base/BuildIdentity.h"
+#include "gui/GUIBuilder.h"
 #include "project/model/FlagColours.h"
 #include "project/options/PropertyValueList.h"
 
@@ -270,6 +272,66 @@ TEST_F(BuiltinSettingsTest, MessageSchemeTextsAndWhatCodeReplaces)
               (QStringList{"Building", "Code", "Debug", "Environment", "Formatting", "Source Control", "Text Editor"}));
     EXPECT_EQ(settings->environmentErrorDisplayTimeout->value(), QStringLiteral("4"));
     EXPECT_EQ(settings->environmentErrorDisplayTimeout->intValue(), 4);
+}
+
+// The start-up order of the windowed environment over the staged installation:
+// every setting shown on a page gets its texts, and a default that fits.
+TEST_F(BuiltinSettingsTest, StagedMessageSchemeCoversEveryShownSetting)
+{
+    GUIBuilder* savedBuilder = currentGUIBuilder;
+    StringProvider* savedProvider = stringProvider;
+    {
+        GUIBuilder builder;
+        currentGUIBuilder = &builder;
+        ASSERT_TRUE(builder.loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
+        define();
+        int shown = 0;
+        for (const EnvironmentPropertyValue* value : settings->allValues()) {
+            const PropertyClass* propertyClass = value->propertyClass();
+            if (propertyClass->page() == QLatin1String("(Internal)"))
+                continue;
+            ++shown;
+            const std::string name = propertyClass->name().toStdString();
+            EXPECT_FALSE(propertyClass->page().isEmpty()) << name;
+            EXPECT_FALSE(propertyClass->group().isEmpty()) << name;
+            EXPECT_FALSE(propertyClass->title().isEmpty()) << name;
+            EXPECT_FALSE(propertyClass->description().isEmpty()) << name;
+            EXPECT_FALSE(propertyClass->title().contains(QLatin1String("$("))) << name;
+            EXPECT_EQ(settings->setting(propertyClass->name()), value) << name;
+            const QString defaultText = propertyClass->defaultValue();
+            switch (propertyClass->type()) {
+            case PropertyClass::Boolean:
+                EXPECT_TRUE(defaultText == QLatin1String("Yes") || defaultText == QLatin1String("No")) << name;
+                break;
+            case PropertyClass::Enumeration:
+                EXPECT_TRUE(propertyClass->choices().contains(defaultText)) << name;
+                break;
+            case PropertyClass::IntegerRange: {
+                bool number = false;
+                const int defaultNumber = defaultText.toInt(&number);
+                EXPECT_TRUE(number) << name;
+                EXPECT_GE(defaultNumber, propertyClass->minimum()) << name;
+                EXPECT_LE(defaultNumber, propertyClass->maximum()) << name;
+                break;
+            }
+            case PropertyClass::Integer:
+                EXPECT_FALSE(defaultText.isEmpty()) << name;
+                break;
+            default:
+                break;
+            }
+        }
+        EXPECT_EQ(shown, 414 - 21);
+        EXPECT_EQ(settings->valueMap().size(), shown);
+        EXPECT_EQ(definition("Environment/Error Display Timeout")->specialValueText(), QStringLiteral("None"));
+        EXPECT_EQ(definition("Text Editor/Default Codec")->defaultValue(), QStringLiteral("Default"));
+        EXPECT_TRUE(
+            definition("Environment/Permit Multiple Rezovo Instances")->title().contains(QString::fromUtf8(ideName())));
+        EXPECT_EQ(settings->environmentMainWindowState->value(), QStringLiteral("Maximized"));
+        settings.reset();
+    }
+    currentGUIBuilder = savedBuilder;
+    stringProvider = savedProvider;
 }
 
 } // namespace

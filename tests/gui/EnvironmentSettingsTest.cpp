@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -375,6 +377,47 @@ TEST_F(SettingsTest, UnparsableFileBecomesTheBackup)
     settings->saveSettings();
     EXPECT_EQ(contents(userFile() + QStringLiteral(".bak")), broken);
     EXPECT_TRUE(contents(userFile()).contains("Environment/Status Bar"));
+}
+
+// Two instances of the environment on one root user directory each change a
+// different setting after both have read the files: the file keeps both.
+TEST_F(SettingsTest, TwoProcessesShareTheSettingsFile)
+{
+    {
+        auto settings = makeStore();
+        settings->environmentShowSelector->setValue(QStringLiteral("Kept"));
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HALVENSTOK_ROOT_USER_DIR"), root.path());
+    const QString readyA = root.path() + QStringLiteral("/ready-a");
+    const QString readyB = root.path() + QStringLiteral("/ready-b");
+    QProcess first;
+    QProcess second;
+    for (QProcess* child : {&first, &second}) {
+        child->setProcessEnvironment(environment);
+        child->setProcessChannelMode(QProcess::ForwardedChannels);
+    }
+    first.start(QStringLiteral(ZQ_SETTINGS_CHILD),
+                {readyA, readyB, QStringLiteral("Environment/Status Bar"), QStringLiteral("Yes")});
+    second.start(QStringLiteral(ZQ_SETTINGS_CHILD),
+                 {readyB, readyA, QStringLiteral("Environment/Number Menus"), QStringLiteral("a;b=c")});
+    for (QProcess* child : {&first, &second}) {
+        ASSERT_TRUE(child->waitForFinished(30000));
+        EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child->exitCode(), 0);
+    }
+    const QByteArray text = contents(userFile());
+    EXPECT_TRUE(text.contains("<setting name=\"Environment/Status Bar\">Yes</setting>")) << text.constData();
+    EXPECT_TRUE(text.contains("<setting name=\"Environment/Number Menus\">a;b=c</setting>")) << text.constData();
+    EXPECT_TRUE(text.contains("<setting name=\"Environment/Show Selector\">Kept</setting>")) << text.constData();
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), userFile()});
+    ASSERT_TRUE(xmllint.waitForFinished(10000));
+    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().constData();
+
+    auto settings = makeStore();
+    EXPECT_EQ(settings->environmentStatusBar->value(), QStringLiteral("Yes"));
+    EXPECT_EQ(settings->environmentNumberMenus->value(), QStringLiteral("a;b=c"));
 }
 
 } // namespace

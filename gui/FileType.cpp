@@ -96,8 +96,8 @@ FileTypeHandler::~FileTypeHandler() = default;
 
 FileType::FileType(const QString& name, bool binary, int actions, int defaultActions, bool textual,
                    FileTypeHandler* handler, const QPixmap* pixmap)
-    : m_name(name), m_binary(binary), m_pixmap(pixmap && !pixmap->isNull() ? *pixmap : genericFileIcon()),
-      m_actions(actions), m_defaultActions(defaultActions), m_textual(textual), m_handler(handler)
+    : m_name(name), m_binary(binary), m_pixmap(pixmap ? *pixmap : QPixmap()), m_actions(actions),
+      m_defaultActions(defaultActions), m_textual(textual), m_handler(handler)
 {
 }
 

@@ -30,6 +30,10 @@ enum FileTypeAction {
 // "View", "Disassemble", ... for one action bit; empty for any other value.
 QString actionName(int bit);
 
+// The generic document icon; a null pixmap until the icon images set it.
+QPixmap genericFileIcon();
+void setGenericFileIcon(const QPixmap& pixmap);
+
 // Carries out the actions of file types; the main window implements it.
 class FileTypeHandler {
 public:
@@ -69,7 +73,8 @@ public:
     QString name() const { return m_name; }
     void setName(const QString& name) { m_name = name; }
     bool binary() const { return m_binary; }
-    const QPixmap& pixmap() const { return m_pixmap; }
+    // The type's own icon, else the generic document icon.
+    QPixmap pixmap() const { return m_pixmap.isNull() ? genericFileIcon() : m_pixmap; }
     int actions() const { return m_actions; }
     void addActions(int actions) { m_actions |= actions; }
     int defaultActions() const { return m_defaultActions; }
@@ -110,10 +115,6 @@ QPixmap fileTypePixmap(const FileTypeRegistry& registry, const Path& path);
 void clearFileTypes(FileTypeRegistry& registry);
 // The types the main window registers, with the registry's handler.
 void registerStandardFileTypes(FileTypeRegistry& registry);
-
-// The generic document icon; a null pixmap until the icon images set it.
-QPixmap genericFileIcon();
-void setGenericFileIcon(const QPixmap& pixmap);
 
 // Bytes of a file read for its document type name.
 constexpr int kDocumentTypeSniffBytes = 1024;

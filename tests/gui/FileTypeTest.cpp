@@ -311,15 +311,16 @@ TEST(FileType, RegistryOwnsItsTypes)
 
 TEST(FileType, PixmapOfTypeOrGenericIcon)
 {
-    QPixmap generic(16, 16);
-    generic.fill(Qt::blue);
-    setGenericFileIcon(generic);
     QPixmap own(16, 16);
     own.fill(Qt::red);
     FileTypeRegistry registry;
     registerFileType(registry, QStringLiteral("c"),
                      new FileType(QStringLiteral("C"), false, 0, 0, true, nullptr, &own));
     registerFileType(registry, QStringLiteral("h"), new FileType(QStringLiteral("H"), false, 0, 0, true, nullptr));
+    // Types made before the icon is set show it too.
+    QPixmap generic(16, 16);
+    generic.fill(Qt::blue);
+    setGenericFileIcon(generic);
     EXPECT_EQ(fileTypePixmap(registry, Path("/a/b.c")).toImage().pixel(0, 0), QColor(Qt::red).rgb());
     EXPECT_EQ(fileTypePixmap(registry, Path("/a/b.h")).toImage().pixel(0, 0), QColor(Qt::blue).rgb());
     EXPECT_EQ(fileTypePixmap(registry, Path("/a/b.unknown")).toImage().pixel(0, 0), QColor(Qt::blue).rgb());

@@ -150,7 +150,10 @@ void guiMergeWebElement(const QDomElement& source, QDomDocument& definition, con
 
 GUIBuilder::GUIBuilder()
 {
-    stringProvider = new GUIStringProvider;
+    // The provider holds nothing and reads currentGUIBuilder: one object
+    // serves every builder, and none is lost when a builder replaces it.
+    static GUIStringProvider provider;
+    stringProvider = &provider;
 }
 
 GUIBuilder::~GUIBuilder() = default;

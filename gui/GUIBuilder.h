@@ -20,7 +20,8 @@ class GUIBuilder : public QObject {
 public:
     typedef QHash<QString, QString> MessageTable;
 
-    // Installs a GUIStringProvider in stringProvider; does not set currentGUIBuilder.
+    // Installs the process's GUIStringProvider in stringProvider; does not set
+    // currentGUIBuilder.
     GUIBuilder();
     ~GUIBuilder() override;
 

@@ -21,9 +21,6 @@ public:
     GlobalsGuard() : builder(currentGUIBuilder), provider(stringProvider) {}
     ~GlobalsGuard()
     {
-        // The provider a builder installed lives on in the application.
-        if (stringProvider != provider)
-            delete stringProvider;
         currentGUIBuilder = builder;
         stringProvider = provider;
     }
@@ -172,6 +169,12 @@ TEST(GUIBuilder, StringProviderFollowsCurrentBuilder)
     EXPECT_TRUE(guiMessage(QStringLiteral("FileOpenFile.text")).isEmpty());
     currentGUIBuilder = &builder;
     EXPECT_EQ(stringProvider->message(QStringLiteral("FileOpenFile.text")), QStringLiteral("Open File"));
+    // A later builder installs a provider that serves the current builder too.
+    StringProvider* const first = stringProvider;
+    GUIBuilder second;
+    ASSERT_NE(stringProvider, nullptr);
+    EXPECT_EQ(stringProvider->message(QStringLiteral("FileOpenFile.text")), QStringLiteral("Open File"));
+    EXPECT_EQ(first->message(QStringLiteral("FileOpenFile.text")), QStringLiteral("Open File"));
     EXPECT_EQ(guiMessage(QStringLiteral("Owner.text")), QStringLiteral("Made by Zarqin"));
 }
 

@@ -33,7 +33,6 @@ inline bool runGuiDefinitionInput(const QByteArray& input, const QString& direct
 
     StringProvider* const savedProvider = stringProvider;
     GUIBuilder builder;
-    delete stringProvider;
     stringProvider = savedProvider;
 
     const bool loaded = builder.loadMessageScheme(path);

@@ -1,5 +1,7 @@
 #include "gui/FileType.h"
 
+#include "base/BuildIdentity.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -372,4 +374,21 @@ TEST(FileType, FilterList)
     EXPECT_EQ(allFilterExtensions(), QStringList({"a", "b", "z"}));
     EXPECT_EQ(fileFilterList.extensionDescriptions.value(QStringLiteral("b")), QStringLiteral("Z"));
     fileFilterList = FileFilterList();
+}
+
+TEST(FileType, WithoutCppSupport)
+{
+    const bool saved = cppSupportEnabled();
+    setCppSupportEnabled(false);
+    FileTypeRegistry registry;
+    registerStandardFileTypes(registry);
+    FileFilterList list;
+    list.addStandardFilters();
+    setCppSupportEnabled(saved);
+    for (const char* path : {"/p/a.cpp", "/p/a.cxx", "/p/a.cc", "/p/a.hpp", "/p/a.hxx", "/p/a.hh"})
+        EXPECT_EQ(lookupFileType(registry, Path(path)), nullptr) << path;
+    ASSERT_NE(lookupFileType(registry, Path("/p/a.h")), nullptr);
+    EXPECT_EQ(list.filters.size(), 13);
+    EXPECT_FALSE(list.extensionDescriptions.contains(QStringLiteral("cpp")));
+    EXPECT_EQ(list.filters[3], QStringLiteral("Text Files|txt;log"));
 }

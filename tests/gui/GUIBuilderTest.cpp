@@ -21,6 +21,9 @@ public:
     GlobalsGuard() : builder(currentGUIBuilder), provider(stringProvider) {}
     ~GlobalsGuard()
     {
+        // The provider a builder installed lives on in the application.
+        if (stringProvider != provider)
+            delete stringProvider;
         currentGUIBuilder = builder;
         stringProvider = provider;
     }
@@ -67,6 +70,9 @@ TEST(GUIBuilder, MessageSchemeFillsTableFromFirstScheme)
         {"Nested.text", ""},
         {"Nested.empty", ""},
         {".text", "nameless"},
+        {"Raw.text", "a <b> & Zarqin Orvelle"},
+        {"Raw.tip", ""},
+        {"Raw.status", "  kept  & as written "},
         // The key scheme is read only by loadKeyScheme.
         {"EditCopy.key", ""},
     };
@@ -219,7 +225,7 @@ TEST(GUIBuilder, MergesInstallationCustomisations)
     for (QDomElement scheme = definition.documentElement().firstChildElement(QStringLiteral("messagescheme"));
          !scheme.isNull(); scheme = scheme.nextSiblingElement(QStringLiteral("messagescheme")))
         schemes << childNames(scheme).join(QLatin1Char(','));
-    EXPECT_EQ(schemes, QStringList({"FileOpenFile,Owner,Twice,Nested,,Skipped,Added", "FileOpenFile,Added"}));
+    EXPECT_EQ(schemes, QStringList({"FileOpenFile,Owner,Twice,Nested,Raw,,Skipped,Added", "FileOpenFile,Added"}));
 
     const QDomElement windows = definition.documentElement().lastChildElement();
     ASSERT_EQ(windows.tagName(), QStringLiteral("windows"));

@@ -129,7 +129,9 @@ template <typename Run> void runGuiMutants(int mutantsPerSeed, Run run)
     for (size_t s = 0; s < seeds.size(); ++s) {
         ASSERT_FALSE(seeds[s].isEmpty()) << s;
         ASSERT_TRUE(run(seeds[s], directory.path())) << "seed " << s;
-        for (int i = 0; i < mutantsPerSeed; ++i) {
+        // The installation's definition is large: fewer of its mutants.
+        const int mutants = seeds[s].size() > 16384 ? mutantsPerSeed / 5 : mutantsPerSeed;
+        for (int i = 0; i < mutants; ++i) {
             const QByteArray input = mutator.mutate(seeds[s]);
             const auto start = std::chrono::steady_clock::now();
             ASSERT_TRUE(run(input, directory.path())) << "seed " << s << " mutant " << i;

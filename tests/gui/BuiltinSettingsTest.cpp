@@ -331,8 +331,6 @@ TEST_F(BuiltinSettingsTest, StagedMessageSchemeCoversEveryShownSetting)
         settings.reset();
     }
     currentGUIBuilder = savedBuilder;
-    // The builder's provider is meant to live as long as the process.
-    delete stringProvider;
     stringProvider = savedProvider;
 }
 

@@ -69,8 +69,10 @@ void guiReadScheme(const QDomElement& scheme, GUIBuilder::MessageTable& table, c
             if (child.tagName().isEmpty())
                 continue;
             const QString text = guiFirstChildText(child);
+            // Only "$" starts a reference.
+            const bool references = expand && text.contains(QLatin1Char('$'));
             table.insert(prefix + child.tagName(),
-                         expand ? expandMacroReferences(systemMacroTable, macros, text, false, false) : text);
+                         references ? expandMacroReferences(systemMacroTable, macros, text, false, false) : text);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "gui/GUIBuilder.h"
 
+#include "project/environment/RezovoConfiguration.h"
 #include "project/options/PropertyClass.h"
 
 #include <QDir>
@@ -256,4 +257,38 @@ TEST(GUIBuilder, StagedDefinitionAndKeyMapLoad)
     ASSERT_TRUE(builder.loadKeyScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/keyboard.xml")));
     EXPECT_FALSE(builder.message(QStringLiteral("FileOpenFile.key")).isEmpty());
     EXPECT_FALSE(builder.findDefinition(QStringLiteral("MainMenuBar")).isNull());
+}
+
+TEST(GUIBuilder, LoaderMergesInstallationConfiguration)
+{
+    // The configuration is read once per process; ctest runs each case alone.
+    if (rezovoConfiguration()->loaded())
+        GTEST_SKIP() << "the installation configuration was read before";
+    GlobalsGuard guard;
+    QTemporaryDir installation;
+    ASSERT_TRUE(QDir(installation.path()).mkpath(QStringLiteral("bin")));
+    QFile customisation(guiFixture("customisation.xml"));
+    ASSERT_TRUE(customisation.open(QIODevice::ReadOnly));
+    QByteArray text = customisation.readAll();
+    text.replace("<configuration>", "<!DOCTYPE Rezovo_Configuration_File>\n<configuration>");
+    QFile config(installation.filePath(QStringLiteral("bin/config.xml")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(text);
+    config.close();
+    rezovoConfiguration()->load(installation.path());
+    ASSERT_FALSE(rezovoConfiguration()->document().isNull());
+
+    GUIBuilder builder;
+    // Each load merges into its freshly loaded document, once.
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(builder.loadMessageScheme(guiFixture("definition.xml")));
+        EXPECT_EQ(builder.message(QStringLiteral("Added.text")), QStringLiteral("added to the main scheme"));
+        const QDomElement edit = builder.findDefinition(QStringLiteral("EditMenu"));
+        EXPECT_EQ(childNames(edit), QStringList({"EditCut", "", "EditPaste", "D", "E", "F"}));
+        EXPECT_EQ(childNames(edit.firstChildElement(QStringLiteral("group"))),
+                  QStringList({"C", "B", "A", "EditCopy"}));
+    }
+    // The key-scheme loader applies no customisation.
+    ASSERT_TRUE(builder.loadKeyScheme(guiFixture("keyscheme.xml")));
+    EXPECT_TRUE(builder.findDefinition(QStringLiteral("OnlyInKeyFile")).isNull());
 }

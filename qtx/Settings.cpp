@@ -128,6 +128,24 @@ ReadResult readLocked(const Path& file, SettingsMap& entries)
     return ReadResult::Unreadable;
 }
 
+// XML reads a carriage return in text, and any white space in an attribute,
+// as something else unless it is a character reference.
+QString settingsKeyText(const QString& key)
+{
+    QString text = escapeHtml(key);
+    text.replace(QLatin1Char('\t'), QLatin1String("&#9;"));
+    text.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+    text.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+    return text;
+}
+
+QString settingsValueText(const QString& value)
+{
+    QString text = escapeHtml(value);
+    text.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+    return text;
+}
+
 QByteArray settingsText(const SettingsMap& entries)
 {
     QByteArray text("<!DOCTYPE Halvenstok_Settings_File>\n<settings>\n");
@@ -135,9 +153,9 @@ QByteArray settingsText(const SettingsMap& entries)
         if (it.value().state == 2)
             continue;
         text += "  <setting name=\"";
-        text += escapeHtml(it.key()).toUtf8();
+        text += settingsKeyText(it.key()).toUtf8();
         text += "\">";
-        text += escapeHtml(it.value().value).toUtf8();
+        text += settingsValueText(it.value().value).toUtf8();
         text += "</setting>\n";
     }
     text += "</settings>\n";

@@ -33,6 +33,7 @@ target/stapl target
 script/engine base
 forth/core base
 forth/words forth/core
+gui qtx/widgets project
 '
 
 list=$(mktemp)

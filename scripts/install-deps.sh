@@ -11,7 +11,7 @@ $SUDO apt-get install -y --no-install-recommends \
     zlib1g-dev libbz2-dev libiberty-dev libhunspell-dev libsingleapplication-dev \
     gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib \
     clang-14 clang-format-14 lld lld-14 llvm-14 \
-    libxml2-utils libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev \
+    libxml2-utils libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev libkf5config-dev \
     socat libdwarf-dev xdg-utils iproute2 srecord \
     qemu-system-arm gdb-multiarch gdbserver openocd \
     duktape duktape-dev pforth gforth \

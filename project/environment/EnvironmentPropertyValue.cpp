@@ -53,3 +53,10 @@ void EnvironmentPropertyValue::setPropertyValue(const QString& text)
         environmentSettingsStore->writeSettingValue(this, text);
     emit changed(this);
 }
+
+void EnvironmentPropertyValue::clearStoredValue()
+{
+    m_cached = false;
+    if (environmentSettingsStore)
+        environmentSettingsStore->removeSettingValue(this);
+}

@@ -21,6 +21,8 @@ public:
     virtual QString readSettingValue(EnvironmentPropertyValue* value) = 0;
     // Stores the text (the default removes the key) and announces the change.
     virtual void writeSettingValue(EnvironmentPropertyValue* value, const QString& text) = 0;
+    // Removes the value's key from its store; nothing is announced.
+    virtual void removeSettingValue(EnvironmentPropertyValue* value) = 0;
 };
 
 // Null where there is no environment settings store (the command-line tool);
@@ -44,7 +46,10 @@ public:
 
     int store() const { return m_store; }
     // The next read goes to the store again.
-    void clearStoredValue() { m_cached = false; }
+    void markUnread() { m_cached = false; }
+    // Forgets the stored text without announcing it: the next read yields the
+    // class default.
+    void clearStoredValue();
 
 public slots:
     // Equal text: nothing happens; otherwise stores, writes and emits changed.

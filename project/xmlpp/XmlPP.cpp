@@ -214,7 +214,8 @@ private:
             return keep(element);
         }
         QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Only regular files: a device or pipe could block or never end.
+        if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
             if (messageMask & 1)
                 trace("error", 1, "XmlPP::processConditionals could not open include file %s",
                       local(fileName).constData());
@@ -225,7 +226,13 @@ private:
         QString message;
         int line = 0;
         int column = 0;
-        if (!included.setContent(stream.readAll(), false, &message, &line, &column)) {
+        const QString content = stream.readAll();
+        bool parsed = false;
+        if (!XmlPP::nestingWithin(content, kMaxXmlLoadNesting))
+            message = QStringLiteral("elements nested too deeply");
+        else
+            parsed = included.setContent(content, false, &message, &line, &column);
+        if (!parsed) {
             if (messageMask & 1)
                 trace("error", 1, "XmlPP: error reading XML - %s on line %d column %d", local(message).constData(),
                       line, column);
@@ -325,6 +332,31 @@ bool XmlPP::setContent(const QString& text, bool expandAll, QString* errorMessag
     return true;
 }
 
+bool XmlPP::loadFile(const QString& path, const QString& defines, bool expandAll, int* errorLine, int* errorColumn)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    Variables variables = builtinVariables();
+    if (!defines.isEmpty())
+        variables = mergeStringMap(variables, parseMacroAssignments(splitEscapedList(defines, false)));
+    const QString text = QString::fromUtf8(file.readAll());
+    if (!nestingWithin(text, kMaxXmlLoadNesting)) {
+        if (errorLine)
+            *errorLine = 0;
+        if (errorColumn)
+            *errorColumn = 0;
+        return false;
+    }
+    QDomDocument document;
+    if (!parse(document, text, nullptr, errorLine, errorColumn))
+        return false;
+    document_ = document;
+    variables_ = variables;
+    processConditionals(document_, path, variables_, expandAll);
+    return true;
+}
+
 QT_WARNING_PUSH
 QT_WARNING_DISABLE_DEPRECATED
 bool XmlPP::setContent(QXmlInputSource* inputSource, QXmlReader* reader, bool expandAll, QString* errorMessage,
@@ -336,6 +368,77 @@ bool XmlPP::setContent(QXmlInputSource* inputSource, QXmlReader* reader, bool ex
     return true;
 }
 QT_WARNING_POP
+
+bool XmlPP::nestingWithin(const QString& text, int limit)
+{
+    const QChar* at = text.constData();
+    const QChar* const end = at + text.size();
+    // Skips past the first occurrence of terminator; false when there is none.
+    auto skipPast = [&](const char* terminator) {
+        const QString needle = QLatin1String(terminator);
+        const int index = text.indexOf(needle, int(at - text.constData()));
+        if (index < 0)
+            return false;
+        at = text.constData() + index + needle.size();
+        return true;
+    };
+    auto startsWith = [&](const char* prefix) {
+        const QLatin1String literal(prefix);
+        return end - at >= literal.size() && QStringView(at, literal.size()) == literal;
+    };
+    int depth = 0;
+    while (at < end) {
+        if (*at != QLatin1Char('<')) {
+            ++at;
+            continue;
+        }
+        if (startsWith("<!--")) {
+            if (!skipPast("-->"))
+                return true;
+        } else if (startsWith("<![CDATA[")) {
+            if (!skipPast("]]>"))
+                return true;
+        } else if (startsWith("<?")) {
+            if (!skipPast("?>"))
+                return true;
+        } else if (startsWith("<!")) {
+            // A declaration, with an internal subset in brackets.
+            int brackets = 0;
+            for (++at; at < end; ++at) {
+                if (*at == QLatin1Char('['))
+                    ++brackets;
+                else if (*at == QLatin1Char(']'))
+                    --brackets;
+                else if (*at == QLatin1Char('>') && brackets <= 0)
+                    break;
+            }
+            ++at;
+        } else if (startsWith("</")) {
+            --depth;
+            at += 2;
+        } else {
+            // A start tag: up to its ">" outside quotes; "/>" closes it.
+            QChar quote;
+            const QChar* last = nullptr;
+            for (++at; at < end; ++at) {
+                if (!quote.isNull()) {
+                    if (*at == quote)
+                        quote = QChar();
+                } else if (*at == QLatin1Char('"') || *at == QLatin1Char('\'')) {
+                    quote = *at;
+                } else if (*at == QLatin1Char('>')) {
+                    break;
+                } else if (!at->isSpace()) {
+                    last = at;
+                }
+            }
+            if (!(last && *last == QLatin1Char('/')) && ++depth > limit)
+                return false;
+            ++at;
+        }
+    }
+    return true;
+}
 
 bool XmlPP::parse(QDomDocument& document, const QString& text, QString* errorMessage, int* errorLine, int* errorColumn)
 {

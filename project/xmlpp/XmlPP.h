@@ -15,6 +15,9 @@ class QXmlReader;
 // Includes nested deeper than this are not read; this stops files that
 // include themselves, directly or through other files.
 constexpr int kMaxXmlIncludeDepth = 32;
+// Files whose elements nest deeper than this are not loaded: the toolkit's
+// DOM parser recurses once per level.
+constexpr int kMaxXmlLoadNesting = 1024;
 
 class XmlPP {
 public:
@@ -42,6 +45,18 @@ public:
     bool setContent(QXmlInputSource* inputSource, QXmlReader* reader, bool expandAll, QString* errorMessage = nullptr,
                     int* errorLine = nullptr, int* errorColumn = nullptr, const QString& path = QString());
     QT_WARNING_POP
+    // Reads the file as UTF-8, parses and preprocesses it. defines holds
+    // ";"-separated name=value entries (a backslash escapes the next
+    // character) added to the built-in variables. False when the file cannot
+    // be opened or parsed or nests deeper than kMaxXmlLoadNesting, with the
+    // parser's position in the outputs; the document and variables then stay
+    // as they were.
+    bool loadFile(const QString& path, const QString& defines, bool expandAll, int* errorLine = nullptr,
+                  int* errorColumn = nullptr);
+    // Whether the elements of the XML text nest at most limit deep (comments,
+    // CDATA sections, processing instructions, declarations and quoted
+    // attribute values are skipped).
+    static bool nestingWithin(const QString& text, int limit);
     static bool parse(QDomDocument& document, const QString& text, QString* errorMessage = nullptr,
                       int* errorLine = nullptr, int* errorColumn = nullptr);
 

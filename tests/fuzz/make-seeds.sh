@@ -141,3 +141,17 @@ cp "$src"/tests/fuzz/seeds/gdb_remote/* "$out/gdb_remote/"
 mkdir -p "$out/script"
 cp "$src"/tests/data/script/*.js "$out/script/"
 cp "$src"/tests/data/script/builtins/*.js "$out/script/"
+
+# The GUI definition: the test definitions and the installation's own files;
+# a configuration to merge follows a definition after a NUL.
+mkdir -p "$out/guidef" "$out/filetype_sniff"
+cp "$src"/tests/data/gui/*.xml "$src"/data/bin/gui.xml "$src"/data/bin/keyboard.xml "$out/guidef/"
+{ cat "$src"/tests/data/gui/definition.xml; printf '\0'; cat "$src"/tests/data/gui/customisation.xml; } \
+    > "$out/guidef/definition-and-customisation.xml"
+cp "$src"/tests/data/gui/*.xml "$out/filetype_sniff/"
+
+# The settings store: settings files, then after a NUL setting definitions.
+mkdir -p "$out/settings"
+cp "$src"/tests/data/gui/settings/*.xml "$out/settings/"
+{ cat "$src"/tests/data/gui/settings/user.xml; printf '\0'; cat "$src"/tests/data/gui/settings/definitions.xml; } \
+    > "$out/settings/user-and-definitions.xml"

@@ -383,6 +383,7 @@ public:
         else
             stored.insert(value->propertyClass()->name(), text);
     }
+    void removeSettingValue(EnvironmentPropertyValue* value) override { stored.remove(value->propertyClass()->name()); }
 
     QStringList registered;
     QMap<QString, QString> stored;
@@ -445,9 +446,16 @@ TEST(EnvironmentPropertyValue, ReadsOnceAndAnnouncesChangedWrites)
 
     store.stored.insert(QStringLiteral("Editor/Tabs"), QStringLiteral("3"));
     EXPECT_EQ(value.value(), QStringLiteral("4"));
-    value.clearStoredValue();
+    value.markUnread();
     EXPECT_EQ(value.value(), QStringLiteral("3"));
     EXPECT_EQ(store.reads, 2);
+
+    // Clearing forgets the stored text without a write or a signal.
+    value.clearStoredValue();
+    EXPECT_FALSE(store.stored.contains(QStringLiteral("Editor/Tabs")));
+    EXPECT_EQ(value.value(), QStringLiteral("4"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(store.writes.size(), 2);
 }
 
 TEST(EnvironmentPropertyValue, KeepsItsTextWithoutAStore)

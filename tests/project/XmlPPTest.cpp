@@ -288,3 +288,70 @@ TEST(XmlPPTest, LoadXmlDocument)
             << e.message;
     }
 }
+
+TEST(XmlPPTest, LoadFileWithDefines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("defines.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<r><if NAME='a;b'><yes/></if><ifdef name='ide'><builtin/></ifdef>"
+               "<e expand_attributes='v' v='$(NAME)|$(OTHER)'/></r>");
+    file.close();
+
+    XmlPP pp;
+    ASSERT_TRUE(pp.loadFile(path, QStringLiteral("NAME=a\\;b;OTHER=x=y"), false));
+    EXPECT_EQ(domText(pp.document()), "<r><yes/><builtin/><e v=\"a;b|x=y\"/></r>");
+    EXPECT_EQ(pp.variables().value("ide"), QString::fromUtf8(ideName()));
+
+    // A failed load keeps the document and variables.
+    const XmlPP::Variables before = pp.variables();
+    QFile broken(dir.filePath("broken.xml"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<r>\n  <a></b></r>");
+    broken.close();
+    int line = -1;
+    int column = -1;
+    EXPECT_FALSE(pp.loadFile(broken.fileName(), QString(), false, &line, &column));
+    EXPECT_EQ(line, 2);
+    EXPECT_GT(column, 0);
+    EXPECT_FALSE(pp.loadFile(dir.filePath("missing.xml"), QString(), false));
+    EXPECT_EQ(domText(pp.document()), "<r><yes/><builtin/><e v=\"a;b|x=y\"/></r>");
+    EXPECT_EQ(pp.variables(), before);
+}
+
+TEST(XmlPPTest, DeepNestingIsNotLoaded)
+{
+    const struct {
+        QString text;
+        bool within;
+    } cases[] = {
+        {QString("<a>").repeated(3) + QString("</a>").repeated(3), true},
+        {QString("<a>").repeated(4) + QString("</a>").repeated(4), false},
+        {"<a><b/><b x='/'/><b y=\"<c>\"/><!-- <c><c><c><c> --><![CDATA[<c><c><c>]]><?p <c><c>?></a>", true},
+        {"<!DOCTYPE r [<!ELEMENT r ANY>]><r><a><b/></a></r>", true},
+        {"<r><a></a><a></a><a></a><a><b/></a></r>", true},
+        {"<r><a><b><c>", false},
+        {"<r><!-- unterminated", true},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(XmlPP::nestingWithin(entry.text, 3), entry.within) << entry.text.toStdString();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("deep.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Deep enough to overflow the stack in the toolkit's parser.
+    file.write(QByteArray("<a>").repeated(200000));
+    file.close();
+    XmlPP pp;
+    EXPECT_FALSE(pp.loadFile(path, QString(), false));
+
+    // An include of a device is not read.
+    XmlPP::Variables variables;
+    const std::string output =
+        ppTraced(1, [&] { preprocess("<r><include filename='/dev/zero'/></r>", variables, false); });
+    EXPECT_NE(output.find("could not open include file /dev/zero"), std::string::npos) << output;
+}

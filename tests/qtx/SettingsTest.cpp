@@ -131,6 +131,20 @@ TEST_F(SettingsTest, ValuesSurviveTheRoundTrip)
     EXPECT_EQ(valuesOf(read), valuesOf(entries));
 }
 
+// Carriage returns, and white space in keys, used to come back changed.
+TEST_F(SettingsTest, WhiteSpaceInKeysAndValuesSurvivesTheRoundTrip)
+{
+    SettingsMap entries;
+    entries["tab\tkey"] = SettingsEntry{"line\r\nend\r", 1};
+    entries["new\nline key"] = SettingsEntry{"\t\ttabs\n", 1};
+    entries["return\rkey "] = SettingsEntry{"\r", 1};
+    ASSERT_TRUE(Settings::write(path, entries));
+    EXPECT_TRUE(contents(name).contains("<setting name=\"tab&#9;key\">line&#13;\nend&#13;</setting>"));
+    SettingsMap read;
+    ASSERT_TRUE(Settings::read(path, read));
+    EXPECT_EQ(valuesOf(read), valuesOf(entries));
+}
+
 TEST_F(SettingsTest, ReadsEverySettingElement)
 {
     struct Case {

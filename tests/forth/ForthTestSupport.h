@@ -1,5 +1,5 @@
 #pragma once
-// An interpreter with the word families entered, and helpers to run lines
+// An interpreter with the built-in words entered, and helpers to run lines
 // and read the data stack.
 
 #include "forth/core/ForthInterpreter.h"
@@ -32,14 +32,7 @@ struct ForthFixture {
     ForthFixture()
     {
         interp->messageInterface = &messages;
-        prepareForthDictionary(*interp);
-        registerDefiningWords(*interp);
-        registerControlFlowWords(*interp);
-        registerCompilingWords(*interp);
-        registerMemoryWords(*interp);
-        registerStackWords(*interp);
-        registerArithmeticWords(*interp);
-        registerComparisonWords(*interp);
+        registerForthWords(*interp);
         // Stays well below the call-depth bound, ends runaway test lines.
         interp->setStepBudget(50000000);
     }

@@ -14,3 +14,8 @@ void registerMemoryWords(ForthInterpreter& interp);
 void registerStackWords(ForthInterpreter& interp);
 void registerArithmeticWords(ForthInterpreter& interp);
 void registerComparisonWords(ForthInterpreter& interp);
+void registerParsingWords(ForthInterpreter& interp);
+void registerConditionalWords(ForthInterpreter& interp);
+void registerLocalsWords(ForthInterpreter& interp);
+void registerFileWords(ForthInterpreter& interp);
+void registerExceptionWords(ForthInterpreter& interp);

@@ -3,11 +3,14 @@
 // the bytes split into lines at line feeds, each line evaluated on one fresh
 // interpreter with every word family, the whole input under a step budget.
 // Every line must end in a result or in one reported error that leaves the
-// interpreter ready for the next line.
+// interpreter ready for the next line. The words that open, create, delete
+// or include files are replaced by harmless ones of the same stack effect, so
+// outside bytes never touch a file.
 
 #include "ForthTestSupport.h"
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 struct ForthInputRun {
@@ -18,11 +21,24 @@ struct ForthInputRun {
     std::string failure;
 };
 
+inline void shadowFileWords(ForthInterpreter& interp)
+{
+    for (const char* line : {": OPEN-FILE 2DROP 0 2 ;", ": CREATE-FILE 2DROP 0 2 ;", ": DELETE-FILE DROP 2 ;",
+                             ": INCLUDED DROP ;", ": INCLUDE 32 WORD DROP ;", ": INCLUDE-FILE DROP ;"}) {
+        const QString error = interp.evaluate(QByteArray(line));
+        if (!error.isEmpty())
+            throw std::runtime_error("shadowing the file words: " + error.toStdString());
+    }
+}
+
 inline ForthInputRun runForthInput(const QByteArray& bytes, int64_t stepBudget)
 {
     ForthInputRun run;
     ForthFixture f;
     ForthInterpreter& interp = *f.interp;
+    f.interp->messageInterface = nullptr;
+    shadowFileWords(interp);
+    f.interp->messageInterface = &f.messages;
     interp.setStepBudget(stepBudget);
     for (const QByteArray& line : bytes.split('\n')) {
         ++run.lines;

@@ -40,6 +40,11 @@ struct ForthFixture {
         registerStackWords(*interp);
         registerArithmeticWords(*interp);
         registerComparisonWords(*interp);
+        registerParsingWords(*interp);
+        registerConditionalWords(*interp);
+        registerLocalsWords(*interp);
+        registerFileWords(*interp);
+        registerExceptionWords(*interp);
         // Stays well below the call-depth bound, ends runaway test lines.
         interp->setStepBudget(50000000);
     }

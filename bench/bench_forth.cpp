@@ -133,14 +133,7 @@ AnchorTime anchorTime(const char* system, const ForthProgram& program)
 void runProgram(benchmark::State& state, const ForthProgram& program)
 {
     ForthInterpreter interp;
-    prepareForthDictionary(interp);
-    registerDefiningWords(interp);
-    registerControlFlowWords(interp);
-    registerCompilingWords(interp);
-    registerMemoryWords(interp);
-    registerStackWords(interp);
-    registerArithmeticWords(interp);
-    registerComparisonWords(interp);
+    registerForthWords(interp);
     std::string definitions = ": CELLS ;\n" + program.definitions;
     for (const QByteArray& line : QByteArray::fromStdString(definitions).split('\n')) {
         const QString error = interp.evaluate(line);

@@ -1,7 +1,5 @@
 #include "ConditionalWords.h"
 
-#include "ForthWords.h"
-
 #include "forth/core/ForthInterpreter.h"
 
 #include <cstring>
@@ -62,14 +60,4 @@ void PBracketDefined::execute(ForthInterpreter& interp)
 void PBracketUndefined::execute(ForthInterpreter& interp)
 {
     interp.dataStack.push(ForthCell(int64_t(isDefined(interp) ? 0 : -1)));
-}
-
-void registerConditionalWords(ForthInterpreter& interp)
-{
-    const int32_t immediate = PCFA::Immediate;
-    addForthWord(interp, new PBracketDefined, QStringLiteral("[DEFINED]"), immediate);
-    addForthWord(interp, new PBracketUndefined, QStringLiteral("[UNDEFINED]"), immediate);
-    addForthWord(interp, new PBracketIf, QStringLiteral("[IF]"), immediate);
-    addForthWord(interp, new PBracketElse, QStringLiteral("[ELSE]"), immediate);
-    addForthWord(interp, new PBracketThen, QStringLiteral("[THEN]"), immediate);
 }

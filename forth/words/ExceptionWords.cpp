@@ -1,7 +1,5 @@
 #include "ExceptionWords.h"
 
-#include "ForthWords.h"
-
 #include "forth/core/ForthInterpreter.h"
 
 void PThrow::execute(ForthInterpreter& interp)
@@ -39,11 +37,4 @@ void PCatch::execute(ForthInterpreter& interp)
 void PAbort::execute(ForthInterpreter&)
 {
     throw ForthException(-1);
-}
-
-void registerExceptionWords(ForthInterpreter& interp)
-{
-    addForthWord(interp, new PAbort, QStringLiteral("ABORT"), 0);
-    addForthWord(interp, new PThrow, QStringLiteral("THROW"), 0);
-    addForthWord(interp, new PCatch, QStringLiteral("CATCH"), 0);
 }

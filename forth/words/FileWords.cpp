@@ -1,7 +1,5 @@
 #include "FileWords.h"
 
-#include "ForthWords.h"
-
 #include "forth/core/ForthInterpreter.h"
 
 #include <QFile>
@@ -155,26 +153,4 @@ void FWriteLine::execute(ForthInterpreter&)
 void FResizeFile::execute(ForthInterpreter&)
 {
     throw ForthException(-21);
-}
-
-void registerFileWords(ForthInterpreter& interp)
-{
-    addForthWord(interp, new FBin, QStringLiteral("BIN"), 0);
-    addForthWord(interp, new FCloseFile, QStringLiteral("CLOSE-FILE"), 0);
-    addForthWord(interp, new FCreateFile, QStringLiteral("CREATE-FILE"), 0);
-    addForthWord(interp, new FDeleteFile, QStringLiteral("DELETE-FILE"), 0);
-    addForthWord(interp, new FFilePosition, QStringLiteral("FILE-POSITION"), 0);
-    addForthWord(interp, new FIncludeFile, QStringLiteral("INCLUDE-FILE"), 0);
-    addForthWord(interp, new FIncluded, QStringLiteral("INCLUDED"), 0);
-    addForthWord(interp, new FOpenFile, QStringLiteral("OPEN-FILE"), 0);
-    addForthWord(interp, new FRO, QStringLiteral("R/O"), 0);
-    addForthWord(interp, new FRW, QStringLiteral("R/W"), 0);
-    addForthWord(interp, new FReadFile, QStringLiteral("READ-FILE"), 0);
-    addForthWord(interp, new FReadLine, QStringLiteral("READ-LINE"), 0);
-    addForthWord(interp, new FRepositionFile, QStringLiteral("REPOSITION-FILE"), 0);
-    addForthWord(interp, new FResizeFile, QStringLiteral("RESIZE-FILE"), 0);
-    addForthWord(interp, new FWO, QStringLiteral("W/O"), 0);
-    addForthWord(interp, new FWriteFile, QStringLiteral("WRITE-FILE"), 0);
-    addForthWord(interp, new FWriteLine, QStringLiteral("WRITE-LINE"), 0);
-    addForthWord(interp, new FInclude, QStringLiteral("INCLUDE"), 0);
 }

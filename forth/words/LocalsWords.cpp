@@ -1,7 +1,5 @@
 #include "LocalsWords.h"
 
-#include "ForthWords.h"
-
 #include "forth/core/ForthInterpreter.h"
 #include "forth/core/ForthNodes.h"
 
@@ -69,12 +67,4 @@ void PLocalsBar::execute(ForthInterpreter& interp)
 void PTempsBar::execute(ForthInterpreter& interp)
 {
     declareLocalsList(interp, false);
-}
-
-void registerLocalsWords(ForthInterpreter& interp)
-{
-    addForthWord(interp, new PParenLocalParen, QStringLiteral("(LOCAL)"), 0);
-    addForthWord(interp, new PParenLocalParen, QStringLiteral("(TEMP)"), 0);
-    addForthWord(interp, new PLocalsBar, QStringLiteral("LOCALS|"), PCFA::Immediate);
-    addForthWord(interp, new PTempsBar, QStringLiteral("TEMPS|"), PCFA::Immediate);
 }

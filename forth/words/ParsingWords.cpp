@@ -1,7 +1,5 @@
 #include "ParsingWords.h"
 
-#include "ForthWords.h"
-
 #include "forth/core/ForthInterpreter.h"
 #include "forth/core/ForthNodes.h"
 
@@ -120,23 +118,4 @@ void PRestoreInput::execute(ForthInterpreter&)
 void PUnused::execute(ForthInterpreter&)
 {
     throw ForthException(-267);
-}
-
-void registerParsingWords(ForthInterpreter& interp)
-{
-    const int32_t immediate = PCFA::Immediate;
-    addForthWord(interp, new PParen, QStringLiteral("("), immediate);
-    addForthWord(interp, new PChar, QStringLiteral("CHAR"), 0);
-    addForthWord(interp, new PCount, QStringLiteral("COUNT"), 0);
-    addForthWord(interp, new PSQuote, QStringLiteral("S\""), immediate);
-    addForthWord(interp, new PWord, QStringLiteral("WORD"), 0);
-    addForthWord(interp, new PConvert, QStringLiteral("CONVERT"), 0);
-    addForthWord(interp, new PParse, QStringLiteral("PARSE"), 0);
-    addForthWord(interp, new PQuery, QStringLiteral("QUERY"), 0);
-    addForthWord(interp, new PRefill, QStringLiteral("REFILL"), 0);
-    addForthWord(interp, new PRestoreInput, QStringLiteral("RESTORE-INPUT"), 0);
-    addForthWord(interp, new PSaveInput, QStringLiteral("SAVE-INPUT"), 0);
-    addForthWord(interp, new PSourceId, QStringLiteral("SOURCE-ID"), 0);
-    addForthWord(interp, new PUnused, QStringLiteral("UNUSED"), 0);
-    addForthWord(interp, new PBackslash, QStringLiteral("\\"), immediate);
 }

@@ -3,10 +3,15 @@
 #include "ArithmeticWords.h"
 #include "ComparisonWords.h"
 #include "CompilingWords.h"
+#include "ConditionalWords.h"
 #include "ControlFlowWords.h"
 #include "DefiningWords.h"
+#include "ExceptionWords.h"
+#include "FileWords.h"
+#include "LocalsWords.h"
 #include "MemoryWords.h"
 #include "OutputWords.h"
+#include "ParsingWords.h"
 #include "SearchOrderWords.h"
 #include "StackWords.h"
 #include "StringWords.h"
@@ -44,6 +49,8 @@ const ForthWordEntry dictionaryWords[] = {
     // Programming tools.
     {".S", &makeWord<PDotS>, 0, 0},
     {"AHEAD", &makeWord<PAhead>, PCFA::Immediate, 0},
+    {"[DEFINED]", &makeWord<PBracketDefined>, PCFA::Immediate, 0},
+    {"[UNDEFINED]", &makeWord<PBracketUndefined>, PCFA::Immediate, 0},
 };
 
 // Entered with FORTH alone in the search order.
@@ -51,6 +58,7 @@ const ForthWordEntry languageWords[] = {
     // Core.
     {"!", &makeWord<PStore>, 0, 0},
     {"'", &makeWord<PTick>, 0, 0},
+    {"(", &makeWord<PParen>, PCFA::Immediate, 0},
     {"*", &makeWord<PStar>, 0, 0},
     {"*/", &makeWord<PStarSlash>, 0, 0},
     {"*/MOD", &makeWord<PStarSlashMod>, 0, 0},
@@ -87,13 +95,16 @@ const ForthWordEntry languageWords[] = {
     {">R", &makeWord<PToR>, 0, 0},
     {"?DUP", &makeWord<PQuestionDup>, 0, 0},
     {"@", &makeWord<PFetch>, 0, 0},
+    {"ABORT", &makeWord<PAbort>, 0, 0},
     {"ABS", &makeWord<PAbs>, 0, 0},
     {"ALLOT", &makeWord<PAllot>, 0, 0},
     {"AND", &makeWord<PAnd>, 0, 0},
     {"BEGIN", &makeWord<PBegin>, PCFA::Immediate, 0},
+    {"CHAR", &makeWord<PChar>, 0, 0},
     {"CHAR+", &makeWord<PCharPlus>, 0, 0},
     {"CHARS", &makeWord<PChars>, 0, 0},
     {"CONSTANT", &makeWord<PConstant>, 0, 0},
+    {"COUNT", &makeWord<PCount>, 0, 0},
     {"CR", &makeWord<PCR>, 0, 0},
     {"CREATE", &makeWord<PCreate>, 0, 0},
     {"DEPTH", &makeWord<PDepth>, 0, 0},
@@ -129,6 +140,7 @@ const ForthWordEntry languageWords[] = {
     {"REPEAT", &makeWord<PRepeat>, PCFA::Immediate, 0},
     {"ROT", &makeWord<PRot>, 0, 0},
     {"RSHIFT", &makeWord<PRShift>, 0, 0},
+    {"S\"", &makeWord<PSQuote>, PCFA::Immediate, 0},
     {"SPACE", &makeWord<PSpace>, 0, 0},
     {"SPACES", &makeWord<PSpaces>, 0, 0},
     {"STATE", &makeWord<PState>, 0, 0},
@@ -138,6 +150,7 @@ const ForthWordEntry languageWords[] = {
     {"UNTIL", &makeWord<PUntil>, PCFA::Immediate, 0},
     {"VARIABLE", &makeWord<PVariable>, 0, 0},
     {"WHILE", &makeWord<PWhile>, PCFA::Immediate, 0},
+    {"WORD", &makeWord<PWord>, 0, 0},
     {"XOR", &makeWord<PXor>, 0, 0},
     {"[", &makeWord<PLeftBracket>, PCFA::Immediate, 0},
     {"[']", &makeWord<PBracketTick>, PCFA::Immediate, 0},
@@ -158,28 +171,64 @@ const ForthWordEntry languageWords[] = {
     {"AGAIN", &makeWord<PAgain>, PCFA::Immediate, 0},
     {"CASE", &makeWord<PCase>, PCFA::Immediate, 0},
     {"COMPILE,", &makeWord<PCompileComma>, 0, 0},
+    {"CONVERT", &makeWord<PConvert>, 0, 0},
     {"ENDCASE", &makeWord<PEndCase>, PCFA::Immediate, 0},
     {"ENDOF", &makeWord<PEndOf>, PCFA::Immediate, 0},
     {"FALSE", nullptr, 0, 0},
     {"NIP", &makeWord<PNip>, 0, 0},
     {"OF", &makeWord<POf>, PCFA::Immediate, 0},
+    {"PARSE", &makeWord<PParse>, 0, 0},
     {"PICK", &makeWord<PPick>, 0, 0},
+    {"QUERY", &makeWord<PQuery>, 0, 0},
+    {"REFILL", &makeWord<PRefill>, 0, 0},
+    {"RESTORE-INPUT", &makeWord<PRestoreInput>, 0, 0},
     {"ROLL", &makeWord<PRoll>, 0, 0},
+    {"SAVE-INPUT", &makeWord<PSaveInput>, 0, 0},
+    {"SOURCE-ID", &makeWord<PSourceId>, 0, 0},
     {"TO", &makeWord<PTo>, PCFA::Immediate, 0},
     {"TRUE", nullptr, 0, -1},
     {"TUCK", &makeWord<PTuck>, 0, 0},
     {"U>", &makeWord<PUGreaterThan>, 0, 0},
+    {"UNUSED", &makeWord<PUnused>, 0, 0},
     {"VALUE", &makeWord<PValue>, 0, 0},
     {"WITHIN", &makeWord<PWithin>, 0, 0},
     {"[COMPILE]", &makeWord<PBracketCompile>, PCFA::Immediate, 0},
+    {"\\", &makeWord<PBackslash>, PCFA::Immediate, 0},
+    {"[IF]", &makeWord<PBracketIf>, PCFA::Immediate, 0},
+    {"[ELSE]", &makeWord<PBracketElse>, PCFA::Immediate, 0},
+    {"[THEN]", &makeWord<PBracketThen>, PCFA::Immediate, 0},
     // Floating point.
     {"FLOOR", &makeWord<PFloor>, 0, 0},
     {"FSIN", &makeWord<PFSin>, 0, 0},
     {"FCOS", &makeWord<PFCos>, 0, 0},
     {"FTAN", &makeWord<PFTan>, 0, 0},
     // Locals.
+    {"(LOCAL)", &makeWord<PParenLocalParen>, 0, 0},
+    {"(TEMP)", &makeWord<PParenLocalParen>, 0, 0},
+    {"LOCALS|", &makeWord<PLocalsBar>, PCFA::Immediate, 0},
+    {"TEMPS|", &makeWord<PTempsBar>, PCFA::Immediate, 0},
     // File access.
+    {"BIN", &makeWord<FBin>, 0, 0},
+    {"CLOSE-FILE", &makeWord<FCloseFile>, 0, 0},
+    {"CREATE-FILE", &makeWord<FCreateFile>, 0, 0},
+    {"DELETE-FILE", &makeWord<FDeleteFile>, 0, 0},
+    {"FILE-POSITION", &makeWord<FFilePosition>, 0, 0},
+    {"INCLUDE-FILE", &makeWord<FIncludeFile>, 0, 0},
+    {"INCLUDED", &makeWord<FIncluded>, 0, 0},
+    {"OPEN-FILE", &makeWord<FOpenFile>, 0, 0},
+    {"R/O", &makeWord<FRO>, 0, 0},
+    {"R/W", &makeWord<FRW>, 0, 0},
+    {"READ-FILE", &makeWord<FReadFile>, 0, 0},
+    {"READ-LINE", &makeWord<FReadLine>, 0, 0},
+    {"REPOSITION-FILE", &makeWord<FRepositionFile>, 0, 0},
+    {"RESIZE-FILE", &makeWord<FResizeFile>, 0, 0},
+    {"W/O", &makeWord<FWO>, 0, 0},
+    {"WRITE-FILE", &makeWord<FWriteFile>, 0, 0},
+    {"WRITE-LINE", &makeWord<FWriteLine>, 0, 0},
+    {"INCLUDE", &makeWord<FInclude>, 0, 0},
     // Exceptions.
+    {"THROW", &makeWord<PThrow>, 0, 0},
+    {"CATCH", &makeWord<PCatch>, 0, 0},
     // Environment support words.
     {"HTML-ESCAPE", &makeWord<PHTMLEscape>, 0, 0},
     {",,", &makeWord<PCommaComma>, 0, 0},

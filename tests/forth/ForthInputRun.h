@@ -78,7 +78,9 @@ inline ForthInputRun runForthInput(const QByteArray& bytes, int64_t stepBudget)
     ForthInputRun run;
     ForthFixture f;
     ForthInterpreter& interp = *f.interp;
+    f.interp->messageInterface = nullptr;
     shadowFileWords(interp);
+    f.interp->messageInterface = &f.messages;
     interp.setStepBudget(stepBudget);
     for (const QByteArray& line : bytes.split('\n')) {
         ++run.lines;

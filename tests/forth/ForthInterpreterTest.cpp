@@ -253,7 +253,8 @@ TEST(ForthInterpreter, IncludedFiles)
 
     EXPECT_FALSE(f.interp->openIncludeFile(dir.filePath(QStringLiteral("none.fs")), "r", fileId, error));
     EXPECT_EQ(error, ENOENT);
-    EXPECT_EQ(fileId, 4);
+    // File ids start at 1; a failed open leaves the id alone.
+    EXPECT_EQ(fileId, 5);
 }
 
 TEST(ForthInterpreter, LongLinesAreRefused)

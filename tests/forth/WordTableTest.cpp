@@ -8,7 +8,6 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
-#include <set>
 #include <typeinfo>
 
 namespace {
@@ -213,17 +212,6 @@ const ExpectedWord expectedWords[] = {
     {"STRING-ARG", "PStringArg", false},
 };
 
-// Words of the list whose families are not entered yet.
-const std::set<std::string> pendingWords = {
-    "[DEFINED]",     "[UNDEFINED]",     "(",           "ABORT",     "CHAR",       "COUNT",         "S\"",
-    "WORD",          "CONVERT",         "PARSE",       "QUERY",     "REFILL",     "RESTORE-INPUT", "SAVE-INPUT",
-    "SOURCE-ID",     "UNUSED",          "\\",          "[IF]",      "[ELSE]",     "[THEN]",        "(LOCAL)",
-    "(TEMP)",        "LOCALS|",         "TEMPS|",      "BIN",       "CLOSE-FILE", "CREATE-FILE",   "DELETE-FILE",
-    "FILE-POSITION", "INCLUDE-FILE",    "INCLUDED",    "OPEN-FILE", "R/O",        "R/W",           "READ-FILE",
-    "READ-LINE",     "REPOSITION-FILE", "RESIZE-FILE", "W/O",       "WRITE-FILE", "WRITE-LINE",    "INCLUDE",
-    "THROW",         "CATCH",
-};
-
 std::string className(const pcode& word)
 {
     int status = 0;
@@ -238,11 +226,7 @@ std::string className(const pcode& word)
 TEST(ForthWordTable, NamesClassesImmediacyAndOrder)
 {
     ASSERT_EQ(std::size(expectedWords), 191u);
-    std::vector<ExpectedWord> expected;
-    for (const ExpectedWord& word : expectedWords) {
-        if (!pendingWords.count(word.name))
-            expected.push_back(word);
-    }
+    const std::vector<ExpectedWord> expected(std::begin(expectedWords), std::end(expectedWords));
     const std::vector<ForthWordEntry> table = forthWordTable();
     ASSERT_EQ(table.size(), expected.size());
     for (size_t i = 0; i < table.size(); ++i) {

@@ -73,6 +73,7 @@ fi
 
 # Forth texts: the own test texts and the Forth 2012 test suite's.
 copy forth 65536 '*.fs' '*.fr' '*.fth'
+copy forth_file 65536 '*.fs' '*.fr' '*.fth'
 
 # A CDT input is the .project, a NUL and the .cproject beside it.
 mkdir -p "$out/cdt"

@@ -43,13 +43,15 @@ inline std::string runForthFile(const QByteArray& bytes, int64_t stepBudget)
     if (interp.dataStack.depth() < 0 || interp.dataStack.depth() > ForthStack::capacity ||
         interp.returnStack.depth() < 0 || interp.returnStack.depth() > ForthStack::capacity)
         return "a stack count out of range";
-    // The interpreter takes the next line.
-    interp.state = 0;
-    interp.currentDefinition = nullptr;
+    // The interpreter takes the next line (which the file may have
+    // redefined words of).
     interp.setStepBudget(1000);
-    interp.dataStack.setDepth(0);
-    const QString error = interp.evaluate("1 2 +");
-    if (!error.isEmpty() || interp.dataStack.depth() != 1 || interp.dataStack.at(0).value != 3)
-        return "the interpreter unusable after the file: " + error.toStdString();
+    try {
+        interp.evaluate("1 2 +");
+    } catch (...) {
+        return "an exception escaped the line after the file";
+    }
+    if (interp.callDepth != 0 || interp.source)
+        return "the interpreter left inside the line after the file";
     return "";
 }

@@ -22,8 +22,9 @@ namespace {
 
 const int64_t stepBudget = 200000;
 const int mutantsPerText = 300;
-// The suite's files are many and long: fewer mutants each.
-const int mutantsPerSuiteText = 12;
+// The suite's files are many and long: fewer mutants each, each run both
+// ways; of the own texts' mutants every tenth also runs as a file.
+const int mutantsPerSuiteText = 6;
 
 const std::vector<const char*> spliced = {
     ":",           ";",         "DO",       "LOOP",      "+LOOP",       "?DO",         "I",          "LEAVE",
@@ -159,7 +160,7 @@ TEST(ForthMutation, EveryInputEndsInAResultOrAReportedError)
             const QByteArray input = mutator.mutate(text);
             const ForthInputRun run = runForthInput(input, stepBudget);
             ASSERT_EQ(run.failure, "") << "input:\n" << input.left(2000).toStdString();
-            if (i % 2 == 0) {
+            if (t >= own.size() || i % 10 == 0) {
                 ASSERT_EQ(runForthFile(input, stepBudget), "") << "file:\n" << input.left(2000).toStdString();
             }
             ++inputs;

@@ -1,17 +1,69 @@
 #pragma once
 // Runs outside bytes as Forth source, as the fuzzer and the mutation test do:
 // the bytes split into lines at line feeds, each line evaluated on one fresh
-// interpreter with every word family, the whole input under a step budget.
+// interpreter with every built-in word, the whole input under a step budget.
+// The words that reach files are shadowed by harmless ones that take the same
+// operands and report failure, so no input opens, writes or deletes a file.
 // Every line must end in a result or in one reported error that leaves the
-// interpreter ready for the next line. The words that open, create, delete
-// or include files are replaced by harmless ones of the same stack effect, so
-// outside bytes never touch a file.
+// interpreter ready for the next line.
 
 #include "ForthTestSupport.h"
 
 #include <exception>
-#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
+
+// Pops its operands, parses a name when asked, and pushes fixed results.
+class ForthFileShadow : public pcode {
+public:
+    ForthFileShadow(int operands, std::vector<int64_t> results, bool parsesName)
+        : pops(operands), pushes(std::move(results)), parses(parsesName)
+    {
+    }
+    void execute(ForthInterpreter& interp) override
+    {
+        for (int i = 0; i < pops; ++i)
+            interp.dataStack.pop();
+        if (parses)
+            interp.parseWord(' ', false, false);
+        for (int64_t result : pushes)
+            interp.dataStack.push(ForthCell(result));
+    }
+
+    int pops;
+    std::vector<int64_t> pushes;
+    bool parses;
+};
+
+inline void shadowFileWords(ForthInterpreter& interp)
+{
+    const int64_t noFile = 2;
+    const struct {
+        const char* name;
+        int pops;
+        std::vector<int64_t> pushes;
+        bool parses;
+    } shadows[] = {
+        {"OPEN-FILE", 2, {0, noFile}, false},
+        {"CREATE-FILE", 2, {0, noFile}, false},
+        {"CLOSE-FILE", 1, {noFile}, false},
+        {"DELETE-FILE", 1, {noFile}, false},
+        {"FILE-POSITION", 1, {0, noFile}, false},
+        {"REPOSITION-FILE", 1, {}, false},
+        {"INCLUDE-FILE", 1, {}, false},
+        {"INCLUDED", 1, {}, false},
+        {"INCLUDE", 0, {}, true},
+        {"READ-FILE", 0, {}, false},
+        {"READ-LINE", 0, {}, false},
+        {"WRITE-FILE", 0, {}, false},
+        {"WRITE-LINE", 0, {}, false},
+        {"RESIZE-FILE", 0, {}, false},
+    };
+    for (const auto& shadow : shadows)
+        addForthWord(interp, new ForthFileShadow(shadow.pops, shadow.pushes, shadow.parses),
+                     QString::fromLatin1(shadow.name), 0);
+}
 
 struct ForthInputRun {
     int lines = 0;
@@ -20,16 +72,6 @@ struct ForthInputRun {
     // Empty when every line ended well; otherwise what went wrong.
     std::string failure;
 };
-
-inline void shadowFileWords(ForthInterpreter& interp)
-{
-    for (const char* line : {": OPEN-FILE 2DROP 0 2 ;", ": CREATE-FILE 2DROP 0 2 ;", ": DELETE-FILE DROP 2 ;",
-                             ": INCLUDED DROP ;", ": INCLUDE 32 WORD DROP ;", ": INCLUDE-FILE DROP ;"}) {
-        const QString error = interp.evaluate(QByteArray(line));
-        if (!error.isEmpty())
-            throw std::runtime_error("shadowing the file words: " + error.toStdString());
-    }
-}
 
 inline ForthInputRun runForthInput(const QByteArray& bytes, int64_t stepBudget)
 {

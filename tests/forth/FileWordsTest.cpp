@@ -314,3 +314,25 @@ TEST(FileWords, InputRunsShadowTheFileWords)
     EXPECT_EQ(run.firstError, "");
     EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit(path)));
 }
+
+// An overlong line is refused and skipped, at most maxSkippedBytes a refill,
+// so a line without end (a device) cannot hold a refill forever.
+TEST(FileWords, OverlongLinesAreSkippedInBoundedSteps)
+{
+    ForthFixture f;
+    QByteArray text = QByteArray(300, 'a') + "\r\n5\n" + QByteArray(FileSource::maxSkippedBytes * 3, 'b') + "\n6";
+    FILE* file = fmemopen(text.data(), size_t(text.size()), "r");
+    ASSERT_NE(file, nullptr);
+    FileSource source(QStringLiteral("long.fs"), file);
+    std::vector<std::string> results;
+    for (int i = 0; i < 8; ++i) {
+        try {
+            results.push_back(source.refill(*f.interp) ? source.buffer : "(end)");
+        } catch (const ForthException& exception) {
+            results.push_back(forthThrowText(exception).toStdString());
+        }
+    }
+    const std::string refused1 = "invalid argument: long.fs:1: line longer than 255 characters";
+    const std::string refused3 = "invalid argument: long.fs:3: line longer than 255 characters";
+    EXPECT_EQ(results, (std::vector<std::string>{refused1, "5", refused3, refused3, "6", "(end)", "(end)", "(end)"}));
+}

@@ -15,7 +15,12 @@
 
 class RecordingMessages : public StackwrenMessageInterface {
 public:
-    void output(const QString& text) override { outputs += text; }
+    // Keeps the first MiB: a looping test line may print without end.
+    void output(const QString& text) override
+    {
+        if (outputs.size() < (1 << 20))
+            outputs += text;
+    }
     void error(const QString& text) override { errors << text; }
     void warning(int32_t line, const QString& file, const QString& text) override
     {

@@ -4,6 +4,8 @@
 
 #include "ForthTestSupport.h"
 
+#include "forth/words/StringWords.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,7 +29,7 @@ struct WordSetFixture : ForthFixture {
         const char* const strings[][2] = {
             {"$DUP", "DUP"},   {"$LOWER", "dup"},      {"$IF", "IF"},           {"$NONE", "NONE"},
             {"$ABC", "a b&c"}, {"$FMT", "x=%1, y=%2"}, {"$PLAIN", "no marker"}, {"$NUM", "123abc"},
-            {"$NEG", "-12"},   {"$EMPTY", ""},         {"$ALNUM", "abc123"},
+            {"$NEG", "-12"},   {"$EMPTY", ""},         {"$ALNUM", "abc123"},    {"$MARKS", "%1%1"},
         };
         for (const auto& string : strings)
             addForthConstant(*interp, QString::fromLatin1(string[0]), ForthCell(QString::fromUtf8(string[1])));
@@ -229,6 +231,24 @@ TEST(StringWords, Building)
     f.interp->dataStack.push(ForthCell(QString::fromUtf8("<é€>")));
     EXPECT_EQ(f.run("HTML-ESCAPE"), "");
     EXPECT_EQ(stringValue(f.interp->dataStack.at(0)), QStringLiteral("%3cé%20ac%3e"));
+}
+
+// Joining, escaping and filling in a loop stop at the bound instead of
+// doubling a string until memory runs out.
+TEST(StringWords, BuiltStringsAreBounded)
+{
+    const char* const tooLong = "string buffer overflow: string longer than 65536 characters";
+    runWordSetCases({
+        {{": GROW 20 0 DO DUP ,, LOOP ;", "$ABC GROW"}, "", "", tooLong},
+        {{": WIDE 500 SPACES 6 0 DO DUP ,, LOOP ;", "WIDE HTML-ESCAPE"}, "", "", tooLong},
+        {{": TWICE 20 0 DO DUP STRING-ARG LOOP ;", "$MARKS TWICE"}, "", "", tooLong},
+    });
+    // Up to the bound a string is built.
+    WordSetFixture f;
+    f.interp->dataStack.push(ForthCell(QString(maxBuiltString - 1, QLatin1Char('a'))));
+    EXPECT_EQ(f.run("1 ,,"), "");
+    EXPECT_EQ(stringValue(f.interp->dataStack.at(0)).size(), maxBuiltString);
+    EXPECT_EQ(f.run("1 ,,"), tooLong);
 }
 
 namespace {

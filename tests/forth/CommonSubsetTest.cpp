@@ -69,7 +69,7 @@ const SubsetProgram subsetPrograms[] = {
      "-7 2 /MOD . . 1000 3 7 */ . -1000 3 7 */MOD . .\n"},
 };
 
-std::string normalised(const std::string& text)
+std::string subsetNormalised(const std::string& text)
 {
     std::istringstream in(text);
     std::string word, result;
@@ -79,7 +79,7 @@ std::string normalised(const std::string& text)
 }
 
 // The prelude gives this dialect's cell words their standard names.
-std::string ours(const SubsetProgram& program, std::string& error)
+std::string subsetOurs(const SubsetProgram& program, std::string& error)
 {
     ForthFixture f;
     for (const char* line : {": CELLS ;"}) {
@@ -94,10 +94,10 @@ std::string ours(const SubsetProgram& program, std::string& error)
         if (!failure.empty() && error.empty())
             error = line + ": " + failure;
     }
-    return normalised(f.messages.outputs.toStdString());
+    return subsetNormalised(f.messages.outputs.toStdString());
 }
 
-std::string theirs(const char* system, const SubsetProgram& program, std::string& error)
+std::string subsetTheirs(const char* system, const SubsetProgram& program, std::string& error)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("program.fs"));
@@ -118,7 +118,7 @@ std::string theirs(const char* system, const SubsetProgram& program, std::string
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         error = std::string(system) + " failed: " + process.readAll().toStdString();
-    return normalised(process.readAll().toStdString());
+    return subsetNormalised(process.readAll().toStdString());
 }
 
 } // namespace
@@ -131,14 +131,14 @@ TEST(CommonSubset, ProgramsPrintWhatGforthAndPforthPrint)
     for (const SubsetProgram& program : subsetPrograms) {
         SCOPED_TRACE(program.name);
         std::string error;
-        const std::string mine = ours(program, error);
+        const std::string mine = subsetOurs(program, error);
         EXPECT_EQ(error, "");
         EXPECT_FALSE(mine.empty());
         for (const char* system : {"gforth", "pforth"}) {
             if (!(program.references & (system[0] == 'g' ? Gforth : Pforth)))
                 continue;
             std::string failure;
-            const std::string reference = theirs(system, program, failure);
+            const std::string reference = subsetTheirs(system, program, failure);
             EXPECT_EQ(failure, "") << system;
             EXPECT_EQ(mine, reference) << system;
         }

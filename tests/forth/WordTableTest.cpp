@@ -212,7 +212,7 @@ const ExpectedWord expectedWords[] = {
     {"STRING-ARG", "PStringArg", false},
 };
 
-std::string className(const pcode& word)
+std::string tableClassName(const pcode& word)
 {
     int status = 0;
     char* name = abi::__cxa_demangle(typeid(word).name(), nullptr, nullptr, &status);
@@ -239,7 +239,7 @@ TEST(ForthWordTable, NamesClassesImmediacyAndOrder)
         }
         ASSERT_NE(table[i].make, nullptr);
         std::unique_ptr<pcode> word(table[i].make());
-        EXPECT_EQ(className(*word), expected[i].className);
+        EXPECT_EQ(tableClassName(*word), expected[i].className);
     }
 }
 

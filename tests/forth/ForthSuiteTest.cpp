@@ -113,6 +113,44 @@ TEST(ForthSuite, AdaptationOfHexSections)
     EXPECT_EQ(adapter.adapt("0 INVERT 1 RSHIFT CONSTANT MAX-INT"), "");
 }
 
+// A wrong result is a failure; only the dialect's own differences and
+// missing words are excused.
+TEST(ForthSuite, OutcomesOfLines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lines.fth"));
+    {
+        std::ofstream file(path.toStdString());
+        file << "T{ 1 2 + -> 3 }T\n"
+                "T{ 1 2 + -> 4 }T\n"
+                "T{ 1 2 NOSUCH -> 3 }T\n"
+                "T{ 1 2 U< -> TRUE }T\n"
+                ": DOWN 0 4 DO I -1 +LOOP ;\n"
+                "T{ DOWN -> 4 3 2 1 0 }T\n"
+                "T{ CHAR A -> 65 }T\n"
+                "T{ 1 1 = -> TRUE }T\n"
+                "T{ 1 1 = -> -1 }T\n"
+                "HEX T{ 10 -> F 1+ }T DECIMAL\n"
+                "T{ 10 ( a comment\n"
+                "that spans ) 20 -> 10 20 }T\n"
+                "T{ 2 3 +\n"
+                "-> 5 }T\n";
+    }
+    ForthSuiteRunner runner(nullptr);
+    const std::vector<ForthSuiteLine> lines = runner.runFile(path);
+    ASSERT_EQ(lines.size(), 14u);
+    using O = ForthSuiteOutcome;
+    const O expected[] = {O::Passed, O::Failed, O::Skipped, O::Differing, O::None, O::Differing, O::Differing,
+                          O::Passed, O::Failed, O::Passed,  O::Passed,    O::None, O::Passed,    O::None};
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(int(lines[i].outcome), int(expected[i])) << lines[i].number << ": " << lines[i].text;
+    EXPECT_EQ(lines[2].detail, "NOSUCH");
+    const ForthSuiteCounts counts = ForthSuiteRunner::count(lines);
+    EXPECT_EQ(counts.passed, 5);
+    EXPECT_EQ(counts.failures.size(), 2u);
+}
+
 TEST(ForthSuite, FilesInTheDialect)
 {
     const std::string missing = missingProgram({"pforth"});

@@ -674,6 +674,7 @@ ForthSuiteCounts ForthSuiteRunner::count(const std::vector<ForthSuiteLine>& line
             break;
         case ForthSuiteOutcome::Differing:
             ++counts.differing;
+            ++counts.differences[line.detail];
             break;
         case ForthSuiteOutcome::Failed:
             counts.failures.push_back(std::to_string(line.number) + ": " + line.text + " -- " + line.detail);
@@ -683,4 +684,12 @@ ForthSuiteCounts ForthSuiteRunner::count(const std::vector<ForthSuiteLine>& line
         }
     }
     return counts;
+}
+
+std::string ForthSuiteCounts::differenceSummary() const
+{
+    std::string summary;
+    for (const auto& difference : differences)
+        summary += (summary.empty() ? "" : ", ") + difference.first + ":" + std::to_string(difference.second);
+    return summary;
 }

@@ -65,6 +65,9 @@ struct ForthSuiteCounts {
     int checkedByPforth = 0;
     std::vector<std::string> failures;
     std::map<std::string, int> missingWords;
+    std::map<std::string, int> differences;
+    // The differences as "kind:count" items in the kinds' order.
+    std::string differenceSummary() const;
 };
 
 // The results of the lines that check division (the suite's reference words

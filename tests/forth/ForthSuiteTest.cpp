@@ -76,6 +76,7 @@ struct SuiteFileCase {
     int skipped;
     int differing;
     int checkedByPforth;
+    const char* differences;
 };
 
 std::string suiteReport(const ForthSuiteCounts& counts)
@@ -157,8 +158,14 @@ TEST(ForthSuite, FilesInTheDialect)
     if (!missing.empty())
         GTEST_SKIP() << missing << " (scripts/install-deps.sh installs it)";
     const SuiteFileCase files[] = {
-        {"core.fr", 426, 170, 60, 97},     {"coreplustest.fth", 44, 20, 33, 0}, {"coreexttest.fth", 242, 113, 32, 0},
-        {"exceptiontest.fth", 6, 8, 0, 0}, {"toolstest.fth", 28, 118, 1, 0},    {"searchordertest.fth", 9, 0, 9, 0},
+        {"core.fr", 426, 170, 60, 97,
+         "*/ product wraps at 64 bits:4, +LOOP:3, -267:27, DOES> parts add up:2, STATE pushes its value:2, strings are "
+         "cells:22"},
+        {"coreplustest.fth", 44, 20, 33, 0, "+LOOP:25, IMMEDIATE after CONSTANT:5, strings are cells:3"},
+        {"coreexttest.fth", 242, 113, 32, 0, "+LOOP:11, -267:9, IMMEDIATE after CONSTANT:2, strings are cells:10"},
+        {"exceptiontest.fth", 6, 8, 0, 0, ""},
+        {"toolstest.fth", 28, 118, 1, 0, "\\ hides the rest of a skipped line:1"},
+        {"searchordertest.fth", 9, 0, 9, 0, "+LOOP:9"},
     };
     ForthSuiteRunner runner(pforthDivision);
     std::vector<ForthSuiteLine> core;
@@ -174,6 +181,7 @@ TEST(ForthSuite, FilesInTheDialect)
         EXPECT_EQ(counts.skipped, file.skipped);
         EXPECT_EQ(counts.differing, file.differing);
         EXPECT_EQ(counts.checkedByPforth, file.checkedByPforth);
+        EXPECT_EQ(counts.differenceSummary(), file.differences);
     }
 
     ForthSuiteRunner ans(pforthDivision);

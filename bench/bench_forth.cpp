@@ -6,6 +6,11 @@
 // seconds. Our dialect has one cell per address unit, so ": CELLS ;" comes
 // first in our interpreter only. The target: at most 5x pforth on each
 // program (x_pforth <= 5); gforth is reported alongside.
+// Two more: INCLUDED of a generated file of 20,000 definitions beside gforth
+// loading the same file (target x_gforth <= 2; pforth is left out, it loads
+// in quadratic time), and a CATCH/THROW loop beside gforth's, reported only (a
+// caught exception unwinds the native stack here; pforth's CATCH inside a DO
+// loop sums wrongly, so it is left out).
 #include "forth/core/ForthInterpreter.h"
 #include "forth/words/ForthWords.h"
 
@@ -20,6 +25,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,17 +136,13 @@ AnchorTime anchorTime(const char* system, const ForthProgram& program)
     return time;
 }
 
-void runProgram(benchmark::State& state, const ForthProgram& program)
+void runProgram(benchmark::State& state, const ForthProgram& program,
+                const char* label = "anchor: pforth -q and gforth processes on the same text, CPU time less their "
+                                    "start-up on an empty program; target x_pforth <= 5",
+                bool withPforth = true)
 {
     ForthInterpreter interp;
-    prepareForthDictionary(interp);
-    registerDefiningWords(interp);
-    registerControlFlowWords(interp);
-    registerCompilingWords(interp);
-    registerMemoryWords(interp);
-    registerStackWords(interp);
-    registerArithmeticWords(interp);
-    registerComparisonWords(interp);
+    registerForthWords(interp);
     std::string definitions = ": CELLS ;\n" + program.definitions;
     for (const QByteArray& line : QByteArray::fromStdString(definitions).split('\n')) {
         const QString error = interp.evaluate(line);
@@ -165,23 +167,26 @@ void runProgram(benchmark::State& state, const ForthProgram& program)
 
     static std::map<std::string, std::pair<AnchorTime, AnchorTime>> anchors;
     auto found = anchors.find(program.run);
-    if (found == anchors.end())
-        found =
-            anchors.emplace(program.run, std::make_pair(anchorTime("pforth", program), anchorTime("gforth", program)))
-                .first;
+    if (found == anchors.end()) {
+        AnchorTime pforth;
+        if (withPforth)
+            pforth = anchorTime("pforth", program);
+        found = anchors.emplace(program.run, std::make_pair(pforth, anchorTime("gforth", program))).first;
+    }
     const AnchorTime& pforth = found->second.first;
     const AnchorTime& gforth = found->second.second;
-    if (pforth.seconds < 0 || gforth.seconds < 0) {
-        state.SkipWithError((pforth.error.empty() ? gforth.error : pforth.error).c_str());
+    if ((withPforth && pforth.seconds < 0) || gforth.seconds < 0) {
+        state.SkipWithError((gforth.error.empty() ? pforth.error : gforth.error).c_str());
         return;
     }
     state.counters["ms"] = seconds * 1000;
-    state.counters["pforth_ms"] = pforth.seconds * 1000;
     state.counters["gforth_ms"] = gforth.seconds * 1000;
-    state.counters["x_pforth"] = pforth.seconds > 0 ? seconds / pforth.seconds : -1;
     state.counters["x_gforth"] = gforth.seconds > 0 ? seconds / gforth.seconds : -1;
-    state.SetLabel("anchor: pforth -q and gforth processes on the same text, CPU time less their start-up on an empty "
-                   "program; target x_pforth <= 5");
+    if (withPforth) {
+        state.counters["pforth_ms"] = pforth.seconds * 1000;
+        state.counters["x_pforth"] = pforth.seconds > 0 ? seconds / pforth.seconds : -1;
+    }
+    state.SetLabel(label);
 }
 
 void BM_ForthFib(benchmark::State& state)
@@ -201,6 +206,92 @@ void BM_ForthSieve(benchmark::State& state)
     runProgram(state, sieveProgram());
 }
 BENCHMARK(BM_ForthSieve)->Unit(benchmark::kMillisecond);
+
+// 7 THROWs caught per round.
+ForthProgram catchProgram()
+{
+    const int64_t n = fullOrSmoke(200000, 1000);
+    return {": THROWS 7 THROW ;\n: CATCHES 0 SWAP 0 DO ['] THROWS CATCH + LOOP ;\n", std::to_string(n) + " CATCHES",
+            7 * n};
+}
+
+void BM_ForthCatchThrow(benchmark::State& state)
+{
+    runProgram(state, catchProgram(),
+               "anchor: a gforth process on the same text, CPU time less its start-up on an empty program; reported "
+               "only",
+               false);
+}
+BENCHMARK(BM_ForthCatchThrow)->Unit(benchmark::kMillisecond);
+
+// Definitions with a conditional each; the last line leaves W<n-1>'s value.
+std::string definitionsFile(int n)
+{
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        const std::string index = std::to_string(i);
+        text += ": W" + index + " " + index + " DUP 0< IF NEGATE THEN 1+ ;\n";
+    }
+    return text;
+}
+
+void BM_ForthIncludedDefinitions(benchmark::State& state)
+{
+    const int n = fullOrSmoke(20000, 200);
+    BenchTempDir dir("bench_forth_included");
+    const std::string path = writeFile(dir.path + "/words.fs", definitionsFile(n));
+    const std::string last = "W" + std::to_string(n - 1);
+    const QByteArray line = QByteArray::fromStdString("S\" " + path + "\" INCLUDED " + last);
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto interp = std::make_unique<ForthInterpreter>();
+        registerForthWords(*interp);
+        state.ResumeTiming();
+        const double start = processCpuSeconds();
+        const QString error = interp->evaluate(line);
+        seconds += processCpuSeconds() - start;
+        if (!error.isEmpty() || interp->dataStack.depth() != 1 || interp->dataStack.at(0).value != n) {
+            state.SkipWithError(("the inclusion failed: " + error.toStdString()).c_str());
+            return;
+        }
+        state.PauseTiming();
+        interp.reset();
+        state.ResumeTiming();
+    }
+    seconds /= double(state.iterations());
+
+    // gforth loads the same file; its start-up on an empty file is subtracted.
+    const std::string output = dir.path + "/output";
+    const std::string empty = writeFile(dir.path + "/empty.fs", "");
+    double best = -1;
+    double bestEmpty = -1;
+    for (int i = 0; i < fullOrSmoke(3); ++i) {
+        const double whole = childCpuSeconds({"gforth", path, "-e", last + " . cr bye"}, output.c_str());
+        const double startUp = childCpuSeconds({"gforth", empty, "-e", "bye"});
+        if (whole < 0 || startUp < 0) {
+            state.SkipWithError("gforth failed or is not installed (scripts/install-deps.sh installs it)");
+            return;
+        }
+        best = best < 0 ? whole : std::min(best, whole);
+        bestEmpty = bestEmpty < 0 ? startUp : std::min(bestEmpty, startUp);
+    }
+    std::istringstream printed(readFile(output));
+    std::string first;
+    printed >> first;
+    if (first != std::to_string(n)) {
+        state.SkipWithError(("gforth printed " + first + " instead of " + std::to_string(n)).c_str());
+        return;
+    }
+    const double gforth = best > bestEmpty ? best - bestEmpty : 0;
+    state.counters["definitions"] = n;
+    state.counters["ms"] = seconds * 1000;
+    state.counters["gforth_ms"] = gforth * 1000;
+    state.counters["x_gforth"] = gforth > 0 ? seconds / gforth : -1;
+    state.SetLabel("anchor: gforth loading the same file, CPU time less its start-up on an empty file; target "
+                   "x_gforth <= 2");
+}
+BENCHMARK(BM_ForthIncludedDefinitions)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

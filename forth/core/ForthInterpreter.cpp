@@ -263,22 +263,45 @@ QString ForthInterpreter::evaluate(const QByteArray& text)
 
 bool ForthInterpreter::openIncludeFile(const QString& fileName, const char* mode, int64_t& fileId, int& errorNumber)
 {
+    if (fileName.contains(QChar(0))) {
+        errorNumber = ENOENT;
+        return false;
+    }
+    int open = 0;
+    for (const FileSource* entry : includeSources)
+        open += entry->file ? 1 : 0;
+    if (open >= maxOpenFiles) {
+        errorNumber = EMFILE;
+        return false;
+    }
     FILE* file = fopen(QFile::encodeName(fileName).constData(), mode);
     if (!file) {
         errorNumber = errno;
         return false;
     }
-    fileId = includeSources.size();
+    fileId = includeSources.size() + 1;
     includeSources.append(new FileSource(fileName, file));
     errorNumber = 0;
     return true;
 }
 
+FileSource* ForthInterpreter::includeFile(int64_t fileId) const
+{
+    if (fileId < 1 || fileId > includeSources.size())
+        return nullptr;
+    return includeSources[int(fileId - 1)];
+}
+
 void ForthInterpreter::includeSource(int64_t fileId)
 {
-    if (fileId < 0 || fileId >= includeSources.size())
+    FileSource* file = includeFile(fileId);
+    if (!file)
         throw ForthException(-37, QStringLiteral("no file with id %1").arg(fileId));
-    FileSource* file = includeSources[int(fileId)];
+    if (includeDepth >= maxIncludeDepth) {
+        file->close();
+        throw ForthException(
+            -37, QStringLiteral("%1: inclusions nested deeper than %2").arg(file->name).arg(maxIncludeDepth));
+    }
     struct Restore {
         ForthInterpreter& interp;
         FileSource* file;
@@ -293,8 +316,10 @@ void ForthInterpreter::includeSource(int64_t fileId)
             interp.source = source;
             interp.toIn = int32_t(toIn);
             interp.ip = ip;
+            --interp.includeDepth;
         }
     } restore{*this, file, sourceId, source, toIn, ip};
+    ++includeDepth;
     sourceId = fileId;
     source = file;
     // The first line is read by the interpreter, so that a refused line is

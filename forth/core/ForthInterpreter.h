@@ -49,6 +49,10 @@ public:
     static constexpr size_t maxCodeObjects = size_t(1) << 21;
     // Counted loops nested deeper than this throw -7.
     static constexpr size_t maxLoopFrames = size_t(1) << 16;
+    // Inclusions nested deeper than this are refused with -37.
+    static constexpr int maxIncludeDepth = 64;
+    // Files an interpreter may hold open at once; more fail with EMFILE.
+    static constexpr int maxOpenFiles = 100;
 
     ForthInterpreter();
     ForthInterpreter(const ForthInterpreter&) = delete;
@@ -76,7 +80,13 @@ public:
     QString interpretForth();
     // Interprets one line of text; returns the error text or an empty string.
     QString evaluate(const QByteArray& text);
+    // Opens a file as a new include source. File ids start at 1, so that a
+    // SOURCE-ID of 0 always means that no file is being included.
     bool openIncludeFile(const QString& fileName, const char* mode, int64_t& fileId, int& errorNumber);
+    // The include source of a file id; null when there is none.
+    FileSource* includeFile(int64_t fileId) const;
+    // Interprets an open file to its end and closes it; the source, source id
+    // and input position are restored on every way out.
     void includeSource(int64_t fileId);
     // Converts a word as a number; false when it is none.
     static bool convertNumber(const QString& word, ForthCell& cell);
@@ -148,6 +158,7 @@ public:
     StackwrenMessageInterface* messageInterface = nullptr;
 
     int32_t callDepth = 0;
+    int32_t includeDepth = 0;
     int64_t storageBudget = defaultStorageBudget;
     size_t codeObjectLimit = maxCodeObjects;
 

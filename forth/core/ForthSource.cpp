@@ -23,31 +23,57 @@ void FileSource::close()
     file = nullptr;
 }
 
+bool FileSource::skipRestOfLine()
+{
+    for (int i = 0; i < maxSkippedBytes; ++i) {
+        int c = fgetc(file);
+        if (c == EOF || c == '\n')
+            return true;
+        if (c == '\r') {
+            c = fgetc(file);
+            if (c != '\n' && c != EOF)
+                ungetc(c, file);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool FileSource::refill(ForthInterpreter& interp)
 {
+    buffer[0] = 0;
+    interp.toIn = 0;
+    column = 0;
+    if (file && skipping) {
+        if (!skipRestOfLine())
+            throw ForthException(-24, QStringLiteral("%1:%2: line longer than 255 characters").arg(name).arg(line));
+        skipping = false;
+    }
     int length = 0;
     bool any = false;
-    bool tooLong = false;
     int c = EOF;
     while (file && (c = fgetc(file)) != EOF) {
         any = true;
-        if (c == '\n' || c == '\r')
+        if (c == '\n')
             break;
-        if (length < bufferSize - 1)
-            buffer[length++] = char(c);
-        else
-            tooLong = true;
+        if (c == '\r') {
+            c = fgetc(file);
+            if (c != '\n' && c != EOF)
+                ungetc(c, file);
+            break;
+        }
+        if (length == bufferSize - 1) {
+            ungetc(c, file);
+            skipping = !skipRestOfLine();
+            ++line;
+            throw ForthException(-24, QStringLiteral("%1:%2: line longer than 255 characters").arg(name).arg(line));
+        }
+        buffer[length++] = char(c);
     }
     buffer[length] = 0;
-    interp.toIn = 0;
     if (!any)
         return false;
     ++line;
-    column = 0;
-    if (tooLong) {
-        buffer[0] = 0;
-        throw ForthException(-24, QStringLiteral("%1:%2: line longer than 255 characters").arg(name).arg(line));
-    }
     return true;
 }
 

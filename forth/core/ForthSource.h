@@ -28,11 +28,21 @@ class FileSource : public Source {
 public:
     FileSource(const QString& fileName, FILE* openFile);
     ~FileSource() override;
-    // A line longer than 255 characters is skipped and refused with -24.
+    // Bytes of an overlong line one refill reads past its end at most.
+    static constexpr int maxSkippedBytes = 1 << 16;
+
+    // A line break is a line feed, a carriage return or both together. A line
+    // longer than 255 characters is skipped and refused with -24.
     bool refill(ForthInterpreter& interp) override;
     void close();
 
     FILE* file;
+
+private:
+    // Reads to the end of an overlong line; false when the limit came first.
+    bool skipRestOfLine();
+
+    bool skipping = false;
 };
 
 // One line of text; longer texts than 255 characters are refused with -24.

@@ -1,6 +1,5 @@
 #include "ArithmeticWords.h"
 
-#include "ForthWords.h"
 #include "LiteralOperands.h"
 
 #include "forth/core/ForthInterpreter.h"
@@ -252,34 +251,4 @@ void PFCos::execute(ForthInterpreter& interp)
 void PFTan::execute(ForthInterpreter& interp)
 {
     pushFloat(interp, std::tan);
-}
-
-void registerArithmeticWords(ForthInterpreter& interp)
-{
-    addForthWord(interp, new PPlus, QStringLiteral("+"), 0);
-    addForthWord(interp, new PMinus, QStringLiteral("-"), 0);
-    addForthWord(interp, new PStar, QStringLiteral("*"), 0);
-    addForthWord(interp, new PSlash, QStringLiteral("/"), 0);
-    addForthWord(interp, new PMod, QStringLiteral("MOD"), 0);
-    addForthWord(interp, new PSlashMod, QStringLiteral("/MOD"), 0);
-    addForthWord(interp, new PStarSlash, QStringLiteral("*/"), 0);
-    addForthWord(interp, new PStarSlashMod, QStringLiteral("*/MOD"), 0);
-    addForthWord(interp, new PNegate, QStringLiteral("NEGATE"), 0);
-    addForthWord(interp, new PAbs, QStringLiteral("ABS"), 0);
-    addForthWord(interp, new PMin, QStringLiteral("MIN"), 0);
-    addForthWord(interp, new PMax, QStringLiteral("MAX"), 0);
-    addForthWord(interp, new POnePlus, QStringLiteral("1+"), 0);
-    addForthWord(interp, new POneMinus, QStringLiteral("1-"), 0);
-    addForthWord(interp, new PTwoStar, QStringLiteral("2*"), 0);
-    addForthWord(interp, new PTwoSlash, QStringLiteral("2/"), 0);
-    addForthWord(interp, new PAnd, QStringLiteral("AND"), 0);
-    addForthWord(interp, new POr, QStringLiteral("OR"), 0);
-    addForthWord(interp, new PXor, QStringLiteral("XOR"), 0);
-    addForthWord(interp, new PInvert, QStringLiteral("INVERT"), 0);
-    addForthWord(interp, new PLShift, QStringLiteral("LSHIFT"), 0);
-    addForthWord(interp, new PRShift, QStringLiteral("RSHIFT"), 0);
-    addForthWord(interp, new PFloor, QStringLiteral("FLOOR"), 0);
-    addForthWord(interp, new PFSin, QStringLiteral("FSIN"), 0);
-    addForthWord(interp, new PFCos, QStringLiteral("FCOS"), 0);
-    addForthWord(interp, new PFTan, QStringLiteral("FTAN"), 0);
 }

@@ -1,6 +1,5 @@
 #include "ComparisonWords.h"
 
-#include "ForthWords.h"
 #include "LiteralOperands.h"
 
 #include "forth/core/ForthInterpreter.h"
@@ -121,21 +120,4 @@ void PWithin::execute(ForthInterpreter& interp)
     const uint64_t lo = uint64_t(literalValue(interp.dataStack.pop()));
     const uint64_t x = uint64_t(literalValue(interp.dataStack.pop()));
     pushFlag(interp, x - lo < hi - lo, -1);
-}
-
-void registerComparisonWords(ForthInterpreter& interp)
-{
-    addForthWord(interp, new PEquals, QStringLiteral("="), 0);
-    addForthWord(interp, new PNotEquals, QStringLiteral("<>"), 0);
-    addForthWord(interp, new PLessThan, QStringLiteral("<"), 0);
-    addForthWord(interp, new PGreaterThan, QStringLiteral(">"), 0);
-    addForthWord(interp, new PGreaterEqual, QStringLiteral(">="), 0);
-    addForthWord(interp, new PULessThan, QStringLiteral("U<"), 0);
-    addForthWord(interp, new PUGreaterThan, QStringLiteral("U>"), 0);
-    addForthWord(interp, new PZeroEquals, QStringLiteral("0="), 0);
-    addForthWord(interp, new PZeroLess, QStringLiteral("0<"), 0);
-    addForthWord(interp, new PZeroGreater, QStringLiteral("0>"), 0);
-    addForthWord(interp, new PZeroNotEquals, QStringLiteral("0<>"), 0);
-    addForthWord(interp, new PZeroGreaterEqual, QStringLiteral("0>="), 0);
-    addForthWord(interp, new PWithin, QStringLiteral("WITHIN"), 0);
 }

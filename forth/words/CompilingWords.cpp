@@ -1,7 +1,5 @@
 #include "CompilingWords.h"
 
-#include "ForthWords.h"
-
 #include "forth/core/ForthInterpreter.h"
 #include "forth/core/ForthNodes.h"
 
@@ -75,18 +73,4 @@ void PToBody::execute(ForthInterpreter& interp)
         interp.dataStack.push(ForthCell(region, 0));
     else
         throw ForthException(-1, QLatin1String(">BODY not allowed on imported word ") + word->name);
-}
-
-void registerCompilingWords(ForthInterpreter& interp)
-{
-    const int32_t immediate = PCFA::Immediate;
-    addForthWord(interp, new PPostpone, QStringLiteral("POSTPONE"), immediate);
-    addForthWord(interp, new PLiteral, QStringLiteral("LITERAL"), immediate);
-    addForthWord(interp, new PTick, QStringLiteral("'"), 0);
-    addForthWord(interp, new PBracketTick, QStringLiteral("[']"), immediate);
-    addForthWord(interp, new PBracketChar, QStringLiteral("[CHAR]"), immediate);
-    addForthWord(interp, new PBracketCompile, QStringLiteral("[COMPILE]"), immediate);
-    addForthWord(interp, new PCompileComma, QStringLiteral("COMPILE,"), 0);
-    addForthWord(interp, new PExecute, QStringLiteral("EXECUTE"), 0);
-    addForthWord(interp, new PToBody, QStringLiteral(">BODY"), 0);
 }

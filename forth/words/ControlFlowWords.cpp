@@ -1,6 +1,5 @@
 #include "ControlFlowWords.h"
 
-#include "ForthWords.h"
 #include "StackWords.h"
 
 #include "forth/core/ForthInterpreter.h"
@@ -191,29 +190,4 @@ void PEndCase::execute(ForthInterpreter& interp)
     std::unique_ptr<CSCaseSys> caseSys = popRecord<CSCaseSys>(interp, "ENDCASE not matched with CASE");
     interp.compileNode(interp.make<PDrop>());
     interp.compileNode(caseSys->endLabel);
-}
-
-void registerControlFlowWords(ForthInterpreter& interp)
-{
-    const int32_t immediate = PCFA::Immediate;
-    addForthWord(interp, new PIf, QStringLiteral("IF"), immediate);
-    addForthWord(interp, new PElse, QStringLiteral("ELSE"), immediate);
-    addForthWord(interp, new PThen, QStringLiteral("THEN"), immediate);
-    addForthWord(interp, new PAhead, QStringLiteral("AHEAD"), immediate);
-    addForthWord(interp, new PBegin, QStringLiteral("BEGIN"), immediate);
-    addForthWord(interp, new PUntil, QStringLiteral("UNTIL"), immediate);
-    addForthWord(interp, new PAgain, QStringLiteral("AGAIN"), immediate);
-    addForthWord(interp, new PWhile, QStringLiteral("WHILE"), immediate);
-    addForthWord(interp, new PRepeat, QStringLiteral("REPEAT"), immediate);
-    addForthWord(interp, new PDo, QStringLiteral("DO"), immediate);
-    addForthWord(interp, new PQuestionDo, QStringLiteral("?DO"), immediate);
-    addForthWord(interp, new PLoop, QStringLiteral("LOOP"), immediate);
-    addForthWord(interp, new PPlusLoop, QStringLiteral("+LOOP"), immediate);
-    addForthWord(interp, new PI, QStringLiteral("I"), immediate);
-    addForthWord(interp, new PJ, QStringLiteral("J"), immediate);
-    addForthWord(interp, new PLeave, QStringLiteral("LEAVE"), immediate);
-    addForthWord(interp, new PCase, QStringLiteral("CASE"), immediate);
-    addForthWord(interp, new POf, QStringLiteral("OF"), immediate);
-    addForthWord(interp, new PEndOf, QStringLiteral("ENDOF"), immediate);
-    addForthWord(interp, new PEndCase, QStringLiteral("ENDCASE"), immediate);
 }

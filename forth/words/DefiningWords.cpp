@@ -1,6 +1,5 @@
 #include "DefiningWords.h"
 
-#include "ForthWords.h"
 #include "MemoryWords.h"
 
 #include "forth/core/ForthInterpreter.h"
@@ -197,34 +196,4 @@ void PRightBracket::execute(ForthInterpreter& interp)
 void PState::execute(ForthInterpreter& interp)
 {
     interp.dataStack.push(ForthCell(interp.state));
-}
-
-void registerDefiningWords(ForthInterpreter& interp)
-{
-    addForthWord(interp, new PColon, QStringLiteral(":"), 0);
-    addForthWord(interp, new PSemicolon, QStringLiteral(";"), PCFA::Immediate);
-    addForthWord(interp, new PColonNoName, QStringLiteral(":NONAME"), 0);
-    addForthWord(interp, new PCreate, QStringLiteral("CREATE"), 0);
-    addForthWord(interp, new PDoes, QStringLiteral("DOES>"), PCFA::Immediate);
-    addForthWord(interp, new PConstant, QStringLiteral("CONSTANT"), 0);
-    addForthWord(interp, new PVariable, QStringLiteral("VARIABLE"), 0);
-    addForthWord(interp, new PValue, QStringLiteral("VALUE"), 0);
-    addForthWord(interp, new PTo, QStringLiteral("TO"), PCFA::Immediate);
-    addForthWord(interp, new PImmediate, QStringLiteral("IMMEDIATE"), 0);
-    addForthWord(interp, new PRecurse, QStringLiteral("RECURSE"), PCFA::Immediate);
-    addForthWord(interp, new PExit, QStringLiteral("EXIT"), PCFA::Immediate);
-    addForthWord(interp, new PLeftBracket, QStringLiteral("["), PCFA::Immediate);
-    addForthWord(interp, new PRightBracket, QStringLiteral("]"), PCFA::Immediate);
-    addForthWord(interp, new PState, QStringLiteral("STATE"), 0);
-}
-
-void prepareForthDictionary(ForthInterpreter& interp)
-{
-    auto* owner = interp.make<PColonChild>();
-    owner->name = QStringLiteral("FORTH");
-    owner->seal();
-    ForthWordList* forth = interp.makeWordList(owner);
-    interp.forthWordList = forth;
-    interp.currentWordList = forth;
-    interp.pushSearchOrder(forth);
 }

@@ -1,16 +1,25 @@
 #pragma once
-// Entry of the word families into an interpreter's dictionary. Each family
-// enters its built-in words with addForthWord into the current word list.
+// The built-in words: one table in registration order, entered into a new
+// interpreter's FORTH word list by registerForthWords.
+
+#include <cstdint>
+#include <vector>
 
 class ForthInterpreter;
+class pcode;
 
-// Makes the FORTH word list, current and alone in the search order.
-void prepareForthDictionary(ForthInterpreter& interp);
+struct ForthWordEntry {
+    const char* name;
+    // Makes the word's primitive; null for a constant.
+    pcode* (*make)();
+    int32_t flags;
+    int64_t constant;
+};
 
-void registerDefiningWords(ForthInterpreter& interp);
-void registerControlFlowWords(ForthInterpreter& interp);
-void registerCompilingWords(ForthInterpreter& interp);
-void registerMemoryWords(ForthInterpreter& interp);
-void registerStackWords(ForthInterpreter& interp);
-void registerArithmeticWords(ForthInterpreter& interp);
-void registerComparisonWords(ForthInterpreter& interp);
+// Every built-in word in the order it is registered.
+std::vector<ForthWordEntry> forthWordTable();
+
+// Given an interpreter with an empty dictionary: makes the FORTH word list
+// (wid 0), current and alone in the search order, and enters the built-in
+// words into it.
+void registerForthWords(ForthInterpreter& interp);

@@ -1,7 +1,5 @@
 #include "MemoryWords.h"
 
-#include "ForthWords.h"
-
 #include "LiteralOperands.h"
 #include "forth/core/ForthInterpreter.h"
 
@@ -112,25 +110,4 @@ void PTwoRFetch::execute(ForthInterpreter& interp)
     const ForthCell x1 = interp.returnStack.at(1);
     interp.dataStack.push(x1);
     interp.dataStack.push(interp.returnStack.at(0));
-}
-
-void registerMemoryWords(ForthInterpreter& interp)
-{
-    addForthWord(interp, new PHere, QStringLiteral("HERE"), 0);
-    addForthWord(interp, new PComma, QStringLiteral(","), 0);
-    addForthWord(interp, new PAllot, QStringLiteral("ALLOT"), 0);
-    addForthWord(interp, new PStore, QStringLiteral("!"), 0);
-    addForthWord(interp, new PFetch, QStringLiteral("@"), 0);
-    addForthWord(interp, new PPlusStore, QStringLiteral("+!"), 0);
-    addForthWord(interp, new PTwoStore, QStringLiteral("2!"), 0);
-    addForthWord(interp, new PTwoFetch, QStringLiteral("2@"), 0);
-    addForthWord(interp, new PMove, QStringLiteral("MOVE"), 0);
-    addForthWord(interp, new PChars, QStringLiteral("CHARS"), 0);
-    addForthWord(interp, new PCharPlus, QStringLiteral("CHAR+"), 0);
-    addForthWord(interp, new PToR, QStringLiteral(">R"), 0);
-    addForthWord(interp, new PRFrom, QStringLiteral("R>"), 0);
-    addForthWord(interp, new PRFetch, QStringLiteral("R@"), 0);
-    addForthWord(interp, new PTwoToR, QStringLiteral("2>R"), 0);
-    addForthWord(interp, new PTwoRFrom, QStringLiteral("2R>"), 0);
-    addForthWord(interp, new PTwoRFetch, QStringLiteral("2R@"), 0);
 }

@@ -1,7 +1,5 @@
 #include "StackWords.h"
 
-#include "ForthWords.h"
-
 #include "forth/core/ForthInterpreter.h"
 
 void PDup::execute(ForthInterpreter& interp)
@@ -126,24 +124,4 @@ void PTwoOver::execute(ForthInterpreter& interp)
 void PDepth::execute(ForthInterpreter& interp)
 {
     interp.dataStack.push(ForthCell(int64_t(interp.dataStack.depth())));
-}
-
-void registerStackWords(ForthInterpreter& interp)
-{
-    addForthWord(interp, new PDup, QStringLiteral("DUP"), 0);
-    addForthWord(interp, new PDrop, QStringLiteral("DROP"), 0);
-    addForthWord(interp, new PSwap, QStringLiteral("SWAP"), 0);
-    addForthWord(interp, new POver, QStringLiteral("OVER"), 0);
-    addForthWord(interp, new PRot, QStringLiteral("ROT"), 0);
-    addForthWord(interp, new PMinusRot, QStringLiteral("-ROT"), 0);
-    addForthWord(interp, new PNip, QStringLiteral("NIP"), 0);
-    addForthWord(interp, new PTuck, QStringLiteral("TUCK"), 0);
-    addForthWord(interp, new PPick, QStringLiteral("PICK"), 0);
-    addForthWord(interp, new PRoll, QStringLiteral("ROLL"), 0);
-    addForthWord(interp, new PQuestionDup, QStringLiteral("?DUP"), 0);
-    addForthWord(interp, new PTwoDup, QStringLiteral("2DUP"), 0);
-    addForthWord(interp, new PTwoDrop, QStringLiteral("2DROP"), 0);
-    addForthWord(interp, new PTwoSwap, QStringLiteral("2SWAP"), 0);
-    addForthWord(interp, new PTwoOver, QStringLiteral("2OVER"), 0);
-    addForthWord(interp, new PDepth, QStringLiteral("DEPTH"), 0);
 }

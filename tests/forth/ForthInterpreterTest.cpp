@@ -233,10 +233,6 @@ TEST(ForthInterpreter, IncludedFiles)
                                              QLatin1String(":2: line longer than 255 characters")));
 
     // A word that includes a file goes on after it, even when the file fails.
-    struct Include : pcode {
-        void execute(ForthInterpreter& interp) override { interp.includeSource(literalValue(interp.dataStack.pop())); }
-    };
-    addForthWord(*f.interp, new Include, QStringLiteral("INCLUDE-ID"), 0);
     int64_t fileId = -1;
     int error = 0;
     f.interp->dataStack.setDepth(0);
@@ -247,13 +243,14 @@ TEST(ForthInterpreter, IncludedFiles)
         file.close();
         ASSERT_TRUE(f.interp->openIncludeFile(file.fileName(), "r", fileId, error));
         f.interp->dataStack.push(ForthCell(fileId));
-        EXPECT_EQ(f.run(": W INCLUDE-ID 2 ; W 3"), "");
+        EXPECT_EQ(f.run(": W INCLUDE-FILE 2 ; W 3"), "");
     }
     EXPECT_EQ(f.stack(), "10 20 2 3 30 2 3");
 
     EXPECT_FALSE(f.interp->openIncludeFile(dir.filePath(QStringLiteral("none.fs")), "r", fileId, error));
     EXPECT_EQ(error, ENOENT);
-    EXPECT_EQ(fileId, 4);
+    // File ids start at 1; a failed open leaves the id alone.
+    EXPECT_EQ(fileId, 5);
 }
 
 TEST(ForthInterpreter, LongLinesAreRefused)

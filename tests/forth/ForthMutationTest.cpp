@@ -1,9 +1,12 @@
 // The interpreter under mutated Forth texts: seeded byte flips, truncations,
 // line splices and spliced words over the texts of tests/data/forth and the
-// core tests of the Forth 2012 suite, drawn from a fixed-seed generator so
-// every run reads the same inputs. Each input runs to its end with a step
-// budget; every line ends in a result or one reported error.
+// test files of the Forth 2012 suite and its older ANS snapshot, drawn from a
+// fixed-seed generator so every run reads the same inputs. Each input runs to
+// its end with a step budget, line by line (every line ends in a result or one
+// reported error) and as an included file (the inclusion ends normally and
+// gives the includer back its state).
 
+#include "ForthFileRun.h"
 #include "ForthInputRun.h"
 
 #include <QDir>
@@ -19,6 +22,9 @@ namespace {
 
 const int64_t stepBudget = 200000;
 const int mutantsPerText = 300;
+// The suite's files are many and long: fewer mutants each, each run both
+// ways; of the own texts' mutants every tenth also runs as a file.
+const int mutantsPerSuiteText = 6;
 
 const std::vector<const char*> spliced = {
     ":",           ";",         "DO",       "LOOP",      "+LOOP",       "?DO",         "I",          "LEAVE",
@@ -31,18 +37,34 @@ const std::vector<const char*> spliced = {
     "1E",          "-1",        "0",        "$FFFFFFFF", "1 62 LSHIFT", "1 63 LSHIFT", "2147483647", "1.5",
     "-2147483648", "IMMEDIATE", "LITERAL",  "COMPILE,",  "VARIABLE",    "CONSTANT",    "ROLL",       "MOVE"};
 
-std::vector<QByteArray> seedTexts()
+std::vector<QByteArray> readTexts(const QString& directory, const QStringList& patterns)
 {
     std::vector<QByteArray> texts;
-    const QDir own(QStringLiteral(ZQ_TEST_DATA_DIR "/forth"));
-    for (const QString& name : own.entryList({QStringLiteral("*.fs")}, QDir::Files, QDir::Name)) {
-        QFile file(own.filePath(name));
+    const QDir dir(directory);
+    for (const QString& name : dir.entryList(patterns, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
         if (file.open(QIODevice::ReadOnly))
             texts.push_back(file.readAll());
     }
-    QFile core(QStringLiteral(ZQ_CORPUS_DIR "/forth/forth2012-test-suite/src/core.fr"));
-    if (core.open(QIODevice::ReadOnly))
-        texts.push_back(core.readAll());
+    return texts;
+}
+
+std::vector<QByteArray> seedTexts()
+{
+    return readTexts(QStringLiteral(ZQ_TEST_DATA_DIR "/forth"), {QStringLiteral("*.fs")});
+}
+
+// Every test file of both suites, read in place.
+std::vector<QByteArray> suiteTexts()
+{
+    const QStringList patterns = {QStringLiteral("*.fr"), QStringLiteral("*.fth"), QStringLiteral("*.fs")};
+    std::vector<QByteArray> texts;
+    for (const char* directory :
+         {ZQ_CORPUS_DIR "/forth/forth2012-test-suite/src", ZQ_CORPUS_DIR "/forth/forth2012-test-suite/src/fp",
+          ZQ_CORPUS_DIR "/forth/forth-ans/anstests"}) {
+        for (QByteArray& text : readTexts(QString::fromLatin1(directory), patterns))
+            texts.push_back(std::move(text));
+    }
     return texts;
 }
 
@@ -118,19 +140,29 @@ private:
 
 TEST(ForthMutation, EveryInputEndsInAResultOrAReportedError)
 {
-    const std::vector<QByteArray> texts = seedTexts();
-    ASSERT_GE(texts.size(), 5u);
+    const std::vector<QByteArray> own = seedTexts();
+    const std::vector<QByteArray> suite = suiteTexts();
+    ASSERT_GE(own.size(), 4u);
+    ASSERT_GE(suite.size(), 30u);
+    std::vector<QByteArray> texts = own;
+    texts.insert(texts.end(), suite.begin(), suite.end());
     Mutator mutator(texts);
     int inputs = 0;
     int lines = 0;
     int errors = 0;
-    for (const QByteArray& text : texts) {
+    for (size_t t = 0; t < texts.size(); ++t) {
+        const QByteArray& text = texts[t];
         const ForthInputRun original = runForthInput(text, stepBudget);
-        ASSERT_EQ(original.failure, "") << "unmutated text";
-        for (int i = 0; i < mutantsPerText; ++i) {
+        ASSERT_EQ(original.failure, "") << "unmutated text " << t;
+        ASSERT_EQ(runForthFile(text, stepBudget), "") << "unmutated text " << t << " as a file";
+        const int mutants = t < own.size() ? mutantsPerText : mutantsPerSuiteText;
+        for (int i = 0; i < mutants; ++i) {
             const QByteArray input = mutator.mutate(text);
             const ForthInputRun run = runForthInput(input, stepBudget);
             ASSERT_EQ(run.failure, "") << "input:\n" << input.left(2000).toStdString();
+            if (t >= own.size() || i % 10 == 0) {
+                ASSERT_EQ(runForthFile(input, stepBudget), "") << "file:\n" << input.left(2000).toStdString();
+            }
             ++inputs;
             lines += run.lines;
             errors += run.errors;

@@ -1,9 +1,10 @@
 #pragma once
-// An interpreter with the word families entered, and helpers to run lines
+// An interpreter with the built-in words entered, and helpers to run lines
 // and read the data stack.
 
 #include "forth/core/ForthInterpreter.h"
 #include "forth/words/ForthWords.h"
+#include "forth/words/ScriptEngine.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,12 @@
 
 class RecordingMessages : public StackwrenMessageInterface {
 public:
-    void output(const QString& text) override { outputs += text; }
+    // Keeps the first MiB: a looping test line may print without end.
+    void output(const QString& text) override
+    {
+        if (outputs.size() < (1 << 20))
+            outputs += text;
+    }
     void error(const QString& text) override { errors << text; }
     void warning(int32_t line, const QString& file, const QString& text) override
     {
@@ -32,14 +38,7 @@ struct ForthFixture {
     ForthFixture()
     {
         interp->messageInterface = &messages;
-        prepareForthDictionary(*interp);
-        registerDefiningWords(*interp);
-        registerControlFlowWords(*interp);
-        registerCompilingWords(*interp);
-        registerMemoryWords(*interp);
-        registerStackWords(*interp);
-        registerArithmeticWords(*interp);
-        registerComparisonWords(*interp);
+        registerForthWords(*interp);
         // Stays well below the call-depth bound, ends runaway test lines.
         interp->setStepBudget(50000000);
     }
@@ -80,4 +79,23 @@ struct ForthFixture {
 
     RecordingMessages messages;
     std::unique_ptr<ForthInterpreter> interp{new ForthInterpreter};
+};
+
+// The script engine of the tests: environment words over one interpreter.
+class TestScriptEngine : public ScriptEngine {
+public:
+    explicit TestScriptEngine(ForthInterpreter& interpreter) : interp(interpreter) {}
+
+    void addMethod(const QString& name, MethodWrapper* wrapper) override { addUnwrapper(interp, *this, name, wrapper); }
+    void pushString(const QString& text) override { interp.dataStack.push(ForthCell(text)); }
+    void pushInteger(int32_t value) override { interp.dataStack.push(ForthCell(int64_t(value))); }
+    QString popString() override { return stringValue(interp.dataStack.pop()); }
+    int32_t popInteger() override { return int32_t(literalValue(interp.dataStack.pop())); }
+    void output(const QString& text) override
+    {
+        if (interp.messageInterface)
+            interp.messageInterface->output(text);
+    }
+
+    ForthInterpreter& interp;
 };

@@ -1,7 +1,8 @@
 // libFuzzer entry for the Forth interpreter (fuzz_forth with ZQ_FUZZ): the
-// bytes split into lines and run on a fresh interpreter with every word
-// family and a step budget. Every line ends in a result or one reported
-// error that leaves no definition, control-flow record or loop frame open.
+// bytes split into lines and run on a fresh interpreter with every built-in
+// word (those that reach files shadowed) and a step budget. Every line ends
+// in a result or one reported error that leaves no definition, control-flow
+// record or loop frame open.
 #include "tests/forth/ForthInputRun.h"
 
 #include <cstdio>

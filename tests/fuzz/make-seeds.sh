@@ -73,6 +73,10 @@ fi
 
 # Forth texts: the own test texts and the Forth 2012 test suite's.
 copy forth 65536 '*.fs' '*.fr' '*.fth'
+cp "$src"/tests/fuzz/seeds/forth/* "$out/forth/"
+copy forth_file 65536 '*.fs' '*.fr' '*.fth'
+# With NUL bytes, mixed line breaks and overlong lines.
+cp "$src"/tests/fuzz/seeds/forth_file/* "$out/forth_file/"
 
 # A CDT input is the .project, a NUL and the .cproject beside it.
 mkdir -p "$out/cdt"

@@ -18,6 +18,7 @@ base
 qtx base
 qtx/q3 qtx
 qtx/widgets qtx/q3
+images qtx/widgets
 dwarf/expression base
 objfile qtx
 dwarf objfile dwarf/expression

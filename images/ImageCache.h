@@ -15,31 +15,50 @@ bool useDarkThemeIcons();
 
 namespace images {
 
+// The stored pictures, one PNG file each, by their file stem.
+enum Picture : int {
+#define ZQ_PICTURE(index, stem, width, height) picture_##stem = index,
+#include "images/generated/Pictures.inc"
+#undef ZQ_PICTURE
+    pictureTotal
+};
+
 // One stored PNG file: its bytes and exact length.
 struct StoredPicture {
     const uchar* data;
     qint64 length;
 };
 
-// The number of stored pictures and picture i of them (0 <= i < count).
-int pictureCount();
-StoredPicture storedPicture(int index);
+StoredPicture storedPicture(int picture);
+// The catalogue size of a picture.
+int pictureWidth(int picture);
+int pictureHeight(int picture);
 
 // Returns *cell, first creating an empty pixmap there and loading the bytes
 // into it as "PNG" when the cell is null. Bytes that do not decode leave the
 // pixmap null; it stays in the cell and is never loaded again.
 QPixmap* cachedPixmap(QPixmap** cell, const uchar* data, qint64 length);
 
-// The cell of stored picture i, shared by every accessor that shows it alone
-// (plain accessors, image-set pictures and the icons over them).
-QPixmap** pictureCell(int index);
-inline QPixmap* picturePixmap(int index)
+// The cells of the stored pictures, shared by every accessor that shows a
+// picture alone: plain accessors, image-set pictures and the icons over them.
+extern QPixmap* pictureCells[pictureTotal];
+QPixmap* loadPicture(int picture);
+inline QPixmap* picturePixmap(int picture)
 {
-    QPixmap** cell = pictureCell(index);
+    QPixmap* pixmap = pictureCells[picture];
+    return pixmap ? pixmap : loadPicture(picture);
+}
+
+// A two-variant accessor over its own cell: on the first call the flag picks
+// the pale or the normal picture; later calls return the same pixmap
+// whatever the flag says.
+inline QPixmap* twoVariantPixmap(QPixmap** cell, int normal, int pale)
+{
+    const bool dark = useDarkThemeIcons();
     if (*cell)
         return *cell;
-    StoredPicture picture = storedPicture(index);
-    return cachedPixmap(cell, picture.data, picture.length);
+    const StoredPicture stored = storedPicture(dark ? pale : normal);
+    return cachedPixmap(cell, stored.data, stored.length);
 }
 
 // How many pixmaps cachedPixmap has created and loaded in this process.

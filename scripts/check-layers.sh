@@ -38,7 +38,8 @@ forth/words forth/core
 
 list=$(mktemp)
 trap 'rm -f "$list"' EXIT
-sh scripts/sources.sh | sort > "$list"
+# The X-macro tables that imagegen writes are included like headers.
+{ sh scripts/sources.sh; find images -name '*.inc'; } | sort > "$list"
 
 awk -v layers="$layers" -v list="$list" '
 function libraryOf(path,    i) {

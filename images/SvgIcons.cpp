@@ -50,6 +50,8 @@ ZQ_SVG_ICON(editShowSuggestionsIcon)
 ZQ_SVG_ICON(fuelPumpIcon)
 ZQ_SVG_ICON(editSolutionAsTextIcon)
 
+#undef ZQ_SVG_ICON
+
 QIcon* arrowUpIcon()
 {
     return upIcon();

@@ -1,0 +1,135 @@
+// The image accessors. A repeated call of an accessor (target: at most 5 ns);
+// the first 16 x 16 rendering of each SVG icon next to rendering the same
+// document with QSvgRenderer into a QImage in the same run (the anchor;
+// target: at most 1.2 times the anchor).
+#include "BenchSupport.h"
+#include "images/Icons.h"
+#include "images/SvgIconDocuments.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct SvgIconEntry {
+    QIcon* (*accessor)();
+    const char* document;
+};
+
+const SvgIconEntry svgIconEntries[] = {
+    {autoRefreshIcon, autoRefreshIconSvg},
+    {backIcon, backIconSvg},
+    {downIcon, downIconSvg},
+    {forwardIcon, forwardIconSvg},
+    {browserHomeIcon, browserHomeIconSvg},
+    {upIcon, upIconSvg},
+    {debugQuickWatchIcon, debugQuickWatchIconSvg},
+    {optionsIcon, optionsIconSvg},
+    {copyIcon, copyIconSvg},
+    {editCutIcon, editCutIconSvg},
+    {browserDecreaseTextSizeIcon, browserDecreaseTextSizeIconSvg},
+    {browserIncreaseTextSizeIcon, browserIncreaseTextSizeIconSvg},
+    {pasteIcon, pasteIconSvg},
+    {redoIcon, redoIconSvg},
+    {undoIcon, undoIconSvg},
+    {closeIcon, closeIconSvg},
+    {filterIcon, filterIconSvg},
+    {toolOptionsIcon, toolOptionsIconSvg},
+    {reloadIcon, reloadIconSvg},
+    {clearSearchIcon, clearSearchIconSvg},
+    {cogIcon, cogIconSvg},
+    {editShowSuggestionsIcon, editShowSuggestionsIconSvg},
+    {fuelPumpIcon, fuelPumpIconSvg},
+    {editSolutionAsTextIcon, editSolutionAsTextIconSvg},
+};
+
+double seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Every icon's first rendering: the pixmap cache is emptied first.
+double renderIcons()
+{
+    QPixmapCache::clear();
+    const auto start = Clock::now();
+    for (const SvgIconEntry& entry : svgIconEntries) {
+        const QPixmap pixmap = entry.accessor()->pixmap(16, 16);
+        benchmark::DoNotOptimize(pixmap.cacheKey());
+    }
+    return seconds(start);
+}
+
+double renderDocuments()
+{
+    const auto start = Clock::now();
+    for (const SvgIconEntry& entry : svgIconEntries) {
+        QSvgRenderer renderer(QByteArray(entry.document));
+        QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    return seconds(start);
+}
+
+void BM_FirstSvgRendering(benchmark::State& state)
+{
+    // Warm both paths once: the first painting loads the SVG and raster code.
+    renderIcons();
+    renderDocuments();
+    double own = 0;
+    double anchor = 0;
+    for (auto _ : state) {
+        const double ownSeconds = renderIcons();
+        own += ownSeconds;
+        anchor += renderDocuments();
+        state.SetIterationTime(ownSeconds);
+    }
+    state.counters["icons"] = double(std::size(svgIconEntries));
+    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
+    state.SetLabel("anchor: QSvgRenderer rendering the same documents into a 16x16 QImage "
+                   "(ratio = icons / QSvgRenderer, target <= 1.2)");
+}
+BENCHMARK(BM_FirstSvgRendering)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(fullOrSmoke(200, 1));
+
+void BM_RepeatedAccessorCall(benchmark::State& state)
+{
+    benchmark::DoNotOptimize(copyIcon());
+    benchmark::DoNotOptimize(upIcon());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(copyIcon());
+        benchmark::DoNotOptimize(upIcon());
+    }
+    state.SetItemsProcessed(state.iterations() * 2);
+    state.SetLabel("anchor: none (a built accessor is one pointer test; target <= 5 ns a call)");
+}
+BENCHMARK(BM_RepeatedAccessorCall);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

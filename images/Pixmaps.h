@@ -6,1393 +6,2772 @@
 
 class QPixmap;
 
-QPixmap* favoriteAddStarIcon();                 // 16x16 favorite add star
-QPixmap* checkedTextLinesIcon();                // 16x16 checked text lines
-QPixmap* collapseIcon();                        // 16x16 collapse
-QPixmap* debugDecrementIcon();                  // 16x16 debug decrement
-QPixmap* locateNextInstructionEntryIcon();      // 16x16 locate next instruction entry
-QPixmap* locateNextSourceEntryIcon();           // 16x16 locate next source entry
-QPixmap* disassemblerIcon();                    // 16x16 disassembler
-QPixmap* equalsSignIcon();                      // 16x16 equals sign
-QPixmap* expandIcon();                          // 16x16 expand
-QPixmap* goToSourceCodeIcon();                  // 16x16 go to source code
-QPixmap* debugIncrementIcon();                  // 16x16 debug increment
-QPixmap* debugInvertIcon();                     // 16x16 debug invert
-QPixmap* toggleExtendFileIcon();                // 16x16 toggle extend file
-QPixmap* tealDownArrowIcon();                   // 16x16 teal down arrow
-QPixmap* tealDoubleUpArrowIcon();               // 16x16 teal double up arrow
-QPixmap* tealUpArrowIcon();                     // 16x16 teal up arrow
-QPixmap* debugNegateIcon();                     // 16x16 debug negate
-QPixmap* debugSetToOneIcon();                   // 16x16 debug set to one
-QPixmap* openFileIcon();                        // 16x16 open file
-QPixmap* locatePreviousInstructionEntryIcon();  // 16x16 locate previous instruction entry
-QPixmap* locatePreviousSourceEntryIcon();       // 16x16 locate previous source entry
-QPixmap* globeDocumentIcon();                   // 16x16 globe document
-QPixmap* debugSetToZeroIcon();                  // 16x16 debug set to zero
-QPixmap* traceOutlinedRightArrowIcon();         // 16x16 trace outlined right arrow
-QPixmap* yellowRightArrowIcon();                // 16x16 yellow right arrow
-QPixmap* blueCircularArrowsIcon();              // 16x16 blue circular arrows
-QPixmap* reloadScriptIcon();                    // 16x16 reload script
-QPixmap* bracketedCircularArrowsIcon();         // 16x16 bracketed circular arrows
-QPixmap* redLeftArrowIcon();                    // 16x16 red left arrow
-QPixmap* traceOutlinedLeftArrowIcon();          // 16x16 trace outlined left arrow
-QPixmap* redRefreshBallIcon();                  // 16x16 red refresh ball
-QPixmap* broomIcon();                           // 16x16 broom
-QPixmap* skipToStartIcon();                     // 16x16 skip to start
-QPixmap* blueTriangleIcon();                    // 16x16 blue triangle
-QPixmap* stepToBarIcon();                       // 16x16 step to bar
-QPixmap* arrowToBarIcon();                      // 16x16 arrow to bar
-QPixmap* largeBlueSquareIcon();                 // 16x16 large blue square
-QPixmap* apduWindowIcon();                      // 16x16 apdu window
-QPixmap* blankIcon();                           // 16x16 fully transparent
-QPixmap* previousIcon();                        // 16x16 previous
-QPixmap* previousDisabledIcon();                // 16x16 previous disabled
-QPixmap* clearIcon();                           // 16x16 clear
-QPixmap* nextIcon();                            // 16x16 next
-QPixmap* nextDisabledIcon();                    // 16x16 next disabled
-QPixmap* filterFlippedIcon();                   // 16x16 pale blue ball with green check mark
-QPixmap* blueRoundedSquareIcon();               // 16x16 blue rounded square
-QPixmap* darkGreyRoundedSquareIcon();           // 16x16 dark grey rounded square
-QPixmap* darkRedRoundedSquareIcon();            // 16x16 dark red rounded square
-QPixmap* greenSquareIcon();                     // 16x16 green square
-QPixmap* greenRedSquareIcon();                  // 16x16 green red square
-QPixmap* orangeRoundedSquareIcon();             // 16x16 orange rounded square
-QPixmap* purpleRoundedSquareIcon();             // 16x16 purple rounded square
-QPixmap* redSquareIcon();                       // 16x16 red square
-QPixmap* greySquareIcon();                      // 16x16 grey square
-QPixmap* yellowSquareIcon();                    // 16x16 yellow square
-QPixmap* linkedBreakpointDotIcon();             // 16x16 linked breakpoint dot
-QPixmap* yellowGearIcon();                      // 16x16 yellow gear
-QPixmap* doubleUpTriangleIcon();                // 16x16 double up triangle
-QPixmap* doubleDownTriangleIcon();              // 16x16 double down triangle
-QPixmap* threeBlueBarsIcon();                   // 16x16 three blue bars
-QPixmap* calendarPageIcon();                    // 16x16 blank calendar page
-QPixmap* callStackBreakpointIcon();             // 16x16 dark red dot
-QPixmap* yellowMemoryCardIcon();                // 16x16 yellow memory card
-QPixmap* brushMemoryCardIcon();                 // 16x16 brush memory card
-QPixmap* crossMemoryCardIcon();                 // 16x16 cross memory card
-QPixmap* padlockMemoryCardIcon();               // 16x16 padlock memory card
-QPixmap* playMemoryCardIcon();                  // 16x16 play memory card
-QPixmap* plusMemoryCardIcon();                  // 16x16 plus memory card
-QPixmap* redSquareMemoryCardIcon();             // 16x16 red square memory card
-QPixmap* redCheckMarkIcon();                    // 16x16 red check mark
-QPixmap* folderLockedIcon();                    // 16x16 folder locked
-QPixmap* folderUserIcon();                      // 16x16 folder user
-QPixmap* folderKeyIcon();                       // 16x16 folder key
-QPixmap* folderCheckedIcon();                   // 16x16 folder checked
-QPixmap* folderCrossIcon();                     // 16x16 folder cross
-QPixmap* coiledStripMemoryCardIcon();           // 16x16 coiled strip memory card
-QPixmap* bracesIcon();                          // 16x16 braces
-QPixmap* upFolderIcon();                        // 16x16 up folder
-QPixmap* colourTriangleIcon();                  // 16x16 red, green and blue triangle
-QPixmap* outlineWindowPreviewViewIcon();        // 16x16 outline window preview view
-QPixmap* outlineWindowStructureViewIcon();      // 16x16 outline window structure view
-QPixmap* buildNoteIcon();                       // 16x16 speech balloon
-QPixmap* balloonCrossIcon();                    // 16x16 balloon cross
-QPixmap* balloonPlusIcon();                     // 16x16 balloon plus
-QPixmap* helpFAQIcon();                         // 16x16 help faq
-QPixmap* propertyCategoryIcon();                // 16x16 folder with red and green dots, without and with a stand
-QPixmap* propertyCategoryOpenIcon();            // 16x16 folder with red and green dots, without and with a stand
-QPixmap* stopIcon();                            // 16x16 stop
-QPixmap* activeFrameIcon();                     // 16x16 green play triangle
-QPixmap* activeFrameBreakpointIcon();           // 16x16 active frame breakpoint
-QPixmap* callerFrameIcon();                     // 16x16 yellow right arrow
-QPixmap* callerFrameBreakpointIcon();           // 16x16 caller frame breakpoint
-QPixmap* debugCycleCounterPauseIcon();          // 16x16 debug cycle counter pause
-QPixmap* debugCycleCounterResetIcon();          // 16x16 debug cycle counter reset
-QPixmap* debugCycleCounterStartIcon();          // 16x16 debug cycle counter start
-QPixmap* addToWatchIcon();                      // 16x16 add to watch
-QPixmap* windowDiamondPointerIcon();            // 16x16 window diamond pointer
-QPixmap* breakpointDeleteIcon();                // 16x16 breakpoint delete
-QPixmap* breakpointDeleteAllIcon();             // 16x16 breakpoint delete all
-QPixmap* breakpointDisableAllIcon();            // 16x16 breakpoint disable all
-QPixmap* breakpointEnableAllIcon();             // 16x16 breakpoint enable all
-QPixmap* newBreakpointIcon();                   // 16x16 new breakpoint
-QPixmap* breakpointNewGroupIcon();              // 16x16 breakpoint new group
-QPixmap* breakpointGoToNextIcon();              // 16x16 breakpoint go to next
-QPixmap* breakpointGoToPrevIcon();              // 16x16 breakpoint go to prev
-QPixmap* breakpointToggleEnableIcon();          // 16x16 breakpoint toggle enable
-QPixmap* windowsArrowIcon();                    // 16x16 windows arrow
-QPixmap* lineChartWindowIcon();                 // 16x16 line chart window
-QPixmap* deleteAllWatchesIcon();                // 16x16 delete all watches
-QPixmap* findSymbolWindowIcon();                // 16x16 find symbol window
-QPixmap* blueTextLinesIcon();                   // 16x16 blue text lines
-QPixmap* exceptionGroupIcon();                  // 16x16 exception group
-QPixmap* editCheckWindowIcon();                 // 16x16 edit check window
-QPixmap* handsetCableIcon();                    // 16x16 handset cable
-QPixmap* listHighlightWindowIcon();             // 16x16 list highlight window
-QPixmap* blueBarTextLinesIcon();                // 16x16 blue bar text lines
-QPixmap* diamondsWindowIcon();                  // 16x16 diamonds window
-QPixmap* locateMemoryIcon();                    // 16x16 locate memory
-QPixmap* diamondListWindowIcon();               // 16x16 diamond list window
-QPixmap* memoryWindowIcon();                    // 16x16 memory window
-QPixmap* memoryWindow1Icon();                   // 16x16 memory window 1
-QPixmap* memoryWindow2Icon();                   // 16x16 memory window 2
-QPixmap* memoryWindow3Icon();                   // 16x16 memory window 3
-QPixmap* memoryWindow4Icon();                   // 16x16 memory window 4
-QPixmap* deleteLinesIcon();                     // 16x16 delete lines
-QPixmap* leftBarWindowIcon();                   // 16x16 left bar window
-QPixmap* memoryCardFolderIcon();                // 16x16 memory card folder
-QPixmap* rightAlignedLinesIcon();               // 16x16 right aligned lines
-QPixmap* diamondWindowIcon();                   // 16x16 diamond window
-QPixmap* waveWindowIcon();                      // 16x16 wave window
-QPixmap* searchWindowIcon();                    // 16x16 search window
-QPixmap* watchWindowIcon();                     // 16x16 watch window
-QPixmap* watchWindow1Icon();                    // 16x16 watch window 1
-QPixmap* watchWindow2Icon();                    // 16x16 watch window 2
-QPixmap* watchWindow3Icon();                    // 16x16 watch window 3
-QPixmap* watchWindow4Icon();                    // 16x16 watch window 4
-QPixmap* localDiskIcon();                       // 16x16 local disk
-QPixmap* networkDriveIcon();                    // 16x16 network drive
-QPixmap* opticalDriveIcon();                    // 16x16 optical drive
-QPixmap* memoryEditWindowIcon();                // 16x16 memory edit window
-QPixmap* removableDiskIcon();                   // 16x16 removable disk
-QPixmap* compareAboveAndBelowIcon();            // 16x16 compare above and below
-QPixmap* compareNextDifferenceIcon();           // 16x16 compare next difference
-QPixmap* comparePreviousDifferenceIcon();       // 16x16 compare previous difference
-QPixmap* compareRedoIcon();                     // 16x16 compare redo
-QPixmap* compareSideBySideIcon();               // 16x16 compare side by side
-QPixmap* compareSwapFilesIcon();                // 16x16 compare swap files
-QPixmap* alignLeftIcon();                       // 16x16 align left
-QPixmap* editAlignRightIcon();                  // 16x16 edit align right
-QPixmap* bookmarkGoTo1Icon();                   // 16x16 bookmark go to 1
-QPixmap* bookmarkGoTo2Icon();                   // 16x16 bookmark go to 2
-QPixmap* bookmarkGoTo3Icon();                   // 16x16 bookmark go to 3
-QPixmap* bookmarkGoTo4Icon();                   // 16x16 bookmark go to 4
-QPixmap* bookmarkGoTo5Icon();                   // 16x16 bookmark go to 5
-QPixmap* bookmarkGoTo6Icon();                   // 16x16 bookmark go to 6
-QPixmap* bookmarkGoTo7Icon();                   // 16x16 bookmark go to 7
-QPixmap* bookmarkGoTo8Icon();                   // 16x16 bookmark go to 8
-QPixmap* bookmarkGoTo9Icon();                   // 16x16 bookmark go to 9
-QPixmap* editCenterIcon();                      // 16x16 edit center
-QPixmap* editClearClipboardIcon();              // 16x16 edit clear clipboard
-QPixmap* editCopyAppendIcon();                  // 16x16 edit copy append
-QPixmap* editCutAppendIcon();                   // 16x16 edit cut append
-QPixmap* wrapLinesIcon();                       // 16x16 wrap lines
-QPixmap* lineBreakAboveIcon();                  // 16x16 line break above
-QPixmap* completionKeywordIcon();               // 16x16 letter A with arrow
-QPixmap* editFindToggleMatchCaseIcon();         // 16x16 edit find toggle match case
-QPixmap* editFindMethodIcon();                  // 16x16 edit find method
-QPixmap* editFindToggleMatchRegexpIcon();       // 16x16 edit find toggle match regexp
-QPixmap* editFindToggleMatchWholeWordIcon();    // 16x16 edit find toggle match whole word
-QPixmap* editInsertFileIcon();                  // 16x16 edit insert file
-QPixmap* editLowercaseIcon();                   // 16x16 edit lowercase
-QPixmap* matchCaseIcon();                       // 16x16 match case
-QPixmap* matchWholeWordIcon();                  // 16x16 match whole word
-QPixmap* editPasteAllIcon();                    // 16x16 edit paste all
-QPixmap* editScrollToBottomIcon();              // 16x16 edit scroll to bottom
-QPixmap* editScrollToMiddleIcon();              // 16x16 edit scroll to middle
-QPixmap* editScrollToTopIcon();                 // 16x16 edit scroll to top
-QPixmap* editSortAscendingIcon();               // 16x16 edit sort ascending
-QPixmap* editSortDescendingIcon();              // 16x16 edit sort descending
-QPixmap* linesToTopIcon();                      // 16x16 lines to top
-QPixmap* returnLinesIcon();                     // 16x16 return lines
-QPixmap* editSwitchcaseIcon();                  // 16x16 edit switchcase
-QPixmap* editTabifyIcon();                      // 16x16 edit tabify
-QPixmap* editTransposeLinesIcon();              // 16x16 edit transpose lines
-QPixmap* editTransposeWordsIcon();              // 16x16 edit transpose words
-QPixmap* helpKeyboardMapIcon();                 // 16x16 help keyboard map
-QPixmap* editUntabifyIcon();                    // 16x16 edit untabify
-QPixmap* editUppercaseIcon();                   // 16x16 edit uppercase
-QPixmap* useRegularExpressionsIcon();           // 16x16 use regular expressions
-QPixmap* editToggleVisibleWhitespaceIcon();     // 16x16 edit toggle visible whitespace
-QPixmap* favoriteIcon();                        // 16x16 favorite
-QPixmap* silverStarIcon();                      // 16x16 silver star
-QPixmap* orangeStarIcon();                      // 16x16 orange star
-QPixmap* fileCloseSolutionIcon();               // 16x16 file close solution
-QPixmap* fileComparisonIcon();                  // 16x16 black delta sign
-QPixmap* fileExitIcon();                        // 16x16 file exit
-QPixmap* fileNewBlankFileIcon();                // 16x16 file new blank file
-QPixmap* newWindowIcon();                       // 16x16 new window
-QPixmap* newWindowDocumentIcon();               // 16x16 new window document
-QPixmap* newFileIcon();                         // 16x16 new file
-QPixmap* fileNewProjectIcon();                  // 16x16 file new project
-QPixmap* fileOpenFromSolutionIcon();            // 16x16 file open from solution
-QPixmap* binaryEditorIcon();                    // 16x16 binary editor
-QPixmap* selectInExplorerIcon();                // 16x16 select in explorer
-QPixmap* externalEditorIcon();                  // 16x16 external editor
-QPixmap* openWebWindowIcon();                   // 16x16 open web window
-QPixmap* openDocumentsIcon();                   // 16x16 open documents
-QPixmap* openWebWindowAltIcon();                // 16x16 open web window alt
-QPixmap* openSolutionIcon();                    // 16x16 open solution
-QPixmap* filePageSetupIcon();                   // 16x16 file page setup
-QPixmap* editRenameIcon();                      // 16x16 edit rename
-QPixmap* editToggleReadOnlyIcon();              // 16x16 edit toggle read only
-QPixmap* assemblyFileIcon();                    // 16x16 document marked asm
-QPixmap* cFileIcon();                           // 16x16 document marked c
-QPixmap* cppFileIcon();                         // 16x16 document marked c++
-QPixmap* cSharpFileIcon();                      // 16x16 c sharp file
-QPixmap* headerFileIcon();                      // 16x16 document marked h
-QPixmap* includeFileIcon();                     // 16x16 document marked inc
-QPixmap* documentInformationIcon();             // 16x16 document information
-QPixmap* documentAttentionIcon();               // 16x16 document attention
-QPixmap* toolFindInFilesIcon();                 // 16x16 tool find in files
-QPixmap* redExclamationIcon();                  // 16x16 red exclamation
-QPixmap* boldIcon();                            // 16x16 bold
-QPixmap* italicIcon();                          // 16x16 italic
-QPixmap* hTMLSubscriptIcon();                   // 16x16 h tml subscript
-QPixmap* hTMLSuperscriptIcon();                 // 16x16 h tml superscript
-QPixmap* underlineIcon();                       // 16x16 underline
-QPixmap* binaryFileIcon();                      // 16x16 document with binary digits
-QPixmap* blankDocumentIcon();                   // 16x16 blank document
-QPixmap* cpuIcon();                             // 16x16 cpu
-QPixmap* linkedChipsIcon();                     // 16x16 linked chips
-QPixmap* hideCpuRegistersIcon();                // 16x16 hide cpu registers
-QPixmap* targetConnectedIcon();                 // 16x16 target connected
-QPixmap* folderClosedIcon();                    // 16x16 closed and open yellow folder
-QPixmap* dottedFolderIcon();                    // 16x16 dotted folder
-QPixmap* dottedDocumentIcon();                  // 16x16 dotted document
-QPixmap* greenCheckMarkIcon();                  // 16x16 green check mark
-QPixmap* brownChipIcon();                       // 16x16 brown chip
-QPixmap* linkedBrownChipsIcon();                // 16x16 linked brown chips
-QPixmap* lightGreyChipIcon();                   // 16x16 light grey chip
-QPixmap* newSelectionIcon();                    // 16x16 new selection
-QPixmap* folderOpenIcon();                      // 16x16 closed and open yellow folder
-QPixmap* whiteOpenFolderIcon();                 // 16x16 white open folder
-QPixmap* darkRedCrossIcon();                    // 16x16 dark red cross
-QPixmap* parchmentScrollIcon();                 // 16x16 parchment scroll
-QPixmap* checkBoxWindowIcon();                  // 16x16 check box window
-QPixmap* greyGreenChipIcon();                   // 16x16 grey green chip
-QPixmap* linkedGreyGreenChipsIcon();            // 16x16 linked grey green chips
-QPixmap* whiteChipSmallIcon();                  // 16x16 white chip small
-QPixmap* fileIcon();                            // 16x16 plain document
-QPixmap* statusBusyIcon();                      // 16x16 hourglass
-QPixmap* htmlFileIcon();                        // 16x16 web-page document
-QPixmap* pinkHeartIcon();                       // 16x16 pink heart
-QPixmap* yellowQuestionMarkIcon();              // 16x16 yellow question mark
-QPixmap* helpContentsWindowIcon();              // 16x16 help contents window
-QPixmap* bookDocumentIcon();                    // 16x16 book document
-QPixmap* bookQuestionIcon();                    // 16x16 book question
-QPixmap* helpBalloonPageIcon();                 // 16x16 help balloon page
-QPixmap* helpPageIcon();                        // 16x16 help page
-QPixmap* helpOpenBookIcon();                    // 16x16 help open book
-QPixmap* openBookDocumentIcon();                // 16x16 open book document
-QPixmap* helpTopicIcon();                       // 16x16 help topic
-QPixmap* helpWebTopicIcon();                    // 16x16 help web topic
-QPixmap* bookSearchDocumentIcon();              // 16x16 book search document
-QPixmap* bookSearchIcon();                      // 16x16 book search
-QPixmap* lightBulbIcon();                       // 16x16 light bulb
-QPixmap* whatsThisIcon();                       // 16x16 whats this
-QPixmap* clockArrowIcon();                      // 16x16 clock arrow
-QPixmap* bulletListIcon();                      // 16x16 bullet list
-QPixmap* greenDotIcon();                        // 16x16 small green dot
-QPixmap* greyDotIcon();                         // 16x16 grey dot
-QPixmap* markupIcon();                          // 16x16 markup
-QPixmap* justifyIcon();                         // 16x16 justify
-QPixmap* paragraphLinesIcon();                  // 16x16 paragraph lines
-QPixmap* blueSquareIcon();                      // 16x16 blue square
-QPixmap* hTMLHorizontalLineIcon();              // 16x16 h tml horizontal line
-QPixmap* htmlImageIcon();                       // 16x16 framed portrait
-QPixmap* htmlLinkIcon();                        // 16x16 chain link
-QPixmap* listItemIcon();                        // 16x16 list item
-QPixmap* numberedListIcon();                    // 16x16 numbered list
-QPixmap* htmlParagraphIcon();                   // 16x16 paragraph sign
-QPixmap* htmlTableIcon();                       // 16x16 html table
-QPixmap* htmlTableCellIcon();                   // 16x16 html table cell
-QPixmap* htmlTableRowIcon();                    // 16x16 html table row
-QPixmap* htmlPreformattedIcon();                // 16x16 large letter A
-QPixmap* blueJTileIcon();                       // 16x16 blue j tile
-QPixmap* blueGlassBallIcon();                   // 16x16 blue glass ball
-QPixmap* targetRunningIcon();                   // 16x16 green glass ball
-QPixmap* targetStoppedIcon();                   // 16x16 red glass ball
-QPixmap* targetRunningBlinkIcon();              // 16x16 grey glass ball
-QPixmap* targetConnectedIdleIcon();             // 16x16 yellow glass ball
-QPixmap* feedSuggestionIcon();                  // 16x16 lit light bulb
-QPixmap* lightBulbAddIcon();                    // 16x16 light bulb add
-QPixmap* lightBulbRemoveIcon();                 // 16x16 light bulb remove
-QPixmap* lightBulbOffIcon();                    // 16x16 light bulb off
-QPixmap* greyArrowShadowIcon();                 // 16x16 grey arrow shadow
-QPixmap* blankSquareIcon();                     // 16x16 16×16
-QPixmap* redFlagIcon();                         // 16x16 red flag
-QPixmap* macrosIcon();                          // 16x16 macros
-QPixmap* lightningChipIcon();                   // 16x16 lightning chip
-QPixmap* lightningChipsIcon();                  // 16x16 lightning chips
-QPixmap* lightningWhiteChipsIcon();             // 16x16 lightning white chips
-QPixmap* yellowCubeIcon();                      // 16x16 yellow cube
-QPixmap* paleYellowCubeIcon();                  // 16x16 pale yellow cube
-QPixmap* cyanGemsIcon();                        // 16x16 cyan gems
-QPixmap* redGemsIcon();                         // 16x16 red gems
-QPixmap* whiteGemsIcon();                       // 16x16 white gems
-QPixmap* greenCubeIcon();                       // 16x16 green cube
-QPixmap* redCubeIcon();                         // 16x16 red cube
-QPixmap* paleGreenCubeIcon();                   // 16x16 pale green cube
-QPixmap* cloudPenWindowIcon();                  // 16x16 cloud pen window
-QPixmap* ringDotIcon();                         // 16x16 ring dot
-QPixmap* whiteBallIcon();                       // 16x16 white ball
-QPixmap* openBookPageIcon();                    // 16x16 open book page
-QPixmap* moveDocumentIcon();                    // 16x16 move document
-QPixmap* handsetPlayIcon();                     // 16x16 handset play
-QPixmap* handsetStopIcon();                     // 16x16 handset stop
-QPixmap* computerIcon();                        // 16x16 computer
-QPixmap* projectExplorerNextPropertyIcon();     // 16x16 project explorer next property
-QPixmap* packageIcon();                         // 16x16 package
-QPixmap* installPackagesIcon();                 // 16x16 install packages
-QPixmap* removePackagesIcon();                  // 16x16 remove packages
-QPixmap* packageForwardIcon();                  // 16x16 package forward
-QPixmap* feedPackageIcon();                     // 16x16 yellow box with green band
-QPixmap* helpPackagePageIcon();                 // 16x16 help package page
-QPixmap* pdfFileIcon();                         // 16x16 document with a red PDF mark
-QPixmap* perspectiveIcon();                     // 16x16 perspective
-QPixmap* firstPageIcon();                       // 16x16 documents with teal up and down arrows
-QPixmap* systemWebBrowserIcon();                // 16x16 system web browser
-QPixmap* lastPageIcon();                        // 16x16 documents with teal up and down arrows
-QPixmap* nextPageIcon();                        // 16x16 documents with teal up and down arrows
-QPixmap* previousPageIcon();                    // 16x16 documents with teal up and down arrows
-QPixmap* projectExplorerPreviousPropertyIcon(); // 16x16 project explorer previous property
-QPixmap* newGraphIcon();                        // 16x16 new graph
-QPixmap* addExistingFileIcon();                 // 16x16 add existing file
-QPixmap* openDocumentsArrowIcon();              // 16x16 open documents arrow
-QPixmap* addDocumentIcon();                     // 16x16 add document
-QPixmap* newPackageIcon();                      // 16x16 new package
-QPixmap* memoryCardWindowIcon();                // 16x16 memory card window
-QPixmap* buildAndRunIcon();                     // 16x16 build and run
-QPixmap* boxGraphIcon();                        // 16x16 box graph
-QPixmap* hazardBlockIcon();                     // 16x16 hazard block
-QPixmap* hazardBlockBrushIcon();                // 16x16 hazard block brush
-QPixmap* buildConfigurationsIcon();             // 16x16 build configurations
-QPixmap* privateConfigurationIcon();            // 16x16 private configuration
-QPixmap* dependenciesIcon();                    // 16x16 dependencies
-QPixmap* projectLoadAndInstallIcon();           // 16x16 project load and install
-QPixmap* projectIcon();                         // 16x16 window with frame
-QPixmap* projectDependencyIcon();               // 16x16 project dependency
-QPixmap* violetJBallIcon();                     // 16x16 violet j ball
-QPixmap* newDocumentIcon();                     // 16x16 new document
-QPixmap* newFolderCardIcon();                   // 16x16 new folder card
-QPixmap* projectNewFolderIcon();                // 16x16 project new folder
-QPixmap* newCardFolderIcon();                   // 16x16 new card folder
-QPixmap* addLinkIcon();                         // 16x16 window with shortcut arrow
-QPixmap* findDocumentLinksIcon();               // 16x16 find document links
-QPixmap* libraryProjectIcon();                  // 16x16 window with yellow folder arrow
-QPixmap* stagingProjectIcon();                  // 16x16 document and folder joined by a dotted arrow
-QPixmap* driveFolderIcon();                     // 16x16 folder over a blue drive, folder over a grey drive
-QPixmap* driveFolderOpenIcon();                 // 16x16 folder over a blue drive, folder over a grey drive
-QPixmap* listWindowIcon();                      // 16x16 window with blue text lines
-QPixmap* sortAToZIcon();                        // 16x16 sort a to z
-QPixmap* showListsIcon();                       // 16x16 show lists
-QPixmap* selectColumnsIcon();                   // 16x16 "Select which fields are displayed"
-QPixmap* unpinnedIcon();                        // 16x16 unpinned
-QPixmap* pinnedIcon();                          // 16x16 pinned
-QPixmap* greenCircularArrowsIcon();             // 16x16 green circular arrows
-QPixmap* moveToFolderIcon();                    // 16x16 move to folder
-QPixmap* rssFeedIcon();                         // 16x16 rss feed
-QPixmap* javaScriptStopScriptIcon();            // 16x16 java script stop script
-QPixmap* scriptRunIcon();                       // 16x16 script run
-QPixmap* watchFolderIcon();                     // 16x16 watch folder
-QPixmap* continueBarIcon();                     // 16x16 continue bar
-QPixmap* messageWindowIcon();                   // 16x16 message window
-QPixmap* warningShield16Icon();                 // 16x16 warning shield 16
-QPixmap* questionShield16Icon();                // 16x16 question shield 16
-QPixmap* informationShield16Icon();             // 16x16 information shield 16
-QPixmap* errorShield16Icon();                   // 16x16 error shield 16
-QPixmap* statisticsIcon();                      // 16x16 "Exception Statistics"
-QPixmap* errorIcon();                           // 16x16 red circle with cross, yellow warning triangle, balloon with i
-QPixmap* buildSucceededIcon();                  // 16x16 green ball with white right arrow
-QPixmap* informationIcon();                     // 16x16 red circle with cross, yellow warning triangle, balloon with i
-QPixmap* greenCheckBallIcon();                  // 16x16 green check ball
-QPixmap* warningIcon();                         // 16x16 red circle with cross, yellow warning triangle, balloon with i
-QPixmap* printerSheetIcon();                    // 16x16 printer sheet
-QPixmap* undoBallIcon();                        // 16x16 orange ball with undo arrow
-QPixmap* redoBallIcon();                        // 16x16 redo ball
-QPixmap* hazardBlockPenIcon();                  // 16x16 hazard block pen
-QPixmap* solutionIcon();                        // 16x16 stacked windows
-QPixmap* circuitBoardIcon();                    // 16x16 circuit board
-QPixmap* sortNumericIcon();                     // 16x16 sort numeric
-QPixmap* largeTealLeftArrowIcon();              // 16x16 large teal left arrow
-QPixmap* completionOtherIcon();                 // 16x16 small grey square
-QPixmap* completionEnumeratorIcon();            // 16x16 yellow square with motion lines
-QPixmap* yellowSquareSmallIcon();               // 16x16 yellow square small
-QPixmap* largeTealRightArrowIcon();             // 16x16 large teal right arrow
-QPixmap* groupByTypeAltIcon();                  // 16x16 group by type alt
-QPixmap* hollowCircleLineIcon();                // 16x16 hollow circle line
-QPixmap* macroIcon();                           // 16x16 text lines with highlight
-QPixmap* outlineBracesIcon();                   // 16x16 black braces
-QPixmap* accessMembersIcon();                   // 16x16 access members
-QPixmap* privateFunctionIcon();                 // 16x16 padlock with magenta diamond
-QPixmap* privateVariableIcon();                 // 16x16 private variable
-QPixmap* protectedMembersIcon();                // 16x16 protected members
-QPixmap* protectedFunctionIcon();               // 16x16 key with magenta diamond
-QPixmap* protectedVariableIcon();               // 16x16 protected variable
-QPixmap* typeIcon();                            // 16x16 type
-QPixmap* functionIcon();                        // 16x16 magenta diamond
-QPixmap* variableIcon();                        // 16x16 cyan block
-QPixmap* sortAlphabeticallyIcon();              // 16x16 sort alphabetically
-QPixmap* keyTriangleLockIcon();                 // 16x16 key triangle lock
-QPixmap* triangleDiamondsIcon();                // 16x16 triangle diamonds
-QPixmap* completionTypedefIcon();               // 16x16 small blue square
-QPixmap* sourceControlCleanIcon();              // 16x16 source control clean
-QPixmap* sourceControlAddServerIcon();          // 16x16 source control add server
-QPixmap* sourceControlModifiedIcon();           // 16x16 source control modified
-QPixmap* sourceControlAttentionIcon();          // 16x16 source control attention
-QPixmap* sourceControlConfigureIcon();          // 16x16 source control configure
-QPixmap* sourceControlCheckedIcon();            // 16x16 source control checked
-QPixmap* sourceControlSyncIcon();               // 16x16 source control sync
-QPixmap* sourceControlRepositoryIcon();         // 16x16 source control repository
-QPixmap* sourceControlUnknownIcon();            // 16x16 source control unknown
-QPixmap* blueMagnifierIcon();                   // 16x16 blue magnifier
-QPixmap* tracePowerIcon();                      // 16x16 trace power
-QPixmap* debugStartLustrelIcon();               // 16x16 debug start lustrel
-QPixmap* dottedArrowTileIcon();                 // 16x16 dotted arrow tile
-QPixmap* userClockIcon();                       // 16x16 user clock
-QPixmap* userRemoveIcon();                      // 16x16 user remove
-QPixmap* feedCommentIcon();                     // 16x16 grey user figure
-QPixmap* blueUserIcon();                        // 16x16 blue user
-QPixmap* wallClockIcon();                       // 16x16 wall clock
-QPixmap* memoryWindowsIcon();                   // 16x16 memory windows
-QPixmap* greyFunnelIcon();                      // 16x16 grey funnel
-QPixmap* groupBySectionIcon();                  // 16x16 "Group By Section"
-QPixmap* groupBySourceFileIcon();               // 16x16 group by source file
-QPixmap* groupByTypeIcon();                     // 16x16 "Group By Type"
-QPixmap* braceCrossIcon();                      // 16x16 brace cross
-QPixmap* staticEquateSymbolIcon();              // 16x16 static equate symbol
-QPixmap* staticFunctionSymbolIcon();            // 16x16 static function symbol
-QPixmap* staticLabelSymbolIcon();               // 16x16 static label symbol
-QPixmap* staticVariableSymbolIcon();            // 16x16 static variable symbol
-QPixmap* equateSymbolIcon();                    // 16x16 red gem
-QPixmap* functionSymbolIcon();                  // 16x16 magenta diamond
-QPixmap* labelSymbolIcon();                     // 16x16 green gem
-QPixmap* variableSymbolIcon();                  // 16x16 cyan gem
-QPixmap* dataSymbolIcon();                      // 16x16 blue square
-QPixmap* targetConnectSelectedIcon();           // 16x16 target connect selected
-QPixmap* targetDisconnectConnectedIcon();       // 16x16 target disconnect connected
-QPixmap* addTargetIcon();                       // 16x16 add target
-QPixmap* cablePlugIcon();                       // 16x16 cable plug
-QPixmap* cablePlugConnectedIcon();              // 16x16 cable plug connected
-QPixmap* targetReconnectConnectedIcon();        // 16x16 target reconnect connected
-QPixmap* stampChipIcon();                       // 16x16 stamp chip
-QPixmap* stampChipConnectedIcon();              // 16x16 stamp chip connected
-QPixmap* targetResetConnectedIcon();            // 16x16 target reset connected
-QPixmap* blueStripesIcon();                     // 16x16 blue stripes
-QPixmap* usbPlugIcon();                         // 16x16 usb plug
-QPixmap* usbPlugConnectedIcon();                // 16x16 usb plug connected
-QPixmap* chipCheckedIcon();                     // 16x16 chip checked
-QPixmap* exclamationIcon();                     // 16x16 exclamation
-QPixmap* blueDownArrowIcon();                   // 16x16 blue down arrow
-QPixmap* connectPortIcon();                     // 16x16 connect port
-QPixmap* disconnectPortIcon();                  // 16x16 disconnect port
-QPixmap* clipboardRingIcon();                   // 16x16 clipboard ring
-QPixmap* thumbDownIcon();                       // 16x16 thumb down
-QPixmap* thumbUpIcon();                         // 16x16 thumb up
-QPixmap* feedCompletedIcon();                   // 16x16 large green check mark
-QPixmap* lightBulbNextIcon();                   // 16x16 light bulb next
-QPixmap* lightBulbPreviousIcon();               // 16x16 light bulb previous
-QPixmap* toolCheckSyntaxIcon();                 // 16x16 tool check syntax
-QPixmap* newFileComparisonIcon();               // 16x16 new file comparison
-QPixmap* yellowGearAltIcon();                   // 16x16 yellow gear alt
-QPixmap* folderTransferWindowIcon();            // 16x16 folder transfer window
-QPixmap* informationDarkBallIcon();             // 16x16 information dark ball
-QPixmap* redHourglassIcon();                    // 16x16 red hourglass
-QPixmap* traceGreenArrowIcon();                 // 16x16 trace green arrow
-QPixmap* orangeGreenArrowsIcon();               // 16x16 orange green arrows
-QPixmap* traceOrangeArrowIcon();                // 16x16 trace orange arrow
-QPixmap* traceLightningInIcon();                // 16x16 trace lightning in
-QPixmap* yellowLightningIcon();                 // 16x16 yellow lightning
-QPixmap* traceLightningOutIcon();               // 16x16 trace lightning out
-QPixmap* squareBracketsIcon();                  // 16x16 square brackets
-QPixmap* bracesWhiteIcon();                     // 16x16 braces white
-QPixmap* blueAsteriskIcon();                    // 16x16 blue asterisk
-QPixmap* updateAvailableIcon();                 // 16x16 green button with white down arrow
-QPixmap* personBlueIcon();                      // 16x16 person blue
-QPixmap* personTalkingIcon();                   // 16x16 person talking
-QPixmap* personGreyIcon();                      // 16x16 person grey
-QPixmap* personGreenIcon();                     // 16x16 person green
-QPixmap* personOrangeIcon();                    // 16x16 person orange
-QPixmap* personPinkIcon();                      // 16x16 person pink
-QPixmap* feedStaffEntryIcon();                  // 16x16 person in blue suit
-QPixmap* megaphoneIcon();                       // 16x16 megaphone
-QPixmap* filmStripIcon();                       // 16x16 film strip
-QPixmap* addressOfIcon();                       // 16x16 address of
-QPixmap* displayAsArrayIcon();                  // 16x16 display as array
-QPixmap* displayAsCharacterIcon();              // 16x16 display as character
-QPixmap* flaggedChipIcon();                     // 16x16 flagged chip
-QPixmap* drumWindowIcon();                      // 16x16 drum window
-QPixmap* searchTextIcon();                      // 16x16 search text
-QPixmap* oliveClipboardIcon();                  // 16x16 olive clipboard
-QPixmap* debugTerminalWindowIcon();             // 16x16 debug terminal window
-QPixmap* dereferenceIcon();                     // 16x16 dereference
-QPixmap* smallTextWindowIcon();                 // 16x16 small text window
-QPixmap* goldStarAltIcon();                     // 16x16 gold star alt
-QPixmap* textWindowIcon();                      // 16x16 text window
-QPixmap* fullScreenIcon();                      // 16x16 full screen
-QPixmap* findInDocumentIcon();                  // 16x16 find in document
-QPixmap* symbolListWindowIcon();                // 16x16 symbol list window
-QPixmap* listWindowLinesIcon();                 // 16x16 list window lines
-QPixmap* listWindow1Icon();                     // 16x16 list window 1
-QPixmap* listWindow2Icon();                     // 16x16 list window 2
-QPixmap* listWindow3Icon();                     // 16x16 list window 3
-QPixmap* listWindow4Icon();                     // 16x16 list window 4
-QPixmap* bookWindowIcon();                      // 16x16 book window
-QPixmap* projectExplorerIcon();                 // 16x16 project explorer
-QPixmap* propertiesIcon();                      // 16x16 properties
-QPixmap* entryWindowIcon();                     // 16x16 entry window
-QPixmap* showSourceNavigatorLogIcon();          // 16x16 show source navigator log
-QPixmap* displayAsStringIcon();                 // 16x16 display as string
-QPixmap* findSymbolsIcon();                     // 16x16 find symbols
-QPixmap* clipboardCheckedIcon();                // 16x16 clipboard checked
-QPixmap* phoneChipIcon();                       // 16x16 phone chip
-QPixmap* checkListWindowIcon();                 // 16x16 check list window
-QPixmap* displayAsValueIcon();                  // 16x16 display as value
-QPixmap* webBrowserIcon();                      // 16x16 web browser
-QPixmap* cancelIcon();                          // 16x16 cancel
-QPixmap* warningFaintIcon();                    // 16x16 warning faint
-QPixmap* leftArrowIcon();                       // 16x16 left arrow
-QPixmap* forwardArrowIcon();                    // 16x16 forward arrow
-QPixmap* homeIcon();                            // 16x16 home
-QPixmap* cyanDownArrowIcon();                   // 16x16 cyan down arrow
-QPixmap* cyanUpArrowIcon();                     // 16x16 cyan up arrow
-QPixmap* refreshDocumentIcon();                 // 16x16 refresh document
-QPixmap* helpSyncContentsIcon();                // 16x16 help sync contents
-QPixmap* textSizeAdjustIcon();                  // 16x16 text size adjust
-QPixmap* textSizeAdjustAltIcon();               // 16x16 text size adjust alt
-QPixmap* textSizeDecreaseIcon();                // 16x16 text size decrease
-QPixmap* textSizeIcon();                        // 16x16 text size
-QPixmap* activateWindowIcon();                  // 16x16 activate window
-QPixmap* blueLeftArrowSmallIcon();              // 16x16 blue left arrow small
-QPixmap* blueLeftArrowRoundIcon();              // 16x16 blue left arrow round
-QPixmap* blueLeftArrowSmallAltIcon();           // 16x16 blue left arrow small alt
-QPixmap* cascadeWindowsIcon();                  // 16x16 cascade windows
-QPixmap* closeWindowIcon();                     // 16x16 close window
-QPixmap* closeAllWindowsIcon();                 // 16x16 close all windows
-QPixmap* layoutLowerLeftIcon();                 // 16x16 layout lower left
-QPixmap* layoutSplitIcon();                     // 16x16 layout split
-QPixmap* layoutLowerRightIcon();                // 16x16 layout lower right
-QPixmap* layoutInnerLeftIcon();                 // 16x16 layout inner left
-QPixmap* layoutInnerRightIcon();                // 16x16 layout inner right
-QPixmap* layoutUpperLeftIcon();                 // 16x16 layout upper left
-QPixmap* layoutUpperRightIcon();                // 16x16 layout upper right
-QPixmap* blueRightArrowSmallIcon();             // 16x16 blue right arrow small
-QPixmap* blueRightArrowRoundIcon();             // 16x16 blue right arrow round
-QPixmap* blueRightArrowSmallAltIcon();          // 16x16 blue right arrow small alt
-QPixmap* chevronUpIcon();                       // 16x16 blue up and down chevron in a pale circle
-QPixmap* chevronUpFaintIcon();                  // 16x16 chevron up faint
-QPixmap* listBandsWindowIcon();                 // 16x16 list bands window
-QPixmap* editorNextIcon();                      // 16x16 editor next
-QPixmap* editorPrevIcon();                      // 16x16 editor prev
-QPixmap* chevronDownIcon();                     // 16x16 blue up and down chevron in a pale circle
-QPixmap* chevronDownFaintIcon();                // 16x16 chevron down faint
-QPixmap* tileHorizontallyIcon();                // 16x16 tile horizontally
-QPixmap* tileVerticallyIcon();                  // 16x16 tile vertically
-QPixmap* productEmblemSmallIcon();              // 16x16 product emblem small
-QPixmap* blueBallRightArrowLargeIcon();         // 32x32 blue ball right arrow large
-QPixmap* informationBallLargeIcon();            // 32x32 information ball large
-QPixmap* questionBallLargeIcon();               // 32x32 question ball large
-QPixmap* memoryUsageChipIcon();                 // 32x32 memory usage chip
-QPixmap* downloadFileIcon();                    // 32x32 download file
-QPixmap* continueBallIcon();                    // 32x32 continue ball
-QPixmap* continueBallDisabledIcon();            // 32x32 continue ball disabled
-QPixmap* continueBallAltIcon();                 // 32x32 continue ball alt
-QPixmap* pauseBallIcon();                       // 32x32 pause ball
-QPixmap* pauseBallDisabledIcon();               // 32x32 pause ball disabled
-QPixmap* pauseBallAltIcon();                    // 32x32 pause ball alt
-QPixmap* restartBallIcon();                     // 32x32 restart ball
-QPixmap* playBallIcon();                        // 32x32 play ball
-QPixmap* playBallDisabledIcon();                // 32x32 play ball disabled
-QPixmap* playBallAltIcon();                     // 32x32 play ball alt
-QPixmap* stepIntoBallIcon();                    // 32x32 step into ball
-QPixmap* stepOutBallIcon();                     // 32x32 step out ball
-QPixmap* stepOverBallIcon();                    // 32x32 step over ball
-QPixmap* stopBallIcon();                        // 32x32 stop ball
-QPixmap* stopBallDisabledIcon();                // 32x32 stop ball disabled
-QPixmap* stopBallAltIcon();                     // 32x32 stop ball alt
-QPixmap* scriptFileLargeIcon();                 // 32x32 script file large
-QPixmap* assemblyFileLargeIcon();      // 32x32 large documents marked C, h, asm, inc, a script scroll and text lines
-QPixmap* cFileLargeIcon();             // 32x32 large documents marked C, h, asm, inc, a script scroll and text lines
-QPixmap* drawingLargeIcon();           // 32x32 drawing large
-QPixmap* headerFileLargeIcon();        // 32x32 large documents marked C, h, asm, inc, a script scroll and text lines
-QPixmap* includeFileLargeIcon();       // 32x32 large documents marked C, h, asm, inc, a script scroll and text lines
-QPixmap* javaCardFileLargeIcon();      // 32x32 java card file large
-QPixmap* javaHandsetFileLargeIcon();   // 32x32 java handset file large
-QPixmap* javaFileLargeIcon();          // 32x32 java file large
-QPixmap* javaScriptFileLargeIcon();    // 32x32 large documents marked C, h, asm, inc, a script scroll and text lines
-QPixmap* keysPadlockLargeIcon();       // 32x32 keys padlock large
-QPixmap* smartCardFileLargeIcon();     // 32x32 smart card file large
-QPixmap* xmlFileLargeIcon();           // 32x32 large documents marked C, h, asm, inc, a script scroll and text lines
-QPixmap* folderLargeIcon();            // 32x32 folder large
-QPixmap* genericProjectLargeIcon();    // 32x32 window with a large chip
-QPixmap* blankWindowLargeIcon();       // 32x32 blank window large
-QPixmap* javaCardWindowLargeIcon();    // 32x32 java card window large
-QPixmap* javaLockedWindowLargeIcon();  // 32x32 java locked window large
-QPixmap* javaHandsetWindowLargeIcon(); // 32x32 java handset window large
-QPixmap* wizardWindowLargeIcon();      // 32x32 wizard window large
-QPixmap* gearWindowLargeIcon();        // 32x32 gear window large
-QPixmap* handsetWindowLargeIcon();     // 32x32 handset window large
-QPixmap* smartCardWindowLargeIcon();   // 32x32 smart card window large
-QPixmap* folderWindowLargeIcon();      // 32x32 folder window large
-QPixmap* greenCheckBallLargeIcon();    // 32x32 green check ball large
-QPixmap* redCrossBallLargeIcon();      // 32x32 red cross ball large
-QPixmap* yellowExclamationBallLargeIcon();     // 32x32 yellow exclamation ball large
-QPixmap* warningShieldIcon();                  // 32x32 warning shield
-QPixmap* questionShieldIcon();                 // 32x32 question shield
-QPixmap* informationShieldIcon();              // 32x32 information shield
-QPixmap* successShieldIcon();                  // 32x32 success shield
-QPixmap* errorShieldIcon();                    // 32x32 error shield
-QPixmap* openBoxIcon();                        // 32x32 open box
-QPixmap* warningTriangleLargeIcon();           // 32x32 warning triangle large
-QPixmap* productEmblemMediumIcon();            // 32x32 product emblem medium
-QPixmap* chevronUpLargeActiveIcon();           // 24x24 up chevron in a pale blue, blue and grey circle
-QPixmap* chevronUpLargeDisabledIcon();         // 24x24 up chevron in a pale blue, blue and grey circle
-QPixmap* chevronUpLargeIcon();                 // 24x24 up chevron in a pale blue, blue and grey circle
-QPixmap* chevronDownLargeDisabledIcon();       // 24x24 down chevron in a pale blue, blue and grey circle
-QPixmap* chevronDownLargeActiveIcon();         // 24x24 down chevron in a pale blue, blue and grey circle
-QPixmap* chevronDownLargeIcon();               // 24x24 down chevron in a pale blue, blue and grey circle
-QPixmap* productEmblemBallIcon();              // 24x24 product emblem ball
-QPixmap* projectsIcon();                       // 24x24 projects
-QPixmap* openEnvelopeIcon();                   // 24x24 open envelope
-QPixmap* clipboardListIcon();                  // 24x24 clipboard list
-QPixmap* softwareUpdatesIcon();                // 24x24 gold star
-QPixmap* backButtonIcon();                     // 24x24 white left arrow on a blue, deeper blue and grey ball
-QPixmap* backButtonDisabledIcon();             // 24x24 white left arrow on a blue, deeper blue and grey ball
-QPixmap* backButtonActiveIcon();               // 24x24 white left arrow on a blue, deeper blue and grey ball
-QPixmap* goIcon();                             // 24x24 white right arrow on a blue, deeper blue and grey ball
-QPixmap* forwardButtonDisabledIcon();          // 24x24 white right arrow on a blue, deeper blue and grey ball
-QPixmap* forwardButtonActiveIcon();            // 24x24 white right arrow on a blue, deeper blue and grey ball
-QPixmap* cyanRoundedRectangleIcon();           // 20x20 cyan rounded rectangle
-QPixmap* buttonDarkOvalIcon();                 // 20x20 button dark oval
-QPixmap* buttonLightOvalIcon();                // 20x20 button light oval
-QPixmap* clipboardRedCheckLargeIcon();         // 20x20 clipboard red check large
-QPixmap* buildStepSucceededIcon();             // 20x20 clipboard with green check mark
-QPixmap* buildStepPendingIcon();               // 20x20 blank clipboard
-QPixmap* buildStepRunning1Icon();              // 20x20 clipboard with one line
-QPixmap* buildStepRunning2Icon();              // 20x20 clipboard with two lines
-QPixmap* buildStepRunning3Icon();              // 20x20 clipboard with several lines
-QPixmap* buildStepFailedIcon();                // 20x20 clipboard with red cross
-QPixmap* blankWideIcon();                      // 16x10 fully transparent
-QPixmap* redRingCrossIcon();                   // 16x10 red ring cross
-QPixmap* whiteRingCrossIcon();                 // 16x10 white ring cross
-QPixmap* findResultsTargetIcon();              // 16x10 find results target
-QPixmap* blueRingDotIcon();                    // 16x10 blue ring dot
-QPixmap* blueRingPlayIcon();                   // 16x10 blue ring play
-QPixmap* greenCheckBallSmallIcon();            // 16x10 green check ball small
-QPixmap* yellowWarningBallSmallIcon();         // 16x10 yellow warning ball small
-QPixmap* sourceControlAddedMarkIcon();         // 9x16 green plus
-QPixmap* sourceControlFlaggedMarkIcon();       // 9x16 red exclamation mark
-QPixmap* sourceControlModifiedMarkIcon();      // 9x16 small orange check mark
-QPixmap* sourceControlNotControlledMarkIcon(); // 9x16 red ball with white bar
-QPixmap* sourceControlRemovedMarkIcon();       // 9x16 small orange cross
-QPixmap* sourceControlCleanMarkIcon();         // 9x16 blue check mark
-QPixmap* sourceControlUnknownMarkIcon();       // 9x16 small grey hourglass
-QPixmap* cyanRectangleIcon();                  // 13x13 cyan rectangle
-QPixmap* breakpointIcon();                     // 13x13 red dot
-QPixmap* breakpointDisabledIcon();             // 13x13 red ring
-QPixmap* breakpointInvalidIcon();              // 13x13 red circle with question mark
-QPixmap* tracepointIcon();                     // 13x13 green dot, green ring, green circle with question mark
-QPixmap* tracepointDisabledIcon();             // 13x13 green dot, green ring, green circle with question mark
-QPixmap* tracepointInvalidIcon();              // 13x13 green dot, green ring, green circle with question mark
-QPixmap* greyLeftTriangleSmallIcon();          // 9x9 grey left triangle small
-QPixmap* greyBarSmallIcon();                   // 9x9 grey bar small
-QPixmap* greyOctagonSmallIcon();               // 9x9 grey octagon small
-QPixmap* greySquaresSmallIcon();               // 9x9 grey squares small
-QPixmap* greyRightTriangleSmallIcon();         // 9x9 grey right triangle small
-QPixmap* lockOverlayIcon();                    // 9x9 black padlock
-QPixmap* oneStarIcon();                        // 80x16 one to five gold stars on a row of five
-QPixmap* twoStarsIcon();                       // 80x16 two stars
-QPixmap* threeStarsIcon();                     // 80x16 three stars
-QPixmap* fourStarsIcon();                      // 80x16 four stars
-QPixmap* fiveStarsIcon();                      // 80x16 one to five gold stars on a row of five
-QPixmap* unratedIcon();                        // 80x16 five empty places
-QPixmap* memoryCardIcon();                     // 22x16 memory card
-QPixmap* memoryCardLockedIcon();               // 22x16 memory card locked
-QPixmap* memoryCardBoxIcon();                  // 22x16 memory card box
-QPixmap* memoryCardCheckedIcon();              // 22x16 memory card checked
-QPixmap* memoryCardCheckedLockedIcon();        // 22x16 memory card checked locked
-QPixmap* warningShield256Icon();               // 256x256 warning shield 256
-QPixmap* questionShield256Icon();              // 256x256 question shield 256
-QPixmap* informationShield256Icon();           // 256x256 information shield 256
-QPixmap* errorShield256Icon();                 // 256x256 error shield 256
-QPixmap* productEmblemLargeIcon();             // 256x256 product emblem large
-QPixmap* outlinedTriangleSmallIcon();          // 6x9 outlined triangle small
-QPixmap* setSquareSmallIcon();                 // 6x9 set square small
-QPixmap*
-branchCollapsedIcon(); // 6x9 right-pointing triangle: pale grey (pale), dark outline (normal); pale on dark backgrounds
-QPixmap* branchExpandedIcon(); // 6x9 down-right triangle: pale (pale), dark filled (normal); pale on dark backgrounds
-QPixmap* minimizeRibbonIcon(); // 7x8 black double up and double down chevron
-QPixmap* doubleUpChevronWhiteIcon();      // 7x8 double up chevron white
-QPixmap* expandRibbonIcon();              // 7x8 black double up and double down chevron
-QPixmap* doubleDownChevronWhiteIcon();    // 7x8 double down chevron white
-QPixmap* helpIcon();                      // 14x14 help
-QPixmap* greyMagnifierIcon();             // 14x14 grey magnifier
-QPixmap* helpHeaderIcon();                // 14x14 14×14
-QPixmap* thinGreyCrossIcon();             // 14x14 thin grey cross
-QPixmap* searchAnimation1Icon();          // 35x35 search animation 1
-QPixmap* searchAnimation2Icon();          // 35x35 search animation 2
-QPixmap* searchAnimation3Icon();          // 35x35 search animation 3
-QPixmap* searchAnimation4Icon();          // 35x35 search animation 4
-QPixmap* warningShield48Icon();           // 48x48 warning shield 48
-QPixmap* questionShield48Icon();          // 48x48 question shield 48
-QPixmap* informationShield48Icon();       // 48x48 information shield 48
-QPixmap* errorShield48Icon();             // 48x48 error shield 48
-QPixmap* warningShield64Icon();           // 64x64 warning shield 64
-QPixmap* questionShield64Icon();          // 64x64 question shield 64
-QPixmap* informationShield64Icon();       // 64x64 information shield 64
-QPixmap* errorShield64Icon();             // 64x64 error shield 64
-QPixmap* warningShield128Icon();          // 128x128 warning shield 128
-QPixmap* questionShield128Icon();         // 128x128 question shield 128
-QPixmap* informationShield128Icon();      // 128x128 information shield 128
-QPixmap* errorShield128Icon();            // 128x128 error shield 128
-QPixmap* productPictureEmblemRightIcon(); // 550x300 product picture emblem right
-QPixmap* aboutPictureIcon();              // 550x300 product picture with the chip emblem
-QPixmap* productPictureIcon();            // 550x300 product picture with the chip emblem, second version
-QPixmap* productPictureEmblemLeftIcon();  // 550x300 product picture emblem left
-QPixmap* envelopeSizeIcon();              // 17x15 blank tab, envelope, printer
-QPixmap* redPennantIcon();                // 17x15 red pennant
-QPixmap* paperSizeIcon();                 // 17x15 blank tab, envelope, printer
-QPixmap* switchThirdStateIcon();          // 26x16 orange toggle switch
-QPixmap* switchOffIcon();                 // 26x16 white toggle switch
-QPixmap* switchOnIcon();                  // 26x16 green toggle switch
-QPixmap* linkOverlayIcon();               // 7x7 small box with arrow
-QPixmap* boxOverlayIcon();                // 7x7 magenta frame with a small square
-QPixmap* darkGreyCrossSmallIcon();        // 8x7 dark grey cross small
-QPixmap* whiteCrossSmallIcon();           // 8x7 white cross small
-QPixmap* redCrossBallSmallIcon();         // 12x12 red cross ball small
-QPixmap* greyCrossBallSmallIcon();        // 12x12 grey cross ball small
-QPixmap* blackChipIcon();                 // 16x17 black chip
-QPixmap* blackChipConnectedIcon();        // 16x17 black chip connected
-QPixmap* closeButtonIcon();               // 17x16 close button
-QPixmap* closeButtonFaintIcon();          // 17x16 close button faint
-QPixmap* greenArrowButtonIcon();          // 18x18 green arrow button
-QPixmap* findButtonIcon();                // 18x18 green button with white right arrow
-QPixmap* holtekLogoIcon();                // 226x70 holtek logo
-QPixmap* nucleiLogoIcon();                // 226x70 nuclei logo
-QPixmap* fujitsuLogoIcon();               // 200x97 fujitsu logo
-QPixmap* revelyLogoIcon();                // 200x97 revely logo
-QPixmap* codeLineMarkerIcon(); // 7x5 small right-pointing triangle: light blue (pale), dark blue (normal); pale on dark
-                               // backgrounds
-QPixmap*
-executionPointIcon(); // 10x11 right arrow: beige (pale), yellow with black outline (normal); pale on dark backgrounds
-QPixmap* darkRedDotIcon();                   // 16x11 dark red dot
-QPixmap* alarmClockIcon();                   // 14x16 alarm clock
-QPixmap* paperSourceIcon();                  // 20x16 blank tab, envelope, printer
-QPixmap* colourBarsIcon();                   // 21x20 colour bars
-QPixmap* cppFileLargeIcon();                 // 26x32 cpp file large
-QPixmap* ideaLargeIcon();                    // 23x40 idea large
-QPixmap* pixelFontStripIcon();               // 160x8 pixel font strip
-QPixmap* okiLogoIcon();                      // 114x32 oki logo
-QPixmap* atmelLogoIcon();                    // 149x38 atmel logo
-QPixmap* seeedRezovoLogoIcon();              // 157x38 seeed rezovo logo
-QPixmap* analogDevicesLogoIcon();            // 150x42 analog devices logo
-QPixmap* microsemiLogoIcon();                // 200x32 microsemi logo
-QPixmap* nxpLogoIcon();                      // 133x50 nxp logo
-QPixmap* silergyLogoIcon();                  // 70x100 silergy logo
-QPixmap* ambiqMicroLogoIcon();               // 200x37 ambiq micro logo
-QPixmap* keilLogoIcon();                     // 151x50 keil logo
-QPixmap* energyMicroLogoIcon();              // 220x36 energy micro logo
-QPixmap* productEmblemIcon();                // 100x83 product emblem
-QPixmap* olimexLogoIcon();                   // 166x50 olimex logo
-QPixmap* activeSemiLogoIcon();               // 210x42 the logos of silicon and tool vendors
-QPixmap* ngxLogoIcon();                      // 164x56 ngx logo
-QPixmap* iarLogoIcon();                      // 125x77 iar logo
-QPixmap* diolanLogoIcon();                   // 182x54 diolan logo
-QPixmap* angliaLogoIcon();                   // 156x64 anglia logo
-QPixmap* texasInstrumentsLogoIcon();         // 202x50 texas instruments logo
-QPixmap* freescaleLogoIcon();                // 205x50 freescale logo
-QPixmap* hitexLogoIcon();                    // 199x52 hitex logo
-QPixmap* toshibaLogoIcon();                  // 200x53 the logos of silicon and tool vendors
-QPixmap* stMicroelectronicsLogoIcon();       // 126x90 st microelectronics logo
-QPixmap* helpBooksPictureIcon();             // 101x118 101×118
-QPixmap* andesTechnologyLogoIcon();          // 172x70 andes technology logo
-QPixmap* productChipEmblemIcon();            // 140x92 product emblem on a chip
-QPixmap* embestLogoIcon();                   // 180x76 embest logo
-QPixmap* circuitcoLogoIcon();                // 237x60 circuitco logo
-QPixmap* nuvotonLogoIcon();                  // 205x70 nuvoton logo
-QPixmap* gigaDeviceLogoIcon();               // 160x90 giga device logo
-QPixmap* makingThingsLogoIcon();             // 200x72 making things logo
-QPixmap* nordicSemiconductorLogoIcon();      // 220x70 nordic semiconductor logo
-QPixmap* microchipLogoIcon();                // 173x90 microchip logo
-QPixmap* spansionLogoIcon();                 // 178x89 spansion logo
-QPixmap* luminaryMicroLogoIcon();            // 300x53 luminary micro logo
-QPixmap* embeddedArtistsLogoIcon();          // 161x100 embedded artists logo
-QPixmap* siliconLabsLogoIcon();              // 190x91 silicon labs logo
-QPixmap* productEmblemWithNameIcon();        // 272x64 product emblem with name
-QPixmap* infineonLogoIcon();                 // 200x89 infineon logo
-QPixmap* siFiveLogoIcon();                   // 238x80 si five logo
-QPixmap* maximLogoIcon();                    // 266x74 maxim logo
-QPixmap* makerLogoIcon();                    // 200x100 maker logos
-QPixmap* makerMonogramLogoIcon();            // 207x100 maker monogram logo
-QPixmap* mindMotionLogoIcon();               // 234x90 mind motion logo
-QPixmap* elnicoLogoIcon();                   // 434x50 elnico logo
-QPixmap* raspberryPiLogoIcon();              // 316x80 raspberry pi logo
-QPixmap* makerWordmarkLogoIcon();            // 380x68 maker logos
-QPixmap* productPictureCircuitBoardIcon();   // 590x309 product picture circuit board
-QPixmap* threadsRefreshIcon();               // 16x16 green circular arrows on a pale blue disc
-QPixmap* refreshIcon22();                    // 22x22 green circular arrows on a pale blue disc
-QPixmap* refreshIcon32();                    // 32x32 green circular arrows on a pale blue disc
-QPixmap* breakpointsIcon16();                // 16x16 breakpoints
-QPixmap* breakpointsIcon22();                // 22x22 breakpoints
-QPixmap* breakpointsIcon32();                // 32x32 breakpoints
-QPixmap* raiseInterruptIcon16();             // 16x16 lightning bolt beside text lines
-QPixmap* raiseInterruptIcon22();             // 22x22 lightning bolt beside text lines
-QPixmap* raiseInterruptIcon32();             // 32x32 lightning bolt beside text lines
-QPixmap* disableInterruptsIcon16();          // 16x16 lightning bolt with a red cross badge
-QPixmap* disableInterruptsIcon22();          // 22x22 lightning bolt with a red cross badge
-QPixmap* disableInterruptsIcon32();          // 32x32 lightning bolt with a red cross badge
-QPixmap* enableInterruptsIcon16();           // 16x16 lightning bolt with a green check badge
-QPixmap* enableInterruptsIcon22();           // 22x22 lightning bolt with a green check badge
-QPixmap* enableInterruptsIcon32();           // 32x32 lightning bolt with a green check badge
-QPixmap* breakpointGroupIcon();              // 16x16 open hand
-QPixmap* breakpointToggleIcon22();           // 22x22 open hand
-QPixmap* breakpointToggleIcon32();           // 32x32 open hand
-QPixmap* bookmarkClearAllIcon16();           // 16x16 bookmark clear all
-QPixmap* bookmarkClearAllIcon22();           // 22x22 bookmark clear all
-QPixmap* bookmarkClearAllIcon32();           // 32x32 bookmark clear all
-QPixmap* bookmarkToggleIcon16();             // 16x16 bookmark toggle
-QPixmap* bookmarkToggleIcon22();             // 22x22 bookmark toggle
-QPixmap* bookmarkToggleIcon32();             // 32x32 bookmark toggle
-QPixmap* findLinkIcon();                     // 16x16 binoculars
-QPixmap* editFindIcon22();                   // 22x22 binoculars
-QPixmap* editFindIcon32();                   // 32x32 binoculars
-QPixmap* uncommentIcon16();                  // 16x16 uncomment
-QPixmap* uncommentIcon22();                  // 22x22 uncomment
-QPixmap* uncommentIcon32();                  // 32x32 uncomment
-QPixmap* newIcon16();                        // 16x16 blank page
-QPixmap* newIcon22();                        // 22x22 blank page
-QPixmap* newIcon32();                        // 32x32 blank page
-QPixmap* threadsEditScriptIcon();            // 16x16 open folder with a curved arrow
-QPixmap* openIcon22();                       // 22x22 open folder with a curved arrow
-QPixmap* openIcon32();                       // 32x32 open folder with a curved arrow
-QPixmap* filePrintIcon16();                  // 16x16 file print
-QPixmap* filePrintIcon22();                  // 22x22 file print
-QPixmap* filePrintIcon32();                  // 32x32 file print
-QPixmap* filePrintPreviewIcon16();           // 16x16 file print preview
-QPixmap* filePrintPreviewIcon22();           // 22x22 file print preview
-QPixmap* filePrintPreviewIcon32();           // 32x32 file print preview
-QPixmap* saveIcon16();                       // 16x16 floppy disk
-QPixmap* saveIcon22();                       // 22x22 floppy disk
-QPixmap* saveIcon32();                       // 32x32 floppy disk
-QPixmap* fileSaveAllIcon16();                // 16x16 file save all
-QPixmap* fileSaveAllIcon22();                // 22x22 file save all
-QPixmap* fileSaveAllIcon32();                // 32x32 file save all
-QPixmap* fileSaveAndCloseIcon16();           // 16x16 file save and close
-QPixmap* fileSaveAndCloseIcon22();           // 22x22 file save and close
-QPixmap* fileSaveAndCloseIcon32();           // 32x32 file save and close
-QPixmap* macroCancelRecordingIcon16();       // 16x16 macro cancel recording
-QPixmap* macroCancelRecordingIcon22();       // 22x22 macro cancel recording
-QPixmap* macroCancelRecordingIcon32();       // 32x32 macro cancel recording
-QPixmap* buildBuildProjectIcon16();          // 16x16 yellow block staircase with yellow diamonds
-QPixmap* buildBuildProjectIcon22();          // 22x22 yellow block staircase with yellow diamonds
-QPixmap* buildBuildProjectIcon32();          // 32x32 yellow block staircase with yellow diamonds
-QPixmap* buildCancelBuildIcon16();           // 16x16 build cancel build
-QPixmap* buildCancelBuildIcon22();           // 22x22 build cancel build
-QPixmap* buildCancelBuildIcon32();           // 32x32 build cancel build
-QPixmap* buildCompileIcon16();               // 16x16 build compile
-QPixmap* buildCompileIcon22();               // 22x22 build compile
-QPixmap* buildCompileIcon32();               // 32x32 build compile
-QPixmap* buildBuildSolutionIcon16();         // 16x16 build build solution
-QPixmap* buildBuildSolutionIcon22();         // 22x22 build build solution
-QPixmap* buildBuildSolutionIcon32();         // 32x32 build build solution
-QPixmap* debugGoIcon16();                    // 16x16 green play triangle
-QPixmap* debugGoIcon22();                    // 22x22 green play triangle
-QPixmap* debugGoIcon32();                    // 32x32 green play triangle
-QPixmap* breakIcon16();                      // 16x16 red pause bars
-QPixmap* breakIcon22();                      // 22x22 red pause bars
-QPixmap* breakIcon32();                      // 32x32 red pause bars
-QPixmap* debugStopIcon16();                  // 16x16 red square
-QPixmap* debugStopIcon22();                  // 22x22 red square
-QPixmap* debugStopIcon32();                  // 32x32 red square
-QPixmap* sourceControlAddIcon16();           // 16x16 server with a green plus
-QPixmap* sourceControlAddIcon22();           // 22x22 server with a green plus
-QPixmap* sourceControlAddIcon32();           // 32x32 server with a green plus
-QPixmap* sourceControlCommitIcon16();        // 16x16 server with a purple arrow leaving it
-QPixmap* sourceControlCommitIcon22();        // 22x22 server with a purple arrow leaving it
-QPixmap* sourceControlCommitIcon32();        // 32x32 server with a purple arrow leaving it
-QPixmap* sourceControlUpdateAvailableIcon(); // 16x16 server with a blue arrow down to a page
-QPixmap* sourceControlUpdateIcon22();        // 22x22 server with a blue arrow down to a page
-QPixmap* sourceControlUpdateIcon32();        // 32x32 server with a blue arrow down to a page
-QPixmap* sourceControlRemoveIcon16();        // 16x16 server with a red cross badge
-QPixmap* sourceControlRemoveIcon22();        // 22x22 server with a red cross badge
-QPixmap* sourceControlRemoveIcon32();        // 32x32 server with a red cross badge
-QPixmap* sourceControlResolvedIcon16();      // 16x16 server with a green check badge
-QPixmap* sourceControlResolvedIcon22();      // 22x22 server with a green check badge
-QPixmap* sourceControlResolvedIcon32();      // 32x32 server with a green check badge
-QPixmap* sourceControlCompareIcon16();       // 16x16 server with a magnifying glass
-QPixmap* sourceControlCompareIcon22();       // 22x22 server with a magnifying glass
-QPixmap* sourceControlCompareIcon32();       // 32x32 server with a magnifying glass
-QPixmap* sourceControlRevertIcon16();        // 16x16 server with a purple arrow and a blue circular arrow
-QPixmap* sourceControlRevertIcon22();        // 22x22 server with a purple arrow and a blue circular arrow
-QPixmap* sourceControlRevertIcon32();        // 32x32 server with a purple arrow and a blue circular arrow
-QPixmap* windowsIcon16();                    // 16x16 windows
-QPixmap* windowsIcon22();                    // 22x22 windows
-QPixmap* windowsIcon32();                    // 32x32 windows
-QPixmap* deleteIcon16();                     // 16x16 black diagonal cross
-QPixmap* deleteIcon22();                     // 22x22 black diagonal cross
-QPixmap* deleteIcon32();                     // 32x32 black diagonal cross
-QPixmap* deleteIconPale16();                 // 16x16 black diagonal cross
-QPixmap* deleteIconPale22();                 // 22x22 black diagonal cross
-QPixmap* deleteIconPale32();                 // 32x32 black diagonal cross
-QPixmap* goToDeclarationIcon16();            // 16x16 go to declaration
-QPixmap* goToDeclarationIcon22();            // 22x22 go to declaration
-QPixmap* goToDeclarationIcon32();            // 32x32 go to declaration
-QPixmap* goToDeclarationIconPale16();        // 16x16 go to declaration
-QPixmap* goToDeclarationIconPale22();        // 22x22 go to declaration
-QPixmap* goToDeclarationIconPale32();        // 32x32 go to declaration
-QPixmap* goToDefinitionIcon16();             // 16x16 blue arrow pointing at a filled square with a yellow spark
-QPixmap* goToDefinitionIcon22();             // 22x22 blue arrow pointing at a filled square with a yellow spark
-QPixmap* goToDefinitionIcon32();             // 32x32 blue arrow pointing at a filled square with a yellow spark
-QPixmap* goToDefinitionIconPale16();         // 16x16 blue arrow pointing at a filled square with a yellow spark
-QPixmap* goToDefinitionIconPale22();         // 22x22 blue arrow pointing at a filled square with a yellow spark
-QPixmap* goToDefinitionIconPale32();         // 32x32 blue arrow pointing at a filled square with a yellow spark
-QPixmap* windowReverseLayoutIcon16();        // 16x16 two opposed arrows, left above right
-QPixmap* windowReverseLayoutIcon22();        // 22x22 two opposed arrows, left above right
-QPixmap* windowReverseLayoutIcon32();        // 32x32 two opposed arrows, left above right
-QPixmap* windowReverseLayoutIconPale16();    // 16x16 two opposed arrows, left above right
-QPixmap* windowReverseLayoutIconPale22();    // 22x22 two opposed arrows, left above right
-QPixmap* windowReverseLayoutIconPale32();    // 32x32 two opposed arrows, left above right
-QPixmap* highlightedLineIcon16();            // 16x16 text lines, one framed and highlighted in cyan
-QPixmap* highlightedLineIcon22();            // 22x22 text lines, one framed and highlighted in cyan
-QPixmap* highlightedLineIcon32();            // 32x32 text lines, one framed and highlighted in cyan
-QPixmap* highlightedLineIconPale16();        // 16x16 text lines, one framed and highlighted in cyan
-QPixmap* highlightedLineIconPale22();        // 22x22 text lines, one framed and highlighted in cyan
-QPixmap* highlightedLineIconPale32();        // 32x32 text lines, one framed and highlighted in cyan
-QPixmap* debugAttachIcon16();                // 16x16 yellow paper clip beside text lines
-QPixmap* debugAttachIcon22();                // 22x22 yellow paper clip beside text lines
-QPixmap* debugAttachIcon32();                // 32x32 yellow paper clip beside text lines
-QPixmap* debugAttachIconPale16();            // 16x16 yellow paper clip beside text lines
-QPixmap* debugAttachIconPale22();            // 22x22 yellow paper clip beside text lines
-QPixmap* debugAttachIconPale32();            // 32x32 yellow paper clip beside text lines
-QPixmap* autoStepIcon16();                   // 16x16 auto step
-QPixmap* autoStepIcon22();                   // 22x22 auto step
-QPixmap* autoStepIcon32();                   // 32x32 auto step
-QPixmap* autoStepIconPale16();               // 16x16 auto step
-QPixmap* autoStepIconPale22();               // 22x22 auto step
-QPixmap* autoStepIconPale32();               // 32x32 auto step
-QPixmap* pauseResumeLinesIcon16();           // 16x16 pause resume lines
-QPixmap* pauseResumeLinesIcon22();           // 22x22 pause resume lines
-QPixmap* pauseResumeLinesIcon32();           // 32x32 pause resume lines
-QPixmap* pauseResumeLinesIconPale16();       // 16x16 pause resume lines
-QPixmap* pauseResumeLinesIconPale22();       // 22x22 pause resume lines
-QPixmap* pauseResumeLinesIconPale32();       // 32x32 pause resume lines
-QPixmap* debugExecuteIcon16();               // 16x16 debug execute
-QPixmap* debugExecuteIcon22();               // 22x22 debug execute
-QPixmap* debugExecuteIcon32();               // 32x32 debug execute
-QPixmap* debugExecuteIconPale16();           // 16x16 debug execute
-QPixmap* debugExecuteIconPale22();           // 22x22 debug execute
-QPixmap* debugExecuteIconPale32();           // 32x32 debug execute
-QPixmap* frameDownIcon16();                  // 16x16 bold down arrow
-QPixmap* frameDownIcon22();                  // 22x22 bold down arrow
-QPixmap* frameDownIcon32();                  // 32x32 bold down arrow
-QPixmap* frameDownIconPale16();              // 16x16 bold down arrow
-QPixmap* frameDownIconPale22();              // 22x22 bold down arrow
-QPixmap* frameDownIconPale32();              // 32x32 bold down arrow
-QPixmap* frameUpIcon16();                    // 16x16 bold up arrow
-QPixmap* frameUpIcon22();                    // 22x22 bold up arrow
-QPixmap* frameUpIcon32();                    // 32x32 bold up arrow
-QPixmap* frameUpIconPale16();                // 16x16 bold up arrow
-QPixmap* frameUpIconPale22();                // 22x22 bold up arrow
-QPixmap* frameUpIconPale32();                // 32x32 bold up arrow
-QPixmap* runLinesIcon16();                   // 16x16 run lines
-QPixmap* runLinesIcon22();                   // 22x22 run lines
-QPixmap* runLinesIcon32();                   // 32x32 run lines
-QPixmap* runLinesIconPale16();               // 16x16 run lines
-QPixmap* runLinesIconPale22();               // 22x22 run lines
-QPixmap* runLinesIconPale32();               // 32x32 run lines
-QPixmap* pauseLinesIcon16();                 // 16x16 pause lines
-QPixmap* pauseLinesIcon22();                 // 22x22 pause lines
-QPixmap* pauseLinesIcon32();                 // 32x32 pause lines
-QPixmap* pauseLinesIconPale16();             // 16x16 pause lines
-QPixmap* pauseLinesIconPale22();             // 22x22 pause lines
-QPixmap* pauseLinesIconPale32();             // 32x32 pause lines
-QPixmap* debugResetIcon16();                 // 16x16 debug reset
-QPixmap* debugResetIcon22();                 // 22x22 debug reset
-QPixmap* debugResetIcon32();                 // 32x32 debug reset
-QPixmap* debugResetIconPale16();             // 16x16 debug reset
-QPixmap* debugResetIconPale22();             // 22x22 debug reset
-QPixmap* debugResetIconPale32();             // 32x32 debug reset
-QPixmap* loopLinesIcon16();                  // 16x16 loop lines
-QPixmap* loopLinesIcon22();                  // 22x22 loop lines
-QPixmap* loopLinesIcon32();                  // 32x32 loop lines
-QPixmap* loopLinesIconPale16();              // 16x16 loop lines
-QPixmap* loopLinesIconPale22();              // 22x22 loop lines
-QPixmap* loopLinesIconPale32();              // 32x32 loop lines
-QPixmap* runToCursorIcon16();                // 16x16 run to cursor
-QPixmap* runToCursorIcon22();                // 22x22 run to cursor
-QPixmap* runToCursorIcon32();                // 32x32 run to cursor
-QPixmap* runToCursorIconPale16();            // 16x16 run to cursor
-QPixmap* runToCursorIconPale22();            // 22x22 run to cursor
-QPixmap* runToCursorIconPale32();            // 32x32 run to cursor
-QPixmap* setNextStatementIcon16();           // 16x16 set next statement
-QPixmap* setNextStatementIcon22();           // 22x22 set next statement
-QPixmap* setNextStatementIcon32();           // 32x32 set next statement
-QPixmap* setNextStatementIconPale16();       // 16x16 set next statement
-QPixmap* setNextStatementIconPale22();       // 22x22 set next statement
-QPixmap* setNextStatementIconPale32();       // 32x32 set next statement
-QPixmap* showNextStatementIcon16();          // 16x16 show next statement
-QPixmap* showNextStatementIcon22();          // 22x22 show next statement
-QPixmap* showNextStatementIcon32();          // 32x32 show next statement
-QPixmap* showNextStatementIconPale16();      // 16x16 show next statement
-QPixmap* showNextStatementIconPale22();      // 22x22 show next statement
-QPixmap* showNextStatementIconPale32();      // 32x32 show next statement
-QPixmap* debugDownloadActiveIcon16();        // 16x16 down arrow beside text lines
-QPixmap* debugDownloadActiveIcon22();        // 22x22 down arrow beside text lines
-QPixmap* debugDownloadActiveIcon32();        // 32x32 down arrow beside text lines
-QPixmap* debugDownloadActiveIconPale16();    // 16x16 down arrow beside text lines
-QPixmap* debugDownloadActiveIconPale22();    // 22x22 down arrow beside text lines
-QPixmap* debugDownloadActiveIconPale32();    // 32x32 down arrow beside text lines
-QPixmap* debugStepIntoActiveIcon16();        // 16x16 arrow curling back into text lines
-QPixmap* debugStepIntoActiveIcon22();        // 22x22 arrow curling back into text lines
-QPixmap* debugStepIntoActiveIcon32();        // 32x32 arrow curling back into text lines
-QPixmap* debugStepIntoActiveIconPale16();    // 16x16 arrow curling back into text lines
-QPixmap* debugStepIntoActiveIconPale22();    // 22x22 arrow curling back into text lines
-QPixmap* debugStepIntoActiveIconPale32();    // 32x32 arrow curling back into text lines
-QPixmap* stepOutIcon16();                    // 16x16 step out
-QPixmap* stepOutIcon22();                    // 22x22 step out
-QPixmap* stepOutIcon32();                    // 32x32 step out
-QPixmap* stepOutIconPale16();                // 16x16 step out
-QPixmap* stepOutIconPale22();                // 22x22 step out
-QPixmap* stepOutIconPale32();                // 32x32 step out
-QPixmap* runToMainIcon16();                  // 16x16 bracket-shaped arrow passing text lines
-QPixmap* runToMainIcon22();                  // 22x22 bracket-shaped arrow passing text lines
-QPixmap* runToMainIcon32();                  // 32x32 bracket-shaped arrow passing text lines
-QPixmap* runToMainIconPale16();              // 16x16 bracket-shaped arrow passing text lines
-QPixmap* runToMainIconPale22();              // 22x22 bracket-shaped arrow passing text lines
-QPixmap* runToMainIconPale32();              // 32x32 bracket-shaped arrow passing text lines
-QPixmap* stopLinesIcon16();                  // 16x16 stop lines
-QPixmap* stopLinesIcon22();                  // 22x22 stop lines
-QPixmap* stopLinesIcon32();                  // 32x32 stop lines
-QPixmap* stopLinesIconPale16();              // 16x16 stop lines
-QPixmap* stopLinesIconPale22();              // 22x22 stop lines
-QPixmap* stopLinesIconPale32();              // 32x32 stop lines
-QPixmap* debugVerifyIcon16();                // 16x16 debug verify
-QPixmap* debugVerifyIcon22();                // 22x22 debug verify
-QPixmap* debugVerifyIcon32();                // 32x32 debug verify
-QPixmap* debugVerifyIconPale16();            // 16x16 debug verify
-QPixmap* debugVerifyIconPale22();            // 22x22 debug verify
-QPixmap* debugVerifyIconPale32();            // 32x32 debug verify
-QPixmap* bookmarkNextIcon16();               // 16x16 cyan bookmark lozenge with a dotted right arrow
-QPixmap* bookmarkNextIcon22();               // 22x22 cyan bookmark lozenge with a dotted right arrow
-QPixmap* bookmarkNextIcon32();               // 32x32 cyan bookmark lozenge with a dotted right arrow
-QPixmap* bookmarkNextIconPale16();           // 16x16 cyan bookmark lozenge with a dotted right arrow
-QPixmap* bookmarkNextIconPale22();           // 22x22 cyan bookmark lozenge with a dotted right arrow
-QPixmap* bookmarkNextIconPale32();           // 32x32 cyan bookmark lozenge with a dotted right arrow
-QPixmap* bookmarkPrevIcon16();               // 16x16 bookmark prev
-QPixmap* bookmarkPrevIcon22();               // 22x22 bookmark prev
-QPixmap* bookmarkPrevIcon32();               // 32x32 bookmark prev
-QPixmap* bookmarkPrevIconPale16();           // 16x16 bookmark prev
-QPixmap* bookmarkPrevIconPale22();           // 22x22 bookmark prev
-QPixmap* bookmarkPrevIconPale32();           // 32x32 bookmark prev
-QPixmap* editCommentIcon16();                // 16x16 edit comment
-QPixmap* editCommentIcon22();                // 22x22 edit comment
-QPixmap* editCommentIcon32();                // 32x32 edit comment
-QPixmap* editCommentIconPale16();            // 16x16 edit comment
-QPixmap* editCommentIconPale22();            // 22x22 edit comment
-QPixmap* editCommentIconPale32();            // 32x32 edit comment
-QPixmap* editFindMarkAllIcon16();            // 16x16 edit find mark all
-QPixmap* editFindMarkAllIcon22();            // 22x22 edit find mark all
-QPixmap* editFindMarkAllIcon32();            // 32x32 edit find mark all
-QPixmap* editFindMarkAllIconPale16();        // 16x16 edit find mark all
-QPixmap* editFindMarkAllIconPale22();        // 22x22 edit find mark all
-QPixmap* editFindMarkAllIconPale32();        // 32x32 edit find mark all
-QPixmap* editFindNextIcon16();               // 16x16 edit find next
-QPixmap* editFindNextIcon22();               // 22x22 edit find next
-QPixmap* editFindNextIcon32();               // 32x32 edit find next
-QPixmap* editFindNextIconPale16();           // 16x16 edit find next
-QPixmap* editFindNextIconPale22();           // 22x22 edit find next
-QPixmap* editFindNextIconPale32();           // 32x32 edit find next
-QPixmap* editFindNextFunctionIcon16();       // 16x16 magenta cube with a dotted right arrow
-QPixmap* editFindNextFunctionIcon22();       // 22x22 magenta cube with a dotted right arrow
-QPixmap* editFindNextFunctionIcon32();       // 32x32 magenta cube with a dotted right arrow
-QPixmap* editFindNextFunctionIconPale16();   // 16x16 magenta cube with a dotted right arrow
-QPixmap* editFindNextFunctionIconPale22();   // 22x22 magenta cube with a dotted right arrow
-QPixmap* editFindNextFunctionIconPale32();   // 32x32 magenta cube with a dotted right arrow
-QPixmap* editFindNextSelectedIcon16();       // 16x16 edit find next selected
-QPixmap* editFindNextSelectedIcon22();       // 22x22 edit find next selected
-QPixmap* editFindNextSelectedIcon32();       // 32x32 edit find next selected
-QPixmap* editFindNextSelectedIconPale16();   // 16x16 edit find next selected
-QPixmap* editFindNextSelectedIconPale22();   // 22x22 edit find next selected
-QPixmap* editFindNextSelectedIconPale32();   // 32x32 edit find next selected
-QPixmap* editFindPrevIcon16();               // 16x16 edit find prev
-QPixmap* editFindPrevIcon22();               // 22x22 edit find prev
-QPixmap* editFindPrevIcon32();               // 32x32 edit find prev
-QPixmap* editFindPrevIconPale16();           // 16x16 edit find prev
-QPixmap* editFindPrevIconPale22();           // 22x22 edit find prev
-QPixmap* editFindPrevIconPale32();           // 32x32 edit find prev
-QPixmap* editFindPrevFunctionIcon16();       // 16x16 edit find prev function
-QPixmap* editFindPrevFunctionIcon22();       // 22x22 edit find prev function
-QPixmap* editFindPrevFunctionIcon32();       // 32x32 edit find prev function
-QPixmap* editFindPrevFunctionIconPale16();   // 16x16 edit find prev function
-QPixmap* editFindPrevFunctionIconPale22();   // 22x22 edit find prev function
-QPixmap* editFindPrevFunctionIconPale32();   // 32x32 edit find prev function
-QPixmap* editFindPrevSelectedIcon16();       // 16x16 edit find prev selected
-QPixmap* editFindPrevSelectedIcon22();       // 22x22 edit find prev selected
-QPixmap* editFindPrevSelectedIcon32();       // 32x32 edit find prev selected
-QPixmap* editFindPrevSelectedIconPale16();   // 16x16 edit find prev selected
-QPixmap* editFindPrevSelectedIconPale22();   // 22x22 edit find prev selected
-QPixmap* editFindPrevSelectedIconPale32();   // 32x32 edit find prev selected
-QPixmap* findReferencesIcon16();             // 16x16 binoculars with a blue square
-QPixmap* findReferencesIcon22();             // 22x22 binoculars with a blue square
-QPixmap* findReferencesIcon32();             // 32x32 binoculars with a blue square
-QPixmap* findReferencesIconPale16();         // 16x16 binoculars with a blue square
-QPixmap* findReferencesIconPale22();         // 22x22 binoculars with a blue square
-QPixmap* findReferencesIconPale32();         // 32x32 binoculars with a blue square
-QPixmap* goToLineIcon16();                   // 16x16 blue right arrow
-QPixmap* goToLineIcon22();                   // 22x22 blue right arrow
-QPixmap* goToLineIcon32();                   // 32x32 blue right arrow
-QPixmap* goToLineIconPale16();               // 16x16 blue right arrow
-QPixmap* goToLineIconPale22();               // 22x22 blue right arrow
-QPixmap* goToLineIconPale32();               // 32x32 blue right arrow
-QPixmap* editIndentIcon16();                 // 16x16 edit indent
-QPixmap* editIndentIcon22();                 // 22x22 edit indent
-QPixmap* editIndentIcon32();                 // 32x32 edit indent
-QPixmap* editIndentIconPale16();             // 16x16 edit indent
-QPixmap* editIndentIconPale22();             // 22x22 edit indent
-QPixmap* editIndentIconPale32();             // 32x32 edit indent
-QPixmap* editLocateNextIcon16();             // 16x16 edit locate next
-QPixmap* editLocateNextIcon22();             // 22x22 edit locate next
-QPixmap* editLocateNextIcon32();             // 32x32 edit locate next
-QPixmap* editLocateNextIconPale16();         // 16x16 edit locate next
-QPixmap* editLocateNextIconPale22();         // 22x22 edit locate next
-QPixmap* editLocateNextIconPale32();         // 32x32 edit locate next
-QPixmap* editLocatePrevIcon16();             // 16x16 edit locate prev
-QPixmap* editLocatePrevIcon22();             // 22x22 edit locate prev
-QPixmap* editLocatePrevIcon32();             // 32x32 edit locate prev
-QPixmap* editLocatePrevIconPale16();         // 16x16 edit locate prev
-QPixmap* editLocatePrevIconPale22();         // 22x22 edit locate prev
-QPixmap* editLocatePrevIconPale32();         // 32x32 edit locate prev
-QPixmap* editOutdentIcon16();                // 16x16 edit outdent
-QPixmap* editOutdentIcon22();                // 22x22 edit outdent
-QPixmap* editOutdentIcon32();                // 32x32 edit outdent
-QPixmap* editOutdentIconPale16();            // 16x16 edit outdent
-QPixmap* editOutdentIconPale22();            // 22x22 edit outdent
-QPixmap* editOutdentIconPale32();            // 32x32 edit outdent
-QPixmap* editReplaceIcon16();                // 16x16 edit replace
-QPixmap* editReplaceIcon22();                // 22x22 edit replace
-QPixmap* editReplaceIcon32();                // 32x32 edit replace
-QPixmap* editReplaceIconPale16();            // 16x16 edit replace
-QPixmap* editReplaceIconPale22();            // 22x22 edit replace
-QPixmap* editReplaceIconPale32();            // 32x32 edit replace
-QPixmap* macroPauseRecordingIcon16();        // 16x16 macro pause recording
-QPixmap* macroPauseRecordingIcon22();        // 22x22 macro pause recording
-QPixmap* macroPauseRecordingIcon32();        // 32x32 macro pause recording
-QPixmap* macroPauseRecordingIconPale16();    // 16x16 macro pause recording
-QPixmap* macroPauseRecordingIconPale22();    // 22x22 macro pause recording
-QPixmap* macroPauseRecordingIconPale32();    // 32x32 macro pause recording
-QPixmap* macroPlayRecordingIcon16();         // 16x16 macro play recording
-QPixmap* macroPlayRecordingIcon22();         // 22x22 macro play recording
-QPixmap* macroPlayRecordingIcon32();         // 32x32 macro play recording
-QPixmap* macroPlayRecordingIconPale16();     // 16x16 macro play recording
-QPixmap* macroPlayRecordingIconPale22();     // 22x22 macro play recording
-QPixmap* macroPlayRecordingIconPale32();     // 32x32 macro play recording
-QPixmap* macroStartRecordingIcon16();        // 16x16 cassette with a record dot
-QPixmap* macroStartRecordingIcon22();        // 22x22 cassette with a record dot
-QPixmap* macroStartRecordingIcon32();        // 32x32 cassette with a record dot
-QPixmap* macroStartRecordingIconPale16();    // 16x16 cassette with a record dot
-QPixmap* macroStartRecordingIconPale22();    // 22x22 cassette with a record dot
-QPixmap* macroStartRecordingIconPale32();    // 32x32 cassette with a record dot
-QPixmap* macroStopRecordingIcon16();         // 16x16 macro stop recording
-QPixmap* macroStopRecordingIcon22();         // 22x22 macro stop recording
-QPixmap* macroStopRecordingIcon32();         // 32x32 macro stop recording
-QPixmap* macroStopRecordingIconPale16();     // 16x16 macro stop recording
-QPixmap* macroStopRecordingIconPale22();     // 22x22 macro stop recording
-QPixmap* macroStopRecordingIconPale32();     // 32x32 macro stop recording
-QPixmap* buildAndDebugIcon16();              // 16x16 blue play triangle with a yellow block staircase
-QPixmap* buildAndDebugIcon22();              // 22x22 blue play triangle with a yellow block staircase
-QPixmap* buildAndDebugIcon32();              // 32x32 blue play triangle with a yellow block staircase
-QPixmap* buildAndDebugIconPale16();          // 16x16 blue play triangle with a yellow block staircase
-QPixmap* buildAndDebugIconPale22();          // 22x22 blue play triangle with a yellow block staircase
-QPixmap* buildAndDebugIconPale32();          // 32x32 blue play triangle with a yellow block staircase
-QPixmap* debugRestartIcon16();               // 16x16 blue left arrow
-QPixmap* debugRestartIcon22();               // 22x22 blue left arrow
-QPixmap* debugRestartIcon32();               // 32x32 blue left arrow
-QPixmap* debugRestartIconPale16();           // 16x16 blue left arrow
-QPixmap* debugRestartIconPale22();           // 22x22 blue left arrow
-QPixmap* debugRestartIconPale32();           // 32x32 blue left arrow
-QPixmap* unsignedDecimalIcon16();            // 16x16 unsigned decimal
-QPixmap* unsignedDecimalIcon22();            // 22x22 unsigned decimal
-QPixmap* unsignedDecimalIcon32();            // 32x32 unsigned decimal
-QPixmap* unsignedDecimalIconPale16();        // 16x16 unsigned decimal
-QPixmap* unsignedDecimalIconPale22();        // 22x22 unsigned decimal
-QPixmap* unsignedDecimalIconPale32();        // 32x32 unsigned decimal
-QPixmap* hexadecimalIcon16();                // 16x16 x with subscript 16
-QPixmap* hexadecimalIcon22();                // 22x22 x with subscript 16
-QPixmap* hexadecimalIcon32();                // 32x32 x with subscript 16
-QPixmap* hexadecimalIconPale16();            // 16x16 x with subscript 16
-QPixmap* hexadecimalIconPale22();            // 22x22 x with subscript 16
-QPixmap* hexadecimalIconPale32();            // 32x32 x with subscript 16
-QPixmap* binaryIcon16();                     // 16x16 binary
-QPixmap* binaryIcon22();                     // 22x22 binary
-QPixmap* binaryIcon32();                     // 32x32 binary
-QPixmap* binaryIconPale16();                 // 16x16 binary
-QPixmap* binaryIconPale22();                 // 22x22 binary
-QPixmap* binaryIconPale32();                 // 32x32 binary
-QPixmap* octalIcon16();                      // 16x16 octal
-QPixmap* octalIcon22();                      // 22x22 octal
-QPixmap* octalIcon32();                      // 32x32 octal
-QPixmap* octalIconPale16();                  // 16x16 octal
-QPixmap* octalIconPale22();                  // 22x22 octal
-QPixmap* octalIconPale32();                  // 32x32 octal
-QPixmap* viewDataAndTextIcon16();            // 16x16 dot grid beside solid lines
-QPixmap* viewDataAndTextIcon22();            // 22x22 dot grid beside solid lines
-QPixmap* viewDataAndTextIcon32();            // 32x32 dot grid beside solid lines
-QPixmap* viewDataAndTextIconPale16();        // 16x16 dot grid beside solid lines
-QPixmap* viewDataAndTextIconPale22();        // 22x22 dot grid beside solid lines
-QPixmap* viewDataAndTextIconPale32();        // 32x32 dot grid beside solid lines
-QPixmap* viewDataOnlyIcon16();               // 16x16 view data only
-QPixmap* viewDataOnlyIcon22();               // 22x22 view data only
-QPixmap* viewDataOnlyIcon32();               // 32x32 view data only
-QPixmap* viewDataOnlyIconPale16();           // 16x16 view data only
-QPixmap* viewDataOnlyIconPale22();           // 22x22 view data only
-QPixmap* viewDataOnlyIconPale32();           // 32x32 view data only
-QPixmap* addressesIncrementFromIcon16();     // 16x16 addresses increment from
-QPixmap* addressesIncrementFromIcon22();     // 22x22 addresses increment from
-QPixmap* addressesIncrementFromIcon32();     // 32x32 addresses increment from
-QPixmap* addressesIncrementFromIconPale16(); // 16x16 addresses increment from
-QPixmap* addressesIncrementFromIconPale22(); // 22x22 addresses increment from
-QPixmap* addressesIncrementFromIconPale32(); // 32x32 addresses increment from
-QPixmap* addressesDecrementFromIcon16();     // 16x16 addresses decrement from
-QPixmap* addressesDecrementFromIcon22();     // 22x22 addresses decrement from
-QPixmap* addressesDecrementFromIcon32();     // 32x32 addresses decrement from
-QPixmap* addressesDecrementFromIconPale16(); // 16x16 addresses decrement from
-QPixmap* addressesDecrementFromIconPale22(); // 22x22 addresses decrement from
-QPixmap* addressesDecrementFromIconPale32(); // 32x32 addresses decrement from
-QPixmap* signedDecimalIcon16();              // 16x16 signed decimal
-QPixmap* signedDecimalIcon22();              // 22x22 signed decimal
-QPixmap* signedDecimalIcon32();              // 32x32 signed decimal
-QPixmap* signedDecimalIconPale16();          // 16x16 signed decimal
-QPixmap* signedDecimalIconPale22();          // 22x22 signed decimal
-QPixmap* signedDecimalIconPale32();          // 32x32 signed decimal
-QPixmap* viewTextOnlyIcon16();               // 16x16 view text only
-QPixmap* viewTextOnlyIcon22();               // 22x22 view text only
-QPixmap* viewTextOnlyIcon32();               // 32x32 view text only
-QPixmap* viewTextOnlyIconPale16();           // 16x16 view text only
-QPixmap* viewTextOnlyIconPale22();           // 22x22 view text only
-QPixmap* viewTextOnlyIconPale32();           // 32x32 view text only
-QPixmap* addressesIncrementToIcon16();       // 16x16 addresses increment to
-QPixmap* addressesIncrementToIcon22();       // 22x22 addresses increment to
-QPixmap* addressesIncrementToIcon32();       // 32x32 addresses increment to
-QPixmap* addressesIncrementToIconPale16();   // 16x16 addresses increment to
-QPixmap* addressesIncrementToIconPale22();   // 22x22 addresses increment to
-QPixmap* addressesIncrementToIconPale32();   // 32x32 addresses increment to
-QPixmap* addressesDecrementToIcon16();       // 16x16 addresses decrement to
-QPixmap* addressesDecrementToIcon22();       // 22x22 addresses decrement to
-QPixmap* addressesDecrementToIcon32();       // 32x32 addresses decrement to
-QPixmap* addressesDecrementToIconPale16();   // 16x16 addresses decrement to
-QPixmap* addressesDecrementToIconPale22();   // 22x22 addresses decrement to
-QPixmap* addressesDecrementToIconPale32();   // 32x32 addresses decrement to
-QPixmap* bits16Icon16();                     // 16x16 bits 16
-QPixmap* bits16Icon22();                     // 22x22 bits 16
-QPixmap* bits16Icon32();                     // 32x32 bits 16
-QPixmap* bits16IconPale16();                 // 16x16 bits 16
-QPixmap* bits16IconPale22();                 // 22x22 bits 16
-QPixmap* bits16IconPale32();                 // 32x32 bits 16
-QPixmap* bits32Icon16();                     // 16x16 32 over a double-headed dotted arrow
-QPixmap* bits32Icon22();                     // 22x22 32 over a double-headed dotted arrow
-QPixmap* bits32Icon32();                     // 32x32 32 over a double-headed dotted arrow
-QPixmap* bits32IconPale16();                 // 16x16 32 over a double-headed dotted arrow
-QPixmap* bits32IconPale22();                 // 22x22 32 over a double-headed dotted arrow
-QPixmap* bits32IconPale32();                 // 32x32 32 over a double-headed dotted arrow
-QPixmap* bits64Icon16();                     // 16x16 bits 64
-QPixmap* bits64Icon22();                     // 22x22 bits 64
-QPixmap* bits64Icon32();                     // 32x32 bits 64
-QPixmap* bits64IconPale16();                 // 16x16 bits 64
-QPixmap* bits64IconPale22();                 // 22x22 bits 64
-QPixmap* bits64IconPale32();                 // 32x32 bits 64
-QPixmap* bits8Icon16();                      // 16x16 bits 8
-QPixmap* bits8Icon22();                      // 22x22 bits 8
-QPixmap* bits8Icon32();                      // 32x32 bits 8
-QPixmap* bits8IconPale16();                  // 16x16 bits 8
-QPixmap* bits8IconPale22();                  // 22x22 bits 8
-QPixmap* bits8IconPale32();                  // 32x32 bits 8
+// 16x16 favorite add star
+QPixmap* favoriteAddStarIcon();
+// 16x16 checked text lines
+QPixmap* checkedTextLinesIcon();
+// 16x16 collapse
+QPixmap* collapseIcon();
+// 16x16 debug decrement
+QPixmap* debugDecrementIcon();
+// 16x16 locate next instruction entry
+QPixmap* locateNextInstructionEntryIcon();
+// 16x16 locate next source entry
+QPixmap* locateNextSourceEntryIcon();
+// 16x16 disassembler
+QPixmap* disassemblerIcon();
+// 16x16 equals sign
+QPixmap* equalsSignIcon();
+// 16x16 expand
+QPixmap* expandIcon();
+// 16x16 go to source code
+QPixmap* goToSourceCodeIcon();
+// 16x16 debug increment
+QPixmap* debugIncrementIcon();
+// 16x16 debug invert
+QPixmap* debugInvertIcon();
+// 16x16 toggle extend file
+QPixmap* toggleExtendFileIcon();
+// 16x16 teal down arrow
+QPixmap* tealDownArrowIcon();
+// 16x16 teal double up arrow
+QPixmap* tealDoubleUpArrowIcon();
+// 16x16 teal up arrow
+QPixmap* tealUpArrowIcon();
+// 16x16 debug negate
+QPixmap* debugNegateIcon();
+// 16x16 debug set to one
+QPixmap* debugSetToOneIcon();
+// 16x16 open file
+QPixmap* openFileIcon();
+// 16x16 locate previous instruction entry
+QPixmap* locatePreviousInstructionEntryIcon();
+// 16x16 locate previous source entry
+QPixmap* locatePreviousSourceEntryIcon();
+// 16x16 globe document
+QPixmap* globeDocumentIcon();
+// 16x16 debug set to zero
+QPixmap* debugSetToZeroIcon();
+// 16x16 trace outlined right arrow
+QPixmap* traceOutlinedRightArrowIcon();
+// 16x16 yellow right arrow
+QPixmap* yellowRightArrowIcon();
+// 16x16 blue circular arrows
+QPixmap* blueCircularArrowsIcon();
+// 16x16 reload script
+QPixmap* reloadScriptIcon();
+// 16x16 bracketed circular arrows
+QPixmap* bracketedCircularArrowsIcon();
+// 16x16 red left arrow
+QPixmap* redLeftArrowIcon();
+// 16x16 trace outlined left arrow
+QPixmap* traceOutlinedLeftArrowIcon();
+// 16x16 red refresh ball
+QPixmap* redRefreshBallIcon();
+// 16x16 broom
+QPixmap* broomIcon();
+// 16x16 skip to start
+QPixmap* skipToStartIcon();
+// 16x16 blue triangle
+QPixmap* blueTriangleIcon();
+// 16x16 step to bar
+QPixmap* stepToBarIcon();
+// 16x16 arrow to bar
+QPixmap* arrowToBarIcon();
+// 16x16 large blue square
+QPixmap* largeBlueSquareIcon();
+// 16x16 apdu window
+QPixmap* apduWindowIcon();
+// 16x16 fully transparent
+QPixmap* blankIcon();
+// 16x16 previous
+QPixmap* previousIcon();
+// 16x16 previous disabled
+QPixmap* previousDisabledIcon();
+// 16x16 clear
+QPixmap* clearIcon();
+// 16x16 next
+QPixmap* nextIcon();
+// 16x16 next disabled
+QPixmap* nextDisabledIcon();
+// 16x16 pale blue ball with green check mark
+QPixmap* filterFlippedIcon();
+// 16x16 blue rounded square
+QPixmap* blueRoundedSquareIcon();
+// 16x16 dark grey rounded square
+QPixmap* darkGreyRoundedSquareIcon();
+// 16x16 dark red rounded square
+QPixmap* darkRedRoundedSquareIcon();
+// 16x16 green square
+QPixmap* greenSquareIcon();
+// 16x16 green red square
+QPixmap* greenRedSquareIcon();
+// 16x16 orange rounded square
+QPixmap* orangeRoundedSquareIcon();
+// 16x16 purple rounded square
+QPixmap* purpleRoundedSquareIcon();
+// 16x16 red square
+QPixmap* redSquareIcon();
+// 16x16 grey square
+QPixmap* greySquareIcon();
+// 16x16 yellow square
+QPixmap* yellowSquareIcon();
+// 16x16 linked breakpoint dot
+QPixmap* linkedBreakpointDotIcon();
+// 16x16 yellow gear
+QPixmap* yellowGearIcon();
+// 16x16 double up triangle
+QPixmap* doubleUpTriangleIcon();
+// 16x16 double down triangle
+QPixmap* doubleDownTriangleIcon();
+// 16x16 three blue bars
+QPixmap* threeBlueBarsIcon();
+// 16x16 blank calendar page
+QPixmap* calendarPageIcon();
+// 16x16 dark red dot
+QPixmap* callStackBreakpointIcon();
+// 16x16 yellow memory card
+QPixmap* yellowMemoryCardIcon();
+// 16x16 brush memory card
+QPixmap* brushMemoryCardIcon();
+// 16x16 cross memory card
+QPixmap* crossMemoryCardIcon();
+// 16x16 padlock memory card
+QPixmap* padlockMemoryCardIcon();
+// 16x16 play memory card
+QPixmap* playMemoryCardIcon();
+// 16x16 plus memory card
+QPixmap* plusMemoryCardIcon();
+// 16x16 red square memory card
+QPixmap* redSquareMemoryCardIcon();
+// 16x16 red check mark
+QPixmap* redCheckMarkIcon();
+// 16x16 folder locked
+QPixmap* folderLockedIcon();
+// 16x16 folder user
+QPixmap* folderUserIcon();
+// 16x16 folder key
+QPixmap* folderKeyIcon();
+// 16x16 folder checked
+QPixmap* folderCheckedIcon();
+// 16x16 folder cross
+QPixmap* folderCrossIcon();
+// 16x16 coiled strip memory card
+QPixmap* coiledStripMemoryCardIcon();
+// 16x16 braces
+QPixmap* bracesIcon();
+// 16x16 up folder
+QPixmap* upFolderIcon();
+// 16x16 red, green and blue triangle
+QPixmap* colourTriangleIcon();
+// 16x16 outline window preview view
+QPixmap* outlineWindowPreviewViewIcon();
+// 16x16 outline window structure view
+QPixmap* outlineWindowStructureViewIcon();
+// 16x16 speech balloon
+QPixmap* buildNoteIcon();
+// 16x16 balloon cross
+QPixmap* balloonCrossIcon();
+// 16x16 balloon plus
+QPixmap* balloonPlusIcon();
+// 16x16 help faq
+QPixmap* helpFAQIcon();
+// 16x16 folder with red and green dots, without and with a stand
+QPixmap* propertyCategoryIcon();
+// 16x16 folder with red and green dots, without and with a stand
+QPixmap* propertyCategoryOpenIcon();
+// 16x16 stop
+QPixmap* stopIcon();
+// 16x16 green play triangle
+QPixmap* activeFrameIcon();
+// 16x16 active frame breakpoint
+QPixmap* activeFrameBreakpointIcon();
+// 16x16 yellow right arrow
+QPixmap* callerFrameIcon();
+// 16x16 caller frame breakpoint
+QPixmap* callerFrameBreakpointIcon();
+// 16x16 debug cycle counter pause
+QPixmap* debugCycleCounterPauseIcon();
+// 16x16 debug cycle counter reset
+QPixmap* debugCycleCounterResetIcon();
+// 16x16 debug cycle counter start
+QPixmap* debugCycleCounterStartIcon();
+// 16x16 add to watch
+QPixmap* addToWatchIcon();
+// 16x16 window diamond pointer
+QPixmap* windowDiamondPointerIcon();
+// 16x16 breakpoint delete
+QPixmap* breakpointDeleteIcon();
+// 16x16 breakpoint delete all
+QPixmap* breakpointDeleteAllIcon();
+// 16x16 breakpoint disable all
+QPixmap* breakpointDisableAllIcon();
+// 16x16 breakpoint enable all
+QPixmap* breakpointEnableAllIcon();
+// 16x16 new breakpoint
+QPixmap* newBreakpointIcon();
+// 16x16 breakpoint new group
+QPixmap* breakpointNewGroupIcon();
+// 16x16 breakpoint go to next
+QPixmap* breakpointGoToNextIcon();
+// 16x16 breakpoint go to prev
+QPixmap* breakpointGoToPrevIcon();
+// 16x16 breakpoint toggle enable
+QPixmap* breakpointToggleEnableIcon();
+// 16x16 windows arrow
+QPixmap* windowsArrowIcon();
+// 16x16 line chart window
+QPixmap* lineChartWindowIcon();
+// 16x16 delete all watches
+QPixmap* deleteAllWatchesIcon();
+// 16x16 find symbol window
+QPixmap* findSymbolWindowIcon();
+// 16x16 blue text lines
+QPixmap* blueTextLinesIcon();
+// 16x16 exception group
+QPixmap* exceptionGroupIcon();
+// 16x16 edit check window
+QPixmap* editCheckWindowIcon();
+// 16x16 handset cable
+QPixmap* handsetCableIcon();
+// 16x16 list highlight window
+QPixmap* listHighlightWindowIcon();
+// 16x16 blue bar text lines
+QPixmap* blueBarTextLinesIcon();
+// 16x16 diamonds window
+QPixmap* diamondsWindowIcon();
+// 16x16 locate memory
+QPixmap* locateMemoryIcon();
+// 16x16 diamond list window
+QPixmap* diamondListWindowIcon();
+// 16x16 memory window
+QPixmap* memoryWindowIcon();
+// 16x16 memory window 1
+QPixmap* memoryWindow1Icon();
+// 16x16 memory window 2
+QPixmap* memoryWindow2Icon();
+// 16x16 memory window 3
+QPixmap* memoryWindow3Icon();
+// 16x16 memory window 4
+QPixmap* memoryWindow4Icon();
+// 16x16 delete lines
+QPixmap* deleteLinesIcon();
+// 16x16 left bar window
+QPixmap* leftBarWindowIcon();
+// 16x16 memory card folder
+QPixmap* memoryCardFolderIcon();
+// 16x16 right aligned lines
+QPixmap* rightAlignedLinesIcon();
+// 16x16 diamond window
+QPixmap* diamondWindowIcon();
+// 16x16 wave window
+QPixmap* waveWindowIcon();
+// 16x16 search window
+QPixmap* searchWindowIcon();
+// 16x16 watch window
+QPixmap* watchWindowIcon();
+// 16x16 watch window 1
+QPixmap* watchWindow1Icon();
+// 16x16 watch window 2
+QPixmap* watchWindow2Icon();
+// 16x16 watch window 3
+QPixmap* watchWindow3Icon();
+// 16x16 watch window 4
+QPixmap* watchWindow4Icon();
+// 16x16 local disk
+QPixmap* localDiskIcon();
+// 16x16 network drive
+QPixmap* networkDriveIcon();
+// 16x16 optical drive
+QPixmap* opticalDriveIcon();
+// 16x16 memory edit window
+QPixmap* memoryEditWindowIcon();
+// 16x16 removable disk
+QPixmap* removableDiskIcon();
+// 16x16 compare above and below
+QPixmap* compareAboveAndBelowIcon();
+// 16x16 compare next difference
+QPixmap* compareNextDifferenceIcon();
+// 16x16 compare previous difference
+QPixmap* comparePreviousDifferenceIcon();
+// 16x16 compare redo
+QPixmap* compareRedoIcon();
+// 16x16 compare side by side
+QPixmap* compareSideBySideIcon();
+// 16x16 compare swap files
+QPixmap* compareSwapFilesIcon();
+// 16x16 align left
+QPixmap* alignLeftIcon();
+// 16x16 edit align right
+QPixmap* editAlignRightIcon();
+// 16x16 bookmark go to 1
+QPixmap* bookmarkGoTo1Icon();
+// 16x16 bookmark go to 2
+QPixmap* bookmarkGoTo2Icon();
+// 16x16 bookmark go to 3
+QPixmap* bookmarkGoTo3Icon();
+// 16x16 bookmark go to 4
+QPixmap* bookmarkGoTo4Icon();
+// 16x16 bookmark go to 5
+QPixmap* bookmarkGoTo5Icon();
+// 16x16 bookmark go to 6
+QPixmap* bookmarkGoTo6Icon();
+// 16x16 bookmark go to 7
+QPixmap* bookmarkGoTo7Icon();
+// 16x16 bookmark go to 8
+QPixmap* bookmarkGoTo8Icon();
+// 16x16 bookmark go to 9
+QPixmap* bookmarkGoTo9Icon();
+// 16x16 edit center
+QPixmap* editCenterIcon();
+// 16x16 edit clear clipboard
+QPixmap* editClearClipboardIcon();
+// 16x16 edit copy append
+QPixmap* editCopyAppendIcon();
+// 16x16 edit cut append
+QPixmap* editCutAppendIcon();
+// 16x16 wrap lines
+QPixmap* wrapLinesIcon();
+// 16x16 line break above
+QPixmap* lineBreakAboveIcon();
+// 16x16 letter A with arrow
+QPixmap* completionKeywordIcon();
+// 16x16 edit find toggle match case
+QPixmap* editFindToggleMatchCaseIcon();
+// 16x16 edit find method
+QPixmap* editFindMethodIcon();
+// 16x16 edit find toggle match regexp
+QPixmap* editFindToggleMatchRegexpIcon();
+// 16x16 edit find toggle match whole word
+QPixmap* editFindToggleMatchWholeWordIcon();
+// 16x16 edit insert file
+QPixmap* editInsertFileIcon();
+// 16x16 edit lowercase
+QPixmap* editLowercaseIcon();
+// 16x16 match case
+QPixmap* matchCaseIcon();
+// 16x16 match whole word
+QPixmap* matchWholeWordIcon();
+// 16x16 edit paste all
+QPixmap* editPasteAllIcon();
+// 16x16 edit scroll to bottom
+QPixmap* editScrollToBottomIcon();
+// 16x16 edit scroll to middle
+QPixmap* editScrollToMiddleIcon();
+// 16x16 edit scroll to top
+QPixmap* editScrollToTopIcon();
+// 16x16 edit sort ascending
+QPixmap* editSortAscendingIcon();
+// 16x16 edit sort descending
+QPixmap* editSortDescendingIcon();
+// 16x16 lines to top
+QPixmap* linesToTopIcon();
+// 16x16 return lines
+QPixmap* returnLinesIcon();
+// 16x16 edit switchcase
+QPixmap* editSwitchcaseIcon();
+// 16x16 edit tabify
+QPixmap* editTabifyIcon();
+// 16x16 edit transpose lines
+QPixmap* editTransposeLinesIcon();
+// 16x16 edit transpose words
+QPixmap* editTransposeWordsIcon();
+// 16x16 help keyboard map
+QPixmap* helpKeyboardMapIcon();
+// 16x16 edit untabify
+QPixmap* editUntabifyIcon();
+// 16x16 edit uppercase
+QPixmap* editUppercaseIcon();
+// 16x16 use regular expressions
+QPixmap* useRegularExpressionsIcon();
+// 16x16 edit toggle visible whitespace
+QPixmap* editToggleVisibleWhitespaceIcon();
+// 16x16 favorite
+QPixmap* favoriteIcon();
+// 16x16 silver star
+QPixmap* silverStarIcon();
+// 16x16 orange star
+QPixmap* orangeStarIcon();
+// 16x16 file close solution
+QPixmap* fileCloseSolutionIcon();
+// 16x16 black delta sign
+QPixmap* fileComparisonIcon();
+// 16x16 file exit
+QPixmap* fileExitIcon();
+// 16x16 file new blank file
+QPixmap* fileNewBlankFileIcon();
+// 16x16 new window
+QPixmap* newWindowIcon();
+// 16x16 new window document
+QPixmap* newWindowDocumentIcon();
+// 16x16 new file
+QPixmap* newFileIcon();
+// 16x16 file new project
+QPixmap* fileNewProjectIcon();
+// 16x16 file open from solution
+QPixmap* fileOpenFromSolutionIcon();
+// 16x16 binary editor
+QPixmap* binaryEditorIcon();
+// 16x16 select in explorer
+QPixmap* selectInExplorerIcon();
+// 16x16 external editor
+QPixmap* externalEditorIcon();
+// 16x16 open web window
+QPixmap* openWebWindowIcon();
+// 16x16 open documents
+QPixmap* openDocumentsIcon();
+// 16x16 open web window alt
+QPixmap* openWebWindowAltIcon();
+// 16x16 open solution
+QPixmap* openSolutionIcon();
+// 16x16 file page setup
+QPixmap* filePageSetupIcon();
+// 16x16 edit rename
+QPixmap* editRenameIcon();
+// 16x16 edit toggle read only
+QPixmap* editToggleReadOnlyIcon();
+// 16x16 document marked asm
+QPixmap* assemblyFileIcon();
+// 16x16 document marked c
+QPixmap* cFileIcon();
+// 16x16 document marked c++
+QPixmap* cppFileIcon();
+// 16x16 c sharp file
+QPixmap* cSharpFileIcon();
+// 16x16 document marked h
+QPixmap* headerFileIcon();
+// 16x16 document marked inc
+QPixmap* includeFileIcon();
+// 16x16 document information
+QPixmap* documentInformationIcon();
+// 16x16 document attention
+QPixmap* documentAttentionIcon();
+// 16x16 tool find in files
+QPixmap* toolFindInFilesIcon();
+// 16x16 red exclamation
+QPixmap* redExclamationIcon();
+// 16x16 bold
+QPixmap* boldIcon();
+// 16x16 italic
+QPixmap* italicIcon();
+// 16x16 h tml subscript
+QPixmap* hTMLSubscriptIcon();
+// 16x16 h tml superscript
+QPixmap* hTMLSuperscriptIcon();
+// 16x16 underline
+QPixmap* underlineIcon();
+// 16x16 document with binary digits
+QPixmap* binaryFileIcon();
+// 16x16 blank document
+QPixmap* blankDocumentIcon();
+// 16x16 cpu
+QPixmap* cpuIcon();
+// 16x16 linked chips
+QPixmap* linkedChipsIcon();
+// 16x16 hide cpu registers
+QPixmap* hideCpuRegistersIcon();
+// 16x16 target connected
+QPixmap* targetConnectedIcon();
+// 16x16 closed and open yellow folder
+QPixmap* folderClosedIcon();
+// 16x16 dotted folder
+QPixmap* dottedFolderIcon();
+// 16x16 dotted document
+QPixmap* dottedDocumentIcon();
+// 16x16 green check mark
+QPixmap* greenCheckMarkIcon();
+// 16x16 brown chip
+QPixmap* brownChipIcon();
+// 16x16 linked brown chips
+QPixmap* linkedBrownChipsIcon();
+// 16x16 light grey chip
+QPixmap* lightGreyChipIcon();
+// 16x16 new selection
+QPixmap* newSelectionIcon();
+// 16x16 closed and open yellow folder
+QPixmap* folderOpenIcon();
+// 16x16 white open folder
+QPixmap* whiteOpenFolderIcon();
+// 16x16 dark red cross
+QPixmap* darkRedCrossIcon();
+// 16x16 parchment scroll
+QPixmap* parchmentScrollIcon();
+// 16x16 check box window
+QPixmap* checkBoxWindowIcon();
+// 16x16 grey green chip
+QPixmap* greyGreenChipIcon();
+// 16x16 linked grey green chips
+QPixmap* linkedGreyGreenChipsIcon();
+// 16x16 white chip small
+QPixmap* whiteChipSmallIcon();
+// 16x16 plain document
+QPixmap* fileIcon();
+// 16x16 hourglass
+QPixmap* statusBusyIcon();
+// 16x16 web-page document
+QPixmap* htmlFileIcon();
+// 16x16 pink heart
+QPixmap* pinkHeartIcon();
+// 16x16 yellow question mark
+QPixmap* yellowQuestionMarkIcon();
+// 16x16 help contents window
+QPixmap* helpContentsWindowIcon();
+// 16x16 book document
+QPixmap* bookDocumentIcon();
+// 16x16 book question
+QPixmap* bookQuestionIcon();
+// 16x16 help balloon page
+QPixmap* helpBalloonPageIcon();
+// 16x16 help page
+QPixmap* helpPageIcon();
+// 16x16 help open book
+QPixmap* helpOpenBookIcon();
+// 16x16 open book document
+QPixmap* openBookDocumentIcon();
+// 16x16 help topic
+QPixmap* helpTopicIcon();
+// 16x16 help web topic
+QPixmap* helpWebTopicIcon();
+// 16x16 book search document
+QPixmap* bookSearchDocumentIcon();
+// 16x16 book search
+QPixmap* bookSearchIcon();
+// 16x16 light bulb
+QPixmap* lightBulbIcon();
+// 16x16 whats this
+QPixmap* whatsThisIcon();
+// 16x16 clock arrow
+QPixmap* clockArrowIcon();
+// 16x16 bullet list
+QPixmap* bulletListIcon();
+// 16x16 small green dot
+QPixmap* greenDotIcon();
+// 16x16 grey dot
+QPixmap* greyDotIcon();
+// 16x16 markup
+QPixmap* markupIcon();
+// 16x16 justify
+QPixmap* justifyIcon();
+// 16x16 paragraph lines
+QPixmap* paragraphLinesIcon();
+// 16x16 blue square
+QPixmap* blueSquareIcon();
+// 16x16 h tml horizontal line
+QPixmap* hTMLHorizontalLineIcon();
+// 16x16 framed portrait
+QPixmap* htmlImageIcon();
+// 16x16 chain link
+QPixmap* htmlLinkIcon();
+// 16x16 list item
+QPixmap* listItemIcon();
+// 16x16 numbered list
+QPixmap* numberedListIcon();
+// 16x16 paragraph sign
+QPixmap* htmlParagraphIcon();
+// 16x16 html table
+QPixmap* htmlTableIcon();
+// 16x16 html table cell
+QPixmap* htmlTableCellIcon();
+// 16x16 html table row
+QPixmap* htmlTableRowIcon();
+// 16x16 large letter A
+QPixmap* htmlPreformattedIcon();
+// 16x16 blue j tile
+QPixmap* blueJTileIcon();
+// 16x16 blue glass ball
+QPixmap* blueGlassBallIcon();
+// 16x16 green glass ball
+QPixmap* targetRunningIcon();
+// 16x16 red glass ball
+QPixmap* targetStoppedIcon();
+// 16x16 grey glass ball
+QPixmap* targetRunningBlinkIcon();
+// 16x16 yellow glass ball
+QPixmap* targetConnectedIdleIcon();
+// 16x16 lit light bulb
+QPixmap* feedSuggestionIcon();
+// 16x16 light bulb add
+QPixmap* lightBulbAddIcon();
+// 16x16 light bulb remove
+QPixmap* lightBulbRemoveIcon();
+// 16x16 light bulb off
+QPixmap* lightBulbOffIcon();
+// 16x16 grey arrow shadow
+QPixmap* greyArrowShadowIcon();
+// 16x16 16×16
+QPixmap* blankSquareIcon();
+// 16x16 red flag
+QPixmap* redFlagIcon();
+// 16x16 macros
+QPixmap* macrosIcon();
+// 16x16 lightning chip
+QPixmap* lightningChipIcon();
+// 16x16 lightning chips
+QPixmap* lightningChipsIcon();
+// 16x16 lightning white chips
+QPixmap* lightningWhiteChipsIcon();
+// 16x16 yellow cube
+QPixmap* yellowCubeIcon();
+// 16x16 pale yellow cube
+QPixmap* paleYellowCubeIcon();
+// 16x16 cyan gems
+QPixmap* cyanGemsIcon();
+// 16x16 red gems
+QPixmap* redGemsIcon();
+// 16x16 white gems
+QPixmap* whiteGemsIcon();
+// 16x16 green cube
+QPixmap* greenCubeIcon();
+// 16x16 red cube
+QPixmap* redCubeIcon();
+// 16x16 pale green cube
+QPixmap* paleGreenCubeIcon();
+// 16x16 cloud pen window
+QPixmap* cloudPenWindowIcon();
+// 16x16 ring dot
+QPixmap* ringDotIcon();
+// 16x16 white ball
+QPixmap* whiteBallIcon();
+// 16x16 open book page
+QPixmap* openBookPageIcon();
+// 16x16 move document
+QPixmap* moveDocumentIcon();
+// 16x16 handset play
+QPixmap* handsetPlayIcon();
+// 16x16 handset stop
+QPixmap* handsetStopIcon();
+// 16x16 computer
+QPixmap* computerIcon();
+// 16x16 project explorer next property
+QPixmap* projectExplorerNextPropertyIcon();
+// 16x16 package
+QPixmap* packageIcon();
+// 16x16 install packages
+QPixmap* installPackagesIcon();
+// 16x16 remove packages
+QPixmap* removePackagesIcon();
+// 16x16 package forward
+QPixmap* packageForwardIcon();
+// 16x16 yellow box with green band
+QPixmap* feedPackageIcon();
+// 16x16 help package page
+QPixmap* helpPackagePageIcon();
+// 16x16 document with a red PDF mark
+QPixmap* pdfFileIcon();
+// 16x16 perspective
+QPixmap* perspectiveIcon();
+// 16x16 documents with teal up and down arrows
+QPixmap* firstPageIcon();
+// 16x16 system web browser
+QPixmap* systemWebBrowserIcon();
+// 16x16 documents with teal up and down arrows
+QPixmap* lastPageIcon();
+// 16x16 documents with teal up and down arrows
+QPixmap* nextPageIcon();
+// 16x16 documents with teal up and down arrows
+QPixmap* previousPageIcon();
+// 16x16 project explorer previous property
+QPixmap* projectExplorerPreviousPropertyIcon();
+// 16x16 new graph
+QPixmap* newGraphIcon();
+// 16x16 add existing file
+QPixmap* addExistingFileIcon();
+// 16x16 open documents arrow
+QPixmap* openDocumentsArrowIcon();
+// 16x16 add document
+QPixmap* addDocumentIcon();
+// 16x16 new package
+QPixmap* newPackageIcon();
+// 16x16 memory card window
+QPixmap* memoryCardWindowIcon();
+// 16x16 build and run
+QPixmap* buildAndRunIcon();
+// 16x16 box graph
+QPixmap* boxGraphIcon();
+// 16x16 hazard block
+QPixmap* hazardBlockIcon();
+// 16x16 hazard block brush
+QPixmap* hazardBlockBrushIcon();
+// 16x16 build configurations
+QPixmap* buildConfigurationsIcon();
+// 16x16 private configuration
+QPixmap* privateConfigurationIcon();
+// 16x16 dependencies
+QPixmap* dependenciesIcon();
+// 16x16 project load and install
+QPixmap* projectLoadAndInstallIcon();
+// 16x16 window with frame
+QPixmap* projectIcon();
+// 16x16 project dependency
+QPixmap* projectDependencyIcon();
+// 16x16 violet j ball
+QPixmap* violetJBallIcon();
+// 16x16 new document
+QPixmap* newDocumentIcon();
+// 16x16 new folder card
+QPixmap* newFolderCardIcon();
+// 16x16 project new folder
+QPixmap* projectNewFolderIcon();
+// 16x16 new card folder
+QPixmap* newCardFolderIcon();
+// 16x16 window with shortcut arrow
+QPixmap* addLinkIcon();
+// 16x16 find document links
+QPixmap* findDocumentLinksIcon();
+// 16x16 window with yellow folder arrow
+QPixmap* libraryProjectIcon();
+// 16x16 document and folder joined by a dotted arrow
+QPixmap* stagingProjectIcon();
+// 16x16 folder over a blue drive, folder over a grey drive
+QPixmap* driveFolderIcon();
+// 16x16 folder over a blue drive, folder over a grey drive
+QPixmap* driveFolderOpenIcon();
+// 16x16 window with blue text lines
+QPixmap* listWindowIcon();
+// 16x16 sort a to z
+QPixmap* sortAToZIcon();
+// 16x16 show lists
+QPixmap* showListsIcon();
+// 16x16 "Select which fields are displayed"
+QPixmap* selectColumnsIcon();
+// 16x16 unpinned
+QPixmap* unpinnedIcon();
+// 16x16 pinned
+QPixmap* pinnedIcon();
+// 16x16 green circular arrows
+QPixmap* greenCircularArrowsIcon();
+// 16x16 move to folder
+QPixmap* moveToFolderIcon();
+// 16x16 rss feed
+QPixmap* rssFeedIcon();
+// 16x16 java script stop script
+QPixmap* javaScriptStopScriptIcon();
+// 16x16 script run
+QPixmap* scriptRunIcon();
+// 16x16 watch folder
+QPixmap* watchFolderIcon();
+// 16x16 continue bar
+QPixmap* continueBarIcon();
+// 16x16 message window
+QPixmap* messageWindowIcon();
+// 16x16 warning shield 16
+QPixmap* warningShield16Icon();
+// 16x16 question shield 16
+QPixmap* questionShield16Icon();
+// 16x16 information shield 16
+QPixmap* informationShield16Icon();
+// 16x16 error shield 16
+QPixmap* errorShield16Icon();
+// 16x16 "Exception Statistics"
+QPixmap* statisticsIcon();
+// 16x16 red circle with cross, yellow warning triangle, balloon with i
+QPixmap* errorIcon();
+// 16x16 green ball with white right arrow
+QPixmap* buildSucceededIcon();
+// 16x16 red circle with cross, yellow warning triangle, balloon with i
+QPixmap* informationIcon();
+// 16x16 green check ball
+QPixmap* greenCheckBallIcon();
+// 16x16 red circle with cross, yellow warning triangle, balloon with i
+QPixmap* warningIcon();
+// 16x16 printer sheet
+QPixmap* printerSheetIcon();
+// 16x16 orange ball with undo arrow
+QPixmap* undoBallIcon();
+// 16x16 redo ball
+QPixmap* redoBallIcon();
+// 16x16 hazard block pen
+QPixmap* hazardBlockPenIcon();
+// 16x16 stacked windows
+QPixmap* solutionIcon();
+// 16x16 circuit board
+QPixmap* circuitBoardIcon();
+// 16x16 sort numeric
+QPixmap* sortNumericIcon();
+// 16x16 large teal left arrow
+QPixmap* largeTealLeftArrowIcon();
+// 16x16 small grey square
+QPixmap* completionOtherIcon();
+// 16x16 yellow square with motion lines
+QPixmap* completionEnumeratorIcon();
+// 16x16 yellow square small
+QPixmap* yellowSquareSmallIcon();
+// 16x16 large teal right arrow
+QPixmap* largeTealRightArrowIcon();
+// 16x16 group by type alt
+QPixmap* groupByTypeAltIcon();
+// 16x16 hollow circle line
+QPixmap* hollowCircleLineIcon();
+// 16x16 text lines with highlight
+QPixmap* macroIcon();
+// 16x16 black braces
+QPixmap* outlineBracesIcon();
+// 16x16 access members
+QPixmap* accessMembersIcon();
+// 16x16 padlock with magenta diamond
+QPixmap* privateFunctionIcon();
+// 16x16 private variable
+QPixmap* privateVariableIcon();
+// 16x16 protected members
+QPixmap* protectedMembersIcon();
+// 16x16 key with magenta diamond
+QPixmap* protectedFunctionIcon();
+// 16x16 protected variable
+QPixmap* protectedVariableIcon();
+// 16x16 type
+QPixmap* typeIcon();
+// 16x16 magenta diamond
+QPixmap* functionIcon();
+// 16x16 cyan block
+QPixmap* variableIcon();
+// 16x16 sort alphabetically
+QPixmap* sortAlphabeticallyIcon();
+// 16x16 key triangle lock
+QPixmap* keyTriangleLockIcon();
+// 16x16 triangle diamonds
+QPixmap* triangleDiamondsIcon();
+// 16x16 small blue square
+QPixmap* completionTypedefIcon();
+// 16x16 source control clean
+QPixmap* sourceControlCleanIcon();
+// 16x16 source control add server
+QPixmap* sourceControlAddServerIcon();
+// 16x16 source control modified
+QPixmap* sourceControlModifiedIcon();
+// 16x16 source control attention
+QPixmap* sourceControlAttentionIcon();
+// 16x16 source control configure
+QPixmap* sourceControlConfigureIcon();
+// 16x16 source control checked
+QPixmap* sourceControlCheckedIcon();
+// 16x16 source control sync
+QPixmap* sourceControlSyncIcon();
+// 16x16 source control repository
+QPixmap* sourceControlRepositoryIcon();
+// 16x16 source control unknown
+QPixmap* sourceControlUnknownIcon();
+// 16x16 blue magnifier
+QPixmap* blueMagnifierIcon();
+// 16x16 trace power
+QPixmap* tracePowerIcon();
+// 16x16 debug start lustrel
+QPixmap* debugStartLustrelIcon();
+// 16x16 dotted arrow tile
+QPixmap* dottedArrowTileIcon();
+// 16x16 user clock
+QPixmap* userClockIcon();
+// 16x16 user remove
+QPixmap* userRemoveIcon();
+// 16x16 grey user figure
+QPixmap* feedCommentIcon();
+// 16x16 blue user
+QPixmap* blueUserIcon();
+// 16x16 wall clock
+QPixmap* wallClockIcon();
+// 16x16 memory windows
+QPixmap* memoryWindowsIcon();
+// 16x16 grey funnel
+QPixmap* greyFunnelIcon();
+// 16x16 "Group By Section"
+QPixmap* groupBySectionIcon();
+// 16x16 group by source file
+QPixmap* groupBySourceFileIcon();
+// 16x16 "Group By Type"
+QPixmap* groupByTypeIcon();
+// 16x16 brace cross
+QPixmap* braceCrossIcon();
+// 16x16 static equate symbol
+QPixmap* staticEquateSymbolIcon();
+// 16x16 static function symbol
+QPixmap* staticFunctionSymbolIcon();
+// 16x16 static label symbol
+QPixmap* staticLabelSymbolIcon();
+// 16x16 static variable symbol
+QPixmap* staticVariableSymbolIcon();
+// 16x16 red gem
+QPixmap* equateSymbolIcon();
+// 16x16 magenta diamond
+QPixmap* functionSymbolIcon();
+// 16x16 green gem
+QPixmap* labelSymbolIcon();
+// 16x16 cyan gem
+QPixmap* variableSymbolIcon();
+// 16x16 blue square
+QPixmap* dataSymbolIcon();
+// 16x16 target connect selected
+QPixmap* targetConnectSelectedIcon();
+// 16x16 target disconnect connected
+QPixmap* targetDisconnectConnectedIcon();
+// 16x16 add target
+QPixmap* addTargetIcon();
+// 16x16 cable plug
+QPixmap* cablePlugIcon();
+// 16x16 cable plug connected
+QPixmap* cablePlugConnectedIcon();
+// 16x16 target reconnect connected
+QPixmap* targetReconnectConnectedIcon();
+// 16x16 stamp chip
+QPixmap* stampChipIcon();
+// 16x16 stamp chip connected
+QPixmap* stampChipConnectedIcon();
+// 16x16 target reset connected
+QPixmap* targetResetConnectedIcon();
+// 16x16 blue stripes
+QPixmap* blueStripesIcon();
+// 16x16 usb plug
+QPixmap* usbPlugIcon();
+// 16x16 usb plug connected
+QPixmap* usbPlugConnectedIcon();
+// 16x16 chip checked
+QPixmap* chipCheckedIcon();
+// 16x16 exclamation
+QPixmap* exclamationIcon();
+// 16x16 blue down arrow
+QPixmap* blueDownArrowIcon();
+// 16x16 connect port
+QPixmap* connectPortIcon();
+// 16x16 disconnect port
+QPixmap* disconnectPortIcon();
+// 16x16 clipboard ring
+QPixmap* clipboardRingIcon();
+// 16x16 thumb down
+QPixmap* thumbDownIcon();
+// 16x16 thumb up
+QPixmap* thumbUpIcon();
+// 16x16 large green check mark
+QPixmap* feedCompletedIcon();
+// 16x16 light bulb next
+QPixmap* lightBulbNextIcon();
+// 16x16 light bulb previous
+QPixmap* lightBulbPreviousIcon();
+// 16x16 tool check syntax
+QPixmap* toolCheckSyntaxIcon();
+// 16x16 new file comparison
+QPixmap* newFileComparisonIcon();
+// 16x16 yellow gear alt
+QPixmap* yellowGearAltIcon();
+// 16x16 folder transfer window
+QPixmap* folderTransferWindowIcon();
+// 16x16 information dark ball
+QPixmap* informationDarkBallIcon();
+// 16x16 red hourglass
+QPixmap* redHourglassIcon();
+// 16x16 trace green arrow
+QPixmap* traceGreenArrowIcon();
+// 16x16 orange green arrows
+QPixmap* orangeGreenArrowsIcon();
+// 16x16 trace orange arrow
+QPixmap* traceOrangeArrowIcon();
+// 16x16 trace lightning in
+QPixmap* traceLightningInIcon();
+// 16x16 yellow lightning
+QPixmap* yellowLightningIcon();
+// 16x16 trace lightning out
+QPixmap* traceLightningOutIcon();
+// 16x16 square brackets
+QPixmap* squareBracketsIcon();
+// 16x16 braces white
+QPixmap* bracesWhiteIcon();
+// 16x16 blue asterisk
+QPixmap* blueAsteriskIcon();
+// 16x16 green button with white down arrow
+QPixmap* updateAvailableIcon();
+// 16x16 person blue
+QPixmap* personBlueIcon();
+// 16x16 person talking
+QPixmap* personTalkingIcon();
+// 16x16 person grey
+QPixmap* personGreyIcon();
+// 16x16 person green
+QPixmap* personGreenIcon();
+// 16x16 person orange
+QPixmap* personOrangeIcon();
+// 16x16 person pink
+QPixmap* personPinkIcon();
+// 16x16 person in blue suit
+QPixmap* feedStaffEntryIcon();
+// 16x16 megaphone
+QPixmap* megaphoneIcon();
+// 16x16 film strip
+QPixmap* filmStripIcon();
+// 16x16 address of
+QPixmap* addressOfIcon();
+// 16x16 display as array
+QPixmap* displayAsArrayIcon();
+// 16x16 display as character
+QPixmap* displayAsCharacterIcon();
+// 16x16 flagged chip
+QPixmap* flaggedChipIcon();
+// 16x16 drum window
+QPixmap* drumWindowIcon();
+// 16x16 search text
+QPixmap* searchTextIcon();
+// 16x16 olive clipboard
+QPixmap* oliveClipboardIcon();
+// 16x16 debug terminal window
+QPixmap* debugTerminalWindowIcon();
+// 16x16 dereference
+QPixmap* dereferenceIcon();
+// 16x16 small text window
+QPixmap* smallTextWindowIcon();
+// 16x16 gold star alt
+QPixmap* goldStarAltIcon();
+// 16x16 text window
+QPixmap* textWindowIcon();
+// 16x16 full screen
+QPixmap* fullScreenIcon();
+// 16x16 find in document
+QPixmap* findInDocumentIcon();
+// 16x16 symbol list window
+QPixmap* symbolListWindowIcon();
+// 16x16 list window lines
+QPixmap* listWindowLinesIcon();
+// 16x16 list window 1
+QPixmap* listWindow1Icon();
+// 16x16 list window 2
+QPixmap* listWindow2Icon();
+// 16x16 list window 3
+QPixmap* listWindow3Icon();
+// 16x16 list window 4
+QPixmap* listWindow4Icon();
+// 16x16 book window
+QPixmap* bookWindowIcon();
+// 16x16 project explorer
+QPixmap* projectExplorerIcon();
+// 16x16 properties
+QPixmap* propertiesIcon();
+// 16x16 entry window
+QPixmap* entryWindowIcon();
+// 16x16 show source navigator log
+QPixmap* showSourceNavigatorLogIcon();
+// 16x16 display as string
+QPixmap* displayAsStringIcon();
+// 16x16 find symbols
+QPixmap* findSymbolsIcon();
+// 16x16 clipboard checked
+QPixmap* clipboardCheckedIcon();
+// 16x16 phone chip
+QPixmap* phoneChipIcon();
+// 16x16 check list window
+QPixmap* checkListWindowIcon();
+// 16x16 display as value
+QPixmap* displayAsValueIcon();
+// 16x16 web browser
+QPixmap* webBrowserIcon();
+// 16x16 cancel
+QPixmap* cancelIcon();
+// 16x16 warning faint
+QPixmap* warningFaintIcon();
+// 16x16 left arrow
+QPixmap* leftArrowIcon();
+// 16x16 forward arrow
+QPixmap* forwardArrowIcon();
+// 16x16 home
+QPixmap* homeIcon();
+// 16x16 cyan down arrow
+QPixmap* cyanDownArrowIcon();
+// 16x16 cyan up arrow
+QPixmap* cyanUpArrowIcon();
+// 16x16 refresh document
+QPixmap* refreshDocumentIcon();
+// 16x16 help sync contents
+QPixmap* helpSyncContentsIcon();
+// 16x16 text size adjust
+QPixmap* textSizeAdjustIcon();
+// 16x16 text size adjust alt
+QPixmap* textSizeAdjustAltIcon();
+// 16x16 text size decrease
+QPixmap* textSizeDecreaseIcon();
+// 16x16 text size
+QPixmap* textSizeIcon();
+// 16x16 activate window
+QPixmap* activateWindowIcon();
+// 16x16 blue left arrow small
+QPixmap* blueLeftArrowSmallIcon();
+// 16x16 blue left arrow round
+QPixmap* blueLeftArrowRoundIcon();
+// 16x16 blue left arrow small alt
+QPixmap* blueLeftArrowSmallAltIcon();
+// 16x16 cascade windows
+QPixmap* cascadeWindowsIcon();
+// 16x16 close window
+QPixmap* closeWindowIcon();
+// 16x16 close all windows
+QPixmap* closeAllWindowsIcon();
+// 16x16 layout lower left
+QPixmap* layoutLowerLeftIcon();
+// 16x16 layout split
+QPixmap* layoutSplitIcon();
+// 16x16 layout lower right
+QPixmap* layoutLowerRightIcon();
+// 16x16 layout inner left
+QPixmap* layoutInnerLeftIcon();
+// 16x16 layout inner right
+QPixmap* layoutInnerRightIcon();
+// 16x16 layout upper left
+QPixmap* layoutUpperLeftIcon();
+// 16x16 layout upper right
+QPixmap* layoutUpperRightIcon();
+// 16x16 blue right arrow small
+QPixmap* blueRightArrowSmallIcon();
+// 16x16 blue right arrow round
+QPixmap* blueRightArrowRoundIcon();
+// 16x16 blue right arrow small alt
+QPixmap* blueRightArrowSmallAltIcon();
+// 16x16 blue up and down chevron in a pale circle
+QPixmap* chevronUpIcon();
+// 16x16 chevron up faint
+QPixmap* chevronUpFaintIcon();
+// 16x16 list bands window
+QPixmap* listBandsWindowIcon();
+// 16x16 editor next
+QPixmap* editorNextIcon();
+// 16x16 editor prev
+QPixmap* editorPrevIcon();
+// 16x16 blue up and down chevron in a pale circle
+QPixmap* chevronDownIcon();
+// 16x16 chevron down faint
+QPixmap* chevronDownFaintIcon();
+// 16x16 tile horizontally
+QPixmap* tileHorizontallyIcon();
+// 16x16 tile vertically
+QPixmap* tileVerticallyIcon();
+// 16x16 product emblem small
+QPixmap* productEmblemSmallIcon();
+// 32x32 blue ball right arrow large
+QPixmap* blueBallRightArrowLargeIcon();
+// 32x32 information ball large
+QPixmap* informationBallLargeIcon();
+// 32x32 question ball large
+QPixmap* questionBallLargeIcon();
+// 32x32 memory usage chip
+QPixmap* memoryUsageChipIcon();
+// 32x32 download file
+QPixmap* downloadFileIcon();
+// 32x32 continue ball
+QPixmap* continueBallIcon();
+// 32x32 continue ball disabled
+QPixmap* continueBallDisabledIcon();
+// 32x32 continue ball alt
+QPixmap* continueBallAltIcon();
+// 32x32 pause ball
+QPixmap* pauseBallIcon();
+// 32x32 pause ball disabled
+QPixmap* pauseBallDisabledIcon();
+// 32x32 pause ball alt
+QPixmap* pauseBallAltIcon();
+// 32x32 restart ball
+QPixmap* restartBallIcon();
+// 32x32 play ball
+QPixmap* playBallIcon();
+// 32x32 play ball disabled
+QPixmap* playBallDisabledIcon();
+// 32x32 play ball alt
+QPixmap* playBallAltIcon();
+// 32x32 step into ball
+QPixmap* stepIntoBallIcon();
+// 32x32 step out ball
+QPixmap* stepOutBallIcon();
+// 32x32 step over ball
+QPixmap* stepOverBallIcon();
+// 32x32 stop ball
+QPixmap* stopBallIcon();
+// 32x32 stop ball disabled
+QPixmap* stopBallDisabledIcon();
+// 32x32 stop ball alt
+QPixmap* stopBallAltIcon();
+// 32x32 script file large
+QPixmap* scriptFileLargeIcon();
+// 32x32 large documents marked C, h, asm, inc, a script scroll and text lines
+QPixmap* assemblyFileLargeIcon();
+// 32x32 large documents marked C, h, asm, inc, a script scroll and text lines
+QPixmap* cFileLargeIcon();
+// 32x32 drawing large
+QPixmap* drawingLargeIcon();
+// 32x32 large documents marked C, h, asm, inc, a script scroll and text lines
+QPixmap* headerFileLargeIcon();
+// 32x32 large documents marked C, h, asm, inc, a script scroll and text lines
+QPixmap* includeFileLargeIcon();
+// 32x32 java card file large
+QPixmap* javaCardFileLargeIcon();
+// 32x32 java handset file large
+QPixmap* javaHandsetFileLargeIcon();
+// 32x32 java file large
+QPixmap* javaFileLargeIcon();
+// 32x32 large documents marked C, h, asm, inc, a script scroll and text lines
+QPixmap* javaScriptFileLargeIcon();
+// 32x32 keys padlock large
+QPixmap* keysPadlockLargeIcon();
+// 32x32 smart card file large
+QPixmap* smartCardFileLargeIcon();
+// 32x32 large documents marked C, h, asm, inc, a script scroll and text lines
+QPixmap* xmlFileLargeIcon();
+// 32x32 folder large
+QPixmap* folderLargeIcon();
+// 32x32 window with a large chip
+QPixmap* genericProjectLargeIcon();
+// 32x32 blank window large
+QPixmap* blankWindowLargeIcon();
+// 32x32 java card window large
+QPixmap* javaCardWindowLargeIcon();
+// 32x32 java locked window large
+QPixmap* javaLockedWindowLargeIcon();
+// 32x32 java handset window large
+QPixmap* javaHandsetWindowLargeIcon();
+// 32x32 wizard window large
+QPixmap* wizardWindowLargeIcon();
+// 32x32 gear window large
+QPixmap* gearWindowLargeIcon();
+// 32x32 handset window large
+QPixmap* handsetWindowLargeIcon();
+// 32x32 smart card window large
+QPixmap* smartCardWindowLargeIcon();
+// 32x32 folder window large
+QPixmap* folderWindowLargeIcon();
+// 32x32 green check ball large
+QPixmap* greenCheckBallLargeIcon();
+// 32x32 red cross ball large
+QPixmap* redCrossBallLargeIcon();
+// 32x32 yellow exclamation ball large
+QPixmap* yellowExclamationBallLargeIcon();
+// 32x32 warning shield
+QPixmap* warningShieldIcon();
+// 32x32 question shield
+QPixmap* questionShieldIcon();
+// 32x32 information shield
+QPixmap* informationShieldIcon();
+// 32x32 success shield
+QPixmap* successShieldIcon();
+// 32x32 error shield
+QPixmap* errorShieldIcon();
+// 32x32 open box
+QPixmap* openBoxIcon();
+// 32x32 warning triangle large
+QPixmap* warningTriangleLargeIcon();
+// 32x32 product emblem medium
+QPixmap* productEmblemMediumIcon();
+// 24x24 up chevron in a pale blue, blue and grey circle
+QPixmap* chevronUpLargeActiveIcon();
+// 24x24 up chevron in a pale blue, blue and grey circle
+QPixmap* chevronUpLargeDisabledIcon();
+// 24x24 up chevron in a pale blue, blue and grey circle
+QPixmap* chevronUpLargeIcon();
+// 24x24 down chevron in a pale blue, blue and grey circle
+QPixmap* chevronDownLargeDisabledIcon();
+// 24x24 down chevron in a pale blue, blue and grey circle
+QPixmap* chevronDownLargeActiveIcon();
+// 24x24 down chevron in a pale blue, blue and grey circle
+QPixmap* chevronDownLargeIcon();
+// 24x24 product emblem ball
+QPixmap* productEmblemBallIcon();
+// 24x24 projects
+QPixmap* projectsIcon();
+// 24x24 open envelope
+QPixmap* openEnvelopeIcon();
+// 24x24 clipboard list
+QPixmap* clipboardListIcon();
+// 24x24 gold star
+QPixmap* softwareUpdatesIcon();
+// 24x24 white left arrow on a blue, deeper blue and grey ball
+QPixmap* backButtonIcon();
+// 24x24 white left arrow on a blue, deeper blue and grey ball
+QPixmap* backButtonDisabledIcon();
+// 24x24 white left arrow on a blue, deeper blue and grey ball
+QPixmap* backButtonActiveIcon();
+// 24x24 white right arrow on a blue, deeper blue and grey ball
+QPixmap* goIcon();
+// 24x24 white right arrow on a blue, deeper blue and grey ball
+QPixmap* forwardButtonDisabledIcon();
+// 24x24 white right arrow on a blue, deeper blue and grey ball
+QPixmap* forwardButtonActiveIcon();
+// 20x20 cyan rounded rectangle
+QPixmap* cyanRoundedRectangleIcon();
+// 20x20 button dark oval
+QPixmap* buttonDarkOvalIcon();
+// 20x20 button light oval
+QPixmap* buttonLightOvalIcon();
+// 20x20 clipboard red check large
+QPixmap* clipboardRedCheckLargeIcon();
+// 20x20 clipboard with green check mark
+QPixmap* buildStepSucceededIcon();
+// 20x20 blank clipboard
+QPixmap* buildStepPendingIcon();
+// 20x20 clipboard with one line
+QPixmap* buildStepRunning1Icon();
+// 20x20 clipboard with two lines
+QPixmap* buildStepRunning2Icon();
+// 20x20 clipboard with several lines
+QPixmap* buildStepRunning3Icon();
+// 20x20 clipboard with red cross
+QPixmap* buildStepFailedIcon();
+// 16x10 fully transparent
+QPixmap* blankWideIcon();
+// 16x10 red ring cross
+QPixmap* redRingCrossIcon();
+// 16x10 white ring cross
+QPixmap* whiteRingCrossIcon();
+// 16x10 find results target
+QPixmap* findResultsTargetIcon();
+// 16x10 blue ring dot
+QPixmap* blueRingDotIcon();
+// 16x10 blue ring play
+QPixmap* blueRingPlayIcon();
+// 16x10 green check ball small
+QPixmap* greenCheckBallSmallIcon();
+// 16x10 yellow warning ball small
+QPixmap* yellowWarningBallSmallIcon();
+// 9x16 green plus
+QPixmap* sourceControlAddedMarkIcon();
+// 9x16 red exclamation mark
+QPixmap* sourceControlFlaggedMarkIcon();
+// 9x16 small orange check mark
+QPixmap* sourceControlModifiedMarkIcon();
+// 9x16 red ball with white bar
+QPixmap* sourceControlNotControlledMarkIcon();
+// 9x16 small orange cross
+QPixmap* sourceControlRemovedMarkIcon();
+// 9x16 blue check mark
+QPixmap* sourceControlCleanMarkIcon();
+// 9x16 small grey hourglass
+QPixmap* sourceControlUnknownMarkIcon();
+// 13x13 cyan rectangle
+QPixmap* cyanRectangleIcon();
+// 13x13 red dot
+QPixmap* breakpointIcon();
+// 13x13 red ring
+QPixmap* breakpointDisabledIcon();
+// 13x13 red circle with question mark
+QPixmap* breakpointInvalidIcon();
+// 13x13 green dot, green ring, green circle with question mark
+QPixmap* tracepointIcon();
+// 13x13 green dot, green ring, green circle with question mark
+QPixmap* tracepointDisabledIcon();
+// 13x13 green dot, green ring, green circle with question mark
+QPixmap* tracepointInvalidIcon();
+// 9x9 grey left triangle small
+QPixmap* greyLeftTriangleSmallIcon();
+// 9x9 grey bar small
+QPixmap* greyBarSmallIcon();
+// 9x9 grey octagon small
+QPixmap* greyOctagonSmallIcon();
+// 9x9 grey squares small
+QPixmap* greySquaresSmallIcon();
+// 9x9 grey right triangle small
+QPixmap* greyRightTriangleSmallIcon();
+// 9x9 black padlock
+QPixmap* lockOverlayIcon();
+// 80x16 one to five gold stars on a row of five
+QPixmap* oneStarIcon();
+// 80x16 two stars
+QPixmap* twoStarsIcon();
+// 80x16 three stars
+QPixmap* threeStarsIcon();
+// 80x16 four stars
+QPixmap* fourStarsIcon();
+// 80x16 one to five gold stars on a row of five
+QPixmap* fiveStarsIcon();
+// 80x16 five empty places
+QPixmap* unratedIcon();
+// 22x16 memory card
+QPixmap* memoryCardIcon();
+// 22x16 memory card locked
+QPixmap* memoryCardLockedIcon();
+// 22x16 memory card box
+QPixmap* memoryCardBoxIcon();
+// 22x16 memory card checked
+QPixmap* memoryCardCheckedIcon();
+// 22x16 memory card checked locked
+QPixmap* memoryCardCheckedLockedIcon();
+// 256x256 warning shield 256
+QPixmap* warningShield256Icon();
+// 256x256 question shield 256
+QPixmap* questionShield256Icon();
+// 256x256 information shield 256
+QPixmap* informationShield256Icon();
+// 256x256 error shield 256
+QPixmap* errorShield256Icon();
+// 256x256 product emblem large
+QPixmap* productEmblemLargeIcon();
+// 6x9 outlined triangle small
+QPixmap* outlinedTriangleSmallIcon();
+// 6x9 set square small
+QPixmap* setSquareSmallIcon();
+// 6x9 right-pointing triangle: pale grey (pale), dark outline (normal); pale on dark backgrounds
+QPixmap* branchCollapsedIcon();
+// 6x9 down-right triangle: pale (pale), dark filled (normal); pale on dark backgrounds
+QPixmap* branchExpandedIcon();
+// 7x8 black double up and double down chevron
+QPixmap* minimizeRibbonIcon();
+// 7x8 double up chevron white
+QPixmap* doubleUpChevronWhiteIcon();
+// 7x8 black double up and double down chevron
+QPixmap* expandRibbonIcon();
+// 7x8 double down chevron white
+QPixmap* doubleDownChevronWhiteIcon();
+// 14x14 help
+QPixmap* helpIcon();
+// 14x14 grey magnifier
+QPixmap* greyMagnifierIcon();
+// 14x14 14×14
+QPixmap* helpHeaderIcon();
+// 14x14 thin grey cross
+QPixmap* thinGreyCrossIcon();
+// 35x35 search animation 1
+QPixmap* searchAnimation1Icon();
+// 35x35 search animation 2
+QPixmap* searchAnimation2Icon();
+// 35x35 search animation 3
+QPixmap* searchAnimation3Icon();
+// 35x35 search animation 4
+QPixmap* searchAnimation4Icon();
+// 48x48 warning shield 48
+QPixmap* warningShield48Icon();
+// 48x48 question shield 48
+QPixmap* questionShield48Icon();
+// 48x48 information shield 48
+QPixmap* informationShield48Icon();
+// 48x48 error shield 48
+QPixmap* errorShield48Icon();
+// 64x64 warning shield 64
+QPixmap* warningShield64Icon();
+// 64x64 question shield 64
+QPixmap* questionShield64Icon();
+// 64x64 information shield 64
+QPixmap* informationShield64Icon();
+// 64x64 error shield 64
+QPixmap* errorShield64Icon();
+// 128x128 warning shield 128
+QPixmap* warningShield128Icon();
+// 128x128 question shield 128
+QPixmap* questionShield128Icon();
+// 128x128 information shield 128
+QPixmap* informationShield128Icon();
+// 128x128 error shield 128
+QPixmap* errorShield128Icon();
+// 550x300 product picture emblem right
+QPixmap* productPictureEmblemRightIcon();
+// 550x300 product picture with the chip emblem
+QPixmap* aboutPictureIcon();
+// 550x300 product picture with the chip emblem, second version
+QPixmap* productPictureIcon();
+// 550x300 product picture emblem left
+QPixmap* productPictureEmblemLeftIcon();
+// 17x15 blank tab, envelope, printer
+QPixmap* envelopeSizeIcon();
+// 17x15 red pennant
+QPixmap* redPennantIcon();
+// 17x15 blank tab, envelope, printer
+QPixmap* paperSizeIcon();
+// 26x16 orange toggle switch
+QPixmap* switchThirdStateIcon();
+// 26x16 white toggle switch
+QPixmap* switchOffIcon();
+// 26x16 green toggle switch
+QPixmap* switchOnIcon();
+// 7x7 small box with arrow
+QPixmap* linkOverlayIcon();
+// 7x7 magenta frame with a small square
+QPixmap* boxOverlayIcon();
+// 8x7 dark grey cross small
+QPixmap* darkGreyCrossSmallIcon();
+// 8x7 white cross small
+QPixmap* whiteCrossSmallIcon();
+// 12x12 red cross ball small
+QPixmap* redCrossBallSmallIcon();
+// 12x12 grey cross ball small
+QPixmap* greyCrossBallSmallIcon();
+// 16x17 black chip
+QPixmap* blackChipIcon();
+// 16x17 black chip connected
+QPixmap* blackChipConnectedIcon();
+// 17x16 close button
+QPixmap* closeButtonIcon();
+// 17x16 close button faint
+QPixmap* closeButtonFaintIcon();
+// 18x18 green arrow button
+QPixmap* greenArrowButtonIcon();
+// 18x18 green button with white right arrow
+QPixmap* findButtonIcon();
+// 226x70 holtek logo
+QPixmap* holtekLogoIcon();
+// 226x70 nuclei logo
+QPixmap* nucleiLogoIcon();
+// 200x97 fujitsu logo
+QPixmap* fujitsuLogoIcon();
+// 200x97 revely logo
+QPixmap* revelyLogoIcon();
+// 7x5 small right-pointing triangle: light blue (pale), dark blue (normal); pale on dark backgrounds
+QPixmap* codeLineMarkerIcon();
+// 10x11 right arrow: beige (pale), yellow with black outline (normal); pale on dark backgrounds
+QPixmap* executionPointIcon();
+// 16x11 dark red dot
+QPixmap* darkRedDotIcon();
+// 14x16 alarm clock
+QPixmap* alarmClockIcon();
+// 20x16 blank tab, envelope, printer
+QPixmap* paperSourceIcon();
+// 21x20 colour bars
+QPixmap* colourBarsIcon();
+// 26x32 cpp file large
+QPixmap* cppFileLargeIcon();
+// 23x40 idea large
+QPixmap* ideaLargeIcon();
+// 160x8 pixel font strip
+QPixmap* pixelFontStripIcon();
+// 114x32 oki logo
+QPixmap* okiLogoIcon();
+// 149x38 atmel logo
+QPixmap* atmelLogoIcon();
+// 157x38 seeed rezovo logo
+QPixmap* seeedRezovoLogoIcon();
+// 150x42 analog devices logo
+QPixmap* analogDevicesLogoIcon();
+// 200x32 microsemi logo
+QPixmap* microsemiLogoIcon();
+// 133x50 nxp logo
+QPixmap* nxpLogoIcon();
+// 70x100 silergy logo
+QPixmap* silergyLogoIcon();
+// 200x37 ambiq micro logo
+QPixmap* ambiqMicroLogoIcon();
+// 151x50 keil logo
+QPixmap* keilLogoIcon();
+// 220x36 energy micro logo
+QPixmap* energyMicroLogoIcon();
+// 100x83 product emblem
+QPixmap* productEmblemIcon();
+// 166x50 olimex logo
+QPixmap* olimexLogoIcon();
+// 210x42 the logos of silicon and tool vendors
+QPixmap* activeSemiLogoIcon();
+// 164x56 ngx logo
+QPixmap* ngxLogoIcon();
+// 125x77 iar logo
+QPixmap* iarLogoIcon();
+// 182x54 diolan logo
+QPixmap* diolanLogoIcon();
+// 156x64 anglia logo
+QPixmap* angliaLogoIcon();
+// 202x50 texas instruments logo
+QPixmap* texasInstrumentsLogoIcon();
+// 205x50 freescale logo
+QPixmap* freescaleLogoIcon();
+// 199x52 hitex logo
+QPixmap* hitexLogoIcon();
+// 200x53 the logos of silicon and tool vendors
+QPixmap* toshibaLogoIcon();
+// 126x90 st microelectronics logo
+QPixmap* stMicroelectronicsLogoIcon();
+// 101x118 101×118
+QPixmap* helpBooksPictureIcon();
+// 172x70 andes technology logo
+QPixmap* andesTechnologyLogoIcon();
+// 140x92 product emblem on a chip
+QPixmap* productChipEmblemIcon();
+// 180x76 embest logo
+QPixmap* embestLogoIcon();
+// 237x60 circuitco logo
+QPixmap* circuitcoLogoIcon();
+// 205x70 nuvoton logo
+QPixmap* nuvotonLogoIcon();
+// 160x90 giga device logo
+QPixmap* gigaDeviceLogoIcon();
+// 200x72 making things logo
+QPixmap* makingThingsLogoIcon();
+// 220x70 nordic semiconductor logo
+QPixmap* nordicSemiconductorLogoIcon();
+// 173x90 microchip logo
+QPixmap* microchipLogoIcon();
+// 178x89 spansion logo
+QPixmap* spansionLogoIcon();
+// 300x53 luminary micro logo
+QPixmap* luminaryMicroLogoIcon();
+// 161x100 embedded artists logo
+QPixmap* embeddedArtistsLogoIcon();
+// 190x91 silicon labs logo
+QPixmap* siliconLabsLogoIcon();
+// 272x64 product emblem with name
+QPixmap* productEmblemWithNameIcon();
+// 200x89 infineon logo
+QPixmap* infineonLogoIcon();
+// 238x80 si five logo
+QPixmap* siFiveLogoIcon();
+// 266x74 maxim logo
+QPixmap* maximLogoIcon();
+// 200x100 maker logos
+QPixmap* makerLogoIcon();
+// 207x100 maker monogram logo
+QPixmap* makerMonogramLogoIcon();
+// 234x90 mind motion logo
+QPixmap* mindMotionLogoIcon();
+// 434x50 elnico logo
+QPixmap* elnicoLogoIcon();
+// 316x80 raspberry pi logo
+QPixmap* raspberryPiLogoIcon();
+// 380x68 maker logos
+QPixmap* makerWordmarkLogoIcon();
+// 590x309 product picture circuit board
+QPixmap* productPictureCircuitBoardIcon();
+// 16x16 green circular arrows on a pale blue disc
+QPixmap* threadsRefreshIcon();
+// 22x22 green circular arrows on a pale blue disc
+QPixmap* refreshIcon22();
+// 32x32 green circular arrows on a pale blue disc
+QPixmap* refreshIcon32();
+// 16x16 breakpoints
+QPixmap* breakpointsIcon16();
+// 22x22 breakpoints
+QPixmap* breakpointsIcon22();
+// 32x32 breakpoints
+QPixmap* breakpointsIcon32();
+// 16x16 lightning bolt beside text lines
+QPixmap* raiseInterruptIcon16();
+// 22x22 lightning bolt beside text lines
+QPixmap* raiseInterruptIcon22();
+// 32x32 lightning bolt beside text lines
+QPixmap* raiseInterruptIcon32();
+// 16x16 lightning bolt with a red cross badge
+QPixmap* disableInterruptsIcon16();
+// 22x22 lightning bolt with a red cross badge
+QPixmap* disableInterruptsIcon22();
+// 32x32 lightning bolt with a red cross badge
+QPixmap* disableInterruptsIcon32();
+// 16x16 lightning bolt with a green check badge
+QPixmap* enableInterruptsIcon16();
+// 22x22 lightning bolt with a green check badge
+QPixmap* enableInterruptsIcon22();
+// 32x32 lightning bolt with a green check badge
+QPixmap* enableInterruptsIcon32();
+// 16x16 open hand
+QPixmap* breakpointGroupIcon();
+// 22x22 open hand
+QPixmap* breakpointToggleIcon22();
+// 32x32 open hand
+QPixmap* breakpointToggleIcon32();
+// 16x16 bookmark clear all
+QPixmap* bookmarkClearAllIcon16();
+// 22x22 bookmark clear all
+QPixmap* bookmarkClearAllIcon22();
+// 32x32 bookmark clear all
+QPixmap* bookmarkClearAllIcon32();
+// 16x16 bookmark toggle
+QPixmap* bookmarkToggleIcon16();
+// 22x22 bookmark toggle
+QPixmap* bookmarkToggleIcon22();
+// 32x32 bookmark toggle
+QPixmap* bookmarkToggleIcon32();
+// 16x16 binoculars
+QPixmap* findLinkIcon();
+// 22x22 binoculars
+QPixmap* editFindIcon22();
+// 32x32 binoculars
+QPixmap* editFindIcon32();
+// 16x16 uncomment
+QPixmap* uncommentIcon16();
+// 22x22 uncomment
+QPixmap* uncommentIcon22();
+// 32x32 uncomment
+QPixmap* uncommentIcon32();
+// 16x16 blank page
+QPixmap* newIcon16();
+// 22x22 blank page
+QPixmap* newIcon22();
+// 32x32 blank page
+QPixmap* newIcon32();
+// 16x16 open folder with a curved arrow
+QPixmap* threadsEditScriptIcon();
+// 22x22 open folder with a curved arrow
+QPixmap* openIcon22();
+// 32x32 open folder with a curved arrow
+QPixmap* openIcon32();
+// 16x16 file print
+QPixmap* filePrintIcon16();
+// 22x22 file print
+QPixmap* filePrintIcon22();
+// 32x32 file print
+QPixmap* filePrintIcon32();
+// 16x16 file print preview
+QPixmap* filePrintPreviewIcon16();
+// 22x22 file print preview
+QPixmap* filePrintPreviewIcon22();
+// 32x32 file print preview
+QPixmap* filePrintPreviewIcon32();
+// 16x16 floppy disk
+QPixmap* saveIcon16();
+// 22x22 floppy disk
+QPixmap* saveIcon22();
+// 32x32 floppy disk
+QPixmap* saveIcon32();
+// 16x16 file save all
+QPixmap* fileSaveAllIcon16();
+// 22x22 file save all
+QPixmap* fileSaveAllIcon22();
+// 32x32 file save all
+QPixmap* fileSaveAllIcon32();
+// 16x16 file save and close
+QPixmap* fileSaveAndCloseIcon16();
+// 22x22 file save and close
+QPixmap* fileSaveAndCloseIcon22();
+// 32x32 file save and close
+QPixmap* fileSaveAndCloseIcon32();
+// 16x16 macro cancel recording
+QPixmap* macroCancelRecordingIcon16();
+// 22x22 macro cancel recording
+QPixmap* macroCancelRecordingIcon22();
+// 32x32 macro cancel recording
+QPixmap* macroCancelRecordingIcon32();
+// 16x16 yellow block staircase with yellow diamonds
+QPixmap* buildBuildProjectIcon16();
+// 22x22 yellow block staircase with yellow diamonds
+QPixmap* buildBuildProjectIcon22();
+// 32x32 yellow block staircase with yellow diamonds
+QPixmap* buildBuildProjectIcon32();
+// 16x16 build cancel build
+QPixmap* buildCancelBuildIcon16();
+// 22x22 build cancel build
+QPixmap* buildCancelBuildIcon22();
+// 32x32 build cancel build
+QPixmap* buildCancelBuildIcon32();
+// 16x16 build compile
+QPixmap* buildCompileIcon16();
+// 22x22 build compile
+QPixmap* buildCompileIcon22();
+// 32x32 build compile
+QPixmap* buildCompileIcon32();
+// 16x16 build build solution
+QPixmap* buildBuildSolutionIcon16();
+// 22x22 build build solution
+QPixmap* buildBuildSolutionIcon22();
+// 32x32 build build solution
+QPixmap* buildBuildSolutionIcon32();
+// 16x16 green play triangle
+QPixmap* debugGoIcon16();
+// 22x22 green play triangle
+QPixmap* debugGoIcon22();
+// 32x32 green play triangle
+QPixmap* debugGoIcon32();
+// 16x16 red pause bars
+QPixmap* breakIcon16();
+// 22x22 red pause bars
+QPixmap* breakIcon22();
+// 32x32 red pause bars
+QPixmap* breakIcon32();
+// 16x16 red square
+QPixmap* debugStopIcon16();
+// 22x22 red square
+QPixmap* debugStopIcon22();
+// 32x32 red square
+QPixmap* debugStopIcon32();
+// 16x16 server with a green plus
+QPixmap* sourceControlAddIcon16();
+// 22x22 server with a green plus
+QPixmap* sourceControlAddIcon22();
+// 32x32 server with a green plus
+QPixmap* sourceControlAddIcon32();
+// 16x16 server with a purple arrow leaving it
+QPixmap* sourceControlCommitIcon16();
+// 22x22 server with a purple arrow leaving it
+QPixmap* sourceControlCommitIcon22();
+// 32x32 server with a purple arrow leaving it
+QPixmap* sourceControlCommitIcon32();
+// 16x16 server with a blue arrow down to a page
+QPixmap* sourceControlUpdateAvailableIcon();
+// 22x22 server with a blue arrow down to a page
+QPixmap* sourceControlUpdateIcon22();
+// 32x32 server with a blue arrow down to a page
+QPixmap* sourceControlUpdateIcon32();
+// 16x16 server with a red cross badge
+QPixmap* sourceControlRemoveIcon16();
+// 22x22 server with a red cross badge
+QPixmap* sourceControlRemoveIcon22();
+// 32x32 server with a red cross badge
+QPixmap* sourceControlRemoveIcon32();
+// 16x16 server with a green check badge
+QPixmap* sourceControlResolvedIcon16();
+// 22x22 server with a green check badge
+QPixmap* sourceControlResolvedIcon22();
+// 32x32 server with a green check badge
+QPixmap* sourceControlResolvedIcon32();
+// 16x16 server with a magnifying glass
+QPixmap* sourceControlCompareIcon16();
+// 22x22 server with a magnifying glass
+QPixmap* sourceControlCompareIcon22();
+// 32x32 server with a magnifying glass
+QPixmap* sourceControlCompareIcon32();
+// 16x16 server with a purple arrow and a blue circular arrow
+QPixmap* sourceControlRevertIcon16();
+// 22x22 server with a purple arrow and a blue circular arrow
+QPixmap* sourceControlRevertIcon22();
+// 32x32 server with a purple arrow and a blue circular arrow
+QPixmap* sourceControlRevertIcon32();
+// 16x16 windows
+QPixmap* windowsIcon16();
+// 22x22 windows
+QPixmap* windowsIcon22();
+// 32x32 windows
+QPixmap* windowsIcon32();
+// 16x16 black diagonal cross
+QPixmap* deleteIcon16();
+// 22x22 black diagonal cross
+QPixmap* deleteIcon22();
+// 32x32 black diagonal cross
+QPixmap* deleteIcon32();
+// 16x16 black diagonal cross
+QPixmap* deleteIconPale16();
+// 22x22 black diagonal cross
+QPixmap* deleteIconPale22();
+// 32x32 black diagonal cross
+QPixmap* deleteIconPale32();
+// 16x16 go to declaration
+QPixmap* goToDeclarationIcon16();
+// 22x22 go to declaration
+QPixmap* goToDeclarationIcon22();
+// 32x32 go to declaration
+QPixmap* goToDeclarationIcon32();
+// 16x16 go to declaration
+QPixmap* goToDeclarationIconPale16();
+// 22x22 go to declaration
+QPixmap* goToDeclarationIconPale22();
+// 32x32 go to declaration
+QPixmap* goToDeclarationIconPale32();
+// 16x16 blue arrow pointing at a filled square with a yellow spark
+QPixmap* goToDefinitionIcon16();
+// 22x22 blue arrow pointing at a filled square with a yellow spark
+QPixmap* goToDefinitionIcon22();
+// 32x32 blue arrow pointing at a filled square with a yellow spark
+QPixmap* goToDefinitionIcon32();
+// 16x16 blue arrow pointing at a filled square with a yellow spark
+QPixmap* goToDefinitionIconPale16();
+// 22x22 blue arrow pointing at a filled square with a yellow spark
+QPixmap* goToDefinitionIconPale22();
+// 32x32 blue arrow pointing at a filled square with a yellow spark
+QPixmap* goToDefinitionIconPale32();
+// 16x16 two opposed arrows, left above right
+QPixmap* windowReverseLayoutIcon16();
+// 22x22 two opposed arrows, left above right
+QPixmap* windowReverseLayoutIcon22();
+// 32x32 two opposed arrows, left above right
+QPixmap* windowReverseLayoutIcon32();
+// 16x16 two opposed arrows, left above right
+QPixmap* windowReverseLayoutIconPale16();
+// 22x22 two opposed arrows, left above right
+QPixmap* windowReverseLayoutIconPale22();
+// 32x32 two opposed arrows, left above right
+QPixmap* windowReverseLayoutIconPale32();
+// 16x16 text lines, one framed and highlighted in cyan
+QPixmap* highlightedLineIcon16();
+// 22x22 text lines, one framed and highlighted in cyan
+QPixmap* highlightedLineIcon22();
+// 32x32 text lines, one framed and highlighted in cyan
+QPixmap* highlightedLineIcon32();
+// 16x16 text lines, one framed and highlighted in cyan
+QPixmap* highlightedLineIconPale16();
+// 22x22 text lines, one framed and highlighted in cyan
+QPixmap* highlightedLineIconPale22();
+// 32x32 text lines, one framed and highlighted in cyan
+QPixmap* highlightedLineIconPale32();
+// 16x16 yellow paper clip beside text lines
+QPixmap* debugAttachIcon16();
+// 22x22 yellow paper clip beside text lines
+QPixmap* debugAttachIcon22();
+// 32x32 yellow paper clip beside text lines
+QPixmap* debugAttachIcon32();
+// 16x16 yellow paper clip beside text lines
+QPixmap* debugAttachIconPale16();
+// 22x22 yellow paper clip beside text lines
+QPixmap* debugAttachIconPale22();
+// 32x32 yellow paper clip beside text lines
+QPixmap* debugAttachIconPale32();
+// 16x16 auto step
+QPixmap* autoStepIcon16();
+// 22x22 auto step
+QPixmap* autoStepIcon22();
+// 32x32 auto step
+QPixmap* autoStepIcon32();
+// 16x16 auto step
+QPixmap* autoStepIconPale16();
+// 22x22 auto step
+QPixmap* autoStepIconPale22();
+// 32x32 auto step
+QPixmap* autoStepIconPale32();
+// 16x16 pause resume lines
+QPixmap* pauseResumeLinesIcon16();
+// 22x22 pause resume lines
+QPixmap* pauseResumeLinesIcon22();
+// 32x32 pause resume lines
+QPixmap* pauseResumeLinesIcon32();
+// 16x16 pause resume lines
+QPixmap* pauseResumeLinesIconPale16();
+// 22x22 pause resume lines
+QPixmap* pauseResumeLinesIconPale22();
+// 32x32 pause resume lines
+QPixmap* pauseResumeLinesIconPale32();
+// 16x16 debug execute
+QPixmap* debugExecuteIcon16();
+// 22x22 debug execute
+QPixmap* debugExecuteIcon22();
+// 32x32 debug execute
+QPixmap* debugExecuteIcon32();
+// 16x16 debug execute
+QPixmap* debugExecuteIconPale16();
+// 22x22 debug execute
+QPixmap* debugExecuteIconPale22();
+// 32x32 debug execute
+QPixmap* debugExecuteIconPale32();
+// 16x16 bold down arrow
+QPixmap* frameDownIcon16();
+// 22x22 bold down arrow
+QPixmap* frameDownIcon22();
+// 32x32 bold down arrow
+QPixmap* frameDownIcon32();
+// 16x16 bold down arrow
+QPixmap* frameDownIconPale16();
+// 22x22 bold down arrow
+QPixmap* frameDownIconPale22();
+// 32x32 bold down arrow
+QPixmap* frameDownIconPale32();
+// 16x16 bold up arrow
+QPixmap* frameUpIcon16();
+// 22x22 bold up arrow
+QPixmap* frameUpIcon22();
+// 32x32 bold up arrow
+QPixmap* frameUpIcon32();
+// 16x16 bold up arrow
+QPixmap* frameUpIconPale16();
+// 22x22 bold up arrow
+QPixmap* frameUpIconPale22();
+// 32x32 bold up arrow
+QPixmap* frameUpIconPale32();
+// 16x16 run lines
+QPixmap* runLinesIcon16();
+// 22x22 run lines
+QPixmap* runLinesIcon22();
+// 32x32 run lines
+QPixmap* runLinesIcon32();
+// 16x16 run lines
+QPixmap* runLinesIconPale16();
+// 22x22 run lines
+QPixmap* runLinesIconPale22();
+// 32x32 run lines
+QPixmap* runLinesIconPale32();
+// 16x16 pause lines
+QPixmap* pauseLinesIcon16();
+// 22x22 pause lines
+QPixmap* pauseLinesIcon22();
+// 32x32 pause lines
+QPixmap* pauseLinesIcon32();
+// 16x16 pause lines
+QPixmap* pauseLinesIconPale16();
+// 22x22 pause lines
+QPixmap* pauseLinesIconPale22();
+// 32x32 pause lines
+QPixmap* pauseLinesIconPale32();
+// 16x16 debug reset
+QPixmap* debugResetIcon16();
+// 22x22 debug reset
+QPixmap* debugResetIcon22();
+// 32x32 debug reset
+QPixmap* debugResetIcon32();
+// 16x16 debug reset
+QPixmap* debugResetIconPale16();
+// 22x22 debug reset
+QPixmap* debugResetIconPale22();
+// 32x32 debug reset
+QPixmap* debugResetIconPale32();
+// 16x16 loop lines
+QPixmap* loopLinesIcon16();
+// 22x22 loop lines
+QPixmap* loopLinesIcon22();
+// 32x32 loop lines
+QPixmap* loopLinesIcon32();
+// 16x16 loop lines
+QPixmap* loopLinesIconPale16();
+// 22x22 loop lines
+QPixmap* loopLinesIconPale22();
+// 32x32 loop lines
+QPixmap* loopLinesIconPale32();
+// 16x16 run to cursor
+QPixmap* runToCursorIcon16();
+// 22x22 run to cursor
+QPixmap* runToCursorIcon22();
+// 32x32 run to cursor
+QPixmap* runToCursorIcon32();
+// 16x16 run to cursor
+QPixmap* runToCursorIconPale16();
+// 22x22 run to cursor
+QPixmap* runToCursorIconPale22();
+// 32x32 run to cursor
+QPixmap* runToCursorIconPale32();
+// 16x16 set next statement
+QPixmap* setNextStatementIcon16();
+// 22x22 set next statement
+QPixmap* setNextStatementIcon22();
+// 32x32 set next statement
+QPixmap* setNextStatementIcon32();
+// 16x16 set next statement
+QPixmap* setNextStatementIconPale16();
+// 22x22 set next statement
+QPixmap* setNextStatementIconPale22();
+// 32x32 set next statement
+QPixmap* setNextStatementIconPale32();
+// 16x16 show next statement
+QPixmap* showNextStatementIcon16();
+// 22x22 show next statement
+QPixmap* showNextStatementIcon22();
+// 32x32 show next statement
+QPixmap* showNextStatementIcon32();
+// 16x16 show next statement
+QPixmap* showNextStatementIconPale16();
+// 22x22 show next statement
+QPixmap* showNextStatementIconPale22();
+// 32x32 show next statement
+QPixmap* showNextStatementIconPale32();
+// 16x16 down arrow beside text lines
+QPixmap* debugDownloadActiveIcon16();
+// 22x22 down arrow beside text lines
+QPixmap* debugDownloadActiveIcon22();
+// 32x32 down arrow beside text lines
+QPixmap* debugDownloadActiveIcon32();
+// 16x16 down arrow beside text lines
+QPixmap* debugDownloadActiveIconPale16();
+// 22x22 down arrow beside text lines
+QPixmap* debugDownloadActiveIconPale22();
+// 32x32 down arrow beside text lines
+QPixmap* debugDownloadActiveIconPale32();
+// 16x16 arrow curling back into text lines
+QPixmap* debugStepIntoActiveIcon16();
+// 22x22 arrow curling back into text lines
+QPixmap* debugStepIntoActiveIcon22();
+// 32x32 arrow curling back into text lines
+QPixmap* debugStepIntoActiveIcon32();
+// 16x16 arrow curling back into text lines
+QPixmap* debugStepIntoActiveIconPale16();
+// 22x22 arrow curling back into text lines
+QPixmap* debugStepIntoActiveIconPale22();
+// 32x32 arrow curling back into text lines
+QPixmap* debugStepIntoActiveIconPale32();
+// 16x16 step out
+QPixmap* stepOutIcon16();
+// 22x22 step out
+QPixmap* stepOutIcon22();
+// 32x32 step out
+QPixmap* stepOutIcon32();
+// 16x16 step out
+QPixmap* stepOutIconPale16();
+// 22x22 step out
+QPixmap* stepOutIconPale22();
+// 32x32 step out
+QPixmap* stepOutIconPale32();
+// 16x16 bracket-shaped arrow passing text lines
+QPixmap* runToMainIcon16();
+// 22x22 bracket-shaped arrow passing text lines
+QPixmap* runToMainIcon22();
+// 32x32 bracket-shaped arrow passing text lines
+QPixmap* runToMainIcon32();
+// 16x16 bracket-shaped arrow passing text lines
+QPixmap* runToMainIconPale16();
+// 22x22 bracket-shaped arrow passing text lines
+QPixmap* runToMainIconPale22();
+// 32x32 bracket-shaped arrow passing text lines
+QPixmap* runToMainIconPale32();
+// 16x16 stop lines
+QPixmap* stopLinesIcon16();
+// 22x22 stop lines
+QPixmap* stopLinesIcon22();
+// 32x32 stop lines
+QPixmap* stopLinesIcon32();
+// 16x16 stop lines
+QPixmap* stopLinesIconPale16();
+// 22x22 stop lines
+QPixmap* stopLinesIconPale22();
+// 32x32 stop lines
+QPixmap* stopLinesIconPale32();
+// 16x16 debug verify
+QPixmap* debugVerifyIcon16();
+// 22x22 debug verify
+QPixmap* debugVerifyIcon22();
+// 32x32 debug verify
+QPixmap* debugVerifyIcon32();
+// 16x16 debug verify
+QPixmap* debugVerifyIconPale16();
+// 22x22 debug verify
+QPixmap* debugVerifyIconPale22();
+// 32x32 debug verify
+QPixmap* debugVerifyIconPale32();
+// 16x16 cyan bookmark lozenge with a dotted right arrow
+QPixmap* bookmarkNextIcon16();
+// 22x22 cyan bookmark lozenge with a dotted right arrow
+QPixmap* bookmarkNextIcon22();
+// 32x32 cyan bookmark lozenge with a dotted right arrow
+QPixmap* bookmarkNextIcon32();
+// 16x16 cyan bookmark lozenge with a dotted right arrow
+QPixmap* bookmarkNextIconPale16();
+// 22x22 cyan bookmark lozenge with a dotted right arrow
+QPixmap* bookmarkNextIconPale22();
+// 32x32 cyan bookmark lozenge with a dotted right arrow
+QPixmap* bookmarkNextIconPale32();
+// 16x16 bookmark prev
+QPixmap* bookmarkPrevIcon16();
+// 22x22 bookmark prev
+QPixmap* bookmarkPrevIcon22();
+// 32x32 bookmark prev
+QPixmap* bookmarkPrevIcon32();
+// 16x16 bookmark prev
+QPixmap* bookmarkPrevIconPale16();
+// 22x22 bookmark prev
+QPixmap* bookmarkPrevIconPale22();
+// 32x32 bookmark prev
+QPixmap* bookmarkPrevIconPale32();
+// 16x16 edit comment
+QPixmap* editCommentIcon16();
+// 22x22 edit comment
+QPixmap* editCommentIcon22();
+// 32x32 edit comment
+QPixmap* editCommentIcon32();
+// 16x16 edit comment
+QPixmap* editCommentIconPale16();
+// 22x22 edit comment
+QPixmap* editCommentIconPale22();
+// 32x32 edit comment
+QPixmap* editCommentIconPale32();
+// 16x16 edit find mark all
+QPixmap* editFindMarkAllIcon16();
+// 22x22 edit find mark all
+QPixmap* editFindMarkAllIcon22();
+// 32x32 edit find mark all
+QPixmap* editFindMarkAllIcon32();
+// 16x16 edit find mark all
+QPixmap* editFindMarkAllIconPale16();
+// 22x22 edit find mark all
+QPixmap* editFindMarkAllIconPale22();
+// 32x32 edit find mark all
+QPixmap* editFindMarkAllIconPale32();
+// 16x16 edit find next
+QPixmap* editFindNextIcon16();
+// 22x22 edit find next
+QPixmap* editFindNextIcon22();
+// 32x32 edit find next
+QPixmap* editFindNextIcon32();
+// 16x16 edit find next
+QPixmap* editFindNextIconPale16();
+// 22x22 edit find next
+QPixmap* editFindNextIconPale22();
+// 32x32 edit find next
+QPixmap* editFindNextIconPale32();
+// 16x16 magenta cube with a dotted right arrow
+QPixmap* editFindNextFunctionIcon16();
+// 22x22 magenta cube with a dotted right arrow
+QPixmap* editFindNextFunctionIcon22();
+// 32x32 magenta cube with a dotted right arrow
+QPixmap* editFindNextFunctionIcon32();
+// 16x16 magenta cube with a dotted right arrow
+QPixmap* editFindNextFunctionIconPale16();
+// 22x22 magenta cube with a dotted right arrow
+QPixmap* editFindNextFunctionIconPale22();
+// 32x32 magenta cube with a dotted right arrow
+QPixmap* editFindNextFunctionIconPale32();
+// 16x16 edit find next selected
+QPixmap* editFindNextSelectedIcon16();
+// 22x22 edit find next selected
+QPixmap* editFindNextSelectedIcon22();
+// 32x32 edit find next selected
+QPixmap* editFindNextSelectedIcon32();
+// 16x16 edit find next selected
+QPixmap* editFindNextSelectedIconPale16();
+// 22x22 edit find next selected
+QPixmap* editFindNextSelectedIconPale22();
+// 32x32 edit find next selected
+QPixmap* editFindNextSelectedIconPale32();
+// 16x16 edit find prev
+QPixmap* editFindPrevIcon16();
+// 22x22 edit find prev
+QPixmap* editFindPrevIcon22();
+// 32x32 edit find prev
+QPixmap* editFindPrevIcon32();
+// 16x16 edit find prev
+QPixmap* editFindPrevIconPale16();
+// 22x22 edit find prev
+QPixmap* editFindPrevIconPale22();
+// 32x32 edit find prev
+QPixmap* editFindPrevIconPale32();
+// 16x16 edit find prev function
+QPixmap* editFindPrevFunctionIcon16();
+// 22x22 edit find prev function
+QPixmap* editFindPrevFunctionIcon22();
+// 32x32 edit find prev function
+QPixmap* editFindPrevFunctionIcon32();
+// 16x16 edit find prev function
+QPixmap* editFindPrevFunctionIconPale16();
+// 22x22 edit find prev function
+QPixmap* editFindPrevFunctionIconPale22();
+// 32x32 edit find prev function
+QPixmap* editFindPrevFunctionIconPale32();
+// 16x16 edit find prev selected
+QPixmap* editFindPrevSelectedIcon16();
+// 22x22 edit find prev selected
+QPixmap* editFindPrevSelectedIcon22();
+// 32x32 edit find prev selected
+QPixmap* editFindPrevSelectedIcon32();
+// 16x16 edit find prev selected
+QPixmap* editFindPrevSelectedIconPale16();
+// 22x22 edit find prev selected
+QPixmap* editFindPrevSelectedIconPale22();
+// 32x32 edit find prev selected
+QPixmap* editFindPrevSelectedIconPale32();
+// 16x16 binoculars with a blue square
+QPixmap* findReferencesIcon16();
+// 22x22 binoculars with a blue square
+QPixmap* findReferencesIcon22();
+// 32x32 binoculars with a blue square
+QPixmap* findReferencesIcon32();
+// 16x16 binoculars with a blue square
+QPixmap* findReferencesIconPale16();
+// 22x22 binoculars with a blue square
+QPixmap* findReferencesIconPale22();
+// 32x32 binoculars with a blue square
+QPixmap* findReferencesIconPale32();
+// 16x16 blue right arrow
+QPixmap* goToLineIcon16();
+// 22x22 blue right arrow
+QPixmap* goToLineIcon22();
+// 32x32 blue right arrow
+QPixmap* goToLineIcon32();
+// 16x16 blue right arrow
+QPixmap* goToLineIconPale16();
+// 22x22 blue right arrow
+QPixmap* goToLineIconPale22();
+// 32x32 blue right arrow
+QPixmap* goToLineIconPale32();
+// 16x16 edit indent
+QPixmap* editIndentIcon16();
+// 22x22 edit indent
+QPixmap* editIndentIcon22();
+// 32x32 edit indent
+QPixmap* editIndentIcon32();
+// 16x16 edit indent
+QPixmap* editIndentIconPale16();
+// 22x22 edit indent
+QPixmap* editIndentIconPale22();
+// 32x32 edit indent
+QPixmap* editIndentIconPale32();
+// 16x16 edit locate next
+QPixmap* editLocateNextIcon16();
+// 22x22 edit locate next
+QPixmap* editLocateNextIcon22();
+// 32x32 edit locate next
+QPixmap* editLocateNextIcon32();
+// 16x16 edit locate next
+QPixmap* editLocateNextIconPale16();
+// 22x22 edit locate next
+QPixmap* editLocateNextIconPale22();
+// 32x32 edit locate next
+QPixmap* editLocateNextIconPale32();
+// 16x16 edit locate prev
+QPixmap* editLocatePrevIcon16();
+// 22x22 edit locate prev
+QPixmap* editLocatePrevIcon22();
+// 32x32 edit locate prev
+QPixmap* editLocatePrevIcon32();
+// 16x16 edit locate prev
+QPixmap* editLocatePrevIconPale16();
+// 22x22 edit locate prev
+QPixmap* editLocatePrevIconPale22();
+// 32x32 edit locate prev
+QPixmap* editLocatePrevIconPale32();
+// 16x16 edit outdent
+QPixmap* editOutdentIcon16();
+// 22x22 edit outdent
+QPixmap* editOutdentIcon22();
+// 32x32 edit outdent
+QPixmap* editOutdentIcon32();
+// 16x16 edit outdent
+QPixmap* editOutdentIconPale16();
+// 22x22 edit outdent
+QPixmap* editOutdentIconPale22();
+// 32x32 edit outdent
+QPixmap* editOutdentIconPale32();
+// 16x16 edit replace
+QPixmap* editReplaceIcon16();
+// 22x22 edit replace
+QPixmap* editReplaceIcon22();
+// 32x32 edit replace
+QPixmap* editReplaceIcon32();
+// 16x16 edit replace
+QPixmap* editReplaceIconPale16();
+// 22x22 edit replace
+QPixmap* editReplaceIconPale22();
+// 32x32 edit replace
+QPixmap* editReplaceIconPale32();
+// 16x16 macro pause recording
+QPixmap* macroPauseRecordingIcon16();
+// 22x22 macro pause recording
+QPixmap* macroPauseRecordingIcon22();
+// 32x32 macro pause recording
+QPixmap* macroPauseRecordingIcon32();
+// 16x16 macro pause recording
+QPixmap* macroPauseRecordingIconPale16();
+// 22x22 macro pause recording
+QPixmap* macroPauseRecordingIconPale22();
+// 32x32 macro pause recording
+QPixmap* macroPauseRecordingIconPale32();
+// 16x16 macro play recording
+QPixmap* macroPlayRecordingIcon16();
+// 22x22 macro play recording
+QPixmap* macroPlayRecordingIcon22();
+// 32x32 macro play recording
+QPixmap* macroPlayRecordingIcon32();
+// 16x16 macro play recording
+QPixmap* macroPlayRecordingIconPale16();
+// 22x22 macro play recording
+QPixmap* macroPlayRecordingIconPale22();
+// 32x32 macro play recording
+QPixmap* macroPlayRecordingIconPale32();
+// 16x16 cassette with a record dot
+QPixmap* macroStartRecordingIcon16();
+// 22x22 cassette with a record dot
+QPixmap* macroStartRecordingIcon22();
+// 32x32 cassette with a record dot
+QPixmap* macroStartRecordingIcon32();
+// 16x16 cassette with a record dot
+QPixmap* macroStartRecordingIconPale16();
+// 22x22 cassette with a record dot
+QPixmap* macroStartRecordingIconPale22();
+// 32x32 cassette with a record dot
+QPixmap* macroStartRecordingIconPale32();
+// 16x16 macro stop recording
+QPixmap* macroStopRecordingIcon16();
+// 22x22 macro stop recording
+QPixmap* macroStopRecordingIcon22();
+// 32x32 macro stop recording
+QPixmap* macroStopRecordingIcon32();
+// 16x16 macro stop recording
+QPixmap* macroStopRecordingIconPale16();
+// 22x22 macro stop recording
+QPixmap* macroStopRecordingIconPale22();
+// 32x32 macro stop recording
+QPixmap* macroStopRecordingIconPale32();
+// 16x16 blue play triangle with a yellow block staircase
+QPixmap* buildAndDebugIcon16();
+// 22x22 blue play triangle with a yellow block staircase
+QPixmap* buildAndDebugIcon22();
+// 32x32 blue play triangle with a yellow block staircase
+QPixmap* buildAndDebugIcon32();
+// 16x16 blue play triangle with a yellow block staircase
+QPixmap* buildAndDebugIconPale16();
+// 22x22 blue play triangle with a yellow block staircase
+QPixmap* buildAndDebugIconPale22();
+// 32x32 blue play triangle with a yellow block staircase
+QPixmap* buildAndDebugIconPale32();
+// 16x16 blue left arrow
+QPixmap* debugRestartIcon16();
+// 22x22 blue left arrow
+QPixmap* debugRestartIcon22();
+// 32x32 blue left arrow
+QPixmap* debugRestartIcon32();
+// 16x16 blue left arrow
+QPixmap* debugRestartIconPale16();
+// 22x22 blue left arrow
+QPixmap* debugRestartIconPale22();
+// 32x32 blue left arrow
+QPixmap* debugRestartIconPale32();
+// 16x16 unsigned decimal
+QPixmap* unsignedDecimalIcon16();
+// 22x22 unsigned decimal
+QPixmap* unsignedDecimalIcon22();
+// 32x32 unsigned decimal
+QPixmap* unsignedDecimalIcon32();
+// 16x16 unsigned decimal
+QPixmap* unsignedDecimalIconPale16();
+// 22x22 unsigned decimal
+QPixmap* unsignedDecimalIconPale22();
+// 32x32 unsigned decimal
+QPixmap* unsignedDecimalIconPale32();
+// 16x16 x with subscript 16
+QPixmap* hexadecimalIcon16();
+// 22x22 x with subscript 16
+QPixmap* hexadecimalIcon22();
+// 32x32 x with subscript 16
+QPixmap* hexadecimalIcon32();
+// 16x16 x with subscript 16
+QPixmap* hexadecimalIconPale16();
+// 22x22 x with subscript 16
+QPixmap* hexadecimalIconPale22();
+// 32x32 x with subscript 16
+QPixmap* hexadecimalIconPale32();
+// 16x16 binary
+QPixmap* binaryIcon16();
+// 22x22 binary
+QPixmap* binaryIcon22();
+// 32x32 binary
+QPixmap* binaryIcon32();
+// 16x16 binary
+QPixmap* binaryIconPale16();
+// 22x22 binary
+QPixmap* binaryIconPale22();
+// 32x32 binary
+QPixmap* binaryIconPale32();
+// 16x16 octal
+QPixmap* octalIcon16();
+// 22x22 octal
+QPixmap* octalIcon22();
+// 32x32 octal
+QPixmap* octalIcon32();
+// 16x16 octal
+QPixmap* octalIconPale16();
+// 22x22 octal
+QPixmap* octalIconPale22();
+// 32x32 octal
+QPixmap* octalIconPale32();
+// 16x16 dot grid beside solid lines
+QPixmap* viewDataAndTextIcon16();
+// 22x22 dot grid beside solid lines
+QPixmap* viewDataAndTextIcon22();
+// 32x32 dot grid beside solid lines
+QPixmap* viewDataAndTextIcon32();
+// 16x16 dot grid beside solid lines
+QPixmap* viewDataAndTextIconPale16();
+// 22x22 dot grid beside solid lines
+QPixmap* viewDataAndTextIconPale22();
+// 32x32 dot grid beside solid lines
+QPixmap* viewDataAndTextIconPale32();
+// 16x16 view data only
+QPixmap* viewDataOnlyIcon16();
+// 22x22 view data only
+QPixmap* viewDataOnlyIcon22();
+// 32x32 view data only
+QPixmap* viewDataOnlyIcon32();
+// 16x16 view data only
+QPixmap* viewDataOnlyIconPale16();
+// 22x22 view data only
+QPixmap* viewDataOnlyIconPale22();
+// 32x32 view data only
+QPixmap* viewDataOnlyIconPale32();
+// 16x16 addresses increment from
+QPixmap* addressesIncrementFromIcon16();
+// 22x22 addresses increment from
+QPixmap* addressesIncrementFromIcon22();
+// 32x32 addresses increment from
+QPixmap* addressesIncrementFromIcon32();
+// 16x16 addresses increment from
+QPixmap* addressesIncrementFromIconPale16();
+// 22x22 addresses increment from
+QPixmap* addressesIncrementFromIconPale22();
+// 32x32 addresses increment from
+QPixmap* addressesIncrementFromIconPale32();
+// 16x16 addresses decrement from
+QPixmap* addressesDecrementFromIcon16();
+// 22x22 addresses decrement from
+QPixmap* addressesDecrementFromIcon22();
+// 32x32 addresses decrement from
+QPixmap* addressesDecrementFromIcon32();
+// 16x16 addresses decrement from
+QPixmap* addressesDecrementFromIconPale16();
+// 22x22 addresses decrement from
+QPixmap* addressesDecrementFromIconPale22();
+// 32x32 addresses decrement from
+QPixmap* addressesDecrementFromIconPale32();
+// 16x16 signed decimal
+QPixmap* signedDecimalIcon16();
+// 22x22 signed decimal
+QPixmap* signedDecimalIcon22();
+// 32x32 signed decimal
+QPixmap* signedDecimalIcon32();
+// 16x16 signed decimal
+QPixmap* signedDecimalIconPale16();
+// 22x22 signed decimal
+QPixmap* signedDecimalIconPale22();
+// 32x32 signed decimal
+QPixmap* signedDecimalIconPale32();
+// 16x16 view text only
+QPixmap* viewTextOnlyIcon16();
+// 22x22 view text only
+QPixmap* viewTextOnlyIcon22();
+// 32x32 view text only
+QPixmap* viewTextOnlyIcon32();
+// 16x16 view text only
+QPixmap* viewTextOnlyIconPale16();
+// 22x22 view text only
+QPixmap* viewTextOnlyIconPale22();
+// 32x32 view text only
+QPixmap* viewTextOnlyIconPale32();
+// 16x16 addresses increment to
+QPixmap* addressesIncrementToIcon16();
+// 22x22 addresses increment to
+QPixmap* addressesIncrementToIcon22();
+// 32x32 addresses increment to
+QPixmap* addressesIncrementToIcon32();
+// 16x16 addresses increment to
+QPixmap* addressesIncrementToIconPale16();
+// 22x22 addresses increment to
+QPixmap* addressesIncrementToIconPale22();
+// 32x32 addresses increment to
+QPixmap* addressesIncrementToIconPale32();
+// 16x16 addresses decrement to
+QPixmap* addressesDecrementToIcon16();
+// 22x22 addresses decrement to
+QPixmap* addressesDecrementToIcon22();
+// 32x32 addresses decrement to
+QPixmap* addressesDecrementToIcon32();
+// 16x16 addresses decrement to
+QPixmap* addressesDecrementToIconPale16();
+// 22x22 addresses decrement to
+QPixmap* addressesDecrementToIconPale22();
+// 32x32 addresses decrement to
+QPixmap* addressesDecrementToIconPale32();
+// 16x16 bits 16
+QPixmap* bits16Icon16();
+// 22x22 bits 16
+QPixmap* bits16Icon22();
+// 32x32 bits 16
+QPixmap* bits16Icon32();
+// 16x16 bits 16
+QPixmap* bits16IconPale16();
+// 22x22 bits 16
+QPixmap* bits16IconPale22();
+// 32x32 bits 16
+QPixmap* bits16IconPale32();
+// 16x16 32 over a double-headed dotted arrow
+QPixmap* bits32Icon16();
+// 22x22 32 over a double-headed dotted arrow
+QPixmap* bits32Icon22();
+// 32x32 32 over a double-headed dotted arrow
+QPixmap* bits32Icon32();
+// 16x16 32 over a double-headed dotted arrow
+QPixmap* bits32IconPale16();
+// 22x22 32 over a double-headed dotted arrow
+QPixmap* bits32IconPale22();
+// 32x32 32 over a double-headed dotted arrow
+QPixmap* bits32IconPale32();
+// 16x16 bits 64
+QPixmap* bits64Icon16();
+// 22x22 bits 64
+QPixmap* bits64Icon22();
+// 32x32 bits 64
+QPixmap* bits64Icon32();
+// 16x16 bits 64
+QPixmap* bits64IconPale16();
+// 22x22 bits 64
+QPixmap* bits64IconPale22();
+// 32x32 bits 64
+QPixmap* bits64IconPale32();
+// 16x16 bits 8
+QPixmap* bits8Icon16();
+// 22x22 bits 8
+QPixmap* bits8Icon22();
+// 32x32 bits 8
+QPixmap* bits8Icon32();
+// 16x16 bits 8
+QPixmap* bits8IconPale16();
+// 22x22 bits 8
+QPixmap* bits8IconPale22();
+// 32x32 bits 8
+QPixmap* bits8IconPale32();
 
 // Other names of the pictures above: each returns its picture's pointer.
-QPixmap* nextInstructionEntryIcon();      // locateNextInstructionEntryIcon
-QPixmap* nextSourceEntryIcon();           // locateNextSourceEntryIcon
-QPixmap* previousInstructionEntryIcon();  // locatePreviousInstructionEntryIcon
-QPixmap* previousSourceEntryIcon();       // locatePreviousSourceEntryIcon
-QPixmap* traceCallIcon();                 // traceOutlinedRightArrowIcon
-QPixmap* threadsReloadScriptIcon();       // reloadScriptIcon
-QPixmap* traceReturnIcon();               // traceOutlinedLeftArrowIcon
-QPixmap* navyTriangleIcon();              // blueTriangleIcon
-QPixmap* largeNavySquareIcon();           // largeBlueSquareIcon
-QPixmap* includeFilterIcon();             // filterFlippedIcon
-QPixmap* calendarIcon();                  // calendarPageIcon
-QPixmap* breakpointMarkIcon();            // callStackBreakpointIcon
-QPixmap* cmakeProjectIcon();              // colourTriangleIcon
-QPixmap* noteBubbleIcon();                // buildNoteIcon
-QPixmap* configurationFolderClosedIcon(); // propertyCategoryIcon
-QPixmap* configurationFolderOpenIcon();   // propertyCategoryOpenIcon
-QPixmap* currentFrameIcon();              // activeFrameIcon
-QPixmap* deleteAllIcon();                 // deleteAllWatchesIcon
-QPixmap* keywordIcon();                   // completionKeywordIcon
-QPixmap* regularExpressionIcon();         // useRegularExpressionsIcon
-QPixmap* connectedTargetIcon();           // targetConnectedIcon
-QPixmap* checkMarkIcon();                 // greenCheckMarkIcon
-QPixmap* fileEntryIcon();                 // fileIcon
-QPixmap* bookOpenIcon();                  // helpOpenBookIcon
-QPixmap* webPageIcon();                   // helpWebTopicIcon
-QPixmap* ideaIcon();                      // lightBulbIcon
-QPixmap* pictureIcon();                   // htmlImageIcon
-QPixmap* linkIcon();                      // htmlLinkIcon
-QPixmap* pilcrowIcon();                   // htmlParagraphIcon
-QPixmap* tableIcon();                     // htmlTableIcon
-QPixmap* tableCellIcon();                 // htmlTableCellIcon
-QPixmap* tableRowIcon();                  // htmlTableRowIcon
-QPixmap* serifLetterIcon();               // htmlPreformattedIcon
-QPixmap* targetStatusIcon();              // targetConnectedIdleIcon
-QPixmap* libraryPackageIcon();            // feedPackageIcon
-QPixmap* packageLinkIcon();               // helpPackagePageIcon
-QPixmap* privateConfigurationsIcon();     // privateConfigurationIcon
-QPixmap* dynamicFolderClosedIcon();       // driveFolderIcon
-QPixmap* dynamicFolderOpenIcon();         // driveFolderOpenIcon
-QPixmap* propertyListIcon();              // listWindowIcon
-QPixmap* threadsShowListsIcon();          // showListsIcon
-QPixmap* symbolFieldsIcon();              // selectColumnsIcon
-QPixmap* sumIcon();                       // statisticsIcon
-QPixmap* enumeratorIcon();                // completionEnumeratorIcon
-QPixmap* namespaceIcon();                 // outlineBracesIcon
-QPixmap* typedefIcon();                   // completionTypedefIcon
-QPixmap* traceSleepIcon();                // tracePowerIcon
-QPixmap* commenterIcon();                 // feedCommentIcon
-QPixmap* symbolIcon();                    // dataSymbolIcon
-QPixmap* lowImportanceIcon();             // blueDownArrowIcon
-QPixmap* terminalConnectIcon();           // connectPortIcon
-QPixmap* terminalDisconnectIcon();        // disconnectPortIcon
-QPixmap* traceDataTraceAIcon();           // traceGreenArrowIcon
-QPixmap* traceDataTraceBIcon();           // traceOrangeArrowIcon
-QPixmap* traceExceptionEntryIcon();       // traceLightningInIcon
-QPixmap* traceExceptionExitIcon();        // traceLightningOutIcon
-QPixmap* updateStateIcon();               // updateAvailableIcon
-QPixmap* staffMemberIcon();               // feedStaffEntryIcon
-QPixmap* arrayIcon();                     // displayAsArrayIcon
-QPixmap* characterIcon();                 // displayAsCharacterIcon
-QPixmap* findResultIcon();                // findInDocumentIcon
-QPixmap* navigatorIcon();                 // showSourceNavigatorLogIcon
-QPixmap* stringIcon();                    // displayAsStringIcon
-QPixmap* valueIcon();                     // displayAsValueIcon
-QPixmap* rightArrowIcon();                // forwardArrowIcon
-QPixmap* activateSelectedIcon();          // activateWindowIcon
-QPixmap* memoryChipIcon();                // memoryUsageChipIcon
-QPixmap* downloadsListIcon();             // downloadFileIcon
-QPixmap* deviceTemplateIcon();            // genericProjectLargeIcon
-QPixmap* messageWarningIcon();            // warningShieldIcon
-QPixmap* messageQuestionIcon();           // questionShieldIcon
-QPixmap* messageInformationIcon();        // informationShieldIcon
-QPixmap* messageSuccessIcon();            // successShieldIcon
-QPixmap* messageErrorIcon();              // errorShieldIcon
-QPixmap* starIcon();                      // softwareUpdatesIcon
-QPixmap* backArrowIcon();                 // backButtonIcon
-QPixmap* backArrowDisabledIcon();         // backButtonDisabledIcon
-QPixmap* backArrowActiveIcon();           // backButtonActiveIcon
-QPixmap* goDisabledIcon();                // forwardButtonDisabledIcon
-QPixmap* goActiveIcon();                  // forwardButtonActiveIcon
-QPixmap* clipboardSuccessIcon();          // buildStepSucceededIcon
-QPixmap* clipboardWorking0Icon();         // buildStepPendingIcon
-QPixmap* clipboardWorking1Icon();         // buildStepRunning1Icon
-QPixmap* clipboardWorking2Icon();         // buildStepRunning2Icon
-QPixmap* clipboardWorking3Icon();         // buildStepRunning3Icon
-QPixmap* clipboardFailureIcon();          // buildStepFailedIcon
-QPixmap* listSpacerIcon();                // blankWideIcon
-QPixmap* findFileGroupIcon();             // findResultsTargetIcon
-QPixmap* scAddedIcon();                   // sourceControlAddedMarkIcon
-QPixmap* scConflictIcon();                // sourceControlFlaggedMarkIcon
-QPixmap* scModifiedIcon();                // sourceControlModifiedMarkIcon
-QPixmap* scNotControlledIcon();           // sourceControlNotControlledMarkIcon
-QPixmap* scRemovedIcon();                 // sourceControlRemovedMarkIcon
-QPixmap* scCleanIcon();                   // sourceControlCleanMarkIcon
-QPixmap* scPendingIcon();                 // sourceControlUnknownMarkIcon
-QPixmap* lockedOverlayIcon();             // lockOverlayIcon
-QPixmap* checkSliderThirdStateIcon();     // switchThirdStateIcon
-QPixmap* checkSliderOffIcon();            // switchOffIcon
-QPixmap* checkSliderOnIcon();             // switchOnIcon
-QPixmap* nonLocalOverlayIcon();           // boxOverlayIcon
-QPixmap* findGoIcon();                    // greenArrowButtonIcon
-QPixmap* codeLineMarkIcon();              // codeLineMarkerIcon
+// locateNextInstructionEntryIcon
+QPixmap* nextInstructionEntryIcon();
+// locateNextSourceEntryIcon
+QPixmap* nextSourceEntryIcon();
+// locatePreviousInstructionEntryIcon
+QPixmap* previousInstructionEntryIcon();
+// locatePreviousSourceEntryIcon
+QPixmap* previousSourceEntryIcon();
+// traceOutlinedRightArrowIcon
+QPixmap* traceCallIcon();
+// reloadScriptIcon
+QPixmap* threadsReloadScriptIcon();
+// traceOutlinedLeftArrowIcon
+QPixmap* traceReturnIcon();
+// blueTriangleIcon
+QPixmap* navyTriangleIcon();
+// largeBlueSquareIcon
+QPixmap* largeNavySquareIcon();
+// filterFlippedIcon
+QPixmap* includeFilterIcon();
+// calendarPageIcon
+QPixmap* calendarIcon();
+// callStackBreakpointIcon
+QPixmap* breakpointMarkIcon();
+// colourTriangleIcon
+QPixmap* cmakeProjectIcon();
+// buildNoteIcon
+QPixmap* noteBubbleIcon();
+// propertyCategoryIcon
+QPixmap* configurationFolderClosedIcon();
+// propertyCategoryOpenIcon
+QPixmap* configurationFolderOpenIcon();
+// activeFrameIcon
+QPixmap* currentFrameIcon();
+// deleteAllWatchesIcon
+QPixmap* deleteAllIcon();
+// completionKeywordIcon
+QPixmap* keywordIcon();
+// useRegularExpressionsIcon
+QPixmap* regularExpressionIcon();
+// targetConnectedIcon
+QPixmap* connectedTargetIcon();
+// greenCheckMarkIcon
+QPixmap* checkMarkIcon();
+// fileIcon
+QPixmap* fileEntryIcon();
+// helpOpenBookIcon
+QPixmap* bookOpenIcon();
+// helpWebTopicIcon
+QPixmap* webPageIcon();
+// lightBulbIcon
+QPixmap* ideaIcon();
+// htmlImageIcon
+QPixmap* pictureIcon();
+// htmlLinkIcon
+QPixmap* linkIcon();
+// htmlParagraphIcon
+QPixmap* pilcrowIcon();
+// htmlTableIcon
+QPixmap* tableIcon();
+// htmlTableCellIcon
+QPixmap* tableCellIcon();
+// htmlTableRowIcon
+QPixmap* tableRowIcon();
+// htmlPreformattedIcon
+QPixmap* serifLetterIcon();
+// targetConnectedIdleIcon
+QPixmap* targetStatusIcon();
+// feedPackageIcon
+QPixmap* libraryPackageIcon();
+// helpPackagePageIcon
+QPixmap* packageLinkIcon();
+// privateConfigurationIcon
+QPixmap* privateConfigurationsIcon();
+// driveFolderIcon
+QPixmap* dynamicFolderClosedIcon();
+// driveFolderOpenIcon
+QPixmap* dynamicFolderOpenIcon();
+// listWindowIcon
+QPixmap* propertyListIcon();
+// showListsIcon
+QPixmap* threadsShowListsIcon();
+// selectColumnsIcon
+QPixmap* symbolFieldsIcon();
+// statisticsIcon
+QPixmap* sumIcon();
+// completionEnumeratorIcon
+QPixmap* enumeratorIcon();
+// outlineBracesIcon
+QPixmap* namespaceIcon();
+// completionTypedefIcon
+QPixmap* typedefIcon();
+// tracePowerIcon
+QPixmap* traceSleepIcon();
+// feedCommentIcon
+QPixmap* commenterIcon();
+// dataSymbolIcon
+QPixmap* symbolIcon();
+// blueDownArrowIcon
+QPixmap* lowImportanceIcon();
+// connectPortIcon
+QPixmap* terminalConnectIcon();
+// disconnectPortIcon
+QPixmap* terminalDisconnectIcon();
+// traceGreenArrowIcon
+QPixmap* traceDataTraceAIcon();
+// traceOrangeArrowIcon
+QPixmap* traceDataTraceBIcon();
+// traceLightningInIcon
+QPixmap* traceExceptionEntryIcon();
+// traceLightningOutIcon
+QPixmap* traceExceptionExitIcon();
+// updateAvailableIcon
+QPixmap* updateStateIcon();
+// feedStaffEntryIcon
+QPixmap* staffMemberIcon();
+// displayAsArrayIcon
+QPixmap* arrayIcon();
+// displayAsCharacterIcon
+QPixmap* characterIcon();
+// findInDocumentIcon
+QPixmap* findResultIcon();
+// showSourceNavigatorLogIcon
+QPixmap* navigatorIcon();
+// displayAsStringIcon
+QPixmap* stringIcon();
+// displayAsValueIcon
+QPixmap* valueIcon();
+// forwardArrowIcon
+QPixmap* rightArrowIcon();
+// activateWindowIcon
+QPixmap* activateSelectedIcon();
+// memoryUsageChipIcon
+QPixmap* memoryChipIcon();
+// downloadFileIcon
+QPixmap* downloadsListIcon();
+// genericProjectLargeIcon
+QPixmap* deviceTemplateIcon();
+// warningShieldIcon
+QPixmap* messageWarningIcon();
+// questionShieldIcon
+QPixmap* messageQuestionIcon();
+// informationShieldIcon
+QPixmap* messageInformationIcon();
+// successShieldIcon
+QPixmap* messageSuccessIcon();
+// errorShieldIcon
+QPixmap* messageErrorIcon();
+// softwareUpdatesIcon
+QPixmap* starIcon();
+// backButtonIcon
+QPixmap* backArrowIcon();
+// backButtonDisabledIcon
+QPixmap* backArrowDisabledIcon();
+// backButtonActiveIcon
+QPixmap* backArrowActiveIcon();
+// forwardButtonDisabledIcon
+QPixmap* goDisabledIcon();
+// forwardButtonActiveIcon
+QPixmap* goActiveIcon();
+// buildStepSucceededIcon
+QPixmap* clipboardSuccessIcon();
+// buildStepPendingIcon
+QPixmap* clipboardWorking0Icon();
+// buildStepRunning1Icon
+QPixmap* clipboardWorking1Icon();
+// buildStepRunning2Icon
+QPixmap* clipboardWorking2Icon();
+// buildStepRunning3Icon
+QPixmap* clipboardWorking3Icon();
+// buildStepFailedIcon
+QPixmap* clipboardFailureIcon();
+// blankWideIcon
+QPixmap* listSpacerIcon();
+// findResultsTargetIcon
+QPixmap* findFileGroupIcon();
+// sourceControlAddedMarkIcon
+QPixmap* scAddedIcon();
+// sourceControlFlaggedMarkIcon
+QPixmap* scConflictIcon();
+// sourceControlModifiedMarkIcon
+QPixmap* scModifiedIcon();
+// sourceControlNotControlledMarkIcon
+QPixmap* scNotControlledIcon();
+// sourceControlRemovedMarkIcon
+QPixmap* scRemovedIcon();
+// sourceControlCleanMarkIcon
+QPixmap* scCleanIcon();
+// sourceControlUnknownMarkIcon
+QPixmap* scPendingIcon();
+// lockOverlayIcon
+QPixmap* lockedOverlayIcon();
+// switchThirdStateIcon
+QPixmap* checkSliderThirdStateIcon();
+// switchOffIcon
+QPixmap* checkSliderOffIcon();
+// switchOnIcon
+QPixmap* checkSliderOnIcon();
+// boxOverlayIcon
+QPixmap* nonLocalOverlayIcon();
+// greenArrowButtonIcon
+QPixmap* findGoIcon();
+// codeLineMarkerIcon
+QPixmap* codeLineMarkIcon();
 
 namespace images {
 

@@ -264,14 +264,14 @@ void writeTables(const QList<Row>& rows, const QString& imagesDir)
         const QString comment = QString("%1x%2 %3").arg(row.width).arg(row.height).arg(row.subject);
         if (row.kind == "pixmap" || row.kind == "set" || row.kind == "pale-set") {
             pixmaps += QString("ZQ_PIXMAP(%1, %2)\n").arg(row.accessor).arg(index - 1);
-            header += QString("QPixmap* %1(); // %2\n").arg(row.accessor, comment);
+            header += QString("// %1\nQPixmap* %2();\n").arg(comment, row.accessor);
             kindOf.insert(row.accessor, "pixmap");
         } else if (row.kind == "two-variant-pale") {
             const int normal = pictureIndex.value(row.accessor, -1);
             if (normal < 0)
                 fail(row.accessor + ": pale picture without its normal picture before it");
             pixmaps += QString("ZQ_TWO_VARIANT_PIXMAP(%1, %2, %3)\n").arg(row.accessor).arg(normal).arg(index - 1);
-            header += QString("QPixmap* %1(); // %2; pale on dark backgrounds\n").arg(row.accessor, comment);
+            header += QString("// %1; pale on dark backgrounds\nQPixmap* %2();\n").arg(comment, row.accessor);
             kindOf.insert(row.accessor, "pixmap");
         } else if (row.kind == "icon" || row.kind == "icon-two-variant") {
             const bool two = row.kind == "icon-two-variant";
@@ -316,7 +316,7 @@ void writeTables(const QList<Row>& rows, const QString& imagesDir)
         const QString target = line.section(", ", 1).section(')', 0, 0);
         if (kindOf.contains(alias))
             fail(alias + ": an alias with the name of an accessor");
-        header += QString("QPixmap* %1(); // %2\n").arg(alias, target);
+        header += QString("// %1\nQPixmap* %2();\n").arg(target, alias);
         pixmaps += line;
     }
     for (const QString& line : iconAliasLines)
@@ -487,20 +487,25 @@ int main(int argc, char** argv)
         writeContactSheets(rows, imagesDir, sheets);
         return 0;
     }
-    QDir().mkpath(imagesDir + "/png");
+    // Every picture renders and the tables check out before any file is
+    // written, so a bad row leaves the committed files as they were.
+    QList<QPair<QString, QImage>> pictures;
+    if (!tableOnly)
+        for (const Row& row : rows)
+            if (row.isPicture())
+                pictures.append({row.fileStem() + ".png", render(row, themes)});
     QDir().mkpath(imagesDir + "/generated");
+    writeTables(rows, imagesDir);
     int written = 0;
     if (!tableOnly) {
+        QDir().mkpath(imagesDir + "/png");
         QSet<QString> files;
-        for (const Row& row : rows) {
-            if (!row.isPicture())
-                continue;
-            const QImage image = render(row, themes);
-            const QString path = imagesDir + "/png/" + row.fileStem() + ".png";
+        for (const auto& picture : pictures) {
+            const QString path = imagesDir + "/png/" + picture.first;
             QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
-                fail(row.accessor + ": cannot write " + path);
-            files.insert(row.fileStem() + ".png");
+            if (!file.open(QIODevice::WriteOnly) || !picture.second.save(&file, "PNG") || !file.commit())
+                fail("cannot write " + path);
+            files.insert(picture.first);
             ++written;
         }
         // Pictures whose rows are gone.
@@ -508,7 +513,6 @@ int main(int argc, char** argv)
             if (!files.contains(name))
                 QFile::remove(imagesDir + "/png/" + name);
     }
-    writeTables(rows, imagesDir);
     writeAttribution(rows, imagesDir);
     std::printf("imagegen: %d rows, %d pictures written\n", int(rows.size()), written);
     return 0;

@@ -1,9 +1,13 @@
-// The image accessors. A repeated call of an accessor (target: at most 5 ns);
-// the first 16 x 16 rendering of each SVG icon next to rendering the same
+// The image accessors. The first calls of every pixmap and icon accessor next
+// to QPixmap::loadFromData of the same stored bytes in a plain loop (the
+// anchor; target: at most 1.1 times the anchor); a repeated call of an
+// accessor (target: at most 5 ns); the first 16 x 16 rendering of each SVG icon next to rendering the same
 // document with QSvgRenderer into a QImage in the same run (the anchor;
 // target: at most 1.2 times the anchor).
 #include "BenchSupport.h"
 #include "images/Icons.h"
+#include "images/ImageCache.h"
+#include "images/Pixmaps.h"
 #include "images/SvgIconDocuments.h"
 
 #include <QApplication>
@@ -17,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -85,6 +91,62 @@ double renderDocuments()
     }
     return seconds(start);
 }
+
+#define ZQ_PIXMAP(accessor, picture) [] { benchmark::DoNotOptimize(accessor()); },
+#define ZQ_TWO_VARIANT_PIXMAP(accessor, normal, pale) [] { benchmark::DoNotOptimize(accessor()); },
+#define ZQ_PIXMAP_ALIAS(alias, accessor)
+#define ZQ_PNG_ICON(accessor, picture) [] { benchmark::DoNotOptimize(accessor()); },
+#define ZQ_TWO_VARIANT_ICON(accessor, normal, pale) [] { benchmark::DoNotOptimize(accessor()); },
+#define ZQ_SVG_ICON(accessor, stem) [] { benchmark::DoNotOptimize(accessor()); },
+#define ZQ_ICON_ALIAS(alias, accessor)
+void (*const accessorCalls[])() = {
+#include "images/generated/IconAccessors.inc"
+#include "images/generated/PixmapAccessors.inc"
+};
+#undef ZQ_PIXMAP
+#undef ZQ_TWO_VARIANT_PIXMAP
+#undef ZQ_PIXMAP_ALIAS
+#undef ZQ_PNG_ICON
+#undef ZQ_TWO_VARIANT_ICON
+#undef ZQ_SVG_ICON
+#undef ZQ_ICON_ALIAS
+
+// Every stored picture decoded into a new pixmap, as the accessors do.
+double loadAllPictures()
+{
+    std::vector<std::unique_ptr<QPixmap>> pixmaps;
+    pixmaps.reserve(images::pictureTotal);
+    const auto start = Clock::now();
+    for (int picture = 0; picture < images::pictureTotal; ++picture) {
+        const images::StoredPicture stored = images::storedPicture(picture);
+        pixmaps.push_back(std::make_unique<QPixmap>());
+        pixmaps.back()->loadFromData(stored.data, uint(stored.length), "PNG", Qt::AutoColor);
+    }
+    return seconds(start);
+}
+
+// The first calls happen once in a process: one iteration, both sides warmed
+// by one plain decoding of every picture before.
+void BM_FirstAccessorCalls(benchmark::State& state)
+{
+    loadAllPictures();
+    double own = 0;
+    double anchor = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (void (*call)() : accessorCalls)
+            call();
+        own = seconds(start);
+        anchor = loadAllPictures();
+        state.SetIterationTime(own);
+    }
+    state.counters["accessors"] = double(std::size(accessorCalls));
+    state.counters["pictures"] = double(images::pictureTotal);
+    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
+    state.SetLabel("anchor: QPixmap::loadFromData of every stored picture in a plain loop "
+                   "(ratio = accessors / loadFromData, target <= 1.1)");
+}
+BENCHMARK(BM_FirstAccessorCalls)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FirstSvgRendering(benchmark::State& state)
 {

@@ -54,11 +54,11 @@ const char browserHomeIconSvg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" vie
 const char debugQuickWatchIconSvg[] =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
     "<style/>"
-    "<path d=\"M14 58 A13 13 0 1 1 40 58 A13 13 0 1 1 14 58 Z M9 58 A18 18 0 1 0 45 58 A18 18 0 1 0 9 58 "
+    "<path d=\"M17 58 A10 10 0 1 1 37 58 A10 10 0 1 1 17 58 Z M9 58 A18 18 0 1 0 45 58 A18 18 0 1 0 9 58 "
     "Z\"/>"
-    "<path d=\"M60 58 A13 13 0 1 1 86 58 A13 13 0 1 1 60 58 Z M55 58 A18 18 0 1 0 91 58 A18 18 0 1 0 55 "
+    "<path d=\"M63 58 A10 10 0 1 1 83 58 A10 10 0 1 1 63 58 Z M55 58 A18 18 0 1 0 91 58 A18 18 0 1 0 55 "
     "58 Z\"/>"
-    "<path d=\"M42 50 L58 50 L58 57 L42 57 Z\"/>"
+    "<path d=\"M42 48 L58 48 L58 58 L42 58 Z\"/>"
     "<path d=\"M9 56 L4 30 L14 22 L17 26 L10 32 L14 52 Z\"/>"
     "<path d=\"M91 56 L86 52 L90 32 L83 26 L86 22 L96 30 Z\"/>"
     "</svg>";

@@ -2,6 +2,8 @@
 #include "images/SvgIcon.h"
 #include "images/SvgIconDocuments.h"
 
+#include "GuiTestSupport.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -118,6 +120,18 @@ TEST_F(SvgIconTest, EveryDocumentHasItsViewBoxOneStyleAndPathsWithoutPaint)
 TEST_F(SvgIconTest, AccessorsBuildOneIconEachAndRenderBlackAt16Pixels)
 {
     const unsigned firstSerial = SVGIconEngine::nextSerialNumber();
+    // For review: every icon at 16 px, normal above disabled, shown 4 times.
+    QImage sheet(24 * 20, 2 * 20, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter sheetPainter(&sheet);
+    int column = 0;
+    for (const NamedIcon& icon : svgIcons) {
+        sheetPainter.drawPixmap(column * 20 + 2, 2, icon.accessor()->pixmap(16, 16));
+        sheetPainter.drawPixmap(column * 20 + 2, 22, icon.accessor()->pixmap(16, 16, QIcon::Disabled));
+        ++column;
+    }
+    sheetPainter.end();
+    gui::saveScreenshot(sheet.scaled(sheet.size() * 4));
     for (const NamedIcon& icon : svgIcons) {
         SCOPED_TRACE(icon.name);
         QIcon* first = icon.accessor();
@@ -134,6 +148,10 @@ TEST_F(SvgIconTest, AccessorsBuildOneIconEachAndRenderBlackAt16Pixels)
     }
     // One engine for each accessor, made at its first call.
     EXPECT_LE(SVGIconEngine::nextSerialNumber() - firstSerial, 24u);
+    const unsigned built = SVGIconEngine::nextSerialNumber();
+    for (const NamedIcon& icon : svgIcons)
+        icon.accessor();
+    EXPECT_EQ(SVGIconEngine::nextSerialNumber(), built);
     EXPECT_EQ(arrowUpIcon(), upIcon());
     EXPECT_EQ(arrowDownIcon(), downIcon());
 }

@@ -598,7 +598,7 @@ QPixmap* lightBulbRemoveIcon();
 QPixmap* lightBulbOffIcon();
 // 16x16 grey arrow shadow
 QPixmap* greyArrowShadowIcon();
-// 16x16 16×16
+// 16x16 blank square
 QPixmap* blankSquareIcon();
 // 16x16 red flag
 QPixmap* redFlagIcon();
@@ -722,9 +722,9 @@ QPixmap* findDocumentLinksIcon();
 QPixmap* libraryProjectIcon();
 // 16x16 document and folder joined by a dotted arrow
 QPixmap* stagingProjectIcon();
-// 16x16 folder over a blue drive, folder over a grey drive
+// 16x16 folder over a blue drive
 QPixmap* driveFolderIcon();
-// 16x16 folder over a blue drive, folder over a grey drive
+// 16x16 folder over a grey drive
 QPixmap* driveFolderOpenIcon();
 // 16x16 window with blue text lines
 QPixmap* listWindowIcon();
@@ -732,7 +732,7 @@ QPixmap* listWindowIcon();
 QPixmap* sortAToZIcon();
 // 16x16 show lists
 QPixmap* showListsIcon();
-// 16x16 "Select which fields are displayed"
+// 16x16 select columns
 QPixmap* selectColumnsIcon();
 // 16x16 unpinned
 QPixmap* unpinnedIcon();
@@ -762,17 +762,17 @@ QPixmap* questionShield16Icon();
 QPixmap* informationShield16Icon();
 // 16x16 error shield 16
 QPixmap* errorShield16Icon();
-// 16x16 "Exception Statistics"
+// 16x16 statistics
 QPixmap* statisticsIcon();
-// 16x16 red circle with cross, yellow warning triangle, balloon with i
+// 16x16 red circle with cross
 QPixmap* errorIcon();
 // 16x16 green ball with white right arrow
 QPixmap* buildSucceededIcon();
-// 16x16 red circle with cross, yellow warning triangle, balloon with i
+// 16x16 balloon with i
 QPixmap* informationIcon();
 // 16x16 green check ball
 QPixmap* greenCheckBallIcon();
-// 16x16 red circle with cross, yellow warning triangle, balloon with i
+// 16x16 yellow warning triangle
 QPixmap* warningIcon();
 // 16x16 printer sheet
 QPixmap* printerSheetIcon();
@@ -872,11 +872,11 @@ QPixmap* wallClockIcon();
 QPixmap* memoryWindowsIcon();
 // 16x16 grey funnel
 QPixmap* greyFunnelIcon();
-// 16x16 "Group By Section"
+// 16x16 group by section
 QPixmap* groupBySectionIcon();
 // 16x16 group by source file
 QPixmap* groupBySourceFileIcon();
-// 16x16 "Group By Type"
+// 16x16 group by type
 QPixmap* groupByTypeIcon();
 // 16x16 brace cross
 QPixmap* braceCrossIcon();
@@ -1342,11 +1342,11 @@ QPixmap* breakpointIcon();
 QPixmap* breakpointDisabledIcon();
 // 13x13 red circle with question mark
 QPixmap* breakpointInvalidIcon();
-// 13x13 green dot, green ring, green circle with question mark
+// 13x13 green dot
 QPixmap* tracepointIcon();
-// 13x13 green dot, green ring, green circle with question mark
+// 13x13 green ring
 QPixmap* tracepointDisabledIcon();
-// 13x13 green dot, green ring, green circle with question mark
+// 13x13 green circle with question mark
 QPixmap* tracepointInvalidIcon();
 // 9x9 grey left triangle small
 QPixmap* greyLeftTriangleSmallIcon();
@@ -1412,7 +1412,7 @@ QPixmap* doubleDownChevronWhiteIcon();
 QPixmap* helpIcon();
 // 14x14 grey magnifier
 QPixmap* greyMagnifierIcon();
-// 14x14 14×14
+// 14x14 help header
 QPixmap* helpHeaderIcon();
 // 14x14 thin grey cross
 QPixmap* thinGreyCrossIcon();
@@ -1456,11 +1456,11 @@ QPixmap* aboutPictureIcon();
 QPixmap* productPictureIcon();
 // 550x300 product picture emblem left
 QPixmap* productPictureEmblemLeftIcon();
-// 17x15 blank tab, envelope, printer
+// 17x15 envelope
 QPixmap* envelopeSizeIcon();
 // 17x15 red pennant
 QPixmap* redPennantIcon();
-// 17x15 blank tab, envelope, printer
+// 17x15 blank tab
 QPixmap* paperSizeIcon();
 // 26x16 orange toggle switch
 QPixmap* switchThirdStateIcon();
@@ -1508,7 +1508,7 @@ QPixmap* executionPointIcon();
 QPixmap* darkRedDotIcon();
 // 14x16 alarm clock
 QPixmap* alarmClockIcon();
-// 20x16 blank tab, envelope, printer
+// 20x16 printer
 QPixmap* paperSourceIcon();
 // 21x20 colour bars
 QPixmap* colourBarsIcon();
@@ -1562,7 +1562,7 @@ QPixmap* hitexLogoIcon();
 QPixmap* toshibaLogoIcon();
 // 126x90 st microelectronics logo
 QPixmap* stMicroelectronicsLogoIcon();
-// 101x118 101×118
+// 101x118 help books picture
 QPixmap* helpBooksPictureIcon();
 // 172x70 andes technology logo
 QPixmap* andesTechnologyLogoIcon();

@@ -129,12 +129,14 @@ QString symbol(const QString& name, const QString& colour)
     return QString();
 }
 
-QString ball(const QString& colourName, const QString& mark)
+QString ball(const QString& colourName, const QString& mark, const QString& markColourName)
 {
     const QString colour = colourValue(colourName);
-    const QString markColour = colourName == "white" || colourName == "yellow" || colourName == "lightgrey"
-                                   ? QString("#303030")
-                                   : QString("#ffffff");
+    QString markColour = colourName == "white" || colourName == "yellow" || colourName == "lightgrey"
+                             ? QString("#303030")
+                             : QString("#ffffff");
+    if (!markColourName.isEmpty())
+        markColour = colourValue(markColourName);
     return svg(QString("<defs><radialGradient id=\"g\" cx=\"0.38\" cy=\"0.32\" r=\"0.72\">"
                        "<stop offset=\"0\" stop-color=\"%1\"/><stop offset=\"0.45\" stop-color=\"%2\"/>"
                        "<stop offset=\"1\" stop-color=\"%3\"/></radialGradient></defs>"
@@ -220,9 +222,13 @@ QString chevron(const QString& colourName, const QString& direction, bool twice,
     return svg(body);
 }
 
-QString square(const QString& colourName, bool rounded, const QString& size, const QString& second)
+QString square(const QString& colourName, bool rounded, const QString& size, const QString& second, bool hollow)
 {
     const QString colour = colourValue(colourName);
+    if (hollow)
+        return svg(QString("<rect x=\"2\" y=\"2\" width=\"12\" height=\"12\" fill=\"none\" stroke=\"%1\" "
+                           "stroke-width=\"2.5\"/><rect x=\"6\" y=\"6\" width=\"4\" height=\"4\" fill=\"%1\"/>")
+                       .arg(colour));
     const double inset = size == "large" ? 1.5 : size == "small" ? 4.5 : 3;
     const double side = 16 - 2 * inset;
     QString body = QString("<rect x=\"%1\" y=\"%1\" width=\"%2\" height=\"%2\" rx=\"%3\" fill=\"%4\" stroke=\"%5\" "
@@ -353,6 +359,31 @@ QString flag(const QString& colourName, bool pennant)
         pennant ? QString("<polygon points=\"4,2 14,5.5 4,9\" fill=\"%1\"/>").arg(colour)
                 : QString("<path d=\"M4 2.5C7 1 9 4 13 2.5V9C9 10.5 7 7.5 4 9Z\" fill=\"%1\"/>").arg(colour);
     return svg(QString("<rect x=\"3\" y=\"1.5\" width=\"1.3\" height=\"13.5\" fill=\"#505050\"/>") + cloth);
+}
+
+// A symbol gem: a diamond, or a block for the variables, with a padlock or a
+// key badge for the private and protected kinds.
+QString gem(const QString& colourName, const QString& shape, const QString& badge)
+{
+    const QString colour = colourValue(colourName);
+    QString body;
+    if (shape == "block")
+        body = QString("<polygon points=\"8,2 14,5 14,11 8,14 2,11 2,5\" fill=\"%1\" stroke=\"%2\" "
+                       "stroke-width=\"0.8\"/><polyline points=\"2,5 8,8 14,5\" fill=\"none\" "
+                       "stroke=\"%3\" stroke-width=\"0.8\"/><path d=\"M8 8V14\" stroke=\"%3\" stroke-width=\"0.8\"/>")
+                   .arg(colour, darker(colour), lighter(colour, 140));
+    else
+        body = QString("<polygon points=\"8,1.5 14.5,8 8,14.5 1.5,8\" fill=\"%1\" stroke=\"%2\" stroke-width=\"0.8\"/>"
+                       "<polygon points=\"8,3.5 12.5,8 8,8 3.5,8\" fill=\"%3\" opacity=\"0.6\"/>")
+                   .arg(colour, darker(colour), lighter(colour, 150));
+    if (badge == "lock")
+        body += "<rect x=\"1\" y=\"10\" width=\"6\" height=\"5\" rx=\"0.8\" fill=\"#e8c020\" stroke=\"#604800\" "
+                "stroke-width=\"0.7\"/><path d=\"M2.5 10V8.5A1.5 1.5 0 0 1 5.5 8.5V10\" fill=\"none\" "
+                "stroke=\"#604800\" stroke-width=\"1\"/>";
+    else if (badge == "key")
+        body += "<circle cx=\"3\" cy=\"12.5\" r=\"2\" fill=\"none\" stroke=\"#b08010\" stroke-width=\"1.3\"/>"
+                "<path d=\"M4.6 12.5H8.5M7.5 12.5V14.3\" stroke=\"#b08010\" stroke-width=\"1.3\"/>";
+    return svg(body);
 }
 
 QString escaped(QString text)
@@ -547,7 +578,7 @@ QString familySvg(const QString& spec, int width, int height, QString* error)
     if (family == "blank")
         result = svg(QString(), width, height);
     else if (family == "ball")
-        result = ball(p.value("colour"), p.value("symbol"));
+        result = ball(p.value("colour"), p.value("symbol"), p.value("mark"));
     else if (family == "dot")
         result = svg(QString("<circle cx=\"8\" cy=\"8\" r=\"%1\" fill=\"%2\" stroke=\"%3\" stroke-width=\"0.8\"/>")
                          .arg(p.value("small") == "1" ? 3 : 5)
@@ -558,7 +589,8 @@ QString familySvg(const QString& spec, int width, int height, QString* error)
                         "stroke-width=\"2\"/><g transform=\"translate(2.4 2.4) scale(0.7)\">%2</g>")
                     .arg(colourValue(p.value("colour")), symbol(p.value("symbol"), colourValue(p.value("colour")))));
     else if (family == "square")
-        result = square(p.value("colour"), p.value("rounded") == "1", p.value("size"), p.value("second"));
+        result = square(p.value("colour"), p.value("rounded") == "1", p.value("size"), p.value("second"),
+                        p.value("hollow") == "1");
     else if (family == "triangle")
         result = triangle(p.value("colour"), p.value("dir"), p.value("outline") == "1", p.value("double") == "1");
     else if (family == "arrow")
@@ -584,6 +616,12 @@ QString familySvg(const QString& spec, int width, int height, QString* error)
                         "14\" fill=\"none\" stroke=\"%1\" stroke-width=\"1.4\"/><polygon points=\"6,13 10,13 8,10\" "
                         "fill=\"%1\"/>")
                     .arg(colourValue(p.value("colour"), "#8a8a8a")));
+    else if (family == "gem")
+        result = gem(p.value("colour"), p.value("shape"), p.value("badge"));
+    else if (family == "star")
+        result = svg(QString("<polygon points=\"%1\" fill=\"%2\" stroke=\"%3\" stroke-width=\"0.8\"/>")
+                         .arg(starPath(8, 8.6, 7.4), colourValue(p.value("colour"), "#e8b010"),
+                              darker(colourValue(p.value("colour"), "#e8b010"))));
     else if (family == "shield")
         result = shield(p.value("kind"));
     else if (family == "stars")

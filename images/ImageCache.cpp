@@ -44,9 +44,12 @@ QPixmap* cachedPixmap(QPixmap** cell, const uchar* data, qint64 length)
     *cell = new QPixmap;
     ++imageLoads;
     if (length > 0 && length <= 0x7fffffff) {
-        outerHandler = qInstallMessageHandler(dropPngMessages);
+        // Restores the outer handler also when the decoder throws.
+        struct QuietPngReader {
+            QuietPngReader() { outerHandler = qInstallMessageHandler(dropPngMessages); }
+            ~QuietPngReader() { qInstallMessageHandler(outerHandler); }
+        } quiet;
         (*cell)->loadFromData(data, uint(length), "PNG", Qt::AutoColor);
-        qInstallMessageHandler(outerHandler);
     }
     return *cell;
 }

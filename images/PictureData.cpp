@@ -1,11 +1,11 @@
 #include "ImageCache.h"
 
-// The table that Pictures.s assembles from generated/Pictures.s.in: address
+// The table that Pictures.S assembles from generated/Pictures.S.in: address
 // and byte length of every stored PNG, in manifest order.
 extern "C" const images::StoredPicture zqStoredPictures[];
 extern "C" const qint64 zqStoredPictureCount;
 
-static_assert(sizeof(images::StoredPicture) == 16, "Pictures.s writes two 8-byte words per picture");
+static_assert(sizeof(images::StoredPicture) == 16, "Pictures.S writes two 8-byte words per picture");
 
 namespace images {
 

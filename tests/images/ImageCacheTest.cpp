@@ -39,6 +39,7 @@ TEST(ImageCache, BuildsOncePerCell)
     EXPECT_EQ(QSize(7, 5), first->size());
     EXPECT_EQ(first, images::cachedPixmap(&cell, reinterpret_cast<const uchar*>(good.data()), good.size()));
     EXPECT_EQ(loads + 1, images::pixmapLoadCount());
+    delete cell; // the test's own cell
 }
 
 // Damaged or truncated bytes: a null 0x0 pixmap, kept in the cell, never
@@ -60,6 +61,7 @@ TEST(ImageCache, DamagedBytesGiveOneNullPixmap)
         EXPECT_EQ(QSize(0, 0), first->size());
         EXPECT_EQ(first, images::cachedPixmap(&cell, reinterpret_cast<const uchar*>(bytes.data()), bytes.size()));
         EXPECT_EQ(loads + 1, images::pixmapLoadCount());
+        delete cell;
     }
     qInstallMessageHandler(previous);
     EXPECT_EQ(QStringList(), capturedMessages);

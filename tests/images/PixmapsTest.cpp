@@ -248,6 +248,8 @@ TEST(Pixmaps, TwoVariantAccessorsKeepTheirFirstChoice)
     EXPECT_EQ(second, images::twoVariantPixmap(&builtSet, images::picture_executionPointIcon,
                                                images::picture_executionPointIconPale));
     EXPECT_EQ(pale, shows(second));
+    delete builtClear; // the test's own cells
+    delete builtSet;
 }
 
 // The real accessor, when nothing in this process called it before.

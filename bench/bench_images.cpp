@@ -168,16 +168,23 @@ void BM_FirstSvgRendering(benchmark::State& state)
 }
 BENCHMARK(BM_FirstSvgRendering)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(fullOrSmoke(200, 1));
 
+// One accessor of each kind: SVG icon, PNG icon, two-variant PNG icon, pixmap.
 void BM_RepeatedAccessorCall(benchmark::State& state)
 {
-    benchmark::DoNotOptimize(copyIcon());
-    benchmark::DoNotOptimize(upIcon());
+    copyIcon();
+    refreshIcon();
+    deleteIcon();
+    threadsRefreshIcon();
     for (auto _ : state) {
         benchmark::DoNotOptimize(copyIcon());
-        benchmark::DoNotOptimize(upIcon());
+        benchmark::DoNotOptimize(refreshIcon());
+        benchmark::DoNotOptimize(deleteIcon());
+        benchmark::DoNotOptimize(threadsRefreshIcon());
     }
-    state.SetItemsProcessed(state.iterations() * 2);
-    state.SetLabel("anchor: none (a built accessor is one pointer test; target <= 5 ns a call)");
+    state.SetItemsProcessed(state.iterations() * 4);
+    state.counters["nsPerCall"] =
+        benchmark::Counter(4, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel("anchor: none (a built accessor is a pointer test or two; target <= 5 ns a call)");
 }
 BENCHMARK(BM_RepeatedAccessorCall);
 

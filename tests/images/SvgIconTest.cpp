@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,13 @@ const NamedIcon svgIcons[] = {
     {"fuelPumpIcon", fuelPumpIcon, fuelPumpIconSvg},
     {"editSolutionAsTextIcon", editSolutionAsTextIcon, editSolutionAsTextIconSvg},
 };
+
+QStringList svgMessages;
+
+void captureSvgMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    svgMessages << message;
+}
 
 // Restores the empty style text and an empty pixmap cache after a test.
 class SvgIconTest : public ::testing::Test {
@@ -295,13 +303,17 @@ TEST_F(SvgIconTest, DocumentsThatDoNotRenderGiveATransparentPicture)
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100000 1\"><path d=\"M0 0 L9 0 L9 1 Z\"/></svg>",
         "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 0 0\"/>",
     };
+    svgMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureSvgMessage);
     for (const char* document : documents) {
         SCOPED_TRACE(document ? document : "null");
         QIcon icon;
         svgIcon(&icon, document, true);
         const QPixmap pixmap = icon.pixmap(32, 32);
-        ASSERT_FALSE(pixmap.isNull());
+        EXPECT_FALSE(pixmap.isNull());
         EXPECT_EQ(pixmap.size(), QSize(16, 16));
         EXPECT_EQ(opaquePixels(pixmap.toImage()), 0);
     }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(svgMessages, QStringList());
 }

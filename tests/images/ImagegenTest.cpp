@@ -122,3 +122,23 @@ TEST(Imagegen, BadRowsStopWithTheRowsName)
         EXPECT_FALSE(QFile::exists(dir.filePath("images/png/goIcon.png")));
     }
 }
+
+// The committed tables and attribution are what the committed manifest gives.
+TEST(Imagegen, CommittedTablesMatchTheManifest)
+{
+    const QString images = QDir::cleanPath(QStringLiteral(ZQ_TEST_DATA_DIR) + "/../../images");
+    QTemporaryDir dir;
+    QProcess process;
+    process.start(ZQ_IMAGEGEN, {"--table-only", images + "/manifest.tsv", dir.path()});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(0, process.exitCode()) << process.readAllStandardError().constData();
+    for (const char* file : {"generated/Pictures.inc", "generated/Pictures.S.in", "generated/PixmapAccessors.inc",
+                             "generated/IconAccessors.inc", "Pixmaps.h", "ATTRIBUTION.md"}) {
+        SCOPED_TRACE(file);
+        QFile committed(images + "/" + file);
+        QFile generated(dir.filePath(file));
+        ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(generated.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(committed.readAll() == generated.readAll()) << "run sh scripts/images.sh";
+    }
+}

@@ -100,6 +100,8 @@ TEST(Imagegen, BadRowsStopWithTheRowsName)
         {"familyIcon\t16x16\tpixmap\tfamily\town:teapot\town work\t-\n", "familyIcon"},
         {"fieldsIcon\t16x16\tpixmap\n", "7"},
         {"sourceIcon\t16x16\tpixmap\tsource\t\town work\t-\n", "sourceIcon"},
+        {"escapeIcon\t16x16\tpixmap\tescape\tpkg 1 T/../T/16x16/actions/go.png\tpublic domain\t-\n", "escapeIcon"},
+        {"rootIcon\t16x16\tpixmap\troot\tpkg 1 /etc/passwd\tpublic domain\t-\n", "rootIcon"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);

@@ -171,6 +171,9 @@ QImage render(const Row& row, const QString& themes)
         const QStringList parts = source.split(' ');
         if (parts.size() != 3)
             fail(what + ": source is neither own nor package, version and file: " + source);
+        // A theme file is named by its path under the themes directory.
+        if (parts[2].startsWith('/') || parts[2].split('/').contains(".."))
+            fail(what + ": the source file is not a path under the themes directory: " + parts[2]);
         const QString path = themes + "/" + parts[2];
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))

@@ -139,13 +139,13 @@ double callAllAccessors()
 const char firstCallsOption[] = "--first-calls-round=";
 
 // One round in this process, which has called no accessor: the decoder warmed
-// on a few pictures, then the accessors and the plain loop in the order the
+// on every picture (those pixmaps freed), then the accessors and the plain loop in the order the
 // round gives; prints "<accessor seconds> <loop seconds>".
 int firstCallsRound(int round)
 {
     std::vector<std::unique_ptr<QPixmap>> kept;
     kept.reserve(2 * images::pictureTotal);
-    for (int picture = 0; picture < 8 && picture < images::pictureTotal; ++picture) {
+    for (int picture = 0; picture < images::pictureTotal; ++picture) {
         const images::StoredPicture stored = images::storedPicture(picture);
         QPixmap().loadFromData(stored.data, uint(stored.length), "PNG", Qt::AutoColor);
     }

@@ -16,11 +16,15 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QProcess>
 #include <QSvgRenderer>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -111,42 +115,84 @@ void (*const accessorCalls[])() = {
 #undef ZQ_SVG_ICON
 #undef ZQ_ICON_ALIAS
 
-// Every stored picture decoded into a new pixmap, as the accessors do.
-double loadAllPictures()
+// Every stored picture decoded into a new pixmap that is kept, as the
+// accessors keep theirs.
+double loadAllPictures(std::vector<std::unique_ptr<QPixmap>>& kept)
 {
-    std::vector<std::unique_ptr<QPixmap>> pixmaps;
-    pixmaps.reserve(images::pictureTotal);
     const auto start = Clock::now();
     for (int picture = 0; picture < images::pictureTotal; ++picture) {
         const images::StoredPicture stored = images::storedPicture(picture);
-        pixmaps.push_back(std::make_unique<QPixmap>());
-        pixmaps.back()->loadFromData(stored.data, uint(stored.length), "PNG", Qt::AutoColor);
+        kept.push_back(std::make_unique<QPixmap>());
+        kept.back()->loadFromData(stored.data, uint(stored.length), "PNG", Qt::AutoColor);
     }
     return seconds(start);
 }
 
-// The first calls happen once in a process: one iteration, both sides warmed
-// by one plain decoding of every picture before.
-void BM_FirstAccessorCalls(benchmark::State& state)
+double callAllAccessors()
 {
-    loadAllPictures();
+    const auto start = Clock::now();
+    for (void (*call)() : accessorCalls)
+        call();
+    return seconds(start);
+}
+
+const char firstCallsOption[] = "--first-calls-round=";
+
+// One round in this process, which has called no accessor: the decoder warmed
+// on every picture (those pixmaps freed), then the accessors and the plain loop in the order the
+// round gives; prints "<accessor seconds> <loop seconds>".
+int firstCallsRound(int round)
+{
+    std::vector<std::unique_ptr<QPixmap>> kept;
+    kept.reserve(2 * images::pictureTotal);
+    for (int picture = 0; picture < images::pictureTotal; ++picture) {
+        const images::StoredPicture stored = images::storedPicture(picture);
+        QPixmap().loadFromData(stored.data, uint(stored.length), "PNG", Qt::AutoColor);
+    }
     double own = 0;
     double anchor = 0;
+    if (round % 2) {
+        anchor = loadAllPictures(kept);
+        own = callAllAccessors();
+    } else {
+        own = callAllAccessors();
+        anchor = loadAllPictures(kept);
+    }
+    std::printf("%.9f %.9f\n", own, anchor);
+    return 0;
+}
+
+// First calls happen once in a process, so each round runs in a fresh one.
+void BM_FirstAccessorCalls(benchmark::State& state)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    std::vector<double> own;
+    std::vector<double> anchor;
+    std::vector<double> ratios;
+    int round = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        for (void (*call)() : accessorCalls)
-            call();
-        own = seconds(start);
-        anchor = loadAllPictures();
-        state.SetIterationTime(own);
+        QProcess child;
+        child.start(program, {QString::fromLatin1(firstCallsOption) + QString::number(round++)});
+        const QList<QByteArray> fields =
+            child.waitForFinished(60000) ? child.readAllStandardOutput().simplified().split(' ') : QList<QByteArray>();
+        if (fields.size() != 2 || child.exitCode() != 0) {
+            state.SkipWithError("a round of first calls failed");
+            return;
+        }
+        own.push_back(fields[0].toDouble());
+        anchor.push_back(fields[1].toDouble());
+        ratios.push_back(anchor.back() > 0 ? own.back() / anchor.back() : 0);
+        state.SetIterationTime(own.back());
     }
     state.counters["accessors"] = double(std::size(accessorCalls));
     state.counters["pictures"] = double(images::pictureTotal);
-    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
-    state.SetLabel("anchor: QPixmap::loadFromData of every stored picture in a plain loop "
-                   "(ratio = accessors / loadFromData, target <= 1.1)");
+    state.counters["ownMs"] = median(own) * 1000;
+    state.counters["anchorMs"] = median(anchor) * 1000;
+    state.counters["ratio"] = median(ratios);
+    state.SetLabel("anchor: QPixmap::loadFromData of every stored picture in a plain loop, in the same fresh "
+                   "process (ratio = median of accessors / loadFromData, target <= 1.1)");
 }
-BENCHMARK(BM_FirstAccessorCalls)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstAccessorCalls)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(9, 1));
 
 void BM_FirstSvgRendering(benchmark::State& state)
 {
@@ -195,6 +241,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 2 && std::strncmp(argv[1], firstCallsOption, std::strlen(firstCallsOption)) == 0)
+        return firstCallsRound(std::atoi(argv[1] + std::strlen(firstCallsOption)));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

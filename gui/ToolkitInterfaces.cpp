@@ -1,0 +1,8 @@
+#include "ToolkitInterfaces.h"
+
+PrintInterface::~PrintInterface() = default;
+LocateInterface::~LocateInterface() = default;
+SpotlightInterface::~SpotlightInterface() = default;
+URLInterface::~URLInterface() = default;
+FindInterface::~FindInterface() = default;
+SessionObject::~SessionObject() = default;

@@ -1,0 +1,63 @@
+#pragma once
+
+// Abstract interfaces that widgets implement for the environment's commands
+// (print, locate, spotlight, URL, find, session); tested with dynamic_cast.
+
+#include "project/builder/Bookmark.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QRegExp>
+#include <QString>
+
+struct PrintContext;
+class HistoryManager;
+
+// Printing, called in the order beginPrint, paginate, pageCount, printPage
+// (per page), endPrint.
+class PrintInterface {
+public:
+    virtual ~PrintInterface();
+    virtual void beginPrint(PrintContext* context) = 0;
+    virtual void paginate(PrintContext* context) = 0;
+    virtual int pageCount() = 0;
+    virtual void printPage(int page) = 0;
+    virtual void endPrint() = 0;
+};
+
+// Next and previous located item (search results, messages).
+class LocateInterface {
+public:
+    virtual ~LocateInterface();
+    virtual void locateNext() = 0;
+    virtual void locatePrevious() = 0;
+};
+
+class SpotlightInterface {
+public:
+    virtual ~SpotlightInterface();
+    virtual void spotlight(const QString& text, HistoryManager* history) = 0;
+};
+
+class URLInterface {
+public:
+    virtual ~URLInterface();
+    virtual Bookmark url() = 0;
+};
+
+class FindInterface {
+public:
+    virtual ~FindInterface();
+    // True when a match was found and shown.
+    virtual bool find(const QRegExp& pattern, bool backwards, bool wholeWord) = 0;
+};
+
+// An object whose state is kept in the session file.
+class SessionObject {
+public:
+    virtual ~SessionObject();
+    virtual void resetSession() {}
+    virtual void saveSession(QDomDocument& document, QDomElement& element, const QString& directory) = 0;
+    // Must accept a null element (no saved state).
+    virtual void restoreSession(QDomDocument& document, QDomElement& element, const QString& directory) = 0;
+};

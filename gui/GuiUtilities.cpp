@@ -1,0 +1,98 @@
+#include "GuiUtilities.h"
+
+#include "project/options/PropertyValue.h"
+
+#include <QStringList>
+
+#include <limits>
+
+namespace {
+
+int versionPartNumber(const QString& part)
+{
+    bool ok = false;
+    const int value = part.toInt(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+void parseVersion(const QString& text, int* major, int* minor, int* rev, QString* textOut, int* build)
+{
+    const QStringList parts = text.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    for (int* number : {major, minor, rev, build})
+        if (number)
+            *number = -1;
+    if (textOut)
+        textOut->clear();
+    if (parts.isEmpty())
+        return;
+    if (major)
+        *major = versionPartNumber(parts.at(0));
+    if (parts.size() < 2)
+        return;
+    QString second = parts.at(1);
+    const QChar last = second.back();
+    const bool letter = last >= QLatin1Char('a') && last <= QLatin1Char('z');
+    int revision = 0;
+    if (letter) {
+        revision = last.unicode() - 96;
+        second.chop(1);
+    } else if (parts.size() >= 3) {
+        revision = versionPartNumber(parts.at(2));
+    }
+    if (minor)
+        *minor = versionPartNumber(second);
+    if (rev)
+        *rev = revision;
+}
+
+QString substituteArg(const QString& text, const QString& value)
+{
+    if (!text.contains(QLatin1String("%1")))
+        return text;
+    QString result = text;
+    return result.replace(QLatin1String("%1"), value.isEmpty() ? QString() : QLatin1Char(' ') + value);
+}
+
+QString rectToString(const QRect& rect)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+void rectToString(PropertyValue* value, const QRect& rect)
+{
+    if (value)
+        value->setValue(rectToString(rect));
+}
+
+QRect rectFromString(const QString& text)
+{
+    if (text.isNull())
+        return QRect();
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return QRect();
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts.at(i).toInt(&ok);
+        if (!ok)
+            return QRect();
+    }
+    // QRect keeps x + width - 1 and y + height - 1: both must stay ints.
+    const long long high = std::numeric_limits<int>::max();
+    const long long low = std::numeric_limits<int>::min();
+    for (int axis = 0; axis < 2; ++axis) {
+        const long long start = numbers[axis];
+        const long long size = numbers[axis + 2];
+        if (size < 0 || start + size > high || start + size - 1 < low)
+            return QRect();
+    }
+    return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+}
+
+QRect rectFromPropertyValue(const PropertyValue* value)
+{
+    return value ? rectFromString(value->value()) : QRect();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// Small text helpers of the toolkit: version texts, menu-text arguments and
+// the stored text form of a window geometry.
+
+#include <QRect>
+#include <QString>
+
+class PropertyValue;
+
+// Splits text at "." (empty parts dropped). Every output is optional; all
+// numbers start as -1 and textOut empty. major is the first part, minor the
+// second (0 when not numeric); a trailing a-z letter on the second part is the
+// revision (letter - 96), otherwise the revision is the third part, or 0 with
+// only two parts. textOut and build are not filled from the text.
+void parseVersion(const QString& text, int* major, int* minor = nullptr, int* rev = nullptr, QString* textOut = nullptr,
+                  int* build = nullptr);
+
+// text with its "%1" replaced by " " + value, or by nothing when value is
+// empty; a text without "%1" is returned unchanged.
+QString substituteArg(const QString& text, const QString& value);
+
+// "x,y,width,height".
+QString rectToString(const QRect& rect);
+// Sets the value's text to rectToString(rect); nothing for a null value.
+void rectToString(PropertyValue* value, const QRect& rect);
+// The rectangle of a "x,y,width,height" text; a null QRect() when the text is
+// null, has not exactly four comma-separated integers, has a negative width or
+// height, or reaches past the int range.
+QRect rectFromString(const QString& text);
+QRect rectFromPropertyValue(const PropertyValue* value);

@@ -1,0 +1,37 @@
+#pragma once
+
+// RezovoPopupMenu: the popup menu of the environment's menus, context menus
+// and drop-down buttons. It shows the tool tips of its items when they say
+// more than the item's text, takes its title from the message scheme, and can
+// strip the shortcuts from its items each time before it opens.
+
+#include "qtx/widgets/PopupMenu.h"
+
+class MenuItemTip;
+
+class RezovoPopupMenu : public QTx::PopupMenu {
+    Q_OBJECT
+public:
+    // With a name, the window title is the message of the name's part before
+    // the first ":" followed by ".caption", when that message is not empty.
+    explicit RezovoPopupMenu(QWidget* parent = nullptr, const char* name = nullptr);
+    ~RezovoPopupMenu() override;
+
+    // Sets the tool tip of the item with that id; nothing for an unknown id.
+    virtual void setItemToolTip(int id, const QString& text);
+    void setKeepAccels(bool keep) { keepAccels = keep; }
+    bool keepsAccels() const { return keepAccels; }
+
+    // The text an item's tool tip is compared with: "..." removed, single "&"
+    // removed and "&&" made "&", trimmed.
+    static QString plainItemText(const QString& text);
+
+public slots:
+    // Gives every item the menu made itself an empty shortcut, unless the menu
+    // keeps them.
+    void conditionallyRemoveAccels();
+
+private:
+    MenuItemTip* itemTip = nullptr;
+    bool keepAccels = true;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+// RezovoToolButton: the tool button of actions, tool windows and strips. A
+// left click with Shift or Control gives shiftClicked() instead of a click, a
+// right click checks a checkable button, a context menu can be attached, and
+// the button can paint itself as a rounded badge from colour styles.
+
+#include "RezovoLinearGradient.h"
+
+#include <QToolButton>
+
+class QMenu;
+
+class RezovoToolButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit RezovoToolButton(QWidget* parent = nullptr, const char* name = nullptr);
+    // A flat button "tool-no-background" showing text in the normal style and
+    // in other while hovered or checked; auto-raise, no tool tip.
+    RezovoToolButton(const RezovoLinearGradient& normal, const RezovoLinearGradient& other, const QString& text,
+                     QWidget* parent);
+    ~RezovoToolButton() override;
+
+    // The menu of context-menu requests (not owned).
+    void setPopup(QMenu* menu) { popupMenu = menu; }
+    QMenu* popup() const { return popupMenu; }
+
+    void setNormalGradient(const RezovoLinearGradient& gradient);
+    void setHoverGradient(const RezovoLinearGradient& gradient);
+    void setCheckedGradient(const RezovoLinearGradient& gradient);
+    // normal, and other for the hover, alternate and checked styles.
+    void setGradients(const RezovoLinearGradient& normal, const RezovoLinearGradient& other);
+    const RezovoLinearGradient& normalGradient() const { return normal; }
+    const RezovoLinearGradient& hoverGradient() const { return hover; }
+    const RezovoLinearGradient& checkedGradient() const { return checked; }
+
+    // Own painting and size when the checked style has a fill code.
+    QSize sizeHint() const override;
+
+public slots:
+    // Pops the button's menu up, first stripping its items' shortcuts when it
+    // is a RezovoPopupMenu that does not keep them.
+    void openPopup();
+
+signals:
+    void shiftClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void setStyleIfChanged(RezovoLinearGradient& field, const RezovoLinearGradient& gradient);
+
+    bool shiftPressHit = false;
+    QMenu* popupMenu = nullptr;
+    RezovoLinearGradient normal;
+    RezovoLinearGradient hover;
+    RezovoLinearGradient alternate;
+    RezovoLinearGradient checked;
+};
+
+// Gives a tool button in a WidgetStrip the strip icon size: 32 x 32 when the
+// main window uses big pixmaps, else 22 x 22; nothing without a main window.
+void adoptStripIconSize(QToolButton* button);

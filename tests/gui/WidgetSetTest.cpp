@@ -1,0 +1,165 @@
+// The least widget set that the toolkit needs: popup menus, tool buttons and
+// their ribbon form.
+
+#include "gui/FluentToolButton.h"
+#include "gui/GUIBuilder.h"
+#include "gui/MainWindowInterface.h"
+#include "gui/RezovoPopupMenu.h"
+#include "gui/RezovoToolButton.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BuilderGuard {
+    explicit BuilderGuard(GUIBuilder* builder) : saved(currentGUIBuilder) { currentGUIBuilder = builder; }
+    ~BuilderGuard() { currentGUIBuilder = saved; }
+    GUIBuilder* saved;
+};
+
+struct BigPixmapWindow : MainWindowInterface {
+    bool usesBigPixmaps() const override { return big; }
+    bool big = true;
+};
+
+} // namespace
+
+TEST(RezovoPopupMenu, TitleFromTheMessageSchemeAndNoneWithoutBuilder)
+{
+    {
+        BuilderGuard guard(nullptr);
+        RezovoPopupMenu menu(nullptr, "ViewMenu:flat");
+        EXPECT_TRUE(menu.windowTitle().isEmpty());
+        EXPECT_EQ(menu.objectName(), QStringLiteral("ViewMenu:flat"));
+    }
+    GUIBuilder builder;
+    ASSERT_TRUE(builder.loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
+    BuilderGuard guard(&builder);
+    RezovoPopupMenu named(nullptr, "ViewMenu:flat");
+    EXPECT_EQ(named.windowTitle(), QStringLiteral("&View"));
+    RezovoPopupMenu unknown(nullptr, "NoSuchMenu");
+    EXPECT_TRUE(unknown.windowTitle().isEmpty());
+}
+
+TEST(RezovoPopupMenu, ItemTipsTextsAndShortcutStripping)
+{
+    const struct {
+        const char* text;
+        const char* plain;
+    } texts[] = {
+        {"&Open File...", "Open File"},
+        {"Save && Close", "Save & Close"},
+        {"  Trailing&  ", "Trailing"},
+        {"a&&&b", "a&b"},
+        {"", ""},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(RezovoPopupMenu::plainItemText(QString::fromUtf8(t.text)), QString::fromUtf8(t.plain)) << t.text;
+
+    RezovoPopupMenu menu;
+    const int id = menu.insertItem(QStringLiteral("&Build"));
+    menu.setItemToolTip(id, QStringLiteral("Build the active project"));
+    EXPECT_EQ(menu.findItem(id)->toolTip(), QStringLiteral("Build the active project"));
+    menu.setItemToolTip(12345, QStringLiteral("nothing"));
+
+    // Own items lose their shortcuts before the menu opens unless it keeps
+    // them; an action shared with the window keeps its key.
+    menu.setAccel(QKeySequence(QStringLiteral("Ctrl+B")), id);
+    QAction shared(QStringLiteral("Shared"), nullptr);
+    shared.setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    menu.addAction(&shared);
+    emit menu.aboutToShow();
+    EXPECT_EQ(menu.accel(id), QKeySequence(QStringLiteral("Ctrl+B")));
+    menu.setKeepAccels(false);
+    emit menu.aboutToShow();
+    EXPECT_TRUE(menu.accel(id).isEmpty());
+    EXPECT_EQ(shared.shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+}
+
+TEST(RezovoToolButton, ShiftClickRightClickAndContextMenu)
+{
+    RezovoToolButton button(nullptr, "build-button");
+    button.resize(40, 30);
+    EXPECT_EQ(button.objectName(), QStringLiteral("build-button"));
+    QSignalSpy clicked(&button, &QToolButton::clicked);
+    QSignalSpy shift(&button, &RezovoToolButton::shiftClicked);
+
+    QTest::mouseClick(&button, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
+    EXPECT_EQ(shift.count(), 1);
+    EXPECT_EQ(clicked.count(), 0);
+    // Released outside: nothing.
+    QTest::mousePress(&button, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 10));
+    QTest::mouseRelease(&button, Qt::LeftButton, Qt::ControlModifier, QPoint(100, 100));
+    EXPECT_EQ(shift.count(), 1);
+    QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(clicked.count(), 1);
+
+    // A right click checks (never unchecks) a checkable button.
+    button.setCheckable(true);
+    QTest::mousePress(&button, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(button.isChecked());
+    QTest::mousePress(&button, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_TRUE(button.isChecked());
+
+    RezovoPopupMenu menu;
+    button.setPopup(&menu);
+    EXPECT_EQ(button.popup(), &menu);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
+    QApplication::sendEvent(&button, &request);
+    EXPECT_TRUE(request.isAccepted());
+    EXPECT_TRUE(menu.isVisible());
+    menu.hide();
+}
+
+TEST(RezovoToolButton, ColourStyleButtonPaintsABadgeAndSizesByItsText)
+{
+    const RezovoLinearGradient normal(33), other(14);
+    RezovoToolButton plainStyled(RezovoLinearGradient(33), RezovoLinearGradient(), QStringLiteral("x"), nullptr);
+    QToolButton reference;
+    reference.setText(QStringLiteral("x"));
+    reference.setAutoRaise(true);
+    // A checked style without fill code: the platform look and size.
+    EXPECT_EQ(plainStyled.sizeHint(), reference.sizeHint());
+
+    RezovoToolButton button(normal, other, QStringLiteral("Stats"), nullptr);
+    EXPECT_EQ(button.objectName(), QStringLiteral("tool-no-background"));
+    EXPECT_TRUE(button.autoRaise());
+    EXPECT_TRUE(button.toolTip().isEmpty());
+    EXPECT_TRUE(button.hoverGradient() == other && button.checkedGradient() == other);
+    const QRect bounds = button.fontMetrics().boundingRect(QStringLiteral("Stats"));
+    EXPECT_EQ(button.sizeHint(), QSize(bounds.width() + 19, bounds.height() + 11));
+
+    button.resize(button.sizeHint());
+    QImage image = button.grab().toImage();
+    // The middle of the left margin shows the normal style's fill, not the platform look.
+    const QColor probe = image.pixelColor(4, image.height() / 2);
+    EXPECT_NEAR(probe.red(), 236, 6);
+    EXPECT_EQ(probe.red(), probe.blue());
+    button.setCheckable(true);
+    button.setChecked(true);
+    image = button.grab().toImage();
+    EXPECT_LT(image.pixelColor(4, image.height() / 2).red(), 140); // the checked (mid grey) style
+}
+
+TEST(RezovoToolButton, StripIconSizeFollowsTheMainWindow)
+{
+    QFrame strip;
+    strip.setObjectName(QStringLiteral("strip"));
+    RezovoToolButton loose(&strip);
+    const QSize before = loose.iconSize();
+    BigPixmapWindow window;
+    setMainWindowInterface(&window);
+    RezovoToolButton notInStrip(&strip);
+    EXPECT_EQ(notInStrip.iconSize(), before);
+    setMainWindowInterface(nullptr);
+    FluentToolButton fluent(nullptr, "fluent");
+    EXPECT_TRUE(fluent.inherits("RezovoToolButton"));
+    EXPECT_STREQ(fluent.metaObject()->className(), "FluentToolButton");
+}

@@ -28,6 +28,10 @@ TEST(ToolkitFrames, FrameAndLabels)
     label.setTextColor(QColor());
     EXPECT_EQ(label.palette().color(QPalette::WindowText), frame.palette().color(QPalette::WindowText));
 
+    label.setGradient(RezovoLinearGradient(0xF10));
+    EXPECT_EQ(label.gradient(), RezovoLinearGradient(0xF10));
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(Qt::white));
+
     TitleLabel title(QStringLiteral("Title"), nullptr, 1.3);
     EXPECT_NEAR(title.font().pointSizeF(), QApplication::font().pointSizeF() * 1.3, 0.01);
     title.setFieldColor(QColor(0, 128, 0));

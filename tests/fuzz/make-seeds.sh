@@ -154,6 +154,10 @@ cp "$src"/tests/data/gui/*.xml "$src"/data/bin/gui.xml "$src"/data/bin/keyboard.
     > "$out/guidef/definition-and-customisation.xml"
 cp "$src"/tests/data/gui/*.xml "$out/filetype_sniff/"
 
+# The keyboard map file.
+mkdir -p "$out/keyboard"
+cp "$src"/data/bin/keyboard.xml "$src"/tests/fuzz/seeds/keyboard/* "$out/keyboard/"
+
 # The settings store: settings files, then after a NUL setting definitions.
 mkdir -p "$out/settings"
 cp "$src"/tests/data/gui/settings/*.xml "$out/settings/"

@@ -97,6 +97,12 @@ TEST(ToolkitFrames, DisclosurePanelTitleAndContent)
     DisclosurePanel panel(3, QStringLiteral("Results"), nullptr, "panel", 1.5);
     panel.show();
     EXPECT_FALSE(panel.gradientStrip()->isVisible());
+    panel.setStripGradient(RezovoLinearGradient(0xF10));
+    EXPECT_TRUE(panel.gradientStrip()->isVisible());
+    EXPECT_EQ(panel.gradientStrip()->height(), 25);
+    // Near its top the strip has the style's first stop.
+    const QImage strip = panel.gradientStrip()->grab().toImage();
+    EXPECT_NEAR(strip.pixelColor(strip.width() / 2, 1).red(), 214, 6);
     EXPECT_FALSE(panel.content()->isVisible());
     panel.setCount(4);
     EXPECT_EQ(panel.header()->text(), QStringLiteral("Results (4)"));

@@ -59,8 +59,9 @@ RezovoDialog::RezovoDialog(QWidget* parent, const char* name, bool modal, const 
     const QString objectName = QString::fromUtf8(name ? name : "");
     if (!objectName.isEmpty())
         setObjectName(objectName);
-    applyToolkitWindowFlags(this, flags);
     setModal(modal);
+    // After setModal, which would clear the word's modality.
+    applyToolkitWindowFlags(this, flags);
     const QIcon icon = mainWindowIcon();
     if (!icon.isNull())
         setWindowIcon(icon);

@@ -1,6 +1,7 @@
 // Frames, labels, disclosure sections and the widget stack.
 
 #include "gui/DisclosureWidget.h"
+#include "gui/RezovoDialog.h"
 #include "gui/RezovoFrame.h"
 #include "gui/RezovoWidgetStack.h"
 
@@ -51,6 +52,11 @@ TEST(ToolkitFrames, RawWindowFlagWordsGoThroughTheMapping)
     EXPECT_FALSE(widget.windowFlags() & Qt::WindowTransparentForInput);
     EXPECT_FALSE(widget.windowFlags() & Qt::WindowDoesNotAcceptFocus);
     EXPECT_TRUE(widget.isWindow());
+    // A dialog keeps the word's modality and its dialog type.
+    RezovoDialog dialog(nullptr, nullptr, false, nullptr, QSize(), 0x80000 | 0x800000);
+    EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(dialog.windowType(), Qt::Dialog);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowTransparentForInput);
     // A zero word changes nothing.
     QWidget child(&widget);
     applyToolkitWindowFlags(&child, 0);

@@ -286,4 +286,8 @@ TEST(RezovoDialog, HeaderTitleLabel)
     EXPECT_EQ(dialog.headerLabel(), label);
     EXPECT_EQ(label->text(), QStringLiteral("Other"));
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+    dialog.addButtons(0x2101, 0x4202);
+    dialog.resize(420, 200);
+    dialog.show();
+    gui::saveScreenshot(&dialog);
 }

@@ -138,6 +138,7 @@ void RezovoWizard::addPage(QWidget* widget, const QString& title)
         d->pages.last()->nextEnabled = true;
     auto* record = new RezovoWizardPrivate::Page;
     record->widget = widget;
+    record->object = widget;
     record->title = title;
     record->nextEnabled = true;
     record->backEnabled = !d->pages.isEmpty();
@@ -153,6 +154,7 @@ void RezovoWizard::insertPage(QWidget* widget, const QString& title, int index)
         index = int(d->pages.size());
     auto* record = new RezovoWizardPrivate::Page;
     record->widget = widget;
+    record->object = widget;
     record->title = title;
     if (index < d->pages.size()) {
         record->nextEnabled = true;
@@ -366,18 +368,22 @@ void RezovoWizard::showEvent(QShowEvent* event)
 bool RezovoWizard::eventFilter(QObject* watched, QEvent* event)
 {
     if (d && watched == d->stack && event->type() == QEvent::ChildRemoved) {
-        auto* child = static_cast<QChildEvent*>(event)->child();
-        if (child && child->isWidgetType()) {
-            QWidget* widget = static_cast<QWidget*>(child);
-            const int index = indexOf(widget);
-            if (index >= 0) {
-                const bool wasCurrent = d->current && d->current->widget == widget;
-                delete d->pages.takeAt(index);
-                if (wasCurrent) {
-                    d->current = nullptr;
-                    if (!d->pages.isEmpty())
-                        showPage(d->pages.at(qMax(0, index - 1))->widget);
-                }
+        // The child may be half destroyed: compared as an object, never cast.
+        const QObject* child = static_cast<QChildEvent*>(event)->child();
+        int index = -1;
+        for (int page = 0; page < d->pages.size() && child; ++page) {
+            if (d->pages.at(page)->object == child) {
+                index = page;
+                break;
+            }
+        }
+        if (index >= 0) {
+            const bool wasCurrent = d->current == d->pages.at(index);
+            delete d->pages.takeAt(index);
+            if (wasCurrent) {
+                d->current = nullptr;
+                if (!d->pages.isEmpty())
+                    showPage(d->pages.at(qMax(0, index - 1))->widget);
             }
         }
     }

@@ -19,6 +19,9 @@ class RezovoWizardPrivate {
 public:
     struct Page {
         QWidget* widget = nullptr;
+        // The widget as an object, for telling its removal while it is
+        // being destroyed.
+        const QObject* object = nullptr;
         QString title;
         bool backEnabled = false;
         bool nextEnabled = false;

@@ -1,3 +1,5 @@
+#include "ActionTestWidgets.h"
+
 #include "gui/DropdownAction.h"
 #include "gui/FluentToolButton.h"
 #include "gui/MainWindowInterface.h"
@@ -16,28 +18,10 @@
 
 namespace {
 
-// A widget that counts calls of its copy() slot.
-class ProxyCopyTarget : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-    int copies = 0;
-
-public slots:
-    void copy() { ++copies; }
-};
-
 class ProxyFakeMainWindow : public MainWindowInterface {
 public:
     QWidget* editor = nullptr;
     QWidget* activeEditWidget() const override { return editor; }
-};
-
-// A ribbon panel stand-in: the tool button kind follows the class name.
-class FluentPanel : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
 };
 
 } // namespace
@@ -188,5 +172,3 @@ TEST(RezovoComboAction, CombosMirrorTheItemsAndReportActivation)
     EXPECT_EQ(action.count(), 0);
     EXPECT_EQ(combos[0]->count(), 0);
 }
-
-#include "ActionKindsTest.moc"

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -17,20 +18,30 @@ NamedObjectTable& namedObjectTable()
     return table;
 }
 
+// The keys each entered object is held under, so that entering and removal
+// touch only its own lists.
+QHash<const QObject*, QStringList>& namedObjectKeys()
+{
+    static QHash<const QObject*, QStringList> keys;
+    return keys;
+}
+
 // Removes every entry of obj; on destroyed the QPointers are already null,
-// so null entries go too.
+// so null entries of its lists go too.
 void removeNamedEntries(const QObject* obj)
 {
     NamedObjectTable& table = namedObjectTable();
-    for (auto it = table.begin(); it != table.end();) {
+    const QStringList keys = namedObjectKeys().take(obj);
+    for (const QString& key : keys) {
+        const auto it = table.find(key);
+        if (it == table.end())
+            continue;
         QList<QPointer<QObject>>& entries = it.value();
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [obj](const QPointer<QObject>& entry) { return !entry || entry == obj; }),
                       entries.end());
         if (entries.isEmpty())
-            it = table.erase(it);
-        else
-            ++it;
+            table.erase(it);
     }
 }
 
@@ -50,11 +61,13 @@ void registerNamedObject(QObject* obj, const QString& name)
     if (!obj || name.isEmpty())
         return;
     QList<QPointer<QObject>>& entries = namedObjectTable()[name];
-    const bool known = std::any_of(
-        namedObjectTable().cbegin(), namedObjectTable().cend(), [obj](const QList<QPointer<QObject>>& list) {
-            return std::any_of(list.cbegin(), list.cend(), [obj](const QPointer<QObject>& e) { return e == obj; });
-        });
-    entries.removeAll(QPointer<QObject>(obj));
+    QHash<const QObject*, QStringList>& keys = namedObjectKeys();
+    const bool known = keys.contains(obj);
+    QStringList& objectKeys = keys[obj];
+    if (objectKeys.contains(name))
+        entries.removeAll(QPointer<QObject>(obj));
+    else
+        objectKeys.append(name);
     entries.append(obj);
     if (!known)
         QObject::connect(obj, &QObject::destroyed, [obj] { removeNamedEntries(obj); });

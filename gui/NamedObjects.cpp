@@ -6,42 +6,32 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <algorithm>
-
 namespace {
 
-typedef QHash<QString, QList<QPointer<QObject>>> NamedObjectTable;
+struct NamedObjectDictionary {
+    // The entries under one name, the latest last.
+    QHash<QString, QList<QPointer<QObject>>> byName;
+    // The names each live object is entered under.
+    QHash<const QObject*, QStringList> namesOf;
+};
 
-NamedObjectTable& namedObjectTable()
+NamedObjectDictionary& namedObjectDictionary()
 {
-    static NamedObjectTable table;
-    return table;
+    static NamedObjectDictionary dictionary;
+    return dictionary;
 }
 
-// The keys each entered object is held under, so that entering and removal
-// touch only its own lists.
-QHash<const QObject*, QStringList>& namedObjectKeys()
+// On destroyed the object's QPointers are already null: drop them.
+void forgetNamedObject(const QObject* obj)
 {
-    static QHash<const QObject*, QStringList> keys;
-    return keys;
-}
-
-// Removes every entry of obj; on destroyed the QPointers are already null,
-// so null entries of its lists go too.
-void removeNamedEntries(const QObject* obj)
-{
-    NamedObjectTable& table = namedObjectTable();
-    const QStringList keys = namedObjectKeys().take(obj);
-    for (const QString& key : keys) {
-        const auto it = table.find(key);
-        if (it == table.end())
+    NamedObjectDictionary& dictionary = namedObjectDictionary();
+    for (const QString& name : dictionary.namesOf.take(obj)) {
+        auto it = dictionary.byName.find(name);
+        if (it == dictionary.byName.end())
             continue;
-        QList<QPointer<QObject>>& entries = it.value();
-        entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [obj](const QPointer<QObject>& entry) { return !entry || entry == obj; }),
-                      entries.end());
-        if (entries.isEmpty())
-            table.erase(it);
+        it->removeAll(QPointer<QObject>());
+        if (it->isEmpty())
+            dictionary.byName.erase(it);
     }
 }
 
@@ -60,23 +50,24 @@ void registerNamedObject(QObject* obj, const QString& name)
 {
     if (!obj || name.isEmpty())
         return;
-    QList<QPointer<QObject>>& entries = namedObjectTable()[name];
-    QHash<const QObject*, QStringList>& keys = namedObjectKeys();
-    const bool known = keys.contains(obj);
-    QStringList& objectKeys = keys[obj];
-    if (objectKeys.contains(name))
-        entries.removeAll(QPointer<QObject>(obj));
-    else
-        objectKeys.append(name);
+    NamedObjectDictionary& dictionary = namedObjectDictionary();
+    auto names = dictionary.namesOf.find(obj);
+    if (names == dictionary.namesOf.end()) {
+        names = dictionary.namesOf.insert(obj, QStringList());
+        QObject::connect(obj, &QObject::destroyed, [obj] { forgetNamedObject(obj); });
+    }
+    if (!names->contains(name))
+        names->append(name);
+    QList<QPointer<QObject>>& entries = dictionary.byName[name];
+    entries.removeAll(QPointer<QObject>(obj));
     entries.append(obj);
-    if (!known)
-        QObject::connect(obj, &QObject::destroyed, [obj] { removeNamedEntries(obj); });
 }
 
 QObject* findNamedObject(const QString& name)
 {
-    const auto it = namedObjectTable().constFind(name);
-    if (it == namedObjectTable().constEnd())
+    const NamedObjectDictionary& dictionary = namedObjectDictionary();
+    const auto it = dictionary.byName.constFind(name);
+    if (it == dictionary.byName.constEnd())
         return nullptr;
     for (int i = it->size() - 1; i >= 0; --i)
         if (QObject* obj = it->at(i).data())

@@ -1,6 +1,7 @@
 #include "RezovoDialog.h"
 
 #include "DisclosureWidget.h"
+#include "GuiUtilities.h"
 #include "RezovoFrame.h"
 #include "ToolkitHooks.h"
 
@@ -30,24 +31,6 @@ QRect dialogAvailableGeometry(QWidget* widget)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
-// "x,y,w,h" with a positive size; an empty rectangle otherwise.
-QRect dialogRectFromText(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char(','));
-    if (parts.size() != 4)
-        return QRect();
-    int numbers[4];
-    for (int index = 0; index < 4; ++index) {
-        bool ok = false;
-        numbers[index] = parts.at(index).trimmed().toInt(&ok);
-        if (!ok)
-            return QRect();
-    }
-    if (numbers[2] <= 0 || numbers[3] <= 0)
-        return QRect();
-    return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
 // The rectangle moved (and if need be shrunk) into the desktop.
@@ -106,7 +89,7 @@ void RezovoDialog::restoreGeometry(QSize defaultSize)
     const QRect desktop = dialogAvailableGeometry(this);
     QRect stored;
     if (m_geometryValue)
-        stored = dialogRectFromText(m_geometryValue->value());
+        stored = rectFromPropertyValue(m_geometryValue);
     if (stored.isValid()) {
         setGeometry(dialogClipToDesktop(stored, desktop));
         return;
@@ -126,9 +109,7 @@ void RezovoDialog::storeGeometry()
 {
     if (!m_geometryValue)
         return;
-    const QRect rect = geometry();
-    m_geometryValue->setPropertyValue(
-        QStringLiteral("%1,%2,%3,%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()));
+    m_geometryValue->setPropertyValue(rectToString(geometry()));
 }
 
 QVBoxLayout* RezovoDialog::outerLayout()

@@ -175,6 +175,8 @@ void RezovoLinearGradient::setFill(int code)
 
 void RezovoLinearGradient::setColorAt(float position, const QColor& color)
 {
+    if (std::isnan(position))
+        return;
     stops.insert(position, color);
 }
 

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +106,8 @@ TEST(ColourStyle, OperationsAndEquality)
     twoColours.setColorAt(0, Qt::blue);
     EXPECT_EQ(twoColours.colorStops().keys(), QList<float>({0.0f, 0.5f}));
     EXPECT_EQ(twoColours.colorAt(0), QColor(Qt::blue));
+    twoColours.setColorAt(std::nanf(""), Qt::green); // no stop that breaks the order
+    EXPECT_EQ(twoColours.colorStops().size(), 2);
     twoColours.clearStops();
     EXPECT_TRUE(twoColours.colorStops().isEmpty());
 

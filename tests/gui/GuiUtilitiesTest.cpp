@@ -97,8 +97,7 @@ TEST(GeometryText, GarbageGivesANullRectangle)
         "0,2147483000,10,1000",
         "-2147483648,0,0,10",
         "99999999999,0,10,10",
-        "\xE2\x80\x8B"
-        "1,2,3,4",
+        "\u200B1,2,3,4", // a zero-width space first
     };
     for (const char* text : garbage)
         EXPECT_TRUE(rectFromString(QString::fromUtf8(text)).isNull()) << text;

@@ -4,13 +4,20 @@
 #include "gui/FluentToolButton.h"
 #include "gui/GUIBuilder.h"
 #include "gui/MainWindowInterface.h"
+#include "gui/MessageBoxTitleLabel.h"
 #include "gui/RezovoPopupMenu.h"
 #include "gui/RezovoToolButton.h"
+#include "gui/WidgetStrip.h"
+
+#include <QBoxLayout>
+#include <QFontInfo>
+#include <QStyle>
 
 #include <QAction>
 #include <QFrame>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -150,16 +157,92 @@ TEST(RezovoToolButton, ColourStyleButtonPaintsABadgeAndSizesByItsText)
 
 TEST(RezovoToolButton, StripIconSizeFollowsTheMainWindow)
 {
-    QFrame strip;
-    strip.setObjectName(QStringLiteral("strip"));
-    RezovoToolButton loose(&strip);
-    const QSize before = loose.iconSize();
+    WidgetStrip strip;
+    QFrame plainFrame;
+    const QSize before = RezovoToolButton(&strip).iconSize();
     BigPixmapWindow window;
     setMainWindowInterface(&window);
-    RezovoToolButton notInStrip(&strip);
-    EXPECT_EQ(notInStrip.iconSize(), before);
+    EXPECT_EQ(RezovoToolButton(&strip).iconSize(), QSize(32, 32));
+    window.big = false;
+    EXPECT_EQ(FluentToolButton(&strip).iconSize(), QSize(22, 22));
+    EXPECT_EQ(RezovoToolButton(&plainFrame).iconSize(), before);
     setMainWindowInterface(nullptr);
     FluentToolButton fluent(nullptr, "fluent");
     EXPECT_TRUE(fluent.inherits("RezovoToolButton"));
     EXPECT_STREQ(fluent.metaObject()->className(), "FluentToolButton");
+}
+
+TEST(WidgetStrip, RowsSeparatorsAndWindowFlags)
+{
+    WidgetStrip strip(nullptr, "DockToolbar");
+    EXPECT_EQ(strip.objectName(), QStringLiteral("DockToolbar"));
+    EXPECT_EQ(strip.frameStyle(), 0);
+    EXPECT_TRUE(strip.inherits("RezovoFrame"));
+    QBoxLayout* first = strip.currentRow();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->direction(), QBoxLayout::LeftToRight);
+    EXPECT_EQ(strip.layout()->sizeConstraint(), QLayout::SetMinimumSize);
+
+    auto* button = new RezovoToolButton(&strip);
+    strip.addWidget(button);
+    strip.addSeparator();
+    strip.currentRow()->addStretch(100);
+    EXPECT_EQ(first->count(), 3);
+    auto* separator = qobject_cast<WidgetStripSeparator*>(first->itemAt(1)->widget());
+    ASSERT_NE(separator, nullptr);
+    EXPECT_FALSE(separator->isEnabled());
+    const int extent = strip.style()->pixelMetric(QStyle::PM_ToolBarSeparatorExtent, nullptr, &strip);
+    EXPECT_EQ(separator->sizeHint(), QSize(extent, extent));
+
+    strip.createLayout();
+    EXPECT_NE(strip.currentRow(), first);
+    EXPECT_EQ(strip.layout()->count(), 2);
+    strip.setMargin(2);
+    EXPECT_EQ(strip.currentRow()->contentsMargins(), QMargins(2, 2, 2, 2));
+    QPointer<QWidget> second = new QWidget(&strip);
+    strip.addWidget(second);
+    strip.clearRow();
+    EXPECT_EQ(strip.currentRow()->count(), 0);
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(first->count(), 3);
+
+    // Raw Qt 3 flag words go through the mapping: 0x100000 deletes on close,
+    // 0x80000 and 0x200000 (ignore input, refuse focus in Qt 5) are dropped.
+    WidgetStrip popup(nullptr, "popup", 0x100C09 | 0x80000 | 0x200000);
+    EXPECT_TRUE(popup.testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_FALSE(popup.windowFlags() & Qt::WindowTransparentForInput);
+    EXPECT_FALSE(popup.windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    popup.setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+TEST(MessageBoxTitleLabel, FontSizesBandAndPicture)
+{
+    QWidget parent;
+    QFont base(QStringLiteral("DejaVu Sans"), 10);
+    parent.setFont(base);
+    MessageBoxTitleLabel label(QStringLiteral("Heading"), &parent, true);
+    EXPECT_EQ(label.indent(), 20);
+    EXPECT_EQ(label.font().pointSize(), 15);
+    EXPECT_EQ(label.font().weight(), QFont::Bold);
+    EXPECT_EQ(label.minimumHeight(), int(QFontInfo(label.font()).pixelSize() * 2.5));
+    EXPECT_EQ(MessageBoxTitleLabel(QStringLiteral("x"), &parent, false).font().weight(), QFont::Normal);
+    const QSize plain = label.QLabel::minimumSizeHint();
+    EXPECT_EQ(label.minimumSizeHint(), QSize(plain.width() + 20, plain.height()));
+    EXPECT_EQ(label.sizeHint(), label.minimumSizeHint());
+
+    // Style 46: the band runs left to right and the text turns white.
+    label.setGradient(RezovoLinearGradient(46));
+    EXPECT_EQ(label.textColor(), QColor(Qt::white));
+    QPixmap picture(8, 8);
+    picture.fill(Qt::red);
+    label.setTitlePixmap(picture);
+    label.resize(300, 60);
+    const QImage image = label.grab().toImage();
+    EXPECT_EQ(image.pixelColor(0, 30), QColor(8, 65, 115));
+    EXPECT_EQ(image.pixelColor(10, 30), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(17, 30), QColor(Qt::red));
+    EXPECT_NE(image.pixelColor(9, 30), QColor(Qt::red));
+    EXPECT_NE(image.pixelColor(18, 30), QColor(Qt::red));
+    const QColor right = image.pixelColor(299, 5);
+    EXPECT_GT(right.blue(), 140);
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+// MessageBoxTitleLabel: the heading of dialogs and message boxes, a large
+// label on a colour-style band with an optional picture left of its text.
+
+#include "RezovoFrame.h"
+#include "RezovoLinearGradient.h"
+
+#include <QPixmap>
+
+class MessageBoxTitleLabel : public RezovoLabel {
+    Q_OBJECT
+public:
+    // Indent 20; the parent's font at 1.5 times its point size, bold when
+    // asked; at least 2.5 times that font's pixel size high.
+    explicit MessageBoxTitleLabel(const QString& title, QWidget* parent = nullptr, bool bold = true);
+    ~MessageBoxTitleLabel() override;
+
+    // Copies the band's style; the text takes its text colour.
+    void setGradient(const RezovoLinearGradient& gradient);
+    const RezovoLinearGradient& gradient() const { return band; }
+    // The picture drawn at x = 10, centred vertically.
+    void setTitlePixmap(const QPixmap& pixmap);
+    QPixmap titlePixmap() const { return picture; }
+
+    // The label's minimum size with the indent added to the width.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    RezovoLinearGradient band;
+    QPixmap picture;
+};

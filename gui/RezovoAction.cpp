@@ -5,6 +5,7 @@
 #include "GUIBuilder.h"
 #include "GuiUtilities.h"
 #include "NamedObjects.h"
+#include "WidgetStrip.h"
 #include "qtx/q3/Q3Accel.h"
 
 #include <QLayout>
@@ -216,7 +217,7 @@ QToolButton* RezovoAction::createToolButton(QWidget* parent, bool large)
     }
     if (large)
         button->setIconSize(QSize(32, 32));
-    else if (parent && parent->inherits("WidgetStrip"))
+    else if (qobject_cast<WidgetStrip*>(parent))
         adoptStripIconSize(button);
     connect(button, &QToolButton::clicked, this, &RezovoAction::activate);
     connect(button, &QToolButton::toggled, this, &RezovoAction::setOn);
@@ -233,17 +234,18 @@ bool RezovoAction::addTo(QWidget* widget)
 {
     if (!widget)
         return false;
-    if (qobject_cast<QMenu*>(widget) || qobject_cast<QMenuBar*>(widget))
-        return Q3Action::addTo(widget);
     auto* bar = qobject_cast<QToolBar*>(widget);
-    if (!bar && !widget->inherits("WidgetStrip") && !widget->inherits("FluentPanel"))
+    auto* strip = qobject_cast<WidgetStrip*>(widget);
+    const bool panel = widget->inherits("FluentPanel");
+    if (!bar && !strip && !panel)
         return Q3Action::addTo(widget);
     QToolButton* button = createToolButton(widget, false);
     if (bar)
         bar->addWidget(button);
+    else if (strip)
+        strip->addWidget(button);
     else if (widget->layout())
         widget->layout()->addWidget(button);
-    button->show();
     return true;
 }
 

@@ -2,8 +2,8 @@
 
 #include "RezovoComboBoxQt4.h"
 #include "RezovoLinearGradient.h"
+#include "WidgetStrip.h"
 
-#include <QBoxLayout>
 #include <QSignalBlocker>
 #include <QToolBar>
 
@@ -91,8 +91,8 @@ bool RezovoComboAction::addTo(QWidget* widget)
     if (!widget)
         return false;
     auto* bar = qobject_cast<QToolBar*>(widget);
-    auto* box = qobject_cast<QBoxLayout*>(widget->layout());
-    if (!bar && !(box && widget->inherits("WidgetStrip")))
+    auto* strip = qobject_cast<WidgetStrip*>(widget);
+    if (!bar && !strip)
         return RezovoAction::addTo(widget);
     auto* combo = new RezovoComboBoxQt4(false, widget, objectName().toLatin1().constData());
     combo->setMinimumWidth(130);
@@ -114,6 +114,6 @@ bool RezovoComboAction::addTo(QWidget* widget)
     if (bar)
         bar->addWidget(combo);
     else
-        box->addWidget(combo, 0);
+        strip->addWidget(combo, 0);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "gui/MainWindowInterface.h"
 #include "gui/ProxyAction.h"
 #include "gui/RezovoComboAction.h"
+#include "gui/WidgetStrip.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,6 +52,11 @@ TEST(RezovoActionButtons, ToolButtonsFollowTheActionAndActivateIt)
     action.setEnabled(false);
     EXPECT_FALSE(button->isEnabled());
 
+    // A strip takes the button into its current row.
+    WidgetStrip strip(&window);
+    ASSERT_TRUE(action.addTo(&strip));
+    EXPECT_EQ(strip.currentRow()->indexOf(action.toolButtons().last()), 0);
+
     FluentPanel panel;
     QToolButton* fluent = action.createToolButton(&panel, true);
     ASSERT_NE(qobject_cast<FluentToolButton*>(fluent), nullptr);
@@ -61,7 +67,7 @@ TEST(RezovoActionButtons, ToolButtonsFollowTheActionAndActivateIt)
     QMenu menu;
     EXPECT_EQ(action.createToolButton(&menu, false), nullptr);
     EXPECT_TRUE(menu.actions().contains(&action));
-    EXPECT_EQ(action.toolButtons().size(), 2);
+    EXPECT_EQ(action.toolButtons().size(), 3);
 }
 
 TEST(ProxyAction, CallsTheTargetThenTheFocusChainThenTheActiveEditor)
@@ -143,7 +149,7 @@ TEST(RezovoComboAction, CombosMirrorTheItemsAndReportActivation)
     QWidget window;
     RezovoComboAction action(QStringLiteral("Configuration"), QString(), QKeySequence(), &window, "Configuration");
     QToolBar first(&window);
-    QToolBar second(&window);
+    WidgetStrip second(&window);
     action.insertItem(QStringLiteral("Debug"));
     ASSERT_TRUE(action.addTo(&first));
     action.insertItem(QStringLiteral("Release"));
@@ -153,6 +159,7 @@ TEST(RezovoComboAction, CombosMirrorTheItemsAndReportActivation)
     EXPECT_EQ(combos[0]->count(), 2);
     EXPECT_EQ(combos[1]->count(), 2);
     EXPECT_EQ(combos[0]->minimumWidth(), 130);
+    EXPECT_EQ(second.currentRow()->indexOf(combos[1]), 0);
 
     action.setCurrentItem(1);
     EXPECT_EQ(combos[0]->currentText(), QStringLiteral("Release"));

@@ -25,13 +25,13 @@
 
 namespace {
 
-struct BuilderGuard {
-    explicit BuilderGuard(GUIBuilder* builder) : saved(currentGUIBuilder) { currentGUIBuilder = builder; }
-    ~BuilderGuard() { currentGUIBuilder = saved; }
+struct PopupBuilderGuard {
+    explicit PopupBuilderGuard(GUIBuilder* builder) : saved(currentGUIBuilder) { currentGUIBuilder = builder; }
+    ~PopupBuilderGuard() { currentGUIBuilder = saved; }
     GUIBuilder* saved;
 };
 
-struct BigPixmapWindow : MainWindowInterface {
+struct BigPixmapMainWindow : MainWindowInterface {
     bool usesBigPixmaps() const override { return big; }
     bool big = true;
 };
@@ -41,14 +41,14 @@ struct BigPixmapWindow : MainWindowInterface {
 TEST(RezovoPopupMenu, TitleFromTheMessageSchemeAndNoneWithoutBuilder)
 {
     {
-        BuilderGuard guard(nullptr);
+        PopupBuilderGuard guard(nullptr);
         RezovoPopupMenu menu(nullptr, "ViewMenu:flat");
         EXPECT_TRUE(menu.windowTitle().isEmpty());
         EXPECT_EQ(menu.objectName(), QStringLiteral("ViewMenu:flat"));
     }
     GUIBuilder builder;
     ASSERT_TRUE(builder.loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
-    BuilderGuard guard(&builder);
+    PopupBuilderGuard guard(&builder);
     RezovoPopupMenu named(nullptr, "ViewMenu:flat");
     EXPECT_EQ(named.windowTitle(), QStringLiteral("&View"));
     RezovoPopupMenu unknown(nullptr, "NoSuchMenu");
@@ -160,7 +160,7 @@ TEST(RezovoToolButton, StripIconSizeFollowsTheMainWindow)
     WidgetStrip strip;
     QFrame plainFrame;
     const QSize before = RezovoToolButton(&strip).iconSize();
-    BigPixmapWindow window;
+    BigPixmapMainWindow window;
     setMainWindowInterface(&window);
     EXPECT_EQ(RezovoToolButton(&strip).iconSize(), QSize(32, 32));
     window.big = false;

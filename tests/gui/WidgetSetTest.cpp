@@ -5,6 +5,7 @@
 #include "gui/GUIBuilder.h"
 #include "gui/MainWindowInterface.h"
 #include "gui/MessageBoxTitleLabel.h"
+#include "gui/RezovoAction.h"
 #include "gui/RezovoPopupMenu.h"
 #include "gui/RezovoToolButton.h"
 #include "gui/WidgetStrip.h"
@@ -88,6 +89,20 @@ TEST(RezovoPopupMenu, ItemTipsTextsAndShortcutStripping)
     emit menu.aboutToShow();
     EXPECT_TRUE(menu.accel(id).isEmpty());
     EXPECT_EQ(shared.shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+}
+
+TEST(RezovoPopupMenu, ControlHeldShowsShortcuts)
+{
+    RezovoPopupMenu menu;
+    menu.insertItem(QStringLiteral("&Build"));
+    menu.popup(QPoint(0, 0));
+    QTest::keyPress(&menu, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(RezovoAction::shortcutDisplay());
+    QTest::keyRelease(&menu, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_FALSE(RezovoAction::shortcutDisplay());
+    QTest::keyPress(&menu, Qt::Key_Down, Qt::NoModifier);
+    EXPECT_FALSE(RezovoAction::shortcutDisplay());
+    menu.hide();
 }
 
 TEST(RezovoToolButton, ShiftClickRightClickAndContextMenu)

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPainter>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -139,6 +140,19 @@ void DisclosureWidget::updateState()
     }
 }
 
+class DisclosurePanel::Strip : public QWidget {
+public:
+    explicit Strip(QWidget* parent) : QWidget(parent) {}
+    RezovoLinearGradient gradient;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        gradient.paint(&painter, QRectF(rect()), true, 0);
+    }
+};
+
 DisclosurePanel::DisclosurePanel(int headerStyle, const QString& title, QWidget* parent, const char* name,
                                  double titleSizeFactor)
     : RezovoFrame(parent, name), m_title(title)
@@ -153,7 +167,7 @@ DisclosurePanel::DisclosurePanel(int headerStyle, const QString& title, QWidget*
             font.setPointSizeF(font.pointSizeF() * titleSizeFactor);
         m_header->headerLabel()->setFont(font);
     }
-    m_strip = new QWidget(this);
+    m_strip = new Strip(this);
     m_strip->setObjectName(QStringLiteral("disclosure-panel-strip"));
     m_strip->setFixedHeight(25);
     m_strip->hide();
@@ -169,6 +183,18 @@ DisclosurePanel::DisclosurePanel(int headerStyle, const QString& title, QWidget*
 }
 
 DisclosurePanel::~DisclosurePanel() = default;
+
+QWidget* DisclosurePanel::gradientStrip() const
+{
+    return m_strip;
+}
+
+void DisclosurePanel::setStripGradient(const RezovoLinearGradient& gradient)
+{
+    m_strip->gradient = gradient;
+    m_strip->show();
+    m_strip->update();
+}
 
 bool DisclosurePanel::isConcealed() const
 {

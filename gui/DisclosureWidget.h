@@ -75,8 +75,9 @@ public:
     ~DisclosurePanel() override;
 
     DisclosureWidget* header() const { return m_header; }
-    // The 25-pixel strip under the header, hidden until shown by its owner.
-    QWidget* gradientStrip() const { return m_strip; }
+    // The 25-pixel strip under the header, hidden until given a colour style.
+    QWidget* gradientStrip() const;
+    void setStripGradient(const RezovoLinearGradient& gradient);
     QWidget* content() const { return m_content; }
     QVBoxLayout* contentLayout() const { return m_contentLayout; }
     bool isConcealed() const;
@@ -101,7 +102,8 @@ private:
     void updateTitle();
 
     DisclosureWidget* m_header = nullptr;
-    QWidget* m_strip = nullptr;
+    class Strip;
+    Strip* m_strip = nullptr;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_contentLayout = nullptr;
     QString m_title;

@@ -2,6 +2,7 @@
 
 #include "DisclosureWidget.h"
 #include "GuiUtilities.h"
+#include "MessageBoxTitleLabel.h"
 #include "RezovoFrame.h"
 #include "ToolkitHooks.h"
 
@@ -58,8 +59,9 @@ RezovoDialog::RezovoDialog(QWidget* parent, const char* name, bool modal, const 
     const QString objectName = QString::fromUtf8(name ? name : "");
     if (!objectName.isEmpty())
         setObjectName(objectName);
-    applyToolkitWindowFlags(this, flags);
     setModal(modal);
+    // After setModal, which would clear the word's modality.
+    applyToolkitWindowFlags(this, flags);
     const QIcon icon = mainWindowIcon();
     if (!icon.isNull())
         setWindowIcon(icon);
@@ -246,6 +248,26 @@ QPushButton* RezovoDialog::button(int code) const
             return push;
     }
     return nullptr;
+}
+
+void RezovoDialog::setHeaderTitle(const QString& title, int style)
+{
+    QFrame* header = headerFrame();
+    const RezovoLinearGradient gradient(style);
+    if (!m_titleLabel) {
+        m_titleLabel = new MessageBoxTitleLabel(title, header);
+        auto* row = qobject_cast<QBoxLayout*>(header->layout());
+        if (!row) {
+            row = new QHBoxLayout(header);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(0);
+        }
+        row->addWidget(m_titleLabel, 100);
+    } else {
+        m_titleLabel->setText(title);
+    }
+    m_titleLabel->setGradient(gradient);
+    m_titleLabel->setTextColor(gradient.textColor());
 }
 
 DisclosurePanel* RezovoDialog::disclosurePanel()

@@ -51,6 +51,9 @@ public:
     // The text of a button code; empty outside 1..25.
     static QString buttonText(int code);
 
+    // A title label in the header frame with the colour style's band and
+    // text colour; a second call reuses the label.
+    void setHeaderTitle(const QString& title, int style = 46);
     MessageBoxTitleLabel* headerLabel() const { return m_titleLabel; }
     MessageBoxTitleLabel* headerTitleLabel() const { return m_titleLabel; }
 

@@ -36,6 +36,12 @@ void RezovoLabel::setTextColor(const QColor& color)
     setPalette(palette);
 }
 
+void RezovoLabel::setGradient(const RezovoLinearGradient& gradient)
+{
+    m_gradient = gradient;
+    setTextColor(gradient.textColor());
+}
+
 TitleLabel::TitleLabel(const QString& text, QWidget* parent, double sizeFactor) : QLabel(text, parent)
 {
     QFont scaled = font();

@@ -1,8 +1,10 @@
 #pragma once
 
 // The toolkit's frame and labels: RezovoFrame (a boxed Qt 3 frame),
-// RezovoLabel (a label with a settable text colour) and TitleLabel (a scaled
+// RezovoLabel (a label with a colour style and a settable text colour) and TitleLabel (a scaled
 // label on a colour field).
+
+#include "RezovoLinearGradient.h"
 
 #include "qtx/q3/Q3Frame.h"
 
@@ -28,8 +30,12 @@ public:
     // palette's own.
     void setTextColor(const QColor& color);
     QColor textColor() const { return m_textColor; }
+    // Copies the colour style and takes its text colour.
+    void setGradient(const RezovoLinearGradient& gradient);
+    const RezovoLinearGradient& gradient() const { return m_gradient; }
 
 private:
+    RezovoLinearGradient m_gradient;
     QColor m_textColor;
 };
 

@@ -34,7 +34,7 @@ target/stapl target
 script/engine base
 forth/core base
 forth/words forth/core
-gui qtx/widgets images project
+gui qtx/widgets images project objfile
 '
 
 list=$(mktemp)

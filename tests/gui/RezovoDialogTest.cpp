@@ -7,6 +7,7 @@
 
 #include "gui/DisclosureWidget.h"
 #include "gui/GUIBuilder.h"
+#include "gui/MessageBoxTitleLabel.h"
 #include "gui/RezovoDialog.h"
 #include "gui/TextCodecDialog.h"
 #include "gui/ToolkitHooks.h"
@@ -262,4 +263,31 @@ TEST(TextCodecDialog, CodecNames)
     EXPECT_EQ(plain.last(), QStringLiteral("HP-Roman8"));
     for (const QString& name : plain)
         EXPECT_FALSE(name.contains(QStringLiteral("~~"))) << name.toStdString();
+}
+
+TEST(RezovoDialog, HeaderTitleLabel)
+{
+    RezovoDialog dialog;
+    EXPECT_EQ(dialog.headerLabel(), nullptr);
+    dialog.setHeaderTitle(QStringLiteral("Set Property"));
+    MessageBoxTitleLabel* label = dialog.headerLabel();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(dialog.headerTitleLabel(), label);
+    EXPECT_EQ(label->parentWidget(), dialog.headerFrame());
+    EXPECT_EQ(label->text(), QStringLiteral("Set Property"));
+    EXPECT_EQ(label->gradient(), RezovoLinearGradient(46));
+    EXPECT_EQ(label->textColor(), RezovoLinearGradient(46).textColor());
+    auto* row = qobject_cast<QBoxLayout*>(dialog.headerFrame()->layout());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->contentsMargins(), QMargins(0, 0, 0, 0));
+    EXPECT_EQ(row->stretch(row->indexOf(label)), 100);
+    // A second title reuses the label.
+    dialog.setHeaderTitle(QStringLiteral("Other"), 0xF10);
+    EXPECT_EQ(dialog.headerLabel(), label);
+    EXPECT_EQ(label->text(), QStringLiteral("Other"));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+    dialog.addButtons(0x2101, 0x4202);
+    dialog.resize(420, 200);
+    dialog.show();
+    gui::saveScreenshot(&dialog);
 }

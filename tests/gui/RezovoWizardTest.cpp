@@ -4,6 +4,8 @@
 #include "gui/RezovoWizard.h"
 #include "qtx/q3/Q3Accel.h"
 
+#include "GuiTestSupport.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -82,6 +84,8 @@ TEST(RezovoWizard, NotAppropriatePagesAreSkipped)
     wizard.next();
     EXPECT_EQ(wizard.visibleWidget(), pages.pages.at(2));
     EXPECT_TRUE(wizard.backButton()->isEnabled());
+    wizard.resize(480, 300);
+    gui::saveScreenshot(&wizard);
     // Next on the last page shows it again.
     QSignalSpy selected(&wizard, &RezovoWizard::selected);
     wizard.next();

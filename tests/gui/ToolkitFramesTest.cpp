@@ -1,6 +1,7 @@
 // Frames, labels, disclosure sections and the widget stack.
 
 #include "gui/DisclosureWidget.h"
+#include "gui/RezovoDialog.h"
 #include "gui/RezovoFrame.h"
 #include "gui/RezovoWidgetStack.h"
 
@@ -28,6 +29,10 @@ TEST(ToolkitFrames, FrameAndLabels)
     label.setTextColor(QColor());
     EXPECT_EQ(label.palette().color(QPalette::WindowText), frame.palette().color(QPalette::WindowText));
 
+    label.setGradient(RezovoLinearGradient(0xF10));
+    EXPECT_EQ(label.gradient(), RezovoLinearGradient(0xF10));
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(Qt::white));
+
     TitleLabel title(QStringLiteral("Title"), nullptr, 1.3);
     EXPECT_NEAR(title.font().pointSizeF(), QApplication::font().pointSizeF() * 1.3, 0.01);
     title.setFieldColor(QColor(0, 128, 0));
@@ -47,6 +52,11 @@ TEST(ToolkitFrames, RawWindowFlagWordsGoThroughTheMapping)
     EXPECT_FALSE(widget.windowFlags() & Qt::WindowTransparentForInput);
     EXPECT_FALSE(widget.windowFlags() & Qt::WindowDoesNotAcceptFocus);
     EXPECT_TRUE(widget.isWindow());
+    // A dialog keeps the word's modality and its dialog type.
+    RezovoDialog dialog(nullptr, nullptr, false, nullptr, QSize(), 0x80000 | 0x800000);
+    EXPECT_EQ(dialog.windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(dialog.windowType(), Qt::Dialog);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowTransparentForInput);
     // A zero word changes nothing.
     QWidget child(&widget);
     applyToolkitWindowFlags(&child, 0);
@@ -93,6 +103,12 @@ TEST(ToolkitFrames, DisclosurePanelTitleAndContent)
     DisclosurePanel panel(3, QStringLiteral("Results"), nullptr, "panel", 1.5);
     panel.show();
     EXPECT_FALSE(panel.gradientStrip()->isVisible());
+    panel.setStripGradient(RezovoLinearGradient(0xF10));
+    EXPECT_TRUE(panel.gradientStrip()->isVisible());
+    EXPECT_EQ(panel.gradientStrip()->height(), 25);
+    // Near its top the strip has the style's first stop.
+    const QImage strip = panel.gradientStrip()->grab().toImage();
+    EXPECT_NEAR(strip.pixelColor(strip.width() / 2, 1).red(), 214, 6);
     EXPECT_FALSE(panel.content()->isVisible());
     panel.setCount(4);
     EXPECT_EQ(panel.header()->text(), QStringLiteral("Results (4)"));

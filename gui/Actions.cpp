@@ -236,6 +236,20 @@ bool activateNamedAction(QObject* parent, const QString& name)
     return false;
 }
 
+QString sourceControlActionName(int code)
+{
+    static const char* const operations[] = {"Commit", "Update", "Revert",   "Lock", "Unlock",
+                                             "Add",    "Remove", "Resolved", "Get"};
+    if (code < 0 || (code & ~0x3F) != 0 || (code & 0x0F) > 8)
+        return QString();
+    QString name = QLatin1String("SourceControl") + QLatin1String(operations[code & 0x0F]);
+    if (code & 0x20)
+        name += QLatin1String("Immediate");
+    if (code & 0x10)
+        name += QLatin1String("Recursive");
+    return name;
+}
+
 bool parseKeyboardScheme(const QByteArray& bytes, KeyMap& map)
 {
     QXmlStreamReader xml(bytes);

@@ -66,6 +66,11 @@ private:
 // when one did.
 bool activateNamedAction(QObject* parent, const QString& name);
 
+// "SourceControl" + the operation name of the code's low four bits (0
+// "Commit" to 8 "Get"), + "Immediate" for bit 0x20, + "Recursive" for bit
+// 0x10; empty for a code outside the 36 valid ones of 0 to 56.
+QString sourceControlActionName(int code);
+
 // Reads the keyboard map file into map. False, with the map unchanged, when
 // the file cannot be read or is not a whole keyboard map; items without a
 // name and keys that are not key sequences are skipped.

@@ -4,33 +4,34 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-
-#include <algorithm>
+#include <QStringList>
 
 namespace {
 
-typedef QHash<QString, QList<QPointer<QObject>>> NamedObjectTable;
+struct NamedObjectDictionary {
+    // The entries under one name, the latest last.
+    QHash<QString, QList<QPointer<QObject>>> byName;
+    // The names each live object is entered under.
+    QHash<const QObject*, QStringList> namesOf;
+};
 
-NamedObjectTable& namedObjectTable()
+NamedObjectDictionary& namedObjectDictionary()
 {
-    static NamedObjectTable table;
-    return table;
+    static NamedObjectDictionary dictionary;
+    return dictionary;
 }
 
-// Removes every entry of obj; on destroyed the QPointers are already null,
-// so null entries go too.
-void removeNamedEntries(const QObject* obj)
+// On destroyed the object's QPointers are already null: drop them.
+void forgetNamedObject(const QObject* obj)
 {
-    NamedObjectTable& table = namedObjectTable();
-    for (auto it = table.begin(); it != table.end();) {
-        QList<QPointer<QObject>>& entries = it.value();
-        entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [obj](const QPointer<QObject>& entry) { return !entry || entry == obj; }),
-                      entries.end());
-        if (entries.isEmpty())
-            it = table.erase(it);
-        else
-            ++it;
+    NamedObjectDictionary& dictionary = namedObjectDictionary();
+    for (const QString& name : dictionary.namesOf.take(obj)) {
+        auto it = dictionary.byName.find(name);
+        if (it == dictionary.byName.end())
+            continue;
+        it->removeAll(QPointer<QObject>());
+        if (it->isEmpty())
+            dictionary.byName.erase(it);
     }
 }
 
@@ -49,21 +50,24 @@ void registerNamedObject(QObject* obj, const QString& name)
 {
     if (!obj || name.isEmpty())
         return;
-    QList<QPointer<QObject>>& entries = namedObjectTable()[name];
-    const bool known = std::any_of(
-        namedObjectTable().cbegin(), namedObjectTable().cend(), [obj](const QList<QPointer<QObject>>& list) {
-            return std::any_of(list.cbegin(), list.cend(), [obj](const QPointer<QObject>& e) { return e == obj; });
-        });
+    NamedObjectDictionary& dictionary = namedObjectDictionary();
+    auto names = dictionary.namesOf.find(obj);
+    if (names == dictionary.namesOf.end()) {
+        names = dictionary.namesOf.insert(obj, QStringList());
+        QObject::connect(obj, &QObject::destroyed, [obj] { forgetNamedObject(obj); });
+    }
+    if (!names->contains(name))
+        names->append(name);
+    QList<QPointer<QObject>>& entries = dictionary.byName[name];
     entries.removeAll(QPointer<QObject>(obj));
     entries.append(obj);
-    if (!known)
-        QObject::connect(obj, &QObject::destroyed, [obj] { removeNamedEntries(obj); });
 }
 
 QObject* findNamedObject(const QString& name)
 {
-    const auto it = namedObjectTable().constFind(name);
-    if (it == namedObjectTable().constEnd())
+    const NamedObjectDictionary& dictionary = namedObjectDictionary();
+    const auto it = dictionary.byName.constFind(name);
+    if (it == dictionary.byName.constEnd())
         return nullptr;
     for (int i = it->size() - 1; i >= 0; --i)
         if (QObject* obj = it->at(i).data())

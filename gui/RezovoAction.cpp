@@ -1,11 +1,17 @@
 #include "RezovoAction.h"
 
 #include "Actions.h"
+#include "FluentToolButton.h"
 #include "GUIBuilder.h"
 #include "GuiUtilities.h"
 #include "NamedObjects.h"
+#include "WidgetStrip.h"
 #include "qtx/q3/Q3Accel.h"
 
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -194,6 +200,53 @@ void RezovoAction::updateToolButtons()
         button->setEnabled(isEnabled());
         button->setToolTip(toolTip());
     }
+}
+
+QToolButton* RezovoAction::createToolButton(QWidget* parent, bool large)
+{
+    if (qobject_cast<QMenu*>(parent)) {
+        parent->addAction(this);
+        return nullptr;
+    }
+    RezovoToolButton* button = nullptr;
+    if (parent && parent->inherits("FluentPanel")) {
+        button = new FluentToolButton(parent, objectName().toLatin1().constData());
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    } else {
+        button = new RezovoToolButton(parent, objectName().toLatin1().constData());
+    }
+    if (large)
+        button->setIconSize(QSize(32, 32));
+    else if (qobject_cast<WidgetStrip*>(parent))
+        adoptStripIconSize(button);
+    connect(button, &QToolButton::clicked, this, &RezovoAction::activate);
+    connect(button, &QToolButton::toggled, this, &RezovoAction::setOn);
+    connect(button, &RezovoToolButton::shiftClicked, this, [this] {
+        if (m_alternateAction)
+            m_alternateAction->activate();
+    });
+    addToolButton(button);
+    updateToolButtons();
+    return button;
+}
+
+bool RezovoAction::addTo(QWidget* widget)
+{
+    if (!widget)
+        return false;
+    auto* bar = qobject_cast<QToolBar*>(widget);
+    auto* strip = qobject_cast<WidgetStrip*>(widget);
+    const bool panel = widget->inherits("FluentPanel");
+    if (!bar && !strip && !panel)
+        return Q3Action::addTo(widget);
+    QToolButton* button = createToolButton(widget, false);
+    if (bar)
+        bar->addWidget(button);
+    else if (strip)
+        strip->addWidget(button);
+    else if (widget->layout())
+        widget->layout()->addWidget(button);
+    return true;
 }
 
 bool RezovoAction::shortcutDisplay()

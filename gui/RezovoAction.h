@@ -72,6 +72,15 @@ public:
     QString textSuffix() const { return m_textSuffix; }
     static QList<RezovoAction*> suffixedActions();
 
+    // A tool button for the action: a FluentToolButton with the text under the
+    // icon in a ribbon panel, else a RezovoToolButton; clicks activate, toggles
+    // set the state and shift-clicks activate the alternate action. A menu
+    // gets a plain entry and null is returned.
+    virtual QToolButton* createToolButton(QWidget* parent, bool large = false);
+    // A menu or menu bar gets an entry; a tool bar, strip or ribbon panel a
+    // tool button.
+    bool addTo(QWidget* widget) override;
+
     // Copies toggle, on, icon, text, enabled and tool tip to the tool buttons.
     void updateToolButtons();
     void addToolButton(QToolButton* button);

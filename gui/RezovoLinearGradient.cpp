@@ -36,23 +36,24 @@ constexpr QRgb gradientRgb(int r, int g, int b)
     return 0xff000000u | (static_cast<unsigned>(r) << 16) | (static_cast<unsigned>(g) << 8) | static_cast<unsigned>(b);
 }
 
-constexpr QRgb kWhite = gradientRgb(255, 255, 255);
-constexpr QRgb kBlack = gradientRgb(0, 0, 0);
+constexpr QRgb gradientWhite = gradientRgb(255, 255, 255);
+constexpr QRgb gradientBlack = gradientRgb(0, 0, 0);
 
 // Two stops, an edge colour picked by the bits, a text colour or none.
-constexpr GradientRow twoStops(QRgb a, QRgb b, QRgb edge, bool hasText = false, QRgb text = 0)
+constexpr GradientRow gradientTwoStops(QRgb a, QRgb b, QRgb edge, bool hasText = false, QRgb text = 0)
 {
     return {2, {{0.0f, a}, {1.0f, b}}, EdgeByBits, edge, hasText, text};
 }
-constexpr GradientRow twoStopsNoEdge(QRgb a, QRgb b, bool hasText = false, QRgb text = 0)
+constexpr GradientRow gradientTwoStopsNoEdge(QRgb a, QRgb b, bool hasText = false, QRgb text = 0)
 {
     return {2, {{0.0f, a}, {1.0f, b}}, EdgeNone, 0, hasText, text};
 }
-constexpr GradientRow oneStop(float position, QRgb a, GradientEdgeRule rule, QRgb edge, bool hasText, QRgb text)
+constexpr GradientRow gradientOneStop(float position, QRgb a, GradientEdgeRule rule, QRgb edge, bool hasText, QRgb text)
 {
     return {1, {{position, a}}, rule, edge, hasText, text};
 }
-constexpr GradientRow fourStops(QRgb a, float pb, QRgb b, float pc, QRgb c, QRgb d, bool hasText = false, QRgb text = 0)
+constexpr GradientRow gradientFourStops(QRgb a, float pb, QRgb b, float pc, QRgb c, QRgb d, bool hasText = false,
+                                        QRgb text = 0)
 {
     return {4, {{0.0f, a}, {pb, b}, {pc, c}, {1.0f, d}}, EdgeNone, 0, hasText, text};
 }
@@ -62,71 +63,71 @@ constexpr GradientRow fourStops(QRgb a, float pb, QRgb b, float pc, QRgb c, QRgb
 // Rows 1 to 62 of the style table; index 0 is unused.
 const GradientRow gradientTable[63] = {
     {0, {}, EdgeNone, 0, false, 0},
-    twoStops(RGB3(242, 177, 177), RGB3(229, 106, 111), RGB3(167, 29, 35), true, kWhite),
-    twoStops(RGB3(249, 204, 167), RGB3(244, 151, 88), RGB3(173, 77, 13), true, RGB3(32, 32, 32)),
-    twoStops(RGB3(255, 233, 168), RGB3(255, 204, 83), RGB3(180, 128, 2)),
-    twoStops(RGB3(255, 252, 179), RGB3(255, 249, 89), RGB3(154, 149, 25)),
-    twoStops(RGB3(196, 232, 190), RGB3(134, 210, 126), RGB3(55, 126, 45)),
-    twoStops(RGB3(185, 232, 218), RGB3(127, 211, 183), RGB3(44, 126, 101)),
-    twoStops(RGB3(216, 225, 198), RGB3(179, 195, 142), RGB3(100, 116, 62)),
-    twoStops(RGB3(183, 201, 238), RGB3(118, 157, 218), RGB3(40, 81, 142)),
-    twoStops(RGB3(202, 187, 232), RGB3(149, 123, 210), RGB3(77, 49, 141), true, kWhite),
-    twoStops(RGB3(227, 196, 210), RGB3(197, 135, 165), RGB3(129, 61, 95), true, kWhite),
-    twoStops(RGB3(235, 233, 237), RGB3(199, 206, 222), RGB3(69, 86, 119)),
-    twoStops(RGB3(124, 137, 164), RGB3(75, 89, 120), RGB3(47, 57, 77)),
-    twoStops(RGB3(209, 209, 209), RGB3(168, 168, 168), RGB3(79, 79, 79), true, kBlack),
-    twoStops(RGB3(128, 128, 128), RGB3(80, 80, 80), RGB3(51, 51, 51), true, kWhite),
-    twoStops(RGB3(91, 91, 91), RGB3(7, 7, 7), RGB3(0, 0, 0), true, kWhite),
-    twoStops(RGB3(214, 36, 48), RGB3(170, 29, 36), RGB3(102, 18, 23), true, kWhite),
-    twoStops(RGB3(240, 109, 21), RGB3(177, 79, 13), RGB3(102, 46, 8), true, kWhite),
-    twoStops(RGB3(216, 170, 64), RGB3(171, 123, 5), RGB3(102, 73, 1)),
-    twoStops(RGB3(202, 196, 0), RGB3(153, 148, 0), RGB3(122, 122, 29)),
-    twoStops(RGB3(68, 166, 57), RGB3(53, 121, 43), RGB3(44, 102, 37), true, kWhite),
-    twoStops(RGB3(60, 176, 139), RGB3(46, 125, 100), RGB3(38, 102, 82)),
-    twoStops(RGB3(134, 154, 85), RGB3(95, 108, 58), RGB3(67, 77, 41)),
-    twoStops(RGB3(52, 103, 184), RGB3(42, 81, 145), RGB3(31, 58, 102), true, kWhite),
-    twoStops(RGB3(105, 74, 179), RGB3(80, 50, 143), RGB3(43, 27, 77), true, kWhite),
-    twoStops(RGB3(164, 79, 121), RGB3(130, 55, 95), RGB3(77, 37, 57), true, kWhite),
+    gradientTwoStops(RGB3(242, 177, 177), RGB3(229, 106, 111), RGB3(167, 29, 35), true, gradientWhite),
+    gradientTwoStops(RGB3(249, 204, 167), RGB3(244, 151, 88), RGB3(173, 77, 13), true, RGB3(32, 32, 32)),
+    gradientTwoStops(RGB3(255, 233, 168), RGB3(255, 204, 83), RGB3(180, 128, 2)),
+    gradientTwoStops(RGB3(255, 252, 179), RGB3(255, 249, 89), RGB3(154, 149, 25)),
+    gradientTwoStops(RGB3(196, 232, 190), RGB3(134, 210, 126), RGB3(55, 126, 45)),
+    gradientTwoStops(RGB3(185, 232, 218), RGB3(127, 211, 183), RGB3(44, 126, 101)),
+    gradientTwoStops(RGB3(216, 225, 198), RGB3(179, 195, 142), RGB3(100, 116, 62)),
+    gradientTwoStops(RGB3(183, 201, 238), RGB3(118, 157, 218), RGB3(40, 81, 142)),
+    gradientTwoStops(RGB3(202, 187, 232), RGB3(149, 123, 210), RGB3(77, 49, 141), true, gradientWhite),
+    gradientTwoStops(RGB3(227, 196, 210), RGB3(197, 135, 165), RGB3(129, 61, 95), true, gradientWhite),
+    gradientTwoStops(RGB3(235, 233, 237), RGB3(199, 206, 222), RGB3(69, 86, 119)),
+    gradientTwoStops(RGB3(124, 137, 164), RGB3(75, 89, 120), RGB3(47, 57, 77)),
+    gradientTwoStops(RGB3(209, 209, 209), RGB3(168, 168, 168), RGB3(79, 79, 79), true, gradientBlack),
+    gradientTwoStops(RGB3(128, 128, 128), RGB3(80, 80, 80), RGB3(51, 51, 51), true, gradientWhite),
+    gradientTwoStops(RGB3(91, 91, 91), RGB3(7, 7, 7), RGB3(0, 0, 0), true, gradientWhite),
+    gradientTwoStops(RGB3(214, 36, 48), RGB3(170, 29, 36), RGB3(102, 18, 23), true, gradientWhite),
+    gradientTwoStops(RGB3(240, 109, 21), RGB3(177, 79, 13), RGB3(102, 46, 8), true, gradientWhite),
+    gradientTwoStops(RGB3(216, 170, 64), RGB3(171, 123, 5), RGB3(102, 73, 1)),
+    gradientTwoStops(RGB3(202, 196, 0), RGB3(153, 148, 0), RGB3(122, 122, 29)),
+    gradientTwoStops(RGB3(68, 166, 57), RGB3(53, 121, 43), RGB3(44, 102, 37), true, gradientWhite),
+    gradientTwoStops(RGB3(60, 176, 139), RGB3(46, 125, 100), RGB3(38, 102, 82)),
+    gradientTwoStops(RGB3(134, 154, 85), RGB3(95, 108, 58), RGB3(67, 77, 41)),
+    gradientTwoStops(RGB3(52, 103, 184), RGB3(42, 81, 145), RGB3(31, 58, 102), true, gradientWhite),
+    gradientTwoStops(RGB3(105, 74, 179), RGB3(80, 50, 143), RGB3(43, 27, 77), true, gradientWhite),
+    gradientTwoStops(RGB3(164, 79, 121), RGB3(130, 55, 95), RGB3(77, 37, 57), true, gradientWhite),
     {0, {}, EdgeNone, 0, false, 0}, // 26
-    {2, {{0.0f, RGB3(250, 251, 253)}, {1.0f, RGB3(235, 243, 253)}}, EdgeAll, RGB3(184, 214, 251), true, kBlack},
-    twoStops(RGB3(220, 235, 252), RGB3(193, 219, 252), RGB3(125, 162, 206), true, RGB3(8, 33, 99)),
-    oneStop(0.0f, kWhite, EdgeAll, RGB3(125, 162, 206), true, kBlack),
-    twoStops(RGB3(239, 243, 249), RGB3(185, 214, 252), RGB3(125, 162, 206), true, kBlack),
-    oneStop(0.0f, kWhite, EdgeByBits, RGB3(192, 192, 192), true, RGB3(64, 64, 64)),
-    oneStop(0.0f, RGB3(240, 240, 240), EdgeByBits, RGB3(224, 224, 224), true, RGB3(96, 96, 96)),
-    oneStop(0.0f, RGB3(232, 232, 232), EdgeByBits, RGB3(224, 224, 224), true, RGB3(96, 96, 96)),
-    oneStop(0.0f, RGB3(80, 80, 80), EdgeByBits, RGB3(88, 88, 88), true, RGB3(160, 160, 160)),
-    oneStop(0.0f, RGB3(110, 202, 98), EdgeNone, 0, true, kWhite),
-    oneStop(1.0f, RGB3(255, 211, 74), EdgeNone, 0, true, kBlack),
-    oneStop(0.0f, RGB3(173, 0, 0), EdgeNone, 0, true, kWhite),
-    oneStop(0.0f, RGB3(51, 153, 255), EdgeNone, 0, true, kWhite),
-    oneStop(0.0f, kWhite, EdgeByBits, RGB3(173, 0, 0), true, RGB3(173, 0, 0)),
-    {2, {{0.0f, RGB3(255, 245, 204)}, {1.0f, RGB3(255, 218, 117)}}, EdgeTop, RGB3(255, 218, 117), true, kBlack},
-    oneStop(0.0f, RGB3(227, 237, 255), EdgeNone, 0, true, kBlack),
-    twoStopsNoEdge(RGB3(23, 119, 21), RGB3(64, 177, 60), true, kWhite),
-    twoStopsNoEdge(RGB3(242, 177, 0), RGB3(254, 205, 72), true, kBlack),
-    twoStopsNoEdge(RGB3(172, 0, 0), RGB3(221, 0, 0), true, kWhite),
-    twoStopsNoEdge(RGB3(168, 168, 168), RGB3(209, 209, 209), true, kBlack),
-    twoStopsNoEdge(RGB3(8, 65, 115), RGB3(24, 121, 156), true, kWhite),
-    twoStopsNoEdge(RGB3(247, 178, 0), RGB3(255, 211, 74), true, kBlack),
-    twoStopsNoEdge(RGB3(173, 0, 0), RGB3(235, 2, 0), true, kWhite),
-    twoStops(RGB3(226, 246, 252), RGB3(184, 200, 217), RGB3(101, 147, 207)),
-    twoStops(RGB3(93, 148, 213), RGB3(25, 86, 173), RGB3(69, 128, 200), true, kWhite),
-    twoStops(RGB3(245, 245, 245), RGB3(214, 214, 214), RGB3(189, 189, 189)),
-    fourStops(RGB3(138, 176, 228), 0.49f, RGB3(156, 204, 239), 0.5f, RGB3(90, 174, 230), RGB3(130, 222, 249)),
-    twoStops(RGB3(249, 252, 253), RGB3(211, 219, 233), RGB3(158, 182, 206)),
-    fourStops(RGB3(197, 255, 194), 0.4f, RGB3(142, 220, 152), 0.41f, RGB3(34, 207, 29), RGB3(40, 200, 35), true,
-              kWhite),
-    fourStops(RGB3(255, 197, 194), 0.4f, RGB3(249, 160, 131), 0.41f, RGB3(228, 23, 7), RGB3(247, 31, 15)),
-    fourStops(RGB3(206, 221, 240), 0.4f, RGB3(146, 188, 237), 0.41f, RGB3(84, 156, 230), RGB3(174, 219, 250)),
-    fourStops(RGB3(240, 240, 240), 0.4f, RGB3(209, 209, 209), 0.41f, RGB3(189, 181, 189), RGB3(229, 229, 229)),
-    fourStops(RGB3(197, 255, 194), 0.4f, RGB3(142, 220, 152), 0.41f, RGB3(34, 207, 29), RGB3(40, 200, 35), true,
-              kWhite), // 58 = 54
-    fourStops(RGB3(240, 240, 240), 0.4f, RGB3(209, 209, 209), 0.41f, RGB3(189, 181, 189),
-              RGB3(229, 229, 229)), // 59 = 57
-    twoStopsNoEdge(RGB3(175, 252, 165), RGB3(175, 252, 165), true, kWhite),
-    twoStopsNoEdge(RGB3(255, 229, 229), RGB3(255, 229, 229)),
-    oneStop(0.0f, RGB3(135, 206, 235), EdgeNone, 0, true, kWhite),
+    {2, {{0.0f, RGB3(250, 251, 253)}, {1.0f, RGB3(235, 243, 253)}}, EdgeAll, RGB3(184, 214, 251), true, gradientBlack},
+    gradientTwoStops(RGB3(220, 235, 252), RGB3(193, 219, 252), RGB3(125, 162, 206), true, RGB3(8, 33, 99)),
+    gradientOneStop(0.0f, gradientWhite, EdgeAll, RGB3(125, 162, 206), true, gradientBlack),
+    gradientTwoStops(RGB3(239, 243, 249), RGB3(185, 214, 252), RGB3(125, 162, 206), true, gradientBlack),
+    gradientOneStop(0.0f, gradientWhite, EdgeByBits, RGB3(192, 192, 192), true, RGB3(64, 64, 64)),
+    gradientOneStop(0.0f, RGB3(240, 240, 240), EdgeByBits, RGB3(224, 224, 224), true, RGB3(96, 96, 96)),
+    gradientOneStop(0.0f, RGB3(232, 232, 232), EdgeByBits, RGB3(224, 224, 224), true, RGB3(96, 96, 96)),
+    gradientOneStop(0.0f, RGB3(80, 80, 80), EdgeByBits, RGB3(88, 88, 88), true, RGB3(160, 160, 160)),
+    gradientOneStop(0.0f, RGB3(110, 202, 98), EdgeNone, 0, true, gradientWhite),
+    gradientOneStop(1.0f, RGB3(255, 211, 74), EdgeNone, 0, true, gradientBlack),
+    gradientOneStop(0.0f, RGB3(173, 0, 0), EdgeNone, 0, true, gradientWhite),
+    gradientOneStop(0.0f, RGB3(51, 153, 255), EdgeNone, 0, true, gradientWhite),
+    gradientOneStop(0.0f, gradientWhite, EdgeByBits, RGB3(173, 0, 0), true, RGB3(173, 0, 0)),
+    {2, {{0.0f, RGB3(255, 245, 204)}, {1.0f, RGB3(255, 218, 117)}}, EdgeTop, RGB3(255, 218, 117), true, gradientBlack},
+    gradientOneStop(0.0f, RGB3(227, 237, 255), EdgeNone, 0, true, gradientBlack),
+    gradientTwoStopsNoEdge(RGB3(23, 119, 21), RGB3(64, 177, 60), true, gradientWhite),
+    gradientTwoStopsNoEdge(RGB3(242, 177, 0), RGB3(254, 205, 72), true, gradientBlack),
+    gradientTwoStopsNoEdge(RGB3(172, 0, 0), RGB3(221, 0, 0), true, gradientWhite),
+    gradientTwoStopsNoEdge(RGB3(168, 168, 168), RGB3(209, 209, 209), true, gradientBlack),
+    gradientTwoStopsNoEdge(RGB3(8, 65, 115), RGB3(24, 121, 156), true, gradientWhite),
+    gradientTwoStopsNoEdge(RGB3(247, 178, 0), RGB3(255, 211, 74), true, gradientBlack),
+    gradientTwoStopsNoEdge(RGB3(173, 0, 0), RGB3(235, 2, 0), true, gradientWhite),
+    gradientTwoStops(RGB3(226, 246, 252), RGB3(184, 200, 217), RGB3(101, 147, 207)),
+    gradientTwoStops(RGB3(93, 148, 213), RGB3(25, 86, 173), RGB3(69, 128, 200), true, gradientWhite),
+    gradientTwoStops(RGB3(245, 245, 245), RGB3(214, 214, 214), RGB3(189, 189, 189)),
+    gradientFourStops(RGB3(138, 176, 228), 0.49f, RGB3(156, 204, 239), 0.5f, RGB3(90, 174, 230), RGB3(130, 222, 249)),
+    gradientTwoStops(RGB3(249, 252, 253), RGB3(211, 219, 233), RGB3(158, 182, 206)),
+    gradientFourStops(RGB3(197, 255, 194), 0.4f, RGB3(142, 220, 152), 0.41f, RGB3(34, 207, 29), RGB3(40, 200, 35), true,
+                      gradientWhite),
+    gradientFourStops(RGB3(255, 197, 194), 0.4f, RGB3(249, 160, 131), 0.41f, RGB3(228, 23, 7), RGB3(247, 31, 15)),
+    gradientFourStops(RGB3(206, 221, 240), 0.4f, RGB3(146, 188, 237), 0.41f, RGB3(84, 156, 230), RGB3(174, 219, 250)),
+    gradientFourStops(RGB3(240, 240, 240), 0.4f, RGB3(209, 209, 209), 0.41f, RGB3(189, 181, 189), RGB3(229, 229, 229)),
+    gradientFourStops(RGB3(197, 255, 194), 0.4f, RGB3(142, 220, 152), 0.41f, RGB3(34, 207, 29), RGB3(40, 200, 35), true,
+                      gradientWhite), // 58 = 54
+    gradientFourStops(RGB3(240, 240, 240), 0.4f, RGB3(209, 209, 209), 0.41f, RGB3(189, 181, 189),
+                      RGB3(229, 229, 229)), // 59 = 57
+    gradientTwoStopsNoEdge(RGB3(175, 252, 165), RGB3(175, 252, 165), true, gradientWhite),
+    gradientTwoStopsNoEdge(RGB3(255, 229, 229), RGB3(255, 229, 229)),
+    gradientOneStop(0.0f, RGB3(135, 206, 235), EdgeNone, 0, true, gradientWhite),
 };
 
 #undef RGB3
@@ -175,6 +176,8 @@ void RezovoLinearGradient::setFill(int code)
 
 void RezovoLinearGradient::setColorAt(float position, const QColor& color)
 {
+    if (std::isnan(position))
+        return;
     stops.insert(position, color);
 }
 

@@ -1,10 +1,12 @@
 #include "RezovoPopupMenu.h"
 
 #include "GUIBuilder.h"
+#include "RezovoAction.h"
 
 #include "qtx/widgets/ToolTip.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QStyle>
 
 // Shows an item's tool tip over the menu when it says more than the item's text.
@@ -82,4 +84,18 @@ void RezovoPopupMenu::conditionallyRemoveAccels()
     for (QAction* action : QWidget::actions())
         if (action->parent() == this)
             action->setShortcut(QKeySequence());
+}
+
+void RezovoPopupMenu::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier)
+        RezovoAction::setShortcutDisplay(true);
+    QTx::PopupMenu::keyPressEvent(event);
+}
+
+void RezovoPopupMenu::keyReleaseEvent(QKeyEvent* event)
+{
+    if ((event->modifiers() & Qt::ControlModifier) || event->key() == Qt::Key_Control)
+        RezovoAction::setShortcutDisplay(false);
+    event->accept();
 }

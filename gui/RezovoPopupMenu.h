@@ -26,6 +26,12 @@ public:
     // removed and "&&" made "&", trimmed.
     static QString plainItemText(const QString& text);
 
+protected:
+    // Holding Control switches the actions' shortcut display on, releasing
+    // it switches the display off.
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
 public slots:
     // Gives every item the menu made itself an empty shortcut, unless the menu
     // keeps them.

@@ -374,3 +374,23 @@ TEST(KeyboardScheme, HundredThousandItemsReadInBoundedTime)
     EXPECT_EQ(map.size(), 100000);
     EXPECT_FALSE(readKeyboardScheme(directory.filePath(QStringLiteral("missing.xml")), map));
 }
+
+TEST(ActionHelpers, SourceControlActionNames)
+{
+    const struct {
+        int code;
+        const char* name;
+    } cases[] = {{0, "SourceControlCommit"},
+                 {8, "SourceControlGet"},
+                 {16 + 1, "SourceControlUpdateRecursive"},
+                 {32 + 2, "SourceControlRevertImmediate"},
+                 {48, "SourceControlCommitImmediateRecursive"},
+                 {56, "SourceControlGetImmediateRecursive"},
+                 {9, ""},
+                 {15, ""},
+                 {57, ""},
+                 {64, ""},
+                 {-1, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sourceControlActionName(c.code), QLatin1String(c.name)) << c.code;
+}

@@ -11,11 +11,13 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QImage blankImage(int width, int height)
+QImage whiteStyleImage(int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
@@ -23,7 +25,7 @@ QImage blankImage(int width, int height)
 }
 
 // Each channel within tolerance.
-::testing::AssertionResult nearColor(QRgb actual, const QColor& expected, int tolerance = 3)
+::testing::AssertionResult styleColorNear(QRgb actual, const QColor& expected, int tolerance = 3)
 {
     const QColor a = QColor::fromRgba(actual);
     if (std::abs(a.red() - expected.red()) <= tolerance && std::abs(a.green() - expected.green()) <= tolerance &&
@@ -33,7 +35,7 @@ QImage blankImage(int width, int height)
                                          << expected.name().toStdString();
 }
 
-QFont badgeFont()
+QFont styleBadgeFont()
 {
     return QFont(QStringLiteral("DejaVu Sans"), 9);
 }
@@ -104,6 +106,8 @@ TEST(ColourStyle, OperationsAndEquality)
     twoColours.setColorAt(0, Qt::blue);
     EXPECT_EQ(twoColours.colorStops().keys(), QList<float>({0.0f, 0.5f}));
     EXPECT_EQ(twoColours.colorAt(0), QColor(Qt::blue));
+    twoColours.setColorAt(std::nanf(""), Qt::green); // no stop that breaks the order
+    EXPECT_EQ(twoColours.colorStops().size(), 2);
     twoColours.clearStops();
     EXPECT_TRUE(twoColours.colorStops().isEmpty());
 
@@ -122,29 +126,29 @@ TEST(ColourStyle, OperationsAndEquality)
 
 TEST(ColourStyle, PaintsEdgesFillsAndNothingWithoutStops)
 {
-    QImage image = blankImage(40, 20);
+    QImage image = whiteStyleImage(40, 20);
     {
         QPainter painter(&image);
         RezovoLinearGradient(0xF10).paint(&painter, QRectF(0, 0, 40, 20), true, 0);
     }
-    EXPECT_TRUE(nearColor(image.pixel(0, 10), QColor(102, 18, 23), 0));  // left edge
-    EXPECT_TRUE(nearColor(image.pixel(39, 10), QColor(102, 18, 23), 0)); // right edge
-    EXPECT_TRUE(nearColor(image.pixel(20, 0), QColor(102, 18, 23), 0));  // top edge
-    EXPECT_TRUE(nearColor(image.pixel(20, 19), QColor(102, 18, 23), 0)); // bottom edge
-    EXPECT_TRUE(nearColor(image.pixel(20, 1), QColor(214, 36, 48), 6));  // top of the fill
-    EXPECT_TRUE(nearColor(image.pixel(20, 18), QColor(170, 29, 36), 6)); // bottom of the fill
+    EXPECT_TRUE(styleColorNear(image.pixel(0, 10), QColor(102, 18, 23), 0));  // left edge
+    EXPECT_TRUE(styleColorNear(image.pixel(39, 10), QColor(102, 18, 23), 0)); // right edge
+    EXPECT_TRUE(styleColorNear(image.pixel(20, 0), QColor(102, 18, 23), 0));  // top edge
+    EXPECT_TRUE(styleColorNear(image.pixel(20, 19), QColor(102, 18, 23), 0)); // bottom edge
+    EXPECT_TRUE(styleColorNear(image.pixel(20, 1), QColor(214, 36, 48), 6));  // top of the fill
+    EXPECT_TRUE(styleColorNear(image.pixel(20, 18), QColor(170, 29, 36), 6)); // bottom of the fill
 
     // Left to right, no edges.
-    image = blankImage(40, 20);
+    image = whiteStyleImage(40, 20);
     {
         QPainter painter(&image);
         RezovoLinearGradient(16).paint(&painter, QRectF(0, 0, 40, 20), false, 0);
     }
-    EXPECT_TRUE(nearColor(image.pixel(0, 10), QColor(214, 36, 48), 4));
-    EXPECT_TRUE(nearColor(image.pixel(39, 10), QColor(170, 29, 36), 4));
+    EXPECT_TRUE(styleColorNear(image.pixel(0, 10), QColor(214, 36, 48), 4));
+    EXPECT_TRUE(styleColorNear(image.pixel(39, 10), QColor(170, 29, 36), 4));
 
     // A style without stops fills nothing (no black-to-white default).
-    image = blankImage(20, 20);
+    image = whiteStyleImage(20, 20);
     {
         QPainter painter(&image);
         RezovoLinearGradient(26).paint(&painter, QRectF(0, 0, 20, 20), true, 0);
@@ -156,12 +160,12 @@ TEST(ColourStyle, PaintsEdgesFillsAndNothingWithoutStops)
     const QPixmap rounded = RezovoLinearGradient(35).pixmap(QSize(30, 20), 8);
     const QImage roundedImage = rounded.toImage();
     EXPECT_EQ(qAlpha(roundedImage.pixel(0, 0)), 0);
-    EXPECT_TRUE(nearColor(roundedImage.pixel(15, 10), QColor(110, 202, 98), 0));
+    EXPECT_TRUE(styleColorNear(roundedImage.pixel(15, 10), QColor(110, 202, 98), 0));
 }
 
 TEST(ColourStyle, BadgeRectanglesByAlignmentAndMinimumWidth)
 {
-    const QFont font = badgeFont();
+    const QFont font = styleBadgeFont();
     const QFontMetrics metrics(font);
     const QString text = QStringLiteral("12");
     const int width = metrics.horizontalAdvance(text) + 2 * 3;
@@ -179,7 +183,7 @@ TEST(ColourStyle, BadgeRectanglesByAlignmentAndMinimumWidth)
         {Qt::AlignLeft | Qt::AlignBottom, QPoint(10, 65 - height)},
     };
     for (const auto& c : cases) {
-        QImage image = blankImage(220, 70);
+        QImage image = whiteStyleImage(220, 70);
         QPainter painter(&image);
         const QRect badge = paintRoundedBadge(style, &painter, text, font, area, c.align, -1, 3, 2, 4, 0);
         EXPECT_EQ(badge, QRect(c.topLeft, QSize(width, height))) << c.align;
@@ -193,11 +197,11 @@ TEST(ColourStyle, BadgeRectanglesByAlignmentAndMinimumWidth)
 
 TEST(ColourStyle, BadgeFractionClipsAndTextlessBadgeMatchesReference)
 {
-    const QFont font = badgeFont();
+    const QFont font = styleBadgeFont();
     const RezovoLinearGradient style(0xF0F); // charcoal, black edges
     const QRect area(0, 0, 100, 30);
-    QImage whole = blankImage(100, 30);
-    QImage half = blankImage(100, 30);
+    QImage whole = whiteStyleImage(100, 30);
+    QImage half = whiteStyleImage(100, 30);
     QRect badge;
     {
         QPainter painter(&whole);
@@ -230,15 +234,15 @@ TEST(ColourStyle, BadgeFractionClipsAndTextlessBadgeMatchesReference)
 
 TEST(ColourStyle, HeadingSeparatorAndBadgeStates)
 {
-    QImage image = blankImage(30, 20);
+    QImage image = whiteStyleImage(30, 20);
     {
         QPainter painter(&image);
         paintHeadingBackground(&painter, QRect(0, 0, 30, 20));
     }
     EXPECT_EQ(image.pixel(5, 0), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(5, 19), qRgb(171, 171, 171));
-    EXPECT_TRUE(nearColor(image.pixel(5, 1), QColor(232, 232, 232), 3));
-    EXPECT_TRUE(nearColor(image.pixel(5, 18), QColor(208, 208, 208), 3));
+    EXPECT_TRUE(styleColorNear(image.pixel(5, 1), QColor(232, 232, 232), 3));
+    EXPECT_TRUE(styleColorNear(image.pixel(5, 18), QColor(208, 208, 208), 3));
 
     QPalette palette;
     palette.setColor(QPalette::Mid, QColor(1, 2, 3));

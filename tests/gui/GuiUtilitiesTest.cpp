@@ -58,8 +58,8 @@ TEST(MenuText, SubstituteArg)
 
 namespace {
 
-struct GeometryValue {
-    GeometryValue() : definition(QStringLiteral("Environment/Test/Geometry"), 4, 0), value(&definition) {}
+struct StoredGeometryValue {
+    StoredGeometryValue() : definition(QStringLiteral("Environment/Test/Geometry"), 4, 0), value(&definition) {}
     PropertyClass definition;
     SimplePropertyValue value;
 };
@@ -68,7 +68,7 @@ struct GeometryValue {
 
 TEST(GeometryText, RoundTripThroughAPropertyValue)
 {
-    GeometryValue stored;
+    StoredGeometryValue stored;
     rectToString(&stored.value, QRect(10, 20, 300, 200));
     EXPECT_EQ(stored.value.value(), QStringLiteral("10,20,300,200"));
     EXPECT_EQ(rectFromPropertyValue(&stored.value), QRect(10, 20, 300, 200));

@@ -5,6 +5,7 @@
 #include "gui/GUIBuilder.h"
 #include "gui/MainWindowInterface.h"
 #include "gui/MessageBoxTitleLabel.h"
+#include "gui/RezovoAction.h"
 #include "gui/RezovoPopupMenu.h"
 #include "gui/RezovoToolButton.h"
 #include "gui/WidgetStrip.h"
@@ -25,13 +26,13 @@
 
 namespace {
 
-struct BuilderGuard {
-    explicit BuilderGuard(GUIBuilder* builder) : saved(currentGUIBuilder) { currentGUIBuilder = builder; }
-    ~BuilderGuard() { currentGUIBuilder = saved; }
+struct PopupBuilderGuard {
+    explicit PopupBuilderGuard(GUIBuilder* builder) : saved(currentGUIBuilder) { currentGUIBuilder = builder; }
+    ~PopupBuilderGuard() { currentGUIBuilder = saved; }
     GUIBuilder* saved;
 };
 
-struct BigPixmapWindow : MainWindowInterface {
+struct BigPixmapMainWindow : MainWindowInterface {
     bool usesBigPixmaps() const override { return big; }
     bool big = true;
 };
@@ -41,14 +42,14 @@ struct BigPixmapWindow : MainWindowInterface {
 TEST(RezovoPopupMenu, TitleFromTheMessageSchemeAndNoneWithoutBuilder)
 {
     {
-        BuilderGuard guard(nullptr);
+        PopupBuilderGuard guard(nullptr);
         RezovoPopupMenu menu(nullptr, "ViewMenu:flat");
         EXPECT_TRUE(menu.windowTitle().isEmpty());
         EXPECT_EQ(menu.objectName(), QStringLiteral("ViewMenu:flat"));
     }
     GUIBuilder builder;
     ASSERT_TRUE(builder.loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
-    BuilderGuard guard(&builder);
+    PopupBuilderGuard guard(&builder);
     RezovoPopupMenu named(nullptr, "ViewMenu:flat");
     EXPECT_EQ(named.windowTitle(), QStringLiteral("&View"));
     RezovoPopupMenu unknown(nullptr, "NoSuchMenu");
@@ -88,6 +89,20 @@ TEST(RezovoPopupMenu, ItemTipsTextsAndShortcutStripping)
     emit menu.aboutToShow();
     EXPECT_TRUE(menu.accel(id).isEmpty());
     EXPECT_EQ(shared.shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+}
+
+TEST(RezovoPopupMenu, ControlHeldShowsShortcuts)
+{
+    RezovoPopupMenu menu;
+    menu.insertItem(QStringLiteral("&Build"));
+    menu.popup(QPoint(0, 0));
+    QTest::keyPress(&menu, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(RezovoAction::shortcutDisplay());
+    QTest::keyRelease(&menu, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_FALSE(RezovoAction::shortcutDisplay());
+    QTest::keyPress(&menu, Qt::Key_Down, Qt::NoModifier);
+    EXPECT_FALSE(RezovoAction::shortcutDisplay());
+    menu.hide();
 }
 
 TEST(RezovoToolButton, ShiftClickRightClickAndContextMenu)
@@ -160,7 +175,7 @@ TEST(RezovoToolButton, StripIconSizeFollowsTheMainWindow)
     WidgetStrip strip;
     QFrame plainFrame;
     const QSize before = RezovoToolButton(&strip).iconSize();
-    BigPixmapWindow window;
+    BigPixmapMainWindow window;
     setMainWindowInterface(&window);
     EXPECT_EQ(RezovoToolButton(&strip).iconSize(), QSize(32, 32));
     window.big = false;

@@ -291,3 +291,22 @@ TEST(RezovoDialog, HeaderTitleLabel)
     dialog.show();
     gui::saveScreenshot(&dialog);
 }
+
+TEST(RezovoDialog, TakesTheMainWindowIconAndRestoresTheOverrideCursor)
+{
+    struct IconWindow : MainWindowInterface {
+        QIcon windowIcon() const override { return icon; }
+        QIcon icon;
+    } window;
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::blue);
+    window.icon = QIcon(pixmap);
+    setMainWindowInterface(&window);
+    {
+        RezovoDialog dialog;
+        EXPECT_EQ(dialog.windowIcon().pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::blue));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    setMainWindowInterface(nullptr);
+}

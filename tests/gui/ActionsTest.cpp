@@ -105,6 +105,17 @@ TEST(RezovoAction, TextFormKeepsTheTemplateAndInstallsOnlyOneStrokeKeys)
 
     RezovoAction two(QStringLiteral("Chord"), QStringLiteral("&Chord"), keys("Ctrl+K, Ctrl+L"), &parent, "Chord");
     EXPECT_TRUE(two.accel().isEmpty());
+
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    RezovoAction pictured(QStringLiteral("Export"), pixmap, QStringLiteral("E&xport%1"), keys("Ctrl+E"), &parent,
+                          "Export");
+    EXPECT_FALSE(pictured.iconSet().isNull());
+    EXPECT_EQ(pictured.menuText(), QStringLiteral("E&xport"));
+    EXPECT_EQ(pictured.accel(), keys("Ctrl+E"));
+    RezovoAction named(pixmap, &parent, "Pictured");
+    EXPECT_FALSE(named.iconSet().isNull());
+    EXPECT_EQ(findNamedObject(QStringLiteral("Pictured")), &named);
 }
 
 TEST(RezovoAction, TwoStrokeAlternateKeyTriggersThroughTheSharedAccelerator)

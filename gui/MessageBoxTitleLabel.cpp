@@ -19,13 +19,6 @@ MessageBoxTitleLabel::MessageBoxTitleLabel(const QString& title, QWidget* parent
 
 MessageBoxTitleLabel::~MessageBoxTitleLabel() = default;
 
-void MessageBoxTitleLabel::setGradient(const RezovoLinearGradient& gradient)
-{
-    band = gradient;
-    setTextColor(gradient.textColor());
-    update();
-}
-
 void MessageBoxTitleLabel::setTitlePixmap(const QPixmap& pixmap)
 {
     picture = pixmap;
@@ -49,8 +42,8 @@ void MessageBoxTitleLabel::paintEvent(QPaintEvent* event)
 {
     {
         QPainter painter(this);
-        if (band.code() != 0)
-            band.paint(&painter, contentsRect(), false, 0);
+        if (gradient().code() != 0)
+            gradient().paint(&painter, contentsRect(), false, 0);
         if (!picture.isNull())
             painter.drawPixmap(10, (height() - picture.height() / picture.devicePixelRatio()) / 2, picture);
     }

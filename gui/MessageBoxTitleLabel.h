@@ -1,10 +1,10 @@
 #pragma once
 
 // MessageBoxTitleLabel: the heading of dialogs and message boxes, a large
-// label on a colour-style band with an optional picture left of its text.
+// label on a colour-style band (the label's gradient, painted left to right
+// when its fill code is not 0) with an optional picture left of its text.
 
 #include "RezovoFrame.h"
-#include "RezovoLinearGradient.h"
 
 #include <QPixmap>
 
@@ -16,9 +16,6 @@ public:
     explicit MessageBoxTitleLabel(const QString& title, QWidget* parent = nullptr, bool bold = true);
     ~MessageBoxTitleLabel() override;
 
-    // Copies the band's style; the text takes its text colour.
-    void setGradient(const RezovoLinearGradient& gradient);
-    const RezovoLinearGradient& gradient() const { return band; }
     // The picture drawn at x = 10, centred vertically.
     void setTitlePixmap(const QPixmap& pixmap);
     QPixmap titlePixmap() const { return picture; }
@@ -31,6 +28,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    RezovoLinearGradient band;
     QPixmap picture;
 };

@@ -1,6 +1,7 @@
 #include "JavaScriptProcessObject.h"
 
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 
 namespace {
 
@@ -14,7 +15,7 @@ QString processText(const QByteArray& bytes)
 } // namespace
 
 JavaScriptProcessObject::JavaScriptProcessObject(QObject* parent, bool inheritEnvironment)
-    : QObject(parent), process(new QProcess(this))
+    : QObject(parent), process(new QProcess(this)), environmentGiven(inheritEnvironment)
 {
     if (inheritEnvironment)
         process->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
@@ -28,7 +29,17 @@ JavaScriptProcessObject::~JavaScriptProcessObject() = default;
 
 bool JavaScriptProcessObject::start(const QString& program, const QStringList& arguments)
 {
-    process->start(program, arguments, QIODevice::ReadWrite);
+    if (environmentGiven && process->processEnvironment().isEmpty() && !program.isEmpty()) {
+        // QProcess lets a child with an empty environment inherit ours: the
+        // program starts through "env -i", which execs it in the same
+        // process with nothing set.
+        QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+        process->start(QStringLiteral("/usr/bin/env"),
+                       QStringList{QStringLiteral("-i"), path.isEmpty() ? program : path} + arguments,
+                       QIODevice::ReadWrite);
+    } else {
+        process->start(program, arguments, QIODevice::ReadWrite);
+    }
     if (process->state() != QProcess::NotRunning)
         return true;
     return process->error() != QProcess::FailedToStart;
@@ -59,6 +70,7 @@ void JavaScriptProcessObject::setEnvironmentVariable(const QString& name, const 
     QProcessEnvironment environment = process->processEnvironment();
     environment.insert(name, value);
     process->setProcessEnvironment(environment);
+    environmentGiven = true;
 }
 
 void JavaScriptProcessObject::removeEnvironmentVariable(const QString& name)

@@ -43,4 +43,7 @@ private:
     QString readLine(QProcess::ProcessChannel channel);
 
     QProcess* process;
+    // Whether the environment was given (inherited or set), so that an
+    // emptied one reaches the child empty rather than inherited.
+    bool environmentGiven;
 };

@@ -61,8 +61,6 @@ public:
     // shows no button. The code of the button that closed it.
     virtual int showMessageBox(int badge, const QString& title, const QString& heading, const QString& text,
                                int button0, int button1, int button2) = 0;
-    // A modal question with Yes and No, No the default; true for Yes.
-    virtual bool askYesNo(const QString& title, const QString& text) = 0;
 };
 
 extern ScriptMainWindow* scriptMainWindow;

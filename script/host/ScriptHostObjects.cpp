@@ -1,0 +1,7 @@
+#include "ScriptHostObjects.h"
+
+void ScriptHostObjects::install(ESContext* context)
+{
+    registerDebugObject(context, &debugClass);
+    buildClass.install(context);
+}

@@ -2,6 +2,9 @@
 
 void ScriptHostObjects::install(ESContext* context)
 {
+    scriptClass.defineScriptObject(context, 0, nullptr);
     registerDebugObject(context, &debugClass);
+    systemClass.install(context);
+    binaryFileClass.install(context);
     buildClass.install(context);
 }

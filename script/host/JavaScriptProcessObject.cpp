@@ -7,7 +7,7 @@ namespace {
 
 // Bytes from the child as text: one Latin-1 character per byte, up to the
 // first NUL.
-QString processText(const QByteArray& bytes)
+QString processOutputText(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.constData());
 }
@@ -87,13 +87,13 @@ void JavaScriptProcessObject::setWorkingDirectory(const QString& directory)
 
 QString JavaScriptProcessObject::readStandardOutput()
 {
-    return processText(process->readAllStandardOutput());
+    return processOutputText(process->readAllStandardOutput());
 }
 
 QString JavaScriptProcessObject::readLine(QProcess::ProcessChannel channel)
 {
     process->setReadChannel(channel);
-    QString line = processText(process->readLine());
+    QString line = processOutputText(process->readLine());
     if (line.endsWith(QLatin1Char('\n')))
         line.chop(1);
     return line;
@@ -112,7 +112,7 @@ bool JavaScriptProcessObject::canReadStandardOutputLine()
 
 QString JavaScriptProcessObject::readStandardError()
 {
-    return processText(process->readAllStandardError());
+    return processOutputText(process->readAllStandardError());
 }
 
 QString JavaScriptProcessObject::readStandardErrorLine()

@@ -38,6 +38,30 @@ protected:
 
 } // namespace
 
+TEST_F(BinaryFileTest, MethodsCarryTheirLengthAndHelp)
+{
+    ESContext& c = *runner.context;
+    const struct {
+        const char* name;
+        int length;
+    } methods[] = {
+        {"load", 1},      {"save", 1},      {"saveRange", 3}, {"peekUint32", 2}, {"pokeUint32", 3},
+        {"peekBytes", 2}, {"pokeBytes", 2}, {"crc32", 2},     {"length", 0},     {"resize", 2},
+    };
+    ESValue object = property(c, ESValue(c.globalObject), "BinaryFile");
+    for (const auto& method : methods) {
+        ESValue function = property(c, object, method.name);
+        ASSERT_TRUE(function.isObject()) << method.name;
+        EXPECT_EQ(c.toString(function.object->value), QStringLiteral("BinaryFile.prototype.") + method.name);
+        EXPECT_EQ(propertyText(c, function, "length"), QString::number(method.length)) << method.name;
+        EXPECT_TRUE(propertyText(c, function, "help").startsWith(QStringLiteral("<b>BinaryFile.") + method.name + "("))
+            << method.name;
+    }
+    expectRuns({{"BinaryFile.resize.help",
+                 "<b>BinaryFile.resize(length, fill)</b> resizes the binary image to <i>length</i> bytes. If the "
+                 "operation extends the size, the binary image will be padded with bytes of value <i>fill</i>."}});
+}
+
 TEST_F(BinaryFileTest, PeeksChecksumsAndBoundsOnTheDigits)
 {
     expectRuns({
@@ -59,8 +83,6 @@ TEST_F(BinaryFileTest, PeeksChecksumsAndBoundsOnTheDigits)
         {"BinaryFile.peekBytes(7, 5).join()", "56,57"},
         {"BinaryFile.peekBytes(9, 1)", "undefined"},
         {"BinaryFile.peekBytes(4294967295, 4294967295)", "undefined"},
-        {"BinaryFile.peekUint32.length + ' ' + BinaryFile.resize.length", "2 2"},
-        {"BinaryFile.length.help", "<b>BinaryFile.length()</b> returns the length of the binary file in bytes."},
     });
 }
 

@@ -13,18 +13,18 @@
 
 namespace {
 
-struct Expectation {
+struct HSSysCase {
     const char* script;
     const char* expected;
 };
 
-void expectRuns(HostRunner& runner, std::initializer_list<Expectation> cases)
+void hssysExpectRuns(HostRunner& runner, std::initializer_list<HSSysCase> cases)
 {
-    for (const Expectation& k : cases)
+    for (const HSSysCase& k : cases)
         EXPECT_EQ(runner.run(QString::fromUtf8(k.script)), QString::fromUtf8(k.expected)) << k.script;
 }
 
-QString commandOutput(const QString& program, const QStringList& arguments)
+QString hssysCommandOutput(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
@@ -32,10 +32,10 @@ QString commandOutput(const QString& program, const QStringList& arguments)
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-class RecordingQuestion : public ScriptQuestionInterface {
+class HSSysRecordingQuestion : public ScriptQuestionInterface {
 public:
-    RecordingQuestion() { scriptQuestion = this; }
-    ~RecordingQuestion() override { scriptQuestion = nullptr; }
+    HSSysRecordingQuestion() { scriptQuestion = this; }
+    ~HSSysRecordingQuestion() override { scriptQuestion = nullptr; }
     bool askYesNo(const QString& title, const QString& text) override
     {
         asked << title << text;
@@ -51,23 +51,27 @@ TEST(BuiltinScript, EchoSplitsLinesIntoTheConsoleAndScriptIsWScript)
 {
     HostRunner runner;
     RecordingConsole console;
-    expectRuns(runner, {
-                           {"Script.Echo('a\\nb')", "undefined"},
-                           {"WScript.Echo(7); WScript.Echo()", "undefined"},
-                           {"WScript == Script", "true"},
-                           {"Script.Arguments.length + ':' + Script.Arguments.join('|')", "2:first|zwei"},
-                           {"Script.Echo.length + ' ' + Script.Echo.help",
-                            "0 <b>WScript.Echo(s)</b> echos string <i>s</i> to the output terminal."},
-                           {"new Script.Echo('x')", "THROW: new must be given a constructor object 1"},
-                       });
+    hssysExpectRuns(runner, {
+                                {"Script.Echo('a\\nb')", "undefined"},
+                                {"WScript.Echo(7); WScript.Echo()", "undefined"},
+                                {"WScript == Script", "true"},
+                                {"Script.Arguments.length + ':' + Script.Arguments.join('|')", "2:first|zwei"},
+                                {"Script.Echo.length + ' ' + Script.Echo.help",
+                                 "0 <b>WScript.Echo(s)</b> echos string <i>s</i> to the output terminal."},
+                                {"new Script.Echo('x')", "THROW: new must be given a constructor object 1"},
+                            });
     EXPECT_EQ(console.lines, QStringList({"a", "b", "7", "undefined"}));
 }
 
-TEST(BuiltinScript, EchoWithoutAConsoleGoesNowhere)
+TEST(BuiltinScript, EchoWithoutAConsoleGoesNowhereAndOtherIdsAreRefused)
 {
     HostRunner runner;
     ASSERT_EQ(javaScriptConsole, nullptr);
     EXPECT_EQ(runner.run("Script.Echo('lost'); 1"), "1");
+    ESObject* script = property(*runner.context, ESValue(runner.context->globalObject), "Script").object;
+    ESMethodDescriptor other("other", "Script.prototype.other", 0, 0, 2, nullptr);
+    runner.context->defineHostMethod(script, other, runner.context->functionPrototype, &runner.script);
+    EXPECT_EQ(runner.run("\nScript.other()"), "THROW: bad signature in BuiltinScript::call 2");
 }
 
 TEST(WScriptESClass, EchoWritesLatin1ToStandardOutputWithoutALineEnd)
@@ -131,7 +135,7 @@ TEST(HSSysESClass, MethodsCarryTheirLengthAndHelp)
         EXPECT_TRUE(propertyText(c, function, "help").startsWith(QStringLiteral("<b>HSSys.") + method.name + "("))
             << method.name;
     }
-    expectRuns(
+    hssysExpectRuns(
         runner,
         {
             {"HSSys.popup.help",
@@ -144,31 +148,31 @@ TEST(HSSysESClass, MethodsCarryTheirLengthAndHelp)
 TEST(HSSysESClass, FilesAndDirectories)
 {
     HostRunner runner;
-    expectRuns(runner, {
-                           {"HSSys.fileExists(dir) + ' ' + HSSys.fileExists(dir + '/none')", "true false"},
-                           {"HSSys.fileSize(dir + '/none')", "0"},
-                           {"HSSys.readStringFromFile(dir + '/none')", "undefined"},
-                           {"HSSys.readByteArrayFromFile(dir + '/none')", "undefined"},
-                           {"HSSys.writeStringToFile(dir + '/s', 'x')", "true"},
-                           {"HSSys.appendStringToFile(dir + '/s', 'y')", "true"},
-                           {"HSSys.readStringFromFile(dir + '/s')", "xy"},
-                           {"HSSys.fileSize(dir + '/s')", "2"},
-                           {"HSSys.writeByteArrayToFile(dir + '/b', [1, 2], [3])", "true"},
-                           {"HSSys.readByteArrayFromFile(dir + '/b').join()", "1,2,3"},
-                           {"HSSys.writeByteArrayToFile(dir + '/c', [0x1ff, -1])", "true"},
-                           {"HSSys.writeByteArrayToFile(dir + '/none/x', [1])", "false"},
-                           {"HSSys.writeByteArrayToFile(dir + '/d', 5)", "THROW: array argument expected 1"},
-                           {"HSSys.copyFile(dir + '/s', dir + '/t')", "true"},
-                           {"HSSys.copyFile(dir + '/none', dir + '/u')", "false"},
-                           {"HSSys.renameFile(dir + '/t', dir + '/v')", "true"},
-                           {"HSSys.renameFile(dir + '/t', dir + '/w')", "false"},
-                           {"HSSys.removeFile(dir + '/v')", "true"},
-                           {"HSSys.removeFile(dir + '/v')", "false"},
-                           {"HSSys.makeDirectory(dir + '/p/q')", "true"},
-                           {"HSSys.removeDirectory(dir + '/p')", "false"},
-                           {"HSSys.removeDirectory(dir + '/p/q')", "true"},
-                       });
-    EXPECT_EQ(commandOutput("xxd", {"-p", runner.path("b")}), "010203\n");
+    hssysExpectRuns(runner, {
+                                {"HSSys.fileExists(dir) + ' ' + HSSys.fileExists(dir + '/none')", "true false"},
+                                {"HSSys.fileSize(dir + '/none')", "0"},
+                                {"HSSys.readStringFromFile(dir + '/none')", "undefined"},
+                                {"HSSys.readByteArrayFromFile(dir + '/none')", "undefined"},
+                                {"HSSys.writeStringToFile(dir + '/s', 'x')", "true"},
+                                {"HSSys.appendStringToFile(dir + '/s', 'y')", "true"},
+                                {"HSSys.readStringFromFile(dir + '/s')", "xy"},
+                                {"HSSys.fileSize(dir + '/s')", "2"},
+                                {"HSSys.writeByteArrayToFile(dir + '/b', [1, 2], [3])", "true"},
+                                {"HSSys.readByteArrayFromFile(dir + '/b').join()", "1,2,3"},
+                                {"HSSys.writeByteArrayToFile(dir + '/c', [0x1ff, -1])", "true"},
+                                {"HSSys.writeByteArrayToFile(dir + '/none/x', [1])", "false"},
+                                {"HSSys.writeByteArrayToFile(dir + '/d', 5)", "THROW: array argument expected 1"},
+                                {"HSSys.copyFile(dir + '/s', dir + '/t')", "true"},
+                                {"HSSys.copyFile(dir + '/none', dir + '/u')", "false"},
+                                {"HSSys.renameFile(dir + '/t', dir + '/v')", "true"},
+                                {"HSSys.renameFile(dir + '/t', dir + '/w')", "false"},
+                                {"HSSys.removeFile(dir + '/v')", "true"},
+                                {"HSSys.removeFile(dir + '/v')", "false"},
+                                {"HSSys.makeDirectory(dir + '/p/q')", "true"},
+                                {"HSSys.removeDirectory(dir + '/p')", "false"},
+                                {"HSSys.removeDirectory(dir + '/p/q')", "true"},
+                            });
+    EXPECT_EQ(hssysCommandOutput("xxd", {"-p", runner.path("b")}), "010203\n");
     EXPECT_EQ(runner.contents("c"), QByteArray("\xff\xff"));
     EXPECT_EQ(runner.contents("w"), QByteArray("<missing>"));
 }
@@ -178,12 +182,12 @@ TEST(HSSysESClass, FailedWritesAndHugeFilesAreReportedAsTheyAre)
     HostRunner runner;
     QString sparse = runner.path("sparse");
     ASSERT_EQ(QProcess::execute("truncate", {"-s", "5G", sparse}), 0);
-    expectRuns(runner, {
-                           {"HSSys.writeStringToFile('/dev/full', 'x')", "false"},
-                           {"HSSys.appendStringToFile('/dev/full', 'x')", "false"},
-                           {"HSSys.writeByteArrayToFile('/dev/full', [1, 2])", "false"},
-                           {"HSSys.fileSize(dir + '/sparse')", "5368709120"},
-                       });
+    hssysExpectRuns(runner, {
+                                {"HSSys.writeStringToFile('/dev/full', 'x')", "false"},
+                                {"HSSys.appendStringToFile('/dev/full', 'x')", "false"},
+                                {"HSSys.writeByteArrayToFile('/dev/full', [1, 2])", "false"},
+                                {"HSSys.fileSize(dir + '/sparse')", "5368709120"},
+                            });
 }
 
 TEST(HSSysESClass, EndlessFilesEndWithTheMemoryLimit)
@@ -203,20 +207,20 @@ TEST(HSSysESClass, EndlessFilesEndWithTheMemoryLimit)
 TEST(HSSysESClass, Crc32AndPacking)
 {
     HostRunner runner;
-    expectRuns(runner, {
-                           {"HSSys.crc32([0x31,0x32,0x33,0x34,0x35,0x36,0x37,0x38,0x39])", "4236843288"},
-                           {"HSSys.crc32([])", "undefined"},
-                           {"HSSys.crc32('123')", "THROW: array argument expected 1"},
-                           {"a = []; HSSys.packU32(a, 0, 0x11223344); a.join()", "17,34,51,68"},
-                           {"HSSys.unpackU32(a, 0).toString(16)", "11223344"},
-                           {"b = [9]; HSSys.packU32(b, 1, 0x11223344, true); b.join()", "9,68,51,34,17"},
-                           {"HSSys.unpackU32(b, 1, true).toString(16)", "11223344"},
-                           {"HSSys.unpackU32(b, 0, false).toString(16)", "9443322"},
-                           {"HSSys.unpackU32([0x1ff, -1, 256, 2], 0, false).toString(16)", "ffff0002"},
-                           {"HSSys.packU32(5, 0, 1)", "5"},
-                           {"HSSys.unpackU32('s', 0)", "s"},
-                           {"c = {}; HSSys.packU32(c, 4294967295, 1, true); c[4294967298]", "0"},
-                       });
+    hssysExpectRuns(runner, {
+                                {"HSSys.crc32([0x31,0x32,0x33,0x34,0x35,0x36,0x37,0x38,0x39])", "4236843288"},
+                                {"HSSys.crc32([])", "undefined"},
+                                {"HSSys.crc32('123')", "THROW: array argument expected 1"},
+                                {"a = []; HSSys.packU32(a, 0, 0x11223344); a.join()", "17,34,51,68"},
+                                {"HSSys.unpackU32(a, 0).toString(16)", "11223344"},
+                                {"b = [9]; HSSys.packU32(b, 1, 0x11223344, true); b.join()", "9,68,51,34,17"},
+                                {"HSSys.unpackU32(b, 1, true).toString(16)", "11223344"},
+                                {"HSSys.unpackU32(b, 0, false).toString(16)", "9443322"},
+                                {"HSSys.unpackU32([0x1ff, -1, 256, 2], 0, false).toString(16)", "ffff0002"},
+                                {"HSSys.packU32(5, 0, 1)", "5"},
+                                {"HSSys.unpackU32('s', 0)", "s"},
+                                {"c = {}; HSSys.packU32(c, 4294967295, 1, true); c[4294967298]", "0"},
+                            });
 }
 
 TEST(HSSysESClass, RunWaitsCollectsAndRedirectsWithoutAShell)
@@ -224,18 +228,18 @@ TEST(HSSysESClass, RunWaitsCollectsAndRedirectsWithoutAShell)
     HostRunner runner;
     QString current = QDir::currentPath();
     QDir::setCurrent(runner.directory.path());
-    expectRuns(runner, {
-                           {"HSSys.run('ls /nonexistent', true)", "2"},
-                           {"HSSys.getRunStderr().indexOf('No such file or directory') > 0", "true"},
-                           {"HSSys.getRunStdout()", ""},
-                           {"HSSys.run('true', false)", "0"},
-                           {"HSSys.getRunStderr().indexOf('/nonexistent') > 0", "true"},
-                           {"HSSys.run('sh -c \"echo a; echo b >&2; echo c\"', true)", "0"},
-                           {"HSSys.getRunStdout() + '|' + HSSys.getRunStderr()", "a\nc|b"},
-                           {"HSSys.run('echo hi > f', true)", "0"},
-                           {"HSSys.run('echo \"$HOME\" `x` ; y', true) + HSSys.getRunStdout()", "0$HOME `x` ; y"},
-                           {"HSSys.run('no-such-program-here', true)", "-1"},
-                       });
+    hssysExpectRuns(runner, {
+                                {"HSSys.run('ls /nonexistent', true)", "2"},
+                                {"HSSys.getRunStderr().indexOf('No such file or directory') > 0", "true"},
+                                {"HSSys.getRunStdout()", ""},
+                                {"HSSys.run('true', false)", "0"},
+                                {"HSSys.getRunStderr().indexOf('/nonexistent') > 0", "true"},
+                                {"HSSys.run('sh -c \"echo a; echo b >&2; echo c\"', true)", "0"},
+                                {"HSSys.getRunStdout() + '|' + HSSys.getRunStderr()", "a\nc|b"},
+                                {"HSSys.run('echo hi > f', true)", "0"},
+                                {"HSSys.run('echo \"$HOME\" `x` ; y', true) + HSSys.getRunStdout()", "0$HOME `x` ; y"},
+                                {"HSSys.run('no-such-program-here', true)", "-1"},
+                            });
     QDir::setCurrent(current);
     EXPECT_EQ(runner.contents("f"), "hi\n");
 }
@@ -244,7 +248,7 @@ TEST(HSSysESClass, PopupAsksTheQuestionBoxAndAnswersNoWithoutOne)
 {
     HostRunner runner;
     EXPECT_EQ(runner.run("HSSys.popup('Continue?')"), "false");
-    RecordingQuestion question;
+    HSSysRecordingQuestion question;
     EXPECT_EQ(runner.run("HSSys.popup('Continue?')"), "true");
     question.answer = false;
     EXPECT_EQ(runner.run("HSSys.popup(1, 'Title')"), "false");

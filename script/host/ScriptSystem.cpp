@@ -24,12 +24,17 @@ QStringList ScriptSystem::runScriptOutput(const QString&, bool, const QString&, 
 
 MyESContext::MyESContext(ScriptSystem* owner, bool processEventsFlag) : system(owner), processEvents(processEventsFlag)
 {
+    eventClock.start();
 }
 
 bool MyESContext::poll()
 {
-    if (processEvents && QCoreApplication::instance())
+    // Events are dispatched every 10 ms: a dispatch costs as much as a
+    // hundred instructions, and the clock is read every 256 polls.
+    if (processEvents && (++pollCount & 0xFF) == 0 && eventClock.hasExpired(10) && QCoreApplication::instance()) {
         QCoreApplication::processEvents();
+        eventClock.start();
+    }
     return !system->stopRequested();
 }
 

@@ -5,6 +5,7 @@
 // can take the user to the failing line; a stop request ends the runs.
 #include "script/engine/ESContext.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,8 @@ public Q_SLOTS:
 class RezovoScriptSystem;
 
 // The context of the script system's runs: its poll lets the toolkit
-// process pending events when asked to, and stops on a stop request.
+// process pending events when asked to (at most every 10 ms), and stops on a
+// stop request.
 class MyESContext : public ESContext {
 public:
     MyESContext(ScriptSystem* system, bool processEvents);
@@ -38,6 +40,10 @@ public:
 
     ScriptSystem* system;
     bool processEvents;
+
+private:
+    uint32_t pollCount = 0;
+    QElapsedTimer eventClock;
 };
 
 class RezovoScriptSystem : public ScriptSystem {

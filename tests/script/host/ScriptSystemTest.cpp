@@ -15,7 +15,8 @@
 namespace {
 
 // "Nest": run(text) and output(text) start nested runs, depth() reads the
-// system's depth, stop() requests a stop and fail() throws an HException. A
+// system's depth, stop() requests a stop, fail() throws an HException and
+// raise() a script exception whose value is a string. A
 // nested run's HException is kept in refused with the depth after it.
 class NestClass : public ESClass {
 public:
@@ -24,8 +25,8 @@ public:
     ESObject* install(ESContext* context) override
     {
         ESObject* object = ESClass::install(context);
-        const char* names[] = {"run", "output", "depth", "stop", "fail"};
-        for (int id = 0; id < 5; ++id) {
+        const char* names[] = {"run", "output", "depth", "stop", "fail", "raise"};
+        for (int id = 0; id < 6; ++id) {
             const ESMethodDescriptor descriptor(names[id], names[id], id < 2 ? 1 : 0, 0, id, nullptr);
             context->defineHostMethod(object, descriptor, context->functionPrototype, this);
         }
@@ -56,8 +57,11 @@ public:
             system->requestStop();
             arguments[0] = esUndefined;
             break;
-        default:
+        case 4:
             throw HException("host failure");
+        default:
+            // A thrown value that is not an Error.
+            throw ESException(ESValue(context->internString(QStringLiteral("raw"))));
         }
     }
 
@@ -162,6 +166,16 @@ TEST_F(ScriptSystemTest, SyntaxErrorsWithAndWithoutAFileName)
     ASSERT_EQ(window.boxes[1].buttons.size(), 1u);
     EXPECT_EQ(window.boxes[1].buttons[0] & 0xff, ScriptDialogs::OkButton);
     EXPECT_TRUE(window.located.empty());
+}
+
+TEST_F(ScriptSystemTest, AThrownValueThatIsNoErrorIsShownAsText)
+{
+    EXPECT_FALSE(system.runScript(QStringLiteral("Nest.raise()"), false, QStringLiteral("/tmp/a.js"), {}));
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_EQ(window.boxes[0].heading, QStringLiteral("Script runtime error"));
+    EXPECT_EQ(window.boxes[0].text, QStringLiteral("Uncaught exception: raw"));
+    ASSERT_EQ(window.boxes[0].buttons.size(), 1u);
+    EXPECT_EQ(window.boxes[0].buttons[0] & 0xff, ScriptDialogs::OkButton);
 }
 
 TEST_F(ScriptSystemTest, AFatalErrorHasItsOwnBox)

@@ -10,6 +10,7 @@
 #include "objfile/ObjectFileInterface.h"
 #include "script/engine/ESContext.h"
 #include "script/host/DebugScriptObjectClass.h"
+#include "script/host/JavaScriptVariableView.h"
 
 #include "tests/dwarf/ImageEvaluator.h"
 
@@ -293,6 +294,18 @@ TEST_F(DebugObjectTest, TheDwarfWalkOfRealGlobalsBecomesScriptValues)
     EXPECT_EQ(run(QStringLiteral("Debug.evaluate('counter') + 1")), "6");
     EXPECT_EQ(run(QStringLiteral("Debug.evaluate('greeting')")), "hello");
     EXPECT_EQ(run(QStringLiteral("typeof Debug.evaluate('nosuch')")), "undefined");
+
+    // The same walk as variants.
+    QVariantBuilder variants;
+    ASSERT_TRUE(image.evaluateExpression(EvaluationContext(), QStringLiteral("pair_value"),
+                                         QStringLiteral("pair_value"), &variants));
+    const QVariantMap map = variants.result().toMap();
+    EXPECT_EQ(map.keys(), QStringList({"a", "inner", "list", "name"}));
+    EXPECT_EQ(map.value("a"), QVariant(qlonglong(-7)));
+    EXPECT_EQ(map.value("name").toString(), "xyz");
+    EXPECT_EQ(map.value("list").toList().size(), 3);
+    EXPECT_EQ(map.value("list").toList().value(2).toInt(), 3);
+    EXPECT_EQ(map.value("inner").toMap().value("flag").toInt(), 1);
 #endif
 }
 

@@ -4,7 +4,7 @@
 //   the same image (CPU time in this process, best of 3 each; target: at
 //   most duktape's time, x_anchor <= 1);
 // - 200 HSSys.run("true", true) from a script, beside the same 200 commands
-//   through runCommand (wall time, best of 3 each; target: within 5%,
+//   through runCommand (wall time, best of 5 alternating rounds each; target: within 5%,
 //   x_anchor <= 1.05).
 #include "qtx/RunCommand.h"
 #include "script/engine/ESContext.h"
@@ -178,7 +178,7 @@ void BM_HSSysRun(benchmark::State& state)
     double best = -1;
     for (auto _ : state) {
         // Rounds alternate, so that a busy machine weighs on both sides.
-        for (int round = 0; round < fullOrSmoke(3); ++round) {
+        for (int round = 0; round < fullOrSmoke(5); ++round) {
             double start = wallSeconds();
             benchmark::DoNotOptimize(anchorRound());
             const double theirs = wallSeconds() - start;
@@ -191,7 +191,7 @@ void BM_HSSysRun(benchmark::State& state)
     }
     report(state, best, anchor,
            "anchor: the same " + std::to_string(count) +
-               " commands through runCommand, wall time, best of 3; x_anchor = ours / runCommand");
+               " commands through runCommand, wall time, best of 5 alternating rounds; x_anchor = ours / runCommand");
 }
 
 } // namespace

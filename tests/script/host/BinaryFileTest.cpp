@@ -2,6 +2,7 @@
 // and sparse files.
 #include "HostTestSupport.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -151,6 +152,7 @@ TEST_F(BinaryFileTest, FullDisksHugeFilesAndFailedAllocations)
         {"BinaryFile.saveRange('/dev/full', 1, 2)", "false"},
         {"BinaryFile.load(dir + '/huge')", "false"},
         {"BinaryFile.length()", "0"},
+        {"BinaryFile.save(dir + '/after-huge')", "false"},
         {"BinaryFile.load('/dev/null')", "true"},
         {"BinaryFile.length()", "0"},
     });
@@ -164,6 +166,21 @@ TEST_F(BinaryFileTest, FullDisksHugeFilesAndFailedAllocations)
         {"BinaryFile.length() + ' ' + BinaryFile.crc32(0, 9)", "9 4236843288"},
         {"BinaryFile.resize(100)", "undefined"},
     });
+}
+
+TEST_F(BinaryFileTest, AShortReadKeepsWhatArrivedAndZerosTheRest)
+{
+    // Files of /sys claim a page and deliver a few bytes.
+    const QString path = QStringLiteral("/sys/devices/system/cpu/online");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no " << path.toStdString();
+    const QByteArray text = file.readAll();
+    ASSERT_LT(text.size(), int(QFileInfo(path).size()));
+    EXPECT_EQ(runner.run("BinaryFile.load('" + path + "')"), "false");
+    EXPECT_EQ(runner.run("BinaryFile.length()"), QString::number(QFileInfo(path).size()));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(runner.binaryFile.image), text.size()), text);
+    EXPECT_EQ(runner.run(QStringLiteral("BinaryFile.peekBytes(%1, 4).join()").arg(text.size())), "0,0,0,0");
 }
 
 TEST_F(BinaryFileTest, LargeRangesChargeTheContext)

@@ -241,7 +241,18 @@ void HSSysESClass::call(ESContext* context, ESObject* function, ESObject* thisOb
         if (context->toBoolean(argument(1))) {
             runStdout.clear();
             runStderr.clear();
-            result = ESValue(double(runCommand(words, true, QString(), &runStdout, &runStderr)));
+            // The kept output counts against the script's memory: a program
+            // that floods its output is stopped and the run ends with the
+            // limit's error.
+            bool flooded = false;
+            const int status =
+                runCommand(words, QString(), &runStdout, &runStderr, context->memoryAvailable(), &flooded);
+            if (flooded) {
+                runStdout.clear();
+                runStderr.clear();
+                context->checkMemory(SIZE_MAX);
+            }
+            result = ESValue(double(status));
         } else {
             result = ESValue(double(runCommand(words, false, QString())));
         }

@@ -194,14 +194,17 @@ TEST(HSSysESClass, EndlessFilesEndWithTheMemoryLimit)
 {
     HostRunner runner;
     runner.context->setMemoryLimit(runner.context->memoryUsed() + (8 << 20));
-    for (const char* script : {"HSSys.readStringFromFile('/dev/zero')", "HSSys.readByteArrayFromFile('/dev/zero')"}) {
+    // Endless output of a program: lines (yes) and one line without end (seq).
+    for (const char* script : {"HSSys.readStringFromFile('/dev/zero')", "HSSys.readByteArrayFromFile('/dev/zero')",
+                               "HSSys.run('yes', true)", "HSSys.run('seq -s x 1 1000000000', true)"}) {
         try {
             runner.run(script);
             ADD_FAILURE() << script;
         } catch (const ESFatalError& error) {
-            EXPECT_EQ(error.message, "script memory limit reached");
+            EXPECT_EQ(error.message, "script memory limit reached") << script;
         }
     }
+    EXPECT_EQ(runner.run("HSSys.getRunStdout()"), "");
 }
 
 TEST(HSSysESClass, Crc32AndPacking)

@@ -18,6 +18,7 @@ base
 qtx base
 qtx/q3 qtx
 qtx/widgets qtx/q3
+images qtx/widgets
 dwarf/expression base
 objfile qtx
 dwarf objfile dwarf/expression
@@ -39,7 +40,8 @@ gui qtx/widgets project
 
 list=$(mktemp)
 trap 'rm -f "$list"' EXIT
-sh scripts/sources.sh | sort > "$list"
+# The X-macro tables that imagegen writes are included like headers.
+{ sh scripts/sources.sh; find images -name '*.inc'; } | sort > "$list"
 
 awk -v layers="$layers" -v list="$list" '
 function libraryOf(path,    i) {

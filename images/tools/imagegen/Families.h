@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The SVG document of one own drawing: spec is the family name followed by
+// its key=value parameters ("ball colour=green symbol=check"); width and
+// height are the picture's size. Empty, with *error set, for an unknown
+// family.
+QString familySvg(const QString& spec, int width, int height, QString* error);

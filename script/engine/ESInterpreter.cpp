@@ -344,6 +344,581 @@ struct ESCallDepth {
     ESContext* context;
 };
 
+namespace {
+
+// What a run's instructions read besides the stack: the record's tables, the
+// frame's arguments and variables, the activation and the global object.
+struct ESRunFrame {
+    ESCompiledCode* code;
+    const uint8_t* bytes;
+    const int32_t* lines;
+    const double* pool;
+    uint32_t poolSize;
+    ESAtom* const* atoms; // atom operands index the record's own table
+    ESValue* args;
+    int32_t argc;
+    ESObject* activation;
+    ESObject* global;
+};
+
+// The 16-bit operand at p, high byte first.
+inline uint32_t operandAt(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 8 | p[1];
+}
+
+#define OPERAND(offset) operandAt(bytes + pc + (offset))
+
+inline ESSlot& globalSlotOf(ESObject* global, uint32_t g)
+{
+    if (g >= global->properties.size())
+        badOperand();
+    return global->properties[g];
+}
+
+inline ESSlot& activationSlotOf(ESObject* activation, uint32_t p)
+{
+    if (!activation || p >= activation->properties.size())
+        badOperand();
+    return activation->properties[p];
+}
+
+// The next-instruction answer of a run that returns.
+constexpr uint32_t RunReturned = UINT32_MAX;
+
+// Runs the instruction at pc on the context's stack: every instruction the
+// fast loop leaves out, and the slow cases of those it has. Answers the offset
+// of the next instruction, or RunReturned. Kept out of line and given pc by
+// value, so that the fast loop's values stay in registers.
+[[gnu::noinline]] uint32_t runSlowInstruction(ESContext* c, const ESRunFrame& f, uint32_t pc)
+{
+    ESCompiledCode* const code = f.code;
+    const uint8_t* const bytes = f.bytes;
+    const double* const pool = f.pool;
+    const uint32_t poolSize = f.poolSize;
+    ESAtom* const* const atoms = f.atoms;
+    ESValue* const args = f.args;
+    const int32_t argc = f.argc;
+    ESObject* const global = f.global;
+    ESValue* const stack = c->valueStack;
+    const uint32_t stackSize = c->valueStackSize;
+    uint32_t& top = c->valueStackTop;
+    ESValue& reg = c->valueRegister;
+    auto push = [&](const ESValue& value) {
+        if (top >= stackSize)
+            c->stackTooSmall();
+        ESValue v = value;
+        stack[top++] = reg;
+        reg = v;
+    };
+    auto globalSlot = [&](uint32_t g) -> ESSlot& { return globalSlotOf(global, g); };
+    auto activationSlot = [&](uint32_t p) -> ESSlot& { return activationSlotOf(f.activation, p); };
+    auto localIndex = [&](uint32_t j) { return uint32_t(argc) + j; };
+
+    const uint8_t op = bytes[pc];
+    c->currentLine = uint32_t(f.lines[pc]);
+    switch (op) {
+    case OP_NUM: {
+        uint32_t i = OPERAND(1);
+        if (i >= poolSize)
+            badOperand();
+        push(ESValue(pool[i]));
+        pc += 3;
+        break;
+    }
+    case OP_NUM_0:
+    case OP_NUM_1:
+    case OP_NUM_2:
+    case OP_NUM_3:
+    case OP_NUM_4:
+        push(ESValue(double(op - OP_NUM_0)));
+        pc += 1;
+        break;
+    case OP_NUM_M1:
+        push(ESValue(-1.0));
+        pc += 1;
+        break;
+    case OP_NULL:
+        push(esNull);
+        pc += 1;
+        break;
+    case OP_TRUE:
+        push(esTrue);
+        pc += 1;
+        break;
+    case OP_FALSE:
+        push(esFalse);
+        pc += 1;
+        break;
+    case OP_UNDEFINED:
+        push(esUndefined);
+        pc += 1;
+        break;
+    case OP_THIS:
+        push(ESValue(c->thisObject ? c->thisObject : global));
+        pc += 1;
+        break;
+    case OP_STR:
+        push(ESValue(atoms[OPERAND(1)]));
+        pc += 3;
+        break;
+    case OP_NEW: {
+        ESObject* constructor = constructorOf(c, reg);
+        reg = ESValue(c->construct(constructor, 0, stack + top));
+        pc += 1;
+        break;
+    }
+    case OP_NEWA: {
+        uint32_t n = OPERAND(1);
+        ESObject* constructor = constructorOf(c, reg);
+        ESObject* object = c->construct(constructor, int(n), stack + top - n);
+        top -= n;
+        reg = ESValue(object);
+        pc += 3;
+        break;
+    }
+    case OP_DROP:
+        reg = stack[--top];
+        pc += 1;
+        break;
+    case OP_DUP:
+        push(reg);
+        pc += 1;
+        break;
+    case OP_VOID:
+        reg = esUndefined;
+        pc += 1;
+        break;
+    case OP_TYPEOF:
+        reg = ESValue(typeName(c, reg));
+        pc += 1;
+        break;
+    case OP_ENUM:
+        reg = ESValue(makeEnumerator(c, objectOf(c, reg)));
+        pc += 1;
+        break;
+    case OP_NEXT: {
+        if (reg.type != ESValue::Object || !reg.object)
+            throw ESFatalError(QStringLiteral("tos isn't a property object"));
+        ESValue name;
+        if (nextName(c, reg.object, name)) {
+            reg = name;
+            pc = OPERAND(1);
+        } else {
+            reg = stack[--top];
+            pc += 3;
+        }
+        break;
+    }
+    case OP_CLOSURE:
+        push(ESValue(makeClosure(c, OPERAND(1))));
+        pc += 3;
+        break;
+    case OP_MKARRAY: {
+        uint32_t n = OPERAND(1);
+        ESObject* array = c->newObject(c->arrayPrototype, c->arrayClass);
+        c->appendProperty(array, ESCommonAtoms::length, 0, ESValue(double(n)));
+        if (n == 0) {
+            push(ESValue(array));
+        } else {
+            // Elements e0 .. en-2 lie in the stack array, en-1 in the register.
+            ESValue* first = stack + top - (n - 1);
+            c->appendProperty(array, indexAtom(n - 1), 0, reg);
+            for (uint32_t i = n - 1; i-- > 0;)
+                c->appendProperty(array, indexAtom(i), 0, first[i]);
+            top -= n - 1;
+            reg = ESValue(array);
+        }
+        pc += 3;
+        break;
+    }
+    case OP_NEWOBJ:
+        push(ESValue(c->newPlainObject()));
+        pc += 1;
+        break;
+    case OP_WITH: {
+        ESObject* object = objectOf(c, reg);
+        c->scopeChain = c->newObjectWithValue(c->scopeChain, nullptr, ESValue(object));
+        reg = stack[--top];
+        pc += 1;
+        break;
+    }
+    case OP_ENDWITH:
+        if (c->scopeChain)
+            c->scopeChain = c->scopeChain->prototype;
+        pc += 1;
+        break;
+    case OP_INITF: {
+        ESValue value = reg;
+        ESObject* object = objectOf(c, stack[top - 1]);
+        object->esClass->put(c, object, atoms[OPERAND(1)], value);
+        reg = stack[--top];
+        pc += 3;
+        break;
+    }
+    case OP_CALLW: {
+        ESAtom* atom = atoms[OPERAND(1)];
+        ESObject* target = c->scopeTarget(atom);
+        ESValue function = target->esClass->get(c, target, atom);
+        push(function);
+        invoke(c, function, target, int(OPERAND(3)));
+        pc += 5;
+        break;
+    }
+    case OP_CALLF: {
+        ESObject* object = objectOf(c, reg);
+        ESValue function = object->esClass->get(c, object, atoms[OPERAND(1)]);
+        invoke(c, function, object, int(OPERAND(3)));
+        pc += 5;
+        break;
+    }
+    case OP_CALLX: {
+        ESObject* object = objectOf(c, stack[top - 1]);
+        ESAtom* key = c->toAtom(reg);
+        ESValue function = object->esClass->get(c, object, key);
+        --top;
+        invoke(c, function, object, int(OPERAND(1)));
+        pc += 3;
+        break;
+    }
+    case OP_CALLG:
+    case OP_CALLA:
+    case OP_CALLAM:
+    case OP_CALLL:
+    case OP_CALLLM: {
+        uint32_t index = OPERAND(1);
+        ESValue function;
+        if (op == OP_CALLG)
+            function = globalSlot(index).value;
+        else if (op == OP_CALLA)
+            function = args[index];
+        else if (op == OP_CALLL)
+            function = args[localIndex(index)];
+        else if (op == OP_CALLAM)
+            function = activationSlot(index).value;
+        else
+            function = activationSlot(localIndex(index)).value;
+        push(function);
+        invoke(c, function, global, int(OPERAND(3)));
+        pc += 5;
+        break;
+    }
+    case OP_GETW:
+        push(c->scopeGet(atoms[OPERAND(1)]));
+        pc += 3;
+        break;
+    case OP_GETF: {
+        ESObject* object = objectOf(c, reg);
+        reg = object->esClass->get(c, object, atoms[OPERAND(1)]);
+        pc += 3;
+        break;
+    }
+    case OP_GETG:
+        push(globalSlot(OPERAND(1)).value);
+        pc += 3;
+        break;
+    case OP_GETA:
+        push(args[OPERAND(1)]);
+        pc += 3;
+        break;
+    case OP_GETL:
+        push(args[localIndex(OPERAND(1))]);
+        pc += 3;
+        break;
+    case OP_GETAM:
+        push(activationSlot(OPERAND(1)).value);
+        pc += 3;
+        break;
+    case OP_GETLM:
+        push(activationSlot(localIndex(OPERAND(1))).value);
+        pc += 3;
+        break;
+    case OP_GETX: {
+        ESObject* object = objectOf(c, stack[top - 1]);
+        ESAtom* key = existingKeyAtom(c, object, reg);
+        ESValue value = key ? object->esClass->get(c, object, key) : esUndefined;
+        --top;
+        reg = value;
+        pc += 1;
+        break;
+    }
+    case OP_PUTW:
+        c->scopePut(atoms[OPERAND(1)], reg);
+        reg = stack[--top];
+        pc += 3;
+        break;
+    case OP_PUTF: {
+        ESObject* object = objectOf(c, reg);
+        object->esClass->put(c, object, atoms[OPERAND(1)], stack[top - 1]);
+        top -= 2;
+        reg = stack[top];
+        pc += 3;
+        break;
+    }
+    case OP_PUTG:
+        globalSlot(OPERAND(1)).value = reg;
+        reg = stack[--top];
+        pc += 3;
+        break;
+    case OP_PUTA:
+        args[OPERAND(1)] = reg;
+        reg = stack[--top];
+        pc += 3;
+        break;
+    case OP_PUTL:
+        args[localIndex(OPERAND(1))] = reg;
+        reg = stack[--top];
+        pc += 3;
+        break;
+    case OP_PUTAM:
+        activationSlot(OPERAND(1)).value = reg;
+        reg = stack[--top];
+        pc += 3;
+        break;
+    case OP_PUTLM:
+        activationSlot(localIndex(OPERAND(1))).value = reg;
+        reg = stack[--top];
+        pc += 3;
+        break;
+    case OP_PUTX: {
+        ESObject* object = objectOf(c, stack[top - 1]);
+        ESAtom* key = c->toAtom(reg);
+        object->esClass->put(c, object, key, stack[top - 2]);
+        top -= 3;
+        reg = stack[top];
+        pc += 1;
+        break;
+    }
+    case OP_ADD:
+    case OP_SUB:
+    case OP_MUL:
+    case OP_DIV:
+    case OP_MOD: {
+        const ESValue& a = stack[top - 1];
+        ESValue r;
+        if (a.type == ESValue::Number && reg.type == ESValue::Number) {
+            double x = a.number;
+            double y = reg.number;
+            switch (op) {
+            case OP_ADD:
+                r = ESValue(x + y);
+                break;
+            case OP_SUB:
+                r = ESValue(x - y);
+                break;
+            case OP_MUL:
+                r = ESValue(x * y);
+                break;
+            case OP_DIV:
+                r = ESValue(x / y);
+                break;
+            default:
+                r = ESValue(moduloOf(x, y));
+            }
+        } else {
+            r = arithmetic(c, op, a, reg);
+        }
+        --top;
+        reg = r;
+        pc += 1;
+        break;
+    }
+    case OP_BITAND:
+    case OP_BITOR:
+    case OP_BITXOR:
+    case OP_SHL:
+    case OP_SHR:
+    case OP_USHR: {
+        ESValue r = arithmetic(c, op, stack[top - 1], reg);
+        --top;
+        reg = r;
+        pc += 1;
+        break;
+    }
+    case OP_ADDX:
+    case OP_SUBX:
+    case OP_MULX:
+    case OP_DIVX:
+    case OP_MODX:
+    case OP_BITANDX:
+    case OP_BITORX:
+    case OP_BITXORX:
+    case OP_SHLX:
+    case OP_SHRX:
+    case OP_USHRX: {
+        ESValue value = stack[top - 2];
+        ESObject* object = objectOf(c, stack[top - 1]);
+        ESAtom* key = c->toAtom(reg);
+        ESValue current = object->esClass->get(c, object, key);
+        ESValue r = arithmetic(c, uint8_t(op - 1), current, value);
+        object->esClass->put(c, object, key, r);
+        top -= 2;
+        reg = r;
+        pc += 1;
+        break;
+    }
+    case OP_INCG:
+    case OP_DECG: {
+        uint32_t g = OPERAND(1);
+        double d = numberOf(c, globalSlot(g).value);
+        globalSlot(g).value = ESValue(op == OP_INCG ? d + 1 : d - 1);
+        pc += 3;
+        break;
+    }
+    case OP_INCA:
+    case OP_DECA: {
+        ESValue& slot = args[OPERAND(1)];
+        double d = numberOf(c, slot);
+        args[OPERAND(1)] = ESValue(op == OP_INCA ? d + 1 : d - 1);
+        pc += 3;
+        break;
+    }
+    case OP_INCL:
+    case OP_DECL: {
+        uint32_t j = localIndex(OPERAND(1));
+        double d = numberOf(c, args[j]);
+        args[j] = ESValue(op == OP_INCL ? d + 1 : d - 1);
+        pc += 3;
+        break;
+    }
+    case OP_INCM:
+    case OP_DECAM:
+    case OP_INCLM:
+    case OP_DECLM: {
+        uint32_t p = op == OP_INCM || op == OP_DECAM ? OPERAND(1) : localIndex(OPERAND(1));
+        double d = numberOf(c, activationSlot(p).value);
+        activationSlot(p).value = ESValue(op == OP_INCM || op == OP_INCLM ? d + 1 : d - 1);
+        pc += 3;
+        break;
+    }
+    case OP_PREINCX:
+    case OP_POSTINCX:
+    case OP_PREDECX:
+    case OP_POSTDECX: {
+        ESAtom* atom = nameAtom(c, reg);
+        ESObject* target = c->scopeTarget(atom);
+        double old = numberOf(c, target->esClass->get(c, target, atom));
+        double updated = op == OP_PREINCX || op == OP_POSTINCX ? old + 1 : old - 1;
+        target->esClass->put(c, target, atom, ESValue(updated));
+        reg = ESValue(op == OP_PREINCX || op == OP_PREDECX ? updated : old);
+        pc += 1;
+        break;
+    }
+    case OP_DELETEW:
+        push(ESContext::booleanValue(c->scopeDelete(atoms[OPERAND(1)])));
+        pc += 3;
+        break;
+    case OP_DELETEX: {
+        ESObject* object = objectOf(c, stack[top - 1]);
+        ESAtom* key = existingKeyAtom(c, object, reg);
+        bool deleted = key ? c->deleteProperty(object, key) : true;
+        --top;
+        reg = ESContext::booleanValue(deleted);
+        pc += 1;
+        break;
+    }
+    case OP_LT: {
+        int r = lessThan(c, stack[top - 1], reg);
+        --top;
+        reg = r < 0 ? esUndefined : ESContext::booleanValue(r != 0);
+        pc += 1;
+        break;
+    }
+    case OP_LE: {
+        bool r = lessEqual(c, stack[top - 1], reg);
+        --top;
+        reg = ESContext::booleanValue(r);
+        pc += 1;
+        break;
+    }
+    case OP_EQ:
+    case OP_NE: {
+        bool r = looselyEqual(c, stack[top - 1], reg);
+        --top;
+        reg = ESContext::booleanValue(op == OP_EQ ? r : !r);
+        pc += 1;
+        break;
+    }
+    case OP_IDENTITY:
+    case OP_NOT_IDENTITY: {
+        bool r = c->strictEquals(stack[top - 1], reg);
+        --top;
+        reg = ESContext::booleanValue(op == OP_IDENTITY ? r : !r);
+        pc += 1;
+        break;
+    }
+    case OP_LOGNOT:
+        reg = ESContext::booleanValue(!c->toBoolean(reg));
+        pc += 1;
+        break;
+    case OP_BITNOT:
+        reg = ESValue(double(~c->toInt32(reg)));
+        pc += 1;
+        break;
+    case OP_POS:
+        reg = ESValue(numberOf(c, reg));
+        pc += 1;
+        break;
+    case OP_NEG:
+        reg = ESValue(-numberOf(c, reg));
+        pc += 1;
+        break;
+    case OP_LOGAND:
+    case OP_LOGOR:
+        if (c->toBoolean(reg) == (op == OP_LOGOR)) {
+            pc = OPERAND(1);
+        } else {
+            reg = stack[--top];
+            pc += 3;
+        }
+        break;
+    case OP_J:
+        pc = OPERAND(1);
+        break;
+    case OP_JT:
+    case OP_JF: {
+        bool b = c->toBoolean(reg);
+        reg = stack[--top];
+        pc = b == (op == OP_JT) ? OPERAND(1) : pc + 3;
+        break;
+    }
+    case OP_JT_DROP:
+        if (c->toBoolean(reg)) {
+            top -= 1;
+            reg = stack[--top];
+            pc = OPERAND(1);
+        } else {
+            reg = stack[--top];
+            pc += 3;
+        }
+        break;
+    case OP_JLT: {
+        int r;
+        const ESValue& a = stack[top - 1];
+        if (a.type == ESValue::Number && reg.type == ESValue::Number)
+            r = a.number < reg.number;
+        else
+            r = lessThan(c, a, reg);
+        top -= 1;
+        reg = stack[--top];
+        pc = r > 0 ? OPERAND(1) : pc + 3;
+        break;
+    }
+    case OP_RET:
+        return RunReturned;
+    case OP_RETU:
+        push(esUndefined);
+        return RunReturned;
+    default:
+        disassembleBytecode(global, code, int(pc));
+        std::fputc('\n', stdout);
+        c->throwError(c->typeErrorConstructor(), QStringLiteral("??"));
+    }
+    return pc;
+}
+
+} // namespace
+
 void runBytecode(ESContext* c, ESCompiledCode* code)
 {
     ESCallDepth depth(c);
@@ -353,41 +928,36 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
     // instruction.
     const bool basePoll = c->pollIsBase;
 
-    const uint8_t* bytes = code->code.data();
-    const int32_t* lines = code->lines.data();
-    const double* pool = code->numberPool.data();
-    const uint32_t poolSize = uint32_t(code->numberPool.size());
+    ESRunFrame frame;
+    frame.code = code;
+    frame.bytes = code->code.data();
+    frame.lines = code->lines.data();
+    frame.pool = code->numberPool.data();
+    frame.poolSize = uint32_t(code->numberPool.size());
+    frame.atoms = code->atoms.data();
+    frame.args = c->argumentPointer;
+    frame.argc = c->argumentCount;
+    frame.activation = code->activation && c->scopeChain ? c->scopeChain->value.object : nullptr;
+    frame.global = c->globalObject;
+
+    const uint8_t* const bytes = frame.bytes;
+    const double* const pool = frame.pool;
+    const uint32_t poolSize = frame.poolSize;
+    ESAtom* const* const atoms = frame.atoms;
+    ESValue* const args = frame.args;
+    const int32_t argc = frame.argc;
+    ESObject* const activation = frame.activation;
+    ESObject* const global = frame.global;
     ESValue* const stack = c->valueStack;
     const uint32_t stackSize = c->valueStackSize;
     uint32_t& top = c->valueStackTop;
     ESValue& reg = c->valueRegister;
-    ESValue* const args = c->argumentPointer;
-    const int32_t argc = c->argumentCount;
-    ESObject* const activation = code->activation && c->scopeChain ? c->scopeChain->value.object : nullptr;
-    ESObject* const global = c->globalObject;
     uint32_t pc = 0;
-
-    auto push = [&](const ESValue& value) {
-        if (top >= stackSize)
-            c->stackTooSmall();
-        ESValue v = value;
-        stack[top++] = reg;
-        reg = v;
-    };
-    // Atom operands index the record's own atom table.
-    ESAtom* const* const atoms = code->atoms.data();
-#define OPERAND(offset) (uint32_t(bytes[pc + (offset)]) << 8 | bytes[pc + (offset) + 1])
-    auto globalSlot = [&](uint32_t g) -> ESSlot& {
-        if (g >= global->properties.size())
-            badOperand();
-        return global->properties[g];
-    };
-    auto activationSlot = [&](uint32_t p) -> ESSlot& {
-        if (!activation || p >= activation->properties.size())
-            badOperand();
-        return activation->properties[p];
-    };
+    auto globalSlot = [&](uint32_t g) -> ESSlot& { return globalSlotOf(global, g); };
+    auto activationSlot = [&](uint32_t p) -> ESSlot& { return activationSlotOf(activation, p); };
     auto localIndex = [&](uint32_t j) { return uint32_t(argc) + j; };
+    // The var slots follow the arguments.
+    ESValue* const locals = args + argc;
 
     // The hot instructions work on a local copy of the stack top and the
     // value register; the context's copy is brought up to date before any
@@ -452,7 +1022,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             pc += 3;
             goto next;
         case OP_GETL:
-            FAST_PUSH(args[localIndex(OPERAND(1))]);
+            FAST_PUSH(locals[OPERAND(1)]);
             pc += 3;
             goto next;
         case OP_GETAM:
@@ -474,7 +1044,7 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             pc += 3;
             goto next;
         case OP_PUTL:
-            args[localIndex(OPERAND(1))] = fastReg;
+            locals[OPERAND(1)] = fastReg;
             FAST_POP();
             pc += 3;
             goto next;
@@ -488,77 +1058,59 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
             FAST_POP();
             pc += 3;
             goto next;
+            // Adds one or minus one to a number variable.
+#define FAST_STEP(variable, delta)                                                                                     \
+    {                                                                                                                  \
+        ESValue& slot_ = (variable);                                                                                   \
+        if (slot_.type != ESValue::Number)                                                                             \
+            break;                                                                                                     \
+        slot_.number += (delta);                                                                                       \
+        pc += 3;                                                                                                       \
+        goto next;                                                                                                     \
+    }
         case OP_INCL:
-        case OP_DECL: {
-            ESValue& slot = args[localIndex(OPERAND(1))];
-            if (slot.type != ESValue::Number)
-                break;
-            slot.number += op == OP_INCL ? 1 : -1;
-            pc += 3;
-            goto next;
-        }
+            FAST_STEP(locals[OPERAND(1)], 1)
+        case OP_DECL:
+            FAST_STEP(locals[OPERAND(1)], -1)
         case OP_INCG:
-        case OP_DECG: {
-            ESValue& slot = globalSlot(OPERAND(1)).value;
-            if (slot.type != ESValue::Number)
-                break;
-            slot.number += op == OP_INCG ? 1 : -1;
-            pc += 3;
-            goto next;
-        }
+            FAST_STEP(globalSlot(OPERAND(1)).value, 1)
+        case OP_DECG:
+            FAST_STEP(globalSlot(OPERAND(1)).value, -1)
+#undef FAST_STEP
+            // The two-operand instructions on two numbers: x under the
+            // register, y in it. One case per opcode, so that each is one
+            // jump away from the dispatch.
+#define FAST_NUMBERS(result)                                                                                           \
+    {                                                                                                                  \
+        const ESValue& a_ = stack[fastTop - 1];                                                                        \
+        if (a_.type != ESValue::Number || fastReg.type != ESValue::Number)                                             \
+            break;                                                                                                     \
+        const double x = a_.number;                                                                                    \
+        const double y = fastReg.number;                                                                               \
+        --fastTop;                                                                                                     \
+        fastReg = (result);                                                                                            \
+        pc += 1;                                                                                                       \
+        goto next;                                                                                                     \
+    }
         case OP_ADD:
+            FAST_NUMBERS(ESValue(x + y))
         case OP_SUB:
+            FAST_NUMBERS(ESValue(x - y))
         case OP_MUL:
+            FAST_NUMBERS(ESValue(x * y))
         case OP_DIV:
-        case OP_MOD: {
-            const ESValue& a = stack[fastTop - 1];
-            if (a.type != ESValue::Number || fastReg.type != ESValue::Number)
-                break;
-            double x = a.number;
-            double y = fastReg.number;
-            double r;
-            switch (op) {
-            case OP_ADD:
-                r = x + y;
-                break;
-            case OP_SUB:
-                r = x - y;
-                break;
-            case OP_MUL:
-                r = x * y;
-                break;
-            case OP_DIV:
-                r = x / y;
-                break;
-            default:
-                r = moduloOf(x, y);
-            }
-            --fastTop;
-            fastReg = ESValue(r);
-            pc += 1;
-            goto next;
-        }
+            FAST_NUMBERS(ESValue(x / y))
+        case OP_MOD:
+            FAST_NUMBERS(ESValue(moduloOf(x, y)))
         case OP_LT:
+            FAST_NUMBERS(std::isnan(x) || std::isnan(y) ? esUndefined : ESContext::booleanValue(x < y))
         case OP_LE:
+            FAST_NUMBERS(ESContext::booleanValue(!(x > y)))
         case OP_EQ:
-        case OP_NE: {
-            const ESValue& a = stack[fastTop - 1];
-            if (a.type != ESValue::Number || fastReg.type != ESValue::Number)
-                break;
-            double x = a.number;
-            double y = fastReg.number;
-            ESValue r;
-            if (op == OP_LT)
-                r = std::isnan(x) || std::isnan(y) ? esUndefined : ESContext::booleanValue(x < y);
-            else if (op == OP_LE)
-                r = ESContext::booleanValue(!(x > y));
-            else
-                r = ESContext::booleanValue((x == y) == (op == OP_EQ));
-            --fastTop;
-            fastReg = r;
-            pc += 1;
-            goto next;
-        }
+            FAST_NUMBERS(ESContext::booleanValue(x == y))
+        case OP_NE:
+            FAST_NUMBERS(ESContext::booleanValue(x != y))
+#undef FAST_NUMBERS
         case OP_JLT: {
             const ESValue& a = stack[fastTop - 1];
             if (a.type != ESValue::Number || fastReg.type != ESValue::Number)
@@ -595,504 +1147,9 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         // Every other instruction, and the slow cases of the hot ones, work on
         // the context's stack.
         SYNC();
-        c->currentLine = uint32_t(lines[pc]);
-        switch (op) {
-        case OP_NUM: {
-            uint32_t i = OPERAND(1);
-            if (i >= poolSize)
-                badOperand();
-            push(ESValue(pool[i]));
-            pc += 3;
-            break;
-        }
-        case OP_NUM_0:
-        case OP_NUM_1:
-        case OP_NUM_2:
-        case OP_NUM_3:
-        case OP_NUM_4:
-            push(ESValue(double(op - OP_NUM_0)));
-            pc += 1;
-            break;
-        case OP_NUM_M1:
-            push(ESValue(-1.0));
-            pc += 1;
-            break;
-        case OP_NULL:
-            push(esNull);
-            pc += 1;
-            break;
-        case OP_TRUE:
-            push(esTrue);
-            pc += 1;
-            break;
-        case OP_FALSE:
-            push(esFalse);
-            pc += 1;
-            break;
-        case OP_UNDEFINED:
-            push(esUndefined);
-            pc += 1;
-            break;
-        case OP_THIS:
-            push(ESValue(c->thisObject ? c->thisObject : global));
-            pc += 1;
-            break;
-        case OP_STR:
-            push(ESValue(atoms[OPERAND(1)]));
-            pc += 3;
-            break;
-        case OP_NEW: {
-            ESObject* constructor = constructorOf(c, reg);
-            reg = ESValue(c->construct(constructor, 0, stack + top));
-            pc += 1;
-            break;
-        }
-        case OP_NEWA: {
-            uint32_t n = OPERAND(1);
-            ESObject* constructor = constructorOf(c, reg);
-            ESObject* object = c->construct(constructor, int(n), stack + top - n);
-            top -= n;
-            reg = ESValue(object);
-            pc += 3;
-            break;
-        }
-        case OP_DROP:
-            reg = stack[--top];
-            pc += 1;
-            break;
-        case OP_DUP:
-            push(reg);
-            pc += 1;
-            break;
-        case OP_VOID:
-            reg = esUndefined;
-            pc += 1;
-            break;
-        case OP_TYPEOF:
-            reg = ESValue(typeName(c, reg));
-            pc += 1;
-            break;
-        case OP_ENUM:
-            reg = ESValue(makeEnumerator(c, objectOf(c, reg)));
-            pc += 1;
-            break;
-        case OP_NEXT: {
-            if (reg.type != ESValue::Object || !reg.object)
-                throw ESFatalError(QStringLiteral("tos isn't a property object"));
-            ESValue name;
-            if (nextName(c, reg.object, name)) {
-                reg = name;
-                pc = OPERAND(1);
-            } else {
-                reg = stack[--top];
-                pc += 3;
-            }
-            break;
-        }
-        case OP_CLOSURE:
-            push(ESValue(makeClosure(c, OPERAND(1))));
-            pc += 3;
-            break;
-        case OP_MKARRAY: {
-            uint32_t n = OPERAND(1);
-            ESObject* array = c->newObject(c->arrayPrototype, c->arrayClass);
-            c->appendProperty(array, ESCommonAtoms::length, 0, ESValue(double(n)));
-            if (n == 0) {
-                push(ESValue(array));
-            } else {
-                // Elements e0 .. en-2 lie in the stack array, en-1 in the register.
-                ESValue* first = stack + top - (n - 1);
-                c->appendProperty(array, indexAtom(n - 1), 0, reg);
-                for (uint32_t i = n - 1; i-- > 0;)
-                    c->appendProperty(array, indexAtom(i), 0, first[i]);
-                top -= n - 1;
-                reg = ESValue(array);
-            }
-            pc += 3;
-            break;
-        }
-        case OP_NEWOBJ:
-            push(ESValue(c->newPlainObject()));
-            pc += 1;
-            break;
-        case OP_WITH: {
-            ESObject* object = objectOf(c, reg);
-            c->scopeChain = c->newObjectWithValue(c->scopeChain, nullptr, ESValue(object));
-            reg = stack[--top];
-            pc += 1;
-            break;
-        }
-        case OP_ENDWITH:
-            if (c->scopeChain)
-                c->scopeChain = c->scopeChain->prototype;
-            pc += 1;
-            break;
-        case OP_INITF: {
-            ESValue value = reg;
-            ESObject* object = objectOf(c, stack[top - 1]);
-            object->esClass->put(c, object, atoms[OPERAND(1)], value);
-            reg = stack[--top];
-            pc += 3;
-            break;
-        }
-        case OP_CALLW: {
-            ESAtom* atom = atoms[OPERAND(1)];
-            ESObject* target = c->scopeTarget(atom);
-            ESValue function = target->esClass->get(c, target, atom);
-            push(function);
-            invoke(c, function, target, int(OPERAND(3)));
-            pc += 5;
-            break;
-        }
-        case OP_CALLF: {
-            ESObject* object = objectOf(c, reg);
-            ESValue function = object->esClass->get(c, object, atoms[OPERAND(1)]);
-            invoke(c, function, object, int(OPERAND(3)));
-            pc += 5;
-            break;
-        }
-        case OP_CALLX: {
-            ESObject* object = objectOf(c, stack[top - 1]);
-            ESAtom* key = c->toAtom(reg);
-            ESValue function = object->esClass->get(c, object, key);
-            --top;
-            invoke(c, function, object, int(OPERAND(1)));
-            pc += 3;
-            break;
-        }
-        case OP_CALLG:
-        case OP_CALLA:
-        case OP_CALLAM:
-        case OP_CALLL:
-        case OP_CALLLM: {
-            uint32_t index = OPERAND(1);
-            ESValue function;
-            if (op == OP_CALLG)
-                function = globalSlot(index).value;
-            else if (op == OP_CALLA)
-                function = args[index];
-            else if (op == OP_CALLL)
-                function = args[localIndex(index)];
-            else if (op == OP_CALLAM)
-                function = activationSlot(index).value;
-            else
-                function = activationSlot(localIndex(index)).value;
-            push(function);
-            invoke(c, function, global, int(OPERAND(3)));
-            pc += 5;
-            break;
-        }
-        case OP_GETW:
-            push(c->scopeGet(atoms[OPERAND(1)]));
-            pc += 3;
-            break;
-        case OP_GETF: {
-            ESObject* object = objectOf(c, reg);
-            reg = object->esClass->get(c, object, atoms[OPERAND(1)]);
-            pc += 3;
-            break;
-        }
-        case OP_GETG:
-            push(globalSlot(OPERAND(1)).value);
-            pc += 3;
-            break;
-        case OP_GETA:
-            push(args[OPERAND(1)]);
-            pc += 3;
-            break;
-        case OP_GETL:
-            push(args[localIndex(OPERAND(1))]);
-            pc += 3;
-            break;
-        case OP_GETAM:
-            push(activationSlot(OPERAND(1)).value);
-            pc += 3;
-            break;
-        case OP_GETLM:
-            push(activationSlot(localIndex(OPERAND(1))).value);
-            pc += 3;
-            break;
-        case OP_GETX: {
-            ESObject* object = objectOf(c, stack[top - 1]);
-            ESAtom* key = existingKeyAtom(c, object, reg);
-            ESValue value = key ? object->esClass->get(c, object, key) : esUndefined;
-            --top;
-            reg = value;
-            pc += 1;
-            break;
-        }
-        case OP_PUTW:
-            c->scopePut(atoms[OPERAND(1)], reg);
-            reg = stack[--top];
-            pc += 3;
-            break;
-        case OP_PUTF: {
-            ESObject* object = objectOf(c, reg);
-            object->esClass->put(c, object, atoms[OPERAND(1)], stack[top - 1]);
-            top -= 2;
-            reg = stack[top];
-            pc += 3;
-            break;
-        }
-        case OP_PUTG:
-            globalSlot(OPERAND(1)).value = reg;
-            reg = stack[--top];
-            pc += 3;
-            break;
-        case OP_PUTA:
-            args[OPERAND(1)] = reg;
-            reg = stack[--top];
-            pc += 3;
-            break;
-        case OP_PUTL:
-            args[localIndex(OPERAND(1))] = reg;
-            reg = stack[--top];
-            pc += 3;
-            break;
-        case OP_PUTAM:
-            activationSlot(OPERAND(1)).value = reg;
-            reg = stack[--top];
-            pc += 3;
-            break;
-        case OP_PUTLM:
-            activationSlot(localIndex(OPERAND(1))).value = reg;
-            reg = stack[--top];
-            pc += 3;
-            break;
-        case OP_PUTX: {
-            ESObject* object = objectOf(c, stack[top - 1]);
-            ESAtom* key = c->toAtom(reg);
-            object->esClass->put(c, object, key, stack[top - 2]);
-            top -= 3;
-            reg = stack[top];
-            pc += 1;
-            break;
-        }
-        case OP_ADD:
-        case OP_SUB:
-        case OP_MUL:
-        case OP_DIV:
-        case OP_MOD: {
-            const ESValue& a = stack[top - 1];
-            ESValue r;
-            if (a.type == ESValue::Number && reg.type == ESValue::Number) {
-                double x = a.number;
-                double y = reg.number;
-                switch (op) {
-                case OP_ADD:
-                    r = ESValue(x + y);
-                    break;
-                case OP_SUB:
-                    r = ESValue(x - y);
-                    break;
-                case OP_MUL:
-                    r = ESValue(x * y);
-                    break;
-                case OP_DIV:
-                    r = ESValue(x / y);
-                    break;
-                default:
-                    r = ESValue(moduloOf(x, y));
-                }
-            } else {
-                r = arithmetic(c, op, a, reg);
-            }
-            --top;
-            reg = r;
-            pc += 1;
-            break;
-        }
-        case OP_BITAND:
-        case OP_BITOR:
-        case OP_BITXOR:
-        case OP_SHL:
-        case OP_SHR:
-        case OP_USHR: {
-            ESValue r = arithmetic(c, op, stack[top - 1], reg);
-            --top;
-            reg = r;
-            pc += 1;
-            break;
-        }
-        case OP_ADDX:
-        case OP_SUBX:
-        case OP_MULX:
-        case OP_DIVX:
-        case OP_MODX:
-        case OP_BITANDX:
-        case OP_BITORX:
-        case OP_BITXORX:
-        case OP_SHLX:
-        case OP_SHRX:
-        case OP_USHRX: {
-            ESValue value = stack[top - 2];
-            ESObject* object = objectOf(c, stack[top - 1]);
-            ESAtom* key = c->toAtom(reg);
-            ESValue current = object->esClass->get(c, object, key);
-            ESValue r = arithmetic(c, uint8_t(op - 1), current, value);
-            object->esClass->put(c, object, key, r);
-            top -= 2;
-            reg = r;
-            pc += 1;
-            break;
-        }
-        case OP_INCG:
-        case OP_DECG: {
-            uint32_t g = OPERAND(1);
-            double d = numberOf(c, globalSlot(g).value);
-            globalSlot(g).value = ESValue(op == OP_INCG ? d + 1 : d - 1);
-            pc += 3;
-            break;
-        }
-        case OP_INCA:
-        case OP_DECA: {
-            ESValue& slot = args[OPERAND(1)];
-            double d = numberOf(c, slot);
-            args[OPERAND(1)] = ESValue(op == OP_INCA ? d + 1 : d - 1);
-            pc += 3;
-            break;
-        }
-        case OP_INCL:
-        case OP_DECL: {
-            uint32_t j = localIndex(OPERAND(1));
-            double d = numberOf(c, args[j]);
-            args[j] = ESValue(op == OP_INCL ? d + 1 : d - 1);
-            pc += 3;
-            break;
-        }
-        case OP_INCM:
-        case OP_DECAM:
-        case OP_INCLM:
-        case OP_DECLM: {
-            uint32_t p = op == OP_INCM || op == OP_DECAM ? OPERAND(1) : localIndex(OPERAND(1));
-            double d = numberOf(c, activationSlot(p).value);
-            activationSlot(p).value = ESValue(op == OP_INCM || op == OP_INCLM ? d + 1 : d - 1);
-            pc += 3;
-            break;
-        }
-        case OP_PREINCX:
-        case OP_POSTINCX:
-        case OP_PREDECX:
-        case OP_POSTDECX: {
-            ESAtom* atom = nameAtom(c, reg);
-            ESObject* target = c->scopeTarget(atom);
-            double old = numberOf(c, target->esClass->get(c, target, atom));
-            double updated = op == OP_PREINCX || op == OP_POSTINCX ? old + 1 : old - 1;
-            target->esClass->put(c, target, atom, ESValue(updated));
-            reg = ESValue(op == OP_PREINCX || op == OP_PREDECX ? updated : old);
-            pc += 1;
-            break;
-        }
-        case OP_DELETEW:
-            push(ESContext::booleanValue(c->scopeDelete(atoms[OPERAND(1)])));
-            pc += 3;
-            break;
-        case OP_DELETEX: {
-            ESObject* object = objectOf(c, stack[top - 1]);
-            ESAtom* key = existingKeyAtom(c, object, reg);
-            bool deleted = key ? c->deleteProperty(object, key) : true;
-            --top;
-            reg = ESContext::booleanValue(deleted);
-            pc += 1;
-            break;
-        }
-        case OP_LT: {
-            int r = lessThan(c, stack[top - 1], reg);
-            --top;
-            reg = r < 0 ? esUndefined : ESContext::booleanValue(r != 0);
-            pc += 1;
-            break;
-        }
-        case OP_LE: {
-            bool r = lessEqual(c, stack[top - 1], reg);
-            --top;
-            reg = ESContext::booleanValue(r);
-            pc += 1;
-            break;
-        }
-        case OP_EQ:
-        case OP_NE: {
-            bool r = looselyEqual(c, stack[top - 1], reg);
-            --top;
-            reg = ESContext::booleanValue(op == OP_EQ ? r : !r);
-            pc += 1;
-            break;
-        }
-        case OP_IDENTITY:
-        case OP_NOT_IDENTITY: {
-            bool r = c->strictEquals(stack[top - 1], reg);
-            --top;
-            reg = ESContext::booleanValue(op == OP_IDENTITY ? r : !r);
-            pc += 1;
-            break;
-        }
-        case OP_LOGNOT:
-            reg = ESContext::booleanValue(!c->toBoolean(reg));
-            pc += 1;
-            break;
-        case OP_BITNOT:
-            reg = ESValue(double(~c->toInt32(reg)));
-            pc += 1;
-            break;
-        case OP_POS:
-            reg = ESValue(numberOf(c, reg));
-            pc += 1;
-            break;
-        case OP_NEG:
-            reg = ESValue(-numberOf(c, reg));
-            pc += 1;
-            break;
-        case OP_LOGAND:
-        case OP_LOGOR:
-            if (c->toBoolean(reg) == (op == OP_LOGOR)) {
-                pc = OPERAND(1);
-            } else {
-                reg = stack[--top];
-                pc += 3;
-            }
-            break;
-        case OP_J:
-            pc = OPERAND(1);
-            break;
-        case OP_JT:
-        case OP_JF: {
-            bool b = c->toBoolean(reg);
-            reg = stack[--top];
-            pc = b == (op == OP_JT) ? OPERAND(1) : pc + 3;
-            break;
-        }
-        case OP_JT_DROP:
-            if (c->toBoolean(reg)) {
-                top -= 1;
-                reg = stack[--top];
-                pc = OPERAND(1);
-            } else {
-                reg = stack[--top];
-                pc += 3;
-            }
-            break;
-        case OP_JLT: {
-            int r;
-            const ESValue& a = stack[top - 1];
-            if (a.type == ESValue::Number && reg.type == ESValue::Number)
-                r = a.number < reg.number;
-            else
-                r = lessThan(c, a, reg);
-            top -= 1;
-            reg = stack[--top];
-            pc = r > 0 ? OPERAND(1) : pc + 3;
-            break;
-        }
-        case OP_RET:
+        pc = runSlowInstruction(c, frame, pc);
+        if (pc == RunReturned)
             return;
-        case OP_RETU:
-            push(esUndefined);
-            return;
-        default:
-            disassembleBytecode(global, code, int(pc));
-            std::fputc('\n', stdout);
-            c->throwError(c->typeErrorConstructor(), QStringLiteral("??"));
-        }
         fastTop = top;
         fastReg = reg;
     next:
@@ -1107,5 +1164,6 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
 #undef FAST_PUSH
 #undef FAST_POP
 #undef SYNC
-#undef OPERAND
 }
+
+#undef OPERAND

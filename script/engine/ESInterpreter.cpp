@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -383,15 +384,26 @@ inline ESSlot& activationSlotOf(ESObject* activation, uint32_t p)
     return activation->properties[p];
 }
 
-// The next-instruction answer of a run that returns.
-constexpr uint32_t RunReturned = UINT32_MAX;
-
-// Runs the instruction at pc on the context's stack: every instruction the
-// fast loop leaves out, and the slow cases of those it has. Answers the offset
-// of the next instruction, or RunReturned. Kept out of line and given pc by
-// value, so that the fast loop's values stay in registers.
-[[gnu::noinline]] uint32_t runSlowInstruction(ESContext* c, const ESRunFrame& f, uint32_t pc)
+// Copies a value field by field, never as one wide move: a read of a value
+// just written is then served from the processor's store buffer, which
+// cannot join two writes into one wider read.
+inline void copyValue(ESValue& to, const ESValue& from)
 {
+    const uint32_t type = from.type;
+    const uint32_t spare = from.spare;
+    const uint64_t bits = from.bits;
+    to.type = type;
+    to.spare = spare;
+    to.bits = bits;
+}
+
+// Runs the instruction at ip on the context's stack: every instruction the
+// fast loop leaves out, and the slow cases of those it has. Answers the next
+// instruction, or null when the run returns. Kept out of line so that the
+// fast loop's values stay in registers.
+[[gnu::noinline]] const uint8_t* runSlowInstruction(ESContext* c, const ESRunFrame& f, const uint8_t* ip)
+{
+    uint32_t pc = uint32_t(ip - f.bytes);
     ESCompiledCode* const code = f.code;
     const uint8_t* const bytes = f.bytes;
     const double* const pool = f.pool;
@@ -905,19 +917,27 @@ constexpr uint32_t RunReturned = UINT32_MAX;
         break;
     }
     case OP_RET:
-        return RunReturned;
+        return nullptr;
     case OP_RETU:
         push(esUndefined);
-        return RunReturned;
+        return nullptr;
     default:
         disassembleBytecode(global, code, int(pc));
         std::fputc('\n', stdout);
         c->throwError(c->typeErrorConstructor(), QStringLiteral("??"));
     }
-    return pc;
+    return bytes + pc;
 }
 
 } // namespace
+
+// GCC and clang jump through a table of label addresses; other compilers
+// dispatch through the switch alone.
+#if defined(__GNUC__)
+#define ES_THREADED_DISPATCH 1
+#else
+#define ES_THREADED_DISPATCH 0
+#endif
 
 void runBytecode(ESContext* c, ESCompiledCode* code)
 {
@@ -941,123 +961,154 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
     frame.global = c->globalObject;
 
     const uint8_t* const bytes = frame.bytes;
-    const double* const pool = frame.pool;
-    const uint32_t poolSize = frame.poolSize;
-    ESAtom* const* const atoms = frame.atoms;
     ESValue* const args = frame.args;
-    const int32_t argc = frame.argc;
-    ESObject* const activation = frame.activation;
-    ESObject* const global = frame.global;
+    // The var slots follow the arguments.
+    ESValue* const locals = args + frame.argc;
     ESValue* const stack = c->valueStack;
-    const uint32_t stackSize = c->valueStackSize;
     uint32_t& top = c->valueStackTop;
     ESValue& reg = c->valueRegister;
-    uint32_t pc = 0;
-    auto globalSlot = [&](uint32_t g) -> ESSlot& { return globalSlotOf(global, g); };
-    auto activationSlot = [&](uint32_t p) -> ESSlot& { return activationSlotOf(activation, p); };
-    auto localIndex = [&](uint32_t j) { return uint32_t(argc) + j; };
-    // The var slots follow the arguments.
-    ESValue* const locals = args + argc;
+    auto globalSlot = [&](uint32_t g) -> ESSlot& { return globalSlotOf(frame.global, g); };
+    auto activationSlot = [&](uint32_t p) -> ESSlot& { return activationSlotOf(frame.activation, p); };
 
-    // The hot instructions work on a local copy of the stack top and the
-    // value register; the context's copy is brought up to date before any
-    // other instruction, poll, return or stop. Exceptions need no update:
-    // every frame they leave restores its stack from saved values.
-    uint32_t fastTop = top;
-    ESValue fastReg = reg;
-    // Macros rather than lambdas, so the two copies are never address-taken
-    // and stay in registers.
+    // The hot instructions keep the value register in the stack array's entry
+    // above the top, at sp (the array has one entry more than its size for
+    // it), and read the code through ip. The context's top and register are
+    // brought up to date before any other instruction, poll, return or stop.
+    // Exceptions need no update: every frame they leave restores its stack
+    // from saved values.
+    const uint8_t* ip = bytes;
+    ESValue* sp = stack + top;
+    copyValue(*sp, reg);
+    ESValue* const spLimit = stack + c->valueStackSize;
 #define FAST_PUSH(value)                                                                                               \
     do {                                                                                                               \
-        ESValue pushed_ = (value);                                                                                     \
-        if (fastTop >= stackSize)                                                                                      \
+        if (sp >= spLimit)                                                                                             \
             c->stackTooSmall();                                                                                        \
-        stack[fastTop++] = fastReg;                                                                                    \
-        fastReg = pushed_;                                                                                             \
+        copyValue(sp[1], (value));                                                                                     \
+        ++sp;                                                                                                          \
     } while (0)
-#define FAST_POP() (fastReg = stack[--fastTop])
-#define SYNC() (top = fastTop, reg = fastReg)
+#define FAST_OPERAND() operandAt(ip + 1)
+#if ES_THREADED_DISPATCH
+#define FAST_CASE(opcode)                                                                                              \
+    case opcode:                                                                                                       \
+        fast_##opcode:
+    // Each handler jumps to the next one's itself, so that the processor
+    // predicts each jump on its own.
+#define NEXT()                                                                                                         \
+    do {                                                                                                               \
+        if (!basePoll)                                                                                                 \
+            goto next;                                                                                                 \
+        op = *ip;                                                                                                      \
+        if (op >= ESOpcodeCount)                                                                                       \
+            goto slowPath;                                                                                             \
+        goto* handlers[op];                                                                                            \
+    } while (0)
+#else
+#define FAST_CASE(opcode) case opcode:
+#define NEXT() goto next
+#endif
+#define SYNC() (top = uint32_t(sp - stack), copyValue(reg, *sp))
+#define RESUME() (sp = stack + top, copyValue(*sp, reg))
 
+#if ES_THREADED_DISPATCH
+    // The handler of each opcode; the ones without a fast case run out of line.
+    static const void* const handlers[ESOpcodeCount] = {
+        &&fast_OP_NUM,   &&fast_OP_NUM_0, &&fast_OP_NUM_1, &&fast_OP_NUM_2, &&fast_OP_NUM_3,     &&fast_OP_NUM_4,
+        &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,      &&fast_OP_UNDEFINED, &&slowPath,
+        &&fast_OP_STR,   &&slowPath,      &&slowPath,      &&fast_OP_DROP,  &&fast_OP_DUP,       &&slowPath,
+        &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,          &&slowPath,
+        &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,          &&slowPath,
+        &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,          &&slowPath,
+        &&slowPath,      &&fast_OP_GETG,  &&fast_OP_GETA,  &&fast_OP_GETL,  &&fast_OP_GETAM,     &&fast_OP_GETLM,
+        &&slowPath,      &&slowPath,      &&slowPath,      &&fast_OP_PUTG,  &&fast_OP_PUTA,      &&fast_OP_PUTL,
+        &&fast_OP_PUTAM, &&fast_OP_PUTLM, &&slowPath,      &&fast_OP_ADD,   &&slowPath,          &&fast_OP_SUB,
+        &&slowPath,      &&fast_OP_MUL,   &&slowPath,      &&fast_OP_DIV,   &&slowPath,          &&fast_OP_MOD,
+        &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,          &&slowPath,
+        &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,          &&slowPath,
+        &&slowPath,      &&slowPath,      &&fast_OP_INCG,  &&slowPath,      &&fast_OP_INCL,      &&slowPath,
+        &&slowPath,      &&slowPath,      &&fast_OP_DECG,  &&slowPath,      &&fast_OP_DECL,      &&slowPath,
+        &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,          &&slowPath,
+        &&slowPath,      &&fast_OP_LT,    &&fast_OP_LE,    &&fast_OP_EQ,    &&fast_OP_NE,        &&slowPath,
+        &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,      &&slowPath,          &&slowPath,
+        &&slowPath,      &&fast_OP_J,     &&fast_OP_JT,    &&fast_OP_JF,    &&slowPath,          &&fast_OP_JLT,
+        &&fast_OP_RET,   &&fast_OP_RETU};
+#endif
     for (;;) {
-        const uint8_t op = bytes[pc];
+        uint8_t op = *ip;
         switch (op) {
-        case OP_NUM: {
-            uint32_t i = OPERAND(1);
-            if (i >= poolSize)
-                badOperand();
-            FAST_PUSH(ESValue(pool[i]));
-            pc += 3;
-            goto next;
-        }
-        case OP_NUM_0:
-        case OP_NUM_1:
-        case OP_NUM_2:
-        case OP_NUM_3:
-        case OP_NUM_4:
+            FAST_CASE(OP_NUM)
+            {
+                const uint32_t i = FAST_OPERAND();
+                if (i >= frame.poolSize)
+                    badOperand();
+                FAST_PUSH(ESValue(frame.pool[i]));
+                ip += 3;
+                NEXT();
+            }
+            FAST_CASE(OP_NUM_0)
+            FAST_CASE(OP_NUM_1)
+            FAST_CASE(OP_NUM_2)
+            FAST_CASE(OP_NUM_3)
+            FAST_CASE(OP_NUM_4)
             FAST_PUSH(ESValue(double(op - OP_NUM_0)));
-            pc += 1;
-            goto next;
-        case OP_UNDEFINED:
+            ip += 1;
+            NEXT();
+            FAST_CASE(OP_UNDEFINED)
             FAST_PUSH(esUndefined);
-            pc += 1;
-            goto next;
-        case OP_STR:
-            FAST_PUSH(ESValue(atoms[OPERAND(1)]));
-            pc += 3;
-            goto next;
-        case OP_DROP:
-            FAST_POP();
-            pc += 1;
-            goto next;
-        case OP_DUP:
-            FAST_PUSH(fastReg);
-            pc += 1;
-            goto next;
-        case OP_GETG:
-            FAST_PUSH(globalSlot(OPERAND(1)).value);
-            pc += 3;
-            goto next;
-        case OP_GETA:
-            FAST_PUSH(args[OPERAND(1)]);
-            pc += 3;
-            goto next;
-        case OP_GETL:
-            FAST_PUSH(locals[OPERAND(1)]);
-            pc += 3;
-            goto next;
-        case OP_GETAM:
-            FAST_PUSH(activationSlot(OPERAND(1)).value);
-            pc += 3;
-            goto next;
-        case OP_GETLM:
-            FAST_PUSH(activationSlot(localIndex(OPERAND(1))).value);
-            pc += 3;
-            goto next;
-        case OP_PUTG:
-            globalSlot(OPERAND(1)).value = fastReg;
-            FAST_POP();
-            pc += 3;
-            goto next;
-        case OP_PUTA:
-            args[OPERAND(1)] = fastReg;
-            FAST_POP();
-            pc += 3;
-            goto next;
-        case OP_PUTL:
-            locals[OPERAND(1)] = fastReg;
-            FAST_POP();
-            pc += 3;
-            goto next;
-        case OP_PUTAM:
-            activationSlot(OPERAND(1)).value = fastReg;
-            FAST_POP();
-            pc += 3;
-            goto next;
-        case OP_PUTLM:
-            activationSlot(localIndex(OPERAND(1))).value = fastReg;
-            FAST_POP();
-            pc += 3;
-            goto next;
+            ip += 1;
+            NEXT();
+            FAST_CASE(OP_STR)
+            FAST_PUSH(ESValue(frame.atoms[FAST_OPERAND()]));
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_DROP)
+            --sp;
+            ip += 1;
+            NEXT();
+            FAST_CASE(OP_DUP)
+            FAST_PUSH(*sp);
+            ip += 1;
+            NEXT();
+            FAST_CASE(OP_GETG)
+            FAST_PUSH(globalSlot(FAST_OPERAND()).value);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_GETA)
+            FAST_PUSH(args[FAST_OPERAND()]);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_GETL)
+            FAST_PUSH(locals[FAST_OPERAND()]);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_GETAM)
+            FAST_PUSH(activationSlot(FAST_OPERAND()).value);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_GETLM)
+            FAST_PUSH(activationSlot(uint32_t(frame.argc) + FAST_OPERAND()).value);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_PUTG)
+            copyValue(globalSlot(FAST_OPERAND()).value, *sp--);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_PUTA)
+            copyValue(args[FAST_OPERAND()], *sp--);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_PUTL)
+            copyValue(locals[FAST_OPERAND()], *sp--);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_PUTAM)
+            copyValue(activationSlot(FAST_OPERAND()).value, *sp--);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_PUTLM)
+            copyValue(activationSlot(uint32_t(frame.argc) + FAST_OPERAND()).value, *sp--);
+            ip += 3;
+            NEXT();
             // Adds one or minus one to a number variable.
 #define FAST_STEP(variable, delta)                                                                                     \
     {                                                                                                                  \
@@ -1065,78 +1116,82 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
         if (slot_.type != ESValue::Number)                                                                             \
             break;                                                                                                     \
         slot_.number += (delta);                                                                                       \
-        pc += 3;                                                                                                       \
-        goto next;                                                                                                     \
+        ip += 3;                                                                                                       \
+        NEXT();                                                                                                        \
     }
-        case OP_INCL:
-            FAST_STEP(locals[OPERAND(1)], 1)
-        case OP_DECL:
-            FAST_STEP(locals[OPERAND(1)], -1)
-        case OP_INCG:
-            FAST_STEP(globalSlot(OPERAND(1)).value, 1)
-        case OP_DECG:
-            FAST_STEP(globalSlot(OPERAND(1)).value, -1)
+            FAST_CASE(OP_INCL)
+            FAST_STEP(locals[FAST_OPERAND()], 1)
+            FAST_CASE(OP_DECL)
+            FAST_STEP(locals[FAST_OPERAND()], -1)
+            FAST_CASE(OP_INCG)
+            FAST_STEP(globalSlot(FAST_OPERAND()).value, 1)
+            FAST_CASE(OP_DECG)
+            FAST_STEP(globalSlot(FAST_OPERAND()).value, -1)
 #undef FAST_STEP
-            // The two-operand instructions on two numbers: x under the
-            // register, y in it. One case per opcode, so that each is one
-            // jump away from the dispatch.
+            // The two-operand instructions on two numbers: x under the top, y
+            // at the top. One case per opcode, so that each is one jump away
+            // from the dispatch.
 #define FAST_NUMBERS(result)                                                                                           \
     {                                                                                                                  \
-        const ESValue& a_ = stack[fastTop - 1];                                                                        \
-        if (a_.type != ESValue::Number || fastReg.type != ESValue::Number)                                             \
+        if (sp[-1].type != ESValue::Number || sp[0].type != ESValue::Number)                                           \
             break;                                                                                                     \
-        const double x = a_.number;                                                                                    \
-        const double y = fastReg.number;                                                                               \
-        --fastTop;                                                                                                     \
-        fastReg = (result);                                                                                            \
-        pc += 1;                                                                                                       \
-        goto next;                                                                                                     \
+        const double x = sp[-1].number;                                                                                \
+        const double y = sp[0].number;                                                                                 \
+        --sp;                                                                                                          \
+        copyValue(*sp, (result));                                                                                      \
+        ip += 1;                                                                                                       \
+        NEXT();                                                                                                        \
     }
-        case OP_ADD:
+            FAST_CASE(OP_ADD)
             FAST_NUMBERS(ESValue(x + y))
-        case OP_SUB:
+            FAST_CASE(OP_SUB)
             FAST_NUMBERS(ESValue(x - y))
-        case OP_MUL:
+            FAST_CASE(OP_MUL)
             FAST_NUMBERS(ESValue(x * y))
-        case OP_DIV:
+            FAST_CASE(OP_DIV)
             FAST_NUMBERS(ESValue(x / y))
-        case OP_MOD:
+            FAST_CASE(OP_MOD)
             FAST_NUMBERS(ESValue(moduloOf(x, y)))
-        case OP_LT:
+            FAST_CASE(OP_LT)
             FAST_NUMBERS(std::isnan(x) || std::isnan(y) ? esUndefined : ESContext::booleanValue(x < y))
-        case OP_LE:
+            FAST_CASE(OP_LE)
             FAST_NUMBERS(ESContext::booleanValue(!(x > y)))
-        case OP_EQ:
+            FAST_CASE(OP_EQ)
             FAST_NUMBERS(ESContext::booleanValue(x == y))
-        case OP_NE:
+            FAST_CASE(OP_NE)
             FAST_NUMBERS(ESContext::booleanValue(x != y))
 #undef FAST_NUMBERS
-        case OP_JLT: {
-            const ESValue& a = stack[fastTop - 1];
-            if (a.type != ESValue::Number || fastReg.type != ESValue::Number)
-                break;
-            bool less = a.number < fastReg.number;
-            fastTop -= 1;
-            FAST_POP();
-            pc = less ? OPERAND(1) : pc + 3;
-            goto next;
-        }
-        case OP_J:
-            pc = OPERAND(1);
-            goto next;
-        case OP_JT:
-        case OP_JF: {
-            if (fastReg.type != ESValue::Boolean && fastReg.type != ESValue::Number)
-                break;
-            bool b = fastReg.number != 0.0; // NaN is true
-            FAST_POP();
-            pc = b == (op == OP_JT) ? OPERAND(1) : pc + 3;
-            goto next;
-        }
-        case OP_RET:
+            FAST_CASE(OP_JLT)
+            {
+                if (sp[-1].type != ESValue::Number || sp[0].type != ESValue::Number)
+                    break;
+                const bool less = sp[-1].number < sp[0].number;
+                sp -= 2;
+                ip = less ? bytes + FAST_OPERAND() : ip + 3;
+                NEXT();
+            }
+            FAST_CASE(OP_J)
+            ip = bytes + FAST_OPERAND();
+            NEXT();
+            // A conditional jump on a boolean or a number (NaN is true).
+#define FAST_BRANCH(onTrue)                                                                                            \
+    {                                                                                                                  \
+        if (sp->type != ESValue::Boolean && sp->type != ESValue::Number)                                               \
+            break;                                                                                                     \
+        const bool b = sp->number != 0.0;                                                                              \
+        --sp;                                                                                                          \
+        ip = b == (onTrue) ? bytes + FAST_OPERAND() : ip + 3;                                                          \
+        NEXT();                                                                                                        \
+    }
+            FAST_CASE(OP_JT)
+            FAST_BRANCH(true)
+            FAST_CASE(OP_JF)
+            FAST_BRANCH(false)
+#undef FAST_BRANCH
+            FAST_CASE(OP_RET)
             SYNC();
             return;
-        case OP_RETU:
+            FAST_CASE(OP_RETU)
             FAST_PUSH(esUndefined);
             SYNC();
             return;
@@ -1146,24 +1201,29 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
 
         // Every other instruction, and the slow cases of the hot ones, work on
         // the context's stack.
+#if ES_THREADED_DISPATCH
+    slowPath:
+#endif
         SYNC();
-        pc = runSlowInstruction(c, frame, pc);
-        if (pc == RunReturned)
+        ip = runSlowInstruction(c, frame, ip);
+        if (!ip)
             return;
-        fastTop = top;
-        fastReg = reg;
+        RESUME();
     next:
         if (!basePoll) {
             SYNC();
             if (!c->poll())
                 return;
-            fastTop = top;
-            fastReg = reg;
+            RESUME();
         }
     }
+#undef FAST_CASE
+#undef NEXT
 #undef FAST_PUSH
-#undef FAST_POP
+#undef FAST_OPERAND
 #undef SYNC
+#undef RESUME
 }
 
 #undef OPERAND
+#undef ES_THREADED_DISPATCH

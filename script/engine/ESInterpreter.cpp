@@ -992,8 +992,8 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
 #define FAST_CASE(opcode)                                                                                              \
     case opcode:                                                                                                       \
         fast_##opcode:
-    // Each handler jumps to the next one's itself, so that the processor
-    // predicts each jump on its own.
+    // A hot handler jumps through the table to the next one itself, past the
+    // switch and its bounds check.
 #define NEXT()                                                                                                         \
     do {                                                                                                               \
         if (!basePoll)                                                                                                 \

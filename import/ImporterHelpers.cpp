@@ -1,5 +1,6 @@
 #include "ImporterHelpers.h"
 
+#include "PlainXmlDom.h"
 #include "ProjectCreation.h"
 #include "base/HException.h"
 #include "project/model/ProjectSystem.h"
@@ -125,12 +126,18 @@ QDomDocument loadDomDocument(const QString& path)
             ::close(descriptor);
         failImport(QStringLiteral("Cannot open ") + path + QStringLiteral(" for reading"));
     }
+    const QByteArray bytes = file.readAll();
+    const bool readFailed = file.error() != QFileDevice::NoError;
+    file.close();
+    if (readFailed)
+        failImport(QStringLiteral("Cannot read ") + path);
     QDomDocument document;
+    if (readPlainXmlDom(bytes, document))
+        return document;
     QString error;
     int line = 0;
     int column = 0;
-    const bool parsed = document.setContent(&file, false, &error, &line, &column);
-    file.close();
+    const bool parsed = document.setContent(bytes, false, &error, &line, &column);
     // The reader's own text has no file name; an import of many projects
     // needs it to tell which file is broken.
     if (!parsed)

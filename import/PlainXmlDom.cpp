@@ -187,7 +187,9 @@ bool PlainXmlReader::readDeclaration()
             return false;
         ++m_position;
         skipSpace();
-        if (!readQuoted(value))
+        // References have no place in the declaration.
+        const char* quoted = m_position;
+        if (!readQuoted(value) || std::memchr(quoted, '&', size_t(m_position - quoted)))
             return false;
         if ((next == 0 && value != QLatin1String("1.0")) ||
             (next == 1 && value.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0) ||

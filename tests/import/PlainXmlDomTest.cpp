@@ -65,6 +65,7 @@ const PlainXmlCase kPlainXmlCases[] = {
     {"<!DOCTYPE a><a/>", false},
     {"<?xml version=\"1.0\"?>\n<?xml-stylesheet href=\"x\"?><a/>", false},
     {"<?xml version=\"1.1\"?><a/>", false},
+    {"<?xml version=\"1&#46;0\"?><a/>", false},
     {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", false},
     {"<?xml encoding=\"UTF-8\" version=\"1.0\"?><a/>", false},
     {" <?xml version=\"1.0\"?><a/>", false},

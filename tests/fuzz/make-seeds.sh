@@ -26,6 +26,7 @@ copy() {
 
 copy xml 65536 '*.xml' '*.qvProject' '*.svd' '*.cproject'
 copy ldscript 65536 '*.ld' '*.lds'
+copy plainxml 65536 '.project' '.cproject' '*.xml' '*.qvProject'
 copy solution 65536 '*.qvProject'
 copy svd 262144 '*.svd'
 copy placement 65536 '*.icf'

@@ -48,22 +48,16 @@ const std::vector<const char*> kGuiMutationTokens = {"<",
                                                      "\n",
                                                      "\xff"};
 
-QByteArray readGuiSeed(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 std::vector<QByteArray> guiSeeds()
 {
     std::vector<QByteArray> seeds;
     const QDir own(QStringLiteral(ZQ_TEST_DATA_DIR "/gui"));
     for (const QString& name : own.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
-        seeds.push_back(readGuiSeed(own.filePath(name)));
+        seeds.push_back(readSeedFile(own.filePath(name)));
     for (const char* name : {"gui.xml", "keyboard.xml"})
-        seeds.push_back(readGuiSeed(QStringLiteral(ZQ_TEST_DATA_DIR "/../../data/bin/") + QLatin1String(name)));
-    seeds.push_back(readGuiSeed(own.filePath(QStringLiteral("definition.xml"))) + QByteArray(1, '\0') +
-                    readGuiSeed(own.filePath(QStringLiteral("customisation.xml"))));
+        seeds.push_back(readSeedFile(QStringLiteral(ZQ_TEST_DATA_DIR "/../../data/bin/") + QLatin1String(name)));
+    seeds.push_back(readSeedFile(own.filePath(QStringLiteral("definition.xml"))) + QByteArray(1, '\0') +
+                    readSeedFile(own.filePath(QStringLiteral("customisation.xml"))));
     return seeds;
 }
 

@@ -42,17 +42,11 @@ const char* const kSettingsMutationTokens[] = {"<",
                                                "value=\"v\" ",
                                                "default-value=\"\" "};
 
-QByteArray readSettingsSeed(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(SettingsMutation, SettingsFilesAndDefinitions)
 {
     const QString data = QStringLiteral(ZQ_TEST_DATA_DIR "/gui/settings/");
-    const QByteArray user = readSettingsSeed(data + QStringLiteral("user.xml"));
-    const QByteArray definitions = readSettingsSeed(data + QStringLiteral("definitions.xml"));
+    const QByteArray user = readSeedFile(data + QStringLiteral("user.xml"));
+    const QByteArray definitions = readSeedFile(data + QStringLiteral("definitions.xml"));
     ASSERT_FALSE(user.isEmpty());
     ASSERT_FALSE(definitions.isEmpty());
     QTemporaryDir directory;

@@ -5,10 +5,19 @@
 // A fixed seed makes every run read the same inputs.
 
 #include <QByteArray>
+#include <QFile>
+#include <QString>
 
 #include <random>
 #include <utility>
 #include <vector>
+
+// A seed file's bytes; empty when it cannot be read.
+inline QByteArray readSeedFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class ByteMutator {
 public:

@@ -12,9 +12,9 @@
 #include "script/host/HSSysESClass.h"
 
 #include "BenchSupport.h"
+#include "DuktapeRun.h"
 
 #include <benchmark/benchmark.h>
-#include <duktape.h>
 
 #include <QString>
 #include <QStringList>
@@ -91,11 +91,7 @@ std::string duktapePeekRun(const std::string& text)
     duk_put_prop_string(ctx, -2, "peekUint32");
     duk_put_prop_string(ctx, -2, "BinaryFile");
     duk_pop(ctx);
-    std::string result;
-    if (duk_peval_lstring(ctx, text.data(), text.size()) != 0)
-        result = std::string("error: ") + duk_safe_to_string(ctx, -1);
-    else
-        result = duk_safe_to_string(ctx, -1);
+    const std::string result = duktapeEvaluate(ctx, text);
     duk_destroy_heap(ctx);
     return result;
 }

@@ -1,13 +1,13 @@
 #include "BinaryFileESClass.h"
 
+#include "HostFileReading.h"
+#include "HostMethodTable.h"
+
 #include "base/Checksums.h"
 #include "qtx/FileHelpers.h"
 #include "script/engine/ESContext.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -31,15 +31,7 @@ enum BinaryFileMethod {
     BinaryFileResize,
 };
 
-struct BinaryFileMethodEntry {
-    const char* name;
-    const char* qualifiedName;
-    int argumentCount;
-    int id;
-    const char* help;
-};
-
-const BinaryFileMethodEntry binaryFileMethods[] = {
+const HostMethodEntry binaryFileMethods[] = {
     {"load", "BinaryFile.prototype.load", 1, BinaryFileLoad,
      "<b>BinaryFile.load(path)</b> loads binary file from <i>path</i>."},
     {"save", "BinaryFile.prototype.save", 1, BinaryFileSave,
@@ -88,10 +80,7 @@ BinaryFileESClass::~BinaryFileESClass()
 ESObject* BinaryFileESClass::install(ESContext* context)
 {
     ESObject* object = ESClass::install(context);
-    for (const BinaryFileMethodEntry& entry : binaryFileMethods) {
-        ESMethodDescriptor descriptor(entry.name, entry.qualifiedName, entry.argumentCount, 0, entry.id, entry.help);
-        context->defineHostMethod(object, descriptor, context->functionPrototype, this);
-    }
+    defineHostMethods(context, object, this, binaryFileMethods);
     return object;
 }
 
@@ -110,15 +99,12 @@ void BinaryFileESClass::discardImage()
 bool BinaryFileESClass::load(const QString& path)
 {
     discardImage();
-    int handle = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
+    HostReadFile file(path);
+    if (!file.isOpen())
         return false;
-    struct Closer {
-        int handle;
-        ~Closer() { close(handle); }
-    } closer{handle};
     struct stat status;
-    if (fstat(handle, &status) != 0 || status.st_size < 0 || uint64_t(status.st_size) > BinaryFileMaximumLength)
+    if (fstat(file.descriptor(), &status) != 0 || status.st_size < 0 ||
+        uint64_t(status.st_size) > BinaryFileMaximumLength)
         return false;
     uint64_t size = uint64_t(status.st_size);
     uint8_t* buffer = allocate(size);
@@ -128,9 +114,7 @@ bool BinaryFileESClass::load(const QString& path)
     imageLength = size;
     uint64_t done = 0;
     while (done < size) {
-        ssize_t n = read(handle, buffer + done, size_t(std::min<uint64_t>(size - done, 1u << 30)));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = file.read(buffer + done, size_t(std::min<uint64_t>(size - done, 1u << 30)));
         if (n <= 0)
             break;
         done += uint64_t(n);

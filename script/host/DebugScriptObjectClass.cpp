@@ -1,5 +1,6 @@
 #include "DebugScriptObjectClass.h"
 
+#include "HostMethodTable.h"
 #include "JavaScriptVariableView.h"
 #include "ScriptEnvironment.h"
 
@@ -11,16 +12,8 @@
 
 namespace {
 
-struct DebugMethod {
-    const char* name;
-    const char* qualifiedName;
-    int argumentCount;
-    int id;
-    const char* help;
-};
-
 // In registration order.
-const DebugMethod debugMethods[] = {
+const HostMethodEntry debugMethods[] = {
     {"breakexpr", "Debug.property.breakexpr", 1, 0,
      "<b>Debug.breakexpr(expression, count, hardware)</b> set a breakpoint on <i>expression</i>, with optional "
      "ignore <i>count</i> and use <i>hardware</i> parameters. Return the, none zero, allocated breakpoint number."},
@@ -100,11 +93,7 @@ ESObject* registerDebugObject(ESContext* context, DebugScriptObjectClass* debugC
 {
     ESObject* object = context->newObject(context->objectPrototype, context->objectClass);
     context->putProperty(context->globalObject, internAtom(QStringLiteral("Debug")), ESValue(object));
-    for (const DebugMethod& method : debugMethods) {
-        const ESMethodDescriptor descriptor(method.name, method.qualifiedName, method.argumentCount, 0, method.id,
-                                            method.help);
-        context->defineHostMethod(object, descriptor, context->functionPrototype, debugClass);
-    }
+    defineHostMethods(context, object, debugClass, debugMethods);
     return object;
 }
 

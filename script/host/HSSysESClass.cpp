@@ -1,6 +1,7 @@
 #include "HSSysESClass.h"
 
 #include "HostFileReading.h"
+#include "HostMethodTable.h"
 #include "ScriptQuestionInterface.h"
 
 #include "base/Checksums.h"
@@ -43,15 +44,7 @@ enum HSSysMethod {
     HSSysAppendStringToFile,
 };
 
-struct HSSysMethodEntry {
-    const char* name;
-    const char* qualifiedName;
-    int argumentCount;
-    int id;
-    const char* help;
-};
-
-const HSSysMethodEntry hssysMethods[] = {
+const HostMethodEntry hssysMethods[] = {
     {"renameFile", "HSSys.prototype.renameFile", 2, HSSysRenameFile,
      "<b>HSSys.renameFile(oldPath, newPath)</b> renames file <i>oldPath</i> to be <i>newPath</i>."},
     {"copyFile", "HSSys.prototype.copyFile", 2, HSSysCopyFile,
@@ -126,13 +119,9 @@ bool hssysWriteText(const QString& path, const QString& text, bool append)
 // The file's size in bytes, 0 when it cannot be opened.
 double hssysFileSize(const QString& path)
 {
-    int handle = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
-        return 0;
+    const HostReadFile file(path);
     struct stat status;
-    double size = fstat(handle, &status) == 0 ? double(status.st_size) : 0;
-    close(handle);
-    return size;
+    return file.isOpen() && fstat(file.descriptor(), &status) == 0 ? double(status.st_size) : 0;
 }
 
 } // namespace
@@ -142,10 +131,7 @@ HSSysESClass::HSSysESClass() : ESClass("HSSys") {}
 ESObject* HSSysESClass::install(ESContext* context)
 {
     ESObject* object = ESClass::install(context);
-    for (const HSSysMethodEntry& entry : hssysMethods) {
-        ESMethodDescriptor descriptor(entry.name, entry.qualifiedName, entry.argumentCount, 0, entry.id, entry.help);
-        context->defineHostMethod(object, descriptor, context->functionPrototype, this);
-    }
+    defineHostMethods(context, object, this, hssysMethods);
     return object;
 }
 

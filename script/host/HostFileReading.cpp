@@ -10,16 +10,32 @@
 #include <memory>
 #include <unistd.h>
 
+HostReadFile::HostReadFile(const QString& path)
+    : handle(open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+{
+}
+
+HostReadFile::~HostReadFile()
+{
+    if (handle >= 0)
+        close(handle);
+}
+
+ssize_t HostReadFile::read(void* buffer, size_t size)
+{
+    for (;;) {
+        const ssize_t n = ::read(handle, buffer, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
 bool readWholeFileForScript(ESContext* context, const QString& path, size_t bytesPerByte, QByteArray& out)
 {
     out.clear();
-    int handle = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
+    HostReadFile file(path);
+    if (!file.isOpen())
         return false;
-    struct Closer {
-        int handle;
-        ~Closer() { close(handle); }
-    } closer{handle};
     constexpr int Chunk = 1 << 16;
     std::unique_ptr<char[]> chunk(new char[Chunk]);
     bool ok = true;
@@ -28,9 +44,7 @@ bool readWholeFileForScript(ESContext* context, const QString& path, size_t byte
         if (out.size() > INT_MAX - Chunk - 1)
             context->checkMemory(size_t(-1));
         context->checkMemory((size_t(out.size()) + Chunk) * bytesPerByte);
-        ssize_t n = read(handle, chunk.get(), Chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = file.read(chunk.get(), Chunk);
         if (n <= 0) {
             ok = n == 0;
             break;

@@ -382,6 +382,13 @@ void Process::collect(int stream, const char* data, size_t length)
         }
         start = i + 1;
     }
+    // A line without end is handed on in pieces, so that an endless one does
+    // not grow the buffer without bound.
+    constexpr size_t MaxLineLength = size_t(1) << 24;
+    if (text.size() - start >= MaxLineLength) {
+        outputLine(stream == Out, text.c_str() + start);
+        start = text.size();
+    }
     text.erase(0, start);
 }
 

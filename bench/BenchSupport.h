@@ -1,6 +1,9 @@
 #pragma once
 
-// Timing of a reference program run beside a benchmark.
+// Timing of a reference program run beside a benchmark, and the benchmark
+// programs' common start.
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -243,4 +246,21 @@ inline bool shortMode()
 {
     const char* value = getenv("ZQ_BENCH_SHORT");
     return value && *value && strcmp(value, "0") != 0;
+}
+
+// Reads the benchmark options; false, after naming them, when some are unknown.
+inline bool initializeBenchmarks(int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    return !benchmark::ReportUnrecognizedArguments(argc, argv);
+}
+
+// Runs the registered benchmarks: a main's exit status.
+inline int runBenchmarks(int argc, char** argv)
+{
+    if (!initializeBenchmarks(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

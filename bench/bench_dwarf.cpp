@@ -214,11 +214,8 @@ BENCHMARK(BM_Addr2line)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int status = runBenchmarks(argc, argv))
+        return status;
     if (programPresent() && !addressList().file.empty())
         std::remove(addressList().file.c_str());
     return 0;

@@ -219,11 +219,8 @@ BENCHMARK(BM_ListGlobals)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int status = runBenchmarks(argc, argv))
+        return status;
     const Times& result = times();
     const QStringList& table = evalexercise::globalExpressions();
     if (!result.evaluator.empty()) {

@@ -243,10 +243,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc == 2 && std::strncmp(argv[1], firstCallsOption, std::strlen(firstCallsOption)) == 0)
         return firstCallsRound(std::atoi(argv[1] + std::strlen(firstCallsOption)));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

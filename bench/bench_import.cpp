@@ -172,13 +172,15 @@ void BM_ImportCopies(benchmark::State& state)
             return;
         }
     }
+    // The first run writes every file; the later ones find them unchanged.
+    state.counters["fresh_cpu_ms_per_project"] = cpuSeconds.front() / count * 1000;
     std::sort(seconds.begin(), seconds.end());
     std::sort(cpuSeconds.begin(), cpuSeconds.end());
     state.counters["ms_per_project"] = seconds[seconds.size() / 2] / count * 1000;
     // The wall-clock time also holds the waits for the disk (each file is synced).
     state.counters["cpu_ms_per_project"] = cpuSeconds[cpuSeconds.size() / 2] / count * 1000;
     state.counters["peak_rss_MiB"] = peakKiB / 1024.0;
-    state.SetLabel("no anchor: the median run's time per project, start-up included");
+    state.SetLabel("no anchor: the median run's time per project (a re-import), start-up included");
 }
 
 // One import of the example whose .cproject holds `count` copies of its

@@ -12,9 +12,9 @@
 #include "script/engine/ESContext.h"
 
 #include "BenchSupport.h"
+#include "DuktapeRun.h"
 
 #include <benchmark/benchmark.h>
-#include <duktape.h>
 
 #include <QString>
 
@@ -178,11 +178,7 @@ std::string generatedScript(size_t bytes)
 std::string duktapeRun(const std::string& text)
 {
     duk_context* ctx = duk_create_heap_default();
-    std::string result;
-    if (duk_peval_lstring(ctx, text.data(), text.size()) != 0)
-        result = std::string("error: ") + duk_safe_to_string(ctx, -1);
-    else
-        result = duk_safe_to_string(ctx, -1);
+    const std::string result = duktapeEvaluate(ctx, text);
     duk_destroy_heap(ctx);
     return result;
 }

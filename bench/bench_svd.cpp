@@ -55,8 +55,7 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && strcmp(argv[1], "--probe") == 0)
         return probe(argv[2], argv[3]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!initializeBenchmarks(argc, argv))
         return 1;
     const int rounds = shortMode() ? 1 : 9;
     // The register description samples: the corpus file and the grown one.

@@ -61,8 +61,7 @@ void BM_XmlWrite(benchmark::State& state, size_t index, uint32_t options)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!initializeBenchmarks(argc, argv))
         return 1;
     const int rounds = shortMode() ? 1 : 9;
     const std::vector<bench::XmlSample>& all = samples().samples();

@@ -1,5 +1,6 @@
 #include "ImporterHelpers.h"
 
+#include "PlainXmlDom.h"
 #include "ProjectCreation.h"
 #include "base/HException.h"
 #include "project/model/ProjectSystem.h"
@@ -8,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -115,22 +118,48 @@ QString runImport(const std::function<QString()>& import)
 QDomDocument loadDomDocument(const QString& path)
 {
     // Only a regular file: opening a named pipe or a device must not block.
-    QFile file;
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat status;
     if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        fcntl(descriptor, F_SETFL, O_RDONLY) != 0 ||
-        !file.open(descriptor, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        fcntl(descriptor, F_SETFL, O_RDONLY) != 0) {
         if (descriptor >= 0)
             ::close(descriptor);
         failImport(QStringLiteral("Cannot open ") + path + QStringLiteral(" for reading"));
     }
+    // Read to its end, which need not be where its size said it was; one
+    // byte past the size finds the end in the first read.
+    const qint64 kMaxBytes = std::numeric_limits<int>::max() / 2;
+    bool readFailed = status.st_size >= kMaxBytes;
+    QByteArray bytes(readFailed ? 0 : int(status.st_size) + 1, Qt::Uninitialized);
+    int size = 0;
+    while (!readFailed) {
+        if (size == bytes.size()) {
+            if (bytes.size() >= kMaxBytes) {
+                readFailed = true;
+                break;
+            }
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t got = ::read(descriptor, bytes.data() + size, size_t(bytes.size() - size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            readFailed = got < 0;
+            break;
+        }
+        size += int(got);
+    }
+    ::close(descriptor);
+    if (readFailed)
+        failImport(QStringLiteral("Cannot read ") + path);
+    bytes.truncate(size);
     QDomDocument document;
+    if (readPlainXmlDom(bytes, document))
+        return document;
     QString error;
     int line = 0;
     int column = 0;
-    const bool parsed = document.setContent(&file, false, &error, &line, &column);
-    file.close();
+    const bool parsed = document.setContent(bytes, false, &error, &line, &column);
     // The reader's own text has no file name; an import of many projects
     // needs it to tell which file is broken.
     if (!parsed)

@@ -56,9 +56,19 @@ bool isCharOneOf(QChar c, const char* set)
 
 // Section, file and symbol names in commands: what GNU ld allows in file
 // names and wildcards, less "=" and ":", which always stand alone.
+struct CommandNameCharacters {
+    bool table[128] = {};
+    CommandNameCharacters()
+    {
+        for (int c = 0; c < 128; ++c)
+            table[c] = isAsciiLetterOrDigit(QChar(c)) || isCharOneOf(QChar(c), "_.$/\\~+[]*?-!^");
+    }
+};
+
 bool isCommandNameCharacter(QChar c)
 {
-    return isAsciiLetterOrDigit(c) || isCharOneOf(c, "_.$/\\~+[]*?-!^");
+    static const CommandNameCharacters characters;
+    return c.unicode() < 128 && characters.table[c.unicode()];
 }
 
 bool isSymbolStart(QChar c)

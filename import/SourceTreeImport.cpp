@@ -5,7 +5,6 @@
 #include "project/model/ProjectSystem.h"
 
 #include <QDomNodeList>
-#include <QRegExp>
 
 namespace {
 
@@ -126,9 +125,14 @@ QString resolveLinkLocation(const QList<DuvurovVariable>& variables, const QDomE
 
     // No path climbs more levels than fit in PATH_MAX; a larger count stays unresolved.
     constexpr int kMaxParentLevels = 4096 / 3;
-    QRegExp parent(QStringLiteral("PARENT-(\\d+)-PROJECT_LOC*"));
-    if (parent.indexIn(location) == 0) {
-        const QString digits = parent.cap(1);
+    // "PARENT-<digits>-PROJECT_LO", then any number of "C".
+    int digitsEnd = 7;
+    if (location.startsWith(QLatin1String("PARENT-"))) {
+        while (digitsEnd < location.size() && location.at(digitsEnd).isDigit())
+            ++digitsEnd;
+    }
+    if (digitsEnd > 7 && location.midRef(digitsEnd).startsWith(QLatin1String("-PROJECT_LO"))) {
+        const QString digits = location.mid(7, digitsEnd - 7);
         bool ok = false;
         const int levels = digits.toInt(&ok);
         if (ok && levels <= kMaxParentLevels)

@@ -7,8 +7,17 @@ QTxProcess::QTxProcess(QStringList* outLines, QStringList* errLines) : m_outLine
 void QTxProcess::outputLine(bool standardOutput, const char* line)
 {
     QStringList* lines = standardOutput ? m_outLines : m_errLines;
-    if (lines)
-        lines->append(QString::fromLatin1(line));
+    if (!lines || m_limitReached)
+        return;
+    // A kept line costs its characters and a list entry.
+    const size_t cost = (std::strlen(line) + 1) * sizeof(QChar) + sizeof(void*);
+    if (cost > m_outputLimit - m_outputKept) {
+        m_limitReached = true;
+        kill();
+        return;
+    }
+    m_outputKept += cost;
+    lines->append(QString::fromLatin1(line));
 }
 
 SourceCodeControlSystemProcess::SourceCodeControlSystemProcess() = default;

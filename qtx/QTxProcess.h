@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <cstddef>
+#include <cstdint>
 #include <list>
 
 // Appends each output line, one character per byte, to the list of its
@@ -15,9 +17,17 @@ public:
 
     void outputLine(bool standardOutput, const char* line) override;
 
+    // Past `bytes` of kept lines the rest is dropped and the child is sent
+    // SIGHUP; outputLimitReached() then answers true.
+    void setOutputLimit(size_t bytes) { m_outputLimit = bytes; }
+    bool outputLimitReached() const { return m_limitReached; }
+
 private:
     QStringList* m_outLines;
     QStringList* m_errLines;
+    size_t m_outputLimit = SIZE_MAX;
+    size_t m_outputKept = 0;
+    bool m_limitReached = false;
 };
 
 // Keeps byte-exact copies of every output line of a source-control command,

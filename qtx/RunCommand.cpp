@@ -37,26 +37,47 @@ int startDetached(std::list<const char*>& words, const char* workingDir)
     return static_cast<signed char>(WEXITSTATUS(st));
 }
 
+// File names and other words go out in the local 8-bit encoding, so that
+// non-ASCII names reach the program intact.
+struct EncodedCommand {
+    EncodedCommand(const QStringList& args, const QString& workingDir) : dir(QFile::encodeName(workingDir))
+    {
+        copies.reserve(static_cast<size_t>(args.size()));
+        for (const QString& arg : args) {
+            copies.push_back(QFile::encodeName(arg));
+            words.push_back(copies.back().constData());
+        }
+        wd = workingDir.isEmpty() ? nullptr : dir.constData();
+    }
+
+    std::vector<QByteArray> copies;
+    std::list<const char*> words;
+    QByteArray dir;
+    const char* wd;
+};
+
 } // namespace
 
 int runCommand(const QStringList& args, bool wait, const QString& workingDir, QStringList* outLines,
                QStringList* errLines)
 {
-    // File names and other words go out in the local 8-bit encoding, so
-    // that non-ASCII names reach the program intact.
-    std::vector<QByteArray> copies;
-    copies.reserve(static_cast<size_t>(args.size()));
-    std::list<const char*> words;
-    for (const QString& arg : args) {
-        copies.push_back(QFile::encodeName(arg));
-        words.push_back(copies.back().constData());
-    }
-    const QByteArray dir = QFile::encodeName(workingDir);
-    const char* wd = workingDir.isEmpty() ? nullptr : dir.constData();
+    EncodedCommand command(args, workingDir);
     if (!wait)
-        return startDetached(words, wd);
+        return startDetached(command.words, command.wd);
     QTxProcess process(outLines, errLines);
-    return process.run(words, true, wd, true, true);
+    return process.run(command.words, true, command.wd, true, true);
+}
+
+int runCommand(const QStringList& args, const QString& workingDir, QStringList* outLines, QStringList* errLines,
+               size_t outputLimit, bool* outputLimitReached)
+{
+    EncodedCommand command(args, workingDir);
+    QTxProcess process(outLines, errLines);
+    process.setOutputLimit(outputLimit);
+    const int status = process.run(command.words, true, command.wd, true, true);
+    if (outputLimitReached)
+        *outputLimitReached = process.outputLimitReached();
+    return status;
 }
 
 bool revealInFinder(const Path& path)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+
 class Path;
 
 // Runs `args` (program first, redirection words last). With `wait` returns
@@ -11,6 +13,10 @@ class Path;
 // without, returns 0 once the program has started. -1 when nothing can run.
 int runCommand(const QStringList& args, bool wait, const QString& workingDir, QStringList* outLines = nullptr,
                QStringList* errLines = nullptr);
+// Runs and waits as above, keeping at most about `outputLimit` bytes of lines;
+// past them the program is stopped and `*outputLimitReached` set.
+int runCommand(const QStringList& args, const QString& workingDir, QStringList* outLines, QStringList* errLines,
+               size_t outputLimit, bool* outputLimitReached);
 
 // Opens the folder that holds `path` in the desktop's file manager.
 bool revealInFinder(const Path& path);

@@ -32,6 +32,7 @@ target/gdb target
 target/io target/gdb
 target/stapl target
 script/engine base
+script/host script/engine project dwarf
 forth/core base
 forth/words forth/core
 gui qtx/widgets images project objfile

@@ -511,9 +511,19 @@ void ESNativeArray::initialize(ESContext* context)
 
 ESValue ESNativeArray::get(ESContext*, ESObject* object, ESAtom* atom)
 {
+    const int64_t index = atom == ESCommonAtoms::length ? -1 : esArrayIndex(atom);
+    if (index >= 0) {
+        // An array filled in index order holds element i in the entry after
+        // i, behind "length"; that entry is tried before the walk. (An
+        // object's entries name each atom at most once.)
+        const std::vector<ESSlot>& entries = object->properties;
+        const size_t hint = size_t(index) + 1;
+        if (hint < entries.size() && entries[hint].atom == atom)
+            return entries[hint].value;
+    }
     // Methods are looked up on long arrays without a walk over their elements.
     ESObject* first = object;
-    if (atom != ESCommonAtoms::length && esArrayIndex(atom) < 0 && !namedArrays.count(object))
+    if (atom != ESCommonAtoms::length && index < 0 && !namedArrays.count(object))
         first = object->prototype;
     for (ESObject* o = first; o; o = o->prototype) {
         if (ESSlot* slot = o->findOwn(atom))

@@ -101,7 +101,8 @@ ESContext* ESContext::initialize(ESContext* context)
     c->dateClass = new ESNativeDate;
     c->activationClass = new ESActivation;
 
-    c->valueStack = new ESValue[StackSize];
+    // One entry more than the size: the interpreter keeps its top value there.
+    c->valueStack = new ESValue[StackSize + 1];
     c->valueStackSize = StackSize;
     c->valueStackTop = 0;
     c->scopeChain = nullptr;

@@ -77,6 +77,7 @@ public:
     // limit; passing it throws ESFatalError "script memory limit reached".
     void setMemoryLimit(size_t bytes) { memoryLimit = bytes; }
     size_t memoryUsed() const { return memoryInUse; }
+    size_t memoryAvailable() const { return memoryInUse < memoryLimit ? memoryLimit - memoryInUse : 0; }
     void chargeMemory(size_t bytes)
     {
         if (memoryInUse > memoryLimit || bytes > memoryLimit - memoryInUse)

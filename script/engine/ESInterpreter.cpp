@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -344,6 +345,600 @@ struct ESCallDepth {
     ESContext* context;
 };
 
+namespace {
+
+// What a run's instructions read besides the stack: the record's tables, the
+// frame's arguments and variables, the activation and the global object.
+struct ESRunFrame {
+    ESCompiledCode* code;
+    const uint8_t* bytes;
+    const int32_t* lines;
+    const double* pool;
+    uint32_t poolSize;
+    ESAtom* const* atoms; // atom operands index the record's own table
+    ESValue* args;
+    int32_t argc;
+    ESObject* activation;
+    ESObject* global;
+};
+
+// The 16-bit operand at p, high byte first.
+inline uint32_t operandAt(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 8 | p[1];
+}
+
+#define OPERAND(offset) operandAt(bytes + pc + (offset))
+
+inline ESSlot& globalSlotOf(ESObject* global, uint32_t g)
+{
+    if (g >= global->properties.size())
+        badOperand();
+    return global->properties[g];
+}
+
+inline ESSlot& activationSlotOf(ESObject* activation, uint32_t p)
+{
+    if (!activation || p >= activation->properties.size())
+        badOperand();
+    return activation->properties[p];
+}
+
+// Copies a value field by field, never as one wide move: a read of a value
+// just written is then served from the processor's store buffer, which
+// cannot join two writes into one wider read.
+inline void copyValue(ESValue& to, const ESValue& from)
+{
+    const uint32_t type = from.type;
+    const uint32_t spare = from.spare;
+    const uint64_t bits = from.bits;
+    to.type = type;
+    to.spare = spare;
+    to.bits = bits;
+}
+
+// Runs the instruction at ip on the context's stack: every instruction the
+// fast loop leaves out, and the slow cases of those it has. Answers the next
+// instruction, or null when the run returns. Kept out of line so that the
+// fast loop's values stay in registers.
+[[gnu::noinline]] const uint8_t* runSlowInstruction(ESContext* c, const ESRunFrame& f, const uint8_t* ip)
+{
+    uint32_t pc = uint32_t(ip - f.bytes);
+    ESCompiledCode* const code = f.code;
+    const uint8_t* const bytes = f.bytes;
+    const double* const pool = f.pool;
+    const uint32_t poolSize = f.poolSize;
+    ESAtom* const* const atoms = f.atoms;
+    ESValue* const args = f.args;
+    const int32_t argc = f.argc;
+    ESObject* const global = f.global;
+    ESValue* const stack = c->valueStack;
+    const uint32_t stackSize = c->valueStackSize;
+    uint32_t& top = c->valueStackTop;
+    ESValue& reg = c->valueRegister;
+    auto push = [&](const ESValue& value) {
+        if (top >= stackSize)
+            c->stackTooSmall();
+        ESValue v = value;
+        stack[top++] = reg;
+        reg = v;
+    };
+    auto globalSlot = [&](uint32_t g) -> ESSlot& { return globalSlotOf(global, g); };
+    auto activationSlot = [&](uint32_t p) -> ESSlot& { return activationSlotOf(f.activation, p); };
+    auto localIndex = [&](uint32_t j) { return uint32_t(argc) + j; };
+
+    const uint8_t op = bytes[pc];
+    c->currentLine = uint32_t(f.lines[pc]);
+    switch (op) {
+    case OP_NUM: {
+        uint32_t i = OPERAND(1);
+        if (i >= poolSize)
+            badOperand();
+        push(ESValue(pool[i]));
+        pc += 3;
+        break;
+    }
+    case OP_NUM_0:
+    case OP_NUM_1:
+    case OP_NUM_2:
+    case OP_NUM_3:
+    case OP_NUM_4:
+        push(ESValue(double(op - OP_NUM_0)));
+        pc += 1;
+        break;
+    case OP_NUM_M1:
+        push(ESValue(-1.0));
+        pc += 1;
+        break;
+    case OP_NULL:
+        push(esNull);
+        pc += 1;
+        break;
+    case OP_TRUE:
+        push(esTrue);
+        pc += 1;
+        break;
+    case OP_FALSE:
+        push(esFalse);
+        pc += 1;
+        break;
+    case OP_UNDEFINED:
+        push(esUndefined);
+        pc += 1;
+        break;
+    case OP_THIS:
+        push(ESValue(c->thisObject ? c->thisObject : global));
+        pc += 1;
+        break;
+    case OP_STR:
+        push(ESValue(atoms[OPERAND(1)]));
+        pc += 3;
+        break;
+    case OP_NEW: {
+        ESObject* constructor = constructorOf(c, reg);
+        reg = ESValue(c->construct(constructor, 0, stack + top));
+        pc += 1;
+        break;
+    }
+    case OP_NEWA: {
+        uint32_t n = OPERAND(1);
+        ESObject* constructor = constructorOf(c, reg);
+        ESObject* object = c->construct(constructor, int(n), stack + top - n);
+        top -= n;
+        reg = ESValue(object);
+        pc += 3;
+        break;
+    }
+    case OP_DROP:
+        reg = stack[--top];
+        pc += 1;
+        break;
+    case OP_DUP:
+        push(reg);
+        pc += 1;
+        break;
+    case OP_VOID:
+        reg = esUndefined;
+        pc += 1;
+        break;
+    case OP_TYPEOF:
+        reg = ESValue(typeName(c, reg));
+        pc += 1;
+        break;
+    case OP_ENUM:
+        reg = ESValue(makeEnumerator(c, objectOf(c, reg)));
+        pc += 1;
+        break;
+    case OP_NEXT: {
+        if (reg.type != ESValue::Object || !reg.object)
+            throw ESFatalError(QStringLiteral("tos isn't a property object"));
+        ESValue name;
+        if (nextName(c, reg.object, name)) {
+            reg = name;
+            pc = OPERAND(1);
+        } else {
+            reg = stack[--top];
+            pc += 3;
+        }
+        break;
+    }
+    case OP_CLOSURE:
+        push(ESValue(makeClosure(c, OPERAND(1))));
+        pc += 3;
+        break;
+    case OP_MKARRAY: {
+        uint32_t n = OPERAND(1);
+        ESObject* array = c->newObject(c->arrayPrototype, c->arrayClass);
+        c->appendProperty(array, ESCommonAtoms::length, 0, ESValue(double(n)));
+        if (n == 0) {
+            push(ESValue(array));
+        } else {
+            // Elements e0 .. en-2 lie in the stack array, en-1 in the register.
+            ESValue* first = stack + top - (n - 1);
+            c->appendProperty(array, indexAtom(n - 1), 0, reg);
+            for (uint32_t i = n - 1; i-- > 0;)
+                c->appendProperty(array, indexAtom(i), 0, first[i]);
+            top -= n - 1;
+            reg = ESValue(array);
+        }
+        pc += 3;
+        break;
+    }
+    case OP_NEWOBJ:
+        push(ESValue(c->newPlainObject()));
+        pc += 1;
+        break;
+    case OP_WITH: {
+        ESObject* object = objectOf(c, reg);
+        c->scopeChain = c->newObjectWithValue(c->scopeChain, nullptr, ESValue(object));
+        reg = stack[--top];
+        pc += 1;
+        break;
+    }
+    case OP_ENDWITH:
+        if (c->scopeChain)
+            c->scopeChain = c->scopeChain->prototype;
+        pc += 1;
+        break;
+    case OP_INITF: {
+        ESValue value = reg;
+        ESObject* object = objectOf(c, stack[top - 1]);
+        object->esClass->put(c, object, atoms[OPERAND(1)], value);
+        reg = stack[--top];
+        pc += 3;
+        break;
+    }
+    case OP_CALLW: {
+        ESAtom* atom = atoms[OPERAND(1)];
+        ESObject* target = c->scopeTarget(atom);
+        ESValue function = target->esClass->get(c, target, atom);
+        push(function);
+        invoke(c, function, target, int(OPERAND(3)));
+        pc += 5;
+        break;
+    }
+    case OP_CALLF: {
+        ESObject* object = objectOf(c, reg);
+        ESValue function = object->esClass->get(c, object, atoms[OPERAND(1)]);
+        invoke(c, function, object, int(OPERAND(3)));
+        pc += 5;
+        break;
+    }
+    case OP_CALLX: {
+        ESObject* object = objectOf(c, stack[top - 1]);
+        ESAtom* key = c->toAtom(reg);
+        ESValue function = object->esClass->get(c, object, key);
+        --top;
+        invoke(c, function, object, int(OPERAND(1)));
+        pc += 3;
+        break;
+    }
+    case OP_CALLG:
+    case OP_CALLA:
+    case OP_CALLAM:
+    case OP_CALLL:
+    case OP_CALLLM: {
+        uint32_t index = OPERAND(1);
+        ESValue function;
+        if (op == OP_CALLG)
+            function = globalSlot(index).value;
+        else if (op == OP_CALLA)
+            function = args[index];
+        else if (op == OP_CALLL)
+            function = args[localIndex(index)];
+        else if (op == OP_CALLAM)
+            function = activationSlot(index).value;
+        else
+            function = activationSlot(localIndex(index)).value;
+        push(function);
+        invoke(c, function, global, int(OPERAND(3)));
+        pc += 5;
+        break;
+    }
+    case OP_GETW:
+        push(c->scopeGet(atoms[OPERAND(1)]));
+        pc += 3;
+        break;
+    case OP_GETF: {
+        ESObject* object = objectOf(c, reg);
+        reg = object->esClass->get(c, object, atoms[OPERAND(1)]);
+        pc += 3;
+        break;
+    }
+    case OP_GETG:
+        push(globalSlot(OPERAND(1)).value);
+        pc += 3;
+        break;
+    case OP_GETA:
+        push(args[OPERAND(1)]);
+        pc += 3;
+        break;
+    case OP_GETL:
+        push(args[localIndex(OPERAND(1))]);
+        pc += 3;
+        break;
+    case OP_GETAM:
+        push(activationSlot(OPERAND(1)).value);
+        pc += 3;
+        break;
+    case OP_GETLM:
+        push(activationSlot(localIndex(OPERAND(1))).value);
+        pc += 3;
+        break;
+    case OP_GETX: {
+        ESObject* object = objectOf(c, stack[top - 1]);
+        ESAtom* key = existingKeyAtom(c, object, reg);
+        ESValue value = key ? object->esClass->get(c, object, key) : esUndefined;
+        --top;
+        reg = value;
+        pc += 1;
+        break;
+    }
+    case OP_PUTW:
+        c->scopePut(atoms[OPERAND(1)], reg);
+        reg = stack[--top];
+        pc += 3;
+        break;
+    case OP_PUTF: {
+        ESObject* object = objectOf(c, reg);
+        object->esClass->put(c, object, atoms[OPERAND(1)], stack[top - 1]);
+        top -= 2;
+        reg = stack[top];
+        pc += 3;
+        break;
+    }
+    case OP_PUTG:
+        globalSlot(OPERAND(1)).value = reg;
+        reg = stack[--top];
+        pc += 3;
+        break;
+    case OP_PUTA:
+        args[OPERAND(1)] = reg;
+        reg = stack[--top];
+        pc += 3;
+        break;
+    case OP_PUTL:
+        args[localIndex(OPERAND(1))] = reg;
+        reg = stack[--top];
+        pc += 3;
+        break;
+    case OP_PUTAM:
+        activationSlot(OPERAND(1)).value = reg;
+        reg = stack[--top];
+        pc += 3;
+        break;
+    case OP_PUTLM:
+        activationSlot(localIndex(OPERAND(1))).value = reg;
+        reg = stack[--top];
+        pc += 3;
+        break;
+    case OP_PUTX: {
+        ESObject* object = objectOf(c, stack[top - 1]);
+        ESAtom* key = c->toAtom(reg);
+        object->esClass->put(c, object, key, stack[top - 2]);
+        top -= 3;
+        reg = stack[top];
+        pc += 1;
+        break;
+    }
+    case OP_ADD:
+    case OP_SUB:
+    case OP_MUL:
+    case OP_DIV:
+    case OP_MOD: {
+        const ESValue& a = stack[top - 1];
+        ESValue r;
+        if (a.type == ESValue::Number && reg.type == ESValue::Number) {
+            double x = a.number;
+            double y = reg.number;
+            switch (op) {
+            case OP_ADD:
+                r = ESValue(x + y);
+                break;
+            case OP_SUB:
+                r = ESValue(x - y);
+                break;
+            case OP_MUL:
+                r = ESValue(x * y);
+                break;
+            case OP_DIV:
+                r = ESValue(x / y);
+                break;
+            default:
+                r = ESValue(moduloOf(x, y));
+            }
+        } else {
+            r = arithmetic(c, op, a, reg);
+        }
+        --top;
+        reg = r;
+        pc += 1;
+        break;
+    }
+    case OP_BITAND:
+    case OP_BITOR:
+    case OP_BITXOR:
+    case OP_SHL:
+    case OP_SHR:
+    case OP_USHR: {
+        ESValue r = arithmetic(c, op, stack[top - 1], reg);
+        --top;
+        reg = r;
+        pc += 1;
+        break;
+    }
+    case OP_ADDX:
+    case OP_SUBX:
+    case OP_MULX:
+    case OP_DIVX:
+    case OP_MODX:
+    case OP_BITANDX:
+    case OP_BITORX:
+    case OP_BITXORX:
+    case OP_SHLX:
+    case OP_SHRX:
+    case OP_USHRX: {
+        ESValue value = stack[top - 2];
+        ESObject* object = objectOf(c, stack[top - 1]);
+        ESAtom* key = c->toAtom(reg);
+        ESValue current = object->esClass->get(c, object, key);
+        ESValue r = arithmetic(c, uint8_t(op - 1), current, value);
+        object->esClass->put(c, object, key, r);
+        top -= 2;
+        reg = r;
+        pc += 1;
+        break;
+    }
+    case OP_INCG:
+    case OP_DECG: {
+        uint32_t g = OPERAND(1);
+        double d = numberOf(c, globalSlot(g).value);
+        globalSlot(g).value = ESValue(op == OP_INCG ? d + 1 : d - 1);
+        pc += 3;
+        break;
+    }
+    case OP_INCA:
+    case OP_DECA: {
+        ESValue& slot = args[OPERAND(1)];
+        double d = numberOf(c, slot);
+        args[OPERAND(1)] = ESValue(op == OP_INCA ? d + 1 : d - 1);
+        pc += 3;
+        break;
+    }
+    case OP_INCL:
+    case OP_DECL: {
+        uint32_t j = localIndex(OPERAND(1));
+        double d = numberOf(c, args[j]);
+        args[j] = ESValue(op == OP_INCL ? d + 1 : d - 1);
+        pc += 3;
+        break;
+    }
+    case OP_INCM:
+    case OP_DECAM:
+    case OP_INCLM:
+    case OP_DECLM: {
+        uint32_t p = op == OP_INCM || op == OP_DECAM ? OPERAND(1) : localIndex(OPERAND(1));
+        double d = numberOf(c, activationSlot(p).value);
+        activationSlot(p).value = ESValue(op == OP_INCM || op == OP_INCLM ? d + 1 : d - 1);
+        pc += 3;
+        break;
+    }
+    case OP_PREINCX:
+    case OP_POSTINCX:
+    case OP_PREDECX:
+    case OP_POSTDECX: {
+        ESAtom* atom = nameAtom(c, reg);
+        ESObject* target = c->scopeTarget(atom);
+        double old = numberOf(c, target->esClass->get(c, target, atom));
+        double updated = op == OP_PREINCX || op == OP_POSTINCX ? old + 1 : old - 1;
+        target->esClass->put(c, target, atom, ESValue(updated));
+        reg = ESValue(op == OP_PREINCX || op == OP_PREDECX ? updated : old);
+        pc += 1;
+        break;
+    }
+    case OP_DELETEW:
+        push(ESContext::booleanValue(c->scopeDelete(atoms[OPERAND(1)])));
+        pc += 3;
+        break;
+    case OP_DELETEX: {
+        ESObject* object = objectOf(c, stack[top - 1]);
+        ESAtom* key = existingKeyAtom(c, object, reg);
+        bool deleted = key ? c->deleteProperty(object, key) : true;
+        --top;
+        reg = ESContext::booleanValue(deleted);
+        pc += 1;
+        break;
+    }
+    case OP_LT: {
+        int r = lessThan(c, stack[top - 1], reg);
+        --top;
+        reg = r < 0 ? esUndefined : ESContext::booleanValue(r != 0);
+        pc += 1;
+        break;
+    }
+    case OP_LE: {
+        bool r = lessEqual(c, stack[top - 1], reg);
+        --top;
+        reg = ESContext::booleanValue(r);
+        pc += 1;
+        break;
+    }
+    case OP_EQ:
+    case OP_NE: {
+        bool r = looselyEqual(c, stack[top - 1], reg);
+        --top;
+        reg = ESContext::booleanValue(op == OP_EQ ? r : !r);
+        pc += 1;
+        break;
+    }
+    case OP_IDENTITY:
+    case OP_NOT_IDENTITY: {
+        bool r = c->strictEquals(stack[top - 1], reg);
+        --top;
+        reg = ESContext::booleanValue(op == OP_IDENTITY ? r : !r);
+        pc += 1;
+        break;
+    }
+    case OP_LOGNOT:
+        reg = ESContext::booleanValue(!c->toBoolean(reg));
+        pc += 1;
+        break;
+    case OP_BITNOT:
+        reg = ESValue(double(~c->toInt32(reg)));
+        pc += 1;
+        break;
+    case OP_POS:
+        reg = ESValue(numberOf(c, reg));
+        pc += 1;
+        break;
+    case OP_NEG:
+        reg = ESValue(-numberOf(c, reg));
+        pc += 1;
+        break;
+    case OP_LOGAND:
+    case OP_LOGOR:
+        if (c->toBoolean(reg) == (op == OP_LOGOR)) {
+            pc = OPERAND(1);
+        } else {
+            reg = stack[--top];
+            pc += 3;
+        }
+        break;
+    case OP_J:
+        pc = OPERAND(1);
+        break;
+    case OP_JT:
+    case OP_JF: {
+        bool b = c->toBoolean(reg);
+        reg = stack[--top];
+        pc = b == (op == OP_JT) ? OPERAND(1) : pc + 3;
+        break;
+    }
+    case OP_JT_DROP:
+        if (c->toBoolean(reg)) {
+            top -= 1;
+            reg = stack[--top];
+            pc = OPERAND(1);
+        } else {
+            reg = stack[--top];
+            pc += 3;
+        }
+        break;
+    case OP_JLT: {
+        int r;
+        const ESValue& a = stack[top - 1];
+        if (a.type == ESValue::Number && reg.type == ESValue::Number)
+            r = a.number < reg.number;
+        else
+            r = lessThan(c, a, reg);
+        top -= 1;
+        reg = stack[--top];
+        pc = r > 0 ? OPERAND(1) : pc + 3;
+        break;
+    }
+    case OP_RET:
+        return nullptr;
+    case OP_RETU:
+        push(esUndefined);
+        return nullptr;
+    default:
+        disassembleBytecode(global, code, int(pc));
+        std::fputc('\n', stdout);
+        c->throwError(c->typeErrorConstructor(), QStringLiteral("??"));
+    }
+    return bytes + pc;
+}
+
+} // namespace
+
+// GCC and clang jump through a table of label addresses; other compilers
+// dispatch through the switch alone.
+#if defined(__GNUC__)
+#define ES_THREADED_DISPATCH 1
+#else
+#define ES_THREADED_DISPATCH 0
+#endif
+
 void runBytecode(ESContext* c, ESCompiledCode* code)
 {
     ESCallDepth depth(c);
@@ -353,238 +948,355 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
     // instruction.
     const bool basePoll = c->pollIsBase;
 
-    const uint8_t* bytes = code->code.data();
-    const int32_t* lines = code->lines.data();
-    const double* pool = code->numberPool.data();
-    const uint32_t poolSize = uint32_t(code->numberPool.size());
+    ESRunFrame frame;
+    frame.code = code;
+    frame.bytes = code->code.data();
+    frame.lines = code->lines.data();
+    frame.pool = code->numberPool.data();
+    frame.poolSize = uint32_t(code->numberPool.size());
+    frame.atoms = code->atoms.data();
+    frame.args = c->argumentPointer;
+    frame.argc = c->argumentCount;
+    frame.activation = code->activation && c->scopeChain ? c->scopeChain->value.object : nullptr;
+    frame.global = c->globalObject;
+
+    const uint8_t* const bytes = frame.bytes;
+    ESValue* const args = frame.args;
+    // The var slots follow the arguments.
+    ESValue* const locals = args + frame.argc;
     ESValue* const stack = c->valueStack;
-    const uint32_t stackSize = c->valueStackSize;
     uint32_t& top = c->valueStackTop;
     ESValue& reg = c->valueRegister;
-    ESValue* const args = c->argumentPointer;
-    const int32_t argc = c->argumentCount;
-    ESObject* const activation = code->activation && c->scopeChain ? c->scopeChain->value.object : nullptr;
-    ESObject* const global = c->globalObject;
-    uint32_t pc = 0;
+    auto globalSlot = [&](uint32_t g) -> ESSlot& { return globalSlotOf(frame.global, g); };
+    auto activationSlot = [&](uint32_t p) -> ESSlot& { return activationSlotOf(frame.activation, p); };
 
-    auto push = [&](const ESValue& value) {
-        if (top >= stackSize)
-            c->stackTooSmall();
-        ESValue v = value;
-        stack[top++] = reg;
-        reg = v;
-    };
-    // Atom operands index the record's own atom table.
-    ESAtom* const* const atoms = code->atoms.data();
-#define OPERAND(offset) (uint32_t(bytes[pc + (offset)]) << 8 | bytes[pc + (offset) + 1])
-    auto globalSlot = [&](uint32_t g) -> ESSlot& {
-        if (g >= global->properties.size())
-            badOperand();
-        return global->properties[g];
-    };
-    auto activationSlot = [&](uint32_t p) -> ESSlot& {
-        if (!activation || p >= activation->properties.size())
-            badOperand();
-        return activation->properties[p];
-    };
-    auto localIndex = [&](uint32_t j) { return uint32_t(argc) + j; };
-
-    // The hot instructions work on a local copy of the stack top and the
-    // value register; the context's copy is brought up to date before any
-    // other instruction, poll, return or stop. Exceptions need no update:
-    // every frame they leave restores its stack from saved values.
-    uint32_t fastTop = top;
-    ESValue fastReg = reg;
-    // Macros rather than lambdas, so the two copies are never address-taken
-    // and stay in registers.
+    // The hot instructions keep the value register in the stack array's entry
+    // above the top, at sp (the array has one entry more than its size for
+    // it), and read the code through ip. The context's top and register are
+    // brought up to date before any other instruction, poll, return or stop.
+    // Exceptions need no update: every frame they leave restores its stack
+    // from saved values.
+    const uint8_t* ip = bytes;
+    ESValue* sp = stack + top;
+    copyValue(*sp, reg);
+    ESValue* const spLimit = stack + c->valueStackSize;
 #define FAST_PUSH(value)                                                                                               \
     do {                                                                                                               \
-        ESValue pushed_ = (value);                                                                                     \
-        if (fastTop >= stackSize)                                                                                      \
+        if (sp >= spLimit)                                                                                             \
             c->stackTooSmall();                                                                                        \
-        stack[fastTop++] = fastReg;                                                                                    \
-        fastReg = pushed_;                                                                                             \
+        copyValue(sp[1], (value));                                                                                     \
+        ++sp;                                                                                                          \
     } while (0)
-#define FAST_POP() (fastReg = stack[--fastTop])
-#define SYNC() (top = fastTop, reg = fastReg)
+#define FAST_OPERAND() operandAt(ip + 1)
+#if ES_THREADED_DISPATCH
+#define FAST_CASE(opcode)                                                                                              \
+    case opcode:                                                                                                       \
+        fast_##opcode:
+    // A hot handler jumps through the table to the next one itself, past the
+    // switch and its bounds check.
+#define NEXT()                                                                                                         \
+    do {                                                                                                               \
+        if (!basePoll)                                                                                                 \
+            goto next;                                                                                                 \
+        op = *ip;                                                                                                      \
+        goto* handlers[op];                                                                                            \
+    } while (0)
+#else
+#define FAST_CASE(opcode) case opcode:
+#define NEXT() goto next
+#endif
+#define SYNC() (top = uint32_t(sp - stack), copyValue(reg, *sp))
+#define RESUME() (sp = stack + top, copyValue(*sp, reg))
 
+#if ES_THREADED_DISPATCH
+    // The handler of each byte value; the opcodes without a fast case, and the
+    // bytes that are none, run out of line.
+#define SLOW4 &&slowPath, &&slowPath, &&slowPath, &&slowPath
+#define SLOW16 SLOW4, SLOW4, SLOW4, SLOW4
+    static const void* const handlers[] = {&&fast_OP_NUM,
+                                           &&fast_OP_NUM_0,
+                                           &&fast_OP_NUM_1,
+                                           &&fast_OP_NUM_2,
+                                           &&fast_OP_NUM_3,
+                                           &&fast_OP_NUM_4,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&fast_OP_UNDEFINED,
+                                           &&slowPath,
+                                           &&fast_OP_STR,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&fast_OP_DROP,
+                                           &&fast_OP_DUP,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&fast_OP_GETG,
+                                           &&fast_OP_GETA,
+                                           &&fast_OP_GETL,
+                                           &&fast_OP_GETAM,
+                                           &&fast_OP_GETLM,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&fast_OP_PUTG,
+                                           &&fast_OP_PUTA,
+                                           &&fast_OP_PUTL,
+                                           &&fast_OP_PUTAM,
+                                           &&fast_OP_PUTLM,
+                                           &&slowPath,
+                                           &&fast_OP_ADD,
+                                           &&slowPath,
+                                           &&fast_OP_SUB,
+                                           &&slowPath,
+                                           &&fast_OP_MUL,
+                                           &&slowPath,
+                                           &&fast_OP_DIV,
+                                           &&slowPath,
+                                           &&fast_OP_MOD,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&fast_OP_INCG,
+                                           &&slowPath,
+                                           &&fast_OP_INCL,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&fast_OP_DECG,
+                                           &&slowPath,
+                                           &&fast_OP_DECL,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&fast_OP_LT,
+                                           &&fast_OP_LE,
+                                           &&fast_OP_EQ,
+                                           &&fast_OP_NE,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&slowPath,
+                                           &&fast_OP_J,
+                                           &&fast_OP_JT,
+                                           &&fast_OP_JF,
+                                           &&slowPath,
+                                           &&fast_OP_JLT,
+                                           &&fast_OP_RET,
+                                           &&fast_OP_RETU,
+                                           SLOW16,
+                                           SLOW16,
+                                           SLOW16,
+                                           SLOW16,
+                                           SLOW16,
+                                           SLOW16,
+                                           SLOW16,
+                                           SLOW16,
+                                           SLOW16,
+                                           &&slowPath,
+                                           &&slowPath};
+    static_assert(sizeof handlers / sizeof *handlers == 256, "one handler per byte value");
+#undef SLOW16
+#undef SLOW4
+#endif
     for (;;) {
-        const uint8_t op = bytes[pc];
+        uint8_t op = *ip;
         switch (op) {
-        case OP_NUM: {
-            uint32_t i = OPERAND(1);
-            if (i >= poolSize)
-                badOperand();
-            FAST_PUSH(ESValue(pool[i]));
-            pc += 3;
-            goto next;
-        }
-        case OP_NUM_0:
-        case OP_NUM_1:
-        case OP_NUM_2:
-        case OP_NUM_3:
-        case OP_NUM_4:
-            FAST_PUSH(ESValue(double(op - OP_NUM_0)));
-            pc += 1;
-            goto next;
-        case OP_UNDEFINED:
-            FAST_PUSH(esUndefined);
-            pc += 1;
-            goto next;
-        case OP_STR:
-            FAST_PUSH(ESValue(atoms[OPERAND(1)]));
-            pc += 3;
-            goto next;
-        case OP_DROP:
-            FAST_POP();
-            pc += 1;
-            goto next;
-        case OP_DUP:
-            FAST_PUSH(fastReg);
-            pc += 1;
-            goto next;
-        case OP_GETG:
-            FAST_PUSH(globalSlot(OPERAND(1)).value);
-            pc += 3;
-            goto next;
-        case OP_GETA:
-            FAST_PUSH(args[OPERAND(1)]);
-            pc += 3;
-            goto next;
-        case OP_GETL:
-            FAST_PUSH(args[localIndex(OPERAND(1))]);
-            pc += 3;
-            goto next;
-        case OP_GETAM:
-            FAST_PUSH(activationSlot(OPERAND(1)).value);
-            pc += 3;
-            goto next;
-        case OP_GETLM:
-            FAST_PUSH(activationSlot(localIndex(OPERAND(1))).value);
-            pc += 3;
-            goto next;
-        case OP_PUTG:
-            globalSlot(OPERAND(1)).value = fastReg;
-            FAST_POP();
-            pc += 3;
-            goto next;
-        case OP_PUTA:
-            args[OPERAND(1)] = fastReg;
-            FAST_POP();
-            pc += 3;
-            goto next;
-        case OP_PUTL:
-            args[localIndex(OPERAND(1))] = fastReg;
-            FAST_POP();
-            pc += 3;
-            goto next;
-        case OP_PUTAM:
-            activationSlot(OPERAND(1)).value = fastReg;
-            FAST_POP();
-            pc += 3;
-            goto next;
-        case OP_PUTLM:
-            activationSlot(localIndex(OPERAND(1))).value = fastReg;
-            FAST_POP();
-            pc += 3;
-            goto next;
-        case OP_INCL:
-        case OP_DECL: {
-            ESValue& slot = args[localIndex(OPERAND(1))];
-            if (slot.type != ESValue::Number)
-                break;
-            slot.number += op == OP_INCL ? 1 : -1;
-            pc += 3;
-            goto next;
-        }
-        case OP_INCG:
-        case OP_DECG: {
-            ESValue& slot = globalSlot(OPERAND(1)).value;
-            if (slot.type != ESValue::Number)
-                break;
-            slot.number += op == OP_INCG ? 1 : -1;
-            pc += 3;
-            goto next;
-        }
-        case OP_ADD:
-        case OP_SUB:
-        case OP_MUL:
-        case OP_DIV:
-        case OP_MOD: {
-            const ESValue& a = stack[fastTop - 1];
-            if (a.type != ESValue::Number || fastReg.type != ESValue::Number)
-                break;
-            double x = a.number;
-            double y = fastReg.number;
-            double r;
-            switch (op) {
-            case OP_ADD:
-                r = x + y;
-                break;
-            case OP_SUB:
-                r = x - y;
-                break;
-            case OP_MUL:
-                r = x * y;
-                break;
-            case OP_DIV:
-                r = x / y;
-                break;
-            default:
-                r = moduloOf(x, y);
+            FAST_CASE(OP_NUM)
+            {
+                const uint32_t i = FAST_OPERAND();
+                if (i >= frame.poolSize)
+                    badOperand();
+                FAST_PUSH(ESValue(frame.pool[i]));
+                ip += 3;
+                NEXT();
             }
-            --fastTop;
-            fastReg = ESValue(r);
-            pc += 1;
-            goto next;
-        }
-        case OP_LT:
-        case OP_LE:
-        case OP_EQ:
-        case OP_NE: {
-            const ESValue& a = stack[fastTop - 1];
-            if (a.type != ESValue::Number || fastReg.type != ESValue::Number)
-                break;
-            double x = a.number;
-            double y = fastReg.number;
-            ESValue r;
-            if (op == OP_LT)
-                r = std::isnan(x) || std::isnan(y) ? esUndefined : ESContext::booleanValue(x < y);
-            else if (op == OP_LE)
-                r = ESContext::booleanValue(!(x > y));
-            else
-                r = ESContext::booleanValue((x == y) == (op == OP_EQ));
-            --fastTop;
-            fastReg = r;
-            pc += 1;
-            goto next;
-        }
-        case OP_JLT: {
-            const ESValue& a = stack[fastTop - 1];
-            if (a.type != ESValue::Number || fastReg.type != ESValue::Number)
-                break;
-            bool less = a.number < fastReg.number;
-            fastTop -= 1;
-            FAST_POP();
-            pc = less ? OPERAND(1) : pc + 3;
-            goto next;
-        }
-        case OP_J:
-            pc = OPERAND(1);
-            goto next;
-        case OP_JT:
-        case OP_JF: {
-            if (fastReg.type != ESValue::Boolean && fastReg.type != ESValue::Number)
-                break;
-            bool b = fastReg.number != 0.0; // NaN is true
-            FAST_POP();
-            pc = b == (op == OP_JT) ? OPERAND(1) : pc + 3;
-            goto next;
-        }
-        case OP_RET:
+            FAST_CASE(OP_NUM_0)
+            FAST_CASE(OP_NUM_1)
+            FAST_CASE(OP_NUM_2)
+            FAST_CASE(OP_NUM_3)
+            FAST_CASE(OP_NUM_4)
+            FAST_PUSH(ESValue(double(op - OP_NUM_0)));
+            ip += 1;
+            NEXT();
+            FAST_CASE(OP_UNDEFINED)
+            FAST_PUSH(esUndefined);
+            ip += 1;
+            NEXT();
+            FAST_CASE(OP_STR)
+            FAST_PUSH(ESValue(frame.atoms[FAST_OPERAND()]));
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_DROP)
+            --sp;
+            ip += 1;
+            NEXT();
+            FAST_CASE(OP_DUP)
+            FAST_PUSH(*sp);
+            ip += 1;
+            NEXT();
+            FAST_CASE(OP_GETG)
+            FAST_PUSH(globalSlot(FAST_OPERAND()).value);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_GETA)
+            FAST_PUSH(args[FAST_OPERAND()]);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_GETL)
+            FAST_PUSH(locals[FAST_OPERAND()]);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_GETAM)
+            FAST_PUSH(activationSlot(FAST_OPERAND()).value);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_GETLM)
+            FAST_PUSH(activationSlot(uint32_t(frame.argc) + FAST_OPERAND()).value);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_PUTG)
+            copyValue(globalSlot(FAST_OPERAND()).value, *sp--);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_PUTA)
+            copyValue(args[FAST_OPERAND()], *sp--);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_PUTL)
+            copyValue(locals[FAST_OPERAND()], *sp--);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_PUTAM)
+            copyValue(activationSlot(FAST_OPERAND()).value, *sp--);
+            ip += 3;
+            NEXT();
+            FAST_CASE(OP_PUTLM)
+            copyValue(activationSlot(uint32_t(frame.argc) + FAST_OPERAND()).value, *sp--);
+            ip += 3;
+            NEXT();
+            // Adds one or minus one to a number variable.
+#define FAST_STEP(variable, delta)                                                                                     \
+    {                                                                                                                  \
+        ESValue& slot_ = (variable);                                                                                   \
+        if (slot_.type != ESValue::Number)                                                                             \
+            break;                                                                                                     \
+        slot_.number += (delta);                                                                                       \
+        ip += 3;                                                                                                       \
+        NEXT();                                                                                                        \
+    }
+            FAST_CASE(OP_INCL)
+            FAST_STEP(locals[FAST_OPERAND()], 1)
+            FAST_CASE(OP_DECL)
+            FAST_STEP(locals[FAST_OPERAND()], -1)
+            FAST_CASE(OP_INCG)
+            FAST_STEP(globalSlot(FAST_OPERAND()).value, 1)
+            FAST_CASE(OP_DECG)
+            FAST_STEP(globalSlot(FAST_OPERAND()).value, -1)
+#undef FAST_STEP
+            // The two-operand instructions on two numbers: x under the top, y
+            // at the top. One case per opcode, so that each is one jump away
+            // from the dispatch.
+#define FAST_NUMBERS(result)                                                                                           \
+    {                                                                                                                  \
+        if (sp[-1].type != ESValue::Number || sp[0].type != ESValue::Number)                                           \
+            break;                                                                                                     \
+        const double x = sp[-1].number;                                                                                \
+        const double y = sp[0].number;                                                                                 \
+        --sp;                                                                                                          \
+        copyValue(*sp, (result));                                                                                      \
+        ip += 1;                                                                                                       \
+        NEXT();                                                                                                        \
+    }
+            FAST_CASE(OP_ADD)
+            FAST_NUMBERS(ESValue(x + y))
+            FAST_CASE(OP_SUB)
+            FAST_NUMBERS(ESValue(x - y))
+            FAST_CASE(OP_MUL)
+            FAST_NUMBERS(ESValue(x * y))
+            FAST_CASE(OP_DIV)
+            FAST_NUMBERS(ESValue(x / y))
+            FAST_CASE(OP_MOD)
+            FAST_NUMBERS(ESValue(moduloOf(x, y)))
+            FAST_CASE(OP_LT)
+            FAST_NUMBERS(std::isnan(x) || std::isnan(y) ? esUndefined : ESContext::booleanValue(x < y))
+            FAST_CASE(OP_LE)
+            FAST_NUMBERS(ESContext::booleanValue(!(x > y)))
+            FAST_CASE(OP_EQ)
+            FAST_NUMBERS(ESContext::booleanValue(x == y))
+            FAST_CASE(OP_NE)
+            FAST_NUMBERS(ESContext::booleanValue(x != y))
+#undef FAST_NUMBERS
+            FAST_CASE(OP_JLT)
+            {
+                if (sp[-1].type != ESValue::Number || sp[0].type != ESValue::Number)
+                    break;
+                const bool less = sp[-1].number < sp[0].number;
+                sp -= 2;
+                ip = less ? bytes + FAST_OPERAND() : ip + 3;
+                NEXT();
+            }
+            FAST_CASE(OP_J)
+            ip = bytes + FAST_OPERAND();
+            NEXT();
+            // A conditional jump on a boolean or a number (NaN is true).
+#define FAST_BRANCH(onTrue)                                                                                            \
+    {                                                                                                                  \
+        if (sp->type != ESValue::Boolean && sp->type != ESValue::Number)                                               \
+            break;                                                                                                     \
+        const bool b = sp->number != 0.0;                                                                              \
+        --sp;                                                                                                          \
+        ip = b == (onTrue) ? bytes + FAST_OPERAND() : ip + 3;                                                          \
+        NEXT();                                                                                                        \
+    }
+            FAST_CASE(OP_JT)
+            FAST_BRANCH(true)
+            FAST_CASE(OP_JF)
+            FAST_BRANCH(false)
+#undef FAST_BRANCH
+            FAST_CASE(OP_RET)
             SYNC();
             return;
-        case OP_RETU:
+            FAST_CASE(OP_RETU)
             FAST_PUSH(esUndefined);
             SYNC();
             return;
@@ -594,518 +1306,29 @@ void runBytecode(ESContext* c, ESCompiledCode* code)
 
         // Every other instruction, and the slow cases of the hot ones, work on
         // the context's stack.
+#if ES_THREADED_DISPATCH
+    slowPath:
+#endif
         SYNC();
-        c->currentLine = uint32_t(lines[pc]);
-        switch (op) {
-        case OP_NUM: {
-            uint32_t i = OPERAND(1);
-            if (i >= poolSize)
-                badOperand();
-            push(ESValue(pool[i]));
-            pc += 3;
-            break;
-        }
-        case OP_NUM_0:
-        case OP_NUM_1:
-        case OP_NUM_2:
-        case OP_NUM_3:
-        case OP_NUM_4:
-            push(ESValue(double(op - OP_NUM_0)));
-            pc += 1;
-            break;
-        case OP_NUM_M1:
-            push(ESValue(-1.0));
-            pc += 1;
-            break;
-        case OP_NULL:
-            push(esNull);
-            pc += 1;
-            break;
-        case OP_TRUE:
-            push(esTrue);
-            pc += 1;
-            break;
-        case OP_FALSE:
-            push(esFalse);
-            pc += 1;
-            break;
-        case OP_UNDEFINED:
-            push(esUndefined);
-            pc += 1;
-            break;
-        case OP_THIS:
-            push(ESValue(c->thisObject ? c->thisObject : global));
-            pc += 1;
-            break;
-        case OP_STR:
-            push(ESValue(atoms[OPERAND(1)]));
-            pc += 3;
-            break;
-        case OP_NEW: {
-            ESObject* constructor = constructorOf(c, reg);
-            reg = ESValue(c->construct(constructor, 0, stack + top));
-            pc += 1;
-            break;
-        }
-        case OP_NEWA: {
-            uint32_t n = OPERAND(1);
-            ESObject* constructor = constructorOf(c, reg);
-            ESObject* object = c->construct(constructor, int(n), stack + top - n);
-            top -= n;
-            reg = ESValue(object);
-            pc += 3;
-            break;
-        }
-        case OP_DROP:
-            reg = stack[--top];
-            pc += 1;
-            break;
-        case OP_DUP:
-            push(reg);
-            pc += 1;
-            break;
-        case OP_VOID:
-            reg = esUndefined;
-            pc += 1;
-            break;
-        case OP_TYPEOF:
-            reg = ESValue(typeName(c, reg));
-            pc += 1;
-            break;
-        case OP_ENUM:
-            reg = ESValue(makeEnumerator(c, objectOf(c, reg)));
-            pc += 1;
-            break;
-        case OP_NEXT: {
-            if (reg.type != ESValue::Object || !reg.object)
-                throw ESFatalError(QStringLiteral("tos isn't a property object"));
-            ESValue name;
-            if (nextName(c, reg.object, name)) {
-                reg = name;
-                pc = OPERAND(1);
-            } else {
-                reg = stack[--top];
-                pc += 3;
-            }
-            break;
-        }
-        case OP_CLOSURE:
-            push(ESValue(makeClosure(c, OPERAND(1))));
-            pc += 3;
-            break;
-        case OP_MKARRAY: {
-            uint32_t n = OPERAND(1);
-            ESObject* array = c->newObject(c->arrayPrototype, c->arrayClass);
-            c->appendProperty(array, ESCommonAtoms::length, 0, ESValue(double(n)));
-            if (n == 0) {
-                push(ESValue(array));
-            } else {
-                // Elements e0 .. en-2 lie in the stack array, en-1 in the register.
-                ESValue* first = stack + top - (n - 1);
-                c->appendProperty(array, indexAtom(n - 1), 0, reg);
-                for (uint32_t i = n - 1; i-- > 0;)
-                    c->appendProperty(array, indexAtom(i), 0, first[i]);
-                top -= n - 1;
-                reg = ESValue(array);
-            }
-            pc += 3;
-            break;
-        }
-        case OP_NEWOBJ:
-            push(ESValue(c->newPlainObject()));
-            pc += 1;
-            break;
-        case OP_WITH: {
-            ESObject* object = objectOf(c, reg);
-            c->scopeChain = c->newObjectWithValue(c->scopeChain, nullptr, ESValue(object));
-            reg = stack[--top];
-            pc += 1;
-            break;
-        }
-        case OP_ENDWITH:
-            if (c->scopeChain)
-                c->scopeChain = c->scopeChain->prototype;
-            pc += 1;
-            break;
-        case OP_INITF: {
-            ESValue value = reg;
-            ESObject* object = objectOf(c, stack[top - 1]);
-            object->esClass->put(c, object, atoms[OPERAND(1)], value);
-            reg = stack[--top];
-            pc += 3;
-            break;
-        }
-        case OP_CALLW: {
-            ESAtom* atom = atoms[OPERAND(1)];
-            ESObject* target = c->scopeTarget(atom);
-            ESValue function = target->esClass->get(c, target, atom);
-            push(function);
-            invoke(c, function, target, int(OPERAND(3)));
-            pc += 5;
-            break;
-        }
-        case OP_CALLF: {
-            ESObject* object = objectOf(c, reg);
-            ESValue function = object->esClass->get(c, object, atoms[OPERAND(1)]);
-            invoke(c, function, object, int(OPERAND(3)));
-            pc += 5;
-            break;
-        }
-        case OP_CALLX: {
-            ESObject* object = objectOf(c, stack[top - 1]);
-            ESAtom* key = c->toAtom(reg);
-            ESValue function = object->esClass->get(c, object, key);
-            --top;
-            invoke(c, function, object, int(OPERAND(1)));
-            pc += 3;
-            break;
-        }
-        case OP_CALLG:
-        case OP_CALLA:
-        case OP_CALLAM:
-        case OP_CALLL:
-        case OP_CALLLM: {
-            uint32_t index = OPERAND(1);
-            ESValue function;
-            if (op == OP_CALLG)
-                function = globalSlot(index).value;
-            else if (op == OP_CALLA)
-                function = args[index];
-            else if (op == OP_CALLL)
-                function = args[localIndex(index)];
-            else if (op == OP_CALLAM)
-                function = activationSlot(index).value;
-            else
-                function = activationSlot(localIndex(index)).value;
-            push(function);
-            invoke(c, function, global, int(OPERAND(3)));
-            pc += 5;
-            break;
-        }
-        case OP_GETW:
-            push(c->scopeGet(atoms[OPERAND(1)]));
-            pc += 3;
-            break;
-        case OP_GETF: {
-            ESObject* object = objectOf(c, reg);
-            reg = object->esClass->get(c, object, atoms[OPERAND(1)]);
-            pc += 3;
-            break;
-        }
-        case OP_GETG:
-            push(globalSlot(OPERAND(1)).value);
-            pc += 3;
-            break;
-        case OP_GETA:
-            push(args[OPERAND(1)]);
-            pc += 3;
-            break;
-        case OP_GETL:
-            push(args[localIndex(OPERAND(1))]);
-            pc += 3;
-            break;
-        case OP_GETAM:
-            push(activationSlot(OPERAND(1)).value);
-            pc += 3;
-            break;
-        case OP_GETLM:
-            push(activationSlot(localIndex(OPERAND(1))).value);
-            pc += 3;
-            break;
-        case OP_GETX: {
-            ESObject* object = objectOf(c, stack[top - 1]);
-            ESAtom* key = existingKeyAtom(c, object, reg);
-            ESValue value = key ? object->esClass->get(c, object, key) : esUndefined;
-            --top;
-            reg = value;
-            pc += 1;
-            break;
-        }
-        case OP_PUTW:
-            c->scopePut(atoms[OPERAND(1)], reg);
-            reg = stack[--top];
-            pc += 3;
-            break;
-        case OP_PUTF: {
-            ESObject* object = objectOf(c, reg);
-            object->esClass->put(c, object, atoms[OPERAND(1)], stack[top - 1]);
-            top -= 2;
-            reg = stack[top];
-            pc += 3;
-            break;
-        }
-        case OP_PUTG:
-            globalSlot(OPERAND(1)).value = reg;
-            reg = stack[--top];
-            pc += 3;
-            break;
-        case OP_PUTA:
-            args[OPERAND(1)] = reg;
-            reg = stack[--top];
-            pc += 3;
-            break;
-        case OP_PUTL:
-            args[localIndex(OPERAND(1))] = reg;
-            reg = stack[--top];
-            pc += 3;
-            break;
-        case OP_PUTAM:
-            activationSlot(OPERAND(1)).value = reg;
-            reg = stack[--top];
-            pc += 3;
-            break;
-        case OP_PUTLM:
-            activationSlot(localIndex(OPERAND(1))).value = reg;
-            reg = stack[--top];
-            pc += 3;
-            break;
-        case OP_PUTX: {
-            ESObject* object = objectOf(c, stack[top - 1]);
-            ESAtom* key = c->toAtom(reg);
-            object->esClass->put(c, object, key, stack[top - 2]);
-            top -= 3;
-            reg = stack[top];
-            pc += 1;
-            break;
-        }
-        case OP_ADD:
-        case OP_SUB:
-        case OP_MUL:
-        case OP_DIV:
-        case OP_MOD: {
-            const ESValue& a = stack[top - 1];
-            ESValue r;
-            if (a.type == ESValue::Number && reg.type == ESValue::Number) {
-                double x = a.number;
-                double y = reg.number;
-                switch (op) {
-                case OP_ADD:
-                    r = ESValue(x + y);
-                    break;
-                case OP_SUB:
-                    r = ESValue(x - y);
-                    break;
-                case OP_MUL:
-                    r = ESValue(x * y);
-                    break;
-                case OP_DIV:
-                    r = ESValue(x / y);
-                    break;
-                default:
-                    r = ESValue(moduloOf(x, y));
-                }
-            } else {
-                r = arithmetic(c, op, a, reg);
-            }
-            --top;
-            reg = r;
-            pc += 1;
-            break;
-        }
-        case OP_BITAND:
-        case OP_BITOR:
-        case OP_BITXOR:
-        case OP_SHL:
-        case OP_SHR:
-        case OP_USHR: {
-            ESValue r = arithmetic(c, op, stack[top - 1], reg);
-            --top;
-            reg = r;
-            pc += 1;
-            break;
-        }
-        case OP_ADDX:
-        case OP_SUBX:
-        case OP_MULX:
-        case OP_DIVX:
-        case OP_MODX:
-        case OP_BITANDX:
-        case OP_BITORX:
-        case OP_BITXORX:
-        case OP_SHLX:
-        case OP_SHRX:
-        case OP_USHRX: {
-            ESValue value = stack[top - 2];
-            ESObject* object = objectOf(c, stack[top - 1]);
-            ESAtom* key = c->toAtom(reg);
-            ESValue current = object->esClass->get(c, object, key);
-            ESValue r = arithmetic(c, uint8_t(op - 1), current, value);
-            object->esClass->put(c, object, key, r);
-            top -= 2;
-            reg = r;
-            pc += 1;
-            break;
-        }
-        case OP_INCG:
-        case OP_DECG: {
-            uint32_t g = OPERAND(1);
-            double d = numberOf(c, globalSlot(g).value);
-            globalSlot(g).value = ESValue(op == OP_INCG ? d + 1 : d - 1);
-            pc += 3;
-            break;
-        }
-        case OP_INCA:
-        case OP_DECA: {
-            ESValue& slot = args[OPERAND(1)];
-            double d = numberOf(c, slot);
-            args[OPERAND(1)] = ESValue(op == OP_INCA ? d + 1 : d - 1);
-            pc += 3;
-            break;
-        }
-        case OP_INCL:
-        case OP_DECL: {
-            uint32_t j = localIndex(OPERAND(1));
-            double d = numberOf(c, args[j]);
-            args[j] = ESValue(op == OP_INCL ? d + 1 : d - 1);
-            pc += 3;
-            break;
-        }
-        case OP_INCM:
-        case OP_DECAM:
-        case OP_INCLM:
-        case OP_DECLM: {
-            uint32_t p = op == OP_INCM || op == OP_DECAM ? OPERAND(1) : localIndex(OPERAND(1));
-            double d = numberOf(c, activationSlot(p).value);
-            activationSlot(p).value = ESValue(op == OP_INCM || op == OP_INCLM ? d + 1 : d - 1);
-            pc += 3;
-            break;
-        }
-        case OP_PREINCX:
-        case OP_POSTINCX:
-        case OP_PREDECX:
-        case OP_POSTDECX: {
-            ESAtom* atom = nameAtom(c, reg);
-            ESObject* target = c->scopeTarget(atom);
-            double old = numberOf(c, target->esClass->get(c, target, atom));
-            double updated = op == OP_PREINCX || op == OP_POSTINCX ? old + 1 : old - 1;
-            target->esClass->put(c, target, atom, ESValue(updated));
-            reg = ESValue(op == OP_PREINCX || op == OP_PREDECX ? updated : old);
-            pc += 1;
-            break;
-        }
-        case OP_DELETEW:
-            push(ESContext::booleanValue(c->scopeDelete(atoms[OPERAND(1)])));
-            pc += 3;
-            break;
-        case OP_DELETEX: {
-            ESObject* object = objectOf(c, stack[top - 1]);
-            ESAtom* key = existingKeyAtom(c, object, reg);
-            bool deleted = key ? c->deleteProperty(object, key) : true;
-            --top;
-            reg = ESContext::booleanValue(deleted);
-            pc += 1;
-            break;
-        }
-        case OP_LT: {
-            int r = lessThan(c, stack[top - 1], reg);
-            --top;
-            reg = r < 0 ? esUndefined : ESContext::booleanValue(r != 0);
-            pc += 1;
-            break;
-        }
-        case OP_LE: {
-            bool r = lessEqual(c, stack[top - 1], reg);
-            --top;
-            reg = ESContext::booleanValue(r);
-            pc += 1;
-            break;
-        }
-        case OP_EQ:
-        case OP_NE: {
-            bool r = looselyEqual(c, stack[top - 1], reg);
-            --top;
-            reg = ESContext::booleanValue(op == OP_EQ ? r : !r);
-            pc += 1;
-            break;
-        }
-        case OP_IDENTITY:
-        case OP_NOT_IDENTITY: {
-            bool r = c->strictEquals(stack[top - 1], reg);
-            --top;
-            reg = ESContext::booleanValue(op == OP_IDENTITY ? r : !r);
-            pc += 1;
-            break;
-        }
-        case OP_LOGNOT:
-            reg = ESContext::booleanValue(!c->toBoolean(reg));
-            pc += 1;
-            break;
-        case OP_BITNOT:
-            reg = ESValue(double(~c->toInt32(reg)));
-            pc += 1;
-            break;
-        case OP_POS:
-            reg = ESValue(numberOf(c, reg));
-            pc += 1;
-            break;
-        case OP_NEG:
-            reg = ESValue(-numberOf(c, reg));
-            pc += 1;
-            break;
-        case OP_LOGAND:
-        case OP_LOGOR:
-            if (c->toBoolean(reg) == (op == OP_LOGOR)) {
-                pc = OPERAND(1);
-            } else {
-                reg = stack[--top];
-                pc += 3;
-            }
-            break;
-        case OP_J:
-            pc = OPERAND(1);
-            break;
-        case OP_JT:
-        case OP_JF: {
-            bool b = c->toBoolean(reg);
-            reg = stack[--top];
-            pc = b == (op == OP_JT) ? OPERAND(1) : pc + 3;
-            break;
-        }
-        case OP_JT_DROP:
-            if (c->toBoolean(reg)) {
-                top -= 1;
-                reg = stack[--top];
-                pc = OPERAND(1);
-            } else {
-                reg = stack[--top];
-                pc += 3;
-            }
-            break;
-        case OP_JLT: {
-            int r;
-            const ESValue& a = stack[top - 1];
-            if (a.type == ESValue::Number && reg.type == ESValue::Number)
-                r = a.number < reg.number;
-            else
-                r = lessThan(c, a, reg);
-            top -= 1;
-            reg = stack[--top];
-            pc = r > 0 ? OPERAND(1) : pc + 3;
-            break;
-        }
-        case OP_RET:
+        ip = runSlowInstruction(c, frame, ip);
+        if (!ip)
             return;
-        case OP_RETU:
-            push(esUndefined);
-            return;
-        default:
-            disassembleBytecode(global, code, int(pc));
-            std::fputc('\n', stdout);
-            c->throwError(c->typeErrorConstructor(), QStringLiteral("??"));
-        }
-        fastTop = top;
-        fastReg = reg;
+        RESUME();
     next:
         if (!basePoll) {
             SYNC();
             if (!c->poll())
                 return;
-            fastTop = top;
-            fastReg = reg;
+            RESUME();
         }
     }
+#undef FAST_CASE
+#undef NEXT
 #undef FAST_PUSH
-#undef FAST_POP
+#undef FAST_OPERAND
 #undef SYNC
-#undef OPERAND
+#undef RESUME
 }
+
+#undef OPERAND
+#undef ES_THREADED_DISPATCH

@@ -35,6 +35,8 @@ struct ESValue {
     bool isObject() const { return type == Object; }
 
     uint32_t type;
+    // Zero, so that the kind and its padding copy as one clean word.
+    uint32_t spare = 0;
     union {
         double number;
         QString* string;

@@ -9,11 +9,13 @@
 #include "import/ImporterHelpers.h"
 #include "import/KeilImport.h"
 #include "import/LinkerScript.h"
+#include "import/PlainXmlDom.h"
 #include "import/ProjectCreation.h"
 #include "project/macros/MacroTable.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/SolutionFile.h"
 #include "project/model/SolutionSave.h"
+#include "tests/import/DomTreeText.h"
 #include "tests/project/TestProjectSystem.h"
 #include "toolchains/ARMProjectSystem.h"
 #include "toolchains/SVDFile.h"
@@ -254,12 +256,25 @@ void byteReader(const uint8_t* data, size_t size)
     }
 }
 
+// The quick DOM reader takes a text only where QDomDocument reads it to the
+// same tree.
+void plainXml(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+    QDomDocument quick;
+    if (!readPlainXmlDom(bytes, quick))
+        return;
+    QDomDocument reference;
+    if (!reference.setContent(bytes, false) || !sameDomDocuments(quick, reference))
+        abort();
+}
+
 } // namespace
 
 const Harness kHarnesses[] = {
-    {"cdt", cdtProject},   {"ldscript", linkerScript},   {"solution", solutionFile},
-    {"svd", svdReader},    {"placement", placementFile}, {"iar", iarProject},
-    {"keil", keilProject}, {"gpdsc", generatorPack},     {"bytereader", byteReader},
+    {"cdt", cdtProject},          {"ldscript", linkerScript}, {"solution", solutionFile}, {"svd", svdReader},
+    {"placement", placementFile}, {"iar", iarProject},        {"keil", keilProject},      {"gpdsc", generatorPack},
+    {"bytereader", byteReader},   {"plainxml", plainXml},
 };
 const size_t kHarnessCount = sizeof kHarnesses / sizeof kHarnesses[0];
 

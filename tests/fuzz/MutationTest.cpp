@@ -61,6 +61,7 @@ std::vector<ReaderSeeds> readerSeeds()
         {"keil", {QStringLiteral("*.uvprojx"), QStringLiteral("*.uvproj")}, 262144, kXmlTokens},
         {"gpdsc", {QStringLiteral("*.gpdsc")}, 262144, kXmlTokens},
         {"bytereader", {}, 0, {"\x80", "\xff", "\x7f", "\0"}},
+        {"plainxml", {QStringLiteral(".project"), QStringLiteral(".cproject")}, 65536, kXmlTokens},
     };
 }
 
@@ -175,7 +176,7 @@ TEST_P(Mutation, ReaderSurvivesMutatedSeeds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, Mutation, ::testing::Range<size_t>(0, 9));
+INSTANTIATE_TEST_SUITE_P(Readers, Mutation, ::testing::Range<size_t>(0, 10));
 
 TEST(Mutation, EveryHarnessHasSeeds)
 {

@@ -26,6 +26,7 @@ copy() {
 
 copy xml 65536 '*.xml' '*.qvProject' '*.svd' '*.cproject'
 copy ldscript 65536 '*.ld' '*.lds'
+copy plainxml 65536 '.project' '.cproject' '*.xml' '*.qvProject'
 copy solution 65536 '*.qvProject'
 copy svd 262144 '*.svd'
 copy placement 65536 '*.icf'
@@ -58,6 +59,14 @@ done
 # Target I/O request sequences (layout in tests/target/io/TargetIOExercise.h).
 mkdir -p "$out/target_io"
 cp "$src"/tests/fuzz/seeds/target_io/* "$out/target_io/"
+
+# BinaryFile and HSSys call lists (layout in binary_file_fuzz.cpp).
+mkdir -p "$out/binary_file"
+cp "$src"/tests/fuzz/seeds/binary_file/* "$out/binary_file/"
+
+# Builder call lists (layout in value_tree_fuzz.cpp).
+mkdir -p "$out/value_tree"
+cp "$src"/tests/fuzz/seeds/value_tree/* "$out/value_tree/"
 
 # STAPL programs: idcode.jam of the corpus, also with its limits lowered so
 # that its scans fit in 512 bits and it plays to the end, and the small

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(BuiltinSettingsTest, CatalogueKeysTypesLimitsAndOrder)
 {
-    SettingsScopedProvider none(nullptr);
+    ScopedStringProvider none(nullptr);
     define();
     const QList<EnvironmentPropertyValue*>& values = settings->allValues();
     ASSERT_EQ(values.size(), 414);
@@ -147,7 +147,7 @@ TEST_F(BuiltinSettingsTest, CatalogueKeysTypesLimitsAndOrder)
 
 TEST_F(BuiltinSettingsTest, WithoutStringProviderOnlyCodeTextsRemain)
 {
-    SettingsScopedProvider none(nullptr);
+    ScopedStringProvider none(nullptr);
     define();
     // Every message-scheme setting is hidden: no page, no name entry.
     EXPECT_TRUE(settings->valueMap().isEmpty());
@@ -172,9 +172,9 @@ TEST_F(BuiltinSettingsTest, WithoutStringProviderOnlyCodeTextsRemain)
 
 TEST_F(BuiltinSettingsTest, InternalSettings)
 {
-    SettingsStringProvider provider;
+    TableStringProvider provider;
     provider.messages.insert(QStringLiteral("Environment/Main Window/State.page"), QStringLiteral("Shown"));
-    SettingsScopedProvider scope(&provider);
+    ScopedStringProvider scope(&provider);
     define();
     int internal = 0;
     for (const EnvironmentPropertyValue* value : settings->allValues()) {
@@ -211,7 +211,7 @@ TEST_F(BuiltinSettingsTest, InternalSettings)
 
 TEST_F(BuiltinSettingsTest, MessageSchemeTextsAndWhatCodeReplaces)
 {
-    SettingsStringProvider provider;
+    TableStringProvider provider;
     auto put = [&](const char* key, const char* text) {
         provider.messages.insert(QLatin1String(key), QLatin1String(text));
     };
@@ -233,7 +233,7 @@ TEST_F(BuiltinSettingsTest, MessageSchemeTextsAndWhatCodeReplaces)
     put("Text Editor/Formatting/ColumnLimit.minimum", "0");
     put("Text Editor/Formatting/ColumnLimit.maximum", "200");
     put("Environment/Source Code Control/Immediate Commit.page", "Source Control");
-    SettingsScopedProvider scope(&provider);
+    ScopedStringProvider scope(&provider);
     define();
 
     const PropertyClass* timeout = definition("Environment/Error Display Timeout");

@@ -155,10 +155,10 @@ TEST_F(SettingsTest, SettingDefinitionsOfTheInstallation)
   <environment-setting name="" type="string" page="Extras"/>
   <environment-setting name="Capital" type="Boolean" page="Extras"/>
 </config>)");
-    const std::string traced = settingsTraced(1, [&] { settings->readSettingDefinitions(document); });
+    const std::string traced = tracedOutput(1, [&] { settings->readSettingDefinitions(document); });
     EXPECT_NE(traced.find("unknown environment setting type: Boolean"), std::string::npos) << traced;
     EXPECT_EQ(settings->setting(QStringLiteral("Capital")), nullptr);
-    EXPECT_TRUE(settingsTraced(0, [&] {
+    EXPECT_TRUE(tracedOutput(0, [&] {
                     settings->readSettingDefinitions(definitions("<c><environment-setting name='Q' type='x'/></c>"));
                 }).empty());
 

@@ -2,6 +2,7 @@
 // input: byte flips, truncations, spliced tokens, repeated and spliced runs
 // over the test definitions and the installation's own files, drawn from a
 // fixed-seed generator so every run reads the same inputs.
+#include "ByteMutator.h"
 #include "GuiInputHarness.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <random>
 #include <vector>
 
 namespace {
@@ -48,76 +48,18 @@ const std::vector<const char*> kGuiMutationTokens = {"<",
                                                      "\n",
                                                      "\xff"};
 
-QByteArray readGuiSeed(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 std::vector<QByteArray> guiSeeds()
 {
     std::vector<QByteArray> seeds;
     const QDir own(QStringLiteral(ZQ_TEST_DATA_DIR "/gui"));
     for (const QString& name : own.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
-        seeds.push_back(readGuiSeed(own.filePath(name)));
+        seeds.push_back(readSeedFile(own.filePath(name)));
     for (const char* name : {"gui.xml", "keyboard.xml"})
-        seeds.push_back(readGuiSeed(QStringLiteral(ZQ_TEST_DATA_DIR "/../../data/bin/") + QLatin1String(name)));
-    seeds.push_back(readGuiSeed(own.filePath(QStringLiteral("definition.xml"))) + QByteArray(1, '\0') +
-                    readGuiSeed(own.filePath(QStringLiteral("customisation.xml"))));
+        seeds.push_back(readSeedFile(QStringLiteral(ZQ_TEST_DATA_DIR "/../../data/bin/") + QLatin1String(name)));
+    seeds.push_back(readSeedFile(own.filePath(QStringLiteral("definition.xml"))) + QByteArray(1, '\0') +
+                    readSeedFile(own.filePath(QStringLiteral("customisation.xml"))));
     return seeds;
 }
-
-class GuiMutator {
-public:
-    explicit GuiMutator(const std::vector<QByteArray>& seeds) : m_seeds(seeds) {}
-
-    QByteArray mutate(QByteArray bytes)
-    {
-        const int steps = 1 + pick(4);
-        for (int i = 0; i < steps; ++i) {
-            const int at = bytes.isEmpty() ? 0 : pick(bytes.size());
-            switch (pick(6)) {
-            case 0:
-                if (!bytes.isEmpty())
-                    bytes[at] = char(bytes[at] ^ (1 << pick(8)));
-                break;
-            case 1:
-                bytes.truncate(at);
-                break;
-            case 2: {
-                const char* token = kGuiMutationTokens[pick(int(kGuiMutationTokens.size()))];
-                bytes.insert(at, token[0] ? QByteArray(token) : QByteArray(1, '\0'));
-                break;
-            }
-            case 3:
-                if (!bytes.isEmpty())
-                    bytes.remove(at, 1 + pick(64));
-                break;
-            case 4: {
-                // A run repeated: deeper nesting, many copies of one item.
-                const QByteArray run = bytes.mid(at, 1 + pick(40));
-                bytes.insert(at, run.repeated(1 + pick(50)));
-                break;
-            }
-            default: {
-                const QByteArray& other = m_seeds[pick(int(m_seeds.size()))];
-                if (!other.isEmpty()) {
-                    const int from = pick(other.size());
-                    bytes.insert(at, other.mid(from, 1 + pick(200)));
-                }
-                break;
-            }
-            }
-        }
-        return bytes;
-    }
-
-private:
-    int pick(int bound) { return bound <= 0 ? 0 : int(m_random() % unsigned(bound)); }
-
-    const std::vector<QByteArray>& m_seeds;
-    std::mt19937 m_random{20261217};
-};
 
 template <typename Run> void runGuiMutants(int mutantsPerSeed, Run run)
 {
@@ -125,7 +67,7 @@ template <typename Run> void runGuiMutants(int mutantsPerSeed, Run run)
     ASSERT_GE(seeds.size(), 7u);
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
-    GuiMutator mutator(seeds);
+    ByteMutator mutator(kGuiMutationTokens, {64, 50}, 20261217, &seeds);
     for (size_t s = 0; s < seeds.size(); ++s) {
         ASSERT_FALSE(seeds[s].isEmpty()) << s;
         ASSERT_TRUE(run(seeds[s], directory.path())) << "seed " << s;

@@ -1,6 +1,7 @@
 // The settings store under mutated settings files and setting definitions:
 // byte flips, truncations, spliced tokens and repeated runs over the test
 // files, drawn from a fixed-seed generator so every run reads the same inputs.
+#include "ByteMutator.h"
 #include "SettingsInputHarness.h"
 
 #include <QTemporaryDir>
@@ -8,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <random>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -41,56 +42,16 @@ const char* const kSettingsMutationTokens[] = {"<",
                                                "value=\"v\" ",
                                                "default-value=\"\" "};
 
-QByteArray readSettingsSeed(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class SettingsMutator {
-public:
-    QByteArray mutate(QByteArray bytes)
-    {
-        const int steps = 1 + pick(4);
-        for (int i = 0; i < steps; ++i) {
-            const int at = bytes.isEmpty() ? 0 : pick(bytes.size());
-            switch (pick(5)) {
-            case 0:
-                if (!bytes.isEmpty())
-                    bytes[at] = char(bytes[at] ^ (1 << pick(8)));
-                break;
-            case 1:
-                bytes.truncate(at);
-                break;
-            case 2:
-                bytes.insert(at, kSettingsMutationTokens[pick(int(std::size(kSettingsMutationTokens)))]);
-                break;
-            case 3:
-                bytes.remove(at, 1 + pick(32));
-                break;
-            default:
-                bytes.insert(at, bytes.mid(at, 1 + pick(40)).repeated(1 + pick(20)));
-                break;
-            }
-        }
-        return bytes;
-    }
-
-private:
-    int pick(int bound) { return bound <= 0 ? 0 : int(m_random() % unsigned(bound)); }
-    std::mt19937 m_random{20261218};
-};
-
 TEST(SettingsMutation, SettingsFilesAndDefinitions)
 {
     const QString data = QStringLiteral(ZQ_TEST_DATA_DIR "/gui/settings/");
-    const QByteArray user = readSettingsSeed(data + QStringLiteral("user.xml"));
-    const QByteArray definitions = readSettingsSeed(data + QStringLiteral("definitions.xml"));
+    const QByteArray user = readSeedFile(data + QStringLiteral("user.xml"));
+    const QByteArray definitions = readSeedFile(data + QStringLiteral("definitions.xml"));
     ASSERT_FALSE(user.isEmpty());
     ASSERT_FALSE(definitions.isEmpty());
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
-    SettingsMutator mutator;
+    ByteMutator mutator({std::begin(kSettingsMutationTokens), std::end(kSettingsMutationTokens)}, {32, 20}, 20261218);
     const std::vector<QByteArray> seeds = {user, user + QByteArray(1, '\0') + definitions};
     for (size_t s = 0; s < seeds.size(); ++s) {
         ASSERT_TRUE(runSettingsInput(seeds[s], directory.path())) << "seed " << s;

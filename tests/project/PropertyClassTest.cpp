@@ -1,8 +1,8 @@
-#include "base/Trace.h"
+#include "TableStringProvider.h"
+#include "TraceCapture.h"
+
 #include "base/XMLElement.h"
 #include "project/options/PropertyClass.h"
-
-#include <QMap>
 
 #include <cstring>
 #include <memory>
@@ -25,35 +25,6 @@ std::unique_ptr<XMLElement> optionElement(std::initializer_list<std::pair<const 
     for (const auto& attribute : attributes)
         element->setAttribute(ownedText(attribute.first), ownedText(attribute.second));
     return element;
-}
-
-// Answers from a fixed table; a key it does not hold gives a null text.
-class TableStringProvider : public StringProvider {
-public:
-    QString message(const QString& key) override { return messages.value(key); }
-    QMap<QString, QString> messages;
-};
-
-class ScopedStringProvider {
-public:
-    explicit ScopedStringProvider(StringProvider* provider) : saved(stringProvider) { stringProvider = provider; }
-    ~ScopedStringProvider() { stringProvider = saved; }
-
-private:
-    StringProvider* saved;
-};
-
-// Runs the action with the message mask set and returns the trace output.
-template <typename Action> std::string traced(int mask, Action action)
-{
-    const int savedMask = messageMask;
-    setMessageMask(mask);
-    testing::internal::CaptureStdout();
-    action();
-    traceFlush();
-    fflush(stdout);
-    setMessageMask(savedMask);
-    return testing::internal::GetCapturedStdout();
 }
 
 TEST(PropertyClass, ConstructorsNormaliseAndFillDefaults)
@@ -305,16 +276,17 @@ TEST(PropertyClass, MessageKeysWithoutProviderOrPage)
     EXPECT_EQ(bare.order(), 3);
     EXPECT_TRUE(bare.title().isEmpty());
     EXPECT_TRUE(bare.page().isEmpty());
-    EXPECT_TRUE(traced(2, [] { PropertyClass(QStringLiteral("quiet"), PropertyClass::String, 0); }).empty());
+    EXPECT_TRUE(tracedOutput(2, [] { PropertyClass(QStringLiteral("quiet"), PropertyClass::String, 0); }).empty());
 
     TableStringProvider provider;
     provider.messages = {{"missing.short", "Title"}};
     ScopedStringProvider scope(&provider);
-    const std::string warning = traced(2, [] { PropertyClass(QStringLiteral("missing"), PropertyClass::String, 0); });
+    const std::string warning =
+        tracedOutput(2, [] { PropertyClass(QStringLiteral("missing"), PropertyClass::String, 0); });
     EXPECT_NE(warning.find("warning"), std::string::npos) << warning;
     EXPECT_NE(warning.find("PropertyClass::PropertyClass GUIBuilder message missing.page not found"), std::string::npos)
         << warning;
-    EXPECT_TRUE(traced(1, [] { PropertyClass(QStringLiteral("missing"), PropertyClass::String, 0); }).empty());
+    EXPECT_TRUE(tracedOutput(1, [] { PropertyClass(QStringLiteral("missing"), PropertyClass::String, 0); }).empty());
 }
 
 TEST(PropertyClass, SearchTextAndCopies)

@@ -1,3 +1,5 @@
+#include "TraceCapture.h"
+
 #include "base/Trace.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/options/PropertyValue.h"
@@ -25,18 +27,6 @@ PropertyClass option(unsigned type, const QString& defaultValue = QString(), con
         return limits;
     }
     return definition;
-}
-
-template <typename Action> std::string valueTraced(int mask, Action action)
-{
-    const int savedMask = messageMask;
-    setMessageMask(mask);
-    testing::internal::CaptureStdout();
-    action();
-    traceFlush();
-    fflush(stdout);
-    setMessageMask(savedMask);
-    return testing::internal::GetCapturedStdout();
 }
 
 bool contains(const std::string& text, const char* part)
@@ -212,7 +202,7 @@ TEST(PropertyValue, SetIntegerValue)
     for (const auto& c : cases) {
         PropertyClass definition = option(c.type, QString(), c.choices, c.maximum);
         SimplePropertyValue value(&definition, QStringLiteral("before"));
-        const std::string output = valueTraced(2, [&] { value.setValue(c.number); });
+        const std::string output = tracedOutput(2, [&] { value.setValue(c.number); });
         EXPECT_EQ(value.value(), QString::fromLatin1(c.stored)) << c.number;
         if (c.warning)
             EXPECT_TRUE(contains(output, c.warning)) << output;
@@ -220,7 +210,7 @@ TEST(PropertyValue, SetIntegerValue)
             EXPECT_TRUE(output.empty()) << output;
 
         SimplePropertyValue silent(&definition, QStringLiteral("before"));
-        EXPECT_TRUE(valueTraced(1, [&] { silent.setValue(c.number); }).empty());
+        EXPECT_TRUE(tracedOutput(1, [&] { silent.setValue(c.number); }).empty());
     }
     PropertyClass definition = option(PropertyClass::Integer);
     EXPECT_EQ(SimplePropertyValue(&definition, 17).value(), QStringLiteral("17"));
@@ -230,7 +220,7 @@ TEST(PropertyValue, Toggle)
 {
     PropertyClass boolean = option(PropertyClass::Boolean, QStringLiteral("No"));
     SimplePropertyValue value(&boolean);
-    EXPECT_TRUE(valueTraced(2, [&] { value.toggle(); }).empty());
+    EXPECT_TRUE(tracedOutput(2, [&] { value.toggle(); }).empty());
     EXPECT_EQ(value.value(), QStringLiteral("Yes"));
     value.toggle();
     EXPECT_EQ(value.value(), QStringLiteral("No"));
@@ -240,13 +230,13 @@ TEST(PropertyValue, Toggle)
 
     PropertyClass enumeration = option(PropertyClass::Enumeration, QString(), {"No", "Yes"});
     SimplePropertyValue choice(&enumeration, QStringLiteral("No"));
-    const std::string warning = valueTraced(2, [&] { choice.toggle(); });
+    const std::string warning = tracedOutput(2, [&] { choice.toggle(); });
     EXPECT_TRUE(contains(warning, "PropertyValue::setValue(int): Setting a non-Boolean property")) << warning;
     EXPECT_EQ(choice.value(), QStringLiteral("Yes"));
 
     PropertyClass text = option(PropertyClass::String);
     SimplePropertyValue words(&text, QStringLiteral("abc"));
-    const std::string both = valueTraced(2, [&] { words.toggle(); });
+    const std::string both = tracedOutput(2, [&] { words.toggle(); });
     EXPECT_TRUE(contains(both, "Setting a non-Boolean property")) << both;
     EXPECT_TRUE(contains(both, "Setting a non-integer property")) << both;
     EXPECT_EQ(words.value(), QStringLiteral("abc"));
@@ -328,13 +318,13 @@ TEST(PropertyValueList, AppendUnique)
     EXPECT_EQ(list.appendUnique(&kept), a);
     EXPECT_EQ(keptDeaths, 0);
 
-    std::string output = valueTraced(1, [&] { EXPECT_EQ(list.appendUnique(nullptr), nullptr); });
+    std::string output = tracedOutput(1, [&] { EXPECT_EQ(list.appendUnique(nullptr), nullptr); });
     EXPECT_TRUE(contains(output, "error")) << output;
     EXPECT_TRUE(contains(output, "Bad property value in PropertyValueList::appendUnique")) << output;
-    output = valueTraced(1, [&] { EXPECT_EQ(list.appendUnique(new CountedValue(nullptr, &deaths)), nullptr); });
+    output = tracedOutput(1, [&] { EXPECT_EQ(list.appendUnique(new CountedValue(nullptr, &deaths)), nullptr); });
     EXPECT_TRUE(contains(output, "Bad property value in PropertyValueList::appendUnique")) << output;
     EXPECT_EQ(deaths, 2);
-    EXPECT_TRUE(valueTraced(0, [&] { list.appendUnique(nullptr); }).empty());
+    EXPECT_TRUE(tracedOutput(0, [&] { list.appendUnique(nullptr); }).empty());
 
     PropertyValue* b = new SimplePropertyValue(&second);
     EXPECT_EQ(list.appendUnique(b), b);

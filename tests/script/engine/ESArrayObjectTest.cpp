@@ -46,6 +46,21 @@ TEST(ESArrayObjectTest, LengthAndConstructor)
     });
 }
 
+TEST(ESArrayObjectTest, ElementsReadWhateverTheOrderOfTheirEntries)
+{
+    expectAll({
+        // A literal stores its elements last first.
+        {"var a = [10, 20, 30, 40]; a[0] + \",\" + a[1] + \",\" + a[3] + \",\" + a[4]", "10,20,40,undefined"},
+        {"var a = []; for (var i = 0; i < 300; i++) a[i] = i * 2; a[0] + a[150] + a[299]", "898"},
+        {"var a = []; a.x = 7; a[0] = 1; a[1] = 2; a[0] + a[1] + a.x", "10"},
+        {"var a = [1, 2, 3]; delete a[1]; a[1] = 9; a[0] + \",\" + a[1] + \",\" + a[2]", "1,9,3"},
+        {"var a = [5, 6, 7]; a.length = 1; a[2] = 8; a[0] + \",\" + a[1] + \",\" + a[2]", "5,undefined,8"},
+        {"var a = [3, 1, 2]; a.sort(); a.reverse(); a[0] + \",\" + a[1] + \",\" + a[2]", "3,2,1"},
+        {"var a = []; a[200] = 4; a[100] = 3; a[100] + a[200] + \",\" + a[0]", "7,undefined"},
+        {"Array.prototype[1] = \"inherited\"; var a = [0]; a[1] + \",\" + [7, 8][1]", "inherited,8"},
+    });
+}
+
 TEST(ESArrayObjectTest, JoinConcatPopPushReverseShiftSlice)
 {
     expectAll({

@@ -77,6 +77,28 @@ TEST(ESLimitsTest, DeepRecursionEndsWithStackTooSmallOnATwoMegabyteStack)
     EXPECT_EQ(results[2], "virtual machine stack too small");
 }
 
+TEST(ESLimitsTest, ValuesFillTheValueStackToItsLastEntry)
+{
+    // An array literal pushes all its elements before it is built: across
+    // the size of the value stack the run either completes or stops cleanly.
+    auto context = newContext();
+    int largest = 0;
+    for (uint32_t n = ESContext::StackSize - 8; n <= ESContext::StackSize + 8; ++n) {
+        QString text = QStringLiteral("[0");
+        for (uint32_t i = 1; i < n; ++i)
+            text += QStringLiteral(",0");
+        text += QStringLiteral("].length");
+        const QString message = fatalMessage(*context, text);
+        if (message == QStringLiteral("none"))
+            largest = int(n);
+        else
+            EXPECT_EQ(message, "virtual machine stack too small") << n;
+        ASSERT_EQ(context->valueStackTop, 0u) << n;
+    }
+    EXPECT_EQ(largest, int(ESContext::StackSize));
+    EXPECT_EQ(run(*context, QStringLiteral("[1, 2].length")), "2");
+}
+
 TEST(ESLimitsTest, EvaluateRestoresTheStackOnEveryExit)
 {
     auto context = newContext();

@@ -2,6 +2,7 @@
 // the stop request.
 #include "EngineTestSupport.h"
 #include "ScriptRunner.h"
+#include "script/engine/ESCompiledCode.h"
 
 #include <gtest/gtest.h>
 
@@ -205,4 +206,22 @@ TEST(ESRunTest, APollThatSaysStopEndsTheRunAsANormalCompletion)
 
     context.limit = 1L << 40;
     EXPECT_EQ(run(context, "n = 3; n * 2"), "6");
+}
+
+TEST(ESRunTest, AByteThatIsNoOpcodeThrowsATypeError)
+{
+    for (int byte : {int(ESOpcodeCount), 150, 255}) {
+        ScriptRunner runner;
+        ESCompiledCode code;
+        code.emitByte(OP_NUM_1, 1);
+        code.emitByte(OP_NUM_2, 1);
+        code.emitByte(uint8_t(byte), 1);
+        code.emitByte(OP_RET, 1);
+        try {
+            runner.context->runCompiled(&code);
+            ADD_FAILURE() << "byte " << byte << " ran";
+        } catch (const ESException& e) {
+            EXPECT_EQ(runner.errorText(e.value).toStdString(), "?? 1") << byte;
+        }
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the engine's runtime tests: a context, script runs and reading
 // properties of results.
+#include "QtTestSupport.h"
+
 #include "script/engine/ESAtom.h"
 #include "script/engine/ESClass.h"
 #include "script/engine/ESContext.h"
@@ -8,11 +10,6 @@
 #include <QString>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 inline std::unique_ptr<ESContext> newContext()
 {

@@ -90,7 +90,7 @@ TEST_F(PropertyBindingTest, PropertyActionStartsFromTheDefaultAndStoresNo)
 TEST_F(PropertyBindingTest, NonBooleanPropertyActionWarns)
 {
     QObject parent;
-    const std::string traced = settingsTraced(2, [&] {
+    const std::string traced = tracedOutput(2, [&] {
         PropertyAction action(history, &parent, "HistoryFlag");
         action.setOn(true);
     });

@@ -133,6 +133,10 @@ void RezovoAction::setAccel(const QKeySequence& key)
 
 void RezovoAction::setAlternateAccel(const QKeySequence& key)
 {
+    if (key.isEmpty() && m_alternateAccelId == 0) {
+        m_alternateKey = key;
+        return;
+    }
     Q3Accel* accel = Actions::alternateAccel(this);
     if (m_alternateAccelId != 0 && accel)
         accel->removeItem(m_alternateAccelId);

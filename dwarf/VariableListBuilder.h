@@ -1,17 +1,31 @@
 #pragma once
 // The receiver of a value tree: a variable view gets one row per scalar
 // value, and opening and closing calls around structures and arrays.
+#include "qtx/Path.h"
+
 #include <QString>
 #include <QtGlobal>
 
 class ExpressionValue;
 class XMLElement;
 
+// Where an expression is evaluated: a scope text, the frame's address and
+// the source position.
+struct EvaluationContext {
+    QString scope;
+    quint32 address = 0;
+    Path file;
+    int line = 0;
+};
+
 class VariableListBuilder {
 public:
     using Handle = void*;
 
     virtual ~VariableListBuilder() = default;
+
+    // Called first by an evaluation, with its context.
+    virtual void setContext(const EvaluationContext&) {}
 
     // How a pointer is shown: 0 its value, 1 the object it points to, 2 an
     // array of count elements, 3 a text.
@@ -34,4 +48,6 @@ public:
     virtual bool displayOption(const QString& expression) = 0;
     // The visualiser the view keeps for the row of that expression, or null.
     virtual XMLElement* findValue(const QString& expression) = 0;
+    // Forgets everything reported so far; the debugger never calls it.
+    virtual void clear() {}
 };

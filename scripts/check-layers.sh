@@ -31,6 +31,7 @@ target/gdb target
 target/io target/gdb
 target/stapl target
 script/engine base
+script/host script/engine project dwarf
 forth/core base
 forth/words forth/core
 '

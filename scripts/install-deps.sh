@@ -14,5 +14,5 @@ $SUDO apt-get install -y --no-install-recommends \
     libxml2-utils libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev \
     socat libdwarf-dev xdg-utils iproute2 srecord \
     qemu-system-arm gdb-multiarch gdbserver openocd \
-    duktape duktape-dev pforth gforth \
+    duktape duktape-dev pforth gforth xxd \
     xvfb xauth xdotool fonts-dejavu-core

@@ -59,6 +59,10 @@ done
 mkdir -p "$out/target_io"
 cp "$src"/tests/fuzz/seeds/target_io/* "$out/target_io/"
 
+# BinaryFile and HSSys call lists (layout in binary_file_fuzz.cpp).
+mkdir -p "$out/binary_file"
+cp "$src"/tests/fuzz/seeds/binary_file/* "$out/binary_file/"
+
 # STAPL programs: idcode.jam of the corpus, also with its limits lowered so
 # that its scans fit in 512 bits and it plays to the end, and the small
 # programs kept in tests/fuzz/seeds/stapl/.

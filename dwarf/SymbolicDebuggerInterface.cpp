@@ -1,0 +1,3 @@
+#include "SymbolicDebuggerInterface.h"
+
+SymbolicDebuggerInterface::~SymbolicDebuggerInterface() = default;

@@ -1,0 +1,5 @@
+#include "JavaScriptConsoleInterface.h"
+
+JavaScriptConsoleInterface* javaScriptConsole = nullptr;
+
+JavaScriptConsoleInterface::~JavaScriptConsoleInterface() = default;

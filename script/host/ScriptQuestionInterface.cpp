@@ -1,0 +1,5 @@
+#include "ScriptQuestionInterface.h"
+
+ScriptQuestionInterface* scriptQuestion = nullptr;
+
+ScriptQuestionInterface::~ScriptQuestionInterface() = default;

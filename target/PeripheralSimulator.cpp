@@ -7,8 +7,8 @@
 #include "project/options/PropertyClass.h"
 #include "script/engine/ESContext.h"
 #include "script/engine/ESNatives.h"
+#include "script/host/HostFileReading.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -77,12 +77,10 @@ void PeripheralSimulator::connect(const QString& connection)
     defineScriptObject(context.get(), 0, nullptr);
     installedObject = owner->install(context.get());
 
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QString text = QString::fromUtf8(file.readAll()) + QLatin1Char('\n');
-        file.close();
+    QByteArray bytes;
+    if (readWholeFileForScript(context.get(), fileName, 2, bytes)) {
         context->globalClass->addLoadPath(QFileInfo(fileName).absolutePath());
-        evaluate(text);
+        evaluate(QString::fromUtf8(bytes) + QLatin1Char('\n'));
     }
     evaluate(QStringLiteral("connect(\"") + connection + QStringLiteral("\")\n"));
 }
@@ -90,6 +88,10 @@ void PeripheralSimulator::connect(const QString& connection)
 void PeripheralSimulator::disconnect()
 {
     installedObject = nullptr;
+    // A context whose script is running (an event that reached the owner,
+    // which disconnects) is deleted once the outermost event returns.
+    if (m_runDepth > 0 && context)
+        m_retiredContexts.push_back(std::move(context));
     context.reset();
 }
 
@@ -133,6 +135,15 @@ int32_t PeripheralSimulator::evaluate(const QString& text)
             return QString();
         }
     };
+    struct RunDepth {
+        PeripheralSimulator* simulator;
+        explicit RunDepth(PeripheralSimulator* s) : simulator(s) { ++simulator->m_runDepth; }
+        ~RunDepth()
+        {
+            if (--simulator->m_runDepth == 0)
+                simulator->m_retiredContexts.clear();
+        }
+    } depth(this);
     ESValue thrown;
     try {
         const ESCompletion completion = c->evaluate(QString(), text);

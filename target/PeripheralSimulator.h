@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class ESContext;
 class ESObject;
@@ -49,4 +50,8 @@ public:
     PropertyClass* peripheralFileClass;
     PropertyClass* enablePeripheralFileClass;
     PropertyClass* interruptPollIntervalClass;
+
+private:
+    int m_runDepth = 0;
+    std::vector<std::unique_ptr<ESContext>> m_retiredContexts;
 };

@@ -74,7 +74,7 @@ bool TargetJTAGInterface::callScriptMethod(ESContext* context, int methodId, int
     if (methodId < 0 || methodId > LastScriptMethodId)
         return false;
     auto number = [&](int index) { return context->toUint32(ESContext::argument(argumentCount, arguments, index)); };
-    auto flag = [&](int index) { return context->toBoolean(ESContext::argument(argumentCount, arguments, index)); };
+    auto flag = [&](int index) { return number(index) != 0; };
     ESValue& result = arguments[0];
     switch (methodId) {
     case JtagScriptSelectDevice: {

@@ -259,16 +259,20 @@ void TargetInterface::call(ESContext* context, ESObject* function, ESObject*, in
         const uint32_t address = number(0);
         const uint32_t length = number(1);
         checkTargetScriptArrayLength(context, length);
+        TargetMemoryInterface* m = memory();
         std::vector<uint8_t> bytes = targetScriptBuffer<uint8_t>(context, length);
-        memory()->readBytes(address, length, bytes.data());
+        if (length > 0)
+            m->readBytes(address, length, bytes.data());
         result = context->newByteArray(bytes.data(), int(length));
         return;
     }
     case TargetScriptPokeBytes: {
         const uint32_t address = number(0);
         int count = 0;
+        TargetMemoryInterface* m = memory();
         std::unique_ptr<uint8_t[]> bytes(context->byteArrayArgument(argument(1), count));
-        memory()->writeBytes(address, uint32_t(count), bytes.get());
+        if (count > 0)
+            m->writeBytes(address, uint32_t(count), bytes.get());
         result = esUndefined;
         return;
     }
@@ -276,16 +280,20 @@ void TargetInterface::call(ESContext* context, ESObject* function, ESObject*, in
         const uint32_t address = number(0);
         const uint32_t count = number(1);
         checkTargetScriptArrayLength(context, count);
+        TargetMemoryInterface* m = memory();
         std::vector<uint16_t> values = targetScriptBuffer<uint16_t>(context, count);
-        memory()->readUint16s(address, count, values.data());
+        if (count > 0)
+            m->readUint16s(address, count, values.data());
         result = context->newHalfwordArray(values.data(), int(count));
         return;
     }
     case TargetScriptPokeMultUint16: {
         const uint32_t address = number(0);
         int count = 0;
+        TargetMemoryInterface* m = memory();
         std::unique_ptr<uint16_t[]> values(context->halfwordArrayArgument(argument(1), count));
-        memory()->writeUint16s(address, uint32_t(count), values.get());
+        if (count > 0)
+            m->writeUint16s(address, uint32_t(count), values.get());
         result = esUndefined;
         return;
     }
@@ -293,16 +301,20 @@ void TargetInterface::call(ESContext* context, ESObject* function, ESObject*, in
         const uint32_t address = number(0);
         const uint32_t count = number(1);
         checkTargetScriptArrayLength(context, count);
+        TargetMemoryInterface* m = memory();
         std::vector<uint32_t> values = targetScriptBuffer<uint32_t>(context, count);
-        memory()->readUint32s(address, count, values.data());
+        if (count > 0)
+            m->readUint32s(address, count, values.data());
         result = context->newWordArray(values.data(), int(count));
         return;
     }
     case TargetScriptPokeMultUint32: {
         const uint32_t address = number(0);
         int count = 0;
+        TargetMemoryInterface* m = memory();
         std::unique_ptr<uint32_t[]> values(context->wordArrayArgument(argument(1), count));
-        memory()->writeUint32s(address, uint32_t(count), values.get());
+        if (count > 0)
+            m->writeUint32s(address, uint32_t(count), values.get());
         result = esUndefined;
         return;
     }

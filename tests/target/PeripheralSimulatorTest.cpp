@@ -53,6 +53,18 @@ public:
     }
 };
 
+// A target whose reset may disconnect the simulator it owns.
+class SimulatedTarget : public TestTarget {
+public:
+    using TestTarget::TestTarget;
+    void reset(bool, bool) override
+    {
+        if (simulator)
+            simulator->disconnect();
+    }
+    PeripheralSimulator* simulator = nullptr;
+};
+
 class Simulator : public ::testing::Test {
 protected:
     Simulator()
@@ -82,7 +94,7 @@ protected:
 
     QTemporaryDir dir;
     OptionHelper helper;
-    TestTarget target{&helper};
+    SimulatedTarget target{&helper};
     RamMemory ram{0x20000000, 16};
     PeripheralSimulator simulator{&target, QStringLiteral("$(ProjectDir)/peripherals.js")};
 };
@@ -187,6 +199,17 @@ TEST_F(Simulator, SecondConnectReplacesTheContext)
     simulator.disconnect();
     EXPECT_FALSE(simulator.isConnected());
     EXPECT_EQ(simulator.pollForInterrupts(1), 205);
+}
+
+// A script that makes the owner disconnect finishes in its context, which
+// goes once the script returns.
+TEST_F(Simulator, DisconnectFromInsideAScript)
+{
+    simulator.connect("a");
+    target.simulator = &simulator;
+    EXPECT_EQ(simulator.evaluate("TargetInterface.reset(); fromMore() + 1"), 18);
+    EXPECT_FALSE(simulator.isConnected());
+    EXPECT_EQ(simulator.evaluate("1"), 205);
 }
 
 } // namespace

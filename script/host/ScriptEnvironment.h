@@ -24,8 +24,9 @@ public:
     virtual void setScriptRunning(bool running) = 0;
     // Kinds 0 to 5 build, rebuild, clean, batch build, batch rebuild and
     // batch clean the solution, 7 to 12 the same for the active project; the
-    // build's success (false also when the user keeps a debug session).
-    virtual bool build(int kind, bool confirm, bool quiet) = 0;
+    // build's success (false also when the user keeps a debug session). The
+    // flags are the window's own; the Build object passes true and false.
+    virtual bool build(int kind, bool first, bool second) = 0;
     virtual QString buildConfiguration() = 0;
     virtual void setBuildConfiguration(const QString& configuration) = 0;
     // The active debugger, or null without a debug session.

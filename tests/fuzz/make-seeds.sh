@@ -63,6 +63,10 @@ cp "$src"/tests/fuzz/seeds/target_io/* "$out/target_io/"
 mkdir -p "$out/binary_file"
 cp "$src"/tests/fuzz/seeds/binary_file/* "$out/binary_file/"
 
+# Builder call lists (layout in value_tree_fuzz.cpp).
+mkdir -p "$out/value_tree"
+cp "$src"/tests/fuzz/seeds/value_tree/* "$out/value_tree/"
+
 # STAPL programs: idcode.jam of the corpus, also with its limits lowered so
 # that its scans fit in 512 bits and it plays to the end, and the small
 # programs kept in tests/fuzz/seeds/stapl/.

@@ -145,6 +145,21 @@ TEST_F(BuildObjectTest, AllTargetsStopAtAFailedBuildAndRestoreTheTarget)
     EXPECT_EQ(target(), "M4");
 }
 
+TEST_F(BuildObjectTest, AllTargetsRestoreTheTargetWhenABuildThrows)
+{
+    setPropertyGroupValue(app, QStringLiteral("Common"), group(), QStringLiteral("M0"));
+    window.failingBuild = 1;
+    try {
+        run("Build.buildActiveProjectAllTargets()");
+        ADD_FAILURE() << "no exception";
+    } catch (const HException& e) {
+        EXPECT_EQ(e.message, "build failed to start");
+    }
+    EXPECT_EQ(window.buildKinds, std::vector<int>({7, 7}));
+    EXPECT_EQ(target(), "M0");
+    EXPECT_FALSE(scripts.isRunning());
+}
+
 TEST_F(BuildObjectTest, WithoutATargetGroupTheTargetMethodsGiveNothing)
 {
     for (ProjectElement* active : {lib, static_cast<ProjectElement*>(nullptr)}) {

@@ -3,13 +3,16 @@
 // expressions evaluated by a debugger that reports value trees as the
 // debugger layer does.
 #include "FakeWindow.h"
-#include "HostTestSupport.h"
 
 #include "dwarf/SymbolicDebuggerInterface.h"
 #include "dwarf/expression/ExpressionValue.h"
 #include "objfile/ElfFile.h"
 #include "objfile/ObjectFileInterface.h"
+#include "script/engine/ESContext.h"
 #include "script/host/DebugScriptObjectClass.h"
+#include "script/host/JavaScriptVariableView.h"
+
+#include "tests/dwarf/ImageEvaluator.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -109,6 +112,40 @@ public:
     QStringList names;
 };
 
+// A debugger over the program's image: the real DWARF walk reports the
+// globals named by the expression; other texts do not parse.
+class DebugTestImageDebugger : public SymbolicDebuggerInterface {
+public:
+    explicit DebugTestImageDebugger(const QString& file)
+        : program(dwarffixtures::loadProgram(file.toStdString())),
+          evaluator(std::make_unique<ImageEvaluator>(program.elf.get(), program.dwarf.get()))
+    {
+    }
+
+    int frameCount() override { return 1; }
+    quint32 frameAddress(int) override { return program.elf->findSymbol(QStringLiteral("main"))->value(); }
+    void functionNameAt(quint32, QString&, quint32&) override {}
+    void locateAddress(quint32, QString&, Path&, QString&, int&, int&, int&) override {}
+    bool evaluateExpression(const EvaluationContext& context, const QString& name, const QString& expression,
+                            VariableListBuilder* builder) override
+    {
+        builder->setContext(context);
+        DwarfDebuggingInformationEntry* entry = program.dwarf->findQualifiedName({expression});
+        const ElfSymbol* symbol = program.elf->findSymbol(expression);
+        if (!entry || !symbol)
+            throw ParserException(QStringLiteral("unknown symbol"));
+        DwarfDebuggingInformationEntry* type = evaluator->targetType(entry);
+        VarInfo* info = evaluator->newVarInfo(3, symbol->value(), type, qint32(evaluator->typeSize(type)));
+        evaluator->addVariable(name, expression, info, builder, 0);
+        return true;
+    }
+    DebuggerCallFrame* callFrame(int) override { return nullptr; }
+    void listLocals(DebuggerCallFrame*, VariableListBuilder*) override {}
+
+    dwarffixtures::LoadedProgram program;
+    std::unique_ptr<ImageEvaluator> evaluator;
+};
+
 // The value of a symbol as arm-none-eabi-nm prints it, or -1.
 qint64 nmAddress(const QString& elf, const QString& name)
 {
@@ -124,11 +161,28 @@ qint64 nmAddress(const QString& elf, const QString& name)
     return -1;
 }
 
+ESValue debugProperty(ESContext& context, const ESValue& object, const char* name)
+{
+    return object.object->esClass->get(&context, object.object, internAtom(QString::fromLatin1(name)));
+}
+
 class DebugObjectTest : public ::testing::Test {
 protected:
-    DebugObjectTest() : context(newContext()) { registerDebugObject(context.get(), &window.objects.debugClass); }
+    DebugObjectTest() : context(new ESContext)
+    {
+        ESContext::initialize(context.get());
+        registerDebugObject(context.get(), &window.objects.debugClass);
+    }
 
-    QString run(const QString& text) { return ::run(*context, text); }
+    // The completion's text, or "THROW: " with the error's message and line.
+    QString run(const QString& text)
+    {
+        const ESCompletion completion = context->evaluate(QString(), text);
+        if (completion.kind == ESCompletion::Normal)
+            return context->toString(completion.value);
+        return QStringLiteral("THROW: ") + context->toString(debugProperty(*context, completion.value, "message")) +
+               QLatin1Char(' ') + context->toString(debugProperty(*context, completion.value, "lineNumber"));
+    }
 
     std::unique_ptr<ESContext> context;
     FakeWindow window;
@@ -180,7 +234,7 @@ TEST_F(DebugObjectTest, ThirtyTwoMethodsWithLengthAndHelpAndThirtyRaiseNotSuppor
               "2,1,0");
     EXPECT_EQ(run(QStringLiteral("Debug.getlinenumber.help")),
               "<b>Debug.getlineumber()</b> return located linenumber.");
-    ESValue debug = property(*context, ESValue(context->globalObject), "Debug");
+    ESValue debug = debugProperty(*context, ESValue(context->globalObject), "Debug");
     EXPECT_EQ(debug.object->properties.size(), 32u);
     const struct {
         const char* name;
@@ -191,7 +245,7 @@ TEST_F(DebugObjectTest, ThirtyTwoMethodsWithLengthAndHelpAndThirtyRaiseNotSuppor
                  {"stepout", "Debug.property.stepout", 11},
                  {"getfunction", "Debug.property.getfunction", 33}};
     for (const auto& k : names) {
-        ESObject* function = property(*context, debug, k.name).object;
+        ESObject* function = debugProperty(*context, debug, k.name).object;
         EXPECT_EQ(context->toString(function->value), QLatin1String(k.qualified));
         EXPECT_EQ(function->methodId, k.id);
     }
@@ -223,6 +277,35 @@ TEST_F(DebugObjectTest, SymbolAddressesFromTheActiveObjectFile)
     EXPECT_TRUE(debugger.names.isEmpty());
     EXPECT_EQ(run(QStringLiteral("typeof Debug.evaluate('&nosuch')")), "undefined");
     EXPECT_EQ(debugger.names, QStringList({"&nosuch=&nosuch"}));
+#endif
+}
+
+TEST_F(DebugObjectTest, TheDwarfWalkOfRealGlobalsBecomesScriptValues)
+{
+#ifndef ZQ_SCRIPT_HOST_DEBUGGEE
+    GTEST_SKIP() << "no arm-none-eabi-gcc";
+#else
+    DebugTestImageDebugger image(QStringLiteral(ZQ_SCRIPT_HOST_DEBUGGEE));
+    ASSERT_EQ(image.program.error, "");
+    window.activeDebugger = &image;
+    EXPECT_EQ(run(QStringLiteral("p = Debug.evaluate('pair_value'); p.a + '|' + p.name + '|' + p.list.join(',') + "
+                                 "'|' + p.list.length + '|' + p.inner.flag + '|' + p.length")),
+              "-7|xyz|1,2,3|3|1|4");
+    EXPECT_EQ(run(QStringLiteral("Debug.evaluate('counter') + 1")), "6");
+    EXPECT_EQ(run(QStringLiteral("Debug.evaluate('greeting')")), "hello");
+    EXPECT_EQ(run(QStringLiteral("typeof Debug.evaluate('nosuch')")), "undefined");
+
+    // The same walk as variants.
+    QVariantBuilder variants;
+    ASSERT_TRUE(image.evaluateExpression(EvaluationContext(), QStringLiteral("pair_value"),
+                                         QStringLiteral("pair_value"), &variants));
+    const QVariantMap map = variants.result().toMap();
+    EXPECT_EQ(map.keys(), QStringList({"a", "inner", "list", "name"}));
+    EXPECT_EQ(map.value("a"), QVariant(qlonglong(-7)));
+    EXPECT_EQ(map.value("name").toString(), "xyz");
+    EXPECT_EQ(map.value("list").toList().size(), 3);
+    EXPECT_EQ(map.value("list").toList().value(2).toInt(), 3);
+    EXPECT_EQ(map.value("inner").toMap().value("flag").toInt(), 1);
 #endif
 }
 

@@ -3,6 +3,7 @@
 // tests: it installs the host objects in every context, records the boxes,
 // located bookmarks, script-action states and builds, answers boxes and
 // questions as told, and publishes itself while it lives.
+#include "base/HException.h"
 #include "project/builder/Bookmark.h"
 #include "script/host/ScriptEnvironment.h"
 #include "script/host/ScriptHostObjects.h"
@@ -56,6 +57,8 @@ public:
     {
         buildKinds.push_back(kind);
         const size_t index = buildKinds.size() - 1;
+        if (int(index) == failingBuild)
+            throw HException("build failed to start");
         return index < buildResults.size() ? buildResults[index] : true;
     }
     QString buildConfiguration() override { return configuration; }
@@ -100,6 +103,7 @@ public:
     std::vector<bool> runningStates;
     std::vector<int> buildKinds;
     std::vector<bool> buildResults; // by build number; true past the end
+    int failingBuild = -1;          // the build number that throws
     QString configuration;
     SymbolicDebuggerInterface* activeDebugger = nullptr;
     ObjectFileInterface* objectFile = nullptr;

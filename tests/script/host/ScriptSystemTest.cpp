@@ -118,6 +118,22 @@ TEST_F(ScriptSystemTest, EveryContextHasTheHostObjectsAndTheInstallationsBinDire
                                      false, {}, {}),
               QStringList({"objectobjectobjectobjectobjectobjecttrue"}));
     EXPECT_EQ(loadPaths, QStringList({rezovoDir() + QStringLiteral("/bin")}));
+
+    // In the environment's order, after the built-in objects.
+    std::vector<QString> order;
+    window.onInitialize = [&](ESContext* context) {
+        for (const ESSlot& slot : context->globalObject->properties) {
+            if (slot.atom && slot.value.isObject())
+                order.push_back(slot.atom->name);
+        }
+    };
+    system.runScript(QStringLiteral("1"), false, {}, {});
+    const std::vector<QString> installed(order.end() - 6, order.end());
+    EXPECT_EQ(installed, std::vector<QString>({"Script", "WScript", "Debug", "HSSys", "BinaryFile", "Build"}));
+
+    RecordingConsole console;
+    EXPECT_TRUE(system.runScript(QStringLiteral("Script.Echo('a\\nb')"), false, {}, {}));
+    EXPECT_EQ(console.lines, QStringList({"a", "b"}));
 }
 
 TEST_F(ScriptSystemTest, ARuntimeErrorShowsItsPlaceAndGoToLocatesIt)

@@ -28,9 +28,9 @@ ExpressionValue viewInt(qint64 value)
 }
 
 // Feeds one tree to both builders.
-class BothViews {
+class ViewTestBuilders {
 public:
-    explicit BothViews(ESContext* context) { script.reset(context); }
+    explicit ViewTestBuilders(ESContext* context) { script.reset(context); }
 
     void add(const char* name, const ExpressionValue& value)
     {
@@ -81,7 +81,7 @@ protected:
     }
 
     std::unique_ptr<ESContext> context;
-    BothViews views;
+    ViewTestBuilders views;
 };
 
 } // namespace
@@ -103,13 +103,13 @@ TEST_F(VariableViewTest, ScalarsOfEveryKind)
         {ExpressionValue(), "undefined", QVariant()},
     };
     for (const auto& k : cases) {
-        BothViews one(context.get());
+        ViewTestBuilders one(context.get());
         one.add("x", k.value);
         EXPECT_EQ(context->toString(one.script.result()), QString::fromLatin1(k.script)) << k.script;
         EXPECT_EQ(one.variants.result(), k.variant) << k.script;
         EXPECT_EQ(one.variants.result().type(), k.variant.type()) << k.script;
     }
-    BothViews one(context.get());
+    ViewTestBuilders one(context.get());
     one.add("s", ExpressionValue(QStringLiteral("atom"), 4));
     EXPECT_EQ(one.script.result().type, ESValue::Atom);
     EXPECT_TRUE(views.script.result().isUndefined());
@@ -191,7 +191,7 @@ TEST_F(VariableViewTest, CallsOutOfOrderAreIgnored)
     EXPECT_EQ(views.variants.result(), QVariant(qlonglong(4)));
 
     // After a closed structure nothing more goes in.
-    BothViews other(context.get());
+    ViewTestBuilders other(context.get());
     other.open("s", false);
     other.add("a", viewInt(1));
     other.close(false);

@@ -157,10 +157,17 @@ const TargetScriptMethodEntry targetScriptMethods[] = {
 
 // A zeroed buffer of count elements for a script's transfer; a count the
 // script's memory budget cannot hold ends the script instead of the process.
-template <typename T> std::vector<T> targetScriptBuffer(ESContext* context, uint32_t count)
+template <typename T> std::vector<T> targetScriptBuffer(ESContext* context, uint32_t count, bool forArray)
 {
-    context->checkMemory(size_t(count) * (sizeof(T) + sizeof(ESValue)));
+    context->checkMemory(size_t(count) * (sizeof(T) + (forArray ? sizeof(ESValue) : 0)));
     return std::vector<T>(count);
+}
+
+// Writes all bytes; a failed write (a full disk) is an error, not a short file.
+void writeTargetScriptFile(QFile& file, const uint8_t* data, uint32_t size)
+{
+    if (file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size) || !file.flush())
+        throw HException((QStringLiteral("Cannot write file '") + file.fileName() + QLatin1Char('\'')).toStdString());
 }
 
 // A script array holds at most INT_MAX elements.
@@ -260,7 +267,7 @@ void TargetInterface::call(ESContext* context, ESObject* function, ESObject*, in
         const uint32_t length = number(1);
         checkTargetScriptArrayLength(context, length);
         TargetMemoryInterface* m = memory();
-        std::vector<uint8_t> bytes = targetScriptBuffer<uint8_t>(context, length);
+        std::vector<uint8_t> bytes = targetScriptBuffer<uint8_t>(context, length, true);
         if (length > 0)
             m->readBytes(address, length, bytes.data());
         result = context->newByteArray(bytes.data(), int(length));
@@ -281,7 +288,7 @@ void TargetInterface::call(ESContext* context, ESObject* function, ESObject*, in
         const uint32_t count = number(1);
         checkTargetScriptArrayLength(context, count);
         TargetMemoryInterface* m = memory();
-        std::vector<uint16_t> values = targetScriptBuffer<uint16_t>(context, count);
+        std::vector<uint16_t> values = targetScriptBuffer<uint16_t>(context, count, true);
         if (count > 0)
             m->readUint16s(address, count, values.data());
         result = context->newHalfwordArray(values.data(), int(count));
@@ -302,7 +309,7 @@ void TargetInterface::call(ESContext* context, ESObject* function, ESObject*, in
         const uint32_t count = number(1);
         checkTargetScriptArrayLength(context, count);
         TargetMemoryInterface* m = memory();
-        std::vector<uint32_t> values = targetScriptBuffer<uint32_t>(context, count);
+        std::vector<uint32_t> values = targetScriptBuffer<uint32_t>(context, count, true);
         if (count > 0)
             m->readUint32s(address, count, values.data());
         result = context->newWordArray(values.data(), int(count));
@@ -360,8 +367,8 @@ void TargetInterface::call(ESContext* context, ESObject* function, ESObject*, in
         int count = 0;
         std::unique_ptr<uint8_t[]> bytes(context->byteArrayArgument(argument(1), count));
         QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(reinterpret_cast<const char*>(bytes.get()), count);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && count > 0)
+            writeTargetScriptFile(file, bytes.get(), uint32_t(count));
         result = esUndefined;
         return;
     }
@@ -383,15 +390,21 @@ void TargetInterface::call(ESContext* context, ESObject* function, ESObject*, in
             return;
         }
         TargetMemoryInterface* m = memory();
-        std::vector<uint8_t> bytes = targetScriptBuffer<uint8_t>(context, length);
+        // One buffer of the largest chunk: the file, not the script, holds the bytes.
+        std::vector<uint8_t> bytes;
         uint32_t done = 0;
         while (done < length) {
             const uint32_t blockSize = m->readBlockSize();
             if (blockSize == 0)
                 throw HException("The target memory's read block size is 0");
             const uint32_t chunk = std::min(length - done, blockSize);
-            m->readBlock(address + done, chunk, bytes.data() + done);
-            file.write(reinterpret_cast<const char*>(bytes.data() + done), chunk);
+            if (bytes.size() < chunk) {
+                context->checkMemory(chunk);
+                bytes.resize(chunk);
+            }
+            std::fill(bytes.begin(), bytes.begin() + chunk, 0);
+            m->readBlock(address + done, chunk, bytes.data());
+            writeTargetScriptFile(file, bytes.data(), chunk);
             done += chunk;
         }
         result = esUndefined;
@@ -447,7 +460,7 @@ void TargetInterface::call(ESContext* context, ESObject* function, ESObject*, in
             result = ESValue(0.0);
             return;
         }
-        std::vector<uint8_t> bytes = targetScriptBuffer<uint8_t>(context, length);
+        std::vector<uint8_t> bytes = targetScriptBuffer<uint8_t>(context, length, false);
         memory()->readBytes(address, length, bytes.data());
         uint32_t running = crc32Init();
         for (uint32_t done = 0; done < length;) {
@@ -468,7 +481,7 @@ void TargetInterface::call(ESContext* context, ESObject* function, ESObject*, in
         const int32_t wanted = context->toInt32(argument(2));
         uint32_t index = 0;
         if (length > 0) {
-            std::vector<uint8_t> bytes = targetScriptBuffer<uint8_t>(context, length);
+            std::vector<uint8_t> bytes = targetScriptBuffer<uint8_t>(context, length, false);
             memory()->readBytes(address, length, bytes.data());
             const bool equal = id == TargetScriptFindByte;
             while (index < length && (int32_t(bytes[index]) == wanted) != equal)

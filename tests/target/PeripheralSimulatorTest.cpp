@@ -136,6 +136,20 @@ TEST_F(Simulator, EventsCallThePeripheralFile)
 {
     simulator.connect("usb:1");
     ASSERT_TRUE(simulator.isConnected());
+    // The context keeps the text of its last outermost run.
+    const QString& ran = simulator.context->sourceText;
+    EXPECT_EQ(ran, "connect(\"usb:1\")\n");
+    simulator.pollForInterrupts(1000);
+    EXPECT_EQ(ran, "pollForInterrupts(0x3e8)\n");
+    simulator.loadPeripheral(0x40000000, 4, true);
+    EXPECT_EQ(ran, "loadPeripheral(0x40000000, 0x4, true)\n");
+    simulator.loadPeripheral(0, 1, false);
+    EXPECT_EQ(ran, "loadPeripheral(0x0, 0x1, false)\n");
+    simulator.storePeripheral(0x4000000c, 1, 0x5a);
+    EXPECT_EQ(ran, "storePeripheral(0x4000000c, 0x1, 0x5a)\n");
+    simulator.reset();
+    EXPECT_EQ(ran, "reset()\n");
+    simulator.evaluate("state.stores = []; state.resets = 0");
     EXPECT_EQ(simulator.evaluate("state.connection == 'usb:1' ? 1 : 0"), 1);
     EXPECT_EQ(simulator.evaluate("fromMore()"), 17);
 

@@ -229,6 +229,12 @@ TEST_F(TargetScriptObject, BinaryFiles)
     run(QStringLiteral("TargetInterface.writeBinary('%1', [65, 66, 0x143])").arg(out));
     EXPECT_EQ(fileBytes(out), "ABC");
     EXPECT_EQ(run(QStringLiteral("TargetInterface.readBinary('%1').join()").arg(out)), "65,66,67");
+    // A full disk is an error, not a short file.
+    if (QFile::exists("/dev/full")) {
+        EXPECT_EQ(hostFailure("TargetInterface.writeBinary('/dev/full', [1, 2])"), "Cannot write file '/dev/full'");
+        EXPECT_EQ(hostFailure("TargetInterface.peekBinary(0x20000000, 4, '/dev/full')"),
+                  "Cannot write file '/dev/full'");
+    }
     // A file that cannot be made is skipped without a word.
     EXPECT_EQ(run(QStringLiteral("TargetInterface.writeBinary('%1', [1])").arg(dir.filePath("no/such/dir/x"))),
               "undefined");

@@ -1,7 +1,10 @@
 #include "ScriptSystemHelperFunctions.h"
 
 #include "base/HException.h"
+#include "script/host/ScriptEnvironment.h"
 #include "script/host/ScriptSystem.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -12,6 +15,19 @@ ScriptSystem* requireScriptSystem()
     return scriptSystem;
 }
 
+// A host method's failure ends the outermost run like a fatal script error.
+void reportTargetScriptFailure(const HException& failure)
+{
+    const QString heading = QStringLiteral("Script Fatal Error");
+    const QString text = QString::fromStdString(failure.message);
+    if (scriptDialogs)
+        scriptDialogs->showMessageBox(
+            ScriptDialogs::ErrorBadge, QString(), heading, text,
+            ScriptDialogs::OkButton | ScriptDialogs::DefaultButton | ScriptDialogs::EscapeButton, 0, 0);
+    else
+        std::fprintf(stderr, "%s: %s\n", qPrintable(heading), qPrintable(text));
+}
+
 } // namespace
 
 bool runTargetScriptInScriptSystem(const QString& script, const QString& fileName, const QString& name)
@@ -19,12 +35,26 @@ bool runTargetScriptInScriptSystem(const QString& script, const QString& fileNam
     ScriptSystem* system = requireScriptSystem();
     if (system->isRunning())
         return true;
-    return system->runScript(script, true, fileName, name);
+    try {
+        return system->runScript(script, true, fileName, name);
+    } catch (const HException& failure) {
+        reportTargetScriptFailure(failure);
+        return false;
+    }
 }
 
 QStringList runTargetScriptOutputInScriptSystem(const QString& script, const QString& fileName, const QString& name)
 {
-    return requireScriptSystem()->runScriptOutput(script, true, fileName, name);
+    ScriptSystem* system = requireScriptSystem();
+    // Inside another run a failure goes on to that run's caller.
+    if (system->isRunning())
+        return system->runScriptOutput(script, true, fileName, name);
+    try {
+        return system->runScriptOutput(script, true, fileName, name);
+    } catch (const HException& failure) {
+        reportTargetScriptFailure(failure);
+        return QStringList();
+    }
 }
 
 bool ScriptSystemTargetInterfaceHelperFunctions::runScript(const QString& script, const QString& fileName,

@@ -8,7 +8,8 @@
 #include <QStringList>
 
 // True at once while another script runs; otherwise whether the script
-// completed. Throws HException when there is no script system.
+// completed. A host method's HException is shown as a fatal script error and
+// answers false. Throws HException when there is no script system.
 bool runTargetScriptInScriptSystem(const QString& script, const QString& fileName, const QString& name);
 // The completion value as texts (see ScriptSystem::runScriptOutput).
 QStringList runTargetScriptOutputInScriptSystem(const QString& script, const QString& fileName, const QString& name);

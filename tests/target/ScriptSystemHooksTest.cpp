@@ -118,20 +118,27 @@ TEST_F(ScriptSystemHooks, FailingScriptAnswersFalseAfterItsReport)
     EXPECT_TRUE(window.boxes[0].contains("Attach Script runtime error")) << window.boxes[0].toStdString();
     EXPECT_EQ(helper.events.last(), "end ");
 
-    // error() logs, ends the script and reaches the hook's caller.
+    // error() logs and ends the script, shown as a fatal error.
     helper.events.clear();
     helper.options["target_stop_script"] = "TargetInterface.error('no board'); TargetInterface.pokeByte(0x20000000, 1)";
-    try {
-        target.runStopScript();
-        ADD_FAILURE() << "no exception";
-    } catch (const HException& e) {
-        EXPECT_EQ(e.message, "no board");
-    }
+    EXPECT_FALSE(target.runStopScript());
+    EXPECT_EQ(window.boxes.last(), "Script Fatal Error / no board");
     EXPECT_EQ(ram.bytes[0], 0);
     EXPECT_EQ(helper.events, (QStringList{"group Executing stop script",
                                           "log Executing Stop script TargetInterface.error('no board'); "
                                           "TargetInterface.pokeByte(0x20000000, 1)",
                                           "log error: no board", "end "}));
+    EXPECT_FALSE(system.isRunning());
+}
+
+// The memory's failure ends the script the same way, for output runs too.
+TEST_F(ScriptSystemHooks, HostFailureOfAnExtrasScript)
+{
+    target.connected = true;
+    ram.failOn = "write";
+    helper.options["target_extras_script"] = "TargetInterface.pokeByte(0x20000000, 1); ({ 'A': 'x' })";
+    EXPECT_EQ(target.runExtrasScript(), QStringList());
+    EXPECT_EQ(window.boxes, QStringList{"Script Fatal Error / RAM failure"});
     EXPECT_FALSE(system.isRunning());
 }
 

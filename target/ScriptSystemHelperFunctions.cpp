@@ -8,7 +8,7 @@
 
 namespace {
 
-ScriptSystem* requireScriptSystem()
+ScriptSystem* requireTargetScriptSystem()
 {
     if (!scriptSystem)
         throw HException("No script system to run the target script");
@@ -32,7 +32,7 @@ void reportTargetScriptFailure(const HException& failure)
 
 bool runTargetScriptInScriptSystem(const QString& script, const QString& fileName, const QString& name)
 {
-    ScriptSystem* system = requireScriptSystem();
+    ScriptSystem* system = requireTargetScriptSystem();
     if (system->isRunning())
         return true;
     try {
@@ -45,7 +45,7 @@ bool runTargetScriptInScriptSystem(const QString& script, const QString& fileNam
 
 QStringList runTargetScriptOutputInScriptSystem(const QString& script, const QString& fileName, const QString& name)
 {
-    ScriptSystem* system = requireScriptSystem();
+    ScriptSystem* system = requireTargetScriptSystem();
     // Inside another run a failure goes on to that run's caller.
     if (system->isRunning())
         return system->runScriptOutput(script, true, fileName, name);

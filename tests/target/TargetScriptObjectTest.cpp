@@ -281,7 +281,7 @@ TEST_F(TargetScriptObject, TargetControl)
     EXPECT_EQ(run("TargetInterface.reset(); TargetInterface.stop(); TargetInterface.go()"), "undefined");
 }
 
-TEST_F(TargetScriptObject, DelaySleepsWithoutWrapping)
+TEST_F(TargetScriptObject, DelaySleepsTheGivenTime)
 {
     QElapsedTimer clock;
     clock.start();

@@ -27,7 +27,7 @@ toolchains project objfile
 import toolchains
 build import
 cli build
-target project objfile
+target project objfile script/host
 target/gdb target
 target/io target/gdb
 target/stapl target

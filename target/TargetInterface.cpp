@@ -14,7 +14,8 @@ void noCallback(TargetInterface*) {}
 
 TargetInterface::TargetInterface(unsigned capabilities, const char* displayName,
                                  TargetInterfaceHelperFunctions* helperFunctions)
-    : name(QString::fromUtf8(displayName)), capabilityFlags(capabilities), helper(helperFunctions), callback(noCallback)
+    : ESClass("TargetInterface"), name(QString::fromUtf8(displayName)), capabilityFlags(capabilities),
+      helper(helperFunctions), callback(noCallback)
 {
     declareOptions();
 }

@@ -3,9 +3,11 @@
 // implement the pure operations; the base declares the target's options and
 // settings, runs the memory operations with progress and cancel, and runs the
 // project's target scripts at their hooks. Every service of the environment
-// comes through the helper handed to the constructor.
+// comes through the helper handed to the constructor. Scripts reach it as the
+// global object "TargetInterface".
 #include "base/MemoryRange.h"
 #include "qtx/FileContentCache.h"
+#include "script/engine/ESClass.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,11 +24,16 @@ class TargetInterfacePropertyValue;
 class TargetMemoryInterface;
 class XMLElement;
 
-class TargetInterface {
+class TargetInterface : public ESClass {
 public:
     using Callback = void (*)(TargetInterface*);
 
     // Capability bits read elsewhere (the loader back ends pass 0x14F).
+    // The ids of the script methods this class defines; back ends number
+    // theirs past LastScriptMethodId (the JTAG methods take 0 to 10).
+    static constexpr int FirstScriptMethodId = 11;
+    static constexpr int LastScriptMethodId = 44;
+
     enum Capability : unsigned {
         CanProgram = 0x4,
         CanVerify = 0x8,
@@ -40,6 +47,14 @@ public:
     TargetInterface(const TargetInterface&) = delete;
     TargetInterface& operator=(const TargetInterface&) = delete;
     virtual ~TargetInterface();
+
+    // Scripts: install makes the global "TargetInterface" object with the
+    // methods of addScriptMethods; call carries out a method, its result in
+    // arguments[0]. Back ends add methods after calling addScriptMethods.
+    ESObject* install(ESContext* context) override;
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override;
+    virtual void addScriptMethods(ESContext* context, TargetInterface* hostClass, ESObject* object);
 
     // disconnect and connect again when connected.
     void reconnect();

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+class ESClass;
+class ESContext;
+class ESObject;
+struct ESValue;
+
 // One device of a scan chain as identifyDevices found it.
 struct JtagDevice {
     QString name;
@@ -73,6 +78,13 @@ public:
     virtual void endSequence();
     // Completes whatever the implementation holds back for the probe.
     virtual void flushScans() = 0;
+
+    // Script methods, ids 0 to 10: addScriptMethods defines them on a script
+    // object with the host class whose call hands them to callScriptMethod.
+    // callScriptMethod answers false for an id that is not one of them.
+    static constexpr int LastScriptMethodId = 10;
+    void addScriptMethods(ESContext* context, ESClass* hostClass, ESObject* object);
+    bool callScriptMethod(ESContext* context, int methodId, int argumentCount, ESValue* arguments);
 
     // Length of the instruction-register (true) or data-register chain in
     // bits; 0 when no end was found.

@@ -8,6 +8,7 @@
 #include "LoopbackListener.h"
 #include "TestTarget.h"
 
+#include "script/engine/ESObject.h"
 #include "target/TargetJTAGInterface.h"
 
 #include <atomic>
@@ -283,6 +284,19 @@ public:
     SoftJtagTarget(TargetInterfaceHelperFunctions* helperFunctions, const std::vector<SoftTapDevice>& devicesFromTdi)
         : TestTarget(helperFunctions, "Software JTAG Target"), SoftJtagChain(devicesFromTdi)
     {
+    }
+
+    // Scripts see the JTAG methods beside the target's own.
+    void addScriptMethods(ESContext* context, TargetInterface* hostClass, ESObject* object) override
+    {
+        TestTarget::addScriptMethods(context, hostClass, object);
+        SoftJtagChain::addScriptMethods(context, hostClass, object);
+    }
+    void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+              ESValue* arguments) override
+    {
+        if (!callScriptMethod(context, function->methodId, argumentCount, arguments))
+            TestTarget::call(context, function, thisObject, argumentCount, arguments);
     }
 };
 

@@ -132,7 +132,7 @@ ReadResult readLocked(const Path& file, SettingsMap& entries)
 // as something else unless it is a character reference.
 QString settingsKeyText(const QString& key)
 {
-    QString text = escapeHtml(key);
+    QString text = escapeHtml(Settings::storableText(key));
     text.replace(QLatin1Char('\t'), QLatin1String("&#9;"));
     text.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
     text.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
@@ -141,7 +141,7 @@ QString settingsKeyText(const QString& key)
 
 QString settingsValueText(const QString& value)
 {
-    QString text = escapeHtml(value);
+    QString text = escapeHtml(Settings::storableText(value));
     text.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
     return text;
 }
@@ -379,4 +379,34 @@ bool Settings::write(const Path& file, const SettingsMap& entries)
     if (!lock.lock(lockTimeoutMs))
         return false;
     return writeLocked(file, entries);
+}
+
+QString Settings::storableText(const QString& text)
+{
+    const auto allowed = [](ushort c) {
+        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c < 0xFFFE);
+    };
+    const int length = text.size();
+    int i = 0;
+    // Most texts hold nothing to leave out and are returned as they are.
+    for (; i < length; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < length && QChar::isLowSurrogate(text.at(i + 1).unicode()))
+            ++i;
+        else if (!allowed(c))
+            break;
+    }
+    if (i == length)
+        return text;
+    QString kept = text.left(i);
+    for (; i < length; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < length && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            kept += text.midRef(i, 2);
+            ++i;
+        } else if (allowed(c)) {
+            kept += QChar(c);
+        }
+    }
+    return kept;
 }

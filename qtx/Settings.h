@@ -45,6 +45,11 @@ public:
 
     static bool read(const Path& file, SettingsMap& entries);
     static bool write(const Path& file, const SettingsMap& entries);
+    // A key or value as the file keeps it: the characters that XML cannot
+    // hold (control characters other than tab and line ends, U+FFFE, U+FFFF,
+    // unpaired surrogates) are left out, so one of them never makes the whole
+    // file unreadable.
+    static QString storableText(const QString& text);
 
 private:
     // Identity of the settings file on disk; every write replaces the file,

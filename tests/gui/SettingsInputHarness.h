@@ -18,13 +18,15 @@
 #include <QMap>
 #include <QString>
 
-// The keys and texts a settings map holds, removed ones left out.
+// The keys and texts a settings map holds, removed ones left out, as the
+// file keeps them.
 inline QMap<QString, QString> settingsInputTexts(const SettingsMap& entries)
 {
     QMap<QString, QString> texts;
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
-        if (it.value().state != 2)
-            texts.insert(it.key(), it.value().value);
+        const QString key = Settings::storableText(it.key());
+        if (it.value().state != 2 && !key.isEmpty())
+            texts.insert(key, Settings::storableText(it.value().value));
     }
     return texts;
 }

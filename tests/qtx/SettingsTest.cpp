@@ -149,7 +149,10 @@ TEST_F(SettingsTest, CharactersXmlCannotHoldAreLeftOutAndTheFileStaysReadable)
 {
     SettingsMap entries;
     const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80"); // a surrogate pair is kept
-    entries[QString::fromUtf8("Extra\x14/Ranged")] = SettingsEntry{QString::fromUtf8("a\x01" "b") + pair, 1};
+    entries[QString::fromUtf8("Extra\x14/Ranged")] = SettingsEntry{QString::fromUtf8("a\x01"
+                                                                                     "b") +
+                                                                       pair,
+                                                                   1};
     entries[QString(QChar(0xFFFF))] = SettingsEntry{"dropped: no key is left", 1};
     entries["lone"] = SettingsEntry{QString(QChar(0xD800)) + "x" + QChar(0xDC00) + QChar(0xFFFE), 1};
     entries["plain"] = SettingsEntry{"kept", 1};

@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdint>
 #include <list>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,11 +62,10 @@ struct EncodedCommand {
 int runCommand(const QStringList& args, bool wait, const QString& workingDir, QStringList* outLines,
                QStringList* errLines)
 {
+    if (wait)
+        return runCommand(args, workingDir, outLines, errLines, SIZE_MAX, nullptr);
     EncodedCommand command(args, workingDir);
-    if (!wait)
-        return startDetached(command.words, command.wd);
-    QTxProcess process(outLines, errLines);
-    return process.run(command.words, true, command.wd, true, true);
+    return startDetached(command.words, command.wd);
 }
 
 int runCommand(const QStringList& args, const QString& workingDir, QStringList* outLines, QStringList* errLines,

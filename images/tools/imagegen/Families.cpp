@@ -560,9 +560,9 @@ QString emblem(const QString& style, int width, int height)
 
 } // namespace
 
-QString familySvg(const QString& spec, int width, int height, QString* error)
+QString familySvg(const QString& drawing, int width, int height, QString* error)
 {
-    const QStringList words = spec.split(' ', Qt::SkipEmptyParts);
+    const QStringList words = drawing.split(' ', Qt::SkipEmptyParts);
     if (words.isEmpty()) {
         *error = "empty family";
         return QString();
@@ -639,6 +639,6 @@ QString familySvg(const QString& spec, int width, int height, QString* error)
     else if (family == "emblem")
         result = emblem(p.value("style"), width, height);
     if (result.isEmpty())
-        *error = "unknown family or style: " + spec;
+        *error = "unknown family or style: " + drawing;
     return result;
 }

@@ -1,7 +1,7 @@
 #include "RezovoStatusBar.h"
 
-#include "ElideText.h"
 #include "EnvironmentSettings.h"
+#include "GuiUtilities.h"
 #include "RezovoLinearGradient.h"
 
 #include <QContextMenuEvent>

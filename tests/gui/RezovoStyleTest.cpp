@@ -5,6 +5,7 @@
 
 #include "gui/RezovoLineEdit.h"
 #include "gui/RezovoLinearGradient.h"
+#include "gui/RezovoListView.h"
 #include "gui/RezovoStyle.h"
 #include "images/Pixmaps.h"
 #include "qtx/q3/Q3ListView.h"
@@ -353,4 +354,46 @@ TEST(RezovoStyleTest, BoxFrameIsPlainAndFocusFrameEmpty)
     QImage white(20, 10, QImage::Format_ARGB32);
     white.fill(Qt::white);
     EXPECT_EQ(nothing, white);
+}
+
+TEST(RezovoStyleTest, BranchMarksOfFrameworkListViews)
+{
+    QStyle* style = QApplication::style();
+    auto fusion = styleTestFusion();
+    RezovoListView listView;
+    Q3ListView plainView;
+    struct Case {
+        QStyle::State state;
+        int height;
+        QPixmap* mark;
+        int y;
+    };
+    const Case cases[] = {
+        {QStyle::State_Children | QStyle::State_Open | QStyle::State_Item, 18, branchExpandedIcon(), 5},
+        {QStyle::State_Children | QStyle::State_Item | QStyle::State_Sibling, 17, branchCollapsedIcon(), 5},
+        {QStyle::State_Item | QStyle::State_Sibling, 18, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        QStyleOption option;
+        option.initFrom(&listView);
+        option.rect = QRect(0, 0, 20, c.height);
+        option.state |= c.state;
+        const QSize size(20, c.height);
+        const QImage drawn = styleTestPaint(size, [&](QPainter& painter) {
+            style->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &painter, &listView);
+        });
+        const QImage expected = styleTestPaint(size, [&](QPainter& painter) {
+            if (c.mark)
+                painter.drawPixmap(8, c.y, *c.mark);
+        });
+        EXPECT_TRUE(gui::imagesMatch(drawn, expected, QStringLiteral("branch-%1").arg(int(c.state))));
+        // Other list views keep the base style's marks.
+        const QImage plain = styleTestPaint(size, [&](QPainter& painter) {
+            style->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &painter, &plainView);
+        });
+        const QImage base = styleTestPaint(size, [&](QPainter& painter) {
+            fusion->drawPrimitive(QStyle::PE_IndicatorBranch, &option, &painter, &plainView);
+        });
+        EXPECT_EQ(plain, base);
+    }
 }

@@ -3,9 +3,10 @@
 
 #include "SettingsTestSupport.h"
 
-#include "gui/ElideText.h"
+#include "gui/GuiUtilities.h"
 #include "gui/RezovoStatusBar.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QLabel>

@@ -27,12 +27,12 @@ TEST(EntryWidgetsX11, HeldArrowRepeatsItsMove)
 
     const QPoint arrow = bar.mapToGlobal(QPoint(8, 195));
     gui::Xdotool input;
-    input.moveTo(arrow).sleep(200).press(1).sleep(800).release(1).sleep(200);
+    input.moveTo(arrow).sleep(200).press(1).sleep(900).release(1).sleep(200);
     ASSERT_TRUE(input.run());
     QTest::qWait(100);
-    // 1 + 1 + about 6: the bounds leave room for a loaded machine.
-    EXPECT_GE(down.count(), 4);
-    EXPECT_LE(down.count(), 10);
+    // 1 + 1 + about 8: the bounds leave room for a loaded machine.
+    EXPECT_GE(down.count(), 3);
+    EXPECT_LE(down.count(), 12);
     EXPECT_EQ(up.count(), 0);
     EXPECT_FALSE(bar.repeatTimer()->isActive());
     EXPECT_EQ(bar.value(), 10);

@@ -433,9 +433,10 @@ TEST(EntryWidgets, ComboBoxListIsAFittingListBox)
     combo->hidePopup();
 
     // No current entry: the badge shows in the box.
-    combo->setBadgeText(QStringLiteral("No Configurations"));
-    const QImage withEntry = combo->grab().toImage();
     combo->clear();
     EXPECT_EQ(list->count(), 0);
-    EXPECT_NE(combo->grab().toImage(), withEntry);
+    const QImage empty = combo->grab().toImage();
+    combo->setBadgeText(QStringLiteral("No Configurations"));
+    EXPECT_EQ(combo->badgeText(), QStringLiteral("No Configurations"));
+    EXPECT_NE(combo->grab().toImage(), empty);
 }

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolButton>
@@ -370,6 +371,8 @@ TEST(RezovoStyleTest, BranchMarksOfFrameworkListViews)
     QStyle* style = QApplication::style();
     auto fusion = styleTestFusion();
     RezovoListView listView;
+    // The view's model handlers must not run while its base class clears it.
+    auto disconnectModel = qScopeGuard([&] { QObject::disconnect(listView.model(), nullptr, &listView, nullptr); });
     Q3ListView plainView;
     struct Case {
         QStyle::State state;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +64,13 @@ protected:
         return false;
     }
 };
+
+// A pointer move without buttons, whatever the cursor did before.
+void hoverAt(QWidget* widget, const QPoint& pos)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
 
 void showActive(QWidget* window)
 {
@@ -158,11 +166,11 @@ TEST(RezovoLineEdit, BadgeClicksNeedAHoverStyleAndRoom)
     edit->grab();
     ASSERT_FALSE(edit->badgeRect().isNull());
     EXPECT_EQ(edit->badgeRect().right(), edit->contentsRect().right());
-    QTest::mouseMove(edit, edit->badgeRect().center());
+    hoverAt(edit, edit->badgeRect().center());
     EXPECT_TRUE(edit->isPointerOverBadge());
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->badgeRect().center());
     EXPECT_EQ(clicks.count(), 1);
-    QTest::mouseMove(edit, QPoint(5, 5));
+    hoverAt(edit, QPoint(5, 5));
     EXPECT_FALSE(edit->isPointerOverBadge());
 
     // Without a hover fill the badge is painted but the press goes to the text.
@@ -173,7 +181,7 @@ TEST(RezovoLineEdit, BadgeClicksNeedAHoverStyleAndRoom)
     edit->setCursorPosition(0);
     edit->clearFocus();
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->badgeRect().center());
-    QTest::mouseMove(edit, edit->badgeRect().center());
+    hoverAt(edit, edit->badgeRect().center());
     EXPECT_FALSE(edit->isPointerOverBadge());
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->badgeRect().center());
     EXPECT_EQ(clicks.count(), 1);

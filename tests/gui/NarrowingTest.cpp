@@ -1,0 +1,295 @@
+// Type-to-narrow lists: match records and matchers, the narrowing popup's
+// refill, keys and activation, the project selector and the grouped target
+// list.
+
+#include "gui/ChoiceNarrowingWidget.h"
+#include "gui/ListBoxTitle.h"
+#include "gui/RezovoLineEdit.h"
+#include "gui/RezovoListBox.h"
+#include "gui/SearchBox.h"
+#include "gui/TargetSelectionWidget.h"
+
+#include "tests/project/StandardTestSystem.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+MatchEntry narrowEntry(const QString& text, int rank = 0)
+{
+    MatchEntry entry;
+    entry.text = text;
+    entry.value = text + QStringLiteral("-value");
+    entry.rank = rank;
+    return entry;
+}
+
+QList<MatchEntry> narrowEntries(const QStringList& texts)
+{
+    QList<MatchEntry> entries;
+    for (const QString& text : texts)
+        entries << narrowEntry(text);
+    return entries;
+}
+
+// Records the activation and synchronisation calls of the narrowing widget.
+class RecordingNarrower : public ChoiceNarrowingWidget {
+public:
+    RecordingNarrower(const QStringList& texts, bool popup)
+        : ChoiceNarrowingWidget(new MatchListIterator(narrowEntries(texts)), nullptr, "narrow", 0, popup)
+    {
+    }
+    void itemClicked(Q3ListBoxItem* item) override { clicked << (item ? item->text() : QStringLiteral("<none>")); }
+    void syncItem(int index) override { synced << index; }
+
+    QStringList clicked;
+    QList<int> synced;
+};
+
+QStringList narrowRows(Q3ListBox* box)
+{
+    QStringList rows;
+    for (int i = 0; i < box->count(); ++i)
+        rows << box->text(i);
+    return rows;
+}
+
+} // namespace
+
+TEST(MatchEntry, OrdersByRankThenLowerCasedText)
+{
+    const MatchEntry abc = narrowEntry(QStringLiteral("abc"));
+    const MatchEntry abd = narrowEntry(QStringLiteral("ABD"));
+    EXPECT_TRUE(abc < abd);
+    EXPECT_FALSE(abd < abc);
+    EXPECT_TRUE(narrowEntry(QStringLiteral("zzz"), -1) < abc);
+    const MatchEntry plain;
+    EXPECT_EQ(plain.matchStart, -1);
+    EXPECT_EQ(plain.matchLength, 0);
+    EXPECT_EQ(plain.line, -1);
+    EXPECT_EQ(plain.data, nullptr);
+
+    MatchListIterator matcher(
+        narrowEntries({QStringLiteral("GPIO_Init"), QStringLiteral("main"), QStringLiteral("uart_init")}));
+    const QList<MatchEntry> found = matcher.match(QStringLiteral("init"));
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0].text, QStringLiteral("GPIO_Init"));
+    EXPECT_EQ(found[0].matchStart, 5);
+    EXPECT_EQ(found[1].matchStart, 5);
+    EXPECT_EQ(found[1].matchLength, 4);
+}
+
+TEST(ChoiceNarrowingWidget, RefillDropsRepeatsOnRequestAndPicksTheFirstStartingRow)
+{
+    RecordingNarrower narrower({"beta", "alpha", "alphabet", "alpha", "gamma alpha"}, false);
+    EXPECT_EQ(narrower.lineEdit()->badgeText(), QStringLiteral("Working"));
+    EXPECT_EQ(narrower.searchBox()->buttonMode(), 2);
+    narrower.updateMatches(false);
+    EXPECT_EQ(narrowRows(narrower.listBox()), QStringList({"beta", "alpha", "alphabet", "gamma alpha"}));
+    narrower.updateMatches(true);
+    EXPECT_EQ(narrower.listBox()->count(), 5);
+    EXPECT_TRUE(narrower.lineEdit()->badgeText().isEmpty());
+
+    // Typing refills with duplicates; the current row starts with the text.
+    narrower.lineEdit()->setText(QStringLiteral("  ALPHA "));
+    EXPECT_EQ(narrowRows(narrower.listBox()), QStringList({"alpha", "alphabet", "alpha", "gamma alpha"}));
+    EXPECT_EQ(narrower.listBox()->currentItem(), 0);
+    narrower.lineEdit()->setText(QStringLiteral("gam"));
+    EXPECT_EQ(narrower.listBox()->currentItem(), 0);
+    EXPECT_EQ(narrower.selectedEntry().value, QStringLiteral("gamma alpha-value"));
+    EXPECT_EQ(narrower.selectedEntry().matchStart, 0);
+    narrower.lineEdit()->setText(QStringLiteral("pha"));
+    EXPECT_EQ(narrower.listBox()->currentItem(), 0);
+
+    narrower.lineEdit()->setText(QStringLiteral("zzz"));
+    EXPECT_EQ(narrower.listBox()->count(), 0);
+    EXPECT_EQ(narrower.lineEdit()->badgeText(), QStringLiteral("No match"));
+    EXPECT_EQ(narrower.selectedEntry().matchStart, -1);
+    EXPECT_TRUE(narrower.selectedEntry().text.isEmpty());
+}
+
+TEST(ChoiceNarrowingWidget, PopupShowsAtMostTwentyRowsAndHidesAnEmptyList)
+{
+    QStringList many;
+    for (int i = 0; i < 50; ++i)
+        many << QStringLiteral("entry %1").arg(i, 2, 10, QLatin1Char('0'));
+    RecordingNarrower popup(many, true);
+    EXPECT_EQ(popup.searchBox()->buttonMode(), 1);
+    EXPECT_EQ(popup.listBox()->focusPolicy(), Qt::NoFocus);
+    popup.show();
+    popup.updateMatches(true);
+    const int row = popup.listBox()->item(0)->height(popup.listBox());
+    EXPECT_EQ(popup.listBox()->height(), 20 * row);
+    EXPECT_EQ(popup.listBox()->viewport()->height() / row, 20);
+    popup.lineEdit()->setText(QStringLiteral("entry 0"));
+    EXPECT_EQ(popup.listBox()->height(), 10 * row);
+    popup.lineEdit()->setText(QStringLiteral("none"));
+    EXPECT_FALSE(popup.listBox()->isVisible());
+
+    // The search box's button closes the popup.
+    popup.lineEdit()->clear();
+    popup.searchBox()->button()->click();
+    EXPECT_FALSE(popup.isVisible());
+}
+
+TEST(ChoiceNarrowingWidget, KeysMoveTheCurrentRowAndActivate)
+{
+    QStringList many;
+    for (int i = 0; i < 50; ++i)
+        many << QStringLiteral("row %1").arg(i, 2, 10, QLatin1Char('0'));
+    RecordingNarrower narrower(many, true);
+    narrower.show();
+    QApplication::setActiveWindow(&narrower);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&narrower));
+    narrower.updateMatches(true);
+    narrower.lineEdit()->setFocus();
+    Q3ListBox* list = narrower.listBox();
+    QLineEdit* edit = narrower.lineEdit();
+
+    narrower.lineEdit()->setBadgeText(QStringLiteral("1 of 50"));
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(list->currentItem(), 1);
+    EXPECT_TRUE(narrower.lineEdit()->badgeText().isEmpty());
+    QTest::keyClick(edit, Qt::Key_Up);
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_EQ(list->currentItem(), 0);
+    QTest::keyClick(edit, Qt::Key_PageDown);
+    EXPECT_EQ(list->currentItem(), 20);
+    QTest::keyClick(edit, Qt::Key_PageUp);
+    EXPECT_EQ(list->currentItem(), 0);
+    QTest::keyClick(&narrower, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(list->currentItem(), 49);
+    QTest::keyClick(&narrower, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(list->currentItem(), 0);
+
+    // Tab and Backtab wrap and synchronise; they stay in the field.
+    QTest::keyClick(edit, Qt::Key_Backtab);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(narrower.synced, QList<int>({49, 0, 1}));
+    EXPECT_TRUE(edit->hasFocus());
+
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(narrower.clicked, QStringList({"row 01"}));
+    narrower.matchActivated(3);
+    EXPECT_EQ(narrower.clicked.last(), QStringLiteral("row 03"));
+
+    // Escape closes a popup.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(narrower.isVisible());
+
+    // Alt alone closes a popup; other keys go on to the parent.
+    RecordingNarrower second({"a", "b"}, true);
+    second.show();
+    QTest::keyClick(&second, Qt::Key_Alt);
+    EXPECT_FALSE(second.isVisible());
+    RecordingNarrower framed({"a", "b"}, false);
+    framed.show();
+    QTest::keyClick(framed.lineEdit(), Qt::Key_Escape);
+    QTest::keyClick(&framed, Qt::Key_Alt);
+    EXPECT_TRUE(framed.isVisible());
+}
+
+TEST(ChoiceNarrowingWidget, RowUnderThePointerBecomesCurrentInPopups)
+{
+    RecordingNarrower popup({"one", "two", "three"}, true);
+    popup.show();
+    popup.updateMatches(true);
+    emit popup.listBox()->onItem(popup.listBox()->item(2));
+    EXPECT_EQ(popup.listBox()->currentItem(), 2);
+    auto* title = new ListBoxTitle(popup.listBox(), QStringLiteral("Title"));
+    emit popup.listBox()->onItem(title);
+    EXPECT_EQ(popup.listBox()->currentItem(), 2);
+    emit popup.listBox()->clicked(popup.listBox()->item(1));
+    EXPECT_EQ(popup.clicked, QStringList({"two"}));
+}
+
+TEST(ProjectSelector, ListsTheSolutionsProjectsAndEmitsTheChosenOne)
+{
+    {
+        ProjectSelector none;
+        EXPECT_EQ(none.listBox()->count(), 0);
+        EXPECT_EQ(none.lineEdit()->badgeText(), QStringLiteral("No match"));
+    }
+    StandardTestTree tree;
+    tree.project(QStringLiteral("Blinky"), QStringLiteral("Executable"));
+    tree.project(QStringLiteral("app"), QStringLiteral("Executable"));
+    tree.project(QStringLiteral("Bootloader"), QStringLiteral("Executable"));
+
+    auto* selector = new ProjectSelector;
+    QSignalSpy chosen(selector, &ProjectSelector::projectSelected);
+    EXPECT_EQ(narrowRows(selector->listBox()), QStringList({"app", "Blinky", "Bootloader"}));
+    selector->lineEdit()->setText(QStringLiteral("b"));
+    EXPECT_EQ(narrowRows(selector->listBox()), QStringList({"Blinky", "Bootloader"}));
+    selector->show();
+    selector->itemClicked(selector->listBox()->item(1));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toString(), QStringLiteral("Bootloader"));
+    EXPECT_FALSE(selector->isVisible());
+    selector->itemClicked(nullptr);
+    EXPECT_EQ(chosen.count(), 1);
+    delete selector;
+}
+
+TEST(TargetSelectionWidget, GroupsSortsIndentsAndNarrows)
+{
+    const QStringList names = {"STM32F407VG", "LPC1768", "STM32F030R8", "MK64FN1M0", "LPC54114"};
+    const QStringList titles = {"ST", "NXP", "ST", "NXP", "NXP"};
+    TargetSelectionWidget widget(true, false, false, true, names, titles);
+    QSignalSpy selected(&widget, &TargetSelectionWidget::selected);
+    widget.updateMatches(QString());
+    EXPECT_EQ(narrowRows(widget.listBox()),
+              QStringList({"NXP", " LPC1768", " LPC54114", " MK64FN1M0", "ST", " STM32F030R8", " STM32F407VG"}));
+    EXPECT_TRUE(dynamic_cast<ListBoxTitle*>(widget.listBox()->item(0)));
+    // Starts on the row after the leading title.
+    EXPECT_EQ(widget.listBox()->currentItem(), 1);
+    EXPECT_EQ(widget.selectedText(), QStringLiteral("LPC1768"));
+
+    widget.searchBox()->lineEdit()->setText(QStringLiteral(" stm32F0 "));
+    EXPECT_EQ(narrowRows(widget.listBox()), QStringList({"ST", " STM32F030R8"}));
+    EXPECT_EQ(widget.selectedText(), QStringLiteral("STM32F030R8"));
+    EXPECT_EQ(widget.searchText(), QStringLiteral(" stm32F0 "));
+    EXPECT_GE(selected.count(), 1);
+    EXPECT_EQ(selected.last().at(0).toString(), QStringLiteral("STM32F030R8"));
+    widget.listBox()->setCurrentItem(0);
+    EXPECT_TRUE(widget.selectedText().isEmpty());
+
+    widget.updateMatches(QStringLiteral("nothing"));
+    EXPECT_EQ(widget.listBox()->count(), 0);
+    EXPECT_EQ(widget.searchBox()->lineEdit()->badgeText(), QStringLiteral("No match"));
+    EXPECT_TRUE(widget.selectedText().isEmpty());
+    widget.updateMatches(QStringLiteral("lpc"));
+    EXPECT_TRUE(widget.searchBox()->lineEdit()->badgeText().isEmpty());
+}
+
+TEST(TargetSelectionWidget, UntitledListHeightAndActivationSignals)
+{
+    QStringList names;
+    for (int i = 0; i < 30; ++i)
+        names << QStringLiteral("dev%1").arg(29 - i, 2, 10, QLatin1Char('0'));
+    TargetSelectionWidget widget(false, false, false, false, names, QStringList());
+    EXPECT_EQ(widget.searchBox(), nullptr);
+    EXPECT_EQ(widget.frameShape(), QFrame::NoFrame);
+    widget.updateMatches(QString());
+    EXPECT_EQ(widget.listBox()->count(), 30);
+    EXPECT_EQ(widget.listBox()->text(0), QStringLiteral(" dev00"));
+    EXPECT_EQ(widget.listBox()->currentItem(), 0);
+    const int row = widget.listBox()->item(0)->height(widget.listBox());
+    const int frame = 2 * widget.listBox()->frameWidth();
+    EXPECT_EQ(widget.listBox()->height(), 20 * row + frame);
+    widget.setVisibleRows(10);
+    EXPECT_EQ(widget.listBox()->height(), 10 * row + frame);
+
+    QSignalSpy doubled(&widget, &TargetSelectionWidget::doubleClicked);
+    QSignalSpy returned(&widget, &TargetSelectionWidget::returnPressed);
+    emit widget.listBox()->doubleClicked(widget.listBox()->item(3));
+    emit widget.listBox()->returnPressed(widget.listBox()->item(4));
+    ASSERT_EQ(doubled.count(), 1);
+    EXPECT_EQ(doubled.at(0).at(0).toString(), QStringLiteral("dev03"));
+    ASSERT_EQ(returned.count(), 1);
+    EXPECT_EQ(returned.at(0).at(0).toString(), QStringLiteral("dev04"));
+}

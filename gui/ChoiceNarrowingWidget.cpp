@@ -157,7 +157,7 @@ ChoiceNarrowingWidget::ChoiceNarrowingWidget(MatchIterator* matcher, QWidget* pa
         m_listBox->setFocusPolicy(Qt::NoFocus);
         m_listBox->setFrameStyle(QFrame::NoFrame);
         m_listBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        connect(m_searchBox, &SearchBox::closeClicked, this, &ChoiceNarrowingWidget::closePopup);
+        connect(m_searchBox, &SearchBox::closeClicked, this, &ChoiceNarrowingWidget::close);
         connect(m_listBox, &Q3ListBox::onItem, this, &ChoiceNarrowingWidget::listBoxOnItem);
     }
     connect(m_listBox, qOverload<Q3ListBoxItem*>(&Q3ListBox::clicked), this, &ChoiceNarrowingWidget::itemClicked);

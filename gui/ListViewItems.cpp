@@ -1,6 +1,7 @@
 #include "ListViewItems.h"
 
 #include "RezovoLinearGradient.h"
+#include "RezovoListBox.h"
 #include "RezovoListView.h"
 #include "RezovoToolButton.h"
 #include "images/Pixmaps.h"
@@ -131,13 +132,34 @@ QRect AdornedListViewItem::valueCellRect() const
 
 RezovoListBox* AdornedListViewItem::choiceList() const
 {
-    return nullptr;
+    return qobject_cast<RezovoListBox*>(choices.data());
 }
 
 void AdornedListViewItem::showChoiceList(const QStringList& list, int current)
 {
-    (void)list;
-    (void)current;
+    Q3ListView* lv = listView();
+    const QRect cell = valueCellRect();
+    if (!lv || !cell.isValid())
+        return;
+    closePopups();
+    auto* box = new RezovoListBox(lv->viewport());
+    box->setFrameStyle(QFrame::Box | QFrame::Plain);
+    box->setLineWidth(1);
+    box->insertStringList(list);
+    if (current >= 0 && current < list.size())
+        box->setCurrentItem(current);
+    const int rows = qBound(1, int(list.size()), 10);
+    const int rowHeight = qMax(1, box->sizeHintForRow(0));
+    box->setGeometry(cell.left(), cell.bottom() + 1, lv->columnWidth(valueColumn()) + 1, rows * rowHeight + 2);
+    QObject::connect(box, qOverload<const QString&>(&Q3ListBox::selected), this, [this] {
+        setValue();
+        closePopups();
+    });
+    choices = box;
+    buttonClosed = false;
+    qApp->installEventFilter(this);
+    box->show();
+    box->setFocus();
 }
 
 void AdornedListViewItem::showSelectionPopup(PropertyClass* property, const QString& current)

@@ -1,12 +1,12 @@
 #include "RezovoListViewItem.h"
 
+#include "DisplayHelpers.h"
 #include "GuiUtilities.h"
 #include "RezovoLinearGradient.h"
 #include "RezovoListView.h"
 #include "images/Pixmaps.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
@@ -247,7 +247,7 @@ int RezovoListViewItem::checkBoxSize(const Q3ListView* lv, int rowHeight)
 
 QFont RezovoListViewItem::fixedFont(const Q3ListView* lv)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = monospaceFont();
     if (lv) {
         const QFont base = lv->font();
         if (base.pointSizeF() > 0)

@@ -47,7 +47,12 @@ TargetSelectionWidget::TargetSelectionWidget(bool framed, bool option2, bool opt
         connect(m_searchBox->lineEdit(), &QLineEdit::textChanged, this, &TargetSelectionWidget::updateMatches);
     }
     layout->addWidget(m_listBox);
-    connect(m_listBox, qOverload<int>(&Q3ListBox::highlighted), this, &TargetSelectionWidget::onHighlighted);
+    connect(m_listBox, qOverload<int>(&Q3ListBox::highlighted), this, &TargetSelectionWidget::highlighted);
+    connect(m_listBox, qOverload<Q3ListBoxItem*>(&Q3ListBox::clicked), this, [this](Q3ListBoxItem* item) {
+        const QString picked = nameOf(item);
+        if (!picked.isEmpty())
+            emit selected(picked);
+    });
     connect(m_listBox, &Q3ListBox::doubleClicked, this, [this](Q3ListBoxItem* item) {
         const QString picked = nameOf(item);
         if (!picked.isEmpty())
@@ -55,8 +60,10 @@ TargetSelectionWidget::TargetSelectionWidget(bool framed, bool option2, bool opt
     });
     connect(m_listBox, &Q3ListBox::returnPressed, this, [this](Q3ListBoxItem* item) {
         const QString picked = nameOf(item);
-        if (!picked.isEmpty())
-            emit returnPressed(picked);
+        if (picked.isEmpty())
+            return;
+        emit selected(picked);
+        emit returnPressed(picked);
     });
 }
 
@@ -84,12 +91,12 @@ void TargetSelectionWidget::updateMatches(const QString& text)
         for (const QString& entry : names)
             new Q3ListBoxText(m_listBox, QLatin1Char(' ') + entry);
     }
-    // The first name row holding the text; title rows are never made current.
+    // The first row holding the typed text; with none (or nothing typed) the
+    // row after a leading title.
     const int count = m_listBox->count();
     int current = -1;
-    for (int i = 0; i < count && current < 0; ++i) {
-        if (!dynamic_cast<ListBoxTitle*>(m_listBox->item(i)) &&
-            m_listBox->text(i).contains(wanted, Qt::CaseInsensitive))
+    for (int i = 0; !wanted.isEmpty() && i < count && current < 0; ++i) {
+        if (m_listBox->text(i).contains(wanted, Qt::CaseInsensitive))
             current = i;
     }
     if (current < 0 && count)
@@ -125,14 +132,6 @@ QString TargetSelectionWidget::nameOf(Q3ListBoxItem* item) const
     if (!item || dynamic_cast<ListBoxTitle*>(item))
         return QString();
     return item->text().simplified();
-}
-
-void TargetSelectionWidget::onHighlighted(int index)
-{
-    emit highlighted(index);
-    const QString picked = nameOf(m_listBox->item(index));
-    if (!picked.isEmpty())
-        emit selected(picked);
 }
 
 void TargetSelectionWidget::fitListHeight()

@@ -40,13 +40,13 @@ public:
     RezovoListBox* listBox() const { return m_listBox; }
 
 signals:
+    // A name row was clicked or Return pressed on it.
     void selected(const QString& name);
     void doubleClicked(QString name);
     void returnPressed(QString name);
     void highlighted(int index);
 
 private:
-    void onHighlighted(int index);
     QString nameOf(Q3ListBoxItem* item) const;
     void fitListHeight();
 

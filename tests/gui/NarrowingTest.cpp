@@ -4,14 +4,19 @@
 
 #include "gui/ChoiceNarrowingWidget.h"
 #include "gui/ListBoxTitle.h"
+#include "gui/ListViewItems.h"
 #include "gui/RezovoLineEdit.h"
 #include "gui/RezovoListBox.h"
+#include "gui/RezovoListView.h"
 #include "gui/SearchBox.h"
 #include "gui/TargetSelectionWidget.h"
 
+#include "project/options/PropertyClass.h"
 #include "tests/project/StandardTestSystem.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -253,7 +258,15 @@ TEST(TargetSelectionWidget, GroupsSortsIndentsAndNarrows)
     EXPECT_EQ(narrowRows(widget.listBox()), QStringList({"ST", " STM32F030R8"}));
     EXPECT_EQ(widget.selectedText(), QStringLiteral("STM32F030R8"));
     EXPECT_EQ(widget.searchText(), QStringLiteral(" stm32F0 "));
-    EXPECT_GE(selected.count(), 1);
+    EXPECT_EQ(selected.count(), 0);
+    // A title holding the text is the first row holding it.
+    widget.updateMatches(QStringLiteral("St"));
+    EXPECT_EQ(widget.listBox()->currentItem(), 0);
+    EXPECT_TRUE(widget.selectedText().isEmpty());
+    emit widget.listBox()->clicked(widget.listBox()->item(0));
+    EXPECT_EQ(selected.count(), 0);
+    emit widget.listBox()->clicked(widget.listBox()->item(1));
+    ASSERT_EQ(selected.count(), 1);
     EXPECT_EQ(selected.last().at(0).toString(), QStringLiteral("STM32F030R8"));
     widget.listBox()->setCurrentItem(0);
     EXPECT_TRUE(widget.selectedText().isEmpty());
@@ -292,4 +305,73 @@ TEST(TargetSelectionWidget, UntitledListHeightAndActivationSignals)
     EXPECT_EQ(doubled.at(0).at(0).toString(), QStringLiteral("dev03"));
     ASSERT_EQ(returned.count(), 1);
     EXPECT_EQ(returned.at(0).at(0).toString(), QStringLiteral("dev04"));
+}
+
+namespace {
+
+// Records the selection popup's choice when the row takes a value.
+class SelectionPopupRow : public AdornedListViewItem {
+public:
+    using AdornedListViewItem::AdornedListViewItem;
+    using AdornedListViewItem::setValue;
+    void setValue() override
+    {
+        auto* popupWidget = qobject_cast<TargetSelectionWidget*>(selectionPopup());
+        picked << (popupWidget ? popupWidget->selectedText() : QStringLiteral("<none>"));
+    }
+    QStringList picked;
+};
+
+} // namespace
+
+TEST(AdornedListViewItem, SelectionPopupOfTheChoicesUnderTheValueCell)
+{
+    RezovoListView view;
+    view.addColumn(QStringLiteral("Property"));
+    view.addColumn(QStringLiteral("Value"));
+    view.resize(400, 300);
+    view.setColumnWidth(0, 150);
+    view.setColumnWidth(1, 200);
+    auto* row = new SelectionPopupRow(&view);
+    row->setText(0, QStringLiteral("Device"));
+    row->setText(1, QStringLiteral("LPC1768"));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    PropertyClass plain(QStringLiteral("Device"), 10, QStringList({"b", "a"}), QString(), QString(), QString(),
+                        QString(), QString(), 0);
+    row->showSelectionPopup(&plain, QStringLiteral("b"));
+    QPointer<TargetSelectionWidget> popup = qobject_cast<TargetSelectionWidget*>(row->selectionPopup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(narrowRows(popup->listBox()), QStringList({" a", " b"}));
+    EXPECT_EQ(popup->selectedText(), QStringLiteral("b"));
+    const QRect cell(view.header()->sectionViewportPosition(1), view.itemRect(row).top(), 200,
+                     view.itemRect(row).height());
+    EXPECT_EQ(popup->geometry().topLeft(), QPoint(cell.left(), cell.bottom() + 1));
+    EXPECT_EQ(popup->width(), 201);
+
+    // Grouped by the choices' texts; the current text is selected.
+    PropertyClass grouped(QStringLiteral("Device"), 10,
+                          QStringList({"STM32F030R8~~ST", "LPC1768~~NXP", "MK64FN1M0~~NXP"}), QString(), QString(),
+                          QString(), QString(), QString(), 0);
+    row->showSelectionPopup(&grouped, QStringLiteral("MK64FN1M0"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull());
+    popup = qobject_cast<TargetSelectionWidget*>(row->selectionPopup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(narrowRows(popup->listBox()), QStringList({"NXP", " LPC1768", " MK64FN1M0", "ST", " STM32F030R8"}));
+    EXPECT_EQ(popup->selectedText(), QStringLiteral("MK64FN1M0"));
+    Q3ListBox* choices = popup->listBox();
+    QTest::mouseClick(choices->viewport(), Qt::LeftButton, {}, choices->itemRect(choices->item(1)).center());
+    EXPECT_EQ(row->picked, QStringList({"LPC1768"}));
+    EXPECT_EQ(row->selectionPopup(), nullptr);
+
+    // Escape closes an open popup without a value.
+    row->showSelectionPopup(&grouped, QString());
+    ASSERT_NE(row->selectionPopup(), nullptr);
+    QTest::keyClick(row->selectionPopup(), Qt::Key_Escape);
+    EXPECT_EQ(row->selectionPopup(), nullptr);
+    EXPECT_EQ(row->picked.size(), 1);
+    row->showSelectionPopup(nullptr, QString());
+    EXPECT_EQ(row->selectionPopup(), nullptr);
 }

@@ -102,7 +102,7 @@ public:
     RezovoListBox* listBox() const { return m_listBox; }
     bool isPopup() const { return m_popup; }
 
-    static const int maximumVisibleRows = 20;
+    static constexpr int maximumVisibleRows = 20;
 
 public slots:
     void textChanged();

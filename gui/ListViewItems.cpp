@@ -281,9 +281,12 @@ void AdornedListViewItem::placeEditors()
         return;
     int right = cell.right();
     if (button) {
+        // A fixed-size button (the 14x14 edit button) keeps its size.
         const int side = qMin(cell.height(), qMax(14, cell.height() - 2));
-        button->setGeometry(cell.right() - side + 1, cell.top() + (cell.height() - side) / 2, side, side);
-        right = cell.right() - side;
+        button->resize(side, side);
+        const QSize size = button->size();
+        button->move(cell.right() - size.width() + 1, cell.top() + (cell.height() - size.height()) / 2);
+        right = cell.right() - size.width();
     }
     if (edit)
         edit->setGeometry(QRect(QPoint(cell.left(), cell.top()), QPoint(right, cell.bottom())));

@@ -114,7 +114,7 @@ void RezovoListViewItem::setUnderline(bool on)
         return;
     underline = on;
     widthChanged();
-    updateHeight();
+    invalidateHeight();
     repaint();
 }
 
@@ -124,7 +124,7 @@ void RezovoListViewItem::setAlternateFont(bool on)
         return;
     altFont = on;
     widthChanged();
-    updateHeight();
+    invalidateHeight();
     repaint();
 }
 
@@ -137,7 +137,7 @@ void RezovoListViewItem::setHeadingStyle(int style)
     heading = style;
     setSelectable(style == 0 || style == 5);
     widthChanged();
-    updateHeight();
+    invalidateHeight();
     repaint();
 }
 
@@ -151,7 +151,7 @@ void RezovoListViewItem::setWordWrap(bool wrap)
     if (wrap == wrapping)
         return;
     wrapping = wrap;
-    updateHeight();
+    invalidateHeight();
     widthChanged();
 }
 

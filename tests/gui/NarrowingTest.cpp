@@ -199,6 +199,42 @@ TEST(ChoiceNarrowingWidget, KeysMoveTheCurrentRowAndActivate)
     EXPECT_TRUE(framed.isVisible());
 }
 
+TEST(MatchListBoxItem, PaintsMarkedPartsBadgesAndOutOfRangeMarks)
+{
+    RezovoListBox list;
+    list.resize(300, 200);
+    const struct {
+        const char* text;
+        int start;
+        int length;
+        const char* badge;
+    } rows[] = {
+        {"GPIO_Init", 5, 4, ""}, {"main", 2, 50, "3"}, {"x", 7, 2, ""}, {"", 0, 3, "badge"}, {"tail", -4, 9, ""},
+    };
+    for (const auto& row : rows) {
+        MatchEntry entry = narrowEntry(QString::fromLatin1(row.text));
+        entry.matchStart = row.start;
+        entry.matchLength = row.length;
+        entry.badge = QString::fromLatin1(row.badge);
+        entry.icon = QPixmap(16, 16);
+        entry.icon.fill(Qt::red);
+        new MatchListBoxItem(&list, entry);
+    }
+    list.setCurrentItem(1);
+    list.show();
+    const QImage image = list.viewport()->grab().toImage();
+    auto* first = static_cast<MatchListBoxItem*>(list.item(0));
+    EXPECT_EQ(first->height(&list), qMax(16, list.fontMetrics().lineSpacing()) + 4);
+    EXPECT_EQ(first->rtti(), int(MatchListBoxItem::RTTI));
+    // The icon sits 4 pixels in, centred in the row.
+    const QRect r = list.itemRect(first);
+    EXPECT_EQ(QColor(image.pixel(r.left() + 5, r.center().y())), QColor(Qt::red));
+    // A badge widens the row.
+    EXPECT_GT(static_cast<MatchListBoxItem*>(list.item(3))->width(&list),
+              QFontMetrics(list.font()).horizontalAdvance(QStringLiteral("badge")) + 16);
+    EXPECT_EQ(first->entry().value, QStringLiteral("GPIO_Init-value"));
+}
+
 TEST(ChoiceNarrowingWidget, RowUnderThePointerBecomesCurrentInPopups)
 {
     RecordingNarrower popup({"one", "two", "three"}, true);

@@ -37,10 +37,6 @@ RezovoListView::RezovoListView(QWidget* parent, const char* name, Qt::WindowFlag
     setFocusPolicy(Qt::ClickFocus);
     header()->setSectionsMovable(false);
     header()->setFixedHeight(fontMetrics().lineSpacing() + 8);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, listRowColors[0]);
-    pal.setColor(QPalette::AlternateBase, listRowColors[1]);
-    setPalette(pal);
     viewport()->setMouseTracking(true);
 
     connect(this, &Q3ListView::onItem, this, &RezovoListView::hyperlinkOnItem);
@@ -85,6 +81,12 @@ void RezovoListView::setGridLines(int flags)
     if (flags == styleWord)
         return;
     styleWord = flags;
+    if (flags & AlternatingRows) {
+        QPalette rows = palette();
+        rows.setColor(QPalette::Base, listRowColors[0]);
+        rows.setColor(QPalette::AlternateBase, listRowColors[1]);
+        setPalette(rows);
+    }
     setAlternatingRowColors(flags & AlternatingRows);
     viewport()->update();
 }

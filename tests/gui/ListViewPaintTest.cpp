@@ -345,3 +345,24 @@ TEST_F(PaintFixture, PlainLayoutSelectionBoxUsesMidlightWithoutFocus)
     EXPECT_GT(countColour(image, QColor(10, 200, 10), 5), 50);
     EXPECT_EQ(countColour(image, QColor(255, 231, 162), 5), 0);
 }
+
+TEST_F(PaintFixture, AlternatingRowsTakeTheTwoRowColours)
+{
+    lv->setAllColumnsShowFocus(true);
+    auto* first = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("one"));
+    auto* second = new RezovoListViewItem(lv.get(), first, QStringLiteral("two"));
+    lv->setGridLines(RezovoListView::AlternatingRows);
+    EXPECT_EQ(first->backgroundColor(0), QColor(255, 255, 255));
+    EXPECT_EQ(second->backgroundColor(0), QColor(240, 240, 240));
+    lv->show();
+    QApplication::processEvents();
+    lv->clearSelection();
+    // The current row of a focused list gets the style's focus frame.
+    lv->clearFocus();
+    const QImage shot = lv->viewport()->grab().toImage();
+    const int x = lv->header()->sectionViewportPosition(1) + 90;
+    EXPECT_EQ(shot.pixelColor(x, lv->itemRect(first).center().y()), QColor(255, 255, 255));
+    EXPECT_EQ(shot.pixelColor(x, lv->itemRect(second).center().y()), QColor(240, 240, 240));
+    lv->setGridLines(0);
+    EXPECT_EQ(second->backgroundColor(0), lv->palette().color(QPalette::Base));
+}

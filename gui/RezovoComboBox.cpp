@@ -3,6 +3,8 @@
 #include "GUIBuilder.h"
 #include "RezovoLineEdit.h"
 
+#include "qtx/q3/Q3ListBox.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QStyleOptionComboBox>
@@ -45,6 +47,15 @@ void RezovoComboBox::setDescriptionLabel(QLabel* label)
 {
     m_descriptionLabel = label;
     setDescription(m_description);
+}
+
+void RezovoComboBox::setListBox(Q3ListBox* listBox)
+{
+    if (!listBox || listBox == m_listBox)
+        return;
+    m_listBox = listBox;
+    setModel(listBox->model());
+    setView(listBox);
 }
 
 void RezovoComboBox::setBadgeText(const QString& text)

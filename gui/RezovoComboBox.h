@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLabel;
+class Q3ListBox;
 class RezovoLineEdit;
 
 class RezovoComboBox : public Q3ComboBox {
@@ -41,6 +42,11 @@ public:
 
     RezovoLineEdit* rezovoLineEdit() const { return m_lineEdit; }
 
+    // Makes the list box the popup list and its rows the entries; the box
+    // takes it over. Entries inserted before are dropped.
+    void setListBox(Q3ListBox* listBox);
+    Q3ListBox* q3ListBox() const { return m_listBox; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -53,6 +59,7 @@ private:
     QString m_idleText;
     RezovoLinearGradient m_idleStyle;
     RezovoLineEdit* m_lineEdit = nullptr;
+    Q3ListBox* m_listBox = nullptr;
 };
 
 // Selects the entry whose text equals the text (case counts); else sets the

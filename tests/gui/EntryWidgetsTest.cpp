@@ -10,6 +10,8 @@
 
 #include "GuiTestSupport.h"
 
+using gui::saveScreenshot;
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -347,6 +349,9 @@ TEST(EntryWidgets, ComboBoxesTakeTheirDescriptionAndStyles)
     EXPECT_EQ(flat.description(), QStringLiteral("Display format"));
     RezovoComboBoxQt4 gradient(nullptr, "format-combo::gradient");
     EXPECT_TRUE(gradient.isGradient());
+    gradient.addItem(QStringLiteral("Tasks"));
+    gradient.resize(150, 22);
+    saveScreenshot(&gradient);
     EXPECT_EQ(gradient.rezovoLineEdit(), nullptr);
     currentGUIBuilder = savedBuilder;
 
@@ -363,6 +368,7 @@ TEST(EntryWidgets, ComboBoxIdleTextIsDrawnInItsStyle)
     const RezovoLinearGradient style(0xF21);
     ASSERT_FALSE(style.colorStops().isEmpty());
     const QImage idle = combo.grab().toImage();
+    saveScreenshot(idle, QStringLiteral("idle"));
     // Inside the edit field, left of the text: the gradient's fill.
     const QColor fill = idle.pixelColor(6, 12);
     const QColor first = style.colorStops().first();
@@ -398,4 +404,39 @@ TEST(EntryWidgets, ConfigurationComboBoxHoldsTitleRows)
     EXPECT_EQ(box.currentIndex(), 2);
     box.clear();
     EXPECT_EQ(box.listWidget()->count(), 0);
+}
+
+TEST(EntryWidgets, ComboBoxListIsAFittingListBox)
+{
+    QWidget window;
+    window.resize(300, 200);
+    RezovoComboBox* combo = new RezovoComboBox(&window, "build-configuration-combo:flat");
+    combo->setGeometry(10, 10, 60, 22);
+    RezovoListBox* list = new RezovoListBox(true, nullptr, "build-configuration-combo-list-box");
+    combo->setListBox(list);
+    EXPECT_EQ(combo->q3ListBox(), list);
+    EXPECT_EQ(combo->listBox(), list);
+    combo->insertItem(QStringLiteral("Debug"));
+    combo->insertItem(QStringLiteral("A rather long configuration name"));
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->QListWidget::item(1)->text(), QStringLiteral("A rather long configuration name"));
+    combo->setCurrentItem(1);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("A rather long configuration name"));
+
+    // Its rows come from the combo's model; the open list is as wide as the
+    // widest of them.
+    window.show();
+    combo->showPopup();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_GE(list->width(), list->fittedWidth());
+    EXPECT_GT(list->fittedWidth(), combo->width());
+    combo->hidePopup();
+
+    // No current entry: the badge shows in the box.
+    combo->clear();
+    EXPECT_EQ(list->count(), 0);
+    const QImage empty = combo->grab().toImage();
+    combo->setBadgeText(QStringLiteral("No Configurations"));
+    EXPECT_EQ(combo->badgeText(), QStringLiteral("No Configurations"));
+    EXPECT_NE(combo->grab().toImage(), empty);
 }

@@ -109,7 +109,9 @@ TEST(ProgressBarTest, TotalBelowProgressBecomesMinusOne)
     EXPECT_EQ(bluePixels(progressBarImage(bar)), 0);
     bar.setProgress(20, 40);
     EXPECT_EQ(bar.totalSteps(), 40);
-    EXPECT_EQ(bluePixels(progressBarImage(bar)), 99);
+    const QImage half = progressBarImage(bar);
+    EXPECT_EQ(bluePixels(half), 99);
+    gui::saveScreenshot(half);
     bar.reset();
     EXPECT_EQ(bar.progress(), -1);
     EXPECT_EQ(bluePixels(progressBarImage(bar)), 0);

@@ -195,6 +195,15 @@ TEST(RezovoStyleTest, MenuItemBadges)
     });
     EXPECT_TRUE(gui::imagesMatch(drawn, expected, QStringLiteral("menu-badge-text")));
 
+    // A real menu, for inspection.
+    QMenu shown;
+    shown.addAction(QStringLiteral("Word Wrap") + QChar(0x21E5) + QStringLiteral("+++"));
+    shown.addAction(QStringLiteral("Line Numbers") + QChar(0x21E5) + QStringLiteral("---"));
+    shown.addAction(QStringLiteral("Breakpoints") + QChar(0x21E5) + QStringLiteral("12"));
+    shown.addAction(QStringLiteral("Plain"));
+    shown.adjustSize();
+    gui::saveScreenshot(&shown);
+
     // Without the mark the item is the base style's.
     const QImage unmarked = styleTestPaint(
         rect.size(), [&](QPainter& painter) { style->drawControl(QStyle::CE_MenuItem, &caption, &painter, &menu); });

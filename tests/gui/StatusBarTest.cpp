@@ -1,6 +1,7 @@
 // The status bar's coloured band: kinds, the time-out, removal, the context
 // menu, permanent widgets; text elision; the update icon's press.
 
+#include "GuiTestSupport.h"
 #include "SettingsTestSupport.h"
 
 #include "gui/GuiUtilities.h"
@@ -112,8 +113,10 @@ TEST_F(StatusBarTest, BandEndsLeftOfPermanentWidgets)
     QCoreApplication::processEvents();
     const int limit = field->x();
     ASSERT_GT(limit, 100);
-    bar.error(QString(200, QLatin1Char('x')));
+    bar.error(QStringLiteral("error: a message far too long for the room that the status bar leaves ") +
+              QString(40, QLatin1Char('x')));
     const QImage image = picture(bar);
+    gui::saveScreenshot(image);
     EXPECT_TRUE(reddish(image.pixel(limit - 8, 2)));
     EXPECT_FALSE(reddish(image.pixel(limit + 2, 2)));
 }

@@ -363,6 +363,7 @@ TEST_F(PaintFixture, AlternatingRowsTakeTheTwoRowColours)
     const int x = lv->header()->sectionViewportPosition(1) + 90;
     EXPECT_EQ(shot.pixelColor(x, lv->itemRect(first).center().y()), QColor(255, 255, 255));
     EXPECT_EQ(shot.pixelColor(x, lv->itemRect(second).center().y()), QColor(240, 240, 240));
+    gui::saveScreenshot(lv.get());
     lv->setGridLines(0);
     EXPECT_EQ(second->backgroundColor(0), lv->palette().color(QPalette::Base));
 }

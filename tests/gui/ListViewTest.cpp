@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRegExp>
@@ -151,6 +152,26 @@ TEST(ListView, EmptyBadgeShowsOnlyWhileNoTopLevelRowIsVisible)
     const QPoint probe(badge.left() + 6, badge.center().y());
     EXPECT_NE(shot.pixelColor(probe), base);
 
+    // The same message again paints nothing.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QApplication::processEvents();
+    lv->viewport()->installEventFilter(&counter);
+    lv->setEmptyText(QStringLiteral("No results"), 0xF21, -1);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    lv->setEmptyText(QStringLiteral("No matches"), 0xF21, -1);
+    QApplication::processEvents();
+    EXPECT_GE(counter.paints, 1);
+    lv->viewport()->removeEventFilter(&counter);
+    lv->setEmptyText(QStringLiteral("No results"), 0xF21, -1);
+
     auto* row = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("row"));
     EXPECT_TRUE(lv->emptyBadgeRect().isNull());
     shot = lv->viewport()->grab().toImage();
@@ -210,7 +231,18 @@ TEST(ListView, HoveredRowIsForgottenOnClearAndWhenDeleted)
     delete a;
     EXPECT_EQ(lv->hoveredItem(), nullptr);
 
+    // The pointer over a row makes it the hovered one; leaving forgets it.
+    lv->show();
     auto* c = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("c"));
+    QApplication::processEvents();
+    auto moveTo = [&](const QPoint& pos) {
+        QMouseEvent move(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(lv->viewport(), &move);
+    };
+    moveTo(QPoint(30, lv->itemRect(c).center().y()));
+    EXPECT_EQ(lv->hoveredItem(), c);
+    moveTo(QPoint(5, lv->viewport()->height() - 5));
+    EXPECT_EQ(lv->hoveredItem(), nullptr);
     lv->hyperlinkOnItem(c);
     lv->setRememberedItem(c);
     lv->clear();
@@ -469,6 +501,20 @@ TEST(ListView, AdornedRowsPlaceEditorsAndShowChoiceLists)
     emit box->selected(QStringLiteral("three"));
     EXPECT_EQ(row->chosen, QStringLiteral("three"));
     EXPECT_EQ(row->choiceList(), nullptr);
+
+    // A press on the row's own button closes the list and is taken.
+    row->showChoiceList({"one"}, 0);
+    ASSERT_NE(row->choiceList(), nullptr);
+    QTest::mousePress(row->editButton(), Qt::LeftButton);
+    QTest::mouseRelease(row->editButton(), Qt::LeftButton);
+    EXPECT_EQ(row->choiceList(), nullptr);
+    EXPECT_TRUE(row->closedByButton());
+    EXPECT_EQ(row->edits, 1);
+    // A press elsewhere closes it too.
+    row->showChoiceList({"one"}, 0);
+    QTest::mousePress(lv->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(row->choiceList(), nullptr);
+    EXPECT_FALSE(row->closedByButton());
 
     // Escape closes an open list.
     row->showChoiceList({"one"}, 0);

@@ -367,3 +367,27 @@ TEST_F(PaintFixture, AlternatingRowsTakeTheTwoRowColours)
     lv->setGridLines(0);
     EXPECT_EQ(second->backgroundColor(0), lv->palette().color(QPalette::Base));
 }
+
+TEST_F(PaintFixture, PlainLayoutElidesLongTextsUnlessInTheAlternateFont)
+{
+    auto* item = new RezovoListViewItem(lv.get(), nullptr, QString(80, QLatin1Char('W')));
+    item->setup();
+    const int h = item->height();
+    // Ink in the upper half of the cell's last pixels: capitals do, dots do not.
+    auto inkNearRightEdge = [&](const QImage& image) {
+        int dark = 0;
+        for (int y = 1; y < h / 2; ++y)
+            for (int x = image.width() - 10; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_EQ(inkNearRightEdge(paint(item, 0, 120)), 0);
+    item->setAlternateFont(true);
+    item->setup();
+    EXPECT_GT(inkNearRightEdge(paint(item, 0, 120)), 0);
+    // The detailed layout cuts at the cell edge.
+    item->setAlternateFont(false);
+    item->setup();
+    lv->setAllColumnsShowFocus(true);
+    EXPECT_GT(inkNearRightEdge(paint(item, 0, 120)), 0);
+}

@@ -193,9 +193,24 @@ TEST(TextLogWidget, ColoursByPixelProbe)
     // Nothing drawn past the text.
     EXPECT_EQ(pixelsNear(image, QRect(2 + 21 * advance, 0, 40, height), pane.palette().color(QPalette::Text)), 0);
 
-    // An invalid colour clears the entry; a background index uses the brush.
+    // An invalid colour clears the entry.
     pane.setPaletteColor(2, 0, QColor());
     EXPECT_NE(pane.paletteColor(2, 0), QColor(0, 200, 0));
+
+    // The background index is drawn with the pane's own brush, the viewport
+    // around the text among it.
+    struct GreyPane : TextLogWidget {
+        QBrush backgroundBrush() const override { return QColor(224, 224, 224); }
+    } grey;
+    grey.resize(300, 120);
+    grey.show();
+    grey.append(QStringLiteral("\x1b[41m  \x1b[47m  \x1b[m"));
+    EXPECT_EQ(paneImage(grey).pixelColor(2 + 3 * advance, height / 2), grey.palette().color(QPalette::Base));
+    grey.setBackgroundIndex(7);
+    const QImage greyImage = paneImage(grey);
+    EXPECT_EQ(greyImage.pixelColor(2 + advance, height / 2), grey.paletteColor(1, 0));
+    EXPECT_EQ(greyImage.pixelColor(2 + 3 * advance, height / 2), QColor(224, 224, 224));
+    EXPECT_EQ(greyImage.pixelColor(200, 100), QColor(224, 224, 224));
 }
 
 TEST(TextLogWidget, LinesBreakAtTheBound)

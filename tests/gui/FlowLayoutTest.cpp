@@ -3,7 +3,7 @@
 
 #include "gui/FlowLayout.h"
 
-#include "QtExampleFlowLayout.h"
+#include "tests/support/QtExampleFlowLayout.h"
 
 #include <QPushButton>
 #include <QRandomGenerator>

@@ -4,5 +4,5 @@
 // name: the reference placement of the flow layout's tests and benchmark.
 
 #define FlowLayout QtExampleFlowLayout
-#include "flowlayout.h"
+#include <flowlayout.h>
 #undef FlowLayout

@@ -1,5 +1,6 @@
 #include "RezovoToolButton.h"
 
+#include "DisplayHelpers.h"
 #include "MainWindowInterface.h"
 #include "RezovoPopupMenu.h"
 
@@ -176,7 +177,7 @@ QSize RezovoToolButton::sizeHint() const
 void RezovoToolButton::openPopup()
 {
     if (auto* ownMenu = qobject_cast<RezovoPopupMenu*>(menu()))
-        ownMenu->conditionallyRemoveAccels();
+        clearMenuShortcuts(ownMenu);
     showMenu();
 }
 

@@ -58,8 +58,8 @@ public:
     QSize sizeHint() const override;
 
 public slots:
-    // Pops the button's menu up, first stripping its items' shortcuts when it
-    // is a RezovoPopupMenu that does not keep them.
+    // Pops the button's menu up, first stripping its own items' shortcuts
+    // when it is a RezovoPopupMenu.
     void openPopup();
 
 signals:

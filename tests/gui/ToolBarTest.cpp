@@ -5,6 +5,7 @@
 #include "ToolBarTestWidgets.h"
 
 #include "gui/MainWindowInterface.h"
+#include "gui/RezovoPopupMenu.h"
 #include "gui/RezovoToolBar.h"
 #include "gui/RezovoToolButton.h"
 #include "gui/WidgetStrip.h"
@@ -159,4 +160,21 @@ TEST(RezovoToolButton, StripButtonsFollowThePixmapSize)
     EXPECT_EQ(button.findChildren<StripIconSizeFollower*>().size(), 1);
     emit mainWidget.pixmapSizeChanged(false);
     EXPECT_EQ(button.iconSize(), QSize(22, 22));
+}
+
+TEST(RezovoToolButton, OpenPopupStripsTheMenusOwnShortcuts)
+{
+    RezovoToolButton button(nullptr, "menu-button");
+    RezovoPopupMenu menu;
+    const int id = menu.insertItem(QStringLiteral("&Clean"));
+    menu.setAccel(QKeySequence(QStringLiteral("Ctrl+L")), id);
+    button.setMenu(&menu);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = menu.isVisible();
+        menu.hide();
+    });
+    button.openPopup();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(menu.accel(id).isEmpty());
 }

@@ -2,7 +2,7 @@
 
 #include "FileType.h"
 #include "MainWindowInterface.h"
-#include "RezovoDialog.h"
+#include "RezovoMessageBox.h"
 #include "ToolRezovoBuilder.h"
 #include "project/builder/BuildLogInterface.h"
 #include "project/builder/StandardDiagnosticParser.h"
@@ -152,14 +152,11 @@ bool Tool::takeExplorerElement()
 bool Tool::confirmLargeRun(int count)
 {
     MainWindowInterface* window = mainWindowInterface();
-    RezovoDialog box(window ? window->mainWidget() : nullptr, "tool-confirmation", true);
-    box.setCaption(QStringLiteral("Tool"));
-    box.setHeaderTitle(QStringLiteral("Confirm tool execution"), 47);
-    auto* layout = new QVBoxLayout(box.mainFrame());
-    layout->addWidget(new QLabel(QStringLiteral("This action will run on at least %1 items.  Proceed?").arg(count)));
-    box.addButtons(1 | RezovoDialog::AcceptButton,
-                   2 | RezovoDialog::DefaultButton | RezovoDialog::EscapeButton | RezovoDialog::RejectButton);
-    return box.exec() == 1;
+    const int answer = showRezovoMessageBox(
+        2, window ? window->mainWidget() : nullptr, QStringLiteral("Tool"), QStringLiteral("Confirm tool execution"),
+        QStringLiteral("This action will run on at least %1 items.  Proceed?").arg(count), 1,
+        2 | RezovoDialog::DefaultButton | RezovoDialog::EscapeButton);
+    return answer == 1;
 }
 
 bool Tool::prepareRun()

@@ -108,7 +108,7 @@ TEST(Tools, TwentyFilesAskFirstAndCancelRunsNothing)
     EXPECT_EQ(log->rows.back().flags, 0x426000);
 }
 
-TEST(Tools, TheRealConfirmationBoxCancels)
+TEST(Tools, TheRealConfirmationBoxCancelsOrProceeds)
 {
     ToolTestWorkspace w;
     ToolTestWindow window;
@@ -121,6 +121,10 @@ TEST(Tools, TheRealConfirmationBoxCancels)
     tool.execute();
     EXPECT_EQ(tool.itemsDone(), 0);
     EXPECT_EQ(tool.log(), nullptr);
+    gui::answerModal(QStringLiteral("button1"));
+    tool.execute();
+    EXPECT_EQ(tool.itemsDone(), 20);
+    EXPECT_NE(tool.log(), nullptr);
 }
 
 TEST(Tools, ExcludedFilesAreNeitherCountedNorRun)

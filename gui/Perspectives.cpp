@@ -59,9 +59,11 @@ void WindowGroup::placeWindowForPerspective(WindowGroup* group, const QString& p
             continue;
         }
         if (state == Hide) {
+            // The toggle action follows the window: keep it quiet meanwhile.
+            QAction* toggle = window->toggleAction();
+            const bool blocked = toggle && toggle->blockSignals(true);
             window->hide();
-            if (QAction* toggle = window->toggleAction()) {
-                const bool blocked = toggle->blockSignals(true);
+            if (toggle) {
                 toggle->setChecked(false);
                 toggle->blockSignals(blocked);
             }

@@ -128,6 +128,18 @@ void groupWriteFlag(EnvironmentPropertyValue* value, bool on)
     value->setValue(on ? 1 : 0);
 }
 
+// Takes every item out of the layout and its inner layouts, deleting the
+// widgets with them.
+void groupClearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QLayout* inner = item->layout())
+            groupClearLayout(inner);
+        delete item->widget();
+        delete item;
+    }
+}
+
 } // namespace
 
 WindowGroupDragHandler::~WindowGroupDragHandler() = default;
@@ -764,18 +776,9 @@ void WindowGroup::updateContextStrip()
     if (name == contextStrip)
         return;
     contextStrip = name;
-    if (QLayout* layout = ctxStrip->layout()) {
-        while (QLayoutItem* item = layout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-    }
-    if (QBoxLayout* row = ctxStrip->currentRow()) {
-        while (QLayoutItem* item = row->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-    }
+    if (QLayout* layout = ctxStrip->layout())
+        groupClearLayout(layout);
+    ctxStrip->createLayout();
     if (name.isEmpty()) {
         ctxStrip->hide();
         return;
@@ -793,6 +796,11 @@ void WindowGroup::updateAllContextStrips()
 
 void WindowGroup::settingChanged(const QString& name)
 {
+    // The store may have changed behind the values' cached texts.
+    if (name == kGroupDockWindowHeaders)
+        windowGroupDisplay->headers->markUnread();
+    else if (name == kGroupDockWindowButtons)
+        windowGroupDisplay->buttons->markUnread();
     if (name == kGroupDockWindowHeaders) {
         updateVisibility();
     } else if (name == kGroupDockWindowButtons) {

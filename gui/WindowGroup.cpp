@@ -510,7 +510,10 @@ void WindowGroup::forgetWindow(QWidget* window)
     documentList.removeAll(window);
     historyList.removeAll(window);
     toolWindowSet.remove(window);
-    QMetaObject::invokeMethod(this, "updateTitleButtons", Qt::QueuedConnection);
+    if (!titleButtonsQueued) {
+        titleButtonsQueued = true;
+        QMetaObject::invokeMethod(this, "updateTitleButtons", Qt::QueuedConnection);
+    }
 }
 
 void WindowGroup::showWidget(QWidget* window, bool focus)
@@ -732,6 +735,7 @@ void WindowGroup::setTitleButtons()
 
 void WindowGroup::updateTitleButtons()
 {
+    titleButtonsQueued = false;
     setTitleButtons();
     updateButton(nullptr);
 }

@@ -18,8 +18,6 @@ class BuildLogInterface;
 class FileType;
 class HUD;
 class ProjectElement;
-class PropertyClass;
-class PropertyEditor;
 class QObject;
 class QWidget;
 class WindowGroup;
@@ -182,17 +180,6 @@ public:
     }
     // Makes the configuration current in the build-configuration box.
     virtual void setBuildConfiguration(const QString& name) { (void)name; }
-    // A new editor for the classes the main window edits itself, else null.
-    virtual PropertyEditor* createPropertyEditor(PropertyClass* propertyClass)
-    {
-        (void)propertyClass;
-        return nullptr;
-    }
-    virtual bool isSpecialProperty(PropertyClass* propertyClass) const
-    {
-        (void)propertyClass;
-        return false;
-    }
     virtual void editProjectConfigurations() {}
     // Runs the options dialog on the named page.
     virtual void viewEnvironmentOptionsDialog(const QString& page) { (void)page; }

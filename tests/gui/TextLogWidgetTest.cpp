@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,21 @@ TEST(TextLogWidget, GccColourOutput)
         EXPECT_FALSE(line.contains(QStringLiteral("[K"))) << line.toStdString();
         EXPECT_FALSE(line.contains(QStringLiteral("01;3"))) << line.toStdString();
     }
+
+    // The compiler of this machine, as it writes now.
+    QProcess gcc;
+    gcc.start(QStringLiteral("gcc"),
+              {QStringLiteral("-fdiagnostics-color=always"), QStringLiteral("-Wall"), QStringLiteral("-fsyntax-only"),
+               QStringLiteral(ZQ_TEST_DATA_DIR "/gui/gcc-colours.c")});
+    ASSERT_TRUE(gcc.waitForFinished(20000));
+    const QString live = QString::fromUtf8(gcc.readAllStandardError());
+    ASSERT_TRUE(live.contains(QStringLiteral("\x1b[01;31m\x1b[K"))) << live.toStdString();
+    TextLogWidget livePane;
+    livePane.append(live);
+    const QString livePlain = livePane.text(false);
+    EXPECT_FALSE(livePlain.contains(QChar(27)));
+    EXPECT_TRUE(livePlain.contains(QStringLiteral(":6:21: error: expected"))) << livePlain.toStdString();
+    EXPECT_TRUE(livePlain.contains(QStringLiteral(":5:9: warning: unused variable"))) << livePlain.toStdString();
 }
 
 TEST(TextLogWidget, ColoursByPixelProbe)

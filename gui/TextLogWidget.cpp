@@ -492,8 +492,9 @@ void TextLogWidget::endUpdate(int flags)
     clampRows();
     if ((applied & UpdateScroll) && followEnd && atEnd)
         topLine = std::max(0, lineCount() - visibleLineCount());
-    if (xOffset > 0 && contentsWidth() <= visibleWidth())
-        xOffset = 0;
+    // Content that became narrower (trimmed, removed) takes the offset along.
+    const int spare = contentsWidth() - visibleWidth();
+    xOffset = std::min(xOffset, spare < 0 ? 0 : spare + 1);
     updateScrollBars();
     atEnd = topLine >= std::max(0, lineCount() - visibleLineCount());
     depth = 0;

@@ -95,6 +95,12 @@ TEST_F(SettingsTest, ToolBarRemembersItsVisibilityPerPerspective)
         EXPECT_TRUE(bar->isVisible()) << garbage;
     }
 
+    // A bar without a title is left alone.
+    RezovoToolBar untitled(&main, "untitled");
+    untitled.show();
+    untitled.applyPerspective(QStringLiteral("Release"));
+    EXPECT_TRUE(untitled.isVisible());
+
     // The decoration takes the bar's background and is 3 pixels wide.
     ToolBarDecoration decoration(bar);
     EXPECT_EQ(decoration.maximumWidth(), 3);

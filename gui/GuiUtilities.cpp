@@ -2,6 +2,7 @@
 
 #include "project/options/PropertyValue.h"
 
+#include <QFontMetrics>
 #include <QStringList>
 
 #include <limits>
@@ -95,4 +96,22 @@ QRect rectFromString(const QString& text)
 QRect rectFromPropertyValue(const PropertyValue* value)
 {
     return value ? rectFromString(value->value()) : QRect();
+}
+
+QString elideText(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (width < 1)
+        return QString();
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    QString cut = text;
+    while (cut.size() > 1 && metrics.horizontalAdvance(cut.left(cut.size() / 2)) > width)
+        cut.truncate(cut.size() / 2);
+    const QString dots = QStringLiteral("...");
+    while (cut.size() > 1 && metrics.horizontalAdvance(cut + dots) > width)
+        cut.chop(1);
+    QString result = cut + dots;
+    while (result.size() > 2 && metrics.horizontalAdvance(result) > width)
+        result.chop(1);
+    return result;
 }

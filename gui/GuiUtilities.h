@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QString>
 
+class QFontMetrics;
+
 class PropertyValue;
 
 // Splits text at "." (empty parts dropped). Every output is optional; all
@@ -29,3 +31,7 @@ void rectToString(PropertyValue* value, const QRect& rect);
 // height, or reaches past the int range.
 QRect rectFromString(const QString& text);
 QRect rectFromPropertyValue(const PropertyValue* value);
+
+// The text shortened with "..." until it fits width in metrics; empty for a
+// width below 1.
+QString elideText(const QString& text, const QFontMetrics& metrics, int width);

@@ -9,8 +9,8 @@
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>

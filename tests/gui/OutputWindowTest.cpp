@@ -3,6 +3,8 @@
 
 #include "ToolTestSupport.h"
 
+#include "GuiTestSupport.h"
+
 #include "gui/DropdownAction.h"
 #include "gui/OutputWindow.h"
 #include "gui/RezovoComboBoxQt4.h"
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,10 @@ TEST(OutputWindow, PanesAreFoundWithAndWithoutMnemonics)
     EXPECT_EQ(window->currentPane(), &stapl);
     window->showPane(QStringLiteral("&Transcript"));
     EXPECT_EQ(window->currentPane(), &transcript);
+    transcript.append(QStringLiteral("Transcript line one\nTranscript line two"));
+    window->resize(640, 200);
+    window->show();
+    EXPECT_FALSE(gui::saveScreenshot(window.get()).isEmpty());
     EXPECT_TRUE(window->isCurrentPane(QStringLiteral("&Transcript")));
     EXPECT_FALSE(window->isCurrentPane(QStringLiteral("STAPL Log")));
 }
@@ -97,8 +104,13 @@ TEST(OutputWindow, OptionsButtonShowsOnlyThePanesActions)
     window->addPane(QStringLiteral("Plain"), &plain);
     window->addPane(QStringLiteral("&Tool Log"), &withActions, {&first, &second});
 
+    window->show();
+    ASSERT_EQ(window->optionsAction()->toolButtons().size(), 1);
+    QToolButton* button = window->optionsAction()->toolButtons().first();
+    EXPECT_FALSE(button->isVisible());
     window->showPane(QStringLiteral("Tool Log"));
     EXPECT_TRUE(window->optionsAction()->isVisible());
+    EXPECT_TRUE(button->isVisible());
     QStringList texts;
     for (QAction* action : static_cast<QMenu*>(window->optionsMenu())->actions())
         texts << action->text();
@@ -106,6 +118,7 @@ TEST(OutputWindow, OptionsButtonShowsOnlyThePanesActions)
 
     window->showPane(QStringLiteral("Plain"));
     EXPECT_FALSE(window->optionsAction()->isVisible());
+    EXPECT_FALSE(button->isVisible());
     EXPECT_TRUE(static_cast<QMenu*>(window->optionsMenu())->actions().isEmpty());
 }
 

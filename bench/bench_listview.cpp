@@ -4,7 +4,12 @@
 // compare(), asks each row's item for its height and paints every cell through
 // the item's paintCell; the QTreeWidget sorts by column 0 too. Targets: the
 // fill at most 1.5 times and the painting at most 2 times the QTreeWidget's.
+// The shared painter case paints a viewport of 1,000 framework rows through
+// RezovoListViewItem::paintCell (detailed layout: fill styles, grid lines)
+// next to a QTreeWidget's default delegate on the same rows: at most 2 times.
 #include "BenchSupport.h"
+#include "gui/RezovoListView.h"
+#include "gui/RezovoListViewItem.h"
 #include "qtx/q3/Q3ListView.h"
 
 #include <QApplication>
@@ -139,6 +144,60 @@ void BM_PaintViewport(benchmark::State& state)
     state.SetLabel("anchor: a QTreeWidget painting the same rows (ratio = Q3ListView / QTreeWidget, target <= 2)");
 }
 BENCHMARK(BM_PaintViewport)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(fullOrSmoke(200, 2));
+
+// A view tall enough to show count rows at once.
+template <class View> void showRows(View& view, int count, int rowHeight)
+{
+    view.resize(800, count * rowHeight + view.header()->height() + 4);
+    view.show();
+    QCoreApplication::processEvents();
+}
+
+void BM_PaintSharedPainter(benchmark::State& state)
+{
+    const int count = fullOrSmoke(1000, 100);
+    RezovoListView listView;
+    listView.addColumn(QStringLiteral("Name"), 200);
+    listView.addColumn(QStringLiteral("Size"), 100);
+    listView.addColumn(QStringLiteral("Address"), 150);
+    listView.setSorting(-1);
+    listView.setAllColumnsShowFocus(true);
+    listView.setGridLines(RezovoListView::HorizontalGridLines | RezovoListView::VerticalGridLines);
+    QTreeWidget treeWidget;
+    treeWidget.setColumnCount(3);
+    treeWidget.setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Address")});
+    treeWidget.setColumnWidth(0, 200);
+    treeWidget.setColumnWidth(1, 100);
+    treeWidget.setColumnWidth(2, 150);
+    RezovoListViewItem* last = nullptr;
+    for (int i = 0; i < count; ++i) {
+        const Row& row = rows()[size_t(i)];
+        last = new RezovoListViewItem(&listView, last, row[0], row[1], row[2]);
+        if (i % 7 == 0)
+            last->setColumnBrush(2, 0xF04);
+        new QTreeWidgetItem(&treeWidget, QStringList{row[0], row[1], row[2]});
+    }
+    const int rowHeight = listView.firstChild()->height();
+    showRows(listView, count, rowHeight);
+    showRows(treeWidget, count, rowHeight);
+    QImage image(listView.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QImage anchorImage(treeWidget.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    paint(listView, image);
+    paint(treeWidget, anchorImage);
+    double own = 0;
+    double anchor = 0;
+    for (auto _ : state) {
+        const double seconds = paint(listView, image);
+        own += seconds;
+        anchor += paint(treeWidget, anchorImage);
+        state.SetIterationTime(seconds);
+    }
+    state.counters["rows"] = count;
+    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
+    state.SetLabel("anchor: a QTreeWidget's default delegate on the same rows (ratio = paintCell / QTreeWidget, "
+                   "target <= 2)");
+}
+BENCHMARK(BM_PaintSharedPainter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(20, 1));
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ListViewItems.h"
 
 #include "RezovoLinearGradient.h"
+#include "RezovoListBox.h"
 #include "RezovoListView.h"
 #include "RezovoToolButton.h"
 #include "images/Pixmaps.h"
@@ -131,13 +132,34 @@ QRect AdornedListViewItem::valueCellRect() const
 
 RezovoListBox* AdornedListViewItem::choiceList() const
 {
-    return nullptr;
+    return qobject_cast<RezovoListBox*>(choices.data());
 }
 
 void AdornedListViewItem::showChoiceList(const QStringList& list, int current)
 {
-    (void)list;
-    (void)current;
+    Q3ListView* lv = listView();
+    const QRect cell = valueCellRect();
+    if (!lv || !cell.isValid())
+        return;
+    closePopups();
+    auto* box = new RezovoListBox(lv->viewport());
+    box->setFrameStyle(QFrame::Box | QFrame::Plain);
+    box->setLineWidth(1);
+    box->insertStringList(list);
+    if (current >= 0 && current < list.size())
+        box->setCurrentItem(current);
+    const int rows = qBound(1, int(list.size()), 10);
+    const int rowHeight = qMax(1, box->sizeHintForRow(0));
+    box->setGeometry(cell.left(), cell.bottom() + 1, lv->columnWidth(valueColumn()) + 1, rows * rowHeight + 2);
+    QObject::connect(box, qOverload<const QString&>(&Q3ListBox::selected), this, [this] {
+        setValue();
+        closePopups();
+    });
+    choices = box;
+    buttonClosed = false;
+    qApp->installEventFilter(this);
+    box->show();
+    box->setFocus();
 }
 
 void AdornedListViewItem::showSelectionPopup(PropertyClass* property, const QString& current)
@@ -231,9 +253,12 @@ void AdornedListViewItem::placeEditors()
         return;
     int right = cell.right();
     if (button) {
+        // A fixed-size button (the 14x14 edit button) keeps its size.
         const int side = qMin(cell.height(), qMax(14, cell.height() - 2));
-        button->setGeometry(cell.right() - side + 1, cell.top() + (cell.height() - side) / 2, side, side);
-        right = cell.right() - side;
+        button->resize(side, side);
+        const QSize size = button->size();
+        button->move(cell.right() - size.width() + 1, cell.top() + (cell.height() - size.height()) / 2);
+        right = cell.right() - size.width();
     }
     if (edit)
         edit->setGeometry(QRect(QPoint(cell.left(), cell.top()), QPoint(right, cell.bottom())));

@@ -37,10 +37,6 @@ RezovoListView::RezovoListView(QWidget* parent, const char* name, Qt::WindowFlag
     setFocusPolicy(Qt::ClickFocus);
     header()->setSectionsMovable(false);
     header()->setFixedHeight(fontMetrics().lineSpacing() + 8);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, listRowColors[0]);
-    pal.setColor(QPalette::AlternateBase, listRowColors[1]);
-    setPalette(pal);
     viewport()->setMouseTracking(true);
 
     connect(this, &Q3ListView::onItem, this, &RezovoListView::hyperlinkOnItem);
@@ -64,7 +60,14 @@ RezovoListView::RezovoListView(QWidget* parent, const char* name, Qt::WindowFlag
     });
 }
 
-RezovoListView::~RezovoListView() = default;
+RezovoListView::~RezovoListView()
+{
+    // The base's destructor clears the rows: this part is gone by then.
+    disconnect(model(), nullptr, this, nullptr);
+    disconnect(header(), nullptr, this, nullptr);
+    hovered = nullptr;
+    remembered = nullptr;
+}
 
 void RezovoListView::forget(Q3ListViewItem* item)
 {
@@ -85,6 +88,12 @@ void RezovoListView::setGridLines(int flags)
     if (flags == styleWord)
         return;
     styleWord = flags;
+    if (flags & AlternatingRows) {
+        QPalette rows = palette();
+        rows.setColor(QPalette::Base, listRowColors[0]);
+        rows.setColor(QPalette::AlternateBase, listRowColors[1]);
+        setPalette(rows);
+    }
     setAlternatingRowColors(flags & AlternatingRows);
     viewport()->update();
 }

@@ -1,12 +1,12 @@
 #include "RezovoListViewItem.h"
 
+#include "DisplayHelpers.h"
 #include "GuiUtilities.h"
 #include "RezovoLinearGradient.h"
 #include "RezovoListView.h"
 #include "images/Pixmaps.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
@@ -114,7 +114,7 @@ void RezovoListViewItem::setUnderline(bool on)
         return;
     underline = on;
     widthChanged();
-    updateHeight();
+    invalidateHeight();
     repaint();
 }
 
@@ -124,7 +124,7 @@ void RezovoListViewItem::setAlternateFont(bool on)
         return;
     altFont = on;
     widthChanged();
-    updateHeight();
+    invalidateHeight();
     repaint();
 }
 
@@ -137,7 +137,7 @@ void RezovoListViewItem::setHeadingStyle(int style)
     heading = style;
     setSelectable(style == 0 || style == 5);
     widthChanged();
-    updateHeight();
+    invalidateHeight();
     repaint();
 }
 
@@ -151,7 +151,7 @@ void RezovoListViewItem::setWordWrap(bool wrap)
     if (wrap == wrapping)
         return;
     wrapping = wrap;
-    updateHeight();
+    invalidateHeight();
     widthChanged();
 }
 
@@ -247,7 +247,7 @@ int RezovoListViewItem::checkBoxSize(const Q3ListView* lv, int rowHeight)
 
 QFont RezovoListViewItem::fixedFont(const Q3ListView* lv)
 {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = monospaceFont();
     if (lv) {
         const QFont base = lv->font();
         if (base.pointSizeF() > 0)

@@ -37,7 +37,8 @@ public:
     virtual QColor columnBrush(int column) const;
     // The column's fill style code; 0 = none.
     virtual int clearColumnBrush(int column) const;
-    // On a change: recompute the column widths and repaint.
+    // On a change: recompute the column widths and repaint; the font flags
+    // and the heading style also recompute the row's height (setup()).
     virtual void setBold(bool bold);
     virtual void setUnderline(bool underline);
     virtual void setAlternateFont(bool alternate);
@@ -46,7 +47,8 @@ public:
     virtual void setHeadingStyle(int style);
     // The framework row height (heading styles, font flags, word wrap).
     virtual void updateHeight();
-    // The badge texts after a cell's text (index 0 to 2); empty here.
+    // The badge texts after a cell's text (index 0 to 2); empty here. Row
+    // kinds override this one; tipText is its other name.
     virtual QString badgeText(int column, int index) const;
     QString tipText(int column, int index) const { return badgeText(column, index); }
 

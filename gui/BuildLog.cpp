@@ -36,6 +36,15 @@ Q3ListViewItem* buildLogBottomRow(Q3ListView* lv)
     return row;
 }
 
+// Single selection: the row alone, or nothing.
+void buildLogSelect(Q3ListView* lv, Q3ListViewItem* row, bool select)
+{
+    if (!select)
+        return;
+    lv->clearSelection();
+    lv->setSelected(row, true);
+}
+
 void buildLogCopyRows(Q3ListViewItem* row, int depth, QStringList& lines)
 {
     for (; row; row = row->nextSibling()) {
@@ -123,7 +132,7 @@ BuildLogItem* BuildLog::createItem(BuildLogItem* parent)
     Q3ListViewItem* bottom = buildLogBottomRow(list);
     const bool select = !list->selectedItem() || (bottom && list->isSelected(bottom));
     auto* row = new BuildLogItem(list, lastTopLevelItem(list));
-    list->setSelected(row, select);
+    buildLogSelect(list, row, select);
     return row;
 }
 
@@ -445,7 +454,7 @@ void BuildLog::clear()
     text->clear();
     entries.clear();
     cursor = 0;
-    currentIndex = -1;
+    currentEntryIndex = -1;
 }
 
 void BuildLog::setPixmap(BuildLogItem* row, const QPixmap& image)
@@ -547,7 +556,7 @@ void BuildLog::showTop()
 {
     if (Q3ListViewItem* first = list->firstChild()) {
         list->ensureItemVisible(first);
-        list->setSelected(first, true);
+        buildLogSelect(list, first, true);
     }
     text->setContentsPos(0, 0);
 }
@@ -566,12 +575,12 @@ bool BuildLog::cyclesBySeverity() const
 
 void BuildLog::locateEntry(int i)
 {
-    currentIndex = i;
+    currentEntryIndex = i;
     Bookmark copy;
     if (i >= 0 && i < int(entries.size())) {
         copy = entries[size_t(i)].first;
         BuildLogItem* row = entries[size_t(i)].second;
-        list->setSelected(row, true);
+        buildLogSelect(list, row, true);
         list->setCurrentItem(row);
         list->ensureItemVisible(row);
     }
@@ -615,7 +624,7 @@ int BuildLog::findPreviousEntry(int kind, int from) const
 
 void BuildLog::locateNext()
 {
-    int n = currentIndex;
+    int n = currentEntryIndex;
     if (entries.empty()) {
         locateEntry(n);
     } else if (!cyclesBySeverity()) {
@@ -627,10 +636,10 @@ void BuildLog::locateNext()
             n = n + 1;
         }
     } else {
-        const int kind = currentIndex >= 0 && currentIndex < int(entries.size())
-                             ? entries[size_t(currentIndex)].first.kind
+        const int kind = currentEntryIndex >= 0 && currentEntryIndex < int(entries.size())
+                             ? entries[size_t(currentEntryIndex)].first.kind
                              : BookmarkFatal;
-        n = findNextEntry(kind, currentIndex + 1);
+        n = findNextEntry(kind, currentEntryIndex + 1);
         locateEntry(n);
     }
     if (n < 0) {
@@ -653,8 +662,8 @@ void BuildLog::locatePrevious()
     } else {
         int kind = BookmarkFatal;
         int start = n + 1;
-        if (currentIndex >= 0 && currentIndex < count) {
-            kind = entries[size_t(currentIndex)].first.kind;
+        if (currentEntryIndex >= 0 && currentEntryIndex < count) {
+            kind = entries[size_t(currentEntryIndex)].first.kind;
             start = n - 1;
         }
         n = findPreviousEntry(kind, start);
@@ -674,7 +683,7 @@ void BuildLog::activateItem(Q3ListViewItem* item)
         return;
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].second == row) {
-            currentIndex = int(i);
+            currentEntryIndex = int(i);
             break;
         }
     Bookmark copy = row->bookmark();

@@ -67,7 +67,7 @@ public:
     int entryCount() const { return int(entries.size()); }
     const Bookmark& entry(int i) const { return entries[size_t(i)].first; }
     BuildLogItem* entryItem(int i) const { return entries[size_t(i)].second; }
-    int currentEntry() const { return currentIndex; }
+    int currentEntry() const { return currentEntryIndex; }
 
     // Null-safe progress of a row.
     void setItemTotal(BuildLogItem* row, int total);
@@ -174,7 +174,7 @@ private:
 
     DiagnosticParser* parser = nullptr;
     int cursor = 0;
-    int currentIndex = -1;
+    int currentEntryIndex = -1;
     BuildLogItem* group = nullptr;
     FileLineTracker* tracker = nullptr;
     std::vector<std::pair<Bookmark, BuildLogItem*>> entries;

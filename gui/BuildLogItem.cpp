@@ -295,6 +295,19 @@ int BuildLogItem::clearColumnBrush(int column) const
     return RezovoListViewItem::clearColumnBrush(column);
 }
 
+QString BuildLogItem::bannerStatusLine() const
+{
+    if (!statusText.isEmpty())
+        return statusText;
+    if (Q3ListViewItem* last = lastChild())
+        return last->text(0);
+    if (totalSteps == 0 && doneSteps == 0 && (flagWord & Timed))
+        return QStringLiteral("Pending");
+    if (!completed)
+        return QStringLiteral("Working");
+    return QString();
+}
+
 bool BuildLogItem::isBanner() const
 {
     return !parent() && !(flagWord & NestedLook);
@@ -504,15 +517,7 @@ void BuildLogItem::paintBannerTitle(QPainter* p, const QPalette& cg, int width)
 
     QFont second = buildLogItemSmallFont(p->font());
     second.setWeight(QFont::Normal);
-    QString secondText;
-    if (!statusText.isEmpty())
-        secondText = statusText;
-    else if (Q3ListViewItem* last = lastChild())
-        secondText = last->text(0);
-    else if (totalSteps == 0 && doneSteps == 0 && (flagWord & Timed))
-        secondText = QStringLiteral("Pending");
-    else if (!completed)
-        secondText = QStringLiteral("Working");
+    const QString secondText = bannerStatusLine();
     const QFont titleFont = p->font();
     p->setFont(second);
     p->setPen(background ? pen : cg.color(QPalette::Shadow));

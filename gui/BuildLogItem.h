@@ -121,6 +121,9 @@ public:
     // The working-animation frame last chosen; null before the first.
     const QPixmap* spinnerFrame() const { return spinner; }
 
+    // The second line of a banner: the status, else the last child's text,
+    // else "Pending" or "Working".
+    QString bannerStatusLine() const;
     // Top-level rows without the nested look are banners.
     bool isBanner() const;
     // The last child row, or null.

@@ -374,10 +374,10 @@ void BuildLog::processOutput(const QString& line, bool fromStandardError)
 BuildLogItem* BuildLog::addProcessedOutput(int, BuildLogItem* parent, const Bookmark& given)
 {
     auto* row = parent ? new BuildLogItem(parent, parent->lastChild()) : new BuildLogItem(list, lastTopLevelItem(list));
-    row->setText(given.title);
     if (parent && given.title.startsWith(QLatin1String("Info:")) && parent->text().startsWith(QLatin1String("Linking")))
         for (Q3ListViewItem* up = parent->parent(); up; up = up->parent())
             up->setOpen(true);
+    // Wrapping first, so the text is measured once.
     row->setWordWrap(true);
     Bookmark diagnostic = given;
     diagnostic.category = QStringLiteral("Build Results");

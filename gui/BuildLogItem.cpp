@@ -315,10 +315,9 @@ bool BuildLogItem::isBanner() const
 
 Q3ListViewItem* BuildLogItem::lastChild() const
 {
-    Q3ListViewItem* last = nullptr;
-    for (Q3ListViewItem* child = firstChild(); child; child = child->nextSibling())
-        last = child;
-    return last;
+    const int count = childCount();
+    QTreeWidgetItem* last = count > 0 ? child(count - 1) : nullptr;
+    return last && last->type() == Q3ListViewItem::ItemType ? static_cast<Q3ListViewItem*>(last) : nullptr;
 }
 
 QString BuildLogItem::badgeText(int column, int index) const

@@ -8,6 +8,7 @@
 #include "gui/RezovoLineEdit.h"
 #include "gui/RezovoListBox.h"
 #include "gui/RezovoListView.h"
+#include "gui/RezovoToolButton.h"
 #include "gui/SearchBox.h"
 #include "gui/TargetSelectionWidget.h"
 

@@ -768,7 +768,7 @@ void BuildLog::taskContextMenuRequested(Q3ListViewItem* item, const QPoint& poin
     MainWindowInterface* window = mainWindowInterface();
     if (window && window->environmentState() == 1)
         menu.setItemEnabled(clearId, false);
-    int locateId = -1;
+    const int locateId = 1;
     BuildLogItem* row = dynamic_cast<BuildLogItem*>(item);
     if (row && !row->bookmarkRef().path.isEmpty()) {
         const Bookmark& bookmark = row->bookmarkRef();
@@ -776,7 +776,7 @@ void BuildLog::taskContextMenuRequested(Q3ListViewItem* item, const QPoint& poin
         if (bookmark.line >= 1)
             label += QStringLiteral(", line ") + QString::number(bookmark.line);
         menu.insertSeparator();
-        locateId = menu.insertItem(label);
+        menu.insertItem(label, locateId);
     }
     if (isMainLog()) {
         const QList<Q3Action*> actions = viewActions();
@@ -786,7 +786,7 @@ void BuildLog::taskContextMenuRequested(Q3ListViewItem* item, const QPoint& poin
                 actions[i]->addTo(&menu);
     }
     const int chosen = execPopupMenu(&menu, point, -1);
-    if (chosen >= 0 && chosen == locateId)
+    if (chosen == locateId && row && !row->bookmarkRef().path.isEmpty())
         activateItem(item);
 }
 

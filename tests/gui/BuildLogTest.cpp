@@ -15,11 +15,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -414,6 +416,68 @@ TEST_F(BuildLogFixture, LeftPressNearTheEdgeTogglesABanner)
         emit lv->mouseButtonPressed(c.button, banner, log->mapToGlobal(QPoint(c.x, 5)), c.column);
         EXPECT_EQ(banner->isOpen() != before, c.toggles) << c.button << " " << c.x << " " << c.column;
     }
+}
+
+class BusyWindow : public MainLogWindow {
+public:
+    using MainLogWindow::MainLogWindow;
+    int environmentState() const override { return 1; }
+};
+
+// Runs the context menu of row, records its entries (separators as "-")
+// and their enabled states, and chooses the entry whose text starts with
+// choice (none: closes the menu).
+QStringList buildLogMenuEntries(BuildLog& log, Q3ListViewItem* row, const QString& choice, QList<bool>* enabled)
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+            if (enabled)
+                enabled->append(action->isEnabled());
+            if (!choice.isEmpty() && action->text().startsWith(choice))
+                chosen = action;
+        }
+        if (!chosen) {
+            menu->hide();
+            return;
+        }
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    emit log.listView()->contextMenuRequested(row, QPoint(200, 200), 0);
+    return texts;
+}
+
+TEST_F(BuildLogFixture, ContextMenuLocatesTheRow)
+{
+    log->show();
+    log->beginGroup(QStringLiteral("Build"), 0);
+    BuildLogItem* row =
+        log->addProcessedOutput(0, log->groupItem(), diagnosticAt(QStringLiteral("/src/main.c"), 3, 4, "broken"));
+    BuildLogItem* noLine =
+        log->addProcessedOutput(0, log->groupItem(), diagnosticAt(QStringLiteral("/src/util.c"), -1, 3, "w"));
+    QList<Bookmark> located;
+    QObject::connect(log.get(), &BuildLog::locateBookmark, [&](const Bookmark& b) { located.append(b); });
+
+    EXPECT_EQ(buildLogMenuEntries(*log, row, QStringLiteral("&Locate"), nullptr),
+              (QStringList{"&Copy Line", "Copy &All", "Clea&r", "-", "&Locate \"main.c\", line 3"}));
+    ASSERT_EQ(located.size(), 1);
+    EXPECT_EQ(located[0].line, 3);
+    EXPECT_EQ(buildLogMenuEntries(*log, noLine, QString(), nullptr),
+              (QStringList{"&Copy Line", "Copy &All", "Clea&r", "-", "&Locate \"util.c\""}));
+    EXPECT_EQ(buildLogMenuEntries(*log, nullptr, QString(), nullptr), (QStringList{"Copy &All", "Clea&r"}));
+
+    // The main log adds its view actions after a separator (none are
+    // registered here); while building, "Clea&r" is disabled.
+    BusyWindow window(log.get());
+    QList<bool> enabled;
+    EXPECT_EQ(buildLogMenuEntries(*log, nullptr, QString(), &enabled), (QStringList{"Copy &All", "Clea&r", "-"}));
+    EXPECT_EQ(enabled, (QList<bool>{true, false, true}));
 }
 
 TEST_F(BuildLogFixture, CopyAllIndentsByDepth)

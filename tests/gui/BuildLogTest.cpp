@@ -308,6 +308,23 @@ TEST_F(BuildLogFixture, SeverityOrderVisitsFatalFirst)
     EXPECT_EQ(back, (QList<int>{3, 1, 0}));
 }
 
+TEST_F(BuildLogFixture, SeverityOrderFromAnUnknownKindIsBounded)
+{
+    // Parsers may hand over any kind: stepping down from it must neither
+    // recurse nor walk every kind below it.
+    log->addProcessedOutput(0, nullptr, diagnosticAt(QStringLiteral("/s/c.c"), 2, 2000000000, "odd"));
+    log->addProcessedOutput(0, nullptr, diagnosticAt(QStringLiteral("/s/c.c"), 3, BookmarkError, "e"));
+    log->addProcessedOutput(0, nullptr, diagnosticAt(QStringLiteral("/s/c.c"), 4, -7, "negative"));
+    EXPECT_EQ(log->entryCount(), 2);
+    emit log->listView()->doubleClicked(log->entryItem(0));
+    EXPECT_EQ(log->currentEntry(), 0);
+    EXPECT_EQ(walkNext(2), (QList<int>{1, -1}));
+    log->listView()->setCurrentItem(log->entryItem(0));
+    emit log->listView()->doubleClicked(log->entryItem(0));
+    log->locatePrevious();
+    EXPECT_EQ(log->currentEntry(), 1);
+}
+
 TEST_F(BuildLogFixture, LocatedLinesFollowEdits)
 {
     QList<Bookmark> located;

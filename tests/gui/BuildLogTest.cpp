@@ -7,6 +7,7 @@
 #include "gui/FileLineTracker.h"
 #include "gui/MainWindowInterface.h"
 #include "gui/OutputWindow.h"
+#include "gui/RezovoAction.h"
 #include "gui/RezovoLinearGradient.h"
 #include "gui/ToolkitHooks.h"
 #include "images/Pixmaps.h"
@@ -495,6 +496,20 @@ TEST_F(BuildLogFixture, ContextMenuLocatesTheRow)
     QList<bool> enabled;
     EXPECT_EQ(buildLogMenuEntries(*log, nullptr, QString(), &enabled), (QStringList{"Copy &All", "Clea&r", "-"}));
     EXPECT_EQ(enabled, (QList<bool>{true, false, true}));
+}
+
+TEST_F(BuildLogFixture, OutputWindowPaneChoosesThePage)
+{
+    OutputWindow window(QStringLiteral("Output"), QIcon(), QStringLiteral("Output"));
+    window.addPane(QStringLiteral("Build"), log.get());
+    window.setView(1);
+    EXPECT_EQ(log->currentWidget(), log->textView());
+    window.setView(0);
+    EXPECT_EQ(log->currentWidget(), log->listView());
+    log->addMessage(QStringLiteral("row"), 0);
+    window.clearAllAction()->trigger();
+    EXPECT_EQ(log->listView()->childCount(), 0);
+    window.removePane(QStringLiteral("Build"));
 }
 
 TEST_F(BuildLogFixture, CopyAllIndentsByDepth)

@@ -600,7 +600,8 @@ TEST_F(BuildLogFixture, HostileOutputIsShown)
     log->setDiagnosticParser(new StandardDiagnosticParser);
     log->beginGroup(QStringLiteral("Tool"), 0);
     const QString longLine = QStringLiteral("a.c:1:1: error: ") + QString(300000, QLatin1Char('x'));
-    const QByteArray invalid("a.c:2:1: warning: \xff\xfe\xc3 bad \x00 nul \x1b[31mred\x1b[0m", 47);
+    static const char invalidBytes[] = "a.c:2:1: warning: \xff\xfe\xc3 bad \x00 nul \x1b[31mred\x1b[0m";
+    const QByteArray invalid(invalidBytes, int(sizeof(invalidBytes)) - 1);
     log->processOutput(longLine, true);
     log->processOutput(QString::fromUtf8(invalid), true);
     log->processOutput(QStringLiteral("\x1b]0;title\x07"), false);

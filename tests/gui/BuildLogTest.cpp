@@ -737,6 +737,12 @@ TEST_F(BannerPaint, HeightsAndScreenshot)
     running->setTotal(10);
     running->setDone(4);
     log->addError(QStringLiteral("link failed"));
+    log->addMessage(QStringLiteral("Passed"), BuildLogItem::SuccessStyle);
+    log->addMessage(QStringLiteral("Failed step"), BuildLogItem::FailureStyle);
+    log->addProcessedOutput(0, running,
+                            diagnosticAt(QStringLiteral("/src/long.c"), 9, BookmarkWarning,
+                                         QStringLiteral("a long diagnostic text that wraps onto more than one line "
+                                                        "when the message column is narrow enough to need it")));
     log->show();
     log->listView()->expandAll();
     QApplication::processEvents();

@@ -32,7 +32,7 @@ namespace {
 
 // Lines starting "noise" are dropped; "kind N: text" is a diagnostic of kind
 // N in "/src/a.c" at line N + 10.
-class ScriptedParser : public DiagnosticParser {
+class BuildLogScriptedParser : public DiagnosticParser {
 public:
     bool isIgnoredLine(const QString& line) override { return line.startsWith(QLatin1String("noise")); }
     bool parseLine(const QString& line, Bookmark& item, bool) override
@@ -48,15 +48,15 @@ public:
     }
 };
 
-class MainLogWindow : public MainWindowInterface {
+class BuildLogMainWindow : public MainWindowInterface {
 public:
-    explicit MainLogWindow(BuildLogInterface* log) : mainLog(log) { setMainWindowInterface(this); }
-    ~MainLogWindow() override { setMainWindowInterface(nullptr); }
+    explicit BuildLogMainWindow(BuildLogInterface* log) : mainLog(log) { setMainWindowInterface(this); }
+    ~BuildLogMainWindow() override { setMainWindowInterface(nullptr); }
     BuildLogInterface* mainBuildLog() override { return mainLog; }
     BuildLogInterface* mainLog;
 };
 
-Bookmark diagnosticAt(const QString& path, int line, int kind, const QString& title)
+Bookmark buildLogDiagnostic(const QString& path, int line, int kind, const QString& title)
 {
     Bookmark b;
     b.path = path;
@@ -206,7 +206,7 @@ TEST_F(BuildLogFixture, CustomPixmapSurvivesCounting)
 
 TEST_F(BuildLogFixture, IgnoredAndKindZeroLines)
 {
-    log->setDiagnosticParser(new ScriptedParser);
+    log->setDiagnosticParser(new BuildLogScriptedParser);
     log->beginGroup(QStringLiteral("Build"), 0);
     log->processOutput(QStringLiteral("noise: compiling"), false);
     log->processOutput(QStringLiteral("kind 0: remark"), true);
@@ -272,7 +272,7 @@ TEST_F(BuildLogFixture, NavigationAfterClearAndInListOrder)
 {
     QSignalSpy notes(log.get(), &BuildLog::note);
     {
-        MainLogWindow window(log.get());
+        BuildLogMainWindow window(log.get());
         log->clear();
         log->locateNext();
         ASSERT_EQ(notes.count(), 1);
@@ -283,8 +283,8 @@ TEST_F(BuildLogFixture, NavigationAfterClearAndInListOrder)
     EXPECT_EQ(notes.takeFirst().at(0).toString().toStdString(), "No more tags");
 
     setToolkitSetting(QStringLiteral("Text Editor/Diagnostic Cycle Mode"), QStringLiteral("In List Order"));
-    log->addProcessedOutput(0, nullptr, diagnosticAt(QStringLiteral("/s/a.c"), 3, BookmarkWarning, "w"));
-    log->addProcessedOutput(0, nullptr, diagnosticAt(QStringLiteral("/s/a.c"), 4, BookmarkError, "e"));
+    log->addProcessedOutput(0, nullptr, buildLogDiagnostic(QStringLiteral("/s/a.c"), 3, BookmarkWarning, "w"));
+    log->addProcessedOutput(0, nullptr, buildLogDiagnostic(QStringLiteral("/s/a.c"), 4, BookmarkError, "e"));
     EXPECT_EQ(walkNext(4), (QList<int>{0, 1, -1, 0}));
     EXPECT_EQ(notes.count(), 1);
     EXPECT_EQ(log->listView()->selectedItem(), log->entryItem(0));
@@ -294,9 +294,9 @@ TEST_F(BuildLogFixture, SeverityOrderVisitsFatalFirst)
 {
     const int kinds[] = {BookmarkWarning, BookmarkError, BookmarkFatal, BookmarkError, BookmarkNote};
     for (int kind : kinds)
-        log->addProcessedOutput(0, nullptr, diagnosticAt(QStringLiteral("/s/b.c"), 10 + kind, kind, "d"));
+        log->addProcessedOutput(0, nullptr, buildLogDiagnostic(QStringLiteral("/s/b.c"), 10 + kind, kind, "d"));
     // An entry without a title is never visited.
-    log->addProcessedOutput(0, nullptr, diagnosticAt(QStringLiteral("/s/b.c"), 30, BookmarkFatal, QString()));
+    log->addProcessedOutput(0, nullptr, buildLogDiagnostic(QStringLiteral("/s/b.c"), 30, BookmarkFatal, QString()));
     EXPECT_EQ(walkNext(6), (QList<int>{2, 1, 3, 0, 4, -1}));
 
     // Backwards without a current entry: fatal is searched from past the
@@ -313,9 +313,9 @@ TEST_F(BuildLogFixture, SeverityOrderFromAnUnknownKindIsBounded)
 {
     // Parsers may hand over any kind: stepping down from it must neither
     // recurse nor walk every kind below it.
-    log->addProcessedOutput(0, nullptr, diagnosticAt(QStringLiteral("/s/c.c"), 2, 2000000000, "odd"));
-    log->addProcessedOutput(0, nullptr, diagnosticAt(QStringLiteral("/s/c.c"), 3, BookmarkError, "e"));
-    log->addProcessedOutput(0, nullptr, diagnosticAt(QStringLiteral("/s/c.c"), 4, -7, "negative"));
+    log->addProcessedOutput(0, nullptr, buildLogDiagnostic(QStringLiteral("/s/c.c"), 2, 2000000000, "odd"));
+    log->addProcessedOutput(0, nullptr, buildLogDiagnostic(QStringLiteral("/s/c.c"), 3, BookmarkError, "e"));
+    log->addProcessedOutput(0, nullptr, buildLogDiagnostic(QStringLiteral("/s/c.c"), 4, -7, "negative"));
     EXPECT_EQ(log->entryCount(), 2);
     emit log->listView()->doubleClicked(log->entryItem(0));
     EXPECT_EQ(log->currentEntry(), 0);
@@ -332,9 +332,9 @@ TEST_F(BuildLogFixture, LocatedLinesFollowEdits)
     QObject::connect(log.get(), &BuildLog::locateBookmark, [&](const Bookmark& b) { located.append(b); });
     setToolkitSetting(QStringLiteral("Text Editor/Diagnostic Cycle Mode"), QStringLiteral("In List Order"));
     const QString path = QStringLiteral("/src/moved.c");
-    log->addProcessedOutput(0, nullptr, diagnosticAt(path, 5, BookmarkError, "deleted"));
-    log->addProcessedOutput(0, nullptr, diagnosticAt(path, 20, BookmarkError, "moved"));
-    log->addProcessedOutput(0, nullptr, diagnosticAt(path, -1, BookmarkWarning, "no line"));
+    log->addProcessedOutput(0, nullptr, buildLogDiagnostic(path, 5, BookmarkError, "deleted"));
+    log->addProcessedOutput(0, nullptr, buildLogDiagnostic(path, 20, BookmarkError, "moved"));
+    log->addProcessedOutput(0, nullptr, buildLogDiagnostic(path, -1, BookmarkWarning, "no line"));
     log->fileLinesChanged(Path(path), 4, -3); // lines 4 to 6 deleted
     log->locateNext();
     log->locateNext();
@@ -389,9 +389,11 @@ TEST_F(BuildLogFixture, InfoUnderLinkingOpensAncestors)
     top->setOpen(false);
     project->setOpen(false);
     link->setOpen(false);
-    log->addProcessedOutput(0, link, diagnosticAt(QString(), -1, BookmarkNone, QStringLiteral("info: lower case")));
+    log->addProcessedOutput(0, link,
+                            buildLogDiagnostic(QString(), -1, BookmarkNone, QStringLiteral("info: lower case")));
     EXPECT_FALSE(top->isOpen());
-    log->addProcessedOutput(0, link, diagnosticAt(QString(), -1, BookmarkNone, QStringLiteral("Info: memory use")));
+    log->addProcessedOutput(0, link,
+                            buildLogDiagnostic(QString(), -1, BookmarkNone, QStringLiteral("Info: memory use")));
     EXPECT_TRUE(top->isOpen());
     EXPECT_TRUE(project->isOpen());
     EXPECT_FALSE(link->isOpen());
@@ -436,9 +438,9 @@ TEST_F(BuildLogFixture, LeftPressNearTheEdgeTogglesABanner)
     }
 }
 
-class BusyWindow : public MainLogWindow {
+class BuildLogBusyWindow : public BuildLogMainWindow {
 public:
-    using MainLogWindow::MainLogWindow;
+    using BuildLogMainWindow::BuildLogMainWindow;
     int environmentState() const override { return 1; }
 };
 
@@ -476,9 +478,9 @@ TEST_F(BuildLogFixture, ContextMenuLocatesTheRow)
     log->show();
     log->beginGroup(QStringLiteral("Build"), 0);
     BuildLogItem* row =
-        log->addProcessedOutput(0, log->groupItem(), diagnosticAt(QStringLiteral("/src/main.c"), 3, 4, "broken"));
+        log->addProcessedOutput(0, log->groupItem(), buildLogDiagnostic(QStringLiteral("/src/main.c"), 3, 4, "broken"));
     BuildLogItem* noLine =
-        log->addProcessedOutput(0, log->groupItem(), diagnosticAt(QStringLiteral("/src/util.c"), -1, 3, "w"));
+        log->addProcessedOutput(0, log->groupItem(), buildLogDiagnostic(QStringLiteral("/src/util.c"), -1, 3, "w"));
     QList<Bookmark> located;
     QObject::connect(log.get(), &BuildLog::locateBookmark, [&](const Bookmark& b) { located.append(b); });
 
@@ -492,7 +494,7 @@ TEST_F(BuildLogFixture, ContextMenuLocatesTheRow)
 
     // The main log adds its view actions after a separator (none are
     // registered here); while building, "Clea&r" is disabled.
-    BusyWindow window(log.get());
+    BuildLogBusyWindow window(log.get());
     QList<bool> enabled;
     EXPECT_EQ(buildLogMenuEntries(*log, nullptr, QString(), &enabled), (QStringList{"Copy &All", "Clea&r", "-"}));
     EXPECT_EQ(enabled, (QList<bool>{true, false, true}));
@@ -533,7 +535,7 @@ TEST_F(BuildLogFixture, ResultsAndTheInterfaceForm)
 {
     BuildLogInterface* iface = log.get();
     iface->beginGroup(QStringLiteral("Find"), 0);
-    Bookmark hit = diagnosticAt(QStringLiteral("/src/a.c"), 12, BookmarkFind, QStringLiteral("needle here"));
+    Bookmark hit = buildLogDiagnostic(QStringLiteral("/src/a.c"), 12, BookmarkFind, QStringLiteral("needle here"));
     BuildLogItem* row = log->addResult(hit, BuildLogItem::NestedLook, 0, 6);
     EXPECT_EQ(row->text().toStdString(), "/src/a.c:needle here");
     EXPECT_EQ(row->markedStart(), 9);
@@ -739,10 +741,11 @@ TEST_F(BannerPaint, HeightsAndScreenshot)
     log->addError(QStringLiteral("link failed"));
     log->addMessage(QStringLiteral("Passed"), BuildLogItem::SuccessStyle);
     log->addMessage(QStringLiteral("Failed step"), BuildLogItem::FailureStyle);
-    log->addProcessedOutput(0, running,
-                            diagnosticAt(QStringLiteral("/src/long.c"), 9, BookmarkWarning,
-                                         QStringLiteral("a long diagnostic text that wraps onto more than one line "
-                                                        "when the message column is narrow enough to need it")));
+    log->addProcessedOutput(
+        0, running,
+        buildLogDiagnostic(QStringLiteral("/src/long.c"), 9, BookmarkWarning,
+                           QStringLiteral("a long diagnostic text that wraps onto more than one line "
+                                          "when the message column is narrow enough to need it")));
     log->show();
     log->listView()->expandAll();
     QApplication::processEvents();

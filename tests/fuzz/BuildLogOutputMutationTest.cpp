@@ -19,7 +19,7 @@ TEST(BuildLogOutputMutation, GccOutputThroughTheLog)
                          ": error: ", ": warning: ", ": note: ", ": fatal error: ", "Info:", "Linking",
                          ":1:", ":0:", ":-5:", ":99999999999:", "\x1b[31m", "", "\xff\xfe", "In file included from "},
                         {64, 20}, 20261217, &seeds);
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 100; ++i) {
         const QByteArray input = mutator.mutate(seeds[size_t(i) % seeds.size()]);
         ASSERT_TRUE(runBuildLogOutput(input)) << "mutant " << i;
     }

@@ -444,3 +444,16 @@ TEST_F(WindowGroupTest, HeadingsAndDockToolbarsFollowTheirSettings)
     QMetaObject::invokeMethod(group, "toggleToolbar");
     EXPECT_TRUE(tool.dockToolbar()->isVisible());
 }
+
+TEST_F(WindowGroupTest, DisplayActionsOutliveTheFirstGroup)
+{
+    auto* first = new WindowGroup(nullptr, "First", QStringLiteral("First"));
+    WindowGroup second(nullptr, "Second", QStringLiteral("Second"));
+    delete first;
+    EXPECT_EQ(WindowGroup::group(QStringLiteral("First")), nullptr);
+    EXPECT_EQ(WindowGroup::groups(), QList<WindowGroup*>{&second});
+    emit actions->findAction(QStringLiteral("ViewMultipleDocumentButtons"))->activated();
+    EXPECT_EQ(second.documentButtonsMode(), 1);
+    emit actions->findAction(QStringLiteral("ViewSingleDocumentButton"))->activated();
+    EXPECT_EQ(second.documentButtonsMode(), 0);
+}

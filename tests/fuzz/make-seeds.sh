@@ -172,3 +172,7 @@ mkdir -p "$out/settings"
 cp "$src"/tests/data/gui/settings/*.xml "$out/settings/"
 { cat "$src"/tests/data/gui/settings/user.xml; printf '\0'; cat "$src"/tests/data/gui/settings/definitions.xml; } \
     > "$out/settings/user-and-definitions.xml"
+
+# The terminal and text-log panes: gcc's coloured diagnostics.
+mkdir -p "$out/terminal"
+cp "$src"/tests/data/gui/gcc-colours.txt "$out/terminal/"

@@ -1,0 +1,67 @@
+#pragma once
+
+// Bytes of a serial peer or a tool through the text panes: every byte through
+// TerminalWidget::displayChar and the whole input, repeated past the line
+// bound, through TextLogWidget::append. Answers false when a pane broke one
+// of its bounds: more lines than its maximum, a line over the length bound,
+// or an escape character left in the text without escapes.
+
+#include "gui/TerminalWidget.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+
+inline bool terminalPaneWithinBounds(const TextLogWidget& pane, int maximumLines)
+{
+    if (maximumLines > 0 && pane.lineCount() > maximumLines)
+        return false;
+    for (int row = 0; row < pane.lineCount(); ++row) {
+        if (pane.lineText(row).size() > TextLogWidget::kMaxLineLength)
+            return false;
+    }
+    return !pane.text(false).contains(QChar(27));
+}
+
+inline bool runTerminalStreamInput(const QByteArray& input)
+{
+    const int maximumLines = 40;
+    {
+        TerminalWidget terminal;
+        terminal.resize(240, 120);
+        terminal.setMaximumLines(maximumLines);
+        terminal.setLineFeedOnCarriageReturn(!input.isEmpty() && (input.at(0) & 1));
+        for (char byte : input)
+            terminal.displayChar(static_cast<unsigned char>(byte));
+        if (!terminalPaneWithinBounds(terminal, maximumLines))
+            return false;
+        QImage image(240, 120, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        terminal.viewport()->render(&painter);
+    }
+    {
+        TextLogWidget log;
+        log.resize(240, 120);
+        log.setMaximumLines(maximumLines);
+        const QString text = QString::fromLatin1(input);
+        log.append(text);
+        if (!terminalPaneWithinBounds(log, maximumLines))
+            return false;
+        // A peer that never ends a line: the input repeated past the bound.
+        if (!text.isEmpty()) {
+            const QString repeated = text.repeated(TextLogWidget::kMaxLineLength / text.size() + 2);
+            log.append(repeated);
+            if (!terminalPaneWithinBounds(log, maximumLines))
+                return false;
+        }
+        log.removeTrailingText(input.size() / 2);
+        log.setCopyWithEscapes(false);
+        log.selectAll();
+        if (log.selectedText().contains(QChar(27)))
+            return false;
+        QImage image(240, 120, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        log.viewport()->render(&painter);
+    }
+    return true;
+}

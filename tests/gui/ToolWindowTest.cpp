@@ -157,8 +157,12 @@ TEST(ToolWindow, ToolStripFollowsTheDockToolbarSetting)
     EXPECT_EQ(strip->objectName(), QStringLiteral("DockToolbar"));
     EXPECT_EQ(window.boxLayout()->itemAt(0)->widget(), strip);
     EXPECT_EQ(window.boxLayout()->itemAt(1)->widget(), content);
+    strip->addWidget(new QLabel(QStringLiteral("Show:")));
+    strip->currentRow()->addStretch(100);
+    window.resize(240, 120);
     window.show();
     EXPECT_TRUE(strip->isVisible());
+    gui::saveScreenshot(&window);
 
     window.hideToolbar();
     EXPECT_FALSE(window.dockToolbarSetting()->boolValue());

@@ -1,9 +1,11 @@
 // The main of the widget tests: the QApplication on the offscreen platform
 // (unless QT_QPA_PLATFORM names another), in temporary user directories, with
-// DejaVu Sans 9 pt, the Fusion style and a device pixel ratio of 1.
+// DejaVu Sans 9 pt, the Fusion style (under the application style of the
+// library tested, where it has one) and a device pixel ratio of 1.
 
 #include <QApplication>
 #include <QFont>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 
@@ -31,6 +33,10 @@ extern "C" int dlclose(void*)
     return 0;
 }
 #endif
+
+// Defined by the tests of a library with an application style: the style to
+// install over Fusion, which it takes over.
+QStyle* zqGuiTestStyle(QStyle* fusion) __attribute__((weak));
 
 int main(int argc, char** argv)
 {
@@ -61,7 +67,8 @@ int main(int argc, char** argv)
     QApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
 
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    QApplication::setStyle(zqGuiTestStyle ? zqGuiTestStyle(fusion) : fusion);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(9);
     QApplication::setFont(font);

@@ -16,11 +16,13 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <qdrawutil.h>
 
 #include <memory>
 
@@ -141,6 +143,28 @@ TEST(RezovoStyleTest, HeaderLabelLeadingCharacterPicksAlignment)
         });
         EXPECT_TRUE(gui::imagesMatch(drawn, expected, QStringLiteral("header-label-%1").arg(QLatin1String(c.text))))
             << c.text;
+    }
+}
+
+TEST(RezovoStyleTest, HeaderSectionIsAShadedPanel)
+{
+    QStyle* style = QApplication::style();
+    Q3ListView listView;
+    QHeaderView* header = listView.header();
+    for (bool sunken : {false, true}) {
+        QStyleOptionHeader option;
+        option.initFrom(header);
+        option.rect = QRect(0, 0, 60, 20);
+        if (sunken)
+            option.state |= QStyle::State_Sunken;
+        const QImage drawn = styleTestPaint(option.rect.size(), [&](QPainter& painter) {
+            style->drawControl(QStyle::CE_HeaderSection, &option, &painter, header);
+        });
+        const QImage expected = styleTestPaint(option.rect.size(), [&](QPainter& painter) {
+            qDrawShadePanel(&painter, option.rect, option.palette, sunken, 1,
+                            &header->palette().brush(QPalette::Button));
+        });
+        EXPECT_TRUE(gui::imagesMatch(drawn, expected, QStringLiteral("header-section-%1").arg(sunken)));
     }
 }
 
@@ -370,6 +394,8 @@ TEST(RezovoStyleTest, BranchMarksOfFrameworkListViews)
     QStyle* style = QApplication::style();
     auto fusion = styleTestFusion();
     RezovoListView listView;
+    // The view's model handlers must not run while its base class clears it.
+    auto disconnectModel = qScopeGuard([&] { QObject::disconnect(listView.model(), nullptr, &listView, nullptr); });
     Q3ListView plainView;
     struct Case {
         QStyle::State state;

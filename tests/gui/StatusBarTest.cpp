@@ -119,6 +119,12 @@ TEST_F(StatusBarTest, BandEndsLeftOfPermanentWidgets)
     gui::saveScreenshot(image);
     EXPECT_TRUE(reddish(image.pixel(limit - 8, 2)));
     EXPECT_FALSE(reddish(image.pixel(limit + 2, 2)));
+
+    // A find band stops short of the button-coloured strip before the field.
+    bar.find(QStringLiteral("found"));
+    const QImage found = picture(bar);
+    EXPECT_EQ(found.pixel(limit - 3, 12), bar.palette().color(QPalette::Button).rgb());
+    EXPECT_GT(qBlue(found.pixel(limit - 8, 12)) - qRed(found.pixel(limit - 8, 12)), 40);
 }
 
 TEST(ElideTextTest, ShortensWithDots)

@@ -58,6 +58,9 @@ public:
     // True while the dock layout is being restored.
     virtual bool restoringDockLayout() const { return false; }
     virtual void setUpdatesEnabled(bool enabled) { (void)enabled; }
+    virtual bool updatesEnabled() const { return true; }
+    // Opens the URL in the user's default browser.
+    virtual void externalBrowserShowURL(const QString& url) { (void)url; }
     // Routes a message source's messages to the main build log.
     virtual void connectMessageSource(QObject* source) { (void)source; }
 };

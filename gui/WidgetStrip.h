@@ -21,6 +21,8 @@ public:
     void createLayout();
     // The row that widgets, layouts, spacing and stretch go into.
     QBoxLayout* currentRow() const { return row; }
+    // The top-to-bottom layout that holds the rows.
+    QBoxLayout* outerLayout() const { return outer; }
     void addWidget(QWidget* widget, int stretch = 0);
     void addLayout(QLayout* layout);
     // Deletes the current row's items and their widgets.

@@ -1,11 +1,14 @@
 #include "ListViewItems.h"
 
+#include "ListBoxTitle.h"
 #include "RezovoLinearGradient.h"
 #include "RezovoListBox.h"
 #include "RezovoListView.h"
 #include "RezovoToolButton.h"
+#include "TargetSelectionWidget.h"
 #include "images/Pixmaps.h"
 #include "images/VendorLogos.h"
+#include "project/options/PropertyClass.h"
 
 #include <QApplication>
 #include <QHash>
@@ -164,9 +167,34 @@ void AdornedListViewItem::showChoiceList(const QStringList& list, int current)
 
 void AdornedListViewItem::showSelectionPopup(PropertyClass* property, const QString& current)
 {
-    // Filled in with the target selection widget.
-    (void)property;
-    (void)current;
+    Q3ListView* lv = listView();
+    const QRect cell = valueCellRect();
+    if (!property || !lv || !cell.isValid())
+        return;
+    closePopups();
+    auto* selector = new TargetSelectionWidget(true, false, false, true, property->choices(), property->choiceTexts(),
+                                               lv->viewport());
+    selector->updateMatches(QString());
+    Q3ListBox* list = selector->listBox();
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->text(i).simplified() == current && !dynamic_cast<ListBoxTitle*>(list->item(i))) {
+            list->setCurrentItem(i);
+            list->ensureCurrentVisible();
+            break;
+        }
+    }
+    selector->adjustSize();
+    selector->setGeometry(cell.left(), cell.bottom() + 1, lv->columnWidth(valueColumn()) + 1,
+                          selector->sizeHint().height());
+    QObject::connect(selector, &TargetSelectionWidget::selected, this, [this] {
+        setValue();
+        closePopups();
+    });
+    popup = selector;
+    buttonClosed = false;
+    qApp->installEventFilter(this);
+    selector->show();
+    selector->setFocus();
 }
 
 QToolButton* AdornedListViewItem::addDropDownButton()

@@ -13,6 +13,7 @@
 class BuildLogInterface;
 class FileType;
 class ProjectElement;
+class PropertyClass;
 class QObject;
 class QWidget;
 
@@ -122,6 +123,12 @@ public:
     {
         (void)path;
         return nullptr;
+    }
+    // True for an option whose editor the main window supplies.
+    virtual bool isSpecialProperty(const PropertyClass* propertyClass) const
+    {
+        (void)propertyClass;
+        return false;
     }
     // Reloads a text document whose file changed since it was loaded.
     virtual void reloadIfChanged(QWidget* editor) { (void)editor; }

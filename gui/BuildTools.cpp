@@ -219,7 +219,7 @@ void ExternalTool::executeOn(ProjectElement* file)
     if (m_wait) {
         QStringList outLines;
         QStringList errLines;
-        const int result = arguments.isEmpty() ? -1 : runCommand(arguments, true, directory, &outLines, &errLines);
+        const int result = runToolCommand(m_log, arguments, directory, outLines, errLines);
         logToolOutput(m_log, outLines, errLines);
         buildToolProcessEvents();
         if (result == -1 && m_log)

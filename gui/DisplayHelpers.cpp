@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPointer>
 #include <QWidget>
 
 QFont monospaceFont(int pointSize)
@@ -56,16 +57,45 @@ void setBackgroundColor(QWidget* widget, const QColor& color)
     widget->setAutoFillBackground(true);
 }
 
+namespace {
+
+// Gives the shared actions back their key hints when the menu goes.
+class MenuHintRestorer : public QObject {
+public:
+    explicit MenuHintRestorer(QObject* menu) : QObject(menu) {}
+    ~MenuHintRestorer() override
+    {
+        for (const QPointer<QAction>& action : qAsConst(hidden))
+            if (action)
+                action->setShortcutVisibleInContextMenu(true);
+    }
+    QList<QPointer<QAction>> hidden;
+};
+
+} // namespace
+
 void clearMenuShortcuts(Q3PopupMenu* menu)
 {
     if (!menu)
         return;
+    MenuHintRestorer* restorer = nullptr;
+    for (QObject* child : menu->children())
+        if ((restorer = dynamic_cast<MenuHintRestorer*>(child)))
+            break;
     const int count = menu->count();
     for (int index = 0; index < count; ++index) {
         const int id = menu->idAt(index);
         QAction* action = menu->findItem(id);
-        if (action && action->parent() == menu)
+        if (!action)
+            continue;
+        if (action->parent() == menu) {
             menu->setAccel(QKeySequence(), id);
+        } else if (!action->shortcut().isEmpty() && action->isShortcutVisibleInContextMenu()) {
+            if (!restorer)
+                restorer = new MenuHintRestorer(menu);
+            action->setShortcutVisibleInContextMenu(false);
+            restorer->hidden.append(action);
+        }
     }
 }
 

@@ -23,8 +23,9 @@ QFont monospaceFont(int pointSize = -1);
 void setBackgroundColor(QWidget* widget, const QColor& color);
 
 // Gives every item the menu made itself an empty shortcut, so that it shows
-// no key hints. Shared actions keep theirs: a QAction's shortcut holds in
-// every widget, so clearing it would take the key away from the window.
+// no key hints. Shared actions keep their keys (a QAction's shortcut holds in
+// every widget, so clearing it would take the key away from the window):
+// their hints are hidden in context menus until this menu is destroyed.
 void clearMenuShortcuts(Q3PopupMenu* menu);
 
 // count / divisor + 1 with a prefix ("k" over 1000 for style 0, "K" over 1024

@@ -312,12 +312,10 @@ bool AdornedListViewItem::eventFilter(QObject* watched, QEvent* event)
         auto* press = static_cast<QMouseEvent*>(event);
         if (open->rect().contains(open->mapFromGlobal(press->globalPos())))
             return false;
-        // The press still reaches the row's own button, whose handler sees
-        // closedByButton and does not open the popup again.
         if (watched == button.data())
             buttonClosed = true;
         closePopups();
-        return false;
+        return watched == button.data();
     }
     return false;
 }

@@ -14,6 +14,7 @@ class BuildLogInterface;
 class FileType;
 class ProjectElement;
 class PropertyClass;
+class PropertyEditor;
 class QObject;
 class QWidget;
 
@@ -132,6 +133,14 @@ public:
     }
     // Reloads a text document whose file changed since it was loaded.
     virtual void reloadIfChanged(QWidget* editor) { (void)editor; }
+
+    // A new dedicated editor for the option (constructed without a value),
+    // or null when the option's type chooses the editor.
+    virtual PropertyEditor* createPropertyEditor(PropertyClass* propertyClass)
+    {
+        (void)propertyClass;
+        return nullptr;
+    }
 };
 
 // The process's main window; null until the main window publishes itself.

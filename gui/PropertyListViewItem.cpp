@@ -1,6 +1,7 @@
 #include "PropertyListViewItem.h"
 
 #include "MainWindowInterface.h"
+#include "PropertyEditor.h"
 #include "PropertyListView.h"
 #include "RezovoLinearGradient.h"
 #include "RezovoListBox.h"
@@ -17,8 +18,6 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QToolButton>
-
-void editPropertyValue(PropertyValue* value, QString& text, bool& accepted);
 
 namespace {
 
@@ -191,7 +190,7 @@ void PropertyListViewItem::createEditors()
         }
         case PropertyClass::Boolean:
         case PropertyClass::Enumeration:
-            if (propertyClass->choiceTexts().isEmpty())
+            if (propertyClass->enumerationDescriptions().isEmpty())
                 addDropDownButton();
             else
                 addEditButton();
@@ -211,14 +210,14 @@ void PropertyListViewItem::editProperty()
     const PropertyClass* propertyClass = value->propertyClass();
     const unsigned type = propertyClass->type();
     if (isSpecial() || (type != PropertyClass::Boolean && type != PropertyClass::Enumeration) ||
-        !propertyClass->choiceTexts().isEmpty()) {
+        !propertyClass->enumerationDescriptions().isEmpty()) {
         editPropertyUsingDialog();
         return;
     }
-    if (buttonClosed) {
-        buttonClosed = false;
-        return;
-    }
+    // The press that closed the list through the button never reaches here
+    // (the row's filter takes it), so the flag only marks that press: the
+    // next one opens the list again.
+    buttonClosed = false;
     const QStringList names = propertyClass->choices();
     if (!names.isEmpty())
         showChoiceList(names, value->intValue());

@@ -10,7 +10,7 @@ namespace {
 const int kDefaultBadgeFill = 33;
 const int kProgressFill = 35;
 
-int lowByte(const RezovoLinearGradient& gradient)
+int lineEditFillByte(const RezovoLinearGradient& gradient)
 {
     return gradient.code() & 0xFF;
 }
@@ -46,7 +46,7 @@ void RezovoLineEdit::setDescription(const QString& text)
 
 void RezovoLineEdit::setBadgeText(const QString& text)
 {
-    const int fill = lowByte(m_badgeFill);
+    const int fill = lineEditFillByte(m_badgeFill);
     if (text == m_badgeText && (fill == 0 || fill == kDefaultBadgeFill))
         return;
     m_badgeText = text;
@@ -58,7 +58,8 @@ void RezovoLineEdit::setBadgeText(const QString& text)
 void RezovoLineEdit::setBadge(const QString& text, const RezovoLinearGradient& fill,
                               const RezovoLinearGradient& hoverFill)
 {
-    if (text == m_badgeText && lowByte(fill) == lowByte(m_badgeFill) && lowByte(hoverFill) == lowByte(m_badgeHoverFill))
+    if (text == m_badgeText && lineEditFillByte(fill) == lineEditFillByte(m_badgeFill) &&
+        lineEditFillByte(hoverFill) == lineEditFillByte(m_badgeHoverFill))
         return;
     m_badgeText = text;
     m_badgeFill = fill;

@@ -60,7 +60,14 @@ RezovoListView::RezovoListView(QWidget* parent, const char* name, Qt::WindowFlag
     });
 }
 
-RezovoListView::~RezovoListView() = default;
+RezovoListView::~RezovoListView()
+{
+    // The base's destructor clears the rows: this part is gone by then.
+    disconnect(model(), nullptr, this, nullptr);
+    disconnect(header(), nullptr, this, nullptr);
+    hovered = nullptr;
+    remembered = nullptr;
+}
 
 void RezovoListView::forget(Q3ListViewItem* item)
 {

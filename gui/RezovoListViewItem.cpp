@@ -247,7 +247,9 @@ int RezovoListViewItem::checkBoxSize(const Q3ListView* lv, int rowHeight)
 
 QFont RezovoListViewItem::fixedFont(const Q3ListView* lv)
 {
-    QFont font = monospaceFont();
+    // Looked up once: the lookup asks the font system for several families.
+    static const QFont fixed = monospaceFont();
+    QFont font = fixed;
     if (lv) {
         const QFont base = lv->font();
         if (base.pointSizeF() > 0)

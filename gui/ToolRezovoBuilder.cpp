@@ -14,6 +14,20 @@ void logToolCommandLine(BuildLogInterface* log, const QStringList& arguments, co
     log->addMessage(QStringLiteral("Working directory: ") + directory, 0x100000);
 }
 
+int runToolCommand(BuildLogInterface* log, const QStringList& arguments, const QString& directory,
+                   QStringList& outLines, QStringList& errLines)
+{
+    if (arguments.isEmpty())
+        return -1;
+    bool limitReached = false;
+    const int result = runCommand(arguments, directory, &outLines, &errLines, kToolOutputLimit, &limitReached);
+    if (limitReached && log)
+        log->addError(QStringLiteral("Output of %1 exceeded %2 bytes: the command was stopped")
+                          .arg(arguments.first())
+                          .arg(kToolOutputLimit));
+    return result;
+}
+
 void logToolOutput(BuildLogInterface* log, const QStringList& outLines, const QStringList& errLines)
 {
     if (!log)
@@ -41,7 +55,7 @@ void ToolRezovoBuilder::runCommand(const QString& directory, const QStringList& 
     logToolCommandLine(m_log, arguments, directory);
     QStringList outLines;
     QStringList errLines;
-    const int result = arguments.isEmpty() ? -1 : ::runCommand(arguments, true, directory, &outLines, &errLines);
+    const int result = runToolCommand(m_log, arguments, directory, outLines, errLines);
     logToolOutput(m_log, outLines, errLines);
     QCoreApplication::processEvents();
     if (result == -1 && m_log)

@@ -5,6 +5,8 @@
 
 #include "project/builder/Builder.h"
 
+#include <cstddef>
+
 class BuildLogInterface;
 
 class ToolRezovoBuilder : public Builder {
@@ -30,5 +32,11 @@ private:
 // "Command line: " and "Working directory: " rows before a command, when
 // the setting "Environment/Build/Show Command Lines" is on.
 void logToolCommandLine(BuildLogInterface* log, const QStringList& arguments, const QString& directory);
+// Output kept of one tool command; past it the command is stopped.
+constexpr size_t kToolOutputLimit = 16 * 1024 * 1024;
+// Runs and waits with capture, at most kToolOutputLimit bytes of output; a
+// command stopped at the limit adds an error row saying so. runCommand's result.
+int runToolCommand(BuildLogInterface* log, const QStringList& arguments, const QString& directory,
+                   QStringList& outLines, QStringList& errLines);
 // Captured output lines through the log's parser, standard output first.
 void logToolOutput(BuildLogInterface* log, const QStringList& outLines, const QStringList& errLines);

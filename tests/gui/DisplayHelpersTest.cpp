@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 TEST(MonospaceFont, FixedPitchAtTheAskedSize)
 {
     for (int size : {12, 7}) {
@@ -51,20 +53,24 @@ TEST(ClearMenuShortcuts, HintsGoActionsStillRun)
     QWidget window;
     QAction shared(QStringLiteral("Shared"), &window);
     shared.setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    Q3PopupMenu menu;
-    const int own = menu.insertItem(QStringLiteral("Own"));
-    menu.setAccel(QKeySequence(QStringLiteral("Ctrl+O")), own);
-    menu.insertSeparator();
-    const int sharedId = menu.insertActionItem(&shared);
-    clearMenuShortcuts(&menu);
-    EXPECT_TRUE(menu.accel(own).isEmpty());
+    auto menu = std::make_unique<Q3PopupMenu>();
+    const int own = menu->insertItem(QStringLiteral("Own"));
+    menu->setAccel(QKeySequence(QStringLiteral("Ctrl+O")), own);
+    menu->insertSeparator();
+    const int sharedId = menu->insertActionItem(&shared);
+    clearMenuShortcuts(menu.get());
+    clearMenuShortcuts(menu.get());
+    EXPECT_TRUE(menu->accel(own).isEmpty());
     EXPECT_EQ(shared.shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-    EXPECT_EQ(menu.accel(sharedId), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(menu->accel(sharedId), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_FALSE(shared.isShortcutVisibleInContextMenu());
 
-    QSignalSpy activated(&menu, SIGNAL(activated(int)));
-    menu.findItem(own)->trigger();
+    QSignalSpy activated(menu.get(), SIGNAL(activated(int)));
+    menu->findItem(own)->trigger();
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated.at(0).at(0).toInt(), own);
+    menu.reset();
+    EXPECT_TRUE(shared.isShortcutVisibleInContextMenu());
 }
 
 TEST(FormatFileSize, StylesPrefixesAndSpacing)

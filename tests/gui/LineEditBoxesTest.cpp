@@ -30,7 +30,7 @@ struct EntryBuilderGuard {
 };
 
 // Pixels of the rectangle that differ from the widget's base colour.
-int inkPixels(QWidget* widget, const QRect& rect)
+int entryInkPixels(QWidget* widget, const QRect& rect)
 {
     const QImage image = widget->grab().toImage();
     const QRgb base = widget->palette().color(QPalette::Base).rgb();
@@ -43,7 +43,7 @@ int inkPixels(QWidget* widget, const QRect& rect)
 }
 
 // A window that records the keys its children leave to it.
-class KeySink : public QWidget {
+class EntryKeySink : public QWidget {
 public:
     QList<int> keys;
 
@@ -52,7 +52,7 @@ protected:
 };
 
 // Counts paint events of one widget.
-class PaintCounter : public QObject {
+class EntryPaintCounter : public QObject {
 public:
     int paints = 0;
 
@@ -66,20 +66,20 @@ protected:
 };
 
 // A pointer move without buttons, whatever the cursor did before.
-void hoverAt(QWidget* widget, const QPoint& pos)
+void hoverEntryAt(QWidget* widget, const QPoint& pos)
 {
     QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
 }
 
-void showActive(QWidget* window)
+void activateEntryWindow(QWidget* window)
 {
     window->show();
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
-bool sameImage(const QIcon& icon, const QPixmap* pixmap)
+bool iconShowsPixmap(const QIcon& icon, const QPixmap* pixmap)
 {
     return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32) ==
            pixmap->toImage().convertToFormat(QImage::Format_ARGB32);
@@ -89,39 +89,39 @@ bool sameImage(const QIcon& icon, const QPixmap* pixmap)
 
 TEST(RezovoLineEdit, HintFollowsFocusAndConstructor)
 {
-    KeySink window;
+    EntryKeySink window;
     auto* layout = new QVBoxLayout(&window);
     auto* plain = new RezovoLineEdit(&window);
     auto* withText = new RezovoLineEdit(QStringLiteral("abc"), &window, "named");
     layout->addWidget(plain);
     layout->addWidget(withText);
     window.resize(240, 80);
-    showActive(&window);
+    activateEntryWindow(&window);
     EXPECT_TRUE(plain->alwaysShowDescription());
     EXPECT_FALSE(withText->alwaysShowDescription());
     EXPECT_EQ(withText->objectName(), QStringLiteral("named"));
     EXPECT_FALSE(plain->dragEnabled());
 
     const QRect area = plain->rect().adjusted(4, 2, -4, -2);
-    EXPECT_EQ(inkPixels(plain, area), 0);
+    EXPECT_EQ(entryInkPixels(plain, area), 0);
     plain->setDescription(QStringLiteral("Search Registers"));
-    const int shown = inkPixels(plain, area);
+    const int shown = entryInkPixels(plain, area);
     EXPECT_GT(shown, 20);
 
     // Focused: the hint stays only with alwaysShowDescription.
     plain->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(plain->hasFocus());
-    EXPECT_GT(inkPixels(plain, area), 20);
+    EXPECT_GT(entryInkPixels(plain, area), 20);
     plain->setAlwaysShowDescription(false);
-    EXPECT_LT(inkPixels(plain, area), shown / 4);
+    EXPECT_LT(entryInkPixels(plain, area), shown / 4);
     withText->clear();
     withText->setDescription(QStringLiteral("Search Registers"));
-    EXPECT_GT(inkPixels(withText, withText->rect().adjusted(4, 2, -4, -2)), 20);
+    EXPECT_GT(entryInkPixels(withText, withText->rect().adjusted(4, 2, -4, -2)), 20);
     withText->setFocus(Qt::TabFocusReason);
-    EXPECT_LT(inkPixels(withText, withText->rect().adjusted(4, 2, -4, -2)), shown / 4);
+    EXPECT_LT(entryInkPixels(withText, withText->rect().adjusted(4, 2, -4, -2)), shown / 4);
 
     // The same hint again does not repaint.
-    PaintCounter counter;
+    EntryPaintCounter counter;
     withText->installEventFilter(&counter);
     QApplication::processEvents();
     counter.paints = 0;
@@ -154,10 +154,10 @@ TEST(RezovoLineEdit, ProgressFillsHalfTheHintAreaOnlyWhileEmpty)
 
 TEST(RezovoLineEdit, BadgeClicksNeedAHoverStyleAndRoom)
 {
-    KeySink window;
+    EntryKeySink window;
     auto* edit = new RezovoLineEdit(&window);
     edit->setGeometry(0, 0, 200, 24);
-    showActive(&window);
+    activateEntryWindow(&window);
     QSignalSpy clicks(edit, &RezovoLineEdit::badgeClicked);
 
     // The default style has a hover fill: clickable.
@@ -166,11 +166,11 @@ TEST(RezovoLineEdit, BadgeClicksNeedAHoverStyleAndRoom)
     edit->grab();
     ASSERT_FALSE(edit->badgeRect().isNull());
     EXPECT_EQ(edit->badgeRect().right(), edit->contentsRect().right());
-    hoverAt(edit, edit->badgeRect().center());
+    hoverEntryAt(edit, edit->badgeRect().center());
     EXPECT_TRUE(edit->isPointerOverBadge());
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->badgeRect().center());
     EXPECT_EQ(clicks.count(), 1);
-    hoverAt(edit, QPoint(5, 5));
+    hoverEntryAt(edit, QPoint(5, 5));
     EXPECT_FALSE(edit->isPointerOverBadge());
 
     // Without a hover fill the badge is painted but the press goes to the text.
@@ -181,7 +181,7 @@ TEST(RezovoLineEdit, BadgeClicksNeedAHoverStyleAndRoom)
     edit->setCursorPosition(0);
     edit->clearFocus();
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->badgeRect().center());
-    hoverAt(edit, edit->badgeRect().center());
+    hoverEntryAt(edit, edit->badgeRect().center());
     EXPECT_FALSE(edit->isPointerOverBadge());
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->badgeRect().center());
     EXPECT_EQ(clicks.count(), 1);
@@ -204,12 +204,12 @@ TEST(RezovoLineEdit, BadgeClicksNeedAHoverStyleAndRoom)
 
 TEST(RezovoLineEdit, MouseFocusSelectsAllAndTheFirstPressAfterFocusIsDropped)
 {
-    KeySink window;
+    EntryKeySink window;
     auto* first = new RezovoLineEdit(&window);
     auto* edit = new RezovoLineEdit(QStringLiteral("hello world"), &window);
     first->setGeometry(0, 0, 200, 24);
     edit->setGeometry(0, 30, 200, 24);
-    showActive(&window);
+    activateEntryWindow(&window);
     first->setFocus();
 
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(20, 12));
@@ -345,7 +345,7 @@ TEST(SearchBox, HintBadgeAndClearAndFocus)
     ASSERT_TRUE(builder.loadMessageScheme(path));
     EntryBuilderGuard guard(&builder);
 
-    KeySink window;
+    EntryKeySink window;
     auto* box = new SearchBox(&window, "FindBox:flat", 2);
     auto* forwardBack = new ForwardBackBox(&window, "FindBox");
     auto* other = new QLineEdit(&window);
@@ -353,7 +353,7 @@ TEST(SearchBox, HintBadgeAndClearAndFocus)
     window.layout()->addWidget(box);
     window.layout()->addWidget(forwardBack);
     window.layout()->addWidget(other);
-    showActive(&window);
+    activateEntryWindow(&window);
     EXPECT_EQ(box->lineEdit()->description(), QStringLiteral("Find Symbols"));
     EXPECT_EQ(forwardBack->lineEdit()->description(), QStringLiteral("Find Symbols"));
     EXPECT_EQ(box->focusProxy(), box->lineEdit());
@@ -382,7 +382,7 @@ TEST(TraceFilterBox, StartsIncludingAndFlips)
 {
     TraceFilterBox box;
     EXPECT_TRUE(box.isIncluding());
-    EXPECT_TRUE(sameImage(box.flipButton()->icon(), includeFilterIcon()));
+    EXPECT_TRUE(iconShowsPixmap(box.flipButton()->icon(), includeFilterIcon()));
     EXPECT_EQ(box.flipButton()->toolTip(), QStringLiteral("Include/Exclude Symbols"));
     EXPECT_EQ(box.flipButton()->size(), QSize(16, 16));
     EXPECT_EQ(box.frameShape(), QFrame::Box);
@@ -391,7 +391,7 @@ TEST(TraceFilterBox, StartsIncludingAndFlips)
     QSignalSpy badge(&box, &TraceFilterBox::badgeClicked);
     box.flipButton()->click();
     EXPECT_FALSE(box.isIncluding());
-    EXPECT_TRUE(sameImage(box.flipButton()->icon(), clearIcon()));
+    EXPECT_TRUE(iconShowsPixmap(box.flipButton()->icon(), clearIcon()));
     EXPECT_EQ(flipped.count(), 1);
     emit box.lineEdit()->badgeClicked();
     EXPECT_EQ(badge.count(), 1);
@@ -410,7 +410,7 @@ TEST(ForwardBackBox, ButtonsSignalsAndBadgeForwarding)
     EXPECT_EQ(box.forwardButton()->objectName(), QStringLiteral("forward-toolbutton-no-background"));
     EXPECT_EQ(box.backButton()->toolTip(), QStringLiteral("Back"));
     EXPECT_EQ(box.forwardButton()->toolTip(), QStringLiteral("Forward"));
-    EXPECT_TRUE(sameImage(box.backButton()->icon(), previousDisabledIcon()));
+    EXPECT_TRUE(iconShowsPixmap(box.backButton()->icon(), previousDisabledIcon()));
     EXPECT_EQ(box.backButton()->icon().pixmap(16, 16, QIcon::Active).toImage().convertToFormat(QImage::Format_ARGB32),
               previousIcon()->toImage().convertToFormat(QImage::Format_ARGB32));
     QSignalSpy forward(&box, &ForwardBackBox::forwardClicked);

@@ -19,9 +19,9 @@
 
 namespace {
 
-const QColor paintGridColour(224, 224, 224);
+const QColor listGridColour(224, 224, 224);
 
-class PaintFixture : public ::testing::Test {
+class ListCellPaint : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -67,9 +67,9 @@ protected:
     std::unique_ptr<RezovoListView> lv;
 };
 
-class BadgeRow : public RezovoListViewItem {
+class ListBadgeRow : public RezovoListViewItem {
 public:
-    BadgeRow(Q3ListView* lv, QStringList badges) : RezovoListViewItem(lv, nullptr), texts(std::move(badges)) {}
+    ListBadgeRow(Q3ListView* lv, QStringList badges) : RezovoListViewItem(lv, nullptr), texts(std::move(badges)) {}
     QString badgeText(int column, int index) const override
     {
         return column == 0 && index < texts.size() ? texts[index] : QString();
@@ -77,7 +77,7 @@ public:
     QStringList texts;
 };
 
-QPixmap solidPixmap(int side, const QColor& colour)
+QPixmap listSolidPixmap(int side, const QColor& colour)
 {
     QPixmap pixmap(side, side);
     pixmap.fill(colour);
@@ -86,7 +86,7 @@ QPixmap solidPixmap(int side, const QColor& colour)
 
 } // namespace
 
-TEST_F(PaintFixture, HeadingRowIsEngravedFromX13AndSameInEveryColumn)
+TEST_F(ListCellPaint, HeadingRowIsEngravedFromX13AndSameInEveryColumn)
 {
     auto* item = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("Heading"), QStringLiteral("Heading"));
     item->setHeadingStyle(2);
@@ -109,7 +109,7 @@ TEST_F(PaintFixture, HeadingRowIsEngravedFromX13AndSameInEveryColumn)
     EXPECT_GT(countColour(first, QColor(117, 117, 117), 20), 0);
 }
 
-TEST_F(PaintFixture, GroupHeaderTextRunsOnAcrossColumns)
+TEST_F(ListCellPaint, GroupHeaderTextRunsOnAcrossColumns)
 {
     auto* item =
         new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("A long group header title running over the columns"));
@@ -124,10 +124,10 @@ TEST_F(PaintFixture, GroupHeaderTextRunsOnAcrossColumns)
     EXPECT_EQ(differing, 0);
     EXPECT_GT(leftmostDark(second, 0, h - 2), -1);
     // The bottom line.
-    EXPECT_EQ(second.pixelColor(50, h - 1), paintGridColour);
+    EXPECT_EQ(second.pixelColor(50, h - 1), listGridColour);
 }
 
-TEST_F(PaintFixture, GroupHeaderTriangleFollowsChildrenAndOpenState)
+TEST_F(ListCellPaint, GroupHeaderTriangleFollowsChildrenAndOpenState)
 {
     auto* plain = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("Title"));
     plain->setHeadingStyle(1);
@@ -158,7 +158,7 @@ TEST_F(PaintFixture, GroupHeaderTriangleFollowsChildrenAndOpenState)
     EXPECT_TRUE(closedInk);
 }
 
-TEST_F(PaintFixture, GroupHeaderWithoutTextMatchesReference)
+TEST_F(ListCellPaint, GroupHeaderWithoutTextMatchesReference)
 {
     auto* group = new RezovoListViewItem(lv.get(), nullptr, QString());
     group->setHeadingStyle(1);
@@ -181,25 +181,25 @@ TEST_F(PaintFixture, GroupHeaderWithoutTextMatchesReference)
     EXPECT_TRUE(gui::matchesReference(image, QStringLiteral("listview-group-closed"), 2, 4));
 }
 
-TEST_F(PaintFixture, DetailedLayoutBadgeIsTheFirstNonEmptyIndexOnly)
+TEST_F(ListCellPaint, DetailedLayoutBadgeIsTheFirstNonEmptyIndexOnly)
 {
     lv->setAllColumnsShowFocus(true);
-    auto* both = new BadgeRow(lv.get(), {QString(), QStringLiteral("1"), QStringLiteral("2222222222222")});
+    auto* both = new ListBadgeRow(lv.get(), {QString(), QStringLiteral("1"), QStringLiteral("2222222222222")});
     both->setText(0, QStringLiteral("row"));
-    auto* single = new BadgeRow(lv.get(), {QString(), QStringLiteral("1")});
+    auto* single = new ListBadgeRow(lv.get(), {QString(), QStringLiteral("1")});
     single->setText(0, QStringLiteral("row"));
-    auto* none = new BadgeRow(lv.get(), {});
+    auto* none = new ListBadgeRow(lv.get(), {});
     none->setText(0, QStringLiteral("row"));
     EXPECT_EQ(paint(both, 0, 200), paint(single, 0, 200));
     EXPECT_NE(paint(single, 0, 200), paint(none, 0, 200));
 }
 
-TEST_F(PaintFixture, SmallIconsAreRightAlignedInASixteenPixelSlot)
+TEST_F(ListCellPaint, SmallIconsAreRightAlignedInASixteenPixelSlot)
 {
     lv->setAllColumnsShowFocus(true);
     auto* item = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("x"), QStringLiteral("y"));
-    item->setPixmap(0, solidPixmap(8, Qt::red));
-    item->setPixmap(1, solidPixmap(8, Qt::red));
+    item->setPixmap(0, listSolidPixmap(8, Qt::red));
+    item->setPixmap(1, listSolidPixmap(8, Qt::red));
     item->setup();
     const int mid = item->height() / 2;
     const QImage first = paint(item, 0, 200);
@@ -213,7 +213,7 @@ TEST_F(PaintFixture, SmallIconsAreRightAlignedInASixteenPixelSlot)
     EXPECT_NE(second.pixelColor(15, mid), QColor(Qt::red));
     // The text of a row with a small icon starts where a 16-pixel icon's would.
     auto* wide = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("x"));
-    wide->setPixmap(0, solidPixmap(16, Qt::blue));
+    wide->setPixmap(0, listSolidPixmap(16, Qt::blue));
     wide->setup();
     const QImage wideImage = paint(wide, 0, 200);
     EXPECT_EQ(wideImage.pixelColor(2, wide->height() / 2), QColor(Qt::blue));
@@ -221,7 +221,7 @@ TEST_F(PaintFixture, SmallIconsAreRightAlignedInASixteenPixelSlot)
               leftmostDark(wideImage.copy(19, 0, 100, wideImage.height()), 0, wideImage.height() - 1, 100));
 }
 
-TEST_F(PaintFixture, SelectedRowsFillOtherColumnsButNeverColumnZero)
+TEST_F(ListCellPaint, SelectedRowsFillOtherColumnsButNeverColumnZero)
 {
     lv->setAllColumnsShowFocus(true);
     auto* item = new RezovoListViewItem(lv.get(), nullptr, QString(), QString());
@@ -244,7 +244,7 @@ TEST_F(PaintFixture, SelectedRowsFillOtherColumnsButNeverColumnZero)
     EXPECT_NE(red, selection);
 }
 
-TEST_F(PaintFixture, EmptyWordWrappedTextDrawsNothing)
+TEST_F(ListCellPaint, EmptyWordWrappedTextDrawsNothing)
 {
     lv->setAllColumnsShowFocus(true);
     auto* item = new RezovoListViewItem(lv.get(), nullptr, QString());
@@ -263,7 +263,7 @@ TEST_F(PaintFixture, EmptyWordWrappedTextDrawsNothing)
     EXPECT_GT(leftmostDark(wrapped, fh + 2, 2 * fh - 2), -1);
 }
 
-TEST_F(PaintFixture, GridLinesFollowTheStyleWord)
+TEST_F(ListCellPaint, GridLinesFollowTheStyleWord)
 {
     lv->setAllColumnsShowFocus(true);
     auto* item = new RezovoListViewItem(lv.get(), nullptr, QString(), QString());
@@ -271,25 +271,25 @@ TEST_F(PaintFixture, GridLinesFollowTheStyleWord)
     const int h = item->height();
     lv->setGridLines(RezovoListView::HorizontalGridLines | RezovoListView::VerticalGridLines);
     QImage cell = paint(item, 1, 100);
-    EXPECT_EQ(cell.pixelColor(0, h / 2), paintGridColour);
-    EXPECT_EQ(cell.pixelColor(50, h - 1), paintGridColour);
+    EXPECT_EQ(cell.pixelColor(0, h / 2), listGridColour);
+    EXPECT_EQ(cell.pixelColor(50, h - 1), listGridColour);
     cell = paint(item, 0, 100);
-    EXPECT_NE(cell.pixelColor(0, h / 2), paintGridColour);
-    EXPECT_EQ(cell.pixelColor(0, h - 1), paintGridColour);
+    EXPECT_NE(cell.pixelColor(0, h / 2), listGridColour);
+    EXPECT_EQ(cell.pixelColor(0, h - 1), listGridColour);
     lv->setGridLines(0);
     cell = paint(item, 1, 100);
-    EXPECT_NE(cell.pixelColor(0, h / 2), paintGridColour);
-    EXPECT_NE(cell.pixelColor(50, h - 1), paintGridColour);
+    EXPECT_NE(cell.pixelColor(0, h / 2), listGridColour);
+    EXPECT_NE(cell.pixelColor(50, h - 1), listGridColour);
 
     // The plain layout draws the vertical line only.
     lv->setAllColumnsShowFocus(false);
     lv->setGridLines(RezovoListView::HorizontalGridLines | RezovoListView::VerticalGridLines);
     cell = paint(item, 1, 100);
-    EXPECT_EQ(cell.pixelColor(0, h / 2), paintGridColour);
-    EXPECT_NE(cell.pixelColor(50, h - 1), paintGridColour);
+    EXPECT_EQ(cell.pixelColor(0, h / 2), listGridColour);
+    EXPECT_NE(cell.pixelColor(50, h - 1), listGridColour);
 }
 
-TEST_F(PaintFixture, MarkedRangeIsDrawnInItsColour)
+TEST_F(ListCellPaint, MarkedRangeIsDrawnInItsColour)
 {
     lv->setAllColumnsShowFocus(true);
     auto* item = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("aaaMMMbbb"));
@@ -311,7 +311,7 @@ TEST_F(PaintFixture, MarkedRangeIsDrawnInItsColour)
     EXPECT_GE(firstBlue, 4 + aaa - 1);
 }
 
-TEST_F(PaintFixture, HoveredRowsAndCheckBoxesChangeTheCell)
+TEST_F(ListCellPaint, HoveredRowsAndCheckBoxesChangeTheCell)
 {
     lv->setAllColumnsShowFocus(true);
     auto* item = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("row"));
@@ -334,7 +334,7 @@ TEST_F(PaintFixture, HoveredRowsAndCheckBoxesChangeTheCell)
     EXPECT_NE(plainChecked, paint(item, 0, 200));
 }
 
-TEST_F(PaintFixture, PlainLayoutSelectionBoxUsesMidlightWithoutFocus)
+TEST_F(ListCellPaint, PlainLayoutSelectionBoxUsesMidlightWithoutFocus)
 {
     auto* item = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("selected text"));
     item->setup();
@@ -347,7 +347,7 @@ TEST_F(PaintFixture, PlainLayoutSelectionBoxUsesMidlightWithoutFocus)
     EXPECT_EQ(countColour(image, QColor(255, 231, 162), 5), 0);
 }
 
-TEST_F(PaintFixture, AlternatingRowsTakeTheTwoRowColours)
+TEST_F(ListCellPaint, AlternatingRowsTakeTheTwoRowColours)
 {
     lv->setAllColumnsShowFocus(true);
     auto* first = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("one"));
@@ -364,6 +364,31 @@ TEST_F(PaintFixture, AlternatingRowsTakeTheTwoRowColours)
     const int x = lv->header()->sectionViewportPosition(1) + 90;
     EXPECT_EQ(shot.pixelColor(x, lv->itemRect(first).center().y()), QColor(255, 255, 255));
     EXPECT_EQ(shot.pixelColor(x, lv->itemRect(second).center().y()), QColor(240, 240, 240));
+    gui::saveScreenshot(lv.get());
     lv->setGridLines(0);
     EXPECT_EQ(second->backgroundColor(0), lv->palette().color(QPalette::Base));
+}
+
+TEST_F(ListCellPaint, PlainLayoutElidesLongTextsUnlessInTheAlternateFont)
+{
+    auto* item = new RezovoListViewItem(lv.get(), nullptr, QString(80, QLatin1Char('W')));
+    item->setup();
+    const int h = item->height();
+    // Ink in the upper half of the cell's last pixels: capitals do, dots do not.
+    auto inkNearRightEdge = [&](const QImage& image) {
+        int dark = 0;
+        for (int y = 1; y < h / 2; ++y)
+            for (int x = image.width() - 10; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_EQ(inkNearRightEdge(paint(item, 0, 120)), 0);
+    item->setAlternateFont(true);
+    item->setup();
+    EXPECT_GT(inkNearRightEdge(paint(item, 0, 120)), 0);
+    // The detailed layout cuts at the cell edge.
+    item->setAlternateFont(false);
+    item->setup();
+    lv->setAllColumnsShowFocus(true);
+    EXPECT_GT(inkNearRightEdge(paint(item, 0, 120)), 0);
 }

@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QRegExp>
@@ -30,7 +31,7 @@
 
 namespace {
 
-QStringList topLevelTexts(Q3ListView* lv)
+QStringList listTopLevelTexts(Q3ListView* lv)
 {
     QStringList texts;
     for (Q3ListViewItem* item = lv->firstChild(); item; item = item->nextSibling())
@@ -38,7 +39,7 @@ QStringList topLevelTexts(Q3ListView* lv)
     return texts;
 }
 
-std::unique_ptr<RezovoListView> newList(int columns = 1)
+std::unique_ptr<RezovoListView> newTestListView(int columns = 1)
 {
     auto lv = std::make_unique<RezovoListView>(nullptr, "List");
     for (int c = 0; c < columns; ++c)
@@ -51,24 +52,24 @@ std::unique_ptr<RezovoListView> newList(int columns = 1)
 
 TEST(ListView, QtThreeDefaultsSortUntilUnsortedAndNewRowsGoFirst)
 {
-    auto lv = newList();
+    auto lv = newTestListView();
     new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("b"));
     new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("c"));
     new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("a"));
-    EXPECT_EQ(topLevelTexts(lv.get()), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(listTopLevelTexts(lv.get()), (QStringList{"a", "b", "c"}));
     lv->setSorting(-1);
     new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("z"));
-    EXPECT_EQ(topLevelTexts(lv.get()).first(), QStringLiteral("z"));
+    EXPECT_EQ(listTopLevelTexts(lv.get()).first(), QStringLiteral("z"));
     // After a row that is not a sibling: first.
     auto* outer = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("outer"));
     auto* child = new RezovoListViewItem(outer, nullptr, QStringLiteral("child"));
     new RezovoListViewItem(lv.get(), child, QStringLiteral("first"));
-    EXPECT_EQ(topLevelTexts(lv.get()).first(), QStringLiteral("first"));
+    EXPECT_EQ(listTopLevelTexts(lv.get()).first(), QStringLiteral("first"));
 }
 
 TEST(ListView, SortRankComesBeforeTextInBothOrders)
 {
-    auto lv = newList();
+    auto lv = newTestListView();
     auto add = [&](const char* text, int rank) {
         auto* item = new RezovoListViewItem(lv.get(), nullptr, QString::fromLatin1(text));
         item->setSortRank(rank);
@@ -79,10 +80,10 @@ TEST(ListView, SortRankComesBeforeTextInBothOrders)
     add("b", 2);
     lv->setSorting(0, true);
     lv->sort();
-    EXPECT_EQ(topLevelTexts(lv.get()), (QStringList{"m", "z", "a", "b"}));
+    EXPECT_EQ(listTopLevelTexts(lv.get()), (QStringList{"m", "z", "a", "b"}));
     lv->setSorting(0, false);
     lv->sort();
-    EXPECT_EQ(topLevelTexts(lv.get()), (QStringList{"z", "m", "b", "a"}));
+    EXPECT_EQ(listTopLevelTexts(lv.get()), (QStringList{"z", "m", "b", "a"}));
     // Against a plain Qt 3 row only the text counts.
     auto* plain = new Q3ListViewItem(lv.get(), QStringLiteral("c"));
     auto* a = static_cast<RezovoListViewItem*>(lv->findItem(QStringLiteral("a"), 0));
@@ -91,7 +92,7 @@ TEST(ListView, SortRankComesBeforeTextInBothOrders)
 
 TEST(ListView, HeadingStyleFourResolvesByDepthAndHeadingsAreNotSelectable)
 {
-    auto lv = newList();
+    auto lv = newTestListView();
     auto* top = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("top"));
     auto* child = new RezovoListViewItem(top, nullptr, QStringLiteral("child"));
     auto* grandchild = new RezovoListViewItem(child, nullptr, QStringLiteral("grandchild"));
@@ -113,7 +114,7 @@ TEST(ListView, HeadingStyleFourResolvesByDepthAndHeadingsAreNotSelectable)
 
 TEST(ListView, SortingSuspensionsNestAndTheOutermostResumeAppliesTheLastRequest)
 {
-    auto lv = newList(2);
+    auto lv = newTestListView(2);
     lv->setSorting(1, true);
     lv->suspendSorting();
     EXPECT_EQ(lv->sortColumn(), -1);
@@ -135,7 +136,7 @@ TEST(ListView, SortingSuspensionsNestAndTheOutermostResumeAppliesTheLastRequest)
 
 TEST(ListView, EmptyBadgeShowsOnlyWhileNoTopLevelRowIsVisible)
 {
-    auto lv = newList();
+    auto lv = newTestListView();
     lv->show();
     EXPECT_TRUE(lv->emptyBadgeRect().isNull());
     lv->setEmptyText(QStringLiteral("No results"), 0xF21, -1);
@@ -150,6 +151,26 @@ TEST(ListView, EmptyBadgeShowsOnlyWhileNoTopLevelRowIsVisible)
     QImage shot = lv->viewport()->grab().toImage();
     const QPoint probe(badge.left() + 6, badge.center().y());
     EXPECT_NE(shot.pixelColor(probe), base);
+
+    // The same message again paints nothing.
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QApplication::processEvents();
+    lv->viewport()->installEventFilter(&counter);
+    lv->setEmptyText(QStringLiteral("No results"), 0xF21, -1);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    lv->setEmptyText(QStringLiteral("No matches"), 0xF21, -1);
+    QApplication::processEvents();
+    EXPECT_GE(counter.paints, 1);
+    lv->viewport()->removeEventFilter(&counter);
+    lv->setEmptyText(QStringLiteral("No results"), 0xF21, -1);
 
     auto* row = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("row"));
     EXPECT_TRUE(lv->emptyBadgeRect().isNull());
@@ -201,7 +222,7 @@ TEST(ListView, HeaderWidthsAreKeptUnderTheDialogAndReappliedOnResize)
 
 TEST(ListView, HoveredRowIsForgottenOnClearAndWhenDeleted)
 {
-    auto lv = newList();
+    auto lv = newTestListView();
     auto* a = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("a"));
     auto* b = new RezovoListViewItem(a, nullptr, QStringLiteral("b"));
     lv->hyperlinkOnItem(b);
@@ -210,7 +231,18 @@ TEST(ListView, HoveredRowIsForgottenOnClearAndWhenDeleted)
     delete a;
     EXPECT_EQ(lv->hoveredItem(), nullptr);
 
+    // The pointer over a row makes it the hovered one; leaving forgets it.
+    lv->show();
     auto* c = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("c"));
+    QApplication::processEvents();
+    auto moveTo = [&](const QPoint& pos) {
+        QMouseEvent move(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(lv->viewport(), &move);
+    };
+    moveTo(QPoint(30, lv->itemRect(c).center().y()));
+    EXPECT_EQ(lv->hoveredItem(), c);
+    moveTo(QPoint(5, lv->viewport()->height() - 5));
+    EXPECT_EQ(lv->hoveredItem(), nullptr);
     lv->hyperlinkOnItem(c);
     lv->setRememberedItem(c);
     lv->clear();
@@ -221,7 +253,7 @@ TEST(ListView, HoveredRowIsForgottenOnClearAndWhenDeleted)
 
 TEST(ListView, FrameworkRowHeights)
 {
-    auto lv = newList();
+    auto lv = newTestListView();
     lv->setColumnWidth(0, 120);
     const QFontMetrics plain(lv->font());
     QFont boldFont = lv->font();
@@ -277,7 +309,7 @@ TEST(ListView, FrameworkRowHeights)
 
 TEST(ListView, FlagSettersAndColumnTables)
 {
-    auto lv = newList(3);
+    auto lv = newTestListView(3);
     auto* item = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("a"), QStringLiteral("b"));
     EXPECT_FALSE(item->isBold() || item->isUnderlined() || item->usesAlternateFont());
     item->setBold(true);
@@ -322,7 +354,7 @@ TEST(ListView, FlagSettersAndColumnTables)
 
 TEST(ListView, CheckBoxClickTogglesAndSignals)
 {
-    auto lv = newList();
+    auto lv = newTestListView();
     lv->show();
     auto* item = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("check me"));
     item->setCheckable(true);
@@ -346,7 +378,7 @@ TEST(ListView, CheckBoxClickTogglesAndSignals)
 
 TEST(ListView, ExpandAllAndCollapseAllReachEveryRow)
 {
-    auto lv = newList();
+    auto lv = newTestListView();
     auto* a = new FolderListViewItem(lv.get(), nullptr, QStringLiteral("a"));
     auto* b = new FolderListViewItem(a, nullptr, QStringLiteral("b"));
     new RezovoListViewItem(b, nullptr, QStringLiteral("c"));
@@ -361,7 +393,7 @@ TEST(ListView, ExpandAllAndCollapseAllReachEveryRow)
 
 TEST(ListView, LastTopLevelItemAndTitleRows)
 {
-    auto lv = newList();
+    auto lv = newTestListView();
     lv->setSorting(-1);
     EXPECT_EQ(lastTopLevelItem(lv.get()), nullptr);
     EXPECT_EQ(lastTopLevelItem(nullptr), nullptr);
@@ -388,7 +420,7 @@ TEST(ListView, LastTopLevelItemAndTitleRows)
 
 TEST(ListView, CompanyLogoRowsAreOpenAndDrawTheSeparatorWhenNotFirst)
 {
-    auto lv = newList();
+    auto lv = newTestListView();
     lv->setSorting(-1);
     auto* row = new CompanyLogoListViewItem(lv.get(), nullptr, QStringLiteral("No Such Vendor Inc"));
     new RezovoListViewItem(row, nullptr, QStringLiteral("board"));
@@ -413,7 +445,7 @@ TEST(ListView, CompanyLogoRowsAreOpenAndDrawTheSeparatorWhenNotFirst)
 
 namespace {
 
-class ChoiceRow : public AdornedListViewItem {
+class ListChoiceRow : public AdornedListViewItem {
 public:
     using AdornedListViewItem::AdornedListViewItem;
     void setValue() override
@@ -432,11 +464,11 @@ public:
 
 TEST(ListView, AdornedRowsPlaceEditorsAndShowChoiceLists)
 {
-    auto lv = newList(2);
+    auto lv = newTestListView(2);
     lv->setColumnWidth(0, 100);
     lv->setColumnWidth(1, 150);
     lv->show();
-    auto* row = new ChoiceRow(lv.get());
+    auto* row = new ListChoiceRow(lv.get());
     row->setText(0, QStringLiteral("Option"));
     row->setText(1, QStringLiteral("Value"));
     QApplication::processEvents();
@@ -470,6 +502,20 @@ TEST(ListView, AdornedRowsPlaceEditorsAndShowChoiceLists)
     EXPECT_EQ(row->chosen, QStringLiteral("three"));
     EXPECT_EQ(row->choiceList(), nullptr);
 
+    // A press on the row's own button closes the list and is taken.
+    row->showChoiceList({"one"}, 0);
+    ASSERT_NE(row->choiceList(), nullptr);
+    QTest::mousePress(row->editButton(), Qt::LeftButton);
+    QTest::mouseRelease(row->editButton(), Qt::LeftButton);
+    EXPECT_EQ(row->choiceList(), nullptr);
+    EXPECT_TRUE(row->closedByButton());
+    EXPECT_EQ(row->edits, 1);
+    // A press elsewhere closes it too.
+    row->showChoiceList({"one"}, 0);
+    QTest::mousePress(lv->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(row->choiceList(), nullptr);
+    EXPECT_FALSE(row->closedByButton());
+
     // Escape closes an open list.
     row->showChoiceList({"one"}, 0);
     ASSERT_NE(row->choiceList(), nullptr);
@@ -500,7 +546,7 @@ TEST(ListView, ElideTextShortensWithDots)
 
 namespace {
 
-class CapturingMainWindow : public MainWindowInterface {
+class ListExportMainWindow : public MainWindowInterface {
 public:
     QWidget* newTextDocument(const QString& name, const QStringList& lines) override
     {
@@ -517,7 +563,7 @@ public:
 
 TEST(ListViewPrinter, RowTextsCoverEveryLevelAndClosedBranches)
 {
-    auto lv = newList(3);
+    auto lv = newTestListView(3);
     lv->setSorting(-1);
     auto* top =
         new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("Group"), QStringLiteral("1"), QStringLiteral("x"));
@@ -542,7 +588,7 @@ TEST(ListViewPrinter, RowTextsCoverEveryLevelAndClosedBranches)
     EXPECT_EQ(QApplication::clipboard()->text(), lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 
     EXPECT_EQ(printer.exportAsText(), nullptr);
-    CapturingMainWindow window;
+    ListExportMainWindow window;
     setMainWindowInterface(&window);
     EXPECT_EQ(printer.exportAsText(), &window.document);
     setMainWindowInterface(nullptr);
@@ -554,7 +600,7 @@ TEST(ListViewPrinter, RowTextsCoverEveryLevelAndClosedBranches)
 
 TEST(ListViewPrinter, NeverReadsPastItsTenColumns)
 {
-    auto lv = newList(12);
+    auto lv = newTestListView(12);
     auto* item = new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("c0"));
     for (int c = 1; c < 12; ++c)
         item->setText(c, QStringLiteral("c%1").arg(c));
@@ -570,7 +616,7 @@ TEST(ListViewPrinter, NeverReadsPastItsTenColumns)
 
 TEST(ListViewPrinter, PrintsPagesOfLines)
 {
-    auto lv = newList(1);
+    auto lv = newTestListView(1);
     for (int i = 0; i < 30; ++i)
         new RezovoListViewItem(lv.get(), nullptr, QStringLiteral("row %1").arg(i));
     ListViewPrinter printer;

@@ -14,6 +14,7 @@
 #include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -150,4 +151,36 @@ TEST(MenuWidgets, SeparatorLines)
     EXPECT_EQ(image.pixel(1, 5), upright.palette().color(QPalette::Mid).rgb());
     EXPECT_EQ(image.pixel(1, 0), upright.palette().color(QPalette::Base).rgb());
     EXPECT_EQ(image.pixel(0, 5), upright.palette().color(QPalette::Base).rgb());
+}
+
+TEST(RezovoPopupMenu, ItemTipShowsOnlyWhatTheTextDoesNotSay)
+{
+    RezovoPopupMenu menu;
+    const struct {
+        const char* text;
+        const char* tip;
+        bool shown;
+    } items[] = {
+        {"&Open...", "Open", false},
+        {"Sa&ve", "Save", false},
+        {"&Build", "Build the active project", true},
+    };
+    for (const auto& item : items) {
+        const int id = menu.insertItem(QString::fromUtf8(item.text));
+        menu.setItemToolTip(id, QString::fromUtf8(item.tip));
+    }
+    menu.popup(QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    for (int index = 0; index < 3; ++index) {
+        QToolTip::hideText();
+        const QPoint at = menu.actionGeometry(menu.QWidget::actions().at(index)).center();
+        QHelpEvent help(QEvent::ToolTip, at, menu.mapToGlobal(at));
+        QApplication::sendEvent(&menu, &help);
+        EXPECT_EQ(QToolTip::isVisible(), items[index].shown) << items[index].text;
+        if (items[index].shown) {
+            EXPECT_EQ(QToolTip::text(), QString::fromUtf8(items[index].tip));
+        }
+    }
+    QToolTip::hideText();
+    menu.hide();
 }

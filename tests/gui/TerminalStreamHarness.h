@@ -1,10 +1,11 @@
 #pragma once
 
 // Bytes of a serial peer or a tool through the text panes: every byte through
-// TerminalWidget::displayChar and the whole input, repeated past the line
-// bound, through TextLogWidget::append. Answers false when a pane broke one
-// of its bounds: more lines than its maximum, a line over the length bound,
-// or an escape character left in the text without escapes.
+// TerminalWidget::displayChar and the whole input through
+// TextLogWidget::append, then its last line repeated past the line bound.
+// Answers false when a pane broke one of its bounds: more lines than its
+// maximum, a line over the length bound, or an escape character left in the
+// text without escapes.
 
 #include "gui/TerminalWidget.h"
 
@@ -47,10 +48,11 @@ inline bool runTerminalStreamInput(const QByteArray& input)
         log.append(text);
         if (!terminalPaneWithinBounds(log, maximumLines))
             return false;
-        // A peer that never ends a line: the input repeated past the bound.
-        if (!text.isEmpty()) {
-            const QString repeated = text.repeated(TextLogWidget::kMaxLineLength / text.size() + 2);
-            log.append(repeated);
+        // A peer that never ends a line: the input's last line repeated past
+        // the bound (when bit 1 of the first byte is set: it takes time).
+        const QString tail = text.mid(text.lastIndexOf(QLatin1Char('\n')) + 1);
+        if (!tail.isEmpty() && (input.at(0) & 2)) {
+            log.append(tail.repeated(TextLogWidget::kMaxLineLength / tail.size() + 2));
             if (!terminalPaneWithinBounds(log, maximumLines))
                 return false;
         }

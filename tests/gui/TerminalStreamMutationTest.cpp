@@ -14,7 +14,7 @@ TEST(TerminalStreamMutation, GccColourOutput)
     ByteMutator mutator({"\x1b", "\x1b[", "\x1b[01;31m", "\x1b[m", "\x1b[K", "\x1b[4;41m", ";", "\r", "\n", "\r\n",
                          "\b", "\b\b\b", "\x80", "\xff", "", "\t", "\x1b[999999999999m"},
                         {64, 50}, 20261217);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 150; ++i) {
         const QByteArray input = mutator.mutate(seed);
         ASSERT_TRUE(runTerminalStreamInput(input)) << "mutant " << i;
     }

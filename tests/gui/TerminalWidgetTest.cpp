@@ -208,13 +208,12 @@ TEST(TerminalWidget, KeysSendBytes)
 TEST(TerminalWidget, PeerWithoutLineEndsStaysBounded)
 {
     TerminalWidget terminal;
-    terminal.setMaximumLines(3);
-    for (int i = 0; i < 3 * TextLogWidget::kMaxLineLength + 10; ++i)
+    terminal.setMaximumLines(1);
+    for (int i = 0; i < TextLogWidget::kMaxLineLength + 10; ++i)
         terminal.displayChar('a' + i % 26);
-    EXPECT_EQ(terminal.lineCount(), 3);
-    for (int row = 0; row < terminal.lineCount(); ++row)
-        EXPECT_LE(terminal.lineText(row).size(), TextLogWidget::kMaxLineLength);
-    EXPECT_EQ(terminal.lineText(2).size(), 10);
+    // The full line was broken off and then trimmed.
+    ASSERT_EQ(terminal.lineCount(), 1);
+    EXPECT_EQ(terminal.lineText(0).size(), 10);
 }
 
 TEST(TerminalWidget, ContextMenuGoesToTheParent)

@@ -9,6 +9,7 @@
 #include "gui/BuildTools.h"
 #include "gui/GUIBuilder.h"
 #include "gui/ToolDefinitions.h"
+#include "gui/ToolRezovoBuilder.h"
 #include "gui/ToolkitHooks.h"
 #include "project/environment/PunctuationProvider.h"
 
@@ -303,4 +304,46 @@ TEST(Tools, ExplorerElementIsTakenWithTheWindowsConfiguration)
     EXPECT_EQ(tool.element(), window.explorerElement);
     EXPECT_EQ(tool.configuration(), QStringLiteral("Release"));
     EXPECT_EQ(tool.itemsDone(), 1);
+}
+
+TEST(Tools, CountAndRunUseTheToolsConfiguration)
+{
+    ToolTestWorkspace w;
+    ToolTestWindow window;
+    window.configuration = QStringLiteral("Release");
+    w.addFile(QStringLiteral("a.c"));
+    ProjectElement* releaseOnly = w.addFile(QStringLiteral("b.c"));
+    w.system.setProperty(releaseOnly, QStringLiteral("build_exclude_from_build"), QStringLiteral("Debug"),
+                         QStringLiteral("Yes"));
+    ExternalTool tool(QPixmap(), QStringLiteral("Listing"), QStringLiteral("echo $(InputFileName)"), QString(), true,
+                      nullptr, "Tool.Config");
+    tool.setText(QStringLiteral("Config"));
+    tool.setTarget(w.project, QStringLiteral("Debug"));
+    EXPECT_EQ(tool.countItems(w.project), 1);
+    tool.execute();
+    EXPECT_EQ(tool.itemsDone(), 1);
+    EXPECT_EQ(window.panes[QStringLiteral("Config")]->rawLines, QStringList{QStringLiteral("a.c")});
+}
+
+TEST(Tools, EndlessOutputIsCutAtTheLimit)
+{
+    ToolTestWorkspace w;
+    ToolTestWindow window;
+    ProjectElement* file = w.addFile(QStringLiteral("y.c"));
+    ExternalTool tool(QPixmap(), QStringLiteral("Flood"), QStringLiteral("yes ") + QString(4000, QLatin1Char('x')),
+                      QString(), true, nullptr, "Tool.Flood");
+    tool.setText(QStringLiteral("Flood"));
+    tool.setTarget(file, QStringLiteral("Debug"));
+    tool.execute();
+    RecordingBuildLog* log = window.panes[QStringLiteral("Flood")].get();
+    ASSERT_TRUE(log);
+    // Long lines without end: what is kept stays within the limit.
+    qint64 kept = 0;
+    for (const QString& line : log->rawLines)
+        kept += line.size();
+    EXPECT_LE(kept, qint64(kToolOutputLimit) + 65536);
+    bool reported = false;
+    for (const auto& row : log->rows)
+        reported = reported || (row.flags == 4 && row.text.contains(QStringLiteral("exceeded")));
+    EXPECT_TRUE(reported);
 }

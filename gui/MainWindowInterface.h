@@ -125,6 +125,12 @@ public:
         (void)path;
         return nullptr;
     }
+    // True for an option whose editor the main window supplies.
+    virtual bool isSpecialProperty(const PropertyClass* propertyClass) const
+    {
+        (void)propertyClass;
+        return false;
+    }
     // Reloads a text document whose file changed since it was loaded.
     virtual void reloadIfChanged(QWidget* editor) { (void)editor; }
 

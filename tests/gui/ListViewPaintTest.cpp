@@ -9,6 +9,7 @@
 #include "images/Pixmaps.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 

@@ -11,8 +11,12 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
+
+class ExternalTool;
+class WebSearchTool;
 
 class GUIBuilder : public QObject {
     Q_OBJECT
@@ -44,7 +48,22 @@ public:
     // The loaded (merged) definition.
     QDomDocument document() const { return m_preprocessor.document(); }
 
+    // Appends one ExternalTool per "item" of every "tools" element of the
+    // definition, in document order, entering the items' texts in the table.
+    void readTools(QList<ExternalTool*>& toolList);
+    // The same for "searchproviders" elements, one WebSearchTool per item.
+    void readSearchProviders(QList<WebSearchTool*>& providerList);
+    // Appends the tools of a user's tools file (read through the XML
+    // preprocessor); false with the parser's message when the file cannot be
+    // read or parsed, and then the list and the table stay as they were.
+    bool readUserTools(const QString& path, QList<ExternalTool*>& toolList, QString* errorMessage = nullptr);
+
 private:
+    void readToolItems(const QDomDocument& document, QList<ExternalTool*>& toolList);
+    // Enters the item's child texts under name + "." + tag (one level deeper
+    // under name + "." + tag + "." + inner tag).
+    void enterItemMessages(const QDomElement& item, const QString& name);
+
     XmlPP m_preprocessor;
     MessageTable m_messages;
 };

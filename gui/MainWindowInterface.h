@@ -10,6 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+class BuildLogInterface;
+class FileType;
+class ProjectElement;
+class PropertyClass;
+class PropertyEditor;
 class QObject;
 class QWidget;
 
@@ -58,8 +63,84 @@ public:
     // True while the dock layout is being restored.
     virtual bool restoringDockLayout() const { return false; }
     virtual void setUpdatesEnabled(bool enabled) { (void)enabled; }
+    virtual bool updatesEnabled() const { return true; }
+    // Opens the URL in the user's default browser.
+    virtual void externalBrowserShowURL(const QString& url) { (void)url; }
     // Routes a message source's messages to the main build log.
     virtual void connectMessageSource(QObject* source) { (void)source; }
+
+    // The configuration shown in the build-configuration box.
+    virtual QString buildConfiguration() const { return QString(); }
+    // The element of the project explorer's current item; null when that
+    // item carries none or there is no current item.
+    virtual ProjectElement* currentExplorerElement() const { return nullptr; }
+    // The element of the explorer's active project item, or null.
+    virtual ProjectElement* activeProjectElement() const { return nullptr; }
+    // The environment's main build log, or null.
+    virtual BuildLogInterface* mainBuildLog() { return nullptr; }
+    // A new build-log pane of the output window under the name, connected
+    // as a message source and kept for the life of the process; null when
+    // the window cannot make one.
+    virtual BuildLogInterface* createBuildLogPane(const QString& name)
+    {
+        (void)name;
+        return nullptr;
+    }
+    // Raises the output window's pane of that name and shows the window.
+    virtual void showOutputPane(const QString& name) { (void)name; }
+
+    // Documents.
+    virtual bool externalEditorSpecified() const { return false; }
+    virtual void openWithExternalEditor(const QString& path) { (void)path; }
+    virtual void openBinaryFile(const QString& path, bool editable)
+    {
+        (void)path;
+        (void)editable;
+    }
+    // Focuses an editor already open on the path; false when there is none.
+    virtual bool focusEdit(const QString& path)
+    {
+        (void)path;
+        return false;
+    }
+    // Opens a text document, read-only when asked (a document already open
+    // keeps its mode); the editor or null.
+    virtual QWidget* openTextFile(const QString& path, bool readOnly)
+    {
+        (void)path;
+        (void)readOnly;
+        return nullptr;
+    }
+    // Reformats a code editor's text with the external formatter.
+    virtual void sourceFormat(QWidget* editor) { (void)editor; }
+    // Shows the query with the selected word of a code editor for "%1".
+    virtual void executeQuery(QWidget* editor, const QString& query)
+    {
+        (void)editor;
+        (void)query;
+    }
+    // The registered file type of a path, or null.
+    virtual FileType* fileTypeFor(const QString& path)
+    {
+        (void)path;
+        return nullptr;
+    }
+    // True for an option whose editor the main window supplies.
+    virtual bool isSpecialProperty(const PropertyClass* propertyClass) const
+    {
+        (void)propertyClass;
+        return false;
+    }
+    // Reloads a text document whose file changed since it was loaded.
+    virtual void reloadIfChanged(QWidget* editor) { (void)editor; }
+
+    // A new dedicated editor for the option (constructed without a value),
+    // or null when the option's type chooses the editor.
+    virtual PropertyEditor* createPropertyEditor(PropertyClass* propertyClass)
+    {
+        (void)propertyClass;
+        return nullptr;
+    }
 };
 
 // The process's main window; null until the main window publishes itself.

@@ -1,6 +1,7 @@
 #include "RezovoAction.h"
 
 #include "Actions.h"
+#include "FluentRibbon.h"
 #include "FluentToolButton.h"
 #include "GUIBuilder.h"
 #include "GuiUtilities.h"
@@ -248,6 +249,8 @@ bool RezovoAction::addTo(QWidget* widget)
         bar->addWidget(button);
     else if (strip)
         strip->addWidget(button);
+    else if (auto* fluentPanel = qobject_cast<FluentPanel*>(widget))
+        fluentPanel->addToolWidget(button);
     else if (widget->layout())
         widget->layout()->addWidget(button);
     return true;

@@ -1,6 +1,7 @@
 #include "RezovoPopupMenu.h"
 
 #include "GUIBuilder.h"
+#include "MenuTitle.h"
 #include "RezovoAction.h"
 
 #include "qtx/widgets/ToolTip.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QWidgetAction>
 
 // Shows an item's tool tip over the menu when it says more than the item's text.
 class MenuItemTip : public QTx::ToolTip {
@@ -42,6 +44,7 @@ RezovoPopupMenu::RezovoPopupMenu(QWidget* parent, const char* name) : QTx::Popup
             setWindowTitle(title);
     }
     connect(this, &QMenu::aboutToShow, this, &RezovoPopupMenu::conditionallyRemoveAccels);
+    connect(this, &QMenu::aboutToShow, this, &RezovoPopupMenu::updateShortcutDisplay);
 }
 
 RezovoPopupMenu::~RezovoPopupMenu()
@@ -86,16 +89,61 @@ void RezovoPopupMenu::conditionallyRemoveAccels()
             action->setShortcut(QKeySequence());
 }
 
+void RezovoPopupMenu::updateShortcutDisplay()
+{
+    const bool on = RezovoAction::shortcutDisplay();
+    for (QAction* action : QWidget::actions())
+        if (action->isShortcutVisibleInContextMenu() != on)
+            action->setShortcutVisibleInContextMenu(on);
+}
+
+namespace {
+
+bool popupMenuTitleRow(QAction* action)
+{
+    auto* widgetAction = qobject_cast<QWidgetAction*>(action);
+    QWidget* widget = widgetAction ? widgetAction->defaultWidget() : nullptr;
+    return widget && widget->inherits("MenuTitle");
+}
+
+} // namespace
+
 void RezovoPopupMenu::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() & Qt::ControlModifier)
+    if (event->modifiers() & Qt::ControlModifier) {
         RezovoAction::setShortcutDisplay(true);
+        updateShortcutDisplay();
+    }
     QTx::PopupMenu::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (popupMenuTitleRow(activeAction()))
+            QTx::PopupMenu::keyPressEvent(event);
+        break;
+    default:
+        break;
+    }
 }
 
 void RezovoPopupMenu::keyReleaseEvent(QKeyEvent* event)
 {
-    if ((event->modifiers() & Qt::ControlModifier) || event->key() == Qt::Key_Control)
+    if ((event->modifiers() & Qt::ControlModifier) || event->key() == Qt::Key_Control) {
         RezovoAction::setShortcutDisplay(false);
+        updateShortcutDisplay();
+    }
     event->accept();
+}
+
+int execPopupMenu(QMenu* menu, const QPoint& globalPosition, int index)
+{
+    if (!menu)
+        return -1;
+    if (auto* q3 = qobject_cast<Q3PopupMenu*>(menu))
+        return q3->exec(globalPosition, index);
+    const QList<QAction*> items = menu->actions();
+    QAction* at = index >= 0 && index < items.size() ? items.at(index) : nullptr;
+    return items.indexOf(menu->exec(globalPosition, at));
 }

@@ -28,7 +28,8 @@ public:
 
 protected:
     // Holding Control switches the actions' shortcut display on, releasing
-    // it switches the display off.
+    // it switches the display off; Up, Down, Tab and Back-tab step over
+    // MenuTitle rows.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
@@ -36,8 +37,16 @@ public slots:
     // Gives every item the menu made itself an empty shortcut, unless the menu
     // keeps them.
     void conditionallyRemoveAccels();
+    // Shows the items' shortcut keys while the registry's shortcut display is
+    // on; a menu of the menu bar always shows them.
+    void updateShortcutDisplay();
 
 private:
     MenuItemTip* itemTip = nullptr;
     bool keepAccels = true;
 };
+
+// Runs the menu modally at the screen point with the item of that index (0
+// the first) under the pointer; the chosen item's id, -1 when none was
+// chosen. A menu without item ids answers with the chosen item's index.
+int execPopupMenu(QMenu* menu, const QPoint& globalPosition, int index);

@@ -1,5 +1,6 @@
 #include "RezovoToolButton.h"
 
+#include "DisplayHelpers.h"
 #include "MainWindowInterface.h"
 #include "RezovoPopupMenu.h"
 
@@ -26,6 +27,12 @@ void adoptStripIconSize(QToolButton* button)
         return;
     const int side = window->usesBigPixmaps() ? 32 : 22;
     button->setIconSize(QSize(side, side));
+    QWidget* main = window->mainWidget();
+    if (!main || main->metaObject()->indexOfSignal("pixmapSizeChanged(bool)") < 0 ||
+        button->findChild<StripIconSizeFollower*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    QObject::connect(main, SIGNAL(pixmapSizeChanged(bool)), new StripIconSizeFollower(button),
+                     SLOT(setUsesBigPixmap(bool)));
 }
 
 RezovoToolButton::RezovoToolButton(QWidget* parent, const char* name) : QToolButton(parent)
@@ -35,12 +42,42 @@ RezovoToolButton::RezovoToolButton(QWidget* parent, const char* name) : QToolBut
     adoptStripIconSize(this);
 }
 
+RezovoToolButton::RezovoToolButton(const QIcon& icon, const QString& textLabel, const QString& groupText,
+                                   QObject* receiver, const char* slot, QWidget* parent, const char* name)
+    : RezovoToolButton(parent, name)
+{
+    setIcon(icon);
+    QToolButton::setText(textLabel);
+    setToolTip(textLabel);
+    setStatusTip(groupText);
+    if (receiver && slot)
+        connect(this, SIGNAL(clicked()), receiver, slot);
+}
+
+RezovoToolButton::RezovoToolButton(Qt::ArrowType arrow, QWidget* parent, const char* name)
+    : RezovoToolButton(parent, name)
+{
+    setArrowType(arrow);
+}
+
 RezovoToolButton::RezovoToolButton(const RezovoLinearGradient& normalStyle, const RezovoLinearGradient& other,
                                    const QString& text, QWidget* parent)
     : QToolButton(parent), normal(normalStyle), hover(other), alternate(other), checked(other)
 {
     setObjectName(QStringLiteral("tool-no-background"));
-    setText(text);
+    QToolButton::setText(text);
+    setToolTip(QString());
+    setAutoRaise(true);
+    adoptStripIconSize(this);
+}
+
+RezovoToolButton::RezovoToolButton(const RezovoLinearGradient& normalStyle, const RezovoLinearGradient& other,
+                                   const QString& text, QWidget* parent, const QFont& font)
+    : QToolButton(parent), normal(normalStyle), hover(other), alternate(other), checked(other)
+{
+    setObjectName(QStringLiteral("tool-no-background"));
+    setFont(font);
+    QToolButton::setText(text);
     setToolTip(QString());
     setAutoRaise(true);
     adoptStripIconSize(this);
@@ -64,6 +101,55 @@ void RezovoToolButton::setNormalGradient(const RezovoLinearGradient& gradient)
 void RezovoToolButton::setHoverGradient(const RezovoLinearGradient& gradient)
 {
     setStyleIfChanged(hover, gradient);
+}
+
+StripIconSizeFollower::StripIconSizeFollower(QToolButton* button) : QObject(button), m_button(button) {}
+
+StripIconSizeFollower::~StripIconSizeFollower() = default;
+
+void StripIconSizeFollower::setUsesBigPixmap(bool big)
+{
+    const int side = big ? 32 : 22;
+    m_button->setIconSize(QSize(side, side));
+}
+
+void RezovoToolButton::setText(const QString& newText, bool withToolTip)
+{
+    const QString previous = text();
+    QToolButton::setText(newText);
+    if (withToolTip)
+        setToolTip(newText);
+    if (newText != previous && (hover.code() & 0xff) != 0) {
+        update();
+        setToolTip(QString());
+    }
+    updateGeometry();
+}
+
+void RezovoToolButton::setAlternateGradient(const RezovoLinearGradient& gradient)
+{
+    setStyleIfChanged(alternate, gradient);
+}
+
+void RezovoToolButton::setGradientsAndText(const RezovoLinearGradient& normalStyle, const RezovoLinearGradient& other,
+                                           const QString& newText)
+{
+    setGradients(normalStyle, other);
+    setText(newText, false);
+    setToolTip(QString());
+}
+
+void RezovoToolButton::setAllGradientsAndText(const RezovoLinearGradient& normalStyle,
+                                              const RezovoLinearGradient& alternateStyle,
+                                              const RezovoLinearGradient& hoverStyle,
+                                              const RezovoLinearGradient& checkedStyle, const QString& newText)
+{
+    setStyleIfChanged(normal, normalStyle);
+    setStyleIfChanged(alternate, alternateStyle);
+    setStyleIfChanged(hover, hoverStyle);
+    setCheckedGradient(checkedStyle);
+    setText(newText, false);
+    setToolTip(QString());
 }
 
 void RezovoToolButton::setCheckedGradient(const RezovoLinearGradient& gradient)
@@ -91,7 +177,7 @@ QSize RezovoToolButton::sizeHint() const
 void RezovoToolButton::openPopup()
 {
     if (auto* ownMenu = qobject_cast<RezovoPopupMenu*>(menu()))
-        ownMenu->conditionallyRemoveAccels();
+        clearMenuShortcuts(ownMenu);
     showMenu();
 }
 

@@ -176,3 +176,7 @@ cp "$src"/tests/data/gui/settings/*.xml "$out/settings/"
 # The terminal and text-log panes: gcc's coloured diagnostics.
 mkdir -p "$out/terminal"
 cp "$src"/tests/data/gui/gcc-colours.txt "$out/terminal/"
+
+# The user's tools file: a file name line, then the tools.
+mkdir -p "$out/tools"
+cp "$src"/tests/fuzz/seeds/tools/* "$out/tools/"

@@ -1,6 +1,7 @@
 #include "ActionTestWidgets.h"
 
 #include "gui/DropdownAction.h"
+#include "gui/FluentRibbon.h"
 #include "gui/FluentToolButton.h"
 #include "gui/MainWindowInterface.h"
 #include "gui/ProxyAction.h"
@@ -57,7 +58,8 @@ TEST(RezovoActionButtons, ToolButtonsFollowTheActionAndActivateIt)
     ASSERT_TRUE(action.addTo(&strip));
     EXPECT_EQ(strip.currentRow()->indexOf(action.toolButtons().last()), 0);
 
-    FluentPanel panel;
+    FluentRibbon ribbon;
+    FluentPanel panel(QStringLiteral("Build"), &ribbon);
     QToolButton* fluent = action.createToolButton(&panel, true);
     ASSERT_NE(qobject_cast<FluentToolButton*>(fluent), nullptr);
     EXPECT_EQ(fluent->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);

@@ -15,10 +15,3 @@ public:
 public slots:
     void copy() { ++copies; }
 };
-
-// A ribbon panel stand-in: the tool button kind follows the class name.
-class FluentPanel : public QWidget {
-    Q_OBJECT
-public:
-    using QWidget::QWidget;
-};

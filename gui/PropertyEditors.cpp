@@ -1,0 +1,241 @@
+#include "PropertyEditors.h"
+
+#include "ListBoxTitle.h"
+#include "RezovoComboBox.h"
+#include "RezovoLineEdit.h"
+#include "RezovoListBox.h"
+#include "TargetSelectionWidget.h"
+
+#include "project/options/PropertyClass.h"
+#include "project/options/PropertyValue.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+
+#include <climits>
+
+namespace {
+
+QString editorTitleLabel(PropertyValue* value)
+{
+    PropertyClass* propertyClass = value ? value->propertyClass() : nullptr;
+    return (propertyClass ? propertyClass->title() : QString()) + QLatin1Char(':');
+}
+
+} // namespace
+
+EnumerationEditor::EnumerationEditor(PropertyValue* value, QWidget* parent, const char* name)
+    : PropertyEditor(value, parent, name)
+{
+    setupDialog(false);
+}
+
+void EnumerationEditor::createEditingWidget(QGridLayout* grid, int row)
+{
+    PropertyClass* propertyClass = m_value ? m_value->propertyClass() : nullptr;
+    grid->addWidget(new QLabel(editorTitleLabel(m_value), mainFrame()), row, 0);
+    const bool editable = propertyClass && propertyClass->isEditable();
+    combo = new RezovoComboBox(editable, mainFrame(), "enumeration-combo");
+    combo->setMinimumWidth(130);
+    if (propertyClass)
+        combo->insertStringList(propertyClass->choices());
+    if (editable) {
+        combo->setEditText(m_value->value());
+    } else {
+        if (m_value && combo->count())
+            combo->setCurrentItem(qBound(0, m_value->intValue(), combo->count() - 1));
+        combo->setFocusPolicy(Qt::NoFocus);
+    }
+    grid->addWidget(combo, row, 1);
+}
+
+QString EnumerationEditor::storeValue()
+{
+    return combo ? combo->currentText() : QString();
+}
+
+ExtendedEnumerationEditor::ExtendedEnumerationEditor(PropertyValue* value, QWidget* parent, const char* name)
+    : PropertyEditor(value, parent, name)
+{
+    setupDialog(false);
+}
+
+void ExtendedEnumerationEditor::createEditingWidget(QGridLayout* grid, int row)
+{
+    PropertyClass* propertyClass = m_value ? m_value->propertyClass() : nullptr;
+    auto* label = new QLabel(editorTitleLabel(m_value), mainFrame());
+    grid->addWidget(label, row, 0, 1, 2);
+    const QStringList names = propertyClass ? propertyClass->choices() : QStringList();
+    const QStringList titles = propertyClass ? propertyClass->enumerationDescriptions() : QStringList();
+    selection = new TargetSelectionWidget(true, false, false, true, names, titles, mainFrame());
+    selection->setVisibleRows(10);
+    selection->setMinimumWidth(500);
+    grid->addWidget(selection, row + 1, 0, 1, 2);
+    grid->setRowStretch(row + 1, 100);
+
+    returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this, SLOT(accept()));
+    enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this, SLOT(accept()));
+    connect(selection, &TargetSelectionWidget::selected, this, &ExtendedEnumerationEditor::accept);
+    connect(selection, &TargetSelectionWidget::highlighted, this, &ExtendedEnumerationEditor::listBoxCurrentChanged);
+
+    selection->updateMatches(QString());
+    const QString current = m_value ? m_value->value().simplified() : QString();
+    RezovoListBox* list = selection->listBox();
+    for (int index = 0; !current.isEmpty() && index < int(list->count()); ++index) {
+        if (list->text(index).simplified() == current) {
+            list->setCurrentItem(index);
+            list->ensureCurrentVisible();
+            break;
+        }
+    }
+    selection->setFocus();
+}
+
+void ExtendedEnumerationEditor::listBoxCurrentChanged(int index)
+{
+    Q3ListBoxItem* row = selection && index >= 0 ? selection->listBox()->item(index) : nullptr;
+    const bool enable = !dynamic_cast<ListBoxTitle*>(row);
+    if (QPushButton* ok = button(1))
+        ok->setEnabled(enable);
+    if (returnKey)
+        returnKey->setEnabled(enable);
+    if (enterKey)
+        enterKey->setEnabled(enable);
+}
+
+QString ExtendedEnumerationEditor::storeValue()
+{
+    return selection ? selection->selectedText() : QString();
+}
+
+IntegerEditor::IntegerEditor(PropertyValue* value, QWidget* parent, const char* name)
+    : PropertyEditor(value, parent, name)
+{
+    setupDialog(false);
+}
+
+void IntegerEditor::createEditingWidget(QGridLayout* grid, int row)
+{
+    PropertyClass* propertyClass = m_value ? m_value->propertyClass() : nullptr;
+    spin = new QSpinBox(mainFrame());
+    spin->setMinimumWidth(130);
+    if (propertyClass && propertyClass->type() == PropertyClass::IntegerRange)
+        spin->setRange(qMin(propertyClass->minimum(), propertyClass->maximum()),
+                       qMax(propertyClass->minimum(), propertyClass->maximum()));
+    else
+        spin->setRange(INT_MIN, INT_MAX);
+    if (m_value)
+        spin->setValue(m_value->intValue());
+    if (propertyClass && !propertyClass->suffix().isEmpty())
+        spin->setSuffix(QLatin1Char(' ') + propertyClass->suffix());
+    if (propertyClass && !propertyClass->specialValueText().isEmpty())
+        spin->setSpecialValueText(propertyClass->specialValueText());
+    grid->addWidget(new QLabel(editorTitleLabel(m_value), mainFrame()), row, 0);
+    grid->addWidget(spin, row, 1);
+    spin->selectAll();
+}
+
+QString IntegerEditor::storeValue()
+{
+    return spin ? QString::number(spin->value()) : QString();
+}
+
+StringEditor::StringEditor(PropertyValue* value, QWidget* parent, const char* name)
+    : PropertyEditor(value, parent, name, "String Property Editor")
+{
+    setupDialog(true);
+}
+
+void StringEditor::createEditingWidget(QGridLayout* grid, int row)
+{
+    edit = new RezovoLineEdit(m_value ? m_value->value() : QString(), mainFrame(), "property-edit");
+    edit->setMinimumWidth(300);
+    grid->addWidget(new QLabel(editorTitleLabel(m_value), mainFrame()), row, 0);
+    grid->addWidget(edit, row + 1, 0, 1, 2);
+    edit->setFocus();
+    edit->selectAll();
+}
+
+QString StringEditor::storeValue()
+{
+    return edit ? edit->text() : QString();
+}
+
+COMPortEditor::COMPortEditor(PropertyValue* value, QWidget* parent, const char* name)
+    : PropertyEditor(value, parent, name)
+{
+    setupDialog(false);
+}
+
+void COMPortEditor::createEditingWidget(QGridLayout* grid, int row)
+{
+    edit = new RezovoLineEdit(m_value ? m_value->value() : QString(), mainFrame(), "property-edit");
+    edit->setMinimumWidth(300);
+    grid->addWidget(edit, row, 1);
+    edit->setFocus();
+}
+
+QString COMPortEditor::storeValue()
+{
+    return edit ? edit->text() : QString();
+}
+
+FloatingPointFormatEditor::FloatingPointFormatEditor(PropertyValue* value, QWidget* parent, const char* name)
+    : PropertyEditor(value, parent, name)
+{
+    setCaption(QStringLiteral("Floating Point Format"));
+    QFrame* frame = mainFrame();
+    auto* grid = new QGridLayout(frame);
+    grid->setContentsMargins(20, 20, 20, 20);
+    grid->setSpacing(10);
+    grid->setColumnStretch(0, 0);
+    grid->setColumnStretch(1, 100);
+    grid->addWidget(new QLabel(QStringLiteral("Display format:"), frame), 0, 0, Qt::AlignRight);
+    format = new RezovoComboBox(frame, "format-combo");
+    format->insertStringList(
+        {QStringLiteral("General (%g)"), QStringLiteral("Fixed (%f)"), QStringLiteral("Exponential (%e)")});
+    grid->addWidget(format, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Precision:"), frame), 1, 0, Qt::AlignRight);
+    precision = new RezovoComboBox(frame, "precision-combo");
+    for (int digits = 1; digits <= 12; ++digits)
+        precision->insertItem(QString::number(digits));
+    grid->addWidget(precision, 1, 1);
+    addButtons(0x2000 | 0x100 | 1, 0x4000 | 0x200 | 2);
+}
+
+void FloatingPointFormatEditor::loadValue(PropertyValue* value)
+{
+    PropertyEditor::loadValue(value);
+    const QString text = value ? value->value() : QString();
+    int formatEntry = 0;
+    if (text.endsWith(QLatin1Char('f')))
+        formatEntry = 1;
+    else if (text.endsWith(QLatin1Char('e')))
+        formatEntry = 2;
+    QString rest = text.size() >= 2 ? text.mid(1, text.size() - 2) : QString();
+    if (rest.startsWith(QLatin1Char('.')))
+        rest.remove(0, 1);
+    int precisionEntry = 8;
+    bool decimal = !rest.isEmpty();
+    for (const QChar c : rest)
+        decimal = decimal && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (decimal) {
+        bool ok = false;
+        const unsigned number = rest.toUInt(&ok, 10);
+        // Beyond the list (or the integer range) the first entry stays chosen.
+        precisionEntry = ok && number >= 1 && number <= 12 ? int(number) - 1 : 0;
+    }
+    format->setCurrentItem(formatEntry);
+    precision->setCurrentItem(precisionEntry);
+}
+
+QString FloatingPointFormatEditor::storeValue()
+{
+    static const char* const kinds[] = {"g", "f", "e"};
+    const int kind = qBound(0, format->currentItem(), 2);
+    return QStringLiteral("%.") + QString::number(precision->currentItem() + 1) + QLatin1String(kinds[kind]);
+}

@@ -1,0 +1,3 @@
+#include "BuildLogInterface.h"
+
+BuildLogInterface::~BuildLogInterface() = default;

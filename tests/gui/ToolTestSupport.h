@@ -1,0 +1,224 @@
+#pragma once
+
+// Fixtures of the tool tests: a project system whose files carry given
+// preprocessor options, a log that records its rows, and a main window that
+// hands out such logs as output panes.
+
+#include "gui/MainWindowInterface.h"
+#include "project/builder/Bookmark.h"
+#include "project/builder/BuildLogInterface.h"
+#include "project/builder/DiagnosticParser.h"
+#include "project/model/ProjectSystem.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+class ToolTestProjectSystem : public ProjectSystem {
+public:
+    ToolTestProjectSystem() : ProjectSystem({QStringLiteral("C")}, {QStringLiteral("Executable")}, QString())
+    {
+        g_projectSystem = this;
+    }
+    ~ToolTestProjectSystem() override
+    {
+        if (g_projectSystem == this)
+            g_projectSystem = nullptr;
+    }
+
+    QStringList options;
+
+    void preprocessorOptions(ProjectElement*, const QString&, const QString&, QStringList& arguments) override
+    {
+        arguments += options;
+    }
+    PropertyValueList* elementPropertyValues(ProjectElement*, const QString&) override { return nullptr; }
+    QString classifyFileByExtension(ProjectElement* element, const QString&) override
+    {
+        const QString suffix = QFileInfo(element->fileName()).suffix();
+        return suffix == QLatin1String("c") ? QStringLiteral("C") : QString();
+    }
+    bool memorySegments(ProjectElement*, const QString&, MemoryRangeList&) override { return false; }
+    QString includeDirectories(const QString&, const QString&, ProjectElement*, const QString&) override
+    {
+        return QString();
+    }
+    QString elementOutputFile(ProjectElement*, const QString&, int) override { return QString(); }
+    void collectLinkInputs(ProjectElement*, const QString&, int, bool, int, QStringList&) override {}
+    bool isExecutableProject(ProjectElement*, const QString&) override { return true; }
+    bool producesOutput(ProjectElement*, const QString&) override { return true; }
+    bool hasLinkStep(ProjectElement*, const QString&) override { return true; }
+    bool isLinkerInputFile(ProjectElement*, const QString&) override { return false; }
+    QString preprocessFile(ProjectElement*, const QString&, Builder*) override { return QString(); }
+    QStringList compilerFlagList(ProjectElement*, const QString&) override { return {}; }
+    bool isInUnityBuild(ProjectElement*, const QString&, int) override { return false; }
+    bool generateBuildSteps(ProjectElement*, const QString&, Builder*, Idler*, int) override { return true; }
+    void addTargetMacros(ProjectElement*, const QString&, MacroMap&) override {}
+    bool isUnityBuildFolder(ProjectElement*, const QString&, int) override { return false; }
+    QString dependencyFileName(ProjectElement*, const QString&, const QString& objectFile, bool) override
+    {
+        return objectFile + QStringLiteral(".d");
+    }
+};
+
+// A build log that keeps its rows as texts indented by their depth.
+class RecordingBuildLog : public BuildLogInterface {
+public:
+    struct Row {
+        Row(const QString& givenText, int givenFlags, int givenDepth, bool givenCompleted = false, int givenSteps = -1)
+            : text(givenText), flags(givenFlags), depth(givenDepth), completed(givenCompleted), steps(givenSteps)
+        {
+        }
+        QString text;
+        int flags;
+        int depth;
+        bool completed;
+        int steps;
+        Bookmark entry;
+        bool isEntry = false;
+    };
+
+    std::vector<Row> rows;
+    QStringList rawLines;
+    int clears = 0;
+    int depth = 0;
+    QList<int> totals;
+    QList<int> dones;
+    int entries = 0;
+
+    void clear() override
+    {
+        rows.clear();
+        rawLines.clear();
+        ++clears;
+        depth = 0;
+        totals.clear();
+        dones.clear();
+        entries = 0;
+    }
+    void beginGroup(const QString& title, int flags) override
+    {
+        rows.emplace_back(title, flags, depth);
+        ++depth;
+        totals.append(0);
+        dones.append(0);
+    }
+    void endGroup(const QString& = QString(), const QString& = QString()) override
+    {
+        if (depth > 0) {
+            --depth;
+            totals.removeLast();
+            dones.removeLast();
+        }
+    }
+    void addMessage(const QString& text, int flags = 0) override { rows.emplace_back(text, flags, depth); }
+    void addError(const QString& text) override { rows.emplace_back(text, 4, depth, true); }
+    void addSuccess(const QString& text, int flags, const QDateTime&, int steps) override
+    {
+        rows.emplace_back(text, flags, depth, true, steps);
+    }
+    void processOutput(const QString& line, bool fromStandardError) override
+    {
+        rawLines.append(line);
+        Bookmark item;
+        if (!m_parser || !m_parser->parseLine(line, item, fromStandardError))
+            return;
+        Row row(line, item.kind, depth);
+        row.entry = item;
+        row.isEntry = item.kind > 0;
+        entries += row.isEntry ? 1 : 0;
+        rows.push_back(row);
+    }
+    DiagnosticParser* diagnosticParser() const override { return m_parser.get(); }
+    void setDiagnosticParser(DiagnosticParser* parser) override
+    {
+        if (parser != m_parser.get())
+            m_parser.reset(parser);
+    }
+    bool hasGroup() const override { return depth > 0; }
+    int groupTotal() const override { return totals.isEmpty() ? 0 : totals.last(); }
+    void setGroupTotal(int total) override
+    {
+        if (!totals.isEmpty())
+            totals.last() = total;
+    }
+    int groupDone() const override { return dones.isEmpty() ? 0 : dones.last(); }
+    void setGroupDone(int done) override
+    {
+        if (!dones.isEmpty())
+            dones.last() = done;
+    }
+
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const Row& row : rows)
+            list.append(QString(row.depth * 2, QLatin1Char(' ')) + row.text);
+        return list;
+    }
+
+private:
+    std::unique_ptr<DiagnosticParser> m_parser;
+};
+
+// A main window that makes recording logs as panes and remembers what it
+// was asked to show.
+class ToolTestWindow : public MainWindowInterface {
+public:
+    ToolTestWindow() { setMainWindowInterface(this); }
+    ~ToolTestWindow() override
+    {
+        if (mainWindowInterface() == this)
+            setMainWindowInterface(nullptr);
+    }
+
+    std::map<QString, std::unique_ptr<RecordingBuildLog>> panes;
+    QStringList shownPanes;
+    ProjectElement* explorerElement = nullptr;
+    QString configuration = QStringLiteral("Debug");
+
+    BuildLogInterface* createBuildLogPane(const QString& name) override
+    {
+        auto& pane = panes[name];
+        pane = std::make_unique<RecordingBuildLog>();
+        return pane.get();
+    }
+    void showOutputPane(const QString& name) override { shownPanes.append(name); }
+    ProjectElement* currentExplorerElement() const override { return explorerElement; }
+    QString buildConfiguration() const override { return configuration; }
+};
+
+// A solution with one project in a temporary directory whose files exist.
+struct ToolTestWorkspace {
+    QTemporaryDir dir;
+    ToolTestProjectSystem system;
+    ProjectElement* solution = nullptr;
+    ProjectElement* project = nullptr;
+
+    ToolTestWorkspace()
+    {
+        solution = system.createSolution(QStringLiteral("S"), dir.path());
+        project = system.createProject(solution, QStringLiteral("P"), path(), QStringLiteral("Executable"));
+    }
+    QString path(const QString& name = QString()) const
+    {
+        return name.isEmpty() ? dir.path() + QStringLiteral("/p") : dir.path() + QStringLiteral("/p/") + name;
+    }
+    // Adds the file to the parent (the project when none) and writes it.
+    ProjectElement* addFile(const QString& name, const QByteArray& text = QByteArray(),
+                            ProjectElement* parent = nullptr)
+    {
+        QDir().mkpath(QFileInfo(path(name)).absolutePath());
+        QFile file(path(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text);
+        return system.addFile(parent ? parent : project, name);
+    }
+};

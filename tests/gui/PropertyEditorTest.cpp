@@ -374,6 +374,11 @@ TEST(PropertyEditor, HeaderAndScopeRows)
     EXPECT_EQ(plain.objectName(), QStringLiteral("PropertyEditorDialog"));
     EXPECT_TRUE(plain.isModal());
 
+    StringEditor unbound(nullptr, nullptr);
+    EXPECT_EQ(unbound.headerTitleLabel()->text(), QStringLiteral("Set Property"));
+    EXPECT_EQ(unbound.descriptionLabel(), nullptr);
+    EXPECT_TRUE(unbound.storeValue().isEmpty());
+
     FloatingPointFormatEditor none(nullptr, nullptr);
     EXPECT_EQ(none.geometrySetting()->propertyClass()->name(),
               QStringLiteral("Environment/_property_editor_dialog/Geometry"));

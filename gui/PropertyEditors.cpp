@@ -26,6 +26,20 @@ QString editorTitleLabel(PropertyValue* value)
     return (propertyClass ? propertyClass->title() : QString()) + QLatin1Char(':');
 }
 
+// As PropertyValue::intValue, but a number beyond 32 bits clamps instead of
+// wrapping into an unrelated one; 32-bit patterns ("0xffffffff") keep theirs.
+int integerEditorValue(PropertyValue* value)
+{
+    QString text = value->value();
+    if (text.isEmpty() && value->propertyClass())
+        text = value->propertyClass()->defaultValue();
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok, 0);
+    if (!ok || (number >= INT_MIN && number <= qlonglong(UINT_MAX)))
+        return value->intValue();
+    return number < 0 ? INT_MIN : INT_MAX;
+}
+
 } // namespace
 
 EnumerationEditor::EnumerationEditor(PropertyValue* value, QWidget* parent, const char* name)
@@ -129,7 +143,7 @@ void IntegerEditor::createEditingWidget(QGridLayout* grid, int row)
     else
         spin->setRange(INT_MIN, INT_MAX);
     if (m_value)
-        spin->setValue(m_value->intValue());
+        spin->setValue(integerEditorValue(m_value));
     if (propertyClass && !propertyClass->suffix().isEmpty())
         spin->setSuffix(QLatin1Char(' ') + propertyClass->suffix());
     if (propertyClass && !propertyClass->specialValueText().isEmpty())

@@ -374,6 +374,11 @@ TEST(PropertyEditor, HeaderAndScopeRows)
     EXPECT_EQ(plain.objectName(), QStringLiteral("PropertyEditorDialog"));
     EXPECT_TRUE(plain.isModal());
 
+    StringEditor unbound(nullptr, nullptr);
+    EXPECT_EQ(unbound.headerTitleLabel()->text(), QStringLiteral("Set Property"));
+    EXPECT_EQ(unbound.descriptionLabel(), nullptr);
+    EXPECT_TRUE(unbound.storeValue().isEmpty());
+
     FloatingPointFormatEditor none(nullptr, nullptr);
     EXPECT_EQ(none.geometrySetting()->propertyClass()->name(),
               QStringLiteral("Environment/_property_editor_dialog/Geometry"));
@@ -468,4 +473,66 @@ TEST_F(PropertyEditorProject, RevealingMacrosGrowsNeverShrinks)
     QApplication::processEvents();
     EXPECT_EQ(editor.height(), revealed);
     gui::saveScreenshot(&editor);
+}
+
+// Texts as solution and settings files may hold them, and a few mutations:
+// every editor opens on them, and what it stores loads back to the same state.
+TEST(PropertyEditor, HostileTextsRoundTrip)
+{
+    QStringList texts = {QString(),
+                         QStringLiteral("a\\"),
+                         QStringLiteral("a;b\\;c;;d"),
+                         QStringLiteral("\\\\;\\"),
+                         QStringLiteral("99999999999999999999"),
+                         QStringLiteral("-99999999999"),
+                         QStringLiteral("0xffffffff"),
+                         QStringLiteral("not a number"),
+                         QStringLiteral("#zzzzzz"),
+                         QStringLiteral("%.%"),
+                         QStringLiteral("\n\r\t"),
+                         QString(100000, QLatin1Char('x'))};
+    // A few mutations of them: a character flipped, a cut, an escape doubled.
+    texts << QStringLiteral("A;b\\;c;;d") << QStringLiteral("a;b\\") << QStringLiteral("0Xffffffff")
+          << QStringLiteral("9999999999999999999999999") << QStringLiteral("b") << QStringLiteral("B~~Second");
+    PropertyClass range(QStringLiteral("mutated_range"), PropertyClass::IntegerRange, -5, 5, QStringLiteral("General"),
+                        QStringLiteral("Options"), QStringLiteral("Range"), QString(), 0, 0);
+    std::vector<std::unique_ptr<PropertyClass>> options;
+    options.push_back(editorOption(PropertyClass::Boolean));
+    options.push_back(editorOption(PropertyClass::Enumeration, QString(), {QStringLiteral("A"), QStringLiteral("B")}));
+    options.push_back(
+        editorOption(PropertyClass::Enumeration, QString(), {QStringLiteral("A~~First"), QStringLiteral("B~~Second")}));
+    options.push_back(editorOption(PropertyClass::Integer, QStringLiteral("7")));
+    options.push_back(editorOption(PropertyClass::IntegerHex));
+    options.push_back(editorOption(PropertyClass::String));
+    std::vector<PropertyClass*> classes = {&range};
+    for (const auto& option : options)
+        classes.push_back(option.get());
+    for (PropertyClass* option : classes) {
+        for (const QString& text : texts) {
+            SimplePropertyValue value(option, text);
+            std::unique_ptr<PropertyEditor> first(createPropertyEditorFor(&value, nullptr));
+            ASSERT_NE(first, nullptr);
+            first->loadValue(&value);
+            const QString stored = first->storeValue();
+            SimplePropertyValue again(option, stored);
+            std::unique_ptr<PropertyEditor> second(createPropertyEditorFor(&again, nullptr));
+            second->loadValue(&again);
+            EXPECT_EQ(second->storeValue(), stored)
+                << option->typeName().toStdString() << " " << text.left(40).toStdString();
+            if (option->type() == PropertyClass::IntegerRange) {
+                const int number = stored.toInt();
+                EXPECT_TRUE(number >= -5 && number <= 5) << stored.toStdString();
+            }
+        }
+    }
+    // Beyond 32 bits a number clamps; a 32-bit pattern keeps its meaning.
+    auto integer = editorOption(PropertyClass::Integer);
+    const struct {
+        const char* text;
+        const char* shown;
+    } numbers[] = {{"99999999999", "2147483647"}, {"-99999999999", "-2147483648"}, {"0xffffffff", "-1"}, {"12", "12"}};
+    for (const auto& n : numbers) {
+        SimplePropertyValue value(integer.get(), QString::fromLatin1(n.text));
+        EXPECT_EQ(IntegerEditor(&value, nullptr).storeValue(), QString::fromLatin1(n.shown)) << n.text;
+    }
 }

@@ -11,11 +11,15 @@
 #include <QClipboard>
 #include <QFont>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 
@@ -661,4 +665,91 @@ TEST(PropertyGrid, PressNearTheLeftEdgeTogglesAHeading)
     EXPECT_TRUE(heading->isOpen());
     grid.itemPressed(nullptr, QPoint(), 0);
     EXPECT_EQ(selections.last(), nullptr);
+}
+
+namespace {
+
+// Answers the next modal dialog from a zero-delay timer: the first line edit
+// gets the text, then the button with that text is clicked.
+void answerEditor(const QString& text, const QString& button)
+{
+    QTimer::singleShot(0, [text, button] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            answerEditor(text, button);
+            return;
+        }
+        if (auto* line = modal->findChild<QLineEdit*>())
+            line->setText(text);
+        for (QPushButton* push : modal->findChildren<QPushButton*>()) {
+            if (push->text() == button) {
+                push->click();
+                return;
+            }
+        }
+    });
+}
+
+} // namespace
+
+TEST(PropertyGridItem, DialogEditsACopyAndWritesItBackWhenAccepted)
+{
+    PropertyTestSolution s;
+    PropertyClass* name =
+        s.define(QStringLiteral("output"), PropertyClass::String, QStringLiteral("Build"), QStringLiteral("Output"));
+    s.set(s.project(), name, QStringLiteral("Debug"), QStringLiteral("before"));
+    ProjectPropertyValue* value = s.value(name, QStringLiteral("Debug"), s.project());
+    CountingGrid grid;
+    grid.resize(400, 300);
+    grid.show();
+    auto* row = new PropertyListViewItem(&grid, nullptr, value, true);
+    grid.setCurrentItem(row);
+    ASSERT_NE(row->lineEdit(), nullptr);
+
+    answerEditor(QStringLiteral("ignored"), QStringLiteral("Cancel"));
+    grid.itemDoubleClicked(row, QPoint(), 0);
+    EXPECT_EQ(value->value(), QStringLiteral("before"));
+    EXPECT_TRUE(grid.changed.isEmpty());
+
+    answerEditor(QStringLiteral("after"), QStringLiteral("OK"));
+    grid.itemDoubleClicked(row, QPoint(), 1);
+    EXPECT_EQ(value->value(), QStringLiteral("after"));
+    EXPECT_EQ(grid.changed, QList<PropertyValue*>{value});
+    EXPECT_EQ(row->lineEdit()->text(), QStringLiteral("after"));
+    // The line edit was refreshed without writing again.
+    EXPECT_EQ(grid.changed.size(), 1);
+
+    // Column 2 and beyond open nothing.
+    grid.itemDoubleClicked(row, QPoint(), 2);
+    EXPECT_EQ(grid.changed.size(), 1);
+}
+
+TEST(PropertyGridItem, TipNamesTheSourcesOfAnInheritedValue)
+{
+    PropertyTestSolution s;
+    PropertyClass* defines = s.define(QStringLiteral("defines"), PropertyClass::StringList, QStringLiteral("Build"),
+                                      QStringLiteral("Defines"));
+    s.set(s.solution(), defines, QStringLiteral("Debug"), QStringLiteral("<S>"));
+    s.set(s.project(), defines, QStringLiteral("Debug"), QStringLiteral("P"));
+    s.set(s.folder(), defines, QStringLiteral("Debug"), QStringLiteral("F"));
+    s.set(s.file(), defines, QStringLiteral("Debug"), QStringLiteral("own"));
+    ASSERT_TRUE(s.reopen());
+    PropertyListView grid;
+    grid.resize(400, 200);
+    grid.show();
+    auto* row = new PropertyListViewItem(&grid, nullptr, s.value(defines, QStringLiteral("Debug"), s.file()), true);
+    const QString tip = propertySourcesTip(row);
+    EXPECT_FALSE(tip.contains(QStringLiteral("own")));
+    EXPECT_TRUE(tip.contains(QStringLiteral("\"F\" from folder in Debug configuration<br/>")));
+    EXPECT_TRUE(tip.contains(QStringLiteral("\"P\" from project in Debug configuration<br/>")));
+    EXPECT_TRUE(tip.contains(QStringLiteral("\"&lt;S&gt;\" from solution in Debug configuration<br/>")));
+
+    // The tip object answers a help event over the row.
+    QApplication::processEvents();
+    const QPoint at = grid.itemRect(row).topLeft() + QPoint(10, row->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid.viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), tip);
+    QToolTip::hideText();
 }

@@ -13,8 +13,8 @@
 
 namespace {
 
-struct ConfigurationList {
-    ConfigurationList() : recorder(&lv)
+struct ConfigurationRowList {
+    ConfigurationRowList() : recorder(&lv)
     {
         lv.addColumn(QStringLiteral("Name"));
         lv.resize(300, 200);
@@ -44,7 +44,7 @@ struct ConfigurationList {
 
 TEST(ConfigurationRows, NamesAreConfirmedOrRestoredAndEmptyNewRowsHide)
 {
-    ConfigurationList list;
+    ConfigurationRowList list;
     auto* existing = new ConfigurationListViewItem(list.heading, QStringLiteral("Debug"), &list.recorder);
     auto* fresh = new ConfigurationListViewItem(list.heading, QString(), &list.recorder);
     EXPECT_EQ(existing->parent(), list.heading);

@@ -754,3 +754,44 @@ TEST(PropertyGridItem, TipNamesTheSourcesOfAnInheritedValue)
     EXPECT_EQ(QToolTip::text(), tip);
     QToolTip::hideText();
 }
+
+TEST(PropertyGridItem, HostileValuesRenderAndGetEditorsOfEveryType)
+{
+    GridValues v;
+    const QString texts[] = {
+        QString(100 * 1024, QLatin1Char('x')),
+        QStringLiteral("a\\"),
+        QStringLiteral("a;b\\;c;;d\\"),
+        QStringLiteral("#zzzzzz"),
+        QStringLiteral("Sans,not,a,font,,,,,,,,,,,,,,,,,,,,,"),
+        QStringLiteral("99999999999999999999"),
+        QStringLiteral("-2147483649"),
+        QStringLiteral("0x"),
+        QString(5000, QLatin1Char('\n')),
+        QStringLiteral("$(Unclosed"),
+        QString(QChar(0)) + QStringLiteral("\x01\x7f"),
+    };
+    GridCountingView grid;
+    grid.resize(500, 300);
+    grid.show();
+    QImage image(500, 40, QImage::Format_ARGB32);
+    for (unsigned type = 0; type <= 19; ++type) {
+        PropertyClass* definition = v.define(QStringLiteral("type%1").arg(type), type);
+        definition->setSuffix(QStringLiteral("units"));
+        definition->setSpecialValueText(QStringLiteral("Auto"));
+        for (const QString& text : texts) {
+            auto* row = new PropertyListViewItem(&grid, nullptr, v.value(definition, text), true);
+            grid.setCurrentItem(row);
+            const QString shown = PropertyListViewItem::valueText(row->propertyValue());
+            EXPECT_LE(shown.size(), text.size() + 16) << type;
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            for (int column = 0; column < 2; ++column)
+                row->paintCell(&painter, grid.palette(), column, 240, Qt::AlignLeft);
+            painter.end();
+            grid.updateAdornments(nullptr);
+            delete row;
+        }
+    }
+    EXPECT_TRUE(grid.changed.isEmpty());
+}

@@ -157,7 +157,6 @@ void ConsoleWidget::complete()
     delete completions;
     completions = new QMenu(this);
     completions->setAttribute(Qt::WA_DeleteOnClose);
-    connect(completions, &QObject::destroyed, this, [this] { completions = nullptr; });
     // A popup taller than the screen helps nobody.
     for (const QString& candidate : candidates.mid(0, 50)) {
         QString shown = candidate;

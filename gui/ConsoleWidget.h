@@ -7,10 +7,11 @@
 
 #include "TextLogWidget.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QStringList>
 
 class PropertyValue;
-class QMenu;
 
 // The completions of a typed prefix.
 class AutocompleteInterface {
@@ -72,5 +73,5 @@ private:
     QString draft;
     int historyIndex = 0;
     bool inputEnabled = false;
-    QMenu* completions = nullptr;
+    QPointer<QMenu> completions;
 };

@@ -44,8 +44,8 @@ public:
 
     // Where the badge was last painted; null when it was not.
     QRect badgeRect() const { return m_badgeRect; }
-    bool isPointerOverBadge() const { return m_pointerOverBadge; }
-    bool swallowsNextPress() const { return m_swallowNextPress; }
+    bool pointerOverBadge() const { return m_pointerOverBadge; }
+    bool swallowNextPress() const { return m_swallowNextPress; }
 
 public slots:
     virtual void setAlwaysShowDescription(bool on);

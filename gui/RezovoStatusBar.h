@@ -22,6 +22,8 @@ public:
     // The band's text (empty: no band) and colour.
     QString overlayText() const { return m_overlayText; }
     MessageKind overlayKind() const { return m_overlayKind; }
+    // True only while contextMenuRequested is being emitted.
+    bool inContextMenu() const { return m_inContextMenu; }
 
 public slots:
     // Hides the band; the message line keeps its text.

@@ -83,7 +83,7 @@ SearchBox::SearchBox(QWidget* parent, const char* name, int buttonMode) : QFrame
     connect(m_lineEdit, &QLineEdit::textChanged, this, &SearchBox::textChanged);
     connect(m_lineEdit, &RezovoLineEdit::badgeClicked, this, &SearchBox::badgeClicked);
     m_lineEdit->installEventFilter(this);
-    setButtonMode(buttonMode);
+    setClearButtonMode(buttonMode);
 }
 
 SearchBox::~SearchBox() = default;
@@ -93,9 +93,9 @@ QString SearchBox::text() const
     return m_lineEdit->text();
 }
 
-void SearchBox::setButtonMode(int mode)
+void SearchBox::setClearButtonMode(int mode)
 {
-    m_buttonMode = mode;
+    m_clearButtonMode = mode;
     disconnect(m_button, nullptr, nullptr, nullptr);
     switch (mode) {
     case 3:
@@ -115,9 +115,9 @@ void SearchBox::setButtonMode(int mode)
 
 void SearchBox::updateButtonVisibility(const QString& text)
 {
-    if (m_buttonMode == 0)
+    if (m_clearButtonMode == 0)
         m_button->hide();
-    else if (m_buttonMode == 2)
+    else if (m_clearButtonMode == 2)
         m_button->setVisible(!text.isEmpty());
     else
         m_button->show();

@@ -30,8 +30,8 @@ public:
     RezovoToolButton* button() const { return m_button; }
     QString text() const;
 
-    int buttonMode() const { return m_buttonMode; }
-    void setButtonMode(int mode);
+    int clearButtonMode() const { return m_clearButtonMode; }
+    void setClearButtonMode(int mode);
 
     // Escape in the field: 0 left to the line edit, 1 empties the text,
     // 2 emits closeClicked(), 3 empties a text that is not blank and emits
@@ -70,7 +70,7 @@ private:
 
     RezovoLineEdit* m_lineEdit = nullptr;
     RezovoToolButton* m_button = nullptr;
-    int m_buttonMode = 0;
+    int m_clearButtonMode = 0;
     int m_escapeMode = 0;
     QPointer<QWidget> m_companion;
     bool m_passReturn = false;

@@ -167,11 +167,11 @@ TEST(RezovoLineEdit, BadgeClicksNeedAHoverStyleAndRoom)
     ASSERT_FALSE(edit->badgeRect().isNull());
     EXPECT_EQ(edit->badgeRect().right(), edit->contentsRect().right());
     hoverEntryAt(edit, edit->badgeRect().center());
-    EXPECT_TRUE(edit->isPointerOverBadge());
+    EXPECT_TRUE(edit->pointerOverBadge());
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->badgeRect().center());
     EXPECT_EQ(clicks.count(), 1);
     hoverEntryAt(edit, QPoint(5, 5));
-    EXPECT_FALSE(edit->isPointerOverBadge());
+    EXPECT_FALSE(edit->pointerOverBadge());
 
     // Without a hover fill the badge is painted but the press goes to the text.
     edit->setBadge(QStringLiteral("3"), RezovoLinearGradient(33), RezovoLinearGradient());
@@ -182,7 +182,7 @@ TEST(RezovoLineEdit, BadgeClicksNeedAHoverStyleAndRoom)
     edit->clearFocus();
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->badgeRect().center());
     hoverEntryAt(edit, edit->badgeRect().center());
-    EXPECT_FALSE(edit->isPointerOverBadge());
+    EXPECT_FALSE(edit->pointerOverBadge());
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->badgeRect().center());
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(edit->cursorPosition(), 3);
@@ -215,7 +215,7 @@ TEST(RezovoLineEdit, MouseFocusSelectsAllAndTheFirstPressAfterFocusIsDropped)
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(20, 12));
     ASSERT_TRUE(edit->hasFocus());
     EXPECT_EQ(edit->selectedText(), QStringLiteral("hello world"));
-    EXPECT_FALSE(edit->swallowsNextPress());
+    EXPECT_FALSE(edit->swallowNextPress());
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(20, 12));
     EXPECT_TRUE(edit->selectedText().isEmpty());
 
@@ -224,11 +224,11 @@ TEST(RezovoLineEdit, MouseFocusSelectsAllAndTheFirstPressAfterFocusIsDropped)
     edit->setCursorPosition(0);
     QTest::keyClick(first, Qt::Key_Tab);
     ASSERT_TRUE(edit->hasFocus());
-    EXPECT_TRUE(edit->swallowsNextPress());
+    EXPECT_TRUE(edit->swallowNextPress());
     const QString selectedAfterTab = edit->selectedText();
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(150, 12));
     EXPECT_EQ(edit->selectedText(), selectedAfterTab);
-    EXPECT_FALSE(edit->swallowsNextPress());
+    EXPECT_FALSE(edit->swallowNextPress());
 
     // Up and Down reach the parent; other keys stay in the field.
     QTest::keyClick(edit, Qt::Key_Down);
@@ -274,7 +274,7 @@ TEST(SearchBox, ButtonModesVisibilityAndConnections)
     SearchBox box(nullptr, nullptr, 1);
     QSignalSpy closes(&box, &SearchBox::closeClicked);
     QSignalSpy cancels(&box, &SearchBox::cancelClicked);
-    box.setButtonMode(3);
+    box.setClearButtonMode(3);
     box.button()->click();
     EXPECT_EQ(closes.count(), 0);
     EXPECT_EQ(cancels.count(), 1);

@@ -8,6 +8,7 @@
 #include "gui/RezovoLineEdit.h"
 #include "gui/RezovoListBox.h"
 #include "gui/RezovoListView.h"
+#include "gui/RezovoToolButton.h"
 #include "gui/SearchBox.h"
 #include "gui/TargetSelectionWidget.h"
 
@@ -92,7 +93,7 @@ TEST(ChoiceNarrowingWidget, RefillDropsRepeatsOnRequestAndPicksTheFirstStartingR
 {
     RecordingNarrower narrower({"beta", "alpha", "alphabet", "alpha", "gamma alpha"}, false);
     EXPECT_EQ(narrower.lineEdit()->badgeText(), QStringLiteral("Working"));
-    EXPECT_EQ(narrower.searchBox()->buttonMode(), 2);
+    EXPECT_EQ(narrower.searchBox()->clearButtonMode(), 2);
     narrower.updateMatches(false);
     EXPECT_EQ(narrowRows(narrower.listBox()), QStringList({"beta", "alpha", "alphabet", "gamma alpha"}));
     narrower.updateMatches(true);
@@ -123,7 +124,7 @@ TEST(ChoiceNarrowingWidget, PopupShowsAtMostTwentyRowsAndHidesAnEmptyList)
     for (int i = 0; i < 50; ++i)
         many << QStringLiteral("entry %1").arg(i, 2, 10, QLatin1Char('0'));
     RecordingNarrower popup(many, true);
-    EXPECT_EQ(popup.searchBox()->buttonMode(), 1);
+    EXPECT_EQ(popup.searchBox()->clearButtonMode(), 1);
     EXPECT_EQ(popup.listBox()->focusPolicy(), Qt::NoFocus);
     popup.show();
     popup.updateMatches(true);

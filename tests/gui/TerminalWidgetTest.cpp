@@ -21,9 +21,9 @@
 namespace {
 
 // The master side of a raw pseudo-terminal as the pane's byte port.
-class PtyPort : public TerminalWidgetIOInterface {
+class TerminalPtyPort : public TerminalWidgetIOInterface {
 public:
-    PtyPort()
+    TerminalPtyPort()
     {
         char name[128] = {};
         if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
@@ -35,7 +35,7 @@ public:
         tcsetattr(slave, TCSANOW, &settings);
         fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     }
-    ~PtyPort() override
+    ~TerminalPtyPort() override
     {
         if (master >= 0)
             ::close(master);
@@ -100,7 +100,7 @@ QStringList terminalLines(const TerminalWidget& terminal)
 }
 
 // The pane polls the port until the lines are there.
-QStringList drained(TerminalWidget& terminal, int rounds = 50)
+QStringList drainedTerminal(TerminalWidget& terminal, int rounds = 50)
 {
     for (int i = 0; i < rounds; ++i) {
         terminal.poll();
@@ -134,19 +134,19 @@ TEST(TerminalWidget, DisplaysWhatTheChildWrites)
         {"a\\r\\nb", true, {"a", "", "b"}},
     };
     for (const Case& c : cases) {
-        PtyPort port;
+        TerminalPtyPort port;
         ASSERT_TRUE(port.isValid());
         TerminalWidget terminal;
         terminal.setIOInterface(&port);
         terminal.setLineFeedOnCarriageReturn(c.lineFeedOnCR);
         ASSERT_TRUE(port.childWrites(QString::fromLatin1(c.format))) << c.format;
-        EXPECT_EQ(drained(terminal, 5), c.lines) << c.format;
+        EXPECT_EQ(drainedTerminal(terminal, 5), c.lines) << c.format;
     }
 }
 
 TEST(TerminalWidget, ConnectingPollsEveryTick)
 {
-    PtyPort port;
+    TerminalPtyPort port;
     ASSERT_TRUE(port.isValid());
     TerminalWidget terminal;
     EXPECT_FALSE(terminal.connectTerminal());
@@ -174,7 +174,7 @@ TEST(TerminalWidget, ConnectingPollsEveryTick)
 
 TEST(TerminalWidget, KeysSendBytes)
 {
-    PtyPort port;
+    TerminalPtyPort port;
     ASSERT_TRUE(port.isValid());
     TerminalWidget terminal;
     terminal.setIOInterface(&port);

@@ -10,13 +10,14 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QStringList paneLines(const TextLogWidget& pane, bool withEscapes = true)
+QStringList textLogLines(const TextLogWidget& pane, bool withEscapes = true)
 {
     QStringList result;
     for (int row = 0; row < pane.lineCount(); ++row)
@@ -24,14 +25,14 @@ QStringList paneLines(const TextLogWidget& pane, bool withEscapes = true)
     return result;
 }
 
-QString gccColourOutput()
+QString textLogGccOutput()
 {
     // gcc -fdiagnostics-color=always -Wall -Wextra -c gcc-colours.c (GCC 12).
     QFile file(QStringLiteral(ZQ_TEST_DATA_DIR "/gui/gcc-colours.txt"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QImage paneImage(TextLogWidget& pane)
+QImage textLogPaneImage(TextLogWidget& pane)
 {
     QImage image(pane.viewport()->size(), QImage::Format_RGB32);
     image.fill(Qt::magenta);
@@ -40,7 +41,7 @@ QImage paneImage(TextLogWidget& pane)
 }
 
 // How many pixels of the rectangle are within 40 of the colour per channel.
-int pixelsNear(const QImage& image, const QRect& area, const QColor& color)
+int textLogPixelsNear(const QImage& image, const QRect& area, const QColor& color)
 {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -61,23 +62,23 @@ TEST(TextLogWidget, AppendIsAStream)
     TextLogWidget pane;
     QSignalSpy appended(&pane, &TextLogWidget::textAppended);
     pane.append(QStringLiteral("abc\n"));
-    EXPECT_EQ(paneLines(pane), QStringList({"abc", ""}));
+    EXPECT_EQ(textLogLines(pane), QStringList({"abc", ""}));
     pane.append(QStringLiteral("def"));
-    EXPECT_EQ(paneLines(pane), QStringList({"abc", "def"}));
+    EXPECT_EQ(textLogLines(pane), QStringList({"abc", "def"}));
     pane.append(QString());
     EXPECT_EQ(appended.count(), 2);
     pane.append(QStringLiteral("g\n\nh"));
-    EXPECT_EQ(paneLines(pane), QStringList({"abc", "defg", "", "h"}));
+    EXPECT_EQ(textLogLines(pane), QStringList({"abc", "defg", "", "h"}));
     ASSERT_EQ(appended.count(), 3);
     EXPECT_EQ(appended.at(2).at(0).toString(), QStringLiteral("g\n\nh"));
 
     // A lone line feed on an empty pane: one empty row and the empty last line.
     TextLogWidget blank;
     blank.append(QStringLiteral("\n"));
-    EXPECT_EQ(paneLines(blank), QStringList({"", ""}));
+    EXPECT_EQ(textLogLines(blank), QStringList({"", ""}));
 
     pane.appendLines({QStringLiteral("x"), QStringLiteral("y")});
-    EXPECT_EQ(paneLines(pane), QStringList({"abc", "defg", "", "h", "x", "y"}));
+    EXPECT_EQ(textLogLines(pane), QStringList({"abc", "defg", "", "h", "x", "y"}));
     pane.clear();
     EXPECT_EQ(pane.lineCount(), 0);
 }
@@ -89,15 +90,15 @@ TEST(TextLogWidget, MaximumLinesTrimTheOldest)
         pane.append(QStringLiteral("line %1\n").arg(i));
     EXPECT_EQ(pane.lineCount(), 11);
     pane.setMaximumLines(3);
-    EXPECT_EQ(paneLines(pane), QStringList({"line 8", "line 9", ""}));
+    EXPECT_EQ(textLogLines(pane), QStringList({"line 8", "line 9", ""}));
     pane.append(QStringLiteral("more\nlast"));
-    EXPECT_EQ(paneLines(pane), QStringList({"line 9", "more", "last"}));
+    EXPECT_EQ(textLogLines(pane), QStringList({"line 9", "more", "last"}));
     // Inside an open bracket the limit holds too.
     pane.beginUpdate();
     pane.appendLines({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     EXPECT_EQ(pane.lineCount(), 3);
     pane.endUpdate();
-    EXPECT_EQ(paneLines(pane), QStringList({"b", "c", "d"}));
+    EXPECT_EQ(textLogLines(pane), QStringList({"b", "c", "d"}));
     pane.setMaximumLines(0);
     pane.appendLines({QStringLiteral("e"), QStringLiteral("f")});
     EXPECT_EQ(pane.lineCount(), 5);
@@ -110,16 +111,16 @@ TEST(TextLogWidget, RemovingText)
     pane.removeLastLines(0);
     pane.removeTrailingText(0);
     pane.removeTrailingText(-3);
-    EXPECT_EQ(paneLines(pane), QStringList({"abc", "de", "fg", ""}));
+    EXPECT_EQ(textLogLines(pane), QStringList({"abc", "de", "fg", ""}));
     // The line end counts as one character.
     pane.removeTrailingText(2);
-    EXPECT_EQ(paneLines(pane), QStringList({"abc", "de", "f"}));
+    EXPECT_EQ(textLogLines(pane), QStringList({"abc", "de", "f"}));
     pane.removeTrailingText(3);
-    EXPECT_EQ(paneLines(pane), QStringList({"abc", "d"}));
+    EXPECT_EQ(textLogLines(pane), QStringList({"abc", "d"}));
     pane.removeLastLines(1);
-    EXPECT_EQ(paneLines(pane), QStringList({"abc"}));
+    EXPECT_EQ(textLogLines(pane), QStringList({"abc"}));
     pane.removeTrailingText(100);
-    EXPECT_EQ(paneLines(pane), QStringList({""}));
+    EXPECT_EQ(textLogLines(pane), QStringList({""}));
     pane.append(QStringLiteral("x\ny"));
     pane.removeLastLines(10);
     EXPECT_EQ(pane.lineCount(), 0);
@@ -129,7 +130,7 @@ TEST(TextLogWidget, EscapeSequencesDrawNothing)
 {
     TextLogWidget pane;
     pane.append(QStringLiteral("\x1b[01;31m\x1b[Kerror: \x1b[m\x1b[Kx\n\x1b[4mu\x1b[24m \x1b[1mb\x1b[22m\x1b[2J!"));
-    EXPECT_EQ(paneLines(pane, false), QStringList({"error: x", "u b!"}));
+    EXPECT_EQ(textLogLines(pane, false), QStringList({"error: x", "u b!"}));
     EXPECT_EQ(pane.lineText(0), QStringLiteral("\x1b[01;31m\x1b[Kerror: \x1b[m\x1b[Kx"));
     EXPECT_FALSE(pane.text(false).contains(QChar(27)));
     EXPECT_TRUE(pane.text(true).contains(QStringLiteral("\x1b[01;31m")));
@@ -154,11 +155,11 @@ TEST(TextLogWidget, EscapeSequencesDrawNothing)
 
 TEST(TextLogWidget, GccColourOutput)
 {
-    const QString output = gccColourOutput();
+    const QString output = textLogGccOutput();
     ASSERT_TRUE(output.contains(QStringLiteral("\x1b[01;31m\x1b[K")));
     TextLogWidget pane;
     pane.append(output);
-    const QStringList plain = paneLines(pane, false);
+    const QStringList plain = textLogLines(pane, false);
     ASSERT_EQ(plain.size(), output.count(QLatin1Char('\n')) + 1);
     EXPECT_EQ(plain.at(1), QStringLiteral("colours.c:6:21: error: expected \u2018;\u2019 before \u2018}\u2019 token"));
     EXPECT_EQ(plain.at(2), QStringLiteral("    6 |     return value * 2"));
@@ -167,6 +168,21 @@ TEST(TextLogWidget, GccColourOutput)
         EXPECT_FALSE(line.contains(QStringLiteral("[K"))) << line.toStdString();
         EXPECT_FALSE(line.contains(QStringLiteral("01;3"))) << line.toStdString();
     }
+
+    // The compiler of this machine, as it writes now.
+    QProcess gcc;
+    gcc.start(QStringLiteral("gcc"),
+              {QStringLiteral("-fdiagnostics-color=always"), QStringLiteral("-Wall"), QStringLiteral("-fsyntax-only"),
+               QStringLiteral(ZQ_TEST_DATA_DIR "/gui/gcc-colours.c")});
+    ASSERT_TRUE(gcc.waitForFinished(20000));
+    const QString live = QString::fromUtf8(gcc.readAllStandardError());
+    ASSERT_TRUE(live.contains(QStringLiteral("\x1b[01;31m\x1b[K"))) << live.toStdString();
+    TextLogWidget livePane;
+    livePane.append(live);
+    const QString livePlain = livePane.text(false);
+    EXPECT_FALSE(livePlain.contains(QChar(27)));
+    EXPECT_TRUE(livePlain.contains(QStringLiteral(":6:21: error: expected"))) << livePlain.toStdString();
+    EXPECT_TRUE(livePlain.contains(QStringLiteral(":5:9: warning: unused variable"))) << livePlain.toStdString();
 }
 
 TEST(TextLogWidget, ColoursByPixelProbe)
@@ -180,19 +196,20 @@ TEST(TextLogWidget, ColoursByPixelProbe)
     EXPECT_EQ(pane.paletteColor(0, 0), pane.palette().color(QPalette::Text));
     EXPECT_EQ(pane.paletteColor(7, 1), pane.palette().color(QPalette::Base));
     EXPECT_EQ(pane.paletteColor(2, 0), QColor(0, 200, 0));
-    const QImage image = paneImage(pane);
+    const QImage image = textLogPaneImage(pane);
     const int advance = pane.fontMetrics().horizontalAdvance(QLatin1Char('M'));
     const int height = pane.lineHeight();
     auto cells = [&](int from, int count) { return QRect(2 + from * advance, 0, count * advance, height); };
     // Background 41: red cells; then the default background.
     EXPECT_EQ(image.pixelColor(2 + advance, height / 2), pane.paletteColor(1, 0));
     EXPECT_EQ(image.pixelColor(2 + 5 * advance, height / 2), pane.palette().color(QPalette::Base));
-    EXPECT_GT(pixelsNear(image, cells(8, 4), pane.paletteColor(1, 0)), 5);
-    EXPECT_GT(pixelsNear(image, cells(12, 4), pane.paletteColor(1, 1)), 5);
-    EXPECT_EQ(pixelsNear(image, cells(8, 4), pane.paletteColor(1, 1)), 0);
-    EXPECT_GT(pixelsNear(image, cells(16, 4), QColor(0, 200, 0)), 5);
+    EXPECT_GT(textLogPixelsNear(image, cells(8, 4), pane.paletteColor(1, 0)), 5);
+    EXPECT_GT(textLogPixelsNear(image, cells(12, 4), pane.paletteColor(1, 1)), 5);
+    EXPECT_EQ(textLogPixelsNear(image, cells(8, 4), pane.paletteColor(1, 1)), 0);
+    EXPECT_GT(textLogPixelsNear(image, cells(16, 4), QColor(0, 200, 0)), 5);
     // Nothing drawn past the text.
-    EXPECT_EQ(pixelsNear(image, QRect(2 + 21 * advance, 0, 40, height), pane.palette().color(QPalette::Text)), 0);
+    EXPECT_EQ(textLogPixelsNear(image, QRect(2 + 21 * advance, 0, 40, height), pane.palette().color(QPalette::Text)),
+              0);
 
     // An invalid colour clears the entry.
     pane.setPaletteColor(2, 0, QColor());
@@ -206,9 +223,9 @@ TEST(TextLogWidget, ColoursByPixelProbe)
     grey.resize(300, 120);
     grey.show();
     grey.append(QStringLiteral("\x1b[41m  \x1b[47m  \x1b[m"));
-    EXPECT_EQ(paneImage(grey).pixelColor(2 + 3 * advance, height / 2), grey.palette().color(QPalette::Base));
+    EXPECT_EQ(textLogPaneImage(grey).pixelColor(2 + 3 * advance, height / 2), grey.palette().color(QPalette::Base));
     grey.setBackgroundIndex(7);
-    const QImage greyImage = paneImage(grey);
+    const QImage greyImage = textLogPaneImage(grey);
     EXPECT_EQ(greyImage.pixelColor(2 + advance, height / 2), grey.paletteColor(1, 0));
     EXPECT_EQ(greyImage.pixelColor(2 + 3 * advance, height / 2), QColor(224, 224, 224));
     EXPECT_EQ(greyImage.pixelColor(200, 100), QColor(224, 224, 224));

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 
 QList<MatchEntry> FileMatcher::match(const QString& text)
 {
@@ -72,6 +73,8 @@ FileSelectorComboBox::FileSelectorComboBox(int mode, QWidget* parent, const char
 
     m_searchBox = new SearchBox(this, name);
     m_entry = m_searchBox->lineEdit();
+    // QLineEdit's default limit would cut long paths.
+    m_entry->setMaxLength(INT_MAX);
     m_entry->setBadge(QStringLiteral("Browse"), RezovoLinearGradient(33), RezovoLinearGradient(50));
     m_entry->update();
     m_entry->installEventFilter(this);

@@ -84,8 +84,10 @@ FileSelectorComboBox::FileSelectorComboBox(int mode, QWidget* parent, const char
     layout->setSpacing(0);
     layout->addWidget(m_searchBox);
 
+    // A window of its own, but a child of the selector: a modal dialog
+    // holding the selector would block a list without a parent.
     m_matchList =
-        new RezovoListBox(nullptr, "file-selector-match-list",
+        new RezovoListBox(this, "file-selector-match-list",
                           Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint);
     m_matchList->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_matchList->setLineWidth(1);

@@ -140,7 +140,7 @@ TEST(FileSelector, TypingKeysAndBrowsing)
     EXPECT_EQ(selector.lineEdit()->badgeHoverFill().code(), 50);
     EXPECT_EQ(selector.focusProxy(), selector.lineEdit());
     EXPECT_FALSE(selector.matchList()->isVisible());
-    EXPECT_EQ(selector.matchList()->parentWidget(), nullptr);
+    EXPECT_TRUE(selector.matchList()->isWindow());
 
     // Setting the name starts no search and is no edit.
     selector.setFileName(root + QStringLiteral("/al"));

@@ -5,6 +5,7 @@
 #include "GuiTestSupport.h"
 
 #include "gui/MessageBoxTitleLabel.h"
+#include "gui/RezovoLineEdit.h"
 #include "gui/RezovoListBox.h"
 #include "gui/SearchBox.h"
 #include "gui/TargetSelectionDialog.h"

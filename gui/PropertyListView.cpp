@@ -39,6 +39,32 @@ ProjectPropertyValue* projectValueOf(const PropertyListViewItem* row)
     return row ? dynamic_cast<ProjectPropertyValue*>(row->propertyValue()) : nullptr;
 }
 
+// The rows below parent (top-level rows for null), in their present order:
+// unlike firstChild and nextSibling this does not sort the list first.
+Q3ListViewItem* listChild(Q3ListView* lv, Q3ListViewItem* parent, int index)
+{
+    QTreeWidgetItem* item = parent ? parent->child(index) : lv->topLevelItem(index);
+    return item && item->type() == Q3ListViewItem::ItemType ? static_cast<Q3ListViewItem*>(item) : nullptr;
+}
+
+int listChildCount(Q3ListView* lv, Q3ListViewItem* parent)
+{
+    return parent ? parent->childCount() : lv->topLevelItemCount();
+}
+
+RezovoListViewItem* topLevelRow(Q3ListView* lv, const QString& name)
+{
+    const int count = lv->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        Q3ListViewItem* item = listChild(lv, nullptr, i);
+        if (item && item->text(0) == name) {
+            if (auto* heading = dynamic_cast<RezovoListViewItem*>(item))
+                return heading;
+        }
+    }
+    return nullptr;
+}
+
 int groupHeadingNumber(const QString& name)
 {
     if (name == favoritesHeading)
@@ -191,12 +217,8 @@ void PropertyListView::sortSiblings(Q3ListViewItem* item)
 
 RezovoListViewItem* PropertyListView::groupItem(const QString& name)
 {
-    for (Q3ListViewItem* item = firstChild(); item; item = item->nextSibling()) {
-        if (item->text(0) == name) {
-            if (auto* heading = dynamic_cast<RezovoListViewItem*>(item))
-                return heading;
-        }
-    }
+    if (RezovoListViewItem* heading = topLevelRow(this, name))
+        return heading;
     auto* heading = new RezovoListViewItem(this, lastTopLevelItem(this));
     heading->setBold(true);
     heading->setText(0, name);
@@ -213,12 +235,8 @@ RezovoListViewItem* PropertyListView::groupItem(const QString& name)
 
 RezovoListViewItem* PropertyListView::stateHeading(const QString& name, int number)
 {
-    for (Q3ListViewItem* item = firstChild(); item; item = item->nextSibling()) {
-        if (item->text(0) == name) {
-            if (auto* heading = dynamic_cast<RezovoListViewItem*>(item))
-                return heading;
-        }
-    }
+    if (RezovoListViewItem* heading = topLevelRow(this, name))
+        return heading;
     auto* heading = new RezovoListViewItem(this, lastTopLevelItem(this));
     heading->setText(0, name);
     heading->setHeadingStyle(3);
@@ -232,9 +250,8 @@ RezovoListViewItem* PropertyListView::stateHeading(const QString& name, int numb
 
 PropertyListViewItem* PropertyListView::addRow(Q3ListViewItem* heading, PropertyValue* value)
 {
-    Q3ListViewItem* last = nullptr;
-    for (Q3ListViewItem* child = heading ? heading->firstChild() : firstChild(); child; child = child->nextSibling())
-        last = child;
+    const int count = listChildCount(this, heading);
+    Q3ListViewItem* last = count ? listChild(this, heading, count - 1) : nullptr;
     PropertyListViewItem* row = heading ? new PropertyListViewItem(heading, last, value, showStateSwitch)
                                         : new PropertyListViewItem(this, last, value, showStateSwitch);
     rows.insert(value->propertyClass(), row);
@@ -249,6 +266,7 @@ void PropertyListView::populate(PropertyValueList* values, const QString& page, 
     clear();
     const QStringList words = filter.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const bool useFavorites = !noFavorites && favoritesEnabled();
+    bool resort = false;
     if (values) {
         for (PropertyValue* value : *values) {
             PropertyClass* propertyClass = value ? value->propertyClass() : nullptr;
@@ -283,10 +301,13 @@ void PropertyListView::populate(PropertyValueList* values, const QString& page, 
             PropertyListViewItem* row = addRow(heading, value);
             if (row->sortRank() != propertyClass->order()) {
                 row->setSortRank(propertyClass->order());
-                sortSiblings(row);
+                resort = true;
             }
         }
     }
+    // One sort for every changed rank.
+    if (resort && sortColumn() >= 0)
+        sort();
     grouped = true;
 }
 
@@ -343,12 +364,10 @@ void PropertyListView::updateValues(PropertyValueList* values)
         }
     }
     if (grouped) {
-        Q3ListViewItem* item = firstChild();
-        while (item) {
-            Q3ListViewItem* next = item->nextSibling();
-            if (!item->firstChild())
+        for (int i = topLevelItemCount() - 1; i >= 0; --i) {
+            Q3ListViewItem* item = listChild(this, nullptr, i);
+            if (item && item->childCount() == 0)
                 delete item;
-            item = next;
         }
     }
     for (PropertyValue* value : added) {

@@ -22,6 +22,7 @@
 namespace {
 
 const QColor propertyGridLineColour(0xe0, 0xe0, 0xe0);
+const int propertyCellCharacterLimit = 1024;
 
 unsigned propertyTypeOf(const PropertyValue* value)
 {
@@ -413,6 +414,10 @@ void PropertyListViewItem::paintCell(QPainter* p, const QPalette& cg, int column
             else
                 shown = valueText(value);
         }
+        // No cell shows more than a screen's width of characters; a long
+        // value is cut before it is laid out.
+        if (shown.size() > propertyCellCharacterLimit)
+            shown.truncate(propertyCellCharacterLimit);
         p->drawText(textRect, textAlign, shown);
         const int textWidth = p->fontMetrics().horizontalAdvance(shown);
         x += textWidth;

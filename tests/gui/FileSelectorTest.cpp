@@ -140,7 +140,7 @@ TEST(FileSelector, TypingKeysAndBrowsing)
     EXPECT_EQ(selector.lineEdit()->badgeHoverFill().code(), 50);
     EXPECT_EQ(selector.focusProxy(), selector.lineEdit());
     EXPECT_FALSE(selector.matchList()->isVisible());
-    EXPECT_EQ(selector.matchList()->parentWidget(), nullptr);
+    EXPECT_TRUE(selector.matchList()->isWindow());
 
     // Setting the name starts no search and is no edit.
     selector.setFileName(root + QStringLiteral("/al"));
@@ -212,6 +212,10 @@ TEST(FileSelector, ModesOfOptionTypes)
     FileSystemLocationSelectorComboBox selector(&value, nullptr);
     EXPECT_EQ(selector.mode(), FileSelectorComboBox::Directory);
     EXPECT_EQ(selector.matcher()->mode, FileMatcher::directoriesOnly);
+    // A path past a line edit's default length is kept whole.
+    const QString longPath = QStringLiteral("/") + QString(70000, QLatin1Char('d'));
+    selector.setFileName(longPath);
+    EXPECT_EQ(selector.fileName(), longPath);
     FileSystemLocationSelectorComboBox unbound(nullptr, nullptr);
     unbound.setFileName(QStringLiteral("/a/../b"));
     EXPECT_EQ(unbound.fileName(), QStringLiteral("/a/../b"));

@@ -132,6 +132,11 @@ TEST(StringAcceptors, LineAndTextEdits)
     EXPECT_EQ(value.writes, 0);
     line.acceptValue();
     EXPECT_EQ(value.value(), QStringLiteral("clang"));
+    // A value longer than a line edit's default limit is written back whole.
+    const QString longText(100 * 1024, QLatin1Char('x'));
+    CountedValue longValue(option.get(), longText);
+    StringLineEditPropertyAcceptor(nullptr, &longValue).acceptValue();
+    EXPECT_EQ(longValue.value().size(), longText.size());
 
     CountedValue script(option.get(), QStringLiteral("a;\n\nb\\;c"));
     StringTextEditPropertyAcceptor text(nullptr, &script);

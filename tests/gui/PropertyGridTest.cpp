@@ -11,11 +11,15 @@
 #include <QClipboard>
 #include <QFont>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 
@@ -24,9 +28,9 @@
 namespace {
 
 // A plain value that the test owns, unlocked.
-class TestValue : public SimplePropertyValue {
+class GridTestValue : public SimplePropertyValue {
 public:
-    TestValue(PropertyClass* definition, const QString& text) : SimplePropertyValue(definition, text)
+    GridTestValue(PropertyClass* definition, const QString& text) : SimplePropertyValue(definition, text)
     {
         m_ownedByList = false;
         m_locked = false;
@@ -45,7 +49,7 @@ public:
     }
     PropertyValue* value(PropertyClass* definition, const QString& text)
     {
-        values.emplace_back(new TestValue(definition, text));
+        values.emplace_back(new GridTestValue(definition, text));
         list.append(values.back().get());
         return values.back().get();
     }
@@ -55,14 +59,14 @@ public:
 };
 
 // Counts the rows' write notifications.
-class CountingGrid : public PropertyListView {
+class GridCountingView : public PropertyListView {
 public:
     using PropertyListView::PropertyListView;
     void propertyValueChanged(PropertyValue* value) override { changed.append(value); }
     QList<PropertyValue*> changed;
 };
 
-QStringList topLevelTexts(Q3ListView* lv)
+QStringList gridTopLevelTexts(Q3ListView* lv)
 {
     QStringList texts;
     for (Q3ListViewItem* item = lv->firstChild(); item; item = item->nextSibling())
@@ -70,7 +74,7 @@ QStringList topLevelTexts(Q3ListView* lv)
     return texts;
 }
 
-QStringList childTexts(Q3ListViewItem* heading)
+QStringList gridChildTexts(Q3ListViewItem* heading)
 {
     QStringList texts;
     for (Q3ListViewItem* item = heading ? heading->firstChild() : nullptr; item; item = item->nextSibling())
@@ -78,7 +82,7 @@ QStringList childTexts(Q3ListViewItem* heading)
     return texts;
 }
 
-QStringList menuTexts(QMenu* menu)
+QStringList gridMenuTexts(QMenu* menu)
 {
     QStringList texts;
     if (!menu)
@@ -89,7 +93,7 @@ QStringList menuTexts(QMenu* menu)
 }
 
 // The cell as the row paints it, on a white image.
-QImage paintedCell(PropertyListViewItem* row, int column, int width)
+QImage gridPaintedCell(PropertyListViewItem* row, int column, int width)
 {
     QImage image(width, row->height(), QImage::Format_ARGB32);
     image.fill(Qt::white);
@@ -100,7 +104,7 @@ QImage paintedCell(PropertyListViewItem* row, int column, int width)
 
 // The leftmost column of the image with a pixel that is not the background,
 // ignoring the bottom grid line.
-int leftmostInk(const QImage& image, const QColor& background)
+int gridLeftmostInk(const QImage& image, const QColor& background)
 {
     for (int x = 0; x < image.width(); ++x)
         for (int y = 0; y < image.height() - 1; ++y)
@@ -193,8 +197,8 @@ TEST(PropertyGridItem, TitleColumnIsFixedAndChildRowsAreIndented)
     EXPECT_EQ(child->width(metrics, &grid, 1), top->width(metrics, &grid, 1));
 
     const QColor base = grid.palette().color(QPalette::Base);
-    const int topInk = leftmostInk(paintedCell(top, 0, 200), base);
-    const int childInk = leftmostInk(paintedCell(child, 0, 200), base);
+    const int topInk = gridLeftmostInk(gridPaintedCell(top, 0, 200), base);
+    const int childInk = gridLeftmostInk(gridPaintedCell(child, 0, 200), base);
     ASSERT_GE(topInk, 4);
     EXPECT_EQ(childInk - topInk, 11);
 }
@@ -206,7 +210,7 @@ TEST(PropertyGridItem, LockedValuesAreGreyAndGetNoEditors)
     PropertyValue* open = v.value(definition, QStringLiteral("MMMMMMMM"));
     PropertyValue* locked = v.value(definition, QStringLiteral("MMMMMMMM"));
     locked->setStateFlag(true);
-    CountingGrid grid;
+    GridCountingView grid;
     grid.resize(400, 200);
     grid.show();
     auto* openRow = new PropertyListViewItem(&grid, nullptr, open, true);
@@ -227,8 +231,8 @@ TEST(PropertyGridItem, LockedValuesAreGreyAndGetNoEditors)
             }
         return found;
     };
-    EXPECT_EQ(darkest(paintedCell(openRow, 1, 200)).rgb(), QColor(Qt::black).rgb());
-    EXPECT_EQ(darkest(paintedCell(lockedRow, 1, 200)).rgb(), grid.palette().color(QPalette::Mid).rgb());
+    EXPECT_EQ(darkest(gridPaintedCell(openRow, 1, 200)).rgb(), QColor(Qt::black).rgb());
+    EXPECT_EQ(darkest(gridPaintedCell(lockedRow, 1, 200)).rgb(), grid.palette().color(QPalette::Mid).rgb());
 
     grid.setCurrentItem(lockedRow);
     EXPECT_EQ(lockedRow->lineEdit(), nullptr);
@@ -284,7 +288,7 @@ TEST(PropertyGridItem, ChoiceListWritesTheChoiceAndTheArrowClosesIt)
     definition->setChoices({QStringLiteral("Fast"), QStringLiteral("Small"), QStringLiteral("Safe")});
     PropertyValue* value = v.value(definition, QStringLiteral("Small"));
     PropertyClass* empty = v.define("empty", PropertyClass::Enumeration);
-    CountingGrid grid;
+    GridCountingView grid;
     grid.resize(400, 300);
     grid.show();
     auto* row = new PropertyListViewItem(&grid, nullptr, value, true);
@@ -390,10 +394,10 @@ TEST(PropertyGrid, EmptyGridShowsNoMatchesAndHeaderClicksDoNotSort)
     grid.populate(&v.list);
     EXPECT_TRUE(grid.hasVisibleRow());
     Q3ListViewItem* heading = grid.firstChild();
-    EXPECT_EQ(childTexts(heading), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    EXPECT_EQ(gridChildTexts(heading), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
     emit grid.header()->sectionClicked(0);
     QApplication::processEvents();
-    EXPECT_EQ(childTexts(heading), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    EXPECT_EQ(gridChildTexts(heading), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
     EXPECT_EQ(grid.sortColumn(), 0);
 
     grid.populate(&v.list, QString(), QStringLiteral("nothing matches this"));
@@ -416,7 +420,7 @@ TEST(PropertyGrid, PopulateGroupsFiltersAndOrdersHeadings)
     PropertyListView grid;
     grid.populate(&v.list, QStringLiteral("Code"));
     EXPECT_TRUE(grid.isGrouped());
-    EXPECT_EQ(topLevelTexts(&grid),
+    EXPECT_EQ(gridTopLevelTexts(&grid),
               (QStringList{QStringLiteral("(Information)"), QStringLiteral("(Build Macro Values)"),
                            QStringLiteral("(Miscellaneous)"), QStringLiteral("Alpha"), QStringLiteral("Zeta")}));
     auto* heading = dynamic_cast<RezovoListViewItem*>(grid.firstChild());
@@ -428,15 +432,15 @@ TEST(PropertyGrid, PopulateGroupsFiltersAndOrdersHeadings)
 
     // Every word must occur in the option's or the value's search text.
     grid.populate(&v.list, QString(), QStringLiteral("FIRST needle"));
-    EXPECT_EQ(topLevelTexts(&grid), QStringList{QStringLiteral("Alpha")});
-    EXPECT_EQ(childTexts(grid.firstChild()), QStringList{QStringLiteral("First Word")});
+    EXPECT_EQ(gridTopLevelTexts(&grid), QStringList{QStringLiteral("Alpha")});
+    EXPECT_EQ(gridChildTexts(grid.firstChild()), QStringList{QStringLiteral("First Word")});
     grid.populate(&v.list, QString(), QStringLiteral("word"));
-    EXPECT_EQ(topLevelTexts(&grid), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Zeta")}));
+    EXPECT_EQ(gridTopLevelTexts(&grid), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Zeta")}));
     grid.populate(&v.list, QString(), QString(), false, QStringLiteral("Alpha"));
-    EXPECT_EQ(childTexts(grid.firstChild()), (QStringList{QStringLiteral("Aardvark"), QStringLiteral("First Word"),
-                                                          QStringLiteral("Other"), QStringLiteral("Zebra")}));
+    EXPECT_EQ(gridChildTexts(grid.firstChild()), (QStringList{QStringLiteral("Aardvark"), QStringLiteral("First Word"),
+                                                              QStringLiteral("Other"), QStringLiteral("Zebra")}));
     grid.populate(&v.list, QStringLiteral("Debug"));
-    EXPECT_EQ(childTexts(grid.firstChild()), QStringList{QStringLiteral("Other")});
+    EXPECT_EQ(gridChildTexts(grid.firstChild()), QStringList{QStringLiteral("Other")});
 
     // Off switch: plain headings.
     grid.setHeadingStyleSwitch(false);
@@ -452,10 +456,10 @@ TEST(PropertyGrid, PopulateGroupsFiltersAndOrdersHeadings)
         QStringList names{QStringLiteral("z")};
     } favorites;
     favorites.populate(&v.list);
-    EXPECT_EQ(topLevelTexts(&favorites).value(0), QStringLiteral("(Favorites)"));
-    EXPECT_EQ(childTexts(favorites.firstChild()), QStringList{QStringLiteral("Last Word")});
+    EXPECT_EQ(gridTopLevelTexts(&favorites).value(0), QStringLiteral("(Favorites)"));
+    EXPECT_EQ(gridChildTexts(favorites.firstChild()), QStringList{QStringLiteral("Last Word")});
     favorites.populate(&v.list, QString(), QString(), true);
-    EXPECT_FALSE(topLevelTexts(&favorites).contains(QStringLiteral("(Favorites)")));
+    EXPECT_FALSE(gridTopLevelTexts(&favorites).contains(QStringLiteral("(Favorites)")));
 }
 
 TEST(PropertyGrid, PopulateByStateAndRefresh)
@@ -479,21 +483,22 @@ TEST(PropertyGrid, PopulateByStateAndRefresh)
     PropertyListView grid;
     grid.populateByState(&values);
     EXPECT_FALSE(grid.isGrouped());
-    EXPECT_EQ(topLevelTexts(&grid), (QStringList{QStringLiteral("Overridden Options"),
-                                                 QStringLiteral("Default Options"), QStringLiteral("(Information)")}));
-    EXPECT_EQ(childTexts(grid.firstChild()), QStringList{QStringLiteral("Speed")});
+    EXPECT_EQ(gridTopLevelTexts(&grid),
+              (QStringList{QStringLiteral("Overridden Options"), QStringLiteral("Default Options"),
+                           QStringLiteral("(Information)")}));
+    EXPECT_EQ(gridChildTexts(grid.firstChild()), QStringList{QStringLiteral("Speed")});
 
     // The filter ignores case and matches the title or the value text.
     grid.populateByState(&values, QStringLiteral("SIZ"));
-    EXPECT_EQ(topLevelTexts(&grid), QStringList{QStringLiteral("Default Options")});
+    EXPECT_EQ(gridTopLevelTexts(&grid), QStringList{QStringLiteral("Default Options")});
     grid.populateByState(&values, QStringLiteral("fast"));
-    EXPECT_EQ(topLevelTexts(&grid), QStringList{QStringLiteral("Overridden Options")});
+    EXPECT_EQ(gridTopLevelTexts(&grid), QStringList{QStringLiteral("Overridden Options")});
     grid.populateByState(&values, QStringLiteral("arm"));
-    EXPECT_EQ(topLevelTexts(&grid), QStringList{QStringLiteral("(Information)")});
+    EXPECT_EQ(gridTopLevelTexts(&grid), QStringList{QStringLiteral("(Information)")});
 
     // Modified only keeps overridden project values.
     grid.populate(&values, QString(), QString(), false, QString(), true);
-    EXPECT_EQ(childTexts(grid.groupItem(QStringLiteral("Build"))), QStringList{QStringLiteral("Speed")});
+    EXPECT_EQ(gridChildTexts(grid.groupItem(QStringLiteral("Build"))), QStringList{QStringLiteral("Speed")});
 
     // A refresh keeps rows, deletes dropped ones with their emptied heading and
     // adds new ones under their group.
@@ -508,13 +513,13 @@ TEST(PropertyGrid, PopulateByStateAndRefresh)
     EXPECT_EQ(grid.row(speed), speedRow);
     EXPECT_EQ(speedRow->propertyValue(), speedAgain);
     EXPECT_EQ(grid.row(size), nullptr);
-    EXPECT_EQ(topLevelTexts(&grid), (QStringList{QStringLiteral("(Miscellaneous)"), QStringLiteral("Build")}));
-    EXPECT_EQ(childTexts(grid.groupItem(QStringLiteral("(Miscellaneous)"))), QStringList{QStringLiteral("Path")});
+    EXPECT_EQ(gridTopLevelTexts(&grid), (QStringList{QStringLiteral("(Miscellaneous)"), QStringLiteral("Build")}));
+    EXPECT_EQ(gridChildTexts(grid.groupItem(QStringLiteral("(Miscellaneous)"))), QStringList{QStringLiteral("Path")});
 
     // Ungrouped, new rows go to the top level.
     grid.populateByState(&values);
     grid.updateValues(&next);
-    EXPECT_TRUE(topLevelTexts(&grid).contains(QStringLiteral("Path")));
+    EXPECT_TRUE(gridTopLevelTexts(&grid).contains(QStringLiteral("Path")));
 }
 
 TEST(PropertyGrid, ContextMenuAndItsCommands)
@@ -549,7 +554,7 @@ TEST(PropertyGrid, ContextMenuAndItsCommands)
                                    QStringLiteral("Copy Property &Save Name")};
     const auto entries = [&](int index) {
         std::unique_ptr<RezovoPopupMenu> menu(grid.createContextMenu(rows.at(index)));
-        return menuTexts(menu.get());
+        return gridMenuTexts(menu.get());
     };
     EXPECT_EQ(entries(0), (QStringList{QStringLiteral("&Use Inherited Value"), QStringLiteral("&Open"),
                                        QStringLiteral("I&mport"), copyEntries[0], copyEntries[1], copyEntries[2]}));
@@ -661,4 +666,132 @@ TEST(PropertyGrid, PressNearTheLeftEdgeTogglesAHeading)
     EXPECT_TRUE(heading->isOpen());
     grid.itemPressed(nullptr, QPoint(), 0);
     EXPECT_EQ(selections.last(), nullptr);
+}
+
+namespace {
+
+// Answers the next modal dialog from a zero-delay timer: the first line edit
+// gets the text, then the button with that text is clicked.
+void gridAnswerEditor(const QString& text, const QString& button)
+{
+    QTimer::singleShot(0, [text, button] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            gridAnswerEditor(text, button);
+            return;
+        }
+        if (auto* line = modal->findChild<QLineEdit*>())
+            line->setText(text);
+        for (QPushButton* push : modal->findChildren<QPushButton*>()) {
+            if (push->text() == button) {
+                push->click();
+                return;
+            }
+        }
+    });
+}
+
+} // namespace
+
+TEST(PropertyGridItem, DialogEditsACopyAndWritesItBackWhenAccepted)
+{
+    PropertyTestSolution s;
+    PropertyClass* name =
+        s.define(QStringLiteral("output"), PropertyClass::String, QStringLiteral("Build"), QStringLiteral("Output"));
+    s.set(s.project(), name, QStringLiteral("Debug"), QStringLiteral("before"));
+    ProjectPropertyValue* value = s.value(name, QStringLiteral("Debug"), s.project());
+    GridCountingView grid;
+    grid.resize(400, 300);
+    grid.show();
+    auto* row = new PropertyListViewItem(&grid, nullptr, value, true);
+    grid.setCurrentItem(row);
+    ASSERT_NE(row->lineEdit(), nullptr);
+
+    gridAnswerEditor(QStringLiteral("ignored"), QStringLiteral("Cancel"));
+    grid.itemDoubleClicked(row, QPoint(), 0);
+    EXPECT_EQ(value->value(), QStringLiteral("before"));
+    EXPECT_TRUE(grid.changed.isEmpty());
+
+    gridAnswerEditor(QStringLiteral("after"), QStringLiteral("OK"));
+    grid.itemDoubleClicked(row, QPoint(), 1);
+    EXPECT_EQ(value->value(), QStringLiteral("after"));
+    EXPECT_EQ(grid.changed, QList<PropertyValue*>{value});
+    EXPECT_EQ(row->lineEdit()->text(), QStringLiteral("after"));
+    // The line edit was refreshed without writing again.
+    EXPECT_EQ(grid.changed.size(), 1);
+
+    // Column 2 and beyond open nothing.
+    grid.itemDoubleClicked(row, QPoint(), 2);
+    EXPECT_EQ(grid.changed.size(), 1);
+}
+
+TEST(PropertyGridItem, TipNamesTheSourcesOfAnInheritedValue)
+{
+    PropertyTestSolution s;
+    PropertyClass* defines = s.define(QStringLiteral("defines"), PropertyClass::StringList, QStringLiteral("Build"),
+                                      QStringLiteral("Defines"));
+    s.set(s.solution(), defines, QStringLiteral("Debug"), QStringLiteral("<S>"));
+    s.set(s.project(), defines, QStringLiteral("Debug"), QStringLiteral("P"));
+    s.set(s.folder(), defines, QStringLiteral("Debug"), QStringLiteral("F"));
+    s.set(s.file(), defines, QStringLiteral("Debug"), QStringLiteral("own"));
+    ASSERT_TRUE(s.reopen());
+    PropertyListView grid;
+    grid.resize(400, 200);
+    grid.show();
+    auto* row = new PropertyListViewItem(&grid, nullptr, s.value(defines, QStringLiteral("Debug"), s.file()), true);
+    const QString tip = propertySourcesTip(row);
+    EXPECT_FALSE(tip.contains(QStringLiteral("own")));
+    EXPECT_TRUE(tip.contains(QStringLiteral("\"F\" from folder in Debug configuration<br/>")));
+    EXPECT_TRUE(tip.contains(QStringLiteral("\"P\" from project in Debug configuration<br/>")));
+    EXPECT_TRUE(tip.contains(QStringLiteral("\"&lt;S&gt;\" from solution in Debug configuration<br/>")));
+
+    // The tip object answers a help event over the row.
+    QApplication::processEvents();
+    const QPoint at = grid.itemRect(row).topLeft() + QPoint(10, row->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid.viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), tip);
+    QToolTip::hideText();
+}
+
+TEST(PropertyGridItem, HostileValuesRenderAndGetEditorsOfEveryType)
+{
+    GridValues v;
+    const QString texts[] = {
+        QString(100 * 1024, QLatin1Char('x')),
+        QStringLiteral("a\\"),
+        QStringLiteral("a;b\\;c;;d\\"),
+        QStringLiteral("#zzzzzz"),
+        QStringLiteral("Sans,not,a,font,,,,,,,,,,,,,,,,,,,,,"),
+        QStringLiteral("99999999999999999999"),
+        QStringLiteral("-2147483649"),
+        QStringLiteral("0x"),
+        QString(5000, QLatin1Char('\n')),
+        QStringLiteral("$(Unclosed"),
+        QString(QChar(0)) + QStringLiteral("\x01\x7f"),
+    };
+    GridCountingView grid;
+    grid.resize(500, 300);
+    grid.show();
+    QImage image(500, 40, QImage::Format_ARGB32);
+    for (unsigned type = 0; type <= 19; ++type) {
+        PropertyClass* definition = v.define(QStringLiteral("type%1").arg(type), type);
+        definition->setSuffix(QStringLiteral("units"));
+        definition->setSpecialValueText(QStringLiteral("Auto"));
+        for (const QString& text : texts) {
+            auto* row = new PropertyListViewItem(&grid, nullptr, v.value(definition, text), true);
+            grid.setCurrentItem(row);
+            const QString shown = PropertyListViewItem::valueText(row->propertyValue());
+            EXPECT_LE(shown.size(), text.size() + 16) << type;
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            for (int column = 0; column < 2; ++column)
+                row->paintCell(&painter, grid.palette(), column, 240, Qt::AlignLeft);
+            painter.end();
+            grid.updateAdornments(nullptr);
+            delete row;
+        }
+    }
+    EXPECT_TRUE(grid.changed.isEmpty());
 }

@@ -13,16 +13,23 @@
 
 #include <QApplication>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 TEST(PropertiesChooser, DescriptionFollowsTheSelection)
 {
     PropertyTestSolution solution;
-    PropertyClass* optimisation = solution.define(QStringLiteral("chooser_optimisation"), PropertyClass::String,
-                                                  QStringLiteral("Compiler"), QStringLiteral("Optimization Level"));
+    auto option = [](const char* name, const char* title) {
+        return std::make_unique<PropertyClass>(QString::fromLatin1(name), PropertyClass::String, QStringLiteral("Code"),
+                                               QStringLiteral("Compiler"), QString::fromLatin1(title), QString(),
+                                               QString(), 0);
+    };
+    const auto optimisationClass = option("chooser_optimisation", "Optimization Level");
+    const auto bareClass = option("chooser_bare", "Bare Option");
+    PropertyClass* optimisation = optimisationClass.get();
     optimisation->setDescription(QStringLiteral("How hard the compiler tries."));
-    PropertyClass* bare = solution.define(QStringLiteral("chooser_bare"), PropertyClass::String,
-                                          QStringLiteral("Compiler"), QStringLiteral("Bare Option"));
+    PropertyClass* bare = bareClass.get();
     solution.set(solution.project(), optimisation, QStringLiteral("Debug"), QStringLiteral("-O2"));
     PropertyValueList values;
     values.append(solution.value(optimisation, QStringLiteral("Debug"), solution.project()));

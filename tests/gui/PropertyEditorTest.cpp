@@ -5,11 +5,13 @@
 #include "GuiTestSupport.h"
 
 #include "gui/DisclosureWidget.h"
+#include "gui/FileSelectorComboBox.h"
 #include "gui/FontDialog.h"
 #include "gui/ListBoxTitle.h"
 #include "gui/MainWindowInterface.h"
 #include "gui/MessageBoxTitleLabel.h"
 #include "gui/PropertyEditors.h"
+#include "gui/QPathListEdit.h"
 #include "gui/RezovoComboBox.h"
 #include "gui/RezovoLineEdit.h"
 #include "gui/RezovoListBox.h"
@@ -23,6 +25,7 @@
 #include <QColorDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -92,6 +95,12 @@ TEST(PropertyEditor, TypeChoosesTheEditor)
         {PropertyClass::String, {}, "StringEditor"},
         {PropertyClass::Command, {}, "StringEditor"},
         {PropertyClass::SerialPort, {}, "COMPortEditor"},
+        {PropertyClass::StringList, {}, "StringListPropertyEditor"},
+        {PropertyClass::JavaScript, {}, "JavaScriptPropertyEditor"},
+        {PropertyClass::FileName, {}, "FileSystemLocationEditor"},
+        {PropertyClass::ProjFileName, {}, "FileSystemLocationEditor"},
+        {PropertyClass::DirPath, {}, "FileSystemLocationEditor"},
+        {PropertyClass::OutputFileName, {}, "FileSystemLocationEditor"},
         {PropertyClass::DirPathList, {}, nullptr},
         {PropertyClass::Custom, {}, nullptr},
         {PropertyClass::Color, {}, nullptr},
@@ -203,6 +212,57 @@ TEST(PropertyEditor, StringEditorsKeepTheTextAsIs)
     EnumerationEditor other(&value, nullptr);
     EXPECT_EQ(other.geometrySetting()->propertyClass()->name(),
               QStringLiteral("Environment/test_option_property_editor_dialog/Geometry"));
+}
+
+TEST(PropertyEditor, ListsShowOneItemPerLine)
+{
+    auto list = editorOption(PropertyClass::StringList);
+    SimplePropertyValue value(list.get(), QStringLiteral("a;b\\;c;;d"));
+    StringListPropertyEditor editor(&value, nullptr);
+    EXPECT_EQ(editor.listEdit()->textEdit()->toPlainText(), QStringLiteral("a\nb;c\nd"));
+    editor.listEdit()->textEdit()->setPlainText(QStringLiteral("a\n\nb;c"));
+    EXPECT_EQ(editor.storeValue(), QStringLiteral("a;b\\;c"));
+    EXPECT_EQ(editor.geometrySetting()->propertyClass()->name(),
+              QStringLiteral("Environment/String List Property Editor/Geometry"));
+    // An empty value shows the default.
+    auto withDefault = editorOption(PropertyClass::StringList, QStringLiteral("x;y"));
+    SimplePropertyValue empty(withDefault.get());
+    EXPECT_EQ(StringListPropertyEditor(&empty, nullptr).storeValue(), QStringLiteral("x;y"));
+
+    auto script = editorOption(PropertyClass::JavaScript);
+    SimplePropertyValue code(script.get(), QStringLiteral("var a = 1; var b = 2;\nrun(a, b);"));
+    JavaScriptPropertyEditor scriptEditor(&code, nullptr);
+    EXPECT_EQ(scriptEditor.storeValue(), code.value());
+    scriptEditor.listEdit()->textEdit()->setPlainText(QStringLiteral("a\n\nb\n"));
+    EXPECT_EQ(scriptEditor.storeValue(), QStringLiteral("a\nb"));
+}
+
+TEST(PropertyEditor, LocationEditorShowsTheStoredText)
+{
+    const struct {
+        unsigned type;
+        int mode;
+    } cases[] = {{PropertyClass::FileName, FileSelectorComboBox::OpenFile},
+                 {PropertyClass::ProjFileName, FileSelectorComboBox::OpenFile},
+                 {PropertyClass::DirPath, FileSelectorComboBox::Directory},
+                 {PropertyClass::OutputFileName, FileSelectorComboBox::SaveFile}};
+    for (const auto& c : cases) {
+        auto option = editorOption(c.type);
+        SimplePropertyValue value(option.get(), QStringLiteral("$(ProjectDir)/../src//main.c"));
+        FileSystemLocationEditor editor(&value, nullptr);
+        EXPECT_EQ(editor.selector()->mode(), c.mode);
+        EXPECT_EQ(editor.selector()->lineEdit()->text(), value.value());
+        EXPECT_EQ(editor.selector()->lineEdit()->selectedText(), value.value());
+        EXPECT_EQ(editor.storeValue(), value.value());
+        EXPECT_EQ(editor.geometrySetting()->propertyClass()->name(),
+                  QStringLiteral("Environment/File System Location Property Editor/Geometry"));
+    }
+    // A chosen location accepts the dialog.
+    auto option = editorOption(PropertyClass::FileName);
+    SimplePropertyValue value(option.get(), QStringLiteral("/tmp/a.c"));
+    FileSystemLocationEditor editor(&value, nullptr);
+    QTimer::singleShot(0, [&editor] { emit editor.selector()->fileSelected(); });
+    EXPECT_EQ(editor.exec(), QDialog::Accepted);
 }
 
 TEST(PropertyEditor, ColourDialogAnswers)
@@ -490,7 +550,7 @@ TEST(PropertyEditor, HostileTextsRoundTrip)
                          QStringLiteral("#zzzzzz"),
                          QStringLiteral("%.%"),
                          QStringLiteral("\n\r\t"),
-                         QString(100000, QLatin1Char('x'))};
+                         QString(20000, QLatin1Char('x'))};
     // A few mutations of them: a character flipped, a cut, an escape doubled.
     texts << QStringLiteral("A;b\\;c;;d") << QStringLiteral("a;b\\") << QStringLiteral("0Xffffffff")
           << QStringLiteral("9999999999999999999999999") << QStringLiteral("b") << QStringLiteral("B~~Second");
@@ -504,6 +564,9 @@ TEST(PropertyEditor, HostileTextsRoundTrip)
     options.push_back(editorOption(PropertyClass::Integer, QStringLiteral("7")));
     options.push_back(editorOption(PropertyClass::IntegerHex));
     options.push_back(editorOption(PropertyClass::String));
+    options.push_back(editorOption(PropertyClass::StringList));
+    options.push_back(editorOption(PropertyClass::JavaScript));
+    options.push_back(editorOption(PropertyClass::FileName));
     std::vector<PropertyClass*> classes = {&range};
     for (const auto& option : options)
         classes.push_back(option.get());

@@ -71,6 +71,12 @@ PropertyEditor::PropertyEditor(PropertyValue* value, QWidget* parent, const char
 
 PropertyEditor::~PropertyEditor() = default;
 
+void PropertyEditor::setCaption(const QString& text)
+{
+    RezovoDialog::setCaption(text);
+    m_ownCaption = true;
+}
+
 void PropertyEditor::loadValue(PropertyValue* value)
 {
     m_value = value;
@@ -108,7 +114,7 @@ QString PropertyEditor::macroListText(PropertyValue* value)
 
 void PropertyEditor::setupDialog(bool showMacros)
 {
-    if (windowTitle().isEmpty())
+    if (!m_ownCaption)
         setCaption(QStringLiteral("Property Editor"));
     PropertyClass* propertyClass = m_value ? m_value->propertyClass() : nullptr;
     setHeaderTitle(propertyClass ? QStringLiteral("Set %1").arg(propertyClass->title())

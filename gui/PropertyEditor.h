@@ -52,6 +52,8 @@ public:
     static QString macroListText(PropertyValue* value);
 
 public slots:
+    // Also marks the caption as the editor's own: setupDialog keeps it.
+    void setCaption(const QString& text) override;
     // Adds the editor's widgets to the grid from the row on; empty in the base.
     virtual void createEditingWidget(QGridLayout* grid, int row);
     // Grows the dialog to its size hint's height + 16 when it is shorter.
@@ -66,6 +68,7 @@ private:
     DisclosureWidget* m_macroDisclosure = nullptr;
     QTextEdit* m_macroText = nullptr;
     QLabel* m_descriptionLabel = nullptr;
+    bool m_ownCaption = false;
 };
 
 // Edits the value in the editor its option's type asks for. On return text is

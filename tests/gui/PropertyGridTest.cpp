@@ -534,12 +534,12 @@ TEST(PropertyGrid, ContextMenuAndItsCommands)
     s.set(s.project(), directory, QStringLiteral("Debug"), QStringLiteral("$(RezovoDir)/inc"));
     ASSERT_TRUE(s.reopen());
 
+    GridValues plain;
     PropertyValueList values;
     values.append(s.value(linker, QStringLiteral("Debug"), s.project()));
     values.append(s.value(linker, QStringLiteral("Release"), s.project()));
     values.append(s.value(directory, QStringLiteral("Debug"), s.project()));
     values.append(s.value(linker, QStringLiteral("Debug"), s.file()));
-    GridValues plain;
     values.append(plain.value(plain.define("plain", PropertyClass::String), QStringLiteral("x")));
 
     PropertyListView grid;

@@ -47,7 +47,9 @@ void PropertySheet::buildRows(PropertyValueList* values, const QString& page)
             grid->setRowMinimumHeight(row, 50);
         auto* title = new TitleLabel(group, this, 1.3);
         QPalette palette = title->palette();
+        // On the sheet's Base background a label draws in the Text role.
         palette.setColor(QPalette::WindowText, QColor(0, 128, 0));
+        palette.setColor(QPalette::Text, QColor(0, 128, 0));
         title->setPalette(palette);
         grid->addWidget(title, row, 0, 1, 2, Qt::AlignLeft | Qt::AlignBottom);
         ++row;

@@ -1,3 +1,4 @@
+#include "GuiTestSupport.h"
 #include "RenameRecorder.h"
 #include "gui/BooleanPropertyAcceptors.h"
 #include "gui/ConfigurationListViewItem.h"
@@ -124,6 +125,7 @@ TEST(PropertySheet, GroupsGetTitlesAndOptionsGetLabelsAndAcceptors)
     sheet.resize(700, 500);
     sheet.show();
     QApplication::processEvents();
+    EXPECT_FALSE(gui::saveScreenshot(&sheet).isEmpty());
     auto* grid = qobject_cast<QGridLayout*>(sheet.layout());
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->spacing(), 5);
@@ -138,7 +140,7 @@ TEST(PropertySheet, GroupsGetTitlesAndOptionsGetLabelsAndAcceptors)
         QString text;
         if (auto* title = qobject_cast<TitleLabel*>(left ? left->widget() : nullptr)) {
             text = QStringLiteral("# ") + title->text();
-            EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+            EXPECT_EQ(title->palette().color(title->foregroundRole()), QColor(0, 128, 0));
             EXPECT_EQ(grid->rowMinimumHeight(row), row == 0 ? 0 : 50) << row;
         } else if (auto* label = qobject_cast<QLabel*>(left ? left->widget() : nullptr)) {
             text = label->text() + QLatin1Char('|') + QLatin1String(right->widget()->metaObject()->className());

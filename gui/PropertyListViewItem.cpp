@@ -309,8 +309,14 @@ QString PropertyListViewItem::badgeText(int column, int index) const
 int PropertyListViewItem::width(const QFontMetrics& fm, const Q3ListView* lv, int column) const
 {
     int w = AdornedListViewItem::width(fm, lv, column);
-    if (column == 0 && parent())
-        w += 20;
+    if (column == 0) {
+        // The grey dot that paintCell draws in place of a missing pixmap.
+        const QPixmap* icon = pixmap(0);
+        if (!icon || icon->isNull())
+            w += greyDotIcon()->width() + 4;
+        if (parent())
+            w += 20;
+    }
     return w;
 }
 

@@ -1,3 +1,4 @@
+#include "GuiTestSupport.h"
 #include "PropertyTestSolution.h"
 #include "gui/MainWindowInterface.h"
 #include "gui/PropertyListView.h"
@@ -375,6 +376,19 @@ TEST(PropertyGridItem, StateBadgesFollowWhereTheValueIsSet)
     const QString tip = propertySourcesTip(
         new PropertyListViewItem(&grid, nullptr, s.value(level, QStringLiteral("Release"), s.file()), true));
     EXPECT_EQ(tip, QStringLiteral("\"2\" from project in Release configuration<br/>"));
+
+    // The file's options as the grid shows them, for the screenshots.
+    PropertyListView filled;
+    filled.resize(420, 200);
+    PropertyValueList values;
+    values.append(s.value(level, debug, s.file()));
+    values.append(s.value(defines, debug, s.file()));
+    values.append(s.value(untouched, debug, s.file()));
+    filled.populate(&values);
+    filled.show();
+    filled.setCurrentItem(filled.row(untouched));
+    QApplication::processEvents();
+    EXPECT_FALSE(gui::saveScreenshot(&filled, QStringLiteral("file-options")).isEmpty());
 }
 
 TEST(PropertyGrid, EmptyGridShowsNoMatchesAndHeaderClicksDoNotSort)
@@ -534,12 +548,12 @@ TEST(PropertyGrid, ContextMenuAndItsCommands)
     s.set(s.project(), directory, QStringLiteral("Debug"), QStringLiteral("$(RezovoDir)/inc"));
     ASSERT_TRUE(s.reopen());
 
+    GridValues plain;
     PropertyValueList values;
     values.append(s.value(linker, QStringLiteral("Debug"), s.project()));
     values.append(s.value(linker, QStringLiteral("Release"), s.project()));
     values.append(s.value(directory, QStringLiteral("Debug"), s.project()));
     values.append(s.value(linker, QStringLiteral("Debug"), s.file()));
-    GridValues plain;
     values.append(plain.value(plain.define("plain", PropertyClass::String), QStringLiteral("x")));
 
     PropertyListView grid;

@@ -49,13 +49,13 @@ public:
         system.openSolution(path, nullptr, nullptr, nullptr);
     }
 
-    // An option definition the system knows; the system keeps it.
+    // An option definition the system knows; the fixture keeps it.
     PropertyClass* define(const QString& name, unsigned type, const QString& group, const QString& title,
                           const QString& defaultValue = QString(), const QString& page = QStringLiteral("Code"))
     {
-        auto* definition = new PropertyClass(name, type, page, group, title, QString(), defaultValue, 0);
-        system.addPropertyClass(definition);
-        return definition;
+        definitions.emplace_back(new PropertyClass(name, type, page, group, title, QString(), defaultValue, 0));
+        system.addPropertyClass(definitions.back().get());
+        return definitions.back().get();
     }
 
     // Writes the solution file and opens it again; elements are new after it.
@@ -84,6 +84,8 @@ public:
         return values.back().get();
     }
 
+    // Outlives the system that refers to the definitions.
+    std::vector<std::unique_ptr<PropertyClass>> definitions;
     QTemporaryDir dir;
     QString path;
     ToolTestProjectSystem system;

@@ -2,6 +2,7 @@
 // grouped by their groups without values or editors, and the description
 // label for option and heading rows.
 
+#include "GuiTestSupport.h"
 #include "PropertyTestSolution.h"
 
 #include "gui/ListViewItems.h"

@@ -87,9 +87,8 @@ FluentAction::~FluentAction()
 QList<QToolButton*> FluentAction::buttons() const
 {
     QList<QToolButton*> live;
-    for (const QPointer<QToolButton>& button : m_buttons)
-        if (button)
-            live.append(button);
+    for (const auto& button : m_buttons)
+        live.append(button.second);
     return live;
 }
 
@@ -179,7 +178,7 @@ bool FluentAction::addTo(QWidget* widget)
     connect(button, &QToolButton::clicked, this, &FluentAction::activate);
     connect(button, &QToolButton::toggled, this, &FluentAction::toolToggled);
     panel->addToolWidget(button);
-    m_buttons.append(button);
+    m_buttons.append(qMakePair(static_cast<QObject*>(button), static_cast<QToolButton*>(button)));
     if (m_shiftTarget)
         connect(button, SIGNAL(shiftClicked()), m_shiftTarget, SIGNAL(activated()));
     return true;
@@ -228,7 +227,7 @@ void FluentAction::toolToggled(bool on)
 
 void FluentAction::objectDestroyed(QObject* object)
 {
-    // A button being destroyed already reads as null.
-    (void)object;
-    m_buttons.removeAll(QPointer<QToolButton>());
+    for (int index = m_buttons.size() - 1; index >= 0; --index)
+        if (m_buttons.at(index).first == object)
+            m_buttons.removeAt(index);
 }

@@ -9,6 +9,7 @@
 #include "qtx/q3/Q3Action.h"
 
 #include <QList>
+#include <QPair>
 #include <QPointer>
 
 class QToolButton;
@@ -72,6 +73,7 @@ private:
     QString m_argument;
     int m_alternateAccelId = 0;
     QKeySequence m_alternateKey;
-    QList<QPointer<QToolButton>> m_buttons;
+    // Each button with its QObject address, by which its destruction is known.
+    QList<QPair<QObject*, QToolButton*>> m_buttons;
     QPointer<QObject> m_shiftTarget;
 };

@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,7 +71,7 @@ OutputWindow::OutputWindow(const QString& caption, const QIcon& icon, const QStr
                                          QKeySequence(), this, m_optionsMenu, "OutputOptions", false);
     m_optionsAction->setPopupOnClick(true);
     m_optionsAction->addTo(strip);
-    m_optionsAction->setVisible(false);
+    setOptionsVisible(false);
 
     m_pages = new QStackedWidget(this);
     boxLayout()->addWidget(m_pages, 100);
@@ -211,7 +212,15 @@ void OutputWindow::raiseWidget(int index)
             break;
         action->addTo(m_optionsMenu);
     }
-    m_optionsAction->setVisible(!actions.isEmpty() && actions.first());
+    setOptionsVisible(!actions.isEmpty() && actions.first());
+}
+
+void OutputWindow::setOptionsVisible(bool visible)
+{
+    m_optionsAction->setVisible(visible);
+    // The action's buttons do not follow its visibility by themselves.
+    for (QToolButton* button : m_optionsAction->toolButtons())
+        button->setVisible(visible);
 }
 
 void OutputWindow::showView(int view)

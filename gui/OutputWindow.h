@@ -71,6 +71,7 @@ private slots:
     void clearAll();
 
 private:
+    void setOptionsVisible(bool visible);
     // Drops a pane's chooser entry and names.
     void forgetPane(QWidget* widget);
 

@@ -75,6 +75,8 @@ PropertyValue* RezovoToolBar::perspectiveShowValue(const QString& perspective, b
 
 void RezovoToolBar::applyPerspective(const QString& perspective)
 {
+    if (windowTitle().isEmpty())
+        return;
     PropertyValue* value = perspectiveShowValue(perspective, false);
     int shown = toolBarShowFlag(value->value());
     if (shown < 0)

@@ -31,7 +31,8 @@ public:
     // use and kept for the life of the tool bar.
     PropertyValue* perspectiveShowValue(const QString& perspective, bool defaultShown);
     // Shows or hides the bar as the perspective's setting says, without
-    // writing any setting. Text other than a Boolean reads as the default.
+    // writing any setting. Text other than a Boolean reads as the default. A
+    // bar without a window title is left alone.
     void applyPerspective(const QString& perspective);
 
 public slots:

@@ -1,6 +1,7 @@
 #include "ToolDefinitions.h"
 
 #include "BuildTools.h"
+#include "EnvironmentSettings.h"
 #include "GUIBuilder.h"
 #include "MainWindowInterface.h"
 #include "project/macros/MacroExpansion.h"
@@ -136,12 +137,19 @@ QString defaultUserToolsText()
                           "</tools>\n");
 }
 
+QString userToolsFilePath()
+{
+    if (systemMacroTable)
+        return expandMacros(systemMacroTable, QStringLiteral("$(RezovoUserDir)/tools.xml"));
+    return EnvironmentSettings::rezovoUserDir() + QStringLiteral("/tools.xml");
+}
+
 void openUserToolsFile()
 {
     MainWindowInterface* window = mainWindowInterface();
     if (!window)
         return;
-    const QString path = expandMacros(systemMacroTable, QStringLiteral("$(RezovoUserDir)/tools.xml"));
+    const QString path = userToolsFilePath();
     if (QFileInfo::exists(path)) {
         window->openFile(path);
         return;

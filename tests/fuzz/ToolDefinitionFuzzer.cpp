@@ -7,11 +7,21 @@
 #include <cstdint>
 #include <cstdlib>
 
+// Fontconfig's caches, made for the application's fonts, are never freed.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* application = new QApplication(*argc, *argv);
     (void)application;
+    // Fonts and other caches made on first use stay for the process: make
+    // them here, so the leak check of the first inputs does not count them.
+    runToolDefinitionInput("a\n<tools><item name=\"Tool.Warm\"><text>W</text><key>Ctrl+W</key>"
+                           "<commands>x $(InputPath)</commands></item></tools>");
     return 0;
 }
 

@@ -186,3 +186,56 @@ TEST(Tools, DetachedCommandRunsWithoutCapture)
         QThread::msleep(10);
     EXPECT_TRUE(QFileInfo::exists(mark)); // ran in the project's directory
 }
+
+TEST(InternalBuildTools, AnalyzerReportsThroughItsBuilder)
+{
+    ToolTestWorkspace w;
+    InternalToolWindow window;
+    w.system.analyzer = QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                                    QStringLiteral("echo \"$0:3:1: warning: unused\"; echo note >&2")};
+    w.addFile(QStringLiteral("a.c"));
+    w.addFile(QStringLiteral("b.c"));
+    w.addFile(QStringLiteral("notes.txt"));
+    CodeAnalyzerTool analyzer(nullptr);
+    analyzer.setTarget(w.project, QStringLiteral("Debug"));
+    EXPECT_TRUE(analyzer.isEnabled());
+    EXPECT_EQ(analyzer.paneName(), QStringLiteral("Code Analyzer"));
+    analyzer.execute();
+    RecordingBuildLog* log = window.panes[QStringLiteral("Code Analyzer")].get();
+    ASSERT_TRUE(log);
+    EXPECT_EQ(analyzer.itemsDone(), 2);
+    int warnings = 0;
+    for (const auto& row : log->rows) {
+        if (row.isEntry) {
+            ++warnings;
+            EXPECT_EQ(row.entry.line, 3);
+            EXPECT_EQ(row.entry.kind, 3);
+        }
+    }
+    EXPECT_EQ(warnings, 2);
+    EXPECT_EQ(log->rawLines.count(QStringLiteral("note")), 2);
+    EXPECT_EQ(log->rows.back().text, QStringLiteral("Finished Analyzing"));
+
+    // Nothing to analyze: disabled.
+    w.system.analyzer.clear();
+    analyzer.setTarget(w.project, QStringLiteral("Debug"));
+    EXPECT_FALSE(analyzer.isEnabled());
+}
+
+TEST(InternalBuildTools, FormatterOpensFilesReadOnly)
+{
+    ToolTestWorkspace w;
+    InternalToolWindow window;
+    ProjectElement* source = w.addFile(QStringLiteral("a.c"));
+    ProjectElement* text = w.addFile(QStringLiteral("a.txt"));
+    CodeFormatterTool formatter(nullptr);
+    formatter.setTarget(text, QStringLiteral("Debug"));
+    EXPECT_FALSE(formatter.isEnabled());
+    formatter.setTarget(source, QStringLiteral("Debug"));
+    EXPECT_TRUE(formatter.isEnabled());
+    formatter.execute();
+    EXPECT_EQ(window.calls,
+              QStringList{QStringLiteral("text ") + w.path(QStringLiteral("a.c")) + QStringLiteral(" read-only")});
+    EXPECT_EQ(formatter.itemsDone(), 1);
+    EXPECT_EQ(window.shownPanes, QStringList{QStringLiteral("Code Formatter")});
+}

@@ -24,8 +24,8 @@
 namespace {
 
 // A Boolean setting reading "Yes" or "No".
-struct BooleanSetting {
-    explicit BooleanSetting(bool on)
+struct MessageBoxSetting {
+    explicit MessageBoxSetting(bool on)
         : propertyClass(QStringLiteral("Environment/Ask"), QString(), QString(), QString(), QString(), true, 0),
           value(&propertyClass, on ? QStringLiteral("Yes") : QStringLiteral("No"))
     {
@@ -35,8 +35,8 @@ struct BooleanSetting {
 };
 
 // Runs the step on the next modal box from a zero-delay timer; counts boxes.
-struct ModalStep {
-    explicit ModalStep(std::function<void(RezovoMessageBox*)> step)
+struct MessageBoxStep {
+    explicit MessageBoxStep(std::function<void(RezovoMessageBox*)> step)
     {
         QTimer::singleShot(0, [this, step] {
             auto* box = qobject_cast<RezovoMessageBox*>(QApplication::activeModalWidget());
@@ -49,13 +49,13 @@ struct ModalStep {
     int shown = 0;
 };
 
-void clickButton(RezovoMessageBox* box, const char* name)
+void clickMessageBoxButton(RezovoMessageBox* box, const char* name)
 {
     if (auto* push = box->findChild<QPushButton*>(QString::fromLatin1(name)))
         push->click();
 }
 
-struct BrowserWindow : MainWindowInterface {
+struct MessageBoxMainWindow : MainWindowInterface {
     void externalBrowserShowURL(const QString& url) override { opened << url; }
     bool updatesEnabled() const override { return updates; }
     void setUpdatesEnabled(bool enabled) override
@@ -82,8 +82,8 @@ TEST(RezovoMessageBox, RememberedAnswersSkipTheBox)
         {0x803, 0x304, false, 0},  {0x1001, 0x302, false, 1}, {0x103, 0x1204, false, 4},
     };
     for (const auto& c : cases) {
-        BooleanSetting setting(c.setting);
-        ModalStep step([](RezovoMessageBox* box) { clickButton(box, "button2"); });
+        MessageBoxSetting setting(c.setting);
+        MessageBoxStep step([](RezovoMessageBox* box) { clickMessageBoxButton(box, "button2"); });
         const int answer = showRezovoMessageBox(4, nullptr, QStringLiteral("Ask"), QString(), QStringLiteral("Go on?"),
                                                 c.word1, c.word2, 0, &setting.value);
         QApplication::processEvents();
@@ -96,9 +96,9 @@ TEST(RezovoMessageBox, RememberedAnswersSkipTheBox)
         }
     }
     // Without a setting neither flag counts and there is no check box.
-    ModalStep step([](RezovoMessageBox* box) {
+    MessageBoxStep step([](RezovoMessageBox* box) {
         EXPECT_EQ(box->showNextTimeCheckBox(), nullptr);
-        clickButton(box, "button1");
+        clickMessageBoxButton(box, "button1");
     });
     EXPECT_EQ(showRezovoMessageBox(1, nullptr, QString(), QString(), QStringLiteral("x"), 0x1003, 0x304), 3);
     EXPECT_EQ(step.shown, 1);
@@ -108,19 +108,19 @@ TEST(RezovoMessageBox, UntickingTheCheckBoxStoresTheAnswer)
 {
     {
         // With an answerWhenFalse button the setting means "show next time".
-        BooleanSetting setting(true);
-        ModalStep step([](RezovoMessageBox* box) {
+        MessageBoxSetting setting(true);
+        MessageBoxStep step([](RezovoMessageBox* box) {
             ASSERT_NE(box->showNextTimeCheckBox(), nullptr);
             EXPECT_EQ(box->showNextTimeCheckBox()->text(), QStringLiteral("&Show this dialog next time"));
             EXPECT_TRUE(box->showNextTimeCheckBox()->isChecked());
             box->showNextTimeCheckBox()->setChecked(false);
-            clickButton(box, "button2");
+            clickMessageBoxButton(box, "button2");
         });
         EXPECT_EQ(showRezovoMessageBox(2, nullptr, QString(), QString(), QStringLiteral("Overwrite?"), 0x1003, 0x304, 0,
                                        &setting.value),
                   4);
         EXPECT_EQ(setting.value.value(), QStringLiteral("No"));
-        ModalStep never([](RezovoMessageBox* box) { clickButton(box, "button2"); });
+        MessageBoxStep never([](RezovoMessageBox* box) { clickMessageBoxButton(box, "button2"); });
         EXPECT_EQ(showRezovoMessageBox(2, nullptr, QString(), QString(), QStringLiteral("Overwrite?"), 0x1003, 0x304, 0,
                                        &setting.value),
                   3);
@@ -129,10 +129,10 @@ TEST(RezovoMessageBox, UntickingTheCheckBoxStoresTheAnswer)
     }
     {
         // Without one it means "answer with the answerWhenTrue button".
-        BooleanSetting setting(false);
-        ModalStep step([](RezovoMessageBox* box) {
+        MessageBoxSetting setting(false);
+        MessageBoxStep step([](RezovoMessageBox* box) {
             box->showNextTimeCheckBox()->setChecked(false);
-            clickButton(box, "button1");
+            clickMessageBoxButton(box, "button1");
         });
         EXPECT_EQ(showRezovoMessageBox(4, nullptr, QString(), QString(), QStringLiteral("Again?"), 0x803, 0x304, 0,
                                        &setting.value),
@@ -149,7 +149,7 @@ TEST(RezovoMessageBox, ClosingKeysAndTheBand)
             int word1, word2, expected;
         } cases[] = {{1, 0, 0}, {3, 0x204, 4}, {0x303, 0x204, 4}, {0x1001, 0x302, 2}};
         for (const auto& c : cases) {
-            ModalStep step([](RezovoMessageBox* box) { box->close(); });
+            MessageBoxStep step([](RezovoMessageBox* box) { box->close(); });
             EXPECT_EQ(showRezovoMessageBox(0, nullptr, QString(), QString(), QStringLiteral("x"), c.word1, c.word2),
                       c.expected)
                 << std::hex << c.word1 << " " << c.word2;
@@ -211,7 +211,7 @@ TEST(RezovoMessageBox, PlainPartsStayTextAndOnlyAllowedLinksOpen)
     document.setHtml(escapeMessageText(toolOutput));
     EXPECT_EQ(document.toPlainText().replace(QChar(0x2028), QLatin1Char('\n')).toStdString(), toolOutput.toStdString());
 
-    BrowserWindow window;
+    MessageBoxMainWindow window;
     setMainWindowInterface(&window);
     RezovoMessageBox box(QString(), QString(), QStringLiteral("<a href=\"https://example.org/\">help</a>"), 1, 1, 0, 0,
                          nullptr, 0);
@@ -224,7 +224,7 @@ TEST(RezovoMessageBox, PlainPartsStayTextAndOnlyAllowedLinksOpen)
 
     // A box turns the main window's updates on while it is open.
     window.updates = false;
-    ModalStep step([](RezovoMessageBox* shown) { clickButton(shown, "button1"); });
+    MessageBoxStep step([](RezovoMessageBox* shown) { clickMessageBoxButton(shown, "button1"); });
     EXPECT_EQ(showRezovoMessageBox(1, nullptr, QString(), QString(), QStringLiteral("x"), 1), 1);
     EXPECT_EQ(window.switches, (QList<bool>{true, false}));
     setMainWindowInterface(nullptr);

@@ -3,6 +3,8 @@
 
 #include "ToolTestSupport.h"
 
+#include "GuiTestSupport.h"
+
 #include "gui/DropdownAction.h"
 #include "gui/OutputWindow.h"
 #include "gui/RezovoComboBoxQt4.h"
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,10 @@ TEST(OutputWindow, PanesAreFoundWithAndWithoutMnemonics)
     EXPECT_EQ(window->currentPane(), &stapl);
     window->showPane(QStringLiteral("&Transcript"));
     EXPECT_EQ(window->currentPane(), &transcript);
+    transcript.append(QStringLiteral("Transcript line one\nTranscript line two"));
+    window->resize(640, 200);
+    window->show();
+    EXPECT_FALSE(gui::saveScreenshot(window.get()).isEmpty());
     EXPECT_TRUE(window->isCurrentPane(QStringLiteral("&Transcript")));
     EXPECT_FALSE(window->isCurrentPane(QStringLiteral("STAPL Log")));
 }
@@ -97,8 +104,13 @@ TEST(OutputWindow, OptionsButtonShowsOnlyThePanesActions)
     window->addPane(QStringLiteral("Plain"), &plain);
     window->addPane(QStringLiteral("&Tool Log"), &withActions, {&first, &second});
 
+    window->show();
+    ASSERT_EQ(window->optionsAction()->toolButtons().size(), 1);
+    QToolButton* button = window->optionsAction()->toolButtons().first();
+    EXPECT_FALSE(button->isVisible());
     window->showPane(QStringLiteral("Tool Log"));
     EXPECT_TRUE(window->optionsAction()->isVisible());
+    EXPECT_TRUE(button->isVisible());
     QStringList texts;
     for (QAction* action : static_cast<QMenu*>(window->optionsMenu())->actions())
         texts << action->text();
@@ -106,6 +118,7 @@ TEST(OutputWindow, OptionsButtonShowsOnlyThePanesActions)
 
     window->showPane(QStringLiteral("Plain"));
     EXPECT_FALSE(window->optionsAction()->isVisible());
+    EXPECT_FALSE(button->isVisible());
     EXPECT_TRUE(static_cast<QMenu*>(window->optionsMenu())->actions().isEmpty());
 }
 
@@ -136,6 +149,14 @@ TEST(OutputWindow, ViewChoiceReachesEveryBuildLogPane)
 
     window->locateNext();
     EXPECT_EQ(second.locatedNext, 1);
+
+    // showOutputView leaves the chooser and so the stored text as they were.
+    chooseEntry(window->viewChooser(), 0);
+    window->showOutputView();
+    EXPECT_EQ(window->currentView(), 1);
+    EXPECT_EQ(window->viewChooser()->currentIndex(), 0);
+    EXPECT_EQ(toolkitSetting(QStringLiteral("Environment/Output Window View")), QStringLiteral("Tasks"));
+    EXPECT_EQ(second.views.last(), 1);
 
     // Clear All empties a build log and leaves other panes alone.
     second.addMessage(QStringLiteral("row"));

@@ -21,7 +21,7 @@
 
 namespace {
 
-struct PerspectiveWindow : MainWindowInterface {
+struct ToolBarMainWindow : MainWindowInterface {
     QWidget* mainWidget() const override { return widget; }
     QString activePerspective() const override { return perspective; }
     bool restoringDockLayout() const override { return restoring; }
@@ -32,9 +32,9 @@ struct PerspectiveWindow : MainWindowInterface {
     QWidget* widget = nullptr;
 };
 
-struct PublishedWindow {
-    explicit PublishedWindow(MainWindowInterface* window) { setMainWindowInterface(window); }
-    ~PublishedWindow() { setMainWindowInterface(nullptr); }
+struct PublishedToolBarWindow {
+    explicit PublishedToolBarWindow(MainWindowInterface* window) { setMainWindowInterface(window); }
+    ~PublishedToolBarWindow() { setMainWindowInterface(nullptr); }
 };
 
 } // namespace
@@ -44,8 +44,8 @@ TEST_F(SettingsTest, ToolBarRemembersItsVisibilityPerPerspective)
     EnvironmentSettings settings(false);
     settings.initialize();
     setEnvironmentSettings(&settings);
-    PerspectiveWindow window;
-    PublishedWindow published(&window);
+    ToolBarMainWindow window;
+    PublishedToolBarWindow published(&window);
     const QString debugKey = QStringLiteral("Environment/T Toolbar/Perspectives/Debug/Show");
 
     QMainWindow main;
@@ -94,6 +94,12 @@ TEST_F(SettingsTest, ToolBarRemembersItsVisibilityPerPerspective)
         bar->applyPerspective(perspective);
         EXPECT_TRUE(bar->isVisible()) << garbage;
     }
+
+    // A bar without a title is left alone.
+    RezovoToolBar untitled(&main, "untitled");
+    untitled.show();
+    untitled.applyPerspective(QStringLiteral("Release"));
+    EXPECT_TRUE(untitled.isVisible());
 
     // The decoration takes the bar's background and is 3 pixels wide.
     ToolBarDecoration decoration(bar);
@@ -148,9 +154,9 @@ TEST(RezovoToolButton, FormsTextsAndStyles)
 TEST(RezovoToolButton, StripButtonsFollowThePixmapSize)
 {
     PixmapSizeWindow mainWidget;
-    PerspectiveWindow window;
+    ToolBarMainWindow window;
     window.widget = &mainWidget;
-    PublishedWindow published(&window);
+    PublishedToolBarWindow published(&window);
     WidgetStrip strip;
     RezovoToolButton button(&strip);
     EXPECT_EQ(button.iconSize(), QSize(22, 22));

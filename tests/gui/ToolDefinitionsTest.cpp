@@ -3,10 +3,12 @@
 
 #include "gui/BuildTools.h"
 #include "gui/GUIBuilder.h"
+#include "gui/MainWindowInterface.h"
 #include "gui/ToolDefinitions.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -129,4 +131,49 @@ TEST_F(ToolDefinitionsFixture, DefaultToolsTextIsAValidToolsFile)
     EXPECT_TRUE(item.firstChildElement(QStringLiteral("commands"))
                     .text()
                     .contains(QStringLiteral("\"-format=%f:%l:%C:\\s%t:\\s%m [-e%n]\" \"$(InputPath)\"")));
+}
+
+namespace {
+
+class ToolsFileWindow : public MainWindowInterface {
+public:
+    ToolsFileWindow() { setMainWindowInterface(this); }
+    ~ToolsFileWindow() override { setMainWindowInterface(nullptr); }
+    QStringList opened;
+    QString newName;
+    QStringList newLines;
+    bool openFile(const QString& path, int) override
+    {
+        opened << path;
+        return true;
+    }
+    QWidget* newTextDocument(const QString& name, const QStringList& lines) override
+    {
+        newName = name;
+        newLines = lines;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST(UserToolsFile, OpensOrStartsFromTheDefaultText)
+{
+    ToolsFileWindow window;
+    const QString path = userToolsFilePath();
+    ASSERT_TRUE(path.endsWith(QStringLiteral("/tools.xml")));
+    QFile::remove(path);
+    openUserToolsFile();
+    EXPECT_TRUE(window.opened.isEmpty());
+    EXPECT_EQ(window.newName, path);
+    EXPECT_EQ(window.newLines.join(QLatin1Char('\n')), defaultUserToolsText());
+    EXPECT_FALSE(QFileInfo::exists(path)); // made when the user saves it
+
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    openUserToolsFile();
+    EXPECT_EQ(window.opened, QStringList{path});
+    QFile::remove(path);
 }

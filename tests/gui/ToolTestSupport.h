@@ -7,6 +7,7 @@
 #include "gui/MainWindowInterface.h"
 #include "project/builder/Bookmark.h"
 #include "project/builder/BuildLogInterface.h"
+#include "project/builder/Builder.h"
 #include "project/builder/DiagnosticParser.h"
 #include "project/model/ProjectSystem.h"
 
@@ -34,6 +35,20 @@ public:
     }
 
     QStringList options;
+    // The command analyzeFile runs through its builder, the file's path appended.
+    QStringList analyzer;
+
+    bool canAnalyze(ProjectElement* element, const QString& configuration) override
+    {
+        return !analyzer.isEmpty() && classifyFileByExtension(element, configuration) == QLatin1String("C");
+    }
+    void analyzeFile(ProjectElement* element, const QString& configuration, Builder* builder) override
+    {
+        element->resolveFilePath(configuration);
+        builder->beginGroup(element, QStringLiteral("Analyzing ") + element->name(), configuration, 0);
+        builder->runCommand(QString(), analyzer + QStringList{element->resolvedPath().toString()}, QString());
+        builder->endGroup(element, configuration);
+    }
 
     void preprocessorOptions(ProjectElement*, const QString&, const QString&, QStringList& arguments) override
     {

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 
 QList<MatchEntry> FileMatcher::match(const QString& text)
 {
@@ -72,6 +73,8 @@ FileSelectorComboBox::FileSelectorComboBox(int mode, QWidget* parent, const char
 
     m_searchBox = new SearchBox(this, name);
     m_entry = m_searchBox->lineEdit();
+    // QLineEdit's default limit would cut long paths.
+    m_entry->setMaxLength(INT_MAX);
     m_entry->setBadge(QStringLiteral("Browse"), RezovoLinearGradient(33), RezovoLinearGradient(50));
     m_entry->update();
     m_entry->installEventFilter(this);
@@ -81,8 +84,10 @@ FileSelectorComboBox::FileSelectorComboBox(int mode, QWidget* parent, const char
     layout->setSpacing(0);
     layout->addWidget(m_searchBox);
 
+    // A window of its own, but a child of the selector: a modal dialog
+    // holding the selector would block a list without a parent.
     m_matchList =
-        new RezovoListBox(nullptr, "file-selector-match-list",
+        new RezovoListBox(this, "file-selector-match-list",
                           Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::BypassWindowManagerHint);
     m_matchList->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_matchList->setLineWidth(1);

@@ -22,7 +22,7 @@ class FileMatcher : public MatchIterator {
 public:
     enum { directoriesOnly = 1 };
     // The most entries one call lists; a huge folder is cut there.
-    static const int maximumMatches = 500;
+    static constexpr int maximumMatches = 500;
 
     explicit FileMatcher(int matchMode) : mode(matchMode) {}
 

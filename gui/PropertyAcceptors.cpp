@@ -46,6 +46,8 @@ void StringComboBoxPropertyAcceptor::acceptValue()
 StringLineEditPropertyAcceptor::StringLineEditPropertyAcceptor(QWidget* parent, PropertyValue* value)
     : RezovoLineEdit(parent, "acceptor:flat"), PropertyAcceptorInterface(value)
 {
+    // QLineEdit's default limit would cut long values on accepting.
+    setMaxLength(INT_MAX);
     if (value)
         setText(value->value());
     setWhatsThis(acceptorDescription(value));

@@ -210,8 +210,17 @@ PropertyEditor* createPropertyEditorFor(PropertyValue* value, QWidget* parent)
     case PropertyClass::String:
     case PropertyClass::Command:
         return new StringEditor(value, parent);
+    case PropertyClass::StringList:
+        return new StringListPropertyEditor(value, parent);
+    case PropertyClass::JavaScript:
+        return new JavaScriptPropertyEditor(value, parent);
     case PropertyClass::SerialPort:
         return new COMPortEditor(value, parent);
+    case PropertyClass::FileName:
+    case PropertyClass::ProjFileName:
+    case PropertyClass::DirPath:
+    case PropertyClass::OutputFileName:
+        return new FileSystemLocationEditor(value, parent);
     default:
         return nullptr;
     }

@@ -1,17 +1,21 @@
 #include "PropertyEditors.h"
 
+#include "FileSelectorComboBox.h"
 #include "ListBoxTitle.h"
+#include "QPathListEdit.h"
 #include "RezovoComboBox.h"
 #include "RezovoLineEdit.h"
 #include "RezovoListBox.h"
 #include "TargetSelectionWidget.h"
 
+#include "project/options/EscapedList.h"
 #include "project/options/PropertyClass.h"
 #include "project/options/PropertyValue.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -24,6 +28,20 @@ QString editorTitleLabel(PropertyValue* value)
 {
     PropertyClass* propertyClass = value ? value->propertyClass() : nullptr;
     return (propertyClass ? propertyClass->title() : QString()) + QLatin1Char(':');
+}
+
+// As PropertyValue::intValue, but a number beyond 32 bits clamps instead of
+// wrapping into an unrelated one; 32-bit patterns ("0xffffffff") keep theirs.
+int integerEditorValue(PropertyValue* value)
+{
+    QString text = value->value();
+    if (text.isEmpty() && value->propertyClass())
+        text = value->propertyClass()->defaultValue();
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok, 0);
+    if (!ok || (number >= INT_MIN && number <= qlonglong(UINT_MAX)))
+        return value->intValue();
+    return number < 0 ? INT_MIN : INT_MAX;
 }
 
 } // namespace
@@ -62,6 +80,8 @@ ExtendedEnumerationEditor::ExtendedEnumerationEditor(PropertyValue* value, QWidg
     : PropertyEditor(value, parent, name)
 {
     setupDialog(false);
+    // The buttons exist only now.
+    listBoxCurrentChanged(selection->listBox()->currentItem());
 }
 
 void ExtendedEnumerationEditor::createEditingWidget(QGridLayout* grid, int row)
@@ -129,7 +149,7 @@ void IntegerEditor::createEditingWidget(QGridLayout* grid, int row)
     else
         spin->setRange(INT_MIN, INT_MAX);
     if (m_value)
-        spin->setValue(m_value->intValue());
+        spin->setValue(integerEditorValue(m_value));
     if (propertyClass && !propertyClass->suffix().isEmpty())
         spin->setSuffix(QLatin1Char(' ') + propertyClass->suffix());
     if (propertyClass && !propertyClass->specialValueText().isEmpty())
@@ -182,6 +202,81 @@ void COMPortEditor::createEditingWidget(QGridLayout* grid, int row)
 QString COMPortEditor::storeValue()
 {
     return edit ? edit->text() : QString();
+}
+
+StringListPropertyEditor::StringListPropertyEditor(PropertyValue* value, QWidget* parent, const char* name)
+    : PropertyEditor(value, parent, name, "String List Property Editor")
+{
+    setupDialog(true);
+}
+
+void StringListPropertyEditor::createEditingWidget(QGridLayout* grid, int row)
+{
+    grid->addWidget(new QLabel(editorTitleLabel(m_value), mainFrame()), row, 0, 1, 2, Qt::AlignLeft | Qt::AlignBottom);
+    list = new QPathListEdit(mainFrame());
+    if (m_value)
+        list->setPaths(m_value->valueOrDefault(false));
+    grid->addWidget(list, row + 1, 0, 1, 2);
+    list->textEdit()->setFocus();
+}
+
+QString StringListPropertyEditor::storeValue()
+{
+    return list ? joinEscapedList(list->paths()) : QString();
+}
+
+JavaScriptPropertyEditor::JavaScriptPropertyEditor(PropertyValue* value, QWidget* parent, const char* name)
+    : PropertyEditor(value, parent, name)
+{
+    setupDialog(false);
+}
+
+QStringList JavaScriptPropertyEditor::scriptLines(const QString& text)
+{
+    return text.split(QLatin1Char('\n'));
+}
+
+void JavaScriptPropertyEditor::createEditingWidget(QGridLayout* grid, int row)
+{
+    grid->addWidget(new QLabel(editorTitleLabel(m_value), mainFrame()), row, 0, 1, 2, Qt::AlignLeft | Qt::AlignBottom);
+    list = new QPathListEdit(mainFrame());
+    if (m_value) {
+        QString text = m_value->value();
+        if (text.isEmpty() && m_value->propertyClass())
+            text = m_value->propertyClass()->defaultValue();
+        list->setPaths(scriptLines(text));
+    }
+    grid->addWidget(list, row + 1, 0, 1, 2);
+    list->textEdit()->setFocus();
+}
+
+QString JavaScriptPropertyEditor::storeValue()
+{
+    return list ? list->paths().join(QLatin1Char('\n')) : QString();
+}
+
+FileSystemLocationEditor::FileSystemLocationEditor(PropertyValue* value, QWidget* parent, const char* name)
+    : PropertyEditor(value, parent, name, "File System Location Property Editor")
+{
+    setupDialog(true);
+}
+
+void FileSystemLocationEditor::createEditingWidget(QGridLayout* grid, int row)
+{
+    location = new FileSystemLocationSelectorComboBox(m_value, mainFrame());
+    location->setMinimumWidth(480);
+    // The stored text as it is: no macro form on loading.
+    location->FileSelectorComboBox::setFileName(m_value ? m_value->value() : QString());
+    connect(location, &FileSelectorComboBox::fileSelected, this, &FileSystemLocationEditor::accept);
+    grid->addWidget(new QLabel(editorTitleLabel(m_value), mainFrame()), row, 0, 1, 2);
+    grid->addWidget(location, row + 1, 0, 1, 2);
+    location->lineEdit()->setFocus();
+    location->lineEdit()->selectAll();
+}
+
+QString FileSystemLocationEditor::storeValue()
+{
+    return location ? location->lineEdit()->text() : QString();
 }
 
 FloatingPointFormatEditor::FloatingPointFormatEditor(PropertyValue* value, QWidget* parent, const char* name)

@@ -5,6 +5,8 @@
 
 #include "PropertyEditor.h"
 
+class FileSystemLocationSelectorComboBox;
+class QPathListEdit;
 class QShortcut;
 class QSpinBox;
 class RezovoComboBox;
@@ -91,6 +93,56 @@ public slots:
 
 private:
     RezovoLineEdit* edit = nullptr;
+};
+
+// StringList options: one item per line.
+class StringListPropertyEditor : public PropertyEditor {
+    Q_OBJECT
+public:
+    StringListPropertyEditor(PropertyValue* value, QWidget* parent = nullptr, const char* name = nullptr);
+    QString storeValue() override;
+    QPathListEdit* listEdit() const { return list; }
+
+public slots:
+    void createEditingWidget(QGridLayout* grid, int row) override;
+
+private:
+    QPathListEdit* list = nullptr;
+};
+
+// JavaScript options: the script's lines; blank lines are dropped on storing.
+class JavaScriptPropertyEditor : public PropertyEditor {
+    Q_OBJECT
+public:
+    JavaScriptPropertyEditor(PropertyValue* value, QWidget* parent = nullptr, const char* name = nullptr);
+    QString storeValue() override;
+    QPathListEdit* listEdit() const { return list; }
+
+    // The lines shown for a stored script: line feeds divide it, so that an
+    // accepted dialog stores the script it showed (less blank lines).
+    static QStringList scriptLines(const QString& text);
+
+public slots:
+    void createEditingWidget(QGridLayout* grid, int row) override;
+
+private:
+    QPathListEdit* list = nullptr;
+};
+
+// FileName, ProjFileName, DirPath and files to save: a location entry that
+// shows project paths in macro form.
+class FileSystemLocationEditor : public PropertyEditor {
+    Q_OBJECT
+public:
+    FileSystemLocationEditor(PropertyValue* value, QWidget* parent = nullptr, const char* name = nullptr);
+    QString storeValue() override;
+    FileSystemLocationSelectorComboBox* selector() const { return location; }
+
+public slots:
+    void createEditingWidget(QGridLayout* grid, int row) override;
+
+private:
+    FileSystemLocationSelectorComboBox* location = nullptr;
 };
 
 // A printf-style floating-point format ("%.8g"): format and precision.

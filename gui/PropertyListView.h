@@ -67,6 +67,9 @@ public:
     bool headingStyle() const { return headingStyleSwitch; }
     void setShowState(bool on) { showStateSwitch = on; }
     bool showState() const { return showStateSwitch; }
+    // Off: rows leave the value column empty and get no editors.
+    void setShowValues(bool on) { showValuesSwitch = on; }
+    bool showValues() const { return showValuesSwitch; }
 
     // The context menu of a row, or null when it has none; the caller owns it.
     RezovoPopupMenu* createContextMenu(Q3ListViewItem* item);
@@ -111,4 +114,5 @@ private:
     bool grouped = false;
     bool headingStyleSwitch = true;
     bool showStateSwitch = true;
+    bool showValuesSwitch = true;
 };

@@ -169,7 +169,7 @@ bool PropertyListViewItem::isSpecial() const
 
 void PropertyListViewItem::createEditors()
 {
-    if (!value || !value->propertyClass() || isLocked(value))
+    if (!value || !value->propertyClass() || isLocked(value) || (grid() && !grid()->showValues()))
         return;
     if (isSpecial()) {
         addEditButton();
@@ -402,6 +402,8 @@ void PropertyListViewItem::paintCell(QPainter* p, const QPalette& cg, int column
     } else if (column >= 2) {
         p->setPen(cg.color(QPalette::Text));
         p->drawText(textRect, textAlign, text(column));
+    } else if (grid() && !grid()->showValues()) {
+        // A chooser of options: titles only.
     } else {
         const bool locked = isLocked(value);
         QString shown;

@@ -510,7 +510,10 @@ void WindowGroup::forgetWindow(QWidget* window)
     documentList.removeAll(window);
     historyList.removeAll(window);
     toolWindowSet.remove(window);
-    QMetaObject::invokeMethod(this, "updateTitleButtons", Qt::QueuedConnection);
+    if (!titleButtonsQueued) {
+        titleButtonsQueued = true;
+        QMetaObject::invokeMethod(this, "updateTitleButtons", Qt::QueuedConnection);
+    }
 }
 
 void WindowGroup::showWidget(QWidget* window, bool focus)
@@ -732,6 +735,7 @@ void WindowGroup::setTitleButtons()
 
 void WindowGroup::updateTitleButtons()
 {
+    titleButtonsQueued = false;
     setTitleButtons();
     updateButton(nullptr);
 }
@@ -783,6 +787,8 @@ void WindowGroup::updateContextStrip()
         ctxStrip->hide();
         return;
     }
+    if (currentGUIBuilder)
+        currentGUIBuilder->populateMenuBarAware(ctxStrip, name);
     ctxStrip->show();
 }
 

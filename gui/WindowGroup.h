@@ -182,6 +182,8 @@ private:
     int buttonsMode = 0;
     bool autoHideGroup = true;
     QString contextStrip;
+    // One queued updateTitleButtons is enough for any number of departures.
+    bool titleButtonsQueued = false;
 
     QFrame* dockHeading = nullptr;
     RezovoToolButton* headButton = nullptr;

@@ -122,7 +122,8 @@ TEST_F(SettingsTest, EnvironmentCheckSliderTogglesTheSetting)
     EnvironmentSettings settings(false);
     setEnvironmentSettings(&settings);
     const QString key = QStringLiteral("Environment/Build/Show Command Lines");
-    PropertyClass option(key, QStringLiteral("Building"), QStringLiteral("Build Options"),
+    // Internal: the value does not enter the store's tables, which outlive it here.
+    PropertyClass option(key, QStringLiteral("(Internal)"), QStringLiteral("Build Options"),
                          QStringLiteral("Show Command Lines"), QString(), false, 0);
     EnvironmentPropertyValue setting(&option, 1);
     EnvironmentPropertyValue* value = &setting;

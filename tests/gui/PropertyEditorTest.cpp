@@ -5,11 +5,13 @@
 #include "GuiTestSupport.h"
 
 #include "gui/DisclosureWidget.h"
+#include "gui/FileSelectorComboBox.h"
 #include "gui/FontDialog.h"
 #include "gui/ListBoxTitle.h"
 #include "gui/MainWindowInterface.h"
 #include "gui/MessageBoxTitleLabel.h"
 #include "gui/PropertyEditors.h"
+#include "gui/QPathListEdit.h"
 #include "gui/RezovoComboBox.h"
 #include "gui/RezovoLineEdit.h"
 #include "gui/RezovoListBox.h"
@@ -23,9 +25,11 @@
 #include <QColorDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -92,6 +96,12 @@ TEST(PropertyEditor, TypeChoosesTheEditor)
         {PropertyClass::String, {}, "StringEditor"},
         {PropertyClass::Command, {}, "StringEditor"},
         {PropertyClass::SerialPort, {}, "COMPortEditor"},
+        {PropertyClass::StringList, {}, "StringListPropertyEditor"},
+        {PropertyClass::JavaScript, {}, "JavaScriptPropertyEditor"},
+        {PropertyClass::FileName, {}, "FileSystemLocationEditor"},
+        {PropertyClass::ProjFileName, {}, "FileSystemLocationEditor"},
+        {PropertyClass::DirPath, {}, "FileSystemLocationEditor"},
+        {PropertyClass::OutputFileName, {}, "FileSystemLocationEditor"},
         {PropertyClass::DirPathList, {}, nullptr},
         {PropertyClass::Custom, {}, nullptr},
         {PropertyClass::Color, {}, nullptr},
@@ -205,6 +215,57 @@ TEST(PropertyEditor, StringEditorsKeepTheTextAsIs)
               QStringLiteral("Environment/test_option_property_editor_dialog/Geometry"));
 }
 
+TEST(PropertyEditor, ListsShowOneItemPerLine)
+{
+    auto list = editorOption(PropertyClass::StringList);
+    SimplePropertyValue value(list.get(), QStringLiteral("a;b\\;c;;d"));
+    StringListPropertyEditor editor(&value, nullptr);
+    EXPECT_EQ(editor.listEdit()->textEdit()->toPlainText(), QStringLiteral("a\nb;c\nd"));
+    editor.listEdit()->textEdit()->setPlainText(QStringLiteral("a\n\nb;c"));
+    EXPECT_EQ(editor.storeValue(), QStringLiteral("a;b\\;c"));
+    EXPECT_EQ(editor.geometrySetting()->propertyClass()->name(),
+              QStringLiteral("Environment/String List Property Editor/Geometry"));
+    // An empty value shows the default.
+    auto withDefault = editorOption(PropertyClass::StringList, QStringLiteral("x;y"));
+    SimplePropertyValue empty(withDefault.get());
+    EXPECT_EQ(StringListPropertyEditor(&empty, nullptr).storeValue(), QStringLiteral("x;y"));
+
+    auto script = editorOption(PropertyClass::JavaScript);
+    SimplePropertyValue code(script.get(), QStringLiteral("var a = 1; var b = 2;\nrun(a, b);"));
+    JavaScriptPropertyEditor scriptEditor(&code, nullptr);
+    EXPECT_EQ(scriptEditor.storeValue(), code.value());
+    scriptEditor.listEdit()->textEdit()->setPlainText(QStringLiteral("a\n\nb\n"));
+    EXPECT_EQ(scriptEditor.storeValue(), QStringLiteral("a\nb"));
+}
+
+TEST(PropertyEditor, LocationEditorShowsTheStoredText)
+{
+    const struct {
+        unsigned type;
+        int mode;
+    } cases[] = {{PropertyClass::FileName, FileSelectorComboBox::OpenFile},
+                 {PropertyClass::ProjFileName, FileSelectorComboBox::OpenFile},
+                 {PropertyClass::DirPath, FileSelectorComboBox::Directory},
+                 {PropertyClass::OutputFileName, FileSelectorComboBox::SaveFile}};
+    for (const auto& c : cases) {
+        auto option = editorOption(c.type);
+        SimplePropertyValue value(option.get(), QStringLiteral("$(ProjectDir)/../src//main.c"));
+        FileSystemLocationEditor editor(&value, nullptr);
+        EXPECT_EQ(editor.selector()->mode(), c.mode);
+        EXPECT_EQ(editor.selector()->lineEdit()->text(), value.value());
+        EXPECT_EQ(editor.selector()->lineEdit()->selectedText(), value.value());
+        EXPECT_EQ(editor.storeValue(), value.value());
+        EXPECT_EQ(editor.geometrySetting()->propertyClass()->name(),
+                  QStringLiteral("Environment/File System Location Property Editor/Geometry"));
+    }
+    // A chosen location accepts the dialog.
+    auto option = editorOption(PropertyClass::FileName);
+    SimplePropertyValue value(option.get(), QStringLiteral("/tmp/a.c"));
+    FileSystemLocationEditor editor(&value, nullptr);
+    QTimer::singleShot(0, [&editor] { emit editor.selector()->fileSelected(); });
+    EXPECT_EQ(editor.exec(), QDialog::Accepted);
+}
+
 TEST(PropertyEditor, ColourDialogAnswers)
 {
     auto option = editorOption(PropertyClass::Color, QStringLiteral("Automatic"));
@@ -316,6 +377,20 @@ TEST(PropertyEditor, GroupTitlesDisableAccepting)
     // Choosing a name accepts the dialog.
     QTimer::singleShot(0, [&editor] { emit editor.selectionWidget()->selected(QStringLiteral("LPC1768")); });
     EXPECT_EQ(editor.exec(), QDialog::Accepted);
+
+    // Return on a title row leaves the dialog open; on a name it accepts.
+    bool openAfterTitle = false;
+    QTimer::singleShot(0, [&editor, &openAfterTitle, list] {
+        list->setFocus();
+        list->setCurrentItem(2);
+        QTest::keyClick(list, Qt::Key_Return);
+        openAfterTitle = editor.isVisible();
+        list->setCurrentItem(3);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    EXPECT_EQ(editor.exec(), QDialog::Accepted);
+    EXPECT_TRUE(openAfterTitle);
+    EXPECT_EQ(editor.storeValue(), QStringLiteral("STM32F401"));
 }
 
 TEST(PropertyEditor, FloatingPointFormats)
@@ -373,6 +448,11 @@ TEST(PropertyEditor, HeaderAndScopeRows)
     EXPECT_TRUE(plain.windowTitle().endsWith(QStringLiteral("Property Editor")));
     EXPECT_EQ(plain.objectName(), QStringLiteral("PropertyEditorDialog"));
     EXPECT_TRUE(plain.isModal());
+
+    StringEditor unbound(nullptr, nullptr);
+    EXPECT_EQ(unbound.headerTitleLabel()->text(), QStringLiteral("Set Property"));
+    EXPECT_EQ(unbound.descriptionLabel(), nullptr);
+    EXPECT_TRUE(unbound.storeValue().isEmpty());
 
     FloatingPointFormatEditor none(nullptr, nullptr);
     EXPECT_EQ(none.geometrySetting()->propertyClass()->name(),
@@ -468,4 +548,69 @@ TEST_F(PropertyEditorProject, RevealingMacrosGrowsNeverShrinks)
     QApplication::processEvents();
     EXPECT_EQ(editor.height(), revealed);
     gui::saveScreenshot(&editor);
+}
+
+// Texts as solution and settings files may hold them, and a few mutations:
+// every editor opens on them, and what it stores loads back to the same state.
+TEST(PropertyEditor, HostileTextsRoundTrip)
+{
+    QStringList texts = {QString(),
+                         QStringLiteral("a\\"),
+                         QStringLiteral("a;b\\;c;;d"),
+                         QStringLiteral("\\\\;\\"),
+                         QStringLiteral("99999999999999999999"),
+                         QStringLiteral("-99999999999"),
+                         QStringLiteral("0xffffffff"),
+                         QStringLiteral("not a number"),
+                         QStringLiteral("#zzzzzz"),
+                         QStringLiteral("%.%"),
+                         QStringLiteral("\n\r\t"),
+                         QString(20000, QLatin1Char('x'))};
+    // A few mutations of them: a character flipped, a cut, an escape doubled.
+    texts << QStringLiteral("A;b\\;c;;d") << QStringLiteral("a;b\\") << QStringLiteral("0Xffffffff")
+          << QStringLiteral("9999999999999999999999999") << QStringLiteral("b") << QStringLiteral("B~~Second");
+    PropertyClass range(QStringLiteral("mutated_range"), PropertyClass::IntegerRange, -5, 5, QStringLiteral("General"),
+                        QStringLiteral("Options"), QStringLiteral("Range"), QString(), 0, 0);
+    std::vector<std::unique_ptr<PropertyClass>> options;
+    options.push_back(editorOption(PropertyClass::Boolean));
+    options.push_back(editorOption(PropertyClass::Enumeration, QString(), {QStringLiteral("A"), QStringLiteral("B")}));
+    options.push_back(
+        editorOption(PropertyClass::Enumeration, QString(), {QStringLiteral("A~~First"), QStringLiteral("B~~Second")}));
+    options.push_back(editorOption(PropertyClass::Integer, QStringLiteral("7")));
+    options.push_back(editorOption(PropertyClass::IntegerHex));
+    options.push_back(editorOption(PropertyClass::String));
+    options.push_back(editorOption(PropertyClass::StringList));
+    options.push_back(editorOption(PropertyClass::JavaScript));
+    options.push_back(editorOption(PropertyClass::FileName));
+    std::vector<PropertyClass*> classes = {&range};
+    for (const auto& option : options)
+        classes.push_back(option.get());
+    for (PropertyClass* option : classes) {
+        for (const QString& text : texts) {
+            SimplePropertyValue value(option, text);
+            std::unique_ptr<PropertyEditor> first(createPropertyEditorFor(&value, nullptr));
+            ASSERT_NE(first, nullptr);
+            first->loadValue(&value);
+            const QString stored = first->storeValue();
+            SimplePropertyValue again(option, stored);
+            std::unique_ptr<PropertyEditor> second(createPropertyEditorFor(&again, nullptr));
+            second->loadValue(&again);
+            EXPECT_EQ(second->storeValue(), stored)
+                << option->typeName().toStdString() << " " << text.left(40).toStdString();
+            if (option->type() == PropertyClass::IntegerRange) {
+                const int number = stored.toInt();
+                EXPECT_TRUE(number >= -5 && number <= 5) << stored.toStdString();
+            }
+        }
+    }
+    // Beyond 32 bits a number clamps; a 32-bit pattern keeps its meaning.
+    auto integer = editorOption(PropertyClass::Integer);
+    const struct {
+        const char* text;
+        const char* shown;
+    } numbers[] = {{"99999999999", "2147483647"}, {"-99999999999", "-2147483648"}, {"0xffffffff", "-1"}, {"12", "12"}};
+    for (const auto& n : numbers) {
+        SimplePropertyValue value(integer.get(), QString::fromLatin1(n.text));
+        EXPECT_EQ(IntegerEditor(&value, nullptr).storeValue(), QString::fromLatin1(n.shown)) << n.text;
+    }
 }

@@ -5,6 +5,7 @@
 #include "GuiTestSupport.h"
 
 #include "gui/MessageBoxTitleLabel.h"
+#include "gui/RezovoLineEdit.h"
 #include "gui/RezovoListBox.h"
 #include "gui/SearchBox.h"
 #include "gui/TargetSelectionDialog.h"
@@ -139,5 +140,19 @@ TEST_F(TargetSelectionDialogTest, CancelAndTypedNames)
     EXPECT_EQ(dialog.storeValue(), QStringLiteral("NoSuchChip"));
     QTimer::singleShot(0, [&dialog] { dialog.findChild<QPushButton*>(QStringLiteral("button1"))->click(); });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_TRUE(own(project, "Common", QStringLiteral("arm_core_type")).isEmpty());
+}
+
+// Without an element (or a project system) accepting only closes the dialog.
+TEST_F(TargetSelectionDialogTest, AcceptingWithoutElementChangesNothing)
+{
+    TargetSelectionDialog dialog(nullptr, QStringLiteral("Common"));
+    QTimer::singleShot(0, [&dialog] {
+        RezovoListBox* list = dialog.targetList()->listBox();
+        list->setCurrentItem(rowOf(list, QStringLiteral("STM32F407VG")));
+        dialog.findChild<QPushButton*>(QStringLiteral("button1"))->click();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(dialog.storeValue(), QStringLiteral("STM32F407VG"));
     EXPECT_TRUE(own(project, "Common", QStringLiteral("arm_core_type")).isEmpty());
 }

@@ -80,6 +80,8 @@ ExtendedEnumerationEditor::ExtendedEnumerationEditor(PropertyValue* value, QWidg
     : PropertyEditor(value, parent, name)
 {
     setupDialog(false);
+    // The buttons exist only now.
+    listBoxCurrentChanged(selection->listBox()->currentItem());
 }
 
 void ExtendedEnumerationEditor::createEditingWidget(QGridLayout* grid, int row)

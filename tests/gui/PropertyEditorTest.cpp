@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -376,6 +377,20 @@ TEST(PropertyEditor, GroupTitlesDisableAccepting)
     // Choosing a name accepts the dialog.
     QTimer::singleShot(0, [&editor] { emit editor.selectionWidget()->selected(QStringLiteral("LPC1768")); });
     EXPECT_EQ(editor.exec(), QDialog::Accepted);
+
+    // Return on a title row leaves the dialog open; on a name it accepts.
+    bool openAfterTitle = false;
+    QTimer::singleShot(0, [&editor, &openAfterTitle, list] {
+        list->setFocus();
+        list->setCurrentItem(2);
+        QTest::keyClick(list, Qt::Key_Return);
+        openAfterTitle = editor.isVisible();
+        list->setCurrentItem(3);
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    EXPECT_EQ(editor.exec(), QDialog::Accepted);
+    EXPECT_TRUE(openAfterTitle);
+    EXPECT_EQ(editor.storeValue(), QStringLiteral("STM32F401"));
 }
 
 TEST(PropertyEditor, FloatingPointFormats)

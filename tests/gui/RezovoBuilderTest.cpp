@@ -9,10 +9,10 @@
 #include "gui/OutputWindow.h"
 #include "gui/RezovoBuilder.h"
 #include "project/builder/DiagnosticParser.h"
+#include "project/builder/StandardDiagnosticParser.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
 #include "qtx/Directories.h"
-#include "toolchains/GCCDiagnosticParser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -223,7 +223,7 @@ TEST_F(RezovoBuilderFixture, RealGccErrorIsLocatedOnItsLine)
     if (QStandardPaths::findExecutable(QStringLiteral("gcc")).isEmpty())
         GTEST_SKIP() << "gcc not installed";
     writeFile("bad.c", "int main(void)\n{\n    return nosuch;\n}\n");
-    RezovoBuilder builder(1, new GCCDiagnosticParser, log.get(), nullptr, 0);
+    RezovoBuilder builder(1, new StandardDiagnosticParser, log.get(), nullptr, 0);
     builder.beginGroup(nullptr, QStringLiteral("Checking bad.c"), QString(), 0);
     builder.runCommand(dir.path(), {"gcc", "-fsyntax-only", path("bad.c")}, QString());
     builder.endGroup(nullptr, QString());
@@ -379,7 +379,7 @@ TEST_F(RezovoBuilderFixture, HostileOutputIsShownWithoutCrashing)
     // Invalid UTF-8, NUL bytes, escape sequences and a 1 MB line.
     writeFile("hostile.bin", QByteArray("bad \xff\xfe utf8\n") + QByteArray("nul\0inside\n", 11) +
                                  QByteArray("\x1b[31mred\x1b[0m\n") + QByteArray(1 << 20, 'x') + "\n");
-    RezovoBuilder builder(1, new GCCDiagnosticParser, log.get(), nullptr, 0);
+    RezovoBuilder builder(1, new StandardDiagnosticParser, log.get(), nullptr, 0);
     builder.runCommand(dir.path(), {"cat", path("hostile.bin")}, QString());
     const QStringList lines = textLines();
     ASSERT_GE(lines.size(), 4);

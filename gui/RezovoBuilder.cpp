@@ -60,11 +60,21 @@ RezovoBuilder::RezovoBuilder(int buildIndex, DiagnosticParser* diagnosticParser,
     : codec(QTextCodec::codecForName("utf-8")), index(buildIndex), parser(diagnosticParser),
       log(buildLog ? buildLog : mainBuildLogWidget()), buildFlags(flags), rezovoIdler(idler)
 {
+    if (log)
+        clearedConnection = QObject::connect(log, &BuildLog::cleared, [this] { dropRows(); });
 }
 
 RezovoBuilder::~RezovoBuilder()
 {
+    QObject::disconnect(clearedConnection);
     delete parser;
+}
+
+void RezovoBuilder::dropRows()
+{
+    for (BuildLogItem*& row : groups)
+        row = nullptr;
+    elementGroup = nullptr;
 }
 
 BuildLogItem* RezovoBuilder::innermostGroup() const
@@ -269,7 +279,19 @@ void RezovoBuilder::terminate()
     kill();
 }
 
-RezovoIdler::RezovoIdler(BuildLog* buildLog) : log(buildLog ? buildLog : mainBuildLogWidget()) {}
+RezovoIdler::RezovoIdler(BuildLog* buildLog) : log(buildLog ? buildLog : mainBuildLogWidget())
+{
+    if (log)
+        clearedConnection = QObject::connect(log, &BuildLog::cleared, [this] {
+            for (Operation& operation : operations)
+                operation.row = nullptr;
+        });
+}
+
+RezovoIdler::~RezovoIdler()
+{
+    QObject::disconnect(clearedConnection);
+}
 
 void RezovoIdler::idle()
 {

@@ -12,6 +12,8 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QTextCodec>
 
@@ -26,6 +28,8 @@ public:
     // The parser is owned; a null log writes to the main build log.
     RezovoBuilder(int buildIndex, DiagnosticParser* parser, BuildLog* log, RezovoIdler* idler, int flags);
     ~RezovoBuilder() override;
+    RezovoBuilder(const RezovoBuilder&) = delete;
+    RezovoBuilder& operator=(const RezovoBuilder&) = delete;
 
     void dropGroups() override;
     void beginGroup(ProjectElement* element, const QString& title, const QString& configuration, int logFlags) override;
@@ -53,7 +57,7 @@ public:
     int flags() const { return buildFlags; }
     void setFlags(int flags) { buildFlags = flags; }
     bool isTerminated() const { return terminated; }
-    BuildLog* buildLog() const { return log; }
+    BuildLog* buildLog() const { return log.data(); }
     RezovoIdler* idler() const { return rezovoIdler; }
     const QList<BuildLogItem*>& openGroups() const { return groups; }
     BuildLogItem* elementGroupItem() const { return elementGroup; }
@@ -65,6 +69,8 @@ private:
     void commandFailed();
     BuildLogItem* innermostGroup() const;
     void addMessage(const QString& text, int flags);
+    // The log was cleared: its rows are gone, the open groups stay open.
+    void dropRows();
 
     QTextCodec* codec;
     bool terminated = false;
@@ -72,18 +78,22 @@ private:
     BuildLogItem* elementGroup = nullptr;
     QList<BuildLogItem*> groups;
     DiagnosticParser* parser;
-    BuildLog* log;
+    QPointer<BuildLog> log;
     QElapsedTimer idleTick;
     QElapsedTimer eventTick;
     QString outputFile;
     int buildFlags;
     RezovoIdler* rezovoIdler;
+    QMetaObject::Connection clearedConnection;
 };
 
 class RezovoIdler : public Idler {
 public:
     // A null log writes to the main build log.
     explicit RezovoIdler(BuildLog* log = nullptr);
+    ~RezovoIdler() override;
+    RezovoIdler(const RezovoIdler&) = delete;
+    RezovoIdler& operator=(const RezovoIdler&) = delete;
 
     void idle() override;
     void beginOperation(ProjectElement* element, const QString& title, const QString& configuration,
@@ -101,11 +111,12 @@ public:
     // that has one; null when none has.
     const Operation* findOperation(ProjectElement* element, const QString& configuration) const;
     const QList<Operation>& operationList() const { return operations; }
-    BuildLog* buildLog() const { return log; }
+    BuildLog* buildLog() const { return log.data(); }
 
 private:
-    BuildLog* log;
+    QPointer<BuildLog> log;
     QList<Operation> operations;
+    QMetaObject::Connection clearedConnection;
 };
 
 // The explorer's built mark after a group of (element, configuration) ended:

@@ -374,6 +374,29 @@ TEST_F(RezovoBuilderFixture, IdlerRowsAndTheGroupsResumedUnderThem)
     EXPECT_EQ(window->built.size(), 3);
 }
 
+TEST_F(RezovoBuilderFixture, ClearingTheLogDuringABuildDropsTheRowsHeld)
+{
+    RezovoIdler idler(log.get());
+    ProjectElement project(QStringLiteral("project"));
+    idler.beginOperation(&project, QStringLiteral("Building P"), QStringLiteral("Debug"), 2);
+    RezovoBuilder builder(1, new BuilderTestParser, log.get(), &idler, 0);
+    builder.resumeGroup(&project, QStringLiteral("Debug"));
+    builder.beginGroup(&project, QStringLiteral("Compiling"), QStringLiteral("Debug"), 0);
+    // The user clears the log from the event loop the builder runs.
+    QTimer::singleShot(50, log.get(), [this] { log->clear(); });
+    builder.runCommand(dir.path(), {"sh", "-c", "sleep 0.3; echo 'diag 4: late'"}, QString());
+    ASSERT_EQ(builder.openGroups().size(), 2);
+    EXPECT_EQ(builder.openGroups()[0], nullptr);
+    EXPECT_EQ(builder.elementGroupItem(), nullptr);
+    builder.terminateGroup();
+    builder.note(QStringLiteral("after"));
+    builder.endGroup(&project, QStringLiteral("Debug"));
+    idler.updateOperation(&project, QStringLiteral("Debug"));
+    idler.endOperation(&project, QStringLiteral("Debug"));
+    EXPECT_EQ(rowTexts(), (QStringList{"late", "after"}));
+    EXPECT_EQ(log->entry(0).title.toStdString(), "late");
+}
+
 TEST_F(RezovoBuilderFixture, HostileOutputIsShownWithoutCrashing)
 {
     // Invalid UTF-8, NUL bytes, escape sequences and a 1 MB line.

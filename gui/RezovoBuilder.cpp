@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <chrono>
 #include <list>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -28,6 +30,7 @@ constexpr int kOperationFlags = 0x14000;
 constexpr int kIdleTickMs = 100;
 constexpr int kEventTickMs = 500;
 constexpr int kEventSliceMs = 100;
+constexpr int kBuilderWaitMs = 20;
 
 void setBuildFailed()
 {
@@ -340,4 +343,19 @@ void RezovoIdler::endOperation(ProjectElement* element, const QString& configura
 void RezovoIdler::dropOperations()
 {
     operations.clear();
+}
+
+void RezovoIdler::waitForBuilders(int count, Builder** builders)
+{
+    idle();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kBuilderWaitMs) {
+        for (int i = 0; i < count; ++i) {
+            auto* builder = dynamic_cast<RezovoBuilder*>(builders[i]);
+            if (!builder || builder->isReady())
+                return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }

@@ -284,6 +284,29 @@ TEST_F(RezovoBuilderFixture, StartedCommandsAreJudgedByPolling)
     EXPECT_TRUE(system.buildFailed);
 }
 
+TEST_F(RezovoBuilderFixture, WaitingForBuildersSleepsWhileTheirChildrenAreQuiet)
+{
+    RezovoIdler idler(log.get());
+    RezovoBuilder busy(1, nullptr, log.get(), &idler, 0);
+    RezovoBuilder childless(2, nullptr, log.get(), &idler, 0);
+    busy.startCommand(dir.path(), {"sleep", "0.4"}, QString());
+    Builder* both[] = {&busy, &childless};
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 5; ++i)
+        idler.waitForBuilders(2, both);
+    // A builder without a child may go on at once.
+    EXPECT_LT(timer.elapsed(), 50);
+    timer.restart();
+    for (int i = 0; i < 5; ++i)
+        idler.waitForBuilders(1, both);
+    EXPECT_GE(timer.elapsed(), 5 * 20);
+    while (!busy.commandFinished(nullptr, QString()))
+        idler.waitForBuilders(1, both);
+    EXPECT_GE(timer.elapsed(), 300);
+    EXPECT_FALSE(system.buildFailed);
+}
+
 TEST_F(RezovoBuilderFixture, CancellingHangsUpTheChildAndMarksTheGroup)
 {
     RezovoIdler idler(log.get());

@@ -13,8 +13,8 @@ namespace {
 // File-type images live as long as the process, as the icon images do.
 const QPixmap* bookmarkKeptPixmap(const QPixmap& pixmap)
 {
-    static QHash<qint64, const QPixmap*> kept;
-    const QPixmap*& slot = kept[pixmap.cacheKey()];
+    static auto* kept = new QHash<qint64, const QPixmap*>;
+    const QPixmap*& slot = (*kept)[pixmap.cacheKey()];
     if (!slot)
         slot = new QPixmap(pixmap);
     return slot;

@@ -337,6 +337,30 @@ TEST_F(RezovoBuilderFixture, CancellingHangsUpTheChildAndMarksTheGroup)
     EXPECT_FALSE(system.buildFailed);
 }
 
+TEST_F(RezovoBuilderFixture, MessagesTakeTheirKindsUnderTheInnermostGroup)
+{
+    RezovoBuilder builder(1, nullptr, log.get(), nullptr, 0);
+    builder.beginGroup(nullptr, QStringLiteral("Outer"), QString(), 0);
+    builder.beginGroup(nullptr, QStringLiteral("Inner"), QString(), 0);
+    builder.error(QStringLiteral("e"));
+    builder.warning(QStringLiteral("w"));
+    builder.note(QStringLiteral("n"));
+    builder.verboseMessage(QStringLiteral("v"));
+    builder.message(QStringLiteral("m"));
+    BuildLogItem* inner = builder.openGroups().last();
+    ASSERT_EQ(inner->childCount(), 5);
+    const int kinds[] = {BookmarkError, BookmarkWarning, BookmarkNote, 0, BookmarkNote};
+    int i = 0;
+    for (Q3ListViewItem* row = inner->firstChild(); row; row = row->nextSibling(), ++i) {
+        auto* item = static_cast<BuildLogItem*>(row);
+        EXPECT_EQ(item->flags() & 0xff, kinds[i]) << i;
+    }
+    EXPECT_NE(static_cast<BuildLogItem*>(inner->firstChild()->nextSibling()->nextSibling()->nextSibling())->flags() &
+                  0x800000,
+              0);
+    EXPECT_EQ(inner->errorCount(), 1);
+}
+
 TEST_F(RezovoBuilderFixture, IdleTicksAnimateWithoutAddingRows)
 {
     RezovoIdler idler(log.get());

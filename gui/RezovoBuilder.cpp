@@ -172,6 +172,7 @@ void RezovoBuilder::command(const QString& directory, const QStringList& argumen
     idleTick.start();
     eventTick.start();
     const int result = run(argv, wait, directory.isEmpty() ? nullptr : workingDirectory.constData(), true, true);
+    pending = !wait && result == 0;
     if (result == -1)
         error(QStringLiteral("Error starting process ") + arguments.first());
     if (result != 0 || terminated)
@@ -189,9 +190,13 @@ void RezovoBuilder::commandFailed()
 
 bool RezovoBuilder::commandFinished(ProjectElement* element, const QString& configuration)
 {
+    // A command that was waited for, or that could not start, was judged already.
+    if (!pending)
+        return true;
     int status = 0;
     if (poll(&status))
         return false;
+    pending = false;
     if (!terminated && status == 0) {
         if (parser)
             parser->commandSucceeded(element, configuration, outputFile);

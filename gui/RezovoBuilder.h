@@ -85,6 +85,8 @@ private:
     int buildFlags;
     RezovoIdler* rezovoIdler;
     QMetaObject::Connection clearedConnection;
+    // A started command that commandFinished has not judged yet.
+    bool pending = false;
 };
 
 class RezovoIdler : public Idler {

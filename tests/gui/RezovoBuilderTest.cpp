@@ -274,6 +274,11 @@ TEST_F(RezovoBuilderFixture, StartedCommandsAreJudgedByPolling)
     EXPECT_EQ(successes, 1);
     EXPECT_TRUE(QFileInfo::exists(path("out.o")));
     EXPECT_FALSE(system.buildFailed);
+    // Asked again, or after a waited-for command: judged once only.
+    EXPECT_TRUE(builder.commandFinished(nullptr, QString()));
+    builder.runCommand(dir.path(), {"true"}, QString());
+    EXPECT_TRUE(builder.commandFinished(nullptr, QString()));
+    EXPECT_EQ(successes, 1);
 
     builder.startCommand(dir.path(), {"sh", "-c", "echo part > out.o; exit 1"}, path("out.o"));
     timer.restart();

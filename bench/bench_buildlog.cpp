@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -171,25 +172,30 @@ double rebuildWithIdeBuilder(bench::BenchProject& project, bool& failed, int& ti
 void BM_IdeBuilderRebuild(benchmark::State& state)
 {
     bench::BenchProject project;
+    // The best of alternating rebuilds: the machine's other load only adds.
+    const int rounds = fullOrSmoke(3, 1);
     double own = 0;
     double anchor = 0;
     int ticks = 0;
     for (auto _ : state) {
-        bool anchorFailed = false;
-        bool ownFailed = false;
-        anchor += rebuildWithConsoleBuilder(project, anchorFailed);
-        const double seconds = rebuildWithIdeBuilder(project, ownFailed, ticks);
-        own += seconds;
-        if (anchorFailed || ownFailed) {
-            state.SkipWithError("the rebuild failed");
-            return;
+        for (int round = 0; round < rounds; ++round) {
+            bool anchorFailed = false;
+            bool ownFailed = false;
+            const double anchorSeconds = rebuildWithConsoleBuilder(project, anchorFailed);
+            const double seconds = rebuildWithIdeBuilder(project, ownFailed, ticks);
+            if (anchorFailed || ownFailed) {
+                state.SkipWithError("the rebuild failed");
+                return;
+            }
+            anchor = round == 0 ? anchorSeconds : std::min(anchor, anchorSeconds);
+            own = round == 0 ? seconds : std::min(own, seconds);
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(own);
     }
     state.counters["files"] = double(bench::kFiles);
     state.counters["timer_ticks"] = double(ticks);
     state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
-    state.SetLabel("anchor: the command-line builder on the same steps "
+    state.SetLabel("anchor: the command-line builder on the same steps, best of alternating rebuilds "
                    "(ratio = IDE builder / command-line builder, target <= 1.1)");
 }
 BENCHMARK(BM_IdeBuilderRebuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

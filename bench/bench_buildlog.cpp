@@ -4,8 +4,15 @@
 // same lines in the same run (the anchor). Both widgets are shown and their
 // pending events processed at the end. Target: the log at most 2 times the
 // anchor's time.
+// Second: the IDE builder (with its idler, a shown build log and a timer
+// ticking in the event loop) rebuilding the 200-file project one command at
+// a time, next to the command-line builder on the same project and steps.
+// Target: at most 1.1 times the command-line builder's wall time.
+#include "BenchProject.h"
 #include "BenchSupport.h"
+#include "build/KelmarqBuilder.h"
 #include "gui/BuildLog.h"
+#include "gui/RezovoBuilder.h"
 #include "toolchains/GCCDiagnosticParser.h"
 
 #include <QApplication>
@@ -14,9 +21,11 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -114,6 +123,82 @@ void BM_ProcessGccOutput(benchmark::State& state)
                    "(ratio = BuildLog / QPlainTextEdit, target <= 2)");
 }
 BENCHMARK(BM_ProcessGccOutput)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Swallows the command-line builder's console text.
+class BuildLogBenchSink : public BuildOutput {
+public:
+    void write(FILE*, const QByteArray&) override {}
+};
+
+constexpr int kRebuildFlags = BuildFlag::AlwaysRebuild | BuildFlag::Quiet | BuildFlag::NoBanner;
+
+double rebuildWithConsoleBuilder(bench::BenchProject& project, bool& failed)
+{
+    BuildLogBenchSink sink;
+    KelmarqBuilder builder(-1, false, false, true, new GCCDiagnosticParser, true, false, false);
+    builder.setOutput(&sink);
+    Idler idler;
+    const auto start = Clock::now();
+    project.system.generateBuildSteps(project.project, bench::kConfiguration, &builder, &idler, kRebuildFlags);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    failed = project.system.buildFailed;
+    project.system.buildFailed = false;
+    return seconds;
+}
+
+double rebuildWithIdeBuilder(bench::BenchProject& project, bool& failed, int& ticks)
+{
+    BuildLog log(nullptr, "bench-ide-build-log");
+    log.resize(800, 600);
+    log.show();
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(10);
+    QCoreApplication::processEvents();
+    RezovoIdler idler(&log);
+    RezovoBuilder builder(1, new GCCDiagnosticParser, &log, &idler, kRebuildFlags);
+    const auto start = Clock::now();
+    idler.beginOperation(project.project, QStringLiteral("Building app"), bench::kConfiguration,
+                         project.files.size() + 1);
+    project.system.generateBuildSteps(project.project, bench::kConfiguration, &builder, &idler, kRebuildFlags);
+    idler.endOperation(project.project, bench::kConfiguration);
+    QCoreApplication::processEvents();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    failed = project.system.buildFailed;
+    project.system.buildFailed = false;
+    return seconds;
+}
+
+void BM_IdeBuilderRebuild(benchmark::State& state)
+{
+    bench::BenchProject project;
+    // The best of alternating rebuilds: the machine's other load only adds.
+    const int rounds = fullOrSmoke(3, 1);
+    double own = 0;
+    double anchor = 0;
+    int ticks = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            bool anchorFailed = false;
+            bool ownFailed = false;
+            const double anchorSeconds = rebuildWithConsoleBuilder(project, anchorFailed);
+            const double seconds = rebuildWithIdeBuilder(project, ownFailed, ticks);
+            if (anchorFailed || ownFailed) {
+                state.SkipWithError("the rebuild failed");
+                return;
+            }
+            anchor = round == 0 ? anchorSeconds : std::min(anchor, anchorSeconds);
+            own = round == 0 ? seconds : std::min(own, seconds);
+        }
+        state.SetIterationTime(own);
+    }
+    state.counters["files"] = double(bench::kFiles);
+    state.counters["timer_ticks"] = double(ticks);
+    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
+    state.SetLabel("anchor: the command-line builder on the same steps, best of alternating rebuilds "
+                   "(ratio = IDE builder / command-line builder, target <= 1.1)");
+}
+BENCHMARK(BM_IdeBuilderRebuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

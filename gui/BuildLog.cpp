@@ -455,6 +455,7 @@ void BuildLog::clear()
     entries.clear();
     cursor = 0;
     currentEntryIndex = -1;
+    emit cleared();
 }
 
 void BuildLog::setPixmap(BuildLogItem* row, const QPixmap& image)

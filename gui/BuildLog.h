@@ -111,6 +111,8 @@ signals:
     void error(const QString& text);
     void warning(const QString& text);
     void note(const QString& text);
+    // Every row is gone: holders of rows drop them.
+    void cleared();
 
 public slots:
     // Opens a group under the current group and makes it current.

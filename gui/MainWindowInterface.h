@@ -103,6 +103,8 @@ public:
     virtual ProjectElement* currentExplorerElement() const { return nullptr; }
     // The element of the explorer's active project item, or null.
     virtual ProjectElement* activeProjectElement() const { return nullptr; }
+    // Marks the element's explorer item as built (redrawn when the mark is new).
+    virtual void markElementBuilt(ProjectElement* element) { (void)element; }
     // The environment's main build log, or null.
     virtual BuildLogInterface* mainBuildLog() { return nullptr; }
     // A new build-log pane of the output window under the name, connected

@@ -1,5 +1,7 @@
 #include "Bookmark.h"
 
+#include "qtx/TextHelpers.h"
+
 #include <QDataStream>
 #include <QFileInfo>
 #include <QUrl>
@@ -136,4 +138,169 @@ void Bookmark::readFrom(QDataStream& stream, int version)
         stream >> value;
         line = value;
     }
+}
+
+QString Bookmark::fieldTitle(int code)
+{
+    static const char* const titles[] = {
+        "Title",    "Title",    "Importance", "Rating",    "", "File", "",        "Last Visited", "Last Closed",
+        "Category", "Pin",      "Site",       "Published", "", "",     "Project", "Channel",      "",
+        "",         "Severity", "Line",       "",          "", "",     "",        "File Type",    "Relevance"};
+    if (code < 0 || code >= int(sizeof(titles) / sizeof(titles[0])))
+        return QString();
+    return QString::fromLatin1(titles[code]);
+}
+
+bool Bookmark::isDescendingField(int code)
+{
+    if (code < 1 || code > 25)
+        return true;
+    switch (code) {
+    case 2:
+    case 3:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
+    case 13:
+    case 14:
+    case 18:
+    case 19:
+    case 23:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const QStringList& Bookmark::importanceTexts()
+{
+    static const QStringList texts{QStringLiteral("Unrated"), QStringLiteral("Lowest"), QStringLiteral("Low"),
+                                   QStringLiteral("Normal"),  QStringLiteral("High"),   QStringLiteral("Highest")};
+    return texts;
+}
+
+const QStringList& Bookmark::ratingTexts()
+{
+    static const QStringList texts{QStringLiteral("Unrated"), QStringLiteral("1 Star"),  QStringLiteral("2 Stars"),
+                                   QStringLiteral("3 Stars"), QStringLiteral("4 Stars"), QStringLiteral("5 Stars")};
+    return texts;
+}
+
+QString Bookmark::kindName(int kind)
+{
+    static const char* const names[] = {"(None)", "Find", "Note", "Warning", "Error", "Fatal"};
+    if (kind < 0 || kind > 5)
+        return QString();
+    return QString::fromLatin1(names[kind]);
+}
+
+QString Bookmark::siteText()
+{
+    if (siteCached)
+        return site;
+    const QUrl url(path);
+    const QString scheme = url.scheme();
+    if (scheme.isEmpty() || scheme == QLatin1String("file")) {
+        site = QFileInfo(scheme.isEmpty() ? path : url.toLocalFile()).absolutePath();
+    } else {
+        site = url.host();
+        if (site.startsWith(QLatin1String("www.")))
+            site = site.mid(site.indexOf(QLatin1Char('.')) + 1);
+    }
+    siteCached = true;
+    return site;
+}
+
+bool Bookmark::titleMentions(const QString& name) const
+{
+    return title.contains(QStringLiteral(" - ") + name) || title.contains(QStringLiteral("- comment added by ") + name);
+}
+
+QVariant Bookmark::value(int code)
+{
+    switch (code) {
+    case 0:
+        return QString();
+    case 1:
+        return title;
+    case 2:
+        return importanceOrNormal();
+    case 3:
+        return importance;
+    case 4:
+        return path;
+    case 5:
+        return QFileInfo(QUrl(path).path()).fileName();
+    case 6:
+    case 26:
+        return hits;
+    case 7:
+        return lastVisited;
+    case 8:
+        return lastClosed;
+    case 9:
+        return categoryOrDefault();
+    case 10:
+    case 21:
+        return pinned;
+    case 11:
+        return siteText();
+    case 12:
+        return published;
+    case 15:
+    case 16:
+        return project;
+    case 17:
+        return key;
+    case 19:
+        return kind;
+    case 20:
+        return line;
+    case 22:
+        return uuid().toString();
+    case 23:
+        return created();
+    case 24:
+        return sequenceNumber;
+    case 25:
+        return fileCategory(fileCategoryTable(), QFileInfo(path).suffix());
+    default:
+        return QVariant();
+    }
+}
+
+QString Bookmark::displayText(int code)
+{
+    switch (code) {
+    case 2:
+        return importanceTexts().value(importanceOrNormal());
+    case 3:
+        return ratingTexts().value(importance);
+    case 10:
+        return pinned ? QStringLiteral("Pinned") : QStringLiteral("Unpinned");
+    case 19:
+        return kindName(kind);
+    case 7:
+    case 8:
+    case 12:
+        return relativeDateText(value(code).toDateTime().date());
+    case 26:
+        return QStringLiteral("%1 hits").arg(hits);
+    default:
+        return value(code).toString();
+    }
+}
+
+QMap<QString, QString>& fileCategoryTable()
+{
+    static QMap<QString, QString> table;
+    return table;
+}
+
+QString fileCategory(const QMap<QString, QString>& table, const QString& suffix)
+{
+    const auto found = table.constFind(suffix);
+    return found == table.constEnd() ? QStringLiteral("(Other Files)") : found.value();
 }

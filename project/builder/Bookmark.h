@@ -5,9 +5,11 @@
 // and news, with a versioned stream form for saving and dragging.
 
 #include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QVariant>
 
 class QDataStream;
 class QPixmap;
@@ -35,6 +37,25 @@ public:
 
     // Encoding of the stream form, independent of the caller's stream.
     static const int streamVersion;
+
+    // Columns of list views: a field code's title (empty above 26), whether
+    // its natural order is largest or latest first, its sortable value and
+    // its display text.
+    static QString fieldTitle(int code);
+    static bool isDescendingField(int code);
+    QVariant value(int code);
+    QString displayText(int code);
+    // The texts of the code-2 (importance) and code-3 (rating) choice lists,
+    // indexed by importance.
+    static const QStringList& importanceTexts();
+    static const QStringList& ratingTexts();
+    // "(None)", "Find", "Note", "Warning", "Error", "Fatal" for kinds 0 to 5.
+    static QString kindName(int kind);
+    // The directory of a local file, else the host without a leading "www.";
+    // computed once.
+    QString siteText();
+    // The title names the person as an author or commenter.
+    bool titleMentions(const QString& name) const;
 
     QString path;
     QString title;
@@ -72,3 +93,8 @@ private:
 
 // Values of Bookmark::kind.
 enum BookmarkKind { BookmarkNone, BookmarkFind, BookmarkNote, BookmarkWarning, BookmarkError, BookmarkFatal };
+
+// Suffix (as written) to file category name, filled by the main window.
+QMap<QString, QString>& fileCategoryTable();
+// The table's name for the suffix, or "(Other Files)".
+QString fileCategory(const QMap<QString, QString>& table, const QString& suffix);

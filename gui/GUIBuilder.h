@@ -152,6 +152,8 @@ private:
 
     XmlPP m_preprocessor;
     MessageTable m_messages;
+    mutable QHash<QString, QDomElement> m_definitions;
+    mutable bool m_definitionsIndexed = false;
 
     // Settings-bound items. Sliders and menus are held weakly: a menu that a
     // window deletes and builds again leaves no dangling entry.

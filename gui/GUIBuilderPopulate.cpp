@@ -40,25 +40,34 @@ FluentRibbon* guiRibbon = nullptr;
 QPointer<RezovoPopupMenu> guiSourceControlMenu;
 
 // Object to the popup menu or menu bar it went into while a menu bar was
-// built. Entries leave with their object, so a later object at the same
-// address starts unrecorded.
-class MenuParentTable : public QObject {
+// built. Both are held weakly: an entry whose object is gone reads as
+// unrecorded, so a later object at the same address starts afresh.
+class MenuParentTable {
 public:
     void record(QObject* object, QObject* parent)
     {
-        if (!entries.contains(object))
-            connect(object, &QObject::destroyed, this, [this, object] { entries.remove(object); });
-        entries.insert(object, parent);
+        Entry& entry = entries[object];
+        if (entry.object != object)
+            entry.object = object;
+        entry.parent = parent;
     }
     QObject* parentOf(const QObject* object) const
     {
         const auto found = entries.constFind(object);
-        return found == entries.constEnd() ? nullptr : found.value().data();
+        return found == entries.constEnd() || found->object != object ? nullptr : found->parent.data();
     }
-    bool contains(const QObject* object) const { return entries.contains(object); }
+    bool contains(const QObject* object) const
+    {
+        const auto found = entries.constFind(object);
+        return found != entries.constEnd() && found->object == object;
+    }
 
 private:
-    QHash<const QObject*, QPointer<QObject>> entries;
+    struct Entry {
+        QPointer<QObject> object;
+        QPointer<QObject> parent;
+    };
+    QHash<const QObject*, Entry> entries;
 };
 
 MenuParentTable& menuParentTable()
@@ -172,7 +181,7 @@ QStringList GUIBuilder::definitionNames(const QString& tag) const
 
 bool GUIBuilder::populateMenuBarAware(QWidget* widget, const QString& name)
 {
-    populatingMenuBar = widget && widget->inherits("QMenuBar");
+    populatingMenuBar = qobject_cast<QMenuBar*>(widget) != nullptr;
     return populate(widget, name);
 }
 
@@ -180,10 +189,10 @@ bool GUIBuilder::populate(QWidget* widget, const QString& name)
 {
     if (!widget)
         return false;
-    const QDomElement definition = findDefinition(m_preprocessor.document(), name);
+    const QDomElement definition = findDefinition(name);
     if (definition.hasAttribute(QStringLiteral("caption")))
         widget->setWindowTitle(definition.attribute(QStringLiteral("caption")));
-    if (widget->inherits("RezovoToolBar") && definition.hasAttribute(QStringLiteral("ovl_perspectives")))
+    if (qobject_cast<RezovoToolBar*>(widget) && definition.hasAttribute(QStringLiteral("ovl_perspectives")))
         setToolBarPerspectives(widget, definition.attribute(QStringLiteral("ovl_perspectives")));
     if (!definition.isNull()) {
         if (guiPopulateDepth >= guiMaxPopulateDepth) {
@@ -215,7 +224,9 @@ void GUIBuilder::iterateAndPopulate(QWidget* widget, const QDomNode& first)
             continue;
         const QDomElement element = node.toElement();
         const QString tag = element.tagName();
-        if (tag == QLatin1String("option")) {
+        if (tag == QLatin1String("item")) {
+            buildItem(widget, element);
+        } else if (tag == QLatin1String("option")) {
             buildOption(widget, element);
         } else if (tag == QLatin1String("property")) {
             if (EnvironmentSettings* settings = environmentSettings()) {
@@ -232,8 +243,6 @@ void GUIBuilder::iterateAndPopulate(QWidget* widget, const QDomNode& first)
             buildMenu(widget, element);
         } else if (tag == QLatin1String("dropdown")) {
             buildDropdown(widget, element);
-        } else if (tag == QLatin1String("item")) {
-            buildItem(widget, element);
         } else if (tag == QLatin1String("stretch")) {
             if (auto* strip = qobject_cast<WidgetStrip*>(widget)) {
                 if (!strip->currentRow())
@@ -403,7 +412,8 @@ void GUIBuilder::buildItem(QWidget* widget, const QDomElement& element)
     if (!element.hasAttribute(QStringLiteral("name")))
         guiWarning(QStringLiteral("GUIBuilder::iterateAndPopulate(): object without attribute name."));
     const QString attribute = element.attribute(QStringLiteral("name"));
-    const QStringList names = attribute.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList names =
+        attribute.contains(QLatin1Char(',')) ? attribute.split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
     QObject* object = nullptr;
     if (names.size() < 2) {
         object = findNamedObject(attribute);
@@ -460,7 +470,7 @@ void GUIBuilder::buildItem(QWidget* widget, const QDomElement& element)
         } else {
             action->addTo(widget);
         }
-        if (populatingMenuBar && (widget->inherits("Q3PopupMenu") || widget->inherits("QMenuBar")))
+        if (populatingMenuBar && (qobject_cast<Q3PopupMenu*>(widget) || qobject_cast<QMenuBar*>(widget)))
             menuParentTable().record(action, widget);
         return;
     }

@@ -1,5 +1,6 @@
 #include "TraceCapture.h"
 
+#include "gui/Actions.h"
 #include "gui/GUIBuilder.h"
 #include "gui/GUIBuilderWidgets.h"
 #include "gui/RezovoAction.h"
@@ -13,6 +14,7 @@
 #include <QMenuBar>
 #include <QSpacerItem>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -253,4 +255,38 @@ TEST_F(GUIBuilderPopulateTest, TemplatesGetEntriesAndRecords)
     WidgetStrip strip;
     builder->populate(&strip, QStringLiteral("TestTemplates"));
     EXPECT_EQ(builder->codeTemplates().size(), 4);
+}
+
+TEST(GUIDefinition, InstalledDefinitionBuildsMenuBarAndContextStrips)
+{
+    GUIBuilder* savedBuilder = currentGUIBuilder;
+    StringProvider* savedProvider = stringProvider;
+    {
+        GUIBuilder builder;
+        currentGUIBuilder = &builder;
+        ASSERT_TRUE(builder.loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
+        QWidget window;
+        Actions registry(&window);
+        auto* open = new RezovoAction(&window, "FileOpenFile");
+        QMenuBar bar;
+        EXPECT_TRUE(builder.populateMenuBarAware(&bar, QStringLiteral("MainMenuBar")));
+        QStringList titles;
+        for (QAction* action : bar.actions())
+            titles << action->text();
+        // Menus whose actions do not exist here are left out.
+        EXPECT_EQ(titles.value(0), QStringLiteral("&File"));
+        EXPECT_TRUE(titles.contains(QStringLiteral("&View")));
+        EXPECT_TRUE(titles.contains(QStringLiteral("&Window")));
+        EXPECT_FALSE(titles.contains(QStringLiteral("&Help")));
+        EXPECT_EQ(builder.menuPath(open), QStringLiteral("File > Open File"));
+        EXPECT_EQ(builder.menuPath(registry.fileSave), QStringLiteral("File > Save"));
+        for (const char* name : {"StandardStrip", "DebugStrip", "HTMLStrip", "DiffStrip"}) {
+            WidgetStrip strip;
+            EXPECT_TRUE(builder.populate(&strip, QLatin1String(name))) << name;
+            EXPECT_FALSE(strip.findChildren<QToolButton*>().isEmpty()) << name;
+        }
+        populatingMenuBar = false;
+    }
+    currentGUIBuilder = savedBuilder;
+    stringProvider = savedProvider;
 }

@@ -35,6 +35,9 @@ namespace {
 
 // Definitions may name each other; deeper nesting than this is a cycle.
 constexpr int guiMaxPopulateDepth = 32;
+// Elements one top-level build may visit: definitions that name others
+// several times over grow without bound otherwise.
+constexpr int guiMaxPopulateElements = 10000;
 
 FluentRibbon* guiRibbon = nullptr;
 QPointer<RezovoPopupMenu> guiSourceControlMenu;
@@ -119,6 +122,7 @@ void guiAdoptWidget(QWidget* widget, QWidget* parent)
 }
 
 thread_local int guiPopulateDepth = 0;
+thread_local int guiPopulateElements = 0;
 
 class DepthGuard {
 public:
@@ -194,6 +198,8 @@ bool GUIBuilder::populate(QWidget* widget, const QString& name)
         widget->setWindowTitle(definition.attribute(QStringLiteral("caption")));
     if (qobject_cast<RezovoToolBar*>(widget) && definition.hasAttribute(QStringLiteral("ovl_perspectives")))
         setToolBarPerspectives(widget, definition.attribute(QStringLiteral("ovl_perspectives")));
+    if (guiPopulateDepth == 0)
+        guiPopulateElements = 0;
     if (!definition.isNull()) {
         if (guiPopulateDepth >= guiMaxPopulateDepth) {
             guiError(QStringLiteral("definition ") + name + QStringLiteral(" is nested too deeply."));
@@ -222,6 +228,10 @@ void GUIBuilder::iterateAndPopulate(QWidget* widget, const QDomNode& first)
     for (QDomNode node = first; !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement())
             continue;
+        if (++guiPopulateElements == guiMaxPopulateElements)
+            guiError(QStringLiteral("definitions too large, the rest is left out."));
+        if (guiPopulateElements >= guiMaxPopulateElements)
+            return;
         const QDomElement element = node.toElement();
         const QString tag = element.tagName();
         if (tag == QLatin1String("item")) {

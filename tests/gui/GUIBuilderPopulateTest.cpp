@@ -10,6 +10,7 @@
 #include "project/environment/RezovoConfiguration.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFile>
 #include <QMenuBar>
 #include <QSpacerItem>
@@ -64,6 +65,13 @@ const char* const populateDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
     <template><expansion>for (|;;)\n{\n}</expansion><key> for </key></template>
     <template name="A &amp; B"><expansion>ab</expansion></template>
   </definemenu>
+  <definemenu name="TestFan0"><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/></definemenu>
+  <definemenu name="TestFan1"><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/></definemenu>
+  <definemenu name="TestFan2"><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/></definemenu>
+  <definemenu name="TestFan3"><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/></definemenu>
+  <definemenu name="TestFan4"><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/></definemenu>
+  <definemenu name="TestFan5"><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/></definemenu>
+  <definemenu name="TestFan6"><separator/></definemenu>
   <definetoolbar name="TestBar" caption="Test Bar"><item name="TestOpen"/></definetoolbar>
 </gui>
 )";
@@ -213,6 +221,18 @@ TEST_F(GUIBuilderPopulateTest, DefinitionsThatNameEachOtherEnd)
         tracedOutput(1, [&] { EXPECT_TRUE(builder->populate(&menu, QStringLiteral("TestCycleA"))); });
     EXPECT_NE(output.find("nested too deeply"), std::string::npos);
     EXPECT_FALSE(builder->menuPath(open).isEmpty());
+}
+
+TEST_F(GUIBuilderPopulateTest, DefinitionsThatFanOutStopAtABudget)
+{
+    // Twelve menus of twelve menus six deep would be three million.
+    RezovoPopupMenu menu;
+    const std::string output =
+        tracedOutput(1, [&] { EXPECT_TRUE(builder->populate(&menu, QStringLiteral("TestFan0"))); });
+    EXPECT_NE(output.find("definitions too large"), std::string::npos);
+    EXPECT_LT(menu.findChildren<QMenu*>().size(), 10000);
+    // Each menu removes its posted events when it goes: handle them first.
+    QCoreApplication::sendPostedEvents();
 }
 
 TEST_F(GUIBuilderPopulateTest, SpaceOutsideOneToHundredAddsNothing)

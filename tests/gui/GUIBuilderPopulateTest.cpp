@@ -1,11 +1,15 @@
 #include "TraceCapture.h"
 
 #include "gui/Actions.h"
+#include "gui/DropdownAction.h"
+#include "gui/FluentRibbon.h"
 #include "gui/GUIBuilder.h"
 #include "gui/GUIBuilderWidgets.h"
+#include "gui/NamedObjects.h"
 #include "gui/RezovoAction.h"
 #include "gui/RezovoPopupMenu.h"
 #include "gui/RezovoToolBar.h"
+#include "gui/TextIconLabel.h"
 #include "gui/WidgetStrip.h"
 #include "project/environment/RezovoConfiguration.h"
 
@@ -16,6 +20,7 @@
 #include <QSpacerItem>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +77,23 @@ const char* const populateDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
   <definemenu name="TestFan4"><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/></definemenu>
   <definemenu name="TestFan5"><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/></definemenu>
   <definemenu name="TestFan6"><separator/></definemenu>
+  <definestrip name="TestStripKinds">
+    <dropdown action="TestOpen" menu="TestEditMenu" name="TestDrop" text="Drop" statustip="Drops"/>
+    <item name="TestClose" label="yes"><item name="TestOpen"/></item>
+    <split/>
+    <item name="TestNamedWidget" stretch="3"/>
+    <stretch/>
+    <option><item name="TestOpen"/></option>
+  </definestrip>
+  <definemenu name="TestMenuKinds">
+    <title text="ignored"/>
+    <tip text="A hint"/>
+    <placeholder caption="Nothing yet"/>
+    <strip><item name="TestOpen"/></strip>
+  </definemenu>
+  <definemenu name="TestPanels">
+    <panel caption="Files"><stack><item name="TestOpen"/><group><item name="TestClose"/></group></stack></panel>
+  </definemenu>
   <definetoolbar name="TestBar" caption="Test Bar"><item name="TestOpen"/></definetoolbar>
 </gui>
 )";
@@ -233,6 +255,58 @@ TEST_F(GUIBuilderPopulateTest, DefinitionsThatFanOutStopAtABudget)
     EXPECT_LT(menu.findChildren<QMenu*>().size(), 10000);
     // Each menu removes its posted events when it goes: handle them first.
     QCoreApplication::sendPostedEvents();
+}
+
+TEST_F(GUIBuilderPopulateTest, StripsMenusAndPanelsGetTheirKindsOfEntries)
+{
+    auto* named = new QLabel(QStringLiteral("named"));
+    named->setObjectName(QStringLiteral("TestNamedWidget"));
+    registerNamedObject(named);
+    WidgetStrip strip;
+    ASSERT_TRUE(builder->populate(&strip, QStringLiteral("TestStripKinds")));
+    EXPECT_EQ(named->parentWidget(), &strip);
+    auto* dropdown = strip.findChild<DropdownAction*>(QStringLiteral("TestDrop"));
+    ASSERT_TRUE(dropdown);
+    EXPECT_EQ(dropdown->statusTip(), QStringLiteral("Drops"));
+    ASSERT_TRUE(dropdown->menu());
+    EXPECT_EQ(menuTexts(dropdown->menu()), QStringList{QStringLiteral("&Close")});
+    int opened = 0;
+    QObject::connect(open, &Q3Action::activated, [&] { ++opened; });
+    dropdown->activate();
+    EXPECT_EQ(opened, 1);
+    // The labelled item's button carries a menu of its children.
+    QToolButton* closeButton = nullptr;
+    for (QToolButton* button : close->toolButtons())
+        if (button->parentWidget() == &strip)
+            closeButton = button;
+    ASSERT_TRUE(closeButton);
+    ASSERT_TRUE(closeButton->menu());
+    EXPECT_EQ(menuTexts(closeButton->menu()), QStringList{QStringLiteral("&Open...")});
+    EXPECT_EQ(strip.outerLayout()->count(), 2);
+
+    RezovoPopupMenu menu;
+    ASSERT_TRUE(builder->populate(&menu, QStringLiteral("TestMenuKinds")));
+    const QList<QAction*> items = menu.QWidget::actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_TRUE(items.at(0)->isSeparator());
+    EXPECT_EQ(qobject_cast<TextIconLabel*>(qobject_cast<QWidgetAction*>(items.at(1))->defaultWidget())->text(0),
+              QStringLiteral("A hint"));
+    EXPECT_EQ(items.at(2)->text(), QStringLiteral("Nothing yet"));
+    auto* inner = qobject_cast<WidgetStrip*>(qobject_cast<QWidgetAction*>(items.at(3))->defaultWidget());
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->findChildren<QToolButton*>().size(), 1);
+
+    // Panels need the ribbon.
+    RezovoPopupMenu unused;
+    builder->populate(&unused, QStringLiteral("TestPanels"));
+    FluentRibbon ribbon;
+    setGUIBuilderRibbon(&ribbon);
+    builder->populate(&unused, QStringLiteral("TestPanels"));
+    setGUIBuilderRibbon(nullptr);
+    const QList<FluentPanel*> panels = ribbon.findChildren<FluentPanel*>();
+    ASSERT_EQ(panels.size(), 1);
+    EXPECT_EQ(panels.first()->findChildren<QToolButton*>().size(), 2);
+    EXPECT_TRUE(unused.QWidget::actions().isEmpty());
 }
 
 TEST_F(GUIBuilderPopulateTest, SpaceOutsideOneToHundredAddsNothing)

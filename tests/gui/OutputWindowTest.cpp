@@ -150,6 +150,14 @@ TEST(OutputWindow, ViewChoiceReachesEveryBuildLogPane)
     window->locateNext();
     EXPECT_EQ(second.locatedNext, 1);
 
+    // showOutputView leaves the chooser and so the stored text as they were.
+    chooseEntry(window->viewChooser(), 0);
+    window->showOutputView();
+    EXPECT_EQ(window->currentView(), 1);
+    EXPECT_EQ(window->viewChooser()->currentIndex(), 0);
+    EXPECT_EQ(toolkitSetting(QStringLiteral("Environment/Output Window View")), QStringLiteral("Tasks"));
+    EXPECT_EQ(second.views.last(), 1);
+
     // Clear All empties a build log and leaves other panes alone.
     second.addMessage(QStringLiteral("row"));
     window->clearAllAction()->activate();

@@ -43,8 +43,10 @@ FluentRibbon* guiRibbon = nullptr;
 QPointer<RezovoPopupMenu> guiSourceControlMenu;
 
 // Object to the popup menu or menu bar it went into while a menu bar was
-// built. Both are held weakly: an entry whose object is gone reads as
-// unrecorded, so a later object at the same address starts afresh.
+// built. Objects and parents are watched: an entry whose object is gone
+// reads as unrecorded (a later object at the same address starts afresh),
+// and a parent that is gone ends the path. Parents are few, so each is
+// watched once.
 class MenuParentTable {
 public:
     void record(QObject* object, QObject* parent)
@@ -53,11 +55,16 @@ public:
         if (entry.object != object)
             entry.object = object;
         entry.parent = parent;
+        QPointer<QObject>& watched = parents[parent];
+        if (watched != parent)
+            watched = parent;
     }
     QObject* parentOf(const QObject* object) const
     {
         const auto found = entries.constFind(object);
-        return found == entries.constEnd() || found->object != object ? nullptr : found->parent.data();
+        if (found == entries.constEnd() || found->object != object)
+            return nullptr;
+        return parents.value(found->parent).data();
     }
     bool contains(const QObject* object) const
     {
@@ -68,9 +75,10 @@ public:
 private:
     struct Entry {
         QPointer<QObject> object;
-        QPointer<QObject> parent;
+        const QObject* parent = nullptr;
     };
     QHash<const QObject*, Entry> entries;
+    QHash<const QObject*, QPointer<QObject>> parents;
 };
 
 MenuParentTable& menuParentTable()

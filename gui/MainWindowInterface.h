@@ -182,12 +182,14 @@ public:
     }
     // Makes the configuration current in the build-configuration box.
     virtual void setBuildConfiguration(const QString& name) { (void)name; }
-    // A new editor for the classes the main window edits itself, else null.
+    // A new dedicated editor for the option (constructed without a value),
+    // or null when the option's type chooses the editor.
     virtual PropertyEditor* createPropertyEditor(PropertyClass* propertyClass)
     {
         (void)propertyClass;
         return nullptr;
     }
+    // True for the options createPropertyEditor has an editor of its own for.
     virtual bool isSpecialProperty(PropertyClass* propertyClass) const
     {
         (void)propertyClass;

@@ -787,6 +787,8 @@ void WindowGroup::updateContextStrip()
         ctxStrip->hide();
         return;
     }
+    if (currentGUIBuilder)
+        currentGUIBuilder->populateMenuBarAware(ctxStrip, name);
     ctxStrip->show();
 }
 

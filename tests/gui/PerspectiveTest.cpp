@@ -104,7 +104,17 @@ TEST_F(WindowGroupTest, UnusedHUDsAreRemoved)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(hud.isNull());
     EXPECT_TRUE(settings->environmentHUDList->valueOrDefault(false).isEmpty());
-    EXPECT_EQ(WindowGroup::group(hud.isNull() ? QString() : hud->objectName()), nullptr);
+
+    // A tool window still held by a HUD that no setting names survives the
+    // HUD's removal, hidden at its default site.
+    QPointer<HUD> other = frame.createHUD();
+    other->leftGroup()->addWindow(&a, WindowGroup::ShowCurrent);
+    other->leftGroup()->hideWidget(&a);
+    WindowGroup::dockSiteHostSetting(QStringLiteral("Standard"), &a)->setValue(QStringLiteral("DockRightTop"));
+    HUD::removeUnusedHUDs();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(other.isNull());
+    EXPECT_EQ(placeOf(&a), QStringLiteral("DockBottom"));
 }
 
 TEST_F(WindowGroupTest, DamagedPerspectiveSettingsPutWindowsAtTheirDefaults)

@@ -401,3 +401,46 @@ TEST_F(WindowGroupTest, WindowAndFileActionsGoThroughTheMainWindow)
     EXPECT_EQ(frame.openedByType, QStringList{"/tmp/some.c"});
     EXPECT_EQ(frame.opened, QStringList{"/tmp/some.c"});
 }
+
+TEST_F(WindowGroupTest, DestroyedToolWindowLeavesItsSettingsAlone)
+{
+    TestFrame frame;
+    frame.show();
+    WindowGroup* group = frame.site("DockBottom");
+    FakeToolWindow stays(QStringLiteral("Stays"), QString());
+    auto* goes = new FakeToolWindow(QStringLiteral("Goes"), QString());
+    group->addWindow(&stays, WindowGroup::Show);
+    group->addWindow(goes, WindowGroup::ShowCurrent);
+    ASSERT_EQ(stored(stateKey("Goes", "Standard")), QStringLiteral("Active"));
+
+    // Destroyed while current (the environment shutting down): the group
+    // forgets it without reading the half-destroyed window, and its state
+    // stays what the user left.
+    delete goes;
+    EXPECT_EQ(group->allWindows(), QList<QWidget*>{&stays});
+    EXPECT_EQ(group->currentWindow(), &stays);
+    EXPECT_EQ(group->buttons().size(), 1);
+    EXPECT_EQ(stored(stateKey("Goes", "Standard")), QStringLiteral("Active"));
+}
+
+TEST_F(WindowGroupTest, HeadingsAndDockToolbarsFollowTheirSettings)
+{
+    TestFrame frame;
+    frame.show();
+    WindowGroup* group = frame.site("DockRightTop");
+    FakeToolWindow tool(QStringLiteral("Tool"), QString(), &frame);
+    tool.dockToolbar();
+    group->addWindow(&tool, WindowGroup::ShowCurrent);
+    EXPECT_TRUE(group->heading()->isVisible());
+    Q3Action* toggleTitles = actions->findAction(QStringLiteral("ViewToggleDockTitles"));
+    emit toggleTitles->activated();
+    EXPECT_EQ(stored(QStringLiteral("Environment/Dock Window Headers")), QStringLiteral("No"));
+    EXPECT_FALSE(group->heading()->isVisible());
+    QMetaObject::invokeMethod(group, "toggleDockTitles");
+    EXPECT_TRUE(group->heading()->isVisible());
+
+    group->hideDockToolbars();
+    EXPECT_FALSE(tool.dockToolbar()->isVisible());
+    QMetaObject::invokeMethod(group, "toggleToolbar");
+    EXPECT_TRUE(tool.dockToolbar()->isVisible());
+}

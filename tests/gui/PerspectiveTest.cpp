@@ -201,3 +201,29 @@ TEST_F(WindowGroupTest, DamagedPerspectiveSettingsPutWindowsAtTheirDefaults)
         qDeleteAll(huds);
     }
 }
+
+TEST_F(WindowGroupTest, HUDsComeBackFromTheirListWithTheirGeometry)
+{
+    TestFrame frame;
+    frame.show();
+    HUD* hud = frame.createHUD();
+    const QUuid id = hud->id();
+    hud->show();
+    hud->setGeometry(100, 120, 400, 300);
+    const QRect geometry = hud->geometry();
+    hud->hide();
+    EXPECT_FALSE(stored(QStringLiteral("Environment/HUD ") + id.toString() + QStringLiteral("/Geometry")).isEmpty());
+    delete hud;
+
+    // Garbage and repeated entries are dropped from the list.
+    settings->environmentHUDList->setValueFromList(
+        {QStringLiteral("not a uuid"), id.toString(), id.toString(), QString()});
+    const QList<HUD*> huds = HUD::restoreHUDs(&frame);
+    ASSERT_EQ(huds.size(), 1);
+    EXPECT_EQ(huds.first()->id(), id);
+    EXPECT_EQ(huds.first()->geometry(), geometry);
+    EXPECT_EQ(settings->environmentHUDList->valueOrDefault(false), QStringList{id.toString()});
+    EXPECT_EQ(WindowGroup::group(QStringLiteral("HUD ") + id.toString() + QStringLiteral(" Right")),
+              huds.first()->rightGroup());
+    qDeleteAll(huds);
+}

@@ -166,6 +166,8 @@ bool GUIBuilder::loadMessageScheme(const QString& path)
     if (!loaded.loadFile(path, guiDefines(), false))
         return false;
     m_preprocessor = loaded;
+    m_definitions.clear();
+    m_definitionsIndexed = false;
     QDomDocument document = m_preprocessor.document();
     mergeGUICustomisations(rezovoConfiguration()->document(), document);
 
@@ -195,15 +197,23 @@ QString GUIBuilder::message(const QString& key) const
 
 QDomElement GUIBuilder::findDefinition(const QString& name) const
 {
-    const QDomDocument document = m_preprocessor.document();
-    for (QDomNode node = guiNextInOrder(document, document); !node.isNull(); node = guiNextInOrder(node, document)) {
-        if (!node.isElement())
-            continue;
-        const QDomElement element = node.toElement();
-        if (element.tagName().startsWith(QLatin1String("define")) && element.attribute(QStringLiteral("name")) == name)
-            return element;
+    // One walk indexes every definition; the first of a name wins.
+    if (!m_definitionsIndexed) {
+        const QDomDocument document = m_preprocessor.document();
+        for (QDomNode node = guiNextInOrder(document, document); !node.isNull();
+             node = guiNextInOrder(node, document)) {
+            if (!node.isElement())
+                continue;
+            const QDomElement element = node.toElement();
+            if (element.tagName().startsWith(QLatin1String("define"))) {
+                const QString key = element.attribute(QStringLiteral("name"));
+                if (!m_definitions.contains(key))
+                    m_definitions.insert(key, element);
+            }
+        }
+        m_definitionsIndexed = true;
     }
-    return QDomElement();
+    return m_definitions.value(name);
 }
 
 QString GUIStringProvider::message(const QString& key)

@@ -152,11 +152,13 @@ private:
 
     XmlPP m_preprocessor;
     MessageTable m_messages;
+    mutable QHash<QString, QDomElement> m_definitions;
+    mutable bool m_definitionsIndexed = false;
 
     // Settings-bound items. Sliders and menus are held weakly: a menu that a
     // window deletes and builds again leaves no dangling entry.
     QMap<int, PropertyValue*> checkItemValues;
-    QMap<int, QPointer<Q3PopupMenu>> checkItemMenus;
+    QMap<int, QPointer<QObject>> checkItemMenus;
     QMap<QSlider*, PropertyValue*> sliderValues;
     QMap<QSlider*, QPointer<MenuTitle>> sliderLabels;
     QMap<QSlider*, QPointer<QSlider>> sliderGuards;

@@ -35,30 +35,50 @@ namespace {
 
 // Definitions may name each other; deeper nesting than this is a cycle.
 constexpr int guiMaxPopulateDepth = 32;
+// Elements one top-level build may visit: definitions that name others
+// several times over grow without bound otherwise.
+constexpr int guiMaxPopulateElements = 10000;
 
 FluentRibbon* guiRibbon = nullptr;
 QPointer<RezovoPopupMenu> guiSourceControlMenu;
 
 // Object to the popup menu or menu bar it went into while a menu bar was
-// built. Entries leave with their object, so a later object at the same
-// address starts unrecorded.
-class MenuParentTable : public QObject {
+// built. Objects and parents are watched: an entry whose object is gone
+// reads as unrecorded (a later object at the same address starts afresh),
+// and a parent that is gone ends the path. Parents are few, so each is
+// watched once.
+class MenuParentTable {
 public:
     void record(QObject* object, QObject* parent)
     {
-        if (!entries.contains(object))
-            connect(object, &QObject::destroyed, this, [this, object] { entries.remove(object); });
-        entries.insert(object, parent);
+        Entry& entry = entries[object];
+        if (entry.object != object)
+            entry.object = object;
+        entry.parent = parent;
+        QPointer<QObject>& watched = parents[parent];
+        if (watched != parent)
+            watched = parent;
     }
     QObject* parentOf(const QObject* object) const
     {
         const auto found = entries.constFind(object);
-        return found == entries.constEnd() ? nullptr : found.value().data();
+        if (found == entries.constEnd() || found->object != object)
+            return nullptr;
+        return parents.value(found->parent).data();
     }
-    bool contains(const QObject* object) const { return entries.contains(object); }
+    bool contains(const QObject* object) const
+    {
+        const auto found = entries.constFind(object);
+        return found != entries.constEnd() && found->object == object;
+    }
 
 private:
-    QHash<const QObject*, QPointer<QObject>> entries;
+    struct Entry {
+        QPointer<QObject> object;
+        const QObject* parent = nullptr;
+    };
+    QHash<const QObject*, Entry> entries;
+    QHash<const QObject*, QPointer<QObject>> parents;
 };
 
 MenuParentTable& menuParentTable()
@@ -110,6 +130,7 @@ void guiAdoptWidget(QWidget* widget, QWidget* parent)
 }
 
 thread_local int guiPopulateDepth = 0;
+thread_local int guiPopulateElements = 0;
 
 class DepthGuard {
 public:
@@ -172,7 +193,7 @@ QStringList GUIBuilder::definitionNames(const QString& tag) const
 
 bool GUIBuilder::populateMenuBarAware(QWidget* widget, const QString& name)
 {
-    populatingMenuBar = widget && widget->inherits("QMenuBar");
+    populatingMenuBar = qobject_cast<QMenuBar*>(widget) != nullptr;
     return populate(widget, name);
 }
 
@@ -180,11 +201,13 @@ bool GUIBuilder::populate(QWidget* widget, const QString& name)
 {
     if (!widget)
         return false;
-    const QDomElement definition = findDefinition(m_preprocessor.document(), name);
+    const QDomElement definition = findDefinition(name);
     if (definition.hasAttribute(QStringLiteral("caption")))
         widget->setWindowTitle(definition.attribute(QStringLiteral("caption")));
-    if (widget->inherits("RezovoToolBar") && definition.hasAttribute(QStringLiteral("ovl_perspectives")))
+    if (qobject_cast<RezovoToolBar*>(widget) && definition.hasAttribute(QStringLiteral("ovl_perspectives")))
         setToolBarPerspectives(widget, definition.attribute(QStringLiteral("ovl_perspectives")));
+    if (guiPopulateDepth == 0)
+        guiPopulateElements = 0;
     if (!definition.isNull()) {
         if (guiPopulateDepth >= guiMaxPopulateDepth) {
             guiError(QStringLiteral("definition ") + name + QStringLiteral(" is nested too deeply."));
@@ -213,9 +236,15 @@ void GUIBuilder::iterateAndPopulate(QWidget* widget, const QDomNode& first)
     for (QDomNode node = first; !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement())
             continue;
+        if (++guiPopulateElements == guiMaxPopulateElements)
+            guiError(QStringLiteral("definitions too large, the rest is left out."));
+        if (guiPopulateElements >= guiMaxPopulateElements)
+            return;
         const QDomElement element = node.toElement();
         const QString tag = element.tagName();
-        if (tag == QLatin1String("option")) {
+        if (tag == QLatin1String("item")) {
+            buildItem(widget, element);
+        } else if (tag == QLatin1String("option")) {
             buildOption(widget, element);
         } else if (tag == QLatin1String("property")) {
             if (EnvironmentSettings* settings = environmentSettings()) {
@@ -232,8 +261,6 @@ void GUIBuilder::iterateAndPopulate(QWidget* widget, const QDomNode& first)
             buildMenu(widget, element);
         } else if (tag == QLatin1String("dropdown")) {
             buildDropdown(widget, element);
-        } else if (tag == QLatin1String("item")) {
-            buildItem(widget, element);
         } else if (tag == QLatin1String("stretch")) {
             if (auto* strip = qobject_cast<WidgetStrip*>(widget)) {
                 if (!strip->currentRow())
@@ -403,7 +430,8 @@ void GUIBuilder::buildItem(QWidget* widget, const QDomElement& element)
     if (!element.hasAttribute(QStringLiteral("name")))
         guiWarning(QStringLiteral("GUIBuilder::iterateAndPopulate(): object without attribute name."));
     const QString attribute = element.attribute(QStringLiteral("name"));
-    const QStringList names = attribute.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList names =
+        attribute.contains(QLatin1Char(',')) ? attribute.split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
     QObject* object = nullptr;
     if (names.size() < 2) {
         object = findNamedObject(attribute);
@@ -460,7 +488,7 @@ void GUIBuilder::buildItem(QWidget* widget, const QDomElement& element)
         } else {
             action->addTo(widget);
         }
-        if (populatingMenuBar && (widget->inherits("Q3PopupMenu") || widget->inherits("QMenuBar")))
+        if (populatingMenuBar && (qobject_cast<Q3PopupMenu*>(widget) || qobject_cast<QMenuBar*>(widget)))
             menuParentTable().record(action, widget);
         return;
     }

@@ -145,7 +145,7 @@ void GUIBuilder::environmentSettingChanged(const QString& name)
     for (auto it = checkItemValues.constBegin(); it != checkItemValues.constEnd(); ++it) {
         if (guiSettingKey(it.value()) != name)
             continue;
-        Q3PopupMenu* menu = checkItemMenus.value(it.key());
+        auto* menu = qobject_cast<Q3PopupMenu*>(checkItemMenus.value(it.key()).data());
         if (!menu)
             continue;
         if (QAction* action = menu->findItem(it.key())) {

@@ -77,7 +77,10 @@ KeyboardMapDialog::KeyboardMapDialog(QWidget* parent)
     list->setAllColumnsShowFocus(true);
     mainLayout->addWidget(list);
 
-    auto* buttonLayout = new QHBoxLayout(buttonFrame());
+    // The dialog base gives its button frame a row of its own.
+    auto* buttonLayout = qobject_cast<QBoxLayout*>(buttonFrame()->layout());
+    if (!buttonLayout)
+        buttonLayout = new QHBoxLayout(buttonFrame());
     buttonLayout->setContentsMargins(8, 8, 8, 8);
     buttonLayout->setSpacing(5);
     buttonLayout->addStretch();

@@ -241,7 +241,7 @@ bool RezovoAction::addTo(QWidget* widget)
         return false;
     auto* bar = qobject_cast<QToolBar*>(widget);
     auto* strip = qobject_cast<WidgetStrip*>(widget);
-    const bool panel = widget->inherits("FluentPanel");
+    const bool panel = !bar && !strip && qobject_cast<FluentPanel*>(widget);
     if (!bar && !strip && !panel)
         return Q3Action::addTo(widget);
     QToolButton* button = createToolButton(widget, false);

@@ -1,12 +1,28 @@
 // libFuzzer entry for the GUI definition (fuzz_guidef with ZQ_FUZZ): message
-// and key scheme loading, the definition search and the merge of an
-// installation configuration given after a NUL.
+// and key scheme loading, the definition search, building the definitions
+// into menus, bars and strips, and the merge of an installation configuration
+// given after a NUL.
 #include "tests/gui/GuiInputHarness.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
+
+// Fontconfig's caches, made for the application's fonts, are never freed.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* application = new QApplication(*argc, *argv);
+    (void)application;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,18 +1,26 @@
 #include "TraceCapture.h"
 
+#include "gui/Actions.h"
+#include "gui/DropdownAction.h"
+#include "gui/FluentRibbon.h"
 #include "gui/GUIBuilder.h"
 #include "gui/GUIBuilderWidgets.h"
+#include "gui/NamedObjects.h"
 #include "gui/RezovoAction.h"
 #include "gui/RezovoPopupMenu.h"
 #include "gui/RezovoToolBar.h"
+#include "gui/TextIconLabel.h"
 #include "gui/WidgetStrip.h"
 #include "project/environment/RezovoConfiguration.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFile>
 #include <QMenuBar>
 #include <QSpacerItem>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +69,30 @@ const char* const populateDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
   <definemenu name="TestTemplates">
     <template><expansion>for (|;;)\n{\n}</expansion><key> for </key></template>
     <template name="A &amp; B"><expansion>ab</expansion></template>
+  </definemenu>
+  <definemenu name="TestFan0"><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/><menu name="TestFan1" caption="F"/></definemenu>
+  <definemenu name="TestFan1"><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/><menu name="TestFan2" caption="F"/></definemenu>
+  <definemenu name="TestFan2"><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/><menu name="TestFan3" caption="F"/></definemenu>
+  <definemenu name="TestFan3"><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/><menu name="TestFan4" caption="F"/></definemenu>
+  <definemenu name="TestFan4"><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/><menu name="TestFan5" caption="F"/></definemenu>
+  <definemenu name="TestFan5"><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/><menu name="TestFan6" caption="F"/></definemenu>
+  <definemenu name="TestFan6"><separator/></definemenu>
+  <definestrip name="TestStripKinds">
+    <dropdown action="TestOpen" menu="TestEditMenu" name="TestDrop" text="Drop" statustip="Drops"/>
+    <item name="TestClose" label="yes"><item name="TestOpen"/></item>
+    <split/>
+    <item name="TestNamedWidget" stretch="3"/>
+    <stretch/>
+    <option><item name="TestOpen"/></option>
+  </definestrip>
+  <definemenu name="TestMenuKinds">
+    <title text="ignored"/>
+    <tip text="A hint"/>
+    <placeholder caption="Nothing yet"/>
+    <strip><item name="TestOpen"/></strip>
+  </definemenu>
+  <definemenu name="TestPanels">
+    <panel caption="Files"><stack><item name="TestOpen"/><group><item name="TestClose"/></group></stack></panel>
   </definemenu>
   <definetoolbar name="TestBar" caption="Test Bar"><item name="TestOpen"/></definetoolbar>
 </gui>
@@ -213,6 +245,70 @@ TEST_F(GUIBuilderPopulateTest, DefinitionsThatNameEachOtherEnd)
     EXPECT_FALSE(builder->menuPath(open).isEmpty());
 }
 
+TEST_F(GUIBuilderPopulateTest, DefinitionsThatFanOutStopAtABudget)
+{
+    // Twelve menus of twelve menus six deep would be three million.
+    RezovoPopupMenu menu;
+    const std::string output =
+        tracedOutput(1, [&] { EXPECT_TRUE(builder->populate(&menu, QStringLiteral("TestFan0"))); });
+    EXPECT_NE(output.find("definitions too large"), std::string::npos);
+    EXPECT_LT(menu.findChildren<QMenu*>().size(), 10000);
+    // Each menu removes its posted events when it goes: handle them first.
+    QCoreApplication::sendPostedEvents();
+}
+
+TEST_F(GUIBuilderPopulateTest, StripsMenusAndPanelsGetTheirKindsOfEntries)
+{
+    auto* named = new QLabel(QStringLiteral("named"));
+    named->setObjectName(QStringLiteral("TestNamedWidget"));
+    registerNamedObject(named);
+    WidgetStrip strip;
+    ASSERT_TRUE(builder->populate(&strip, QStringLiteral("TestStripKinds")));
+    EXPECT_EQ(named->parentWidget(), &strip);
+    auto* dropdown = strip.findChild<DropdownAction*>(QStringLiteral("TestDrop"));
+    ASSERT_TRUE(dropdown);
+    EXPECT_EQ(dropdown->statusTip(), QStringLiteral("Drops"));
+    ASSERT_TRUE(dropdown->menu());
+    EXPECT_EQ(menuTexts(dropdown->menu()), QStringList{QStringLiteral("&Close")});
+    int opened = 0;
+    QObject::connect(open, &Q3Action::activated, [&] { ++opened; });
+    dropdown->activate();
+    EXPECT_EQ(opened, 1);
+    // The labelled item's button carries a menu of its children.
+    QToolButton* closeButton = nullptr;
+    for (QToolButton* button : close->toolButtons())
+        if (button->parentWidget() == &strip)
+            closeButton = button;
+    ASSERT_TRUE(closeButton);
+    ASSERT_TRUE(closeButton->menu());
+    EXPECT_EQ(menuTexts(closeButton->menu()), QStringList{QStringLiteral("&Open...")});
+    EXPECT_EQ(strip.outerLayout()->count(), 2);
+
+    RezovoPopupMenu menu;
+    ASSERT_TRUE(builder->populate(&menu, QStringLiteral("TestMenuKinds")));
+    const QList<QAction*> items = menu.QWidget::actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_TRUE(items.at(0)->isSeparator());
+    EXPECT_EQ(qobject_cast<TextIconLabel*>(qobject_cast<QWidgetAction*>(items.at(1))->defaultWidget())->text(0),
+              QStringLiteral("A hint"));
+    EXPECT_EQ(items.at(2)->text(), QStringLiteral("Nothing yet"));
+    auto* inner = qobject_cast<WidgetStrip*>(qobject_cast<QWidgetAction*>(items.at(3))->defaultWidget());
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->findChildren<QToolButton*>().size(), 1);
+
+    // Panels need the ribbon.
+    RezovoPopupMenu unused;
+    builder->populate(&unused, QStringLiteral("TestPanels"));
+    FluentRibbon ribbon;
+    setGUIBuilderRibbon(&ribbon);
+    builder->populate(&unused, QStringLiteral("TestPanels"));
+    setGUIBuilderRibbon(nullptr);
+    const QList<FluentPanel*> panels = ribbon.findChildren<FluentPanel*>();
+    ASSERT_EQ(panels.size(), 1);
+    EXPECT_EQ(panels.first()->findChildren<QToolButton*>().size(), 2);
+    EXPECT_TRUE(unused.QWidget::actions().isEmpty());
+}
+
 TEST_F(GUIBuilderPopulateTest, SpaceOutsideOneToHundredAddsNothing)
 {
     WidgetStrip strip;
@@ -253,4 +349,38 @@ TEST_F(GUIBuilderPopulateTest, TemplatesGetEntriesAndRecords)
     WidgetStrip strip;
     builder->populate(&strip, QStringLiteral("TestTemplates"));
     EXPECT_EQ(builder->codeTemplates().size(), 4);
+}
+
+TEST(GUIDefinition, InstalledDefinitionBuildsMenuBarAndContextStrips)
+{
+    GUIBuilder* savedBuilder = currentGUIBuilder;
+    StringProvider* savedProvider = stringProvider;
+    {
+        GUIBuilder builder;
+        currentGUIBuilder = &builder;
+        ASSERT_TRUE(builder.loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
+        QWidget window;
+        Actions registry(&window);
+        auto* open = new RezovoAction(&window, "FileOpenFile");
+        QMenuBar bar;
+        EXPECT_TRUE(builder.populateMenuBarAware(&bar, QStringLiteral("MainMenuBar")));
+        QStringList titles;
+        for (QAction* action : bar.actions())
+            titles << action->text();
+        // Menus whose actions do not exist here are left out.
+        EXPECT_EQ(titles.value(0), QStringLiteral("&File"));
+        EXPECT_TRUE(titles.contains(QStringLiteral("&View")));
+        EXPECT_TRUE(titles.contains(QStringLiteral("&Window")));
+        EXPECT_FALSE(titles.contains(QStringLiteral("&Help")));
+        EXPECT_EQ(builder.menuPath(open), QStringLiteral("File > Open File"));
+        EXPECT_EQ(builder.menuPath(registry.fileSave), QStringLiteral("File > Save"));
+        for (const char* name : {"StandardStrip", "DebugStrip", "HTMLStrip", "DiffStrip"}) {
+            WidgetStrip strip;
+            EXPECT_TRUE(builder.populate(&strip, QLatin1String(name))) << name;
+            EXPECT_FALSE(strip.findChildren<QToolButton*>().isEmpty()) << name;
+        }
+        populatingMenuBar = false;
+    }
+    currentGUIBuilder = savedBuilder;
+    stringProvider = savedProvider;
 }

@@ -6,10 +6,18 @@
 
 #include "gui/FileType.h"
 #include "gui/GUIBuilder.h"
+#include "gui/NamedObjects.h"
+#include "gui/RezovoAction.h"
+#include "gui/RezovoPopupMenu.h"
+#include "gui/RezovoToolBar.h"
+#include "gui/WidgetStrip.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDomDocument>
 #include <QFile>
+#include <QLabel>
+#include <QMenuBar>
 #include <QString>
 
 inline bool writeGuiInputFile(const QString& path, const QByteArray& bytes)
@@ -18,6 +26,51 @@ inline bool writeGuiInputFile(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return file.write(bytes) == bytes.size();
+}
+
+// Builds the first definitions of each kind into a popup menu, a menu bar, a
+// widget strip and a tool bar, with actions and a widget of the names the
+// test definitions use, and reads the actions' menu paths. Needs a
+// QApplication; without one nothing is built.
+inline bool buildGuiDefinitions(GUIBuilder& builder)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return true;
+    static QObject* owner = [] {
+        auto* made = new QObject;
+        for (const char* name : {"FileOpenFile", "FileSave", "EditCopy", "EditCut", "EditUndo", "TestOpen", "TestClose",
+                                 "TestFirst", "TestSecond"})
+            new RezovoAction(QString::fromLatin1(name), QStringLiteral("&") + QLatin1String(name) + "...",
+                             QKeySequence(), made, name);
+        return made;
+    }();
+    GUIBuilder* const savedBuilder = currentGUIBuilder;
+    currentGUIBuilder = &builder;
+    // A widget item is moved into what it is built into: one per input.
+    QLabel* named = new QLabel;
+    named->setObjectName(QStringLiteral("NamedWidget"));
+    registerNamedObject(named);
+    QStringList names;
+    for (const char* tag : {"definemenu", "definetoolbar", "definestrip"})
+        names += builder.definitionNames(QLatin1String(tag)).mid(0, 6);
+    for (const QString& name : names) {
+        QMenuBar bar;
+        builder.populateMenuBarAware(&bar, name);
+        populatingMenuBar = false;
+        RezovoPopupMenu menu;
+        builder.populate(&menu, name);
+        WidgetStrip strip;
+        builder.populate(&strip, name);
+        RezovoToolBar toolBar(nullptr, "FuzzToolBar");
+        builder.populate(&toolBar, name);
+        for (QObject* child : owner->children())
+            builder.menuPath(child);
+        // Widgets remove their posted events when they go: handle them first.
+        QCoreApplication::sendPostedEvents();
+    }
+    delete named;
+    currentGUIBuilder = savedBuilder;
+    return true;
 }
 
 // Loads the part of input before its first NUL as a GUI definition (message
@@ -49,6 +102,9 @@ inline bool runGuiDefinitionInput(const QByteArray& input, const QString& direct
         builder.findDefinition(it.key().section(QLatin1Char('.'), 0, 0));
     builder.findDefinition(QStringLiteral("MainMenuBar"));
     builder.findDefinition(QString());
+
+    if (!buildGuiDefinitions(builder))
+        return false;
 
     if (nul >= 0) {
         const QString text = QString::fromUtf8(input.mid(nul + 1));

@@ -6,15 +6,21 @@
 // it. Every operation has a harmless default, so a test's fake overrides only
 // what it checks.
 
+#include "Edit.h"
+
 #include <QIcon>
+#include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
 class BuildLogInterface;
 class FileType;
+class HUD;
 class ProjectElement;
 class QObject;
 class QWidget;
+class WindowGroup;
 
 class MainWindowInterface {
 public:
@@ -27,11 +33,27 @@ public:
     // "<product> V<version>", the start of window captions.
     virtual QString captionPrefix() const;
 
-    // Tool windows by name.
-    virtual void showWindow(const QString& name) { (void)name; }
-    virtual void hideWindow(const QString& name) { (void)name; }
-    virtual void toggleWindow(const QString& name) { (void)name; }
-    virtual void focusWindow(const QString& name) { (void)name; }
+    // Tool windows by name: the tool window of that window name, shown,
+    // hidden, toggled or focused as by the forms that take the window.
+    virtual void showWindow(const QString& name);
+    virtual void hideWindow(const QString& name);
+    virtual void toggleWindow(const QString& name);
+    virtual void focusWindow(const QString& name);
+
+    // Windows by pointer. Showing walks up from the window: the nearest
+    // window group shows it as current (with focus when asked), every other
+    // ancestor and any HUD is shown. Hiding goes to the nearest group, else
+    // the window hides itself. Focusing shows with focus and gives the focus
+    // to the end of the window's focus-proxy chain. These forms are not
+    // virtual, so a main window overriding the older forms hides none of them.
+    void showWindow(QWidget* window, bool focus = false);
+    void hideWindow(QWidget* window);
+    void toggleWindow(QWidget* window);
+    void focusWindow(QWidget* window);
+    // Focuses the widget of a document.
+    void focusEdit(Edit* edit);
+    // Recomputes the environment's actions for the focus widget.
+    virtual void updateGUI(QWidget* focus) { (void)focus; }
 
     // The editor that has the focus (any kind), and the code editor among them.
     virtual QWidget* activeEditWidget() const { return nullptr; }
@@ -55,6 +77,11 @@ public:
     virtual int environmentState() const { return 0; }
     virtual QString activePerspective() const { return QString(); }
     virtual void setPerspective(const QString& name) { (void)name; }
+    // Every perspective the main window offers; by default "Standard",
+    // "Debug" and the active one.
+    virtual QStringList perspectiveNames() const;
+    // A new hidden HUD with a new UUID under the main window; null without one.
+    virtual HUD* createHUD();
 
     // Toolbars with big pixmaps.
     virtual bool usesBigPixmaps() const { return false; }
@@ -125,6 +152,39 @@ public:
     }
     // Reloads a text document whose file changed since it was loaded.
     virtual void reloadIfChanged(QWidget* editor) { (void)editor; }
+
+    // Opens or finds a text document in a window group (null: the usual
+    // one); a new document takes the mode, the codec (empty: the default)
+    // and the icon. Not virtual: it goes to openTextDocument.
+    Edit* openTextFile(const QString& path, Edit::ModState mode, const QString& codec, const QPixmap& pixmap,
+                       WindowGroup* group = nullptr)
+    {
+        return openTextDocument(path, mode, codec, pixmap, group);
+    }
+    // By default the older form, which knows no group.
+    virtual Edit* openTextDocument(const QString& path, Edit::ModState mode, const QString& codec,
+                                   const QPixmap& pixmap, WindowGroup* group);
+    // The open editors; the active one first, each once.
+    virtual QList<Edit*> editorActivationList() const { return {}; }
+    void collectEditors(QList<Edit*>& list) const { list.append(editorActivationList()); }
+    // The document of the focused widget, else of the current group.
+    virtual Edit* activeEdit(bool useCurrentGroup) const
+    {
+        (void)useCurrentGroup;
+        return nullptr;
+    }
+    virtual Edit* findCodeEditByPath(const QString& path) const
+    {
+        (void)path;
+        return nullptr;
+    }
+    // Makes the configuration current in the build-configuration box.
+    virtual void setBuildConfiguration(const QString& name) { (void)name; }
+    virtual void editProjectConfigurations() {}
+    // Runs the options dialog on the named page.
+    virtual void viewEnvironmentOptionsDialog(const QString& page) { (void)page; }
+    virtual void openToolsDotXML() {}
+    virtual void keyboardMapClicked() {}
 };
 
 // The process's main window; null until the main window publishes itself.

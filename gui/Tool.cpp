@@ -1,6 +1,7 @@
 #include "Tool.h"
 
 #include "FileType.h"
+#include "GUIBuilder.h"
 #include "MainWindowInterface.h"
 #include "RezovoMessageBox.h"
 #include "ToolRezovoBuilder.h"

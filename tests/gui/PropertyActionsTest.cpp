@@ -7,6 +7,7 @@
 
 #include <QActionGroup>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 namespace {
 

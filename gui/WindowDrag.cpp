@@ -72,6 +72,8 @@ bool WindowDrag::groupEvent(WindowGroup* group, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+    // A press soon after a click comes as a double click.
+    case QEvent::MouseButtonDblClick:
         return pressOnGroup(group, static_cast<QMouseEvent*>(event));
     case QEvent::MouseMove:
         return pressed ? dragMove(group, static_cast<QMouseEvent*>(event)) : false;

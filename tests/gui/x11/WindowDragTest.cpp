@@ -2,8 +2,8 @@
 // server: the floating group, the drop into a group or a new HUD, Escape, and
 // the grabs ending at the drop.
 
-#include "../WindowGroupTestSupport.h"
 #include "GuiTestSupport.h"
+#include "tests/gui/WindowGroupTestSupport.h"
 
 #include "gui/FlowLayout.h"
 #include "gui/RezovoToolButton.h"

@@ -10,9 +10,12 @@
 #include "gui/WindowDrag.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QRubberBand>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -42,6 +45,16 @@ protected:
                             Qt::NoButton, modifiers);
         QApplication::sendEvent(grabber, &release);
     }
+    // The whole X screen: the floating group and HUDs are windows of their own.
+    static void saveScreen(const QString& name)
+    {
+        QTest::qWait(100);
+        gui::saveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), name);
+    }
+    static void label(FakeToolWindow& window)
+    {
+        window.boxLayout()->addWidget(new QLabel(window.windowName() + QStringLiteral(" contents"), &window));
+    }
     static void showFrame(TestFrame& frame)
     {
         frame.move(0, 0);
@@ -57,10 +70,13 @@ TEST_F(WindowDragTest, AWindowFloatsAndDropsIntoTheGroupUnderThePointer)
     FakeToolWindow beta(QStringLiteral("Beta"), QStringLiteral("DockRightTop"));
     WindowGroup* bottom = frame.site("DockBottom");
     WindowGroup* right = frame.site("DockRightTop");
+    label(alpha);
+    label(beta);
     bottom->addWindow(&alpha, WindowGroup::ShowCurrent);
     right->addWindow(&beta, WindowGroup::ShowCurrent);
     showFrame(frame);
     QTest::qWait(100);
+    gui::saveScreenshot(&frame, QStringLiteral("docked"));
     WindowDrag* drag = WindowDrag::instance();
 
     // A click moves nothing.
@@ -85,6 +101,7 @@ TEST_F(WindowDragTest, AWindowFloatsAndDropsIntoTheGroupUnderThePointer)
     ASSERT_TRUE(move.run());
     QPointer<WindowGroup> floating = drag->floatingGroup();
     ASSERT_TRUE(floating);
+    saveScreen(QStringLiteral("floating"));
     EXPECT_EQ(floating->objectName(), QStringLiteral("Floating"));
     EXPECT_DOUBLE_EQ(floating->windowOpacity(), 0.8);
     EXPECT_EQ(floating->currentWindow(), &alpha);
@@ -120,6 +137,8 @@ TEST_F(WindowDragTest, EscapeDropsAtTheLastPositionAndControlMakesAHUD)
     FakeToolWindow beta(QStringLiteral("Beta"), QStringLiteral("DockLeftTop"));
     WindowGroup* bottom = frame.site("DockBottom");
     WindowGroup* left = frame.site("DockLeftTop");
+    label(alpha);
+    label(beta);
     bottom->addWindow(&alpha, WindowGroup::ShowCurrent);
     left->addWindow(&beta, WindowGroup::ShowCurrent);
     showFrame(frame);
@@ -148,12 +167,15 @@ TEST_F(WindowDragTest, EscapeDropsAtTheLastPositionAndControlMakesAHUD)
     QPointer<WindowGroup> floating = drag->floatingGroup();
     ASSERT_TRUE(floating);
     const int hudsBefore = HUD::huds().size();
+    // The drop is where the pointer last moved, so the floating group stays.
+    const QPoint floatingPlace = floating->geometry().topLeft();
     releaseOn(floating, drop, Qt::ControlModifier);
     ASSERT_EQ(HUD::huds().size(), hudsBefore + 1);
     HUD* hud = HUD::huds().last();
     EXPECT_TRUE(hud->middleGroup()->holds(&alpha));
     EXPECT_TRUE(hud->isVisible());
-    EXPECT_EQ(hud->geometry().topLeft(), floating->geometry().topLeft());
+    saveScreen(QStringLiteral("hud"));
+    EXPECT_EQ(hud->geometry().topLeft(), floatingPlace);
     EXPECT_FALSE(bottom->holds(&alpha));
     gui::Xdotool up;
     up.release(1).sleep(100);

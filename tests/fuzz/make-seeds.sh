@@ -56,6 +56,10 @@ for kind in format scan; do
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done
 
+# Tool output lines for the build log: real gcc and arm-none-eabi-gcc output.
+mkdir -p "$out/buildlog"
+cp "$src"/tests/fuzz/seeds/buildlog/* "$out/buildlog/"
+
 # Target I/O request sequences (layout in tests/target/io/TargetIOExercise.h).
 mkdir -p "$out/target_io"
 cp "$src"/tests/fuzz/seeds/target_io/* "$out/target_io/"

@@ -1,0 +1,126 @@
+// 100,000 lines of real gcc warning output through BuildLog::processOutput
+// with the GCC diagnostic parser into one build group (rows, entries, tracked
+// lines and the text page), next to QPlainTextEdit::appendPlainText of the
+// same lines in the same run (the anchor). Both widgets are shown and their
+// pending events processed at the end. Target: the log at most 2 times the
+// anchor's time.
+#include "BenchSupport.h"
+#include "gui/BuildLog.h"
+#include "toolchains/GCCDiagnosticParser.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The standard error of gcc -Wall on a file of 400 functions that each draw
+// three warnings (with their source lines and carets).
+const QStringList& gccWarningLines()
+{
+    static const QStringList lines = [] {
+        QTemporaryDir dir;
+        QStringList read;
+        if (!dir.isValid())
+            return read;
+        QFile source(dir.filePath(QStringLiteral("warnings.c")));
+        if (!source.open(QIODevice::WriteOnly))
+            return read;
+        for (int i = 0; i < 400; ++i)
+            source.write(QStringLiteral("int function_%1(int a)\n{\n    int unused_%1;\n    if (a = %1)\n"
+                                        "        return a;\n}\n")
+                             .arg(i)
+                             .toUtf8());
+        source.close();
+        QProcess gcc;
+        gcc.setWorkingDirectory(dir.path());
+        gcc.start(QStringLiteral("gcc"), {QStringLiteral("-Wall"), QStringLiteral("-fsyntax-only"),
+                                          QStringLiteral("-fno-diagnostics-color"), source.fileName()});
+        if (!gcc.waitForFinished(120000))
+            return read;
+        return QString::fromUtf8(gcc.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }();
+    return lines;
+}
+
+int lineCount()
+{
+    return fullOrSmoke(100000, 2000);
+}
+
+double processIntoLog(int& entries)
+{
+    BuildLog log(nullptr, "bench-build-log");
+    log.resize(800, 600);
+    log.show();
+    log.setDiagnosticParser(new GCCDiagnosticParser);
+    QCoreApplication::processEvents();
+    const QStringList& lines = gccWarningLines();
+    const auto start = Clock::now();
+    log.beginGroup(QStringLiteral("Build"), 0x4000 | 0x20000);
+    for (int i = 0; i < lineCount(); ++i)
+        log.processOutput(lines.at(i % lines.size()), true);
+    log.endGroup(QStringLiteral("Completed"), QString());
+    QCoreApplication::processEvents();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    entries = log.entryCount();
+    return seconds;
+}
+
+double appendToPlainTextEdit()
+{
+    QPlainTextEdit edit;
+    edit.resize(800, 600);
+    edit.show();
+    edit.setReadOnly(true);
+    QCoreApplication::processEvents();
+    const QStringList& lines = gccWarningLines();
+    const auto start = Clock::now();
+    for (int i = 0; i < lineCount(); ++i)
+        edit.appendPlainText(lines.at(i % lines.size()));
+    QCoreApplication::processEvents();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_ProcessGccOutput(benchmark::State& state)
+{
+    if (gccWarningLines().isEmpty()) {
+        state.SkipWithError("no gcc output");
+        return;
+    }
+    double own = 0;
+    double anchor = 0;
+    int entries = 0;
+    for (auto _ : state) {
+        const double seconds = processIntoLog(entries);
+        own += seconds;
+        anchor += appendToPlainTextEdit();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["lines"] = double(lineCount());
+    state.counters["entries"] = double(entries);
+    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
+    state.SetLabel("anchor: QPlainTextEdit::appendPlainText of the same lines "
+                   "(ratio = BuildLog / QPlainTextEdit, target <= 2)");
+}
+BENCHMARK(BM_ProcessGccOutput)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return runBenchmarks(argc, argv);
+}

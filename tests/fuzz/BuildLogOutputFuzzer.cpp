@@ -1,0 +1,32 @@
+// libFuzzer entry for tool output through the GCC parser into a build log
+// (fuzz_buildlog with ZQ_FUZZ).
+#include "BuildLogOutputHarness.h"
+
+#include <QApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+// LeakSanitizer: fontconfig's caches and the offscreen platform's blocks stay
+// to the end of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libqoffscreen.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* application = new QApplication(*argc, *argv);
+    (void)application;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 256 * 1024)
+        return 0;
+    if (!runBuildLogOutput(QByteArray(reinterpret_cast<const char*>(data), int(size))))
+        abort();
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include "EnvironmentSettings.h"
 #include "GuiUtilities.h"
 #include "MainWindowInterface.h"
+#include "RezovoDockWindow.h"
 #include "RezovoSplitter.h"
 #include "ToolkitHooks.h"
 #include "WindowGroup.h"
@@ -149,10 +150,30 @@ void HUD::removeUnusedHUDs()
             continue;
         ids.removeAll(hud->id().toString());
         hudList().removeAll(hud);
+        hud->releaseToolWindows();
         hud->hide();
         hud->deleteLater();
     }
     storeHudIds(ids);
+}
+
+void HUD::releaseToolWindows()
+{
+    MainWindowInterface* main = mainWindowInterface();
+    const QString perspective = main ? main->activePerspective() : QString();
+    for (WindowGroup* group : groups())
+        for (QWidget* window : QList<QWidget*>(group->allWindows())) {
+            auto* tool = qobject_cast<RezovoDockWindow*>(window);
+            if (!tool)
+                continue;
+            WindowGroup* site = WindowGroup::group(tool->defaultDockSiteName(perspective));
+            if (site && !groups().contains(site))
+                site->addWindow(tool, WindowGroup::Hide);
+            else
+                group->removeWindow(tool);
+            if (tool->parentWidget() && tool->parentWidget()->window() == this)
+                tool->setParent(main ? main->mainWidget() : nullptr);
+        }
 }
 
 QList<HUD*> HUD::restoreHUDs(QWidget* parent)

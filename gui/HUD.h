@@ -55,6 +55,10 @@ private slots:
     void allWidgetsHidden();
 
 private:
+    // Tool windows still held (closed) go to their default sites, hidden,
+    // so that removing the HUD never destroys one.
+    void releaseToolWindows();
+
     QUuid uuid;
     RezovoSplitter* groupSplitter = nullptr;
     WindowGroup* left = nullptr;

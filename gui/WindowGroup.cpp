@@ -128,6 +128,31 @@ void groupWriteFlag(EnvironmentPropertyValue* value, bool on)
     value->setValue(on ? 1 : 0);
 }
 
+// The group whose slots the five display actions reach: the first group
+// made, and when it goes, the oldest group left.
+WindowGroup* windowGroupActionTarget = nullptr;
+
+void groupConnectDisplayActions(WindowGroup* group)
+{
+    windowGroupActionTarget = group;
+    Actions* actions = Actions::instance();
+    if (!actions || !group)
+        return;
+    const struct {
+        const char* action;
+        const char* slot;
+    } bindings[] = {
+        {"ViewToggleDockTitles", SLOT(toggleDockTitles())},
+        {"ViewShowDockToolbars", SLOT(showDockToolbars())},
+        {"ViewHideDockToolbars", SLOT(hideDockToolbars())},
+        {"ViewSingleDocumentButton", SLOT(singleDocumentButton())},
+        {"ViewMultipleDocumentButtons", SLOT(multipleDocumentButtons())},
+    };
+    for (const auto& binding : bindings)
+        if (Q3Action* action = actions->findAction(QLatin1String(binding.action)))
+            QObject::connect(action, SIGNAL(activated()), group, binding.slot);
+}
+
 // Takes every item out of the layout and its inner layouts, deleting the
 // widgets with them.
 void groupClearLayout(QLayout* layout)
@@ -170,18 +195,7 @@ WindowGroup::WindowGroup(QWidget* parent, const char* name, const QString& title
             std::make_unique<PropertyClass>(kGroupDockWindowButtons, PropertyClass::Boolean, 0);
         windowGroupDisplay->buttons =
             std::make_unique<EnvironmentPropertyValue>(windowGroupDisplay->buttonsClass.get(), 1);
-        if (Actions* actions = Actions::instance()) {
-            if (Q3Action* action = actions->findAction(QStringLiteral("ViewToggleDockTitles")))
-                connect(action, SIGNAL(activated()), this, SLOT(toggleDockTitles()));
-            if (Q3Action* action = actions->findAction(QStringLiteral("ViewShowDockToolbars")))
-                connect(action, SIGNAL(activated()), this, SLOT(showDockToolbars()));
-            if (Q3Action* action = actions->findAction(QStringLiteral("ViewHideDockToolbars")))
-                connect(action, SIGNAL(activated()), this, SLOT(hideDockToolbars()));
-            if (Q3Action* action = actions->findAction(QStringLiteral("ViewSingleDocumentButton")))
-                connect(action, SIGNAL(activated()), this, SLOT(singleDocumentButton()));
-            if (Q3Action* action = actions->findAction(QStringLiteral("ViewMultipleDocumentButtons")))
-                connect(action, SIGNAL(activated()), this, SLOT(multipleDocumentButtons()));
-        }
+        groupConnectDisplayActions(this);
     }
     buttonsMode = windowGroupDisplay->buttons->intValue() == 1 ? 1 : 0;
 
@@ -203,6 +217,8 @@ WindowGroup::~WindowGroup()
     if (it != registry.byName.end() && it.value() == this)
         registry.byName.erase(it);
     registry.all.removeAll(this);
+    if (windowGroupActionTarget == this)
+        groupConnectDisplayActions(registry.all.isEmpty() ? nullptr : registry.all.first());
 }
 
 void WindowGroup::buildHeader()

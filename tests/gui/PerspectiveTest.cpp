@@ -104,7 +104,17 @@ TEST_F(WindowGroupTest, UnusedHUDsAreRemoved)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(hud.isNull());
     EXPECT_TRUE(settings->environmentHUDList->valueOrDefault(false).isEmpty());
-    EXPECT_EQ(WindowGroup::group(hud.isNull() ? QString() : hud->objectName()), nullptr);
+
+    // A tool window still held by a HUD that no setting names survives the
+    // HUD's removal, hidden at its default site.
+    QPointer<HUD> other = frame.createHUD();
+    other->leftGroup()->addWindow(&a, WindowGroup::ShowCurrent);
+    other->leftGroup()->hideWidget(&a);
+    WindowGroup::dockSiteHostSetting(QStringLiteral("Standard"), &a)->setValue(QStringLiteral("DockRightTop"));
+    HUD::removeUnusedHUDs();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(other.isNull());
+    EXPECT_EQ(placeOf(&a), QStringLiteral("DockBottom"));
 }
 
 TEST_F(WindowGroupTest, DamagedPerspectiveSettingsPutWindowsAtTheirDefaults)
@@ -190,4 +200,30 @@ TEST_F(WindowGroupTest, DamagedPerspectiveSettingsPutWindowsAtTheirDefaults)
                       window->defaultDockSiteName(QStringLiteral("Standard")));
         qDeleteAll(huds);
     }
+}
+
+TEST_F(WindowGroupTest, HUDsComeBackFromTheirListWithTheirGeometry)
+{
+    TestFrame frame;
+    frame.show();
+    HUD* hud = frame.createHUD();
+    const QUuid id = hud->id();
+    hud->show();
+    hud->setGeometry(100, 120, 400, 300);
+    const QRect geometry = hud->geometry();
+    hud->hide();
+    EXPECT_FALSE(stored(QStringLiteral("Environment/HUD ") + id.toString() + QStringLiteral("/Geometry")).isEmpty());
+    delete hud;
+
+    // Garbage and repeated entries are dropped from the list.
+    settings->environmentHUDList->setValueFromList(
+        {QStringLiteral("not a uuid"), id.toString(), id.toString(), QString()});
+    const QList<HUD*> huds = HUD::restoreHUDs(&frame);
+    ASSERT_EQ(huds.size(), 1);
+    EXPECT_EQ(huds.first()->id(), id);
+    EXPECT_EQ(huds.first()->geometry(), geometry);
+    EXPECT_EQ(settings->environmentHUDList->valueOrDefault(false), QStringList{id.toString()});
+    EXPECT_EQ(WindowGroup::group(QStringLiteral("HUD ") + id.toString() + QStringLiteral(" Right")),
+              huds.first()->rightGroup());
+    qDeleteAll(huds);
 }

@@ -12,9 +12,12 @@
 #include "gui/WindowGroupButtons.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -443,4 +446,47 @@ TEST_F(WindowGroupTest, HeadingsAndDockToolbarsFollowTheirSettings)
     EXPECT_FALSE(tool.dockToolbar()->isVisible());
     QMetaObject::invokeMethod(group, "toggleToolbar");
     EXPECT_TRUE(tool.dockToolbar()->isVisible());
+}
+
+TEST_F(WindowGroupTest, DisplayActionsOutliveTheFirstGroup)
+{
+    auto* first = new WindowGroup(nullptr, "First", QStringLiteral("First"));
+    WindowGroup second(nullptr, "Second", QStringLiteral("Second"));
+    delete first;
+    EXPECT_EQ(WindowGroup::group(QStringLiteral("First")), nullptr);
+    EXPECT_EQ(WindowGroup::groups(), QList<WindowGroup*>{&second});
+    emit actions->findAction(QStringLiteral("ViewMultipleDocumentButtons"))->activated();
+    EXPECT_EQ(second.documentButtonsMode(), 1);
+    emit actions->findAction(QStringLiteral("ViewSingleDocumentButton"))->activated();
+    EXPECT_EQ(second.documentButtonsMode(), 0);
+}
+
+TEST_F(WindowGroupTest, ContextStripIsRebuiltFromItsDefinition)
+{
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("gui.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<gui><definestrip name=\"StandardStrip\"><space width=\"5\"/></definestrip>"
+               "<definestrip name=\"DebugStrip\"><space width=\"7\"/><space width=\"9\"/></definestrip></gui>");
+    file.close();
+    ASSERT_TRUE(builder->loadMessageScheme(path));
+
+    TestFrame frame;
+    frame.show();
+    WindowGroup* group = frame.site("DockEditLeft");
+    auto* source = new CodeEdit(QStringLiteral("/src/main.c"));
+    group->addWindow(source, WindowGroup::ShowCurrent);
+    WidgetStrip* strip = group->contextStripWidget();
+    ASSERT_NE(strip->currentRow(), nullptr);
+    EXPECT_EQ(strip->currentRow()->count(), 1);
+    frame.state = 2;
+    WindowGroup::updateAllContextStrips();
+    ASSERT_EQ(strip->currentRow()->count(), 2);
+    EXPECT_EQ(strip->currentRow()->itemAt(1)->sizeHint().width(), 9);
+    FakeToolWindow tool(QStringLiteral("Tool"), QString());
+    group->addWindow(&tool, WindowGroup::ShowCurrent);
+    EXPECT_EQ(strip->currentRow()->count(), 0);
+    EXPECT_FALSE(strip->isVisibleTo(group));
+    group->removeWindow(&tool);
 }

@@ -207,6 +207,16 @@ void WindowSelector::showEvent(QShowEvent* event)
     RezovoFrame::showEvent(event);
 }
 
+void WindowSelector::hideEvent(QHideEvent* event)
+{
+    if (inLoop) {
+        inLoop = false;
+        if (loop)
+            loop->exit();
+    }
+    RezovoFrame::hideEvent(event);
+}
+
 QString WindowSelector::fileTypeDescription(const QStringList& filters, const QString& extension)
 {
     QString best;

@@ -46,6 +46,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A popup hidden from outside (a click elsewhere) ends the loop too.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void select(int newIndex);

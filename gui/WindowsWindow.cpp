@@ -77,12 +77,12 @@ int windowsListSign(qint64 difference)
 // Items.
 
 WindowListViewItem::WindowListViewItem(Q3ListView* parent, Q3ListViewItem* after, Edit* edit)
-    : RezovoListViewItem(parent, after), document(edit)
+    : RezovoListViewItem(parent, after), document(edit), widget(edit ? edit->editWidget() : nullptr), hadWidget(widget)
 {
 }
 
 WindowListViewItem::WindowListViewItem(Q3ListViewItem* parent, Q3ListViewItem* after, Edit* edit)
-    : RezovoListViewItem(parent, after), document(edit)
+    : RezovoListViewItem(parent, after), document(edit), widget(edit ? edit->editWidget() : nullptr), hadWidget(widget)
 {
 }
 
@@ -91,10 +91,12 @@ WindowListViewItem::~WindowListViewItem() = default;
 int WindowListViewItem::compare(Q3ListViewItem* other, int column, bool ascending) const
 {
     if (auto* item = dynamic_cast<WindowListViewItem*>(other)) {
-        if (column == 1 && document && item->document)
-            return windowsListSign(qint64(document->lineCount()) - item->document->lineCount());
-        if (column == 2 && document && item->document)
-            return windowsListSign(document->sizeInBytes() - item->document->sizeInBytes());
+        Edit* mine = edit();
+        Edit* theirs = item->edit();
+        if (column == 1 && mine && theirs)
+            return windowsListSign(qint64(mine->lineCount()) - theirs->lineCount());
+        if (column == 2 && mine && theirs)
+            return windowsListSign(mine->sizeInBytes() - theirs->sizeInBytes());
     }
     return RezovoListViewItem::compare(other, column, ascending);
 }

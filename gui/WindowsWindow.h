@@ -10,6 +10,7 @@
 #include "qtx/widgets/ToolTip.h"
 
 #include <QList>
+#include <QPointer>
 
 class Edit;
 class Q3ActionGroup;
@@ -23,12 +24,15 @@ public:
     WindowListViewItem(Q3ListViewItem* parent, Q3ListViewItem* after, Edit* edit);
     ~WindowListViewItem() override;
 
-    Edit* edit() const { return document; }
+    // Null once the document's widget is gone.
+    Edit* edit() const { return widget || !hadWidget ? document : nullptr; }
     // Line counts in column 1 and byte counts in column 2 compare as numbers.
     int compare(Q3ListViewItem* other, int column, bool ascending) const override;
 
 private:
     Edit* document;
+    QPointer<QWidget> widget;
+    bool hadWidget;
 };
 
 // A folder row; a heading folder cannot be selected or closed.

@@ -222,6 +222,15 @@ TEST_F(WindowsListTest, CellsTheActiveItemAndSizeOrder)
     list->setSorting(1, true);
     list->sort();
     EXPECT_EQ(topTexts(list), (QStringList{"unknown.c", "small.c", "big.c", "middle.c *"}));
+
+    // A document destroyed before the next refresh is never read again.
+    Q3ListViewItem* goneItem = WindowsWindow::findItem(list->firstChild(), big);
+    delete big;
+    EXPECT_EQ(static_cast<WindowListViewItem*>(goneItem)->edit(), nullptr);
+    list->setSorting(2, false);
+    list->sort();
+    window.refresh();
+    EXPECT_EQ(topTexts(list), (QStringList{"middle.c *", "small.c", "unknown.c"}));
 }
 
 TEST_F(WindowsListTest, SelectedActionsActivateSaveAndCloseInOrder)
@@ -346,6 +355,11 @@ TEST_F(WindowSelectorTest, WithoutDocumentsItShowsNoDocuments)
     QApplication::sendEvent(&selector, &tab);
     EXPECT_FALSE(tab.isAccepted());
     QTimer::singleShot(0, &selector, [&] { release(&selector, Qt::Key_Control, Qt::ControlModifier); });
+    selector.exec();
+    EXPECT_FALSE(selector.isVisible());
+
+    // A popup closed from outside, as by a click elsewhere, ends the loop.
+    QTimer::singleShot(0, &selector, [&] { selector.hide(); });
     selector.exec();
     EXPECT_FALSE(selector.isVisible());
 }

@@ -70,9 +70,11 @@ TEST_F(WindowDragTest, AWindowFloatsAndDropsIntoTheGroupUnderThePointer)
     FakeToolWindow beta(QStringLiteral("Beta"), QStringLiteral("DockRightTop"));
     WindowGroup* bottom = frame.site("DockBottom");
     WindowGroup* right = frame.site("DockRightTop");
+    FakeToolWindow gamma(QStringLiteral("Gamma"), QStringLiteral("DockRightTop"));
     label(alpha);
     label(beta);
     bottom->addWindow(&alpha, WindowGroup::ShowCurrent);
+    right->addWindow(&gamma, WindowGroup::ShowCurrent);
     right->addWindow(&beta, WindowGroup::ShowCurrent);
     showFrame(frame);
     QTest::qWait(100);
@@ -112,6 +114,14 @@ TEST_F(WindowDragTest, AWindowFloatsAndDropsIntoTheGroupUnderThePointer)
     EXPECT_EQ(QWidget::mouseGrabber(), floating.data());
     EXPECT_EQ(QWidget::keyboardGrabber(), floating.data());
 
+    // A window closed during the drag keeps its hidden tab button until the drop.
+    QPointer<RezovoToolButton> betaButton = right->buttons().value(&beta);
+    ASSERT_TRUE(betaButton);
+    right->hideWidget(&beta);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(betaButton);
+    EXPECT_FALSE(betaButton->isVisible());
+
     // The drop: the grabs end at once, before the floating group goes.
     releaseOn(floating, to, Qt::NoModifier);
     ASSERT_TRUE(floating) << "the floating group is deleted through the event loop";
@@ -127,6 +137,7 @@ TEST_F(WindowDragTest, AWindowFloatsAndDropsIntoTheGroupUnderThePointer)
     ASSERT_TRUE(up.run());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(floating);
+    EXPECT_FALSE(betaButton);
     EXPECT_EQ(stored(hostKey(QStringLiteral("Alpha"), QStringLiteral("Standard"))), QStringLiteral("DockRightTop"));
 }
 

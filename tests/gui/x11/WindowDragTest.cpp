@@ -10,6 +10,7 @@
 #include "gui/WindowDrag.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -148,10 +149,13 @@ TEST_F(WindowDragTest, EscapeDropsAtTheLastPositionAndControlMakesAHUD)
     FakeToolWindow beta(QStringLiteral("Beta"), QStringLiteral("DockLeftTop"));
     WindowGroup* bottom = frame.site("DockBottom");
     WindowGroup* left = frame.site("DockLeftTop");
+    FakeToolWindow gamma(QStringLiteral("Gamma"), QStringLiteral("DockRightTop"));
+    WindowGroup* right = frame.site("DockRightTop");
     label(alpha);
     label(beta);
     bottom->addWindow(&alpha, WindowGroup::ShowCurrent);
     left->addWindow(&beta, WindowGroup::ShowCurrent);
+    right->addWindow(&gamma, WindowGroup::ShowCurrent);
     showFrame(frame);
     QTest::qWait(100);
     WindowDrag* drag = WindowDrag::instance();
@@ -171,12 +175,23 @@ TEST_F(WindowDragTest, EscapeDropsAtTheLastPositionAndControlMakesAHUD)
     // With Control held at the drop the window goes into a new HUD at the
     // drop place, even over a group.
     const QPoint again = centreOf(&alpha);
-    const QPoint drop = centreOf(bottom);
+    const QPoint drop = topOf(right);
     gui::Xdotool lift;
     lift.moveTo(again).sleep(100).press(1).sleep(100).glide(again, drop, 12, 40).sleep(200);
     ASSERT_TRUE(lift.run());
     QPointer<WindowGroup> floating = drag->floatingGroup();
     ASSERT_TRUE(floating);
+    // Control drops the target; its release finds it again under the pointer.
+    WindowGroup* under = drag->dropTarget();
+    ASSERT_TRUE(under);
+    QKeyEvent control(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(floating, &control);
+    EXPECT_EQ(drag->dropTarget(), nullptr);
+    EXPECT_EQ(drag->dropIndicator(), nullptr);
+    QKeyEvent controlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(floating, &controlUp);
+    EXPECT_EQ(drag->dropTarget(), under);
+    EXPECT_NE(drag->dropIndicator(), nullptr);
     const int hudsBefore = HUD::huds().size();
     // The drop is where the pointer last moved, so the floating group stays.
     const QPoint floatingPlace = floating->geometry().topLeft();
@@ -187,7 +202,7 @@ TEST_F(WindowDragTest, EscapeDropsAtTheLastPositionAndControlMakesAHUD)
     EXPECT_TRUE(hud->isVisible());
     saveScreen(QStringLiteral("hud"));
     EXPECT_EQ(hud->geometry().topLeft(), floatingPlace);
-    EXPECT_FALSE(bottom->holds(&alpha));
+    EXPECT_FALSE(right->holds(&alpha));
     gui::Xdotool up;
     up.release(1).sleep(100);
     ASSERT_TRUE(up.run());

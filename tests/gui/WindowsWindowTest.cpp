@@ -6,6 +6,7 @@
 #include "gui/FileType.h"
 #include "gui/MessageBoxTitleLabel.h"
 #include "gui/RezovoListView.h"
+#include "gui/WidgetStrip.h"
 #include "gui/WindowSelector.h"
 #include "gui/WindowsWindow.h"
 
@@ -126,6 +127,8 @@ TEST_F(WindowsListTest, SizeColumnsFollowTheSetting)
     WindowsWindow window(QStringLiteral("Windows"), QIcon(), QStringLiteral("Windows"));
     RezovoListView* list = window.listView();
     EXPECT_EQ(window.defaultDockSite(QStringLiteral("Debug")), QStringLiteral("DockRightMiddle"));
+    // The dock toolbar comes from the GUI definition's strip.
+    EXPECT_GE(window.dockToolbar()->findChildren<QToolButton*>().size(), 5);
     ASSERT_EQ(list->columns(), 3);
     EXPECT_EQ(list->columnText(1), QStringLiteral("Lines"));
     EXPECT_EQ(list->columnText(2), QStringLiteral("Size"));

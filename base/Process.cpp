@@ -232,6 +232,7 @@ int Process::execute(std::list<const char*> args, bool wait, const char* working
     }
     m_pid = pid;
     m_reaped = false;
+    m_hungUp = false;
     m_status = -1;
     m_pipe[Out] = out[0];
     m_pipe[Err] = err[0];
@@ -264,6 +265,12 @@ int Process::execute(std::list<const char*> args, bool wait, const char* working
                 fds[n++] = pollfd{m_pipe[s], POLLIN, 0};
         if (n == 0)
             break;
+        // Once hung up, what the child started may still hold the pipes
+        // open: stop reading, so that they end on a broken pipe.
+        if (m_hungUp) {
+            closePipes();
+            break;
+        }
         int r = ::poll(fds, n, 100);
         if (r < 0) {
             if (errno == EINTR)
@@ -466,8 +473,10 @@ bool Process::poll(int* status)
 
 void Process::kill()
 {
-    if (childRunning())
+    if (childRunning()) {
         ::kill(m_pid, SIGHUP);
+        m_hungUp = true;
+    }
 }
 
 int Process::wait()

@@ -63,6 +63,7 @@ private:
     int m_file[2] = {-1, -1};                // redirections until the fork (one fd twice after &>)
     int m_pid = 0;
     bool m_reaped = false;
+    bool m_hungUp = false;    // kill() was called during a waiting run
     int m_status = -1;        // result of the last ended child
     int m_pipe[2] = {-1, -1}; // read ends of stdout and stderr
     int m_pidfd = -1;         // readable once a stepped child ends

@@ -18,6 +18,8 @@ class BuildLogInterface;
 class FileType;
 class HUD;
 class ProjectElement;
+class PropertyClass;
+class PropertyEditor;
 class QObject;
 class QWidget;
 class WindowGroup;
@@ -180,6 +182,19 @@ public:
     }
     // Makes the configuration current in the build-configuration box.
     virtual void setBuildConfiguration(const QString& name) { (void)name; }
+    // A new dedicated editor for the option (constructed without a value),
+    // or null when the option's type chooses the editor.
+    virtual PropertyEditor* createPropertyEditor(PropertyClass* propertyClass)
+    {
+        (void)propertyClass;
+        return nullptr;
+    }
+    // True for the options createPropertyEditor has an editor of its own for.
+    virtual bool isSpecialProperty(PropertyClass* propertyClass) const
+    {
+        (void)propertyClass;
+        return false;
+    }
     virtual void editProjectConfigurations() {}
     // Runs the options dialog on the named page.
     virtual void viewEnvironmentOptionsDialog(const QString& page) { (void)page; }

@@ -6,3 +6,4 @@ SpotlightInterface::~SpotlightInterface() = default;
 URLInterface::~URLInterface() = default;
 FindInterface::~FindInterface() = default;
 SessionObject::~SessionObject() = default;
+PropertyAcceptorInterface::~PropertyAcceptorInterface() = default;

@@ -12,6 +12,7 @@
 
 struct PrintContext;
 class HistoryManager;
+class PropertyValue;
 
 // Printing, called in the order beginPrint, paginate, pageCount, printPage
 // (per page), endPrint.
@@ -60,4 +61,17 @@ public:
     virtual void saveSession(QDomDocument& document, QDomElement& element, const QString& directory) = 0;
     // Must accept a null element (no saved state).
     virtual void restoreSession(QDomDocument& document, QDomElement& element, const QString& directory) = 0;
+};
+
+// A widget or list item bound to one option value; acceptValue writes the
+// widget's state into the value. The value is not owned and may be null.
+class PropertyAcceptorInterface {
+public:
+    explicit PropertyAcceptorInterface(PropertyValue* value = nullptr) : m_value(value) {}
+    virtual ~PropertyAcceptorInterface();
+    virtual void acceptValue() = 0;
+    PropertyValue* propertyValue() const { return m_value; }
+
+protected:
+    PropertyValue* m_value;
 };

@@ -35,7 +35,7 @@ script/engine base
 script/host script/engine project dwarf
 forth/core base
 forth/words forth/core
-gui qtx/widgets images project objfile
+gui qtx/widgets images project objfile import
 '
 
 list=$(mktemp)

@@ -34,6 +34,8 @@ public:
     PropertyTrail valueSources() const;
     // True unless the value is the class's default.
     bool isSet() const;
+    // The property views' name for isSet.
+    bool isOverridden() const { return isSet(); }
 
     ProjectElement* element() const { return m_element; }
     QString configuration() const { return m_configuration; }

@@ -90,6 +90,10 @@ public:
     QStringList choiceValues() const { return m_choiceValues; }
     QStringList choiceTexts() const { return m_choiceTexts; }
     bool isConnection() const { return m_connection; }
+    // One text per choice when the choices were given as "value~~text".
+    QStringList enumerationDescriptions() const { return m_choiceTexts; }
+    // An enumeration that takes texts outside its choices (the connection option).
+    bool isEditable() const { return m_connection; }
     int minimum() const { return m_minimum; }
     int maximum() const { return m_maximum; }
     int order() const { return m_order; }

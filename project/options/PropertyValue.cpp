@@ -148,12 +148,16 @@ void PropertyValue::setValueFromCString(const char* text)
     setValue(QString::fromUtf8(text ? text : ""));
 }
 
-void PropertyValue::toggle()
+void PropertyValue::setBoolValue(bool flag)
 {
-    const bool negated = !boolValue();
     if (classType() != PropertyClass::Boolean && warningsEnabled())
         trace("warning", 1, "PropertyValue::setValue(int): Setting a non-Boolean property");
-    setValue(negated ? 1 : 0);
+    setValue(flag ? 1 : 0);
+}
+
+void PropertyValue::toggle()
+{
+    setBoolValue(!boolValue());
 }
 
 QString PropertyValue::lowerCaseValue() const

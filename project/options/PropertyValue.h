@@ -49,6 +49,8 @@ public:
 
     // The typed reads take the class's default in place of an empty text.
     bool boolValue() const;
+    // Stores the choice (or number) 1 or 0; warns when the option is not Boolean.
+    void setBoolValue(bool flag);
     // Position among the choices for Boolean and Enumeration options, else the
     // text as a C-style number ("0x" hexadecimal, leading 0 octal).
     int intValue() const;

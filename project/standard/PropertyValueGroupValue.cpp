@@ -142,6 +142,28 @@ QString PropertyValueGroupValue::entryPropertyValue(const QString& name, const Q
     return QStringLiteral("");
 }
 
+void PropertyValueGroupValue::reset()
+{
+    ProjectSystem* system = g_projectSystem;
+    if (!system || !m_element || !m_propertyClass)
+        return;
+    QList<QPair<QString, QString>> entryProperties;
+    for (const XMLElement* child : groupChildElements(chosenEntry())) {
+        if (!isGroupElementNamed(child, "property"))
+            continue;
+        const QString configuration =
+            child->hasAttribute("configuration") ? groupAttribute(child, "configuration") : m_configuration;
+        entryProperties.append(qMakePair(groupAttribute(child, "name"), configuration));
+    }
+    system->removePropertyValue(m_element, m_propertyClass, m_configuration);
+    for (const auto& property : entryProperties) {
+        if (PropertyClass* definition = system->findPropertyClass(property.first))
+            system->removePropertyValue(m_element, definition, property.second);
+        else
+            system->clearPropertyValue(m_element, property.first, property.second);
+    }
+}
+
 PropertyValueGroupFile* ProjectSystem::propertyGroupsFile(ProjectElement* element, const QString& configuration)
 {
     const QString path = expandMacros(

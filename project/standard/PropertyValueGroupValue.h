@@ -28,6 +28,10 @@ public:
 
     PropertyValueGroupClass* group() const;
 
+    // Removes the element's own choice, then every "property" that the entry
+    // it had chosen sets (in the entry's configuration, else the value's).
+    void reset();
+
 private:
     XMLElement* chosenEntry() const;
 };

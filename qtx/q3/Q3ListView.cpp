@@ -1002,8 +1002,12 @@ Q3ListViewItem* Q3ListView::selectedItem() const
 
 void Q3ListView::setSelected(Q3ListViewItem* item, bool selected)
 {
-    if (item)
-        item->setSelected(selected);
+    if (!item)
+        return;
+    // In single selection, selecting a row unselects the one selected before.
+    if (selected && selectionMode() == QAbstractItemView::SingleSelection && !item->isSelected())
+        clearSelection();
+    item->setSelected(selected);
 }
 
 bool Q3ListView::isSelected(const Q3ListViewItem* item) const

@@ -184,3 +184,7 @@ cp "$src"/tests/data/gui/gcc-colours.txt "$out/terminal/"
 # The user's tools file: a file name line, then the tools.
 mkdir -p "$out/tools"
 cp "$src"/tests/fuzz/seeds/tools/* "$out/tools/"
+
+# Option values: a type byte, a shape byte and the value text.
+mkdir -p "$out/propertycell"
+cp "$src"/tests/fuzz/seeds/propertycell/* "$out/propertycell/"

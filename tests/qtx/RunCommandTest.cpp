@@ -50,6 +50,17 @@ TEST(RunCommandTest, WaitingRunFillsTheLists)
     EXPECT_EQ(out, QStringList({"one", "two"}));
 }
 
+TEST(RunCommandTest, OutputLimitEndsAPipelineThatNeverStops)
+{
+    // The shell is hung up at the limit; the pipeline it started keeps the
+    // pipe open and writing, and must not keep the run going.
+    QStringList out;
+    bool reached = false;
+    runCommand({"sh", "-c", "yes | cat"}, QString(), &out, nullptr, 1 << 20, &reached);
+    EXPECT_TRUE(reached);
+    EXPECT_LE(out.size(), (1 << 20) / 2);
+}
+
 TEST(RunCommandTest, NothingToRunOrAProgramThatCannotStart)
 {
     QTemporaryDir tmp;

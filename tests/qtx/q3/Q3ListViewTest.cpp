@@ -79,6 +79,22 @@ TEST_F(ListViewFixture, SortsByColumnZeroAscendingUntilSortingIsSwitchedOff)
     EXPECT_EQ(topLevelTexts(view), (QStringList{"m", "c", "b", "a"}));
 }
 
+TEST_F(ListViewFixture, SelectingARowInSingleSelectionUnselectsTheOther)
+{
+    auto* a = new Q3ListViewItem(&view, QStringLiteral("a"));
+    auto* b = new Q3ListViewItem(&view, QStringLiteral("b"));
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setSelected(a, true);
+    view.setSelected(b, true);
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_TRUE(b->isSelected());
+
+    view.setSelectionMode(QAbstractItemView::MultiSelection);
+    view.setSelected(a, true);
+    EXPECT_TRUE(a->isSelected());
+    EXPECT_TRUE(b->isSelected());
+}
+
 TEST_F(ListViewFixture, ItemWithoutAfterBecomesTheFirstChild)
 {
     view.setSorting(-1);

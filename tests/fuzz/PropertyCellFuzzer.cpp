@@ -1,0 +1,31 @@
+// libFuzzer entry for option value texts (fuzz_propertycell with ZQ_FUZZ): a
+// type, a shape and a value text through the grid cell, the editor dialogs and
+// the acceptors on the offscreen platform.
+#include "tests/gui/PropertyCellHarness.h"
+
+#include <QApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+// LeakSanitizer: fontconfig's caches and the offscreen platform's blocks stay
+// to the end of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libqoffscreen.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* application = new QApplication(*argc, *argv);
+    (void)application;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!runPropertyCellInput(QByteArray(reinterpret_cast<const char*>(data), int(size))))
+        abort();
+    return 0;
+}

@@ -10,12 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-// Fontconfig's caches, made for the application's fonts, are never freed.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

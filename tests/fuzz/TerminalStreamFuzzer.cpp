@@ -8,13 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-// LeakSanitizer: fontconfig's caches and the offscreen platform's blocks stay
-// to the end of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:libqoffscreen.so\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -56,11 +56,3 @@ void BM_FlowLayoutSetGeometry(benchmark::State& state)
 BENCHMARK(BM_FlowLayoutSetGeometry)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(10, 1));
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return runBenchmarks(argc, argv);
-}

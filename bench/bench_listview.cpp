@@ -200,11 +200,3 @@ void BM_PaintSharedPainter(benchmark::State& state)
 BENCHMARK(BM_PaintSharedPainter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(20, 1));
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return runBenchmarks(argc, argv);
-}

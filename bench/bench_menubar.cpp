@@ -155,11 +155,3 @@ void BM_BuildMenuBar(benchmark::State& state)
 BENCHMARK(BM_BuildMenuBar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(60, 1));
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return runBenchmarks(argc, argv);
-}

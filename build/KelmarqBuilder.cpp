@@ -15,8 +15,6 @@
 
 namespace {
 
-const char* const kBuiltinWords[] = {"cp", "xmlcp", "mkhdr", "chmod", "rm"};
-
 const QString kNullName = QStringLiteral("<NULL>");
 
 } // namespace
@@ -132,20 +130,7 @@ void KelmarqBuilder::command(const QString& directory, const QStringList& argume
         m_parser->toolName = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).fileName();
     }
 
-    // Only the program word names a built-in command: a file argument that
-    // happens to be called "rm" or "cp" stays the file it names.
-    std::vector<QByteArray> words;
-    words.reserve(arguments.size());
-    for (int i = 0; i < arguments.size(); ++i) {
-        QByteArray word = arguments[i].toLocal8Bit();
-        if (i == 0)
-            for (const char* builtin : kBuiltinWords)
-                if (word == builtin) {
-                    word = (rezovoDir() + QStringLiteral("/bin/") + QLatin1String(builtin)).toLocal8Bit();
-                    break;
-                }
-        words.push_back(word);
-    }
+    const std::vector<QByteArray> words = commandWords(arguments);
     std::list<const char*> argv;
     for (const QByteArray& word : words)
         argv.push_back(word.constData());

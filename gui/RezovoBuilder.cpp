@@ -21,8 +21,6 @@
 
 namespace {
 
-const char* const kRezovoBuiltinWords[] = {"cp", "xmlcp", "mkhdr", "chmod", "rm"};
-
 // Log flags of an echoed command line: word-wrapped, alternate font.
 constexpr int kEchoFlags = 0x100400;
 // Log flags of an idler's project row: timed, counted in targets.
@@ -151,18 +149,7 @@ void RezovoBuilder::command(const QString& directory, const QStringList& argumen
         parser->toolName = QFileInfo(arguments.first()).fileName();
     }
 
-    std::vector<QByteArray> words;
-    words.reserve(size_t(arguments.size()));
-    for (int i = 0; i < arguments.size(); ++i) {
-        QByteArray word = arguments[i].toLocal8Bit();
-        if (i == 0)
-            for (const char* builtin : kRezovoBuiltinWords)
-                if (word == builtin) {
-                    word = (rezovoDir() + QStringLiteral("/bin/") + QLatin1String(builtin)).toLocal8Bit();
-                    break;
-                }
-        words.push_back(word);
-    }
+    const std::vector<QByteArray> words = commandWords(arguments);
     std::list<const char*> argv;
     for (const QByteArray& word : words)
         argv.push_back(word.constData());

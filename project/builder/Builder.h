@@ -3,8 +3,11 @@
 // Builder: the receiver of one build's steps and reports (groups, commands,
 // messages); NullBuilder accepts everything and runs nothing.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class DiagnosticParser;
 class ProjectElement;
@@ -30,6 +33,11 @@ struct BuildFlag {
     };
 };
 constexpr int BuildStepTotalShift = 16;
+
+// A command's words in the local 8-bit encoding, ready to run. A program word
+// that names a built-in command ("cp", "rm", ...) becomes the installation's
+// own program; later words stay as they are, so a file called "rm" stays a file.
+std::vector<QByteArray> commandWords(const QStringList& arguments);
 
 // "Checking", "Building", "Cleaning" or "Rebuilding" for a request's flags.
 inline QString buildTitleWord(int flags)

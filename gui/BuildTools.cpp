@@ -1,5 +1,6 @@
 #include "BuildTools.h"
 
+#include "GuiUtilities.h"
 #include "MainWindowInterface.h"
 #include "ToolRezovoBuilder.h"
 #include "project/builder/BuildLogInterface.h"
@@ -13,16 +14,11 @@
 
 namespace {
 
-QString buildToolQuoteIfBlank(const QString& text)
-{
-    return text.contains(QLatin1Char(' ')) ? QLatin1Char('"') + text + QLatin1Char('"') : text;
-}
-
 QString buildToolJoinedText(const QStringList& options)
 {
     QStringList quoted;
     for (const QString& option : options)
-        quoted.append(buildToolQuoteIfBlank(option));
+        quoted.append(quoteIfBlank(option));
     return quoted.join(QLatin1Char(' ')).replace(QLatin1Char('"'), QStringLiteral("\\\""));
 }
 

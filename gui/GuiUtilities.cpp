@@ -48,6 +48,11 @@ void parseVersion(const QString& text, int* major, int* minor, int* rev, QString
         *rev = revision;
 }
 
+QString quoteIfBlank(const QString& text)
+{
+    return text.contains(QLatin1Char(' ')) ? QLatin1Char('"') + text + QLatin1Char('"') : text;
+}
+
 QString substituteArg(const QString& text, const QString& value)
 {
     if (!text.contains(QLatin1String("%1")))

@@ -22,6 +22,9 @@ void parseVersion(const QString& text, int* major, int* minor = nullptr, int* re
 // empty; a text without "%1" is returned unchanged.
 QString substituteArg(const QString& text, const QString& value);
 
+// The text in double quotes when it contains a blank, as echoed command words.
+QString quoteIfBlank(const QString& text);
+
 // "x,y,width,height".
 QString rectToString(const QRect& rect);
 // Sets the value's text to rectToString(rect); nothing for a null value.

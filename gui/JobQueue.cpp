@@ -1,5 +1,6 @@
 #include "JobQueue.h"
 
+#include "GuiUtilities.h"
 #include "TextLogWidget.h"
 #include "project/builder/BuildLogInterface.h"
 #include "qtx/Path.h"
@@ -13,11 +14,6 @@ namespace {
 // A line longer than this without a line end is written in pieces, so a
 // program that never ends its line cannot grow the buffer without bound.
 constexpr qint64 kJobQueueMaxLine = 64 * 1024;
-
-QString jobQueueQuoted(const QString& text)
-{
-    return text.contains(QLatin1Char(' ')) ? QLatin1Char('"') + text + QLatin1Char('"') : text;
-}
 
 QString jobQueueLineText(QByteArray bytes)
 {
@@ -41,7 +37,7 @@ QString Job::commandText() const
     }
     QString text = Path::normalised(m_arguments.first());
     for (int i = 1; i < m_arguments.size(); ++i)
-        text += QLatin1Char(' ') + jobQueueQuoted(m_arguments.at(i));
+        text += QLatin1Char(' ') + quoteIfBlank(m_arguments.at(i));
     return text;
 }
 

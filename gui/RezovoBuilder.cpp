@@ -2,6 +2,7 @@
 
 #include "BuildLog.h"
 #include "BuildLogItem.h"
+#include "GuiUtilities.h"
 #include "MainWindowInterface.h"
 #include "project/builder/Bookmark.h"
 #include "project/builder/DiagnosticParser.h"
@@ -135,8 +136,7 @@ void RezovoBuilder::command(const QString& directory, const QStringList& argumen
     if (buildFlags & BuildFlag::EchoCommands) {
         QStringList shown = arguments;
         for (QString& word : shown)
-            if (word.contains(QLatin1Char(' ')))
-                word = QLatin1Char('"') + word + QLatin1Char('"');
+            word = quoteIfBlank(word);
         addMessage(shown.join(QLatin1Char(' ')), kEchoFlags);
     }
     if (arguments.isEmpty()) {

@@ -13,6 +13,7 @@
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
 #include "qtx/Directories.h"
+#include "tests/project/TestProjectSystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,36 +30,10 @@
 
 namespace {
 
-class BuilderTestProjectSystem : public ProjectSystem {
+class BuilderTestProjectSystem : public TestProjectSystem {
 public:
-    BuilderTestProjectSystem() : ProjectSystem({QStringLiteral("C")}, {QStringLiteral("Executable")}, QString())
-    {
-        g_projectSystem = this;
-    }
-    ~BuilderTestProjectSystem() override
-    {
-        if (g_projectSystem == this)
-            g_projectSystem = nullptr;
-    }
-    PropertyValueList* elementPropertyValues(ProjectElement*, const QString&) override { return nullptr; }
-    QString classifyFileByExtension(ProjectElement*, const QString&) override { return QString(); }
-    bool memorySegments(ProjectElement*, const QString&, MemoryRangeList&) override { return false; }
-    QString includeDirectories(const QString&, const QString&, ProjectElement*, const QString&) override
-    {
-        return QString();
-    }
     QString elementOutputFile(ProjectElement*, const QString&, int) override { return QString(); }
-    void collectLinkInputs(ProjectElement*, const QString&, int, bool, int, QStringList&) override {}
-    bool isExecutableProject(ProjectElement*, const QString&) override { return true; }
-    bool producesOutput(ProjectElement*, const QString&) override { return true; }
-    bool hasLinkStep(ProjectElement*, const QString&) override { return true; }
-    bool isLinkerInputFile(ProjectElement*, const QString&) override { return false; }
-    QString preprocessFile(ProjectElement*, const QString&, Builder*) override { return QString(); }
     QStringList compilerFlagList(ProjectElement*, const QString&) override { return {}; }
-    bool isInUnityBuild(ProjectElement*, const QString&, int) override { return false; }
-    bool generateBuildSteps(ProjectElement*, const QString&, Builder*, Idler*, int) override { return true; }
-    void addTargetMacros(ProjectElement*, const QString&, MacroMap&) override {}
-    bool isUnityBuildFolder(ProjectElement*, const QString&, int) override { return false; }
     QString dependencyFileName(ProjectElement*, const QString&, const QString&, bool) override { return QString(); }
 };
 

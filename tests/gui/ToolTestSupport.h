@@ -10,6 +10,7 @@
 #include "project/builder/Builder.h"
 #include "project/builder/DiagnosticParser.h"
 #include "project/model/ProjectSystem.h"
+#include "tests/project/TestProjectSystem.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,18 +23,8 @@
 #include <memory>
 #include <vector>
 
-class ToolTestProjectSystem : public ProjectSystem {
+class ToolTestProjectSystem : public TestProjectSystem {
 public:
-    ToolTestProjectSystem() : ProjectSystem({QStringLiteral("C")}, {QStringLiteral("Executable")}, QString())
-    {
-        g_projectSystem = this;
-    }
-    ~ToolTestProjectSystem() override
-    {
-        if (g_projectSystem == this)
-            g_projectSystem = nullptr;
-    }
-
     QStringList options;
     // The command analyzeFile runs through its builder, the file's path appended.
     QStringList analyzer;
@@ -54,33 +45,13 @@ public:
     {
         arguments += options;
     }
-    PropertyValueList* elementPropertyValues(ProjectElement*, const QString&) override { return nullptr; }
     QString classifyFileByExtension(ProjectElement* element, const QString&) override
     {
         const QString suffix = QFileInfo(element->fileName()).suffix();
         return suffix == QLatin1String("c") ? QStringLiteral("C") : QString();
     }
-    bool memorySegments(ProjectElement*, const QString&, MemoryRangeList&) override { return false; }
-    QString includeDirectories(const QString&, const QString&, ProjectElement*, const QString&) override
-    {
-        return QString();
-    }
     QString elementOutputFile(ProjectElement*, const QString&, int) override { return QString(); }
-    void collectLinkInputs(ProjectElement*, const QString&, int, bool, int, QStringList&) override {}
-    bool isExecutableProject(ProjectElement*, const QString&) override { return true; }
-    bool producesOutput(ProjectElement*, const QString&) override { return true; }
-    bool hasLinkStep(ProjectElement*, const QString&) override { return true; }
-    bool isLinkerInputFile(ProjectElement*, const QString&) override { return false; }
-    QString preprocessFile(ProjectElement*, const QString&, Builder*) override { return QString(); }
     QStringList compilerFlagList(ProjectElement*, const QString&) override { return {}; }
-    bool isInUnityBuild(ProjectElement*, const QString&, int) override { return false; }
-    bool generateBuildSteps(ProjectElement*, const QString&, Builder*, Idler*, int) override { return true; }
-    void addTargetMacros(ProjectElement*, const QString&, MacroMap&) override {}
-    bool isUnityBuildFolder(ProjectElement*, const QString&, int) override { return false; }
-    QString dependencyFileName(ProjectElement*, const QString&, const QString& objectFile, bool) override
-    {
-        return objectFile + QStringLiteral(".d");
-    }
 };
 
 // A build log that keeps its rows as texts indented by their depth.

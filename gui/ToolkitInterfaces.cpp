@@ -7,3 +7,5 @@ URLInterface::~URLInterface() = default;
 FindInterface::~FindInterface() = default;
 SessionObject::~SessionObject() = default;
 PropertyAcceptorInterface::~PropertyAcceptorInterface() = default;
+WidgetInitializer::~WidgetInitializer() = default;
+EnvironmentOptionsPageFilterInterface::~EnvironmentOptionsPageFilterInterface() = default;

@@ -75,3 +75,21 @@ public:
 protected:
     PropertyValue* m_value;
 };
+
+// A page of a paged dialog that builds its widgets when first shown and may
+// refuse to be left (an unfinished edit).
+class WidgetInitializer {
+public:
+    virtual ~WidgetInitializer();
+    virtual void initializeWidget() = 0;
+    virtual bool canLeavePage() { return true; }
+
+    bool initialized = false;
+};
+
+// A page of the options dialog that narrows its content by the search text.
+class EnvironmentOptionsPageFilterInterface {
+public:
+    virtual ~EnvironmentOptionsPageFilterInterface();
+    virtual void setFilter(const QString& text) = 0;
+};

@@ -18,7 +18,10 @@ namespace {
 QPlainTextEdit* macroDialogBox(QWidget* parent, QVBoxLayout* column, const QString& title, const QString& text,
                                bool readOnly)
 {
-    column->addWidget(new RezovoLabel(title, parent));
+    // The element's name comes from the solution file: never rich text.
+    auto* label = new RezovoLabel(title, parent);
+    label->setTextFormat(Qt::PlainText);
+    column->addWidget(label);
     auto* box = new QPlainTextEdit(parent);
     box->setFrameStyle(QFrame::Box | QFrame::Plain);
     box->setLineWidth(1);
@@ -37,9 +40,11 @@ MacroDialog::MacroDialog(QWidget* parent, ProjectElement* element, const QString
 
     auto* header = new QHBoxLayout(headerFrame());
     header->setContentsMargins(10, 10, 10, 10);
-    header->addWidget(new RezovoLabel(element ? QStringLiteral("Build, Global and System macros")
-                                              : QStringLiteral("Global and System macros"),
-                                      headerFrame()));
+    auto* title = new RezovoLabel(element ? QStringLiteral("Build, Global and System macros")
+                                          : QStringLiteral("Global and System macros"),
+                                  headerFrame());
+    title->setTextFormat(Qt::PlainText);
+    header->addWidget(title);
 
     QFrame* frame = mainFrame();
     auto* column = new QVBoxLayout(frame);

@@ -56,6 +56,8 @@ TEST_F(MacroDialogTest, WithoutElementShowsGlobalAndSystemMacros)
     MacroDialog dialog(nullptr, nullptr, QStringLiteral("Debug"));
     EXPECT_EQ(dialog.objectName(), QStringLiteral("MacrosDialog"));
     EXPECT_TRUE(dialog.isModal());
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(dialog.windowFlags().testFlag(Qt::WindowSystemMenuHint));
     EXPECT_TRUE(dialog.windowTitle().endsWith(QStringLiteral(" - Macros")));
     EXPECT_EQ(dialog.size(), QSize(400, 200));
     EXPECT_EQ(labelTexts(dialog), (QStringList{QStringLiteral("Global and System macros"),
@@ -143,7 +145,7 @@ TEST_F(MacroDialogTest, ElementShowsItsBuildMacrosInNameOrder)
                    "<solution Name=\"Demo\" version=\"2\">\n"
                    "  <configuration Name=\"Common\"/>\n"
                    "  <configuration Name=\"Debug\"/>\n"
-                   "  <project Name=\"App\">\n"
+                   "  <project Name=\"&lt;i&gt;App\">\n"
                    "    <configuration Name=\"Common\" macros=\"Zeta=last;Board=disco\"/>\n"
                    "    <configuration Name=\"Debug\" macros=\"Board=nucleo\"/>\n"
                    "  </project>\n"
@@ -152,7 +154,7 @@ TEST_F(MacroDialogTest, ElementShowsItsBuildMacrosInNameOrder)
     TestProjectSystem system;
     system.openSolution(path, nullptr, nullptr, nullptr);
     ASSERT_NE(system.solution(), nullptr);
-    ProjectElement* project = system.findProject(system.solution(), QStringLiteral("App"));
+    ProjectElement* project = system.findProject(system.solution(), QStringLiteral("<i>App"));
     ASSERT_NE(project, nullptr);
 
     MacroDialog dialog(nullptr, project, QStringLiteral("Debug"));
@@ -161,19 +163,22 @@ TEST_F(MacroDialogTest, ElementShowsItsBuildMacrosInNameOrder)
     gui::saveScreenshot(&dialog);
     const QStringList labels = labelTexts(dialog);
     EXPECT_EQ(labels.value(0), QStringLiteral("Build, Global and System macros"));
-    EXPECT_EQ(labels.value(1), QStringLiteral("Build macros for App:"));
+    // A name from the solution file is shown as it is, never as rich text.
+    EXPECT_EQ(labels.value(1), QStringLiteral("Build macros for <i>App:"));
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
     QPlainTextEdit* build = dialog.buildMacroBox();
     ASSERT_NE(build, nullptr);
     EXPECT_TRUE(build->isReadOnly());
 
     const MacroMap macros = system.projectMacros(project, QStringLiteral("Debug"));
     EXPECT_EQ(macros.value(QStringLiteral("Board")), QStringLiteral("nucleo"));
-    EXPECT_EQ(macros.value(QStringLiteral("ProjectName")), QStringLiteral("App"));
+    EXPECT_EQ(macros.value(QStringLiteral("ProjectName")), QStringLiteral("<i>App"));
     QString expected;
     for (auto it = macros.cbegin(); it != macros.cend(); ++it)
         expected += it.key() + QLatin1Char('=') + it.value() + QLatin1Char('\n');
     EXPECT_EQ(build->toPlainText(), expected);
     EXPECT_TRUE(expected.contains(QStringLiteral("\nZeta=last\n")));
     EXPECT_LT(expected.indexOf(QStringLiteral("Board=nucleo\n")),
-              expected.indexOf(QStringLiteral("ProjectName=App\n")));
+              expected.indexOf(QStringLiteral("ProjectName=<i>App\n")));
 }

@@ -172,6 +172,9 @@ TEST_F(OptionsPageTest, GridFiltersByEveryWordAndDescribesTheCurrentSetting)
 
     grid->setCurrentItem(grid->row(classes[1].get()));
     EXPECT_EQ(widget.descriptionLabel()->text(), QStringLiteral("<b>Tab Width</b><p>Columns between tab stops</p>"));
+    widget.resize(420, 260);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(gui::saveScreenshot(&widget).isEmpty());
     grid->setCurrentItem(grid->firstChild());
     EXPECT_EQ(widget.descriptionLabel()->text(), QStringLiteral("<b>(No Property)</b>"));
 }

@@ -8,12 +8,15 @@
 #include "project/options/EscapedList.h"
 #include "tests/project/TableStringProvider.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -151,6 +154,40 @@ TEST(ColorToolButton, ShowsItsColourAndReportsOnlyTheUsersPicks)
     // The swatch shows the colour.
     const QImage swatch = button.icon().pixmap(button.iconSize()).toImage();
     EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2), QColor(0, 0x80, 0));
+}
+
+// Answers the colour dialog that the next call opens: picks the colour and
+// accepts, or cancels when the colour is invalid.
+void answerColorDialog(const QColor& color, int triesLeft = 500)
+{
+    QTimer::singleShot(10, [color, triesLeft] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (triesLeft > 0)
+                answerColorDialog(color, triesLeft - 1);
+            return;
+        }
+        if (color.isValid()) {
+            dialog->setCurrentColor(color);
+            dialog->accept();
+        } else {
+            dialog->reject();
+        }
+    });
+}
+
+TEST(ColorToolButton, OtherColourComesFromTheColourDialog)
+{
+    ColorToolButton button(QColor(), nullptr);
+    QSignalSpy changes(&button, &ColorToolButton::colorChanged);
+    answerColorDialog(QColor(0x12, 0x34, 0x56));
+    pickFromMenu(&button, QStringLiteral("Other Color..."));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(button.color(), QColor(0x12, 0x34, 0x56));
+    answerColorDialog(QColor());
+    pickFromMenu(&button, QStringLiteral("Other Color..."));
+    EXPECT_EQ(changes.count(), 1) << "cancelled";
+    EXPECT_EQ(button.color(), QColor(0x12, 0x34, 0x56));
 }
 
 class ColorSchemeOptionsTest : public SettingsTest {

@@ -28,7 +28,7 @@ const char* const colorToolButtonPalette[] = {"#000000", "#808080", "#c0c0c0", "
 
 } // namespace
 
-ColorToolButton::ColorToolButton(const QColor& color, QWidget* parent) : QToolButton(parent), m_color(color)
+ColorToolButton::ColorToolButton(const QColor& color, QWidget* parent) : RezovoToolButton(parent), m_color(color)
 {
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     setIconSize(colorSwatchSize);

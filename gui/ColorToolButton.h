@@ -1,14 +1,16 @@
 #pragma once
 
 // ColorToolButton: a tool button that shows a colour swatch and lets the user
-// pick another colour, or "Automatic" (the invalid colour).
+// pick another colour from its menu: "Automatic" (the invalid colour), a
+// palette colour or any colour through the colour dialog.
+
+#include "RezovoToolButton.h"
 
 #include <QColor>
-#include <QToolButton>
 
 class QMenu;
 
-class ColorToolButton : public QToolButton {
+class ColorToolButton : public RezovoToolButton {
     Q_OBJECT
 public:
     explicit ColorToolButton(const QColor& color, QWidget* parent = nullptr);

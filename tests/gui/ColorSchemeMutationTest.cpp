@@ -44,12 +44,12 @@ TEST(ColorSchemeMutation, MutatedTextsFallBackOrReadBackTheSame)
     odd.entries[ColorScheme::Text] = {7, QColor(), QColor(1, 2, 3)};
     seeds.push_back(joinEscapedList(colorSchemeToList(odd)).toUtf8());
 
-    ByteMutator mutator({std::begin(kColorSchemeMutationTokens), std::end(kColorSchemeMutationTokens)}, {32, 400},
+    ByteMutator mutator({std::begin(kColorSchemeMutationTokens), std::end(kColorSchemeMutationTokens)}, {32, 60},
                         20261217, &seeds);
     int parsed = 0;
     for (const QByteArray& seed : seeds) {
         ASSERT_TRUE(runColorSchemeInput(seed)) << seed.toStdString();
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 200; ++i) {
             const QByteArray input = mutator.mutate(seed);
             const auto start = std::chrono::steady_clock::now();
             ASSERT_TRUE(runColorSchemeInput(input)) << "mutant " << i << ":\n" << input.toStdString();

@@ -46,6 +46,9 @@ struct BuiltinColorScheme {
     BuiltinColorEntry entries[ColorScheme::entryCount];
 };
 
+// Short flag names for the table.
+namespace colorSchemeTable {
+
 const int B = ColorSchemeEntry::Bold;
 const int I = ColorSchemeEntry::Italic;
 const int U = ColorSchemeEntry::Underline;
@@ -90,6 +93,8 @@ const BuiltinColorScheme builtinColorSchemes[] = {
         {0, "#202020", nullptr}, {0, "#ffffff", nullptr}, {0, "#ff0000", nullptr}, {0, "#808080", nullptr}}},
 };
 // clang-format on
+
+} // namespace colorSchemeTable
 
 QColor builtinColor(const char* name)
 {
@@ -155,7 +160,7 @@ const QList<ColorScheme>& defineColorSchemes()
 {
     static const QList<ColorScheme> schemes = [] {
         QList<ColorScheme> list;
-        for (const BuiltinColorScheme& builtin : builtinColorSchemes) {
+        for (const BuiltinColorScheme& builtin : colorSchemeTable::builtinColorSchemes) {
             ColorScheme scheme;
             scheme.name = QString::fromLatin1(builtin.name);
             for (int i = 0; i < ColorScheme::entryCount; ++i) {

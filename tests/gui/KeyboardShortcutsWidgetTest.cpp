@@ -1,6 +1,7 @@
 // The keyboard page: the key-capturing edit, assigning and removing
 // shortcuts on the live actions, the questions it asks, the filter, and the
 // user's key map written on OK and read back by the keyboard map reader.
+#include "GuiTestSupport.h"
 #include "gui/Actions.h"
 #include "gui/KeyboardShortcutsWidget.h"
 #include "gui/RezovoAction.h"
@@ -200,6 +201,8 @@ TEST_F(KeyboardShortcutsTest, SelectionShowsShortcutsAndEnablesTheFields)
     EXPECT_FALSE(page->assignButton()->isEnabled());
     EXPECT_EQ(page->usedByField()->text(), QStringLiteral("FilePrint"));
     EXPECT_TRUE(page->usedByField()->isEnabled());
+    page->resize(360, 420);
+    gui::saveScreenshot(page.get());
     type(Qt::Key_Backspace);
     type(Qt::Key_O, Qt::ControlModifier);
     EXPECT_TRUE(page->assignButton()->isEnabled());

@@ -31,7 +31,7 @@ bool askShortcutQuestion(QWidget* parent, const QString& text)
            shortcutAnswerYes;
 }
 
-bool isFunctionKey(int key)
+bool isShortcutFunctionKey(int key)
 {
     return key >= Qt::Key_F1 && key <= Qt::Key_F35;
 }
@@ -85,7 +85,7 @@ void KeySequenceEdit::keyPressEvent(QKeyEvent* event)
     if (event->modifiers() & Qt::AltModifier)
         modifiers |= Qt::ALT;
     const QKeySequence combination(key | modifiers);
-    if (!isFunctionKey(key)) {
+    if (!isShortcutFunctionKey(key)) {
         if (!modifiers)
             return;
         const QString portable = combination.toString(QKeySequence::PortableText);

@@ -58,7 +58,7 @@ void answerShortcutBox(ShortcutBoxAnswer* answer, const QString& button, int tri
     });
 }
 
-QStringList visibleCommands(const QListWidget* list)
+QStringList visibleShortcutCommands(const QListWidget* list)
 {
     QStringList names;
     for (int row = 0; row < list->count(); ++row)
@@ -147,14 +147,14 @@ TEST(KeySequenceEdit, CapturesOneCombinationOfModifiedOrFunctionKeys)
 
 TEST_F(KeyboardShortcutsTest, ListsSortedNamesWithoutParenthesisedOnesAndFiltersByEveryWord)
 {
-    QStringList names = visibleCommands(page->commandsList());
+    QStringList names = visibleShortcutCommands(page->commandsList());
     QStringList sorted = registry.actionNames();
     sorted.removeAll(QStringLiteral("(Hidden)"));
     sorted.sort();
     EXPECT_EQ(names, sorted);
 
     page->setFilter(QStringLiteral("  file   SAVE "));
-    names = visibleCommands(page->commandsList());
+    names = visibleShortcutCommands(page->commandsList());
     ASSERT_FALSE(names.isEmpty());
     EXPECT_TRUE(names.contains(QStringLiteral("FileSaveAs")));
     for (const QString& name : qAsConst(names))
@@ -162,13 +162,13 @@ TEST_F(KeyboardShortcutsTest, ListsSortedNamesWithoutParenthesisedOnesAndFilters
                     name.contains(QLatin1String("save"), Qt::CaseInsensitive))
             << name.toStdString();
     page->setFilter(QString());
-    EXPECT_EQ(visibleCommands(page->commandsList()), sorted);
+    EXPECT_EQ(visibleShortcutCommands(page->commandsList()), sorted);
 
     // A filter given before the page is built applies once it is.
     KeyboardShortcutsWidget later(&window);
     later.setFilter(QStringLiteral("saveas"));
     later.initializeWidget();
-    EXPECT_EQ(visibleCommands(later.commandsList()), QStringList{"FileSaveAs"});
+    EXPECT_EQ(visibleShortcutCommands(later.commandsList()), QStringList{"FileSaveAs"});
 }
 
 TEST_F(KeyboardShortcutsTest, SelectionShowsShortcutsAndEnablesTheFields)

@@ -380,7 +380,7 @@ QByteArray keyboardSchemeText(const Actions* registry, const KeyMap& map)
     return bytes;
 }
 
-bool writeKeyboardScheme(const Actions* registry, const QString& path, const KeyMap& map)
+bool writeKeyboardScheme(const Actions* registry, const QString& path, const KeyMap& map, QString* reason)
 {
-    return saveFileAtomically(path, keyboardSchemeText(registry, map));
+    return saveFileAtomically(path, keyboardSchemeText(registry, map), SaveBackup::Keep, reason);
 }

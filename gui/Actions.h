@@ -79,7 +79,9 @@ bool readKeyboardScheme(const QString& path, KeyMap& map);
 bool parseKeyboardScheme(const QByteArray& bytes, KeyMap& map);
 // Writes the map as a keyboard map file: items in the registry's action
 // order, then any other names of the map in their order. False when the file
-// could not be written; an existing file then stays as it was.
-bool writeKeyboardScheme(const Actions* registry, const QString& path, const KeyMap& map);
+// could not be written (reason, when given, gets the cause); an existing file
+// then stays as it was. The file is replaced atomically, the previous one kept
+// as its ".bak".
+bool writeKeyboardScheme(const Actions* registry, const QString& path, const KeyMap& map, QString* reason = nullptr);
 // The file's bytes.
 QByteArray keyboardSchemeText(const Actions* registry, const KeyMap& map);

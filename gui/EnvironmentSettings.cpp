@@ -227,6 +227,8 @@ EnvironmentPropertyValue* EnvironmentSettings::setting(const QString& name) cons
 
 void EnvironmentSettings::registerSetting(const QString& page, PropertyValue* value)
 {
+    // Taken before the list may delete a refused value it was handed.
+    auto* environmentValue = dynamic_cast<EnvironmentPropertyValue*>(value);
     PropertyValueList* list = m_pages.value(page, nullptr);
     std::unique_ptr<PropertyValueList> made;
     if (!list) {
@@ -239,8 +241,8 @@ void EnvironmentSettings::registerSetting(const QString& page, PropertyValue* va
         return;
     if (made)
         m_pages.insert(page, made.release());
-    if (auto* environmentValue = dynamic_cast<EnvironmentPropertyValue*>(value))
-        m_names.insert(value->propertyClass()->name(), environmentValue);
+    if (environmentValue)
+        m_names.insert(environmentValue->propertyClass()->name(), environmentValue);
 }
 
 QString EnvironmentSettings::readSettingValue(EnvironmentPropertyValue* value)

@@ -1,5 +1,9 @@
 #include "EnvironmentOptionsDialog.h"
 
+#include "EditorColorSchemeOptions.h"
+#include "EnvironmentPropertyOptionsWidget.h"
+#include "EnvironmentSettings.h"
+#include "KeyboardShortcutsWidget.h"
 #include "RezovoFrame.h"
 #include "RezovoLineEdit.h"
 #include "SearchBox.h"
@@ -45,7 +49,22 @@ EnvironmentOptionsDialog::EnvironmentOptionsDialog(QWidget* parent, bool withPag
     row->addWidget(m_searchBox, 0);
     connect(m_searchBox->lineEdit(), &QLineEdit::textChanged, this, &EnvironmentOptionsDialog::setFilter);
 
-    (void)withPages;
+    if (!withPages)
+        return;
+    if (EnvironmentSettings* settings = environmentSettings()) {
+        // QMap order: case-sensitive ascending page texts.
+        const QMap<QString, PropertyValueList*>& pageTable = settings->pages();
+        for (auto it = pageTable.cbegin(); it != pageTable.cend(); ++it) {
+            const QByteArray name = it.key().toUtf8();
+            auto* page =
+                new EnvironmentPropertyOptionsWidget(widgetStack(), name.constData(), it.value(), QString(), true, 5);
+            addPage(it.key(), page);
+            connect(m_searchBox->lineEdit(), &QLineEdit::textChanged, page,
+                    &EnvironmentPropertyOptionsWidget::setPropertyFilter);
+        }
+    }
+    addPage(QStringLiteral("Keyboard"), new KeyboardShortcutsWidget(widgetStack()));
+    addPage(QStringLiteral("Color Schemes"), new EditorColorSchemeOptions(widgetStack()));
 }
 
 EnvironmentOptionsDialog::~EnvironmentOptionsDialog() = default;

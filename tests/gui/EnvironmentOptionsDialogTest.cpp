@@ -4,7 +4,12 @@
 
 #include "SettingsTestSupport.h"
 
+#include "gui/EditorColorSchemeOptions.h"
 #include "gui/EnvironmentOptionsDialog.h"
+#include "gui/EnvironmentPropertyOptionsWidget.h"
+#include "gui/KeyboardShortcutsWidget.h"
+#include "gui/PropertyListView.h"
+#include "gui/PropertyListViewItem.h"
 #include "gui/RezovoFrame.h"
 #include "gui/RezovoLineEdit.h"
 #include "gui/SearchBox.h"
@@ -15,11 +20,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDomDocument>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
 
 namespace {
 
@@ -318,5 +329,115 @@ TEST(EnvironmentOptionsDialog, LastPageIsShownNextTime)
     dialog.addPage(QStringLiteral("Other"), new QWidget(dialog.widgetStack()));
     showLastEnvironmentOptionsPage(&dialog);
     EXPECT_EQ(dialog.currentPageName(), QStringLiteral("Other"));
+    lastEnvironmentOptionsPage.clear();
+}
+
+namespace {
+
+int shownPropertyRows(EnvironmentPropertyOptionsWidget* page)
+{
+    int rows = 0;
+    for (QTreeWidgetItemIterator it(page->grid()); *it; ++it) {
+        if (dynamic_cast<PropertyListViewItem*>(*it) && !(*it)->isHidden())
+            ++rows;
+    }
+    return rows;
+}
+
+void defineOptionsTestSettings(EnvironmentSettings& settings)
+{
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QStringLiteral(R"xml(<config>
+  <environment-setting name="Lower/Tab Width" type="integer" page="alpha" title="Tab width"/>
+  <environment-setting name="Upper/Tab Mode" type="boolean" page="Zeta" title="Tab mode"/>
+  <environment-setting name="Upper/Font" type="string" page="Zeta" title="Font"/>
+  <environment-setting name="Middle/Colour" type="string" page="Beta" title="Colour" default-value="red"/>
+  <environment-setting name="Hidden/Thing" type="string" page="(Internal)" title="Tab hidden"/>
+</config>)xml")));
+    settings.readSettingDefinitions(document);
+}
+
+} // namespace
+
+TEST_F(SettingsTest, OptionsDialogPagesAndSearch)
+{
+    {
+        // No shown settings: only the keyboard and colour-scheme pages.
+        EnvironmentSettings empty(false);
+        setEnvironmentSettings(&empty);
+        EnvironmentOptionsDialog dialog;
+        EXPECT_EQ(dialog.pageNames(), QStringList({"Keyboard", "Color Schemes"}));
+        setEnvironmentSettings(nullptr);
+    }
+    EnvironmentSettings settings(false);
+    settings.initialize();
+    setEnvironmentSettings(&settings);
+    defineOptionsTestSettings(settings);
+
+    QStringList expected = settings.pages().keys();
+    std::sort(expected.begin(), expected.end());
+    expected << QStringLiteral("Keyboard") << QStringLiteral("Color Schemes");
+    QuandrelEnvironmentOptionsDialog dialog;
+    EXPECT_EQ(dialog.pageNames(), expected);
+    // Case-sensitive order; internal pages are not shown.
+    EXPECT_LT(dialog.pageNames().indexOf(QStringLiteral("Zeta")), dialog.pageNames().indexOf(QStringLiteral("alpha")));
+    EXPECT_FALSE(dialog.pageNames().contains(QStringLiteral("(Internal)")));
+    EXPECT_FALSE(dialog.pageNames().contains(QString()));
+    EXPECT_TRUE(dynamic_cast<KeyboardShortcutsWidget*>(dialog.page(QStringLiteral("Keyboard"))));
+    EXPECT_TRUE(dynamic_cast<EditorColorSchemeOptions*>(dialog.page(QStringLiteral("Color Schemes"))));
+
+    auto* zeta = qobject_cast<EnvironmentPropertyOptionsWidget*>(dialog.page(QStringLiteral("Zeta")));
+    auto* alpha = qobject_cast<EnvironmentPropertyOptionsWidget*>(dialog.page(QStringLiteral("alpha")));
+    auto* beta = qobject_cast<EnvironmentPropertyOptionsWidget*>(dialog.page(QStringLiteral("Beta")));
+    ASSERT_TRUE(zeta && alpha && beta);
+    EXPECT_EQ(shownPropertyRows(zeta), 2);
+
+    // Every settings page narrows at once, the visible one or not.
+    dialog.show();
+    dialog.selectPage(QStringLiteral("Beta"));
+    QTest::keyClicks(dialog.searchBox()->lineEdit(), QStringLiteral("TAB"));
+    EXPECT_EQ(shownPropertyRows(zeta), 1);
+    EXPECT_EQ(shownPropertyRows(alpha), 1);
+    EXPECT_EQ(shownPropertyRows(beta), 0);
+    dialog.searchBox()->lineEdit()->clear();
+    EXPECT_EQ(shownPropertyRows(zeta), 2);
+    EXPECT_EQ(shownPropertyRows(beta), 1);
+}
+
+TEST_F(SettingsTest, OptionsDialogPagesWriteOnOkOnly)
+{
+    EnvironmentSettings settings(false);
+    settings.initialize();
+    setEnvironmentSettings(&settings);
+    const QString key = QStringLiteral("Text Editor/Color Scheme V4");
+
+    const auto editColours = [](EnvironmentOptionsDialog& dialog) {
+        dialog.show();
+        dialog.selectPage(QStringLiteral("Color Schemes"));
+        auto* colours = static_cast<EditorColorSchemeOptions*>(dialog.page(QStringLiteral("Color Schemes")));
+        for (const EditorColorSchemeOptions::Row& row : colours->rows()) {
+            if (row.bold) {
+                row.bold->toggle();
+                break;
+            }
+        }
+    };
+    {
+        EnvironmentOptionsDialog dialog;
+        editColours(dialog);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_FALSE(settings.store(1)->allEntries().contains(key));
+    EXPECT_EQ(lastEnvironmentOptionsPage, QStringLiteral("Color Schemes"));
+    {
+        EnvironmentOptionsDialog dialog;
+        editColours(dialog);
+        dialog.button(1)->click();
+        EXPECT_FALSE(dialog.isVisible());
+        // The untouched keyboard page writes no key map.
+        EXPECT_FALSE(QFile::exists(KeyboardShortcutsWidget::userKeyboardFile()));
+    }
+    EXPECT_TRUE(settings.store(1)->allEntries().contains(key));
     lastEnvironmentOptionsPage.clear();
 }

@@ -4,6 +4,8 @@
 
 #include "SettingsTestSupport.h"
 
+#include "GuiTestSupport.h"
+
 #include "gui/EditorColorSchemeOptions.h"
 #include "gui/EnvironmentOptionsDialog.h"
 #include "gui/EnvironmentPropertyOptionsWidget.h"
@@ -395,6 +397,7 @@ TEST_F(SettingsTest, OptionsDialogPagesAndSearch)
     // Every settings page narrows at once, the visible one or not.
     dialog.show();
     dialog.selectPage(QStringLiteral("Beta"));
+    gui::saveScreenshot(&dialog);
     QTest::keyClicks(dialog.searchBox()->lineEdit(), QStringLiteral("TAB"));
     EXPECT_EQ(shownPropertyRows(zeta), 1);
     EXPECT_EQ(shownPropertyRows(alpha), 1);

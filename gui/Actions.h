@@ -72,8 +72,9 @@ bool activateNamedAction(QObject* parent, const QString& name);
 QString sourceControlActionName(int code);
 
 // Reads the keyboard map file into map. False, with the map unchanged, when
-// the file cannot be read or is not a whole keyboard map; items without a
-// name and keys that are not key sequences are skipped.
+// the file cannot be read, is not a whole keyboard map or nests elements
+// deeper than 100,000 levels; items without a name and keys that are not key
+// sequences are skipped.
 bool readKeyboardScheme(const QString& path, KeyMap& map);
 // The same over the file's bytes.
 bool parseKeyboardScheme(const QByteArray& bytes, KeyMap& map);

@@ -1041,7 +1041,9 @@ Q3ListViewItem* Q3ListView::findItem(const QString& text, int column, Qt::MatchF
 
 void Q3ListView::repaintItem(const Q3ListViewItem* item) const
 {
-    if (!item)
+    // A hidden view paints every row when it is shown; asking it for a row's
+    // rectangle would lay it out for nothing.
+    if (!item || !isVisible())
         return;
     const QRect r = visualItemRect(item);
     if (r.isValid())

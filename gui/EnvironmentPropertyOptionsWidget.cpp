@@ -16,6 +16,8 @@ EnvironmentPropertyOptionsWidget::EnvironmentPropertyOptionsWidget(QWidget* pare
                                                                    bool gridMode, int spacing)
     : QWidget(parent), m_values(values), m_page(page)
 {
+    if (name)
+        setObjectName(QString::fromUtf8(name));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(spacing);

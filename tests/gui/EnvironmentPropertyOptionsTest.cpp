@@ -146,6 +146,7 @@ TEST_F(OptionsPageTest, GridFiltersByEveryWordAndDescribesTheCurrentSetting)
     PropertyListView* grid = widget.grid();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(widget.sheet(), nullptr);
+    EXPECT_EQ(widget.objectName(), QStringLiteral("TestGrid"));
     EXPECT_EQ(grid->objectName(), QStringLiteral("TestGrid"));
     EXPECT_EQ(widget.descriptionLabel()->objectName(), QStringLiteral("DescriptionLabel"));
     EXPECT_EQ(widget.descriptionLabel()->text(), QStringLiteral("<b>(No Property)</b>"));

@@ -29,6 +29,8 @@
 #include <QSet>
 #include <QToolBar>
 
+#include <vector>
+
 bool populatingMenuBar = false;
 
 namespace {
@@ -55,9 +57,14 @@ public:
         if (entry.object != object)
             entry.object = object;
         entry.parent = parent;
+        // Items come in runs with one parent.
+        if (parent == lastParent && lastWatched == parent)
+            return;
         QPointer<QObject>& watched = parents[parent];
         if (watched != parent)
             watched = parent;
+        lastParent = parent;
+        lastWatched = parent;
     }
     QObject* parentOf(const QObject* object) const
     {
@@ -79,6 +86,8 @@ private:
     };
     QHash<const QObject*, Entry> entries;
     QHash<const QObject*, QPointer<QObject>> parents;
+    const QObject* lastParent = nullptr;
+    QPointer<QObject> lastWatched;
 };
 
 MenuParentTable& menuParentTable()
@@ -127,6 +136,30 @@ void guiAdoptWidget(QWidget* widget, QWidget* parent)
     widget->move(0, 0);
     widget->resize(size);
     widget->show();
+}
+
+// The action of an item that goes into a menu as it is: one name, a
+// Q3Action or RezovoAction itself (no addTo of its own), no tool button.
+// Null for any other item, which then takes the general path.
+Q3Action* guiPlainMenuAction(const QDomElement& element)
+{
+    const QDomAttr nameAttribute = QDomElement(element).attributeNode(QStringLiteral("name"));
+    if (nameAttribute.isNull())
+        return nullptr;
+    const QString name = nameAttribute.value();
+    if (name.contains(QLatin1Char(',')))
+        return nullptr;
+    auto* action = qobject_cast<Q3Action*>(findNamedObject(name));
+    if (!action)
+        return nullptr;
+    const QMetaObject* type = action->metaObject();
+    if (type == &Q3Action::staticMetaObject)
+        return action;
+    // Only an item with more than its name can ask for a tool button.
+    if (type == &RezovoAction::staticMetaObject &&
+        (element.attributes().length() < 2 || !guiYes(element, QStringLiteral("label"))))
+        return action;
+    return nullptr;
 }
 
 thread_local int guiPopulateDepth = 0;
@@ -233,15 +266,47 @@ void GUIBuilder::setToolBarPerspectives(QWidget* toolBar, const QString& perspec
 
 void GUIBuilder::iterateAndPopulate(QWidget* widget, const QDomNode& first)
 {
+    // A menu's runs of plain items and separators are looked up first and
+    // added after, in order: each half then stays warm in the caches.
+    auto* popup = qobject_cast<Q3PopupMenu*>(widget);
+    std::vector<Q3Action*> run;
+    const auto addRun = [&] {
+        for (Q3Action* action : run) {
+            if (!action) {
+                popup->insertSeparator();
+                continue;
+            }
+            action->addTo(popup);
+            if (populatingMenuBar)
+                menuParentTable().record(action, popup);
+        }
+        run.clear();
+    };
     for (QDomNode node = first; !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement())
             continue;
-        if (++guiPopulateElements == guiMaxPopulateElements)
+        if (++guiPopulateElements == guiMaxPopulateElements) {
+            addRun();
             guiError(QStringLiteral("definitions too large, the rest is left out."));
-        if (guiPopulateElements >= guiMaxPopulateElements)
+        }
+        if (guiPopulateElements >= guiMaxPopulateElements) {
+            addRun();
             return;
+        }
         const QDomElement element = node.toElement();
         const QString tag = element.tagName();
+        if (popup) {
+            if (tag == QLatin1String("item")) {
+                if (Q3Action* action = guiPlainMenuAction(element)) {
+                    run.push_back(action);
+                    continue;
+                }
+            } else if (tag == QLatin1String("separator")) {
+                run.push_back(nullptr);
+                continue;
+            }
+            addRun();
+        }
         if (tag == QLatin1String("item")) {
             buildItem(widget, element);
         } else if (tag == QLatin1String("option")) {
@@ -312,6 +377,7 @@ void GUIBuilder::iterateAndPopulate(QWidget* widget, const QDomNode& first)
             guiError(QStringLiteral("bad tag name <") + tag + QLatin1Char('>'));
         }
     }
+    addRun();
 }
 
 void GUIBuilder::buildOption(QWidget* widget, const QDomElement& element)
@@ -427,9 +493,10 @@ void GUIBuilder::buildDropdown(QWidget* widget, const QDomElement& element)
 
 void GUIBuilder::buildItem(QWidget* widget, const QDomElement& element)
 {
-    if (!element.hasAttribute(QStringLiteral("name")))
+    const QDomAttr nameAttribute = QDomElement(element).attributeNode(QStringLiteral("name"));
+    if (nameAttribute.isNull())
         guiWarning(QStringLiteral("GUIBuilder::iterateAndPopulate(): object without attribute name."));
-    const QString attribute = element.attribute(QStringLiteral("name"));
+    const QString attribute = nameAttribute.value();
     const QStringList names =
         attribute.contains(QLatin1Char(',')) ? attribute.split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
     QObject* object = nullptr;

@@ -138,30 +138,6 @@ void guiAdoptWidget(QWidget* widget, QWidget* parent)
     widget->show();
 }
 
-// The action of an item that goes into a menu as it is: one name, a
-// Q3Action or RezovoAction itself (no addTo of its own), no tool button.
-// Null for any other item, which then takes the general path.
-Q3Action* guiPlainMenuAction(const QDomElement& element)
-{
-    const QDomAttr nameAttribute = QDomElement(element).attributeNode(QStringLiteral("name"));
-    if (nameAttribute.isNull())
-        return nullptr;
-    const QString name = nameAttribute.value();
-    if (name.contains(QLatin1Char(',')))
-        return nullptr;
-    auto* action = qobject_cast<Q3Action*>(findNamedObject(name));
-    if (!action)
-        return nullptr;
-    const QMetaObject* type = action->metaObject();
-    if (type == &Q3Action::staticMetaObject)
-        return action;
-    // Only an item with more than its name can ask for a tool button.
-    if (type == &RezovoAction::staticMetaObject &&
-        (element.attributes().length() < 2 || !guiYes(element, QStringLiteral("label"))))
-        return action;
-    return nullptr;
-}
-
 thread_local int guiPopulateDepth = 0;
 thread_local int guiPopulateElements = 0;
 
@@ -246,6 +222,7 @@ bool GUIBuilder::populate(QWidget* widget, const QString& name)
             guiError(QStringLiteral("definition ") + name + QStringLiteral(" is nested too deeply."));
         } else {
             DepthGuard guard;
+            m_pendingLookups = &m_itemLookups[name];
             iterateAndPopulate(widget, definition.firstChild());
         }
     }
@@ -268,6 +245,9 @@ void GUIBuilder::iterateAndPopulate(QWidget* widget, const QDomNode& first)
 {
     // A menu's runs of plain items and separators are looked up first and
     // added after, in order: each half then stays warm in the caches.
+    ItemLookups* lookups = m_pendingLookups;
+    m_pendingLookups = nullptr;
+    size_t lookedUp = 0;
     auto* popup = qobject_cast<Q3PopupMenu*>(widget);
     std::vector<Q3Action*> run;
     const auto addRun = [&] {
@@ -297,7 +277,7 @@ void GUIBuilder::iterateAndPopulate(QWidget* widget, const QDomNode& first)
         const QString tag = element.tagName();
         if (popup) {
             if (tag == QLatin1String("item")) {
-                if (Q3Action* action = guiPlainMenuAction(element)) {
+                if (Q3Action* action = plainMenuAction(element, lookups, lookedUp)) {
                     run.push_back(action);
                     continue;
                 }
@@ -378,6 +358,45 @@ void GUIBuilder::iterateAndPopulate(QWidget* widget, const QDomNode& first)
         }
     }
     addRun();
+}
+
+Q3Action* GUIBuilder::plainMenuAction(const QDomElement& element, ItemLookups* lookups, size_t& ordinal)
+{
+    // One name, a Q3Action or RezovoAction itself (no addTo of its own), no
+    // tool button; any other item takes the general path.
+    const QDomAttr nameAttribute = QDomElement(element).attributeNode(QStringLiteral("name"));
+    if (nameAttribute.isNull())
+        return nullptr;
+    const QString name = nameAttribute.value();
+    if (name.contains(QLatin1Char(',')))
+        return nullptr;
+    QObject* object = nullptr;
+    const quint64 generation = namedObjectGeneration();
+    if (lookups && ordinal < lookups->size()) {
+        ItemLookup& lookup = (*lookups)[ordinal];
+        if (lookup.generation == generation && lookup.name.isSharedWith(name))
+            object = lookup.object.data();
+        if (!object) {
+            object = findNamedObject(name);
+            lookup = ItemLookup{name, object, generation};
+        }
+    } else {
+        object = findNamedObject(name);
+        if (lookups)
+            lookups->push_back(ItemLookup{name, object, generation});
+    }
+    ++ordinal;
+    auto* action = qobject_cast<Q3Action*>(object);
+    if (!action)
+        return nullptr;
+    const QMetaObject* type = action->metaObject();
+    if (type == &Q3Action::staticMetaObject)
+        return action;
+    // Only an item with more than its name can ask for a tool button.
+    if (type == &RezovoAction::staticMetaObject &&
+        (element.attributes().length() < 2 || !guiYes(element, QStringLiteral("label"))))
+        return action;
+    return nullptr;
 }
 
 void GUIBuilder::buildOption(QWidget* widget, const QDomElement& element)

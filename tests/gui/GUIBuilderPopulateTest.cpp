@@ -246,6 +246,36 @@ TEST_F(GUIBuilderPopulateTest, MixedMenuItemsKeepDefinitionOrder)
     EXPECT_EQ(builder->menuPathIfRecorded(member), QString());
 }
 
+TEST_F(GUIBuilderPopulateTest, RebuiltMenusFollowTheNamedObjectsAndTheDefinition)
+{
+    const auto build = [&] {
+        auto menu = std::make_unique<RezovoPopupMenu>();
+        builder->populate(menu.get(), QStringLiteral("TestFileMenu"));
+        return menuTexts(menu.get());
+    };
+    const QStringList built{QStringLiteral("&Open..."), QStringLiteral("-"), QStringLiteral("&Close")};
+    EXPECT_EQ(build(), built);
+    EXPECT_EQ(build(), built);
+
+    // A newer object under the name, then its end and the older one's turn.
+    auto* reopen =
+        new RezovoAction(QStringLiteral("Reopen"), QStringLiteral("&Reopen"), QKeySequence(), &owner, "TestOpen");
+    EXPECT_EQ(build().first(), QStringLiteral("&Reopen"));
+    delete reopen;
+    EXPECT_EQ(build(), built);
+    delete open;
+    open = nullptr;
+    EXPECT_EQ(build(), (QStringList{QStringLiteral("-"), QStringLiteral("&Close")}));
+
+    // The definition changed in place names another object.
+    QDomElement item = builder->findDefinition(QStringLiteral("TestFileMenu")).firstChildElement();
+    item.setAttribute(QStringLiteral("name"), QStringLiteral("TestFirst"));
+    EXPECT_EQ(build(), (QStringList{QStringLiteral("First item"), QStringLiteral("-"), QStringLiteral("&Close")}));
+    item.setAttribute(QStringLiteral("label"), QStringLiteral("yes"));
+    item.setAttribute(QStringLiteral("name"), QStringLiteral("TestClose"));
+    EXPECT_EQ(build(), (QStringList{QStringLiteral("-"), QStringLiteral("&Close")}));
+}
+
 TEST_F(GUIBuilderPopulateTest, MultiActionShowsFirstEnabledElsePreferred)
 {
     first->setEnabled(false);

@@ -168,6 +168,7 @@ bool GUIBuilder::loadMessageScheme(const QString& path)
     m_preprocessor = loaded;
     m_definitions.clear();
     m_definitionsIndexed = false;
+    m_itemLookups.clear();
     QDomDocument document = m_preprocessor.document();
     mergeGUICustomisations(rezovoConfiguration()->document(), document);
 

@@ -21,10 +21,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <vector>
+
 class ExternalTool;
 class FluentRibbon;
 class MenuTitle;
 class PropertyValue;
+class Q3Action;
 class Q3PopupMenu;
 class QMenu;
 class QSlider;
@@ -140,6 +144,18 @@ private:
     void buildMenu(QWidget* widget, const QDomElement& element);
     void buildDropdown(QWidget* widget, const QDomElement& element);
     void buildItem(QWidget* widget, const QDomElement& element);
+    // What the named object of a menu's items was when last looked up: the
+    // name's text (shared with the definition's), the object and the named
+    // objects' generation then.
+    struct ItemLookup {
+        QString name;
+        QPointer<QObject> object;
+        quint64 generation = 0;
+    };
+    typedef std::vector<ItemLookup> ItemLookups;
+    // The action of an item that goes into a menu as it is, or null; the
+    // lookups of the definition being built, in the order of its items.
+    Q3Action* plainMenuAction(const QDomElement& element, ItemLookups* lookups, size_t& ordinal);
     void buildWidgetItem(QWidget* widget, QWidget* object, const QDomElement& element);
     void buildSpace(QWidget* widget, const QDomElement& element);
     void buildSeparator(QWidget* widget);
@@ -154,6 +170,11 @@ private:
     MessageTable m_messages;
     mutable QHash<QString, QDomElement> m_definitions;
     mutable bool m_definitionsIndexed = false;
+    // Per definition name, its menu items' lookups, reused while the name's
+    // text and the named objects stay the same. Set by populate for the
+    // iterateAndPopulate it calls.
+    std::map<QString, ItemLookups> m_itemLookups;
+    ItemLookups* m_pendingLookups = nullptr;
 
     // Settings-bound items. Sliders and menus are held weakly: a menu that a
     // window deletes and builds again leaves no dangling entry.

@@ -29,6 +29,8 @@
 #include <QSet>
 #include <QToolBar>
 
+#include <vector>
+
 bool populatingMenuBar = false;
 
 namespace {
@@ -55,9 +57,14 @@ public:
         if (entry.object != object)
             entry.object = object;
         entry.parent = parent;
+        // Items come in runs with one parent.
+        if (parent == lastParent && lastWatched == parent)
+            return;
         QPointer<QObject>& watched = parents[parent];
         if (watched != parent)
             watched = parent;
+        lastParent = parent;
+        lastWatched = parent;
     }
     QObject* parentOf(const QObject* object) const
     {
@@ -79,6 +86,8 @@ private:
     };
     QHash<const QObject*, Entry> entries;
     QHash<const QObject*, QPointer<QObject>> parents;
+    const QObject* lastParent = nullptr;
+    QPointer<QObject> lastWatched;
 };
 
 MenuParentTable& menuParentTable()
@@ -213,6 +222,7 @@ bool GUIBuilder::populate(QWidget* widget, const QString& name)
             guiError(QStringLiteral("definition ") + name + QStringLiteral(" is nested too deeply."));
         } else {
             DepthGuard guard;
+            m_pendingLookups = &m_itemLookups[name];
             iterateAndPopulate(widget, definition.firstChild());
         }
     }
@@ -233,15 +243,50 @@ void GUIBuilder::setToolBarPerspectives(QWidget* toolBar, const QString& perspec
 
 void GUIBuilder::iterateAndPopulate(QWidget* widget, const QDomNode& first)
 {
+    // A menu's runs of plain items and separators are looked up first and
+    // added after, in order: each half then stays warm in the caches.
+    ItemLookups* lookups = m_pendingLookups;
+    m_pendingLookups = nullptr;
+    size_t lookedUp = 0;
+    auto* popup = qobject_cast<Q3PopupMenu*>(widget);
+    std::vector<Q3Action*> run;
+    const auto addRun = [&] {
+        for (Q3Action* action : run) {
+            if (!action) {
+                popup->insertSeparator();
+                continue;
+            }
+            action->addTo(popup);
+            if (populatingMenuBar)
+                menuParentTable().record(action, popup);
+        }
+        run.clear();
+    };
     for (QDomNode node = first; !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement())
             continue;
-        if (++guiPopulateElements == guiMaxPopulateElements)
+        if (++guiPopulateElements == guiMaxPopulateElements) {
+            addRun();
             guiError(QStringLiteral("definitions too large, the rest is left out."));
-        if (guiPopulateElements >= guiMaxPopulateElements)
+        }
+        if (guiPopulateElements >= guiMaxPopulateElements) {
+            addRun();
             return;
+        }
         const QDomElement element = node.toElement();
         const QString tag = element.tagName();
+        if (popup) {
+            if (tag == QLatin1String("item")) {
+                if (Q3Action* action = plainMenuAction(element, lookups, lookedUp)) {
+                    run.push_back(action);
+                    continue;
+                }
+            } else if (tag == QLatin1String("separator")) {
+                run.push_back(nullptr);
+                continue;
+            }
+            addRun();
+        }
         if (tag == QLatin1String("item")) {
             buildItem(widget, element);
         } else if (tag == QLatin1String("option")) {
@@ -312,6 +357,46 @@ void GUIBuilder::iterateAndPopulate(QWidget* widget, const QDomNode& first)
             guiError(QStringLiteral("bad tag name <") + tag + QLatin1Char('>'));
         }
     }
+    addRun();
+}
+
+Q3Action* GUIBuilder::plainMenuAction(const QDomElement& element, ItemLookups* lookups, size_t& ordinal)
+{
+    // One name, a Q3Action or RezovoAction itself (no addTo of its own), no
+    // tool button; any other item takes the general path.
+    const QDomAttr nameAttribute = QDomElement(element).attributeNode(QStringLiteral("name"));
+    if (nameAttribute.isNull())
+        return nullptr;
+    const QString name = nameAttribute.value();
+    if (name.contains(QLatin1Char(',')))
+        return nullptr;
+    QObject* object = nullptr;
+    const quint64 generation = namedObjectGeneration();
+    if (lookups && ordinal < lookups->size()) {
+        ItemLookup& lookup = (*lookups)[ordinal];
+        if (lookup.generation == generation && lookup.name.isSharedWith(name))
+            object = lookup.object.data();
+        if (!object) {
+            object = findNamedObject(name);
+            lookup = ItemLookup{name, object, generation};
+        }
+    } else {
+        object = findNamedObject(name);
+        if (lookups)
+            lookups->push_back(ItemLookup{name, object, generation});
+    }
+    ++ordinal;
+    auto* action = qobject_cast<Q3Action*>(object);
+    if (!action)
+        return nullptr;
+    const QMetaObject* type = action->metaObject();
+    if (type == &Q3Action::staticMetaObject)
+        return action;
+    // Only an item with more than its name can ask for a tool button.
+    if (type == &RezovoAction::staticMetaObject &&
+        (element.attributes().length() < 2 || !guiYes(element, QStringLiteral("label"))))
+        return action;
+    return nullptr;
 }
 
 void GUIBuilder::buildOption(QWidget* widget, const QDomElement& element)
@@ -427,9 +512,10 @@ void GUIBuilder::buildDropdown(QWidget* widget, const QDomElement& element)
 
 void GUIBuilder::buildItem(QWidget* widget, const QDomElement& element)
 {
-    if (!element.hasAttribute(QStringLiteral("name")))
+    const QDomAttr nameAttribute = QDomElement(element).attributeNode(QStringLiteral("name"));
+    if (nameAttribute.isNull())
         guiWarning(QStringLiteral("GUIBuilder::iterateAndPopulate(): object without attribute name."));
-    const QString attribute = element.attribute(QStringLiteral("name"));
+    const QString attribute = nameAttribute.value();
     const QStringList names =
         attribute.contains(QLatin1Char(',')) ? attribute.split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
     QObject* object = nullptr;

@@ -13,6 +13,7 @@ struct NamedObjectDictionary {
     QHash<QString, QList<QPointer<QObject>>> byName;
     // The names each live object is entered under.
     QHash<const QObject*, QStringList> namesOf;
+    quint64 generation = 0;
 };
 
 NamedObjectDictionary& namedObjectDictionary()
@@ -25,6 +26,7 @@ NamedObjectDictionary& namedObjectDictionary()
 void forgetNamedObject(const QObject* obj)
 {
     NamedObjectDictionary& dictionary = namedObjectDictionary();
+    ++dictionary.generation;
     for (const QString& name : dictionary.namesOf.take(obj)) {
         auto it = dictionary.byName.find(name);
         if (it == dictionary.byName.end())
@@ -51,6 +53,7 @@ void registerNamedObject(QObject* obj, const QString& name)
     if (!obj || name.isEmpty())
         return;
     NamedObjectDictionary& dictionary = namedObjectDictionary();
+    ++dictionary.generation;
     auto names = dictionary.namesOf.find(obj);
     if (names == dictionary.namesOf.end()) {
         names = dictionary.namesOf.insert(obj, QStringList());
@@ -73,4 +76,9 @@ QObject* findNamedObject(const QString& name)
         if (QObject* obj = it->at(i).data())
             return obj;
     return nullptr;
+}
+
+quint64 namedObjectGeneration()
+{
+    return namedObjectDictionary().generation;
 }

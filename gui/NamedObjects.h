@@ -17,3 +17,7 @@ void registerNamedObject(QObject* obj);
 void registerNamedObject(QObject* obj, const QString& name);
 // The live object entered last under exactly name, or null.
 QObject* findNamedObject(const QString& name);
+// Changes whenever an object enters the dictionary or leaves it: while it
+// stays the same, a name finds what it found before, unless that object is
+// being destroyed.
+quint64 namedObjectGeneration();

@@ -239,6 +239,9 @@ bool RezovoAction::addTo(QWidget* widget)
 {
     if (!widget)
         return false;
+    // Menus first: the common case, and a menu is none of the others.
+    if (qobject_cast<QMenu*>(widget))
+        return Q3Action::addTo(widget);
     auto* bar = qobject_cast<QToolBar*>(widget);
     auto* strip = qobject_cast<WidgetStrip*>(widget);
     const bool panel = !bar && !strip && qobject_cast<FluentPanel*>(widget);

@@ -4,38 +4,19 @@
 #include "MenuTitle.h"
 #include "RezovoAction.h"
 
-#include "qtx/widgets/ToolTip.h"
-
 #include <QAction>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QToolTip>
 #include <QWidgetAction>
-
-// Shows an item's tool tip over the menu when it says more than the item's text.
-class MenuItemTip : public QTx::ToolTip {
-public:
-    explicit MenuItemTip(QWidget* menu) : QTx::ToolTip(menu) {}
-
-protected:
-    void maybeTip(const QPoint& pos) override
-    {
-        auto* menu = qobject_cast<RezovoPopupMenu*>(widget());
-        QAction* action = menu ? menu->actionAt(pos) : nullptr;
-        if (!action || action->toolTip().isEmpty())
-            return;
-        // QAction makes a tool tip from the text when none was set.
-        const QString plain = RezovoPopupMenu::plainItemText(action->text());
-        if (action->toolTip() != plain)
-            showText(menu->rect(), action->toolTip());
-    }
-};
 
 RezovoPopupMenu::RezovoPopupMenu(QWidget* parent, const char* name) : QTx::PopupMenu(parent, name)
 {
     setBackgroundRole(QPalette::Base);
     if (!style()->inherits("QMacStyle")) {
         setContentsMargins(0, 0, 0, 0);
-        itemTip = new MenuItemTip(this);
+        itemTips = true;
     }
     if (name && *name) {
         const QString objectName = QString::fromLatin1(name);
@@ -43,13 +24,33 @@ RezovoPopupMenu::RezovoPopupMenu(QWidget* parent, const char* name) : QTx::Popup
         if (!title.isEmpty())
             setWindowTitle(title);
     }
-    connect(this, &QMenu::aboutToShow, this, &RezovoPopupMenu::conditionallyRemoveAccels);
-    connect(this, &QMenu::aboutToShow, this, &RezovoPopupMenu::updateShortcutDisplay);
+    connect(this, &QMenu::aboutToShow, this, &RezovoPopupMenu::prepareToShow);
 }
 
-RezovoPopupMenu::~RezovoPopupMenu()
+RezovoPopupMenu::~RezovoPopupMenu() = default;
+
+void RezovoPopupMenu::prepareToShow()
 {
-    delete itemTip;
+    conditionallyRemoveAccels();
+    updateShortcutDisplay();
+}
+
+bool RezovoPopupMenu::event(QEvent* event)
+{
+    if (itemTips) {
+        if (event->type() == QEvent::KeyPress) {
+            QToolTip::hideText();
+        } else if (event->type() == QEvent::ToolTip) {
+            // Only a tip that says more than the item's text; QAction makes
+            // a tool tip from the text when none was set.
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const QAction* action = actionAt(help->pos());
+            if (action && !action->toolTip().isEmpty() && action->toolTip() != plainItemText(action->text()))
+                QToolTip::showText(help->globalPos(), action->toolTip(), this, rect());
+            return true;
+        }
+    }
+    return QTx::PopupMenu::event(event);
 }
 
 void RezovoPopupMenu::setItemToolTip(int id, const QString& text)

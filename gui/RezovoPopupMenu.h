@@ -7,8 +7,6 @@
 
 #include "qtx/widgets/PopupMenu.h"
 
-class MenuItemTip;
-
 class RezovoPopupMenu : public QTx::PopupMenu {
     Q_OBJECT
 public:
@@ -27,6 +25,8 @@ public:
     static QString plainItemText(const QString& text);
 
 protected:
+    // Answers tool-tip events with the tip of the item under the pointer.
+    bool event(QEvent* event) override;
     // Holding Control switches the actions' shortcut display on, releasing
     // it switches the display off; Up, Down, Tab and Back-tab step over
     // MenuTitle rows.
@@ -42,7 +42,9 @@ public slots:
     void updateShortcutDisplay();
 
 private:
-    MenuItemTip* itemTip = nullptr;
+    void prepareToShow();
+
+    bool itemTips = false;
     bool keepAccels = true;
 };
 

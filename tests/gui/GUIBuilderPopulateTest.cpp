@@ -95,6 +95,18 @@ const char* const populateDefinition = R"(<?xml version="1.0" encoding="UTF-8"?>
     <panel caption="Files"><stack><item name="TestOpen"/><group><item name="TestClose"/></group></stack></panel>
   </definemenu>
   <definetoolbar name="TestBar" caption="Test Bar"><item name="TestOpen"/></definetoolbar>
+  <definemenu name="TestMixedMenu">
+    <item name="TestClose"/>
+    <item name="TestOpen"/>
+    <separator/>
+    <item name="TestFirst,*TestSecond"/>
+    <item name="TestGroup"/>
+    <item name="TestMissing"/>
+    <item name="TestClose" label="no" big="yes"/>
+    <menu caption="&amp;Sub"><item name="TestFirst"/><separator/></menu>
+    <item/>
+    <item name="TestSecond"/>
+  </definemenu>
 </gui>
 )";
 
@@ -197,6 +209,71 @@ TEST_F(GUIBuilderPopulateTest, MenuBarRecordsMenuPathsAndReportsUnknownItems)
     QMenuBar quiet;
     output = tracedOutput(0, [&] { builder->populateMenuBarAware(&quiet, QStringLiteral("TestMenuBar")); });
     EXPECT_EQ(output, "");
+}
+
+TEST_F(GUIBuilderPopulateTest, MixedMenuItemsKeepDefinitionOrder)
+{
+    // Plain items, separators and items with ways of their own (a multi
+    // action, a group that adds its members, unknown names, a submenu)
+    // interleave in the definition's order, every entry with its id.
+    auto* group = new Q3ActionGroup(&owner, "TestGroup", false);
+    auto* member = new Q3Action(QStringLiteral("&Member"), QKeySequence(), group);
+    group->add(member);
+    registerNamedObject(group);
+    populatingMenuBar = true;
+    RezovoPopupMenu menu;
+    const std::string output =
+        tracedOutput(3, [&] { ASSERT_TRUE(builder->populate(&menu, QStringLiteral("TestMixedMenu"))); });
+    EXPECT_NE(output.find("object TestMissing isn't in the dictionary."), std::string::npos) << output;
+    EXPECT_NE(output.find("object without attribute name."), std::string::npos) << output;
+
+    const QList<QAction*> items = menu.QWidget::actions();
+    ASSERT_EQ(items.size(), 7);
+    // Close comes again after Open: adding an action twice moves it.
+    EXPECT_EQ(items.at(0), open);
+    EXPECT_TRUE(items.at(1)->isSeparator());
+    EXPECT_TRUE(qobject_cast<MultiAction*>(items.at(2)));
+    EXPECT_EQ(items.at(3), member);
+    EXPECT_EQ(items.at(4), close);
+    ASSERT_TRUE(items.at(5)->menu());
+    EXPECT_EQ(menuTexts(items.at(5)->menu()), (QStringList{QStringLiteral("First item"), QStringLiteral("-")}));
+    EXPECT_EQ(items.at(6), second);
+    EXPECT_NE(menu.idAt(1), -1);
+    EXPECT_NE(menu.idAt(5), -1);
+
+    EXPECT_EQ(builder->menuPath(close), QStringLiteral("Close"));
+    EXPECT_EQ(builder->menuPath(first), QStringLiteral("Sub > First item"));
+    EXPECT_EQ(builder->menuPathIfRecorded(member), QString());
+}
+
+TEST_F(GUIBuilderPopulateTest, RebuiltMenusFollowTheNamedObjectsAndTheDefinition)
+{
+    const auto build = [&] {
+        auto menu = std::make_unique<RezovoPopupMenu>();
+        builder->populate(menu.get(), QStringLiteral("TestFileMenu"));
+        return menuTexts(menu.get());
+    };
+    const QStringList built{QStringLiteral("&Open..."), QStringLiteral("-"), QStringLiteral("&Close")};
+    EXPECT_EQ(build(), built);
+    EXPECT_EQ(build(), built);
+
+    // A newer object under the name, then its end and the older one's turn.
+    auto* reopen =
+        new RezovoAction(QStringLiteral("Reopen"), QStringLiteral("&Reopen"), QKeySequence(), &owner, "TestOpen");
+    EXPECT_EQ(build().first(), QStringLiteral("&Reopen"));
+    delete reopen;
+    EXPECT_EQ(build(), built);
+    delete open;
+    open = nullptr;
+    EXPECT_EQ(build(), (QStringList{QStringLiteral("-"), QStringLiteral("&Close")}));
+
+    // The definition changed in place names another object.
+    QDomElement item = builder->findDefinition(QStringLiteral("TestFileMenu")).firstChildElement();
+    item.setAttribute(QStringLiteral("name"), QStringLiteral("TestFirst"));
+    EXPECT_EQ(build(), (QStringList{QStringLiteral("First item"), QStringLiteral("-"), QStringLiteral("&Close")}));
+    item.setAttribute(QStringLiteral("label"), QStringLiteral("yes"));
+    item.setAttribute(QStringLiteral("name"), QStringLiteral("TestClose"));
+    EXPECT_EQ(build(), (QStringList{QStringLiteral("-"), QStringLiteral("&Close")}));
 }
 
 TEST_F(GUIBuilderPopulateTest, MultiActionShowsFirstEnabledElsePreferred)

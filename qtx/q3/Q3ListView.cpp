@@ -1373,7 +1373,11 @@ bool Q3ListView::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            endRenaming(true);
+            // A popup (the editor's own context menu) or another window
+            // taking the activation does not end the edit.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                endRenaming(focusOutRename == Accept);
         }
     }
     return QTreeWidget::eventFilter(watched, event);

@@ -269,9 +269,12 @@ TEST(ConfigurationEditor, NewNamesAreCheckedSimplifiedAndStored)
     EXPECT_EQ(fixture.configuration(QStringLiteral("Opt"))->property(QStringLiteral("hidden")), QStringLiteral("Yes"));
     EXPECT_FALSE(fixture.configuration(QStringLiteral("Lead Time"))->hasProperty(QStringLiteral("hidden")));
 
-    // An in-place edit that loses the focus creates nothing.
+    // The title's plus button starts a new row; an in-place edit that loses
+    // the focus creates nothing.
     editor.setSolution(fixture.solution());
-    editor.createPublicConfiguration();
+    editor.publicTitle()->button(TitleItemWithButtons::PlusButton)->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(editor.listView()->isRenaming());
     auto* line = editor.listView()->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(line, nullptr);
     line->setText(QStringLiteral("Lost"));

@@ -316,7 +316,9 @@ void ConfigurationEditor::configurationRenamed(ConfigurationListViewItem* item)
         if (kConfigurationNameForbidden.contains(name.at(i)))
             forbidden = i;
     }
-    if (forbidden >= 0) {
+    if (!original.isEmpty() && typed.trimmed() == original) {
+        // The name as it was: nothing to rename, nothing to report.
+    } else if (forbidden >= 0) {
         showConfigurationError(
             this, QStringLiteral("Invalid Configuration"),
             QStringLiteral("The character '%1' is not allowed in configuration names").arg(name.at(forbidden)));

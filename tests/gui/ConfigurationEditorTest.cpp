@@ -314,6 +314,16 @@ TEST(ConfigurationEditor, RenamesTrimButKeepInnerBlanksAndFollowInheritance)
     }
     EXPECT_EQ(fixture.configurations(), (QStringList{"Common", "Debug", "Release", "Small", "Very  Fast"}));
 
+    // Confirming the name as it was (blanks around it aside) reports nothing.
+    {
+        select(editor, childNamed(editor.publicTitle(), QStringLiteral("Release")));
+        editor.renameConfiguration();
+        MessageBoxAnswer answer("button1");
+        typeName(editor, QStringLiteral(" Release "));
+        QApplication::processEvents();
+        EXPECT_EQ(answer.shown, 0);
+    }
+
     // Escape keeps the name; nothing selected renames nothing.
     select(editor, childNamed(editor.publicTitle(), QStringLiteral("Debug")));
     editor.renameConfiguration();

@@ -159,6 +159,9 @@ void ConfigurationEditor::refresh()
 
 void ConfigurationEditor::fillTree()
 {
+    // Frozen while filling: each row's repaint would otherwise lay out the
+    // rows above it.
+    m_tree->setUpdatesEnabled(false);
     m_tree->clear();
     const auto addTitle = [this](const QString& text, const QString& addTip, const QString& removeTip,
                                  void (ConfigurationEditor::*createSlot)()) {
@@ -185,6 +188,7 @@ void ConfigurationEditor::fillTree()
         findOrCreateItem(m_publicTitle, QStringLiteral("(None)"))->setEnabled(false);
     addConfigurationItems(m_privateTitle, false);
     findOrCreateItem(m_privateTitle, commonConfigurationName())->setEnabled(false);
+    m_tree->setUpdatesEnabled(true);
 }
 
 void ConfigurationEditor::addConfigurationItems(TitleItemWithButtons* title, bool publicOnes)

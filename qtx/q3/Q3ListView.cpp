@@ -1041,7 +1041,9 @@ Q3ListViewItem* Q3ListView::findItem(const QString& text, int column, Qt::MatchF
 
 void Q3ListView::repaintItem(const Q3ListViewItem* item) const
 {
-    if (!item)
+    // A hidden or frozen view repaints whole later; finding the row's place
+    // would lay out every row above it.
+    if (!item || !updatesEnabled() || !viewport()->isVisible())
         return;
     const QRect r = visualItemRect(item);
     if (r.isValid())

@@ -19,6 +19,7 @@
 #include "project/options/OptionLookup.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -595,4 +596,26 @@ TEST(InheritedConfigurationEditor, ListsPrivateConfigurationsOfTheSolution)
     EXPECT_FALSE(static_cast<RezovoListViewItem*>(none)->isCheckable());
     EXPECT_EQ(none->nextSibling(), nullptr);
     EXPECT_EQ(editor.storeValue(), QString());
+}
+
+// Many configurations: every check row is made without laying out the rows
+// above it (that was quadratic: minutes for this solution).
+TEST(ConfigurationEditor, LargeSolutionsFillInBoundedTime)
+{
+    QString body = QStringLiteral("  <configuration Name=\"Common\"/>\n");
+    for (int i = 0; i < 100; ++i)
+        body +=
+            QStringLiteral("  <configuration Name=\"P%1\"/>\n  <configuration Name=\"H%1\" hidden=\"Yes\"/>\n").arg(i);
+    ConfigurationSolution fixture(body);
+    ConfigurationEditor editor(nullptr);
+    editor.show();
+    QElapsedTimer clock;
+    clock.start();
+    editor.setSolution(fixture.solution());
+    Q3ListViewItem* last = childNamed(editor.publicTitle(), QStringLiteral("P99"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->childCount(), 101);
+    editor.doubleClicked(last->firstChild());
+    EXPECT_EQ(fixture.solution()->inheritedConfigurations(QStringLiteral("P99")), QStringList{"H0"});
+    EXPECT_LT(clock.elapsed(), 10000);
 }

@@ -134,6 +134,13 @@ ConfigurationEditor::ConfigurationEditor(PropertyValue* value, QWidget* parent, 
     addButtons(AcceptButton | DefaultButton | 1);
 }
 
+ConfigurationEditor::~ConfigurationEditor()
+{
+    // The tree reports its current row going while the base destroys it.
+    if (m_tree)
+        m_tree->disconnect(this);
+}
+
 QString ConfigurationEditor::storeValue()
 {
     return QStringLiteral("THIS_SHOULD_NOT_HAPPEN");

@@ -20,6 +20,7 @@ class ConfigurationEditor : public PropertyEditor {
     Q_OBJECT
 public:
     ConfigurationEditor(PropertyValue* value, QWidget* parent = nullptr, const char* name = nullptr);
+    ~ConfigurationEditor() override;
 
     // Shows the solution and rebuilds the tree.
     void setSolution(ProjectElement* solution);

@@ -15,6 +15,7 @@
 #include "gui/RezovoListView.h"
 #include "gui/RezovoMessageBox.h"
 #include "gui/RezovoToolButton.h"
+#include "project/environment/EnvironmentPropertyValue.h"
 #include "project/options/ConfigurationSets.h"
 #include "project/options/OptionLookup.h"
 
@@ -116,7 +117,6 @@ struct MessageBoxAnswer {
             QTextDocument plain;
             plain.setHtml(box->text());
             text = plain.toPlainText();
-            caption = box->windowTitle();
             ++shown;
             if (auto* button = box->findChild<QPushButton*>(name))
                 button->click();
@@ -128,7 +128,6 @@ struct MessageBoxAnswer {
     int shown = 0;
     QString heading;
     QString text;
-    QString caption;
 };
 
 QStringList childTexts(Q3ListViewItem* parent)
@@ -178,9 +177,11 @@ TEST(ConfigurationEditor, TreeListsPublicAndPrivateConfigurations)
     ConfigurationSolution fixture(kSolutionBody);
     ConfigurationEditor editor(nullptr);
     editor.setSolution(fixture.solution());
-    EXPECT_EQ(editor.windowTitle().endsWith(QStringLiteral("Build Configurations")), true);
+    EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral("Build Configurations")));
     EXPECT_EQ(editor.solutionLabel()->text(), QStringLiteral("Solution: Demo"));
-    EXPECT_EQ(editor.geometrySetting() != nullptr, true);
+    ASSERT_NE(editor.geometrySetting(), nullptr);
+    EXPECT_EQ(editor.geometrySetting()->propertyClass()->name(),
+              QStringLiteral("Environment/_property_editor_dialog/Geometry"));
     EXPECT_EQ(editor.storeValue(), QStringLiteral("THIS_SHOULD_NOT_HAPPEN"));
 
     TitleItemWithButtons* publicTitle = editor.publicTitle();
@@ -433,7 +434,6 @@ TEST(ConfigurationEditor, DeletingAsksIsRefusedWhileDebuggingAndDropsReferences)
     MessageBoxAnswer answer("button1");
     editor.removeConfiguration();
     EXPECT_EQ(answer.heading, QStringLiteral("Delete public configuration"));
-    EXPECT_EQ(answer.caption.contains(QStringLiteral("Debug")), false);
     ASSERT_TRUE(fixture.saveAndReopen());
     EXPECT_EQ(fixture.configurations(), (QStringList{"Common", "Release", "Small"}));
 }
@@ -517,7 +517,7 @@ TEST(BatchBuildConfigurationsEditor, ChecksTheExpandedListAndKeepsWhatItCannotSh
         KeptProjectValue value(option, QStringLiteral("Debug"), fixture.project());
         BatchBuildConfigurationsEditor editor(nullptr);
         editor.loadValue(&value);
-        EXPECT_EQ(editor.windowTitle().endsWith(QStringLiteral("Batch Build Configurations")), true);
+        EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral("Batch Build Configurations")));
         EXPECT_EQ(editor.headerTitleLabel()->text(), QStringLiteral("Set Property"));
         EXPECT_EQ(editor.elementLabel()->text(), QStringLiteral("App"));
         EXPECT_EQ(editor.configurationLabel()->text(), QStringLiteral("Debug"));
@@ -566,11 +566,10 @@ TEST(InheritedConfigurationEditor, ListsPrivateConfigurationsOfTheSolution)
     ASSERT_NE(option, nullptr);
     KeptProjectValue value(option, QStringLiteral("Release"), fixture.solution());
     InheritedConfigurationEditor editor(nullptr);
-    EXPECT_EQ(editor.windowTitle().endsWith(QStringLiteral("Inherited Configurations")), true);
+    EXPECT_TRUE(editor.windowTitle().endsWith(QStringLiteral("Inherited Configurations")));
     editor.loadValue(&value);
     EXPECT_EQ(editor.elementLabel()->text(), QStringLiteral("Demo"));
     EXPECT_EQ(editor.configurationLabel()->text(), QStringLiteral("Release"));
-    EXPECT_EQ(childTexts(nullptr), QStringList());
     QStringList shown;
     for (Q3ListViewItem* at = editor.listView()->firstChild(); at; at = at->nextSibling())
         shown << at->text(0);

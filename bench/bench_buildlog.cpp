@@ -10,6 +10,7 @@
 // Target: at most 1.1 times the command-line builder's wall time.
 #include "BenchProject.h"
 #include "BenchSupport.h"
+#include "PlainTextAnchor.h"
 #include "build/KelmarqBuilder.h"
 #include "gui/BuildLog.h"
 #include "gui/RezovoBuilder.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -86,21 +86,6 @@ double processIntoLog(int& entries)
     return seconds;
 }
 
-double appendToPlainTextEdit()
-{
-    QPlainTextEdit edit;
-    edit.resize(800, 600);
-    edit.show();
-    edit.setReadOnly(true);
-    QCoreApplication::processEvents();
-    const QStringList& lines = gccWarningLines();
-    const auto start = Clock::now();
-    for (int i = 0; i < lineCount(); ++i)
-        edit.appendPlainText(lines.at(i % lines.size()));
-    QCoreApplication::processEvents();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 void BM_ProcessGccOutput(benchmark::State& state)
 {
     if (gccWarningLines().isEmpty()) {
@@ -113,7 +98,7 @@ void BM_ProcessGccOutput(benchmark::State& state)
     for (auto _ : state) {
         const double seconds = processIntoLog(entries);
         own += seconds;
-        anchor += appendToPlainTextEdit();
+        anchor += appendToPlainTextEdit(gccWarningLines(), lineCount());
         state.SetIterationTime(seconds);
     }
     state.counters["lines"] = double(lineCount());

@@ -119,7 +119,7 @@ void fillTree(QTreeWidget& tree, const PropertyValueList& values, const QString&
 double fillGrid(PropertyListView& grid, PropertyValueList& values, const QString& filter)
 {
     const auto start = Clock::now();
-    grid.populate(&values, QString(), filter);
+    grid.showPropertyValues(&values, QString(), filter);
     QCoreApplication::processEvents();
     grid.firstChild();
     return secondsSince(start);

@@ -6,11 +6,11 @@
 // Target: the pane at least 5 times faster. One round: the anchor alone
 // takes minutes.
 #include "BenchSupport.h"
+#include "PlainTextAnchor.h"
 #include "gui/TextLogWidget.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QPlainTextEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -58,22 +58,6 @@ double appendToPane()
     return seconds;
 }
 
-double appendToPlainTextEdit()
-{
-    QPlainTextEdit edit;
-    edit.resize(800, 600);
-    edit.show();
-    edit.setReadOnly(true);
-    edit.setMaximumBlockCount(10000);
-    QCoreApplication::processEvents();
-    const QStringList& lines = gccLines();
-    const auto start = Clock::now();
-    for (int i = 0; i < lineCount(); ++i)
-        edit.appendPlainText(lines.at(i % lines.size()));
-    QCoreApplication::processEvents();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 void BM_AppendGccOutput(benchmark::State& state)
 {
     if (gccLines().isEmpty()) {
@@ -85,7 +69,7 @@ void BM_AppendGccOutput(benchmark::State& state)
     for (auto _ : state) {
         const double seconds = appendToPane();
         own += seconds;
-        anchor += appendToPlainTextEdit();
+        anchor += appendToPlainTextEdit(gccLines(), lineCount(), 10000);
         state.SetIterationTime(seconds);
     }
     state.counters["lines"] = double(lineCount());

@@ -26,6 +26,8 @@ const QString kActionSecondarySuffix = QStringLiteral(".secondary");
 
 // Larger keyboard map files are refused unread.
 const qint64 kMaxKeyboardSchemeBytes = 16 * 1024 * 1024;
+// Deeper files are refused: the reader keeps every open element.
+const int kMaxKeyboardSchemeDepth = 100000;
 
 bool actionKeysOverlap(const QKeySequence& a, const QKeySequence& b, bool exact)
 {
@@ -266,7 +268,8 @@ bool parseKeyboardScheme(const QByteArray& bytes, KeyMap& map)
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            ++depth;
+            if (++depth > kMaxKeyboardSchemeDepth)
+                return false;
             if (depth == 1) {
                 if (xml.name() != QLatin1String("keyboard"))
                     return false;
@@ -380,7 +383,7 @@ QByteArray keyboardSchemeText(const Actions* registry, const KeyMap& map)
     return bytes;
 }
 
-bool writeKeyboardScheme(const Actions* registry, const QString& path, const KeyMap& map)
+bool writeKeyboardScheme(const Actions* registry, const QString& path, const KeyMap& map, QString* reason)
 {
-    return saveFileAtomically(path, keyboardSchemeText(registry, map));
+    return saveFileAtomically(path, keyboardSchemeText(registry, map), SaveBackup::Keep, reason);
 }

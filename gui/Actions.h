@@ -72,14 +72,17 @@ bool activateNamedAction(QObject* parent, const QString& name);
 QString sourceControlActionName(int code);
 
 // Reads the keyboard map file into map. False, with the map unchanged, when
-// the file cannot be read or is not a whole keyboard map; items without a
-// name and keys that are not key sequences are skipped.
+// the file cannot be read, is not a whole keyboard map or nests elements
+// deeper than 100,000 levels; items without a name and keys that are not key
+// sequences are skipped.
 bool readKeyboardScheme(const QString& path, KeyMap& map);
 // The same over the file's bytes.
 bool parseKeyboardScheme(const QByteArray& bytes, KeyMap& map);
 // Writes the map as a keyboard map file: items in the registry's action
 // order, then any other names of the map in their order. False when the file
-// could not be written; an existing file then stays as it was.
-bool writeKeyboardScheme(const Actions* registry, const QString& path, const KeyMap& map);
+// could not be written (reason, when given, gets the cause); an existing file
+// then stays as it was. The file is replaced atomically, the previous one kept
+// as its ".bak".
+bool writeKeyboardScheme(const Actions* registry, const QString& path, const KeyMap& map, QString* reason = nullptr);
 // The file's bytes.
 QByteArray keyboardSchemeText(const Actions* registry, const KeyMap& map);

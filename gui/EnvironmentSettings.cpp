@@ -227,14 +227,22 @@ EnvironmentPropertyValue* EnvironmentSettings::setting(const QString& name) cons
 
 void EnvironmentSettings::registerSetting(const QString& page, PropertyValue* value)
 {
+    // Taken before the list may delete a refused value it was handed.
     auto* environmentValue = dynamic_cast<EnvironmentPropertyValue*>(value);
-    if (!environmentValue || !value->propertyClass())
+    PropertyValueList* list = m_pages.value(page, nullptr);
+    std::unique_ptr<PropertyValueList> made;
+    if (!list) {
+        made = std::make_unique<PropertyValueList>();
+        list = made.get();
+    }
+    // Refuses (with an error trace) a value without class; a refused value
+    // leaves no empty page behind.
+    if (!list->appendUnique(value))
         return;
-    PropertyValueList*& list = m_pages[page];
-    if (!list)
-        list = new PropertyValueList;
-    list->append(value);
-    m_names.insert(value->propertyClass()->name(), environmentValue);
+    if (made)
+        m_pages.insert(page, made.release());
+    if (environmentValue)
+        m_names.insert(environmentValue->propertyClass()->name(), environmentValue);
 }
 
 QString EnvironmentSettings::readSettingValue(EnvironmentPropertyValue* value)

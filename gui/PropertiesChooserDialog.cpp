@@ -35,7 +35,7 @@ PropertiesChooserDialog::PropertiesChooserDialog(QWidget* parent, PropertyValueL
             &PropertiesChooserDialog::propertySelected);
     m_listView->setShowValues(false);
     if (values)
-        m_listView->populate(values);
+        m_listView->showPropertyValues(values);
 }
 
 PropertiesChooserDialog::~PropertiesChooserDialog() = default;

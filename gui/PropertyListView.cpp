@@ -134,7 +134,7 @@ PropertyListView::PropertyListView(QWidget* parent, PropertyValueList* values, c
     : RezovoListView(parent, name, {}, listOptions)
 {
     setUp();
-    populate(values, QString(), QString(), false, QString(), false);
+    showPropertyValues(values, QString(), QString(), false, QString(), false);
 }
 
 PropertyListView::~PropertyListView()
@@ -258,8 +258,8 @@ PropertyListViewItem* PropertyListView::addRow(Q3ListViewItem* heading, Property
     return row;
 }
 
-void PropertyListView::populate(PropertyValueList* values, const QString& page, const QString& filter, bool noFavorites,
-                                const QString& group, bool modifiedOnly)
+void PropertyListView::showPropertyValues(PropertyValueList* values, const QString& page, const QString& filter,
+                                          bool noFavorites, const QString& group, bool modifiedOnly)
 {
     if (PropertyListViewItem* current = currentPropertyItem())
         current->removeEditors();

@@ -49,8 +49,9 @@ public:
     // Keeps the values on the page and in the group (when not empty) whose
     // search texts hold every word of the filter, overridden ones only when
     // asked, under the heading of their group.
-    void populate(PropertyValueList* values, const QString& page = QString(), const QString& filter = QString(),
-                  bool noFavorites = false, const QString& group = QString(), bool modifiedOnly = false);
+    void showPropertyValues(PropertyValueList* values, const QString& page = QString(),
+                            const QString& filter = QString(), bool noFavorites = false,
+                            const QString& group = QString(), bool modifiedOnly = false);
     // Groups by "Overridden Options", "Default Options" and "(Information)";
     // the filter matches title or value text, ignoring case.
     void populateByState(PropertyValueList* values, const QString& filter = QString());

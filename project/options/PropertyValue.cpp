@@ -165,6 +165,17 @@ QString PropertyValue::lowerCaseValue() const
     return value().toLower();
 }
 
+bool PropertyValue::isDefault() const
+{
+    return m_propertyClass && value() == m_propertyClass->defaultValue();
+}
+
+void PropertyValue::resetToDefault()
+{
+    if (m_propertyClass)
+        setValue(m_propertyClass->defaultValue());
+}
+
 SimplePropertyValue::SimplePropertyValue(PropertyClass* propertyClass) : PropertyValue(propertyClass)
 {
     m_locked = true;

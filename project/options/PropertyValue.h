@@ -69,6 +69,10 @@ public:
     // Alternates a Boolean option between "Yes" and "No".
     void toggle();
     QString lowerCaseValue() const;
+    // True when the text is the class's default value.
+    bool isDefault() const;
+    // Sets the class's default value through setValue.
+    void resetToDefault();
 
 protected:
     // The text, or the class's default when the text is empty.

@@ -185,6 +185,10 @@ cp "$src"/tests/data/gui/gcc-colours.txt "$out/terminal/"
 mkdir -p "$out/tools"
 cp "$src"/tests/fuzz/seeds/tools/* "$out/tools/"
 
+# Stored colour-scheme texts (the built-in schemes and a customised one).
+mkdir -p "$out/colorscheme"
+cp "$src"/tests/fuzz/seeds/colorscheme/* "$out/colorscheme/"
+
 # Option values: a type byte, a shape byte and the value text.
 mkdir -p "$out/propertycell"
 cp "$src"/tests/fuzz/seeds/propertycell/* "$out/propertycell/"

@@ -342,6 +342,8 @@ TEST(KeyboardScheme, BadFilesGiveFalseOrSkipBadItemsAndNeverAHalfMap)
         {"deep nesting", head + QByteArray("<x>").repeated(20000) + QByteArray("</x>").repeated(20000) + good + tail,
          true, 2},
         {"deep unclosed", head + QByteArray("<x>").repeated(100000), false, 0},
+        {"deeper than the bound",
+         head + QByteArray("<x>").repeated(150000) + QByteArray("</x>").repeated(150000) + good + tail, false, 0},
         {"entity", "<!DOCTYPE k [<!ENTITY e \"Ctrl+A\">]>" + head + "<item name=\"A\"><key>&e;</key></item>" + tail,
          true, 1},
     };
@@ -384,6 +386,16 @@ TEST(KeyboardScheme, HundredThousandItemsReadInBoundedTime)
     EXPECT_FALSE(readKeyboardScheme(path, map));
     EXPECT_EQ(map.size(), 100000);
     EXPECT_FALSE(readKeyboardScheme(directory.filePath(QStringLiteral("missing.xml")), map));
+
+    // Nesting as deep as the largest readable file allows is refused early.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<keyboard><keyscheme name=\"Default\"><item name=\"A\"><key>");
+    file.write(QByteArray("<x>").repeated(5 * 1024 * 1024));
+    file.close();
+    timer.restart();
+    EXPECT_FALSE(readKeyboardScheme(path, map));
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(map.size(), 100000);
 }
 
 TEST(ActionHelpers, SourceControlActionNames)

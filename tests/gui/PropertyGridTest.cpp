@@ -384,7 +384,7 @@ TEST(PropertyGridItem, StateBadgesFollowWhereTheValueIsSet)
     values.append(s.value(level, debug, s.file()));
     values.append(s.value(defines, debug, s.file()));
     values.append(s.value(untouched, debug, s.file()));
-    filled.populate(&values);
+    filled.showPropertyValues(&values);
     filled.show();
     filled.setCurrentItem(filled.row(untouched));
     QApplication::processEvents();
@@ -405,7 +405,7 @@ TEST(PropertyGrid, EmptyGridShowsNoMatchesAndHeaderClicksDoNotSort)
 
     v.value(v.define("b", PropertyClass::String, QStringLiteral("G"), QStringLiteral("Beta")), "1");
     v.value(v.define("a", PropertyClass::String, QStringLiteral("G"), QStringLiteral("Alpha")), "2");
-    grid.populate(&v.list);
+    grid.showPropertyValues(&v.list);
     EXPECT_TRUE(grid.hasVisibleRow());
     Q3ListViewItem* heading = grid.firstChild();
     EXPECT_EQ(gridChildTexts(heading), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
@@ -414,7 +414,7 @@ TEST(PropertyGrid, EmptyGridShowsNoMatchesAndHeaderClicksDoNotSort)
     EXPECT_EQ(gridChildTexts(heading), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
     EXPECT_EQ(grid.sortColumn(), 0);
 
-    grid.populate(&v.list, QString(), QStringLiteral("nothing matches this"));
+    grid.showPropertyValues(&v.list, QString(), QStringLiteral("nothing matches this"));
     EXPECT_FALSE(grid.hasVisibleRow());
 }
 
@@ -432,7 +432,7 @@ TEST(PropertyGrid, PopulateGroupsFiltersAndOrdersHeadings)
     v.value(late, "v");
     v.value(early, "v");
     PropertyListView grid;
-    grid.populate(&v.list, QStringLiteral("Code"));
+    grid.showPropertyValues(&v.list, QStringLiteral("Code"));
     EXPECT_TRUE(grid.isGrouped());
     EXPECT_EQ(gridTopLevelTexts(&grid),
               (QStringList{QStringLiteral("(Information)"), QStringLiteral("(Build Macro Values)"),
@@ -445,20 +445,20 @@ TEST(PropertyGrid, PopulateGroupsFiltersAndOrdersHeadings)
     EXPECT_EQ(grid.row(late)->sortRank(), 0);
 
     // Every word must occur in the option's or the value's search text.
-    grid.populate(&v.list, QString(), QStringLiteral("FIRST needle"));
+    grid.showPropertyValues(&v.list, QString(), QStringLiteral("FIRST needle"));
     EXPECT_EQ(gridTopLevelTexts(&grid), QStringList{QStringLiteral("Alpha")});
     EXPECT_EQ(gridChildTexts(grid.firstChild()), QStringList{QStringLiteral("First Word")});
-    grid.populate(&v.list, QString(), QStringLiteral("word"));
+    grid.showPropertyValues(&v.list, QString(), QStringLiteral("word"));
     EXPECT_EQ(gridTopLevelTexts(&grid), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Zeta")}));
-    grid.populate(&v.list, QString(), QString(), false, QStringLiteral("Alpha"));
+    grid.showPropertyValues(&v.list, QString(), QString(), false, QStringLiteral("Alpha"));
     EXPECT_EQ(gridChildTexts(grid.firstChild()), (QStringList{QStringLiteral("Aardvark"), QStringLiteral("First Word"),
                                                               QStringLiteral("Other"), QStringLiteral("Zebra")}));
-    grid.populate(&v.list, QStringLiteral("Debug"));
+    grid.showPropertyValues(&v.list, QStringLiteral("Debug"));
     EXPECT_EQ(gridChildTexts(grid.firstChild()), QStringList{QStringLiteral("Other")});
 
     // Off switch: plain headings.
     grid.setHeadingStyleSwitch(false);
-    grid.populate(&v.list);
+    grid.showPropertyValues(&v.list);
     EXPECT_EQ(dynamic_cast<RezovoListViewItem*>(grid.firstChild())->headingStyle(), 1);
 
     // A favourite-enabled grid puts favourites first.
@@ -469,10 +469,10 @@ TEST(PropertyGrid, PopulateGroupsFiltersAndOrdersHeadings)
         void setFavorites(const QStringList& given) override { names = given; }
         QStringList names{QStringLiteral("z")};
     } favorites;
-    favorites.populate(&v.list);
+    favorites.showPropertyValues(&v.list);
     EXPECT_EQ(gridTopLevelTexts(&favorites).value(0), QStringLiteral("(Favorites)"));
     EXPECT_EQ(gridChildTexts(favorites.firstChild()), QStringList{QStringLiteral("Last Word")});
-    favorites.populate(&v.list, QString(), QString(), true);
+    favorites.showPropertyValues(&v.list, QString(), QString(), true);
     EXPECT_FALSE(gridTopLevelTexts(&favorites).contains(QStringLiteral("(Favorites)")));
 }
 
@@ -511,12 +511,12 @@ TEST(PropertyGrid, PopulateByStateAndRefresh)
     EXPECT_EQ(gridTopLevelTexts(&grid), QStringList{QStringLiteral("(Information)")});
 
     // Modified only keeps overridden project values.
-    grid.populate(&values, QString(), QString(), false, QString(), true);
+    grid.showPropertyValues(&values, QString(), QString(), false, QString(), true);
     EXPECT_EQ(gridChildTexts(grid.groupItem(QStringLiteral("Build"))), QStringList{QStringLiteral("Speed")});
 
     // A refresh keeps rows, deletes dropped ones with their emptied heading and
     // adds new ones under their group.
-    grid.populate(&values);
+    grid.showPropertyValues(&values);
     PropertyListViewItem* speedRow = grid.row(speed);
     ASSERT_NE(speedRow, nullptr);
     PropertyValueList next;
@@ -641,7 +641,7 @@ TEST(PropertyGrid, OpenNamesTheExpandedFileAndSelectPropertyFindsTitles)
     PropertyValueList values;
     values.append(s.value(script, QStringLiteral("Debug"), s.project()));
     PropertyListView grid;
-    grid.populate(&values);
+    grid.showPropertyValues(&values);
     grid.selectProperty(QStringLiteral("Script"));
     ASSERT_EQ(grid.currentPropertyItem(), grid.row(script));
     grid.openFileFromProperty();
@@ -664,7 +664,7 @@ TEST(PropertyGrid, PressNearTheLeftEdgeTogglesAHeading)
     PropertyListView grid;
     grid.resize(400, 300);
     grid.show();
-    grid.populate(&v.list);
+    grid.showPropertyValues(&v.list);
     QApplication::processEvents();
     Q3ListViewItem* heading = grid.firstChild();
     ASSERT_TRUE(heading->isOpen());

@@ -1041,9 +1041,9 @@ Q3ListViewItem* Q3ListView::findItem(const QString& text, int column, Qt::MatchF
 
 void Q3ListView::repaintItem(const Q3ListViewItem* item) const
 {
-    // A hidden view paints every row when it is shown; asking it for a row's
-    // rectangle would lay it out for nothing.
-    if (!item || !isVisible())
+    // A hidden or frozen view repaints whole later; finding the row's place
+    // would lay out every row above it.
+    if (!item || !updatesEnabled() || !viewport()->isVisible())
         return;
     const QRect r = visualItemRect(item);
     if (r.isValid())
@@ -1375,7 +1375,11 @@ bool Q3ListView::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            endRenaming(true);
+            // A popup (the editor's own context menu) or another window
+            // taking the activation does not end the edit.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                endRenaming(focusOutRename == Accept);
         }
     }
     return QTreeWidget::eventFilter(watched, event);

@@ -212,6 +212,10 @@ public:
     void repaintItem(const Q3ListViewItem* item) const;
     void triggerUpdate();
     bool isRenaming() const;
+    // What an in-place edit that loses the focus does; Accept unless set.
+    enum RenameAction { Reject, Accept };
+    virtual void setDefaultRenameAction(RenameAction action) { focusOutRename = action; }
+    RenameAction defaultRenameAction() const { return focusOutRename; }
 
     int contentsX() const;
     int contentsY() const;
@@ -303,6 +307,7 @@ private:
     QLineEdit* renameEditor = nullptr;
     Q3ListViewItem* renameItem = nullptr;
     int renameColumn = -1;
+    RenameAction focusOutRename = Accept;
     bool unsorted = false;
     bool heightChanging = false;
     QBasicTimer sortTimer;

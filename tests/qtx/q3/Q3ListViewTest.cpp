@@ -1,5 +1,7 @@
 #include "qtx/q3/Q3ListView.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
@@ -287,6 +289,37 @@ TEST_F(ListViewFixture, RenameInPlaceReportsTheNewText)
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_EQ(item->text(0), QStringLiteral("new"));
     EXPECT_EQ(renamed.count(), 1);
+}
+
+TEST_F(ListViewFixture, LosingTheFocusEndsARenameByTheDefaultAction)
+{
+    view.setSorting(-1);
+    auto* item = new Q3ListViewItem(&view, QStringLiteral("old"));
+    item->setRenameEnabled(0, true);
+    showView();
+    const auto loseFocus = [&](const QString& typed, Qt::FocusReason reason) {
+        item->startRename(0);
+        auto* editor = view.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(typed);
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(editor, &out);
+    };
+    EXPECT_EQ(view.defaultRenameAction(), Q3ListView::Accept);
+    loseFocus(QStringLiteral("kept"), Qt::OtherFocusReason);
+    EXPECT_FALSE(view.isRenaming());
+    EXPECT_EQ(item->text(0), QStringLiteral("kept"));
+
+    view.setDefaultRenameAction(Q3ListView::Reject);
+    loseFocus(QStringLiteral("dropped"), Qt::MouseFocusReason);
+    EXPECT_FALSE(view.isRenaming());
+    EXPECT_EQ(item->text(0), QStringLiteral("kept"));
+
+    // A popup or another active window leaves the edit open.
+    for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        loseFocus(QStringLiteral("open"), reason);
+        EXPECT_TRUE(view.isRenaming());
+    }
 }
 
 TEST_F(ListViewFixture, DeletingAnItemWhileRenamingItsChildEndsTheRename)

@@ -1,0 +1,259 @@
+#include "ConfigurationEditors.h"
+
+#include "RezovoListView.h"
+#include "RezovoListViewItem.h"
+
+#include "images/Pixmaps.h"
+#include "project/model/ProjectSystem.h"
+#include "project/options/ConfigurationSets.h"
+#include "project/options/ProjectPropertyValue.h"
+#include "project/options/PropertyValue.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegExp>
+#include <QSet>
+
+namespace {
+
+struct ConfigurationCheckRows {
+    QLabel* element = nullptr;
+    QLabel* configuration = nullptr;
+    RezovoListView* list = nullptr;
+};
+
+// The element, configuration, title and check-list rows of both editors.
+ConfigurationCheckRows addConfigurationCheckRows(QWidget* parent, QGridLayout* grid, int row,
+                                                 const QString& elementWord, const QString& title)
+{
+    ConfigurationCheckRows rows;
+    grid->addWidget(new QLabel(elementWord, parent), row, 0);
+    rows.element = new QLabel(parent);
+    grid->addWidget(rows.element, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Configuration:"), parent), row + 1, 0);
+    rows.configuration = new QLabel(parent);
+    grid->addWidget(rows.configuration, row + 1, 1);
+    grid->addWidget(new QLabel(title, parent), row + 2, 0, 1, 2);
+
+    auto* list = new RezovoListView(parent, "configurations");
+    list->addColumn(QStringLiteral("Configuration"));
+    list->header()->hide();
+    list->setSorting(-1);
+    list->setFixedWidth(450);
+    list->setColumnWidth(0, 450);
+    list->setMinimumHeight(200);
+    list->setAllColumnsShowFocus(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->addWidget(list, row + 3, 0, 1, 2);
+    for (int r = row; r <= row + 3; ++r)
+        grid->setRowStretch(r, 0);
+    rows.list = list;
+    return rows;
+}
+
+RezovoListViewItem* appendConfigurationCheckRow(RezovoListView* list, const QString& name, bool checkable)
+{
+    auto* item = new RezovoListViewItem(list, list->lastItem(), name);
+    item->setPixmap(0, *buildConfigurationsIcon());
+    item->setCheckable(checkable);
+    return item;
+}
+
+QStringList checkedConfigurationRows(RezovoListView* list)
+{
+    QStringList names;
+    if (!list)
+        return names;
+    for (Q3ListViewItem* at = list->firstChild(); at; at = at->nextSibling()) {
+        auto* item = dynamic_cast<RezovoListViewItem*>(at);
+        if (item && item->isCheckable() && item->isChecked())
+            names.append(item->text(0));
+    }
+    return names;
+}
+
+void flipConfigurationCheckRow(Q3ListViewItem* at)
+{
+    auto* item = dynamic_cast<RezovoListViewItem*>(at);
+    if (!item || !item->isCheckable())
+        return;
+    item->setChecked(!item->isChecked());
+    item->repaint();
+}
+
+template <class Editor> void connectConfigurationCheckList(Editor* editor, RezovoListView* list)
+{
+    QObject::connect(list, QOverload<Q3ListViewItem*>::of(&Q3ListView::doubleClicked), editor, &Editor::doubleClicked);
+    QObject::connect(list, &Q3ListView::spacePressed, editor, &Editor::doubleClicked);
+    // The list has already flipped the box it reports.
+    QObject::connect(list, &RezovoListView::checkboxClicked, editor, [](Q3ListViewItem* item) {
+        if (item)
+            item->repaint();
+    });
+}
+
+} // namespace
+
+BatchBuildConfigurationsEditor::BatchBuildConfigurationsEditor(PropertyValue* value, QWidget* parent, const char* name)
+    : PropertyEditor(value, parent, name)
+{
+    setCaption(QStringLiteral("Batch Build Configurations"));
+    setupDialog(false);
+}
+
+void BatchBuildConfigurationsEditor::createEditingWidget(QGridLayout* grid, int row)
+{
+    const ConfigurationCheckRows rows = addConfigurationCheckRows(
+        mainFrame(), grid, row, QStringLiteral("Project:"), QStringLiteral("Batch build in these configurations:"));
+    m_elementLabel = rows.element;
+    m_configurationLabel = rows.configuration;
+    m_list = rows.list;
+    connectConfigurationCheckList(this, m_list);
+}
+
+void BatchBuildConfigurationsEditor::doubleClicked(Q3ListViewItem* item)
+{
+    flipConfigurationCheckRow(item);
+}
+
+void BatchBuildConfigurationsEditor::loadValue(PropertyValue* value)
+{
+    PropertyEditor::loadValue(value);
+    auto* projectValue = dynamic_cast<ProjectPropertyValue*>(value);
+    m_element = projectValue ? projectValue->element() : nullptr;
+    m_entries.clear();
+    m_list->clear();
+    if (!m_element) {
+        m_elementLabel->clear();
+        m_configurationLabel->clear();
+        return;
+    }
+    const QString configuration = projectValue->configuration();
+    m_elementLabel->setText(m_element->name());
+    m_configurationLabel->setText(configuration);
+    if (g_projectSystem) {
+        m_entries = g_projectSystem
+                        ->inheritedPropertyValue(m_element, g_projectSystem->builtin.batch_build_configurations,
+                                                 configuration, nullptr)
+                        .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+    const QStringList candidates = configurationNames(g_projectSystem, m_element, ListPlatformVisible);
+    const QStringList selected = expandBatchBuildConfigurations(g_projectSystem, m_element, configuration);
+    for (const QString& candidate : candidates)
+        appendConfigurationCheckRow(m_list, candidate, true)->setChecked(selected.contains(candidate));
+}
+
+QString BatchBuildConfigurationsEditor::storeValue()
+{
+    const QStringList checked = checkedConfigurationRows(m_list);
+    QStringList shown;
+    for (Q3ListViewItem* at = m_list->firstChild(); at; at = at->nextSibling())
+        shown.append(at->text(0));
+
+    // Entries the list cannot show stay while the user leaves what they
+    // select alone: a wildcard while all its matches are checked, a lone
+    // "Common" while nothing is.
+    QSet<QString> covered;
+    QSet<QString> keptPatterns;
+    for (const QString& entry : qAsConst(m_entries)) {
+        if (!entry.contains(QLatin1Char('*')))
+            continue;
+        const QRegExp pattern(entry, Qt::CaseSensitive, QRegExp::Wildcard);
+        QStringList matches;
+        for (const QString& name : qAsConst(shown)) {
+            if (pattern.exactMatch(name))
+                matches.append(name);
+        }
+        bool allChecked = true;
+        for (const QString& name : qAsConst(matches))
+            allChecked = allChecked && checked.contains(name);
+        if (!allChecked)
+            continue;
+        keptPatterns.insert(entry);
+        for (const QString& name : qAsConst(matches))
+            covered.insert(name);
+    }
+    const bool keepCommon =
+        m_entries.size() == 1 && m_entries.first() == commonConfigurationName() && checked.isEmpty();
+    if (keptPatterns.isEmpty() && !keepCommon)
+        return checked.join(QLatin1Char(';'));
+
+    QStringList result;
+    QSet<QString> emitted;
+    for (const QString& entry : qAsConst(m_entries)) {
+        if (keptPatterns.contains(entry) || keepCommon) {
+            result.append(entry);
+            continue;
+        }
+        if (entry.contains(QLatin1Char('*')))
+            continue;
+        for (const QString& name : qAsConst(checked)) {
+            if (name.compare(entry, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!covered.contains(name) && !emitted.contains(name)) {
+                result.append(name);
+                emitted.insert(name);
+            }
+            break;
+        }
+    }
+    for (const QString& name : checked) {
+        if (!covered.contains(name) && !emitted.contains(name)) {
+            result.append(name);
+            emitted.insert(name);
+        }
+    }
+    return result.join(QLatin1Char(';'));
+}
+
+InheritedConfigurationEditor::InheritedConfigurationEditor(PropertyValue* value, QWidget* parent, const char* name)
+    : PropertyEditor(value, parent, name)
+{
+    setCaption(QStringLiteral("Inherited Configurations"));
+    setupDialog(false);
+}
+
+void InheritedConfigurationEditor::createEditingWidget(QGridLayout* grid, int row)
+{
+    const ConfigurationCheckRows rows = addConfigurationCheckRows(mainFrame(), grid, row, QStringLiteral("Solution:"),
+                                                                  QStringLiteral("Combines these configurations:"));
+    m_elementLabel = rows.element;
+    m_configurationLabel = rows.configuration;
+    m_list = rows.list;
+    connectConfigurationCheckList(this, m_list);
+}
+
+void InheritedConfigurationEditor::doubleClicked(Q3ListViewItem* item)
+{
+    flipConfigurationCheckRow(item);
+}
+
+void InheritedConfigurationEditor::loadValue(PropertyValue* value)
+{
+    PropertyEditor::loadValue(value);
+    auto* projectValue = dynamic_cast<ProjectPropertyValue*>(value);
+    m_element = projectValue ? projectValue->element() : nullptr;
+    m_list->clear();
+    if (!m_element) {
+        m_elementLabel->clear();
+        m_configurationLabel->clear();
+        return;
+    }
+    m_elementLabel->setText(m_element->name());
+    m_configurationLabel->setText(projectValue->configuration());
+    const QStringList current = value->valueOrDefault(false);
+    const QMap<QString, ProjectElement*>& configurations = m_element->configurationMap();
+    for (auto it = configurations.cbegin(); it != configurations.cend(); ++it) {
+        if (it.key() == commonConfigurationName() || !isPrivateConfiguration(it.value()))
+            continue;
+        appendConfigurationCheckRow(m_list, it.key(), true)->setChecked(current.contains(it.key()));
+    }
+    if (!m_list->firstChild())
+        appendConfigurationCheckRow(m_list, QStringLiteral("(None)"), false)->setEnabled(false);
+}
+
+QString InheritedConfigurationEditor::storeValue()
+{
+    return checkedConfigurationRows(m_list).join(QLatin1Char(';'));
+}

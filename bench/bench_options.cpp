@@ -9,6 +9,7 @@
 // Times are this thread's CPU time. Targets: construction at most 3 times the anchor's, every filter step
 // under 20 ms, keyConflicts under 10 ms.
 #include "BenchSupport.h"
+#include "PropertyTreeAnchor.h"
 #include "gui/Actions.h"
 #include "gui/EnvironmentOptionsDialog.h"
 #include "gui/EnvironmentSettings.h"
@@ -153,34 +154,7 @@ struct PlainOptionsDialog {
         PropertyValueList* values;
     };
 
-    static void fill(const Page& page, const QString& filter)
-    {
-        page.tree->clear();
-        const QStringList words = filter.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QMap<QString, QTreeWidgetItem*> headings;
-        for (PropertyValue* value : *page.values) {
-            const PropertyClass* definition = value->propertyClass();
-            const QString title = definition->title();
-            const QString text = value->value();
-            bool all = true;
-            for (const QString& word : words) {
-                if (!title.toLower().contains(word) && !text.toLower().contains(word)) {
-                    all = false;
-                    break;
-                }
-            }
-            if (!all)
-                continue;
-            const QString group =
-                definition->group().isEmpty() ? QStringLiteral("(Miscellaneous)") : definition->group();
-            QTreeWidgetItem*& heading = headings[group];
-            if (!heading) {
-                heading = new QTreeWidgetItem(page.tree, QStringList{group});
-                heading->setExpanded(true);
-            }
-            new QTreeWidgetItem(heading, QStringList{title, text});
-        }
-    }
+    static void fill(const Page& page, const QString& filter) { fillPropertyTree(*page.tree, *page.values, filter); }
 
     void filter(const QString& text)
     {

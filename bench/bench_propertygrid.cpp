@@ -7,6 +7,7 @@
 // whose title or value holds every word. Targets: filling at most 3 times
 // the tree's, every filter step under 20 ms.
 #include "BenchSupport.h"
+#include "PropertyTreeAnchor.h"
 #include "gui/EnvironmentSettings.h"
 #include "gui/PropertyListView.h"
 #include "project/environment/EnvironmentPropertyValue.h"
@@ -88,30 +89,7 @@ std::unique_ptr<QTreeWidget> newTree()
 // The tree's rows for the values whose title or value holds every word.
 void fillTree(QTreeWidget& tree, const PropertyValueList& values, const QString& filter)
 {
-    tree.clear();
-    const QStringList words = filter.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QMap<QString, QTreeWidgetItem*> headings;
-    for (PropertyValue* value : values) {
-        const PropertyClass* definition = value->propertyClass();
-        const QString title = definition->title();
-        const QString text = value->value();
-        bool all = true;
-        for (const QString& word : words) {
-            if (!title.toLower().contains(word) && !text.toLower().contains(word)) {
-                all = false;
-                break;
-            }
-        }
-        if (!all)
-            continue;
-        const QString group = definition->group().isEmpty() ? QStringLiteral("(Miscellaneous)") : definition->group();
-        QTreeWidgetItem*& heading = headings[group];
-        if (!heading) {
-            heading = new QTreeWidgetItem(&tree, QStringList{group});
-            heading->setExpanded(true);
-        }
-        new QTreeWidgetItem(heading, QStringList{title, text});
-    }
+    fillPropertyTree(tree, values, filter);
     QCoreApplication::processEvents();
     tree.topLevelItem(0);
 }

@@ -88,18 +88,8 @@ ConfigurationEditor::ConfigurationEditor(PropertyValue* value, QWidget* parent, 
     : PropertyEditor(value, parent, name)
 {
     setCaption(QStringLiteral("Build Configurations"));
-    setHeaderTitle(QStringLiteral("Set Build Configurations"));
-    if (headerTitleLabel())
-        headerTitleLabel()->setMinimumWidth(450);
-
+    QVBoxLayout* box = prepareMainFrame(QStringLiteral("Set Build Configurations"));
     QFrame* frame = mainFrame();
-    frame->setBackgroundRole(QPalette::Base);
-    frame->setAutoFillBackground(true);
-    auto* box = qobject_cast<QVBoxLayout*>(frame->layout());
-    if (!box) {
-        delete frame->layout();
-        box = new QVBoxLayout(frame);
-    }
     box->setContentsMargins(20, 20, 20, 20);
     box->setSpacing(8);
     m_solutionLabel = new QLabel(frame);

@@ -112,16 +112,11 @@ QString PropertyEditor::macroListText(PropertyValue* value)
     return text;
 }
 
-void PropertyEditor::setupDialog(bool showMacros)
+QVBoxLayout* PropertyEditor::prepareMainFrame(const QString& headerTitle)
 {
-    if (!m_ownCaption)
-        setCaption(QStringLiteral("Property Editor"));
-    PropertyClass* propertyClass = m_value ? m_value->propertyClass() : nullptr;
-    setHeaderTitle(propertyClass ? QStringLiteral("Set %1").arg(propertyClass->title())
-                                 : QStringLiteral("Set Property"));
+    setHeaderTitle(headerTitle);
     if (headerTitleLabel())
         headerTitleLabel()->setMinimumWidth(450);
-
     QFrame* frame = mainFrame();
     frame->setBackgroundRole(QPalette::Base);
     frame->setAutoFillBackground(true);
@@ -130,6 +125,17 @@ void PropertyEditor::setupDialog(bool showMacros)
         delete frame->layout();
         box = new QVBoxLayout(frame);
     }
+    return box;
+}
+
+void PropertyEditor::setupDialog(bool showMacros)
+{
+    if (!m_ownCaption)
+        setCaption(QStringLiteral("Property Editor"));
+    PropertyClass* propertyClass = m_value ? m_value->propertyClass() : nullptr;
+    QVBoxLayout* box = prepareMainFrame(propertyClass ? QStringLiteral("Set %1").arg(propertyClass->title())
+                                                      : QStringLiteral("Set Property"));
+    QFrame* frame = mainFrame();
     m_grid = new QGridLayout;
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(8);

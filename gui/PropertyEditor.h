@@ -18,6 +18,7 @@ class PropertyValue;
 class QGridLayout;
 class QLabel;
 class QTextEdit;
+class QVBoxLayout;
 
 class PropertyEditor : public RezovoDialog {
     Q_OBJECT
@@ -60,6 +61,10 @@ public slots:
     void checkSize();
 
 protected:
+    // The header title with its minimum width, and the main frame on the base
+    // colour with its vertical layout (made when the frame has none).
+    QVBoxLayout* prepareMainFrame(const QString& headerTitle);
+
     PropertyValue* m_value;
 
 private:

@@ -16,9 +16,7 @@ class BuiltinSettingsTest : public SettingsTest {
 protected:
     void define()
     {
-        settings = std::make_unique<EnvironmentSettings>(false);
-        setEnvironmentSettings(settings.get());
-        settings->initialize();
+        settings = publishedSettingsStore();
         for (int index = 0; index < settings->allValues().size(); ++index)
             positions.insert(settings->allValues().at(index)->propertyClass()->name(), index);
     }

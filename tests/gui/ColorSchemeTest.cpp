@@ -195,9 +195,7 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        settings = std::make_unique<EnvironmentSettings>(false);
-        setEnvironmentSettings(settings.get());
-        settings->initialize();
+        settings = publishedSettingsStore();
     }
     void TearDown() override
     {

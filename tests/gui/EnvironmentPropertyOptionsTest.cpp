@@ -20,14 +20,6 @@
 
 namespace {
 
-std::unique_ptr<EnvironmentSettings> publishedOptionsStore()
-{
-    auto settings = std::make_unique<EnvironmentSettings>(false);
-    setEnvironmentSettings(settings.get());
-    settings->initialize();
-    return settings;
-}
-
 // Settings on the page "Test Page" and their values; the store is made
 // last so that it goes first.
 class OptionsPageTest : public SettingsTest {
@@ -35,7 +27,7 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        store = publishedOptionsStore();
+        store = publishedSettingsStore();
     }
     void TearDown() override
     {

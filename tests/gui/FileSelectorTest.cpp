@@ -3,6 +3,7 @@
 // real solution in a temporary directory.
 
 #include "PropertyTestSolution.h"
+#include "SettingsTestSupport.h"
 
 #include "gui/EnvironmentSettings.h"
 #include "gui/FileSelectorComboBox.h"
@@ -235,9 +236,7 @@ protected:
         // are found by name.
         ASSERT_TRUE(builder.loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
         currentGUIBuilder = &builder;
-        settings = std::make_unique<EnvironmentSettings>(false);
-        setEnvironmentSettings(settings.get());
-        settings->initialize();
+        settings = publishedSettingsStore();
         if (!systemMacroTable)
             systemMacroTable = new MacroTable;
         savedSystem = systemMacroTable->systemMacros;

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 // Each test gets its own root user directory; no store stays published.
@@ -48,3 +50,12 @@ protected:
     QTemporaryDir root;
     QString savedRoot;
 };
+
+// A store with its built-in settings, published as the process's store.
+inline std::unique_ptr<EnvironmentSettings> publishedSettingsStore()
+{
+    auto settings = std::make_unique<EnvironmentSettings>(false);
+    setEnvironmentSettings(settings.get());
+    settings->initialize();
+    return settings;
+}

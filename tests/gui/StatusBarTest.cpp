@@ -23,9 +23,7 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
-        settings = std::make_unique<EnvironmentSettings>(false);
-        setEnvironmentSettings(settings.get());
-        settings->initialize();
+        settings = publishedSettingsStore();
     }
     void setTimeout(int seconds) { settings->environmentErrorDisplayTimeout->setValue(QString::number(seconds)); }
 

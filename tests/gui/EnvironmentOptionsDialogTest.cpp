@@ -397,6 +397,8 @@ TEST_F(SettingsTest, OptionsDialogPagesAndSearch)
     // Every settings page narrows at once, the visible one or not.
     dialog.show();
     dialog.selectPage(QStringLiteral("Beta"));
+    // The grid fits its columns in a deferred layout pass.
+    QTest::qWait(100);
     gui::saveScreenshot(&dialog);
     QTest::keyClicks(dialog.searchBox()->lineEdit(), QStringLiteral("TAB"));
     EXPECT_EQ(shownPropertyRows(zeta), 1);

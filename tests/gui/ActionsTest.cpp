@@ -3,8 +3,9 @@
 #include "gui/NamedObjects.h"
 #include "gui/RezovoAction.h"
 
+#include "TestSupport.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -372,12 +373,12 @@ TEST(KeyboardScheme, HundredThousandItemsReadInBoundedTime)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
     file.close();
-    QElapsedTimer timer;
-    timer.start();
+    // CPU time of this thread: other work on a busy machine does not count.
+    double start = threadCpuMs();
     KeyMap map;
     ASSERT_TRUE(readKeyboardScheme(path, map));
     EXPECT_EQ(map.size(), 100000);
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(threadCpuMs() - start, 5000);
 
     // An oversized file is refused unread.
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -392,9 +393,9 @@ TEST(KeyboardScheme, HundredThousandItemsReadInBoundedTime)
     file.write("<keyboard><keyscheme name=\"Default\"><item name=\"A\"><key>");
     file.write(QByteArray("<x>").repeated(5 * 1024 * 1024));
     file.close();
-    timer.restart();
+    start = threadCpuMs();
     EXPECT_FALSE(readKeyboardScheme(path, map));
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(threadCpuMs() - start, 1000);
     EXPECT_EQ(map.size(), 100000);
 }
 

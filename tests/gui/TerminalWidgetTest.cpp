@@ -155,16 +155,25 @@ TEST(TerminalWidget, ConnectingPollsEveryTick)
     terminal.setMaximumInputBlockSize(0);
     EXPECT_EQ(terminal.maximumInputBlockSize(), 1);
     terminal.setMaximumInputBlockSize(3);
-    ASSERT_TRUE(terminal.findChild<QTimer*>(QStringLiteral("terminal-sense-timer")));
+    auto* senseTimer = terminal.findChild<QTimer*>(QStringLiteral("terminal-sense-timer"));
+    ASSERT_TRUE(senseTimer);
+    // The text's length after each tick, seen after the pane's own poll.
+    QList<int> lengths;
+    QObject::connect(senseTimer, &QTimer::timeout, &terminal,
+                     [&] { lengths.append(terminalLines(terminal).join(QLatin1Char('\n')).size()); });
     EXPECT_TRUE(terminal.connectTerminal());
     EXPECT_FALSE(terminal.connectTerminal());
     EXPECT_EQ(port.opens, 1);
     QSignalSpy appended(&terminal, &TextLogWidget::textAppended);
     ASSERT_TRUE(port.childWrites(QStringLiteral("hello\\n")));
-    // Three bytes a tick of 100 ms.
-    QTest::qWait(150);
-    EXPECT_LE(terminal.lineText(0).size(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(terminalLines(terminal), QStringList({"hello", ""}), 3000);
+    // At most three bytes a tick.
+    int previous = 0;
+    for (int length : lengths) {
+        EXPECT_LE(length - previous, 3);
+        previous = length;
+    }
+    EXPECT_GE(lengths.size(), 2);
     EXPECT_EQ(appended.count(), 6);
     EXPECT_TRUE(terminal.disconnectTerminal());
     EXPECT_FALSE(terminal.disconnectTerminal());

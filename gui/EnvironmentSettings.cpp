@@ -225,11 +225,11 @@ EnvironmentPropertyValue* EnvironmentSettings::setting(const QString& name) cons
     return m_names.value(name, nullptr);
 }
 
-void EnvironmentSettings::registerSetting(const QString& page, PropertyValue* value)
+void EnvironmentSettings::registerSetting(const QString& pageText, PropertyValue* value)
 {
     // Taken before the list may delete a refused value it was handed.
     auto* environmentValue = dynamic_cast<EnvironmentPropertyValue*>(value);
-    PropertyValueList* list = m_pages.value(page, nullptr);
+    PropertyValueList* list = m_pages.value(pageText, nullptr);
     std::unique_ptr<PropertyValueList> made;
     if (!list) {
         made = std::make_unique<PropertyValueList>();
@@ -240,7 +240,7 @@ void EnvironmentSettings::registerSetting(const QString& page, PropertyValue* va
     if (!list->appendUnique(value))
         return;
     if (made)
-        m_pages.insert(page, made.release());
+        m_pages.insert(pageText, made.release());
     if (environmentValue)
         m_names.insert(environmentValue->propertyClass()->name(), environmentValue);
 }

@@ -84,7 +84,7 @@ public:
     const QList<EnvironmentPropertyValue*>& allValues() const { return m_values; }
 
     // EnvironmentSettingsStore
-    void registerSetting(const QString& page, PropertyValue* value) override;
+    void registerSetting(const QString& pageText, PropertyValue* value) override;
     QString readSettingValue(EnvironmentPropertyValue* value) override;
     void writeSettingValue(EnvironmentPropertyValue* value, const QString& text) override;
     void removeSettingValue(EnvironmentPropertyValue* value) override;

@@ -125,8 +125,7 @@ Q3ActionGroup* environmentActionGroup(EnvironmentPropertyValue* value)
 {
     if (!value)
         return nullptr;
-    if (auto* existing =
-            value->findChild<Q3ActionGroup*>(QStringLiteral("environment-choices"), Qt::FindDirectChildrenOnly))
+    if (auto* existing = qobject_cast<Q3ActionGroup*>(value->actionGroup()))
         return existing;
     const unsigned type = value->propertyClass() ? value->propertyClass()->type() : 0xFFFFu;
     if (type != PropertyClass::Boolean && type != PropertyClass::Enumeration)

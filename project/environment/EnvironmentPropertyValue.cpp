@@ -12,6 +12,11 @@ EnvironmentPropertyValue::EnvironmentPropertyValue(PropertyClass* propertyClass,
         environmentSettingsStore->registerSetting(page, this);
 }
 
+QObject* EnvironmentPropertyValue::actionGroup() const
+{
+    return findChild<QObject*>(QStringLiteral("environment-choices"), Qt::FindDirectChildrenOnly);
+}
+
 PropertyValue* EnvironmentPropertyValue::asPropertyValue()
 {
     return this;

@@ -16,7 +16,7 @@ class EnvironmentSettingsStore {
 public:
     virtual ~EnvironmentSettingsStore() = default;
     // Enters the value in the store's page and name tables.
-    virtual void registerSetting(const QString& page, PropertyValue* value) = 0;
+    virtual void registerSetting(const QString& pageText, PropertyValue* value) = 0;
     // The stored text of the value's setting, or the class's default.
     virtual QString readSettingValue(EnvironmentPropertyValue* value) = 0;
     // Stores the text (the default removes the key) and announces the change.
@@ -45,6 +45,9 @@ public:
     QString value() const override;
 
     int store() const { return m_store; }
+    // The choice action group the GUI builder made for the value (its child
+    // "environment-choices", deleted with it), or null.
+    QObject* actionGroup() const;
     // The next read goes to the store again.
     void markUnread() { m_cached = false; }
     // Forgets the stored text without announcing it: the next read yields the

@@ -134,8 +134,12 @@ TEST_F(GUIBuilderSettingsTest, LabelledBooleanBecomesExclusiveChoicesUnderATitle
 
     // An enumeration gets its choices; the group is made once per value.
     RezovoPopupMenu choices;
+    EXPECT_EQ(choice->actionGroup(), nullptr);
     builder->addPropertyMenuItem(&choices, choice, QString());
+    QObject* group = choice->actionGroup();
+    EXPECT_NE(group, nullptr);
     builder->addPropertyMenuItem(&choices, choice, QString());
+    EXPECT_EQ(choice->actionGroup(), group);
     ASSERT_EQ(choices.QWidget::actions().size(), 2);
     choices.QWidget::actions().at(1)->trigger();
     EXPECT_EQ(choice->value(), QStringLiteral("Right"));

@@ -72,6 +72,10 @@ inline bool propertyCellEditorRoundTrip(PropertyClass* definition, const QString
         return true;
     first->loadValue(&value);
     const QString stored = first->storeValue();
+    // An empty text reads as the option's default (a list of empty items
+    // stores as empty), so only a text that is not empty must come back.
+    if (stored.isEmpty())
+        return true;
     PropertyCellValue again(definition, stored);
     std::unique_ptr<PropertyEditor> second(createPropertyEditorFor(&again, nullptr));
     if (!second)

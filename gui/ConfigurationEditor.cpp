@@ -34,12 +34,15 @@ void showConfigurationError(QWidget* parent, const QString& heading, const QStri
                          1 | RezovoDialog::DefaultButton | RezovoDialog::EscapeButton);
 }
 
-void removeStaleBatchEntries(ProjectElement* element, const QString& name, const QStringList& remaining)
+// Plain batch-build entries naming a configuration that is gone become
+// replacement, or are dropped when replacement is empty.
+void replaceStaleBatchEntries(ProjectElement* element, const QString& name, const QStringList& remaining,
+                              const QString& replacement)
 {
     const QString key = QStringLiteral("batch_build_configurations");
     for (ProjectElement* child : element->childElements()) {
         if (!child->isConfiguration()) {
-            removeStaleBatchEntries(child, name, remaining);
+            replaceStaleBatchEntries(child, name, remaining, replacement);
             continue;
         }
         if (!child->hasProperty(key))
@@ -51,8 +54,10 @@ void removeStaleBatchEntries(ProjectElement* element, const QString& name, const
                                !remaining.contains(entry, Qt::CaseInsensitive);
             if (!stale)
                 kept.append(entry);
+            else if (!replacement.isEmpty())
+                kept.append(replacement);
         }
-        if (kept.size() == entries.size())
+        if (kept == entries)
             continue;
         // "Common" beside other entries selects nothing; alone it would
         // select "Common".
@@ -81,7 +86,13 @@ void removeConfigurationReferences(ProjectSystem* system, ProjectElement* soluti
         }
     }
     solution->updateInheritedConfigurations();
-    removeStaleBatchEntries(solution, name, remaining);
+    replaceStaleBatchEntries(solution, name, remaining, QString());
+}
+
+void renameBatchBuildEntries(ProjectElement* solution, const QString& oldName, const QString& newName)
+{
+    if (solution)
+        replaceStaleBatchEntries(solution, oldName, solution->configurationMap().keys(), newName);
 }
 
 ConfigurationEditor::ConfigurationEditor(PropertyValue* value, QWidget* parent, const char* name)
@@ -329,8 +340,8 @@ void ConfigurationEditor::configurationRenamed(ConfigurationListViewItem* item)
             QStringLiteral("The configuration '%1' already exists in solution %2").arg(name, m_solution->name()));
     } else if (!original.isEmpty()) {
         // Inner blanks stay as typed; blanks around the name do not.
-        if (g_projectSystem)
-            g_projectSystem->renameConfiguration(m_solution, original, typed.trimmed());
+        if (g_projectSystem && g_projectSystem->renameConfiguration(m_solution, original, typed.trimmed()))
+            renameBatchBuildEntries(m_solution, original, typed.trimmed());
     } else {
         ProjectElement* created = addConfigurationElement(m_solution, name);
         if (underPrivate) {

@@ -71,3 +71,7 @@ private:
 // configurations and drops plain batch-build entries that no longer name a
 // configuration anywhere below the solution.
 void removeConfigurationReferences(ProjectSystem* system, ProjectElement* solution, const QString& name);
+
+// Plain batch-build entries below the solution that named the old name and
+// now name no configuration name the new one instead.
+void renameBatchBuildEntries(ProjectElement* solution, const QString& oldName, const QString& newName);

@@ -289,7 +289,10 @@ TEST(ConfigurationEditor, NewNamesAreCheckedSimplifiedAndStored)
 
 TEST(ConfigurationEditor, RenamesTrimButKeepInnerBlanksAndFollowInheritance)
 {
-    ConfigurationSolution fixture(kSolutionBody);
+    ConfigurationSolution fixture(kSolutionBody + QStringLiteral("  <project Name=\"Lib\">\n"
+                                                                 "    <configuration Name=\"Debug\" "
+                                                                 "batch_build_configurations=\"fast;F*;Debug\"/>\n"
+                                                                 "  </project>\n"));
     ConfigurationEditor editor(nullptr);
     editor.resize(400, 500);
     editor.show();
@@ -304,6 +307,11 @@ TEST(ConfigurationEditor, RenamesTrimButKeepInnerBlanksAndFollowInheritance)
               (QStringList{"Small", "Very  Fast", "Small"}));
     EXPECT_EQ(fixture.projectValue(QStringLiteral("Very  Fast"), QStringLiteral("c_preprocessor_definitions")),
               QStringLiteral("F"));
+    // Plain batch entries follow the new name; patterns stay as written.
+    ProjectElement* lib = fixture.system.findProject(fixture.solution(), QStringLiteral("Lib"));
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(lib->configurationChild(QStringLiteral("Debug"))->property(QStringLiteral("batch_build_configurations")),
+              QStringLiteral("Very  Fast;F*;Debug"));
 
     // A rename onto a taken name is reported; so is a rename to "Common".
     editor.setSolution(fixture.solution());

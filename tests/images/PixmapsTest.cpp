@@ -74,6 +74,8 @@ const Alias aliases[] = {
 #undef ZQ_PIXMAP_ALIAS
 };
 
+constexpr QImage::Format kPixmapFormat = QImage::Format_ARGB32_Premultiplied;
+
 QImage decoded(int picture)
 {
     const images::StoredPicture stored = images::storedPicture(picture);
@@ -225,10 +227,12 @@ TEST(Pixmaps, ManifestRowsHaveSourcesLicencesAndAttribution)
 // A two-variant accessor keeps the picture the flag chose at its first call.
 TEST(Pixmaps, TwoVariantAccessorsKeepTheirFirstChoice)
 {
-    const QImage normal = decoded(images::picture_executionPointIcon).convertToFormat(QImage::Format_ARGB32);
-    const QImage pale = decoded(images::picture_executionPointIconPale).convertToFormat(QImage::Format_ARGB32);
+    // Compared premultiplied, as a pixmap holds them: un-premultiplying rounds
+    // faint pixels differently on different processors.
+    const QImage normal = decoded(images::picture_executionPointIcon).convertToFormat(kPixmapFormat);
+    const QImage pale = decoded(images::picture_executionPointIconPale).convertToFormat(kPixmapFormat);
     ASSERT_NE(normal, pale);
-    auto shows = [](QPixmap* pixmap) { return pixmap->toImage().convertToFormat(QImage::Format_ARGB32); };
+    auto shows = [](QPixmap* pixmap) { return pixmap->toImage().convertToFormat(kPixmapFormat); };
 
     setUseDarkThemeIcons(false);
     QPixmap* builtClear = nullptr;
@@ -258,9 +262,9 @@ TEST(Pixmaps, BranchAccessorBuiltWithTheFlagSetIsPale)
     setUseDarkThemeIcons(true);
     QPixmap* branch = branchCollapsedIcon();
     setUseDarkThemeIcons(false);
-    const QImage pale = decoded(images::picture_branchCollapsedIconPale).convertToFormat(QImage::Format_ARGB32);
-    const QImage normal = decoded(images::picture_branchCollapsedIcon).convertToFormat(QImage::Format_ARGB32);
-    const QImage shown = branch->toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage pale = decoded(images::picture_branchCollapsedIconPale).convertToFormat(kPixmapFormat);
+    const QImage normal = decoded(images::picture_branchCollapsedIcon).convertToFormat(kPixmapFormat);
+    const QImage shown = branch->toImage().convertToFormat(kPixmapFormat);
     EXPECT_TRUE(shown == pale || shown == normal);
     EXPECT_EQ(branch, branchCollapsedIcon());
     if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1) { // its own process, as under CTest

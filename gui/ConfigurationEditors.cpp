@@ -73,7 +73,31 @@ QStringList checkedConfigurationRows(RezovoListView* list)
     return names;
 }
 
-void flipConfigurationCheckRow(Q3ListViewItem* at)
+} // namespace
+
+ConfigurationCheckListEditor::ConfigurationCheckListEditor(PropertyValue* value, QWidget* parent, const char* name,
+                                                           const QString& elementWord, const QString& listTitle)
+    : PropertyEditor(value, parent, name), m_elementWord(elementWord), m_listTitle(listTitle)
+{
+}
+
+void ConfigurationCheckListEditor::createEditingWidget(QGridLayout* grid, int row)
+{
+    const ConfigurationCheckRows rows = addConfigurationCheckRows(mainFrame(), grid, row, m_elementWord, m_listTitle);
+    m_elementLabel = rows.element;
+    m_configurationLabel = rows.configuration;
+    m_list = rows.list;
+    connect(m_list, QOverload<Q3ListViewItem*>::of(&Q3ListView::doubleClicked), this,
+            &ConfigurationCheckListEditor::doubleClicked);
+    connect(m_list, &Q3ListView::spacePressed, this, &ConfigurationCheckListEditor::doubleClicked);
+    // The list has already flipped the box it reports.
+    connect(m_list, &RezovoListView::checkboxClicked, this, [](Q3ListViewItem* item) {
+        if (item)
+            item->repaint();
+    });
+}
+
+void ConfigurationCheckListEditor::doubleClicked(Q3ListViewItem* at)
 {
     auto* item = dynamic_cast<RezovoListViewItem*>(at);
     if (!item || !item->isCheckable())
@@ -82,56 +106,36 @@ void flipConfigurationCheckRow(Q3ListViewItem* at)
     item->repaint();
 }
 
-template <class Editor> void connectConfigurationCheckList(Editor* editor, RezovoListView* list)
+bool ConfigurationCheckListEditor::showElementOf(PropertyValue* value)
 {
-    QObject::connect(list, QOverload<Q3ListViewItem*>::of(&Q3ListView::doubleClicked), editor, &Editor::doubleClicked);
-    QObject::connect(list, &Q3ListView::spacePressed, editor, &Editor::doubleClicked);
-    // The list has already flipped the box it reports.
-    QObject::connect(list, &RezovoListView::checkboxClicked, editor, [](Q3ListViewItem* item) {
-        if (item)
-            item->repaint();
-    });
+    auto* projectValue = dynamic_cast<ProjectPropertyValue*>(value);
+    m_element = projectValue ? projectValue->element() : nullptr;
+    m_list->clear();
+    if (!m_element) {
+        m_elementLabel->clear();
+        m_configurationLabel->clear();
+        return false;
+    }
+    m_elementLabel->setText(m_element->name());
+    m_configurationLabel->setText(projectValue->configuration());
+    return true;
 }
 
-} // namespace
-
 BatchBuildConfigurationsEditor::BatchBuildConfigurationsEditor(PropertyValue* value, QWidget* parent, const char* name)
-    : PropertyEditor(value, parent, name)
+    : ConfigurationCheckListEditor(value, parent, name, QStringLiteral("Project:"),
+                                   QStringLiteral("Batch build in these configurations:"))
 {
     setCaption(QStringLiteral("Batch Build Configurations"));
     setupDialog(false);
 }
 
-void BatchBuildConfigurationsEditor::createEditingWidget(QGridLayout* grid, int row)
-{
-    const ConfigurationCheckRows rows = addConfigurationCheckRows(
-        mainFrame(), grid, row, QStringLiteral("Project:"), QStringLiteral("Batch build in these configurations:"));
-    m_elementLabel = rows.element;
-    m_configurationLabel = rows.configuration;
-    m_list = rows.list;
-    connectConfigurationCheckList(this, m_list);
-}
-
-void BatchBuildConfigurationsEditor::doubleClicked(Q3ListViewItem* item)
-{
-    flipConfigurationCheckRow(item);
-}
-
 void BatchBuildConfigurationsEditor::loadValue(PropertyValue* value)
 {
     PropertyEditor::loadValue(value);
-    auto* projectValue = dynamic_cast<ProjectPropertyValue*>(value);
-    m_element = projectValue ? projectValue->element() : nullptr;
     m_entries.clear();
-    m_list->clear();
-    if (!m_element) {
-        m_elementLabel->clear();
-        m_configurationLabel->clear();
+    if (!showElementOf(value))
         return;
-    }
-    const QString configuration = projectValue->configuration();
-    m_elementLabel->setText(m_element->name());
-    m_configurationLabel->setText(configuration);
+    const QString configuration = static_cast<ProjectPropertyValue*>(value)->configuration();
     if (g_projectSystem) {
         m_entries = g_projectSystem
                         ->inheritedPropertyValue(m_element, g_projectSystem->builtin.batch_build_configurations,
@@ -208,40 +212,18 @@ QString BatchBuildConfigurationsEditor::storeValue()
 }
 
 InheritedConfigurationEditor::InheritedConfigurationEditor(PropertyValue* value, QWidget* parent, const char* name)
-    : PropertyEditor(value, parent, name)
+    : ConfigurationCheckListEditor(value, parent, name, QStringLiteral("Solution:"),
+                                   QStringLiteral("Combines these configurations:"))
 {
     setCaption(QStringLiteral("Inherited Configurations"));
     setupDialog(false);
 }
 
-void InheritedConfigurationEditor::createEditingWidget(QGridLayout* grid, int row)
-{
-    const ConfigurationCheckRows rows = addConfigurationCheckRows(mainFrame(), grid, row, QStringLiteral("Solution:"),
-                                                                  QStringLiteral("Combines these configurations:"));
-    m_elementLabel = rows.element;
-    m_configurationLabel = rows.configuration;
-    m_list = rows.list;
-    connectConfigurationCheckList(this, m_list);
-}
-
-void InheritedConfigurationEditor::doubleClicked(Q3ListViewItem* item)
-{
-    flipConfigurationCheckRow(item);
-}
-
 void InheritedConfigurationEditor::loadValue(PropertyValue* value)
 {
     PropertyEditor::loadValue(value);
-    auto* projectValue = dynamic_cast<ProjectPropertyValue*>(value);
-    m_element = projectValue ? projectValue->element() : nullptr;
-    m_list->clear();
-    if (!m_element) {
-        m_elementLabel->clear();
-        m_configurationLabel->clear();
+    if (!showElementOf(value))
         return;
-    }
-    m_elementLabel->setText(m_element->name());
-    m_configurationLabel->setText(projectValue->configuration());
     const QStringList current = value->valueOrDefault(false);
     const QMap<QString, ProjectElement*>& configurations = m_element->configurationMap();
     for (auto it = configurations.cbegin(); it != configurations.cend(); ++it) {

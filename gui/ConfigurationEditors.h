@@ -14,7 +14,40 @@ class Q3ListViewItem;
 class QLabel;
 class RezovoListView;
 
-class BatchBuildConfigurationsEditor : public PropertyEditor {
+// The rows both editors share: the element and configuration labels above a
+// check list of configurations, whose rows flip on double-click or Space.
+class ConfigurationCheckListEditor : public PropertyEditor {
+    Q_OBJECT
+public:
+    ProjectElement* element() const { return m_element; }
+    QLabel* elementLabel() const { return m_elementLabel; }
+    QLabel* configurationLabel() const { return m_configurationLabel; }
+    RezovoListView* listView() const { return m_list; }
+
+public slots:
+    void createEditingWidget(QGridLayout* grid, int row) override;
+    // Flips a check row; anything else is ignored.
+    void doubleClicked(Q3ListViewItem* item);
+
+protected:
+    ConfigurationCheckListEditor(PropertyValue* value, QWidget* parent, const char* name, const QString& elementWord,
+                                 const QString& listTitle);
+    // Takes the value's element and configuration into the labels and empties
+    // the list; false, with the labels emptied, for anything but a project
+    // value.
+    bool showElementOf(PropertyValue* value);
+
+    ProjectElement* m_element = nullptr;
+    QLabel* m_elementLabel = nullptr;
+    QLabel* m_configurationLabel = nullptr;
+    RezovoListView* m_list = nullptr;
+
+private:
+    QString m_elementWord;
+    QString m_listTitle;
+};
+
+class BatchBuildConfigurationsEditor : public ConfigurationCheckListEditor {
     Q_OBJECT
 public:
     BatchBuildConfigurationsEditor(PropertyValue* value, QWidget* parent = nullptr, const char* name = nullptr);
@@ -26,26 +59,12 @@ public:
     // stay checked, and a lone "Common" while nothing is checked, are kept.
     QString storeValue() override;
 
-    ProjectElement* element() const { return m_element; }
-    QLabel* elementLabel() const { return m_elementLabel; }
-    QLabel* configurationLabel() const { return m_configurationLabel; }
-    RezovoListView* listView() const { return m_list; }
-
-public slots:
-    void createEditingWidget(QGridLayout* grid, int row) override;
-    // Flips a check row; anything else is ignored.
-    void doubleClicked(Q3ListViewItem* item);
-
 private:
-    ProjectElement* m_element = nullptr;
-    QLabel* m_elementLabel = nullptr;
-    QLabel* m_configurationLabel = nullptr;
-    RezovoListView* m_list = nullptr;
     // The entries of the value as loaded.
     QStringList m_entries;
 };
 
-class InheritedConfigurationEditor : public PropertyEditor {
+class InheritedConfigurationEditor : public ConfigurationCheckListEditor {
     Q_OBJECT
 public:
     InheritedConfigurationEditor(PropertyValue* value, QWidget* parent = nullptr, const char* name = nullptr);
@@ -55,20 +74,4 @@ public:
     void loadValue(PropertyValue* value) override;
     // The checked names in list order.
     QString storeValue() override;
-
-    ProjectElement* element() const { return m_element; }
-    QLabel* elementLabel() const { return m_elementLabel; }
-    QLabel* configurationLabel() const { return m_configurationLabel; }
-    RezovoListView* listView() const { return m_list; }
-
-public slots:
-    void createEditingWidget(QGridLayout* grid, int row) override;
-    // Flips a check row; anything else is ignored.
-    void doubleClicked(Q3ListViewItem* item);
-
-private:
-    ProjectElement* m_element = nullptr;
-    QLabel* m_elementLabel = nullptr;
-    QLabel* m_configurationLabel = nullptr;
-    RezovoListView* m_list = nullptr;
 };

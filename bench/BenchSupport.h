@@ -144,6 +144,15 @@ inline double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// The CPU seconds the calling thread has used: work timed on one thread is
+// not charged for other processes on a busy machine.
+inline double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // One run of a program in a fresh process: wall-clock and CPU seconds and
 // the peak resident set of the child (ru_maxrss, never below this process's
 // own resident set); ok when it exited with 0.

@@ -19,19 +19,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 namespace {
-
-// The thread's CPU time: the machine may be busy with other work, and both
-// builds run on this thread alone.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 const int kMenuCount = 10;
 const int kItemsPerMenu = 50;
@@ -90,19 +80,19 @@ MenuBarFixture& fixture()
 double buildFromDefinition()
 {
     MenuBarFixture& f = fixture();
-    const double start = threadSeconds();
+    const double start = threadCpuSeconds();
     {
         QMenuBar bar;
         if (!f.builder.populateMenuBarAware(&bar, QStringLiteral("BenchMenuBar")) || bar.actions().size() != kMenuCount)
             std::abort();
     }
-    return threadSeconds() - start;
+    return threadCpuSeconds() - start;
 }
 
 double buildByHand()
 {
     MenuBarFixture& f = fixture();
-    const double start = threadSeconds();
+    const double start = threadCpuSeconds();
     {
         QMenuBar bar;
         for (int m = 0; m < kMenuCount; ++m) {
@@ -115,7 +105,7 @@ double buildByHand()
             bar.addMenu(menu);
         }
     }
-    return threadSeconds() - start;
+    return threadCpuSeconds() - start;
 }
 
 void BM_BuildMenuBar(benchmark::State& state)

@@ -34,26 +34,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 
 namespace {
 
-// This thread's CPU time, so that other processes on the machine do not
-// count.
-struct Clock {
-    using time_point = double;
-    static double now()
-    {
-        timespec spec{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spec);
-        return double(spec.tv_sec) + double(spec.tv_nsec) / 1e9;
-    }
-};
-
+// Times are this thread's CPU time.
 double secondsSince(double start)
 {
-    return Clock::now() - start;
+    return threadCpuSeconds() - start;
 }
 
 const QString typedFilter = QStringLiteral("text editor");
@@ -187,14 +175,14 @@ void BM_BuildOptionsDialog(benchmark::State& state)
     double anchor = 0;
     int pages = 0;
     for (auto _ : state) {
-        auto start = Clock::now();
+        auto start = threadCpuSeconds();
         {
             auto dialog = newOptionsDialog();
             pages = dialog->pageNames().size();
         }
         const double seconds = secondsSince(start);
         own += seconds;
-        start = Clock::now();
+        start = threadCpuSeconds();
         {
             PlainOptionsDialog plain(options.settings->pages());
         }
@@ -224,7 +212,7 @@ void BM_FilterEveryPage(benchmark::State& state)
         for (int length = 0; length <= typedFilter.size(); ++length) {
             // Each round starts from the empty text.
             const QString typed = typedFilter.left(length);
-            auto start = Clock::now();
+            auto start = threadCpuSeconds();
             search->setText(typed);
             QCoreApplication::processEvents();
             const double seconds = secondsSince(start);
@@ -233,7 +221,7 @@ void BM_FilterEveryPage(benchmark::State& state)
             round += seconds;
             slowest = std::max(slowest, seconds);
             ++steps;
-            start = Clock::now();
+            start = threadCpuSeconds();
             plain.filter(typed);
             anchor += secondsSince(start);
         }
@@ -286,7 +274,7 @@ void BM_KeyConflicts(benchmark::State& state)
     int lines = 0;
     double slowest = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const auto start = threadCpuSeconds();
         const QString conflicts = registry.keyConflicts();
         const double seconds = secondsSince(start);
         slowest = std::max(slowest, seconds);

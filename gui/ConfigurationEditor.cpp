@@ -34,66 +34,7 @@ void showConfigurationError(QWidget* parent, const QString& heading, const QStri
                          1 | RezovoDialog::DefaultButton | RezovoDialog::EscapeButton);
 }
 
-// Plain batch-build entries naming a configuration that is gone become
-// replacement, or are dropped when replacement is empty.
-void replaceStaleBatchEntries(ProjectElement* element, const QString& name, const QStringList& remaining,
-                              const QString& replacement)
-{
-    const QString key = QStringLiteral("batch_build_configurations");
-    for (ProjectElement* child : element->childElements()) {
-        if (!child->isConfiguration()) {
-            replaceStaleBatchEntries(child, name, remaining, replacement);
-            continue;
-        }
-        if (!child->hasProperty(key))
-            continue;
-        const QStringList entries = child->property(key).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        QStringList kept;
-        for (const QString& entry : entries) {
-            const bool stale = !entry.contains(QLatin1Char('*')) && entry.compare(name, Qt::CaseInsensitive) == 0 &&
-                               !remaining.contains(entry, Qt::CaseInsensitive);
-            if (!stale)
-                kept.append(entry);
-            else if (!replacement.isEmpty())
-                kept.append(replacement);
-        }
-        if (kept == entries)
-            continue;
-        // "Common" beside other entries selects nothing; alone it would
-        // select "Common".
-        if (entries.size() > 1 && kept.size() == 1 && kept.first() == commonConfigurationName())
-            kept.clear();
-        if (kept.isEmpty())
-            child->removeProperty(key);
-        else
-            child->setProperty(key, kept.join(QLatin1Char(';')));
-        child->setModified(true);
-    }
-}
-
 } // namespace
-
-void removeConfigurationReferences(ProjectSystem* system, ProjectElement* solution, const QString& name)
-{
-    if (!solution)
-        return;
-    const QStringList remaining = solution->configurationMap().keys();
-    if (system) {
-        for (const QString& configuration : remaining) {
-            QStringList inherited = solution->inheritedConfigurations(configuration);
-            if (inherited.removeAll(name))
-                system->setInheritedConfigurations(solution, configuration, inherited);
-        }
-    }
-    solution->updateInheritedConfigurations();
-    replaceStaleBatchEntries(solution, name, remaining, QString());
-}
-
-void renameBatchBuildEntries(ProjectElement* solution, const QString& oldName, const QString& newName)
-{
-    if (solution)
-        replaceStaleBatchEntries(solution, oldName, solution->configurationMap().keys(), newName);
-}
 
 ConfigurationEditor::ConfigurationEditor(PropertyValue* value, QWidget* parent, const char* name)
     : PropertyEditor(value, parent, name)
@@ -340,8 +281,9 @@ void ConfigurationEditor::configurationRenamed(ConfigurationListViewItem* item)
             QStringLiteral("The configuration '%1' already exists in solution %2").arg(name, m_solution->name()));
     } else if (!original.isEmpty()) {
         // Inner blanks stay as typed; blanks around the name do not.
-        if (g_projectSystem && g_projectSystem->renameConfiguration(m_solution, original, typed.trimmed()))
-            renameBatchBuildEntries(m_solution, original, typed.trimmed());
+        const QString renamed = typed.trimmed();
+        if (g_projectSystem && g_projectSystem->renameConfiguration(m_solution, original, renamed))
+            renameBatchBuildEntries(m_solution, original, renamed);
     } else {
         ProjectElement* created = addConfigurationElement(m_solution, name);
         if (underPrivate) {

@@ -8,7 +8,6 @@
 #include "PropertyEditor.h"
 
 class ConfigurationListViewItem;
-class ProjectSystem;
 class ProjectElement;
 class Q3ListViewItem;
 class QLabel;
@@ -66,12 +65,3 @@ private:
     TitleItemWithButtons* m_publicTitle = nullptr;
     TitleItemWithButtons* m_privateTitle = nullptr;
 };
-
-// Removes the configuration's name from the inherited lists of the solution's
-// configurations and drops plain batch-build entries that no longer name a
-// configuration anywhere below the solution.
-void removeConfigurationReferences(ProjectSystem* system, ProjectElement* solution, const QString& name);
-
-// Plain batch-build entries below the solution that named the old name and
-// now name no configuration name the new one instead.
-void renameBatchBuildEntries(ProjectElement* solution, const QString& oldName, const QString& newName);

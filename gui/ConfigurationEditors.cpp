@@ -184,7 +184,14 @@ QString BatchBuildConfigurationsEditor::storeValue()
         return checked.join(QLatin1Char(';'));
 
     QStringList result;
-    QSet<QString> emitted;
+    // Names a kept pattern selects are not written again.
+    QSet<QString> emitted = covered;
+    auto appendOnce = [&](const QString& name) {
+        if (!emitted.contains(name)) {
+            result.append(name);
+            emitted.insert(name);
+        }
+    };
     for (const QString& entry : qAsConst(m_entries)) {
         if (keptPatterns.contains(entry) || keepCommon) {
             result.append(entry);
@@ -195,19 +202,12 @@ QString BatchBuildConfigurationsEditor::storeValue()
         for (const QString& name : qAsConst(checked)) {
             if (name.compare(entry, Qt::CaseInsensitive) != 0)
                 continue;
-            if (!covered.contains(name) && !emitted.contains(name)) {
-                result.append(name);
-                emitted.insert(name);
-            }
+            appendOnce(name);
             break;
         }
     }
-    for (const QString& name : checked) {
-        if (!covered.contains(name) && !emitted.contains(name)) {
-            result.append(name);
-            emitted.insert(name);
-        }
-    }
+    for (const QString& name : checked)
+        appendOnce(name);
     return result.join(QLatin1Char(';'));
 }
 

@@ -16,6 +16,43 @@ ProjectElement* solutionAtOrAbove(ProjectElement* element)
     return nullptr;
 }
 
+// Plain batch-build entries naming a configuration that is gone become
+// replacement, or are dropped when replacement is empty.
+void replaceStaleBatchEntries(ProjectElement* element, const QString& name, const QStringList& remaining,
+                              const QString& replacement)
+{
+    const QString key = QStringLiteral("batch_build_configurations");
+    for (ProjectElement* child : element->childElements()) {
+        if (!child->isConfiguration()) {
+            replaceStaleBatchEntries(child, name, remaining, replacement);
+            continue;
+        }
+        if (!child->hasProperty(key))
+            continue;
+        const QStringList entries = child->property(key).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        QStringList kept;
+        for (const QString& entry : entries) {
+            const bool stale = !entry.contains(QLatin1Char('*')) && entry.compare(name, Qt::CaseInsensitive) == 0 &&
+                               !remaining.contains(entry, Qt::CaseInsensitive);
+            if (!stale)
+                kept.append(entry);
+            else if (!replacement.isEmpty())
+                kept.append(replacement);
+        }
+        if (kept == entries)
+            continue;
+        // "Common" beside other entries selects nothing; alone it would
+        // select "Common".
+        if (entries.size() > 1 && kept.size() == 1 && kept.first() == commonConfigurationName())
+            kept.clear();
+        if (kept.isEmpty())
+            child->removeProperty(key);
+        else
+            child->setProperty(key, kept.join(QLatin1Char(';')));
+        child->setModified(true);
+    }
+}
+
 } // namespace
 
 QStringList configurationNames(ProjectSystem* system, ProjectElement* element, int flags)
@@ -162,4 +199,26 @@ QStringList solutionInheritedConfigurations(const ProjectElement* element, const
 QString elementNameOrEmpty(ProjectElement* element)
 {
     return element ? element->name() : QString();
+}
+
+void removeConfigurationReferences(ProjectSystem* system, ProjectElement* solution, const QString& name)
+{
+    if (!solution)
+        return;
+    const QStringList remaining = solution->configurationMap().keys();
+    if (system) {
+        for (const QString& configuration : remaining) {
+            QStringList inherited = solution->inheritedConfigurations(configuration);
+            if (inherited.removeAll(name))
+                system->setInheritedConfigurations(solution, configuration, inherited);
+        }
+    }
+    solution->updateInheritedConfigurations();
+    replaceStaleBatchEntries(solution, name, remaining, QString());
+}
+
+void renameBatchBuildEntries(ProjectElement* solution, const QString& oldName, const QString& newName)
+{
+    if (solution)
+        replaceStaleBatchEntries(solution, oldName, solution->configurationMap().keys(), newName);
 }

@@ -31,6 +31,14 @@ ProjectElement* addConfigurationElement(ProjectElement* element, const QString& 
 // Removes and destroys every configuration element of that name below the
 // element, at any depth.
 void deleteConfigurationElements(ProjectSystem* system, ProjectElement* element, const QString& name);
+// Removes the configuration's name from the inherited lists of the solution's
+// configurations and drops plain batch-build entries that no longer name a
+// configuration anywhere below the solution.
+void removeConfigurationReferences(ProjectSystem* system, ProjectElement* solution, const QString& name);
+
+// Plain batch-build entries below the solution that named the old name and
+// now name no configuration name the new one instead.
+void renameBatchBuildEntries(ProjectElement* solution, const QString& oldName, const QString& newName);
 
 bool isSolutionElement(const ProjectElement* element);
 bool isConfigurationElement(const ProjectElement* element);

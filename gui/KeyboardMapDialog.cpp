@@ -32,7 +32,8 @@ QList<RezovoAction*> keyboardMapActions()
     return actions;
 }
 
-// XML attribute escaping of an object name.
+// XML attribute escaping of an object name; not escapeHtml, whose "&middot;"
+// XML does not define.
 QString keyboardMapAttribute(const QString& text)
 {
     QString escaped = text;

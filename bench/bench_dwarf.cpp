@@ -100,8 +100,13 @@ void BM_LoadEveryTree(benchmark::State& state)
     const double anchor =
         anchorWorkCpuSeconds({"llvm-dwarfdump-14", "--debug-info", "--debug-line", kProgram},
                              {"llvm-dwarfdump-14", "--debug-info", "--debug-line", "/bin/true"}, fullOrSmoke(3));
-    if (anchor <= 0) {
+    if (anchor < 0) {
         state.SkipWithError("llvm-dwarfdump-14 is missing or failed");
+        return;
+    }
+    if (anchor == 0) {
+        // The tool's start-up cost more than its work on a busy machine: no ratio to give.
+        state.SetLabel("anchor below the noise of its start-up");
         return;
     }
     state.counters["llvm_dwarfdump_ms"] = anchor * 1e3;

@@ -76,8 +76,13 @@ void BM_LoadGuiDefinition(benchmark::State& state)
     state.counters["entries"] = entries;
     const double anchor = anchorWorkCpuSeconds({"xmllint", "--noout", files.definition},
                                                {"xmllint", "--noout", files.tiny}, fullOrSmoke(5));
-    if (anchor <= 0) {
+    if (anchor < 0) {
         state.SkipWithError("xmllint is missing or failed (Debian package libxml2-utils)");
+        return;
+    }
+    if (anchor == 0) {
+        // The tool's start-up cost more than its work on a busy machine: no ratio to give.
+        state.SetLabel("anchor below the noise of its start-up");
         return;
     }
     state.counters["xmllint_ms"] = anchor * 1e3;

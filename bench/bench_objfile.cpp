@@ -99,8 +99,13 @@ void BM_ArchiveParse(benchmark::State& state)
     const double anchor =
         written ? anchorWorkCpuSeconds({tool, option, kLibstdcxx}, {tool, option, pattern}, fullOrSmoke(3)) : -1;
     std::remove(pattern);
-    if (anchor <= 0) {
+    if (anchor < 0) {
         state.SkipWithError("the tool is missing or failed");
+        return;
+    }
+    if (anchor == 0) {
+        // The tool's start-up cost more than its work on a busy machine: no ratio to give.
+        state.SetLabel("anchor below the noise of its start-up");
         return;
     }
     state.counters[demangle ? "nm_ms" : "readelf_ms"] = anchor * 1e3;

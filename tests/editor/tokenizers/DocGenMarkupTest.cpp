@@ -16,34 +16,32 @@ namespace {
 TEST(DocGenMarkup, CommandsArgumentsAndProse)
 {
     CodeEditDocGenParser docGen;
-    expectGoldenRows(docGen, {
-                                 {"\\section Setup", runs({"13:\\\\section", "14+b: Setup"})},
-                                 {"\\section{s1} Setup", runs({"13:\\\\section{", "14:s1", "13:}", "14+b: Setup"})},
-                                 {"\\title Manual", runs({"13+h:\\\\title", "14+h: Manual"})},
-                                 {"\\include{a.dg} b \\b c", runs({"13:\\\\include{", "14:a.dg", "13:}", "1: b ",
-                                                                   "13:\\\\b", "2: ", "14:c"})},
-                                 {"\\ref{intro Introduction}",
-                                  runs({"13:\\\\ref{", "1:intro", "14: Introduction", "13:}"})},
-                                 {"\\ref intro_2 x", runs({"13:\\\\ref", "2: ", "1:intro_2", "2: x"})},
-                                 {"\\b bold", runs({"13:\\\\b", "2: ", "14:bold"})},
-                                 {"\\b (a,b) c", runs({"13:\\\\b", "2: ", "14:(a,b)", "2: c"})},
-                                 {"\\i{x} \\item{y} \\item z", runs({"13:\\\\i{", "14:x", "13:}", "2: ",
-                                                                    "13:\\\\item{", "14:y", "13:}", "2: ",
-                                                                    "13:\\\\item", "2: z"})},
-                                 {"\\{ \\\\ \\@ \\unknown x",
-                                  runs({"13:\\\\{", "2: ", "13:\\\\\\\\", "2: ", "13:\\\\@", "2: ",
-                                        "13:\\\\unknown", "2: x"})},
-                                 {"<a href=x> &amp; y", runs({"5:<a href=x>", "2: ", "5:&amp;", "2: y"})},
-                                 {"%remark", runs({"13:%remark"})},
-                                 {" %x", runs({"2: %x"})},
-                                 {"\\fixme later", runs({"13:\\\\", "10:fixme", "13: later"})},
-                                 {"\\review{a b} c", runs({"13:\\\\", "10:review", "13:{a b}", "2: c"})},
-                                 {"preview review", runs({"2:preview review"})},
-                                 {"@(x) y @z", runs({"6:@(x)", "2: y ", "6:@z"})},
-                                 {"|| a | b", runs({"13:||", "2: a ", "13:|", "2: b"})},
-                                 {"||- x | y", runs({"13:||-", "1: x | y"})},
-                                 {"x\\", runs({"2:x", "13:\\\\"})},
-                             });
+    expectGoldenRows(docGen,
+                     {
+                         {"\\section Setup", runs({"13:\\\\section", "14+b: Setup"})},
+                         {"\\section{s1} Setup", runs({"13:\\\\section{", "14:s1", "13:}", "14+b: Setup"})},
+                         {"\\title Manual", runs({"13+h:\\\\title", "14+h: Manual"})},
+                         {"\\include{a.dg} b \\b c",
+                          runs({"13:\\\\include{", "14:a.dg", "13:}", "1: b ", "13:\\\\b", "2: ", "14:c"})},
+                         {"\\ref{intro Introduction}", runs({"13:\\\\ref{", "1:intro", "14: Introduction", "13:}"})},
+                         {"\\ref intro_2 x", runs({"13:\\\\ref", "2: ", "1:intro_2", "2: x"})},
+                         {"\\b bold", runs({"13:\\\\b", "2: ", "14:bold"})},
+                         {"\\b (a,b) c", runs({"13:\\\\b", "2: ", "14:(a,b)", "2: c"})},
+                         {"\\i{x} \\item{y} \\item z", runs({"13:\\\\i{", "14:x", "13:}", "2: ", "13:\\\\item{", "14:y",
+                                                             "13:}", "2: ", "13:\\\\item", "2: z"})},
+                         {"\\{ \\\\ \\@ \\unknown x",
+                          runs({"13:\\\\{", "2: ", "13:\\\\\\\\", "2: ", "13:\\\\@", "2: ", "13:\\\\unknown", "2: x"})},
+                         {"<a href=x> &amp; y", runs({"5:<a href=x>", "2: ", "5:&amp;", "2: y"})},
+                         {"%remark", runs({"13:%remark"})},
+                         {" %x", runs({"2: %x"})},
+                         {"\\fixme later", runs({"13:\\\\", "10:fixme", "13: later"})},
+                         {"\\review{a b} c", runs({"13:\\\\", "10:review", "13:{a b}", "2: c"})},
+                         {"preview review", runs({"2:preview review"})},
+                         {"@(x) y @z", runs({"6:@(x)", "2: y ", "6:@z"})},
+                         {"|| a | b", runs({"13:||", "2: a ", "13:|", "2: b"})},
+                         {"||- x | y", runs({"13:||-", "1: x | y"})},
+                         {"x\\", runs({"2:x", "13:\\\\"})},
+                     });
     // The line highlight is the output's first escape.
     const TokenizedLine title = tokenizeLine(docGen, QStringLiteral("\\title Manual"));
     EXPECT_EQ(title.buffer.mid(0, 2), (QVector<ushort>{styleEscape, LineHighlightOn}));
@@ -164,7 +162,8 @@ TEST(DocGenMarkup, MarkupHeavyLinesStayInsideTheBuffer)
             QString line;
             for (int i = 0; i < count; ++i)
                 line += QString::fromLatin1(piece);
-            for (CodeEditParser* parser : {static_cast<CodeEditParser*>(&docGen), static_cast<CodeEditParser*>(&qvDoc)}) {
+            for (CodeEditParser* parser :
+                 {static_cast<CodeEditParser*>(&docGen), static_cast<CodeEditParser*>(&qvDoc)}) {
                 for (int state : {0, 4}) {
                     parser->state = state;
                     const TokenizedLine tokenized = tokenizeLine(*parser, line);

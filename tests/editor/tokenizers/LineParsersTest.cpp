@@ -19,22 +19,25 @@ namespace {
 TEST(XMLParser, TagsAttributesCommentsAndEntities)
 {
     CodeEditXMLParser xml;
-    expectGoldenRows(
-        xml, {
-                 {"<a href=\"x.html\">link</a>",
-                  runs({"3:<", "5:a ", "16:href", "4:=\"", "1:x.html", "4:\"", "3:>", "0:link", "3:</", "5:a",
-                        "3:>"})},
-                 {"<br/>", runs({"3:<", "5:br/", "3:>"})},
-                 {"<br />", runs({"3:<", "5:br ", "3:/>"})},
-                 {"<?xml version=\"1.0\"?>",
-                  runs({"3:<", "5:?xml ", "16:version", "4:=\"", "1:1.0", "4:\"", "16:?", "3:>"})},
-                 {"&amp; &x", runs({"5:&amp;", "0: ", "5:&x"})},
-                 {"<a b='x'>", runs({"3:<", "5:a ", "16:b", "4:=", "16:'x'", "3:>"})},
-                 {"<![CDATA[x]]>", runs({"3:<", "5:![CDATA[x]]", "3:>"})},
-                 {"a<", runs({"0:a", "3:<"})},
-                 {"<a \xe4\xb8\x80" "b>", runs({"3:<", "5:a ", "16:\xe4\xb8\x80" "b", "3:>"})},
-                 {"<a\xe4\xb8\x80 b>", runs({"3:<", "5:a\xe4\xb8\x80 ", "16:b", "3:>"})},
-             });
+    expectGoldenRows(xml, {
+                              {"<a href=\"x.html\">link</a>", runs({"3:<", "5:a ", "16:href", "4:=\"", "1:x.html",
+                                                                    "4:\"", "3:>", "0:link", "3:</", "5:a", "3:>"})},
+                              {"<br/>", runs({"3:<", "5:br/", "3:>"})},
+                              {"<br />", runs({"3:<", "5:br ", "3:/>"})},
+                              {"<?xml version=\"1.0\"?>",
+                               runs({"3:<", "5:?xml ", "16:version", "4:=\"", "1:1.0", "4:\"", "16:?", "3:>"})},
+                              {"&amp; &x", runs({"5:&amp;", "0: ", "5:&x"})},
+                              {"<a b='x'>", runs({"3:<", "5:a ", "16:b", "4:=", "16:'x'", "3:>"})},
+                              {"<![CDATA[x]]>", runs({"3:<", "5:![CDATA[x]]", "3:>"})},
+                              {"a<", runs({"0:a", "3:<"})},
+                              {"<a \xe4\xb8\x80"
+                               "b>",
+                               runs({"3:<", "5:a ",
+                                     "16:\xe4\xb8\x80"
+                                     "b",
+                                     "3:>"})},
+                              {"<a\xe4\xb8\x80 b>", runs({"3:<", "5:a\xe4\xb8\x80 ", "16:b", "3:>"})},
+                          });
     QStringList lines;
     EXPECT_EQ(statesAfter(xml, {"x <!-- c", "", "d --> e", "<a b=\"x", "y\" c", ">", "<tag"}, &lines),
               (std::vector<int>{1, 1, 0, 4, 2, 0, 2}));
@@ -149,23 +152,23 @@ TEST(SVFParser, CommandsArgumentsAndDataInAnyCase)
 TEST(AssemblyParser, StatementsRegistersCommentsAndLiterals)
 {
     CodeEditAssemblyParser assembly;
-    expectGoldenRows(
-        assembly, {
-                      {"#define X 1", runs({"6:#define X 1"})},
-                      {"  #define X 1", runs({"0:  ", "7:#", "3:define ", "0:X ", "1:1"})},
-                      {"    mov r0, r1", runs({"0:    ", "3:mov ", "8:r0", "7:, ", "8:r1"})},
-                      {"loop: b loop", runs({"0:loop", "7:: ", "3:b ", "0:loop"})},
-                      {"\t.section .text", runs({"0:\\t", "3:.section ", "0:.text"})},
-                      {"_start:", runs({"7:_", "0:start", "7::"})},
-                      {"mov r0, r1 ; copy", runs({"0:mov ", "3:r0", "7:, ", "8:r1 ", "2:; copy"})},
-                      {"  ldr r1, =x @ y", runs({"0:  ", "3:ldr ", "8:r1", "7:, =", "0:x ", "7:@ ", "0:y"})},
-                      {"  b $x $FF 0x1F 2f 1.5", runs({"0:  ", "3:b ", "7:$", "0:x ", "1:$FF 0x1F 2f 1", "0:.5"})},
-                      {"  .ascii \"a;b\" // c", runs({"0:  ", "3:.ascii ", "1:\"a;b\" ", "2:// c"})},
-                  });
+    expectGoldenRows(assembly,
+                     {
+                         {"#define X 1", runs({"6:#define X 1"})},
+                         {"  #define X 1", runs({"0:  ", "7:#", "3:define ", "0:X ", "1:1"})},
+                         {"    mov r0, r1", runs({"0:    ", "3:mov ", "8:r0", "7:, ", "8:r1"})},
+                         {"loop: b loop", runs({"0:loop", "7:: ", "3:b ", "0:loop"})},
+                         {"\t.section .text", runs({"0:\\t", "3:.section ", "0:.text"})},
+                         {"_start:", runs({"7:_", "0:start", "7::"})},
+                         {"mov r0, r1 ; copy", runs({"0:mov ", "3:r0", "7:, ", "8:r1 ", "2:; copy"})},
+                         {"  ldr r1, =x @ y", runs({"0:  ", "3:ldr ", "8:r1", "7:, =", "0:x ", "7:@ ", "0:y"})},
+                         {"  b $x $FF 0x1F 2f 1.5", runs({"0:  ", "3:b ", "7:$", "0:x ", "1:$FF 0x1F 2f 1", "0:.5"})},
+                         {"  .ascii \"a;b\" // c", runs({"0:  ", "3:.ascii ", "1:\"a;b\" ", "2:// c"})},
+                     });
     QStringList lines;
-    EXPECT_EQ(statesAfter(assembly, {"/* a", "", "#x", "b */ x", " .ascii \"a\\", "\"b\" c", "x \"d\\", "/* e */ f"},
-                          &lines),
-              (std::vector<int>{1, 1, 1, 0, 34, 0, 34, 0}));
+    EXPECT_EQ(
+        statesAfter(assembly, {"/* a", "", "#x", "b */ x", " .ascii \"a\\", "\"b\" c", "x \"d\\", "/* e */ f"}, &lines),
+        (std::vector<int>{1, 1, 1, 0, 34, 0, 34, 0}));
     EXPECT_EQ(lines.at(2), runs({"2:#x"}));
     // The blank run after the comment counts: x is the statement's keyword.
     EXPECT_EQ(lines.at(3), runs({"2:b */ ", "3:x"}));
@@ -224,24 +227,24 @@ TEST(CMakeParser, CommandsArgumentsVariablesAndComments)
 TEST(DTSParser, DirectivesCellsLabelsAndNodes)
 {
     CodeEditDTSParser dts;
-    expectGoldenRows(
-        dts, {
-                 {"#include <dt-bindings/gpio/gpio.h>", runs({"6:#include <dt-bindings/gpio/gpio.h>"})},
-                 {"  #include <x>", runs({"0:  ", "6:#include <x>"})},
-                 {"#address-cells = <1>;", runs({"0:#address-cells = ", "1:<1>", "0:;"})},
-                 {"uart0: serial@1000 {", runs({"4:uart0: ", "16:serial@1000 ", "0:{"})},
-                 {"serial@1000{", runs({"16:serial@1000", "0:{"})},
-                 {"reg = <0x40000000 0x1000>;", runs({"0:reg = ", "1:<0x40000000 0x1000>", "0:;"})},
-                 {"<&gpio0 5 GPIO_ACTIVE_LOW>", runs({"1:<", "6:&gpio0 ", "1:5 GPIO_ACTIVE_LOW>"})},
-                 {"<&intc>", runs({"1:<", "6:&intc>"})},
-                 {"compatible = \"a,b\";", runs({"0:compatible = ", "1:\"a,b\"", "0:;"})},
-                 {"/ {", runs({"0:/ {"})},
-                 {"/dts-v1/;", runs({"3:/dts-v1/", "0:;"})},
-                 {"/delete-node/ &x;", runs({"3:/delete-node/ ", "6:&x", "0:;"})},
-                 {"interrupt-parent = <&intc>;", runs({"0:interrupt-parent = ", "1:<", "6:&intc>", "0:;"})},
-                 {"a // b", runs({"0:a ", "2:// b"})},
-                 {"node-\xe4\xb8\x80 {", runs({"16:node-\xe4\xb8\x80 ", "0:{"})},
-             });
+    expectGoldenRows(dts,
+                     {
+                         {"#include <dt-bindings/gpio/gpio.h>", runs({"6:#include <dt-bindings/gpio/gpio.h>"})},
+                         {"  #include <x>", runs({"0:  ", "6:#include <x>"})},
+                         {"#address-cells = <1>;", runs({"0:#address-cells = ", "1:<1>", "0:;"})},
+                         {"uart0: serial@1000 {", runs({"4:uart0: ", "16:serial@1000 ", "0:{"})},
+                         {"serial@1000{", runs({"16:serial@1000", "0:{"})},
+                         {"reg = <0x40000000 0x1000>;", runs({"0:reg = ", "1:<0x40000000 0x1000>", "0:;"})},
+                         {"<&gpio0 5 GPIO_ACTIVE_LOW>", runs({"1:<", "6:&gpio0 ", "1:5 GPIO_ACTIVE_LOW>"})},
+                         {"<&intc>", runs({"1:<", "6:&intc>"})},
+                         {"compatible = \"a,b\";", runs({"0:compatible = ", "1:\"a,b\"", "0:;"})},
+                         {"/ {", runs({"0:/ {"})},
+                         {"/dts-v1/;", runs({"3:/dts-v1/", "0:;"})},
+                         {"/delete-node/ &x;", runs({"3:/delete-node/ ", "6:&x", "0:;"})},
+                         {"interrupt-parent = <&intc>;", runs({"0:interrupt-parent = ", "1:<", "6:&intc>", "0:;"})},
+                         {"a // b", runs({"0:a ", "2:// b"})},
+                         {"node-\xe4\xb8\x80 {", runs({"16:node-\xe4\xb8\x80 ", "0:{"})},
+                     });
     QStringList lines;
     EXPECT_EQ(statesAfter(dts, {"x = <1", "2>;", "/* a", "", "#include <y>", "b */ c", "s = \"d\\", "#if\""}, &lines),
               (std::vector<int>{0, 0, 1, 1, 1, 0, 34, 0}));
@@ -268,15 +271,16 @@ TEST(BrindleParser, LineNumbersKeywordsStringsAndComments)
                                   {"A.B", runs({"0:A.B"})},
                                   {"X=0x1F", runs({"0:X", "7:=", "1:0x1F"})},
                                   {"print Print", runs({"3:print Print"})},
-                                  {"SHA1$ $NUL %TRUE A$ N% $ %",
-                                   runs({"3:SHA1$ $NUL %TRUE ", "0:A$ N% $ %"})},
+                                  {"SHA1$ $NUL %TRUE A$ N% $ %", runs({"3:SHA1$ $NUL %TRUE ", "0:A$ N% $ %"})},
                                   {"rem x", runs({"2:rem x"})},
                                   {"REMARK REM$", runs({"0:REMARK REM$"})},
                                   {"X ' it", runs({"0:X ", "2:' it"})},
                                   {"P \"a'b\"\"c\"", runs({"0:P ", "1:\"a'b\"\"c\""})},
                                   {"P \"open", runs({"0:P ", "1:\"open"})},
                                   // Shown white space: the middle dot and the guillemet are punctuation.
-                                  {"\xc2\xbb\xc2\xb7\xc2\xb7" "10", runs({"7:\xc2\xbb\xc2\xb7\xc2\xb7", "1:10"})},
+                                  {"\xc2\xbb\xc2\xb7\xc2\xb7"
+                                   "10",
+                                   runs({"7:\xc2\xbb\xc2\xb7\xc2\xb7", "1:10"})},
                               });
     CodeEditBrindleParser none(nullptr);
     EXPECT_EQ(runsOf(none, "PRINT X REM y"), runs({"0:PRINT X ", "2:REM y"}));

@@ -4,6 +4,7 @@
 
 #include "ProcessRun.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -25,4 +26,10 @@ inline ProcessRun runTokdump(const QStringList& arguments, const QString& inputP
 inline QString corpusPath(const QString& relative)
 {
     return QStringLiteral(ZQ_CORPUS_DIR "/") + relative;
+}
+
+inline QByteArray fileContents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

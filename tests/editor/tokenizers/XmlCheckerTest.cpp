@@ -21,12 +21,6 @@ QStringList svdFiles()
     return files;
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(XmlChecker, RealRegisterDescriptionsPassAsWithXmllint)
 {
     const QStringList files = svdFiles();
@@ -36,7 +30,7 @@ TEST(XmlChecker, RealRegisterDescriptionsPassAsWithXmllint)
         QString message = QStringLiteral("unset");
         int line = -7;
         int column = -7;
-        EXPECT_TRUE(checker.check(QString::fromUtf8(contents(path)), &message, &line, &column, 0))
+        EXPECT_TRUE(checker.check(QString::fromUtf8(fileContents(path)), &message, &line, &column, 0))
             << path.toStdString() << ": " << checker.errorMessage.toStdString();
         EXPECT_EQ(message, QStringLiteral("Valid Syntax"));
         EXPECT_EQ(line, -7);
@@ -50,7 +44,7 @@ TEST(XmlChecker, RealRegisterDescriptionsPassAsWithXmllint)
 TEST(XmlChecker, ACutCopyFailsWithTheReadersMessageAndPlace)
 {
     const QString path = svdFiles().value(0);
-    const QByteArray cut = contents(path).left(4096);
+    const QByteArray cut = fileContents(path).left(4096);
     QTemporaryDir directory;
     const QString copy = directory.filePath(QStringLiteral("cut.svd"));
     QFile file(copy);

@@ -4,6 +4,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -80,6 +81,51 @@ TEST(RealFiles, CommentStatesOfCFilesAreClangsMultiLineComments)
     }
     // Every file without documentation comments agrees; none is left out.
     EXPECT_EQ(compared, 36);
+}
+
+// A CMake module shipped with Debian's cmake.
+QString cmakeModule()
+{
+    const QStringList found = QDir(QStringLiteral("/usr/share")).entryList({"cmake-*"}, QDir::Dirs, QDir::Name);
+    return found.isEmpty() ? QString()
+                           : QStringLiteral("/usr/share/") + found.last() + QStringLiteral("/Modules/FindPkgConfig.cmake");
+}
+
+TEST(RealFiles, EveryKindRunsCleanOverARealFile)
+{
+    const struct {
+        QStringList arguments;
+        QString path;
+    } runs[] = {
+        {{"--name", "CMakeLists.txt"}, cmakeModule()},
+        {{"--kind", "dg"}, corpusPath("cdt-projects/STM32CubeF0/README.md")},
+        {{"--kind", "qvDoc"}, corpusPath("forth/forth2012-test-suite/README.md")},
+        {{"--kind", "S"}, corpusPath("cdt-projects/STM32F1_TrueStudio/I2C_HAL/startup/startup_stm32f407xx.s")},
+        {{"--kind", "bas"}, corpusPath("forth/forth2012-test-suite/src/core.fr")},
+        {{"--kind", "fth"}, corpusPath("forth/forth2012-test-suite/src/core.fr")},
+        {{"--kind", "h"}, corpusPath("cdt-projects/STM32CubeF0/Drivers/CMSIS/Include/core_armv8mml.h")},
+        {{"--kind", "xml"}, corpusPath("svd/cmsis-svd-data/data/ARM_SAMPLE/ARM_Sample.svd")},
+        {{"--kind", "md"}, corpusPath("cdt-projects/STM32CubeF0/README.md")},
+        {{"--kind", "ld"}, corpusPath("ldscripts/STM32CubeL4-HEAD/Projects/NUCLEO-L476RG/Templates/STM32CubeIDE/"
+                                      "STM32L476RGTX_FLASH.ld")},
+        {{"--kind", "jam"}, corpusPath("stapl/jam-stapl/test/idcode.jam")},
+        {{"--kind", "svf"}, corpusPath("stapl/jam-stapl/test/idcode.jam")},
+        {{"--kind", "vhd"}, corpusPath("stapl/jam-stapl/test/idcode.jam")},
+        {{"--kind", "yaml"}, corpusPath("cdt-projects/STM32CubeF0/README.md")},
+        {{"--kind", "dts"}, corpusPath("cdt-projects/STM32CubeF0/Drivers/CMSIS/Include/core_armv8mml.h")},
+        {{"--kind", "bat"}, corpusPath("forth/forth2012-test-suite/src/core.fr")},
+        {{"--kind", "java"}, corpusPath("cdt-projects/STM32CubeF0/Middlewares/Third_Party/FreeRTOS/Source/list.c")},
+        {{"--kind", "js"}, corpusPath("cdt-projects/STM32CubeF0/Middlewares/Third_Party/FreeRTOS/Source/list.c")},
+        {{"--kind", "xc"}, corpusPath("cdt-projects/STM32CubeF0/Middlewares/Third_Party/FreeRTOS/Source/list.c")},
+    };
+    for (const auto& run : runs) {
+        ASSERT_TRUE(QFileInfo(run.path).isFile()) << run.path.toStdString();
+        const ProcessRun dump = runTokdump(run.arguments, run.path);
+        EXPECT_EQ(dump.status, 0) << run.arguments.join(' ').toStdString() << ": " << dump.err.toStdString();
+        const QByteArray text = fileContents(run.path);
+        EXPECT_EQ(dump.out.count('\n'), text.count('\n') + (text.endsWith('\n') ? 0 : 1))
+            << run.arguments.join(' ').toStdString();
+    }
 }
 
 } // namespace

@@ -26,9 +26,9 @@ QStringList filesIn(const QString& directory, const QStringList& patterns)
 QSet<int> linesInsideClangComments(const QString& path, int lineCount)
 {
     QProcess process;
-    const ProcessRun run = runProcess(
-        process, QStringLiteral("c-index-test"),
-        {QStringLiteral("-test-annotate-tokens=%1:1:1:%2:1").arg(path).arg(lineCount + 1), path}, 120000);
+    const ProcessRun run =
+        runProcess(process, QStringLiteral("c-index-test"),
+                   {QStringLiteral("-test-annotate-tokens=%1:1:1:%2:1").arg(path).arg(lineCount + 1), path}, 120000);
     static const QRegularExpression comment(QStringLiteral("^Comment: \"(.*?)\" \\[(\\d+):\\d+ - (\\d+):\\d+\\]"),
                                             QRegularExpression::MultilineOption |
                                                 QRegularExpression::DotMatchesEverythingOption);
@@ -87,8 +87,9 @@ TEST(RealFiles, CommentStatesOfCFilesAreClangsMultiLineComments)
 QString cmakeModule()
 {
     const QStringList found = QDir(QStringLiteral("/usr/share")).entryList({"cmake-*"}, QDir::Dirs, QDir::Name);
-    return found.isEmpty() ? QString()
-                           : QStringLiteral("/usr/share/") + found.last() + QStringLiteral("/Modules/FindPkgConfig.cmake");
+    return found.isEmpty()
+               ? QString()
+               : QStringLiteral("/usr/share/") + found.last() + QStringLiteral("/Modules/FindPkgConfig.cmake");
 }
 
 TEST(RealFiles, EveryKindRunsCleanOverARealFile)
@@ -106,8 +107,9 @@ TEST(RealFiles, EveryKindRunsCleanOverARealFile)
         {{"--kind", "h"}, corpusPath("cdt-projects/STM32CubeF0/Drivers/CMSIS/Include/core_armv8mml.h")},
         {{"--kind", "xml"}, corpusPath("svd/cmsis-svd-data/data/ARM_SAMPLE/ARM_Sample.svd")},
         {{"--kind", "md"}, corpusPath("cdt-projects/STM32CubeF0/README.md")},
-        {{"--kind", "ld"}, corpusPath("ldscripts/STM32CubeL4-HEAD/Projects/NUCLEO-L476RG/Templates/STM32CubeIDE/"
-                                      "STM32L476RGTX_FLASH.ld")},
+        {{"--kind", "ld"},
+         corpusPath("ldscripts/STM32CubeL4-HEAD/Projects/NUCLEO-L476RG/Templates/STM32CubeIDE/"
+                    "STM32L476RGTX_FLASH.ld")},
         {{"--kind", "jam"}, corpusPath("stapl/jam-stapl/test/idcode.jam")},
         {{"--kind", "svf"}, corpusPath("stapl/jam-stapl/test/idcode.jam")},
         {{"--kind", "vhd"}, corpusPath("stapl/jam-stapl/test/idcode.jam")},

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,50 @@ TEST(RealFiles, EveryKindRunsCleanOverARealFile)
         const QByteArray text = fileContents(run.path);
         EXPECT_EQ(dump.out.count('\n'), text.count('\n') + (text.endsWith('\n') ? 0 : 1))
             << run.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(RealFiles, CommentAndLiteralSpansAgreeWithPygments)
+{
+    const QString cube = QStringLiteral("cdt-projects/STM32CubeF0/");
+    const struct {
+        const char* language;
+        const char* lexer;
+        QStringList arguments;
+        QString path;
+    } files[] = {
+        {"c", "c", {"--kind", "c"}, corpusPath(cube + "Middlewares/Third_Party/FreeRTOS/Source/tasks.c")},
+        {"c", "c", {"--kind", "c"}, corpusPath(cube + "Drivers/STM32F0xx_HAL_Driver/Src/stm32f0xx_hal_gpio.c")},
+        {"c", "c", {"--kind", "h"}, corpusPath(cube + "Drivers/CMSIS/Include/core_cm0.h")},
+        {"gas",
+         "gas",
+         {"--kind", "S"},
+         corpusPath("cdt-projects/STM32F1_TrueStudio/I2C_HAL/startup/startup_stm32f407xx.s")},
+        {"xml", "xml", {"--kind", "xml"}, corpusPath("svd/cmsis-svd-data/data/ARM_SAMPLE/ARM_Sample.svd")},
+        {"xml", "xml", {"--kind", "xml"}, corpusPath("svd/cmsis-svd-data/data/STMicro/STM32F030.svd")},
+        {"forth", "forth", {"--kind", "fth"}, corpusPath("forth/forth2012-test-suite/src/core.fr")},
+        {"cmake", "cmake", {"--name", "CMakeLists.txt"}, cmakeModule()},
+        {"markdown", "md", {"--kind", "md"}, corpusPath(cube + "README.md")},
+    };
+    QTemporaryDir directory;
+    for (const auto& file : files) {
+        const ProcessRun dump = runTokdump(file.arguments, file.path);
+        ASSERT_EQ(dump.status, 0) << file.path.toStdString();
+        const QString dumpPath = directory.filePath(QStringLiteral("dump.txt"));
+        QFile output(dumpPath);
+        ASSERT_TRUE(output.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        output.write(dump.out);
+        output.close();
+        QProcess python;
+        const ProcessRun compare = runProcess(python, QStringLiteral("python3"),
+                                              {QStringLiteral(ZQ_PYGMENTS_CLASSES), QString::fromLatin1(file.language),
+                                               QString::fromLatin1(file.lexer), file.path, dumpPath},
+                                              300000);
+        ASSERT_EQ(compare.status, 0) << compare.err.toStdString();
+        const QList<QByteArray> lines = compare.out.trimmed().split('\n');
+        EXPECT_EQ(lines.size(), 1) << file.path.toStdString() << ":\n" << compare.out.left(3000).toStdString();
+        EXPECT_TRUE(lines.last().startsWith("compared ")) << lines.last().toStdString();
+        EXPECT_GT(lines.last().split(' ').value(1).toInt(), 1000) << file.path.toStdString();
     }
 }
 

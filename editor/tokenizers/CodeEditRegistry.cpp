@@ -15,10 +15,11 @@ struct Registry {
     QMap<QString, CodeSyntaxChecker*> checkerByDescription;
 };
 
+// Never destroyed: what it holds lives until the process ends.
 Registry& registry()
 {
-    static Registry stores;
-    return stores;
+    static Registry* stores = new Registry;
+    return *stores;
 }
 
 } // namespace

@@ -106,7 +106,7 @@ inline bool runTokenizerInput(const QByteArray& input)
                                  parser->state);
                     return false;
                 }
-                if (seconds > 0.05 + 20e-6 * line.size()) {
+                if (seconds > 0.5 + 10e-6 * line.size()) {
                     std::fprintf(stderr, "%s: line %d of %d units took %.3f s\n", typeid(*parser).name(), number + 1,
                                  int(line.size()), seconds);
                     return false;

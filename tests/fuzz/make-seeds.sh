@@ -206,7 +206,7 @@ cube=$corpus/cdt-projects/STM32CubeF0
     find "$corpus" -name 'README.md' | sort | head -4
     find /usr/share/cmake-*/Modules -maxdepth 1 -name 'Find[A-C]*.cmake' 2>/dev/null | sort | head -10
 } | while read -r file; do
-    if [ "$(wc -c < "$file")" -le 32768 ]; then
+    if [ "$(wc -c < "$file")" -le 8192 ]; then
         cp "$file" "$out/tokenizer/$(echo "$file" | md5sum | cut -c1-16)-$(basename "$file")"
     fi
 done

@@ -117,6 +117,29 @@ struct TokenizedLine {
 const int tokenGuardUnits = 16;
 const ushort tokenGuardValue = 0xBEEF;
 
+// The failed check of an output stream of `used` units in a buffer of the
+// editor's size for the line, or null; no runs are built.
+inline const char* tokenOutputFault(const QString& line, const ushort* out, int used, bool guardIntact)
+{
+    if (!guardIntact || used < 1 || used > codeEditBufferSize(line.size()))
+        return "output overruns the buffer";
+    if (out[used - 1] != 0)
+        return "no terminating 0 where the result points";
+    const ushort* in = line.utf16();
+    const ushort* end = out + used - 1;
+    for (const ushort* p = out; p < end; ++p) {
+        if (*p == styleEscape) {
+            ++p;
+            continue;
+        }
+        const ushort expected = *in == styleEscape ? 0xFFFD : *in;
+        if (!*in || *p != expected)
+            return "output text differs from the line";
+        ++in;
+    }
+    return *in ? "output text differs from the line" : nullptr;
+}
+
 inline TokenizedLine tokenizeLine(CodeEditParser& parser, const QString& line)
 {
     TokenizedLine result;

@@ -82,6 +82,7 @@ inline bool runTokenizerInput(const QByteArray& input)
     }();
     (void)registered;
     const QVector<QString> lines = tokenizerInputLines(input);
+    QVector<ushort> buffer;
     for (CodeEditParser* parser : registeredCodeEditParsers()) {
         const QVector<int> states = definedStates(parser);
         parser->state = 0;
@@ -92,13 +93,19 @@ inline bool runTokenizerInput(const QByteArray& input)
                 if (pass == 1)
                     parser->state = states.at((number + (line.isEmpty() ? 0 : line.at(0).unicode())) % states.size());
                 const int startState = parser->state;
+                const int size = codeEditBufferSize(line.size());
+                buffer.fill(tokenGuardValue, size + tokenGuardUnits);
+                int delta = 0;
                 const double start = tokenizerThreadSeconds();
-                const TokenizedLine tokenized = tokenizeLine(*parser, line);
+                const ushort* end = parser->nextToken(line.utf16(), buffer.data(), &delta);
                 const double seconds = tokenizerThreadSeconds() - start;
-                const QString fault = tokenized.fault(line);
-                if (!fault.isEmpty()) {
+                bool guardIntact = true;
+                for (int i = size; i < buffer.size(); ++i)
+                    guardIntact = guardIntact && buffer.at(i) == tokenGuardValue;
+                if (const char* fault =
+                        tokenOutputFault(line, buffer.constData(), int(end - buffer.constData()), guardIntact)) {
                     std::fprintf(stderr, "%s: line %d from state %d: %s\n", typeid(*parser).name(), number + 1,
-                                 startState, qPrintable(fault));
+                                 startState, fault);
                     return false;
                 }
                 if (states.contains(startState) && !states.contains(parser->state)) {

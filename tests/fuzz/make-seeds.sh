@@ -192,3 +192,26 @@ cp "$src"/tests/fuzz/seeds/colorscheme/* "$out/colorscheme/"
 # Option values: a type byte, a shape byte and the value text.
 mkdir -p "$out/propertycell"
 cp "$src"/tests/fuzz/seeds/propertycell/* "$out/propertycell/"
+
+# Editor lines: C, assembly, markup, Forth, STAPL, Markdown and linker
+# scripts of the corpus, and CMake modules of Debian's cmake; spelling words;
+# XML texts for the syntax checker.
+mkdir -p "$out/tokenizer"
+cube=$corpus/cdt-projects/STM32CubeF0
+{
+    find "$cube/Middlewares/Third_Party/FreeRTOS/Source" -maxdepth 1 -name '*.c'
+    find "$cube/Drivers/CMSIS/Include" -name 'core_cm*.h'
+    find "$corpus" -name 'startup_*.s' | sort | head -4
+    find "$corpus/forth" "$corpus/stapl" "$corpus/ldscripts" -name '*.f*' -o -name '*.jam' -o -name '*.ld'
+    find "$corpus" -name 'README.md' | sort | head -4
+    find /usr/share/cmake-*/Modules -maxdepth 1 -name 'Find[A-C]*.cmake' 2>/dev/null | sort | head -10
+} | while read -r file; do
+    if [ "$(wc -c < "$file")" -le 8192 ]; then
+        cp "$file" "$out/tokenizer/$(echo "$file" | md5sum | cut -c1-16)-$(basename "$file")"
+    fi
+done
+mkdir -p "$out/spelling"
+for word in hello GPIOx "don't" param naive Interrupt; do
+    printf '%s' "$word" > "$out/spelling/$word"
+done
+copy xmlchecker 65536 '*.svd' '*.xml'

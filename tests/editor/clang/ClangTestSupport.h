@@ -9,6 +9,8 @@
 #include "editor/clang/ClangServer.h"
 #include "qtx/Directories.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,16 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+// The application object of the tests that run an event loop.
+inline QCoreApplication* application()
+{
+    static int argc = 1;
+    static char name[] = "editor_clang_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    return app ? app : QCoreApplication::instance();
+}
 
 enum class ClientKind { InProcess, Server };
 

@@ -192,3 +192,11 @@ cp "$src"/tests/fuzz/seeds/colorscheme/* "$out/colorscheme/"
 # Option values: a type byte, a shape byte and the value text.
 mkdir -p "$out/propertycell"
 cp "$src"/tests/fuzz/seeds/propertycell/* "$out/propertycell/"
+
+# The code-index protocol: replies (an opcode selector byte, then the block
+# from int A on) and requests (a flags byte, then the block) of a small unit,
+# as tests/editor/clang/ClangFuzzHarness.h lays them out.
+for kind in clang_reply index_request; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -30,6 +31,15 @@ inline QCoreApplication* application()
     static char* argv[] = {name, nullptr};
     static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
     return app ? app : QCoreApplication::instance();
+}
+
+// CPU milliseconds of the whole process: libclang parses on a thread of its
+// own, and the server client's time is spent in its server.
+inline double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 enum class ClientKind { InProcess, Server };

@@ -380,6 +380,46 @@ TEST_P(Conformance, AFileFilterTheUnitDoesNotKnowKeepsEveryFile)
         EXPECT_EQ(std::get<3>(symbol), source.toStdString());
 }
 
+// Names and paths beyond ASCII cross both clients unharmed, and such a path
+// still filters a walk.
+TEST_P(Conformance, NonAsciiNamesAndPathsKeepTheirText)
+{
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("über.c"));
+    QFile header(directory.filePath(QStringLiteral("other.h")));
+    ASSERT_TRUE(header.open(QIODevice::WriteOnly));
+    header.write("int elsewhere(void);\n");
+    header.close();
+    QFile source(path);
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("#include \"other.h\"\nint größe(int n);\nint use(void) { return größe(2) + elsewhere(); }\n");
+    source.close();
+    CXTranslationUnit tu =
+        clang->parseTranslationUnit(nullptr, 0, {QStringLiteral("-x"), QStringLiteral("c"), path}, false, false, false);
+    ASSERT_TRUE(tu);
+    units.push_back(tu);
+    const QString name = QString::fromUtf8("größe");
+
+    clang->visitFile(tu, false, false, path);
+    std::vector<std::string> spellings;
+    while (const CodeIndexRecord* record = clang->nextSymbol()) {
+        EXPECT_EQ(record->file, path);
+        spellings.push_back(record->spelling.toStdString());
+    }
+    EXPECT_EQ(spellings, (std::vector<std::string>{name.toStdString(), "use"}));
+
+    const CXCursor use = clang->cursorAt(tu, path, 3, 24);
+    EXPECT_EQ(clang->cursorSpelling(clang->cursorReferenced(use)), name);
+    EXPECT_EQ(clang->cursorUSR(clang->cursorReferenced(use)), QStringLiteral("c:@F@") + name);
+    EXPECT_EQ(clang->declarationText(tu, use), QStringLiteral("int ") + name + QStringLiteral(" ( int n ) "));
+    unsigned line = 0;
+    EXPECT_EQ(clang->cursorFileLocation(clang->cursorReferenced(use), &line, nullptr), path);
+    EXPECT_EQ(line, 2u);
+    clang->findReferences(tu, QStringLiteral("c:@F@") + name);
+    EXPECT_EQ(allLocations(*clang), (std::vector<std::tuple<std::string, int, int>>{{path.toStdString(), 2, 5},
+                                                                                    {path.toStdString(), 3, 24}}));
+}
+
 TEST_P(Conformance, DiagnosticsComeWithTheParseWhenWanted)
 {
     const UnsavedBuffer buffer{"/virtual/broken.c", "int f(void) { return undeclared; }\n#warning careful\n"};

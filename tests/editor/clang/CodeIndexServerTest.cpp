@@ -177,15 +177,17 @@ TEST_F(ServerRequests, CountsAndStringsPastTheBlockAnswerEmpty)
     EXPECT_TRUE(server.serve(block.data(), block.size()));
     EXPECT_EQ(header.field(A), 0);
 
-    for (auto [unsaved, arguments] :
-         {std::pair(-1, 1), std::pair(1 << 30, 1), std::pair(0, -5), std::pair(0, 1 << 30)}) {
+    const std::vector<std::pair<int32_t, int32_t>> counts = {{-1, 1}, {1 << 30, 1}, {0, -5}, {0, 1 << 30}};
+    for (const auto& [unsaved, arguments] : counts) {
+        const int32_t unsavedCount = unsaved;
+        const int32_t argumentCount = arguments;
         request(Parse, [&](Writer& w) {
             w.setIndex(index);
-            w.setInt(A, unsaved);
-            w.setInt(C, arguments);
+            w.setInt(A, unsavedCount);
+            w.setInt(C, argumentCount);
             w.putString("");
         });
-        EXPECT_EQ(header.unit(), nullptr) << unsaved << " " << arguments;
+        EXPECT_EQ(header.unit(), nullptr) << unsavedCount << " " << argumentCount;
     }
     // An unsaved file longer than what follows it.
     Writer writer(block.data(), block.size());

@@ -276,6 +276,40 @@ TEST_F(RealServer, ACompletionWithNoEntriesEndsThePollWithNothing)
     EXPECT_TRUE(server->messages.isEmpty());
 }
 
+// An editor that ends without destroying its client: its server notices,
+// removes the editor's names and ends.
+TEST(ServerNames, AServerWhoseEditorIsGoneEndsAndRemovesTheNames)
+{
+    useStagedInstallation();
+    PipeSignal started;
+    const pid_t editor = forkChild([&] {
+        new ClangServer(QStringLiteral(ZQ_LIBCLANG));
+        started.raise();
+        return 0;
+    });
+    ASSERT_TRUE(started.wait());
+    EXPECT_EQ(waitChild(editor), 0);
+    const std::vector<std::string> files = {shmFile(sharedMemoryName(editor)), semaphoreFile(callSemaphoreName(editor)),
+                                            semaphoreFile(returnSemaphoreName(editor))};
+    const Clock::time_point start = Clock::now();
+    auto anyLeft = [&] {
+        return std::any_of(files.begin(), files.end(), [](const std::string& file) { return fileExists(file); });
+    };
+    while (anyLeft() && msSince(start) < 10000)
+        usleep(10000);
+    EXPECT_FALSE(anyLeft());
+    const std::string editorId = std::to_string(editor);
+    bool serverLeft = false;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+        const std::string commandLine = readFile(std::string("/proc/") + entry->d_name + "/cmdline");
+        serverLeft = serverLeft || commandLine.find("index_" + editorId + "_shared_memory") != std::string::npos;
+    }
+    if (proc)
+        closedir(proc);
+    EXPECT_FALSE(serverLeft);
+}
+
 // Names left by another run with the same process id, one semaphore posted:
 // they are replaced, so that the stale post ends no wait early.
 TEST(ServerNames, LeftoversOfAnEarlierRunAreReplaced)

@@ -291,23 +291,26 @@ TEST(ServerNames, AServerWhoseEditorIsGoneEndsAndRemovesTheNames)
     EXPECT_EQ(waitChild(editor), 0);
     const std::vector<std::string> files = {shmFile(sharedMemoryName(editor)), semaphoreFile(callSemaphoreName(editor)),
                                             semaphoreFile(returnSemaphoreName(editor))};
-    const Clock::time_point start = Clock::now();
     auto anyLeft = [&] {
         return std::any_of(files.begin(), files.end(), [](const std::string& file) { return fileExists(file); });
     };
-    while (anyLeft() && msSince(start) < 10000)
+    const std::string editorId = std::to_string(editor);
+    auto serverLeft = [&] {
+        bool found = false;
+        DIR* proc = opendir("/proc");
+        while (dirent* entry = proc ? readdir(proc) : nullptr) {
+            const std::string commandLine = readFile(std::string("/proc/") + entry->d_name + "/cmdline");
+            found = found || commandLine.find("index_" + editorId + "_shared_memory") != std::string::npos;
+        }
+        if (proc)
+            closedir(proc);
+        return found;
+    };
+    const Clock::time_point start = Clock::now();
+    while ((anyLeft() || serverLeft()) && msSince(start) < 10000)
         usleep(10000);
     EXPECT_FALSE(anyLeft());
-    const std::string editorId = std::to_string(editor);
-    bool serverLeft = false;
-    DIR* proc = opendir("/proc");
-    while (dirent* entry = proc ? readdir(proc) : nullptr) {
-        const std::string commandLine = readFile(std::string("/proc/") + entry->d_name + "/cmdline");
-        serverLeft = serverLeft || commandLine.find("index_" + editorId + "_shared_memory") != std::string::npos;
-    }
-    if (proc)
-        closedir(proc);
-    EXPECT_FALSE(serverLeft);
+    EXPECT_FALSE(serverLeft());
 }
 
 // Names left by another run with the same process id, one semaphore posted:

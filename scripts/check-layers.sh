@@ -49,6 +49,7 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 editor/tokenizers gui
+editor/clang toolchains target
 '
 
 list=$(mktemp)

@@ -215,3 +215,10 @@ for word in hello GPIOx "don't" param naive Interrupt; do
     printf '%s' "$word" > "$out/spelling/$word"
 done
 copy xmlchecker 65536 '*.svd' '*.xml'
+# The code-index protocol: replies (an opcode selector byte, then the block
+# from int A on) and requests (a flags byte, then the block) of a small unit,
+# as tests/editor/clang/ClangFuzzHarness.h lays them out.
+for kind in clang_reply index_request; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done

@@ -36,6 +36,7 @@ script/host script/engine project dwarf
 forth/core base
 forth/words forth/core
 gui qtx/widgets images project objfile import
+packages/core project
 '
 
 list=$(mktemp)

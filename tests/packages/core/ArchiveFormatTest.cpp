@@ -11,7 +11,7 @@
 
 namespace {
 
-const QDateTime kTime = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+const QDateTime kFormatTime = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
 
 QByteArray writtenArchive(PackageArchive& archive, int level = -1)
 {
@@ -75,9 +75,9 @@ TEST(ArchiveFormat, EmptyArchivesOfEachVersion)
 TEST(ArchiveFormat, Version1OffsetsSizesAndSizeHint)
 {
     PackageArchive archive;
-    archive.addData("12345", kTime, 0644, QStringLiteral("five"));
-    archive.addData("", kTime, 0444, QStringLiteral("empty"));
-    archive.addData("abcdefg", kTime.addSecs(1), 0600, QStringLiteral("dir/seven"));
+    archive.addData("12345", kFormatTime, 0644, QStringLiteral("five"));
+    archive.addData("", kFormatTime, 0444, QStringLiteral("empty"));
+    archive.addData("abcdefg", kFormatTime.addSecs(1), 0600, QStringLiteral("dir/seven"));
     const QByteArray bytes = writtenArchive(archive);
     const QByteArray contents = oracleContents(bytes);
     const std::vector<OracleMember> members = parseContents(contents, 1);
@@ -99,7 +99,7 @@ TEST(ArchiveFormat, Version1OffsetsSizesAndSizeHint)
     EXPECT_EQ(contents.mid(8 + 4, 1020), QByteArray(1020, '\0'));
 
     PackageArchive one;
-    one.addData(QByteArray(100, 'x'), kTime, 0644, QStringLiteral("hundred"));
+    one.addData(QByteArray(100, 'x'), kFormatTime, 0644, QStringLiteral("hundred"));
     // 2 x 1040 + 100 = 2180, + 21 + 13.
     EXPECT_EQ(writtenArchive(one).mid(8, 4).toHex(), QByteArray("000008a6"));
 }
@@ -115,7 +115,7 @@ TEST(ArchiveFormat, NameLengthLimits)
         PackageArchive archive;
         archive.setVersion(c.version);
         const QString name(c.length, QLatin1Char('n'));
-        archive.addData("data", kTime, 0644, name);
+        archive.addData("data", kFormatTime, 0644, name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a"));
         if (!c.fits) {
@@ -134,8 +134,8 @@ TEST(ArchiveFormat, NameLengthLimits)
 TEST(ArchiveFormat, UncompressedVersion1ReadsLikeCompressed)
 {
     PackageArchive archive;
-    archive.addData("first", kTime, 0644, QStringLiteral("a.txt"));
-    archive.addData("second!", kTime.addSecs(60), 0444, QStringLiteral("b/c.txt"));
+    archive.addData("first", kFormatTime, 0644, QStringLiteral("a.txt"));
+    archive.addData("second!", kFormatTime.addSecs(60), 0444, QStringLiteral("b/c.txt"));
     const QByteArray contents = oracleContents(writtenArchive(archive));
 
     QTemporaryDir dir;
@@ -147,7 +147,7 @@ TEST(ArchiveFormat, UncompressedVersion1ReadsLikeCompressed)
     const PackageArchiveFile* second = read.files().at(1);
     EXPECT_EQ(second->name(), QStringLiteral("b/c.txt"));
     EXPECT_EQ(second->mode(), 0444);
-    EXPECT_EQ(second->lastModified(), kTime.addSecs(60));
+    EXPECT_EQ(second->lastModified(), kFormatTime.addSecs(60));
     EXPECT_EQ(read.readFile(second), QByteArray("second!"));
     EXPECT_EQ(read.readFile(QStringLiteral("a.txt")), QByteArray("first"));
 
@@ -204,7 +204,7 @@ TEST(ArchiveFormat, Recognition)
     QTemporaryDir dir;
     PackageArchive v2;
     v2.setVersion(2);
-    v2.addData("x", kTime, 0644, QStringLiteral("x"));
+    v2.addData("x", kFormatTime, 0644, QStringLiteral("x"));
     QByteArray version2 = writtenArchive(v2);
     QByteArray method2 = version2;
     method2[5] = 0x20;
@@ -242,7 +242,7 @@ TEST(ArchiveFormat, Recognition)
 TEST(ArchiveFormat, ArchiveAtAnOffset)
 {
     PackageArchive archive;
-    archive.addData("payload", kTime, 0644, QStringLiteral("p"));
+    archive.addData("payload", kFormatTime, 0644, QStringLiteral("p"));
     const QByteArray compressed = writtenArchive(archive);
     const QByteArray plain = oracleContents(compressed);
     QTemporaryDir dir;

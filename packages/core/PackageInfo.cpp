@@ -334,9 +334,12 @@ void PackageList::insert(PackageSystemPackageInfo* package)
 {
     m_byName.insert(package->name, package);
     const auto at = std::lower_bound(m_byTitle.begin(), m_byTitle.end(), package, &titleLess);
-    if (at != m_byTitle.end() && (*at)->title == package->title) {
-        (*at)->uniqueTitle = false;
-        package->uniqueTitle = false;
+    // Titles that differ in letter case only may stand between equal ones.
+    for (auto same = at; same != m_byTitle.end() && !titleLess(package, *same); ++same) {
+        if ((*same)->title == package->title) {
+            (*same)->uniqueTitle = false;
+            package->uniqueTitle = false;
+        }
     }
     m_byTitle.insert(at, package);
 }

@@ -25,8 +25,8 @@ std::map<QString, TreeFile> tarListing(const QString& tree, const QString& scrat
 {
     std::map<QString, TreeFile> files;
     const QString tarFile = scratch + QStringLiteral("/tree.tar");
-    EXPECT_EQ(runProgram(QStringLiteral("tar"), {QStringLiteral("-C"), tree, QStringLiteral("-cf"), tarFile,
-                                                   QStringLiteral(".")})
+    EXPECT_EQ(runProgram(QStringLiteral("tar"),
+                         {QStringLiteral("-C"), tree, QStringLiteral("-cf"), tarFile, QStringLiteral(".")})
                   .status,
               0);
     QProcess tar;
@@ -64,9 +64,9 @@ TEST_P(ArchiveRoundTrip, RealTreeAgainstOracles)
     QTemporaryDir scratch;
     const QString archive = scratch.filePath(QStringLiteral("tree.qvPackage"));
 
-    const ProcessRun created = runProgram(pkgarchiveProgram(), {QStringLiteral("create"), format,
-                                                                QStringLiteral("-level"), QString::number(level),
-                                                                archive, tree});
+    const ProcessRun created =
+        runProgram(pkgarchiveProgram(),
+                   {QStringLiteral("create"), format, QStringLiteral("-level"), QString::number(level), archive, tree});
     ASSERT_EQ(created.status, 0) << created.err.toStdString();
 
     // The oracles decode the stream; its records follow the layout tables.

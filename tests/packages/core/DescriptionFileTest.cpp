@@ -41,9 +41,9 @@ TEST(DescriptionFile, PackageElementAndAttributes)
     EXPECT_EQ(description.installationDirectory(), QStringLiteral("$(PackagesDir)/acme"));
     EXPECT_EQ(description.buildVersion(), QStringLiteral("77"));
     EXPECT_EQ(description.dependencies(), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
-    for (const QString& absent : {description.author(), description.type(), description.description(),
-                                  description.fileType(), description.installationDirectoryPrompt(),
-                                  description.installationDirectoryGlobalMacroName()})
+    for (const QString& absent :
+         {description.author(), description.type(), description.description(), description.fileType(),
+          description.installationDirectoryPrompt(), description.installationDirectoryGlobalMacroName()})
         EXPECT_TRUE(absent.isEmpty());
     description.setFileType(QStringLiteral("qvPackage"));
     EXPECT_EQ(description.fileType(), QStringLiteral("qvPackage"));
@@ -117,10 +117,11 @@ TEST(DescriptionFile, EncodingsByXmlRules)
         {"latin-1 undeclared", "<package title=\"\xc5ngstr\xf6m\"/>"},
         {"latin-1 declared", "<?xml version='1.0' encoding='ISO-8859-1'?>\n<package title=\"\xc5ngstr\xf6m\"/>"},
         {"byte-order mark", "\xef\xbb\xbf<package title=\"\xc3\x85ngstr\xc3\xb6m\"/>"},
-        {"utf-16", QByteArray("\xff\xfe", 2) + [] {
-             const QString text = QStringLiteral("<package title=\"\u00c5ngstr\u00f6m\"/>");
-             return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-         }()},
+        {"utf-16", QByteArray("\xff\xfe", 2) +
+                       [] {
+                           const QString text = QStringLiteral("<package title=\"\u00c5ngstr\u00f6m\"/>");
+                           return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+                       }()},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
@@ -145,8 +146,7 @@ TEST(DescriptionFile, SaveInOneStepAsUtf8)
     description.save(path, false);
     const QByteArray saved = readBytes(path);
     EXPECT_TRUE(saved.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package ")) << saved.toStdString();
-    EXPECT_TRUE(saved.contains("\n  <history>\n    <version name=\"1.0\"/>\n  </history>\n"))
-        << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\n  <history>\n    <version name=\"1.0\"/>\n  </history>\n")) << saved.toStdString();
     EXPECT_EQ(runProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}).status, 0);
     PackageDescriptionFile reread;
     reread.load(path);

@@ -102,7 +102,9 @@ TEST(InstalledFiles, ModifiedFiles)
     const struct {
         const char* name;
         const char* contents;
-    } files[] = {{"same.c", "unchanged"}, {"sub/edited.h", "original"}, {"deleted.txt", "soon gone"},
+    } files[] = {{"same.c", "unchanged"},
+                 {"sub/edited.h", "original"},
+                 {"deleted.txt", "soon gone"},
                  {"packages/p_package.xml", "<package/>"}};
     PackageSystemPackageInfo package;
     for (const auto& f : files) {

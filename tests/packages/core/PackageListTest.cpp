@@ -12,13 +12,6 @@
 
 namespace {
 
-QDomDocument documentOf(const QString& xml)
-{
-    QDomDocument document;
-    EXPECT_TRUE(document.setContent(xml));
-    return document;
-}
-
 QStringList names(const PackageSet& set)
 {
     QStringList list;
@@ -154,7 +147,8 @@ TEST(PackageListReading, DependencyAndReplacementLinks)
     EXPECT_EQ(cpu->dependents.size(), before);
     // Only direct needs of installed packages count as missing.
     EXPECT_EQ(names(list.missingDependencies()), QStringList({QStringLiteral("board_b")}));
-    EXPECT_EQ(names(list.packagesOfKind(BoardPackage)), QStringList({QStringLiteral("board_a"), QStringLiteral("board_b")}));
+    EXPECT_EQ(names(list.packagesOfKind(BoardPackage)),
+              QStringList({QStringLiteral("board_a"), QStringLiteral("board_b")}));
     EXPECT_EQ(list.countOfKind(LibraryPackage), 2);
     EXPECT_FALSE(list.hasKind(StagingPackage));
     list.find(QStringLiteral("cpu_a"))->installedVersion = PackageVersion::fromText(QStringLiteral("1.0"));

@@ -27,8 +27,11 @@ TEST(PackageVersions, PartsAndShownText)
         const char* text;
         int major, minor, revision;
         const char* shown;
-    } cases[] = {{"4.10b", 4, 10, 2, "4.10b"}, {"4.2", 4, 2, 0, "4.02"}, {"5", 5, -1, -1, "5"},
-                 {"4.10.3", 4, 10, 3, "4.10c"}, {"", -1, -1, -1, ""}};
+    } cases[] = {{"4.10b", 4, 10, 2, "4.10b"},
+                 {"4.2", 4, 2, 0, "4.02"},
+                 {"5", 5, -1, -1, "5"},
+                 {"4.10.3", 4, 10, 3, "4.10c"},
+                 {"", -1, -1, -1, ""}};
     for (const auto& c : cases) {
         const PackageVersion v = version(c.text);
         EXPECT_EQ(v.major, c.major) << c.text;
@@ -73,10 +76,20 @@ TEST(PackageVersions, Ranges)
         const char* version;
         bool contained;
     } cases[] = {
-        {"4.20-", "4.40", true},   {"-4.30", "4.40", false}, {"-4.40", "4.40", true},  {"4.40", "4.40", true},
-        {"4.40", "4.40a", false},  {"4.30-4.20", "4.20", false}, {"4.30-4.20", "4.25", false},
-        {"4.30-4.20", "4.30", false}, {"4.20-4.50", "4.40", true}, {"4.20-4.50", "4.50a", false},
-        {"4", "4.40", true},       {"-", "4.40", false},     {"-", "", true},          {"4.50-", "4.40", false},
+        {"4.20-", "4.40", true},
+        {"-4.30", "4.40", false},
+        {"-4.40", "4.40", true},
+        {"4.40", "4.40", true},
+        {"4.40", "4.40a", false},
+        {"4.30-4.20", "4.20", false},
+        {"4.30-4.20", "4.25", false},
+        {"4.30-4.20", "4.30", false},
+        {"4.20-4.50", "4.40", true},
+        {"4.20-4.50", "4.50a", false},
+        {"4", "4.40", true},
+        {"-", "4.40", false},
+        {"-", "", true},
+        {"4.50-", "4.40", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PackageVersionRange(QLatin1String(c.range)).contains(version(c.version)), c.contained)
@@ -99,8 +112,7 @@ TEST(PackageRecords, KindsTitlesAndDescriptions)
          "Acme STM32F4 Discovery Board Support Package",
          "This package contains project templates, system files and example programs for the <b>Acme STM32F4 "
          "Discovery Board</b>."},
-        {"cpu_manufacturer=\"Acme\" board_name=\"Nucleo-F401\"", BoardPackage,
-         "Acme Nucleo-F401 Board Support Package",
+        {"cpu_manufacturer=\"Acme\" board_name=\"Nucleo-F401\"", BoardPackage, "Acme Nucleo-F401 Board Support Package",
          "This package contains project templates, system files and example programs for the <b>Acme "
          "Nucleo-F401</b>."},
         {"cpu_manufacturer=\"ST\" cpu_family=\"STM32F0\"", CpuPackage, "ST STM32F0 CPU Support Package",
@@ -114,13 +126,13 @@ TEST(PackageRecords, KindsTitlesAndDescriptions)
          "This package contains project templates and system files for the <b> X</b>."},
     };
     const char* const keys[] = {"cpu", "board", "library", "core", "staging", "other"};
-    const char* const titles[] = {"CPU Support Package", "Board Support Package", "Library Package",
-                                  "Core Support Package", "Staging Package", "Package"};
+    const char* const titles[] = {"CPU Support Package",  "Board Support Package", "Library Package",
+                                  "Core Support Package", "Staging Package",       "Package"};
     for (const auto& c : cases) {
         QDomDocument document;
         PackageSystemPackageInfo package;
-        package.readAttributes(
-            element(document, QStringLiteral("<package %1 keywords=\";Usb;;rtos;\"/>").arg(QLatin1String(c.attributes))));
+        package.readAttributes(element(
+            document, QStringLiteral("<package %1 keywords=\";Usb;;rtos;\"/>").arg(QLatin1String(c.attributes))));
         EXPECT_EQ(package.kind, c.kind) << c.attributes;
         EXPECT_EQ(package.title.toStdString(), c.title);
         EXPECT_EQ(package.description.toStdString(), c.description);
@@ -130,7 +142,8 @@ TEST(PackageRecords, KindsTitlesAndDescriptions)
     }
     QDomDocument document;
     PackageSystemPackageInfo vendor;
-    vendor.readAttributes(element(document, QStringLiteral("<package cpu_manufacturer=\"C\" board_manufacturer=\"B\"/>")));
+    vendor.readAttributes(
+        element(document, QStringLiteral("<package cpu_manufacturer=\"C\" board_manufacturer=\"B\"/>")));
     EXPECT_EQ(vendor.vendor(), QStringLiteral("B"));
     vendor.companyName = QStringLiteral("Company");
     EXPECT_EQ(vendor.vendor(), QStringLiteral("Company"));
@@ -156,9 +169,9 @@ TEST(PackageRecords, SearchRules)
         const char* search;
         bool board, library;
     } cases[] = {
-        {"ACME", true, false},   {"DISCO_", false, false}, {"acme_d", true, false}, {"rtos", true, false},
-        {"RTOS", true, false},   {"usb", false, false},    {"clock", true, false},  {"cortex", true, false},
-        {"f407", true, false},   {"leg", false, true},     {"LEGACY", false, true}, {"legacy!", false, false},
+        {"ACME", true, false}, {"DISCO_", false, false}, {"acme_d", true, false}, {"rtos", true, false},
+        {"RTOS", true, false}, {"usb", false, false},    {"clock", true, false},  {"cortex", true, false},
+        {"f407", true, false}, {"leg", false, true},     {"LEGACY", false, true}, {"legacy!", false, false},
         {"st", true, false},
     };
     library.replacedBy.insert(&replacement);
@@ -172,12 +185,12 @@ TEST(PackageRecords, LinksAndTitles)
 {
     PackageList list;
     QDomDocument document;
-    document.setContent(QStringLiteral(
-        "<packages>"
-        "<package name=\"a\" title=\"Same\" version=\"4.1\" ovl_versions=\"8\" dependencies=\"b\"/>"
-        "<package name=\"b\" title=\"same\" version=\"5.2\" ovl_versions=\"8\" dependencies=\"a;c\"/>"
-        "<package name=\"c\" title=\"Same\" version=\"6.0\" ovl_versions=\"8\"/>"
-        "</packages>"));
+    document.setContent(
+        QStringLiteral("<packages>"
+                       "<package name=\"a\" title=\"Same\" version=\"4.1\" ovl_versions=\"8\" dependencies=\"b\"/>"
+                       "<package name=\"b\" title=\"same\" version=\"5.2\" ovl_versions=\"8\" dependencies=\"a;c\"/>"
+                       "<package name=\"c\" title=\"Same\" version=\"6.0\" ovl_versions=\"8\"/>"
+                       "</packages>"));
     list.read(document, false, true, false);
     ASSERT_EQ(list.count(), 3);
     PackageSystemPackageInfo* a = list.find(QStringLiteral("a"));

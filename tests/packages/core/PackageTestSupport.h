@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -175,4 +176,11 @@ inline QString realHeaderTree()
             return QString::fromLatin1(candidate);
     }
     return QString();
+}
+
+inline QDomDocument documentOf(const QString& xml)
+{
+    QDomDocument document;
+    EXPECT_TRUE(document.setContent(xml)) << xml.toStdString();
+    return document;
 }

@@ -484,7 +484,7 @@ QByteArray PackageArchive::readFile(const PackageArchiveFile* file)
         QFile disk(file->diskPath());
         if (!disk.open(QIODevice::ReadOnly))
             fail("cannot read file " + utf8(file->name()));
-        return disk.read(qint64(kMaxReadFileSize));
+        return disk.read(qint64(size));
     }
     QByteArray bytes(int(size), Qt::Uninitialized);
     MemberReader reader(*this, *file);

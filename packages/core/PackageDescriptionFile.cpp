@@ -18,6 +18,45 @@ std::string descriptionText(const QString& string)
     return string.toUtf8().toStdString();
 }
 
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing beyond U+10FFFF.
+bool isValidUtf8(const QByteArray& bytes)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const unsigned char* const end = at + bytes.size();
+    while (at < end) {
+        const unsigned char lead = *at;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        int length = 0;
+        unsigned low = 0x80;
+        unsigned high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (end - at < length || at[1] < low || at[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            if (at[i] < 0x80 || at[i] > 0xBF)
+                return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
 QDomElement firstPackageElement(const QDomNode& start)
 {
     // Document order without recursion.
@@ -54,9 +93,7 @@ QString decodeXmlBytes(const QByteArray& bytes)
                 return codec->toUnicode(bytes);
         }
     }
-    QTextCodec::ConverterState state;
-    const QString utf8 = QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
-    return state.invalidChars == 0 && state.remainingChars == 0 ? utf8 : QString::fromLatin1(bytes);
+    return isValidUtf8(bytes) ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 }
 
 QString readProductVersions(const QDomElement& package)
@@ -199,11 +236,11 @@ void PackageDescriptionFile::loadFromArchive(PackageArchive& archive, const Pack
 void PackageDescriptionFile::load(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw HException("cannot open package description file: " + descriptionText(path));
     if (file.size() > kMaxSize)
         throw HException("cannot load package description file: " + descriptionText(path) + " - file too large");
-    parse(file.read(kMaxSize), path, "");
+    parse(file.readAll(), path, "");
 }
 
 void PackageDescriptionFile::save(const QString& path, bool replace) const

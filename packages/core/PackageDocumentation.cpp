@@ -13,6 +13,7 @@
 #include <QDomNodeList>
 #include <QFile>
 #include <QRegExp>
+#include <QTextStream>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -57,7 +58,7 @@ QString pageTitle(const QString& path)
         ::close(handle);
         return QString();
     }
-    const QString text = decodeXmlBytes(file.read(kMaxTitlePageSize));
+    const QString text = decodeXmlBytes(file.read(status.st_size));
     QDomDocument document;
     if (!XmlPP::nestingWithin(text, kMaxXmlLoadNesting) || !document.setContent(text, false))
         return QString();
@@ -156,6 +157,9 @@ void buildReleaseNotes(const QDomNode& first, QString& releaseNotes, QMap<QStrin
         QString html;
     };
     std::vector<Version> versions;
+    // One stream for every description: making one costs more than what it writes.
+    QString inner;
+    QTextStream stream(&inner);
     for (QDomNode node = first; !node.isNull(); node = node.nextSibling()) {
         if (!isElement(node, "version"))
             continue;
@@ -166,7 +170,11 @@ void buildReleaseNotes(const QDomNode& first, QString& releaseNotes, QMap<QStrin
         QString notes;
         for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
             if (isElement(child, "description")) {
-                const QString markup = sanitizePackageHtml(xmlContentText(child));
+                inner.clear();
+                for (QDomNode part = child.firstChild(); !part.isNull(); part = part.nextSibling())
+                    part.save(stream, 0);
+                stream.flush();
+                const QString markup = sanitizePackageHtml(inner);
                 version.html += QLatin1String("<tr><td></td><td>") + markup + QLatin1String("</td></tr>");
                 if (!notes.isEmpty())
                     notes += QLatin1Char(' ');

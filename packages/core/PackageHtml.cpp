@@ -180,6 +180,8 @@ bool readTag(const QString& html, int at, Tag& tag)
 
 QString sanitizePackageHtml(const QString& html)
 {
+    if (!html.contains(QLatin1Char('<')))
+        return html;
     QString out;
     out.reserve(html.size());
     const int n = html.size();

@@ -233,9 +233,37 @@ QStringList PackageSystemPackageInfo::modifiedFiles() const
     return modified;
 }
 
+namespace {
+
+// A UTF-16 unit as the order of UTF-8 bytes sees it: units from U+E000 on
+// sort below the surrogates, which stand for characters beyond U+FFFF.
+// ASCII capitals are folded as the C library's case-insensitive comparison
+// folds them.
+uint utf8Order(ushort unit)
+{
+    if (unit >= 'A' && unit <= 'Z')
+        return unit + ('a' - 'A');
+    if (unit >= 0xD800)
+        return unit >= 0xE000 ? unit - 0x800u : unit + 0x2000u;
+    return unit;
+}
+
+} // namespace
+
 bool titleLess(const PackageSystemPackageInfo* a, const PackageSystemPackageInfo* b)
 {
-    return qstricmp(a->title.toUtf8().constData(), b->title.toUtf8().constData()) < 0;
+    // The titles as 8-bit text compared without regard to letter case,
+    // without making the 8-bit texts.
+    const ushort* x = a->title.utf16();
+    const ushort* y = b->title.utf16();
+    const int n = std::min(a->title.size(), b->title.size());
+    for (int i = 0; i < n; ++i) {
+        const uint left = utf8Order(x[i]);
+        const uint right = utf8Order(y[i]);
+        if (left != right)
+            return left < right;
+    }
+    return a->title.size() < b->title.size();
 }
 
 void sortByTitle(QList<PackageSystemPackageInfo*>& packages)

@@ -192,3 +192,10 @@ cp "$src"/tests/fuzz/seeds/colorscheme/* "$out/colorscheme/"
 # Option values: a type byte, a shape byte and the value text.
 mkdir -p "$out/propertycell"
 cp "$src"/tests/fuzz/seeds/propertycell/* "$out/propertycell/"
+
+# Package archives of both versions (written by the archive code from a few
+# small files), package descriptions and package lists.
+mkdir -p "$out/package_archive" "$out/package_description" "$out/package_list"
+cp "$src"/tests/fuzz/seeds/package_archive/* "$out/package_archive/"
+cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_description/"
+cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_list/"

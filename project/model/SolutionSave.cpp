@@ -16,7 +16,8 @@ const QString kCommon = QStringLiteral("Common");
 void addRelative(PackageArchiveSink& archive, const QString& directory, const QString& file)
 {
     QString name;
-    if (!relativeFilePath(directory, file, name) || !PackageArchiveSink::isSafeEntryName(name) || archive.findFile(name))
+    if (!relativeFilePath(directory, file, name) || !PackageArchiveSink::isSafeEntryName(name) ||
+        archive.findFile(name))
         return;
     archive.addFile(file, name);
 }

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "packages/core/PackageArchive.h"
+#include "packages/core/PackageArchiveFilePrivate.h"
 #include "packages/core/PackageArchiveStreams.h"
 #include "project/model/ProjectSystem.h"
 #include "tests/project/TestProjectSystem.h"
@@ -163,6 +164,25 @@ TEST(ArchiveMembers, AddFindAndRemove)
         EXPECT_EQ(indexed.findFile(member->name()), member);
     indexed.addData("late", kObjectTime, 0644, QStringLiteral("a-late"));
     EXPECT_EQ(indexed.readFile(QStringLiteral("a-late")), QByteArray("late"));
+}
+
+TEST(ArchiveMembers, EntryRecord)
+{
+    PackageArchiveFilePrivate entry(QStringLiteral("a.c"), 10, 0x8FFF, kObjectTime);
+    EXPECT_EQ(entry.state(), 0);
+    EXPECT_EQ(entry.dataOffset(), 0u);
+    EXPECT_TRUE(entry.diskPath().isEmpty());
+    // Set-user, set-group and sticky bits are never read, and a new word keeps them.
+    EXPECT_EQ(entry.flags(), 0x81FF);
+    EXPECT_EQ(entry.setFlags(0x81A4), 0x0E00);
+    EXPECT_EQ(entry.flags(), 0x81A4);
+    EXPECT_EQ(entry.setFlags(0xFFFF), 0x0E00);
+    entry.diskPath() = QStringLiteral("/src/a.c");
+    EXPECT_EQ(entry.diskPath(), QStringLiteral("/src/a.c"));
+    entry.setData("four");
+    EXPECT_EQ(entry.size, 4u);
+    EXPECT_EQ(entry.state(), 3);
+    EXPECT_EQ(entry.data(), QByteArray("four"));
 }
 
 TEST(ArchiveMembers, EmptyArchiveAndNullMembers)

@@ -86,8 +86,8 @@ QString decodeXmlBytes(const QByteArray& bytes)
     if (bytes.startsWith("<?xml")) {
         const int end = bytes.indexOf("?>");
         const QString declaration = QString::fromLatin1(bytes.left(end < 0 ? 0 : end));
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']")).match(declaration);
+        static const QRegularExpression encoding(QStringLiteral("encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
+        const QRegularExpressionMatch match = encoding.match(declaration);
         if (match.hasMatch()) {
             if (QTextCodec* codec = QTextCodec::codecForName(match.captured(1).toLatin1()))
                 return codec->toUnicode(bytes);

@@ -196,9 +196,19 @@ void buildReleaseNotes(const QDomNode& first, QString& releaseNotes, QMap<QStrin
 
 void PackageSystemPackageInfo::readHistory(const QDomElement& package)
 {
-    const QDomElement history = package.elementsByTagName(QStringLiteral("history")).item(0).toElement();
-    if (!history.isNull())
-        buildReleaseNotes(history.firstChild(), releaseNotes, versionNotes);
+    // The first "history" element below the package, in document order.
+    QDomNode node = package.firstChild();
+    while (!node.isNull() && !isElement(node, "history")) {
+        if (node.hasChildNodes()) {
+            node = node.firstChild();
+            continue;
+        }
+        while (!node.isNull() && node != package && node.nextSibling().isNull())
+            node = node.parentNode();
+        node = node.isNull() || node == package ? QDomNode() : node.nextSibling();
+    }
+    if (!node.isNull())
+        buildReleaseNotes(node.firstChild(), releaseNotes, versionNotes);
 }
 
 void PackageSystemPackageInfo::readDocumentation(const QDomElement& package, bool installed,

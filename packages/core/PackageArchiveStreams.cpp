@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -95,9 +96,10 @@ int PackageArchiveCompressedOutputFile::write(const void* buffer, int length)
 
 void PackageArchiveCompressedOutputFile::finish()
 {
-    m_finished = true;
     endCompression();
-    if (!close())
+    // On disk before the archive is renamed into place.
+    const bool synced = std::fflush(file()) == 0 && ::fsync(fileno(file())) == 0;
+    if (!close() || !synced)
         streamFailure("error writing to compressed stream");
 }
 

@@ -71,8 +71,9 @@ public:
     PackageArchiveCompressedOutputFile(FILE* file, int level);
 
     int write(const void* buffer, int length) override;
-    // Flushes the compressor to the end of its stream and closes the file;
-    // throws when either fails. A stream destroyed unfinished is abandoned.
+    // Flushes the compressor to the end of its stream, makes the file
+    // durable and closes it; throws when any of that fails. A stream
+    // destroyed unfinished is abandoned.
     void finish();
 
 protected:
@@ -83,7 +84,6 @@ protected:
     virtual void abandonCompression() = 0;
 
     const int m_level;
-    bool m_finished = false;
 };
 
 // zlib framing (RFC 1950), input read in blocks of kBlockSize.

@@ -50,6 +50,7 @@ gui/menubuilder gui/options
 gui gui/menubuilder
 editor/tokenizers gui
 editor/clang toolchains target
+packages/core project
 '
 
 list=$(mktemp)

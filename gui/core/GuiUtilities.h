@@ -3,20 +3,14 @@
 // Small text helpers of the toolkit: version texts, menu-text arguments and
 // the stored text form of a window geometry.
 
+#include "qtx/VersionText.h"
+
 #include <QRect>
 #include <QString>
 
 class QFontMetrics;
 
 class PropertyValue;
-
-// Splits text at "." (empty parts dropped). Every output is optional; all
-// numbers start as -1 and textOut empty. major is the first part, minor the
-// second (0 when not numeric); a trailing a-z letter on the second part is the
-// revision (letter - 96), otherwise the revision is the third part, or 0 with
-// only two parts. textOut and build are not filled from the text.
-void parseVersion(const QString& text, int* major, int* minor = nullptr, int* rev = nullptr, QString* textOut = nullptr,
-                  int* build = nullptr);
 
 // text with its "%1" replaced by " " + value, or by nothing when value is
 // empty; a text without "%1" is returned unchanged.

@@ -222,3 +222,9 @@ for kind in clang_reply index_request; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done
+# Package archives of both versions (written by the archive code from a few
+# small files), package descriptions and package lists.
+mkdir -p "$out/package_archive" "$out/package_description" "$out/package_list"
+cp "$src"/tests/fuzz/seeds/package_archive/* "$out/package_archive/"
+cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_description/"
+cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_list/"

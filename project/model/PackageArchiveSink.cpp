@@ -1,4 +1,4 @@
-#include "PackageArchive.h"
+#include "PackageArchiveSink.h"
 
 #include "base/HException.h"
 
@@ -7,25 +7,27 @@
 
 namespace {
 
-PackageArchive::Factory g_factory = nullptr;
+PackageArchiveSink::Factory g_factory = nullptr;
 
 } // namespace
 
-PackageArchive::~PackageArchive() = default;
+PackageArchiveEntry::~PackageArchiveEntry() = default;
 
-void PackageArchive::setFactory(Factory factory)
+PackageArchiveSink::~PackageArchiveSink() = default;
+
+void PackageArchiveSink::setFactory(Factory factory)
 {
     g_factory = factory;
 }
 
-PackageArchive* PackageArchive::create()
+PackageArchiveSink* PackageArchiveSink::create()
 {
     if (!g_factory)
         throw HException("package archives are not available");
     return g_factory();
 }
 
-bool PackageArchive::isSafeEntryName(const QString& name)
+bool PackageArchiveSink::isSafeEntryName(const QString& name)
 {
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
         return false;

@@ -8,6 +8,7 @@
 #include "SourceTreeImport.h"
 #include "base/HException.h"
 #include "project/model/ProjectSystem.h"
+#include "project/options/ConfigurationSets.h"
 #include "qtx/Path.h"
 
 #include <QDir>
@@ -359,12 +360,14 @@ struct DuvurovImport {
     QStringList configurationNames;
     QList<DuvurovVariable> variables;
     QList<DuvurovExclusion> exclusions;
+    SourceFolderInput sourceFolders;
     QList<QDomElement> links;
     ProjectElement* solution = nullptr;
     ProjectElement* project = nullptr;
     ExternalConfigurationIndex externalConfigurations;
 
     void importModule(const QDomElement& module);
+    void addOutputFolders();
     QString linkerScriptFile(const QString& linkerScript) const;
 };
 
@@ -407,9 +410,14 @@ void DuvurovImport::importModule(const QDomElement& module)
     for (QDomElement entry = sourceEntries.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement()) {
         if (!entry.hasAttribute(QStringLiteral("excluding")))
             continue;
+        const bool sourcePath = entry.tagName() == QLatin1String("entry") &&
+                                entry.attribute(QStringLiteral("kind")) == QLatin1String("sourcePath");
         for (const QString& part :
-             entry.attribute(QStringLiteral("excluding")).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+             entry.attribute(QStringLiteral("excluding")).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
             exclusions.append(DuvurovExclusion(part, build.name));
+            if (sourcePath)
+                sourceFolders.exclusions.append({entry.attribute(QStringLiteral("name")), part, build.name});
+        }
     }
 
     OptionTexts t;
@@ -423,6 +431,7 @@ void DuvurovImport::importModule(const QDomElement& module)
     if (builder.isNull())
         return;
     const QString buildDir = buildDirectory(stm32Layout, build, builder);
+    sourceFolders.outputFolders.append(buildDir);
     if (build.projectType != kExecutable)
         return;
 
@@ -487,7 +496,21 @@ void DuvurovImport::importModule(const QDomElement& module)
 
 } // namespace
 
-QString importDuvurovProject(const QString& projectFile)
+// The folders builds write into: Eclipse's, named after its configurations,
+// and those of every configuration the project builds here.
+void DuvurovImport::addOutputFolders()
+{
+    QStringList& folders = sourceFolders.outputFolders;
+    folders.append(configurationNames);
+    for (const QString& configuration : ::configurationNames(project, ListPlatformVisible)) {
+        for (const char* option : {"build_output_directory", "build_intermediate_directory"}) {
+            const QString value = system->propertyValueByName(project, QLatin1String(option), configuration);
+            folders.append(system->expandMacros(project, value, configuration));
+        }
+    }
+}
+
+QString importDuvurovProject(const QString& projectFile, QList<ProjectScanError>* scanErrors)
 {
     resetImportState();
     DuvurovImport in;
@@ -518,7 +541,10 @@ QString importDuvurovProject(const QString& projectFile)
         if (!in.project)
             failImport(QStringLiteral("No executable build configuration in ") + cprojectFile);
 
-        importSourceTree(in.project, in.solution, in.projectDocument, in.cprojectDocument, in.variables, in.exclusions);
+        in.addOutputFolders();
+        in.sourceFolders.scanErrors = scanErrors;
+        importSourceTree(in.project, in.solution, in.projectDocument, in.cprojectDocument, in.variables, in.exclusions,
+                         in.sourceFolders);
 
         return saveImportedSolution(in.solution, projectFile);
     });

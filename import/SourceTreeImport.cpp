@@ -153,6 +153,11 @@ QString pathInsideProject(const QString& projectDir, const QString& location)
     return plain;
 }
 
+// A build takes files of these names in a project's folders as its linker
+// scripts and inputs, an Eclipse build only those its options name: the
+// folders made here leave them out.
+const QStringList kLinkerInputs = {QStringLiteral("*.ld"), QStringLiteral("*.o"), QStringLiteral("*.a")};
+
 // One source entry of the ".cproject": the folder's name and path as written,
 // and the path in its plain form when it has one.
 struct SourceEntry {
@@ -170,7 +175,8 @@ struct SourceEntry {
 // what another element lists (a nested source folder, an excluded path, a
 // linked file or folder inside the project), the folders builds write into
 // and, in the project folder itself, the links its scan does not follow, so
-// that no file is listed twice.
+// that no file is listed twice; the folders made here also leave out linker
+// inputs.
 void importSourceFolders(ProjectSystem* system, ProjectElement* project, ProjectElement* sourceFiles,
                          const QDomDocument& cprojectDocument, const QStringList& linkedPaths,
                          const SourceFolderInput& input)
@@ -266,7 +272,8 @@ void importSourceFolders(ProjectSystem* system, ProjectElement* project, Project
             continue;
         if (info.isDir())
             excludedFolders.append(path);
-        else if (info.isFile() && ProjectSystem::matchesWildcards(info.fileName(), {QStringLiteral("*.*")}))
+        else if (info.isFile() && ProjectSystem::matchesWildcards(info.fileName(), {QStringLiteral("*.*")}) &&
+                 !ProjectSystem::matchesWildcards(info.fileName(), kLinkerInputs))
             excludedFiles.append(path);
     }
     // An element of its own also holds what the exclusions of enclosing paths say.
@@ -307,12 +314,13 @@ void importSourceFolders(ProjectSystem* system, ProjectElement* project, Project
     }
 
     const QString sourceFilter = QStringLiteral("*.*");
+    const QString linkerInputs = QLatin1Char(';') + kLinkerInputs.join(QLatin1Char(';'));
     for (const SourceEntry& entry : entries) {
         const bool root = entry.hasPlain && entry.plain.isEmpty();
         const QString name = root ? QStringLiteral(".") : entry.name;
         ProjectElement* folder = system->addFolder(project, name, QString());
-        system->setDynamicFolderProperties(folder, name, sourceFilter, true,
-                                           entry.hasPlain ? excludeOf.value(entry.plain) : QString());
+        const QString exclude = entry.hasPlain ? excludeOf.value(entry.plain) : QString();
+        system->setDynamicFolderProperties(folder, name, sourceFilter, true, root ? exclude + linkerInputs : exclude);
     }
     const PropertyClass* exclude = system->builtin.build_exclude_from_build;
     for (const QString& path : excludedFolders) {
@@ -320,7 +328,7 @@ void importSourceFolders(ProjectSystem* system, ProjectElement* project, Project
         ProjectElement* folder = new ProjectElement(QStringLiteral("folder"));
         folder->setName(path);
         project->appendChild(folder);
-        system->setDynamicFolderProperties(folder, path, sourceFilter, true, excludeOf.value(path));
+        system->setDynamicFolderProperties(folder, path, sourceFilter, true, excludeOf.value(path) + linkerInputs);
         for (const QString& configuration : configurationsOf(path))
             system->setPropertyValue(folder, exclude, configuration, QStringLiteral("Yes"));
     }

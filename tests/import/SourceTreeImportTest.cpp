@@ -232,9 +232,9 @@ struct SourceFolders : ::testing::Test {
 // folder around it), when the entry's folder would list it.
 TEST_F(SourceFolders, RootFolderAndExcludedPaths)
 {
-    makeFiles(dir.path(), {"main.c", "lib/util.c", "lib/x[1].c", "linked/own.c", "src/s.c", "src/gen/g.c",
-                           "Debug/old.c", "Debug Internal/old.c", ".git/HEAD.c", "mw/os/task.c", "mw/os/port/p.c",
-                           "mw/net/ip.c", "mw/README", "deep/nest/n.c"});
+    makeFiles(dir.path(), {"main.c", "flash.ld", "lib/util.c", "lib/old.o", "lib/libm.a", "lib/x[1].c", "linked/own.c",
+                           "src/s.c", "src/gen/g.c", "Debug/old.c", "Debug Internal/old.c", ".git/HEAD.c",
+                           "mw/os/task.c", "mw/os/port/p.c", "mw/net/ip.c", "mw/README", "deep/nest/n.c"});
     SourceFolderInput input;
     input.outputFolders = QStringList{"Debug", "Debug Internal", "./Release/", "/abs", "../up", QString()};
     input.exclusions = {
@@ -257,12 +257,12 @@ TEST_F(SourceFolders, RootFolderAndExcludedPaths)
                          "file mw/net/ip.c mw/net/ip.c [B,A]",
                          "folder Vendor ../vendor ",
                          "folder . . ;/Debug;/Debug Internal;/Release;/deep/nest;/lib/x[[]1[]].c;/linked/own.c;"
-                         "/mw/net/ip.c;/mw/os;/src",
+                         "/mw/net/ip.c;/mw/os;/src;*.ld;*.o;*.a",
                          "folder src/ src/ ;/gen",
                          "folder deep/nest deep/nest ",
-                         "folder mw/os mw/os ;/port [A]",
-                         "folder mw/os/port mw/os/port  [B,A]",
-                         "folder src/gen src/gen  [A]",
+                         "folder mw/os mw/os ;/port;*.ld;*.o;*.a [A]",
+                         "folder mw/os/port mw/os/port ;*.ld;*.o;*.a [B,A]",
+                         "folder src/gen src/gen ;*.ld;*.o;*.a [A]",
                      }));
     // The folders list only the files no other element lists.
     ProjectElement* root = system->findFolder(project, ".");
@@ -312,7 +312,7 @@ TEST_F(SourceFolders, HostileExclusionPathsMarkNothingOutside)
     for (int i = 0; i < 10000; ++i)
         input.exclusions.append({"", QString("../x%1/..//%1.c").arg(i), QString("C%1").arg(i % 7)});
     const QStringList lines = import("<projectDescription/>", R"(<entry kind="sourcePath" name=""/>)", input);
-    EXPECT_EQ(lines, (QStringList{"file a/b.c a/b.c [A]", "folder . . ;/a/b.c;/door"}));
+    EXPECT_EQ(lines, (QStringList{"file a/b.c a/b.c [A]", "folder . . ;/a/b.c;/door;*.ld;*.o;*.a"}));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.first().path, dir.path() + "/door");
 }

@@ -1064,6 +1064,29 @@ TEST_F(ImportFixture, CorpusProjectsImportAndReopen)
             if (!placement.isEmpty()) {
                 EXPECT_TRUE(QFileInfo::exists(QFileInfo(copiedProject).absolutePath() + "/" + placement));
             }
+            // No source twice, none of a folder a build writes into.
+            const QString projectDir = QFileInfo(copiedProject).absolutePath();
+            const QMultiMap<QString, ProjectElement*> files = projectFiles(project, projectDir);
+            for (const QString& path : files.uniqueKeys()) {
+                EXPECT_EQ(files.count(path), 1) << path.toStdString();
+                const QString first = QDir(projectDir).relativeFilePath(path).section('/', 0, 0);
+                EXPECT_FALSE(project->configurationMap().contains(first)) << path.toStdString();
+            }
+            // A configuration's exclusions inside a source folder hold for it alone.
+            if (relative == "altshuler-Atollic/Atollic/TMDM/.project") {
+                for (const char* heap : {"heap_1.c", "heap_2.c", "heap_3.c"}) {
+                    ProjectElement* file = files.value(projectDir + "/FreeRTOS/portable/MemMang/" + heap);
+                    ASSERT_TRUE(file) << heap;
+                    const bool used = QLatin1String(heap) == QLatin1String("heap_2.c");
+                    for (const char* configuration : {"Debug External", "Release External"}) {
+                        const bool excluded = QLatin1String(configuration).startsWith(QLatin1String("Debug")) && !used;
+                        EXPECT_EQ(system.inheritedPropertyValue(file, system.builtin.build_exclude_from_build,
+                                                                QLatin1String(configuration)),
+                                  excluded ? "Yes" : "No")
+                            << heap << " " << configuration;
+                    }
+                }
+            }
             system.closeSolution();
             ++imported;
         }

@@ -365,6 +365,8 @@ struct DuvurovImport {
     ProjectElement* solution = nullptr;
     ProjectElement* project = nullptr;
     ExternalConfigurationIndex externalConfigurations;
+    // The scripts converted last, with their layout.
+    QString lastConversion;
 
     void importModule(const QDomElement& module);
     void addOutputFolders();
@@ -487,8 +489,13 @@ void DuvurovImport::importModule(const QDomElement& module)
                 break;
             }
         }
-        if (!files.isEmpty())
+        // Configurations mostly share their scripts: converting them again
+        // would write the same options and placement file once more.
+        const QString conversion = QString::number(stm32Layout) + QLatin1Char('\n') + files.join(QLatin1Char('\n'));
+        if (!files.isEmpty() && conversion != lastConversion) {
             convertLinkerScripts(stm32Layout, project, kInternal, projectDir, files);
+            lastConversion = conversion;
+        }
     }
     if (!hasInternal || hasExternal)
         writeBuildSteps(system, project, external, build, buildDir, t.toolPrefix);

@@ -158,6 +158,17 @@ QString pathInsideProject(const QString& projectDir, const QString& location)
 // folders made here leave them out.
 const QStringList kLinkerInputs = {QStringLiteral("*.ld"), QStringLiteral("*.o"), QStringLiteral("*.a")};
 
+// Makes a folder dynamic, recursing, as setDynamicFolderProperties does but
+// without filling it: its files are read when the solution is opened, and
+// the import only saves it.
+void setSourceFolder(ProjectElement* folder, const QString& path, const QString& exclude)
+{
+    folder->setProperty(QStringLiteral("path"), path);
+    folder->setProperty(QStringLiteral("filter"), QStringLiteral("*.*"));
+    folder->setProperty(QStringLiteral("recurse"), QStringLiteral("Yes"));
+    folder->setProperty(QStringLiteral("exclude"), exclude);
+}
+
 // One source entry of the ".cproject": the folder's name and path as written,
 // and the path in its plain form when it has one.
 struct SourceEntry {
@@ -313,14 +324,13 @@ void importSourceFolders(ProjectSystem* system, ProjectElement* project, Project
         } while (!at.isEmpty());
     }
 
-    const QString sourceFilter = QStringLiteral("*.*");
     const QString linkerInputs = QLatin1Char(';') + kLinkerInputs.join(QLatin1Char(';'));
     for (const SourceEntry& entry : entries) {
         const bool root = entry.hasPlain && entry.plain.isEmpty();
         const QString name = root ? QStringLiteral(".") : entry.name;
         ProjectElement* folder = system->addFolder(project, name, QString());
         const QString exclude = entry.hasPlain ? excludeOf.value(entry.plain) : QString();
-        system->setDynamicFolderProperties(folder, name, sourceFilter, true, root ? exclude + linkerInputs : exclude);
+        setSourceFolder(folder, name, root ? exclude + linkerInputs : exclude);
     }
     const PropertyClass* exclude = system->builtin.build_exclude_from_build;
     for (const QString& path : excludedFolders) {
@@ -328,7 +338,7 @@ void importSourceFolders(ProjectSystem* system, ProjectElement* project, Project
         ProjectElement* folder = new ProjectElement(QStringLiteral("folder"));
         folder->setName(path);
         project->appendChild(folder);
-        system->setDynamicFolderProperties(folder, path, sourceFilter, true, excludeOf.value(path) + linkerInputs);
+        setSourceFolder(folder, path, excludeOf.value(path) + linkerInputs);
         for (const QString& configuration : configurationsOf(path))
             system->setPropertyValue(folder, exclude, configuration, QStringLiteral("Yes"));
     }

@@ -267,6 +267,7 @@ TEST_F(SourceFolders, RootFolderAndExcludedPaths)
     // The folders list only the files no other element lists.
     ProjectElement* root = system->findFolder(project, ".");
     ASSERT_TRUE(root);
+    system->populateDynamicFolder(root);
     QStringList files;
     std::function<void(ProjectElement*)> collect = [&](ProjectElement* element) {
         for (ProjectElement* child : element->childElements()) {

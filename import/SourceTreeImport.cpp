@@ -216,8 +216,9 @@ void importSourceFolders(ProjectSystem* system, ProjectElement* project, Project
     const QString projectDir = project->directory();
     QSet<QString> outputs;
     for (const QString& folder : input.outputFolders) {
+        // A macro left unexpanded names no folder of the project.
         QString plain;
-        if (plainRelativePath(folder, plain) && !plain.isEmpty())
+        if (!folder.contains(QLatin1Char('$')) && plainRelativePath(folder, plain) && !plain.isEmpty())
             outputs.insert(plain);
     }
     // Paths whose contents no source folder lists.

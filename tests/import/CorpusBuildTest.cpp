@@ -282,6 +282,13 @@ TEST_P(RootFolderBuild, EachConfigurationLinksItsOwnExample)
     const QString projectDir = dir.path() + "/rootfolder";
     writeRootFolderProject(projectDir, GetParam());
     expectEveryConfigurationBuilds(projectDir, projectDir, QProcessEnvironment::systemEnvironment(), GetParam().device);
+    // What the builds wrote changes nothing of the next import.
+    const QByteArray solution = readFile(projectDir + "/project.qvProject");
+    QStringList arguments{projectDir};
+    if (GetParam().device)
+        arguments << QStringLiteral("-device") << QLatin1String(GetParam().device);
+    EXPECT_EQ(runTool(arguments).status, 0);
+    EXPECT_EQ(readFile(projectDir + "/project.qvProject"), solution);
 
     QStringList outputs{QStringLiteral("A"), QStringLiteral("B")};
     if (haveEditionLinker())

@@ -244,9 +244,9 @@ TEST(DuvurovCli, LinksLeadingOutsideAreReportedAndNotFollowed)
     QStringList outsideLines = lines.filter(" link leads outside ");
     outsideLines.sort();
     QStringList expected;
-    for (const QString& path : {root + "/out", errorPaths(run.out).contains(root + "/alias/.project")
-                                                   ? root + "/alias/sample"
-                                                   : root + "/p/sample"})
+    for (const QString& path :
+         {root + "/out",
+          errorPaths(run.out).contains(root + "/alias/.project") ? root + "/alias/sample" : root + "/p/sample"})
         expected.append("error: " + path + ": link leads outside " + root);
     expected.sort();
     EXPECT_EQ(outsideLines, expected) << run.out.toStdString();

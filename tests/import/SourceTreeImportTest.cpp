@@ -236,7 +236,8 @@ TEST_F(SourceFolders, RootFolderAndExcludedPaths)
                            "src/s.c", "src/gen/g.c", "Debug/old.c", "Debug Internal/old.c", ".git/HEAD.c",
                            "mw/os/task.c", "mw/os/port/p.c", "mw/net/ip.c", "mw/README", "deep/nest/n.c"});
     SourceFolderInput input;
-    input.outputFolders = QStringList{"Debug", "Debug Internal", "./Release/", "/abs", "../up", QString()};
+    input.outputFolders =
+        QStringList{"Debug", "Debug Internal", "./Release/", "/abs", "../up", QString(), "${workspace_loc:/P/x"};
     input.exclusions = {
         {"", "mw/os", "A"},        {"", "mw/os/port", "B"}, {"", "mw/net/ip.c", "B"}, {"", "mw//net/ip.c", "A"},
         {"", "mw/README", "A"},    {"", "lib/x[1].c", "A"}, {"", "missing.c", "A"},   {"", "Debug/old.c", "A"},

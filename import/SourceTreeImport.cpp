@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDomNodeList>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 
@@ -270,6 +271,19 @@ void importSourceFolders(ProjectSystem* system, ProjectElement* project, Project
     QString insideProjectDir = QFileInfo(projectDir).canonicalFilePath();
     if (!insideProjectDir.endsWith(QLatin1Char('/')))
         insideProjectDir += QLatin1Char('/');
+    // Paths are resolved a directory at a time: many share theirs.
+    QHash<QString, bool> directoryInside;
+    const auto inside = [&](const QFileInfo& info) {
+        if (info.isSymLink())
+            return info.canonicalFilePath().startsWith(insideProjectDir);
+        const QString directory = info.path();
+        auto known = directoryInside.constFind(directory);
+        if (known == directoryInside.constEnd()) {
+            const QString canonical = QFileInfo(directory).canonicalFilePath() + QLatin1Char('/');
+            known = directoryInside.insert(directory, canonical.startsWith(insideProjectDir));
+        }
+        return known.value();
+    };
     QStringList excludedFolders;
     QStringList excludedFiles;
     for (auto it = excludedBy.constBegin(); it != excludedBy.constEnd(); ++it) {
@@ -280,7 +294,7 @@ void importSourceFolders(ProjectSystem* system, ProjectElement* project, Project
         if (!reachable)
             continue;
         const QFileInfo info(projectDir + QLatin1Char('/') + path);
-        if (insideProjectDir.size() < 2 || !info.canonicalFilePath().startsWith(insideProjectDir))
+        if (insideProjectDir.size() < 2 || !info.exists() || !inside(info))
             continue;
         if (info.isDir())
             excludedFolders.append(path);
@@ -333,7 +347,7 @@ void importSourceFolders(ProjectSystem* system, ProjectElement* project, Project
         const QString exclude = entry.hasPlain ? excludeOf.value(entry.plain) : QString();
         setSourceFolder(folder, name, root ? exclude + linkerInputs : exclude);
     }
-    const PropertyClass* exclude = system->builtin.build_exclude_from_build;
+    const QString exclude = system->builtin.build_exclude_from_build->name();
     for (const QString& path : excludedFolders) {
         // A folder of its own even where another folder has that name.
         ProjectElement* folder = new ProjectElement(QStringLiteral("folder"));
@@ -341,13 +355,13 @@ void importSourceFolders(ProjectSystem* system, ProjectElement* project, Project
         project->appendChild(folder);
         setSourceFolder(folder, path, excludeOf.value(path) + linkerInputs);
         for (const QString& configuration : configurationsOf(path))
-            system->setPropertyValue(folder, exclude, configuration, QStringLiteral("Yes"));
+            system->setProperty(folder, exclude, configuration, QStringLiteral("Yes"));
     }
     for (const QString& path : excludedFiles) {
         ProjectElement* file = system->addFile(sourceFiles, path);
         system->setElementName(file, path);
         for (const QString& configuration : configurationsOf(path))
-            system->setPropertyValue(file, exclude, configuration, QStringLiteral("Yes"));
+            system->setProperty(file, exclude, configuration, QStringLiteral("Yes"));
     }
 }
 

@@ -954,7 +954,8 @@ TEST_F(ImportFixture, ThousandsOfExclusionsImportInLinearTime)
                                                              .toUtf8()));
         const double start = threadCpuMs();
         const QString solutionFile = importDuvurovProject(projectDir + "/.project");
-        EXPECT_LT(threadCpuMs() - start, 2000);
+        const double ms = threadCpuMs() - start;
+        EXPECT_LT(ms, 2000);
         ProjectElement* project = reopen(solutionFile);
         ASSERT_TRUE(project);
         const QMultiMap<QString, ProjectElement*> files = projectFiles(project, projectDir);

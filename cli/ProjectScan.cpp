@@ -22,6 +22,7 @@ struct Entry {
     QByteArray name;
     // A directory or a symbolic link to one.
     bool directory;
+    // A symbolic link, to whatever it leads.
     bool link;
 };
 
@@ -54,7 +55,7 @@ private:
     void fail(const QByteArray& path, const QByteArray& reason) { errors.append({path, reason}); }
 
     QByteArray root;
-    // The root with every link resolved; empty when it has none.
+    // The root with every link resolved; empty when it cannot be resolved.
     QByteArray canonicalRoot;
     QStringList& projects;
     QList<ScanError>& errors;

@@ -98,6 +98,8 @@ find "$src/tests/data" "$corpus" -type f -name .cproject 2>/dev/null | sort | wh
     [ -f "$dir/.project" ] || continue
     { cat "$dir/.project"; printf '\000'; cat "$cproject"; } >"$out/cdt/$(echo "$dir" | md5sum | cut -c1-16)"
 done
+# With generated source entries after a second NUL.
+cp "$src"/tests/fuzz/seeds/cdt/* "$out/cdt/"
 
 # The byte reader starts from a few values of each kind.
 mkdir -p "$out/bytereader"

@@ -11,6 +11,7 @@
 ZQ_INTERNAL_SETTING(environmentMainWindowState, "Environment/Main Window/State", String, "Maximized", "(Internal)")
 ZQ_INTERNAL_SETTING(environmentMainWindowGeometry, "Environment/Main Window/Geometry", String, "", "(Internal)")
 ZQ_INTERNAL_SETTING(environmentMainWindowToolbarState, "Environment/Main Window/Toolbar State", String, "", "(Internal)")
+ZQ_INTERNAL_SETTING(environmentActivePerspective, "Environment/Active Perspective", String, "", "(Internal)")
 ZQ_INTERNAL_SETTING(environmentBookmarks, "Environment/Bookmarks", StringList, "", "(Internal)")
 ZQ_INTERNAL_SETTING(environmentBookmarkDefaultFill, "Environment/Bookmark Default Fill", Enumeration, "Green", "(Internal)")
 ZQ_INTERNAL_SETTING(environmentHUDList, "Environment/HUD List", StringList, "", "(Internal)")

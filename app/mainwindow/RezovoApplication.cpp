@@ -69,7 +69,7 @@ bool RezovoApplication::notify(QObject* receiver, QEvent* event)
         if (key->key() == Qt::Key_F1 && modifiers == Qt::NoModifier) {
             key->accept();
             if (g_rezovoWindow)
-                g_rezovoWindow->helpHelpClicked();
+                QMetaObject::invokeMethod(g_rezovoWindow, "helpHelpClicked");
         } else if ((modifiers == Qt::AltModifier || modifiers == (Qt::AltModifier | Qt::ShiftModifier)) && g_actions) {
             int sequence = key->key() | Qt::ALT;
             if (modifiers & Qt::ShiftModifier)
@@ -78,7 +78,7 @@ bool RezovoApplication::notify(QObject* receiver, QEvent* event)
                 key->accept();
         } else if (key->key() == Qt::Key_W && modifiers == Qt::ControlModifier) {
             if (g_rezovoWindow)
-                g_rezovoWindow->windowCloseFocused();
+                QMetaObject::invokeMethod(g_rezovoWindow, "windowCloseFocused");
             key->accept();
         }
         break;
@@ -87,7 +87,7 @@ bool RezovoApplication::notify(QObject* receiver, QEvent* event)
         const QString file = static_cast<QFileOpenEvent*>(event)->file();
         if (QFileInfo::exists(file)) {
             if (environmentSettings() && g_rezovoWindow)
-                g_rezovoWindow->openFile(Path(file));
+                QMetaObject::invokeMethod(g_rezovoWindow, "openFile", Q_ARG(Path, Path(file)));
             else
                 m_pendingFiles.append(file);
         }

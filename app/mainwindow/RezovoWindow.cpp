@@ -734,6 +734,12 @@ void RezovoWindow::closeEvent(QCloseEvent* event)
 void RezovoWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!m_shownBefore) {
+        // Sizes not stored yet follow the default fractions of the real
+        // lengths, which exist once the window is laid out.
+        m_shownBefore = true;
+        QTimer::singleShot(0, this, &RezovoWindow::restoreSplitterSizes);
+    }
     emit onShow();
 }
 

@@ -843,6 +843,7 @@ private:
     bool m_displayEnabled = false;
     bool m_destroying = false;
     bool m_closing = false;
+    bool m_shownBefore = false;
     bool m_controlKeyDown = false;
     bool m_switchModifierDown = false;
     bool m_cancelRequested = false;

@@ -149,7 +149,8 @@ void RezovoWindow::connectActions()
         connect(action, &RezovoAction::deferredActivated, m_buildMapper, qOverload<>(&QSignalMapper::map));
         m_buildMapper->setMapping(action, kind);
     }
-    connect(m_buildMapper, &QSignalMapper::mappedInt, this, qOverload<int>(&RezovoWindow::build));
+    // By signature, so that an edition's own build(int) takes the kinds.
+    connect(m_buildMapper, SIGNAL(mappedInt(int)), this, SLOT(build(int)));
 
     connect(m_buildConfigurationBox, qOverload<int>(&QComboBox::activated), this,
             qOverload<int>(&RezovoWindow::setBuildConfiguration));

@@ -51,9 +51,9 @@ bool loadGuiDefinition(GUIBuilder* builder)
     return true;
 }
 
-EnvironmentSettings* createSettingsStore()
+EnvironmentSettings* createSettingsStore(bool withSaveTimer)
 {
-    auto* settings = new EnvironmentSettings(true);
+    auto* settings = new EnvironmentSettings(withSaveTimer);
     setEnvironmentSettings(settings);
     settings->initialize();
     return settings;

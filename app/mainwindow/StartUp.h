@@ -23,8 +23,9 @@ void setUpInstallation(const QString& executablePath);
 // The GUI builder with "$(RezovoDir)/bin/gui.xml" loaded as message and key
 // scheme and published; false when the definition cannot be read.
 bool loadGuiDefinition(GUIBuilder* builder);
-// Constructs, publishes and initialises the settings store.
-EnvironmentSettings* createSettingsStore();
+// Constructs, publishes and initialises the settings store (saving every
+// minute when asked).
+EnvironmentSettings* createSettingsStore(bool withSaveTimer = true);
 
 // Makes the product window; an edition registers its factory, without one
 // the plain window is made.

@@ -17,6 +17,7 @@
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/GUIBuilder.h"
 #include "gui/core/NamedObjects.h"
+#include "gui/docking/HUD.h"
 #include "gui/docking/WindowGroup.h"
 #include "gui/options/EnvironmentOptionsDialog.h"
 #include "gui/output/BuildLog.h"
@@ -173,8 +174,31 @@ RezovoWindow::RezovoWindow()
 
 RezovoWindow::~RezovoWindow()
 {
+    // Signals that arrive while the widgets below go find the window's own
+    // slots closed: editors, tool windows and splitters announce their ends.
     m_destroying = true;
     qApp->removeEventFilter(this);
+    if (EnvironmentSettings* settings = environmentSettings())
+        disconnect(settings, nullptr, this, nullptr);
+    for (const QList<QPointer<QWidget>>* list : {&m_codeEditors, &m_otherEditors}) {
+        for (const QPointer<QWidget>& editor : *list) {
+            if (editor)
+                disconnect(editor, nullptr, this, nullptr);
+        }
+    }
+    // Floating HUDs hand their tool windows back to the window groups when
+    // they go, so they go while the groups still exist.
+    const QList<HUD*> huds = HUD::huds();
+    for (HUD* hud : huds) {
+        for (QWidget* parent = hud->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (parent == this) {
+                delete hud;
+                break;
+            }
+        }
+    }
+    delete m_container;
+    m_container = nullptr;
     for (RezovoBuilder*& builder : m_builders) {
         delete builder;
         builder = nullptr;
@@ -873,6 +897,8 @@ void RezovoWindow::handleMessage(const QString& message)
 
 void RezovoWindow::editorDestroyed(QObject* edit)
 {
+    if (m_destroying)
+        return;
     auto prune = [edit](QList<QPointer<QWidget>>& list) {
         for (int i = list.size() - 1; i >= 0; --i) {
             if (!list[i] || list[i] == edit)

@@ -451,6 +451,8 @@ void RezovoWindow::refreshPackageUpdateAvailableIcon()
 // list, icon size, ribbon, status bar and backup depth.
 void RezovoWindow::settingChanged(const QString& key)
 {
+    if (m_destroying)
+        return;
     if (!m_changedSettings.contains(key))
         m_changedSettings.append(key);
     if (key == QLatin1String("Environment/General/Large Icons")) {

@@ -105,7 +105,7 @@ void openFiles(RezovoWindow* window, const QStringList& files)
 {
     for (const QString& file : files) {
         if (QFileInfo::exists(file))
-            window->openFile(Path(QFileInfo(file).absoluteFilePath()));
+            QMetaObject::invokeMethod(window, "openFile", Q_ARG(Path, Path(QFileInfo(file).absoluteFilePath())));
     }
 }
 

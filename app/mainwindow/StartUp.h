@@ -40,7 +40,8 @@ void connectWindow(RezovoWindow* window);
 // Restores the saved window state and shows the saved perspective
 // (Standard when none was saved), then shows the window.
 void showWindow(RezovoWindow* window);
-// Opens each file (the files of file-open events, then the command line's).
+// Opens each existing file (the files of file-open events, then the command
+// line's) through the window's openFile(Path) slot.
 void openFiles(RezovoWindow* window, const QStringList& files);
 
 } // namespace StartUp

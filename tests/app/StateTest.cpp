@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "base/BuildIdentity.h"
+#include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/TextIconLabel.h"
 #include "images/Pixmaps.h"
 

@@ -37,6 +37,7 @@
 #include "images/Pixmaps.h"
 #include "project/options/PropertyClass.h"
 #include "project/options/PropertyValue.h"
+#include "qtx/Settings.h"
 #include "script/engine/ESClass.h"
 #include "script/host/BinaryFileESClass.h"
 #include "script/host/BuildESClass.h"
@@ -701,6 +702,10 @@ void RezovoWindow::saveSettings()
         else if (isMaximized())
             text = QStringLiteral("Maximized");
         state->setValue(text);
+        // Kept in the file also when it is the default, so that the file
+        // says how the window was left.
+        if (EnvironmentSettings* settings = environmentSettings())
+            settings->store(state->store())->setValue(QStringLiteral("Environment/Main Window/State"), text);
     }
     if (EnvironmentSettings* settings = environmentSettings())
         settings->saveSettings();

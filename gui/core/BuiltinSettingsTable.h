@@ -11,7 +11,6 @@
 ZQ_INTERNAL_SETTING(environmentMainWindowState, "Environment/Main Window/State", String, "Maximized", "(Internal)")
 ZQ_INTERNAL_SETTING(environmentMainWindowGeometry, "Environment/Main Window/Geometry", String, "", "(Internal)")
 ZQ_INTERNAL_SETTING(environmentMainWindowToolbarState, "Environment/Main Window/Toolbar State", String, "", "(Internal)")
-ZQ_INTERNAL_SETTING(environmentActivePerspective, "Environment/Active Perspective", String, "", "(Internal)")
 ZQ_INTERNAL_SETTING(environmentBookmarks, "Environment/Bookmarks", StringList, "", "(Internal)")
 ZQ_INTERNAL_SETTING(environmentBookmarkDefaultFill, "Environment/Bookmark Default Fill", Enumeration, "Green", "(Internal)")
 ZQ_INTERNAL_SETTING(environmentHUDList, "Environment/HUD List", StringList, "", "(Internal)")
@@ -414,4 +413,5 @@ ZQ_SETTING(terminalEmulatorCommunicationsParity, "Terminal Emulator/Communicatio
 ZQ_SETTING(terminalEmulatorCommunicationsFlowControl, "Terminal Emulator/Communications/Flow Control", Enumeration)
 ZQ_SETTING(terminalEmulatorCommunicationsDTR, "Terminal Emulator/Communications/DTR", Boolean)
 ZQ_SETTING(terminalEmulatorCommunicationsPortUsedByTargetInterface, "Terminal Emulator/Communications/Port Used By Target Interface", Boolean)
+ZQ_INTERNAL_SETTING(environmentActivePerspective, "Environment/Active Perspective", String, "", "(Internal)")
 // clang-format on

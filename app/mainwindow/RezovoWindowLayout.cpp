@@ -250,8 +250,8 @@ void RezovoWindow::setPerspective(const QString& name)
         m_activePerspective = name;
         selectComboBoxText(m_perspectiveBox, name);
         switchPerspective(this, from, name);
-        if (EnvironmentPropertyValue* remembered = windowSetting(QStringLiteral("Environment/Active Perspective")))
-            remembered->setValue(name);
+        if (EnvironmentSettings* settings = environmentSettings())
+            settings->setUserSetting(QStringLiteral("Active Perspective"), name);
         // The editor group is always part of the layout, also while empty.
         showWindow(m_groups[EditLeft]);
         m_groups[EditLeft]->updateVisibility();

@@ -92,8 +92,8 @@ void showWindow(RezovoWindow* window)
     window->restoreSettings();
     window->setDisplayEnabled(true);
     QString perspective;
-    if (EnvironmentPropertyValue* saved = windowSetting(QStringLiteral("Environment/Active Perspective")))
-        perspective = saved->propertyValue();
+    if (EnvironmentSettings* settings = environmentSettings())
+        perspective = settings->userSetting(QStringLiteral("Active Perspective"));
     if (!window->perspectives().contains(perspective))
         perspective = QStringLiteral("Standard");
     window->setPerspective(perspective);

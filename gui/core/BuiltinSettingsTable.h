@@ -413,5 +413,4 @@ ZQ_SETTING(terminalEmulatorCommunicationsParity, "Terminal Emulator/Communicatio
 ZQ_SETTING(terminalEmulatorCommunicationsFlowControl, "Terminal Emulator/Communications/Flow Control", Enumeration)
 ZQ_SETTING(terminalEmulatorCommunicationsDTR, "Terminal Emulator/Communications/DTR", Boolean)
 ZQ_SETTING(terminalEmulatorCommunicationsPortUsedByTargetInterface, "Terminal Emulator/Communications/Port Used By Target Interface", Boolean)
-ZQ_INTERNAL_SETTING(environmentActivePerspective, "Environment/Active Perspective", String, "", "(Internal)")
 // clang-format on

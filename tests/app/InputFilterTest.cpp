@@ -198,13 +198,13 @@ TEST_F(InputFilterTest, ControlAndSwitchModifierFlagsFollowTheKeys)
 
 TEST_F(InputFilterTest, MinimisingDisablesMinimizeAndZoom)
 {
-    window->show();
+    // The offscreen platform keeps shown windows normal: the state of a
+    // window not shown yet changes as asked.
     window->setWindowState(Qt::WindowMinimized);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->isMinimized());
     EXPECT_FALSE(action("MinimizeRezovo")->isEnabled());
     EXPECT_FALSE(action("ZoomRezovo")->isEnabled());
     window->setWindowState(Qt::WindowNoState);
-    QCoreApplication::processEvents();
     EXPECT_TRUE(action("MinimizeRezovo")->isEnabled());
     EXPECT_TRUE(action("ZoomRezovo")->isEnabled());
 }

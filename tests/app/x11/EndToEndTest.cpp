@@ -168,7 +168,8 @@ TEST(EndToEnd, FirstStartPerspectiveStatusBarExitAndRestart)
                     .match(saved.value(QStringLiteral("Environment/Main Window/Geometry")))
                     .hasMatch());
     EXPECT_EQ(saved.value(QStringLiteral("Environment/Status Bar")).toStdString(), "No");
-    EXPECT_EQ(saved.value(QStringLiteral("Environment/Active Perspective")).toStdString(), "Debug");
+    EXPECT_TRUE(
+        saved.value(QStringLiteral("Environment/User Settings")).contains(QLatin1String("Active Perspective=Debug")));
 
     QProcess second;
     const QString again = environment.start(second, title);

@@ -157,6 +157,18 @@ TEST_F(ApplicationTest, DeferredEventsRunLaterAndNeverForADeadTarget)
     EXPECT_TRUE(focusable->hasFocus());
 }
 
+TEST_F(ApplicationTest, ActivationRestoresAMinimisedWindowOnly)
+{
+    RecordingWindow* main = start();
+    main->setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+    QEvent activate(QEvent::ApplicationActivate);
+    application()->notify(application(), &activate);
+    EXPECT_FALSE(main->isMinimized());
+    EXPECT_TRUE(main->isMaximized());
+    application()->notify(application(), &activate);
+    EXPECT_TRUE(main->isMaximized());
+}
+
 TEST_F(ApplicationTest, EmptyMessageClearsWhatIsCopied)
 {
     RecordingWindow* main = start();

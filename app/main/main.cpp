@@ -18,6 +18,13 @@
 #include <cstdio>
 #include <memory>
 
+// LeakSanitizer (sanitizer builds): the D-Bus library of the xcb platform
+// keeps blocks to the end of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 namespace {
 
 // The code-index client waits for its server in bounded steps; between them

@@ -485,10 +485,10 @@ void RezovoWindow::createStatusBarFields()
     const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
     auto add = [this](QWidget* field) { m_statusBar->addPermanentWidget(field, 0); };
 
-    m_stateIndicator = new TextIconLabel(m_statusBar, "state-indicator");
-    m_stateIndicator->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_stateIndicator->setPixmap(0, *targetRunningBlinkIcon());
-    add(m_stateIndicator);
+    m_targetStateLabel = new TextIconLabel(m_statusBar, "state-indicator");
+    m_targetStateLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_targetStateLabel->setPixmap(0, *targetRunningBlinkIcon());
+    add(m_targetStateLabel);
 
     m_targetLabel = new TextIconLabel(m_statusBar, "target-label");
     m_targetLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -114,6 +114,8 @@ public:
     // and 3 either way; 2 or 3 to 0; and any state to itself.
     static bool isLegalStateMove(int from, int to);
     void reapplyState();
+    // Takes the execution mark off every code editor and the disassembly.
+    void clearExecutionMarkers();
     bool autoStepping() const { return m_autoStepping; }
     void setAutoStepping(bool on) { m_autoStepping = on; }
     int currentFrameIndex() const { return m_currentFrameIndex; }
@@ -241,7 +243,7 @@ public:
     QToolButton* ribbonToggleButton() const { return m_ribbonToggle; }
     WidgetStrip* navigationStrip() const { return m_navigationStrip; }
     RezovoStatusBar* rezovoStatusBar() const { return m_statusBar; }
-    TextIconLabel* stateIndicator() const { return m_stateIndicator; }
+    TextIconLabel* targetStateLabel() const { return m_targetStateLabel; }
     TextIconLabel* targetLabel() const { return m_targetLabel; }
     TextIconLabel* buildStatusLabel() const { return m_buildStatusLabel; }
     QLabel* insertModeLabel() const { return m_insertModeLabel; }
@@ -883,7 +885,7 @@ private:
     WidgetStrip* m_navigationStrip = nullptr;
 
     RezovoStatusBar* m_statusBar = nullptr;
-    TextIconLabel* m_stateIndicator = nullptr;
+    TextIconLabel* m_targetStateLabel = nullptr;
     TextIconLabel* m_targetLabel = nullptr;
     TextIconLabel* m_buildStatusLabel = nullptr;
     QLabel* m_insertModeLabel = nullptr;

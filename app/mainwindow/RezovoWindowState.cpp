@@ -112,12 +112,7 @@ void RezovoWindow::setState(int newState)
     if (newState == Stopped) {
         updateDebugState();
     } else {
-        for (const QPointer<QWidget>& widget : qAsConst(m_codeEditors)) {
-            if (CodeDocument* editor = codeDocumentOf(widget))
-                editor->setExecutionLine(-1);
-        }
-        if (CodeDocument* disassembly = services().debugViews()->disassemblyEditor())
-            disassembly->setExecutionLine(-1);
+        clearExecutionMarkers();
         setCurrentFrame(-1);
     }
     updateTargetFrame();
@@ -131,6 +126,16 @@ void RezovoWindow::setState(int newState)
         else if (newState == Stopped)
             emit onDebugStop();
     }
+}
+
+void RezovoWindow::clearExecutionMarkers()
+{
+    for (const QPointer<QWidget>& widget : qAsConst(m_codeEditors)) {
+        if (CodeDocument* editor = codeDocumentOf(widget))
+            editor->setExecutionLine(-1);
+    }
+    if (CodeDocument* disassembly = services().debugViews()->disassemblyEditor())
+        disassembly->setExecutionLine(-1);
 }
 
 void RezovoWindow::reapplyState()
@@ -225,24 +230,24 @@ void RezovoWindow::updateTargetFrame()
     switch (m_state) {
     case Stopped:
         if (!m_autoStepping)
-            m_stateIndicator->setPixmap(0, *targetStoppedIcon());
-        m_stateIndicator->setToolTip(QString());
-        m_stateIndicator->setToolTip(QStringLiteral("Stopped"));
+            m_targetStateLabel->setPixmap(0, *targetStoppedIcon());
+        m_targetStateLabel->setToolTip(QString());
+        m_targetStateLabel->setToolTip(QStringLiteral("Stopped"));
         building = true;
         break;
     case Running:
-        m_stateIndicator->setPixmap(0, *targetRunningIcon());
+        m_targetStateLabel->setPixmap(0, *targetRunningIcon());
         m_blinkPhase = 1;
-        m_stateIndicator->setToolTip(QString());
-        m_stateIndicator->setToolTip(QStringLiteral("Running"));
+        m_targetStateLabel->setToolTip(QString());
+        m_targetStateLabel->setToolTip(QStringLiteral("Running"));
         building = true;
         break;
     case Building:
         return;
     default:
-        m_stateIndicator->setPixmap(0, targetConnected() ? *targetConnectedIdleIcon() : *targetRunningBlinkIcon());
-        m_stateIndicator->setToolTip(QString());
-        m_stateIndicator->setToolTip(QStringLiteral("Idle"));
+        m_targetStateLabel->setPixmap(0, targetConnected() ? *targetConnectedIdleIcon() : *targetRunningBlinkIcon());
+        m_targetStateLabel->setToolTip(QString());
+        m_targetStateLabel->setToolTip(QStringLiteral("Idle"));
         break;
     }
     if (BuildLog* log = mainBuildLogWidget())
@@ -253,7 +258,7 @@ void RezovoWindow::updateTargetFrameFromTimer()
 {
     if (m_state != Running)
         return;
-    m_stateIndicator->setPixmap(0, m_blinkPhase ? *targetRunningIcon() : *targetRunningBlinkIcon());
+    m_targetStateLabel->setPixmap(0, m_blinkPhase ? *targetRunningIcon() : *targetRunningBlinkIcon());
     m_blinkPhase = m_blinkPhase ? 0 : 1;
 }
 

@@ -112,7 +112,7 @@ TEST_F(StateTest, BuildResultField)
 
 TEST_F(StateTest, TargetIndicatorBlinksOnlyWhileRunning)
 {
-    TextIconLabel* indicator = window->stateIndicator();
+    TextIconLabel* indicator = window->targetStateLabel();
     window->setState(RezovoWindow::Idle);
     EXPECT_EQ(indicator->toolTip().toStdString(), "Idle");
     window->updateTargetFrameFromTimer();

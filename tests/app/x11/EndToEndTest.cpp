@@ -64,6 +64,10 @@ public:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
         environment.insert(QStringLiteral("HALVENSTOK_ROOT_USER_DIR"), rootUser());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // Sanitizer builds: the suppressed leaks are not listed on the console.
+        const QString leakOptions = environment.value(QStringLiteral("LSAN_OPTIONS"));
+        environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                           leakOptions + (leakOptions.isEmpty() ? "" : ":") + QStringLiteral("print_suppressions=0"));
         process.setProcessEnvironment(environment);
         process.start(kExecutable, QStringList());
         if (!process.waitForStarted(10000))

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
-namespace apptest {
+namespace windowtest {
 
 // Records what the application object asks of the window.
 class RecordingWindow : public PlainRezovoWindow {
@@ -111,4 +111,4 @@ public:
     int options = 0;
 };
 
-} // namespace apptest
+} // namespace windowtest

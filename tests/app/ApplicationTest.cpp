@@ -2,8 +2,8 @@
 // keys, file-open requests, deferred events, the status message and its
 // copy, the status-bar toggles, redirect addresses and mail.
 
-#include "AppTestSupport.h"
 #include "AppTestWindows.h"
+#include "MainWindowTestSupport.h"
 #include "app/mainwindow/DeferredAction.h"
 #include "app/mainwindow/DeferredFocusEvent.h"
 #include "app/mainwindow/RezovoApplication.h"
@@ -19,7 +19,7 @@
 #include <QTextStream>
 #include <QUrlQuery>
 
-namespace apptest {
+namespace windowtest {
 namespace {
 
 class KeyRecorder : public QObject {
@@ -273,4 +273,4 @@ TEST_F(ApplicationTest, MailTextsArePercentEncoded)
 }
 
 } // namespace
-} // namespace apptest
+} // namespace windowtest

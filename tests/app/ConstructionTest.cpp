@@ -2,7 +2,7 @@
 // state, hidden layout, timers, first action states, named widgets, status
 // bar, splitter fractions and the editor group that stays.
 
-#include "AppTestSupport.h"
+#include "MainWindowTestSupport.h"
 #include "app/services/HistoryManager.h"
 #include "gui/core/NamedObjects.h"
 #include "gui/docking/WindowGroup.h"
@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace apptest {
+namespace windowtest {
 namespace {
 
 // Records the backup depth the window hands to the editor.
@@ -144,4 +144,4 @@ TEST_F(MainWindowTest, SplitterFractionsOnFirstShowAndTheEditorGroupStays)
 }
 
 } // namespace
-} // namespace apptest
+} // namespace windowtest

@@ -2,7 +2,7 @@
 // code index, the debug table, dialogs and popups in front, and the window
 // menu's editor list.
 
-#include "AppTestSupport.h"
+#include "MainWindowTestSupport.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/EnvironmentSettings.h"
@@ -15,7 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace apptest {
+namespace windowtest {
 namespace {
 
 // A window with a connected target of full capabilities and a debugger of
@@ -259,4 +259,4 @@ TEST_F(EnablingTest, UndoAndRedoButtonsFollowTheCurrentCodeEditor)
 }
 
 } // namespace
-} // namespace apptest
+} // namespace windowtest

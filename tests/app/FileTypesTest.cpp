@@ -1,7 +1,7 @@
 // The main window's file types and file-dialog filters, and the JavaScript
 // type that runs a file as a script.
 
-#include "AppTestSupport.h"
+#include "MainWindowTestSupport.h"
 #include "app/mainwindow/MainWindowFileTypes.h"
 #include "app/services/FileDialog.h"
 #include "base/BuildIdentity.h"
@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-namespace apptest {
+namespace windowtest {
 namespace {
 
 // Records the texts handed to the script system.
@@ -133,4 +133,4 @@ TEST_F(FileTypesTest, JavaScriptCompileRunsTheTextBeforeTheFirstNul)
 }
 
 } // namespace
-} // namespace apptest
+} // namespace windowtest

@@ -2,7 +2,7 @@
 // tracking, the editor's popups and Escape, the numeric keypad, modifier
 // flags, the minimise state and the refresh on activation.
 
-#include "AppTestSupport.h"
+#include "MainWindowTestSupport.h"
 #include "gui/core/ToolkitInterfaces.h"
 
 #include <QDialog>
@@ -12,7 +12,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-namespace apptest {
+namespace windowtest {
 namespace {
 
 // The editor's tip label and completion popup as flags.
@@ -235,4 +235,4 @@ TEST_F(InputFilterTest, NestedActivationSchedulesOneRefresh)
 }
 
 } // namespace
-} // namespace apptest
+} // namespace windowtest

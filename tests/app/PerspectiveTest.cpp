@@ -1,7 +1,7 @@
 // Perspectives and windows: switching, the perspective buttons, toggling the
 // docks, mirroring the left and right groups, HUDs and window toggles.
 
-#include "AppTestSupport.h"
+#include "MainWindowTestSupport.h"
 #include "gui/docking/HUD.h"
 #include "gui/docking/WindowGroup.h"
 #include "gui/widgets/RezovoComboBoxQt4.h"
@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 #include <QUuid>
 
-namespace apptest {
+namespace windowtest {
 namespace {
 
 // Records the debug commands that the perspective buttons run.
@@ -147,4 +147,4 @@ TEST_F(PerspectiveTest, ToggleWindowHidesAndShowsWithoutTakingTheFocus)
 }
 
 } // namespace
-} // namespace apptest
+} // namespace windowtest

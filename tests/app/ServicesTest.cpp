@@ -3,7 +3,7 @@
 // cancel flag and the builders it hangs up, and a GUI definition with its
 // menus removed.
 
-#include "AppTestSupport.h"
+#include "MainWindowTestSupport.h"
 #include "app/services/DocumentFactories.h"
 #include "app/services/SessionNames.h"
 #include "app/services/ToolWindowRoles.h"
@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-namespace apptest {
+namespace windowtest {
 namespace {
 
 class ServicesTest : public MainWindowTest {};
@@ -171,4 +171,4 @@ TEST_F(ServicesTest, DefinitionWithoutMenusBuildsEmptyMenus)
 }
 
 } // namespace
-} // namespace apptest
+} // namespace windowtest

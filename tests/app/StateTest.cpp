@@ -2,7 +2,7 @@
 // signals, the build-result field, the target indicator and the display
 // switch.
 
-#include "AppTestSupport.h"
+#include "MainWindowTestSupport.h"
 #include "base/BuildIdentity.h"
 #include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/TextIconLabel.h"
@@ -10,7 +10,7 @@
 
 #include <QSignalSpy>
 
-namespace apptest {
+namespace windowtest {
 namespace {
 
 QString branded()
@@ -161,4 +161,4 @@ TEST_F(StateTest, DisplaySwitchRefreshesOnlyOnAChange)
 }
 
 } // namespace
-} // namespace apptest
+} // namespace windowtest

@@ -2,7 +2,7 @@
 // layout, a refused close, the clock and its date, and garbage in the stored
 // texts.
 
-#include "AppTestSupport.h"
+#include "MainWindowTestSupport.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -13,7 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
-namespace apptest {
+namespace windowtest {
 namespace {
 
 // Refuses or allows the close as the test says.
@@ -177,4 +177,4 @@ TEST_F(WindowStateTest, ClockAndTheDateRenewedAtMidnight)
 }
 
 } // namespace
-} // namespace apptest
+} // namespace windowtest

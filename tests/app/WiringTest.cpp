@@ -2,8 +2,8 @@
 // their receivers, proxies to the focus widget, tool windows registered
 // late, deferred build and close commands, the GUI definition's parts.
 
-#include "AppTestSupport.h"
 #include "AppTestWindows.h"
+#include "MainWindowTestSupport.h"
 #include "app/mainwindow/ActionWiring.h"
 #include "app/services/ToolWindowRoles.h"
 #include "gui/commands/DropdownAction.h"
@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
-namespace apptest {
+namespace windowtest {
 namespace {
 
 class WiringTest : public MainWindowTest {};
@@ -199,4 +199,4 @@ TEST_F(WiringTest, NoNavigatorStripInTheDefinitionGivesNoStrip)
 }
 
 } // namespace
-} // namespace apptest
+} // namespace windowtest

@@ -1,13 +1,17 @@
 #pragma once
 
-// The main window's test fixture: the start-up steps of the executable over
-// the staged installation (GUI definition, settings store, a plain main
-// window) in the test program's temporary user directories, and the doubles
-// of the window's neighbours the tests need.
+// The main window's test fixture for every library above it: the start-up
+// steps of the executable over the staged installation (GUI definition,
+// settings store, a plain main window) in the test program's temporary user
+// directories; a code document and a tool window to place. A test program
+// that uses it runs under the environment's application object when it
+// defines zqGuiTestApplication (see tests/app/AppTestSupport.cpp); it lists
+// this header among its sources, whose classes need the meta-object compiler.
 
 #include "app/mainwindow/PlainRezovoWindow.h"
 #include "app/mainwindow/RezovoGlobals.h"
 #include "app/mainwindow/StartUp.h"
+#include "app/mainwindow/WindowSettings.h"
 #include "app/services/CodeDocument.h"
 #include "app/services/Services.h"
 #include "gui/commands/Actions.h"
@@ -25,7 +29,7 @@
 
 #include <memory>
 
-namespace apptest {
+namespace windowtest {
 
 // A code document: a plain text edit whose edit commands, undo state and
 // read-only flag the test sets.
@@ -108,11 +112,11 @@ protected:
     }
 
     Q3Action* action(const char* name) const { return g_actions->findAction(QString::fromLatin1(name)); }
-    EnvironmentPropertyValue* setting(const char* key) const;
+    EnvironmentPropertyValue* setting(const char* key) const { return windowSetting(QString::fromLatin1(key)); }
 
     std::unique_ptr<GUIBuilder> builder;
     std::unique_ptr<EnvironmentSettings> settings;
     std::unique_ptr<RezovoWindow> window;
 };
 
-} // namespace apptest
+} // namespace windowtest

@@ -35,7 +35,6 @@ class BuiltinScript;
 class DebugScriptObjectClass;
 class DiagnosticParser;
 class DropdownAction;
-class SourceControlRelay;
 class ESClass;
 class ESContext;
 class ESObject;
@@ -781,7 +780,6 @@ protected:
     QList<Edit*> allEditors() const;
 
 private:
-    friend class ActionWiring;
     enum GroupIndex {
         LeftTop,
         LeftMiddle,

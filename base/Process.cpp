@@ -479,6 +479,18 @@ void Process::kill()
     }
 }
 
+void Process::sendSignal(int signalNumber)
+{
+    if (childRunning())
+        ::kill(m_pid, signalNumber);
+}
+
+bool Process::hasEnded()
+{
+    reapIfEnded();
+    return !childRunning();
+}
+
 int Process::wait()
 {
     if (!childRunning())

@@ -27,6 +27,10 @@ public:
     bool isReady() const;
     // Sends SIGHUP to the running child.
     void kill();
+    // Sends the signal to the running child.
+    void sendSignal(int signalNumber);
+    // Reaps the child without waiting; true once no child runs.
+    bool hasEnded();
     // Blocks until the child ends; waitpid's result.
     int wait();
 

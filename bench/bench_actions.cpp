@@ -8,9 +8,9 @@
 // triggers the first match. Targets: creation at most 2 times the QActions',
 // resolution no slower.
 #include "BenchSupport.h"
-#include "gui/Actions.h"
-#include "gui/GUIBuilder.h"
-#include "gui/RezovoAction.h"
+#include "gui/commands/Actions.h"
+#include "gui/commands/RezovoAction.h"
+#include "gui/core/GUIBuilder.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,8 +12,8 @@
 #include "BenchSupport.h"
 #include "PlainTextAnchor.h"
 #include "build/KelmarqBuilder.h"
-#include "gui/BuildLog.h"
-#include "gui/RezovoBuilder.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/RezovoBuilder.h"
 #include "toolchains/GCCDiagnosticParser.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // (the anchor, qtbase5-examples) laying out the same items in the same run,
 // at widths that give from one to many rows. Target: ratio at most 1.1.
 #include "BenchSupport.h"
-#include "gui/FlowLayout.h"
+#include "gui/style/FlowLayout.h"
 #include "tests/support/QtExampleFlowLayout.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // tiny file deducted).
 #include "BenchSupport.h"
 
-#include "gui/GUIBuilder.h"
+#include "gui/core/GUIBuilder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -548,6 +548,101 @@ void BM_StartUpOnEmptyDirectory(benchmark::State& state)
     state.SetLabel("anchor: an empty QCoreApplication program (both cold processes; medians)");
 }
 
+// A project whose 2,000 sources lie under its own folder, its one source
+// entry that folder, with 10 configurations that exclude 50 sub-folders
+// between them: the sample's first configuration ten times over.
+bool writeRootFolderProject(const QString& directory)
+{
+    if (!copyTree(QStringLiteral(ZQ_SAMPLE_DIR), directory))
+        return false;
+    QFile file(directory + QStringLiteral("/.cproject"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    static const QRegularExpression configuration(QStringLiteral("<cconfiguration .*?</cconfiguration>"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression entries(QStringLiteral("<sourceEntries>.*?</sourceEntries>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch first = configuration.match(text);
+    if (!first.hasMatch())
+        return false;
+    QString configurations;
+    for (int i = 0; i < 10; ++i) {
+        QString copy = first.captured(0);
+        copy.replace(QStringLiteral("name=\"Debug\""), QStringLiteral("name=\"Cfg%1\"").arg(i));
+        QStringList excluded;
+        for (int k = 0; k < 5; ++k)
+            excluded.append(QStringLiteral("module%1/part%2").arg(i * 5 + k, 2, 10, QLatin1Char('0')).arg(k));
+        copy.replace(entries, QStringLiteral("<sourceEntries><entry excluding=\"%1\" kind=\"sourcePath\" "
+                                             "name=\"\"/></sourceEntries>")
+                                  .arg(excluded.join(QLatin1Char('|'))));
+        configurations += copy;
+    }
+    const QByteArray generated =
+        (text.left(first.capturedStart()) + configurations + text.mid(first.capturedEnd()).remove(configuration))
+            .toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(generated) != generated.size())
+        return false;
+    file.close();
+    int written = 3;
+    for (int module = 0; module < 50; ++module) {
+        for (int part = 0; part < 5; ++part) {
+            const QString folder =
+                directory + QStringLiteral("/module%1/part%2").arg(module, 2, 10, QLatin1Char('0')).arg(part);
+            if (!QDir().mkpath(folder))
+                return false;
+            for (int f = 0; f < 8 && written < 2000; ++f, ++written) {
+                QFile source(folder + QStringLiteral("/f%1.c").arg(f));
+                if (!source.open(QIODevice::WriteOnly) || source.write("int x;\n") != 7)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The tool's import of that project (no -build) against find PROJECT -type f
+// over the same tree, both cold processes taking turns; medians.
+void BM_RootFolderAgainstFind(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("rootfolder"));
+    if (!writeRootFolderProject(project)) {
+        state.SkipWithError("cannot write the project");
+        return;
+    }
+    const QStringList tool{kTool, project};
+    const QStringList find{QStringLiteral("find"), project, QStringLiteral("-type"), QStringLiteral("f")};
+    std::vector<double> seconds[2];
+    std::vector<double> cpuSeconds[2];
+    bool toolFirst = true;
+    for (auto _ : state) {
+        for (const bool runTool : {toolFirst, !toolFirst}) {
+            const ChildRun run = runChild(runTool ? tool : find);
+            if (run.status != 0) {
+                state.SkipWithError(runTool ? "the import failed" : "find failed");
+                return;
+            }
+            seconds[runTool ? 0 : 1].push_back(run.seconds);
+            cpuSeconds[runTool ? 0 : 1].push_back(run.cpuSeconds);
+        }
+        toolFirst = !toolFirst;
+    }
+    if (!QFileInfo(project + QStringLiteral("/project.qvProject")).isFile()) {
+        state.SkipWithError("no solution was written");
+        return;
+    }
+    const double ours = median(seconds[0]);
+    const double anchor = median(seconds[1]);
+    state.counters["tool_ms"] = ours * 1e3;
+    state.counters["find_ms"] = anchor * 1e3;
+    state.counters["ratio"] = ours / anchor;
+    // The processor time of each, which a loaded machine disturbs less.
+    state.counters["cpu_ratio"] = median(cpuSeconds[0]) / median(cpuSeconds[1]);
+    state.SetLabel("anchor: find PROJECT -type f over 2,000 sources (both cold processes; medians)");
+}
+
 } // namespace
 
 BENCHMARK(BM_ImportCopies)
@@ -556,6 +651,7 @@ BENCHMARK(BM_ImportCopies)
     ->Iterations(fullOrSmoke(3))
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+BENCHMARK(BM_RootFolderAgainstFind)->Iterations(fullOrSmoke(31, 3))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartUpOnEmptyDirectory)->Iterations(fullOrSmoke(41, 3))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ManyConfigurations)
     ->ArgName("configurations")

@@ -8,8 +8,8 @@
 // RezovoListViewItem::paintCell (detailed layout: fill styles, grid lines)
 // next to a QTreeWidget's default delegate on the same rows: at most 2 times.
 #include "BenchSupport.h"
-#include "gui/RezovoListView.h"
-#include "gui/RezovoListViewItem.h"
+#include "gui/lists/RezovoListView.h"
+#include "gui/lists/RezovoListViewItem.h"
 #include "qtx/q3/Q3ListView.h"
 
 #include <QApplication>

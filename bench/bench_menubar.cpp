@@ -5,8 +5,8 @@
 // item is followed by a separator. Times are the thread's CPU time. Target:
 // at most 1.5 times the anchor.
 #include "BenchSupport.h"
-#include "gui/GUIBuilder.h"
-#include "gui/RezovoAction.h"
+#include "gui/commands/RezovoAction.h"
+#include "gui/core/GUIBuilder.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,10 +3,10 @@
 // QDockWidgets between two saved layouts of the same shape, both shown on the
 // offscreen platform. Target: ratio at most 1.
 #include "BenchSupport.h"
-#include "gui/Perspectives.h"
-#include "gui/RezovoDockWindow.h"
-#include "gui/RezovoSplitter.h"
-#include "gui/WindowGroup.h"
+#include "gui/docking/Perspectives.h"
+#include "gui/docking/RezovoDockWindow.h"
+#include "gui/docking/WindowGroup.h"
+#include "gui/style/RezovoSplitter.h"
 
 #include "project/environment/EnvironmentPropertyValue.h"
 

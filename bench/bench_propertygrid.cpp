@@ -8,8 +8,8 @@
 // the tree's, every filter step under 20 ms.
 #include "BenchSupport.h"
 #include "PropertyTreeAnchor.h"
-#include "gui/EnvironmentSettings.h"
-#include "gui/PropertyListView.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/properties/PropertyListView.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/environment/UserDirectory.h"
 #include "project/options/PropertyClass.h"

@@ -5,7 +5,7 @@
 // settings through their value objects beside KConfigGroup::readEntry.
 // Targets: saving at most 2 times KConfig's sync, reads no slower.
 #include "BenchSupport.h"
-#include "gui/EnvironmentSettings.h"
+#include "gui/core/EnvironmentSettings.h"
 #include "project/environment/UserDirectory.h"
 #include "project/options/PropertyClass.h"
 

@@ -4,9 +4,9 @@
 // menu of 200 items, some with badges. RezovoStyle wraps Fusion, so the ratio
 // is its own cost. Targets: at most 1.3 times Fusion for both.
 #include "BenchSupport.h"
-#include "gui/RezovoListView.h"
-#include "gui/RezovoListViewItem.h"
-#include "gui/RezovoStyle.h"
+#include "gui/lists/RezovoListView.h"
+#include "gui/lists/RezovoListViewItem.h"
+#include "gui/style/RezovoStyle.h"
 
 #include <QAction>
 #include <QApplication>

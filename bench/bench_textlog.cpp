@@ -7,7 +7,7 @@
 // takes minutes.
 #include "BenchSupport.h"
 #include "PlainTextAnchor.h"
-#include "gui/TextLogWidget.h"
+#include "gui/lists/TextLogWidget.h"
 
 #include <QApplication>
 #include <QFile>

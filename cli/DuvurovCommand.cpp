@@ -16,7 +16,9 @@
 #include "qtx/Directories.h"
 #include "toolchains/ARMProjectSystem.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstdio>
 #include <cstring>
@@ -136,7 +138,7 @@ int runDuvurovImport(const DuvurovOptions& options)
     if (!directoryInfo.isDir() || !directoryInfo.isReadable() || !directoryInfo.isExecutable()) {
         reportError("cannot read directory " + QByteArray(options.directory), counts);
     } else {
-        QList<QByteArray> scanErrors;
+        QList<ScanError> scanErrors;
         const QStringList projectFiles = collectDuvurovProjects(directory, scanErrors);
         // The project system reads nothing of the installation; a run without
         // projects, the start-up of a scripted call, does without it.
@@ -145,14 +147,32 @@ int runDuvurovImport(const DuvurovOptions& options)
                     createArmProjectSystem("$(RezovoDir)/targets/project_templates.xml", QStringList(), 0);
             }))
             return 1;
-        for (const QByteArray& error : scanErrors)
-            reportError(error, counts);
+        // A path is reported once, though the scan of a project's own folder
+        // meets it again.
+        QSet<QByteArray> reported;
+        for (const ScanError& error : scanErrors) {
+            reportError(error.path + ": " + error.reason, counts);
+            reported.insert(error.path);
+        }
         for (const QString& projectFile : projectFiles) {
+            QList<ProjectScanError> folderErrors;
+            const auto reportFolderErrors = [&] {
+                for (const ProjectScanError& error : folderErrors) {
+                    const QByteArray path = QFile::encodeName(error.path);
+                    if (!reported.contains(path)) {
+                        reported.insert(path);
+                        reportError(path + ": " + error.reason.toLocal8Bit(), counts);
+                    }
+                }
+            };
             runReported(counts, [&] {
-                const QString solutionPath = importDuvurovProject(projectFile);
+                const QString solutionPath = importDuvurovProject(projectFile, &folderErrors);
+                reportFolderErrors();
+                folderErrors.clear();
                 if (options.build)
                     buildProject(solutionPath, projectFile, counts);
             });
+            reportFolderErrors();
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,6 +22,8 @@ struct Entry {
     QByteArray name;
     // A directory or a symbolic link to one.
     bool directory;
+    // A symbolic link, to whatever it leads.
+    bool link;
 };
 
 QByteArray childPath(const QByteArray& directory, const QByteArray& name)
@@ -37,17 +40,25 @@ bool isValidName(const QByteArray& name)
 
 class Scan {
 public:
-    Scan(QStringList& givenProjects, QList<QByteArray>& givenErrors) : projects(givenProjects), errors(givenErrors) {}
+    Scan(const QByteArray& givenRoot, QStringList& givenProjects, QList<ScanError>& givenErrors)
+        : root(givenRoot), projects(givenProjects), errors(givenErrors)
+    {
+    }
 
-    void searchDirectory(const QByteArray& path);
+    void run();
 
 private:
+    void searchDirectory(const QByteArray& path);
     bool readEntries(const QByteArray& path, std::vector<Entry>& entries);
     void takeProjectFile(const QByteArray& directory, const Entry& entry);
-    void fail(const QByteArray& path, const char* reason) { errors.append(path + ": " + reason); }
+    bool leadsOutside(const QByteArray& link) const;
+    void fail(const QByteArray& path, const QByteArray& reason) { errors.append({path, reason}); }
 
+    QByteArray root;
+    // The root with every link resolved; empty when it cannot be resolved.
+    QByteArray canonicalRoot;
     QStringList& projects;
-    QList<QByteArray>& errors;
+    QList<ScanError>& errors;
     // Symbolic links to directories are followed, so the device and inode of
     // every directory searched end a link cycle.
     std::set<std::pair<dev_t, ino_t>> visited;
@@ -83,8 +94,11 @@ bool Scan::readEntries(const QByteArray& path, std::vector<Entry>& entries)
         }
         // Kept while the sub-directories are searched, so only what the scan uses.
         const bool hidden = found->d_name[0] == '.';
-        Entry entry{QByteArray(found->d_name), found->d_type == DT_DIR};
-        if ((found->d_type == DT_LNK || found->d_type == DT_UNKNOWN) && !hidden)
+        Entry entry{QByteArray(found->d_name), found->d_type == DT_DIR, found->d_type == DT_LNK};
+        if (found->d_type == DT_UNKNOWN && !hidden)
+            entry.link =
+                fstatat(descriptor, found->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+        if ((entry.link || found->d_type == DT_UNKNOWN) && !hidden)
             entry.directory = fstatat(descriptor, found->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
         if ((entry.directory && !hidden) || strcasecmp(found->d_name, ".project") == 0)
             entries.push_back(entry);
@@ -157,17 +171,40 @@ void Scan::searchDirectory(const QByteArray& path)
             fail(sub, "name not valid in the locale's encoding");
         else if (sub.size() >= PATH_MAX)
             fail(sub, std::strerror(ENAMETOOLONG));
+        else if (entry.link && leadsOutside(sub))
+            fail(sub, "link leads outside " + root);
         else
             searchDirectory(sub);
     }
 }
 
+bool Scan::leadsOutside(const QByteArray& link) const
+{
+    char* resolved = realpath(link.constData(), nullptr);
+    // One that cannot be resolved fails when it is searched.
+    if (!resolved)
+        return false;
+    const QByteArray target(resolved);
+    std::free(resolved);
+    return canonicalRoot.isEmpty() ||
+           !(target == canonicalRoot || target.startsWith(canonicalRoot + '/') || canonicalRoot == "/");
+}
+
+void Scan::run()
+{
+    if (char* resolved = realpath(root.constData(), nullptr)) {
+        canonicalRoot = resolved;
+        std::free(resolved);
+    }
+    searchDirectory(root);
+}
+
 } // namespace
 
-QStringList collectDuvurovProjects(const QString& directory, QList<QByteArray>& errors)
+QStringList collectDuvurovProjects(const QString& directory, QList<ScanError>& errors)
 {
     QStringList projects;
-    Scan scan(projects, errors);
-    scan.searchDirectory(QFile::encodeName(QFileInfo(directory).absoluteFilePath()));
+    Scan scan(QFile::encodeName(QFileInfo(directory).absoluteFilePath()), projects, errors);
+    scan.run();
     return projects;
 }

@@ -8,6 +8,7 @@
 #include "SourceTreeImport.h"
 #include "base/HException.h"
 #include "project/model/ProjectSystem.h"
+#include "project/options/ConfigurationSets.h"
 #include "qtx/Path.h"
 
 #include <QDir>
@@ -359,12 +360,16 @@ struct DuvurovImport {
     QStringList configurationNames;
     QList<DuvurovVariable> variables;
     QList<DuvurovExclusion> exclusions;
+    SourceFolderInput sourceFolders;
     QList<QDomElement> links;
     ProjectElement* solution = nullptr;
     ProjectElement* project = nullptr;
     ExternalConfigurationIndex externalConfigurations;
+    // The scripts converted last, with their layout.
+    QString lastConversion;
 
     void importModule(const QDomElement& module);
+    void addOutputFolders();
     QString linkerScriptFile(const QString& linkerScript) const;
 };
 
@@ -407,9 +412,14 @@ void DuvurovImport::importModule(const QDomElement& module)
     for (QDomElement entry = sourceEntries.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement()) {
         if (!entry.hasAttribute(QStringLiteral("excluding")))
             continue;
+        const bool sourcePath = entry.tagName() == QLatin1String("entry") &&
+                                entry.attribute(QStringLiteral("kind")) == QLatin1String("sourcePath");
         for (const QString& part :
-             entry.attribute(QStringLiteral("excluding")).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+             entry.attribute(QStringLiteral("excluding")).split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
             exclusions.append(DuvurovExclusion(part, build.name));
+            if (sourcePath)
+                sourceFolders.exclusions.append({entry.attribute(QStringLiteral("name")), part, build.name});
+        }
     }
 
     OptionTexts t;
@@ -423,6 +433,7 @@ void DuvurovImport::importModule(const QDomElement& module)
     if (builder.isNull())
         return;
     const QString buildDir = buildDirectory(stm32Layout, build, builder);
+    sourceFolders.outputFolders.append(buildDir);
     if (build.projectType != kExecutable)
         return;
 
@@ -478,8 +489,13 @@ void DuvurovImport::importModule(const QDomElement& module)
                 break;
             }
         }
-        if (!files.isEmpty())
+        // Configurations mostly share their scripts: converting them again
+        // would write the same options and placement file once more.
+        const QString conversion = QString::number(stm32Layout) + QLatin1Char('\n') + files.join(QLatin1Char('\n'));
+        if (!files.isEmpty() && conversion != lastConversion) {
             convertLinkerScripts(stm32Layout, project, kInternal, projectDir, files);
+            lastConversion = conversion;
+        }
     }
     if (!hasInternal || hasExternal)
         writeBuildSteps(system, project, external, build, buildDir, t.toolPrefix);
@@ -487,7 +503,21 @@ void DuvurovImport::importModule(const QDomElement& module)
 
 } // namespace
 
-QString importDuvurovProject(const QString& projectFile)
+// The folders builds write into: Eclipse's, named after its configurations,
+// and those of every configuration the project builds here.
+void DuvurovImport::addOutputFolders()
+{
+    QStringList& folders = sourceFolders.outputFolders;
+    folders.append(configurationNames);
+    for (const QString& configuration : ::configurationNames(project, ListPlatformVisible)) {
+        for (const char* option : {"build_output_directory", "build_intermediate_directory"}) {
+            const QString value = system->propertyValueByName(project, QLatin1String(option), configuration);
+            folders.append(system->expandMacros(project, value, configuration));
+        }
+    }
+}
+
+QString importDuvurovProject(const QString& projectFile, QList<ProjectScanError>* scanErrors)
 {
     resetImportState();
     DuvurovImport in;
@@ -518,7 +548,10 @@ QString importDuvurovProject(const QString& projectFile)
         if (!in.project)
             failImport(QStringLiteral("No executable build configuration in ") + cprojectFile);
 
-        importSourceTree(in.project, in.solution, in.projectDocument, in.cprojectDocument, in.variables, in.exclusions);
+        in.addOutputFolders();
+        in.sourceFolders.scanErrors = scanErrors;
+        importSourceTree(in.project, in.solution, in.projectDocument, in.cprojectDocument, in.variables, in.exclusions,
+                         in.sourceFolders);
 
         return saveImportedSolution(in.solution, projectFile);
     });

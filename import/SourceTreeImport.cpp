@@ -4,7 +4,12 @@
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
 
+#include <QDir>
 #include <QDomNodeList>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QSet>
 
 namespace {
 
@@ -92,17 +97,271 @@ void importLinkedFolder(ProjectSystem* system, ProjectElement* project, const Re
     system->setDynamicFolderProperties(folder, paths, QString(), recurse, exclude);
 }
 
-void importSourceFolders(ProjectSystem* system, ProjectElement* project, const QDomDocument& cprojectDocument)
+// A path inside the project directory in its plain form ("a/b", empty for the
+// directory itself); false for one that is absolute, climbs with "..", passes
+// through a hidden name (no dynamic folder lists one) or holds the ";" that
+// separates a dynamic folder's items.
+bool plainRelativePath(const QString& path, QString& plain)
 {
-    const QDomNodeList entries = cprojectDocument.elementsByTagName(QStringLiteral("sourceEntries"));
-    if (entries.isEmpty())
-        return;
-    for (const QDomElement& entry : findChildElements(entries.at(0), QStringLiteral("entry"))) {
-        const QString name = entry.attribute(QStringLiteral("name"));
-        if (entry.attribute(QStringLiteral("kind")) != "sourcePath" || name.isEmpty())
+    if (path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char(';')))
+        return false;
+    QStringList parts;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
             continue;
+        if (part.startsWith(QLatin1Char('.')))
+            return false;
+        parts.append(part);
+    }
+    plain = parts.join(QLatin1Char('/'));
+    return true;
+}
+
+QString parentPath(const QString& path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash);
+}
+
+QString joinedPath(const QString& directory, const QString& path)
+{
+    return directory.isEmpty() ? path : directory + QLatin1Char('/') + path;
+}
+
+// An exact path as a dynamic folder's exclude pattern: anchored at the
+// folder's directory, wildcard characters taken as they are.
+QString exactPathPattern(const QString& path)
+{
+    QString pattern = QStringLiteral("/");
+    for (const QChar c : path) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[') || c == QLatin1Char(']'))
+            pattern += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            pattern += c;
+    }
+    return pattern;
+}
+
+// The plain path of a link's location when it lies inside the project
+// directory; null otherwise.
+QString pathInsideProject(const QString& projectDir, const QString& location)
+{
+    const QString relative = QDir(projectDir).relativeFilePath(location);
+    QString plain;
+    if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")) ||
+        QDir::isAbsolutePath(relative) || !plainRelativePath(relative, plain) || plain.isEmpty())
+        return QString();
+    return plain;
+}
+
+// A build takes files of these names in a project's folders as its linker
+// scripts and inputs, an Eclipse build only those its options name: the
+// folders made here leave them out.
+const QStringList kLinkerInputs = {QStringLiteral("*.ld"), QStringLiteral("*.o"), QStringLiteral("*.a")};
+
+// Makes a folder dynamic, recursing, as setDynamicFolderProperties does but
+// without filling it: its files are read when the solution is opened, and
+// the import only saves it.
+void setSourceFolder(ProjectElement* folder, const QString& path, const QString& exclude)
+{
+    folder->setProperty(QStringLiteral("path"), path);
+    folder->setProperty(QStringLiteral("filter"), QStringLiteral("*.*"));
+    folder->setProperty(QStringLiteral("recurse"), QStringLiteral("Yes"));
+    folder->setProperty(QStringLiteral("exclude"), exclude);
+}
+
+// One source entry of the ".cproject": the folder's name and path as written,
+// and the path in its plain form when it has one.
+struct SourceEntry {
+    QString name;
+    QString plain;
+    bool hasPlain = false;
+};
+
+// Makes the source folders of the first "sourceEntries" element, an empty
+// name giving the folder over the project directory itself ("."). A path a
+// configuration's entry excludes, when it is in that entry's folder and on
+// disk, becomes an element of its own marked as excluded from that
+// configuration's build: a dynamic folder named after the path for a
+// directory, a file of "Source Files" for a file. Each folder leaves out
+// what another element lists (a nested source folder, an excluded path, a
+// linked file or folder inside the project), the folders builds write into
+// and, in the project folder itself, the links its scan does not follow, so
+// that no file is listed twice; the folders made here also leave out linker
+// inputs.
+void importSourceFolders(ProjectSystem* system, ProjectElement* project, ProjectElement* sourceFiles,
+                         const QDomDocument& cprojectDocument, const QStringList& linkedPaths,
+                         const SourceFolderInput& input)
+{
+    const QDomNodeList lists = cprojectDocument.elementsByTagName(QStringLiteral("sourceEntries"));
+    if (lists.isEmpty())
+        return;
+    QList<SourceEntry> entries;
+    QSet<QString> names;
+    QSet<QString> roots;
+    for (const QDomElement& entry : findChildElements(lists.at(0), QStringLiteral("entry"))) {
+        SourceEntry source;
+        source.name = entry.attribute(QStringLiteral("name"));
+        if (entry.attribute(QStringLiteral("kind")) != QLatin1String("sourcePath") || names.contains(source.name))
+            continue;
+        source.hasPlain = plainRelativePath(source.name, source.plain);
+        // One folder for each path, however it is written.
+        if (source.hasPlain && roots.contains(source.plain))
+            continue;
+        names.insert(source.name);
+        if (source.hasPlain)
+            roots.insert(source.plain);
+        entries.append(source);
+    }
+
+    const QString projectDir = project->directory();
+    QSet<QString> outputs;
+    for (const QString& folder : input.outputFolders) {
+        // A macro left unexpanded names no folder of the project.
+        QString plain;
+        if (!folder.contains(QLatin1Char('$')) && plainRelativePath(folder, plain) && !plain.isEmpty())
+            outputs.insert(plain);
+    }
+    // Paths whose contents no source folder lists.
+    QSet<QString> blocked = outputs;
+    QSet<QString> skipped = outputs;
+    for (const QString& root : roots) {
+        if (!root.isEmpty())
+            skipped.insert(root);
+    }
+    // A linked file or folder inside the project lists its path, whatever
+    // the source entries say of that path.
+    for (const QString& path : linkedPaths) {
+        skipped.insert(path);
+        blocked.insert(path);
+    }
+    QStringList leftOutLinks;
+    if (roots.contains(QString())) {
+        const ProjectFolderScan scan = scanProjectFolder(projectDir, skipped);
+        if (input.scanErrors)
+            input.scanErrors->append(scan.errors);
+        leftOutLinks = scan.leftOut;
+        for (const QString& link : leftOutLinks)
+            blocked.insert(link);
+    }
+
+    // The configurations that exclude each path, by its plain path. An
+    // exclusion counts in the folder of its own entry, and only there: a
+    // path inside a nested source folder belongs to that folder's entry.
+    QMap<QString, QStringList> excludedBy;
+    for (const DuvurovSourceExclusion& exclusion : input.exclusions) {
+        QString entry;
+        QString path;
+        if (!plainRelativePath(exclusion.entry, entry) || !roots.contains(entry) ||
+            !plainRelativePath(exclusion.path, path) || path.isEmpty())
+            continue;
+        const QString excluded = joinedPath(entry, path);
+        QString innermost = excluded;
+        while (!roots.contains(innermost) && !innermost.isEmpty())
+            innermost = parentPath(innermost);
+        if (innermost != entry)
+            continue;
+        QStringList& configurations = excludedBy[excluded];
+        if (!configurations.contains(exclusion.configuration))
+            configurations.append(exclusion.configuration);
+    }
+
+    // Only what a folder would list becomes an element, and nothing outside
+    // the project directory is marked.
+    QString insideProjectDir = QFileInfo(projectDir).canonicalFilePath();
+    if (!insideProjectDir.endsWith(QLatin1Char('/')))
+        insideProjectDir += QLatin1Char('/');
+    // Paths are resolved a directory at a time: many share theirs.
+    QHash<QString, bool> directoryInside;
+    const auto inside = [&](const QFileInfo& info) {
+        if (info.isSymLink())
+            return info.canonicalFilePath().startsWith(insideProjectDir);
+        const QString directory = info.path();
+        auto known = directoryInside.constFind(directory);
+        if (known == directoryInside.constEnd()) {
+            const QString canonical = QFileInfo(directory).canonicalFilePath() + QLatin1Char('/');
+            known = directoryInside.insert(directory, canonical.startsWith(insideProjectDir));
+        }
+        return known.value();
+    };
+    QStringList excludedFolders;
+    QStringList excludedFiles;
+    for (auto it = excludedBy.constBegin(); it != excludedBy.constEnd(); ++it) {
+        const QString& path = it.key();
+        bool reachable = true;
+        for (QString at = path; reachable && !at.isEmpty(); at = parentPath(at))
+            reachable = !blocked.contains(at);
+        if (!reachable)
+            continue;
+        const QFileInfo info(projectDir + QLatin1Char('/') + path);
+        if (insideProjectDir.size() < 2 || !info.exists() || !inside(info))
+            continue;
+        if (info.isDir())
+            excludedFolders.append(path);
+        else if (info.isFile() && ProjectSystem::matchesWildcards(info.fileName(), {QStringLiteral("*.*")}) &&
+                 !ProjectSystem::matchesWildcards(info.fileName(), kLinkerInputs))
+            excludedFiles.append(path);
+    }
+    // An element of its own also holds what the exclusions of enclosing paths say.
+    const QSet<QString> excludedFolderSet(excludedFolders.begin(), excludedFolders.end());
+    auto configurationsOf = [&](const QString& path) {
+        QStringList configurations = excludedBy.value(path);
+        for (QString at = parentPath(path); !at.isEmpty(); at = parentPath(at)) {
+            if (!excludedFolderSet.contains(at))
+                continue;
+            for (const QString& configuration : excludedBy.value(at)) {
+                if (!configurations.contains(configuration))
+                    configurations.append(configuration);
+            }
+        }
+        return configurations;
+    };
+
+    // Each path another element lists, or none does, is left out of the
+    // nearest folder that would list it.
+    QSet<QString> folderPaths = roots;
+    folderPaths.unite(excludedFolderSet);
+    QSet<QString> claimed = skipped;
+    claimed.remove(QString());
+    for (const QString& path : leftOutLinks + excludedFolders + excludedFiles)
+        claimed.insert(path);
+    QStringList claimedList(claimed.begin(), claimed.end());
+    claimedList.sort();
+    QMap<QString, QString> excludeOf;
+    for (const QString& path : claimedList) {
+        QString at = path;
+        do {
+            at = parentPath(at);
+            if (folderPaths.contains(at)) {
+                excludeOf[at] += QLatin1Char(';') + exactPathPattern(path.mid(at.isEmpty() ? 0 : at.size() + 1));
+                break;
+            }
+        } while (!at.isEmpty());
+    }
+
+    const QString linkerInputs = QLatin1Char(';') + kLinkerInputs.join(QLatin1Char(';'));
+    for (const SourceEntry& entry : entries) {
+        const bool root = entry.hasPlain && entry.plain.isEmpty();
+        const QString name = root ? QStringLiteral(".") : entry.name;
         ProjectElement* folder = system->addFolder(project, name, QString());
-        system->setDynamicFolderProperties(folder, name, QStringLiteral("*.*"), true, QString());
+        const QString exclude = entry.hasPlain ? excludeOf.value(entry.plain) : QString();
+        setSourceFolder(folder, name, root ? exclude + linkerInputs : exclude);
+    }
+    const QString exclude = system->builtin.build_exclude_from_build->name();
+    for (const QString& path : excludedFolders) {
+        // A folder of its own even where another folder has that name.
+        ProjectElement* folder = new ProjectElement(QStringLiteral("folder"));
+        folder->setName(path);
+        project->appendChild(folder);
+        setSourceFolder(folder, path, excludeOf.value(path) + linkerInputs);
+        for (const QString& configuration : configurationsOf(path))
+            system->setProperty(folder, exclude, configuration, QStringLiteral("Yes"));
+    }
+    for (const QString& path : excludedFiles) {
+        ProjectElement* file = system->addFile(sourceFiles, path);
+        system->setElementName(file, path);
+        for (const QString& configuration : configurationsOf(path))
+            system->setProperty(file, exclude, configuration, QStringLiteral("Yes"));
     }
 }
 
@@ -143,7 +402,7 @@ QString resolveLinkLocation(const QList<DuvurovVariable>& variables, const QDomE
 
 void importSourceTree(ProjectElement* project, ProjectElement* solution, const QDomDocument& projectDocument,
                       const QDomDocument& cprojectDocument, const QList<DuvurovVariable>& variables,
-                      const QList<DuvurovExclusion>& exclusions)
+                      const QList<DuvurovExclusion>& exclusions, const SourceFolderInput& folders)
 {
     ProjectSystem* system = g_projectSystem;
     const QDomElement projectRoot = projectDocument.documentElement();
@@ -151,6 +410,7 @@ void importSourceTree(ProjectElement* project, ProjectElement* solution, const Q
     ProjectElement* sourceFiles = system->addFolder(project, QStringLiteral("Source Files"), QString());
 
     const QDomElement linked = findChildElement(projectRoot, QStringLiteral("linkedResources"));
+    QStringList linkedPaths;
     for (const QDomElement& link : findChildElements(linked, QStringLiteral("link"))) {
         const QString type = childElementText(link, QStringLiteral("type"));
         const QString name = childElementText(link, QStringLiteral("name"));
@@ -161,7 +421,12 @@ void importSourceTree(ProjectElement* project, ProjectElement* solution, const Q
             importLinkedFile(system, sourceFiles, project, solution, name, location, exclusions);
         else if (type == "2")
             importLinkedFolder(system, project, filters, name, location);
+        if (type == "1" || type == "2") {
+            const QString inside = pathInsideProject(project->directory(), location);
+            if (!inside.isNull())
+                linkedPaths.append(inside);
+        }
     }
 
-    importSourceFolders(system, project, cprojectDocument);
+    importSourceFolders(system, project, sourceFiles, cprojectDocument, linkedPaths, folders);
 }

@@ -238,3 +238,13 @@ bool copyFile(const QString& source, const QString& target, bool makeFolders)
     }
     return true;
 }
+
+QStringList readTextFileLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringList();
+    QTextStream stream(&file);
+    const QString text = stream.readAll();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}

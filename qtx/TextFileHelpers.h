@@ -1,11 +1,12 @@
 #pragma once
 // Stateless text, checksum and file-copy helpers: HTML escaping, temporary
-// files, CRC-32 and MD5 texts, wildcard pattern lists and a file copy that
-// keeps the source's times and mode.
+// files, CRC-32 and MD5 texts, wildcard pattern lists, a file copy that
+// keeps the source's times and mode, and a text file read as lines.
 #include <QByteArray>
 #include <QList>
 #include <QRegExp>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class QDomNode;
@@ -41,3 +42,8 @@ bool matchesAnyPattern(const QList<QRegExp>& patterns, const QString& text);
 // written beside the target and renamed over it, so a failed copy leaves any
 // former target untouched.
 bool copyFile(const QString& source, const QString& target, bool makeFolders);
+
+// The file's lines, read as text in the default encoding (CR LF reads as LF),
+// split at every line feed with empty parts kept; empty for a file that cannot
+// be read and for an empty file.
+QStringList readTextFileLines(const QString& path);

@@ -12,7 +12,9 @@ cd "$(dirname "$0")/.."
 # Each library with the libraries it may include directly; what those may
 # include follows. dwarf (the debug-information reader) reads ELF files
 # through objfile and sits beside the command-line road, which uses only its
-# expression library.
+# expression library. gui is one library whose topic folders are ordered
+# like libraries, each row naming the folder below it; the row gui stands for
+# the whole library.
 layers='
 base
 qtx base
@@ -35,7 +37,20 @@ script/engine base
 script/host script/engine project dwarf
 forth/core base
 forth/words forth/core
-gui qtx/widgets images project objfile import
+gui/core images project
+gui/style gui/core
+gui/commands gui/style
+gui/widgets gui/commands objfile
+gui/lists gui/widgets
+gui/docking gui/lists
+gui/output gui/docking
+gui/properties gui/output import
+gui/options gui/properties
+gui/menubuilder gui/options
+gui gui/menubuilder
+editor/tokenizers gui
+editor/clang toolchains target
+packages/core project
 '
 
 list=$(mktemp)

@@ -45,7 +45,7 @@ cmake --build "$CLANG_BUILD_DIR"
 # they drive are checked by the other tests of their libraries.
 phase sanitizer-tests
 external='^import\.Corpus/CorpusBuild\.|^import\.CorpusBuildSample\.KinetisK60|^import\.DuvurovCli\.BuildReports'
-external="$external|^import\.ParallelBuildCli\."
+external="$external|^import\.ParallelBuildCli\.|^import\.Dialects/RootFolderBuild\."
 external="$external|^toolchains\.ARM(Clang|Target)Arguments\.(Clang14|Llc14|ArmNoneEabiGcc)Accepts"
 ctest --test-dir "$CLANG_BUILD_DIR" --output-on-failure -j "$JOBS" -E "$external"
 

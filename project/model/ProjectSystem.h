@@ -192,6 +192,8 @@ public:
     void mapProjects(ProjectElement* element, ProjectLoadProgressInterface* progress);
     int countProjects(ProjectElement* element);
     void populateDynamicFolder(ProjectElement* folder);
+    // An exclude pattern with a "/" matches an entry's path below directory
+    // (a leading "/" is dropped), one without a "/" its name at any depth.
     void scanDirectory(ProjectElement* folder, const QString& directory, const QString& writtenDirectory,
                        const QStringList& filters, bool recurse, const QStringList& excludes);
     static bool matchesWildcards(const QString& name, const QStringList& patterns);

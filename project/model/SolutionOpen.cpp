@@ -224,7 +224,12 @@ void ProjectSystem::scanDirectory(ProjectElement* folder, const QString& directo
         ProjectSystem* system;
         bool recurse;
         std::vector<QRegExp> filters;
+        // Patterns without a "/" match an entry's name at any depth; those
+        // with one match its path below the scanned directory, exact paths
+        // by lookup so that thousands of them cost no more than a few.
         std::vector<QRegExp> excludes;
+        std::vector<QRegExp> excludedPathPatterns;
+        QSet<QString> excludedPaths;
         std::set<DirectoryIdentity> entered;
 
         static std::vector<QRegExp> patterns(const QStringList& texts)
@@ -240,7 +245,34 @@ void ProjectSystem::scanDirectory(ProjectElement* folder, const QString& directo
                                [&](const QRegExp& pattern) { return pattern.exactMatch(name); });
         }
 
-        void scan(ProjectElement* folder, const QString& directory, const QString& written)
+        void addExcludes(const QStringList& texts)
+        {
+            QStringList names;
+            for (const QString& text : texts) {
+                if (!text.contains(QLatin1Char('/'))) {
+                    names.append(text);
+                    continue;
+                }
+                // A leading "/" anchors a pattern to the scanned directory itself.
+                int start = 0;
+                while (start < text.size() && text.at(start) == QLatin1Char('/'))
+                    ++start;
+                const QString path = text.mid(start);
+                if (path.contains(QLatin1Char('*')) || path.contains(QLatin1Char('?')) ||
+                    path.contains(QLatin1Char('[')))
+                    excludedPathPatterns.emplace_back(path, Qt::CaseSensitive, QRegExp::Wildcard);
+                else
+                    excludedPaths.insert(path);
+            }
+            excludes = patterns(names);
+        }
+
+        bool excluded(const QString& name, const QString& path) const
+        {
+            return matches(name, excludes) || excludedPaths.contains(path) || matches(path, excludedPathPatterns);
+        }
+
+        void scan(ProjectElement* folder, const QString& directory, const QString& written, const QString& below)
         {
             std::vector<DirectoryEntry> entries;
             DirectoryIdentity identity;
@@ -248,16 +280,18 @@ void ProjectSystem::scanDirectory(ProjectElement* folder, const QString& directo
                 return;
             for (const DirectoryEntry& entry : entries) {
                 const QString& name = entry.name;
+                if (entry.isDirectory && (name == QLatin1String(".") || name == QLatin1String("..")))
+                    continue;
+                const QString path = below.isEmpty() ? name : below + QLatin1Char('/') + name;
                 if (entry.isDirectory) {
-                    if (name == QLatin1String(".") || name == QLatin1String("..") || matches(name, excludes))
+                    if (excluded(name, path))
                         continue;
                     ProjectElement* sub = system->addFolder(folder, name, QString());
                     sub->setCanModify(false);
                     sub->setProperty(QStringLiteral("path"), written + QLatin1Char('/') + name);
-                    scan(sub, directory + QLatin1Char('/') + name, written + QLatin1Char('/') + name);
+                    scan(sub, directory + QLatin1Char('/') + name, written + QLatin1Char('/') + name, path);
                 } else {
-                    const bool take =
-                        filters.empty() ? !matches(name, excludes) : matches(name, filters) && !matches(name, excludes);
+                    const bool take = (filters.empty() || matches(name, filters)) && !excluded(name, path);
                     if (take)
                         system->addFile(folder, written + QLatin1Char('/') + name)->setCanModify(false);
                 }
@@ -265,8 +299,9 @@ void ProjectSystem::scanDirectory(ProjectElement* folder, const QString& directo
             entered.erase(identity);
         }
     };
-    Scanner scanner{this, recurse, Scanner::patterns(filters), Scanner::patterns(excludes), {}};
-    scanner.scan(folder, directory, writtenDirectory);
+    Scanner scanner{this, recurse, Scanner::patterns(filters), {}, {}, {}, {}};
+    scanner.addExcludes(excludes);
+    scanner.scan(folder, directory, writtenDirectory, QString());
 }
 
 bool ProjectSystem::matchesWildcards(const QString& name, const QStringList& patterns)

@@ -1,6 +1,6 @@
 #include "SolutionSave.h"
 
-#include "PackageArchive.h"
+#include "PackageArchiveSink.h"
 #include "ProjectSystem.h"
 
 #include <QFileInfo>
@@ -13,15 +13,16 @@ const QString kCommon = QStringLiteral("Common");
 
 // Adds a file under its name relative to the directory when that name stays
 // inside the directory and is not in the archive yet.
-void addRelative(PackageArchive& archive, const QString& directory, const QString& file)
+void addRelative(PackageArchiveSink& archive, const QString& directory, const QString& file)
 {
     QString name;
-    if (!relativeFilePath(directory, file, name) || !PackageArchive::isSafeEntryName(name) || archive.findFile(name))
+    if (!relativeFilePath(directory, file, name) || !PackageArchiveSink::isSafeEntryName(name) ||
+        archive.findFile(name))
         return;
     archive.addFile(file, name);
 }
 
-void packElements(ProjectSystem& system, PackageArchive& archive, const QString& directory, ProjectElement* first)
+void packElements(ProjectSystem& system, PackageArchiveSink& archive, const QString& directory, ProjectElement* first)
 {
     for (ProjectElement* element = first; element; element = system.nextSiblingElement(element)) {
         if ((element->isFile() || element->isSolution()) && !element->fileName().contains(QLatin1Char('$')))
@@ -96,7 +97,7 @@ void ProjectSystem::rememberSolutionFileTimes()
 
 void ProjectSystem::packageSolution(ProjectElement* solution, const QString& archivePath, const QString& extraFile)
 {
-    std::unique_ptr<PackageArchive> archive(PackageArchive::create());
+    std::unique_ptr<PackageArchiveSink> archive(PackageArchiveSink::create());
     const QString solutionFile = commonFilePath(solution);
     archive->addFile(solutionFile, QFileInfo(solutionFile).fileName());
 

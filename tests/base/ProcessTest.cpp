@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -379,6 +381,27 @@ TEST_F(ProcessTest, StartWithoutWaitingThenKillAndWait)
         EXPECT_GT(p.wait(), 0);
     else
         EXPECT_EQ(status, -1);
+}
+
+// A child started without capture is watched without waiting: hasEnded
+// reaps it once it is gone, whatever ended it.
+TEST_F(ProcessTest, HasEndedReapsWithoutWaitingAndSignalsReachTheChild)
+{
+    RecordingProcess p;
+    EXPECT_TRUE(p.hasEnded()); // nothing started
+    ArgumentWords words = {"sleep", "10"};
+    ASSERT_EQ(p.run(words, false, nullptr, false, false), 0);
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(p.hasEnded());
+    EXPECT_LT(msSince(start), 50);
+    p.sendSignal(SIGKILL);
+    while (!p.hasEnded() && msSince(start) < 5000)
+        usleep(1000);
+    EXPECT_TRUE(p.hasEnded());
+    EXPECT_LT(msSince(start), 5000);
+    EXPECT_EQ(zombieChildren(), 0);
+    p.sendSignal(SIGKILL); // no child: nothing happens
+    EXPECT_EQ(p.wait(), -1);
 }
 
 TEST(ProcessListTest, PollProcessesWakesOnOutputOrTimesOut)

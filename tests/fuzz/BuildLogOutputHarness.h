@@ -6,9 +6,9 @@
 // Answers false when an entry has kind 0 or below, or when the counters of
 // the top-level rows do not add up to the diagnostics the rows hold.
 
-#include "gui/BuildLog.h"
-#include "gui/BuildLogItem.h"
-#include "gui/OutputWindow.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/BuildLogItem.h"
+#include "gui/output/OutputWindow.h"
 #include "toolchains/GCCDiagnosticParser.h"
 
 #include <QByteArray>

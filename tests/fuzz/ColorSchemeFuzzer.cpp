@@ -1,5 +1,5 @@
 // libFuzzer entry for the stored colour-scheme text (fuzz_colorscheme with ZQ_FUZZ).
-#include "tests/gui/ColorSchemeInputHarness.h"
+#include "tests/gui/core/ColorSchemeInputHarness.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // libFuzzer entry for the document type sniffing of XML files
 // (fuzz_filetype_sniff with ZQ_FUZZ).
-#include "tests/gui/GuiInputHarness.h"
+#include "tests/gui/commands/GuiInputHarness.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 // and key scheme loading, the definition search, building the definitions
 // into menus, bars and strips, and the merge of an installation configuration
 // given after a NUL.
-#include "tests/gui/GuiInputHarness.h"
+#include "tests/gui/commands/GuiInputHarness.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

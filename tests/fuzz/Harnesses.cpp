@@ -29,6 +29,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -98,19 +99,67 @@ template <typename Body> void guarded(Body body)
     }
 }
 
+// The source entries a CDT input's third part asks for: one line each, the
+// entry's name, then "|" and its "excluding" text.
+QByteArray sourceEntries(const QByteArray& spec)
+{
+    const auto escaped = [](QByteArray text) {
+        return text.replace('&', "&amp;").replace('<', "&lt;").replace('"', "&quot;");
+    };
+    QByteArray entries = "<sourceEntries>";
+    const QList<QByteArray> lines = spec.split('\n');
+    for (int i = 0; i < lines.size() && i < 64; ++i) {
+        const int bar = lines[i].indexOf('|');
+        const QByteArray name = bar < 0 ? lines[i] : lines[i].left(bar);
+        const QByteArray excluding = bar < 0 ? QByteArray() : lines[i].mid(bar + 1);
+        entries +=
+            "<entry kind=\"sourcePath\" name=\"" + escaped(name) + "\" excluding=\"" + escaped(excluding) + "\"/>";
+    }
+    return entries + "</sourceEntries>";
+}
+
+// The entries go first into every configuration, where the import looks
+// for them.
+QByteArray withSourceEntries(QByteArray cproject, const QByteArray& entries)
+{
+    for (int at = cproject.indexOf("<configuration"); at >= 0; at = cproject.indexOf("<configuration", at + 1)) {
+        const int end = cproject.indexOf('>', at);
+        if (end < 0)
+            break;
+        if (cproject.at(end - 1) != '/') {
+            cproject.insert(end + 1, entries);
+            at = end + entries.size();
+        }
+    }
+    return cproject;
+}
+
+// Without a third part: the project folder, a nested folder and paths that
+// climb, start at the root, repeat or name what a build writes.
+const char kDefaultSourceEntries[] = "|src/ch5|../..|/etc|mw//x.c|Debug|out/x.c|.hidden\n"
+                                     "src|ch5|ch5/main.c|..\n"
+                                     "mw|x.c|self";
+
 void cdtProject(const uint8_t* data, size_t size)
 {
     const QByteArray input = bytesOf(data, size);
-    const int split = input.indexOf(kCdtSeparator);
-    const QByteArray project = split < 0 ? QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                                      "<projectDescription><name>fuzz</name><natures>"
-                                                      "<nature>org.eclipse.cdt.core.cnature</nature>"
-                                                      "</natures></projectDescription>\n")
-                                         : input.left(split);
-    const QByteArray cproject = split < 0 ? input : input.mid(split + 1);
+    const QList<QByteArray> parts = input.split(kCdtSeparator);
+    const QByteArray project = parts.size() < 2 ? QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                             "<projectDescription><name>fuzz</name><natures>"
+                                                             "<nature>org.eclipse.cdt.core.cnature</nature>"
+                                                             "</natures></projectDescription>\n")
+                                                : parts[0];
+    const QByteArray cproject = parts.size() < 2 ? input : parts[1];
+    const QByteArray spec = parts.size() < 3 ? QByteArray(kDefaultSourceEntries) : parts[2];
     RunDirectory dir;
     dir.write(QStringLiteral("p/.project"), project);
-    dir.write(QStringLiteral("p/.cproject"), cproject);
+    dir.write(QStringLiteral("p/.cproject"), withSourceEntries(cproject, sourceEntries(spec)));
+    // A small tree for the source folders, with links in and out of it.
+    for (const char* file : {"p/src/a.c", "p/src/ch5/main.c", "p/Debug/old.c", "p/mw/x.c", "p/.hidden/h.c", "o/x.c"})
+        dir.write(QLatin1String(file), "int x;\n");
+    for (const auto& link :
+         {std::make_pair("..", "p/src/loop"), std::make_pair("../o", "p/out"), std::make_pair("self", "p/mw/self")})
+        QFile::link(QLatin1String(link.first), dir.path(QLatin1String(link.second)));
     ArmSystem arm;
     guarded([&] { arm.reopen(importDuvurovProject(dir.path(QStringLiteral("p/.project")))); });
 }

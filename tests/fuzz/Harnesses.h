@@ -24,5 +24,7 @@ const Harness* findHarness(const char* name);
 void prepareHarnesses();
 
 // A CDT input holds the ".project", a NUL and the ".cproject"; without a NUL
-// the whole input is the ".cproject" of a minimal ".project".
+// the whole input is the ".cproject" of a minimal ".project". A second NUL
+// starts the source entries put into each configuration, one a line: the
+// entry's name, then "|" and its "excluding" paths.
 const char kCdtSeparator = '\0';

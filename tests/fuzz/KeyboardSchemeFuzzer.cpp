@@ -1,5 +1,5 @@
 // libFuzzer entry for the keyboard map file (fuzz_keyboard with ZQ_FUZZ).
-#include "tests/gui/KeyboardSchemeInputHarness.h"
+#include "tests/gui/commands/KeyboardSchemeInputHarness.h"
 
 #include <cstdint>
 #include <cstdlib>

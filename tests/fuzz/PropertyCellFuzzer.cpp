@@ -1,7 +1,7 @@
 // libFuzzer entry for option value texts (fuzz_propertycell with ZQ_FUZZ): a
 // type, a shape and a value text through the grid cell, the editor dialogs and
 // the acceptors on the offscreen platform.
-#include "tests/gui/PropertyCellHarness.h"
+#include "tests/gui/properties/PropertyCellHarness.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 // libFuzzer entry for the settings store (fuzz_settings with ZQ_FUZZ): a
 // user settings file, and after a NUL the installation's setting definitions.
-#include "tests/gui/SettingsInputHarness.h"
+#include "tests/gui/core/SettingsInputHarness.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 // libFuzzer entry for the terminal and text-log panes (fuzz_terminal with
 // ZQ_FUZZ): arbitrary bytes through TerminalWidget::displayChar and
 // TextLogWidget::append on the offscreen platform.
-#include "tests/gui/TerminalStreamHarness.h"
+#include "tests/gui/lists/TerminalStreamHarness.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 // libFuzzer entry for the user's tools file and the per-argument expansion of
 // tool commands (fuzz_tools with ZQ_FUZZ).
-#include "tests/gui/ToolInputHarness.h"
+#include "tests/gui/output/ToolInputHarness.h"
 
 #include <QApplication>
 

@@ -98,6 +98,8 @@ find "$src/tests/data" "$corpus" -type f -name .cproject 2>/dev/null | sort | wh
     [ -f "$dir/.project" ] || continue
     { cat "$dir/.project"; printf '\000'; cat "$cproject"; } >"$out/cdt/$(echo "$dir" | md5sum | cut -c1-16)"
 done
+# With generated source entries after a second NUL.
+cp "$src"/tests/fuzz/seeds/cdt/* "$out/cdt/"
 
 # The byte reader starts from a few values of each kind.
 mkdir -p "$out/bytereader"
@@ -192,3 +194,39 @@ cp "$src"/tests/fuzz/seeds/colorscheme/* "$out/colorscheme/"
 # Option values: a type byte, a shape byte and the value text.
 mkdir -p "$out/propertycell"
 cp "$src"/tests/fuzz/seeds/propertycell/* "$out/propertycell/"
+
+# Editor lines: C, assembly, markup, Forth, STAPL, Markdown and linker
+# scripts of the corpus, and CMake modules of Debian's cmake; spelling words;
+# XML texts for the syntax checker.
+mkdir -p "$out/tokenizer"
+cube=$corpus/cdt-projects/STM32CubeF0
+{
+    find "$cube/Middlewares/Third_Party/FreeRTOS/Source" -maxdepth 1 -name '*.c'
+    find "$cube/Drivers/CMSIS/Include" -name 'core_cm*.h'
+    find "$corpus" -name 'startup_*.s' | sort | head -4
+    find "$corpus/forth" "$corpus/stapl" "$corpus/ldscripts" -name '*.f*' -o -name '*.jam' -o -name '*.ld'
+    find "$corpus" -name 'README.md' | sort | head -4
+    find /usr/share/cmake-*/Modules -maxdepth 1 -name 'Find[A-C]*.cmake' 2>/dev/null | sort | head -10
+} | while read -r file; do
+    if [ "$(wc -c < "$file")" -le 8192 ]; then
+        cp "$file" "$out/tokenizer/$(echo "$file" | md5sum | cut -c1-16)-$(basename "$file")"
+    fi
+done
+mkdir -p "$out/spelling"
+for word in hello GPIOx "don't" param naive Interrupt; do
+    printf '%s' "$word" > "$out/spelling/$word"
+done
+copy xmlchecker 65536 '*.svd' '*.xml'
+# The code-index protocol: replies (an opcode selector byte, then the block
+# from int A on) and requests (a flags byte, then the block) of a small unit,
+# as tests/editor/clang/ClangFuzzHarness.h lays them out.
+for kind in clang_reply index_request; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
+# Package archives of both versions (written by the archive code from a few
+# small files), package descriptions and package lists.
+mkdir -p "$out/package_archive" "$out/package_description" "$out/package_list"
+cp "$src"/tests/fuzz/seeds/package_archive/* "$out/package_archive/"
+cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_description/"
+cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_list/"

@@ -193,10 +193,13 @@ bool haveEditionLinker()
 
 // Every configuration builds, and each leaves an ELF file that binutils can read.
 void expectEveryConfigurationBuilds(const QString& projectDir, const QString& root,
-                                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+                                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                                    const char* device = nullptr)
 {
-    const ToolRun run =
-        runTool({root, QStringLiteral("-build"), QStringLiteral("-verbose")}, kBuildTimeoutMs, environment);
+    QStringList arguments{root, QStringLiteral("-build"), QStringLiteral("-verbose")};
+    if (device)
+        arguments << QStringLiteral("-device") << QLatin1String(device);
+    const ToolRun run = runTool(arguments, kBuildTimeoutMs, environment);
     const std::string out = run.out.toStdString();
     QList<BuildLine> lines = buildLines(run.out);
     ASSERT_FALSE(lines.isEmpty()) << out;
@@ -251,6 +254,58 @@ TEST_P(CorpusBuild, EveryConfigurationBuilds)
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusBuild, ::testing::ValuesIn(buildableProjects()),
                          [](const ::testing::TestParamInfo<CorpusProject>& testInfo) { return testInfo.param.name; });
+
+// The global symbols an ELF file defines.
+QStringList definedSymbols(const QString& elf)
+{
+    QProcess nm;
+    nm.start(QStringLiteral("arm-none-eabi-nm"), {QStringLiteral("--defined-only"), elf});
+    QStringList symbols;
+    if (!nm.waitForFinished(30000))
+        return symbols;
+    for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        symbols.append(line.section(' ', 2));
+    return symbols;
+}
+
+class RootFolderBuild : public ::testing::TestWithParam<CdtDialect> {};
+
+// A project whose sources lie under its own folder, its one source entry that
+// folder, builds every configuration in each dialect; each configuration
+// links its own main and leaves out what the other compiles.
+TEST_P(RootFolderBuild, EachConfigurationLinksItsOwnExample)
+{
+    if (!haveArmGcc())
+        GTEST_SKIP() << "arm-none-eabi-gcc is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString projectDir = dir.path() + "/rootfolder";
+    writeRootFolderProject(projectDir, GetParam());
+    expectEveryConfigurationBuilds(projectDir, projectDir, QProcessEnvironment::systemEnvironment(), GetParam().device);
+    // What the builds wrote changes nothing of the next import.
+    const QByteArray solution = readFile(projectDir + "/project.qvProject");
+    QStringList arguments{projectDir};
+    if (GetParam().device)
+        arguments << QStringLiteral("-device") << QLatin1String(GetParam().device);
+    EXPECT_EQ(runTool(arguments).status, 0);
+    EXPECT_EQ(readFile(projectDir + "/project.qvProject"), solution);
+
+    QStringList outputs{QStringLiteral("A"), QStringLiteral("B")};
+    if (haveEditionLinker())
+        outputs << QStringLiteral("A Internal") << QStringLiteral("B Internal");
+    for (const QString& output : outputs) {
+        SCOPED_TRACE(output.toStdString());
+        const bool a = output.startsWith('A');
+        const QStringList symbols = definedSymbols(projectDir + "/" + output + "/rootfolder.elf");
+        EXPECT_TRUE(symbols.contains("main"));
+        EXPECT_EQ(symbols.contains("chose_a"), a);
+        EXPECT_EQ(symbols.contains("chose_b"), !a);
+        EXPECT_EQ(QFileInfo::exists(projectDir + "/" + output + "/only_b.o"), !a);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, RootFolderBuild, ::testing::ValuesIn(cdtDialects()),
+                         [](const ::testing::TestParamInfo<CdtDialect>& testInfo) { return testInfo.param.name; });
 
 TEST(CorpusBuildSample, EveryConfigurationBuilds)
 {

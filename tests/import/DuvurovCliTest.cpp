@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <climits>
 #include <fcntl.h>
@@ -219,6 +220,76 @@ TEST(DuvurovCli, SymbolicLinkCycleEnds)
     const ToolRun run = runTool({dir.path()}, 30000);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(errorPaths(run.out), QStringList{dir.path() + "/p/.project"}) << run.out.toStdString();
+}
+
+// Imports write beside the projects they find: a link to a directory outside
+// the given one is reported and not followed, so nothing is written there;
+// links that stay inside are followed as ever.
+TEST(DuvurovCli, LinksLeadingOutsideAreReportedAndNotFollowed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + "/tree";
+    const QString outside = dir.path() + "/outside";
+    addBrokenProject(root + "/p");
+    ASSERT_TRUE(copyTree(QStringLiteral(ZQ_TEST_DATA_DIR "/../../samples/blinky"), outside + "/blinky"));
+    ASSERT_TRUE(QFile::link("../outside", root + "/out"));
+    ASSERT_TRUE(QFile::link(outside + "/blinky", root + "/p/sample"));
+    ASSERT_TRUE(QFile::link("p", root + "/alias"));
+    const QMap<QString, QByteArray> before = treeContents(outside);
+
+    const ToolRun run = runTool({root, "-verbose"}, 30000);
+    EXPECT_EQ(run.status, 1);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QStringList outsideLines = lines.filter(" link leads outside ");
+    outsideLines.sort();
+    QStringList expected;
+    for (const QString& path :
+         {root + "/out",
+          errorPaths(run.out).contains(root + "/alias/.project") ? root + "/alias/sample" : root + "/p/sample"})
+        expected.append("error: " + path + ": link leads outside " + root);
+    expected.sort();
+    EXPECT_EQ(outsideLines, expected) << run.out.toStdString();
+    // The broken project is found once, through the link or the directory.
+    EXPECT_EQ(errorPaths(run.out).filter("/.project").size(), 1) << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith("0 succeded 3 failures\n")) << run.out.toStdString();
+    EXPECT_EQ(treeContents(outside), before);
+}
+
+// The project folder as a source folder: its scan reports a directory it
+// cannot read and a link that leads outside the project once, leaves out a
+// link back into the folder, and the import goes on.
+TEST(DuvurovCli, ProjectFolderScanReportsAndGoesOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path();
+    TreeRemover remover(root);
+    ASSERT_EQ(chmod(QFile::encodeName(root).constData(), 0755), 0);
+    const ToolRun usage = runToolUnprivileged({});
+    if (usage.status != 1 || usage.err.isEmpty())
+        GTEST_SKIP() << "the staged tool cannot run as an unprivileged user here";
+
+    const QString project = root + "/rootfolder";
+    writeRootFolderProject(project, cdtDialects().front());
+    touch(root + "/shared/s.c");
+    ASSERT_TRUE(QFile::link("../shared", project + "/ext"));
+    ASSERT_TRUE(QFile::link(".", project + "/example/loop"));
+    touch(project + "/locked/l.c");
+    ASSERT_EQ(chmod(QFile::encodeName(project).constData(), 0777), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(project + "/locked").constData(), 0), 0);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", root);
+
+    const ToolRun run = runToolUnprivileged({root, "-verbose"}, 60000, environment);
+    const QStringList errors = run.out.split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^error: "));
+    EXPECT_EQ(errors, (QStringList{"error: " + project + "/locked: Permission denied",
+                                   "error: " + project + "/ext: link leads outside " + project}))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith("0 succeded 2 failures\n")) << run.out.toStdString();
+    const QByteArray solution = readFile(project + "/project.qvProject");
+    EXPECT_TRUE(solution.contains(";/ext;")) << solution.toStdString();
+    EXPECT_TRUE(solution.contains(";/example/loop;")) << solution.toStdString();
 }
 
 TEST(DuvurovCli, DeviceTakesTheNextArgumentAndImportGoesOnAfterAFailure)

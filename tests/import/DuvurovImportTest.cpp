@@ -865,6 +865,111 @@ TEST_F(ImportFixture, ManyConfigurationsImportInSeconds)
     });
 }
 
+// Every file of a reopened project, resolved against the project directory,
+// with the element that lists it.
+QMultiMap<QString, ProjectElement*> projectFiles(ProjectElement* element, const QString& projectDir)
+{
+    QMultiMap<QString, ProjectElement*> files;
+    std::function<void(ProjectElement*)> collect = [&](ProjectElement* at) {
+        for (ProjectElement* child : at->childElements()) {
+            if (child->isFile())
+                files.insert(QDir::cleanPath(QDir(projectDir).absoluteFilePath(child->fileName())), child);
+            else if (child->isFolder())
+                collect(child);
+        }
+    };
+    collect(element);
+    return files;
+}
+
+// The project folder as its own source folder: the reopened solution lists
+// each source once, nothing of the output folders or hidden ones, and each
+// configuration's excluded paths as excluded from that configuration only.
+TEST_F(ImportFixture, RootSourceFolderReopensWithEachFileOnce)
+{
+    inChild([&] {
+        const QString projectDir = dir.path() + "/rootfolder";
+        const QString projectFile = writeRootFolderProject(projectDir, cdtDialects().front());
+        const QString solutionFile = importDuvurovProject(projectFile);
+        const QByteArray first = readFile(solutionFile);
+        EXPECT_EQ(readFile(importDuvurovProject(projectFile)), first);
+
+        ProjectElement* project = reopen(solutionFile);
+        ASSERT_TRUE(project);
+        const QMultiMap<QString, ProjectElement*> files = projectFiles(project, projectDir);
+        QStringList relative;
+        for (const QString& path : files.keys())
+            relative.append(QDir(projectDir).relativeFilePath(path));
+        // Linker scripts and inputs come from the options alone; the placement
+        // file the import wrote beside the script is a project file too.
+        EXPECT_EQ(relative, (QStringList{"common/only_b.c", "common/util.c", "common/util.h", "example/a/main.c",
+                                         "example/b/main.c", "flash.icf", "project.qvProject", "startup/startup.c"}));
+        auto excluded = [&](const char* path, const char* configuration) {
+            ProjectElement* file = files.value(projectDir + "/" + path);
+            return file ? system.inheritedPropertyValue(file, system.builtin.build_exclude_from_build,
+                                                        QLatin1String(configuration))
+                        : QStringLiteral("<none>");
+        };
+        const struct {
+            const char* path;
+            const char* a;
+            const char* b;
+        } rows[] = {
+            {"example/a/main.c", "No", "Yes"}, {"example/b/main.c", "Yes", "No"}, {"common/only_b.c", "Yes", "No"},
+            {"common/util.c", "No", "No"},     {"startup/startup.c", "No", "No"},
+        };
+        for (const auto& row : rows) {
+            for (const char* configuration : {"A External", "A Internal"})
+                EXPECT_EQ(excluded(row.path, configuration), row.a) << row.path << " " << configuration;
+            for (const char* configuration : {"B External", "B Internal"})
+                EXPECT_EQ(excluded(row.path, configuration), row.b) << row.path << " " << configuration;
+        }
+    });
+}
+
+// A path excluded from a configuration costs the same however many others
+// there are: 5,000 excluded files of 5,000 import in a few seconds.
+TEST_F(ImportFixture, ThousandsOfExclusionsImportInLinearTime)
+{
+    inChild([&] {
+        const QString projectDir = dir.path() + "/many";
+        ASSERT_TRUE(writeFile(projectDir + "/.project", "<projectDescription><name>many</name></projectDescription>"));
+        QStringList excluded;
+        for (int d = 0; d < 50; ++d) {
+            for (int f = 0; f < 100; ++f) {
+                const QString path = QStringLiteral("d%1/f%2.c").arg(d).arg(f);
+                ASSERT_TRUE(writeFile(projectDir + "/" + path, ""));
+                excluded.append(path);
+            }
+        }
+        ASSERT_TRUE(writeFile(projectDir + "/.cproject", QStringLiteral(R"x(<?xml version="1.0"?>
+<cproject><storageModule moduleId="cdtBuildSystem">
+  <configuration name="Debug" buildArtefactType="x.exe" artifactName="${ProjName}" artifactExtension="elf">
+    <folderInfo><toolChain name="Ac6 STM32 MCU GCC"><option name="Mcu" value="STM32F030R8Tx"/><builder/>
+    </toolChain></folderInfo>
+    <sourceEntries><entry excluding="%1" kind="sourcePath" name=""/></sourceEntries>
+  </configuration>
+</storageModule></cproject>)x")
+                                                             .arg(excluded.join('|'))
+                                                             .toUtf8()));
+        const double start = threadCpuMs();
+        const QString solutionFile = importDuvurovProject(projectDir + "/.project");
+        const double ms = threadCpuMs() - start;
+        EXPECT_LT(ms, 2000);
+        ProjectElement* project = reopen(solutionFile);
+        ASSERT_TRUE(project);
+        const QMultiMap<QString, ProjectElement*> files = projectFiles(project, projectDir);
+        EXPECT_EQ(files.size(), 5000 + 1);
+        for (const char* path : {"d0/f0.c", "d49/f99.c"}) {
+            ProjectElement* file = files.value(projectDir + "/" + path);
+            ASSERT_TRUE(file) << path;
+            EXPECT_EQ(system.inheritedPropertyValue(file, system.builtin.build_exclude_from_build,
+                                                    QStringLiteral("Debug External")),
+                      "Yes");
+        }
+    });
+}
+
 // Part numbers as a user of each board gives them.
 const QMap<QString, QString> kFallbackDevices = {
     {"STM32F103C8-STM32CubeMX-GnuARMEclipse", "STM32F103C8"},
@@ -959,6 +1064,29 @@ TEST_F(ImportFixture, CorpusProjectsImportAndReopen)
             const QString placement = kPlacementFiles.value(repository + "/" + project->name());
             if (!placement.isEmpty()) {
                 EXPECT_TRUE(QFileInfo::exists(QFileInfo(copiedProject).absolutePath() + "/" + placement));
+            }
+            // No source twice, none of a folder a build writes into.
+            const QString projectDir = QFileInfo(copiedProject).absolutePath();
+            const QMultiMap<QString, ProjectElement*> files = projectFiles(project, projectDir);
+            for (const QString& path : files.uniqueKeys()) {
+                EXPECT_EQ(files.count(path), 1) << path.toStdString();
+                const QString first = QDir(projectDir).relativeFilePath(path).section('/', 0, 0);
+                EXPECT_FALSE(project->configurationMap().contains(first)) << path.toStdString();
+            }
+            // A configuration's exclusions inside a source folder hold for it alone.
+            if (relative == "altshuler-Atollic/Atollic/TMDM/.project") {
+                for (const char* heap : {"heap_1.c", "heap_2.c", "heap_3.c"}) {
+                    ProjectElement* file = files.value(projectDir + "/FreeRTOS/portable/MemMang/" + heap);
+                    ASSERT_TRUE(file) << heap;
+                    const bool used = QLatin1String(heap) == QLatin1String("heap_2.c");
+                    for (const char* configuration : {"Debug External", "Release External"}) {
+                        const bool excluded = QLatin1String(configuration).startsWith(QLatin1String("Debug")) && !used;
+                        EXPECT_EQ(system.inheritedPropertyValue(file, system.builtin.build_exclude_from_build,
+                                                                QLatin1String(configuration)),
+                                  excluded ? "Yes" : "No")
+                            << heap << " " << configuration;
+                    }
+                }
             }
             system.closeSolution();
             ++imported;

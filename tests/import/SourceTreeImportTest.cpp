@@ -7,9 +7,15 @@
 #include "project/model/ProjectElement.h"
 #include "toolchains/ARMProjectSystem.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -144,4 +150,197 @@ TEST(SourceTreeImport, LinksFiltersExclusionsAndSourceFolders)
     EXPECT_EQ(core->property("recurse"), "Yes");
     EXPECT_EQ(child(project, "Out"), nullptr);
     EXPECT_EQ(child(project, "Second"), nullptr);
+}
+
+namespace {
+
+void makeFiles(const QString& root, const QStringList& files)
+{
+    for (const QString& file : files) {
+        QDir().mkpath(QFileInfo(root + "/" + file).absolutePath());
+        QFile out(root + "/" + file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << file.toStdString();
+    }
+}
+
+void makeLink(const QString& target, const QString& link)
+{
+    ASSERT_EQ(symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0)
+        << link.toStdString();
+}
+
+// The project's folders and the files of "Source Files", each with the
+// configurations it is excluded from: "folder <name> <path> <exclude> [configurations]".
+QStringList sourceTreeLines(ProjectElement* project)
+{
+    auto excludedFrom = [](ProjectElement* element) {
+        QStringList configurations;
+        for (ProjectElement* child : element->childElements()) {
+            if (child->isConfiguration() && child->property("build_exclude_from_build") == "Yes")
+                configurations.append(ProjectElement::name(child));
+        }
+        return configurations.isEmpty() ? QString() : " [" + configurations.join(',') + "]";
+    };
+    QStringList lines;
+    for (ProjectElement* folder : project->childElements()) {
+        if (!folder->isFolder())
+            continue;
+        if (ProjectElement::name(folder) == "Source Files") {
+            for (ProjectElement* file : folder->childElements()) {
+                if (file->isFile())
+                    lines.append("file " + ProjectElement::name(file) + " " + file->fileName() + excludedFrom(file));
+            }
+            continue;
+        }
+        lines.append("folder " + ProjectElement::name(folder) + " " + folder->property("path") + " " +
+                     folder->property("exclude") + excludedFrom(folder));
+    }
+    return lines;
+}
+
+struct SourceFolders : ::testing::Test {
+    SourceFolders()
+    {
+        system = projectSystem();
+        solution = system->createSolution("project", dir.path());
+        project = system->createProject(solution, "P", dir.path(), "Executable");
+    }
+    ~SourceFolders() override { system->closeSolution(); }
+
+    QStringList import(const char* projectXml, const char* entries, const SourceFolderInput& input)
+    {
+        QDomDocument projectDocument;
+        EXPECT_TRUE(projectDocument.setContent(QByteArray(projectXml)));
+        QDomDocument cprojectDocument;
+        EXPECT_TRUE(cprojectDocument.setContent("<cproject><configuration><sourceEntries>" + QByteArray(entries) +
+                                                "</sourceEntries></configuration></cproject>"));
+        importSourceTree(project, solution, projectDocument, cprojectDocument, {}, {}, input);
+        return sourceTreeLines(project);
+    }
+
+    QTemporaryDir dir;
+    ProjectSystem* system = nullptr;
+    ProjectElement* solution = nullptr;
+    ProjectElement* project = nullptr;
+};
+
+} // namespace
+
+// The project folder's own source folder leaves out what other elements
+// list and what builds write; a path an entry excludes becomes an element of
+// its own, excluded from that configuration (and those that exclude a
+// folder around it), when the entry's folder would list it.
+TEST_F(SourceFolders, RootFolderAndExcludedPaths)
+{
+    makeFiles(dir.path(), {"main.c", "flash.ld", "lib/util.c", "lib/old.o", "lib/libm.a", "lib/x[1].c", "linked/own.c",
+                           "src/s.c", "src/gen/g.c", "Debug/old.c", "Debug Internal/old.c", ".git/HEAD.c",
+                           "mw/os/task.c", "mw/os/port/p.c", "mw/net/ip.c", "mw/README", "deep/nest/n.c"});
+    SourceFolderInput input;
+    input.outputFolders =
+        QStringList{"Debug", "Debug Internal", "./Release/", "/abs", "../up", QString(), "${workspace_loc:/P/x"};
+    input.exclusions = {
+        {"", "mw/os", "A"},        {"", "mw/os/port", "B"}, {"", "mw/net/ip.c", "B"}, {"", "mw//net/ip.c", "A"},
+        {"", "mw/README", "A"},    {"", "lib/x[1].c", "A"}, {"", "missing.c", "A"},   {"", "Debug/old.c", "A"},
+        {"src", "gen", "A"},       {"src", "gen", "A"},     {"", "src/s.c", "B"},     {"Missing", "x.c", "A"},
+        {"", "linked/own.c", "B"}, {"", "deep/nest", "B"},
+    };
+    const QStringList lines = import(R"(<projectDescription><linkedResources>
+        <link><name>own.c</name><type>1</type><location>linked/own.c</location></link>
+        <link><name>Vendor</name><type>2</type><location>../vendor</location></link>
+      </linkedResources></projectDescription>)",
+                                     R"(<entry kind="sourcePath" name=""/><entry kind="sourcePath" name="src/"/>
+        <entry kind="sourcePath" name="./src"/><entry kind="outputPath" name="Debug"/>
+        <entry kind="sourcePath" name="deep/nest"/>)",
+                                     input);
+    EXPECT_EQ(lines, (QStringList{
+                         "file own.c linked/own.c",
+                         "file lib/x[1].c lib/x[1].c [A]",
+                         "file mw/net/ip.c mw/net/ip.c [B,A]",
+                         "folder Vendor ../vendor ",
+                         "folder . . ;/Debug;/Debug Internal;/Release;/deep/nest;/lib/x[[]1[]].c;/linked/own.c;"
+                         "/mw/net/ip.c;/mw/os;/src;*.ld;*.o;*.a",
+                         "folder src/ src/ ;/gen",
+                         "folder deep/nest deep/nest ",
+                         "folder mw/os mw/os ;/port;*.ld;*.o;*.a [A]",
+                         "folder mw/os/port mw/os/port ;*.ld;*.o;*.a [B,A]",
+                         "folder src/gen src/gen ;*.ld;*.o;*.a [A]",
+                     }));
+    // The folders list only the files no other element lists.
+    ProjectElement* root = system->findFolder(project, ".");
+    ASSERT_TRUE(root);
+    system->populateDynamicFolder(root);
+    QStringList files;
+    std::function<void(ProjectElement*)> collect = [&](ProjectElement* element) {
+        for (ProjectElement* child : element->childElements()) {
+            if (child->isFile())
+                files.append(child->fileName());
+            else if (child->isFolder())
+                collect(child);
+        }
+    };
+    collect(root);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"./lib/util.c", "./main.c"}));
+}
+
+// Exclusion paths are outside input: whatever they say, only files inside the
+// project folder, listed by its folder, become elements.
+TEST_F(SourceFolders, HostileExclusionPathsMarkNothingOutside)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    makeFiles(outside.path(), {"victim.c", "dir/v.c"});
+    makeFiles(dir.path(), {"a/b.c"});
+    makeLink(outside.path(), dir.path() + "/door");
+    const QString climb = QDir(dir.path()).relativeFilePath(outside.path());
+    SourceFolderInput input;
+    QList<ProjectScanError> errors;
+    input.scanErrors = &errors;
+    const QStringList paths = {climb + "/victim.c",
+                               outside.path() + "/victim.c",
+                               "door/victim.c",
+                               "door",
+                               "door/dir",
+                               "a/../" + climb + "/victim.c",
+                               "////",
+                               ".",
+                               "a/./b.c",
+                               ".a/b.c",
+                               "a;b.c"};
+    for (const QString& path : paths)
+        input.exclusions.append({"", path, "A"});
+    input.exclusions.append({"..", "victim.c", "A"});
+    input.exclusions.append({outside.path(), "victim.c", "A"});
+    for (int i = 0; i < 10000; ++i)
+        input.exclusions.append({"", QString("../x%1/..//%1.c").arg(i), QString("C%1").arg(i % 7)});
+    const QStringList lines = import("<projectDescription/>", R"(<entry kind="sourcePath" name=""/>)", input);
+    EXPECT_EQ(lines, (QStringList{"file a/b.c a/b.c [A]", "folder . . ;/a/b.c;/door;*.ld;*.o;*.a"}));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().path, dir.path() + "/door");
+}
+
+// Links are followed once every real directory has been met: a link to a
+// directory met before, or to one outside the folder (reported), is left out;
+// a link into a hidden directory lists that directory.
+TEST(ProjectFolderScan, EachDirectoryOnceAndNothingOutside)
+{
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    ASSERT_TRUE(dir.isValid() && outside.isValid());
+    makeFiles(dir.path(), {"real/r.c", ".hidden/d/h.c", "skip/s.c"});
+    makeFiles(outside.path(), {"o.c"});
+    makeLink("real", dir.path() + "/a-link");
+    makeLink("nowhere", dir.path() + "/broken");
+    makeLink("real/r.c", dir.path() + "/f.c");
+    makeLink(outside.path(), dir.path() + "/out");
+    makeLink(".hidden/d", dir.path() + "/zz");
+    makeLink("../../real", dir.path() + "/.hidden/d/inner");
+    makeLink("..", dir.path() + "/real/up");
+    makeLink(outside.path(), dir.path() + "/skip/evil");
+
+    const ProjectFolderScan scan = scanProjectFolder(dir.path(), {"skip"});
+    EXPECT_EQ(scan.leftOut, (QStringList{"a-link", "out", "real/up", "zz/inner"}));
+    ASSERT_EQ(scan.errors.size(), 1);
+    EXPECT_EQ(scan.errors.first().path, dir.path() + "/out");
+    EXPECT_EQ(scan.errors.first().reason, "link leads outside " + dir.path());
 }

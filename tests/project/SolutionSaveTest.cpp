@@ -1,7 +1,7 @@
 #include "ConfigurationNames.h"
 #include "TestProjectSystem.h"
 #include "base/HException.h"
-#include "project/model/PackageArchive.h"
+#include "project/model/PackageArchiveSink.h"
 #include "project/model/ProjectSystem.h"
 #include "project/model/SolutionSave.h"
 
@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -170,40 +171,48 @@ TEST(SolutionSave, FileTimesOnDisk)
 }
 
 // Keeps what it was given; writes a listing of it.
-class ListingArchive : public PackageArchive {
+class ListingArchive : public PackageArchiveSink {
 public:
-    void addFile(const QString& file, const QString& name) override
+    struct Entry : PackageArchiveEntry {
+        explicit Entry(const QString& entryName) : m_name(entryName) {}
+        QString name() const override { return m_name; }
+        QDateTime lastModified() const override { return QDateTime(); }
+        QString m_name;
+    };
+
+    PackageArchiveEntry* addFile(const QString& file, const QString& name) override
     {
-        entries.append({name, QDateTime()});
+        entries.emplace_back(new Entry(name));
         files.append(file);
+        return entries.back().get();
     }
     const PackageArchiveEntry* findFile(const QString& name) const override
     {
-        for (const PackageArchiveEntry& entry : entries) {
-            if (entry.name == name)
-                return &entry;
+        for (const std::unique_ptr<Entry>& entry : entries) {
+            if (entry->name() == name)
+                return entry.get();
         }
         return nullptr;
     }
     void write(const QString& path, int compressionLevel) override
     {
         QByteArray listing = "level " + QByteArray::number(compressionLevel) + "\n";
-        for (int i = 0; i < entries.size(); ++i)
-            listing += entries.at(i).name.toUtf8() + " <- " + files.at(i).toUtf8() + "\n";
+        for (size_t i = 0; i < entries.size(); ++i)
+            listing += entries.at(i)->name().toUtf8() + " <- " + files.at(int(i)).toUtf8() + "\n";
         if (!writeTextFile(path, listing))
             throw HException("cannot write " + path.toStdString());
     }
 
-    static PackageArchive* make() { return new ListingArchive; }
+    static PackageArchiveSink* make() { return new ListingArchive; }
 
-    QList<PackageArchiveEntry> entries;
+    std::vector<std::unique_ptr<Entry>> entries;
     QStringList files;
 };
 
 class SolutionPackaging : public ::testing::Test {
 protected:
-    void SetUp() override { PackageArchive::setFactory(&ListingArchive::make); }
-    void TearDown() override { PackageArchive::setFactory(nullptr); }
+    void SetUp() override { PackageArchiveSink::setFactory(&ListingArchive::make); }
+    void TearDown() override { PackageArchiveSink::setFactory(nullptr); }
 };
 
 TEST_F(SolutionPackaging, PacksEveryFileOnceUnderItsRelativeName)
@@ -266,7 +275,7 @@ TEST_F(SolutionPackaging, ArchiveErrorsPassThrough)
     ASSERT_TRUE(writeTextFile(dir.path() + QStringLiteral("/plain"), "x"));
     EXPECT_THROW(system.packageSolution(solution, dir.path() + QStringLiteral("/plain/s.listing"), QString()),
                  HException);
-    PackageArchive::setFactory(nullptr);
+    PackageArchiveSink::setFactory(nullptr);
     try {
         system.packageSolution(solution, dir.path() + QStringLiteral("/s.listing"), QString());
         ADD_FAILURE() << "no error";
@@ -275,7 +284,7 @@ TEST_F(SolutionPackaging, ArchiveErrorsPassThrough)
     }
 }
 
-TEST(PackageArchive, SafeEntryNames)
+TEST(PackageArchiveSink, SafeEntryNames)
 {
     const struct {
         const char* name;
@@ -286,7 +295,7 @@ TEST(PackageArchive, SafeEntryNames)
         {"a\\..\\x", false},    {"\\x", false},       {"C:/x", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PackageArchive::isSafeEntryName(QLatin1String(c.name)), c.safe) << c.name;
+        EXPECT_EQ(PackageArchiveSink::isSafeEntryName(QLatin1String(c.name)), c.safe) << c.name;
 }
 
 } // namespace

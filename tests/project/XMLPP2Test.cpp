@@ -424,6 +424,7 @@ TEST_F(XMLPP2Test, FreeLoadFileReadsThroughAToolkitPath)
     EXPECT_FALSE(loadFile(document, directory.path() + QStringLiteral("/none.xml")));
     EXPECT_EQ(QString::fromLocal8Bit(document.errorText()),
               QStringLiteral("couldn't read ") + directory.path() + QStringLiteral("/none.xml"));
+    EXPECT_EQ(document.errorLine(), 0);
     EXPECT_EQ(written(document), "<root a=\"1\" />");
 }
 

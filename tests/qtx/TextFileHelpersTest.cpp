@@ -278,3 +278,29 @@ TEST_F(CopyFileTest, OntoItselfAndThroughALink)
 }
 
 } // namespace
+
+TEST(ReadTextFileLines, SplitsAtEveryLineFeedKeepingEmptyLines)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const struct {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"a\n\nb\n", {"a", "", "b", ""}},
+        {"a\r\nb", {"a", "b"}},
+        {"\n", {"", ""}},
+        {"", {}},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const QString path = directory.filePath(QString::number(index++));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(readTextFileLines(path), c.lines) << c.bytes.toStdString();
+    }
+    EXPECT_EQ(readTextFileLines(directory.filePath(QStringLiteral("missing"))), QStringList());
+    EXPECT_EQ(readTextFileLines(directory.path()), QStringList());
+}

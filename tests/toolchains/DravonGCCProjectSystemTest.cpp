@@ -351,4 +351,11 @@ TEST(DravonGCCTests, TargetTripleOfThisLayerIsEmpty)
     EXPECT_EQ(arguments, QStringList{QStringLiteral("x")});
 }
 
+TEST(ClangSupport, LinuxCountsAsSupportedAndTheMessageNamesTheMacOSRelease)
+{
+    // The version test asks for macOS 10.9 or later; on Linux clang is usable.
+    EXPECT_TRUE(isClangSupported());
+    EXPECT_EQ(clangUnsupportedMessage(), QStringLiteral("Clang requires Mac OS X 10.9 Mavericks or later"));
+}
+
 } // namespace

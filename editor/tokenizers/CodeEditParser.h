@@ -1,0 +1,133 @@
+#pragma once
+
+// CodeEditParser: the root of the editor's tokenizers. A tokenizer turns one
+// line into its characters interleaved with style escapes, carries a small
+// state from line to line and reports the balance of braces.
+
+#include <QString>
+#include <QStringList>
+
+// A style escape is this code unit followed by a code: 0 to 28 a style,
+// low byte 30 switches attribute bits on, 31 off.
+const ushort styleEscape = 0xFDD0;
+
+// The style codes tokenizers write; 17 to 28 colour editor elements.
+enum CodeEditStyle : ushort {
+    StyleText = 0,
+    StyleLiteral = 1,
+    StyleComment = 2,
+    StyleKeyword = 3,
+    StyleDisassembly = 4,
+    StyleXMLMarkup = 5,
+    StylePreprocessor = 6,
+    StyleOperator = 7,
+    StyleRegister = 8,
+    StyleFunction = 9,
+    StyleFIXME = 10,
+    StyleAttention = 11,
+    StyleLint = 12,
+    StyleDocGenKeyword = 13,
+    StyleDocGenArgument = 14,
+    StyleDocGenCode = 15,
+    StyleXMLAttribute = 16,
+    StyleCount = 29
+};
+
+// Attribute escape codes.
+enum CodeEditAttribute : ushort {
+    MisspelledOn = 0x011E,
+    MisspelledOff = 0x011F,
+    BoldOn = 0x021E,
+    ItalicOn = 0x041E,
+    LineHighlightOn = 0x081E
+};
+
+// The output room the editor gives a line of n code units.
+inline int codeEditBufferSize(int length)
+{
+    return 4 * length + 10;
+}
+
+class CodeEditParser {
+public:
+    CodeEditParser() = default;
+    explicit CodeEditParser(const QStringList& primary);
+    CodeEditParser(const QStringList& primary, const QStringList& directives);
+    virtual ~CodeEditParser();
+    CodeEditParser(const CodeEditParser&) = delete;
+    CodeEditParser& operator=(const CodeEditParser&) = delete;
+
+    // Tokenizes the 0-terminated line (or a null line) from `state` into out,
+    // which holds codeEditBufferSize(length) units; adds the braces it counts
+    // to *braceDelta. Returns the position just past the terminating 0 and
+    // leaves in `state` the state at the start of the next line.
+    virtual ushort* nextToken(const ushort* line, ushort* out, int* braceDelta) = 0;
+    // Groups of backslash, opening and closing character: "\{\}\[\]\(\)".
+    virtual QString bracketPairs() const;
+
+    int state = 0;
+    int currentStyle = 0;
+    QStringList primaryKeywords;
+    QStringList secondaryKeywords;
+    QStringList directiveKeywords;
+    QString blockCommentStart;
+    QString blockCommentEnd;
+    QStringList lineCommentStarts;
+};
+
+// "#" directly followed by include, define, if, ifdef, ifndef, endif or undef
+// and then the end of the text or a C space character.
+bool isPreprocessorDirective(const ushort* text);
+
+// Whether the list holds the word of `length` units at `word`, compared
+// exactly; no string is built.
+bool containsWord(const QStringList& words, const ushort* word, int length);
+
+// The output stream of one line. Every tokenizer writes through it, so no
+// tokenizer writes more than codeEditBufferSize units: a style escape that a
+// further style escape follows directly colours nothing and gives way to it.
+// A U+FDD0 of the line is written as U+FFFD, so that no character of a line
+// reads as an escape.
+class TokenWriter {
+public:
+    explicit TokenWriter(ushort* out) : m_out(out) {}
+
+    void put(ushort c) { *m_out++ = c == styleEscape ? 0xFFFD : c; }
+    // Writes a style escape; returns the position of its code, which the
+    // caller may rewrite while a character follows the escape.
+    ushort* style(ushort code)
+    {
+        if (m_out == m_afterStyle)
+            m_out -= 2;
+        m_out[0] = styleEscape;
+        m_out[1] = code;
+        m_out += 2;
+        m_afterStyle = m_out;
+        return m_out - 1;
+    }
+    void attribute(ushort code)
+    {
+        m_out[0] = styleEscape;
+        m_out[1] = code;
+        m_out += 2;
+    }
+    // Writes the terminating 0 and returns the position after it.
+    ushort* finish()
+    {
+        *m_out = 0;
+        return m_out + 1;
+    }
+    // Writes a 0 without moving on; later output overwrites it.
+    void terminate() { *m_out = 0; }
+    ushort* position() const { return m_out; }
+    // Moves to where a nested tokenizer stopped writing.
+    void setPosition(ushort* out)
+    {
+        m_out = out;
+        m_afterStyle = nullptr;
+    }
+
+private:
+    ushort* m_out;
+    ushort* m_afterStyle = nullptr;
+};

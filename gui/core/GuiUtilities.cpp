@@ -1,0 +1,81 @@
+#include "GuiUtilities.h"
+
+#include "project/options/PropertyValue.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+
+#include <limits>
+
+QString quoteIfBlank(const QString& text)
+{
+    return text.contains(QLatin1Char(' ')) ? QLatin1Char('"') + text + QLatin1Char('"') : text;
+}
+
+QString substituteArg(const QString& text, const QString& value)
+{
+    if (!text.contains(QLatin1String("%1")))
+        return text;
+    QString result = text;
+    return result.replace(QLatin1String("%1"), value.isEmpty() ? QString() : QLatin1Char(' ') + value);
+}
+
+QString rectToString(const QRect& rect)
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+void rectToString(PropertyValue* value, const QRect& rect)
+{
+    if (value)
+        value->setValue(rectToString(rect));
+}
+
+QRect rectFromString(const QString& text)
+{
+    if (text.isNull())
+        return QRect();
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return QRect();
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = parts.at(i).toInt(&ok);
+        if (!ok)
+            return QRect();
+    }
+    // QRect keeps x + width - 1 and y + height - 1: both must stay ints.
+    const long long high = std::numeric_limits<int>::max();
+    const long long low = std::numeric_limits<int>::min();
+    for (int axis = 0; axis < 2; ++axis) {
+        const long long start = numbers[axis];
+        const long long size = numbers[axis + 2];
+        if (size < 0 || start + size > high || start + size - 1 < low)
+            return QRect();
+    }
+    return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+}
+
+QRect rectFromPropertyValue(const PropertyValue* value)
+{
+    return value ? rectFromString(value->value()) : QRect();
+}
+
+QString elideText(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (width < 1)
+        return QString();
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    QString cut = text;
+    while (cut.size() > 1 && metrics.horizontalAdvance(cut.left(cut.size() / 2)) > width)
+        cut.truncate(cut.size() / 2);
+    const QString dots = QStringLiteral("...");
+    while (cut.size() > 1 && metrics.horizontalAdvance(cut + dots) > width)
+        cut.chop(1);
+    QString result = cut + dots;
+    while (result.size() > 2 && metrics.horizontalAdvance(result) > width)
+        result.chop(1);
+    return result;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// Small text helpers of the toolkit: version texts, menu-text arguments and
+// the stored text form of a window geometry.
+
+#include "qtx/VersionText.h"
+
+#include <QRect>
+#include <QString>
+
+class QFontMetrics;
+
+class PropertyValue;
+
+// text with its "%1" replaced by " " + value, or by nothing when value is
+// empty; a text without "%1" is returned unchanged.
+QString substituteArg(const QString& text, const QString& value);
+
+// The text in double quotes when it contains a blank, as echoed command words.
+QString quoteIfBlank(const QString& text);
+
+// "x,y,width,height".
+QString rectToString(const QRect& rect);
+// Sets the value's text to rectToString(rect); nothing for a null value.
+void rectToString(PropertyValue* value, const QRect& rect);
+// The rectangle of a "x,y,width,height" text; a null QRect() when the text is
+// null, has not exactly four comma-separated integers, has a negative width or
+// height, or reaches past the int range.
+QRect rectFromString(const QString& text);
+QRect rectFromPropertyValue(const PropertyValue* value);
+
+// The text shortened with "..." until it fits width in metrics; empty for a
+// width below 1.
+QString elideText(const QString& text, const QFontMetrics& metrics, int width);

@@ -1,0 +1,970 @@
+#include "TextLogWidget.h"
+
+#include "gui/core/ToolkitHooks.h"
+#include "qtx/q3/Q3PopupMenu.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Attributes: foreground entry (bits 0-2), background entry (bits 3-5),
+// bold (bit 6), underline (bit 7).
+constexpr quint32 kTextLogDefaultAttributes = 7u << 3;
+constexpr quint32 kTextLogBold = 1u << 6;
+constexpr quint32 kTextLogUnderline = 1u << 7;
+constexpr ushort kTextLogEscape = 27;
+
+inline int textLogForeground(quint32 attributes)
+{
+    return int(attributes & 7u);
+}
+
+inline int textLogBackground(quint32 attributes)
+{
+    return int((attributes >> 3) & 7u);
+}
+
+// Applies the parameters of "ESC [ params m" found in text[from, to).
+void textLogApplySgr(const QString& text, int from, int to, quint32& attributes)
+{
+    int value = 0;
+    auto apply = [&attributes](int code) {
+        if (code == 0)
+            attributes = kTextLogDefaultAttributes;
+        else if (code == 1)
+            attributes |= kTextLogBold;
+        else if (code == 22)
+            attributes &= ~kTextLogBold;
+        else if (code == 4)
+            attributes |= kTextLogUnderline;
+        else if (code == 24)
+            attributes &= ~kTextLogUnderline;
+        else if (code >= 30 && code <= 37)
+            attributes = (attributes & ~7u) | quint32(code - 30);
+        else if (code >= 40 && code <= 47)
+            attributes = (attributes & ~(7u << 3)) | (quint32(code - 40) << 3);
+    };
+    for (int i = from; i < to; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c >= '0' && c <= '9') {
+            // Escapes are short; a long number just saturates.
+            value = std::min(value * 10 + (c - '0'), 100000);
+        } else if (c == ';' || c == ':') {
+            apply(value);
+            value = 0;
+        }
+    }
+    apply(value);
+}
+
+// One pass over a line's characters from the state's position: escape
+// sequences are consumed (SGR ones change the attributes), every other
+// character is visible. visible(rawStart, rawLength, column, attributes) gets
+// the runs of visible characters.
+struct TextLogScan {
+    int position = 0;
+    quint32 attributes = kTextLogDefaultAttributes;
+    int escapeStart = -1;
+    int visibleLength = 0;
+};
+
+template <typename Visible> void textLogScan(const QString& text, TextLogScan& state, Visible&& visible)
+{
+    const QChar* data = text.constData();
+    const int size = text.size();
+    int runStart = -1;
+    int runColumn = 0;
+    auto flush = [&](int end) {
+        if (runStart >= 0)
+            visible(runStart, end - runStart, runColumn, state.attributes);
+        runStart = -1;
+    };
+    for (int i = state.position; i < size; ++i) {
+        const ushort c = data[i].unicode();
+        if (state.escapeStart >= 0) {
+            const int collected = i - state.escapeStart;
+            if (collected == 1) {
+                if (c == '[')
+                    continue;
+                state.escapeStart = -1;
+                // A two-character escape.
+                if (c >= 0x40 && c <= 0x5F)
+                    continue;
+                // Anything else: the lone ESC is dropped and c is text.
+            } else if (collected >= TextLogWidget::kMaxEscapeLength) {
+                state.escapeStart = -1;
+            } else if (c >= 0x20 && c <= 0x3F) {
+                continue;
+            } else if (c >= 0x40 && c <= 0x7E) {
+                if (c == 'm')
+                    textLogApplySgr(text, state.escapeStart + 2, i, state.attributes);
+                state.escapeStart = -1;
+                continue;
+            } else {
+                state.escapeStart = -1;
+            }
+        }
+        if (c == kTextLogEscape) {
+            flush(i);
+            state.escapeStart = i;
+            continue;
+        }
+        if (runStart < 0) {
+            runStart = i;
+            runColumn = state.visibleLength;
+        }
+        ++state.visibleLength;
+    }
+    flush(size);
+    state.position = size;
+}
+
+const QColor kTextLogStandardColors[2][8] = {{Qt::black, QColor(170, 0, 0), QColor(0, 170, 0), QColor(170, 85, 0),
+                                              QColor(0, 0, 170), QColor(170, 0, 170), QColor(0, 170, 170), Qt::white},
+                                             {Qt::black, QColor(255, 85, 85), QColor(85, 255, 85), QColor(255, 255, 85),
+                                              QColor(85, 85, 255), QColor(255, 85, 255), QColor(85, 255, 255),
+                                              Qt::white}};
+
+} // namespace
+
+TextLogWidget::TextLogWidget(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(false);
+    caretTimer = new QTimer(this);
+    connect(caretTimer, &QTimer::timeout, this, &TextLogWidget::toggleCaret);
+    updateScrollBars();
+}
+
+TextLogWidget::~TextLogWidget() = default;
+
+QString TextLogWidget::lineText(int row) const
+{
+    if (row < 0 || row >= lineCount())
+        return QString();
+    return lines[size_t(row)].text;
+}
+
+QString TextLogWidget::plainLineText(int row) const
+{
+    if (row < 0 || row >= lineCount())
+        return QString();
+    return rowSlice(row, 0, lines[size_t(row)].visibleLength, false);
+}
+
+QString TextLogWidget::text(bool withEscapes) const
+{
+    QString result;
+    for (int row = 0; row < lineCount(); ++row) {
+        if (row > 0)
+            result += QLatin1Char('\n');
+        result += withEscapes ? lines[size_t(row)].text : plainLineText(row);
+    }
+    return result;
+}
+
+void TextLogWidget::countLength(int length, int delta)
+{
+    auto it = lengthCounts.find(length);
+    if (delta > 0) {
+        if (it == lengthCounts.end())
+            lengthCounts.emplace(length, delta);
+        else
+            it->second += delta;
+    } else if (it != lengthCounts.end()) {
+        it->second += delta;
+        if (it->second <= 0)
+            lengthCounts.erase(it);
+    }
+}
+
+void TextLogWidget::addLine(const QString& text)
+{
+    quint32 start = kTextLogDefaultAttributes;
+    if (!lines.empty()) {
+        // The line before is closed: an escape left open there is dropped.
+        start = lastParse.attributes;
+    }
+    lines.push_back(Line());
+    lines.back().startAttributes = start;
+    lastParse = ParseState();
+    lastParse.attributes = start;
+    countLength(0, 1);
+    extendLastLine(text);
+    trimLines();
+}
+
+void TextLogWidget::extendLastLine(const QString& text)
+{
+    if (lines.empty()) {
+        addLine(text);
+        return;
+    }
+    int from = 0;
+    while (from < text.size()) {
+        Line& last = lines.back();
+        const int room = kMaxLineLength - last.text.size();
+        if (room <= 0) {
+            addLine(QString());
+            continue;
+        }
+        const int take = std::min(room, text.size() - from);
+        if (from == 0 && take == text.size())
+            last.text += text;
+        else
+            last.text += text.midRef(from, take);
+        from += take;
+        parseLastLineTail();
+    }
+}
+
+void TextLogWidget::parseLastLineTail()
+{
+    Line& last = lines.back();
+    TextLogScan state;
+    state.position = lastParse.position;
+    state.attributes = lastParse.attributes;
+    state.escapeStart = lastParse.escapeStart;
+    state.visibleLength = lastParse.visibleLength;
+    textLogScan(last.text, state, [](int, int, int, quint32) {});
+    lastParse.position = state.position;
+    lastParse.attributes = state.attributes;
+    lastParse.escapeStart = state.escapeStart;
+    lastParse.visibleLength = state.visibleLength;
+    if (state.visibleLength != last.visibleLength) {
+        countLength(last.visibleLength, -1);
+        countLength(state.visibleLength, 1);
+        last.visibleLength = state.visibleLength;
+    }
+}
+
+void TextLogWidget::reparseLastLine()
+{
+    if (lines.empty()) {
+        lastParse = ParseState();
+        return;
+    }
+    lastParse = ParseState();
+    lastParse.attributes = lines.back().startAttributes;
+    parseLastLineTail();
+}
+
+void TextLogWidget::shiftRows(int removed)
+{
+    auto shift = [removed](int& row) { row = std::max(0, row - removed); };
+    shift(topLine);
+    shift(caretRow);
+    shift(anchorRow);
+    shift(endRow);
+}
+
+void TextLogWidget::clampRows()
+{
+    const int last = std::max(0, lineCount() - 1);
+    for (int* row : {&caretRow, &anchorRow, &endRow}) {
+        if (*row > last)
+            *row = last;
+    }
+    topLine = std::min(topLine, std::max(0, lineCount() - visibleLineCount()));
+}
+
+void TextLogWidget::popFirstLine()
+{
+    countLength(lines.front().visibleLength, -1);
+    lines.pop_front();
+}
+
+void TextLogWidget::popLastLine()
+{
+    countLength(lines.back().visibleLength, -1);
+    lines.pop_back();
+    reparseLastLine();
+}
+
+void TextLogWidget::trimLines()
+{
+    if (maxLines <= 0 || lineCount() <= maxLines)
+        return;
+    const int removed = lineCount() - maxLines;
+    for (int i = 0; i < removed; ++i)
+        popFirstLine();
+    shiftRows(removed);
+    pendingFlags |= UpdateRepaint;
+}
+
+void TextLogWidget::append(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    emit textAppended(text);
+    beginUpdate();
+    int from = text.indexOf(QLatin1Char('\n'));
+    if (from < 0) {
+        extendLastLine(text);
+    } else {
+        extendLastLine(text.left(from));
+        if (lines.empty())
+            addLine(QString());
+        while (from >= 0) {
+            const int next = text.indexOf(QLatin1Char('\n'), from + 1);
+            addLine(text.mid(from + 1, next < 0 ? -1 : next - from - 1));
+            from = next;
+        }
+    }
+    endUpdate(UpdateRepaint | UpdateScroll);
+}
+
+void TextLogWidget::appendLines(const QStringList& texts)
+{
+    if (texts.isEmpty())
+        return;
+    beginUpdate();
+    for (const QString& line : texts)
+        addLine(line);
+    endUpdate(UpdateRepaint | UpdateScroll);
+}
+
+void TextLogWidget::removeLastLines(int n)
+{
+    if (n < 1 || lines.empty())
+        return;
+    beginUpdate();
+    for (int i = 0; i < n && !lines.empty(); ++i)
+        popLastLine();
+    clampRows();
+    endUpdate(UpdateRepaint | UpdateScroll);
+}
+
+void TextLogWidget::removeTrailingText(int n)
+{
+    if (n < 1 || lines.empty())
+        return;
+    beginUpdate();
+    while (n > 0 && !lines.empty()) {
+        Line& last = lines.back();
+        if (last.text.isEmpty()) {
+            if (lines.size() == 1)
+                break;
+            // The line end before an empty last line.
+            popLastLine();
+            --n;
+            continue;
+        }
+        const int take = std::min(n, last.text.size());
+        last.text.chop(take);
+        n -= take;
+        reparseLastLine();
+    }
+    clampRows();
+    endUpdate(UpdateRepaint | UpdateScroll);
+}
+
+void TextLogWidget::clearLastLine()
+{
+    if (lines.empty())
+        return;
+    beginUpdate();
+    lines.back().text.clear();
+    reparseLastLine();
+    endUpdate(UpdateRepaint);
+}
+
+QString TextLogWidget::lastLineText() const
+{
+    return lines.empty() ? QString() : lines.back().text;
+}
+
+void TextLogWidget::clear()
+{
+    beginUpdate();
+    lines.clear();
+    lengthCounts.clear();
+    lastParse = ParseState();
+    caretRow = caretCol = anchorRow = anchorCol = endRow = endCol = 0;
+    topLine = 0;
+    xOffset = 0;
+    atEnd = true;
+    endUpdate(UpdateRepaint);
+}
+
+void TextLogWidget::setMaximumLines(int count)
+{
+    beginUpdate();
+    maxLines = std::max(0, count);
+    trimLines();
+    endUpdate(UpdateRepaint);
+}
+
+void TextLogWidget::setPaletteColor(int index, int set, const QColor& color)
+{
+    if (index < 0 || index > 7 || set < 0 || set > 1)
+        return;
+    colors[set][index] = color.isValid() ? color : QColor();
+    repaintContents();
+}
+
+QColor TextLogWidget::paletteColor(int index, int set) const
+{
+    if (index < 0 || index > 7 || set < 0 || set > 1)
+        return QColor();
+    if (colors[set][index].isValid())
+        return colors[set][index];
+    if (index == 0)
+        return palette().color(QPalette::Text);
+    if (index == 7)
+        return palette().color(QPalette::Base);
+    return kTextLogStandardColors[set][index];
+}
+
+void TextLogWidget::setBackgroundIndex(int index)
+{
+    bgIndex = index >= 0 && index <= 7 ? index : -1;
+    repaintContents();
+}
+
+QBrush TextLogWidget::backgroundBrush() const
+{
+    return palette().brush(QPalette::Base);
+}
+
+void TextLogWidget::setAlwaysShowVerticalScrollBar(bool always)
+{
+    alwaysVertical = always;
+    setVerticalScrollBarPolicy(always ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+}
+
+void TextLogWidget::setFollowEnd(bool follow)
+{
+    followEnd = follow;
+}
+
+void TextLogWidget::setCaretVisible(bool visible)
+{
+    caretShown = visible;
+    caretOn = visible;
+    setCaretBlinkInterval(caretTimer->isActive() ? caretTimer->interval() : 0);
+}
+
+void TextLogWidget::setCaretBlinkInterval(int milliseconds)
+{
+    caretTimer->stop();
+    caretOn = caretShown;
+    if (caretShown && milliseconds > 0)
+        caretTimer->start(milliseconds);
+    viewport()->update();
+}
+
+void TextLogWidget::toggleCaret()
+{
+    caretOn = !caretOn;
+    viewport()->update();
+}
+
+void TextLogWidget::beginUpdate()
+{
+    ++depth;
+}
+
+void TextLogWidget::endUpdate(int flags)
+{
+    pendingFlags |= flags;
+    if (depth > 1) {
+        --depth;
+        return;
+    }
+    const int applied = pendingFlags;
+    pendingFlags = 0;
+    trimLines();
+    clampRows();
+    if ((applied & UpdateScroll) && followEnd && atEnd)
+        topLine = std::max(0, lineCount() - visibleLineCount());
+    // Content that became narrower (trimmed, removed) takes the offset along.
+    const int spare = contentsWidth() - visibleWidth();
+    xOffset = std::min(xOffset, spare < 0 ? 0 : spare + 1);
+    updateScrollBars();
+    atEnd = topLine >= std::max(0, lineCount() - visibleLineCount());
+    depth = 0;
+    if (xOffset != reportedX || topLine != reportedY) {
+        reportedX = xOffset;
+        reportedY = topLine;
+        emit contentsMoving(xOffset, topLine);
+    }
+    if (applied & UpdateImmediate)
+        viewport()->repaint();
+    else if (applied & (UpdateRepaint | UpdateScroll | UpdateTrim))
+        viewport()->update();
+}
+
+void TextLogWidget::repaintContents()
+{
+    beginUpdate();
+    endUpdate(UpdateRepaint | UpdateImmediate);
+}
+
+int TextLogWidget::lineHeight() const
+{
+    return std::max(1, fontMetrics().lineSpacing());
+}
+
+int TextLogWidget::contentsWidth() const
+{
+    const int widest = lengthCounts.empty() ? 0 : lengthCounts.rbegin()->first;
+    return widest * fontMetrics().horizontalAdvance(QLatin1Char('M')) + 4;
+}
+
+int TextLogWidget::visibleWidth() const
+{
+    return viewport()->width();
+}
+
+int TextLogWidget::visibleLineCount() const
+{
+    return std::max(1, viewport()->height() / lineHeight());
+}
+
+void TextLogWidget::updateScrollBars()
+{
+    syncingBars = true;
+    const int lastTop = std::max(0, lineCount() - visibleLineCount());
+    verticalScrollBar()->setRange(0, lastTop);
+    verticalScrollBar()->setPageStep(visibleLineCount());
+    verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setValue(topLine);
+    const int spare = contentsWidth() - visibleWidth();
+    horizontalScrollBar()->setRange(0, spare > 0 ? spare + 1 : 0);
+    horizontalScrollBar()->setPageStep(std::max(1, visibleWidth()));
+    horizontalScrollBar()->setSingleStep(fontMetrics().horizontalAdvance(QLatin1Char('M')));
+    horizontalScrollBar()->setValue(xOffset);
+    syncingBars = false;
+}
+
+void TextLogWidget::setHorizontalOffset(int x)
+{
+    emit contentsMoving(x, topLine);
+    xOffset = x;
+    syncingBars = true;
+    horizontalScrollBar()->setValue(x);
+    syncingBars = false;
+}
+
+void TextLogWidget::setVerticalOffset(int y)
+{
+    emit contentsMoving(xOffset, y);
+    topLine = y;
+    syncingBars = true;
+    verticalScrollBar()->setValue(y);
+    syncingBars = false;
+}
+
+void TextLogWidget::setContentsPos(int x, int y)
+{
+    beginUpdate();
+    if (x < 0) {
+        x = 0;
+    } else {
+        const int spare = contentsWidth() - visibleWidth();
+        if (x > spare)
+            x = spare < 0 ? 0 : spare + 1;
+    }
+    const int lastTop = std::max(0, lineCount() - visibleLineCount());
+    y = std::max(0, std::min(y, lastTop));
+    if (x != xOffset)
+        setHorizontalOffset(x);
+    if (y != topLine)
+        setVerticalOffset(y);
+    reportedX = xOffset;
+    reportedY = topLine;
+    atEnd = y >= lastTop;
+    endUpdate(UpdateRepaint);
+}
+
+void TextLogWidget::setContentsCenterLine(int row)
+{
+    setContentsPos(xOffset, row - visibleLineCount() / 2);
+}
+
+void TextLogWidget::scrollContentsBy(int, int)
+{
+    if (syncingBars)
+        return;
+    xOffset = horizontalScrollBar()->value();
+    topLine = verticalScrollBar()->value();
+    atEnd = topLine >= std::max(0, lineCount() - visibleLineCount());
+    if (xOffset != reportedX || topLine != reportedY) {
+        reportedX = xOffset;
+        reportedY = topLine;
+        emit contentsMoving(xOffset, topLine);
+    }
+    viewport()->update();
+}
+
+void TextLogWidget::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    beginUpdate();
+    endUpdate(UpdateRepaint | UpdateScroll);
+}
+
+void TextLogWidget::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        beginUpdate();
+        endUpdate(UpdateRepaint);
+    }
+}
+
+void TextLogWidget::setCaretPosition(int line, int column)
+{
+    const int row = std::max(0, std::min(line, lineCount() - 1));
+    const int length = lines.empty() ? 0 : lines[size_t(row)].visibleLength;
+    const int col = std::max(0, std::min(column, length));
+    if (row == caretRow && col == caretCol)
+        return;
+    caretRow = row;
+    caretCol = col;
+    viewport()->update();
+}
+
+void TextLogWidget::setSelectionPoint(int which, int row, int column)
+{
+    int r = 0;
+    int c = 0;
+    if (!lines.empty()) {
+        if (row >= lineCount()) {
+            r = lineCount() - 1;
+            c = lines.back().visibleLength;
+        } else {
+            r = std::max(0, row);
+            c = std::max(0, std::min(column, lines[size_t(r)].visibleLength));
+        }
+    }
+    if (which == 0) {
+        anchorRow = r;
+        anchorCol = c;
+    } else {
+        endRow = r;
+        endCol = c;
+    }
+    viewport()->update();
+}
+
+bool TextLogWidget::hasSelection() const
+{
+    return anchorRow != endRow || anchorCol != endCol;
+}
+
+void TextLogWidget::orderedSelection(int& startRow, int& startCol, int& stopRow, int& stopCol) const
+{
+    if (anchorRow < endRow || (anchorRow == endRow && anchorCol <= endCol)) {
+        startRow = anchorRow;
+        startCol = anchorCol;
+        stopRow = endRow;
+        stopCol = endCol;
+    } else {
+        startRow = endRow;
+        startCol = endCol;
+        stopRow = anchorRow;
+        stopCol = anchorCol;
+    }
+}
+
+QString TextLogWidget::rowSlice(int row, int from, int to, bool withEscapes) const
+{
+    if (row < 0 || row >= lineCount() || to <= from)
+        return QString();
+    const Line& line = lines[size_t(row)];
+    if (withEscapes && from == 0 && to >= line.visibleLength)
+        return line.text;
+    QString result;
+    TextLogScan state;
+    state.attributes = line.startAttributes;
+    int rawFrom = -1;
+    int rawTo = line.text.size();
+    textLogScan(line.text, state, [&](int rawStart, int rawLength, int column, quint32) {
+        const int lo = std::max(from, column);
+        const int hi = std::min(to, column + rawLength);
+        if (lo >= hi)
+            return;
+        if (withEscapes) {
+            if (rawFrom < 0)
+                rawFrom = rawStart + (lo - column);
+            rawTo = rawStart + (hi - column);
+        } else {
+            result += line.text.midRef(rawStart + (lo - column), hi - lo);
+        }
+    });
+    if (withEscapes)
+        return rawFrom < 0 ? QString() : line.text.mid(rawFrom, rawTo - rawFrom);
+    return result;
+}
+
+QString TextLogWidget::selectedText() const
+{
+    if (!hasSelection())
+        return QString();
+    int startRow, startCol, stopRow, stopCol;
+    orderedSelection(startRow, startCol, stopRow, stopCol);
+    QString result;
+    for (int row = startRow; row <= stopRow && row < lineCount(); ++row) {
+        const int from = row == startRow ? startCol : 0;
+        const int to = row == stopRow ? stopCol : lines[size_t(row)].visibleLength;
+        if (row > startRow)
+            result += QLatin1Char('\n');
+        result += rowSlice(row, from, to, copyEscapes);
+    }
+    return result;
+}
+
+void TextLogWidget::copy()
+{
+    const QString selected = selectedText();
+    if (!selected.isEmpty())
+        QApplication::clipboard()->setText(selected);
+}
+
+void TextLogWidget::paste()
+{
+    if (!pasteAllowed)
+        return;
+    const QString text = QApplication::clipboard()->text();
+    if (!text.isEmpty())
+        keyInput(text);
+}
+
+void TextLogWidget::selectAll()
+{
+    setSelectionPoint(0, 0, 0);
+    setSelectionPoint(1, lineCount(), 0);
+}
+
+void TextLogWidget::keyInput(const QString&) {}
+
+void TextLogWidget::find()
+{
+    runFindDialog(this);
+}
+
+bool TextLogWidget::find(const QRegExp& pattern, bool backwards, bool wholeWord)
+{
+    if (lines.empty() || pattern.isEmpty())
+        return false;
+    QRegExp expression(pattern);
+    if (wholeWord) {
+        QString source = pattern.pattern();
+        if (pattern.patternSyntax() == QRegExp::FixedString)
+            source = QRegExp::escape(source);
+        expression = QRegExp(QStringLiteral("\\b(?:") + source + QStringLiteral(")\\b"), pattern.caseSensitivity(),
+                             QRegExp::RegExp2);
+    }
+    if (!expression.isValid())
+        return false;
+    int row = caretRow;
+    int column = caretCol;
+    while (row >= 0 && row < lineCount()) {
+        const QString text = plainLineText(row);
+        int at = -1;
+        if (backwards) {
+            const int from = column - 1;
+            at = from < 0 ? -1 : expression.lastIndexIn(text, from);
+        } else {
+            at = expression.indexIn(text, std::min(column, text.size()));
+        }
+        if (at >= 0 && expression.matchedLength() > 0) {
+            const int length = expression.matchedLength();
+            setSelectionPoint(0, row, at);
+            setSelectionPoint(1, row, at + length);
+            setCaretPosition(row, backwards ? at : at + length);
+            if (row < topLine || row >= topLine + visibleLineCount())
+                setContentsCenterLine(row);
+            return true;
+        }
+        if (backwards) {
+            --row;
+            column = row >= 0 ? lines[size_t(row)].visibleLength + 1 : 0;
+        } else {
+            ++row;
+            column = 0;
+        }
+    }
+    return false;
+}
+
+void TextLogWidget::addContextMenuItems(Q3PopupMenu* menu)
+{
+    const int copyId = menu->insertItem(QStringLiteral("&Copy"), this, SLOT(copy()), QKeySequence::Copy);
+    menu->setItemEnabled(copyId, hasSelection());
+    const int pasteId = menu->insertItem(QStringLiteral("&Paste"), this, SLOT(paste()), QKeySequence::Paste);
+    menu->setItemEnabled(pasteId, pasteAllowed && !QApplication::clipboard()->text().isEmpty());
+    menu->insertItem(QStringLiteral("Clea&r"), this, SLOT(clear()));
+    menu->insertSeparator();
+    menu->insertItem(QStringLiteral("Select &All"), this, SLOT(selectAll()), QKeySequence::SelectAll);
+}
+
+void TextLogWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    Q3PopupMenu menu(this);
+    addContextMenuItems(&menu);
+    menu.exec(event->globalPos());
+}
+
+void TextLogWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        const int page = std::max(1, visibleLineCount() - 1);
+        setContentsPos(xOffset, topLine + (event->key() == Qt::Key_PageUp ? -page : page));
+        return;
+    }
+    if (event == QKeySequence::Copy) {
+        copy();
+        return;
+    }
+    if (event == QKeySequence::SelectAll) {
+        selectAll();
+        return;
+    }
+    if (event == QKeySequence::Paste && pasteAllowed) {
+        paste();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+int TextLogWidget::rowAt(int y) const
+{
+    const int row = topLine + std::max(0, y) / lineHeight();
+    return std::min(row, std::max(0, lineCount() - 1));
+}
+
+int TextLogWidget::columnAt(int row, int x) const
+{
+    if (row < 0 || row >= lineCount())
+        return 0;
+    const int advance = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('M')));
+    const int column = (x + xOffset - 2 + advance / 2) / advance;
+    return std::max(0, std::min(column, lines[size_t(row)].visibleLength));
+}
+
+void TextLogWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || lines.empty()) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const int row = rowAt(event->pos().y());
+    const int column = columnAt(row, event->pos().x());
+    setSelectionPoint(0, row, column);
+    setSelectionPoint(1, row, column);
+    setCaretPosition(row, column);
+}
+
+void TextLogWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || lines.empty())
+        return;
+    const int row = rowAt(event->pos().y());
+    setSelectionPoint(1, row, columnAt(row, event->pos().x()));
+    setCaretPosition(endRow, endCol);
+}
+
+void TextLogWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || lines.empty())
+        return;
+    const int row = rowAt(event->pos().y());
+    setSelectionPoint(0, row, 0);
+    setSelectionPoint(1, row, lines[size_t(row)].visibleLength);
+}
+
+void TextLogWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const QRect area = viewport()->rect();
+    if (bgIndex == 7)
+        painter.fillRect(area, backgroundBrush());
+    else
+        painter.fillRect(area, paletteColor(7, 0));
+
+    const QFont normalFont = font();
+    QFont boldFont = normalFont;
+    boldFont.setBold(true);
+    const QFontMetrics metrics(normalFont);
+    const int advance = std::max(1, metrics.horizontalAdvance(QLatin1Char('M')));
+    const int height = lineHeight();
+    const int ascent = metrics.ascent();
+    const int left = 2 - xOffset;
+    int selStartRow = 0, selStartCol = 0, selStopRow = -1, selStopCol = 0;
+    if (hasSelection())
+        orderedSelection(selStartRow, selStartCol, selStopRow, selStopCol);
+    const QColor highlight = palette().color(QPalette::Highlight);
+    const QColor highlightedText = palette().color(QPalette::HighlightedText);
+    const int firstColumn = std::max(0, xOffset / advance - 1);
+    const int lastColumn = (xOffset + area.width()) / advance + 1;
+
+    const int last = std::min(lineCount(), topLine + area.height() / height + 2);
+    for (int row = topLine; row < last; ++row) {
+        const Line& line = lines[size_t(row)];
+        const int y = (row - topLine) * height;
+        int selFrom = 0;
+        int selTo = 0;
+        if (row >= selStartRow && row <= selStopRow) {
+            selFrom = row == selStartRow ? selStartCol : 0;
+            selTo = row == selStopRow ? selStopCol : line.visibleLength + 1;
+        }
+        TextLogScan state;
+        state.attributes = line.startAttributes;
+        textLogScan(line.text, state, [&](int rawStart, int rawLength, int column, quint32 attributes) {
+            // Only the part of the run inside the viewport.
+            const int lo = std::max(column, firstColumn);
+            const int hi = std::min(column + rawLength, lastColumn);
+            if (lo >= hi)
+                return;
+            const int set = (attributes & kTextLogBold) ? 1 : 0;
+            const int background = textLogBackground(attributes);
+            QRect cell(left + lo * advance, y, (hi - lo) * advance, height);
+            if (background != 7 || bgIndex == 7) {
+                if (background == bgIndex)
+                    painter.fillRect(cell, backgroundBrush());
+                else
+                    painter.fillRect(cell, paletteColor(background, 0));
+            }
+            QString piece = line.text.mid(rawStart + (lo - column), hi - lo);
+            for (QChar& ch : piece) {
+                if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+                    ch = QLatin1Char(' ');
+            }
+            QFont runFont = set ? boldFont : normalFont;
+            runFont.setUnderline(attributes & kTextLogUnderline);
+            painter.setFont(runFont);
+            const int sLo = std::max(lo, selFrom);
+            const int sHi = std::min(hi, selTo);
+            if (sLo < sHi)
+                painter.fillRect(QRect(left + sLo * advance, y, (sHi - sLo) * advance, height), highlight);
+            painter.setPen(sLo < sHi && sLo == lo && sHi == hi ? highlightedText
+                                                               : paletteColor(textLogForeground(attributes), set));
+            painter.drawText(left + lo * advance, y + ascent, piece);
+        });
+        if (selTo > line.visibleLength && row < selStopRow)
+            painter.fillRect(QRect(left + line.visibleLength * advance, y, advance, height), highlight);
+    }
+    if (caretShown && caretOn && caretRow >= topLine && caretRow < last) {
+        painter.setPen(paletteColor(0, 0));
+        const int x = left + caretCol * advance;
+        const int y = (caretRow - topLine) * height;
+        painter.drawLine(x, y, x, y + height - 1);
+    }
+}

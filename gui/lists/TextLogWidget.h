@@ -1,0 +1,222 @@
+#pragma once
+
+// TextLogWidget: the line-based text pane of output logs, consoles, terminals
+// and difference views. Text arrives as a stream (append continues the last
+// line) and may carry ECMA-48 SGR sequences (ESC [ n m) that select colours,
+// bold and underline; other control sequences are consumed and draw nothing.
+// Lines are kept as given, escapes included, so copying can keep or drop them.
+// Line lengths, escape sequences and the number of lines are bounded.
+
+#include "gui/core/ToolkitInterfaces.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QStringList>
+
+#include <deque>
+#include <map>
+
+class Q3PopupMenu;
+class QTimer;
+
+class TextLogWidget : public QAbstractScrollArea, public FindInterface {
+    Q_OBJECT
+public:
+    // A line longer than this many characters is broken; the rest starts a new
+    // line.
+    static constexpr int kMaxLineLength = 65536;
+    // An escape sequence that has not ended after this many characters is
+    // dropped.
+    static constexpr int kMaxEscapeLength = 64;
+
+    // endUpdate flags.
+    enum UpdateFlag { UpdateRepaint = 0x1, UpdateImmediate = 0x2, UpdateScroll = 0x4, UpdateTrim = 0x8 };
+
+    explicit TextLogWidget(QWidget* parent = nullptr);
+    ~TextLogWidget() override;
+
+    // Lines and their texts.
+    int lineCount() const { return int(lines.size()); }
+    // The line as stored, escapes included; empty for a row out of range.
+    QString lineText(int row) const;
+    // The line without its escape sequences.
+    QString plainLineText(int row) const;
+    // Every line joined with "\n"; with escapes when the copy setting says so.
+    QString text(bool withEscapes) const;
+
+    void appendLines(const QStringList& texts);
+    // Nothing for n < 1.
+    void removeLastLines(int n);
+    // Removes the last n characters, taking a line end for one; nothing for
+    // n < 1.
+    void removeTrailingText(int n);
+
+    // 0 keeps every line; a limit trims the oldest lines at once.
+    void setMaximumLines(int count);
+    int maximumLines() const { return maxLines; }
+
+    // Colour table: index 0-7, set 0 (normal) or 1 (bold). An index over 7 is
+    // ignored; an invalid colour clears the entry.
+    void setPaletteColor(int index, int set, const QColor& color);
+    // The colour an entry draws in: the explicit one, else for entry 0 the
+    // palette's text colour, for entry 7 its base colour, else the entry's
+    // standard colour.
+    QColor paletteColor(int index, int set) const;
+    // The background entry drawn with backgroundBrush(); -1 for none.
+    void setBackgroundIndex(int index);
+    int backgroundIndex() const { return bgIndex; }
+
+    void setAlwaysShowVerticalScrollBar(bool always);
+    // Whether copying keeps escape sequences (default true).
+    void setCopyWithEscapes(bool keep) { copyEscapes = keep; }
+    bool copiesWithEscapes() const { return copyEscapes; }
+    // Whether appending scrolls to the end while the end is shown (default on).
+    void setFollowEnd(bool follow);
+    bool followsEnd() const { return followEnd; }
+    bool isAtEnd() const { return atEnd; }
+    void setCaretVisible(bool visible);
+    void setCaretBlinkInterval(int milliseconds);
+
+    // Update brackets nest; the outermost endUpdate applies the trim, the
+    // scroll to the end, the caret and the repaint, and emits contentsMoving
+    // when the offsets changed.
+    void beginUpdate();
+    void endUpdate(int flags = UpdateRepaint);
+    int updateDepth() const { return depth; }
+    void repaintContents();
+
+    // Offsets: x in pixels, y in lines.
+    int contentsX() const { return xOffset; }
+    int contentsY() const { return topLine; }
+    int contentsWidth() const;
+    int visibleWidth() const;
+    int visibleLineCount() const;
+    int lineHeight() const;
+    // Scrolls so that the row is in the middle of the pane.
+    void setContentsCenterLine(int row);
+
+    // Caret and selection in (row, column) of the text without escapes.
+    void setCaretPosition(int line, int column);
+    int caretLine() const { return caretRow; }
+    int caretColumn() const { return caretCol; }
+    // which 0 is the anchor, 1 the end; clamped to the text (a row past the
+    // end means the end of the last row).
+    void setSelectionPoint(int which, int row, int column);
+    bool hasSelection() const;
+    QString selectedText() const;
+
+    void setCanPaste(bool can) { pasteAllowed = can; }
+    bool canPaste() const { return pasteAllowed; }
+
+    // The pane's own context-menu items: copy, paste, "Clea&r", a separator,
+    // select all.
+    virtual void addContextMenuItems(Q3PopupMenu* menu);
+
+    // Searches the text without escapes from the caret; selects the match and
+    // scrolls to it.
+    bool find(const QRegExp& pattern, bool backwards, bool wholeWord) override;
+
+    // Text typed or pasted into the pane; nothing in the base.
+    virtual void keyInput(const QString& text);
+    // The brush of the background entry named by setBackgroundIndex; the
+    // palette's base brush in the base.
+    virtual QBrush backgroundBrush() const;
+
+public slots:
+    // Stream append: the text's first part continues the last line, every "\n"
+    // starts a new one; a non-empty text emits textAppended first.
+    virtual void append(const QString& text);
+    virtual void clear();
+    void setContentsPos(int x, int y);
+    void copy();
+    void paste();
+    void selectAll();
+    // Runs the environment's find dialog on this pane.
+    void find();
+
+signals:
+    void contentsMoving(int x, int y);
+    void textAppended(const QString& text);
+
+protected:
+    // Empties the last line (terminal line overwrite).
+    void clearLastLine();
+    // The last line's text as stored.
+    QString lastLineText() const;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Line {
+        QString text;
+        // Attributes in force where the line starts.
+        quint32 startAttributes = 0;
+        // Characters drawn (escapes excluded).
+        int visibleLength = 0;
+    };
+    // Incremental escape parse of the last line.
+    struct ParseState {
+        int position = 0;
+        quint32 attributes = 0;
+        int escapeStart = -1;
+        int visibleLength = 0;
+    };
+
+    void addLine(const QString& text);
+    void extendLastLine(const QString& text);
+    void reparseLastLine();
+    void parseLastLineTail();
+    void trimLines();
+    void popFirstLine();
+    void popLastLine();
+    void countLength(int length, int delta);
+    void shiftRows(int removed);
+    void clampRows();
+    void updateScrollBars();
+    void scrollToEnd();
+    void markDirty(int flags);
+    int rowAt(int y) const;
+    int columnAt(int row, int x) const;
+    void orderedSelection(int& startRow, int& startCol, int& endRow, int& endCol) const;
+    QString rowSlice(int row, int from, int to, bool withEscapes) const;
+    void setVerticalOffset(int y);
+    void setHorizontalOffset(int x);
+    void toggleCaret();
+
+    std::deque<Line> lines;
+    ParseState lastParse;
+    int xOffset = 0;
+    int topLine = 0;
+    // Visible lengths of the lines and how many lines have each.
+    std::map<int, int> lengthCounts;
+    int reportedX = 0;
+    int reportedY = 0;
+    int maxLines = 0;
+    QColor colors[2][8];
+    int bgIndex = -1;
+    bool copyEscapes = true;
+    bool followEnd = true;
+    bool atEnd = true;
+    bool alwaysVertical = false;
+    bool pasteAllowed = false;
+    bool caretShown = false;
+    bool caretOn = false;
+    QTimer* caretTimer = nullptr;
+    int caretRow = 0;
+    int caretCol = 0;
+    int anchorRow = 0;
+    int anchorCol = 0;
+    int endRow = 0;
+    int endCol = 0;
+    int depth = 0;
+    int pendingFlags = 0;
+    bool syncingBars = false;
+};

@@ -1,0 +1,1 @@
+This is no linker script: each configuration names its own.

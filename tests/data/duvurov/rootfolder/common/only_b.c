@@ -1,0 +1,4 @@
+int only_b(void)
+{
+    return 2;
+}

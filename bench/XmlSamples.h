@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/ZqPaths.h"
 
 namespace bench {
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <unistd.h>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 

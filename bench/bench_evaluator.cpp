@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <unistd.h>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 

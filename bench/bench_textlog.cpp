@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 const QStringList& gccLines()
 {
     static const QStringList lines = [] {
-        QFile file(QStringLiteral(ZQ_TEXTLOG_FIXTURE));
+        QFile file(QString::fromStdString(ZQ_TEXTLOG_FIXTURE));
         QStringList read;
         if (file.open(QIODevice::ReadOnly))
             read = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

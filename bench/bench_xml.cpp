@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 

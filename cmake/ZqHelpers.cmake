@@ -207,8 +207,8 @@ endfunction()
 # ZQ_WIDGET_TESTS off (the sanitizer build) it is built only on demand and
 # registers no tests, unless READS_INPUT says its cases feed outside bytes to
 # the code under test.
-function(_zq_gui_executable name timeout_var registered_var)
-  cmake_parse_arguments(ARG "READS_INPUT" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+function(_zq_gui_executable name timeout_var registered_var prefix_var)
+  cmake_parse_arguments(ARG "READS_INPUT" "TIMEOUT;TEST_PREFIX" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "${name}: no SOURCES")
   endif()
@@ -216,6 +216,10 @@ function(_zq_gui_executable name timeout_var registered_var)
     set(ARG_TIMEOUT 60)
   endif()
   set(${timeout_var} ${ARG_TIMEOUT} PARENT_SCOPE)
+  if(NOT ARG_TEST_PREFIX)
+    set(ARG_TEST_PREFIX ${name})
+  endif()
+  set(${prefix_var} ${ARG_TEST_PREFIX} PARENT_SCOPE)
   if(ZQ_WIDGET_TESTS OR ARG_READS_INPUT)
     set(${registered_var} ON PARENT_SCOPE)
     add_executable(${name}_tests ${ARG_SOURCES})
@@ -235,16 +239,17 @@ function(_zq_gui_executable name timeout_var registered_var)
 endfunction()
 
 # zq_gui_test(name SOURCES files... DEPS libs... [TIMEOUT seconds]
-# [READS_INPUT]): widget tests on the offscreen platform, each case its own
-# CTest test "<name>.<Suite>.<Case>", with a temporary HOME, XDG_RUNTIME_DIR
+# [TEST_PREFIX prefix] [READS_INPUT]): widget tests on the offscreen
+# platform, each case its own CTest test "<prefix>.<Suite>.<Case>" (the
+# prefix is the name unless given), with a temporary HOME, XDG_RUNTIME_DIR
 # and HALVENSTOK_ROOT_USER_DIR, DejaVu Sans 9 pt and the Fusion style.
 function(zq_gui_test name)
-  _zq_gui_executable(${name} timeout registered ${ARGN})
+  _zq_gui_executable(${name} timeout registered prefix ${ARGN})
   if(NOT registered)
     return()
   endif()
   gtest_discover_tests(${name}_tests
-    TEST_PREFIX "${name}."
+    TEST_PREFIX "${prefix}."
     NO_PRETTY_TYPES NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -267,7 +272,7 @@ function(zq_x11_test name)
     message(FATAL_ERROR "xdotool not found: the x11 tests need the Debian package xdotool "
                         "(sh scripts/install-deps.sh)")
   endif()
-  _zq_gui_executable(${name} timeout registered ${ARGN})
+  _zq_gui_executable(${name} timeout registered prefix ${ARGN})
   if(NOT registered)
     return()
   endif()
@@ -275,9 +280,86 @@ function(zq_x11_test name)
   set_target_properties(${name}_tests PROPERTIES
     CROSSCOMPILING_EMULATOR "sh;${PROJECT_SOURCE_DIR}/tests/support/own-xvfb.sh")
   gtest_discover_tests(${name}_tests
-    TEST_PREFIX "${name}."
+    TEST_PREFIX "${prefix}."
     NO_PRETTY_TYPES NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS x11 TIMEOUT ${timeout})
+endfunction()
+
+# zq_relocatable_paths(): called once at the end of the top-level
+# CMakeLists. A compile definition that holds a path of the tree or the build
+# (ZQ_TEST_DATA_DIR="<source>/tests/data", ZQ_IMAGEGEN="$<TARGET_FILE:...>")
+# makes every object of its program differ between two clones of the tree,
+# and the compiler cache misses them all. For each program, such values move
+# into one generated source defining zq_paths::get (tests/support/ZqPaths.h),
+# and the names become calls of it: only that source differs between clones.
+# Libraries keep their definitions as they are.
+function(zq_relocatable_paths)
+  _zq_all_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+    if(NOT type STREQUAL "EXECUTABLE" OR NOT definitions)
+      continue()
+    endif()
+    set(kept)
+    set(rows)
+    foreach(definition ${definitions})
+      if(definition MATCHES "^(ZQ_[A-Z0-9_]+)=\"(.*)\"$")
+        set(name ${CMAKE_MATCH_1})
+        set(value ${CMAKE_MATCH_2})
+        string(FIND "${value}" "${CMAKE_SOURCE_DIR}" in_source)
+        string(FIND "${value}" "${CMAKE_BINARY_DIR}" in_build)
+        if(in_source EQUAL 0 OR in_build EQUAL 0 OR value MATCHES "^\\$<TARGET_FILE")
+          string(APPEND rows "        {\"${name}\", R\"zq(${value})zq\"},\n")
+          list(APPEND kept "${name}=zq_paths::get(\"${name}\")")
+          continue()
+        endif()
+      endif()
+      list(APPEND kept "${definition}")
+    endforeach()
+    if(NOT rows)
+      continue()
+    endif()
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(file ${binary_dir}/${target}_paths.cpp)
+    file(GENERATE OUTPUT ${file} CONTENT "// generated: the paths this program reads
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace zq_paths {
+std::string get(const char* name);
+
+std::string get(const char* name)
+{
+    static const struct {
+        const char* name;
+        const char* value;
+    } table[] = {
+${rows}    };
+    for (const auto& row : table) {
+        if (std::strcmp(row.name, name) == 0)
+            return row.value;
+    }
+    std::fprintf(stderr, \"no path named %s in this program\\n\", name);
+    std::abort();
+}
+} // namespace zq_paths
+")
+    set_property(TARGET ${target} PROPERTY COMPILE_DEFINITIONS ${kept})
+    target_sources(${target} PRIVATE ${file})
+  endforeach()
+endfunction()
+
+function(_zq_all_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    _zq_all_targets(${subdirectory} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
 endfunction()

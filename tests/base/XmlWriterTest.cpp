@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 

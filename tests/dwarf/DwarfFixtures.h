@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/support/ZqPaths.h"
 
 // Path in GoogleTest messages.
 inline void PrintTo(const Path& path, std::ostream* out)
@@ -30,11 +31,13 @@ namespace dwarffixtures {
 #ifdef ZQ_DWARF_FIXTURE_DIR
 inline const char* fixtureDir()
 {
-    return ZQ_DWARF_FIXTURE_DIR;
+    static const std::string dir = ZQ_DWARF_FIXTURE_DIR;
+    return dir.c_str();
 }
 inline const char* fixtureSourceDir()
 {
-    return ZQ_DWARF_FIXTURE_SOURCE_DIR;
+    static const std::string dir = ZQ_DWARF_FIXTURE_SOURCE_DIR;
+    return dir.c_str();
 }
 #else
 inline const char* fixtureDir()

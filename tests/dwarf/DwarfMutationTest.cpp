@@ -12,6 +12,7 @@
 #include <random>
 
 #include <sys/resource.h>
+#include "tests/support/ZqPaths.h"
 
 using namespace dwarfexercise;
 using namespace dwarffixtures;

@@ -13,11 +13,12 @@
 
 #include <regex>
 #include <sstream>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
-const QString suiteDir = QStringLiteral(ZQ_CORPUS_DIR "/forth/forth2012-test-suite/src/");
-const QString ansDir = QStringLiteral(ZQ_CORPUS_DIR "/forth/forth-ans/anstests/");
+const QString suiteDir = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/forth/forth2012-test-suite/src/");
+const QString ansDir = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/forth/forth-ans/anstests/");
 
 // pforth runs the expressions (hexadecimal numbers written in decimal) after
 // the same constants; each result line is marked, the top of the stack first.

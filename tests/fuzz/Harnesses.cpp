@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -341,5 +342,5 @@ void prepareHarnesses()
     Process::refuseStarts(true);
     if (!systemMacroTable)
         systemMacroTable = new MacroTable;
-    systemMacroTable->defineMacro(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_REZOVO_DIR), QString());
+    systemMacroTable->defineMacro(QStringLiteral("RezovoDir"), QString::fromStdString(ZQ_REZOVO_DIR), QString());
 }

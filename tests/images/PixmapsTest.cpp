@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include "tests/support/ZqPaths.h"
 
 // Cases generated from the manifest through the accessor tables that imagegen
 // writes, and checks of the manifest, the stored files and the attribution.
@@ -19,7 +20,7 @@ namespace {
 
 QString imagesDir()
 {
-    return QDir::cleanPath(QStringLiteral(ZQ_TEST_DATA_DIR) + "/../../images");
+    return QDir::cleanPath(QString::fromStdString(ZQ_TEST_DATA_DIR) + "/../../images");
 }
 
 struct ManifestRow {

@@ -12,6 +12,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
+#include "tests/support/ZqPaths.h"
 
 struct ToolRun {
     int status = -1;
@@ -25,7 +26,7 @@ inline ToolRun runToolProcess(QProcess& process, const QStringList& arguments, i
 {
     process.setProcessEnvironment(environment);
     const ProcessRun child =
-        runProcess(process, QStringLiteral(ZQ_REZOVO_DIR "/bin/duvurov_import"), arguments, timeoutMs);
+        runProcess(process, QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/duvurov_import"), arguments, timeoutMs);
     ToolRun run;
     run.status = child.status;
     run.out = QString::fromLatin1(child.out);

@@ -13,10 +13,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
-const std::string kSeeds = ZQ_TEST_DATA_DIR "/objfile/seeds/";
+const std::string kSeeds = std::string(ZQ_TEST_DATA_DIR) + "/objfile/seeds/";
 
 struct Seed {
     const char* file;

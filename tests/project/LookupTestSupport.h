@@ -8,6 +8,7 @@
 #include "project/model/SolutionFile.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ public:
     ProjectElement* open(const QString& fixture)
     {
         delete solutionElement;
-        solutionElement = loadSolution(this, QString(), QStringLiteral(ZQ_TEST_DATA_DIR "/solutions/lookup/") + fixture,
+        solutionElement = loadSolution(this, QString(), QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/solutions/lookup/") + fixture,
                                        nullptr, nullptr, QString());
         updateSolution(nullptr);
         return solutionElement;

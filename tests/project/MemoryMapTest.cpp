@@ -13,10 +13,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
-const QString kDataDir = QStringLiteral(ZQ_TEST_DATA_DIR "/memorymaps");
+const QString kDataDir = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/memorymaps");
 
 // Collects the warnings instead of tracing them.
 class RecordingMap : public MemoryMap {

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const QString kFlashDebug = QStringLiteral("Flash Debug");
 
 QString fixture(const QString& name)
 {
-    return QStringLiteral(ZQ_TEST_DATA_DIR "/propertygroups/") + name;
+    return QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/propertygroups/") + name;
 }
 
 bool copyInto(const QString& name, const QString& directory)

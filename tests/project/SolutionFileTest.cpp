@@ -10,10 +10,11 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
-const QString kSolutionsDir = QStringLiteral(ZQ_TEST_DATA_DIR "/solutions");
+const QString kSolutionsDir = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/solutions");
 
 QString loadError(ProjectSystem& system, const QString& path, QString* fileName = nullptr,
                   ProjectLoadProgressInterface* progress = nullptr)

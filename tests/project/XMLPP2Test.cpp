@@ -12,10 +12,11 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
-const QString kPP2DataDir = QStringLiteral(ZQ_TEST_DATA_DIR "/xmlpp2");
+const QString kPP2DataDir = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/xmlpp2");
 
 // Collects the warnings instead of tracing them.
 class RecordingXMLPP2 : public XMLPP2 {

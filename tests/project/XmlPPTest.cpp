@@ -12,10 +12,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
-const QString kPPDataDir = QStringLiteral(ZQ_TEST_DATA_DIR "/xmlpp");
+const QString kPPDataDir = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/xmlpp");
 // The including file of the cases; relative includes start in its directory.
 const QString kMainPath = kPPDataDir + "/main.xml";
 

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
+#include "tests/support/ZqPaths.h"
 
 namespace gui {
 
@@ -33,7 +34,7 @@ QString screenshotDir()
 {
     QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
     if (dir.isEmpty())
-        dir = QStringLiteral(ZQ_BUILD_DIR "/screens");
+        dir = QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/screens");
     QDir().mkpath(dir);
     return dir;
 }
@@ -112,7 +113,7 @@ QString saveScreenshot(QWidget* widget, const QString& name)
 ::testing::AssertionResult matchesReference(const QImage& actual, const QString& referenceName, int tolerance,
                                             int maxPixels)
 {
-    const QString path = QStringLiteral(ZQ_TEST_DATA_DIR "/screens/") + referenceName + QStringLiteral(".png");
+    const QString path = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/screens/") + referenceName + QStringLiteral(".png");
     QImage expected;
     if (!expected.load(path))
         return ::testing::AssertionFailure() << "no reference image " << path.toStdString();

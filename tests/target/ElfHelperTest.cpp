@@ -28,6 +28,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -12,10 +12,11 @@
 
 #include <chrono>
 #include <random>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
-const std::string kSeedDir = ZQ_TEST_DATA_DIR "/target/";
+const std::string kSeedDir = std::string(ZQ_TEST_DATA_DIR) + "/target/";
 
 std::vector<std::string> seeds()
 {

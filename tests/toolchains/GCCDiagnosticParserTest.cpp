@@ -16,10 +16,11 @@
 
 #include <ostream>
 #include <vector>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
-const QString diagnosticsDir = QStringLiteral(ZQ_TEST_DATA_DIR "/diagnostics");
+const QString diagnosticsDir = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/diagnostics");
 const QString compiler = QStringLiteral("arm-none-eabi-gcc");
 
 struct Expected {

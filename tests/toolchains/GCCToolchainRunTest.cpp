@@ -5,6 +5,7 @@
 #include "GCCTestSystem.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ using testconfigurations::kCommon;
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(ZQ_TEST_DATA_DIR "/gcc/") + QLatin1String(name));
+    QFile file(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/gcc/") + QLatin1String(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

@@ -7,10 +7,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
-const QString kSmall = QStringLiteral(ZQ_TEST_DATA_DIR "/svd/small.svd");
+const QString kSmall = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/svd/small.svd");
 
 QByteArray readAll(const QString& path)
 {

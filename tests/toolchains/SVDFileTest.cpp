@@ -18,10 +18,11 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
-const QString kCorpus = QStringLiteral(ZQ_CORPUS_DIR "/svd");
+const QString kCorpus = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/svd");
 
 // "Tag[a=v b=v]" with the attributes in their stored order.
 std::string describe(const XMLElement* element, const char* without = "")

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST(RealFiles, CommentAndLiteralSpansAgreeWithPygments)
         output.close();
         QProcess python;
         const ProcessRun compare = runProcess(python, QStringLiteral("python3"),
-                                              {QStringLiteral(ZQ_PYGMENTS_CLASSES), QString::fromLatin1(file.language),
+                                              {QString::fromStdString(ZQ_PYGMENTS_CLASSES), QString::fromLatin1(file.language),
                                                QString::fromLatin1(file.lexer), file.path, dumpPath},
                                               300000);
         ASSERT_EQ(compare.status, 0) << compare.err.toStdString();

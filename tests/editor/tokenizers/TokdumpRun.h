@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include "tests/support/ZqPaths.h"
 
 // The program's run with the file as its standard input.
 inline ProcessRun runWithInputFile(const QString& program, const QStringList& arguments, const QString& inputPath,
@@ -20,12 +21,12 @@ inline ProcessRun runWithInputFile(const QString& program, const QStringList& ar
 
 inline ProcessRun runTokdump(const QStringList& arguments, const QString& inputPath)
 {
-    return runWithInputFile(QStringLiteral(ZQ_TOKDUMP), arguments, inputPath);
+    return runWithInputFile(QString::fromStdString(ZQ_TOKDUMP), arguments, inputPath);
 }
 
 inline QString corpusPath(const QString& relative)
 {
-    return QStringLiteral(ZQ_CORPUS_DIR "/") + relative;
+    return QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/") + relative;
 }
 
 inline QByteArray fileContents(const QString& path)

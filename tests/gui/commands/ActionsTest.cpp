@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ private:
 
 QString stagedFile(const char* name)
 {
-    return QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/") + QLatin1String(name);
+    return QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/") + QLatin1String(name);
 }
 
 QKeySequence keys(const char* text)

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <iterator>
 #include <vector>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ const char* const kKeyboardMutationTokens[] = {"<",
 
 TEST(KeyboardSchemeMutation, MutatedMapsAreRefusedWholeOrReadBackTheSame)
 {
-    const QByteArray staged = readSeedFile(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/keyboard.xml"));
+    const QByteArray staged = readSeedFile(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/keyboard.xml"));
     ASSERT_FALSE(staged.isEmpty());
     const QByteArray odd = "<keyboard><keyscheme name=\"Default\">"
                            "<item name=\"A\"><key>Ctrl+K, Ctrl+L</key><alt>Ctrl+,</alt></item>"

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <memory>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ TEST_F(BuiltinSettingsTest, StagedMessageSchemeCoversEveryShownSetting)
     {
         GUIBuilder builder;
         currentGUIBuilder = &builder;
-        ASSERT_TRUE(builder.loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
+        ASSERT_TRUE(builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
         define();
         int shown = 0;
         for (const EnvironmentPropertyValue* value : settings->allValues()) {

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <memory>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -397,9 +398,9 @@ TEST_F(SettingsTest, TwoProcessesShareTheSettingsFile)
         child->setProcessEnvironment(environment);
         child->setProcessChannelMode(QProcess::ForwardedChannels);
     }
-    first.start(QStringLiteral(ZQ_SETTINGS_CHILD),
+    first.start(QString::fromStdString(ZQ_SETTINGS_CHILD),
                 {readyA, readyB, QStringLiteral("Environment/Status Bar"), QStringLiteral("Yes")});
-    second.start(QStringLiteral(ZQ_SETTINGS_CHILD),
+    second.start(QString::fromStdString(ZQ_SETTINGS_CHILD),
                  {readyB, readyA, QStringLiteral("Environment/Number Menus"), QStringLiteral("a;b=c")});
     for (QProcess* child : {&first, &second}) {
         ASSERT_TRUE(child->waitForFinished(30000));

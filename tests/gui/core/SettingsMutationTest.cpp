@@ -11,6 +11,7 @@
 #include <chrono>
 #include <iterator>
 #include <vector>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ const char* const kSettingsMutationTokens[] = {"<",
 
 TEST(SettingsMutation, SettingsFilesAndDefinitions)
 {
-    const QString data = QStringLiteral(ZQ_TEST_DATA_DIR "/gui/settings/");
+    const QString data = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/gui/settings/");
     const QByteArray user = readSeedFile(data + QStringLiteral("user.xml"));
     const QByteArray definitions = readSeedFile(data + QStringLiteral("definitions.xml"));
     ASSERT_FALSE(user.isEmpty());

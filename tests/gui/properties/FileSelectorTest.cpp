@@ -24,6 +24,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -234,7 +235,7 @@ protected:
         savedBuilder = currentGUIBuilder;
         // The staged definition gives the settings their pages, so that they
         // are found by name.
-        ASSERT_TRUE(builder.loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
+        ASSERT_TRUE(builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
         currentGUIBuilder = &builder;
         settings = publishedSettingsStore();
         if (!systemMacroTable)

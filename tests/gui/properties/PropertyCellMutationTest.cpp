@@ -8,10 +8,11 @@
 #include <QDir>
 
 #include <gtest/gtest.h>
+#include "tests/support/ZqPaths.h"
 
 TEST(PropertyCellMutation, ValueTextsOfEveryType)
 {
-    const QDir directory(QStringLiteral(ZQ_TEST_DATA_DIR "/../fuzz/seeds/propertycell"));
+    const QDir directory(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../fuzz/seeds/propertycell"));
     std::vector<QByteArray> seeds;
     for (const QString& name : directory.entryList(QDir::Files, QDir::Name))
         seeds.push_back(readSeedFile(directory.filePath(name)));

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ protected:
         if (!systemMacroTable)
             systemMacroTable = new MacroTable;
         saved = systemMacroTable->systemMacros;
-        systemMacroTable->systemMacros.insert(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_BUILD_DIR "/rezovo"));
+        systemMacroTable->systemMacros.insert(QStringLiteral("RezovoDir"), QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo"));
         solution = element("solution", "S");
         system.solutionElement = solution;
         configuration(solution, "Common");

@@ -22,6 +22,7 @@
 
 #include <sys/stat.h>
 #include <utime.h>
+#include "tests/support/ZqPaths.h"
 
 inline bool writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -153,7 +154,7 @@ inline void setPackagesDirectory(const QString& directory)
 
 inline QString pkgarchiveProgram()
 {
-    return QStringLiteral(ZQ_PKGARCHIVE);
+    return QString::fromStdString(ZQ_PKGARCHIVE);
 }
 
 // The message of the HException body throws; "no exception" when it returns.

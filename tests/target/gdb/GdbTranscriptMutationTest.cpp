@@ -17,12 +17,13 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
 std::string transcript(const char* name)
 {
-    return readFile(std::string(ZQ_TEST_DATA_DIR "/gdb/") + name);
+    return readFile(std::string(std::string(ZQ_TEST_DATA_DIR) + "/gdb/") + name);
 }
 
 // A link over a socketpair whose server side plays the bytes, then drains.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -12,12 +12,13 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
 std::vector<std::string> seeds()
 {
-    const std::string dir = ZQ_TEST_DATA_DIR "/../fuzz/seeds/target_io/";
+    const std::string dir = std::string(ZQ_TEST_DATA_DIR) + "/../fuzz/seeds/target_io/";
     std::vector<std::string> names;
     if (DIR* handle = opendir(dir.c_str())) {
         while (dirent* entry = readdir(handle)) {

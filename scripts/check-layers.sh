@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 # Each library with the libraries it may include directly; what those may
 # include follows. dwarf (the debug-information reader) reads ELF files
 # through objfile and sits beside the command-line road, which uses only its
-# expression library.
+# expression library; its debugger interface reads memory-map elements of
+# project.
 layers='
 base
 qtx base
@@ -21,7 +22,7 @@ qtx/widgets qtx/q3
 images qtx/widgets
 dwarf/expression base
 objfile qtx
-dwarf objfile dwarf/expression
+dwarf objfile dwarf/expression project
 project qtx dwarf/expression
 toolchains project objfile
 import toolchains
@@ -36,6 +37,7 @@ script/host script/engine project dwarf
 forth/core base
 forth/words forth/core
 gui qtx/widgets images project objfile import
+debugger objfile dwarf target script/host script/engine
 '
 
 list=$(mktemp)

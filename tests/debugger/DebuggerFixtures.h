@@ -98,10 +98,10 @@ struct NmSymbol {
     std::string name;
 };
 
-inline std::vector<NmSymbol> nmSymbols(const std::string& elf)
+inline std::vector<NmSymbol> nmSymbolsIn(const std::string& output)
 {
     std::vector<NmSymbol> symbols;
-    for (const std::string& line : lines(commandOutput("arm-none-eabi-nm -S -n " + shellQuote(elf)))) {
+    for (const std::string& line : lines(output)) {
         const std::vector<std::string> w = words(line);
         if (w.size() == 4)
             symbols.push_back({hexValue(w[0]), true, hexValue(w[1]), w[2][0], w[3]});
@@ -109,6 +109,28 @@ inline std::vector<NmSymbol> nmSymbols(const std::string& elf)
             symbols.push_back({hexValue(w[0]), false, 0, w[1][0], w[2]});
     }
     return symbols;
+}
+
+inline std::vector<NmSymbol> nmSymbols(const std::string& elf)
+{
+    return nmSymbolsIn(commandOutput("arm-none-eabi-nm -S -n " + shellQuote(elf)));
+}
+
+// What a tool prints for each of several files, by file: readelf heads each
+// with "File: path", nm with "path:".
+inline std::map<std::string, std::string> outputPerFile(const std::string& output, bool readelf)
+{
+    std::map<std::string, std::string> perFile;
+    std::string* current = nullptr;
+    for (const std::string& line : lines(output)) {
+        if (readelf && line.rfind("File: ", 0) == 0)
+            current = &perFile[line.substr(6)];
+        else if (!readelf && !line.empty() && line.back() == ':' && line.find(' ') == std::string::npos)
+            current = &perFile[line.substr(0, line.size() - 1)];
+        else if (current)
+            *current += line + "\n";
+    }
+    return perFile;
 }
 
 // A program header as `readelf -lW` lists it.
@@ -142,10 +164,10 @@ struct SectionRow {
     std::string flags;
 };
 
-inline std::vector<SectionRow> readelfSections(const std::string& elf)
+inline std::vector<SectionRow> readelfSectionsIn(const std::string& output)
 {
     std::vector<SectionRow> rows;
-    for (std::string line : lines(commandOutput("arm-none-eabi-readelf -SW " + shellQuote(elf)))) {
+    for (std::string line : lines(output)) {
         const size_t close = line.find(']');
         if (line.find('[') == std::string::npos || close == std::string::npos || line.find("Nr]") != std::string::npos)
             continue;
@@ -156,6 +178,11 @@ inline std::vector<SectionRow> readelfSections(const std::string& elf)
         rows.push_back({w[0], w[1], hexValue(w[2]), hexValue(w[3]), hexValue(w[4]), w.size() == 10 ? w[6] : ""});
     }
     return rows;
+}
+
+inline std::vector<SectionRow> readelfSections(const std::string& elf)
+{
+    return readelfSectionsIn(commandOutput("arm-none-eabi-readelf -SW " + shellQuote(elf)));
 }
 
 // The bytes `objcopy -O binary` writes, with the lowest load address.

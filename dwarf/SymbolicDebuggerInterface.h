@@ -362,7 +362,8 @@ public:
     virtual void readCacheMemory(quint32 address, quint32 length, uint8_t* buffer);
     // True when a source line starts exactly at the address.
     virtual bool lineAtExactAddress(quint32 address, Path& file, int& line);
-    // True when a symbol starts exactly at the address.
+    // True when a symbol starts exactly at the address. A back end that
+    // overrides the other form names this one with a using-declaration.
     bool functionNameAt(quint32 address, QString& name);
     virtual void breakpointsChanged();
 

@@ -238,6 +238,27 @@ inline std::map<uint32_t, ObjdumpInstruction> objdumpInstructions(const std::str
     return rows;
 }
 
+// How objdump and Capstone write the same instruction differently, in one
+// table: the width qualifiers ".n" and ".w", which each writes where the
+// other does not, are dropped on both sides, and the aliases below are
+// Capstone's name for objdump's. Operands are compared for data only:
+// Capstone writes immediates in hexadecimal with "#0x", pc-relative loads
+// without objdump's "@ (address <symbol>)" comment, and branch targets as
+// "#0x" addresses where objdump writes "address <symbol>".
+inline std::string baseMnemonic(std::string mnemonic)
+{
+    static const char* const widthQualifiers[] = {".n", ".w"};
+    static const std::map<std::string, std::string> aliases = {
+        {"negs", "rsbs"}, {"neg", "rsb"}, {"bcc", "blo"}, {"bcs", "bhs"},
+    };
+    for (const char* qualifier : widthQualifiers) {
+        if (mnemonic.size() > 2 && mnemonic.compare(mnemonic.size() - 2, 2, qualifier) == 0)
+            mnemonic.resize(mnemonic.size() - 2);
+    }
+    const auto alias = aliases.find(mnemonic);
+    return alias == aliases.end() ? mnemonic : alias->second;
+}
+
 } // namespace debuggerfixtures
 
 #define REQUIRE_DEBUGGER_FIXTURE()                                                                                     \

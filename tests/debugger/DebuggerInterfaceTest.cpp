@@ -48,23 +48,6 @@ std::vector<ListedInstruction> listedInstructions(ImageDebugger& debugger, const
     return listed;
 }
 
-// How objdump and Capstone write the same instruction differently, in one
-// table: the width qualifiers ".n" and ".w", which each writes where the
-// other does not, are dropped on both sides; operands are compared nowhere,
-// as Capstone writes immediates in hexadecimal with "#0x", pc-relative
-// loads without objdump's "@ (address <symbol>)" comment, and branch
-// targets as "#0x" addresses where objdump writes "address <symbol>".
-const char* const kWidthQualifiers[] = {".n", ".w"};
-
-std::string baseMnemonic(std::string mnemonic)
-{
-    for (const char* qualifier : kWidthQualifiers) {
-        if (mnemonic.size() > 2 && mnemonic.compare(mnemonic.size() - 2, 2, qualifier) == 0)
-            mnemonic.resize(mnemonic.size() - 2);
-    }
-    return mnemonic;
-}
-
 } // namespace
 
 TEST(DebuggerInterface, AddressArithmeticAndTheWindowStayInsideTheAddressSpace)

@@ -120,6 +120,27 @@ std::unique_ptr<DwarfFile> ElfDwarfFile::createDwarfFile(bool bigEndian)
     return std::make_unique<DwarfFile>(bigEndian ? 1 : 0);
 }
 
+DwarfDebuggingInformationEntry* ElfDwarfFile::variableAt(uint32_t address)
+{
+    if (!m_dwarf)
+        return nullptr;
+    if (!m_variablesIndexed) {
+        m_variablesIndexed = true;
+        for (DwarfCompilationUnit* unit : m_dwarf->units()) {
+            for (DwarfDebuggingInformationEntry* variable : unit->variables()) {
+                if (const uint32_t at = variable->staticAddress())
+                    m_variables.emplace_back(at, variable);
+            }
+        }
+        // The first entry of an address, in unit order, is the one found.
+        std::stable_sort(m_variables.begin(), m_variables.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    const auto found = std::lower_bound(m_variables.begin(), m_variables.end(), address,
+                                        [](const auto& entry, uint32_t key) { return entry.first < key; });
+    return found != m_variables.end() && found->first == address ? found->second : nullptr;
+}
+
 ElfSymbol* ElfDwarfFile::functionAt(uint32_t address) const
 {
     return m_elf ? m_elf->codeSymbolAt(address, true, false) : nullptr;

@@ -51,6 +51,9 @@ public:
     void calledFunctions(uint32_t address, std::vector<CallSite>& calls) const;
     // The largest CFA offset of the symbol's frame description; -1 without one.
     int stackUsage(const ElfSymbol& symbol);
+    // The variable entry of any unit whose static location is the address
+    // (without the DWARF address offset); null when none is.
+    DwarfDebuggingInformationEntry* variableAt(uint32_t address);
     // The function at the address (of type STT_FUNC or the Thumb type), else
     // the nearest one before it; null when there is none.
     ElfSymbol* functionAt(uint32_t address) const;
@@ -71,6 +74,9 @@ private:
     bool m_dwarfLoaded = false;
     int m_addressOffset = 0;
     std::vector<CallSite> m_callTable;
+    // Every unit's static variables by address, made on the first lookup.
+    std::vector<std::pair<uint32_t, DwarfDebuggingInformationEntry*>> m_variables;
+    bool m_variablesIndexed = false;
 };
 
 // A PT_LOAD segment with bytes in the file.

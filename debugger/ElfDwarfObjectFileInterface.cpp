@@ -108,12 +108,10 @@ void ELFSymbolInformation::resolve() const
     if (!m_symbol || !m_file || !m_file->dwarf() || !m_file->isDwarfLoaded())
         return;
     DwarfFile& dwarf = *m_file->dwarf();
-    const uint32_t address = m_address + uint32_t(m_file->addressOffset());
     if (m_kind == SymbolKindVariable) {
-        // Data lies outside the units' code ranges: each unit is asked.
-        DwarfDebuggingInformationEntry* entry = dwarf.variableAt(address);
-        for (auto unit = dwarf.units().begin(); !entry && unit != dwarf.units().end(); ++unit)
-            entry = (*unit)->variableAt(m_address);
+        // Data lies outside the units' code ranges, where the DWARF reader
+        // looks: every unit's variables are asked.
+        DwarfDebuggingInformationEntry* entry = m_file->variableAt(m_address);
         if (!entry)
             entry = dwarf.findQualifiedName({m_name});
         if (entry) {
@@ -122,6 +120,7 @@ void ELFSymbolInformation::resolve() const
             m_line = declaredLine(entry);
         }
     } else if (m_kind == SymbolKindFunction) {
+        const uint32_t address = m_address + uint32_t(m_file->addressOffset());
         Path file;
         int32_t line = 0;
         uint32_t first = 0;

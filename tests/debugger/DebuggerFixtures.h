@@ -249,7 +249,10 @@ inline std::string baseMnemonic(std::string mnemonic)
 {
     static const char* const widthQualifiers[] = {".n", ".w"};
     static const std::map<std::string, std::string> aliases = {
-        {"negs", "rsbs"}, {"neg", "rsb"}, {"bcc", "blo"}, {"bcs", "bhs"},
+        {"negs", "rsbs"},
+        {"neg", "rsb"},
+        {"bcc", "blo"},
+        {"bcs", "bhs"},
     };
     for (const char* qualifier : widthQualifiers) {
         if (mnemonic.size() > 2 && mnemonic.compare(mnemonic.size() - 2, 2, qualifier) == 0)

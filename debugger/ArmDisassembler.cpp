@@ -6,28 +6,11 @@
 #include <capstone/capstone.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
-
-csh openHandle(cs_mode mode)
-{
-    csh handle = 0;
-    if (cs_open(CS_ARCH_ARM, mode, &handle) != CS_ERR_OK)
-        throw HException("cannot open the ARM disassembler");
-    cs_option(handle, CS_OPT_DETAIL, CS_OPT_ON);
-    return handle;
-}
-
-// One instruction of Capstone, freed with it.
-struct DecodedInstruction {
-    explicit DecodedInstruction(csh handle) : insn(cs_malloc(handle)) {}
-    ~DecodedInstruction() { cs_free(insn, 1); }
-    DecodedInstruction(const DecodedInstruction&) = delete;
-    DecodedInstruction& operator=(const DecodedInstruction&) = delete;
-
-    cs_insn* insn;
-};
 
 uint32_t readValue(const uint8_t* bytes, uint32_t length, bool bigEndian)
 {
@@ -48,23 +31,39 @@ QString hexBytes(const uint8_t* bytes, uint32_t length, ArmDisassembler::Mode mo
 
 } // namespace
 
+struct ArmDisassembler::Decoder {
+    explicit Decoder(cs_mode mode)
+    {
+        // Without Capstone's details: the instruction's id tells a branch,
+        // and its text the target; the details would double the time.
+        if (cs_open(CS_ARCH_ARM, mode, &handle) != CS_ERR_OK)
+            throw HException("cannot open the ARM disassembler");
+        insn = cs_malloc(handle);
+        if (!insn) {
+            cs_close(&handle);
+            throw HException("out of memory in the ARM disassembler");
+        }
+    }
+    ~Decoder()
+    {
+        cs_free(insn, 1);
+        cs_close(&handle);
+    }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    csh handle = 0;
+    cs_insn* insn = nullptr;
+};
+
 ArmDisassembler::ArmDisassembler(bool bigEndian) : m_bigEndian(bigEndian)
 {
     const int endian = bigEndian ? CS_MODE_BIG_ENDIAN : CS_MODE_LITTLE_ENDIAN;
-    m_thumb = openHandle(cs_mode(CS_MODE_THUMB | CS_MODE_MCLASS | endian));
-    try {
-        m_arm = openHandle(cs_mode(CS_MODE_ARM | endian));
-    } catch (...) {
-        cs_close(&m_thumb);
-        throw;
-    }
+    m_thumb = std::make_unique<Decoder>(cs_mode(CS_MODE_THUMB | CS_MODE_MCLASS | endian));
+    m_arm = std::make_unique<Decoder>(cs_mode(CS_MODE_ARM | endian));
 }
 
-ArmDisassembler::~ArmDisassembler()
-{
-    cs_close(&m_thumb);
-    cs_close(&m_arm);
-}
+ArmDisassembler::~ArmDisassembler() = default;
 
 bool ArmDisassembler::decode(const uint8_t* bytes, size_t size, uint32_t address, Mode mode, Instruction& instruction)
 {
@@ -89,30 +88,38 @@ bool ArmDisassembler::decode(const uint8_t* bytes, size_t size, uint32_t address
         instruction.target = 0;
         return true;
     }
-    const csh handle = mode == Mode::Thumb ? m_thumb : m_arm;
-    DecodedInstruction decoded(handle);
-    if (!decoded.insn)
-        throw HException("out of memory in the ARM disassembler");
+    Decoder& decoder = mode == Mode::Thumb ? *m_thumb : *m_arm;
+    const csh handle = decoder.handle;
     const uint8_t* code = bytes;
     size_t left = size;
     uint64_t at = address;
-    if (!cs_disasm_iter(handle, &code, &left, &at, decoded.insn))
+    if (!cs_disasm_iter(handle, &code, &left, &at, decoder.insn))
         return false;
-    const cs_insn& insn = *decoded.insn;
-    instruction.text = QString::fromLatin1(insn.mnemonic);
-    if (insn.op_str[0])
-        instruction.text += QLatin1Char('\t') + QString::fromLatin1(insn.op_str);
+    const cs_insn& insn = *decoder.insn;
+    char text[sizeof insn.mnemonic + sizeof insn.op_str + 1];
+    const size_t mnemonic = strnlen(insn.mnemonic, sizeof insn.mnemonic);
+    const size_t operands = strnlen(insn.op_str, sizeof insn.op_str);
+    std::memcpy(text, insn.mnemonic, mnemonic);
+    size_t length = mnemonic;
+    if (operands) {
+        text[length++] = '\t';
+        std::memcpy(text + length, insn.op_str, operands);
+        length += operands;
+    }
+    instruction.text = QString::fromLatin1(text, int(length));
     instruction.length = insn.size;
     instruction.hasTarget = false;
     instruction.target = 0;
-    if (insn.detail && (cs_insn_group(handle, &insn, CS_GRP_JUMP) || cs_insn_group(handle, &insn, CS_GRP_CALL))) {
-        const cs_arm& arm = insn.detail->arm;
-        for (int i = arm.op_count - 1; i >= 0; --i) {
-            if (arm.operands[i].type == ARM_OP_IMM) {
-                instruction.hasTarget = true;
-                instruction.target = uint32_t(arm.operands[i].imm);
-                break;
-            }
+    // Branches and calls to an address write it last, as "#0x...".
+    const bool branch = insn.id == ARM_INS_B || insn.id == ARM_INS_BL || insn.id == ARM_INS_BLX ||
+                        insn.id == ARM_INS_CBZ || insn.id == ARM_INS_CBNZ;
+    const char* immediate = branch ? std::strrchr(insn.op_str, '#') : nullptr;
+    if (immediate) {
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(immediate + 1, &end, 0);
+        if (end != immediate + 1 && *end == '\0') {
+            instruction.hasTarget = true;
+            instruction.target = uint32_t(value);
         }
     }
     return true;

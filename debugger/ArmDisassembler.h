@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ElfFile;
@@ -43,8 +44,11 @@ public:
                             DisassemblyLineMap& lineMap, uint32_t firstLine = 1);
 
 private:
-    size_t m_thumb = 0;
-    size_t m_arm = 0;
+    struct Decoder;
+
+    // Capstone's handles and one instruction each to decode into.
+    std::unique_ptr<Decoder> m_thumb;
+    std::unique_ptr<Decoder> m_arm;
     bool m_bigEndian;
 };
 

@@ -635,6 +635,8 @@ DisassemblyRange* SymbolicDebuggerInterface::disassembleRange()
     if (m_windowEnd > m_windowStart)
         fillMemoryCache(m_windowStart, m_windowEnd - m_windowStart);
 
+    // Thumb code has an instruction every two bytes or so.
+    range.lines.reserve(int(std::min<quint32>(m_windowEnd - m_windowStart, 1u << 20) / 2 + 16));
     uint32_t lineNumber = 0;
     auto addLine = [&](const QString& text) {
         range.lines.append(text);
@@ -686,9 +688,16 @@ DisassemblyRange* SymbolicDebuggerInterface::disassembleRange()
         const QString text = disassembleInstruction(address, length, hasTarget, target);
         if (text.isNull() || length == 0)
             break;
-        QString instruction = QStringLiteral("    ") + text;
-        if (hasTarget && labels && functionNameAt(target, name))
-            instruction += QStringLiteral(" <") + name + QLatin1Char('>');
+        QString instruction;
+        const bool named = hasTarget && labels && functionNameAt(target, name);
+        instruction.reserve(4 + text.size() + (named ? name.size() + 3 : 0));
+        instruction += QLatin1String("    ");
+        instruction += text;
+        if (named) {
+            instruction += QLatin1String(" <");
+            instruction += name;
+            instruction += QLatin1Char('>');
+        }
         range.lineMap.add(addLine(instruction), address, length);
         ++sinceHeader;
         at += length;

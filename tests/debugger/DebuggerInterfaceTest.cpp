@@ -220,10 +220,10 @@ TEST(DebuggerInterface, TheCacheKeepsListingsAndTheirMemory)
     EXPECT_EQ(longer.mid(0, first.size() - 2), first.mid(0, first.size() - 2));
     ASSERT_NE(debugger.findRange(main - 256, main + 256), nullptr);
     EXPECT_EQ(debugger.findRangeContaining(main)->end, main + 512);
-    DisassemblyRange* replaced = debugger.findRange(main - 256, main + 512);
+    debugger.findRange(main - 256, main + 512)->lines = QStringList{QStringLiteral("stale")};
     debugger.disassembleRange();
     EXPECT_EQ(debugger.memoryReads, 2);
-    EXPECT_NE(debugger.findRange(main - 256, main + 512), replaced);
+    EXPECT_EQ(debugger.findRange(main - 256, main + 512)->lines, longer);
     EXPECT_NE(debugger.findRange(main - 256, main + 256), nullptr);
 
     // A window elsewhere is read and listed anew.

@@ -15,4 +15,5 @@ $SUDO apt-get install -y --no-install-recommends \
     socat libdwarf-dev xdg-utils iproute2 srecord \
     qemu-system-arm gdb-multiarch gdbserver openocd \
     duktape duktape-dev pforth gforth xxd \
-    xvfb xauth xdotool fonts-dejavu-core pngcheck qtbase5-examples
+    xvfb xauth xdotool fonts-dejavu-core pngcheck qtbase5-examples \
+    libcapstone-dev python3-crcmod

@@ -244,6 +244,34 @@ TEST(DebuggerInterface, TheCacheKeepsListingsAndTheirMemory)
     EXPECT_EQ(debugger.memoryReads, 4);
 }
 
+TEST(DebuggerInterface, TheMemoryCacheKeepsWhatCoversARange)
+{
+    ImageDebugger debugger;
+    debugger.memory[0x8010] = 0x5A;
+    debugger.fillMemoryCache(0x8000, 0x100);
+    debugger.fillMemoryCache(0x8010, 0x10);
+    EXPECT_EQ(debugger.memoryReads, 1);
+    EXPECT_TRUE(debugger.memoryCacheCovers(0x80F0, 0x10));
+    EXPECT_FALSE(debugger.memoryCacheCovers(0x80F8, 0x10));
+    EXPECT_FALSE(debugger.memoryCacheCovers(0x7FFF, 1));
+
+    // A failed read leaves the cache as it was.
+    debugger.failReads = true;
+    EXPECT_THROW(debugger.fillMemoryCache(0x80F8, 0x10), MemoryAccessException);
+    EXPECT_TRUE(debugger.memoryCacheCovers(0x8000, 0x100));
+    debugger.failReads = false;
+
+    // Given bytes go into a buffer that covers them, else replace it.
+    const uint8_t bytes[] = {1, 2, 3, 4};
+    debugger.setMemoryCache(0x8004, 4, bytes);
+    EXPECT_TRUE(debugger.memoryCacheCovers(0x8000, 0x100));
+    debugger.setMemoryCache(0xFFFFFFFC, 4, bytes);
+    EXPECT_TRUE(debugger.memoryCacheCovers(0xFFFFFFFC, 4));
+    EXPECT_FALSE(debugger.memoryCacheCovers(0x8000, 1));
+    // The failed read is the only other.
+    EXPECT_EQ(debugger.memoryReads, 2);
+}
+
 TEST(DebuggerInterface, TheListingEndsWhereNothingDecodes)
 {
     REQUIRE_DEBUGGER_FIXTURE();

@@ -51,6 +51,8 @@ public:
     void readCacheMemory(quint32 address, quint32 length, uint8_t* buffer) override
     {
         ++memoryReads;
+        if (failReads)
+            throw MemoryAccessException("cannot read target memory");
         std::fill(buffer, buffer + length, uint8_t(0));
         if (m_file)
             m_file->elf()->contentsAt(address, length, true, buffer, 0, true);
@@ -155,6 +157,7 @@ public:
     bool labels = true;
     bool source = false;
     int memoryReads = 0;
+    bool failReads = false;
     // Bytes laid over the image.
     std::map<quint32, uint8_t> memory;
     // Addresses that cannot be disassembled.

@@ -8,8 +8,9 @@
 //     labels and source lines, of a program whose symbols are loaded,
 //     beside `arm-none-eabi-objdump -d -S`.
 // The tools' times are the CPU time of the child less its time on a tiny
-// program; ours the CPU time of this thread. ZQ_BENCH_SMOKE=1 runs each once
-// on the debugger tests' small fixture.
+// program, each the best of its runs; ours the best iteration's CPU time of
+// this thread. ZQ_BENCH_SMOKE=1 runs each once on the debugger tests' small
+// fixture.
 #include "BenchSupport.h"
 
 #include "debugger/ElfDwarfFiles.h"
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -95,6 +97,7 @@ bool ready(benchmark::State& state)
     return true;
 }
 
+// ours: the best iteration's CPU seconds, as the anchor is the best of its runs.
 void reportAnchor(benchmark::State& state, double ours, double anchor, const char* name, const char* label)
 {
     if (anchor < 0) {
@@ -105,7 +108,7 @@ void reportAnchor(benchmark::State& state, double ours, double anchor, const cha
     // On the small fixture of a smoke run the tool's work may not show
     // above its start-up.
     if (anchor > 0)
-        state.counters["ratio"] = ours / double(state.iterations()) / anchor;
+        state.counters["ratio"] = ours / anchor;
     state.SetLabel(label);
 }
 
@@ -113,7 +116,7 @@ void BM_OpenAndWalkEverySymbol(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    double ours = 0;
+    double ours = -1;
     size_t symbols = 0;
     for (auto _ : state) {
         const double start = threadCpuSeconds();
@@ -131,7 +134,7 @@ void BM_OpenAndWalkEverySymbol(benchmark::State& state)
         }
         benchmark::DoNotOptimize(details);
         const double elapsed = threadCpuSeconds() - start;
-        ours += elapsed;
+        ours = ours < 0 ? elapsed : std::min(ours, elapsed);
         state.SetIterationTime(elapsed);
     }
     state.counters["symbols"] = double(symbols);
@@ -146,7 +149,7 @@ void BM_ListTheCodeWithSource(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    double ours = 0;
+    double ours = -1;
     int lines = 0;
     for (auto _ : state) {
         // The program's symbols are loaded before a listing is asked for;
@@ -165,7 +168,7 @@ void BM_ListTheCodeWithSource(benchmark::State& state)
             lines += listing.size();
         }
         const double elapsed = threadCpuSeconds() - start;
-        ours += elapsed;
+        ours = ours < 0 ? elapsed : std::min(ours, elapsed);
         state.SetIterationTime(elapsed);
     }
     state.counters["lines"] = lines;

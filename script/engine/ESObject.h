@@ -3,6 +3,8 @@
 // record that makes an object callable.
 #include "ESValue.h"
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 class ESClass;
@@ -27,11 +29,47 @@ struct ESFunctionCode {
     ESObject* scope = nullptr;
 };
 
+// The positions of an object's entries by atom, for objects with many
+// entries: an open-addressed table of positions that covers the entries
+// below `covered`. A position keeps its atom until the entry is deleted, and
+// deleted entries are never reused, so a place whose entry no longer names
+// the atom is passed over and dropped when the table grows.
+class ESPropertyIndex {
+public:
+    // The position of the atom's first entry among the covered ones, or -1.
+    int64_t find(const ESAtom* atom, const std::vector<ESSlot>& entries) const;
+    // Takes the entries from `covered` to the end in.
+    void cover(const std::vector<ESSlot>& entries);
+    // At most 4 places per entry: the table's memory is counted with the
+    // entries' (ESObject::SlotCost).
+    static constexpr size_t BytesPerEntry = 4 * sizeof(uint32_t);
+
+    uint32_t covered = 0;
+
+private:
+    size_t placesFor(const std::vector<ESSlot>& entries) const;
+    void insert(const ESAtom* atom, uint32_t position);
+
+    std::vector<uint32_t> table; // position + 1, 0 for a free place; a power of two in size
+    uint32_t used = 0;
+};
+
 class ESObject {
 public:
-    // The own entry of an atom, or null.
+    // Objects with more entries than this find them through an index, made
+    // on the first such lookup.
+    static constexpr size_t IndexedEntries = 12;
+    // The memory an entry of the vector's capacity is counted for: the entry
+    // and its share of the index.
+    static constexpr size_t SlotCost = sizeof(ESSlot) + ESPropertyIndex::BytesPerEntry;
+
+    // The own entry of an atom, or null. The first entry that names it: an
+    // object's entries name each atom at most once, but an activation's
+    // template may repeat a parameter name, and the first one counts.
     ESSlot* findOwn(const ESAtom* atom)
     {
+        if (properties.size() > IndexedEntries)
+            return findIndexed(atom);
         for (ESSlot& slot : properties) {
             if (slot.atom == atom)
                 return &slot;
@@ -48,4 +86,16 @@ public:
     int32_t methodId = -1;
     ESObject* nextFree = nullptr;
     ESObject* nextAllocated = nullptr;
+    std::unique_ptr<ESPropertyIndex> index;
+    uint32_t birth = 0; // the context's run epoch when taken from the pool
+    bool inUse = false;
+    bool marked = false;
+    // An array that was given a property besides "length" and its elements.
+    bool namedArray = false;
+    // An array whose every element entry sits at its index's place after
+    // "length" (entry index + 1): a missing one is known missing at once.
+    bool orderedElements = false;
+
+private:
+    ESSlot* findIndexed(const ESAtom* atom);
 };

@@ -116,7 +116,7 @@ QString thisText(ESContext* context, ESObject* thisObject)
     const ESValue& value = thisObject->value;
     if (thisObject->esClass == context->stringClass && !thisObject->code && value.isString() &&
         usesBuiltinToString(context, thisObject))
-        return value.type == ESValue::Atom ? value.atom->name : *value.string;
+        return textOf(value);
     return context->toString(ESValue(thisObject));
 }
 
@@ -209,10 +209,8 @@ ESValue ESNativeString::get(ESContext* context, ESObject* object, ESAtom* atom)
 {
     if (atom == ESCommonAtoms::length && !object->code) {
         const ESValue& text = object->value;
-        if (text.type == ESValue::Atom)
-            return ESValue(double(text.atom->name.size()));
-        if (text.type == ESValue::String)
-            return ESValue(double(text.string->size()));
+        if (text.isString())
+            return ESValue(double(textLength(text)));
     }
     return ESClass::get(context, object, atom);
 }

@@ -162,14 +162,18 @@ void resetPeakResident()
         clear.write("5");
 }
 
+// Allocation that stays reachable ends with the memory error near the budget.
+// (Floods of what becomes unreachable are collected: ESHeapTest.cpp.)
 TEST(HostileScript, MemoryBudgetEndsRunawayAllocation)
 {
     const size_t budget = size_t(64) << 20;
     for (const char* script : {
-             "var a; for (;;) a = [1, 2, 3, 4, 5, 6, 7, 8];",
-             "function f() { return function() { return 1; }; } var g; for (;;) g = f();",
-             "function f(p) { var q = p; return function() { return q; }; } for (;;) f(1);",
-             "var o = {}; var i = 0; for (;;) with (o) { i++; }",
+             "var a = []; for (;;) a.push([1, 2, 3, 4, 5, 6, 7, 8]);",
+             "function f() { return function() { return 1; }; } var g = []; for (;;) g.push(f());",
+             "function f(p) { var q = p; return function() { return q; }; } var k = null; "
+             "for (;;) k = {f: f(1), next: k};",
+             "var o = {}; var i = 0; var all = {}; for (;;) with (o) { all['k' + i++] = i; }",
+             "var all = []; for (var i = 0;; i++) all.push('item' + i);",
          }) {
         const long before = statusKilobytes("VmRSS:");
         resetPeakResident();

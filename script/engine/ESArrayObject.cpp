@@ -184,9 +184,21 @@ void appendElementText(ESContext* context, QString& text, const ESValue& value)
     context->checkMemory(size_t(text.size()) * sizeof(QChar) * 2);
 }
 
+// The result's elements are counted first (an array argument's by its length
+// or its entries, whichever is less): the result, and the values read on the
+// way, must fit the memory limit before either is built.
 ESObject* concat(ESContext* context, ESObject* self, int argumentCount, const ESValue* arguments)
 {
+    size_t count = 0;
+    for (int i = -1; i < argumentCount; ++i) {
+        const ESValue item = i < 0 ? ESValue(self) : arguments[i];
+        count += context->isArray(item)
+                     ? std::min<size_t>(lengthOf(context, item.object), item.object->properties.size())
+                     : 1;
+    }
+    context->checkMemory(count * (sizeof(ESValue) + ESObject::SlotCost));
     ESObject* result = context->newArray(0, nullptr);
+    context->reserveProperties(result, count);
     uint32_t n = 0;
     auto append = [&](const ESValue& value) {
         if (n == 0xFFFFFFFFu)
@@ -489,7 +501,7 @@ namespace {
 // that long arrays find it without their index.
 ESSlot* lengthEntry(ESObject* object)
 {
-    std::vector<ESSlot>& entries = object->properties;
+    ESSlotVector& entries = object->properties;
     if (!entries.empty() && entries[0].atom == ESCommonAtoms::length)
         return &entries[0];
     return object->findOwn(ESCommonAtoms::length);
@@ -509,7 +521,7 @@ ESValue ESNativeArray::get(ESContext*, ESObject* object, ESAtom* atom)
         // An array filled in index order holds element i in the entry after
         // i, behind "length"; that entry is tried before the walk. (An
         // object's entries name each atom at most once.)
-        const std::vector<ESSlot>& entries = object->properties;
+        const ESSlotVector& entries = object->properties;
         const size_t hint = size_t(index) + 1;
         if (hint < entries.size() && entries[hint].atom == atom)
             return entries[hint].value;
@@ -536,7 +548,7 @@ void ESNativeArray::put(ESContext* context, ESObject* object, ESAtom* atom, cons
     uint32_t length = lengthSlot ? context->toUint32(lengthSlot->value) : 0;
     const size_t place = size_t(index) + 1;
     if (lengthSlot && index >= 0) {
-        std::vector<ESSlot>& entries = object->properties;
+        ESSlotVector& entries = object->properties;
         if (object->orderedElements && place < entries.size() && entries[place].atom == atom) {
             if (!(entries[place].flags & ESSlot::ReadOnly))
                 entries[place].value = value;
@@ -611,7 +623,7 @@ ESValue ESNativeArray::joinElements(ESContext* context, ESObject* object, const 
             appendElementText(context, text, read ? values[k] : getElement(context, object, k));
         }
     }
-    return ESValue(context->internString(text));
+    return context->newString(text);
 }
 
 void ESNativeArray::call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,

@@ -24,9 +24,10 @@ const double esInfinity = [] {
 namespace {
 
 // The first capacity of an object's entries; each growth doubles it.
-constexpr size_t FirstPropertyCapacity = 4;
-// Bytes an interned text costs besides its characters (record, hash node).
-constexpr size_t AtomOverhead = sizeof(ESAtom) + 48;
+constexpr size_t FirstPropertyCapacity = 2;
+// Bytes an interned text costs besides its characters: the record, the text's
+// header, the hash node and bucket, and the allocator's headers.
+constexpr size_t AtomOverhead = sizeof(ESAtom) + 104;
 
 } // namespace
 
@@ -271,11 +272,9 @@ ESObject* ESContext::newArray(int count, const ESValue* values)
     size_t entries = size_t(count > 0 ? count : 0) + 1;
     reserveProperties(array, entries);
     array->properties.push_back(ESSlot{ESCommonAtoms::length, 0, ESValue(double(count > 0 ? count : 0))});
-    size_t atoms = atomTableSize();
     for (int i = 0; i < count; ++i)
-        array->properties.push_back(ESSlot{indexAtom(uint32_t(i)), 0, values[i]});
+        array->properties.push_back(ESSlot{internIndex(uint32_t(i)), 0, values[i]});
     array->orderedElements = true;
-    chargeMemory((atomTableSize() - atoms) * (AtomOverhead + 10 * sizeof(QChar)));
     return array;
 }
 
@@ -286,7 +285,7 @@ void ESContext::putProperty(ESObject* object, ESAtom* atom, const ESValue& value
 
 void ESContext::appendProperty(ESObject* object, ESAtom* atom, uint32_t flags, const ESValue& value)
 {
-    std::vector<ESSlot>& entries = object->properties;
+    ESSlotVector& entries = object->properties;
     if (entries.size() == entries.capacity())
         reserveProperties(object, 1);
     entries.push_back(ESSlot{atom, flags, value});
@@ -294,11 +293,13 @@ void ESContext::appendProperty(ESObject* object, ESAtom* atom, uint32_t flags, c
 
 void ESContext::reserveProperties(ESObject* object, size_t more)
 {
-    std::vector<ESSlot>& entries = object->properties;
+    ESSlotVector& entries = object->properties;
     const size_t capacity = entries.capacity();
     if (more <= capacity - entries.size())
         return;
     const size_t wanted = std::max({entries.size() + more, 2 * capacity, FirstPropertyCapacity});
+    // The old entries live on while they are copied.
+    checkMemory((wanted - capacity) * ESObject::SlotCost + capacity * sizeof(ESSlot));
     chargeMemory((wanted - capacity) * ESObject::SlotCost);
     entries.reserve(wanted);
 }

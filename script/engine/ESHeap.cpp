@@ -172,7 +172,7 @@ void ESContext::freeRecord(ESObject* object)
         releaseMemory(sizeof(ESFunctionCode));
     }
     releaseMemory(object->properties.capacity() * ESObject::SlotCost);
-    std::vector<ESSlot>().swap(object->properties);
+    object->properties.release();
     object->index.reset();
     object->prototype = nullptr;
     object->value = esUndefined;

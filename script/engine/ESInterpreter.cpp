@@ -245,7 +245,7 @@ ESSlot* placedElement(ESContext* c, const ESValue& base, const ESValue& key)
     if (base.type != ESValue::Object || !base.object || base.object->esClass != c->arrayClass ||
         key.type != ESValue::Number || !(key.number >= 0))
         return nullptr;
-    std::vector<ESSlot>& entries = base.object->properties;
+    ESSlotVector& entries = base.object->properties;
     if (key.number >= double(entries.size()))
         return nullptr;
     const uint32_t index = uint32_t(key.number);
@@ -299,7 +299,7 @@ bool nextName(ESContext* c, ESObject* enumerator, ESValue& name)
         return false;
     uint32_t i = c->toUint32(ESValue(index));
     // The layout makeEnumerator gave is read directly while it is intact.
-    std::vector<ESSlot>& entries = enumerator->properties;
+    ESSlotVector& entries = enumerator->properties;
     ESAtom* key = indexAtom(i);
     if (size_t(i) + 2 < entries.size() && entries[i + 2].atom == key)
         name = entries[i + 2].value;

@@ -1,5 +1,28 @@
 #include "ESObject.h"
 
+#include <new>
+
+void ESSlotVector::reserve(size_t n)
+{
+    if (n <= room)
+        return;
+    if (n > SIZE_MAX / sizeof(ESSlot))
+        throw std::bad_alloc();
+    void* grown = std::realloc(items, n * sizeof(ESSlot));
+    if (!grown)
+        throw std::bad_alloc();
+    items = static_cast<ESSlot*>(grown);
+    room = n;
+}
+
+void ESSlotVector::release()
+{
+    std::free(items);
+    items = nullptr;
+    count = 0;
+    room = 0;
+}
+
 namespace {
 
 size_t placeOf(const ESAtom* atom, size_t mask)
@@ -11,7 +34,7 @@ size_t placeOf(const ESAtom* atom, size_t mask)
 
 } // namespace
 
-int64_t ESPropertyIndex::find(const ESAtom* atom, const std::vector<ESSlot>& entries) const
+int64_t ESPropertyIndex::find(const ESAtom* atom, const ESSlotVector& entries) const
 {
     const size_t mask = table.size() - 1;
     for (size_t i = placeOf(atom, mask);; i = (i + 1) & mask) {
@@ -34,7 +57,7 @@ void ESPropertyIndex::insert(const ESAtom* atom, uint32_t position)
     ++used;
 }
 
-size_t ESPropertyIndex::placesFor(const std::vector<ESSlot>& entries) const
+size_t ESPropertyIndex::placesFor(const ESSlotVector& entries) const
 {
     const size_t taken = entries.size() < covered ? entries.size() : size_t(used) + entries.size() - covered;
     size_t places = table.empty() || entries.size() < covered ? 32 : table.size();
@@ -43,7 +66,7 @@ size_t ESPropertyIndex::placesFor(const std::vector<ESSlot>& entries) const
     return places;
 }
 
-void ESPropertyIndex::cover(const std::vector<ESSlot>& entries)
+void ESPropertyIndex::cover(const ESSlotVector& entries)
 {
     const size_t wanted = placesFor(entries);
     if (entries.size() < covered) {

@@ -4,7 +4,9 @@
 #include "ESValue.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class ESClass;
@@ -20,6 +22,50 @@ struct ESSlot {
     ESAtom* atom; // null in a deleted entry
     uint32_t flags;
     ESValue value;
+};
+static_assert(std::is_trivially_copyable<ESSlot>::value, "entries move as bytes");
+
+// An object's entries in order. Grown by realloc, which moves a large block's
+// pages rather than copying them into fresh memory: growing an object of many
+// entries costs about what it ends up holding.
+class ESSlotVector {
+public:
+    ESSlotVector() = default;
+    ESSlotVector(const ESSlotVector&) = delete;
+    ESSlotVector& operator=(const ESSlotVector&) = delete;
+    ~ESSlotVector() { std::free(items); }
+
+    size_t size() const { return count; }
+    size_t capacity() const { return room; }
+    bool empty() const { return count == 0; }
+    ESSlot* data() { return items; }
+    const ESSlot* data() const { return items; }
+    ESSlot* begin() { return items; }
+    ESSlot* end() { return items + count; }
+    const ESSlot* begin() const { return items; }
+    const ESSlot* end() const { return items + count; }
+    ESSlot& operator[](size_t i) { return items[i]; }
+    const ESSlot& operator[](size_t i) const { return items[i]; }
+    ESSlot& back() { return items[count - 1]; }
+    const ESSlot& back() const { return items[count - 1]; }
+
+    // Room for at least n entries; throws std::bad_alloc when there is none.
+    void reserve(size_t n);
+    void push_back(const ESSlot& slot)
+    {
+        if (count == room)
+            reserve(room ? 2 * room : 4);
+        items[count++] = slot;
+    }
+    // Frees the entries and their room.
+    void release();
+    // A copy, for code that keeps the entries as they were.
+    operator std::vector<ESSlot>() const { return std::vector<ESSlot>(begin(), end()); }
+
+private:
+    ESSlot* items = nullptr;
+    size_t count = 0;
+    size_t room = 0;
 };
 
 struct ESFunctionCode {
@@ -37,9 +83,9 @@ struct ESFunctionCode {
 class ESPropertyIndex {
 public:
     // The position of the atom's first entry among the covered ones, or -1.
-    int64_t find(const ESAtom* atom, const std::vector<ESSlot>& entries) const;
+    int64_t find(const ESAtom* atom, const ESSlotVector& entries) const;
     // Takes the entries from `covered` to the end in.
-    void cover(const std::vector<ESSlot>& entries);
+    void cover(const ESSlotVector& entries);
     // At most 4 places per entry: the table's memory is counted with the
     // entries' (ESObject::SlotCost).
     static constexpr size_t BytesPerEntry = 4 * sizeof(uint32_t);
@@ -47,7 +93,7 @@ public:
     uint32_t covered = 0;
 
 private:
-    size_t placesFor(const std::vector<ESSlot>& entries) const;
+    size_t placesFor(const ESSlotVector& entries) const;
     void insert(const ESAtom* atom, uint32_t position);
 
     std::vector<uint32_t> table; // position + 1, 0 for a free place; a power of two in size
@@ -82,7 +128,7 @@ public:
     ESFunctionCode* code = nullptr;
     ESFunctionCode* constructCode = nullptr;
     ESClass* esClass = nullptr;
-    std::vector<ESSlot> properties;
+    ESSlotVector properties;
     int32_t methodId = -1;
     ESObject* nextFree = nullptr;
     ESObject* nextAllocated = nullptr;

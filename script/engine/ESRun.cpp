@@ -162,7 +162,7 @@ void ESContext::call(ESObject* function, ESObject* self, int count, bool fromScr
     if (compiled->activation) {
         ESObject* activation = newObject(nullptr, activationClass);
         ESObject* cell = newObjectWithValue(code->scope, nullptr, ESValue(activation));
-        std::vector<ESSlot>& entries = activation->properties;
+        ESSlotVector& entries = activation->properties;
         size_t size = size_t(count) + size_t(locals);
         reserveProperties(activation, size);
         int parameters = compiled->parameterCount;

@@ -165,11 +165,18 @@ ESValue partAtom(ESContext* context, const QString& text, int from, int count)
 }
 
 // The parts of text between occurrences of separator as a new array of atoms.
+// The parts are counted first: the array, and the list of parts it is made
+// from, must fit the memory limit before either is built.
 ESValue splitText(ESContext* context, const QString& text, const QString& separator)
 {
+    size_t count = separator.isEmpty() ? size_t(text.size()) + 2 : 1;
+    for (int found = separator.isEmpty() ? -1 : text.indexOf(separator); found >= 0;
+         found = text.indexOf(separator, found + separator.size()))
+        ++count;
+    context->checkMemory(count * (sizeof(ESValue) + ESObject::SlotCost));
     std::vector<ESValue> parts;
+    parts.reserve(count);
     if (separator.isEmpty()) {
-        parts.reserve(size_t(text.size()) + 2);
         ESValue empty(context->internString(QString()));
         parts.push_back(empty);
         for (int i = 0; i < text.size(); ++i)

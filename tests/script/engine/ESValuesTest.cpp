@@ -1,8 +1,10 @@
 // Atoms, object records, the pool, property storage and the error classes.
 #include "EngineTestSupport.h"
+#include "ScriptRun.h"
 #include "script/engine/ESNatives.h"
 
 #include <cmath>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -10,6 +12,20 @@ namespace {
 
 // What taking one record may add besides its entries: a new block of the pool.
 constexpr size_t ContextPoolSlack = ESContext::PoolBlock * sizeof(ESObject);
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// A bound on CPU seconds; AddressSanitizer makes the engine several times
+// slower.
+double sanitizedCpuBound(double seconds)
+{
+    return sanitizedBuild() ? seconds * 5 : seconds;
+}
 
 } // namespace
 
@@ -120,6 +136,30 @@ TEST(ESObjectTest, ManyEntriesKeepTheRulesAndTheirOrder)
                      "if (n < 3) s += k + ' '; if (k == 'many100') at = n; n++; } s + at + ' ' + n")
                   .toStdString(),
               "many0 many1 many2 1999 2001");
+}
+
+// Adding 80,000 properties to one object, named or numbered, takes linear
+// time; they read back, and enumeration keeps the order they were added in.
+TEST(ESObjectTest, EightyThousandPropertiesTakeLinearTime)
+{
+    for (const char* key : {"'p' + i", "i", "79999 - i"}) {
+        auto context = newContext();
+        const QString keyText = QString::fromLatin1(key);
+        const double start = threadCpuSeconds();
+        EXPECT_EQ(
+            run(*context, QStringLiteral("var o = {}; for (var i = 0; i < 80000; i++) o[%1] = i; 0").arg(keyText)),
+            "0");
+        const double seconds = threadCpuSeconds() - start;
+        EXPECT_LT(seconds, sanitizedCpuBound(0.5)) << key;
+        const std::string order = key[0] == '\'' ? "p0 p1 p79999" : key[0] == 'i' ? "0 1 79999" : "79999 79998 0";
+        EXPECT_EQ(run(*context, QStringLiteral("var sum = 0; for (var i = 0; i < 80000; i++) sum += o[%1]; var s = ''; "
+                                               "var n = 0; for (var k in o) if (o.hasOwnProperty(k)) { "
+                                               "if (n < 2 || n == 79999) s += k + ' '; n++; } s + n + ' ' + sum")
+                                    .arg(keyText))
+                      .toStdString(),
+                  order + " 80000 3199960000")
+            << key;
+    }
 }
 
 TEST(ESObjectTest, TheSixtyFifthRecordOfAFreshPoolTakesASecondBlock)

@@ -6,6 +6,7 @@
 #include "SmallStack.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,33 @@ TEST(HostileScript, MemoryBudgetEndsRunawayAllocation)
                    seconds);
             EXPECT_LT(growth, long(budget / 1024) * 3 / 2 + 16 * 1024)
                 << script << ": peak grew by " << growth << " kB";
+        }
+    }
+}
+
+// The fuzz target's allocating seeds, run with its limits (100,000 polls and
+// 64 MiB): each ends with the memory error or the poll cap, in bounded time
+// and memory.
+TEST(HostileScript, AllocatingLoopsEndWithinTheFuzzLimits)
+{
+    const size_t budget = size_t(64) << 20;
+    const QDir seeds(QStringLiteral(ZQ_TEST_DATA_DIR "/script/allocating"));
+    const QStringList names = seeds.entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 10);
+    for (const QString& name : names) {
+        QFile file(seeds.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const long before = statusKilobytes("VmRSS:");
+        resetPeakResident();
+        double seconds = 0;
+        const ScriptOutcome outcome = runHostile(QString::fromUtf8(file.readAll()), {100000, budget}, &seconds);
+        const long peak = statusKilobytes("VmHWM:");
+        const bool ended = outcome.text == QStringLiteral("FATAL: script memory limit reached") ||
+                           outcome.kind == ScriptOutcome::Stopped;
+        EXPECT_TRUE(ended) << name.toStdString() << " -> " << describe(outcome);
+        EXPECT_LT(seconds, cpuBound(10.0)) << name.toStdString();
+        if (!sanitizedBuild() && before > 0 && peak > 0) {
+            EXPECT_LT(peak - before, long(budget / 1024) * 3 / 2 + 16 * 1024) << name.toStdString();
         }
     }
 }

@@ -195,6 +195,38 @@ TEST(HostileScript, MemoryBudgetEndsRunawayAllocation)
     }
 }
 
+// Arrays and texts that concat, split and join build are counted before they
+// are built, so a program that keeps them stops with the memory error within
+// a tenth of its budget.
+TEST(HostileScript, BuiltInsCountWhatTheyBuildBeforeBuilding)
+{
+    const size_t budget = size_t(64) << 20;
+    for (const char* script : {
+             "var keep = []; var a = []; for (var i = 0; i < 1000; i++) a.push(i); "
+             "for (;;) { a = a.concat(a, [1, 2]); keep.push(a); }",
+             "var a = ['x']; for (;;) a = a.concat(a, a);",
+             "var keep = []; var a = []; for (var i = 0; i < 100000; i++) a.push(i); for (;;) keep.push(a.concat(a));",
+             "var t = 'ab '; while (t.length < 1000000) t += t; var keep = []; for (;;) keep.push(t.split(' '));",
+             "var t = 'abcdefghijklmnopqrstuvwxyz'; while (t.length < 400000) t += t; var keep = []; "
+             "for (;;) keep.push(t.split(''));",
+             "var a = []; for (var i = 0; i < 100000; i++) a.push('w' + i % 100); var keep = []; "
+             "for (;;) keep.push(a.join('--'));",
+         }) {
+        const long before = statusKilobytes("VmRSS:");
+        resetPeakResident();
+        double seconds = 0;
+        const ScriptOutcome outcome = runHostile(QString::fromLatin1(script), {0, budget}, &seconds);
+        const long peak = statusKilobytes("VmHWM:");
+        EXPECT_EQ(outcome.text, QStringLiteral("FATAL: script memory limit reached"))
+            << script << " -> " << describe(outcome);
+        EXPECT_LT(seconds, cpuBound(60.0)) << script;
+        if (!sanitizedBuild() && before > 0 && peak > 0) {
+            printf("%s: budget %zu kB, peak resident grew by %ld kB\n", script, budget / 1024, peak - before);
+            EXPECT_LT(peak - before, long(budget / 1024) * 11 / 10) << script;
+        }
+    }
+}
+
 // The fuzz target's allocating seeds, run with its limits (100,000 polls and
 // 64 MiB): each ends with the memory error or the poll cap, in bounded time
 // and memory.

@@ -541,7 +541,11 @@ ESValue ESNativeArray::get(ESContext*, ESObject* object, ESAtom* atom)
 
 void ESNativeArray::put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value)
 {
-    const int64_t index = atom == ESCommonAtoms::length ? -1 : esArrayIndex(atom);
+    putNamed(context, object, atom, atom == ESCommonAtoms::length ? -1 : esArrayIndex(atom), value);
+}
+
+void ESNativeArray::putNamed(ESContext* context, ESObject* object, ESAtom* atom, int64_t index, const ESValue& value)
+{
     if (atom != ESCommonAtoms::length && index < 0)
         object->namedArray = true;
     ESSlot* lengthSlot = lengthEntry(object);

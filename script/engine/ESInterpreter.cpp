@@ -249,8 +249,12 @@ ESSlot* placedElement(ESContext* c, const ESValue& base, const ESValue& key)
     if (key.number >= double(entries.size()))
         return nullptr;
     const uint32_t index = uint32_t(key.number);
-    ESSlot& slot = entries[size_t(index) + 1 < entries.size() ? size_t(index) + 1 : 0];
-    return double(index) == key.number && slot.atom && slot.atom->decimalIndex == int64_t(index) ? &slot : nullptr;
+    if (double(index) != key.number || size_t(index) + 1 >= entries.size())
+        return nullptr;
+    // Compared with the index's atom rather than read through the entry's,
+    // whose record may lie anywhere.
+    ESSlot& slot = entries[size_t(index) + 1];
+    return slot.atom && slot.atom == findIndexAtom(index) ? &slot : nullptr;
 }
 
 ESObject* makeClosure(ESContext* c, uint32_t index)
@@ -741,8 +745,13 @@ inline void copyValue(ESValue& to, const ESValue& from)
             break;
         }
         ESObject* object = objectOf(c, stack[top - 1]);
-        ESAtom* key = c->toAtom(reg);
-        object->esClass->put(c, object, key, stack[top - 2]);
+        if (object->esClass == c->arrayClass && reg.type == ESValue::Number && reg.number >= 0 &&
+            reg.number <= 2147483646.0 && reg.number == double(uint32_t(reg.number))) {
+            const uint32_t index = uint32_t(reg.number);
+            c->arrayClass->putNamed(c, object, c->internIndex(index), index, stack[top - 2]);
+        } else {
+            object->esClass->put(c, object, c->toAtom(reg), stack[top - 2]);
+        }
         top -= 3;
         reg = stack[top];
         pc += 1;

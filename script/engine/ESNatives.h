@@ -67,6 +67,8 @@ public:
     void initialize(ESContext* context) override;
     ESValue get(ESContext* context, ESObject* object, ESAtom* atom) override;
     void put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value) override;
+    // The put of an atom whose array index (esArrayIndex) the caller knows.
+    void putNamed(ESContext* context, ESObject* object, ESAtom* atom, int64_t index, const ESValue& value);
     void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
               ESValue* arguments) override;
     ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;

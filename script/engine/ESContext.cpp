@@ -23,8 +23,6 @@ const double esInfinity = [] {
 
 namespace {
 
-// The first capacity of an object's entries; each growth doubles it.
-constexpr size_t FirstPropertyCapacity = 2;
 // Bytes an interned text costs besides its characters: the record, the text's
 // header, the hash node and bucket, and the allocator's headers.
 constexpr size_t AtomOverhead = sizeof(ESAtom) + 104;
@@ -297,10 +295,13 @@ void ESContext::reserveProperties(ESObject* object, size_t more)
     const size_t capacity = entries.capacity();
     if (more <= capacity - entries.size())
         return;
-    const size_t wanted = std::max({entries.size() + more, 2 * capacity, FirstPropertyCapacity});
+    // Only room on the heap is counted: the entries inside the record are
+    // counted with it.
+    const size_t wanted = std::max(entries.size() + more, 2 * capacity);
+    const size_t held = entries.heapCapacity();
     // The old entries live on while they are copied.
-    checkMemory((wanted - capacity) * ESObject::SlotCost + capacity * sizeof(ESSlot));
-    chargeMemory((wanted - capacity) * ESObject::SlotCost);
+    checkMemory((wanted - held) * ESObject::SlotCost + held * sizeof(ESSlot));
+    chargeMemory((wanted - held) * ESObject::SlotCost);
     entries.reserve(wanted);
 }
 

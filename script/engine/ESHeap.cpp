@@ -171,7 +171,7 @@ void ESContext::freeRecord(ESObject* object)
         delete object->code;
         releaseMemory(sizeof(ESFunctionCode));
     }
-    releaseMemory(object->properties.capacity() * ESObject::SlotCost);
+    releaseMemory(object->properties.heapCapacity() * ESObject::SlotCost);
     object->properties.release();
     object->index.reset();
     object->prototype = nullptr;

@@ -1,5 +1,6 @@
 #include "ESObject.h"
 
+#include <cstring>
 #include <new>
 
 void ESSlotVector::reserve(size_t n)
@@ -8,19 +9,23 @@ void ESSlotVector::reserve(size_t n)
         return;
     if (n > SIZE_MAX / sizeof(ESSlot))
         throw std::bad_alloc();
-    void* grown = std::realloc(items, n * sizeof(ESSlot));
+    const bool inside = items == inlineItems;
+    void* grown = std::realloc(inside ? nullptr : items, n * sizeof(ESSlot));
     if (!grown)
         throw std::bad_alloc();
+    if (inside)
+        std::memcpy(grown, inlineItems, count * sizeof(ESSlot));
     items = static_cast<ESSlot*>(grown);
     room = n;
 }
 
 void ESSlotVector::release()
 {
-    std::free(items);
-    items = nullptr;
+    if (items != inlineItems)
+        std::free(items);
+    items = inlineItems;
     count = 0;
-    room = 0;
+    room = InlineEntries;
 }
 
 namespace {

@@ -25,18 +25,23 @@ struct ESSlot {
 };
 static_assert(std::is_trivially_copyable<ESSlot>::value, "entries move as bytes");
 
-// An object's entries in order. Grown by realloc, which moves a large block's
-// pages rather than copying them into fresh memory: growing an object of many
-// entries costs about what it ends up holding.
+// An object's entries in order: the first few in the record itself, so that
+// small objects need no allocation of their own; more on the heap, grown by
+// realloc, which moves a large block's pages rather than copying them into
+// fresh memory. The vector never moves: its entries may be inside it.
 class ESSlotVector {
 public:
+    static constexpr size_t InlineEntries = 3;
+
     ESSlotVector() = default;
     ESSlotVector(const ESSlotVector&) = delete;
     ESSlotVector& operator=(const ESSlotVector&) = delete;
-    ~ESSlotVector() { std::free(items); }
+    ~ESSlotVector() { release(); }
 
     size_t size() const { return count; }
     size_t capacity() const { return room; }
+    // The capacity held on the heap (0 while the entries fit the record).
+    size_t heapCapacity() const { return items == inlineItems ? 0 : room; }
     bool empty() const { return count == 0; }
     ESSlot* data() { return items; }
     const ESSlot* data() const { return items; }
@@ -54,18 +59,19 @@ public:
     void push_back(const ESSlot& slot)
     {
         if (count == room)
-            reserve(room ? 2 * room : 4);
+            reserve(2 * room);
         items[count++] = slot;
     }
-    // Frees the entries and their room.
+    // Frees the entries and any room on the heap.
     void release();
     // A copy, for code that keeps the entries as they were.
     operator std::vector<ESSlot>() const { return std::vector<ESSlot>(begin(), end()); }
 
 private:
-    ESSlot* items = nullptr;
+    ESSlot* items = inlineItems;
     size_t count = 0;
-    size_t room = 0;
+    size_t room = InlineEntries;
+    ESSlot inlineItems[InlineEntries];
 };
 
 struct ESFunctionCode {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // Allocation enough for several collections before the check runs.
@@ -111,6 +113,29 @@ TEST(ESHeap, FloodsOfGarbageRunInLittleMemory)
         EXPECT_GT(context.collections(), 0u) << script;
         EXPECT_LT(context.memoryUsed(), budget / 2) << script;
     }
+}
+
+// A collection follows at least as much allocation as is in use, so garbage
+// made beside a large live structure has it traced a few times, not once per
+// few thousand objects: the collector's work follows the live data.
+TEST(ESHeap, CollectionsFollowTheLiveData)
+{
+    const int liveCounts[2] = {1000, 100000};
+    size_t collections[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        auto context = newContext();
+        EXPECT_EQ(
+            run(*context,
+                QStringLiteral("var keep = []; for (var i = 0; i < %1; i++) keep.push({i: i}); 0").arg(liveCounts[k])),
+            "0");
+        const size_t before = context->collections();
+        EXPECT_EQ(run(*context, QStringLiteral("var junk; for (var j = 0; j < 400000; j++) junk = {j: j}; 0")), "0");
+        collections[k] = context->collections() - before;
+        EXPECT_EQ(run(*context, QStringLiteral("keep.length + keep[%1].i").arg(liveCounts[k] - 1)).toStdString(),
+                  std::to_string(2 * liveCounts[k] - 1));
+    }
+    EXPECT_GT(collections[0], 10u);
+    EXPECT_LE(collections[1], 6u);
 }
 
 // Strings made from one another by appending share characters: each keeps

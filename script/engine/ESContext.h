@@ -301,7 +301,6 @@ private:
     void freeRecord(ESObject* object);
     void freeString(ESString* string);
     ESValue stringOnBuffer(ESStringBuffer* buffer);
-    void chargeBuffer(ESStringBuffer* buffer);
     void allocateBlock();
     void deleteCompiledCodes();
 

@@ -344,10 +344,9 @@ ESAtom* typeName(ESContext* c, const ESValue& value)
 } // namespace
 
 // Counts nested runs and refuses one that would go too deep into the native
-// stack.
-// Also tells the collector where a run came from: an outermost run begins a
-// new epoch, and a nested run that host code started keeps the collector off
-// until it ends.
+// stack. Also tells the collector where a run came from: an outermost run
+// begins a new epoch, and a nested run that host code started keeps the
+// collector off until it ends.
 struct ESCallDepth {
     explicit ESCallDepth(ESContext* c) : context(c)
     {

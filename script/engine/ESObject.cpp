@@ -1,5 +1,6 @@
 #include "ESObject.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 

@@ -4,7 +4,6 @@
 #include "ESValue.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
 #include <type_traits>
 #include <vector>

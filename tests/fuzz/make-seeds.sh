@@ -183,6 +183,7 @@ cp "$src"/tests/fuzz/seeds/gdb_remote/* "$out/gdb_remote/"
 mkdir -p "$out/script"
 cp "$src"/tests/data/script/*.js "$out/script/"
 cp "$src"/tests/data/script/builtins/*.js "$out/script/"
+cp "$src"/tests/data/script/allocating/*.js "$out/script/"
 
 # The GUI definition: the test definitions and the installation's own files;
 # a configuration to merge follows a definition after a NUL.

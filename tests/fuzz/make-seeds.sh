@@ -132,6 +132,29 @@ if [ -n "$dwarf_fixtures" ] && command -v arm-none-eabi-objcopy >/dev/null; then
     rm -rf "$scratch"
 fi
 
+# The debugger's ELF/DWARF files: the DWARF tests' programs and the
+# run-time objects above. Its register descriptions: the installation's
+# register document, a NUL and a memory map. Its listing: a mode byte (0
+# Thumb), the base address 0x08000000 little-endian and the small program's
+# vector table and code from there.
+mkdir -p "$out/elfdwarf" "$out/registers" "$out/listing"
+cp "$out"/elf/*.o "$out/elfdwarf/" 2>/dev/null || true
+for program in m3 o2 eval; do
+    elf="$dwarf_fixtures/$program/program.elf"
+    if [ -n "$dwarf_fixtures" ] && [ -f "$elf" ]; then
+        cp "$elf" "$out/elfdwarf/$program.elf"
+    fi
+done
+{ cat "$src"/data/targets/cpu_registers.xml; printf '\000'; cat "$src"/tests/data/memorymaps/board.xml; } \
+    >"$out/registers/cpu-and-board.xml"
+if [ -n "$dwarf_fixtures" ] && [ -f "$dwarf_fixtures/m3/program.elf" ] && command -v arm-none-eabi-objcopy >/dev/null
+then
+    scratch=$(mktemp -d)
+    arm-none-eabi-objcopy -O binary -j .isr_vector -j .text "$dwarf_fixtures/m3/program.elf" "$scratch/code"
+    { printf '\000\000\000\000\010'; cat "$scratch/code"; } >"$out/listing/m3-code"
+    rm -rf "$scratch"
+fi
+
 # Location expressions: a flags byte (1 big-endian, 2 push zero first, 4 a
 # frame-base block follows with its length byte), then the expression.
 mkdir -p "$out/locexpr"
@@ -160,6 +183,7 @@ cp "$src"/tests/fuzz/seeds/gdb_remote/* "$out/gdb_remote/"
 mkdir -p "$out/script"
 cp "$src"/tests/data/script/*.js "$out/script/"
 cp "$src"/tests/data/script/builtins/*.js "$out/script/"
+cp "$src"/tests/data/script/allocating/*.js "$out/script/"
 
 # The GUI definition: the test definitions and the installation's own files;
 # a configuration to merge follows a definition after a NUL.

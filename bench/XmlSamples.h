@@ -11,13 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace bench {
 

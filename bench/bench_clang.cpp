@@ -23,11 +23,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -40,7 +40,8 @@ double secondsSince(Clock::time_point start)
 
 QString cubeRoot()
 {
-    return QFileInfo(QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0")).canonicalFilePath();
+    return QFileInfo(QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0"))
+        .canonicalFilePath();
 }
 
 QString example()

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 #include "tests/support/ZqPaths.h"
+#include <unistd.h>
 
 namespace {
 

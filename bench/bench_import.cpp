@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
@@ -32,7 +33,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 extern char** environ;
 

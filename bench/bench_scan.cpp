@@ -13,10 +13,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

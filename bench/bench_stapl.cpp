@@ -34,13 +34,13 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ZqPaths.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <cstdio>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -28,9 +28,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/ZqPaths.h"
 #include <string>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -30,13 +30,11 @@ status=0
 end=$(date +%s)
 # The phase lines of scripts/test.sh give each phase's start.
 grep '^phase ' "$log" | awk -v end="$end" '
-    { name[NR] = $2; at[NR] = $3 }
+    { name[NR] = $2; at[NR] = $3; cpu[NR] = $4 }
     END {
-        for (i = 1; i <= NR; i++) {
-            stop = (i < NR) ? at[i + 1] : end
-            if (name[i] != "end")
-                printf "%-16s %5d s\n", name[i], stop - at[i]
-        }
+        printf "%-16s %7s %9s\n", "phase", "wall", "CPU"
+        for (i = 1; i < NR; i++)
+            printf "%-16s %5d s %7d s\n", name[i], at[i + 1] - at[i], cpu[i + 1] - cpu[i]
     }'
 printf "%-16s %5d s (%d min %d s), exit status %d\n" total $((end - start)) $(((end - start) / 60)) \
     $(((end - start) % 60)) "$status"

@@ -12,9 +12,14 @@ CLANG_BUILD_DIR=${CLANG_BUILD_DIR:-$BUILD_DIR-clang}
 FUZZ_SECONDS=${FUZZ_SECONDS:-10}
 JOBS=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-# "phase NAME SECONDS" marks where each phase starts; scripts/ci-time.sh reads
-# them.
-phase() { echo "phase $1 $(date +%s)"; }
+# "phase NAME SECONDS CPU" marks where each phase starts, with the CPU seconds
+# (user and system) of the finished child processes so far; scripts/ci-time.sh
+# reads them.
+times_file=$(mktemp)
+phase() {
+    times >"$times_file"
+    echo "phase $1 $(date +%s) $(awk 'NR == 2 { gsub(/[ms]/, " "); print $1 * 60 + $2 + $3 * 60 + $4 }' "$times_file")"
+}
 
 phase checks
 sh scripts/check-layers.sh
@@ -63,3 +68,4 @@ done | xargs -P "$JOBS" -I TARGET sh -c '
     echo "fuzz_$name: $(grep -m1 "stat::number_of_executed_units" "$1/fuzz-$name.log")"
 ' sh "$CLANG_BUILD_DIR" "$FUZZ_SECONDS"
 phase end
+rm -f "$times_file"

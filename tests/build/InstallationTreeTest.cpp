@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include "tests/support/ZqPaths.h"
+#include <dlfcn.h>
 
 // The installation tree staged under the build directory runs in place: its
 // configuration names the host's toolchain, every program it names runs, and
@@ -220,7 +220,8 @@ TEST_F(InstallationTree, InternalRouteBuildsAnArmProgram)
 
     step(expanded(QStringLiteral("$(CC1:none)")), target + QStringList{"-quiet", "main.c", "-o", "main.s"});
     step(expanded(QStringLiteral("$(CC1PLUS:none)")), target + QStringList{"-quiet", "twice.cpp", "-o", "twice.s"});
-    const QStringList headers = {"-nostdinc", "-isystem", QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/include")};
+    const QStringList headers = {"-nostdinc", "-isystem",
+                                 QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/include")};
     for (const QStringList& core : {target, QStringList{"-mcpu=cortex-m0", "-mthumb"},
                                     QStringList{"-mcpu=cortex-m4", "-mthumb", "-mfloat-abi=hard", "-mfpu=fpv4-sp-d16"}})
         step(expanded(QStringLiteral("$(CC1PLUS:none)")),

@@ -14,11 +14,11 @@
 
 #include <QString>
 
+#include "tests/support/ZqPaths.h"
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 // Path in GoogleTest messages.
 inline void PrintTo(const Path& path, std::ostream* out)

@@ -11,8 +11,8 @@
 #include <dirent.h>
 #include <random>
 
-#include <sys/resource.h>
 #include "tests/support/ZqPaths.h"
+#include <sys/resource.h>
 
 using namespace dwarfexercise;
 using namespace dwarffixtures;

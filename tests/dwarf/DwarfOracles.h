@@ -7,6 +7,7 @@
 #include "DwarfFixtures.h"
 #include "Tools.h"
 
+#include "tests/support/ZqPaths.h"
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -14,7 +15,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace dwarforacles {
 

@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <random>
 #include <string>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -60,9 +60,9 @@ std::vector<QByteArray> suiteTexts()
 {
     const QStringList patterns = {QStringLiteral("*.fr"), QStringLiteral("*.fth"), QStringLiteral("*.fs")};
     std::vector<QByteArray> texts;
-    for (const std::string& directory :
-         {std::string(ZQ_CORPUS_DIR) + "/forth/forth2012-test-suite/src", std::string(ZQ_CORPUS_DIR) + "/forth/forth2012-test-suite/src/fp",
-          std::string(ZQ_CORPUS_DIR) + "/forth/forth-ans/anstests"}) {
+    for (const std::string& directory : {std::string(ZQ_CORPUS_DIR) + "/forth/forth2012-test-suite/src",
+                                         std::string(ZQ_CORPUS_DIR) + "/forth/forth2012-test-suite/src/fp",
+                                         std::string(ZQ_CORPUS_DIR) + "/forth/forth-ans/anstests"}) {
         for (QByteArray& text : readTexts(QString::fromStdString(directory), patterns))
             texts.push_back(std::move(text));
     }

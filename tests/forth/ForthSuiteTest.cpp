@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <regex>
 #include <sstream>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -27,10 +27,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
 #include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
 
 // imagegen run as a child process on small manifests and a theme tree of its
 // own: each picture at exactly its size, and a bad row stops the run with the
@@ -27,7 +27,8 @@ ImagegenRun runImagegen(const QTemporaryDir& dir, const QString& manifest)
     file.write(manifest.toUtf8());
     file.close();
     QProcess process;
-    process.start(QString::fromStdString(ZQ_IMAGEGEN), {"--themes", dir.filePath("themes"), file.fileName(), dir.filePath("images")});
+    process.start(QString::fromStdString(ZQ_IMAGEGEN),
+                  {"--themes", dir.filePath("themes"), file.fileName(), dir.filePath("images")});
     EXPECT_TRUE(process.waitForFinished(30000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardError())};

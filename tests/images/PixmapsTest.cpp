@@ -10,8 +10,8 @@
 #include <QSet>
 #include <QStringList>
 
-#include <gtest/gtest.h>
 #include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
 
 // Cases generated from the manifest through the accessor tables that imagegen
 // writes, and checks of the manifest, the stored files and the attribution.

@@ -212,7 +212,8 @@ void expectEveryConfigurationBuilds(const QString& projectDir, const QString& ro
     EXPECT_TRUE(run.out.endsWith(QString("%1 succeded %2 failures\n").arg(successes).arg(lines.size() - successes)))
         << out;
     if (!haveEditionLinker()) {
-        std::cout << "note: internal configurations not checked: " + std::string(ZQ_REZOVO_DIR) + "/bin/zarqin-ld is not installed\n";
+        std::cout << "note: internal configurations not checked: " + std::string(ZQ_REZOVO_DIR) +
+                         "/bin/zarqin-ld is not installed\n";
         lines.erase(std::remove_if(lines.begin(), lines.end(),
                                    [](const BuildLine& line) { return line.configuration.endsWith(" Internal"); }),
                     lines.end());

@@ -26,9 +26,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdio>
 #include <functional>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 
 #include <unistd.h>
 
-#include <functional>
 #include "tests/support/ZqPaths.h"
+#include <functional>
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdio>
 #include <functional>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -533,7 +533,8 @@ TEST_F(IarProjectSystem, CancelledProjectAbandonsTheWorkspace)
 TEST_F(IarProjectSystem, CorpusProjectsImportAndReopen)
 {
     inChild([&] {
-        const QString corpus = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0/Projects");
+        const QString corpus =
+            QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0/Projects");
         if (!QFileInfo(corpus).isDir())
             GTEST_SKIP() << "no corpus";
         QStringList workspaces;

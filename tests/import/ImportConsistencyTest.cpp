@@ -25,8 +25,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include "tests/support/ZqPaths.h"
+#include <unistd.h>
 
 namespace {
 

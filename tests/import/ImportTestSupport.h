@@ -17,11 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <functional>
 #include <ostream>
 #include <utility>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 // Writes a file, creating its directory.
 inline bool writeFile(const QString& path, const QByteArray& text)

@@ -24,10 +24,10 @@
 
 #include <unistd.h>
 
+#include "tests/support/ZqPaths.h"
 #include <functional>
 #include <utility>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
 #include "tests/support/ZqPaths.h"
+#include <sys/stat.h>
 
 namespace {
 
@@ -1359,7 +1359,8 @@ TEST(LinkerScript, CorpusScriptsAgreeWithGnuLd)
 {
     const bool haveLd = !commandOutput("command -v arm-none-eabi-ld").empty();
     QStringList scripts;
-    QDirIterator it(QString::fromStdString(ZQ_CORPUS_DIR), {QStringLiteral("*.ld")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromStdString(ZQ_CORPUS_DIR), {QStringLiteral("*.ld")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         scripts.append(it.next());
     if (scripts.isEmpty())
@@ -1597,7 +1598,8 @@ TEST_F(PlacementImport, FailedImportLeavesNothingBehind)
 TEST_F(PlacementImport, ScriptThatCannotBeConvertedFailsTheImport)
 {
     inChild([&] {
-        QByteArray script = readFile(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/duvurov/blinky/STM32F407VGTx_FLASH.ld"));
+        QByteArray script =
+            readFile(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/duvurov/blinky/STM32F407VGTx_FLASH.ld"));
         script.replace("LENGTH = 128K", "LENGTH = 16K - 32K");
         const QString project = blinky(false, script);
         const std::string message = messageOf([&] { importDuvurovProject(project); });
@@ -1609,7 +1611,8 @@ TEST_F(PlacementImport, ScriptThatCannotBeConvertedFailsTheImport)
         // The same project with its script mended imports, and its placement
         // file is written with the solution.
         ASSERT_TRUE(writeFile(dir.path() + "/blinky/STM32F407VGTx_FLASH.ld",
-                              readFile(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/duvurov/blinky/STM32F407VGTx_FLASH.ld"))));
+                              readFile(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) +
+                                                              "/duvurov/blinky/STM32F407VGTx_FLASH.ld"))));
         EXPECT_EQ(importDuvurovProject(project), solutionFile());
         const PlacementReader file(QString::fromLatin1(readFile(placement())));
         EXPECT_TRUE(scriptDefinitions(file.statements).contains(QStringLiteral("region RAM 0x20000000 0x20000")));

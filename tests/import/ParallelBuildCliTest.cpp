@@ -18,8 +18,8 @@
 
 #include <sched.h>
 
-#include <algorithm>
 #include "tests/support/ZqPaths.h"
+#include <algorithm>
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include <QFile>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -22,7 +23,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -108,7 +108,8 @@ bool contains(const std::vector<std::string>& items, const std::string& item)
 std::string installedLibraryPath()
 {
     MacroTable table;
-    table.defineMacro(QStringLiteral("RezovoDir"), QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo"), QString());
+    table.defineMacro(QStringLiteral("RezovoDir"), QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo"),
+                      QString());
     return expandMacros(&table, QString::fromLatin1(probeLibraryPath())).toStdString();
 }
 
@@ -218,7 +219,8 @@ TEST(ProbeDevices, CorpusDevicesMatchTheirLinkerScripts)
         {"STM32F407VGTx", "STM32F407VG", "Cortex-M4",
          cdt + "eclipse-demo-projects/f4discovery-blinky-micro-os-plus/ldscripts/mem.ld"},
         {"STM32L476RGTx", "STM32L476RG", "Cortex-M4",
-         std::string(ZQ_CORPUS_DIR) + "/ldscripts/STM32CubeL4-HEAD/Projects/NUCLEO-L476RG/Templates/STM32CubeIDE/STM32L476RGTX_FLASH.ld"},
+         std::string(ZQ_CORPUS_DIR) +
+             "/ldscripts/STM32CubeL4-HEAD/Projects/NUCLEO-L476RG/Templates/STM32CubeIDE/STM32L476RGTX_FLASH.ld"},
         {"MKL25Z128xxx4", "MKL25Z128xxx4", "Cortex-M0",
          cdt + "protoThreadMcuxpresso/Debug/MKL25Z128xxx4_ProtoThreads_Debug_memory.ld"},
     };

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include "tests/support/ZqPaths.h"
+#include <functional>
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <random>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "LookupTestSupport.h"
 
-#include <QDir>
 #include "tests/support/ZqPaths.h"
+#include <QDir>
 
 namespace {
 

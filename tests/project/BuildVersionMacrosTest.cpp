@@ -5,8 +5,8 @@
 #include "base/BuildIdentity.h"
 #include "project/standard/PropertyValueGroupFile.h"
 
-#include <gtest/gtest.h>
 #include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
 
 namespace {
 

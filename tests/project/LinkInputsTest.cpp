@@ -3,8 +3,8 @@
 #include "base/MemoryRange.h"
 #include "project/standard/MemoryMap.h"
 
-#include <gtest/gtest.h>
 #include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
 
 namespace {
 

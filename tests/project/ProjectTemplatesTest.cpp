@@ -10,13 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include "tests/support/ZqPaths.h"
+#include <iterator>
 
 namespace {
 
 const QString kData = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/templates");
-const QString kInstallationTemplates = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../../data/targets/project_templates.xml");
+const QString kInstallationTemplates =
+    QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../../data/targets/project_templates.xml");
 using testconfigurations::kCommon;
 
 QString templateFixture(const char* name)

@@ -18,8 +18,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <memory>
 #include "tests/support/ZqPaths.h"
+#include <memory>
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

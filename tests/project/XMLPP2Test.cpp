@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "ZqPaths.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -10,7 +11,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
-#include "tests/support/ZqPaths.h"
 
 namespace gui {
 
@@ -113,7 +113,8 @@ QString saveScreenshot(QWidget* widget, const QString& name)
 ::testing::AssertionResult matchesReference(const QImage& actual, const QString& referenceName, int tolerance,
                                             int maxPixels)
 {
-    const QString path = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/screens/") + referenceName + QStringLiteral(".png");
+    const QString path =
+        QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/screens/") + referenceName + QStringLiteral(".png");
     QImage expected;
     if (!expected.load(path))
         return ::testing::AssertionFailure() << "no reference image " << path.toStdString();

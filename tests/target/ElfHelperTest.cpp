@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/support/ZqPaths.h"
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -28,7 +29,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <regex>
 #include <set>
 #include <tuple>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

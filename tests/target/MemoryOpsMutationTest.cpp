@@ -10,9 +10,9 @@
 
 #include <dirent.h>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <random>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include "tests/support/ZqPaths.h"
+#include <map>
 
 namespace {
 

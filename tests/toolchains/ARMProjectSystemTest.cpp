@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <map>
 #include <memory>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -20,7 +21,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
-#include <gtest/gtest.h>
 #include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
 
 namespace {
 

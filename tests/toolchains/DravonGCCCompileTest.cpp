@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <functional>
 #include <map>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <iostream>
 #include <map>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -218,8 +218,9 @@ TEST(DravonGCCLink, GnuLinkGeneratesTheScriptAndRunsLd)
     EXPECT_FALSE(t.system.buildFailed);
 
     const LinkBuilder::Command mkld = t.builder.command(QStringLiteral("mkld"));
-    EXPECT_EQ(mkld.arguments, QStringList({QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/mkld"), "-memory-map-segments", kSegments, "-symbols",
-                                           "__STACKSIZE__=1024;__HEAPSIZE__=0", "obj/app.ld"}));
+    EXPECT_EQ(mkld.arguments,
+              QStringList({QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/mkld"), "-memory-map-segments",
+                           kSegments, "-symbols", "__STACKSIZE__=1024;__HEAPSIZE__=0", "obj/app.ld"}));
     EXPECT_EQ(mkld.output, t.path("obj/app.ld"));
     EXPECT_EQ(mkld.directory, t.path(QString()).chopped(1));
 
@@ -750,7 +751,9 @@ TEST(DravonGCCMkld, RejectsBadArgumentsWithoutWritingAScript)
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         QString output;
-        EXPECT_EQ(runProgram(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/mkld"), c.arguments, dir.path(), &output), 1);
+        EXPECT_EQ(runProgram(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/mkld"), c.arguments, dir.path(),
+                             &output),
+                  1);
         EXPECT_TRUE(output.contains(QLatin1String(c.message))) << output.toStdString();
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }

@@ -6,8 +6,8 @@
 
 #include <QStandardPaths>
 
-#include <gtest/gtest.h>
 #include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <ostream>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

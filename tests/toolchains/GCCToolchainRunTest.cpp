@@ -4,8 +4,8 @@
 #include "ConfigurationNames.h"
 #include "GCCTestSystem.h"
 
-#include <gtest/gtest.h>
 #include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
 
 namespace {
 

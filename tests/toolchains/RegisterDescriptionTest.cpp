@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

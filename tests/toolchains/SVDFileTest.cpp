@@ -13,12 +13,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // the factory that picks a client from the configuration.
 #include "ClangTestSupport.h"
 
-#include <gtest/gtest.h>
 #include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -183,7 +183,8 @@ TEST(LoadingLibclang, AMissingLibraryIsReportedWithTheLoaderText)
 TEST(LoadingLibclang, ALibraryWithoutACalledFunctionIsRefused)
 {
     EXPECT_EQ(messageOf([] { ClangDLL clang(QString::fromStdString(ZQ_PARTIAL_LIBCLANG)); }),
-              "Failed to load libclang.dll " + std::string(ZQ_PARTIAL_LIBCLANG) + ": undefined symbol: clang_disposeTranslationUnit");
+              "Failed to load libclang.dll " + std::string(ZQ_PARTIAL_LIBCLANG) +
+                  ": undefined symbol: clang_disposeTranslationUnit");
 }
 
 TEST(LoadingLibclang, TheFactoryBuildsTheConfiguredClientOrNone)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -20,7 +21,6 @@
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <thread>
-#include "tests/support/ZqPaths.h"
 
 using namespace CodeIndex;
 

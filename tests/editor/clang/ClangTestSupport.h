@@ -17,12 +17,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/support/ZqPaths.h"
 #include <ctime>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 // The application object of the tests that run an event loop.
 inline QCoreApplication* application()
@@ -69,7 +69,8 @@ namespace cube {
 
 inline QString root()
 {
-    return QFileInfo(QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0")).canonicalFilePath();
+    return QFileInfo(QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0"))
+        .canonicalFilePath();
 }
 
 inline QString example()

@@ -12,9 +12,9 @@
 
 #include <hunspell.hxx>
 
+#include "tests/support/ZqPaths.h"
 #include <memory>
 #include <string>
-#include "tests/support/ZqPaths.h"
 
 inline bool runSpellingInput(const QByteArray& word)
 {

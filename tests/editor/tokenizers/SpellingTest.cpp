@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include "tests/support/ZqPaths.h"
+#include <algorithm>
 
 namespace {
 

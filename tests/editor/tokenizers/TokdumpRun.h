@@ -4,11 +4,11 @@
 
 #include "ProcessRun.h"
 
+#include "tests/support/ZqPaths.h"
 #include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include "tests/support/ZqPaths.h"
 
 // The program's run with the file as its standard input.
 inline ProcessRun runWithInputFile(const QString& program, const QStringList& arguments, const QString& inputPath,

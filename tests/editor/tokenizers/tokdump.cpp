@@ -22,10 +22,10 @@
 #include <QFile>
 #include <QTextStream>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdio>
 #include <map>
 #include <memory>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <QToolButton>
 #include <QWidget>
 
-#include <gtest/gtest.h>
 #include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
 
 namespace {
 

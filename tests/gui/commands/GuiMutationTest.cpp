@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ std::vector<QByteArray> guiSeeds()
     for (const QString& name : own.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
         seeds.push_back(readSeedFile(own.filePath(name)));
     for (const char* name : {"gui.xml", "keyboard.xml"})
-        seeds.push_back(readSeedFile(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../../data/bin/") + QLatin1String(name)));
+        seeds.push_back(readSeedFile(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../../data/bin/") +
+                                     QLatin1String(name)));
     seeds.push_back(readSeedFile(own.filePath(QStringLiteral("definition.xml"))) + QByteArray(1, '\0') +
                     readSeedFile(own.filePath(QStringLiteral("customisation.xml"))));
     return seeds;

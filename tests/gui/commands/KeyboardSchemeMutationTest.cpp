@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <iterator>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ const char* const kKeyboardMutationTokens[] = {"<",
 
 TEST(KeyboardSchemeMutation, MutatedMapsAreRefusedWholeOrReadBackTheSame)
 {
-    const QByteArray staged = readSeedFile(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/keyboard.xml"));
+    const QByteArray staged =
+        readSeedFile(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/keyboard.xml"));
     ASSERT_FALSE(staged.isEmpty());
     const QByteArray odd = "<keyboard><keyscheme name=\"Default\">"
                            "<item name=\"A\"><key>Ctrl+K, Ctrl+L</key><alt>Ctrl+,</alt></item>"

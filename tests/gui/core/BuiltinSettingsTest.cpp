@@ -8,8 +8,8 @@
 #include <QMap>
 #include <QSet>
 
-#include <memory>
 #include "tests/support/ZqPaths.h"
+#include <memory>
 
 namespace {
 
@@ -282,7 +282,8 @@ TEST_F(BuiltinSettingsTest, StagedMessageSchemeCoversEveryShownSetting)
     {
         GUIBuilder builder;
         currentGUIBuilder = &builder;
-        ASSERT_TRUE(builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
+        ASSERT_TRUE(
+            builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
         define();
         int shown = 0;
         for (const EnvironmentPropertyValue* value : settings->allValues()) {

@@ -13,8 +13,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-#include <memory>
 #include "tests/support/ZqPaths.h"
+#include <memory>
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
 #include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <iterator>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

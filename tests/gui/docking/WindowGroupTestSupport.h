@@ -26,8 +26,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <memory>
 #include "tests/support/ZqPaths.h"
+#include <memory>
 
 // A document: a widget with a path, a modified flag and a size.
 class FakeDocument : public QWidget, public Edit {
@@ -196,7 +196,8 @@ protected:
         savedBuilder = currentGUIBuilder;
         savedProvider = stringProvider;
         builder = std::make_unique<GUIBuilder>();
-        ASSERT_TRUE(builder->loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
+        ASSERT_TRUE(
+            builder->loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
         currentGUIBuilder = builder.get();
         settings = std::make_unique<EnvironmentSettings>(false);
         settings->setSavingEnabled(false);

@@ -13,8 +13,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 
-#include <gtest/gtest.h>
 #include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
 
 namespace {
 

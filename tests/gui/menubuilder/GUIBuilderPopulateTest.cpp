@@ -24,8 +24,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include "tests/support/ZqPaths.h"
+#include <memory>
 
 namespace {
 
@@ -436,7 +436,8 @@ TEST(GUIDefinition, InstalledDefinitionBuildsMenuBarAndContextStrips)
     {
         GUIBuilder builder;
         currentGUIBuilder = &builder;
-        ASSERT_TRUE(builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
+        ASSERT_TRUE(
+            builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
         QWidget window;
         Actions registry(&window);
         auto* open = new RezovoAction(&window, "FileOpenFile");

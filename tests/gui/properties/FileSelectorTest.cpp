@@ -23,8 +23,8 @@
 
 #include <memory>
 
-#include <gtest/gtest.h>
 #include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -235,7 +235,8 @@ protected:
         savedBuilder = currentGUIBuilder;
         // The staged definition gives the settings their pages, so that they
         // are found by name.
-        ASSERT_TRUE(builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
+        ASSERT_TRUE(
+            builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
         currentGUIBuilder = &builder;
         settings = publishedSettingsStore();
         if (!systemMacroTable)

@@ -7,8 +7,8 @@
 
 #include <QDir>
 
-#include <gtest/gtest.h>
 #include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
 
 TEST(PropertyCellMutation, ValueTextsOfEveryType)
 {

@@ -13,11 +13,11 @@
 #include "project/macros/MacroTable.h"
 #include "tests/project/TestProjectSystem.h"
 
+#include "tests/support/ZqPaths.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ protected:
         if (!systemMacroTable)
             systemMacroTable = new MacroTable;
         saved = systemMacroTable->systemMacros;
-        systemMacroTable->systemMacros.insert(QStringLiteral("RezovoDir"), QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo"));
+        systemMacroTable->systemMacros.insert(QStringLiteral("RezovoDir"),
+                                              QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo"));
         solution = element("solution", "S");
         system.solutionElement = solution;
         configuration(solution, "Common");

@@ -22,8 +22,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <gtest/gtest.h>
 #include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -20,9 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <sys/stat.h>
 #include <utime.h>
-#include "tests/support/ZqPaths.h"
 
 inline bool writeBytes(const QString& path, const QByteArray& bytes)
 {

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include "tests/support/ZqPaths.h"
+#include <string>
 
 namespace {
 

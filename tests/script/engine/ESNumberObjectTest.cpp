@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
 #include "tests/support/ZqPaths.h"
+#include <vector>
 
 namespace {
 

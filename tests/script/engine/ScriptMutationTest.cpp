@@ -13,12 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdio>
 #include <ctime>
 #include <random>
 #include <string>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 
@@ -42,7 +42,8 @@ std::vector<Seed> corpus()
 {
     std::vector<Seed> seeds;
     // The differential scripts, then seeds that call the other built-ins.
-    for (const std::string& path : {std::string(ZQ_TEST_DATA_DIR) + "/script", std::string(ZQ_TEST_DATA_DIR) + "/script/builtins"}) {
+    for (const std::string& path :
+         {std::string(ZQ_TEST_DATA_DIR) + "/script", std::string(ZQ_TEST_DATA_DIR) + "/script/builtins"}) {
         const QDir dir(QString::fromStdString(path));
         for (const QString& name : dir.entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Name)) {
             QFile file(dir.filePath(name));

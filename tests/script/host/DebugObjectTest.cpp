@@ -14,10 +14,10 @@
 
 #include "tests/dwarf/ImageEvaluator.h"
 
+#include "tests/support/ZqPaths.h"
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdint>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

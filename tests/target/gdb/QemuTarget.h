@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ZqPaths.h"
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -20,7 +21,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include "tests/support/ZqPaths.h"
 
 namespace qemutarget {
 

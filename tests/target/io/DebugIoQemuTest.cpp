@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include "tests/support/ZqPaths.h"
+#include <cstdio>
 
 namespace {
 

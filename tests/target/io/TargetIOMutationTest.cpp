@@ -9,10 +9,10 @@
 
 #include <dirent.h>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 #include <chrono>
 #include <random>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

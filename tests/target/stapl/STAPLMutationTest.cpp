@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 #include <chrono>
 #include <random>
-#include "tests/support/ZqPaths.h"
 
 namespace {
 

@@ -8,8 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
+// A few units reach every reader; larger inputs only make each run slower.
+constexpr size_t kMaxInputBytes = 4096;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size > kMaxInputBytes)
+        return 0;
     dwarfexercise::exercise(dwarfexercise::splitInput(data, size));
     return 0;
 }

@@ -106,12 +106,13 @@ printf '\001\004\345\216\046\005\300\273\170\006ab\000cd' >"$out/bytereader/leb"
 
 # The DWARF target reads a flags byte (1: big-endian) and then each debug
 # section of tests/dwarf/DwarfExercise.h's list as a 4-byte little-endian
-# length and its bytes; the small fixture programs give the seeds.
+# length and its bytes; the tiny fixture programs, a few units each, give the
+# seeds (the target takes at most 4 KiB).
 mkdir -p "$out/dwarf"
 if [ -n "$dwarf_fixtures" ] && command -v arm-none-eabi-objcopy >/dev/null; then
     scratch=$(mktemp -d)
-    for elf in "$dwarf_fixtures"/m3/program.elf "$dwarf_fixtures"/be/program.elf \
-        "$dwarf_fixtures"/o2/program.elf "$dwarf_fixtures"/cxx/library.o; do
+    for elf in "$dwarf_fixtures"/tiny/program.elf "$dwarf_fixtures"/tiny-be/program.elf \
+        "$dwarf_fixtures"/tiny-o2/program.elf "$dwarf_fixtures"/tinycxx/tinycxx.o; do
         [ -f "$elf" ] || continue
         seed="$out/dwarf/$(basename "$(dirname "$elf")")"
         if arm-none-eabi-readelf -h "$elf" | grep -q "big endian"; then printf '\001'; else printf '\000'; fi >"$seed"

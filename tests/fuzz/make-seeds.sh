@@ -28,11 +28,13 @@ copy xml 65536 '*.xml' '*.qvProject' '*.svd' '*.cproject'
 copy ldscript 65536 '*.ld' '*.lds'
 copy plainxml 65536 '.project' '.cproject' '*.xml' '*.qvProject'
 copy solution 65536 '*.qvProject'
-copy svd 262144 '*.svd'
+# The import targets take at most 64 KiB (the CDT one 32 KiB): larger seeds
+# would only set the length of the inputs they refuse.
+copy svd 65536 '*.svd'
 copy placement 65536 '*.icf'
-copy iar 262144 '*.ewp'
-copy keil 262144 '*.uvprojx' '*.uvproj'
-copy gpdsc 262144 '*.gpdsc'
+copy iar 65536 '*.ewp'
+copy keil 65536 '*.uvprojx' '*.uvproj'
+copy gpdsc 65536 '*.gpdsc'
 
 # ELF objects and an archive of them from the cross tool chain's run-time.
 mkdir -p "$out/elf"
@@ -96,7 +98,9 @@ mkdir -p "$out/cdt"
 find "$src/tests/data" "$corpus" -type f -name .cproject 2>/dev/null | sort | while read -r cproject; do
     dir=$(dirname "$cproject")
     [ -f "$dir/.project" ] || continue
-    { cat "$dir/.project"; printf '\000'; cat "$cproject"; } >"$out/cdt/$(echo "$dir" | md5sum | cut -c1-16)"
+    seed="$out/cdt/$(echo "$dir" | md5sum | cut -c1-16)"
+    { cat "$dir/.project"; printf '\000'; cat "$cproject"; } >"$seed"
+    [ "$(wc -c <"$seed")" -le 32768 ] || rm "$seed"
 done
 
 # The byte reader starts from a few values of each kind.
@@ -104,10 +108,11 @@ mkdir -p "$out/bytereader"
 printf '\000\000\001\002\003\004\005\006\007\010\011' >"$out/bytereader/fixed"
 printf '\001\004\345\216\046\005\300\273\170\006ab\000cd' >"$out/bytereader/leb"
 
-# The DWARF target reads a flags byte (1: big-endian) and then each debug
-# section of tests/dwarf/DwarfExercise.h's list as a 4-byte little-endian
-# length and its bytes; the tiny fixture programs, a few units each, give the
-# seeds (the target takes at most 4 KiB).
+# The DWARF target reads a flags byte (1: big-endian, 2: the load with ranges
+# made by the line programs) and then each debug section of
+# tests/dwarf/DwarfExercise.h's list as a 4-byte little-endian length and its
+# bytes; the tiny fixture programs, a few units each, give the seeds (the
+# target takes at most 4 KiB), each with both loads.
 mkdir -p "$out/dwarf"
 if [ -n "$dwarf_fixtures" ] && command -v arm-none-eabi-objcopy >/dev/null; then
     scratch=$(mktemp -d)
@@ -127,6 +132,7 @@ if [ -n "$dwarf_fixtures" ] && command -v arm-none-eabi-objcopy >/dev/null; then
             cat "$scratch/section" >>"$seed"
             rm -f "$scratch/section"
         done
+        { printf "\\$(printf '%03o' $(($(od -An -tu1 -N1 "$seed") | 2)))"; tail -c +2 "$seed"; } >"$seed-synthesised"
     done
     rm -rf "$scratch"
 fi

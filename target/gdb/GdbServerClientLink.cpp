@@ -554,18 +554,18 @@ QString GdbServerClientLink::escapeForLog(const char* data, int length)
 
 unsigned char GdbServerClientLink::receiveByte()
 {
-    if (m_inputPosition >= m_input.size()) {
-        m_input.clear();
+    if (m_inputPosition >= m_inputEnd) {
         m_inputPosition = 0;
+        m_inputEnd = 0;
+        if (!m_input)
+            m_input.reset(new unsigned char[receiveBlock]);
         for (;;) {
             waitForSocket(POLLIN, m_receiveTimeout);
-            m_input.resize(receiveBlock);
-            const ssize_t n = recv(m_socket, m_input.data(), receiveBlock, MSG_DONTWAIT);
+            const ssize_t n = recv(m_socket, m_input.get(), receiveBlock, MSG_DONTWAIT);
             if (n > 0) {
-                m_input.resize(static_cast<size_t>(n));
+                m_inputEnd = static_cast<size_t>(n);
                 break;
             }
-            m_input.clear();
             if (n == 0)
                 fail("HSocketLink read connection closed");
             if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
@@ -577,7 +577,7 @@ unsigned char GdbServerClientLink::receiveByte()
 
 bool GdbServerClientLink::hasInput()
 {
-    return m_inputPosition < m_input.size() || bytesAvailable();
+    return m_inputPosition < m_inputEnd || bytesAvailable();
 }
 
 void GdbServerClientLink::writeBytes(const char* data, int length)

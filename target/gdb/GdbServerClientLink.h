@@ -33,7 +33,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 // Receives the decoded text of the target's console-output packets.
 class GdbServerClientLinkHelper {
@@ -178,9 +177,11 @@ private:
     bool m_allowMemoryAccessWhileRunning = true;
     QString m_targetXmlFileName;
     QFile m_logFile;
-    // Received bytes not yet taken by receiveByte.
-    std::vector<unsigned char> m_input;
+    // The receive buffer; bytes from m_inputPosition to m_inputEnd are not
+    // yet taken by receiveByte.
+    std::unique_ptr<unsigned char[]> m_input;
     size_t m_inputPosition = 0;
+    size_t m_inputEnd = 0;
     // The server answered "OK" to QStartNoAckMode.
     bool m_noAck = false;
     unsigned m_sendTimeout;

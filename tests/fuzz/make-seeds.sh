@@ -74,20 +74,22 @@ cp "$src"/tests/fuzz/seeds/binary_file/* "$out/binary_file/"
 mkdir -p "$out/value_tree"
 cp "$src"/tests/fuzz/seeds/value_tree/* "$out/value_tree/"
 
-# STAPL programs: idcode.jam of the corpus, also with its limits lowered so
-# that its scans fit in 512 bits and it plays to the end, and the small
-# programs kept in tests/fuzz/seeds/stapl/.
+# STAPL programs: idcode.jam of the corpus with its limits lowered so that
+# its scans fit in 512 bits and it plays to the end, and with 8 of its 204
+# device lines (the target takes at most 32 KiB), and the small programs kept
+# in tests/fuzz/seeds/stapl/.
 mkdir -p "$out/stapl"
 cp "$src"/tests/fuzz/seeds/stapl/* "$out/stapl/"
 if [ -f "$corpus/stapl/jam-stapl/test/idcode.jam" ]; then
-    cp "$corpus/stapl/jam-stapl/test/idcode.jam" "$out/stapl/"
     sed -e 's/INTEGER max_num_devices = 100;/INTEGER max_num_devices = 10;/' \
         -e 's/INTEGER max_ir_length = 1020;/INTEGER max_ir_length = 200;/' \
-        "$corpus/stapl/jam-stapl/test/idcode.jam" >"$out/stapl/idcode-short.jam"
+        "$corpus/stapl/jam-stapl/test/idcode.jam" |
+        awk '/idval\[31\.\.0\] = \$/ { if (++devices > 8) next } { print }' >"$out/stapl/idcode-short.jam"
 fi
 
-# Forth texts: the own test texts and the Forth 2012 test suite's.
-copy forth 65536 '*.fs' '*.fr' '*.fth'
+# Forth texts: the own test texts and the Forth 2012 test suite's (fuzz_forth
+# takes at most 16 KiB).
+copy forth 16384 '*.fs' '*.fr' '*.fth'
 cp "$src"/tests/fuzz/seeds/forth/* "$out/forth/"
 copy forth_file 65536 '*.fs' '*.fr' '*.fth'
 # With NUL bytes, mixed line breaks and overlong lines.

@@ -208,10 +208,17 @@ bool ForthInterpreter::convertNumber(const QString& word, ForthCell& cell)
 QString ForthInterpreter::interpretForth()
 {
     size_t loopFrames = loopStack.size();
+    struct Depth {
+        int32_t& depth;
+        ~Depth() { --depth; }
+    } depth{++interpretDepth};
     try {
         interpretSource();
         return QString();
     } catch (const ForthException& exception) {
+        // The outermost interpreter has seen the interrupt: it is done with.
+        if (exception.code == -28 && interpretDepth == 1)
+            interruptRequested.store(false, std::memory_order_relaxed);
         QString text = forthThrowText(exception);
         if (messageInterface)
             messageInterface->error(text);

@@ -118,8 +118,8 @@ public:
         int32_t& depth;
     };
     // Asks the running line to stop with -28; may be called from any thread.
-    // The request holds until the next outermost line starts, so that no
-    // inclusion or CATCH on the way out can swallow it.
+    // The request holds until the outermost interpreter has seen it (or the
+    // next outermost line starts), so that nothing on the way out swallows it.
     void requestInterrupt() { interruptRequested.store(true, std::memory_order_relaxed); }
     // Limits the nodes the following lines may run (-28 when spent); negative
     // for no limit.
@@ -182,6 +182,8 @@ private:
     std::vector<std::unique_ptr<ForthWordList>> ownedWordLists;
     // Steps until the next look at the interrupt flag and the budget.
     int64_t stepsUntilCheck = 0;
+    // Outer interpreters running, the outermost first.
+    int32_t interpretDepth = 0;
     int64_t stepBudget = -1;
     std::atomic<bool> interruptRequested{false};
 };

@@ -184,8 +184,8 @@ private:
     size_t m_inputEnd = 0;
     // The server answered "OK" to QStartNoAckMode.
     bool m_noAck = false;
-    unsigned m_sendTimeout;
-    unsigned m_receiveTimeout;
+    unsigned m_sendTimeout = 0;
+    unsigned m_receiveTimeout = 0;
     bool m_broken = false;
     // The end of the running request on the steady clock, if one runs.
     bool m_hasDeadline = false;

@@ -260,6 +260,7 @@ TEST(FileWords, InterruptEndsEveryInclusion)
     const QString loop = f.write("loop.fs", ": K 1 DROP ; : L BEGIN ['] K CATCH DROP AGAIN ; L\n");
     const QByteArray include = "S\" " + loop.toLocal8Bit() + "\" INCLUDED ";
     f.write("twice.fs", include + include + "9\n");
+    EXPECT_EQ(f.run(": M 10000 0 DO LOOP ;"), "");
     // Should the interrupt be lost, the budget ends the second loop.
     f.interp->setStepBudget(int64_t(1) << 28);
     std::thread stopper([&f] {
@@ -272,6 +273,9 @@ TEST(FileWords, InterruptEndsEveryInclusion)
     EXPECT_EQ(f.openEntries(), 0);
     EXPECT_EQ(f.interp->includeDepth, 0);
     EXPECT_EQ(f.interp->includeSources.size(), 2);
+    // The outermost interpreter took the request: a word run afterwards, not
+    // through a new line, runs to its end.
+    EXPECT_NO_THROW(f.interp->runNodes(f.interp->findWord(QStringLiteral("M"))));
 }
 
 // Only regular files are opened: a FIFO or a device would block the open or

@@ -10,7 +10,7 @@
 
 namespace {
 
-const int64_t stepBudget = 100000;
+const int64_t stepBudget = 20000;
 
 } // namespace
 

@@ -22,6 +22,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Every definition is built into widgets: a few of them reach the builder's
+    // paths, a whole installation's only make each run slower.
+    if (size > 32 * 1024)
+        return 0;
     // Removed at exit: it may lie in memory.
     static QTemporaryDir directory;
     if (!runGuiDefinitionInput(QByteArray(reinterpret_cast<const char*>(data), int(size)), directory.path()))

@@ -168,10 +168,11 @@ mkdir -p "$out/script"
 cp "$src"/tests/data/script/*.js "$out/script/"
 cp "$src"/tests/data/script/builtins/*.js "$out/script/"
 
-# The GUI definition: the test definitions and the installation's own files;
-# a configuration to merge follows a definition after a NUL.
+# The GUI definition: the test definitions and the installation's key map
+# (its 97 KB gui.xml is past the 32 KiB the target takes); a configuration to
+# merge follows a definition after a NUL.
 mkdir -p "$out/guidef" "$out/filetype_sniff"
-cp "$src"/tests/data/gui/*.xml "$src"/data/bin/gui.xml "$src"/data/bin/keyboard.xml "$out/guidef/"
+cp "$src"/tests/data/gui/*.xml "$src"/data/bin/keyboard.xml "$out/guidef/"
 { cat "$src"/tests/data/gui/definition.xml; printf '\0'; cat "$src"/tests/data/gui/customisation.xml; } \
     > "$out/guidef/definition-and-customisation.xml"
 cp "$src"/tests/data/gui/*.xml "$out/filetype_sniff/"

@@ -48,6 +48,7 @@ gui/properties gui/output import
 gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
+app gui
 editor/tokenizers gui
 editor/clang toolchains target
 packages/core project

@@ -1,0 +1,22 @@
+// A start of a single-instance program for the tests: the id comes from
+// $ZQ_SINGLE_INSTANCE_ID, the arguments are its files. A second start hands
+// them on and exits 0 when every one was answered; the first prints
+// "ready <pid> <socket path>" and then "message <text>" for each message.
+
+#include "app/services/QtSingleApplication.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QtSingleApplication application(qEnvironmentVariable("ZQ_SINGLE_INSTANCE_ID"), argc, argv);
+    if (application.isRunning())
+        return application.sendFileArguments() ? 0 : 1;
+    QObject::connect(&application, &QtSingleApplication::messageReceived, [](const QString& message) {
+        printf("message %s\n", message.toUtf8().constData());
+        fflush(stdout);
+    });
+    printf("ready %lld %s\n", QCoreApplication::applicationPid(), application.serverName().toUtf8().constData());
+    fflush(stdout);
+    return application.exec();
+}

@@ -36,10 +36,9 @@ QList<HistoryManager*>& liveStoreList()
     return stores;
 }
 
-HistoryManager** const kGlobals[] = {&g_fileHistory,     &g_projectHistory, &g_browserHistory,
-                                     &g_browserFavorites, &g_browserFavoritesAutoAdded,
-                                     &g_packageFiles,     &g_taskHistory,    &g_rssHistory,
-                                     &g_waypoints};
+HistoryManager** const kGlobals[] = {
+    &g_fileHistory,  &g_projectHistory, &g_browserHistory, &g_browserFavorites, &g_browserFavoritesAutoAdded,
+    &g_packageFiles, &g_taskHistory,    &g_rssHistory,     &g_waypoints};
 
 bool isTooOld(const QDateTime& time, const QDate& today)
 {
@@ -117,8 +116,7 @@ void HistoryManager::load()
         record.readFrom(stream, kStoreVersion);
         if (isTooOld(record.lastVisited, today) || isTooOld(record.published, today))
             continue;
-        const QPair<QString, QString> identity(record.path,
-                                               m_duplicateRule == SamePath ? QString() : record.title);
+        const QPair<QString, QString> identity(record.path, m_duplicateRule == SamePath ? QString() : record.title);
         if (seen.contains(identity))
             continue;
         seen.insert(identity);
@@ -167,9 +165,8 @@ QList<Bookmark> HistoryManager::items(int column1, int column2, int column3, int
     if (column1 == 0 && column2 == 0)
         return result;
     const int columns[3] = {column1, column2, column3};
-    std::sort(result.begin(), result.end(), [&columns](Bookmark& a, Bookmark& b) {
-        return itemLessThan(a, b, columns);
-    });
+    std::sort(result.begin(), result.end(),
+              [&columns](Bookmark& a, Bookmark& b) { return itemLessThan(a, b, columns); });
     if (maximum >= 0 && result.size() > maximum)
         result.erase(result.begin() + maximum, result.end());
     return result;

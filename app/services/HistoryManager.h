@@ -79,8 +79,8 @@ public:
 
     // Records a documented file of an installed package (title, path,
     // section title, rating, pin and "name;title" package list).
-    void addDocumentedFile(const QString& title, const QString& path, const QString& category, int rating,
-                           bool pinned, const QString& packages);
+    void addDocumentedFile(const QString& title, const QString& path, const QString& category, int rating, bool pinned,
+                           const QString& packages);
 
     // The number of records removed (0 or 1); emits nothing.
     int remove(const QUuid& key);

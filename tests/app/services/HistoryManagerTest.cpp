@@ -368,7 +368,9 @@ TEST(HistoryManager, KeyedChangesEmitOnlyWhenTheyChangeAStoredRecord)
          [](const Bookmark& b) { return b.importance == 5; }},
         {"content",
          [](HistoryManager& h, Bookmark& b) { h.setContent(b, QStringLiteral("body"), QStringLiteral("html")); },
-         [](const Bookmark& b) { return b.content == QStringLiteral("body") && b.contentType == QStringLiteral("html"); }},
+         [](const Bookmark& b) {
+             return b.content == QStringLiteral("body") && b.contentType == QStringLiteral("html");
+         }},
         {"category", [](HistoryManager& h, Bookmark& b) { h.setCategory(b, QStringLiteral("Docs")); },
          [](const Bookmark& b) { return b.category == QStringLiteral("Docs"); }},
         {"visit count", [](HistoryManager& h, Bookmark& b) { h.setVisitCount(b, 9); },

@@ -1,3 +1,4 @@
+#include "QtTestSupport.h"
 #include "app/services/HistoryManager.h"
 #include "tests/gui/core/SettingsTestSupport.h"
 

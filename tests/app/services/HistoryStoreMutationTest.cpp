@@ -3,6 +3,7 @@
 // from a fixed-seed generator so every run reads the same inputs.
 #include "ByteMutator.h"
 #include "HistoryStoreInputHarness.h"
+#include "QtTestSupport.h"
 
 #include <QDataStream>
 

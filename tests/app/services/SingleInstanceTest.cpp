@@ -1,4 +1,5 @@
 #include "ByteMutator.h"
+#include "QtTestSupport.h"
 #include "SingleInstanceMessageHarness.h"
 
 #include <QDataStream>

@@ -7,6 +7,28 @@
 
 #include <cstdio>
 
+// LeakSanitizer: as in the widget tests' main, Qt's offscreen platform keeps
+// blocks to the end of the process, and plugins stay loaded under the
+// sanitizers so that their blocks keep a module to name.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n";
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZQ_KEEP_MODULES_LOADED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZQ_KEEP_MODULES_LOADED 1
+#endif
+#endif
+#ifdef ZQ_KEEP_MODULES_LOADED
+extern "C" int dlclose(void*)
+{
+    return 0;
+}
+#endif
+
 int main(int argc, char** argv)
 {
     QtSingleApplication application(qEnvironmentVariable("ZQ_SINGLE_INSTANCE_ID"), argc, argv);

@@ -1,6 +1,7 @@
 #pragma once
 
-// DeferredFocusEvent: gives a widget the focus once the event loop is free.
+// DeferredFocusEvent: posted to the application object to give a widget the
+// focus once the event loop is free again; the widget may die meanwhile.
 
 #include <QEvent>
 #include <QPointer>
@@ -8,8 +9,19 @@
 
 class DeferredFocusEvent : public QEvent {
 public:
-    explicit DeferredFocusEvent(QWidget* widget) : QEvent(QEvent::User), m_widget(widget) {}
+    // The first user event type, shared with the other deferred events.
+    static const QEvent::Type eventType = QEvent::User;
+
+    explicit DeferredFocusEvent(QWidget* widget) : QEvent(eventType), m_widget(widget) {}
+
+    // Null once the widget was destroyed.
     QWidget* widget() const { return m_widget; }
+    // Gives the widget the focus when it still exists.
+    void deliver() const
+    {
+        if (m_widget)
+            m_widget->setFocus(Qt::OtherFocusReason);
+    }
 
 private:
     QPointer<QWidget> m_widget;

@@ -223,15 +223,8 @@ void RezovoWindow::createHistoryStores()
     // The stores live as long as the process; a later window keeps them.
     if (g_fileHistory)
         return;
-    g_fileHistory = new HistoryManager(QStringLiteral("Environment/File History"), 0);
-    g_projectHistory = new HistoryManager(QStringLiteral("Environment/Project History"), 0);
-    g_browserHistory = new HistoryManager(QStringLiteral("Environment/Browser/History"), 1);
-    g_browserFavorites = new HistoryManager(QStringLiteral("Environment/Browser/Favorites"), 1);
-    g_browserFavoritesAutoAdded = new HistoryManager(QStringLiteral("Environment/Browser/Favorites Auto Added"), 1);
-    g_packageFiles = new HistoryManager(QString(), 1);
-    g_taskHistory = new HistoryManager(QStringLiteral("Environment/Task History"), 1);
-    g_rssHistory = new HistoryManager(QStringLiteral("Environment/RSS History"), 1);
-    g_waypoints = new HistoryManager(QString(), 1);
+    static auto* const stores = new std::vector<std::unique_ptr<HistoryManager>>(::createHistoryStores());
+    Q_UNUSED(stores);
 }
 
 void RezovoWindow::createEditorListActions()

@@ -1,6 +1,7 @@
 #pragma once
 
-// BusyCursor: the wait cursor while it lives.
+// BusyCursor: the wait cursor for the life of a scope, around long operations
+// on the GUI thread; nested ones stack like the toolkit's override cursors.
 
 #include <QApplication>
 #include <QCursor>
@@ -9,6 +10,7 @@ class BusyCursor {
 public:
     BusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 };

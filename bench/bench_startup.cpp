@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "tests/support/ZqPaths.h"
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -76,7 +77,8 @@ void BM_StartToWindow(benchmark::State& state)
         state.SkipWithError("no X server: run under xvfb-run");
         return;
     }
-    const Program own{QStringLiteral(ZQ_REZOVO_DIR "/bin/qvRezovo"), QStringLiteral("^Zarqin .* V[0-9.]+$")};
+    const Program own{QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"),
+                      QStringLiteral("^Zarqin .* V[0-9.]+$")};
     const Program anchor{QStringLiteral("/usr/lib/qt5/bin/designer"), QStringLiteral("^Qt Designer$")};
     if (!QFileInfo::exists(anchor.path)) {
         state.SkipWithError("anchor missing: Qt Designer (qttools5-dev-tools)");

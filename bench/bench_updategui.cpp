@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/ZqPaths.h"
 #include <memory>
 
 namespace {
@@ -24,7 +25,7 @@ void BM_UpdateGui(benchmark::State& state)
 {
     QTemporaryDir user;
     qputenv("HALVENSTOK_ROOT_USER_DIR", user.path().toLocal8Bit());
-    StartUp::setUpInstallation(QStringLiteral(ZQ_REZOVO_DIR "/bin/qvRezovo"));
+    StartUp::setUpInstallation(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"));
     GUIBuilder builder;
     if (!StartUp::loadGuiDefinition(&builder)) {
         state.SkipWithError("no GUI definition in the staged installation");

@@ -12,6 +12,7 @@
 #include "gui/output/RezovoBuilder.h"
 #include "project/model/ProjectSystem.h"
 
+#include "tests/support/ZqPaths.h"
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
@@ -142,7 +143,7 @@ TEST_F(ServicesTest, CancelWhileBuildingHangsUpTheRunningBuilders)
 
 TEST_F(ServicesTest, DefinitionWithoutMenusBuildsEmptyMenus)
 {
-    QFile original(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml"));
+    QFile original(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml"));
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(original.readAll());
     // Each variant removes one more kind of definition.

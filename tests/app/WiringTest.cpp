@@ -10,6 +10,7 @@
 #include "gui/core/NamedObjects.h"
 #include "gui/style/WidgetStrip.h"
 
+#include "tests/support/ZqPaths.h"
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -164,7 +165,7 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
     EXPECT_FALSE(window->dropdownAction(QStringLiteral("WindowListDropdown"))->menu()->actions().isEmpty());
 
     // Every item of the definition names something that exists.
-    QFile definition(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml"));
+    QFile definition(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml"));
     ASSERT_TRUE(definition.open(QIODevice::ReadOnly));
     const QString body = QString::fromUtf8(definition.readAll()).section(QStringLiteral("</keyscheme>"), 1);
     QRegularExpression item(QStringLiteral("<item name=\"([^\"]+)\""));
@@ -180,7 +181,7 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
 TEST_F(WiringTest, NoNavigatorStripInTheDefinitionGivesNoStrip)
 {
     QTemporaryDir directory;
-    QFile original(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml"));
+    QFile original(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml"));
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     QString text = QString::fromUtf8(original.readAll());
     text.replace(QStringLiteral("name=\"NavigatorStrip\""), QStringLiteral("name=\"OtherStrip\""));

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ZqPaths.h"
 #include <memory>
 
 namespace windowtest {
@@ -83,7 +84,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StartUp::setUpInstallation(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/qvRezovo"));
+        StartUp::setUpInstallation(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/qvRezovo"));
         builder = std::make_unique<GUIBuilder>();
         ASSERT_TRUE(StartUp::loadGuiDefinition(builder.get()));
         settings.reset(StartUp::createSettingsStore(false));

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstring>
 #include <functional>
 
@@ -257,13 +258,13 @@ TEST_F(FileDialogTest, ModesFollowTheRequest)
 TEST(ProbeDefaults, NameTheStagedProbeLibrary)
 {
     const QString saved = rezovoDir();
-    setRezovoDirFromExecutable(QStringLiteral(ZQ_REZOVO_DIR "/bin/qvRezovo"), 1);
+    setRezovoDirFromExecutable(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"), 1);
     const QString directory = probeDefaultInstallDirectory();
     const QString library = probeDefaultLibraryPath();
     if (!saved.isEmpty())
         setRezovoDirFromExecutable(saved + QStringLiteral("/bin/x"), 1);
 
-    EXPECT_EQ(directory, QDir(QStringLiteral(ZQ_REZOVO_DIR "/bin")).canonicalPath());
+    EXPECT_EQ(directory, QDir(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin")).canonicalPath());
     EXPECT_EQ(library, directory + QStringLiteral("/libtwyrearm.so"));
     EXPECT_TRUE(QFileInfo(library).isFile()) << library.toStdString();
 }

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/support/ZqPaths.h"
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -115,7 +116,10 @@ public:
         }
     }
 
-    void start(const QStringList& files = {}) { process.start(QStringLiteral(ZQ_SINGLE_INSTANCE_CHILD), files); }
+    void start(const QStringList& files = {})
+    {
+        process.start(QString::fromStdString(ZQ_SINGLE_INSTANCE_CHILD), files);
+    }
     // The next line of the output that starts with prefix, without it; empty after the time.
     QString line(const char* prefix, int timeoutMs = 10000)
     {

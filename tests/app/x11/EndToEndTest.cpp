@@ -15,11 +15,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kExecutable = QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/qvRezovo");
+const QString kExecutable = QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/qvRezovo");
 
 // One run of a helper program; its standard output, empty when it failed.
 QString runTool(const QString& program, const QStringList& arguments, int timeoutMs = 20000)

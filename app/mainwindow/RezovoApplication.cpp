@@ -100,7 +100,11 @@ bool RezovoApplication::notify(QObject* receiver, QEvent* event)
         break;
     }
     case QEvent::User:
-        // Deferred events are dropped while the application closes down.
+        // Deferred events are posted to the application object; user events
+        // of other receivers are theirs. Deferred events are dropped while
+        // the application closes down.
+        if (receiver != this)
+            break;
         if (!closingDown()) {
             if (auto* deferred = dynamic_cast<DeferredAction*>(event)) {
                 deferred->activate();

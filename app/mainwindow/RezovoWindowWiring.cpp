@@ -22,6 +22,7 @@
 #include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/RezovoComboBoxQt4.h"
 #include "gui/widgets/RezovoStatusBar.h"
+#include "gui/widgets/TextIconLabel.h"
 #include "qtx/q3/Q3PopupMenu.h"
 #include "script/host/ScriptSystem.h"
 

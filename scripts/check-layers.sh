@@ -52,7 +52,7 @@ gui gui/menubuilder
 editor/tokenizers gui
 editor/clang toolchains target
 packages/core project
-debugger objfile dwarf target script/host script/engine
+debugger objfile dwarf target target/gdb target/io script/host script/engine
 '
 
 list=$(mktemp)

@@ -25,6 +25,8 @@ public:
 
     // The symbol file of the frame's code; null when none holds it.
     ElfDwarfFile* symbolFile = nullptr;
+    // The frame that called this one; null for the outermost.
+    ElfDwarfFrame* caller = nullptr;
 };
 
 class ElfDwarfDebugger : public QuandrelDebugger {

@@ -3,6 +3,8 @@
 #include "ElfDwarfDebugger.h"
 #include "ElfDwarfFile.h"
 
+#include "dwarf/DwarfConstants.h"
+#include "dwarf/DwarfEntry.h"
 #include "dwarf/VariableListBuilder.h"
 #include "dwarf/expression/Lexer.h"
 #include "dwarf/expression/ParserException.h"
@@ -14,6 +16,40 @@ namespace {
 [[noreturn]] void cannotAccess(quint32 address)
 {
     throw ParserException(QStringLiteral("cannot access memory at 0x%1").arg(address, 8, 16, QLatin1Char('0')));
+}
+
+[[noreturn]] void noEntryValue()
+{
+    throw ParserException(QStringLiteral("the value at entry is not available"));
+}
+
+// Call sites nested this deep stay unresolved.
+constexpr int kMaxEntryValueDepth = 4;
+
+bool blockOf(const DwarfDebuggingInformationEntry* entry, uint32_t attribute, const uint8_t*& bytes, uint32_t& length)
+{
+    DwarfAttributeValue value;
+    if (!entry->ownAttribute(attribute, value) || value.kind != DwarfValueKind::Block || !value.data)
+        return false;
+    bytes = value.bytes();
+    length = uint32_t(value.value);
+    return true;
+}
+
+// Whether a location block names the register: DW_OP_reg<n> or DW_OP_regx n.
+bool namesRegister(const uint8_t* bytes, uint32_t length, uint32_t number)
+{
+    if (length == 1)
+        return bytes[0] >= DW_OP_reg0 && bytes[0] <= DW_OP_reg31 && uint32_t(bytes[0] - DW_OP_reg0) == number;
+    if (length < 2 || length > 6 || bytes[0] != DW_OP_regx)
+        return false;
+    uint64_t value = 0;
+    for (uint32_t i = 1, shift = 0; i < length; ++i, shift += 7) {
+        value |= uint64_t(bytes[i] & 0x7F) << shift;
+        if (!(bytes[i] & 0x80))
+            return i + 1 == length && value == number;
+    }
+    return false;
 }
 
 } // namespace
@@ -86,6 +122,58 @@ uint32_t ElfDwarfDebuggerDwarfExpressionEvaluator::readRegister(uint32_t number)
 uint64_t ElfDwarfDebuggerDwarfExpressionEvaluator::readTypedRegister(uint32_t number, DwarfDebuggingInformationEntry*)
 {
     return m_frame ? m_frame->registerValue(number) : 0;
+}
+
+uint32_t ElfDwarfDebuggerDwarfExpressionEvaluator::entryValue(uint32_t number)
+{
+    ElfDwarfFrame* caller = m_frame ? m_frame->caller : nullptr;
+    ElfDwarfFile* file = caller ? caller->symbolFile : nullptr;
+    if (!file || !file->dwarf() || m_entryValueDepth >= kMaxEntryValueDepth)
+        noEntryValue();
+    const quint32 returnAddress = caller->programCounter();
+    DwarfDebuggingInformationEntry* function = file->dwarf()->functionAt(returnAddress);
+    if (!function)
+        noEntryValue();
+    std::vector<DwarfDebuggingInformationEntry*> sites;
+    function->collectByTag(DW_TAG_GNU_call_site, sites);
+    function->collectByTag(DW_TAG_call_site, sites);
+    for (DwarfDebuggingInformationEntry* site : sites) {
+        DwarfAttributeValue pc;
+        if (!(site->ownAttribute(DW_AT_call_return_pc, pc) || site->ownAttribute(DW_AT_low_pc, pc)) ||
+            uint32_t(pc.value) + file->dwarf()->loadBias() != returnAddress)
+            continue;
+        for (DwarfDebuggingInformationEntry* parameter = site->firstChild; parameter;
+             parameter = parameter->nextSibling) {
+            const uint8_t* location = nullptr;
+            uint32_t locationLength = 0;
+            const uint8_t* value = nullptr;
+            uint32_t valueLength = 0;
+            if ((parameter->tag != DW_TAG_GNU_call_site_parameter && parameter->tag != DW_TAG_call_site_parameter) ||
+                !blockOf(parameter, DW_AT_location, location, locationLength) ||
+                !namesRegister(location, locationLength, number) ||
+                !(blockOf(parameter, DW_AT_call_value, value, valueLength) ||
+                  blockOf(parameter, DW_AT_GNU_call_site_value, value, valueLength)))
+                continue;
+            // The value expression runs in the caller's frame.
+            ElfDwarfFrame* callee = m_frame;
+            m_frame = caller;
+            ++m_entryValueDepth;
+            bool isRegister = false;
+            bool isValue = false;
+            uint64_t result = 0;
+            try {
+                result = evaluateLocationExpression(site, value, valueLength, false, isRegister, isValue);
+            } catch (...) {
+                m_frame = callee;
+                --m_entryValueDepth;
+                throw;
+            }
+            m_frame = callee;
+            --m_entryValueDepth;
+            return isRegister ? caller->registerValue(uint32_t(result)) : uint32_t(result);
+        }
+    }
+    noEntryValue();
 }
 
 uint32_t ElfDwarfDebuggerDwarfExpressionEvaluator::readMemory(uint32_t address, uint32_t size)

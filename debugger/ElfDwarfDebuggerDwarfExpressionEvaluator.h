@@ -37,6 +37,9 @@ public:
     uint32_t programCounter() override;
     uint32_t readRegister(uint32_t number) override;
     uint64_t readTypedRegister(uint32_t number, DwarfDebuggingInformationEntry* type) override;
+    // A register's value at the function's entry, from the parameters the
+    // caller's call site records; a ParserException when it has none.
+    uint32_t entryValue(uint32_t number) override;
     uint32_t readMemory(uint32_t address, uint32_t size) override;
     uint32_t threadLocalBase() override;
     uint32_t callFrameAddress() override;
@@ -76,6 +79,8 @@ private:
 
     ElfDwarfDebugger* m_debugger;
     ElfDwarfFrame* m_frame = nullptr;
+    // Entry values being worked out, one in another's call site.
+    int m_entryValueDepth = 0;
     bool m_pcOverride = false;
     quint32 m_programCounterOverride = 0;
     Path m_sourceFile;

@@ -494,7 +494,10 @@ void GdbServerDebugger::buildFrames()
         known = callerKnown;
         pc = returnAddress;
     }
-    memory.cacheRange(stackPointer, std::max(stackPointer, m_frames.back()->cfa) + 63);
+    for (size_t i = 0; i + 1 < m_frames.size(); ++i)
+        m_frames[i]->caller = m_frames[i + 1].get();
+    memory.cacheRange(stackPointer, quint32(std::min<quint64>(
+                                        quint64(std::max(stackPointer, m_frames.back()->cfa)) + 63, 0xFFFFFFFFu)));
 }
 
 int GdbServerDebugger::frameCount()

@@ -43,8 +43,9 @@ inline std::string missingTools()
 
 inline std::vector<std::string> qemuArguments(const std::string& machine, const std::string& elf)
 {
-    return {"qemu-system-arm", "-M", machine, "-nographic", "-monitor", "none", "-serial", "none", "-S", "-gdb",
-            "tcp:127.0.0.1:{port}", "-kernel", elf};
+    return {
+        "qemu-system-arm",      "-M",      machine, "-nographic", "-monitor", "none", "-serial", "none", "-S", "-gdb",
+        "tcp:127.0.0.1:{port}", "-kernel", elf};
 }
 
 // A qemu of its own for one program.
@@ -128,9 +129,8 @@ public:
     // initial breakpoint "main" does.
     bool runToMain()
     {
-        DebuggerBreakpoint* initial = debugger->setBreakpoint(EvaluationContext(), QStringLiteral("main"),
-                                                              QString(), 0, true, false, 0, QString(), QString(),
-                                                              QString());
+        DebuggerBreakpoint* initial = debugger->setBreakpoint(EvaluationContext(), QStringLiteral("main"), QString(), 0,
+                                                              true, false, 0, QString(), QString(), QString());
         debugger->setInitialBreakpoint(initial);
         debugger->startAtEntryPoint(QStringLiteral("0xffffffff"), false);
         if (!waitForStop())
@@ -143,9 +143,8 @@ public:
     bool runToLine(const char* marker)
     {
         const int line = sessionprograms::lineOf(marker);
-        DebuggerBreakpoint* breakpoint =
-            debugger->setSourceBreakpoint(QString(), Path(sessionprograms::sessionSource()), line, 0, false, false,
-                                          QString(), QString());
+        DebuggerBreakpoint* breakpoint = debugger->setSourceBreakpoint(
+            QString(), Path(sessionprograms::sessionSource()), line, 0, false, false, QString(), QString());
         debugger->go();
         const bool stopped = waitForStop();
         debugger->deleteBreakpoint(breakpoint);

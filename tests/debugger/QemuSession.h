@@ -95,10 +95,25 @@ public:
     {
         if (!qemu.start(elf, m_machine))
             return "qemu did not start: " + qemu.lastError();
+        const std::string failure = connect(qemu.port(), registerAccess);
+        if (!failure.empty())
+            return failure;
+        try {
+            debugger->loadSymbols(Path(elf), 0);
+        } catch (const HException& error) {
+            return "loading the symbols failed: " + error.message;
+        }
+        return std::string();
+    }
+
+    // Connects the target to a server on the port; the failure's text, else
+    // empty.
+    std::string connect(int port, const std::string& registerAccess = "General and Individual")
+    {
         GdbServerTargetInterfaceImpl& backEnd = target->backEnd();
         set(backEnd.autostartServerClass, "No");
         set(backEnd.hostnameClass, "127.0.0.1");
-        set(backEnd.portClass, std::to_string(qemu.port()));
+        set(backEnd.portClass, std::to_string(port));
         set(backEnd.resetCommandClass, "system_reset");
         set(backEnd.registerAccessClass, registerAccess);
         set(backEnd.connectTimeoutClass, "5");
@@ -106,7 +121,6 @@ public:
         set(backEnd.writeTimeoutClass, "20");
         try {
             target->connect(QString(), false);
-            debugger->loadSymbols(Path(elf), 0);
         } catch (const HException& error) {
             return "connect failed: " + error.message;
         }

@@ -93,6 +93,33 @@ TEST(GdbServerControl, BreakpointsStopAndFailWithAMessage)
     EXPECT_GT(session.debugger->frameCount(), 0);
 }
 
+TEST(GdbServerControl, VerifyDownloadAndResetThroughTheServer)
+{
+    REQUIRE_QEMU_SESSION();
+    const std::string elf = sessionprograms::sessionProgram(0);
+    Session session;
+    ASSERT_EQ(session.start(elf), "");
+    ElfDwarfFile program{Path(elf)};
+    program.open(false, 0, false, false, false);
+    ASSERT_TRUE(program.load());
+    // qemu loaded the program: the target holds its image.
+    EXPECT_TRUE(session.target->verify(&program, elf.c_str(), false, false));
+    const quint32 main = session.debugger->lineAddress(QString(), Path(sessionprograms::sessionSource()),
+                                                       sessionprograms::lineOf("int local = 7;"));
+    session.target->memoryInterface()->writeUint32(main, 0xDEADBEEF);
+    EXPECT_FALSE(session.target->verify(&program, elf.c_str(), false, false));
+    session.target->download(&program, elf.c_str(), false, false);
+    EXPECT_TRUE(session.target->verify(&program, elf.c_str(), false, false));
+
+    // After a run to main, the server's reset puts the program back at its
+    // entry; the debugger reads the registers afresh.
+    ASSERT_TRUE(session.runToMain());
+    EXPECT_EQ(session.debugger->frameAddress(0), main);
+    session.target->reset(true, false);
+    EXPECT_EQ(session.debugger->frameAddress(0), program.entryPoint() & ~1u);
+    EXPECT_EQ(session.debugger->frameCount(), 1);
+}
+
 TEST(GdbServerControl, SemihostingIsServedWhileTheProgramRuns)
 {
     REQUIRE_QEMU_SESSION();

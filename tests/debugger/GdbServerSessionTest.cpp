@@ -322,13 +322,14 @@ TEST(GdbServerSession, ExpressionsAndAssignmentsAreGdbs)
     EXPECT_NE(after.find("= 0x89d"), std::string::npos) << after;
 }
 
-// Runs one step of an action list: N next, S step, F finish.
+// Runs one step of an action list: N next, S step, F finish, n nexti, s
+// stepi.
 void act(Session& session, char action)
 {
-    if (action == 'N')
-        session.debugger->stepOver(false);
-    else if (action == 'S')
-        session.debugger->stepInto(false);
+    if (action == 'N' || action == 'n')
+        session.debugger->stepOver(action == 'n');
+    else if (action == 'S' || action == 's')
+        session.debugger->stepInto(action == 's');
     else
         session.debugger->stepOut(session.debugger->callFrame(1));
 }
@@ -338,11 +339,12 @@ TEST(GdbServerSession, StepsEndWhereGdbsDo)
     REQUIRE_QEMU_SESSION();
     const std::string elf = sessionprograms::sessionProgram(0);
     // Over calls from main's first line; into the recursion; out of it and
-    // into and out of the next calls.
-    for (const std::string actions : {"NNNNN", "NNNSSSSSFFFSSFSSF"}) {
+    // into and out of the next calls; instructions into and over a call.
+    for (const std::string actions : {"NNNNN", "NNNSSSSSFFFSSFSSF", "NNnnnnsssssnnnnnn"}) {
         SCOPED_TRACE(actions);
         std::vector<std::string> commands = {"break main", "continue"};
-        const std::map<char, std::string> gdbCommand = {{'N', "next"}, {'S', "step"}, {'F', "finish"}};
+        const std::map<char, std::string> gdbCommand = {
+            {'N', "next"}, {'S', "step"}, {'F', "finish"}, {'n', "nexti"}, {'s', "stepi"}};
         for (size_t i = 0; i < actions.size(); ++i) {
             commands.push_back(gdbCommand.at(actions[i]));
             commands.push_back(Reference::mark(std::to_string(i)));
@@ -364,6 +366,59 @@ TEST(GdbServerSession, StepsEndWhereGdbsDo)
                 << session.debugger->sourceLineOfAddress(session.debugger->frameAddress(0));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(GdbServerSession, DisassemblyNextStatementAndLocatedRegisters)
+{
+    REQUIRE_QEMU_SESSION();
+    const std::string elf = sessionprograms::sessionProgram(0);
+    Session session;
+    ASSERT_EQ(session.start(elf), "");
+    ASSERT_TRUE(session.runToMain());
+
+    // The listing around the pc, read from the target.
+    const quint32 pc = session.debugger->frameAddress(0);
+    session.debugger->setDisassemblyWindow(pc);
+    QStringList listing;
+    session.debugger->disassemblyLines(listing);
+    const int line = session.debugger->lineOfAddress(pc);
+    ASSERT_GT(line, 0);
+    const std::map<uint32_t, debuggerfixtures::ObjdumpInstruction> objdump = debuggerfixtures::objdumpInstructions(elf);
+    ASSERT_TRUE(objdump.count(pc));
+    EXPECT_TRUE(listing[line - 1].trimmed().startsWith(
+        QString::fromStdString(debuggerfixtures::baseMnemonic(objdump.at(pc).mnemonic))))
+        << listing[line - 1].toStdString();
+    EXPECT_EQ(session.debugger->addressDescription(pc), QStringLiteral("main + 0x6"));
+
+    // The next statement moves the pc to the line's address.
+    const Path source(sessionprograms::sessionSource());
+    const int depthCall = sessionprograms::lineOf("sink = depth(3);");
+    EXPECT_EQ(session.debugger->setNextStatement(source, depthCall), 1);
+    EXPECT_EQ(session.debugger->frameAddress(0), session.debugger->lineAddress(QString(), source, depthCall));
+
+    // Located with the registers of the recursion's second frame, the
+    // debugger shows the stack from there; the target's registers again
+    // from the top.
+    ASSERT_TRUE(session.runToLine("the innermost call"));
+    const int frames = session.debugger->frameCount();
+    DebuggerCallFrame* second = session.debugger->callFrame(1);
+    std::vector<quint32> registers;
+    for (const QString& name : session.debugger->registerNames()) {
+        quint64 value = 0;
+        session.debugger->readRegister(second, quint32(session.debugger->registerNumber(name)), 4, true, value);
+        registers.push_back(quint32(value));
+    }
+    const quint32 secondPc = session.debugger->frameAddress(1);
+    session.debugger->locateWithRegisters(registers.data(), int(registers.size()));
+    EXPECT_EQ(session.debugger->frameAddress(0), secondPc);
+    EXPECT_EQ(session.debugger->frameCount(), frames - 1);
+    session.debugger->locateWithTargetRegisters();
+    EXPECT_EQ(session.debugger->frameCount(), frames);
+    EXPECT_EQ(session.debugger->threadNames().size(), 1);
 }
 
 } // namespace

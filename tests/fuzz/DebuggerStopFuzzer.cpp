@@ -9,7 +9,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -17,7 +16,7 @@ namespace {
 int stopLine()
 {
     static const int line = [] {
-        std::ifstream source(ZQ_DEBUGGER_FIXTURE_SOURCE_DIR "/session.c");
+        std::ifstream source(std::string(ZQ_DEBUGGER_FIXTURE_SOURCE_DIR) + "/session.c");
         std::string text;
         int number = 0;
         while (std::getline(source, text)) {

@@ -2,7 +2,8 @@
 // program's recursive function (whose frame is CFA = r7 + 16 with r7 and lr
 // saved below the CFA): a sound chain, one whose CFA does not grow, one
 // without end, one that reaches unreadable memory, and the bound the
-// environment sets.
+// environment sets; and the interrupt controls of a server that describes
+// PRIMASK.
 #include "FakeCortexServer.h"
 #include "QemuSession.h"
 
@@ -112,6 +113,30 @@ TEST_F(Unwind, UnreadableMemoryEndsTheWalk)
     server.memory = [](uint32_t, uint32_t&) { return false; };
     EXPECT_EQ(frames(), 1);
     EXPECT_EQ(debugger.frameAddress(0), pc);
+}
+
+} // namespace
+
+namespace {
+
+TEST(InterruptControls, PrimaskWhenTheDescriptionNamesIt)
+{
+    FakeCortexServer server(true);
+    server.registers[15] = 0x100;
+    RecordingHelper helper;
+    GdbServerTargetInterface target(&helper);
+    ElfDwarfFiles files;
+    GdbServerDebugger debugger(&target, nullptr, &files);
+    server.connect(target);
+    ASSERT_TRUE(debugger.canSetInterrupts());
+    EXPECT_TRUE(debugger.interruptsEnabled());
+    debugger.setInterruptsEnabled(false);
+    EXPECT_EQ(server.registers[17], 1u);
+    EXPECT_FALSE(debugger.interruptsEnabled());
+    debugger.setInterruptsEnabled(true);
+    EXPECT_EQ(server.registers[17], 0u);
+    EXPECT_EQ(debugger.registerName(26), QStringLiteral("primask"));
+    EXPECT_EQ(debugger.registerNumber(QStringLiteral("PRIMASK")), 26);
 }
 
 } // namespace

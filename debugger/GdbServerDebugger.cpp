@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <chrono>
 
 namespace {
 

@@ -12,7 +12,6 @@
 
 #include <QList>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <set>

@@ -3,6 +3,7 @@
 #include "target/TargetMemoryInterface.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {

@@ -6,6 +6,7 @@
 // walks the stack, lists the locals and evaluates expressions. Each run ends
 // with its stack walk bounded.
 #include "tests/debugger/StopHarness.h"
+#include "tests/support/ZqPaths.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -181,3 +181,24 @@ function(zq_x11_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS x11 RESOURCE_LOCK x11 TIMEOUT ${timeout})
 endfunction()
+
+# zq_gui_whole_suite(name [X11] [TIMEOUT seconds]): beside the per-case tests,
+# the CTest test "<name>.WholeSuiteShuffled" runs the whole widget test
+# program <name>_tests once in one process, its tests in a random order (the
+# seed is printed): a test that leaves process-wide state behind makes another
+# one fail there. X11 runs it as the x11 tests of zq_x11_test run. TIMEOUT
+# bounds the whole run (600 s unless given).
+function(zq_gui_whole_suite name)
+  cmake_parse_arguments(ARG "X11" "TIMEOUT" "" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  add_test(NAME ${name}.WholeSuiteShuffled COMMAND ${name}_tests --gtest_shuffle)
+  if(ARG_X11)
+    set_tests_properties(${name}.WholeSuiteShuffled PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS x11 RESOURCE_LOCK x11 TIMEOUT ${ARG_TIMEOUT})
+  else()
+    set_tests_properties(${name}.WholeSuiteShuffled PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+  endif()
+endfunction()

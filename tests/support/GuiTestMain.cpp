@@ -37,6 +37,9 @@ extern "C" int dlclose(void*)
 // Defined by the tests of a library with an application style: the style to
 // install over Fusion, which it takes over.
 QStyle* zqGuiTestStyle(QStyle* fusion) __attribute__((weak));
+// Defined by the tests of a library with process-wide state: listeners that
+// put that state back after every test.
+void zqGuiTestListeners(::testing::TestEventListeners& listeners) __attribute__((weak));
 
 int main(int argc, char** argv)
 {
@@ -72,5 +75,7 @@ int main(int argc, char** argv)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(9);
     QApplication::setFont(font);
+    if (zqGuiTestListeners)
+        zqGuiTestListeners(::testing::UnitTest::GetInstance()->listeners());
     return RUN_ALL_TESTS();
 }

@@ -16,6 +16,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -156,6 +158,9 @@ void PropertyEditor::setupDialog(bool showMacros)
         m_firstRow = 2;
     }
     createEditingWidget(m_grid, m_firstRow);
+    // The default button takes the focus when it is made; the value field the
+    // editor focused gets it back below.
+    QWidget* valueField = focusWidget();
 
     if (showMacros && projectValue) {
         m_macroDisclosure = new DisclosureWidget(QStringLiteral("Macros:"), frame);
@@ -178,6 +183,16 @@ void PropertyEditor::setupDialog(bool showMacros)
 
     buttonFrame(false);
     addButtons(0x2000 | 0x100 | 1, 0x4000 | 0x200 | 2);
+    if (valueField)
+        valueField->setFocus();
+    // Return makes a new line in the list editors: Ctrl+Return is OK there,
+    // and the same everywhere.
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, [this] {
+            QPushButton* ok = button(1);
+            if (ok && ok->isEnabled())
+                ok->click();
+        });
 
     if (propertyClass) {
         m_descriptionLabel = new QLabel(propertyClass->description(), footerFrame());

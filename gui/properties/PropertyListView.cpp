@@ -166,6 +166,7 @@ void PropertyListView::setUp()
             &PropertyListView::itemPressed);
     connect(this, qOverload<Q3ListViewItem*, const QPoint&, int>(&Q3ListView::doubleClicked), this,
             &PropertyListView::itemDoubleClicked);
+    connect(this, &Q3ListView::returnPressed, this, &PropertyListView::itemReturnPressed);
     connect(this, qOverload<Q3ListViewItem*>(&Q3ListView::currentChanged), this, &RezovoListView::updateAdornments);
     connect(this, qOverload<Q3ListViewItem*>(&Q3ListView::currentChanged), this,
             qOverload<Q3ListViewItem*>(&Q3ListView::selectionChanged));
@@ -438,6 +439,11 @@ void PropertyListView::itemDoubleClicked(Q3ListViewItem* item, const QPoint& poi
     if (!row || column > 1 || !row->propertyValue() || row->propertyValue()->stateFlag())
         return;
     row->editPropertyUsingDialog();
+}
+
+void PropertyListView::itemReturnPressed(Q3ListViewItem* item)
+{
+    itemDoubleClicked(item, QPoint(), 0);
 }
 
 RezovoPopupMenu* PropertyListView::createContextMenu(Q3ListViewItem* item)

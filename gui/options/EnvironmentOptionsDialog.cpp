@@ -129,7 +129,7 @@ bool EnvironmentOptionsDialog::focusFirstMatch()
             auto* row = static_cast<Q3ListViewItem*>(*it);
             if (row->rtti() != PropertyListViewItem::RTTI)
                 continue;
-            if (candidate != widgetStack()->visibleWidget())
+            if (currentPageName() != candidate->objectName())
                 selectPage(candidate->objectName());
             grid->setCurrentItem(row);
             grid->setSelected(row, true);

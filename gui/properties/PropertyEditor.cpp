@@ -12,10 +12,12 @@
 #include "project/options/PropertyClass.h"
 #include "project/options/PropertyValue.h"
 
+#include <QAbstractSpinBox>
 #include <QColorDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextEdit>
@@ -55,6 +57,20 @@ QWidget* editorMainWindow()
 {
     MainWindowInterface* window = mainWindowInterface();
     return window ? window->mainWidget() : nullptr;
+}
+
+// The colour dialog opens with its colour-name field focused and selected,
+// so that typing a name replaces the colour; its other text fields sit in
+// spin boxes.
+void focusColorNameField(QColorDialog* dialog)
+{
+    for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) {
+        if (qobject_cast<QAbstractSpinBox*>(field->parentWidget()))
+            continue;
+        field->setFocus();
+        field->selectAll();
+        return;
+    }
 }
 
 // Title bar with a system menu.
@@ -261,7 +277,13 @@ void editPropertyValue(PropertyValue* value, QString& text, bool& accepted)
     if (!editor) {
         switch (propertyClass->type()) {
         case PropertyClass::Color: {
-            const QColor chosen = QColorDialog::getColor(value->colorValue(), parent, propertyClass->title());
+            QColorDialog dialog(value->colorValue(), parent);
+            dialog.setWindowTitle(propertyClass->title());
+            // The toolkit's own widgets, as the font dialog: the same dialog
+            // everywhere, and the "#rrggbb" field to type into.
+            dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+            focusColorNameField(&dialog);
+            const QColor chosen = dialog.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
             if (chosen.isValid()) {
                 text = chosen.name();
                 accepted = true;

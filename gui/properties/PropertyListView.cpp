@@ -119,7 +119,10 @@ void PropertyListViewDynamicTip::maybeTip(const QPoint& pos)
     auto* row = dynamic_cast<PropertyListViewItem*>(grid->itemAt(pos));
     if (!row || row->rtti() != PropertyListViewItem::RTTI)
         return;
-    const QString text = propertySourcesTip(row);
+    QString text = propertySourcesTip(row);
+    if (row->stateBadgeShortened())
+        text.prepend(PropertyListViewItem::stateBadge(row->propertyValue()).replace(QLatin1Char(';'), ", ") +
+                     QStringLiteral("<br/>"));
     if (!text.isEmpty())
         showText(grid->itemRect(row), text);
 }

@@ -284,8 +284,15 @@ QRect paintRoundedBadge(const RezovoLinearGradient& style, QPainter* painter, co
                         const QRect& rect, int align, double fraction, int hPad, int vPad, int radius, int minWidth)
 {
     const QFontMetrics metrics(font);
-    const int width = std::max(metrics.horizontalAdvance(text) + 2 * hPad, minWidth);
+    int width = std::max(metrics.horizontalAdvance(text) + 2 * hPad, minWidth);
     const int height = metrics.height() + 1 + 2 * vPad;
+    // A badge never reaches past its rectangle: its text is cut with an
+    // ellipsis instead.
+    QString shown = text;
+    if (width > rect.width()) {
+        width = std::max(0, rect.width());
+        shown = metrics.elidedText(text, Qt::ElideRight, std::max(0, width - 2 * hPad));
+    }
     int x = rect.x() + rect.width() - width;
     if (align & Qt::AlignLeft)
         x = rect.x();
@@ -315,10 +322,10 @@ QRect paintRoundedBadge(const RezovoLinearGradient& style, QPainter* painter, co
         painter->setPen(QPen(style.leftColor(), 0.5));
         painter->drawRoundedRect(badge, radius, radius);
     }
-    if (!text.isEmpty()) {
+    if (!shown.isEmpty()) {
         painter->setPen(textPen);
         painter->setFont(font);
-        painter->drawText(badge, Qt::AlignCenter, text);
+        painter->drawText(badge, Qt::AlignCenter, shown);
     }
     painter->restore();
     return badge;

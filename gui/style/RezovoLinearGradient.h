@@ -125,6 +125,7 @@ private:
 // align (AlignLeft, AlignHCenter, else right; AlignTop, AlignVCenter, else
 // bottom), filled top to bottom, outlined with 0.5 px in the edge colour when
 // the four edges are equal, the text centred in the style's text colour. A
+// badge wider than rect is as wide as rect, its text cut with an ellipsis. A
 // fraction in 0..1 clips it to that part of its width; any other draws it
 // whole.
 QRect paintRoundedBadge(const RezovoLinearGradient& style, QPainter* painter, const QString& text, const QFont& font,

@@ -451,7 +451,7 @@ void BuildLogItem::paintBannerStatus(QPainter* p, const QPalette& cg, int width)
                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     fm.elidedText(counts, Qt::ElideRight, std::max(0, width - 11)));
         if (completed && !rateString.isEmpty()) {
-            p->setPen(background ? pen : cg.color(QPalette::Shadow));
+            p->setPen(background ? pen : readableTextColor(cg.color(QPalette::Base), cg.color(QPalette::Shadow)));
             p->drawText(QRect(10, base + 1, std::max(0, width - 11), fh),
                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                         fm.elidedText(rateString, Qt::ElideRight, std::max(0, width - 11)));
@@ -541,7 +541,7 @@ void BuildLogItem::paintBannerTitle(QPainter* p, const QPalette& cg, int width)
         secondMetrics.elidedText(bannerStatusLine(), Qt::ElideRight, std::max(0, room - badgeRoom));
     const QFont titleFont = p->font();
     p->setFont(second);
-    p->setPen(background ? pen : cg.color(QPalette::Shadow));
+    p->setPen(background ? pen : readableTextColor(cg.color(QPalette::Base), cg.color(QPalette::Shadow)));
     p->drawText(QRect(QPoint(left, h / 2), QPoint(width - 1, h / 2 + h / 2 - 3)),
                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, secondText);
     const int secondWidth = secondMetrics.horizontalAdvance(secondText);

@@ -414,7 +414,7 @@ void PropertyListViewItem::paintCell(QPainter* p, const QPalette& cg, int column
             p->setPen(locked ? cg.color(QPalette::Mid) : lv->palette().color(QPalette::Text));
             shown = QStringLiteral("None");
         } else {
-            p->setPen(locked ? cg.color(QPalette::Mid) : QColor(Qt::black));
+            p->setPen(locked ? cg.color(QPalette::Mid) : readableTextColor(cg.color(QPalette::Base), Qt::black));
             if (value && value->value().isEmpty())
                 shown = text(1);
             else

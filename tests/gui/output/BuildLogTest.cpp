@@ -13,6 +13,7 @@
 #include "gui/style/RezovoLinearGradient.h"
 #include "images/Pixmaps.h"
 #include "project/builder/StandardDiagnosticParser.h"
+#include "tests/gui/style/SchemePalettes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -753,6 +754,44 @@ TEST_F(BannerPaint, LongLinesAreCutWithAnEllipsis)
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->text.endsWith(QChar(0x2026)));
     EXPECT_LT(status->right, badge->left);
+}
+
+// Banner lines, their badges and the text of filled rows ("Passed", "Failed
+// step") keep a contrast of at least 4.5 with what they are painted on, in
+// the palette of every built-in colour scheme.
+TEST_F(BannerPaint, TextIsReadableInEveryScheme)
+{
+    setToolkitBoolSetting(QStringLiteral("Environment/Build/Display ETA"), true);
+    BuildLogItem* banner = log->beginGroup(QStringLiteral("Build Debug"), BuildLogItem::Timed | 0x20000, -1);
+    banner->setTotal(2);
+    banner->setDone(2);
+    log->addWarning(QStringLiteral("main.c:3: unused variable"));
+    BuildLogItem* passed = log->addMessage(0, banner, QStringLiteral("Passed"), BuildLogItem::SuccessStyle);
+    BuildLogItem* failed = log->addMessage(0, banner, QStringLiteral("Failed step"), BuildLogItem::FailureStyle);
+    log->endGroup(QStringLiteral("Completed"), QString());
+    const struct {
+        BuildLogItem* row;
+        int column;
+    } cells[] = {{banner, 0}, {banner, 1}, {passed, 0}, {failed, 0}};
+    for (const SchemePalette& scheme : schemePalettes()) {
+        for (const auto& cell : cells) {
+            TextRecorder recorder(QSize(300, cell.row->height()));
+            QPainter painter(&recorder);
+            painter.setFont(log->listView()->font());
+            cell.row->paintCell(&painter, scheme.palette, cell.column, 300, Qt::AlignLeft);
+            painter.end();
+            EXPECT_FALSE(recorder.texts().isEmpty());
+            for (const RecordedText& text : recorder.texts()) {
+                const QVector<QColor> background =
+                    text.background.isEmpty() ? QVector<QColor>{scheme.palette.color(QPalette::Base)} : text.background;
+                for (const QColor& colour : background)
+                    EXPECT_GE(contrastRatio(text.colour, colour), 4.5)
+                        << scheme.name.toStdString() << " \"" << text.text.toStdString() << "\" "
+                        << text.colour.name().toStdString() << " on " << colour.name().toStdString();
+            }
+        }
+    }
+    setToolkitBoolSetting(QStringLiteral("Environment/Build/Display ETA"), false);
 }
 
 TEST_F(BannerPaint, HeightsAndScreenshot)

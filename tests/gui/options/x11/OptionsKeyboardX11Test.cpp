@@ -11,6 +11,7 @@
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/SearchBox.h"
 #include "project/options/PropertyClass.h"
+#include "tests/support/ZqPaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -121,7 +123,8 @@ protected:
         savedBuilder = currentGUIBuilder;
         savedProvider = stringProvider;
         builder = std::make_unique<GUIBuilder>();
-        ASSERT_TRUE(builder->loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
+        ASSERT_TRUE(
+            builder->loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
         currentGUIBuilder = builder.get();
         settings = std::make_unique<EnvironmentSettings>(false);
         setEnvironmentSettings(settings.get());

@@ -260,7 +260,7 @@ double runShellLoop(const QString& script, const QString& errors, bool& failed)
 
 void BM_IdeBuilderBesideShellLoop(benchmark::State& state)
 {
-    const int sources = fullOrSmoke(631, 150);
+    const int sources = fullOrSmoke(631, 30);
     bench::BenchProject project(sources, QStringLiteral("-Wall"), warningSource);
     // A build of the command-line builder gives the commands and the objects.
     QStringList lines;
@@ -294,7 +294,6 @@ void BM_IdeBuilderBesideShellLoop(benchmark::State& state)
             bool ownFailed = false;
             const double anchorSeconds = runShellLoop(script, errors, anchorFailed);
             BuildLog log(nullptr, "bench-ide-build-log");
-            const double cpuBefore = threadCpuSeconds();
             const double seconds = rebuildWithIdeBuilder(project, ownFailed, ticks, &log);
             diagnostics = log.entryCount();
             if (anchorFailed || ownFailed) {

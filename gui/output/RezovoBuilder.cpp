@@ -11,10 +11,13 @@
 #include "qtx/Directories.h"
 #include "qtx/FileHelpers.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <list>
 #include <thread>
@@ -33,6 +36,9 @@ constexpr int kBuilderWaitMs = 20;
 constexpr int kGuiFrameMs = 40;
 // Between two steps the GUI waits longer: the next command should start.
 constexpr int kIdleFrameMs = 250;
+constexpr int kSlowestFrameMs = 1000;
+// A frame's cost times this is the least time to the next one.
+constexpr int kFrameSpacing = 40;
 
 void setBuildFailed()
 {
@@ -42,13 +48,21 @@ void setBuildFailed()
 
 // GUI events, and with them the painting of the log, at most once a frame:
 // taken after every line or every wait they would fill the time between one
-// command's end and the next one's start.
+// command's end and the next one's start. A frame that took long (the
+// layout of a log of thousands of rows) spaces the next ones out, so that
+// the GUI's share of the build's time stays small; a frame comes at least
+// once a second.
 void processGuiEvents(int frameMs = kGuiFrameMs)
 {
     static QElapsedTimer lastFrame;
-    if (lastFrame.isValid() && lastFrame.elapsed() < frameMs)
+    static qint64 lastCostMs = 0;
+    const qint64 interval = std::max<qint64>(frameMs, std::min<qint64>(kSlowestFrameMs, lastCostMs * kFrameSpacing));
+    if (lastFrame.isValid() && lastFrame.elapsed() < interval)
         return;
+    QElapsedTimer cost;
+    cost.start();
     QCoreApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
+    lastCostMs = cost.elapsed();
     lastFrame.start();
 }
 

@@ -50,6 +50,7 @@ gui/menubuilder gui/options
 gui gui/menubuilder
 editor/tokenizers gui
 editor/clang toolchains target
+editor editor/tokenizers gui
 packages/core project
 '
 

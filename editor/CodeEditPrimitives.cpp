@@ -41,11 +41,15 @@ void CodeEdit::materializePosition(CodeBufferPosition at)
         return;
     beginEdit(0, 0);
     const int count = document.lineCount();
-    if (at.line > count) {
+    // The line itself is made too, so that undoing the insertion leaves no
+    // line behind; an empty document gets its lines from one empty line.
+    const int missing = count == 0 ? at.line : at.line - count + 1;
+    if (missing > 0) {
         const CodeBufferPosition documentEnd =
             count == 0 ? CodeBufferPosition(0, 0) : CodeBufferPosition(count - 1, document.lineLength(count - 1));
-        const QString breaks = repeatedCharacter(QLatin1Char('\n'), at.line - count);
+        const QString breaks = repeatedCharacter(QLatin1Char('\n'), missing);
         const CodeBufferPosition after = document.insertText(documentEnd, breaks);
+        emit numberOfLinesChanged(count + 1, document.lineCount() - count);
         ++editCounter;
         restartSkippedRangesTimer();
         if (playbackLevel == 0)
@@ -65,9 +69,10 @@ void CodeEdit::insertTextAt(CodeBufferPosition at, const QString& text, bool rec
     at = nonNegative(at);
     if (!checkEditable())
         return;
-    const int before = document.lineCount();
     beginEdit(0, 0);
+    // Lines that making the position real adds are announced there.
     materializePosition(at);
+    const int before = document.lineCount();
     ++editCounter;
     restartSkippedRangesTimer();
     const CodeBufferPosition after = document.insertText(at, text);
@@ -89,9 +94,9 @@ void CodeEdit::removeText(CodeBufferPosition from, CodeBufferPosition to, bool r
         std::swap(from, to);
     if (!checkEditable())
         return;
-    const int before = document.lineCount();
     beginEdit(0, 0);
     materializePosition(from);
+    const int before = document.lineCount();
     ++editCounter;
     restartSkippedRangesTimer();
     if (record && from != to) {
@@ -149,8 +154,9 @@ void CodeEdit::insertTextInColumn(CodeBufferPosition at, int count, const QStrin
     at = nonNegative(at);
     if (!checkEditable())
         return;
-    const int before = document.lineCount();
+    const CodeBufferPosition caretBefore = caret;
     const int caretLine = caret.line;
+    int added = 0;
     beginEdit(0, 0);
     ++editCounter;
     restartSkippedRangesTimer();
@@ -162,10 +168,12 @@ void CodeEdit::insertTextInColumn(CodeBufferPosition at, int count, const QStrin
     }
     const int n = count < 0 ? parts.size() : count;
     int step = 1;
-    CodeBufferPosition target = caret;
-    auto insertAt = [this, record](const CodeBufferPosition& position, const QString& piece) {
+    CodeBufferPosition target = caretBefore;
+    auto insertAt = [this, record, &added](const CodeBufferPosition& position, const QString& piece) {
         materializePosition(position);
+        const int lines = document.lineCount();
         const CodeBufferPosition after = document.insertText(position, piece);
+        added += document.lineCount() - lines;
         if (record && !piece.isEmpty()) {
             recordAction(new CodeEditInsertAction(piece, position, after));
             contentsChanged = true;
@@ -190,7 +198,7 @@ void CodeEdit::insertTextInColumn(CodeBufferPosition at, int count, const QStrin
             if (!part.isEmpty())
                 insertAt(CodeBufferPosition(at.line + k, at.column), part);
         }
-        target = CodeBufferPosition(caret.line, caret.column + width);
+        target = CodeBufferPosition(caretBefore.line, caretBefore.column + width);
     }
     setCaretPosition(target);
     if (count > 1) {
@@ -204,8 +212,8 @@ void CodeEdit::insertTextInColumn(CodeBufferPosition at, int count, const QStrin
         }
         updateSelectionHighlight();
     }
-    if (document.lineCount() > before)
-        emit numberOfLinesChanged(at.line + 1, document.lineCount() - before);
+    if (added > 0)
+        emit numberOfLinesChanged(at.line + 1, added);
     endEdit(EditRepaintAll | EditScrolled);
 }
 
@@ -281,7 +289,7 @@ void CodeEdit::removeBlock(const CodeEditSelection& s, bool record)
     ++editCounter;
     restartSkippedRangesTimer();
     const int left = std::max(0, std::min(s.anchor.column, s.end.column));
-    const int right = std::max(s.anchor.column, s.end.column);
+    const int right = std::max({0, s.anchor.column, s.end.column});
     const int top = std::max(0, std::min(s.anchor.line, s.end.line));
     const int bottom = std::min(std::max(s.anchor.line, s.end.line), document.lineCount() - 1);
     for (int i = bottom; i >= top; --i) {
@@ -309,7 +317,7 @@ void CodeEdit::replaceBlock(const CodeBufferPosition& from, const CodeBufferPosi
     restartSkippedRangesTimer();
     QStringList parts = text.split(QLatin1Char('\n'));
     const int left = std::max(0, std::min(from.column, to.column));
-    const int right = std::max(from.column, to.column);
+    const int right = std::max({0, from.column, to.column});
     for (int i = std::min(to.line, document.lineCount() - 1); i >= std::max(from.line, 0); --i) {
         const CodeBufferPosition s = characterPosition(CodeBufferPosition(i, left));
         const CodeBufferPosition e = characterPosition(CodeBufferPosition(i, right));

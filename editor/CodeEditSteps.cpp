@@ -207,10 +207,12 @@ void CodeEdit::recordAction(CodeEditAction* action)
 void CodeEdit::setCaretPosition(CodeBufferPosition p, bool noClamp)
 {
     const int count = document.lineCount();
+    // A view of no whole line still counts one, so the last line stays in reach.
+    const int visible = std::max(visibleLines, 1);
     if (p.line < 0)
         p = characterPosition(CodeBufferPosition(0, p.column));
-    else if (p.line >= count + visibleLines - 1)
-        p = characterPosition(CodeBufferPosition(std::max(0, count + visibleLines - 2), p.column));
+    else if (p.line >= count + visible - 1)
+        p = characterPosition(CodeBufferPosition(std::max(0, count + visible - 2), p.column));
     p.column = std::max(p.column, 0);
     desiredColumn = p.column;
     if (!options.virtualSpace && !noClamp) {

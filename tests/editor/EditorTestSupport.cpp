@@ -41,6 +41,20 @@ QStringList fileLines(const QString& path)
     return text.split(QLatin1Char('\n'));
 }
 
+::testing::AssertionResult sameLines(const QStringList& actual, const QStringList& expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    int i = 0;
+    while (i < actual.size() && i < expected.size() && actual.at(i) == expected.at(i))
+        ++i;
+    auto show = [](const QStringList& lines, int n) {
+        return n < lines.size() ? "\"" + lines.at(n).toStdString() + "\"" : std::string("(none)");
+    };
+    return ::testing::AssertionFailure() << "line " << i << " of " << actual.size() << " (expected " << expected.size()
+                                         << " lines): " << show(actual, i) << " instead of " << show(expected, i);
+}
+
 QString corpusPath(const QString& relative)
 {
     return QStringLiteral(ZQ_CORPUS_DIR "/") + relative;

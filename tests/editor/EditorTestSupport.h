@@ -34,6 +34,9 @@ inline std::string joined(const QStringList& lines)
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
+// Equal lists of lines; otherwise the first line that differs, shown as text.
+::testing::AssertionResult sameLines(const QStringList& actual, const QStringList& expected);
+
 // C block comments ("/*" to "*/", state 1 inside), line comments and double
 // quoted strings, each a style of its own. Every call is recorded with the
 // line it was given.

@@ -328,7 +328,9 @@ int CodeEdit::tabWidth() const
 
 void CodeEdit::updateFontMetrics()
 {
-    QWidget::setFont(textFont);
+    // Setting an equal font would still repaint the widget at once.
+    if (!(font() == textFont) || font().styleStrategy() != textFont.styleStrategy())
+        QWidget::setFont(textFont);
     const QFont widgetFont = font();
     for (int i = 0; i < 8; ++i) {
         QFont styled = widgetFont;

@@ -1,6 +1,7 @@
 #include "CodeEdit.h"
 
 #include "CodeEditTip.h"
+#include "XmlTidy.h"
 
 #include "editor/tokenizers/SpellingDictionary.h"
 #include "gui/commands/RezovoPopupMenu.h"
@@ -14,8 +15,6 @@
 #include "qtx/q3/Q3Frame.h"
 #include "qtx/q3/Q3Global.h"
 
-#include "base/XMLDocument.h"
-
 #include <QApplication>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -25,8 +24,6 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 EditorColorScheme currentColorScheme;
 
@@ -745,25 +742,13 @@ void CodeEdit::tidyDocument()
 {
     if (!canTidyDocument())
         return;
-    QByteArray text;
+    QString text;
     for (const QString& line : textLines())
-        text += line.toUtf8() + '\n';
-    // Comments and character data stay in the tidied document.
-    XMLDocument xml(1);
-    if (!xml.parse(text.constData()))
-        return;
-    // The writer writes into memory; what it wrote is read back in its own
-    // encoding, and no file is left anywhere.
-    char* written = nullptr;
-    size_t size = 0;
-    FILE* stream = open_memstream(&written, &size);
-    if (!stream)
-        return;
-    const bool ok = xml.write(stream, 2, 75);
-    std::fclose(stream);
-    const QString tidied = QString::fromUtf8(written, int(qstrnlen(written, uint(size))));
-    std::free(written);
-    if (!ok)
+        text += line + QLatin1Char('\n');
+    // Tidied in memory: no file is written, and every character, comment and
+    // text of the document stays as it was.
+    QString tidied;
+    if (!tidyXml(text, 2, 75, &tidied))
         return;
     beginEdit(0, 23);
     selectAll();

@@ -11,8 +11,8 @@
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/GUIBuilder.h"
 #include "gui/widgets/RezovoScrollBar.h"
-#include "qtx/Directories.h"
 #include "project/options/EscapedList.h"
+#include "qtx/Directories.h"
 #include "qtx/q3/Q3Frame.h"
 
 #include <QApplication>
@@ -55,10 +55,8 @@ TEST_F(EditorTest, ConstructionNamesTheEditorAndFillsTheKeyBindings)
     const int control = Qt::ControlModifier;
     const int alt = Qt::AltModifier;
     const QPair<int, QByteArray> expected[] = {
-        {Qt::Key_Left, "charLeft()"},
-        {Qt::Key_Left | shift, "charLeftExtend()"},
-        {Qt::Key_Left | alt, "wordLeft()"},
-        {Qt::Key_Left | alt | shift, "wordLeftExtend()"},
+        {Qt::Key_Left, "charLeft()"},         {Qt::Key_Left | shift, "charLeftExtend()"},
+        {Qt::Key_Left | alt, "wordLeft()"},   {Qt::Key_Left | alt | shift, "wordLeftExtend()"},
         {Qt::Key_Right | alt, "wordRight()"},
     };
     for (size_t i = 0; i < std::size(expected); ++i)
@@ -73,9 +71,9 @@ TEST_F(EditorTest, ConstructionNamesTheEditorAndFillsTheKeyBindings)
     // others (tab(), enter() ...) are looked up when a key is pressed.
     for (const auto& binding : edit.keyBindings) {
         const bool exists = edit.metaObject()->indexOfSlot(binding.second.constData()) >= 0;
-        const bool later = QList<QByteArray>{"enter()", "breakLine()", "insertLineAbove()", "insertLineBelow()",
-                                             "tab()", "backtab()"}
-                               .contains(binding.second);
+        const bool later =
+            QList<QByteArray>{"enter()", "breakLine()", "insertLineAbove()", "insertLineBelow()", "tab()", "backtab()"}
+                .contains(binding.second);
         EXPECT_NE(exists, later) << binding.second.constData();
     }
 }
@@ -151,8 +149,7 @@ TEST_F(EditorTest, ScrollBarsAndTheCornerBox)
         EXPECT_EQ(edit->verticalScrollBar->isHidden(), !layout.vertical);
         EXPECT_EQ(edit->scrollCorner->isHidden(), !(layout.horizontal && layout.vertical));
         if (layout.vertical) {
-            EXPECT_EQ(edit->verticalScrollBar->geometry(),
-                      QRect(800 - e, 0, e, layout.horizontal ? 600 - e : 600));
+            EXPECT_EQ(edit->verticalScrollBar->geometry(), QRect(800 - e, 0, e, layout.horizontal ? 600 - e : 600));
         }
         if (layout.horizontal) {
             EXPECT_EQ(edit->horizontalScrollBar->geometry(), QRect(0, 600 - e, layout.vertical ? 800 - e : 800, e));
@@ -186,7 +183,7 @@ TEST(CaretStyle, FromItsText)
     const struct {
         const char* text;
         int style;
-    } styles[] = {{"Vertical Blinking", 6}, {"Block", 1}, {"Block Blinking", 5}, {"", 0},
+    } styles[] = {{"Vertical Blinking", 6}, {"Block", 1},    {"Block Blinking", 5}, {"", 0},
                   {"Underline", 0},         {"vertical", 0}, {"Vertical Block", 2}, {"Blinking", 4}};
     for (const auto& s : styles)
         EXPECT_EQ(caretStyleFromText(QString::fromLatin1(s.text)), s.style) << s.text;
@@ -265,8 +262,8 @@ TEST_F(EditorSettings, SettingsAreReadIntoTheEditor)
         const char* show;
         const char* opacity;
         int alpha;
-    } opacities[] = {{"Yes", "50", 127}, {"Yes", "0", 0}, {"No", "50", 255},
-                     {"Yes", "abc", 0},  {"Yes", "100000000000", 255}, {"Yes", "-7", 0}};
+    } opacities[] = {{"Yes", "50", 127},           {"Yes", "0", 0}, {"No", "50", 255}, {"Yes", "abc", 0},
+                     {"Yes", "100000000000", 255}, {"Yes", "-7", 0}};
     for (const auto& o : opacities) {
         set(store()->textEditorShowInactiveCode, QString::fromLatin1(o.show));
         set(store()->textEditorInactiveCodeOpacity, QString::fromLatin1(o.opacity));

@@ -175,9 +175,9 @@ TEST_F(EditorTest, CaretVisibilityWithAndWithoutMargins)
         int top;
         bool scrolled;
     } cases[] = {
-        {false, 132, false, 103, true}, {false, 140, false, 111, true}, {false, 140, true, 125, true},
-        {false, 110, false, 100, false}, {false, 98, false, 98, true},  {false, 90, true, 75, true},
-        {true, 103, false, 98, true},    {true, 126, false, 102, true}, {true, 110, false, 100, false},
+        {false, 132, false, 103, true},  {false, 140, false, 111, true}, {false, 140, true, 125, true},
+        {false, 110, false, 100, false}, {false, 98, false, 98, true},   {false, 90, true, 75, true},
+        {true, 103, false, 98, true},    {true, 126, false, 102, true},  {true, 110, false, 100, false},
     };
     for (const auto& c : cases) {
         CodeEdit::caretMarginsEnabled = c.margins;
@@ -246,8 +246,7 @@ TEST_F(EditorTest, WordMoves)
 {
     auto edit = makeEditor({"foo(bar) baz", "   x", "a = b", "int x;", "", "foo bar"});
     EXPECT_EQ(visits(edit.get(), P(0, 0), &CodeEdit::wordRight, 4), QList<P>({P(0, 3), P(0, 4), P(0, 7), P(0, 9)}));
-    EXPECT_EQ(visits(edit.get(), P(0, 0), &CodeEdit::wordRightEnd, 4),
-              QList<P>({P(0, 3), P(0, 4), P(0, 7), P(0, 9)}));
+    EXPECT_EQ(visits(edit.get(), P(0, 0), &CodeEdit::wordRightEnd, 4), QList<P>({P(0, 3), P(0, 4), P(0, 7), P(0, 9)}));
     EXPECT_EQ(visits(edit.get(), P(0, 12), &CodeEdit::wordRight, 1), QList<P>({P(1, 3)}));
     EXPECT_EQ(visits(edit.get(), P(5, 7), &CodeEdit::wordRight, 1), QList<P>({P(5, 7)}));
     EXPECT_EQ(visits(edit.get(), P(3, 6), &CodeEdit::wordRight, 1), QList<P>({P(4, 0)}));

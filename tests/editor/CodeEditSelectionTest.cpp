@@ -65,9 +65,8 @@ TEST_F(EditorTest, TheDelimiterHighlightFollowsTheCaret)
         lines.append(QStringLiteral("x"));
     lines.append(QStringLiteral("{"));
     lines.append(QStringLiteral("}"));
-    auto edit = makeEditor(QStringList{"{"} + QVector<QString>(50, QStringLiteral("x")).toList() +
-                               QStringList{"}"} + lines,
-                           20);
+    auto edit = makeEditor(
+        QStringList{"{"} + QVector<QString>(50, QStringLiteral("x")).toList() + QStringList{"}"} + lines, 20);
     edit->setParser(&tokenizer);
     edit->options.indentSize = 4;
     edit->options.mateMatchingMode = 2;
@@ -135,7 +134,8 @@ TEST_F(EditorTest, TheDelimiterHighlightFollowsTheCaret)
 TEST_F(EditorTest, SelectBlockTakesTheBraceBlockAroundTheCaret)
 {
     const QStringList lines = corpusLines(QStringLiteral("cdt-projects/STM32CubeF0/Drivers/CMSIS/Include/core_cm4.h"));
-    ASSERT_EQ(lines.at(1656), QStringLiteral("__STATIC_INLINE void __NVIC_SetPriorityGrouping(uint32_t PriorityGroup)"));
+    ASSERT_EQ(lines.at(1656),
+              QStringLiteral("__STATIC_INLINE void __NVIC_SetPriorityGrouping(uint32_t PriorityGroup)"));
     auto edit = makeEditor(lines);
     edit->setParser(cParser());
     edit->setCaretPosition({1661, 14});

@@ -207,7 +207,8 @@ void CodeEdit::insertTextInColumn(CodeBufferPosition at, int count, const QStrin
             anchor = caret;
             end = CodeBufferPosition(caret.line + span, caret.column);
         } else {
-            anchor = CodeBufferPosition(caret.line - span, caret.column);
+            // A caret off the block's corners (the caller's) puts no corner above the document.
+            anchor = CodeBufferPosition(std::max(caret.line - span, 0), caret.column);
             end = caret;
         }
         updateSelectionHighlight();

@@ -166,8 +166,17 @@ void CodeEdit::endEdit(int flags)
             dropZeroWidthBlock();
             repaintAll();
         }
+        // A selection begun by an extending step and closed without extending
+        // ends at the caret; no step leaves half a selection behind.
+        if (anchor.isValid() && !end.isValid())
+            end = caret;
+        else if (!anchor.isValid() && end.isValid())
+            end = CodeBufferPosition::none();
     }
     if (flags & EditExtendSelection) {
+        // A step opened without extending starts the selection where it began.
+        if (!anchor.isValid())
+            anchor = caretAtStepStart;
         end = caret;
         updateSelectionHighlight();
     }
@@ -250,8 +259,13 @@ void CodeEdit::ensureCaretVisible(bool centre)
 void CodeEdit::setSelection(const CodeEditSelection& s, bool forceStream)
 {
     beginEdit(0, 0);
-    anchor = s.anchor;
-    end = s.end;
+    // A selection is whole or absent, and never before the document.
+    if (s.anchor == CodeBufferPosition::none() || s.end == CodeBufferPosition::none()) {
+        anchor = end = CodeBufferPosition::none();
+    } else {
+        anchor = CodeBufferPosition(std::max(s.anchor.line, 0), std::max(s.anchor.column, 0));
+        end = CodeBufferPosition(std::max(s.end.line, 0), std::max(s.end.column, 0));
+    }
     setCaretPosition(std::max(anchor, end));
     if (forceStream)
         selectionMode = StreamSelection;

@@ -8,6 +8,7 @@
 #include "gui/core/DisplayHelpers.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/widgets/RezovoScrollBar.h"
+#include "gui/widgets/RezovoSlider.h"
 #include "images/Pixmaps.h"
 #include "qtx/Directories.h"
 #include "qtx/FileHelpers.h"
@@ -21,6 +22,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStyle>
 
 #include <algorithm>
@@ -377,7 +379,9 @@ void CodeEdit::setFont(const QFont& font)
     visibleLines = std::max(0, textAreaHeight() / lineHeight);
     layoutScrollBars();
     requestRepaint();
-    if (settings)
+    if (textSizePopup)
+        textSizePopup->slider()->setValue(textFont.pointSize());
+    else if (settings)
         settings->textEditorFont->setFontValue(textFont);
 }
 
@@ -730,12 +734,18 @@ void CodeEdit::toggleReadOnly()
     emit finished();
 }
 
+QString CodeEdit::selectedTextOrWord(bool* usedWord) const
+{
+    const bool oneLine =
+        hasSelection() && anchor.line == end.line && !(selectionMode == BlockSelection && anchor.column == end.column);
+    if (usedWord)
+        *usedWord = !oneLine;
+    return oneLine ? selectedText() : wordAtCaret();
+}
+
 void CodeEdit::help()
 {
-    QString word = selectedText();
-    if (!hasSelection() || anchor.line != end.line || (selectionMode == BlockSelection && anchor.column == end.column))
-        word = wordAtCaret();
-    emit help(word);
+    emit help(selectedTextOrWord());
 }
 
 void CodeEdit::tidyDocument()

@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QRegExp>
 #include <QTime>
 #include <QTimer>
@@ -30,6 +31,7 @@ class QPixmap;
 class QScrollBar;
 class RezovoPopupMenu;
 class RezovoScrollBar;
+class RezovoSlider;
 
 // Bits of the flags passed to beginEdit and endEdit.
 enum EditFlag {
@@ -168,6 +170,9 @@ public:
     CodeBufferPosition visualPosition(const CodeBufferPosition& p) const;
     CodeBufferPosition characterPosition(const CodeBufferPosition& p) const;
     QString selectedText() const;
+    // The selected text when it lies on one line (a zero-width block is no
+    // selection), else the word at the caret; usedWord tells which.
+    QString selectedTextOrWord(bool* usedWord = nullptr) const;
     QString blockText(const CodeBufferPosition& a, const CodeBufferPosition& b) const;
     void updateSelectionHighlight();
 
@@ -378,6 +383,8 @@ public:
     QFont lineNumberFont;
     int digitWidth = 0;
     bool textSizeChanged = false;
+    // The transient text-size popup while it is shown.
+    QPointer<RezovoSlider> textSizePopup;
 
     bool caretShown = false;
     bool caretPainted = false;
@@ -577,6 +584,9 @@ signals:
     void numberOfLinesChanged(int line, int delta);
     void readOnlyFileEdit();
     void help(const QString& word);
+    // Emitted by the tip operation of language support.
+    void dataTipRequested(CodeEdit* edit, int line, const QString& expression);
+    void marginTipRequested(CodeEdit* edit, int line);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

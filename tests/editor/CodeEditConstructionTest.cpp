@@ -11,6 +11,7 @@
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/GUIBuilder.h"
 #include "gui/widgets/RezovoScrollBar.h"
+#include "gui/widgets/RezovoSlider.h"
 #include "project/options/EscapedList.h"
 #include "qtx/Directories.h"
 #include "qtx/q3/Q3Frame.h"
@@ -24,6 +25,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QStyle>
 #include <QTemporaryDir>
 
@@ -301,6 +303,13 @@ TEST_F(EditorSettings, GarbageValuesGiveUsableDefaults)
     edit->setFontSize(12);
     EXPECT_EQ(edit->textFont.pointSize(), 12);
     EXPECT_EQ(store()->textEditorFont->fontValue(QFont()).pointSize(), 12) << "the font is stored";
+    // Zooming with the text-size popup open leaves the setting alone.
+    RezovoSlider popup;
+    edit->textSizePopup = &popup;
+    edit->setFontSize(14);
+    EXPECT_EQ(edit->textFont.pointSize(), 14);
+    EXPECT_EQ(popup.slider()->value(), 14);
+    EXPECT_EQ(store()->textEditorFont->fontValue(QFont()).pointSize(), 12);
 }
 
 TEST_F(EditorSettings, ChangesReachTheEditorAndRepaintAtTheStepsClose)

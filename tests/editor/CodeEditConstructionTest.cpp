@@ -381,13 +381,6 @@ TEST_F(EditorTest, FocusMakesTheCurrentEditorAndDeletionForgetsIt)
     EXPECT_EQ(CodeEdit::currentCodeEdit, nullptr);
 }
 
-// A stand-in of the incremental find bar, known by its class name.
-class CodeEditFindIncrementalDialog : public QWidget {
-    Q_OBJECT
-public:
-    CodeEditFindIncrementalDialog() : QWidget(nullptr, Qt::Popup) {}
-};
-
 TEST_F(EditorTest, FocusGoingToTheFindBarKeepsTheCaret)
 {
     auto edit = makeEditor({"abc"});
@@ -481,5 +474,3 @@ TEST_F(EditorTest, CaretBookmarkAndTipLines)
 }
 
 } // namespace
-
-#include "CodeEditConstructionTest.moc"

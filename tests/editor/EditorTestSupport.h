@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,13 @@ public:
     ushort* nextToken(const ushort* line, ushort* out, int* braceDelta) override;
 
     QStringList calls;
+};
+
+// A stand-in of the incremental find bar, known to the editor by its class name.
+class CodeEditFindIncrementalDialog : public QWidget {
+    Q_OBJECT
+public:
+    CodeEditFindIncrementalDialog() : QWidget(nullptr, Qt::Popup) {}
 };
 
 // The editor's test fixture: fresh process-wide state for each test.

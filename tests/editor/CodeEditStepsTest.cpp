@@ -1,6 +1,8 @@
 // Edit steps, caret placement, display columns, the selected text and undo.
 #include "EditorTestSupport.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QSignalSpy>
 
 namespace {
@@ -150,6 +152,52 @@ TEST_F(EditorTest, DisplayColumnsExpandTabs)
     EXPECT_EQ(edit->visualPosition({1, 4}), CodeBufferPosition(1, 4));
     edit->options.tabSize = 1 << 30;
     EXPECT_EQ(edit->visualPosition({1, 4}), CodeBufferPosition(1, 2 * CodeEdit::maximumTabSize));
+}
+
+TEST_F(EditorTest, ColumnPixelsAndTheCaretsBlink)
+{
+    auto edit = makeEditor({"\tab", "x"});
+    edit->fixedPitch = true;
+    edit->spaceWidth = 8;
+    edit->setLeftColumn(2);
+    double cell = 0;
+    EXPECT_DOUBLE_EQ(edit->columnX({0, 5}, &cell), 24);
+    EXPECT_DOUBLE_EQ(cell, 8);
+    // Measured run by run; columns past the end count a space each.
+    edit->fixedPitch = false;
+    const QFontMetricsF metrics(edit->styleFonts[0]);
+    const double expected =
+        4 * metrics.horizontalAdvance(QLatin1Char(' ')) + metrics.horizontalAdvance(QLatin1Char('a'));
+    EXPECT_NEAR(edit->columnX({0, 5}, &cell), expected - 2 * edit->spaceWidth, 0.01);
+    EXPECT_NEAR(cell, metrics.horizontalAdvance(QLatin1Char('b')), 0.01);
+    EXPECT_NEAR(edit->columnX({1, 3}),
+                3 * edit->spaceWidth - 2 * edit->spaceWidth + metrics.horizontalAdvance(QLatin1Char('x')) -
+                    edit->spaceWidth,
+                0.01);
+    EXPECT_EQ(edit->lineY(edit->topLine() + 2), 2 * edit->lineHeight);
+
+    // A blinking caret alternates its phase; a steady one is drawn at once.
+    edit->options.insertCaretStyle = 6;
+    EXPECT_FALSE(edit->setCaretShown(true));
+    EXPECT_TRUE(edit->isCaretShown());
+    EXPECT_EQ(edit->caretBlinkTimer.isActive(), QApplication::cursorFlashTime() > 0);
+    const bool phase = edit->caretPainted;
+    QMetaObject::invokeMethod(edit.get(), "blinkSlot");
+    EXPECT_NE(edit->caretPainted, phase);
+    EXPECT_TRUE(edit->setCaretShown(false));
+    EXPECT_FALSE(edit->caretPainted);
+    EXPECT_FALSE(edit->caretBlinkTimer.isActive());
+    edit->options.insertCaretStyle = 2;
+    edit->caretOn();
+    EXPECT_TRUE(edit->caretPainted);
+    edit->caretOff();
+    EXPECT_FALSE(edit->isCaretShown());
+    edit->skippedRanges = {CodeEditLineRange{3, 5}};
+    EXPECT_TRUE(edit->isLineSkipped(3));
+    EXPECT_FALSE(edit->isLineSkipped(6));
+    const bool shown = edit->showWhitespace;
+    edit->viewWhitespace();
+    EXPECT_NE(edit->showWhitespace, shown);
 }
 
 // The selections a step starts from.

@@ -344,7 +344,7 @@ public:
     virtual void maybeTip(const QPoint& point) { (void)point; }
     // The options' tab size, held between 1 and maximumTabSize.
     int tabWidth() const;
-    static const int maximumTabSize = 256;
+    static constexpr int maximumTabSize = 256;
 
     QString keyBinding(int keyCode) const;
     QList<QPair<int, QByteArray>> keyBindings;

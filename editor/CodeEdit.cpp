@@ -38,7 +38,7 @@ int CodeEdit::globalCutAction = 1;
 int CodeEdit::globalCopyAction = 1;
 int CodeEdit::globalUndoMode = 1;
 bool CodeEdit::dragDropEditing = false;
-bool CodeEdit::overwriteMode = false;
+bool CodeEdit::globalOverwriteMode = false;
 bool CodeEdit::caretMarginsEnabled = false;
 int CodeEdit::caretMarginTop = 5;
 int CodeEdit::caretMarginBottom = 5;
@@ -304,7 +304,7 @@ bool CodeEdit::close(bool force)
     return QWidget::close();
 }
 
-Bookmark CodeEdit::caretBookmark()
+Bookmark CodeEdit::caretBookmark() const
 {
     const QString title = document.lineText(caret.line).trimmed();
     return Bookmark(path().toString(), caret.line + 1, -1, title, 0, 0, 0, QString(), 0);
@@ -597,6 +597,13 @@ int CodeEdit::breakpointState(int line, CodeEditLine* record, bool* tracepoint)
     return 1;
 }
 
+int CodeEdit::breakpointState(int line) const
+{
+    // The state a debugger's editor caches in the line record.
+    auto* self = const_cast<CodeEdit*>(this);
+    return self->breakpointState(line, self->document.lineRecord(line), nullptr);
+}
+
 bool CodeEdit::canToggleBreakpointEnable()
 {
     return breakpointState(caret.line, document.lineRecord(caret.line), nullptr) > 1;
@@ -671,18 +678,18 @@ void CodeEdit::updateSelectionHighlight()
 
 void CodeEdit::setOverwrite(bool on)
 {
-    if (on == overwriteMode)
+    if (on == globalOverwriteMode)
         return;
     const bool wasShown = caretShown;
     caretOff();
-    overwriteMode = on;
+    globalOverwriteMode = on;
     setCaretShown(wasShown);
     emit finished();
 }
 
 void CodeEdit::overwriteToggle()
 {
-    setOverwrite(!overwriteMode);
+    setOverwrite(!globalOverwriteMode);
 }
 
 void CodeEdit::setMarginsEnabled(bool on)

@@ -9,7 +9,7 @@
 #include "CodeEditUndo.h"
 #include "EditorColorScheme.h"
 
-#include "gui/core/Edit.h"
+#include "app/services/CodeDocument.h"
 #include "gui/core/ToolkitInterfaces.h"
 
 #include <QColor>
@@ -109,7 +109,7 @@ struct RecordedCommand {
     QString text;
 };
 
-class CodeEdit : public QWidget, public Edit, public URLInterface {
+class CodeEdit : public QWidget, public CodeDocument, public URLInterface {
     Q_OBJECT
     Q_PROPERTY(bool readOnly READ isReadOnly)
     Q_PROPERTY(bool modified READ isModified)
@@ -131,7 +131,7 @@ public:
     CodeEdit(QWidget* parent = nullptr, const char* name = nullptr, unsigned flags = 0, int editKind = 0);
     ~CodeEdit() override;
 
-    // Edit
+    // Edit and CodeDocument
     QWidget* editWidget() override { return this; }
     Path path() const override { return documentPath; }
     int lineCount() const override { return document.lineCount(); }
@@ -140,10 +140,29 @@ public:
     bool save() override { return false; }
     bool close(bool force) override;
     using QWidget::close;
+    int editorKind() const override { return kind; }
+    bool hasOwnFile() const override { return documentHasFile; }
+    bool isClosing() const override { return closed; }
+    QString codecName() const override { return textCodecName; }
+    QStringList undoNames() const override;
+    QStringList redoNames() const override;
+    bool overwriteMode() const override { return globalOverwriteMode; }
+    // 1-based lines, as the session file keeps them.
+    int caretLine() const override { return caret.line + 1; }
+    int caretColumn() const override { return caret.column; }
+    int firstVisibleLine() const override { return m_topLine + 1; }
+    int firstVisibleColumn() const override { return m_leftColumn; }
+    void setFirstVisibleLine(int line) override { setTopLine(line - 1); }
+    void setFirstVisibleColumn(int column) override { setLeftColumn(column); }
+    // An edit step without flags or kind.
+    void beginEdit() override { beginEdit(0, 0); }
+    void endEdit() override { endEdit(0); }
+    // The state of a line of the document (1: none).
+    int breakpointState(int line) const override;
 
     // URLInterface
     Bookmark url() override { return caretBookmark(); }
-    virtual Bookmark caretBookmark();
+    Bookmark caretBookmark() const override;
 
     // Edit steps.
     void beginEdit(int flags, int transactionKind);
@@ -172,7 +191,7 @@ public:
     QString selectedText() const;
     // The selected text when it lies on one line (a zero-width block is no
     // selection), else the word at the caret; usedWord tells which.
-    QString selectedTextOrWord(bool* usedWord = nullptr) const;
+    QString selectedTextOrWord(bool* usedWord = nullptr) const override;
     QString blockText(const CodeBufferPosition& a, const CodeBufferPosition& b) const;
     void updateSelectionHighlight();
 
@@ -183,12 +202,12 @@ public:
     static QList<RecordedCommand> recordedCommands;
 
     // Undo.
-    bool canUndo() const { return !m_undoList.isEmpty(); }
-    bool canRedo() const { return !m_redoList.isEmpty(); }
+    bool canUndo() const override { return !m_undoList.isEmpty(); }
+    bool canRedo() const override { return !m_redoList.isEmpty(); }
     // Newest first: the head is the next to undo or redo.
     const QList<CodeEditTransaction*>& undoList() const { return m_undoList; }
     const QList<CodeEditTransaction*>& redoList() const { return m_redoList; }
-    virtual void markSaved();
+    void markSaved() override;
     void clearUndoHistory();
     void clearUndoList();
     void clearRedoList();
@@ -204,7 +223,7 @@ public:
     void deleteSelection();
     void insertTextInColumn(CodeBufferPosition at, int count, const QString& text, bool record);
     void insertClipboardText(const QString& text);
-    void insertMultilineText(const QString& text);
+    void insertMultilineText(const QString& text) override;
     void typeText(const QString& text);
     void insertLinesAt(int firstLine, const QStringList& texts);
     void replaceDocumentText(const QString& text, bool record);
@@ -223,16 +242,17 @@ public:
     bool contentsChanged = true;
 
     // Modes and properties.
-    virtual bool isReadOnly() const { return readOnlyMode != 0; }
-    virtual bool canEdit() const;
+    bool isReadOnly() const override { return readOnlyMode != 0; }
+    bool canEdit() const override;
     virtual void setReadOnly(int mode, bool force);
+    void setReadOnly(ModState mode, bool force) override { setReadOnly(int(mode), force); }
     // Read only exactly when the file is not writable; a locked document stays locked.
-    virtual void syncReadOnlyWithFile();
+    void syncReadOnlyWithFile() override;
     bool checkEditable();
     void checkModifiedState();
     bool isSaved() const;
     bool hasFile() const { return documentHasFile; }
-    bool isOverwrite() const { return overwriteMode; }
+    bool isOverwrite() const { return globalOverwriteMode; }
     virtual bool canCheckSyntax() const { return syntaxChecker != nullptr; }
     bool canTidyDocument() const;
     bool canToggleBreakpointEnable();
@@ -314,14 +334,14 @@ public:
     void ensureCaretVisible(bool centre = false);
 
     // The document as a whole.
-    void setLines(const QStringList& lines);
+    void setLines(const QStringList& lines) override;
     QStringList textLines() const;
     QString wordAtCaret() const;
     void setParser(CodeEditParser* parser);
     CodeEditParser* getParser() const { return parser; }
     void setSyntaxChecker(CodeSyntaxChecker* checker);
     CodeSyntaxChecker* getSyntaxChecker() const { return syntaxChecker; }
-    void setTitle(const QString& title) { setWindowTitle(title); }
+    void setTitle(const QString& title) override { setWindowTitle(title); }
     void setLineBookmark(int line, int fill);
 
     // Delimiters and searching.
@@ -420,14 +440,14 @@ public:
     bool dragInProgress = false;
     bool clickInMargin = false;
     int wheelRemainder = 0;
-    QString codecName;
+    QString textCodecName;
     int byteOrderMark = 0;
     int lineEndingMode = 3;
     bool includeInCodeCompletion = false;
     int loadedFileSize = -1;
     bool closed = false;
     QString alternatePathText;
-    Path alternatePath;
+    Path alternateFilePath;
     bool isAssemblyFile = false;
     CodeBufferPosition completionRequestPosition = CodeBufferPosition(0, 0);
     QRegExp lastFindExpression;
@@ -460,7 +480,7 @@ public:
     static int globalCopyAction;
     static int globalUndoMode;
     static bool dragDropEditing;
-    static bool overwriteMode;
+    static bool globalOverwriteMode;
     static bool caretMarginsEnabled;
     static int caretMarginTop;
     static int caretMarginBottom;
@@ -468,8 +488,8 @@ public:
     static int caretMarginRight;
 
 public slots:
-    virtual void undo();
-    virtual void redo();
+    void undo() override;
+    void redo() override;
     virtual void undoAll();
     virtual void redoAll();
     virtual void deleteForward();
@@ -512,7 +532,7 @@ public slots:
     virtual void pageUpExtend();
     virtual void pageDown();
     virtual void pageDownExtend();
-    virtual void documentStart();
+    void documentStart() override;
     virtual void documentStartExtend();
     virtual void documentEnd();
     virtual void documentEndExtend();
@@ -551,7 +571,7 @@ public slots:
     virtual void deleteEndOfLine();
     virtual void deleteStartOfLine();
     virtual void deleteSentence();
-    virtual void clear();
+    void clear() override;
 
     virtual void setOverwrite(bool on);
     virtual void overwriteToggle();
@@ -565,7 +585,7 @@ public slots:
     virtual void tidyDocument();
     virtual void help();
     virtual void print() {}
-    virtual void setText(const QString& text);
+    void setText(const QString& text) override;
     virtual void settingChanged(const QString& key);
     void setFontSize(int pointSize);
     void tieBraces(const QList<CodeEditSelection>& selections);

@@ -367,6 +367,24 @@ bool CodeEdit::isModified() const
     return head != savedTransaction;
 }
 
+static QStringList transactionNames(const QList<CodeEditTransaction*>& transactions)
+{
+    QStringList names;
+    for (const CodeEditTransaction* transaction : transactions)
+        names.append(transaction->description());
+    return names;
+}
+
+QStringList CodeEdit::undoNames() const
+{
+    return transactionNames(m_undoList);
+}
+
+QStringList CodeEdit::redoNames() const
+{
+    return transactionNames(m_redoList);
+}
+
 void CodeEdit::markSaved()
 {
     savedTransaction = m_undoList.isEmpty() ? 0 : m_undoList.first()->identity();
@@ -519,7 +537,7 @@ double CodeEdit::columnX(const CodeBufferPosition& display, double* cellWidth)
 
 int CodeEdit::caretStyle() const
 {
-    return overwriteMode ? options.overwriteCaretStyle : options.insertCaretStyle;
+    return globalOverwriteMode ? options.overwriteCaretStyle : options.insertCaretStyle;
 }
 
 bool CodeEdit::setCaretShown(bool on)

@@ -84,7 +84,7 @@ TEST_F(EditorTest, TheFirstEditorLoadsTheDictionaryAndEveryEditorKeepsIt)
 {
     delete spellingDictionary;
     spellingDictionary = nullptr;
-    setRezovoDirFromExecutable(QStringLiteral(ZQ_REZOVO_DIR "/bin/x"), 1);
+    setRezovoDirFromExecutable(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/x"), 1);
     {
         CodeEdit first;
         ASSERT_NE(spellingDictionary, nullptr);
@@ -111,7 +111,7 @@ TEST_F(EditorTest, TheFirstEditorLoadsTheDictionaryAndEveryEditorKeepsIt)
     }
     delete spellingDictionary;
     spellingDictionary = nullptr;
-    setRezovoDirFromExecutable(QStringLiteral(ZQ_REZOVO_DIR "/bin/x"), 1);
+    setRezovoDirFromExecutable(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/x"), 1);
 }
 
 TEST_F(EditorTest, TheColourSchemeIsChosenOnceAndKept)
@@ -198,7 +198,7 @@ public:
     StagedMessageScheme() : savedBuilder(currentGUIBuilder), savedProvider(stringProvider)
     {
         currentGUIBuilder = &builder;
-        loaded = builder.loadMessageScheme(QStringLiteral(ZQ_REZOVO_DIR "/bin/gui.xml"));
+        loaded = builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/gui.xml"));
     }
     ~StagedMessageScheme()
     {
@@ -257,7 +257,7 @@ TEST_F(EditorSettings, SettingsAreReadIntoTheEditor)
     EXPECT_EQ(CodeEdit::caretMarginBottom, 4);
     EXPECT_EQ(currentColorScheme, defineColorSchemes().at(2));
     EXPECT_EQ(edit->caretStyle(), 6);
-    CodeEdit::overwriteMode = true;
+    CodeEdit::globalOverwriteMode = true;
     EXPECT_EQ(edit->caretStyle(), 1);
 
     const struct {

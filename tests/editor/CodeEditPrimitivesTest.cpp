@@ -283,8 +283,8 @@ TEST_F(EditorTest, RandomEditScriptsMatchThePythonModel)
     script.write(QJsonDocument(contents).toJson(QJsonDocument::Compact));
     script.close();
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral(ZQ_EDITOR_TEST_DIR "/edit_model.py"), script.fileName(),
-                                             dir.filePath(QStringLiteral("out.json"))});
+    python.start(QStringLiteral("python3"), {QString::fromStdString(std::string(ZQ_EDITOR_TEST_DIR) + "/edit_model.py"),
+                                             script.fileName(), dir.filePath(QStringLiteral("out.json"))});
     ASSERT_TRUE(python.waitForFinished(120000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     QFile out(dir.filePath(QStringLiteral("out.json")));

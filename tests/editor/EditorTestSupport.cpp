@@ -6,7 +6,7 @@
 
 void resetEditorState()
 {
-    CodeEdit::overwriteMode = false;
+    CodeEdit::globalOverwriteMode = false;
     CodeEdit::caretMarginsEnabled = false;
     CodeEdit::caretMarginTop = 5;
     CodeEdit::caretMarginBottom = 5;
@@ -57,7 +57,7 @@ QStringList fileLines(const QString& path)
 
 QString corpusPath(const QString& relative)
 {
-    return QStringLiteral(ZQ_CORPUS_DIR "/") + relative;
+    return QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/") + relative;
 }
 
 QStringList corpusLines(const QString& relative)

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <memory>
+#include <string>
 
 // Process-wide editor state as a fresh process has it.
 void resetEditorState();

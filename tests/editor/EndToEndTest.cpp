@@ -38,8 +38,9 @@ TEST_F(EditorTest, ScriptedSessionOnACmsisHeaderMatchesThePythonModel)
     sessionFile.write(QJsonDocument(session).toJson());
     sessionFile.close();
     QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral(ZQ_EDITOR_TEST_DIR "/session_model.py"), source,
-                                             sessionFile.fileName(), dir.filePath(QStringLiteral("out.json"))});
+    python.start(QStringLiteral("python3"),
+                 {QString::fromStdString(std::string(ZQ_EDITOR_TEST_DIR) + "/session_model.py"), source,
+                  sessionFile.fileName(), dir.filePath(QStringLiteral("out.json"))});
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     QFile out(dir.filePath(QStringLiteral("out.json")));

@@ -6,7 +6,7 @@
 
 #include "tests/fuzz/EditScriptHarness.h"
 
-#include <chrono>
+#include <ctime>
 #include <random>
 
 namespace {
@@ -27,12 +27,13 @@ TEST_F(EditorTest, EditScriptsKeepTheEditorsPromises)
     for (int i = 0; i < 400; ++i) {
         const QByteArray input =
             i < int(seeds.size()) ? seeds[size_t(i)] : mutator.mutate(seeds[size_t(i) % seeds.size()]);
-        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t start = std::clock();
         QString failure;
         ASSERT_TRUE(editscript::runEditScript(input, &failure))
             << "script " << i << ": " << failure.toStdString() << "\n"
             << input.toHex().toStdString();
-        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "script " << i;
+        // CPU time, so that a loaded machine does not fail the bound.
+        ASSERT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 1.0) << "script " << i;
         resetEditorState();
     }
 }

@@ -53,6 +53,8 @@ editor/tokenizers gui
 editor/clang toolchains target
 packages/core project
 debugger objfile dwarf target script/host script/engine
+windows/shapes qtx/q3
+windows/binary gui
 '
 
 list=$(mktemp)

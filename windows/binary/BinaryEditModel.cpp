@@ -385,6 +385,8 @@ void BinaryEditModel::del()
     } else if (m_store->removeByte(at)) {
         if (int64_t(m_cursor) >= m_store->size())
             moveCursor(int64_t(m_cursor) - 1);
+        // A selection reaching the old end ends at the new one.
+        m_anchor = std::min(m_anchor, uint32_t(m_store->size()));
         sizeChanged();
         record(BinaryEditAction::Remove, int32_t(at), old, 0);
     }

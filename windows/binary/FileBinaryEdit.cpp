@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,13 @@ bool readWholeFile(const QString& name, QByteArray& bytes)
         return false;
     }
     QByteArray buffer(int(status.st_size), Qt::Uninitialized);
+    // Huge pages where the system gives them on request: a large file then
+    // costs a few hundred page faults instead of one every 4 KiB.
+    const uintptr_t hugePage = 2 * 1024 * 1024;
+    const uintptr_t first = (uintptr_t(buffer.data()) + hugePage - 1) & ~(hugePage - 1);
+    const uintptr_t last = (uintptr_t(buffer.data()) + uintptr_t(buffer.size())) & ~(hugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     qint64 done = 0;
     while (done < buffer.size()) {
         const ssize_t got = ::read(handle, buffer.data() + done, size_t(buffer.size() - done));
@@ -176,8 +184,38 @@ int FileBinaryEdit::indexOf(const QByteArray& bytes, int from, int end) const
     if (bytes.isEmpty() || from < 0 || from >= end || bytes.size() > end - from)
         return -1;
     const char* data = m_bytes.constData();
-    const void* hit = ::memmem(data + from, size_t(end - from), bytes.constData(), size_t(bytes.size()));
-    return hit ? int(static_cast<const char*>(hit) - data) : -1;
+    const int length = bytes.size();
+    // memchr runs through memory many times faster than memmem: it looks
+    // for the needle's byte that is rarest in a sample of the data, and
+    // memmem takes over when that byte turns out to be common.
+    int counts[256] = {};
+    const int sampleStep = std::max((end - from) / 16, 1);
+    for (int at = from; at < end; at += sampleStep)
+        for (int i = at; i < std::min(at + 4096, end); ++i)
+            ++counts[uint8_t(data[i])];
+    int rarest = 0;
+    for (int i = 1; i < length; ++i)
+        if (counts[uint8_t(bytes[i])] < counts[uint8_t(bytes[rarest])])
+            rarest = i;
+    const char byte = bytes[rarest];
+    const char* const last = data + end - length;
+    const char* scan = data + from + rarest;
+    int misses = 0;
+    while (scan <= last + rarest) {
+        const void* found = std::memchr(scan, byte, size_t(last + rarest - scan + 1));
+        if (!found)
+            return -1;
+        const char* start = static_cast<const char*>(found) - rarest;
+        if (std::memcmp(start, bytes.constData(), size_t(length)) == 0)
+            return int(start - data);
+        scan = static_cast<const char*>(found) + 1;
+        if (++misses > 4096) {
+            const char* rest = scan - rarest;
+            const void* hit = ::memmem(rest, size_t(data + end - rest), bytes.constData(), size_t(length));
+            return hit ? int(static_cast<const char*>(hit) - data) : -1;
+        }
+    }
+    return -1;
 }
 
 void FileBinaryEdit::setData(const QByteArray& bytes)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +115,29 @@ TEST(FileBinaryEdit, CountAndIndexOf)
     // The generic search through byteAt agrees with the store's own.
     EXPECT_EQ(store.BinaryEditInterface::indexOf(QByteArray("AB"), 1, 5), 3);
     EXPECT_EQ(store.BinaryEditInterface::indexOf(QByteArray("AB"), 1, 4), -1);
+}
+
+// The byte-sequence search against QByteArray::indexOf, on data of four
+// letters, where every needle byte is common and the search changes its way.
+TEST(FileBinaryEdit, SequenceSearchAgreesWithQByteArray)
+{
+    std::mt19937 random(80);
+    QByteArray data(300000, 'a');
+    for (char& c : data)
+        c = char('a' + random() % 4);
+    FileBinaryEdit store{Path()};
+    store.setData(data);
+    for (int i = 0; i < 60; ++i) {
+        const int length = 3 + int(random() % 14);
+        const QByteArray needle =
+            i % 3 == 0 ? QByteArray(length, 'e') : data.mid(int(random() % unsigned(data.size() - length)), length);
+        const int from = int(random() % unsigned(data.size()));
+        const int end = from + int(random() % unsigned(data.size() - from + 1));
+        int expected = data.indexOf(needle, from);
+        if (expected + needle.size() > end)
+            expected = -1;
+        EXPECT_EQ(store.indexOf(needle, from, end), expected) << i;
+    }
 }
 
 // Every change of the bytes counts: a document changed only by insertions,

@@ -328,8 +328,7 @@ void BinaryEdit::paintEvent(QPaintEvent*)
                 const QRectF solid = hexCursor ? digitBox : textBox;
                 const QRectF hollow = hexCursor ? textBox : hexBox;
                 painter.fillRect(solid, palette().mid());
-                painter.fillRect(hollow, palette().mid());
-                painter.fillRect(hollow.adjusted(1, 1, -1, -1), palette().base());
+                drawHollowCursor(painter, hollow);
             }
         }
 
@@ -342,6 +341,12 @@ void BinaryEdit::paintEvent(QPaintEvent*)
             painter.drawLine(contents.left(), y, contents.right(), y);
         }
     }
+}
+
+void BinaryEdit::drawHollowCursor(QPainter& painter, const QRectF& box) const
+{
+    painter.fillRect(box, palette().mid());
+    painter.fillRect(box.adjusted(1, 1, -1, -1), palette().base());
 }
 
 void BinaryEdit::keyPressEvent(QKeyEvent* event)

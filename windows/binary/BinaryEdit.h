@@ -15,6 +15,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+class QRectF;
 class QScrollBar;
 class QTimer;
 class RezovoAction;
@@ -191,6 +193,8 @@ private:
     void topChanged() override;
     void editFinished() override;
     void restartBlink();
+    // The cursor's frame over the column it is not in.
+    void drawHollowCursor(QPainter& painter, const QRectF& box) const;
     // The byte under the point (widget coordinates) and its digit: 0 or 1
     // in the hex column, 2 on the space after it, -1 in the text column.
     // Switches to the column's mode; false off both columns.

@@ -235,6 +235,7 @@ TEST(ShapeModel, ConnectorEnds)
     straight.setEndControl(ShapePoint(0, 500));
     EXPECT_TRUE(straight.contains(QPoint(9, 0)));
     EXPECT_FALSE(straight.contains(QPoint(10, 0)));
+    canvas.clear();
 }
 
 TEST(ShapeModel, ShapeParameters)
@@ -309,4 +310,5 @@ TEST(ShapeModel, DiagramXml)
     EXPECT_EQ(xpath(connected, QStringLiteral("string(//connect[2]/@sourceindex)")), QStringLiteral("3"));
     EXPECT_EQ(xpath(connected, QStringLiteral("string(//connect[2]/@target)")), b->id().toString());
     EXPECT_EQ(xpath(connected, QStringLiteral("string(//bezier/@endx)")), QStringLiteral("220"));
+    canvas.clear();
 }

@@ -3,6 +3,7 @@
 #include "BinaryEditHarness.h"
 #include "ByteMutator.h"
 #include "ShapeModelHarness.h"
+#include "tests/support/ZqPaths.h"
 
 #include <QDir>
 
@@ -13,7 +14,7 @@ namespace {
 std::vector<QByteArray> seedsOf(const QString& harness)
 {
     std::vector<QByteArray> seeds;
-    const QDir dir(QStringLiteral(ZQ_FUZZ_SEED_DIR "/") + harness);
+    const QDir dir(QString::fromStdString(std::string(ZQ_FUZZ_SEED_DIR) + "/") + harness);
     for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
         seeds.push_back(readSeedFile(dir.filePath(name)));
     return seeds;

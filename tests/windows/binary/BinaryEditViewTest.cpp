@@ -7,6 +7,7 @@
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
 #include "qtx/q3/Q3Action.h"
+#include "tests/support/ZqPaths.h"
 
 #include "GuiTestSupport.h"
 
@@ -74,8 +75,9 @@ TEST(BinaryEditView, RowsEqualXxd)
 {
     const QStringList files{QStringLiteral("/usr/lib/x86_64-linux-gnu/crt1.o"),
                             QStringLiteral("/usr/lib/x86_64-linux-gnu/libc_nonshared.a"),
-                            QStringLiteral(ZQ_CORPUS_DIR "/svd/cmsis-svd-data/data/Freescale/"
-                                                         "Freescale CMSIS-SVD License Agreement.pdf")};
+                            QString::fromStdString(std::string(ZQ_CORPUS_DIR) +
+                                                   "/svd/cmsis-svd-data/data/Freescale/"
+                                                   "Freescale CMSIS-SVD License Agreement.pdf")};
     for (const QString& file : files) {
         if (!QFile::exists(file))
             continue;

@@ -195,6 +195,10 @@ cp "$src"/tests/fuzz/seeds/evaluator/* "$out/evaluator/"
 mkdir -p "$out/gdb_remote"
 cp "$src"/tests/fuzz/seeds/gdb_remote/* "$out/gdb_remote/"
 
+# The debugger's stop: the server's side of a recorded session on qemu.
+mkdir -p "$out/debugger_stop"
+cp "$src"/tests/data/gdb/debugger-session.bin "$out/debugger_stop/"
+
 # Scripts: the engine's corpus of small programs.
 mkdir -p "$out/script"
 cp "$src"/tests/data/script/*.js "$out/script/"
@@ -271,3 +275,9 @@ mkdir -p "$out/package_archive" "$out/package_description" "$out/package_list"
 cp "$src"/tests/fuzz/seeds/package_archive/* "$out/package_archive/"
 cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_description/"
 cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_list/"
+# History-store setting texts (a selector byte, then the stream or its
+# base64 text) and the frames a second start sends to the running one.
+for kind in history_store single_instance; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done

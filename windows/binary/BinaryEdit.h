@@ -79,21 +79,21 @@ public:
     QDateTime loadTime() const override { return m_fileTime; }
     // Reads the file into a new store; false, and the editor as it was, for
     // a file that cannot be opened, is empty or holds 2 GiB or more.
-    bool load(const Path& path);
-    bool isReadOnly() const;
+    bool load(const Path& path) override;
+    bool isReadOnly() const override;
     // Read-only changes only through toggleReadOnly().
-    void setReadOnly(ModState mode, bool force);
-    void markSaved();
+    void setReadOnly(ModState mode, bool force) override;
+    void markSaved() override;
     bool canEdit() const { return true; }
     bool canUndo() const { return true; }
     bool canRedo() const { return true; }
     // "At" and the cursor position in hex.
-    QString statusText() const;
-    bool isCommandEnabled(int command) const;
+    QString statusText() const override;
+    bool isCommandEnabled(int command) const override;
     void setTitle(const QString& title);
     // 1 when not modified or saved, 0 when the changes are to be dropped, -1
     // when cancelled or the save failed.
-    int querySave();
+    int querySave() override;
 
 public slots:
     bool save() override;

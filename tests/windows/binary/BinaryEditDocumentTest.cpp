@@ -3,7 +3,10 @@
 
 #include "BinaryEditTestSupport.h"
 
+#include "windows/UtilityWindowsInstaller.h"
 #include "windows/binary/BinaryEditDialogs.h"
+
+#include "app/services/DocumentFactories.h"
 
 #include "gui/core/BackupFiles.h"
 #include "gui/widgets/BaseValidator.h"
@@ -17,6 +20,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -235,6 +239,49 @@ TEST(BinaryEditDocument, CloseAsksAfterAnInsertion)
     answerBox(seen, QStringLiteral("button2"));
     EXPECT_TRUE(editor->close(false)) << "not saved";
     EXPECT_FALSE(editor->isVisible());
+}
+
+// The main window makes binary documents by kind and knows them only as
+// documents: every answer must come from the binary editor.
+TEST(BinaryEditDocument, MadeByKindAndAnsweringAsADocument)
+{
+    installUtilityWindows(nullptr);
+    QTemporaryDir dir;
+    const QString data = dir.path() + QStringLiteral("/data.bin");
+    writeFile(data, QByteArray(40, 'x'));
+    const QString empty = dir.path() + QStringLiteral("/empty.bin");
+    writeFile(empty, QByteArray());
+
+    Edit* edit = createDocument(QStringLiteral("binary"), nullptr, QStringLiteral("Binary1.bin"));
+    ASSERT_NE(edit, nullptr);
+    QPointer<QWidget> widget = edit->editWidget();
+    ASSERT_TRUE(widget->inherits("BinaryEdit"));
+    EXPECT_EQ(widget->objectName(), QStringLiteral("$ide_binary_edit"));
+    EXPECT_TRUE(edit->path().toString().isEmpty());
+    EXPECT_FALSE(edit->load(Path(empty))) << "the main window then deletes it";
+    ASSERT_TRUE(edit->load(Path(data)));
+    EXPECT_EQ(edit->path(), Path(data));
+    EXPECT_EQ(edit->statusText(), QStringLiteral("At 00000000"));
+    EXPECT_TRUE(edit->isCommandEnabled(41));
+    EXPECT_FALSE(edit->isCommandEnabled(5));
+    EXPECT_FALSE(edit->isReadOnly());
+    edit->setReadOnly(Edit::ReadOnly, true);
+    edit->syncReadOnlyWithFile();
+    EXPECT_FALSE(edit->isReadOnly()) << "read-only changes only by its toggle";
+
+    static_cast<BinaryEdit*>(widget.data())->model().paste(QByteArray("y"));
+    ASSERT_TRUE(edit->isModified());
+    BoxSeen seen;
+    answerBox(seen, QStringLiteral("button3"));
+    EXPECT_EQ(edit->querySave(), -1) << "the question is the binary editor's";
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("Do you want to save the changes")));
+    edit->markSaved();
+    EXPECT_FALSE(edit->isModified());
+
+    widget->show();
+    EXPECT_TRUE(edit->close(false));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(widget.isNull()) << "closing deletes it";
 }
 
 TEST(BinaryEditDialogs, FindDialog)

@@ -2,7 +2,7 @@
 // server: typing, Shift-selection, the wheel, pasting from a clipboard that
 // another program (xclip) owns, and dragging shapes and connectors.
 
-#include "../binary/BinaryEditTestSupport.h"
+#include "tests/windows/binary/BinaryEditTestSupport.h"
 
 #include "windows/shapes/ShapeView.h"
 

@@ -2,9 +2,11 @@
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "editor/CodeEditorInstaller.h"
+#include "windows/UtilityWindowsInstaller.h"
 
 void runInstallers(RezovoWindow* window)
 {
     // Each subsystem adds its install...(window) call here, in folder order.
     installCodeEditor(window);
+    installUtilityWindows(window);
 }

@@ -70,6 +70,13 @@ cp "$src"/tests/fuzz/seeds/target_io/* "$out/target_io/"
 mkdir -p "$out/binary_file"
 cp "$src"/tests/fuzz/seeds/binary_file/* "$out/binary_file/"
 
+# Editing operations on a byte file and on a diagram (layouts in
+# BinaryEditHarness.h and ShapeModelHarness.h).
+for kind in binaryedit shapemodel; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
+
 # Builder call lists (layout in value_tree_fuzz.cpp).
 mkdir -p "$out/value_tree"
 cp "$src"/tests/fuzz/seeds/value_tree/* "$out/value_tree/"

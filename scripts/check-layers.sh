@@ -51,6 +51,7 @@ gui gui/menubuilder
 editor/tokenizers gui
 editor/clang toolchains target
 packages/core project
+vcs/linediff
 '
 
 list=$(mktemp)

@@ -156,7 +156,8 @@ qint32 LineDiffEngine::lineHash(const QString& line, int mode)
 
 qint64 LineDiffEngine::candidateBudget(int lines1, int lines2)
 {
-    return 64 * (qint64(lines1) + lines2) + (qint64(1) << 20);
+    // Versions of real sources make fewer than four candidates a line.
+    return 16 * (qint64(lines1) + lines2) + (qint64(1) << 16);
 }
 
 qint32 LineDiffEngine::readHash(int side)

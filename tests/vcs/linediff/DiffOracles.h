@@ -18,11 +18,21 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <utility>
 #include <vector>
 
 namespace difftest {
+
+// CPU seconds of the calling thread, which other work on a busy machine
+// does not move.
+inline double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 inline QByteArray readFile(const QString& path)
 {
@@ -83,8 +93,8 @@ inline ::testing::AssertionResult hunksTurnInto(const QStringList& first, const 
         const bool deleted = hunk.kind == DiffHunk::Deleted;
         const bool bounds1 = inserted ? hunk.first1 == hunk.last1 && hunk.first1 >= next1 - 1
                                       : hunk.first1 >= next1 && hunk.first1 <= hunk.last1;
-        const bool bounds2 = deleted ? hunk.first2 == hunk.last2 && hunk.first2 >= 0
-                                     : hunk.first2 >= 1 && hunk.first2 <= hunk.last2;
+        const bool bounds2 =
+            deleted ? hunk.first2 == hunk.last2 && hunk.first2 >= 0 : hunk.first2 >= 1 && hunk.first2 <= hunk.last2;
         if (hunk.kind < 0 || hunk.kind > 2 || !bounds1 || !bounds2 || hunk.last1 > first.size() ||
             hunk.last2 > second.size())
             return ::testing::AssertionFailure()
@@ -95,9 +105,9 @@ inline ::testing::AssertionResult hunksTurnInto(const QStringList& first, const 
             result.append(first.at(next1++ - 1));
         const int expected = deleted ? hunk.first2 : hunk.first2 - 1;
         if (result.size() != expected)
-            return ::testing::AssertionFailure() << "hunk " << index << " starts at line " << expected + 1
-                                                 << " of the second sequence, the unchanged lines end at "
-                                                 << result.size();
+            return ::testing::AssertionFailure()
+                   << "hunk " << index << " starts at line " << expected + 1
+                   << " of the second sequence, the unchanged lines end at " << result.size();
         if (!deleted)
             result.append(second.mid(hunk.first2 - 1, hunk.last2 - hunk.first2 + 1));
         if (!inserted)
@@ -153,11 +163,10 @@ inline QStringList patchResult(const QTemporaryDir& dir, const QStringList& firs
     if (!*ok)
         return QStringList();
     QProcess process;
-    const ProcessRun run = runProcess(
-        process, QStringLiteral("patch"),
-        {QStringLiteral("--normal"), QStringLiteral("--batch"), QStringLiteral("--silent"), QStringLiteral("-i"),
-         patchFile, target},
-        60000);
+    const ProcessRun run = runProcess(process, QStringLiteral("patch"),
+                                      {QStringLiteral("--normal"), QStringLiteral("--batch"),
+                                       QStringLiteral("--silent"), QStringLiteral("-i"), patchFile, target},
+                                      60000);
     *ok = run.status == 0;
     return *ok ? fileLines(readFile(target)) : QStringList();
 }

@@ -7,12 +7,12 @@
 
 #include <QHash>
 
-#include <ctime>
 #include <random>
 
 namespace {
 
 using difftest::hunksTurnInto;
+using difftest::threadCpuSeconds;
 
 DiffHunk hunk(int first1, int last1, int first2, int last2, int kind)
 {
@@ -29,8 +29,8 @@ std::string describe(const QList<DiffHunk>& hunks)
 {
     std::string text;
     for (const DiffHunk& h : hunks)
-        text += "(" + std::to_string(h.first1) + "," + std::to_string(h.last1) + "," + std::to_string(h.first2) +
-                "," + std::to_string(h.last2) + "," + std::to_string(h.kind) + ")";
+        text += "(" + std::to_string(h.first1) + "," + std::to_string(h.last1) + "," + std::to_string(h.first2) + "," +
+                std::to_string(h.last2) + "," + std::to_string(h.kind) + ")";
     return text.empty() ? "none" : text;
 }
 
@@ -122,7 +122,9 @@ TEST(LineDiff, EdgeCases)
         {"deleted at the top", lines("X Y A B"), lines("A B"), {hunk(1, 2, 0, 0, 1)}},
         {"appended", lines("A B"), lines("A B X"), {hunk(2, 2, 3, 3, 0)}},
         {"three against one", lines("A X Y Z B"), lines("A Q B"), {hunk(2, 4, 2, 2, 2)}},
-        {"several", lines("A B C D E F"), lines("A X C E F G"),
+        {"several",
+         lines("A B C D E F"),
+         lines("A X C E F G"),
          {hunk(2, 2, 2, 2, 2), hunk(4, 4, 3, 3, 1), hunk(6, 6, 6, 6, 0)}},
     };
     for (const Case& c : cases) {
@@ -256,7 +258,8 @@ TEST(CompareCharacters, CountsCodeUnitsAndKeepsSurrogatePairsWhole)
         {QStringLiteral("abc"), QStringLiteral("abxc"), {hunk(2, 2, 3, 3, 0)}},
         {QStringLiteral("abc"), QStringLiteral("ac"), {hunk(2, 2, 1, 1, 1)}},
         // Pairs differing only in their low halves: the whole pair changes.
-        {QStringLiteral("a") + grin + QStringLiteral("b"), QStringLiteral("a") + beam + QStringLiteral("b"),
+        {QStringLiteral("a") + grin + QStringLiteral("b"),
+         QStringLiteral("a") + beam + QStringLiteral("b"),
          {hunk(2, 3, 2, 3, 2)}},
         // After a pair, positions go on counting units.
         {grin + QStringLiteral("xy"), grin + QStringLiteral("xz"), {hunk(4, 4, 4, 4, 2)}},
@@ -270,13 +273,6 @@ TEST(CompareCharacters, CountsCodeUnitsAndKeepsSurrogatePairsWhole)
         EXPECT_EQ(describe(engine.compareCharacters(c.first, c.second)), describe(c.expected))
             << c.first.toStdString() << " / " << c.second.toStdString();
     }
-}
-
-double cpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // Inputs that make every line match thousands of others: the hunks still
@@ -303,10 +299,10 @@ TEST(LineDiff, HostileInputStaysBounded)
         {"two random lines", coins, otherCoins},
     };
     for (const Case& c : cases) {
-        const double start = cpuSeconds();
+        const double start = threadCpuSeconds();
         LineDiffEngine engine;
         const QList<DiffHunk> hunks = engine.computeLineDiff(c.first, c.second);
-        EXPECT_LT(cpuSeconds() - start, 20.0) << c.name;
+        EXPECT_LT(threadCpuSeconds() - start, 20.0) << c.name;
         EXPECT_TRUE(hunksTurnInto(c.first, c.second, hunks)) << c.name;
     }
     LineDiffEngine shifted;

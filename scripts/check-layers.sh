@@ -52,6 +52,7 @@ editor/tokenizers gui
 editor/clang toolchains target
 packages/core project
 vcs/linediff
+vcs/diff vcs/linediff gui
 '
 
 list=$(mktemp)

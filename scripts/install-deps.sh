@@ -18,4 +18,5 @@ $SUDO apt-get install -y --no-install-recommends \
     xvfb xauth xdotool fonts-dejavu-core pngcheck qtbase5-examples \
     hunspell hunspell-en-us clang-tools-14 python3-pygments libkf5syntaxhighlighting-dev \
     libclang-14-dev libclang1-14 libclang-common-14-dev universal-ctags clangd-14 \
-    bzip2
+    bzip2 \
+    diffutils patch git

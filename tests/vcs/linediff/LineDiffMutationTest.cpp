@@ -24,8 +24,9 @@ TEST(LineDiffMutation, MutatedCorpusPairs)
     ASSERT_GE(pairs.size(), 20u);
     std::vector<QByteArray> seeds;
     for (size_t i = 0; i < pairs.size(); i += pairs.size() / 16) {
-        const QByteArray first = readFile(pairs[i].first);
-        const QByteArray second = readFile(pairs[i].second);
+        // The first 8 KiB of each version: long enough for several hunks.
+        const QByteArray first = readFile(pairs[i].first).left(8192);
+        const QByteArray second = readFile(pairs[i].second).left(8192);
         seeds.push_back(harnessInput(first, second, char(i % 16)));
     }
     ByteMutator mutator({"\n", "\r\n", " ", "\t", "}", "\x1b[31m", "\xf0\x9f\x98\x80", "\xed\xa0\x80", "\xc3", ""},

@@ -25,6 +25,19 @@ bool DisassemblyLineMap::lineForAddress(uint32_t address, uint32_t& line) const
     return true;
 }
 
+bool DisassemblyLineMap::lineCovering(uint32_t address, uint32_t& line) const
+{
+    auto it = std::upper_bound(m_byAddress.begin(), m_byAddress.end(), address,
+                               [](uint32_t key, const ByAddress& entry) { return key < entry.address; });
+    if (it == m_byAddress.begin())
+        return false;
+    --it;
+    if (uint64_t(address) - it->address >= it->length)
+        return false;
+    line = it->line;
+    return true;
+}
+
 bool DisassemblyLineMap::addressForLine(uint32_t line, uint32_t& address, uint32_t& length) const
 {
     const auto it = std::lower_bound(m_byLine.begin(), m_byLine.end(), line,

@@ -11,6 +11,8 @@ public:
 
     // The line of the entry that starts exactly at address and is not empty.
     bool lineForAddress(uint32_t address, uint32_t& line) const;
+    // The line of the entry whose bytes hold the address.
+    bool lineCovering(uint32_t address, uint32_t& line) const;
     // The address and length of the entry of this line.
     bool addressForLine(uint32_t line, uint32_t& address, uint32_t& length) const;
 

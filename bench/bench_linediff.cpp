@@ -16,6 +16,8 @@
 #include "vcs/diff/DiffTextView.h"
 #include "vcs/linediff/LineDiffEngine.h"
 
+#include "tests/support/ZqPaths.h"
+
 #include <QApplication>
 #include <QDirIterator>
 #include <QFile>
@@ -25,6 +27,7 @@
 
 #include <chrono>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -37,8 +40,8 @@ int fileLines()
 QStringList sourceLines(int count)
 {
     QStringList paths;
-    QDirIterator it(QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects"), {QStringLiteral("*.c")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects"), {QStringLiteral("*.c")},
+                    QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         paths << it.next();
     paths.sort();

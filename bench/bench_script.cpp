@@ -2,12 +2,15 @@
 // this benchmark only), on the same texts: fib(27), a 3-million-iteration
 // arithmetic loop, a 1-million-iteration loop over a 6-property object,
 // building and joining 20,000 strings, sorting 5,000 numbers with a
-// comparator, indexOf, substring and split over a 100 KB text, each run in a
-// fresh context / heap, and the compile of a
-// generated 1 MB script.
-// Both sides are timed in this process on CPU time, each by its best run.
+// comparator, indexOf, substring and split over a 100 KB text, the
+// allocating shapes (a binary tree of depth 16 built and walked, an
+// Array(100000) filled, 3-D vector objects made in a loop, 100,000 string
+// appends by +=, the recursive tak), each run in a fresh context / heap, and
+// the compile of a generated 1 MB script.
+// Both sides are timed in this process on CPU time, each by its best run and
+// net of making and running an empty program in a fresh context / heap.
 // The target: at most 1.5 times duktape's time on each (x_anchor <= 1.5), 3
-// times on the two array workloads, which the linear property scan limits.
+// times on the two array workloads, 2 times on the allocating shapes.
 #include "script/engine/ESCompiler.h"
 #include "script/engine/ESContext.h"
 
@@ -146,6 +149,86 @@ Workload splitWorkload()
             nullptr};
 }
 
+// A binary tree of depth 16 (131,071 objects) built and counted.
+Workload treeWorkload()
+{
+    const int depth = fullOrSmoke(16, 6);
+    return {"tree",
+            "function Node(left, right) { this.left = left; this.right = right; }\n"
+            "function make(depth) {\n"
+            "    return depth == 0 ? new Node(null, null) : new Node(make(depth - 1), make(depth - 1));\n"
+            "}\n"
+            "function count(node) { return node.left == null ? 1 : 1 + count(node.left) + count(node.right); }\n"
+            "count(make(" +
+                std::to_string(depth) + "))",
+            smokeRun() ? "127" : "131071"};
+}
+
+// An array made with its length, filled in index order and summed.
+Workload arrayFillWorkload()
+{
+    const int n = fullOrSmoke(100000, 1000);
+    return {"arrayFill",
+            "function fill(n) {\n"
+            "    var a = Array(n);\n"
+            "    for (var i = 0; i < n; i++)\n"
+            "        a[i] = i * 2;\n"
+            "    var s = 0;\n"
+            "    for (var k = 0; k < n; k++)\n"
+            "        s += a[k];\n"
+            "    return s + \":\" + a.length;\n"
+            "}\n"
+            "fill(" +
+                std::to_string(n) + ")",
+            nullptr};
+}
+
+// Small objects made in a loop: 3-D vector arithmetic, three objects a turn.
+Workload vectorWorkload()
+{
+    const int n = fullOrSmoke(100000, 1000);
+    return {"vectors",
+            "function Vec(x, y, z) { this.x = x; this.y = y; this.z = z; }\n"
+            "Vec.prototype.plus = function(o) { return new Vec(this.x + o.x, this.y + o.y, this.z + o.z); };\n"
+            "Vec.prototype.times = function(k) { return new Vec(this.x * k, this.y * k, this.z * k); };\n"
+            "Vec.prototype.dot = function(o) { return this.x * o.x + this.y * o.y + this.z * o.z; };\n"
+            "function run(n) {\n"
+            "    var sum = new Vec(0, 0, 0);\n"
+            "    for (var i = 0; i < n; i++)\n"
+            "        sum = sum.plus(new Vec(i % 7, i % 11, i % 13).times(0.5));\n"
+            "    return sum.dot(new Vec(1, 1, 1));\n"
+            "}\n"
+            "run(" +
+                std::to_string(n) + ")",
+            nullptr};
+}
+
+// A string built by 100,000 appends.
+Workload appendWorkload()
+{
+    const int n = fullOrSmoke(100000, 1000);
+    return {"append",
+            "function build(n) {\n"
+            "    var s = \"\";\n"
+            "    for (var i = 0; i < n; i++)\n"
+            "        s += \"ab\";\n"
+            "    return s.length + \":\" + s.charAt(n);\n"
+            "}\n"
+            "build(" +
+                std::to_string(n) + ")",
+            nullptr};
+}
+
+// The recursive tak function: 63,609 calls three arguments deep.
+Workload takWorkload()
+{
+    return {
+        "tak",
+        "function tak(x, y, z) { return y >= x ? z : tak(tak(x - 1, y, z), tak(y - 1, z, x), tak(z - 1, x, y)); }\n" +
+            std::string(smokeRun() ? "tak(12, 8, 4)" : "tak(18, 12, 6)"),
+        nullptr};
+}
+
 // About the given size of script text: functions with loops, conditions,
 // object and array literals and strings, each called once at top level.
 std::string generatedScript(size_t bytes)
@@ -230,6 +313,20 @@ void report(benchmark::State& state, double ourBest, double anchor, const char* 
                    ", CPU time in this process; x_anchor = ours / duktape");
 }
 
+// The start-up both sides pay on every run: a fresh context or heap running
+// an empty program, by the best of a few rounds.
+double ourStartSeconds()
+{
+    static const double seconds = anchorSeconds([] { benchmark::DoNotOptimize(ourRun("0")); });
+    return seconds;
+}
+
+double duktapeStartSeconds()
+{
+    static const double seconds = anchorSeconds([] { benchmark::DoNotOptimize(duktapeRun("0")); });
+    return seconds;
+}
+
 void runWorkload(benchmark::State& state, const Workload& workload)
 {
     const std::string theirs = duktapeRun(workload.text);
@@ -239,7 +336,8 @@ void runWorkload(benchmark::State& state, const Workload& workload)
         state.SkipWithError(error.c_str());
         return;
     }
-    const double anchor = anchorSeconds([&] { benchmark::DoNotOptimize(duktapeRun(workload.text)); });
+    const double anchor = std::max(
+        anchorSeconds([&] { benchmark::DoNotOptimize(duktapeRun(workload.text)); }) - duktapeStartSeconds(), 1e-6);
     double best = -1;
     for (auto _ : state) {
         const double start = cpuSeconds();
@@ -247,7 +345,7 @@ void runWorkload(benchmark::State& state, const Workload& workload)
         const double seconds = cpuSeconds() - start;
         best = best < 0 ? seconds : std::min(best, seconds);
     }
-    report(state, best, anchor, "peval in a fresh heap, best of 3");
+    report(state, std::max(best - ourStartSeconds(), 1e-6), anchor, "peval in a fresh heap net of start-up, best of 3");
 }
 
 void BM_ScriptFib(benchmark::State& state)
@@ -288,6 +386,31 @@ void BM_ScriptStringSubstring(benchmark::State& state)
 void BM_ScriptStringSplit(benchmark::State& state)
 {
     runWorkload(state, splitWorkload());
+}
+
+void BM_ScriptTree(benchmark::State& state)
+{
+    runWorkload(state, treeWorkload());
+}
+
+void BM_ScriptArrayFill(benchmark::State& state)
+{
+    runWorkload(state, arrayFillWorkload());
+}
+
+void BM_ScriptVectors(benchmark::State& state)
+{
+    runWorkload(state, vectorWorkload());
+}
+
+void BM_ScriptStringAppend(benchmark::State& state)
+{
+    runWorkload(state, appendWorkload());
+}
+
+void BM_ScriptTak(benchmark::State& state)
+{
+    runWorkload(state, takWorkload());
 }
 
 // Compiling only: our compiler into a fresh context, duktape's compile into a
@@ -357,5 +480,10 @@ BENCHMARK(BM_ScriptArraySort)->Unit(benchmark::kMillisecond)->Iterations(smokeRu
 BENCHMARK(BM_ScriptStringIndexOf)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
 BENCHMARK(BM_ScriptStringSubstring)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
 BENCHMARK(BM_ScriptStringSplit)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptTree)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptArrayFill)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptVectors)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptStringAppend)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
+BENCHMARK(BM_ScriptTak)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
 BENCHMARK(BM_ScriptCompile)->Unit(benchmark::kMillisecond)->Iterations(smokeRun() ? 1 : 3)->UseRealTime();
 BENCHMARK_MAIN();

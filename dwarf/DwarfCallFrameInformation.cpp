@@ -3,6 +3,7 @@
 #include "DwarfConstants.h"
 #include "DwarfFile.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 
@@ -263,23 +264,33 @@ bool DwarfCallFrameInformation::computeRegisters(uint32_t address, bool stackUsa
     if (stackUsageMode)
         m_stackUsage = 0;
 
-    ByteCursor walk;
-    Entry fde;
-    while (nextEntry(walk, fde)) {
+    if (!m_indexed)
+        indexDescriptions();
+    // The descriptions that cover the address, in section order: the first
+    // whose CIE can be read decides.
+    std::vector<uint32_t> covering;
+    auto at = std::upper_bound(m_descriptions.begin(), m_descriptions.end(), m_target,
+                               [](uint32_t key, const Description& d) { return key < d.start; });
+    while (at != m_descriptions.begin()) {
+        --at;
+        if (uint64_t(m_target) - at->start > m_longestRange)
+            break;
+        if (m_target < at->end)
+            covering.push_back(at->offset);
+    }
+    std::sort(covering.begin(), covering.end());
+
+    for (const uint32_t offset : covering) {
+        ByteCursor walk(offset);
+        Entry fde;
+        if (!nextEntry(walk, fde))
+            continue;
         ByteCursor cursor(kIdOffset);
         const uint32_t ciePointer = fde.reader.readU32(cursor);
-        if (cursor.ok() && ciePointer == kCieId)
-            continue;
         const uint32_t initialLocation = fde.reader.readU32(cursor);
         const uint32_t range = fde.reader.readU32(cursor);
-        if (!cursor.ok()) {
-            m_file->reportError("frame entry at 0x%X is too short\n", fde.offset);
-            continue;
-        }
         m_location = initialLocation;
         const uint32_t end = initialLocation + range;
-        if (initialLocation == 0 || initialLocation > m_target || m_target >= end)
-            continue;
         Entry cie;
         if (!findCie(fde.offset, ciePointer, cie))
             continue;
@@ -329,6 +340,31 @@ bool DwarfCallFrameInformation::computeRegisters(uint32_t address, bool stackUsa
         m_location = end;
     }
     return false;
+}
+
+void DwarfCallFrameInformation::indexDescriptions()
+{
+    m_indexed = true;
+    ByteCursor walk;
+    Entry fde;
+    while (nextEntry(walk, fde)) {
+        ByteCursor cursor(kIdOffset);
+        const uint32_t ciePointer = fde.reader.readU32(cursor);
+        if (cursor.ok() && ciePointer == kCieId)
+            continue;
+        const uint32_t initialLocation = fde.reader.readU32(cursor);
+        const uint32_t range = fde.reader.readU32(cursor);
+        if (!cursor.ok()) {
+            m_file->reportError("frame entry at 0x%X is too short\n", fde.offset);
+            continue;
+        }
+        if (initialLocation == 0)
+            continue;
+        m_descriptions.push_back({initialLocation, initialLocation + range, fde.offset});
+        m_longestRange = std::max(m_longestRange, range);
+    }
+    std::stable_sort(m_descriptions.begin(), m_descriptions.end(),
+                     [](const Description& a, const Description& b) { return a.start < b.start; });
 }
 
 int32_t DwarfCallFrameInformation::stackUsage(uint32_t address)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <vector>
 
 class DwarfFile;
 
@@ -95,6 +96,8 @@ private:
     DwarfRegisterRule* currentRule(uint32_t number);
     // Reports the message and ends the description; false.
     bool stop(const char* message, uint32_t value);
+    // Lists every frame description's address range once, for the lookups.
+    void indexDescriptions();
 
     DwarfFile* m_file;
     bool m_factoredCfaOffset = false;
@@ -111,4 +114,15 @@ private:
     // Set when a description went past a bound; ends its interpretation in
     // every mode.
     bool m_halted = false;
+    // The frame descriptions by the first address they cover: a lookup
+    // reads only the descriptions that may cover its address, where it used
+    // to walk the section.
+    struct Description {
+        uint32_t start;
+        uint32_t end; // wraps as the target's arithmetic does
+        uint32_t offset;
+    };
+    std::vector<Description> m_descriptions;
+    uint32_t m_longestRange = 0;
+    bool m_indexed = false;
 };

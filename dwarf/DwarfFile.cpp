@@ -87,11 +87,16 @@ void DwarfFile::load(const ElfFile& elf, uint32_t loadBias, bool ignoreAranges, 
     if (aranges.isPresent() && !ignoreAranges) {
         m_aranges.load(aranges.data, aranges.size);
         rangesPresent = !m_aranges.isEmpty();
+        for (const auto& range : m_aranges.ranges())
+            m_rangedUnits.push_back(range->cuOffset);
+        std::sort(m_rangedUnits.begin(), m_rangedUnits.end());
+        m_rangedUnits.erase(std::unique(m_rangedUnits.begin(), m_rangedUnits.end()), m_rangedUnits.end());
     }
     const DwarfSectionView ranges = sectionView(elf, ".debug_ranges");
     if (ranges.isPresent())
         m_ranges = ranges;
     m_line = sectionView(elf, ".debug_line");
+    m_addressMap.reserve(m_line.size);
     const DwarfSectionView frame = sectionView(elf, ".debug_frame");
     if (frame.isPresent() && !ignoreFrame)
         m_frames.setFrameSection(elf.linkedByAds(), frame.data, int32_t(frame.size));
@@ -140,8 +145,11 @@ void DwarfFile::load(const ElfFile& elf, uint32_t loadBias, bool ignoreAranges, 
     }
 
     std::sort(m_units.begin(), m_units.end(), lessByUnitOffset);
-    if (!rangesPresent)
+    for (const DwarfAddressRange& range : m_unlistedRanges)
+        m_aranges.add(range.cuOffset, range.address, range.length);
+    if (!rangesPresent || !m_unlistedRanges.empty())
         m_aranges.sort();
+    m_unlistedRanges.clear();
     if (!pubnamesPresent)
         m_pubnames.sort();
 }

@@ -24,6 +24,12 @@
 
 class ElfFile;
 
+// An address range of a unit, [begin, end), without the load bias.
+struct DwarfUnitRange {
+    uint32_t begin;
+    uint32_t end;
+};
+
 class DwarfFile {
 public:
     explicit DwarfFile(uint32_t isBigEndian);
@@ -87,6 +93,8 @@ private:
     friend class DwarfCompilationUnit;
 
     QString typeNameAt(DwarfDebuggingInformationEntry* type, int depth, int nesting, int& steps) const;
+    // The unit's DW_AT_ranges, else its DW_AT_low_pc and DW_AT_high_pc.
+    void readUnitRanges(const DwarfDebuggingInformationEntry& root, std::vector<DwarfUnitRange>& ranges);
     DwarfDebuggingInformationEntry* searchQualifiedName(const QString& key, const QStringList& parts) const;
 
     SourceAddressMap m_addressMap;
@@ -101,6 +109,10 @@ private:
     DwarfNameTable m_pubnames;
     DwarfNameTable m_pubtypes;
     DwarfAddressRangeTable m_aranges;
+    // The units .debug_aranges lists, sorted, and the ranges of the units it
+    // leaves out, added once every unit is read.
+    std::vector<uint32_t> m_rangedUnits;
+    std::vector<DwarfAddressRange> m_unlistedRanges;
     DwarfSectionView m_ranges;
     DwarfMacroTable m_macros;
     std::map<QString, DwarfDebuggingInformationEntry*> m_qualifiedNames;

@@ -66,8 +66,10 @@ struct LineState {
 class LineProgram {
 public:
     LineProgram(DwarfFile& file, DwarfCompilationUnit& unit, SourceAddressMap& map,
-                const DwarfAddressRangeTable* ranges, const char* compilationDirectory)
-        : m_file(file), m_unit(unit), m_map(map), m_ranges(ranges), m_compilationDirectory(compilationDirectory)
+                const DwarfAddressRangeTable* ranges, const std::vector<DwarfUnitRange>* ownRanges,
+                const char* compilationDirectory)
+        : m_file(file), m_unit(unit), m_map(map), m_ranges(ranges), m_ownRanges(ownRanges),
+          m_compilationDirectory(compilationDirectory)
     {
     }
 
@@ -83,13 +85,18 @@ public:
 private:
     void offerRow(const LineState& state);
     bool inUnitRange(uint32_t address) const;
+    bool inOwnRange(uint32_t address) const;
     void runExtended(uint32_t at, LineState& state);
 
     DwarfFile& m_file;
     DwarfCompilationUnit& m_unit;
     SourceAddressMap& m_map;
-    const DwarfAddressRangeTable* m_ranges; // null when the file has none
+    const DwarfAddressRangeTable* m_ranges; // null unless .debug_aranges lists the unit
+    // The unit's own ranges when .debug_aranges does not list it; null when
+    // it has none either.
+    const std::vector<DwarfUnitRange>* m_ownRanges;
     const char* m_compilationDirectory;
+    bool m_sequenceKept = false;
 
     ByteReader m_reader; // .debug_line up to the program's end
     ByteCursor m_cursor;
@@ -279,6 +286,9 @@ void LineProgram::runExtended(uint32_t at, LineState& state)
     switch (opcode) {
     case DW_LNE_end_sequence:
         m_file.trace("[0x%08x] DW_LNE_end_sequence\n\n", at);
+        if (m_sequenceKept)
+            m_map.addSequenceEnd(state.address + m_file.loadBias());
+        m_sequenceKept = false;
         state = LineState(m_defaultIsStmt);
         break;
     case DW_LNE_set_address:
@@ -313,6 +323,9 @@ void LineProgram::offerRow(const LineState& state)
     if (m_ranges) {
         if (!inUnitRange(state.address))
             return;
+    } else if (m_ownRanges) {
+        if (!inOwnRange(state.address))
+            return;
     } else {
         if (!state.isStmt || state.lastSetAddress == 0)
             return;
@@ -320,7 +333,14 @@ void LineProgram::offerRow(const LineState& state)
         highest = rowsKept ? std::max(highest, state.address) : state.address;
         rowsKept = true;
     }
-    m_map.add(m_unit.fileName(state.file), state.line, state.address + m_file.loadBias());
+    if (m_map.add(m_unit.fileName(state.file), state.line, state.address + m_file.loadBias()))
+        m_sequenceKept = true;
+}
+
+bool LineProgram::inOwnRange(uint32_t address) const
+{
+    return std::any_of(m_ownRanges->begin(), m_ownRanges->end(),
+                       [&](const DwarfUnitRange& range) { return range.begin <= address && address < range.end; });
 }
 
 // The range that starts at the address, else the one before it, must hold the
@@ -357,7 +377,18 @@ void DwarfFile::readLineProgram(bool addressRangesPresent, DwarfCompilationUnit*
     if (root->ownAttribute(DW_AT_comp_dir, value) && value.kind == DwarfValueKind::String)
         compilationDirectory = value.text();
 
-    LineProgram program(*this, *unit, m_addressMap, addressRangesPresent ? &m_aranges : nullptr, compilationDirectory);
+    // A unit that .debug_aranges leaves out (hand-written assembly, some
+    // run-time libraries) keeps the rows inside its own ranges, or, without
+    // those, the rows of its sequences, as every unit of a file without
+    // .debug_aranges does.
+    const bool listed =
+        addressRangesPresent && std::binary_search(m_rangedUnits.begin(), m_rangedUnits.end(), unit->offset);
+    std::vector<DwarfUnitRange> ownRanges;
+    if (addressRangesPresent && !listed)
+        readUnitRanges(*root, ownRanges);
+
+    LineProgram program(*this, *unit, m_addressMap, listed ? &m_aranges : nullptr,
+                        ownRanges.empty() ? nullptr : &ownRanges, compilationDirectory);
     if (root->ownAttribute(DW_AT_stmt_list, value) && numericValue(value) && value.value <= m_line.size) {
         if (m_lineBytesRead > kSectionPasses * m_line.size) {
             reportError("[0x%08x] line program not run: the units have read .debug_line %d times over\n", value.value,
@@ -368,13 +399,32 @@ void DwarfFile::readLineProgram(bool addressRangesPresent, DwarfCompilationUnit*
             m_lineBytesRead += program.bytes;
         }
     }
-    if (addressRangesPresent)
+    if (listed)
         return;
+    if (!addressRangesPresent)
+        readUnitRanges(*root, ownRanges);
 
-    // The unit's address ranges, without the load bias.
+    // The unit's address ranges, without the load bias, each one byte longer
+    // than the unit; while the listed ranges are being searched, added ones
+    // wait until every unit is read.
+    auto add = [&](uint32_t address, uint32_t length) {
+        if (addressRangesPresent)
+            m_unlistedRanges.push_back({unit->offset, address, length});
+        else
+            m_aranges.add(unit->offset, address, length);
+    };
+    for (const DwarfUnitRange& range : ownRanges)
+        add(range.begin, range.end - range.begin + 1);
+    if (ownRanges.empty() && program.rowsKept)
+        add(program.lowest, program.highest - program.lowest + 1);
+}
+
+void DwarfFile::readUnitRanges(const DwarfDebuggingInformationEntry& root, std::vector<DwarfUnitRange>& ranges)
+{
+    DwarfAttributeValue value;
     DwarfAttributeValue low;
     DwarfAttributeValue high;
-    if (root->ownAttribute(DW_AT_ranges, value) && numericValue(value) && m_ranges.contains(value.value)) {
+    if (root.ownAttribute(DW_AT_ranges, value) && numericValue(value) && m_ranges.contains(value.value)) {
         if (m_rangeBytesRead > kSectionPasses * m_ranges.size) {
             reportError("[0x%08x] range list not read: the units have read .debug_ranges %d times over\n", value.value,
                         static_cast<int>(kSectionPasses));
@@ -388,14 +438,12 @@ void DwarfFile::readLineProgram(bool addressRangesPresent, DwarfCompilationUnit*
             if (!cursor || begin == 0)
                 break;
             if (end != begin)
-                m_aranges.add(unit->offset, begin, end - begin + 1);
+                ranges.push_back({begin, end});
         }
         m_rangeBytesRead += cursor.offset() - value.value;
-    } else if (root->ownAttribute(DW_AT_low_pc, low) && root->ownAttribute(DW_AT_high_pc, high)) {
+    } else if (root.ownAttribute(DW_AT_low_pc, low) && root.ownAttribute(DW_AT_high_pc, high)) {
         const uint32_t end = high.form == DW_FORM_addr ? high.value : low.value + high.value;
-        m_aranges.add(unit->offset, low.value, end - low.value + 1);
-    } else if (program.rowsKept) {
-        m_aranges.add(unit->offset, program.lowest, program.highest - program.lowest + 1);
+        ranges.push_back({low.value, end});
     }
 }
 

@@ -4,9 +4,9 @@
 
 namespace {
 
-// Room made when the map is created (8 MiB of pointers per vector), and the
-// step by which a full vector of the map grows.
-constexpr size_t kInitialCapacity = 1048576;
+// The most room reserve() makes (8 MiB of pointers per vector), and the step
+// by which a full vector of the map grows.
+constexpr size_t kMaxReservation = 1048576;
 constexpr size_t kGrowthStep = 1024;
 
 template <typename T> void insertAt(std::vector<T>& vector, typename std::vector<T>::iterator at, T value)
@@ -58,10 +58,13 @@ int commonTrailingComponents(const QStringList& a, const QStringList& b)
 
 } // namespace
 
-SourceAddressMap::SourceAddressMap()
+SourceAddressMap::SourceAddressMap() = default;
+
+void SourceAddressMap::reserve(size_t lineProgramBytes)
 {
-    m_files.reserve(kInitialCapacity);
-    m_rows.reserve(kInitialCapacity);
+    const size_t rows = std::min(lineProgramBytes, kMaxReservation);
+    m_files.reserve(rows);
+    m_rows.reserve(rows);
 }
 
 SourceAddressMap::~SourceAddressMap()
@@ -113,6 +116,23 @@ SourceLine* SourceAddressMap::add(const Path& path, int32_t line, uint32_t addre
     return row;
 }
 
+void SourceAddressMap::addSequenceEnd(uint32_t address)
+{
+    auto at = std::lower_bound(m_sequenceEnds.begin(), m_sequenceEnds.end(), address);
+    if (at == m_sequenceEnds.end() || *at != address)
+        m_sequenceEnds.insert(at, address);
+}
+
+uint64_t SourceAddressMap::rowEnd(size_t index) const
+{
+    const uint32_t address = m_rows[index]->address;
+    uint64_t end = index + 1 < m_rows.size() ? m_rows[index + 1]->address : uint64_t(1) << 32;
+    const auto sequenceEnd = std::upper_bound(m_sequenceEnds.begin(), m_sequenceEnds.end(), address);
+    if (sequenceEnd != m_sequenceEnds.end())
+        end = std::min<uint64_t>(end, *sequenceEnd);
+    return end;
+}
+
 bool SourceAddressMap::lineAt(uint32_t address, Path& file, int32_t& line, uint32_t& first, uint32_t& last) const
 {
     auto at = std::lower_bound(m_rows.begin(), m_rows.end(), address, addressBelow);
@@ -122,13 +142,10 @@ bool SourceAddressMap::lineAt(uint32_t address, Path& file, int32_t& line, uint3
     file = (*at)->file->path;
     line = (*at)->line;
     auto next = at + 1;
-    if (next != m_rows.end()) {
-        last = (*next)->address - 1;
-        if (line == 0)
-            line = (*next)->line;
-    } else {
-        last = first;
-    }
+    if (next != m_rows.end() && line == 0)
+        line = (*next)->line;
+    const uint64_t end = rowEnd(size_t(at - m_rows.begin()));
+    last = end == uint64_t(1) << 32 ? first : uint32_t(end - 1);
     return true;
 }
 
@@ -143,8 +160,9 @@ bool SourceAddressMap::lineInRange(uint32_t address, uint32_t low, uint32_t high
     const SourceLine* row = *(at - 1);
     const SourceLine* next = at != m_rows.end() ? *at : nullptr;
     if (low <= row->address && row->address <= high) {
+        const uint64_t end = rowEnd(size_t(at - 1 - m_rows.begin()));
         first = row->address;
-        last = next && next->address < high ? next->address - 1 : high;
+        last = end < high ? uint32_t(end - 1) : high;
         file = row->file->path;
         line = row->line;
         return true;

@@ -41,6 +41,8 @@ public:
     // Collects the functions that call others and are called by none.
     virtual void rewindCallGraph() = 0;
     virtual std::unique_ptr<SymbolInformation> nextCallGraphRoot() = 0;
+    void beginCallRoots() { rewindCallGraph(); }
+    std::unique_ptr<SymbolInformation> nextCallRoot() { return nextCallGraphRoot(); }
     // Appends a call-site address and the callee's record, once per callee
     // of the function that starts at functionAddress.
     virtual bool callees(uint32_t functionAddress, std::vector<CallSite>& calls) = 0;

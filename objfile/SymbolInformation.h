@@ -44,6 +44,7 @@ public:
     virtual QString sectionName() const;
     // Stack bytes the code needs, -1 when unknown.
     virtual int stackUsage() const;
+    int frameSize() const { return stackUsage(); }
     // Grouped decimal; empty when unknown.
     virtual QString stackUsageText() const;
     // A subclass that knows the symbol's section answers exactly one of these

@@ -12,9 +12,10 @@ cd "$(dirname "$0")/.."
 # Each library with the libraries it may include directly; what those may
 # include follows. dwarf (the debug-information reader) reads ELF files
 # through objfile and sits beside the command-line road, which uses only its
-# expression library. gui is one library whose topic folders are ordered
-# like libraries, each row naming the folder below it; the row gui stands for
-# the whole library.
+# expression library; its debugger interface reads memory-map elements of
+# project. gui is one library whose topic folders are ordered like libraries,
+# each row naming the folder below it; the row gui stands for the whole
+# library.
 layers='
 base
 qtx base
@@ -23,7 +24,7 @@ qtx/widgets qtx/q3
 images qtx/widgets
 dwarf/expression base
 objfile qtx
-dwarf objfile dwarf/expression
+dwarf objfile dwarf/expression project
 project qtx dwarf/expression
 toolchains project objfile
 import toolchains
@@ -51,6 +52,7 @@ gui gui/menubuilder
 editor/tokenizers gui
 editor/clang toolchains target
 packages/core project
+debugger objfile dwarf target target/gdb target/io script/host script/engine
 vcs/linediff
 vcs/diff vcs/linediff gui
 '

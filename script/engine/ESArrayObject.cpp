@@ -28,46 +28,20 @@ enum ArrayMethod {
 constexpr uint32_t DenseLength = 4096;
 constexpr size_t MaxTextLength = size_t(1) << 29;
 
-// The index named by an atom's decimal text (0 to 2^32 - 2), or -1.
-int64_t elementIndex(const ESAtom* atom)
-{
-    if (atom->number < 100)
-        return atom->number;
-    const QString& text = atom->name;
-    int n = text.size();
-    if (n == 0 || n > 10 || (n > 1 && text[0] == QLatin1Char('0')))
-        return -1;
-    int64_t value = 0;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value <= 4294967294 ? value : -1;
-}
-
-// The atom of an index if it exists; reading or deleting a missing element
-// interns nothing.
-ESAtom* existingIndexAtom(uint32_t index)
-{
-    return index < 100 ? indexAtom(index) : findAtom(QString::number(index));
-}
-
 ESValue getElement(ESContext* context, ESObject* object, uint32_t index)
 {
-    ESAtom* atom = existingIndexAtom(index);
+    ESAtom* atom = findIndexAtom(index);
     return atom ? object->esClass->get(context, object, atom) : esUndefined;
 }
 
 void putElement(ESContext* context, ESObject* object, uint32_t index, const ESValue& value)
 {
-    ESAtom* atom = index < 100 ? indexAtom(index) : context->internString(QString::number(index));
-    object->esClass->put(context, object, atom, value);
+    object->esClass->put(context, object, context->internIndex(index), value);
 }
 
 void deleteElement(ESContext* context, ESObject* object, uint32_t index)
 {
-    if (ESAtom* atom = existingIndexAtom(index))
+    if (ESAtom* atom = findIndexAtom(index))
         object->esClass->deleteProperty(context, object, atom);
 }
 
@@ -96,7 +70,7 @@ bool sparseIndices(ESObject* object, uint32_t length, std::vector<uint32_t>& ind
         for (const ESSlot& slot : o->properties) {
             if (!slot.atom)
                 continue;
-            int64_t index = elementIndex(slot.atom);
+            int64_t index = slot.atom->decimalIndex;
             if (index >= 0 && index < length)
                 indices.push_back(uint32_t(index));
         }
@@ -118,7 +92,7 @@ bool readElements(ESContext* context, ESObject* object, uint32_t length, std::ve
     for (const ESSlot& slot : object->properties) {
         if (!slot.atom)
             continue;
-        int64_t index = elementIndex(slot.atom);
+        int64_t index = slot.atom->decimalIndex;
         if (index >= 0 && index < length) {
             values[size_t(index)] = slot.value;
             own[size_t(index)] = true;
@@ -127,7 +101,7 @@ bool readElements(ESContext* context, ESObject* object, uint32_t length, std::ve
     bool inherited = false;
     for (ESObject* o = object->prototype; o && !inherited; o = o->prototype) {
         for (const ESSlot& slot : o->properties) {
-            int64_t index = slot.atom ? elementIndex(slot.atom) : -1;
+            int64_t index = slot.atom ? slot.atom->decimalIndex : -1;
             if (index >= 0 && index < length) {
                 inherited = true;
                 break;
@@ -156,7 +130,7 @@ public:
         positions.assign(length, -1);
         for (size_t i = 0; i < o->properties.size(); ++i) {
             const ESSlot& slot = o->properties[i];
-            int64_t index = slot.atom ? elementIndex(slot.atom) : -1;
+            int64_t index = slot.atom ? slot.atom->decimalIndex : -1;
             if (index >= 0 && index < length)
                 positions[size_t(index)] = int64_t(i);
         }
@@ -210,9 +184,21 @@ void appendElementText(ESContext* context, QString& text, const ESValue& value)
     context->checkMemory(size_t(text.size()) * sizeof(QChar) * 2);
 }
 
+// The result's elements are counted first (an array argument's by its length
+// or its entries, whichever is less): the result, and the values read on the
+// way, must fit the memory limit before either is built.
 ESObject* concat(ESContext* context, ESObject* self, int argumentCount, const ESValue* arguments)
 {
+    size_t count = 0;
+    for (int i = -1; i < argumentCount; ++i) {
+        const ESValue item = i < 0 ? ESValue(self) : arguments[i];
+        count += context->isArray(item)
+                     ? std::min<size_t>(lengthOf(context, item.object), item.object->properties.size())
+                     : 1;
+    }
+    context->checkMemory(count * (sizeof(ESValue) + ESObject::SlotCost));
     ESObject* result = context->newArray(0, nullptr);
+    context->reserveProperties(result, count);
     uint32_t n = 0;
     auto append = [&](const ESValue& value) {
         if (n == 0xFFFFFFFFu)
@@ -368,7 +354,7 @@ ESObject* slice(ESContext* context, ESObject* self, const ESValue& startValue, c
     int32_t end = endValue.isUndefined() ? length : clampPosition(context, endValue, length);
     ESObject* result = context->newArray(0, nullptr);
     auto copy = [&](int32_t k) {
-        ESAtom* atom = existingIndexAtom(uint32_t(k));
+        ESAtom* atom = findIndexAtom(uint32_t(k));
         if (atom && ESContext::hasPropertyInChain(self, atom))
             putElement(context, result, uint32_t(k - start), self->esClass->get(context, self, atom));
     };
@@ -509,22 +495,43 @@ void ESNativeArray::initialize(ESContext* context)
     registerMethod(context, prototype, "sort", "Array.prototype.sort", 1, Sort);
 }
 
+namespace {
+
+// The "length" entry of an array: first in every array the engine makes, so
+// that long arrays find it without their index.
+ESSlot* lengthEntry(ESObject* object)
+{
+    ESSlotVector& entries = object->properties;
+    if (!entries.empty() && entries[0].atom == ESCommonAtoms::length)
+        return &entries[0];
+    return object->findOwn(ESCommonAtoms::length);
+}
+
+} // namespace
+
 ESValue ESNativeArray::get(ESContext*, ESObject* object, ESAtom* atom)
 {
+    if (atom == ESCommonAtoms::length) {
+        if (ESSlot* slot = lengthEntry(object))
+            return slot->value;
+    }
     const int64_t index = atom == ESCommonAtoms::length ? -1 : esArrayIndex(atom);
+    ESObject* first = object;
     if (index >= 0) {
         // An array filled in index order holds element i in the entry after
         // i, behind "length"; that entry is tried before the walk. (An
         // object's entries name each atom at most once.)
-        const std::vector<ESSlot>& entries = object->properties;
+        const ESSlotVector& entries = object->properties;
         const size_t hint = size_t(index) + 1;
         if (hint < entries.size() && entries[hint].atom == atom)
             return entries[hint].value;
-    }
-    // Methods are looked up on long arrays without a walk over their elements.
-    ESObject* first = object;
-    if (atom != ESCommonAtoms::length && index < 0 && !namedArrays.count(object))
+        if (object->orderedElements)
+            first = object->prototype;
+    } else if (atom != ESCommonAtoms::length && !object->namedArray) {
+        // Methods are looked up on long arrays without a walk over their
+        // elements.
         first = object->prototype;
+    }
     for (ESObject* o = first; o; o = o->prototype) {
         if (ESSlot* slot = o->findOwn(atom))
             return slot->value;
@@ -534,30 +541,41 @@ ESValue ESNativeArray::get(ESContext*, ESObject* object, ESAtom* atom)
 
 void ESNativeArray::put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value)
 {
-    if (atom != ESCommonAtoms::length && esArrayIndex(atom) < 0)
-        namedArrays.insert(object);
-    ESSlot* lengthSlot = object->findOwn(ESCommonAtoms::length);
+    putNamed(context, object, atom, atom == ESCommonAtoms::length ? -1 : esArrayIndex(atom), value);
+}
+
+void ESNativeArray::putNamed(ESContext* context, ESObject* object, ESAtom* atom, int64_t index, const ESValue& value)
+{
+    if (atom != ESCommonAtoms::length && index < 0)
+        object->namedArray = true;
+    ESSlot* lengthSlot = lengthEntry(object);
     uint32_t length = lengthSlot ? context->toUint32(lengthSlot->value) : 0;
-    if (lengthSlot && atom != ESCommonAtoms::length) {
+    const size_t place = size_t(index) + 1;
+    if (lengthSlot && index >= 0) {
+        ESSlotVector& entries = object->properties;
+        if (object->orderedElements && place < entries.size() && entries[place].atom == atom) {
+            if (!(entries[place].flags & ESSlot::ReadOnly))
+                entries[place].value = value;
+            return;
+        }
         // No element at or above the length exists (storing "length" removes
-        // them), so a store there appends without searching the entries.
-        int64_t index = esArrayIndex(atom);
-        if (index >= 0 && index >= length && !(lengthSlot->flags & ESSlot::ReadOnly)) {
-            size_t lengthPosition = size_t(lengthSlot - object->properties.data());
-            std::vector<ESSlot>& entries = object->properties;
-            if (entries.size() == entries.capacity()) {
-                // A growing array grows its entries by half, not by a fixed
-                // step, so that filling it costs linear time.
-                size_t growth = std::max<size_t>(50, entries.size() / 2);
-                context->chargeMemory(growth * sizeof(ESSlot));
-                entries.reserve(entries.size() + growth);
-            }
-            entries.push_back(ESSlot{atom, 0, value});
-            object->properties[lengthPosition].value = ESValue(double(index + 1));
+        // them), nor one an ordered array lacks at its place, so a store
+        // there appends without searching the entries.
+        const bool grows = index >= length;
+        if (grows ? !(lengthSlot->flags & ESSlot::ReadOnly) : object->orderedElements) {
+            size_t lengthPosition = size_t(lengthSlot - entries.data());
+            context->appendProperty(object, atom, 0, value);
+            if (object->properties.size() != place + 1)
+                object->orderedElements = false;
+            if (grows)
+                object->properties[lengthPosition].value = ESValue(double(index + 1));
             return;
         }
     }
+    const size_t entriesBefore = object->properties.size();
     ESClass::put(context, object, atom, value);
+    if (index >= 0 && object->properties.size() != entriesBefore && object->properties.size() != place + 1)
+        object->orderedElements = false;
     if (atom == ESCommonAtoms::length) {
         uint32_t newLength = context->toUint32(value);
         // Only entries that exist can go, so the walk is bounded by the
@@ -566,15 +584,14 @@ void ESNativeArray::put(ESContext* context, ESObject* object, ESAtom* atom, cons
             for (ESSlot& slot : object->properties) {
                 if (!slot.atom || (slot.flags & ESSlot::DontDelete))
                     continue;
-                int64_t index = esArrayIndex(slot.atom);
-                if (index >= newLength && index < length)
+                const int64_t element = esArrayIndex(slot.atom);
+                if (element >= newLength && element < length)
                     slot = ESSlot{nullptr, 0, esUndefined};
             }
         }
         ESClass::put(context, object, atom, ESValue(double(newLength)));
         return;
     }
-    int64_t index = esArrayIndex(atom);
     if (index >= 0 && index >= length)
         ESClass::put(context, object, ESCommonAtoms::length, ESValue(double(index + 1)));
 }
@@ -610,7 +627,7 @@ ESValue ESNativeArray::joinElements(ESContext* context, ESObject* object, const 
             appendElementText(context, text, read ? values[k] : getElement(context, object, k));
         }
     }
-    return ESValue(context->internString(text));
+    return context->newString(text);
 }
 
 void ESNativeArray::call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,

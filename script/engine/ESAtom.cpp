@@ -7,6 +7,21 @@
 
 namespace {
 
+// The number a canonical decimal text names (0 to 2^32 - 2), or -1.
+int64_t decimalIndexOf(const QString& text)
+{
+    const int n = text.size();
+    if (n == 0 || n > 10 || (n > 1 && text[0] == QLatin1Char('0')))
+        return -1;
+    int64_t value = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value <= 4294967294 ? value : -1;
+}
+
 // The atom table: texts to atoms, and the numbered atoms by number. The 100
 // decimal index texts take numbers 0 to 99 before anything else.
 struct AtomTable {
@@ -29,7 +44,7 @@ struct AtomTable {
         if (it != map.constEnd()) {
             atom = it.value();
         } else {
-            atom = new ESAtom{ESAtom::NoNumber, text};
+            atom = new ESAtom{ESAtom::NoNumber, text, decimalIndexOf(text)};
             map.insert(text, atom);
         }
         if (numbered && atom->number == ESAtom::NoNumber) {
@@ -52,6 +67,25 @@ struct AtomTable {
         ESAtom*& atom = indexCache[i];
         if (!atom)
             atom = intern(QString::number(i), false);
+        return atom;
+    }
+
+    // The atom of a decimal index if its text was interned, remembered as
+    // index does.
+    ESAtom* findIndex(uint32_t i)
+    {
+        if (i < 100)
+            return indexAtoms[i];
+        if (i >= IndexCacheBound)
+            return map.value(QString::number(i), nullptr);
+        if (i < indexCache.size() && indexCache[i])
+            return indexCache[i];
+        ESAtom* atom = map.value(QString::number(i), nullptr);
+        if (atom) {
+            if (i >= indexCache.size())
+                indexCache.resize(std::max<size_t>(i + 1, indexCache.size() * 2), nullptr);
+            indexCache[i] = atom;
+        }
         return atom;
     }
 
@@ -102,6 +136,11 @@ ESAtom* findAtom(const QString& text)
 ESAtom* indexAtom(uint32_t index)
 {
     return table().index(index);
+}
+
+ESAtom* findIndexAtom(uint32_t index)
+{
+    return table().findIndex(index);
 }
 
 ESAtom* indexAtomSigned(int32_t index)

@@ -12,6 +12,8 @@ struct ESAtom {
 
     uint32_t number;
     QString name;
+    // The number a canonical decimal text names (0 to 2^32 - 2), else -1.
+    int64_t decimalIndex;
 };
 
 // The atom of a text, numbered (for compiled code and host registration).
@@ -23,6 +25,8 @@ ESAtom* findAtom(const QString& text);
 // The atom of a decimal index; 0 to 99 come from a table.
 ESAtom* indexAtom(uint32_t index);
 ESAtom* indexAtomSigned(int32_t index);
+// The atom of a decimal index if it was interned, else null; interns nothing.
+ESAtom* findIndexAtom(uint32_t index);
 // The atom with that number; callers pass numbers from compiled code.
 ESAtom* atomByNumber(uint32_t number);
 // Numbers handed out so far (the length of the atom vector).

@@ -215,7 +215,7 @@ void ESCompiler::emitNumber(int poolIndex, int line)
 
 int ESCompiler::globalSlot(ESAtom* atom, bool create, uint32_t flags)
 {
-    std::vector<ESSlot>& properties = context->globalObject->properties;
+    ESSlotVector& properties = context->globalObject->properties;
     if (!globalSlotsLoaded) {
         for (size_t i = 0; i < properties.size(); ++i) {
             if (properties[i].atom)

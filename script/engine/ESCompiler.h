@@ -110,6 +110,9 @@ private:
     ESNode* parseBinary(int level);
     ESNode* parseUnary();
     ESNode* parseMemberOrCall();
+    ESNode* parseNewOrPrimary();
+    // Index and member accesses after node, and argument lists when calls.
+    ESNode* parseMemberSuffixes(ESNode* node, bool calls);
     ESNode* parsePrimary();
     ESNode* parseArguments();
     ESNode* parseArrayLiteral();

@@ -3,6 +3,7 @@
 #include "ESClass.h"
 #include "ESNatives.h"
 
+#include <algorithm>
 #include <cstring>
 #include <typeinfo>
 
@@ -22,10 +23,9 @@ const double esInfinity = [] {
 
 namespace {
 
-constexpr int PoolBlock = 64;
-constexpr int PropertyGrowth = 50;
-// Bytes an interned text costs besides its characters (record, hash node).
-constexpr size_t AtomOverhead = sizeof(ESAtom) + 48;
+// Bytes an interned text costs besides its characters: the record, the text's
+// header, the hash node and bucket, and the allocator's headers.
+constexpr size_t AtomOverhead = sizeof(ESAtom) + 104;
 
 } // namespace
 
@@ -60,8 +60,14 @@ ESContext::~ESContext()
         delete[] block;
     }
     deleteCompiledCodes();
-    for (QString* text : heapStrings)
-        delete text;
+    for (std::vector<ESString*>* strings : {&youngStrings, &oldStrings}) {
+        for (ESString* string : *strings) {
+            ESStringBuffer* buffer = string->buffer;
+            delete string;
+            if (--buffer->references == 0)
+                delete buffer;
+        }
+    }
 }
 
 bool ESContext::poll()
@@ -169,6 +175,15 @@ ESAtom* ESContext::internString(const QString& text)
     return atom;
 }
 
+ESAtom* ESContext::internIndex(uint32_t index)
+{
+    const size_t before = atomTableSize();
+    ESAtom* atom = indexAtom(index);
+    if (atomTableSize() != before)
+        chargeMemory(AtomOverhead + size_t(atom->name.size()) * sizeof(QChar));
+    return atom;
+}
+
 void ESContext::throwError(ESObject* errorConstructor, const QString& message)
 {
     ESValue text(internString(message));
@@ -220,6 +235,9 @@ ESObject* ESContext::newObject(ESObject* prototype, ESClass* esClass)
     object->nextFree = nullptr;
     object->prototype = prototype;
     object->esClass = esClass;
+    object->birth = epoch;
+    object->inUse = true;
+    countAllocation(sizeof(ESObject));
     return object;
 }
 
@@ -250,13 +268,11 @@ ESObject* ESContext::newArray(int count, const ESValue* values)
     // fresh array, appended at once: a host's large array costs linear time.
     ESObject* array = newObject(arrayPrototype, arrayClass);
     size_t entries = size_t(count > 0 ? count : 0) + 1;
-    chargeMemory(entries * sizeof(ESSlot));
-    array->properties.reserve(entries);
+    reserveProperties(array, entries);
     array->properties.push_back(ESSlot{ESCommonAtoms::length, 0, ESValue(double(count > 0 ? count : 0))});
-    size_t atoms = atomTableSize();
     for (int i = 0; i < count; ++i)
-        array->properties.push_back(ESSlot{indexAtom(uint32_t(i)), 0, values[i]});
-    chargeMemory((atomTableSize() - atoms) * (AtomOverhead + 10 * sizeof(QChar)));
+        array->properties.push_back(ESSlot{internIndex(uint32_t(i)), 0, values[i]});
+    array->orderedElements = true;
     return array;
 }
 
@@ -267,12 +283,26 @@ void ESContext::putProperty(ESObject* object, ESAtom* atom, const ESValue& value
 
 void ESContext::appendProperty(ESObject* object, ESAtom* atom, uint32_t flags, const ESValue& value)
 {
-    std::vector<ESSlot>& entries = object->properties;
-    if (entries.size() == entries.capacity()) {
-        chargeMemory(PropertyGrowth * sizeof(ESSlot));
-        entries.reserve(entries.size() + PropertyGrowth);
-    }
+    ESSlotVector& entries = object->properties;
+    if (entries.size() == entries.capacity())
+        reserveProperties(object, 1);
     entries.push_back(ESSlot{atom, flags, value});
+}
+
+void ESContext::reserveProperties(ESObject* object, size_t more)
+{
+    ESSlotVector& entries = object->properties;
+    const size_t capacity = entries.capacity();
+    if (more <= capacity - entries.size())
+        return;
+    // Only room on the heap is counted: the entries inside the record are
+    // counted with it.
+    const size_t wanted = std::max(entries.size() + more, 2 * capacity);
+    const size_t held = entries.heapCapacity();
+    // The old entries live on while they are copied.
+    checkMemory((wanted - held) * ESObject::SlotCost + held * sizeof(ESSlot));
+    chargeMemory((wanted - held) * ESObject::SlotCost);
+    entries.reserve(wanted);
 }
 
 bool ESContext::deleteProperty(ESObject* object, ESAtom* atom)

@@ -3,6 +3,7 @@
 // pool and compiled code; runs scripts and converts values.
 #include "ESAtom.h"
 #include "ESObject.h"
+#include "ESString.h"
 #include "ESValue.h"
 
 #include <QDate>
@@ -30,8 +31,23 @@ struct ESMethodDescriptor;
 // The text of a string value, heap or interned.
 inline const QString& textOf(const ESValue& value)
 {
-    return value.type == ESValue::Atom ? value.atom->name : *value.string;
+    return value.type == ESValue::Atom ? value.atom->name : value.string->text();
 }
+
+// The length of a string value's text.
+inline int textLength(const ESValue& value)
+{
+    return value.type == ESValue::Atom ? value.atom->name.size() : value.string->size();
+}
+
+// A call in progress, linked from the context while it runs: the function and
+// the caller's this object and scope chain, which the collector keeps.
+struct ESCallFrame {
+    ESObject* function;
+    ESObject* thisObject;
+    ESObject* scopeChain;
+    ESCallFrame* previous;
+};
 
 // A script value thrown as a script exception.
 class ESException {
@@ -58,6 +74,10 @@ class ESContext {
 public:
     static constexpr uint32_t StackSize = 1024;
     static constexpr size_t DefaultMemoryLimit = size_t(1) << 30;
+    // Records the pool allocates at once.
+    static constexpr int PoolBlock = 64;
+    // Allocation before the first collection, and the least between two.
+    static constexpr size_t FirstCollection = size_t(4) << 20;
 
     ESContext();
     ESContext(const ESContext&) = delete;
@@ -73,8 +93,9 @@ public:
     int addCompiledCode(ESCompiledCode* code);
     ESValue runCompiled(ESCompiledCode* code);
 
-    // Memory: records, properties, code and interned texts count against the
-    // limit; passing it throws ESFatalError "script memory limit reached".
+    // Memory: records, properties, code, run-time strings and interned texts
+    // count against the limit; passing it throws ESFatalError "script memory
+    // limit reached".
     void setMemoryLimit(size_t bytes) { memoryLimit = bytes; }
     size_t memoryUsed() const { return memoryInUse; }
     size_t memoryAvailable() const { return memoryInUse < memoryLimit ? memoryLimit - memoryInUse : 0; }
@@ -83,6 +104,7 @@ public:
         if (memoryInUse > memoryLimit || bytes > memoryLimit - memoryInUse)
             memoryLimitReached();
         memoryInUse += bytes;
+        countAllocation(bytes);
     }
     // Throws as chargeMemory would, without charging.
     void checkMemory(size_t bytes)
@@ -93,6 +115,23 @@ public:
     void releaseMemory(size_t bytes) { memoryInUse -= bytes < memoryInUse ? bytes : memoryInUse; }
     // Interns a run-time text, counting a new atom against the limit.
     ESAtom* internString(const QString& text);
+    // The atom of a decimal index, interned as internString does.
+    ESAtom* internIndex(uint32_t index);
+    // A run-time string of the context's heap (kind 4).
+    ESValue newString(const QString& text);
+    // The string of left's text followed by right: in left's buffer when
+    // left is the newest string made on it.
+    ESValue appendString(const ESValue& left, const QString& right);
+
+    // The collector. Objects and run-time strings made during the current
+    // outermost run that nothing reaches are freed. What existed when that
+    // run began is kept whole (host code may hold it), and nothing is freed
+    // while host code that entered a nested run is on the stack; the
+    // interpreter collects at the start of an instruction when enough was
+    // allocated since the last collection.
+    bool collectionDue() const { return collectionWanted && hostRuns == 0; }
+    void collectGarbage();
+    size_t collections() const { return collectionCount; }
 
     // Objects.
     ESObject* newObject(ESObject* prototype, ESClass* esClass);
@@ -104,16 +143,20 @@ public:
     void putProperty(ESObject* object, ESAtom* atom, const ESValue& value);
     bool deleteProperty(ESObject* object, ESAtom* atom);
     bool deleteIndexProperty(ESObject* object, uint32_t index);
-    // Appends an own entry, growing the vector by 50 entries when full.
+    // Appends an own entry, doubling the vector when full.
     void appendProperty(ESObject* object, ESAtom* atom, uint32_t flags, const ESValue& value);
+    // Room for `more` entries past the object's count, the growth charged.
+    void reserveProperties(ESObject* object, size_t more);
     ESObject* defineHostMethod(ESObject* target, const ESMethodDescriptor& descriptor, ESObject* functionPrototype,
                                ESClass* esClass);
     ESObject* defineConstructor(const ESMethodDescriptor& descriptor, ESObject* prototypeObject, ESClass* esClass);
 
-    // Calls and scopes.
-    void call(ESObject* function, ESObject* thisObject, int argumentCount);
-    ESObject* construct(ESObject* constructor, int argumentCount, ESValue* arguments);
-    ESValue callWithArguments(ESObject* function, ESObject* thisObject, int argumentCount, const ESValue* arguments);
+    // Calls and scopes. The interpreter passes fromScript: a run it starts
+    // holds nothing outside the stack and the frames.
+    void call(ESObject* function, ESObject* thisObject, int argumentCount, bool fromScript = false);
+    ESObject* construct(ESObject* constructor, int argumentCount, ESValue* arguments, bool fromScript = false);
+    ESValue callWithArguments(ESObject* function, ESObject* thisObject, int argumentCount, const ESValue* arguments,
+                              bool fromScript = false);
     ESValue scopeGet(ESAtom* atom);
     void scopePut(ESAtom* atom, const ESValue& value);
     bool scopeDelete(ESAtom* atom);
@@ -229,6 +272,10 @@ public:
     ESActivation* activationClass = nullptr;
     ESObject* allRecords = nullptr;
     ESObject* freeList = nullptr;
+    ESCallFrame* frames = nullptr;
+    // The number of the current (or last) outermost run; records made in it
+    // carry it.
+    uint32_t epoch = 0;
     uint32_t currentLine = 0;
     QString sourceText;
     QString fileName;
@@ -239,14 +286,40 @@ public:
 private:
     friend struct ESCallDepth;
     [[noreturn]] void memoryLimitReached();
+    void countAllocation(size_t bytes)
+    {
+        allocatedSinceCollection += bytes;
+        if (allocatedSinceCollection > collectionThreshold)
+            collectionWanted = true;
+    }
+    void beginOutermostRun();
+    void markObject(ESObject* object);
+    void markValue(const ESValue& value);
+    void markReachable();
+    void sweepObjects();
+    void sweepStrings();
+    void freeRecord(ESObject* object);
+    void freeString(ESString* string);
+    ESValue stringOnBuffer(ESStringBuffer* buffer);
     void allocateBlock();
     void deleteCompiledCodes();
 
     size_t memoryLimit = DefaultMemoryLimit;
     size_t memoryInUse = 0;
     std::vector<ESObject*> blocks;
-    std::vector<QString*> heapStrings;
-    QString* globalText = nullptr;
+    // Run-time strings made in the current run, and those of earlier runs.
+    std::vector<ESString*> youngStrings;
+    std::vector<ESString*> oldStrings;
+    ESString* globalText = nullptr;
+    std::vector<ESObject*> markStack;
+    size_t allocatedSinceCollection = 0;
+    size_t collectionThreshold = FirstCollection;
+    size_t collectionCount = 0;
+    bool collectionWanted = false;
+    // Set by call just before a run the interpreter asked for.
+    bool directRun = false;
+    // Runs entered from host code while another run is on the stack.
+    uint32_t hostRuns = 0;
     // Native recursion: nesting of runBytecode and the stack address where
     // the outermost run began.
     int runDepth = 0;

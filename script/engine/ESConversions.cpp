@@ -193,7 +193,7 @@ QString ESContext::toString(const ESValue& value, int radix)
     case ESValue::Number:
         return numberToString(value.number, radix);
     case ESValue::String:
-        return *value.string;
+        return value.string->text();
     case ESValue::Atom:
         return value.atom->name;
     case ESValue::Object: {
@@ -214,11 +214,12 @@ ESAtom* ESContext::toAtom(const ESValue& value)
     case ESValue::Atom:
         return value.atom;
     case ESValue::String:
-        return internString(*value.string);
+        return internString(value.string->text());
     case ESValue::Number: {
         double d = value.number;
-        if (d >= 0 && d <= 99 && d == std::floor(d))
-            return indexAtom(uint32_t(d));
+        // Array indices skip formatting and hashing once interned.
+        if (d >= 0 && d <= 4294967294.0 && d == std::floor(d))
+            return internIndex(uint32_t(d));
         return internString(numberToString(d));
     }
     default:
@@ -266,7 +267,7 @@ void ESContext::toObjectOrNull(ESValue& value)
         return;
     case ESValue::String:
     case ESValue::Atom:
-        value = ESValue(newObjectWithValue(stringPrototype, stringClass, ESValue(toAtom(value))));
+        value = ESValue(newObjectWithValue(stringPrototype, stringClass, value));
         return;
     case ESValue::Object:
         return;
@@ -296,8 +297,12 @@ void ESContext::toPrimitive(ESValue& value, uint32_t hint)
     ESObject* object = value.object;
     if (object == globalObject) {
         if (!globalText) {
-            globalText = new QString(QStringLiteral("[object global]"));
-            heapStrings.push_back(globalText);
+            // Kept for the context's life: made as if before every run.
+            const QString text = QStringLiteral("[object global]");
+            const size_t bytes = sizeof(ESStringBuffer) + sizeof(ESString) + 64 + size_t(text.size()) * sizeof(QChar);
+            chargeMemory(bytes);
+            globalText = new ESString(this, new ESStringBuffer{text, 0, 0}, text.size(), 0);
+            oldStrings.push_back(globalText);
         }
         value = ESValue(globalText);
         return;

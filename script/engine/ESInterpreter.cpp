@@ -30,18 +30,16 @@ inline ESObject* objectOf(ESContext* c, const ESValue& value)
     throw ESFatalError(QStringLiteral("bad operand in compiled code"));
 }
 
+// The strings of a and b joined: a run-time string of the context's heap,
+// extending a's characters in place when a is the newest string on them.
 ESValue concatenate(ESContext* c, const ESValue& a, const ESValue& b)
 {
-    QString left = a.isString() ? textOf(a) : c->toString(a);
-    QString right = b.isString() ? textOf(b) : c->toString(b);
-    if (right.isEmpty() && a.type == ESValue::Atom)
-        return a;
-    if (left.isEmpty() && b.type == ESValue::Atom)
+    const ESValue left = a.isString() ? a : c->newString(c->toString(a));
+    if (b.isString() && textLength(b) == 0)
+        return left;
+    if (textLength(left) == 0 && b.isString())
         return b;
-    // The result is refused before it is built, so a doubling string stops
-    // at the limit rather than at twice it.
-    c->checkMemory((size_t(left.size()) + size_t(right.size())) * 2 * sizeof(QChar));
-    return ESValue(c->internString(left + right));
+    return c->appendString(left, b.isString() ? textOf(b) : c->toString(b));
 }
 
 // fmod, with 32-bit integer division where both operands are small integers.
@@ -202,7 +200,7 @@ void invoke(ESContext* c, const ESValue& function, ESObject* self, int count)
 {
     if (function.type != ESValue::Object || !function.object || !function.object->code)
         c->throwError(c->typeErrorConstructor(), QStringLiteral("not a function object"));
-    c->call(function.object, self, count);
+    c->call(function.object, self, count, true);
 }
 
 ESObject* constructorOf(ESContext* c, const ESValue& value)
@@ -230,14 +228,33 @@ ESAtom* existingKeyAtom(ESContext* c, ESObject* object, const ESValue& key)
     case ESValue::Atom:
         return key.atom;
     case ESValue::String:
-        return findAtom(*key.string);
+        return findAtom(key.string->text());
     case ESValue::Number:
-        if (key.number >= 0 && key.number < 100 && key.number == double(int(key.number)))
-            return indexAtom(uint32_t(key.number));
+        if (key.number >= 0 && key.number <= 4294967294.0 && key.number == std::floor(key.number))
+            return findIndexAtom(uint32_t(key.number));
         return findAtom(ESContext::numberToString(key.number));
     default:
         return c->toAtom(key);
     }
+}
+
+// The entry of an array's element at its index's place (entry index + 1),
+// where arrays filled in index order hold them; null for anything else.
+ESSlot* placedElement(ESContext* c, const ESValue& base, const ESValue& key)
+{
+    if (base.type != ESValue::Object || !base.object || base.object->esClass != c->arrayClass ||
+        key.type != ESValue::Number || !(key.number >= 0))
+        return nullptr;
+    ESSlotVector& entries = base.object->properties;
+    if (key.number >= double(entries.size()))
+        return nullptr;
+    const uint32_t index = uint32_t(key.number);
+    if (double(index) != key.number || size_t(index) + 1 >= entries.size())
+        return nullptr;
+    // Compared with the index's atom rather than read through the entry's,
+    // whose record may lie anywhere.
+    ESSlot& slot = entries[size_t(index) + 1];
+    return slot.atom && slot.atom == findIndexAtom(index) ? &slot : nullptr;
 }
 
 ESObject* makeClosure(ESContext* c, uint32_t index)
@@ -286,7 +303,7 @@ bool nextName(ESContext* c, ESObject* enumerator, ESValue& name)
         return false;
     uint32_t i = c->toUint32(ESValue(index));
     // The layout makeEnumerator gave is read directly while it is intact.
-    std::vector<ESSlot>& entries = enumerator->properties;
+    ESSlotVector& entries = enumerator->properties;
     ESAtom* key = indexAtom(i);
     if (size_t(i) + 2 < entries.size() && entries[i + 2].atom == key)
         name = entries[i + 2].value;
@@ -327,22 +344,37 @@ ESAtom* typeName(ESContext* c, const ESValue& value)
 } // namespace
 
 // Counts nested runs and refuses one that would go too deep into the native
-// stack.
+// stack. Also tells the collector where a run came from: an outermost run
+// begins a new epoch, and a nested run that host code started keeps the
+// collector off until it ends.
 struct ESCallDepth {
     explicit ESCallDepth(ESContext* c) : context(c)
     {
+        const bool direct = context->directRun;
+        context->directRun = false;
         const char* here = static_cast<const char*>(__builtin_frame_address(0));
-        if (context->runDepth == 0)
+        if (context->runDepth == 0) {
             context->nativeStackBase = here;
-        else if (context->nativeStackBase - here > NativeStackBudget)
+            context->beginOutermostRun();
+        } else if (context->nativeStackBase - here > NativeStackBudget) {
             context->stackTooSmall();
+        } else if (!direct) {
+            fromHost = true;
+            ++context->hostRuns;
+        }
         ++context->runDepth;
     }
-    ~ESCallDepth() { --context->runDepth; }
+    ~ESCallDepth()
+    {
+        --context->runDepth;
+        if (fromHost)
+            --context->hostRuns;
+    }
     ESCallDepth(const ESCallDepth&) = delete;
     ESCallDepth& operator=(const ESCallDepth&) = delete;
 
     ESContext* context;
+    bool fromHost = false;
 };
 
 namespace {
@@ -427,6 +459,10 @@ inline void copyValue(ESValue& to, const ESValue& from)
     auto activationSlot = [&](uint32_t p) -> ESSlot& { return activationSlotOf(f.activation, p); };
     auto localIndex = [&](uint32_t j) { return uint32_t(argc) + j; };
 
+    // Every value of the runs on the stack is in the stack, the frames or an
+    // object they reach: the collector may run.
+    if (c->collectionDue())
+        c->collectGarbage();
     const uint8_t op = bytes[pc];
     c->currentLine = uint32_t(f.lines[pc]);
     switch (op) {
@@ -476,14 +512,14 @@ inline void copyValue(ESValue& to, const ESValue& from)
         break;
     case OP_NEW: {
         ESObject* constructor = constructorOf(c, reg);
-        reg = ESValue(c->construct(constructor, 0, stack + top));
+        reg = ESValue(c->construct(constructor, 0, stack + top, true));
         pc += 1;
         break;
     }
     case OP_NEWA: {
         uint32_t n = OPERAND(1);
         ESObject* constructor = constructorOf(c, reg);
-        ESObject* object = c->construct(constructor, int(n), stack + top - n);
+        ESObject* object = c->construct(constructor, int(n), stack + top - n, true);
         top -= n;
         reg = ESValue(object);
         pc += 3;
@@ -646,6 +682,12 @@ inline void copyValue(ESValue& to, const ESValue& from)
         pc += 3;
         break;
     case OP_GETX: {
+        if (const ESSlot* element = placedElement(c, stack[top - 1], reg)) {
+            --top;
+            reg = element->value;
+            pc += 1;
+            break;
+        }
         ESObject* object = objectOf(c, stack[top - 1]);
         ESAtom* key = existingKeyAtom(c, object, reg);
         ESValue value = key ? object->esClass->get(c, object, key) : esUndefined;
@@ -693,9 +735,22 @@ inline void copyValue(ESValue& to, const ESValue& from)
         pc += 3;
         break;
     case OP_PUTX: {
+        ESSlot* element = placedElement(c, stack[top - 1], reg);
+        if (element && !(element->flags & ESSlot::ReadOnly)) {
+            element->value = stack[top - 2];
+            top -= 3;
+            reg = stack[top];
+            pc += 1;
+            break;
+        }
         ESObject* object = objectOf(c, stack[top - 1]);
-        ESAtom* key = c->toAtom(reg);
-        object->esClass->put(c, object, key, stack[top - 2]);
+        if (object->esClass == c->arrayClass && reg.type == ESValue::Number && reg.number >= 0 &&
+            reg.number <= 2147483646.0 && reg.number == double(uint32_t(reg.number))) {
+            const uint32_t index = uint32_t(reg.number);
+            c->arrayClass->putNamed(c, object, c->internIndex(index), index, stack[top - 2]);
+        } else {
+            object->esClass->put(c, object, c->toAtom(reg), stack[top - 2]);
+        }
         top -= 3;
         reg = stack[top];
         pc += 1;

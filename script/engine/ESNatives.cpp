@@ -4,19 +4,7 @@
 
 int64_t esArrayIndex(const ESAtom* atom)
 {
-    if (atom->number < 100)
-        return atom->number; // the index atoms "0" to "99"
-    const QString& text = atom->name;
-    int n = text.size();
-    if (n == 0 || n > 10 || (n > 1 && text[0] == QLatin1Char('0')))
-        return -1;
-    int64_t value = 0;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value <= 2147483646 ? value : -1;
+    return atom->decimalIndex <= 2147483646 ? atom->decimalIndex : -1;
 }
 
 ESObject* ESNativeClass::registerConstructor(ESContext* context, const char* functionName, const char* qualifiedName,

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QStringList>
-#include <unordered_set>
 
 #include <memory>
 
@@ -60,24 +59,22 @@ public:
     ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
 };
 
-// Arrays keep "length" one above their highest index.
+// Arrays keep "length" one above their highest index. An array that was
+// never given another name looks such names up on its prototypes only.
 class ESNativeArray : public ESNativeClass {
 public:
     ESNativeArray() : ESNativeClass("Array") {}
     void initialize(ESContext* context) override;
     ESValue get(ESContext* context, ESObject* object, ESAtom* atom) override;
     void put(ESContext* context, ESObject* object, ESAtom* atom, const ESValue& value) override;
+    // The put of an atom whose array index (esArrayIndex) the caller knows.
+    void putNamed(ESContext* context, ESObject* object, ESAtom* atom, int64_t index, const ESValue& value);
     void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
               ESValue* arguments) override;
     ESObject* construct(ESContext* context, ESObject* constructor, int argumentCount, ESValue* arguments) override;
     // The texts of elements 0 to length - 1 (undefined and null as empty
     // text) with the separator between them.
     static ESValue joinElements(ESContext* context, ESObject* object, const QString& separator);
-
-private:
-    // The arrays that were given a property other than "length" and the
-    // elements; the others look such names up on their prototypes only.
-    std::unordered_set<const ESObject*> namedArrays;
 };
 
 class ESNativeString : public ESNativeClass {

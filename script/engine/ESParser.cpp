@@ -502,15 +502,31 @@ ESNode* ESCompiler::parseUnary()
 
 ESNode* ESCompiler::parseMemberOrCall()
 {
+    return parseMemberSuffixes(parseNewOrPrimary(), true);
+}
+
+// A `new` takes the member expression after it and, when one follows, its
+// argument list; member accesses and calls after that apply to the new
+// object (new F().m() calls m of the object, new a.b.C() constructs a.b.C).
+ESNode* ESCompiler::parseNewOrPrimary()
+{
     int token = nextToken();
-    if (token == TokNew) {
-        Nesting nested(this, MaxNesting, ExpressionWeight);
-        return newNode(TokNew, parseMemberOrCall());
+    if (token != TokNew) {
+        pushBack(token);
+        return parsePrimary();
     }
-    pushBack(token);
-    ESNode* node = parsePrimary();
+    Nesting nested(this, MaxNesting, ExpressionWeight);
+    ESNode* target = parseMemberSuffixes(parseNewOrPrimary(), false);
+    if (peekToken() != '(')
+        return newNode(TokNew, target);
+    nextToken();
+    return newNode(TokNew, newNode(NodeCall, target, parseArguments()));
+}
+
+ESNode* ESCompiler::parseMemberSuffixes(ESNode* node, bool calls)
+{
     for (;;) {
-        token = peekToken();
+        int token = peekToken();
         if (token == '[') {
             nextToken();
             ESNode* key = parseExpression();
@@ -532,7 +548,7 @@ ESNode* ESCompiler::parseMemberOrCall()
             ESNode* name = newNode(TokIdentifier);
             name->atom = tokenAtomValue;
             node = newNode(NodeMember, node, name);
-        } else if (token == '(') {
+        } else if (token == '(' && calls) {
             nextToken();
             node = newNode(NodeCall, node, parseArguments());
         } else {

@@ -16,29 +16,31 @@ size_t compiledSize(const ESCompiledCode* code)
            code->atoms.capacity() * sizeof(ESAtom*);
 }
 
-// Restores a call's frame and stack top however the call ends.
+// Restores a call's frame and stack top however the call ends; while the
+// call runs, its frame is linked from the context for the collector.
 struct FrameGuard {
-    FrameGuard(ESContext* c, uint32_t top)
-        : context(c), thisObject(c->thisObject), argumentPointer(c->argumentPointer), argumentCount(c->argumentCount),
-          scopeChain(c->scopeChain), stackTop(top)
+    FrameGuard(ESContext* c, ESObject* function, uint32_t top)
+        : context(c), frame{function, c->thisObject, c->scopeChain, c->frames}, argumentPointer(c->argumentPointer),
+          argumentCount(c->argumentCount), stackTop(top)
     {
+        c->frames = &frame;
     }
     ~FrameGuard()
     {
-        context->thisObject = thisObject;
+        context->frames = frame.previous;
+        context->thisObject = frame.thisObject;
         context->argumentPointer = argumentPointer;
         context->argumentCount = argumentCount;
-        context->scopeChain = scopeChain;
+        context->scopeChain = frame.scopeChain;
         context->valueStackTop = stackTop;
     }
     FrameGuard(const FrameGuard&) = delete;
     FrameGuard& operator=(const FrameGuard&) = delete;
 
     ESContext* context;
-    ESObject* thisObject;
+    ESCallFrame frame;
     ESValue* argumentPointer;
     int32_t argumentCount;
-    ESObject* scopeChain;
     uint32_t stackTop;
 };
 
@@ -116,7 +118,7 @@ void ESContext::deleteCompiledCodes()
 
 // --- Calls -------------------------------------------------------------------
 
-void ESContext::call(ESObject* function, ESObject* self, int count)
+void ESContext::call(ESObject* function, ESObject* self, int count, bool fromScript)
 {
     if (valueStackTop >= valueStackSize)
         stackTooSmall();
@@ -134,7 +136,7 @@ void ESContext::call(ESObject* function, ESObject* self, int count)
     if (function->methodId >= 0) {
         // Slot 0 of a call without arguments is the free entry at the top;
         // it is held for the call so nested runs cannot overwrite it.
-        FrameGuard guard(this, base);
+        FrameGuard guard(this, function, base);
         ESValue* arguments = valueStack + base;
         if (count == 0) {
             if (valueStackTop >= valueStackSize)
@@ -152,7 +154,7 @@ void ESContext::call(ESObject* function, ESObject* self, int count)
         return;
     }
 
-    FrameGuard guard(this, base);
+    FrameGuard guard(this, function, base);
     argumentPointer = valueStack + base;
     argumentCount = count;
     scopeChain = code->scope;
@@ -160,10 +162,9 @@ void ESContext::call(ESObject* function, ESObject* self, int count)
     if (compiled->activation) {
         ESObject* activation = newObject(nullptr, activationClass);
         ESObject* cell = newObjectWithValue(code->scope, nullptr, ESValue(activation));
-        std::vector<ESSlot>& entries = activation->properties;
+        ESSlotVector& entries = activation->properties;
         size_t size = size_t(count) + size_t(locals);
-        chargeMemory(size * sizeof(ESSlot));
-        entries.reserve(size);
+        reserveProperties(activation, size);
         int parameters = compiled->parameterCount;
         const std::vector<ESSlot>& slotTemplate = compiled->variableSlots;
         for (int i = 0; i < count; ++i) {
@@ -185,10 +186,11 @@ void ESContext::call(ESObject* function, ESObject* self, int count)
             valueStack[valueStackTop++] = esUndefined;
     }
     thisObject = self;
+    directRun = fromScript;
     runBytecode(this, compiled);
 }
 
-ESObject* ESContext::construct(ESObject* constructor, int count, ESValue* arguments)
+ESObject* ESContext::construct(ESObject* constructor, int count, ESValue* arguments, bool fromScript)
 {
     ESObject* result;
     if (constructor->esClass && constructor->methodId >= 0) {
@@ -199,7 +201,7 @@ ESObject* ESContext::construct(ESObject* constructor, int count, ESValue* argume
         ESObject* prototype =
             prototypeValue.type == ESValue::Object && prototypeValue.object ? prototypeValue.object : objectPrototype;
         ESObject* object = newObject(prototype, objectClass);
-        ESValue returned = callWithArguments(constructor, object, count, arguments);
+        ESValue returned = callWithArguments(constructor, object, count, arguments, fromScript);
         result = returned.type == ESValue::Object && returned.object ? returned.object : object;
     }
     if (!result)
@@ -207,7 +209,8 @@ ESObject* ESContext::construct(ESObject* constructor, int count, ESValue* argume
     return result;
 }
 
-ESValue ESContext::callWithArguments(ESObject* function, ESObject* self, int count, const ESValue* arguments)
+ESValue ESContext::callWithArguments(ESObject* function, ESObject* self, int count, const ESValue* arguments,
+                                     bool fromScript)
 {
     if (uint32_t(count) + 1 > valueStackSize - valueStackTop)
         stackTooSmall();
@@ -226,7 +229,7 @@ ESValue ESContext::callWithArguments(ESObject* function, ESObject* self, int cou
             c->valueRegister = c->valueStack[saved];
         }
     } pop{this, saved};
-    call(function, self, count);
+    call(function, self, count, fromScript);
     return valueRegister;
 }
 

@@ -116,7 +116,7 @@ QString thisText(ESContext* context, ESObject* thisObject)
     const ESValue& value = thisObject->value;
     if (thisObject->esClass == context->stringClass && !thisObject->code && value.isString() &&
         usesBuiltinToString(context, thisObject))
-        return value.type == ESValue::Atom ? value.atom->name : *value.string;
+        return textOf(value);
     return context->toString(ESValue(thisObject));
 }
 
@@ -165,11 +165,18 @@ ESValue partAtom(ESContext* context, const QString& text, int from, int count)
 }
 
 // The parts of text between occurrences of separator as a new array of atoms.
+// The parts are counted first: the array, and the list of parts it is made
+// from, must fit the memory limit before either is built.
 ESValue splitText(ESContext* context, const QString& text, const QString& separator)
 {
+    size_t count = separator.isEmpty() ? size_t(text.size()) + 2 : 1;
+    for (int found = separator.isEmpty() ? -1 : text.indexOf(separator); found >= 0;
+         found = text.indexOf(separator, found + separator.size()))
+        ++count;
+    context->checkMemory(count * (sizeof(ESValue) + ESObject::SlotCost));
     std::vector<ESValue> parts;
+    parts.reserve(count);
     if (separator.isEmpty()) {
-        parts.reserve(size_t(text.size()) + 2);
         ESValue empty(context->internString(QString()));
         parts.push_back(empty);
         for (int i = 0; i < text.size(); ++i)
@@ -209,10 +216,8 @@ ESValue ESNativeString::get(ESContext* context, ESObject* object, ESAtom* atom)
 {
     if (atom == ESCommonAtoms::length && !object->code) {
         const ESValue& text = object->value;
-        if (text.type == ESValue::Atom)
-            return ESValue(double(text.atom->name.size()));
-        if (text.type == ESValue::String)
-            return ESValue(double(text.string->size()));
+        if (text.isString())
+            return ESValue(double(textLength(text)));
     }
     return ESClass::get(context, object, atom);
 }

@@ -4,6 +4,7 @@
 
 class QString;
 class ESObject;
+class ESString;
 struct ESAtom;
 
 struct ESValue {
@@ -23,7 +24,7 @@ struct ESValue {
     constexpr explicit ESValue(double d) : type(Number), number(d) {}
     constexpr explicit ESValue(ESObject* o) : type(Object), object(o) {}
     constexpr explicit ESValue(ESAtom* a) : type(Atom), atom(a) {}
-    constexpr explicit ESValue(QString* s) : type(String), string(s) {}
+    constexpr explicit ESValue(ESString* s) : type(String), string(s) {}
 
     static constexpr ESValue fromBool(bool b) { return ESValue(Boolean, b ? 1.0 : 0.0); }
 
@@ -39,7 +40,7 @@ struct ESValue {
     uint32_t spare = 0;
     union {
         double number;
-        QString* string;
+        ESString* string;
         ESObject* object;
         ESAtom* atom;
         uint64_t bits;

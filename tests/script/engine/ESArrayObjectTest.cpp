@@ -7,9 +7,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
+
+// The least thread CPU seconds of a few runs of a script in fresh contexts,
+// which must complete with "true".
+double leastSeconds(const QString& script)
+{
+    double least = -1;
+    for (int round = 0; round < 3; ++round) {
+        ScriptOutcome outcome;
+        double seconds = 0;
+        runOnSmallStack([&] {
+            const double start = threadCpuMs() / 1e3;
+            outcome = runScriptText(QStringLiteral("stores.js"), script);
+            seconds = threadCpuMs() / 1e3 - start;
+        });
+        EXPECT_EQ(outcome.text.toStdString(), "true") << script.toStdString();
+        least = least < 0 ? seconds : std::min(least, seconds);
+    }
+    return least;
+}
 
 } // namespace
 
@@ -187,4 +207,84 @@ TEST(ESArrayObjectTest, MissingElementsCreateNoAtoms)
               QStringLiteral("0"));
     EXPECT_EQ(runner.run(QStringLiteral("a.pop(); a.pop(); a.length")), QStringLiteral("3999999998"));
     EXPECT_LT(atomTableSize(), before + 100);
+}
+
+// An array made with its length stores into its elements in constant time
+// whatever the order of the stores: four times the stores take about four
+// times as long, where a search of the entries per store took sixteen.
+TEST(ESArrayObjectTest, ArraysMadeWithALengthStoreInLinearTime)
+{
+    const struct {
+        const char* name;
+        const char* script; // N stores
+    } shapes[] = {
+        {"index order", "var a = Array(N); for (var i = 0; i < N; i++) a[i] = i; a[N - 1] == N - 1 && a.length == N"},
+        {"reverse order",
+         "var a = Array(N); for (var i = N - 1; i >= 0; i--) a[i] = i; a[0] == 0 && a[N - 1] == N - 1"},
+        {"every 1,000th", "var a = Array(N * 1000); for (var i = 0; i < N; i++) a[i * 1000] = i; "
+                          "a[(N - 1) * 1000] == N - 1 && a.length == N * 1000"},
+    };
+    for (const auto& shape : shapes) {
+        const QString script = QString::fromLatin1(shape.script);
+        QString small = script;
+        QString large = script;
+        const double few = leastSeconds(small.replace(QLatin1Char('N'), QStringLiteral("10000")));
+        const double many = leastSeconds(large.replace(QLatin1Char('N'), QStringLiteral("40000")));
+        EXPECT_LT(many / few, 6.0) << shape.name << ": " << few << " s, then " << many << " s";
+    }
+}
+
+// Their memory follows what is stored, not their length.
+TEST(ESArrayObjectTest, ArraysMadeWithALengthHoldWhatIsStored)
+{
+    ScriptRunner runner;
+    const size_t before = runner.context->memoryUsed();
+    EXPECT_EQ(runner
+                  .run(QStringLiteral("var a = Array(4294967295); var b = Array(10000000); "
+                                      "for (var i = 0; i < 1000; i++) { a[i * 4000000] = i; b[i * 9999] = i; } "
+                                      "a[3996000000] + b[9989001]"))
+                  .toStdString(),
+              "1998");
+    EXPECT_LT(runner.context->memoryUsed() - before, size_t(1) << 20);
+}
+
+// Length, join, sort, slice, holes and membership of arrays made with their
+// length and filled in any order.
+TEST(ESArrayObjectTest, ArraysMadeWithALengthAnswerAsFilledOnes)
+{
+    expectAll({
+        {"var a = Array(6); a[4] = 'e'; a[1] = 'b'; a[5] = 'f'; a.length + '|' + a.join('-') + '|' + "
+         "a.hasOwnProperty(0) + a.hasOwnProperty(1) + '|' + a.slice(1, 5).join('-')",
+         "6|-b---e-f|falsetrue|b---e"},
+        {"var a = Array(4); for (var i = 3; i >= 0; i--) a[i] = i * i; a.join() + '|' + a.sort().join() + '|' + "
+         "a.length",
+         "0,1,4,9|0,1,4,9|4"},
+        {"var a = Array(5); a[3] = 3; a[0] = 10; a.sort(); a.join() + '|' + a.length + '|' + a.hasOwnProperty(4) + "
+         "a.hasOwnProperty(1)",
+         "10,3,,,|5|falsetrue"},
+        // Enumeration shows the entries in the order they were made.
+        {"var a = Array(3); a[2] = 'c'; a[0] = 'a'; var s = ''; for (var k in a) if (a.hasOwnProperty(k)) s += k; s",
+         "length20"},
+        {"var a = Array(3); a[0] = 1; a[1] = 2; delete a[0]; var t = a.hasOwnProperty(0); a[0] = 3; a.join() + '|' + "
+         "t + a.hasOwnProperty(0)",
+         "3,2,|falsetrue"},
+        {"var a = Array(10); for (var i = 0; i < 10; i++) a[i] = i; a.length = 4; a[7] = 7; a.join() + '|' + "
+         "a.hasOwnProperty(5) + a.length",
+         "0,1,2,3,,,,7|false8"},
+        {"var a = Array(300); for (var i = 299; i >= 0; i -= 3) a[i] = i; var n = 0; for (var j = 0; j < 300; j++) "
+         "if (a.hasOwnProperty(j)) n++; n + '|' + a[299] + a[2] + '|' + a[1]",
+         "100|2992|undefined"},
+        {"var a = Array(200); for (var i = 0; i < 200; i++) a[i] = i; a[50] = 'x'; delete a[60]; a[60] = 'y'; "
+         "a.reverse(); a[149] + a[139] + a[0] + '|' + a.length",
+         "xy199|200"},
+        {"var a = Array(4294967295); a[4294967294] = 'z'; a[0] = 'a'; a.length + '|' + a[4294967294] + a[0] + '|' + "
+         "a.hasOwnProperty(1) + '|' + a.slice(4294967290).length",
+         "4294967295|za|false|0"},
+        {"var a = Array(30); for (var i = 0; i < 30; i += 2) a[i] = 30 - i; a.sort(function(p, q) { return p - q; }); "
+         "a.slice(0, 4).join() + '|' + a.hasOwnProperty(15) + a.length",
+         "2,4,6,8|false30"},
+        {"var a = Array(20); for (var i = 19; i >= 0; i--) a[i] = i; a.pop(); a.shift(); a.push('p'); a.join('') + "
+         "'|' + a.length",
+         "123456789101112131415161718p|19"},
+    });
 }

@@ -177,8 +177,7 @@ TEST(ESConversionsTest, ObjectsPrimitivesAndEquality)
         EXPECT_EQ(propertyText(c, e.value, "name"), "TypeError");
     }
 
-    QString heapText = QStringLiteral("abc");
-    EXPECT_TRUE(c.strictEquals(text("abc"), ESValue(&heapText)));
+    EXPECT_TRUE(c.strictEquals(text("abc"), c.newString(QStringLiteral("abc"))));
     EXPECT_FALSE(c.strictEquals(ESValue(esNaN), ESValue(esNaN)));
     EXPECT_TRUE(c.strictEquals(ESValue(0.0), ESValue(-0.0)));
     EXPECT_FALSE(c.strictEquals(esNull, esUndefined));

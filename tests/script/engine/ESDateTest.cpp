@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <string>
 
 namespace {
@@ -44,7 +45,7 @@ QString runScript(const QString& script, const QString& timeZone = QStringLitera
         return QStringLiteral("cannot write the script");
     file.write(script.toUtf8());
     file.close();
-    return runChild(QStringLiteral(ZQ_ES_RUN), {path}, timeZone).out;
+    return runChild(QString::fromStdString(ZQ_ES_RUN), {path}, timeZone).out;
 }
 
 struct DateCase {
@@ -160,19 +161,22 @@ TEST(DateObject, NewDateIsTheCurrentLocalYear)
 {
     const ChildRun year = runChild(QStringLiteral("date"), {QStringLiteral("+%Y")}, QStringLiteral("UTC"));
     ASSERT_EQ(year.exitCode, 0);
-    QString ours = runScript(QStringLiteral("(new Date()).getFullYear()"));
-    // At the turn of a year the two may straddle it; ask once more.
-    if (ours != year.out)
-        ours = runScript(QStringLiteral("(new Date()).getFullYear()"));
-    EXPECT_EQ(ours, year.out);
+    for (const char* script : {"new Date().getFullYear()", "(new Date()).getFullYear()"}) {
+        QString ours = runScript(QString::fromLatin1(script));
+        // At the turn of a year the two may straddle it; ask once more.
+        if (ours != year.out)
+            ours = runScript(QString::fromLatin1(script));
+        EXPECT_EQ(ours, year.out) << script;
+    }
     // getTime is the clock's time in milliseconds since 1970.
     const ChildRun seconds = runChild(QStringLiteral("date"), {QStringLiteral("+%s")}, QStringLiteral("UTC"));
     ASSERT_EQ(seconds.exitCode, 0);
     const QString now = seconds.out + QStringLiteral("000");
     const QString script = QStringLiteral("var d = new Date(); var t = d.getTime() - ") + now +
                            QStringLiteral("; (t > -60000 && t < 60000) + ' ' + (d.toString() != '') + ' ' + "
-                                          "(d.valueOf() - d.getTime() - 210866803200000)");
-    EXPECT_EQ(runScript(script).toStdString(), "true true 0");
+                                          "(d.valueOf() - d.getTime() - 210866803200000) + ' ' + "
+                                          "(new Date().getTime() - d.getTime() < 60000)");
+    EXPECT_EQ(runScript(script).toStdString(), "true true 0 true");
 }
 
 // getTime reads the calendar time as local time; valueOf keeps the zone-free

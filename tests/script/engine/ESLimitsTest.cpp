@@ -154,7 +154,8 @@ TEST(ESLimitsTest, TheMemoryLimitEndsObjectAndStringFloods)
         auto context = newContext();
         context->setMemoryLimit(limit);
         long before = residentKiB();
-        EXPECT_EQ(fatalMessage(*context, QStringLiteral("for (;;) o = {};")), "script memory limit reached");
+        EXPECT_EQ(fatalMessage(*context, QStringLiteral("o = null; for (;;) o = {next: o};")),
+                  "script memory limit reached");
         EXPECT_LE(context->memoryUsed(), limit);
         EXPECT_GT(context->memoryUsed(), limit - limit / 8);
         long grown = residentKiB() - before;

@@ -88,6 +88,35 @@ TEST(ESParser, ErrorsAndShapes)
     }
 }
 
+// `new` with an argument list binds before the member accesses and calls
+// that follow it; the member expression before the list is what it
+// constructs.
+TEST(ESParser, NewTakesItsArgumentsBeforeWhatFollows)
+{
+    const char* prelude = "function F(x) { this.v = x; } F.prototype.m = function() { return this.v * 2; }; "
+                          "var a = {b: {C: F}}; var list = [F]; ";
+    const ScriptCase cases[] = {
+        {"new F(4).m()", "8"},
+        {"new F(4).v", "4"},
+        {"new F(4)['v']", "4"},
+        {"new a.b.C(5).v", "5"},
+        {"new list[0](2).v", "2"},
+        {"function f() { return F; } new (f())(6).v", "6"},
+        {"o = new F; o.v", "undefined"},
+        {"typeof new a.b.C", "object"},
+        {"function G() { this.f = function() { return 7; }; } new G().f()", "7"},
+        {"function H() { return function() { this.k = 9; }; } new new H()().k", "9"},
+        {"new F(1)(2)", "THROW: not a function object 1"},
+        {"typeof new F(3).m", "function"},
+        {"new 1", "THROW: new must be given a constructor object 1"},
+    };
+    for (const ScriptCase& c : cases) {
+        ScriptRunner runner;
+        const QString script = QString::fromUtf8(prelude) + QString::fromUtf8(c.script);
+        EXPECT_EQ(runner.run(script), QString::fromUtf8(c.expected)) << c.script;
+    }
+}
+
 // Runs a function on a thread with a 2 MiB stack, as the hosts of scripts do.
 template <typename F> void onSmallStack(F function)
 {

@@ -133,8 +133,7 @@ TEST(ESRunTest, FunctionsCallsAndConstructs)
         {"function f() { return this; } f() == this", "true"},
         {"(function() { return 11; })()", "11"},
         {"var e = new TypeError(\"x\"); e.name + e.message", "TypeErrorx"},
-        {"new TypeError(\"x\").name",
-         "THROW: new must be given a constructor object 1"}, // new F(1).x constructs F(1).x
+        {"new TypeError(\"x\").name", "TypeError"},
         {"(new Error()).message == \"\"", "true"},
         {"Error(\"m\").message", "m"},
         {"typeof (new Error(5)).message", "number"},

@@ -1,9 +1,33 @@
 // Atoms, object records, the pool, property storage and the error classes.
 #include "EngineTestSupport.h"
+#include "ScriptRun.h"
 #include "script/engine/ESNatives.h"
 
 #include <cmath>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// What taking one record may add besides its entries: a new block of the pool.
+constexpr size_t ContextPoolSlack = ESContext::PoolBlock * sizeof(ESObject);
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// A bound on CPU seconds; AddressSanitizer makes the engine several times
+// slower.
+double sanitizedCpuBound(double seconds)
+{
+    return sanitizedBuild() ? seconds * 5 : seconds;
+}
+
+} // namespace
 
 TEST(ESAtomTest, InterningGivesOneAtomPerTextAndTheIndexAtomsComeFirst)
 {
@@ -65,11 +89,77 @@ TEST(ESObjectTest, PutDeleteAndLookupFollowTheEntryRules)
     EXPECT_EQ(child->esClass->get(&c, child, b).number, 4.0);
     EXPECT_TRUE(child->esClass->get(&c, child, internAtom(QStringLiteral("nowhere"))).isUndefined());
 
-    // Vectors grow in steps of 50 entries.
-    EXPECT_EQ(o->properties.capacity(), 50u);
-    for (int i = 0; i < 46; ++i)
-        c.putProperty(o, indexAtom(uint32_t(i)), ESValue(double(i)));
-    EXPECT_EQ(o->properties.capacity(), 100u);
+    // Small objects' entries cost about what they hold.
+    const size_t before = c.memoryUsed();
+    const size_t points = 1000;
+    for (size_t i = 0; i < points; ++i) {
+        ESObject* point = c.newPlainObject();
+        c.putProperty(point, a, ESValue(1.0));
+        c.putProperty(point, b, ESValue(2.0));
+    }
+    EXPECT_LE(c.memoryUsed() - before, points * (sizeof(ESObject) + 4 * ESObject::SlotCost) + ContextPoolSlack);
+}
+
+// Past a dozen entries an object finds them through an index; the entry
+// rules and the order enumeration shows stay those of the plain vector.
+TEST(ESObjectTest, ManyEntriesKeepTheRulesAndTheirOrder)
+{
+    auto context = newContext();
+    ESContext& c = *context;
+    ESObject* o = c.newPlainObject();
+    const int count = 2000;
+    std::vector<ESAtom*> names;
+    for (int i = 0; i < count; ++i) {
+        names.push_back(internAtom(QStringLiteral("many%1").arg(i)));
+        c.appendProperty(o, names.back(), i == 7 ? uint32_t(ESSlot::ReadOnly) : 0u, ESValue(double(i)));
+    }
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(o->findOwn(names[size_t(i)]), &o->properties[size_t(i)]) << i;
+    ASSERT_NE(o->index, nullptr);
+    EXPECT_EQ(o->findOwn(internAtom(QStringLiteral("manyMissing"))), nullptr);
+
+    c.putProperty(o, names[7], ESValue(-1.0));
+    EXPECT_EQ(o->findOwn(names[7])->value.number, 7.0);
+    // Deleting blanks the entry where it is; putting the name again appends
+    // it at the end, where the index then finds it.
+    ASSERT_TRUE(c.deleteProperty(o, names[100]));
+    EXPECT_EQ(o->findOwn(names[100]), nullptr);
+    EXPECT_TRUE(o->properties[100].atom == nullptr);
+    c.putProperty(o, names[100], ESValue(5.0));
+    EXPECT_EQ(o->findOwn(names[100]), &o->properties.back());
+    // Entries pushed past the index (as host code may) are still found.
+    o->properties.push_back(ESSlot{internAtom(QStringLiteral("manyPushed")), 0, ESValue(9.0)});
+    EXPECT_EQ(o->findOwn(internAtom(QStringLiteral("manyPushed")))->value.number, 9.0);
+
+    c.globalObject->esClass->put(&c, c.globalObject, internAtom(QStringLiteral("many")), ESValue(o));
+    EXPECT_EQ(run(c, "var s = ''; var n = 0; var at = -1; for (var k in many) if (many.hasOwnProperty(k)) { "
+                     "if (n < 3) s += k + ' '; if (k == 'many100') at = n; n++; } s + at + ' ' + n")
+                  .toStdString(),
+              "many0 many1 many2 1999 2001");
+}
+
+// Adding 80,000 properties to one object, named or numbered, takes linear
+// time; they read back, and enumeration keeps the order they were added in.
+TEST(ESObjectTest, EightyThousandPropertiesTakeLinearTime)
+{
+    for (const char* key : {"'p' + i", "i", "79999 - i"}) {
+        auto context = newContext();
+        const QString keyText = QString::fromLatin1(key);
+        const double start = threadCpuSeconds();
+        EXPECT_EQ(
+            run(*context, QStringLiteral("var o = {}; for (var i = 0; i < 80000; i++) o[%1] = i; 0").arg(keyText)),
+            "0");
+        const double seconds = threadCpuSeconds() - start;
+        EXPECT_LT(seconds, sanitizedCpuBound(0.5)) << key;
+        const std::string order = key[0] == '\'' ? "p0 p1 p79999" : key[0] == 'i' ? "0 1 79999" : "79999 79998 0";
+        EXPECT_EQ(run(*context, QStringLiteral("var sum = 0; for (var i = 0; i < 80000; i++) sum += o[%1]; var s = ''; "
+                                               "var n = 0; for (var k in o) if (o.hasOwnProperty(k)) { "
+                                               "if (n < 2 || n == 79999) s += k + ' '; n++; } s + n + ' ' + sum")
+                                    .arg(keyText))
+                      .toStdString(),
+                  order + " 80000 3199960000")
+            << key;
+    }
 }
 
 TEST(ESObjectTest, TheSixtyFifthRecordOfAFreshPoolTakesASecondBlock)

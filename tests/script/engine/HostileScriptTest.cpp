@@ -6,10 +6,12 @@
 #include "SmallStack.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -162,14 +164,18 @@ void resetPeakResident()
         clear.write("5");
 }
 
+// Allocation that stays reachable ends with the memory error near the budget.
+// (Floods of what becomes unreachable are collected: ESHeapTest.cpp.)
 TEST(HostileScript, MemoryBudgetEndsRunawayAllocation)
 {
     const size_t budget = size_t(64) << 20;
     for (const char* script : {
-             "var a; for (;;) a = [1, 2, 3, 4, 5, 6, 7, 8];",
-             "function f() { return function() { return 1; }; } var g; for (;;) g = f();",
-             "function f(p) { var q = p; return function() { return q; }; } for (;;) f(1);",
-             "var o = {}; var i = 0; for (;;) with (o) { i++; }",
+             "var a = []; for (;;) a.push([1, 2, 3, 4, 5, 6, 7, 8]);",
+             "function f() { return function() { return 1; }; } var g = []; for (;;) g.push(f());",
+             "function f(p) { var q = p; return function() { return q; }; } var k = null; "
+             "for (;;) k = {f: f(1), next: k};",
+             "var o = {}; var i = 0; var all = {}; for (;;) with (o) { all['k' + i++] = i; }",
+             "var all = []; for (var i = 0;; i++) all.push('item' + i);",
          }) {
         const long before = statusKilobytes("VmRSS:");
         resetPeakResident();
@@ -186,6 +192,65 @@ TEST(HostileScript, MemoryBudgetEndsRunawayAllocation)
                    seconds);
             EXPECT_LT(growth, long(budget / 1024) * 3 / 2 + 16 * 1024)
                 << script << ": peak grew by " << growth << " kB";
+        }
+    }
+}
+
+// Arrays and texts that concat, split and join build are counted before they
+// are built, so a program that keeps them stops with the memory error within
+// a tenth of its budget.
+TEST(HostileScript, BuiltInsCountWhatTheyBuildBeforeBuilding)
+{
+    const size_t budget = size_t(64) << 20;
+    for (const char* script : {
+             "var keep = []; var a = []; for (var i = 0; i < 1000; i++) a.push(i); "
+             "for (;;) { a = a.concat(a, [1, 2]); keep.push(a); }",
+             "var a = ['x']; for (;;) a = a.concat(a, a);",
+             "var keep = []; var a = []; for (var i = 0; i < 100000; i++) a.push(i); for (;;) keep.push(a.concat(a));",
+             "var t = 'ab '; while (t.length < 1000000) t += t; var keep = []; for (;;) keep.push(t.split(' '));",
+             "var t = 'abcdefghijklmnopqrstuvwxyz'; while (t.length < 400000) t += t; var keep = []; "
+             "for (;;) keep.push(t.split(''));",
+             "var a = []; for (var i = 0; i < 100000; i++) a.push('w' + i % 100); var keep = []; "
+             "for (;;) keep.push(a.join('--'));",
+         }) {
+        const long before = statusKilobytes("VmRSS:");
+        resetPeakResident();
+        double seconds = 0;
+        const ScriptOutcome outcome = runHostile(QString::fromLatin1(script), {0, budget}, &seconds);
+        const long peak = statusKilobytes("VmHWM:");
+        EXPECT_EQ(outcome.text, QStringLiteral("FATAL: script memory limit reached"))
+            << script << " -> " << describe(outcome);
+        EXPECT_LT(seconds, cpuBound(60.0)) << script;
+        if (!sanitizedBuild() && before > 0 && peak > 0) {
+            printf("%s: budget %zu kB, peak resident grew by %ld kB\n", script, budget / 1024, peak - before);
+            EXPECT_LT(peak - before, long(budget / 1024) * 11 / 10) << script;
+        }
+    }
+}
+
+// The fuzz target's allocating seeds, run with its limits (100,000 polls and
+// 64 MiB): each ends with the memory error or the poll cap, in bounded time
+// and memory.
+TEST(HostileScript, AllocatingLoopsEndWithinTheFuzzLimits)
+{
+    const size_t budget = size_t(64) << 20;
+    const QDir seeds(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/script/allocating"));
+    const QStringList names = seeds.entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Name);
+    ASSERT_GE(names.size(), 10);
+    for (const QString& name : names) {
+        QFile file(seeds.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const long before = statusKilobytes("VmRSS:");
+        resetPeakResident();
+        double seconds = 0;
+        const ScriptOutcome outcome = runHostile(QString::fromUtf8(file.readAll()), {100000, budget}, &seconds);
+        const long peak = statusKilobytes("VmHWM:");
+        const bool ended = outcome.text == QStringLiteral("FATAL: script memory limit reached") ||
+                           outcome.kind == ScriptOutcome::Stopped;
+        EXPECT_TRUE(ended) << name.toStdString() << " -> " << describe(outcome);
+        EXPECT_LT(seconds, cpuBound(10.0)) << name.toStdString();
+        if (!sanitizedBuild() && before > 0 && peak > 0) {
+            EXPECT_LT(peak - before, long(budget / 1024) * 3 / 2 + 16 * 1024) << name.toStdString();
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "vcs/linediff/LineDiffEngine.h"
 
 #include "ProcessRun.h"
+#include "ZqPaths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,6 +21,7 @@
 
 #include <ctime>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -193,8 +195,8 @@ inline int minimalDiffCount(const QString& path1, const QString& path2)
 inline std::vector<std::pair<QString, QString>> corpusPairs()
 {
     QMap<QString, QMap<QByteArray, QString>> versions;
-    QDirIterator it(QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects"), {QStringLiteral("*.c"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects"),
+                    {QStringLiteral("*.c"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
     QStringList paths;
     while (it.hasNext())
         paths.append(it.next());

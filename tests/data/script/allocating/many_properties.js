@@ -1,0 +1,3 @@
+// An object given ever more properties.
+var o = {};
+for (var i = 0; ; i++) o['p' + i] = i;

@@ -1,0 +1,3 @@
+// Objects pushed for ever.
+var a = [];
+while (1) a.push({});

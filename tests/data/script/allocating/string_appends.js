@@ -1,0 +1,3 @@
+// A string grown by small appends.
+var s = '';
+for (var i = 0; ; i++) s += i;

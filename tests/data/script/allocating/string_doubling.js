@@ -1,0 +1,3 @@
+// A string doubled by appending itself.
+var s = 'x';
+while (1) s += s;

@@ -49,6 +49,8 @@ gui/properties gui/output import
 gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
+app gui script/host toolchains target
+app/main app editor/tokenizers editor/clang
 editor/tokenizers gui
 editor/clang toolchains target
 packages/core project

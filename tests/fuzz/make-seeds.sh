@@ -268,6 +268,12 @@ mkdir -p "$out/package_archive" "$out/package_description" "$out/package_list"
 cp "$src"/tests/fuzz/seeds/package_archive/* "$out/package_archive/"
 cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_description/"
 cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_list/"
+# History-store setting texts (a selector byte, then the stream or its
+# base64 text) and the frames a second start sends to the running one.
+for kind in history_store single_instance; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
 
 # Two texts for the line-difference engine: a flags byte, the split byte (where
 # the rest divides, in 255ths: here the middle) and two versions of one CMSIS

@@ -50,13 +50,13 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target
-app/main app editor/tokenizers editor/clang
+app/main app editor/tokenizers editor/clang vcs/diff
 editor/tokenizers gui
 editor/clang toolchains target
 packages/core project
 debugger objfile dwarf target target/gdb target/io script/host script/engine
 vcs/linediff
-vcs/diff vcs/linediff gui
+vcs/diff vcs/linediff gui app
 '
 
 list=$(mktemp)

@@ -1,9 +1,10 @@
 #include "Installers.h"
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "vcs/diff/FileComparison.h"
 
 void runInstallers(RezovoWindow* window)
 {
     // Each subsystem adds its install...(window) call here, in folder order.
-    (void)window;
+    installFileComparison(window);
 }

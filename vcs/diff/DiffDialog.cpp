@@ -35,9 +35,9 @@ DiffDialog::DiffDialog(QWidget* parent, const QString& firstTitle, const QString
     auto* titles = new QHBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(0);
-    auto* firstLabel = new QLabel(firstTitle, mainFrame());
+    auto* firstLabel = fileTitleLabel(firstTitle, mainFrame());
     firstLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* secondLabel = new QLabel(secondTitle, mainFrame());
+    auto* secondLabel = fileTitleLabel(secondTitle, mainFrame());
     titles->addWidget(firstLabel, 10);
     titles->addSpacing(15);
     titles->addWidget(secondLabel, 10);
@@ -52,3 +52,10 @@ DiffDialog::DiffDialog(QWidget* parent, const QString& firstTitle, const QString
 }
 
 DiffDialog::~DiffDialog() = default;
+
+QLabel* fileTitleLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}

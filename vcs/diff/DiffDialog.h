@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+class QLabel;
+
 class DiffDialog : public RezovoDialog {
     Q_OBJECT
 public:
@@ -14,3 +16,7 @@ public:
                const QStringList& secondLines, const QString& header);
     ~DiffDialog() override;
 };
+
+// The label of a compared file's title in the comparison dialogs; titles name
+// files, and a name is never read as markup.
+QLabel* fileTitleLabel(const QString& text, QWidget* parent);

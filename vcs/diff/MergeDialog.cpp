@@ -1,5 +1,6 @@
 #include "MergeDialog.h"
 
+#include "DiffDialog.h"
 #include "DiffDisplayWidget.h"
 
 #include <QHBoxLayout>
@@ -19,11 +20,11 @@ MergeDialog::MergeDialog(QWidget* parent, const QString& firstTitle, const QStri
     auto* titles = new QHBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);
     titles->setSpacing(0);
-    auto* firstLabel = new QLabel(firstTitle, this);
+    auto* firstLabel = fileTitleLabel(firstTitle, this);
     firstLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     titles->addWidget(firstLabel, 10);
     titles->addWidget(new QLabel(QStringLiteral("[merged]"), this), 10);
-    titles->addWidget(new QLabel(secondTitle, this), 10);
+    titles->addWidget(fileTitleLabel(secondTitle, this), 10);
     box->addLayout(titles);
     auto* display = new DiffDisplayWidget(this, nullptr, 0, true);
     box->addWidget(display, 0);

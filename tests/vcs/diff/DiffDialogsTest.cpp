@@ -24,6 +24,17 @@ namespace {
 
 using namespace difftest;
 
+// The labels that show the two titles, found by their texts.
+QList<const QLabel*> titleLabels(const QWidget& widget, const QStringList& titles)
+{
+    QList<const QLabel*> labels;
+    for (const QLabel* label : widget.findChildren<QLabel*>()) {
+        if (titles.contains(label->text()))
+            labels << label;
+    }
+    return labels;
+}
+
 QStringList labelTexts(const QWidget& widget)
 {
     QStringList texts;
@@ -45,8 +56,8 @@ TEST_F(DiffDialogTest, StepsWithoutClosingAndRemembersItsGeometry)
     const QStringList first = {"a", "b", "c", "d", "e"};
     const QStringList second = {"a", "B", "c", "D", "e", "f"};
     {
-        DiffDialog dialog(nullptr, QStringLiteral("main.c (editor)"), QStringLiteral("main.c (disk)"), first, second,
-                          QStringLiteral("main.c has changed on disk"));
+        DiffDialog dialog(nullptr, QStringLiteral("main.c (editor)"), QStringLiteral("<b>main.c</b> (disk)"), first,
+                          second, QStringLiteral("main.c has changed on disk"));
         EXPECT_EQ(dialog.windowTitle(), productCaptionPrefix() + QStringLiteral(" - File Difference"));
         EXPECT_EQ(dialog.minimumSize(), QSize(300, 200));
         EXPECT_EQ(dialog.size(), QSize(450, 300));
@@ -54,7 +65,12 @@ TEST_F(DiffDialogTest, StepsWithoutClosingAndRemembersItsGeometry)
         ASSERT_NE(dialog.headerTitleLabel(), nullptr);
         const QStringList labels = labelTexts(dialog);
         EXPECT_TRUE(labels.contains(QStringLiteral("main.c (editor)")));
-        EXPECT_TRUE(labels.contains(QStringLiteral("main.c (disk)")));
+        EXPECT_TRUE(labels.contains(QStringLiteral("<b>main.c</b> (disk)")));
+        // A file name is shown as it is, never read as markup.
+        const QList<const QLabel*> titles = titleLabels(dialog, {"main.c (editor)", "<b>main.c</b> (disk)"});
+        EXPECT_EQ(titles.size(), 2);
+        for (const QLabel* label : titles)
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
 
         auto* display = dialog.findChild<DiffDisplayWidget*>();
         ASSERT_NE(display, nullptr);
@@ -93,10 +109,14 @@ TEST_F(DiffDialogTest, StepsWithoutClosingAndRemembersItsGeometry)
 
 TEST(MergeDialog, TitlesAndThreePanes)
 {
-    MergeDialog dialog(nullptr, QStringLiteral("mine"), QStringLiteral("theirs"), {"a", "b"}, {"a", "c"});
+    MergeDialog dialog(nullptr, QStringLiteral("mine"), QStringLiteral("<i>theirs</i>"), {"a", "b"}, {"a", "c"});
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("File Merge"));
     EXPECT_EQ(dialog.minimumSize(), QSize(300, 200));
-    EXPECT_EQ(labelTexts(dialog), QStringList({"mine", "[merged]", "theirs"}));
+    EXPECT_EQ(labelTexts(dialog), QStringList({"mine", "[merged]", "<i>theirs</i>"}));
+    const QList<const QLabel*> titles = titleLabels(dialog, {"mine", "<i>theirs</i>"});
+    EXPECT_EQ(titles.size(), 2);
+    for (const QLabel* label : titles)
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
     auto* display = dialog.findChild<DiffDisplayWidget*>();
     ASSERT_NE(display, nullptr);
     ASSERT_TRUE(display->hasMergePane());

@@ -171,6 +171,8 @@ TEST_F(DiffDocumentTest, IsADocumentWithoutAFile)
     EXPECT_FALSE(edit->isModified());
     EXPECT_FALSE(edit->save());
     EXPECT_TRUE(edit->close(false));
+    EXPECT_TRUE(edit->statusText().isEmpty());
+    EXPECT_EQ(edit->querySave(), 1);
     EXPECT_EQ(editOf(&document), edit);
 }
 

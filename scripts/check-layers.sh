@@ -50,9 +50,10 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target
-app/main app editor/tokenizers editor/clang vcs/diff
+app/main app editor editor/tokenizers editor/clang vcs/diff
 editor/tokenizers gui
 editor/clang toolchains target
+editor editor/tokenizers app
 packages/core project
 debugger objfile dwarf target target/gdb target/io script/host script/engine
 vcs/linediff

@@ -1,10 +1,12 @@
 #include "Installers.h"
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "editor/CodeEditorInstaller.h"
 #include "vcs/diff/FileComparison.h"
 
 void runInstallers(RezovoWindow* window)
 {
     // Each subsystem adds its install...(window) call here, in folder order.
+    installCodeEditor(window);
     installFileComparison(window);
 }

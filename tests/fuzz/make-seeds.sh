@@ -255,6 +255,11 @@ for word in hello GPIOx "don't" param naive Interrupt; do
     printf '%s' "$word" > "$out/spelling/$word"
 done
 copy xmlchecker 65536 '*.svd' '*.xml'
+# Edit scripts: any bytes decode into operations; pieces of C headers serve.
+mkdir -p "$out/edit_script"
+for file in core_cm0.h core_cm3.h core_cm4.h; do
+    head -c 1024 "$cube/Drivers/CMSIS/Include/$file" > "$out/edit_script/$file"
+done
 # The code-index protocol: replies (an opcode selector byte, then the block
 # from int A on) and requests (a flags byte, then the block) of a small unit,
 # as tests/editor/clang/ClangFuzzHarness.h lays them out.

@@ -3,10 +3,12 @@
 #include "app/mainwindow/RezovoWindow.h"
 #include "editor/CodeEditorInstaller.h"
 #include "windows/UtilityWindowsInstaller.h"
+#include "vcs/diff/FileComparison.h"
 
 void runInstallers(RezovoWindow* window)
 {
     // Each subsystem adds its install...(window) call here, in folder order.
     installCodeEditor(window);
     installUtilityWindows(window);
+    installFileComparison(window);
 }

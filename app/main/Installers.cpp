@@ -2,8 +2,8 @@
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "editor/CodeEditorInstaller.h"
-#include "windows/UtilityWindowsInstaller.h"
 #include "vcs/diff/FileComparison.h"
+#include "windows/UtilityWindowsInstaller.h"
 
 void runInstallers(RezovoWindow* window)
 {

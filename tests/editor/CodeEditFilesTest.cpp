@@ -13,11 +13,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <utime.h>
 
@@ -536,4 +538,79 @@ TEST_F(EditorFiles, ExpiredCopiesGoByTheirDate)
     age(root + "a/kept.c", 100);
     edit->removeExpiredAutoRecoveryFiles();
     EXPECT_TRUE(QFile::exists(root + "a/kept.c"));
+}
+
+namespace {
+
+// The editor program of the crash test, its output read line by line.
+class RecoveryProgram {
+public:
+    RecoveryProgram(const QString& file, int tickMs, int answer)
+    {
+        process.start(QString::fromStdString(std::string(ZQ_RECOVERY_PROGRAM)),
+                      {file, cachedRootUserDir(), QString::number(tickMs), QString::number(answer)});
+    }
+    ~RecoveryProgram()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    // The next line of output; empty after 20 s without one.
+    QString line()
+    {
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(20000))
+                return QString();
+        }
+        return QString::fromUtf8(process.readLine()).trimmed();
+    }
+    void send(const QByteArray& text) { process.write(text + "\n"); }
+    void crash()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+
+    QProcess process;
+};
+
+} // namespace
+
+TEST_F(EditorFiles, CopySurvivesACrashAndIsRecovered)
+{
+    const QString name = file("crash.c");
+    writeBytes(name, "base\n");
+    const QString copy = CodeEdit::autoRecoveryFileName(Path(name));
+    {
+        RecoveryProgram first(name, 200, kRecover);
+        ASSERT_EQ(first.line(), "loaded 0 base|");
+        first.send("abc ");
+        ASSERT_EQ(first.line(), "edited");
+        QElapsedTimer waited;
+        waited.start();
+        while (readBytes(copy) != "abc base\n" && waited.elapsed() < 20000)
+            QThread::msleep(20);
+        ASSERT_EQ(readBytes(copy), "abc base\n");
+        first.crash();
+    }
+    {
+        RecoveryProgram second(name, 200, kRecover);
+        EXPECT_EQ(second.line(), "box Recover File");
+        EXPECT_EQ(second.line(), "loaded 1 abc base|");
+        second.send("save");
+        EXPECT_EQ(second.line(), "saved 1");
+        EXPECT_FALSE(QFile::exists(copy));
+        EXPECT_EQ(readBytes(name), "abc base\n");
+    }
+    {
+        // Killed before the first tick: no copy, no question.
+        RecoveryProgram early(name, 600000, kRecover);
+        ASSERT_EQ(early.line(), "loaded 0 abc base|");
+        early.send("x");
+        ASSERT_EQ(early.line(), "edited");
+        early.crash();
+    }
+    EXPECT_FALSE(QFile::exists(copy));
+    RecoveryProgram last(name, 600000, kRecover);
+    EXPECT_EQ(last.line(), "loaded 0 abc base|");
 }

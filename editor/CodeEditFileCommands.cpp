@@ -3,6 +3,7 @@
 // once the new bytes are safely on disk.
 
 #include "CodeEdit.h"
+#include "MessageButtons.h"
 
 #include "gui/widgets/RezovoCheckedFile.h"
 #include "gui/widgets/RezovoMessageBox.h"
@@ -21,13 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-const int kOk = 1;
-const int kCancel = 2;
-const int kOverwrite = 13;
-const int kSaveAs = 16;
-const int kDefault = 0x100;
-const int kEscape = 0x200;
 
 // The file a save replaces: the one a symbolic link names, else the path.
 QString replacedFileName(const QString& name)
@@ -157,12 +151,13 @@ bool CodeEdit::save()
                     QStringLiteral(" cannot be saved because it is write-protected.\n\nYou can either save the file in "
                                    "a different location, or you can attempt to\nremove the write-protection and "
                                    "overwrite the file in its current location."),
-                kSaveAs | kDefault, kOverwrite, kCancel | kEscape);
-            if (answer == kOverwrite) {
+                messagebutton::SaveAs | messagebutton::Default, messagebutton::Overwrite,
+                messagebutton::Cancel | messagebutton::Escape);
+            if (answer == messagebutton::Overwrite) {
                 toggleReadOnly();
                 continue;
             }
-            if (answer == kSaveAs)
+            if (answer == messagebutton::SaveAs)
                 return saveAs();
             return false;
         }
@@ -196,8 +191,8 @@ bool CodeEdit::saveAs()
             RezovoMessageBox::Warning, this, QString(), QStringLiteral("Write to read-only file"),
             info.absoluteFilePath() +
                 QStringLiteral("\n\nThis file exists and is read-only. Please use a different filename."),
-            kOk | kDefault, kCancel | kEscape);
-        if (answer != kOk)
+            messagebutton::Ok | messagebutton::Default, messagebutton::Cancel | messagebutton::Escape);
+        if (answer != messagebutton::Ok)
             return false;
     }
 }
@@ -218,8 +213,8 @@ bool CodeEdit::saveCopyAs()
             RezovoMessageBox::Warning, this, QString(), QStringLiteral("Write to read-only file"),
             info.absoluteFilePath() +
                 QStringLiteral("\n\nThis file exists and is read-only. Please use a different filename."),
-            kOk | kDefault, kCancel | kEscape);
-        if (answer != kOk)
+            messagebutton::Ok | messagebutton::Default, messagebutton::Cancel | messagebutton::Escape);
+        if (answer != messagebutton::Ok)
             return false;
     }
 }

@@ -2,6 +2,7 @@
 // endings, the bytes written and the encoding check.
 
 #include "CodeEdit.h"
+#include "MessageButtons.h"
 
 #include "editor/tokenizers/CodeEditRegistry.h"
 #include "gui/core/EnvironmentSettings.h"
@@ -16,12 +17,6 @@
 #include <QTextCodec>
 
 namespace {
-
-const int kOk = 1;
-const int kCancel = 2;
-const int kSave = 17;
-const int kDefault = 0x100;
-const int kEscape = 0x200;
 
 struct ByteOrderMark {
     int kind;
@@ -210,29 +205,29 @@ bool CodeEdit::loadFile(const Path& path)
 
     const QString text = decodeDocumentBytes(bytes, codec, &decodingReplaced);
 
-    int kind = 3;
+    int ending = 3;
     bool inconsistent = false;
-    const QChar* data = text.constData();
+    const QChar* characters = text.constData();
     const int length = text.length();
     int start = 0;
     for (int i = 0; i < length; ++i) {
-        const ushort c = data[i].unicode();
+        const ushort c = characters[i].unicode();
         if (c != '\r' && c != '\n')
             continue;
         int found;
-        document.appendLine(QString(data + start, i - start));
-        if (c == '\r' && i + 1 < length && data[i + 1].unicode() == '\n') {
+        document.appendLine(QString(characters + start, i - start));
+        if (c == '\r' && i + 1 < length && characters[i + 1].unicode() == '\n') {
             found = 0;
             ++i;
         } else {
             found = c == '\r' ? 2 : 1;
         }
-        if (kind != 3 && kind != found)
+        if (ending != 3 && ending != found)
             inconsistent = true;
-        kind = found;
+        ending = found;
         start = i + 1;
     }
-    document.appendLine(QString(data + start, length - start));
+    document.appendLine(QString(characters + start, length - start));
     if (parser)
         document.setParser(parser);
 
@@ -242,12 +237,12 @@ bool CodeEdit::loadFile(const Path& path)
                              QStringLiteral("This file %1 has inconsistent line endings; all line endings have been "
                                             "changed to native line endings")
                                  .arg(path.filePath()),
-                             kOk | kDefault);
+                             messagebutton::Ok | messagebutton::Default);
         lineEndingMode = options.defaultLineEnding;
         forcedModified = true;
         checkModifiedState();
     } else {
-        lineEndingMode = kind == 3 ? options.defaultLineEnding : kind;
+        lineEndingMode = ending == 3 ? options.defaultLineEnding : ending;
     }
     loadedFileSize = int(bytes.size());
     caret = CodeBufferPosition(0, 0);
@@ -326,7 +321,8 @@ bool CodeEdit::checkEncoding(bool ask)
                    QStringLiteral("This document contained bytes that are not valid in the encoding "
                                   "'%1' and were replaced.\n\nDo you want to save the document anyway?")
                        .arg(textCodecName),
-                   kSave, kCancel | kDefault | kEscape) == kSave;
+                   messagebutton::Save,
+                   messagebutton::Cancel | messagebutton::Default | messagebutton::Escape) == messagebutton::Save;
     }
     QTextCodec* codec = codecForName(textCodecName.toLatin1().constData());
     if (!codec)
@@ -336,13 +332,14 @@ bool CodeEdit::checkEncoding(bool ask)
             continue;
         if (!ask)
             return false;
-        return showRezovoMessageBox(RezovoMessageBox::Warning, this, QString(),
-                                    QStringLiteral("Possible loss when encoding document"),
-                                    QStringLiteral("This document contains characters that cannot be represented "
-                                                   "using the encoding '%1'.\n\nDo you want to save the document "
-                                                   "anyway?")
-                                        .arg(textCodecName),
-                                    kSave, kCancel | kDefault | kEscape) == kSave;
+        return showRezovoMessageBox(
+                   RezovoMessageBox::Warning, this, QString(), QStringLiteral("Possible loss when encoding document"),
+                   QStringLiteral("This document contains characters that cannot be represented "
+                                  "using the encoding '%1'.\n\nDo you want to save the document "
+                                  "anyway?")
+                       .arg(textCodecName),
+                   messagebutton::Save,
+                   messagebutton::Cancel | messagebutton::Default | messagebutton::Escape) == messagebutton::Save;
     }
     return true;
 }
@@ -351,7 +348,7 @@ void CodeEdit::reportFileError(const QString& heading, const QString& text)
 {
     emit message(text);
     showRezovoMessageBox(RezovoMessageBox::Error, QApplication::activeWindow(), QString(), heading, text,
-                         kOk | kDefault);
+                         messagebutton::Ok | messagebutton::Default);
 }
 
 bool CodeEdit::refreshSkippedRanges()

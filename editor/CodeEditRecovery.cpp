@@ -3,6 +3,7 @@
 // file is opened again, and removed when it is no longer needed.
 
 #include "CodeEdit.h"
+#include "MessageButtons.h"
 
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/widgets/RezovoMessageBox.h"
@@ -22,16 +23,12 @@
 
 namespace {
 
-const int kRecover = 24;
-const int kDiscard = 25;
-const int kDefault = 0x100;
-
 QString backupsRoot()
 {
     return defaultRootUserDir() + QStringLiteral("/backups");
 }
 
-int settingValue(PropertyValue* EnvironmentSettings::*member, int high)
+int settingValue(EnvironmentPropertyValue* EnvironmentSettings::*member, int high)
 {
     EnvironmentSettings* settings = environmentSettings();
     return settings ? qBound(0, (settings->*member)->intValue(), high) : 0;
@@ -146,15 +143,15 @@ void CodeEdit::offerAutoRecoveryCopy(const Path& path, QTextCodec* codec)
         QStringLiteral("An unsaved version of ") + path.toString() +
             QStringLiteral(" from another session has been found.\n\nDo you want to recover this file or discard "
                            "the changes?"),
-        kRecover | kDefault, kDiscard);
-    if (answer == kRecover) {
+        messagebutton::Recover | messagebutton::Default, messagebutton::Discard);
+    if (answer == messagebutton::Recover) {
         const QByteArray bytes = autoRecoveryFile.readAll();
         QString text = decodeDocumentBytes(bytes, codec, nullptr);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         replaceDocumentText(text, true);
         recoveryTransaction = m_undoList.isEmpty() ? 0 : m_undoList.first()->identity();
-    } else if (answer == kDiscard) {
+    } else if (answer == messagebutton::Discard) {
         autoRecoveryFile.close();
         QFile::remove(name);
         removeEmptyDirectories(QFileInfo(name).absolutePath());

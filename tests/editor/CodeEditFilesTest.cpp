@@ -262,7 +262,7 @@ TEST_F(EditorFiles, BackupsRotateByDepth)
     Edit::setBackupDepth(2);
     auto edit = std::make_unique<DialogEdit>();
     edit->setLines({"new"});
-    edit->names = {file("new.c")};
+    edit->names = QStringList{file("new.c")};
     ASSERT_TRUE(edit->save());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"new.c"});
 }
@@ -323,7 +323,7 @@ TEST_F(EditorFiles, SaveCommandsAskWhatTheyMust)
     // document bound to its own file and modified.
     boxes.headings.clear();
     writeBytes(file("other.c"), "o");
-    edit->names = {file("other.c")};
+    edit->names = QStringList{file("other.c")};
     boxes.answers = {kYes};
     edit->insertText("z");
     EXPECT_TRUE(edit->saveAs());
@@ -331,7 +331,7 @@ TEST_F(EditorFiles, SaveCommandsAskWhatTheyMust)
     EXPECT_EQ(edit->path().toString(), file("other.c"));
     EXPECT_EQ(readBytes(file("other.c")), "xyzd");
     edit->insertText("w");
-    edit->names = {file("copy.c")};
+    edit->names = QStringList{file("copy.c")};
     EXPECT_TRUE(edit->saveCopyAs());
     EXPECT_EQ(readBytes(file("copy.c")), "xyzwd");
     EXPECT_EQ(edit->path().toString(), file("other.c"));
@@ -341,7 +341,7 @@ TEST_F(EditorFiles, SaveCommandsAskWhatTheyMust)
     // A read-only target asks for another name; a missing folder is made.
     writeBytes(file("ro.c"), "r");
     QFile::setPermissions(file("ro.c"), QFile::ReadOwner);
-    edit->names = {file("ro.c"), file("sub/dir/n.c")};
+    edit->names = QStringList{file("ro.c"), file("sub/dir/n.c")};
     boxes.headings.clear();
     boxes.answers = {kOk, kYes};
     EXPECT_TRUE(edit->saveAs());
@@ -377,12 +377,12 @@ TEST_F(EditorFiles, InsertFileJoinsItsLinesAtTheCaret)
     writeBytes(file("empty.txt"), "");
     writeBytes(file("two.txt"), "a\nb\n");
     QSignalSpy messages(edit.get(), &CodeEdit::message);
-    edit->names = {file("empty.txt")};
+    edit->names = QStringList{file("empty.txt")};
     edit->insertFile();
     EXPECT_TRUE(sameLines(edit->textLines(), {"12"}));
     EXPECT_EQ(messages.count(), 0);
     edit->setCaretPosition(CodeBufferPosition(0, 1));
-    edit->names = {file("two.txt")};
+    edit->names = QStringList{file("two.txt")};
     edit->insertFile();
     EXPECT_TRUE(sameLines(edit->textLines(), {"1a", "b2"}));
     EXPECT_EQ(messages.last().value(0).toString(), "Inserted from file '" + file("two.txt") + "'");
@@ -412,8 +412,9 @@ TEST_F(EditorFiles, FullDiskKeepsTheFileItsBackupsAndTheChanges)
         EXPECT_EQ(boxes.texts.value(0), "Can't write " + name + ": No space left on device");
         EXPECT_EQ(readBytes(name), "old");
         EXPECT_EQ(QFile::exists(name + ".bak"), depth > 1);
-        if (depth > 1)
+        if (depth > 1) {
             EXPECT_EQ(readBytes(name + ".bak"), "older");
+        }
         EXPECT_TRUE(edit->isModified());
         EXPECT_EQ(edit->querySave(), -1) << "the answer Yes and a failing save";
         EXPECT_FALSE(edit->close(true));

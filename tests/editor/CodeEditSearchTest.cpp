@@ -6,6 +6,7 @@
 #include "tests/editor/tokenizers/TemporarySettings.h"
 
 #include "gui/core/EnvironmentSettings.h"
+#include "qtx/TextHelpers.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -206,13 +207,13 @@ TEST_F(EditorSearch, GotoAndStatusTexts)
     edit->gotoLine(99999);
     EXPECT_EQ(edit->caret.line, 12999) << "clamped to the last line";
 
-    edit->setTabSize(16);
-    edit->increaseTabSize();
+    QMetaObject::invokeMethod(edit.get(), "setTabSize", Q_ARG(int, 16));
+    QMetaObject::invokeMethod(edit.get(), "increaseTabSize");
     EXPECT_EQ(edit->tabSize(), 16);
-    edit->setTabSize(2);
-    edit->decreaseTabSize();
+    QMetaObject::invokeMethod(edit.get(), "setTabSize", Q_ARG(int, 2));
+    QMetaObject::invokeMethod(edit.get(), "decreaseTabSize");
     EXPECT_EQ(edit->tabSize(), 2);
-    edit->setTabSize(0);
+    QMetaObject::invokeMethod(edit.get(), "setTabSize", Q_ARG(int, 0));
     EXPECT_EQ(edit->tabSize(), 1);
 }
 

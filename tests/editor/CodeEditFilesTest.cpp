@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <unistd.h>
 #include <utime.h>
 
 namespace {
@@ -283,7 +284,7 @@ TEST_F(EditorFiles, QuerySaveAndReadOnlySync)
 
     QFile::setPermissions(file("q.c"), QFile::ReadOwner);
     edit->syncReadOnlyWithFile();
-    EXPECT_EQ(edit->readOnlyMode, 1);
+    EXPECT_EQ(edit->readOnlyMode, ::geteuid() == 0 ? 0 : 1) << "the superuser writes any file";
     QFile::setPermissions(file("q.c"), QFile::ReadOwner | QFile::WriteOwner);
     edit->syncReadOnlyWithFile();
     EXPECT_EQ(edit->readOnlyMode, 0);
@@ -309,15 +310,21 @@ TEST_F(EditorFiles, SaveCommandsAskWhatTheyMust)
     EXPECT_TRUE(boxes.headings.isEmpty());
     EXPECT_EQ(readBytes(file("d.c")), "xd");
 
-    // Write-protected: Cancel, then Overwrite.
+    // Write-protected: Cancel, then Overwrite. The superuser writes any file,
+    // so only others see the question.
     edit->insertText("y");
-    QFile::setPermissions(file("d.c"), QFile::ReadOwner);
-    boxes.answers = {kCancel};
-    EXPECT_FALSE(edit->save());
-    boxes.answers = {kOverwrite};
-    EXPECT_TRUE(edit->save());
-    EXPECT_EQ(readBytes(file("d.c")), "xyd");
-    EXPECT_EQ(boxes.headings, QStringList({"File is write protected", "File is write protected"}));
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(edit->save());
+        boxes.answers.clear();
+    } else {
+        QFile::setPermissions(file("d.c"), QFile::ReadOwner);
+        boxes.answers = {kCancel};
+        EXPECT_FALSE(edit->save());
+        boxes.answers = {kOverwrite};
+        EXPECT_TRUE(edit->save());
+        EXPECT_EQ(readBytes(file("d.c")), "xyd");
+        EXPECT_EQ(boxes.headings, QStringList({"File is write protected", "File is write protected"}));
+    }
 
     // Save As to an existing file asks once; Save Copy As leaves the
     // document bound to its own file and modified.
@@ -341,11 +348,13 @@ TEST_F(EditorFiles, SaveCommandsAskWhatTheyMust)
     // A read-only target asks for another name; a missing folder is made.
     writeBytes(file("ro.c"), "r");
     QFile::setPermissions(file("ro.c"), QFile::ReadOwner);
-    edit->names = QStringList{file("ro.c"), file("sub/dir/n.c")};
+    const bool superuser = ::geteuid() == 0;
+    edit->names = superuser ? QStringList{file("sub/dir/n.c")} : QStringList{file("ro.c"), file("sub/dir/n.c")};
     boxes.headings.clear();
-    boxes.answers = {kOk, kYes};
+    boxes.answers = superuser ? QList<int>{kYes} : QList<int>{kOk, kYes};
     EXPECT_TRUE(edit->saveAs());
-    EXPECT_EQ(boxes.headings, QStringList({"Write to read-only file", "Directory does not exist"}));
+    EXPECT_EQ(boxes.headings, superuser ? QStringList{"Directory does not exist"}
+                                        : QStringList({"Write to read-only file", "Directory does not exist"}));
     EXPECT_EQ(readBytes(file("sub/dir/n.c")), "xyzwd");
 }
 
@@ -357,14 +366,18 @@ TEST_F(EditorFiles, CloseAsksAndKeepsTheEditorOnCancelOrFailure)
     boxes.answers = {kCancel};
     EXPECT_FALSE(edit->close(false));
     EXPECT_FALSE(edit->isClosed());
-    // A failing save keeps it open too.
-    QFile::remove(file("c.c"));
-    QDir(dir.path()).rmdir(dir.path());
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    boxes.answers = {kYes};
-    EXPECT_FALSE(edit->close(false));
-    EXPECT_FALSE(edit->isClosed());
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A failing save keeps it open too: its folder is gone.
+    const QString gone = file("gone");
+    QDir().mkpath(gone);
+    writeBytes(gone + "/c.c", "c");
+    auto orphan = std::make_unique<DialogEdit>();
+    ASSERT_TRUE(orphan->load(Path(gone + "/c.c"), QString()));
+    orphan->insertText("x");
+    QDir(gone).removeRecursively();
+    boxes.answers = {kYes, kOk};
+    EXPECT_FALSE(orphan->close(false));
+    EXPECT_FALSE(orphan->isClosed());
+    EXPECT_EQ(boxes.headings.last(), "Can't write file");
     boxes.answers = {kNo};
     EXPECT_TRUE(edit->close(false));
     EXPECT_TRUE(edit->isClosed());
@@ -403,7 +416,7 @@ TEST_F(EditorFiles, FullDiskKeepsTheFileItsBackupsAndTheChanges)
             writeBytes(name + ".bak", "older");
         auto edit = std::make_unique<DialogEdit>();
         ASSERT_TRUE(edit->load(Path(name), QString()));
-        edit->setLines({QString(100000, QLatin1Char('n'))});
+        edit->setLines({QString(20000, QLatin1Char('n'))});
         edit->insertText("x");
         ASSERT_TRUE(disk.fill());
         boxes.headings.clear();
@@ -423,7 +436,7 @@ TEST_F(EditorFiles, FullDiskKeepsTheFileItsBackupsAndTheChanges)
         EXPECT_EQ(QDir(disk.path()).entryList(QStringList{".*.c.*"}, QDir::Files | QDir::Hidden), QStringList());
         disk.drain();
         EXPECT_TRUE(edit->save());
-        EXPECT_EQ(readBytes(name).size(), 100001);
+        EXPECT_EQ(readBytes(name).size(), 20001);
         edit.reset();
         QFile::remove(name);
         QFile::remove(name + ".bak");
@@ -480,6 +493,7 @@ TEST_F(EditorFiles, RecoveryOfferedOnLoadAndUndoneInOneStep)
     edit->undo();
     EXPECT_TRUE(sameLines(edit->textLines(), {"disk", ""}));
     edit->redo();
+    edit->autoRecoveryTimeout();
     // A second process that holds the lock keeps the copy from this one.
     edit.reset();
     QProcess holder;

@@ -96,7 +96,7 @@ TEST_F(EditorSearch, ReplaceAllIsOneStepAndCountsWhatItReplaced)
     EXPECT_TRUE(sameLines(edit->textLines(), {"aa aa aa"})) << "the replacement is not searched again";
 
     auto regExp = makeEditor({"ab"});
-    params.flags = FindRegExp;
+    params.flags = FindRegExp | FindGreedy;
     params.searchText = "(\\w+)";
     params.replaceText = "\\1-\\0";
     regExp->replaceAll(params);

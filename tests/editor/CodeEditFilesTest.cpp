@@ -420,9 +420,11 @@ TEST_F(EditorFiles, FullDiskKeepsTheFileItsBackupsAndTheChanges)
         edit->insertText("x");
         ASSERT_TRUE(disk.fill());
         boxes.headings.clear();
+        boxes.texts.clear();
         EXPECT_FALSE(edit->save());
         EXPECT_EQ(boxes.headings.value(0), "Can't write file");
-        EXPECT_EQ(boxes.texts.value(0), "Can't write " + name + ": No space left on device");
+        EXPECT_EQ(boxes.texts.value(0).toStdString(),
+                  ("Can't write " + name + ": No space left on device").toStdString());
         EXPECT_EQ(readBytes(name), "old");
         EXPECT_EQ(QFile::exists(name + ".bak"), depth > 1);
         if (depth > 1) {

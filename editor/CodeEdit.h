@@ -242,6 +242,9 @@ public:
     // Small services of the main window and language support.
     static bool isHintPopupVisible() { return false; }
     static void closeHintPopup() {}
+    // The completion popup of language support; there is none until it opens one.
+    static bool isSuggestionPopupVisible() { return false; }
+    static void closeSuggestions() {}
     char* asciiText(int* length) const;
     void noteEdit();
     static void setUndoMode(int mode) { globalUndoMode = mode; }

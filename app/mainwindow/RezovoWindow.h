@@ -312,7 +312,7 @@ public:
     static void setClock(Clock clock);
 
     // Input state.
-    bool controlKeyDown() const { return m_controlKeyDown; }
+    bool controlKeyDown() const override { return m_controlKeyDown; }
     bool switchModifierDown() const { return m_switchModifierDown; }
     LocateInterface* locateTarget() const;
 

@@ -48,6 +48,14 @@ public:
     virtual void chooseConfiguration(QWidget* parent) { (void)parent; }
     virtual void chooseProject(QWidget* parent) { (void)parent; }
 
+    // Whether the find dialog open over the editor has "Replace in Selection"
+    // checked; false without a dialog.
+    virtual bool replaceInSelection(QWidget* editor) const
+    {
+        (void)editor;
+        return false;
+    }
+
     // Bookmarks of the bookmarks window.
     virtual void toggleBookmark(const Bookmark& location) { (void)location; }
 };

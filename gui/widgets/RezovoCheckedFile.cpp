@@ -30,31 +30,34 @@ bool openFileForWriting(const QString& fileName, QIODevice::OpenMode mode, bool 
         return true;
     const QFileInfo info(fileName);
     if (info.exists()) {
-        EnvironmentSettings* settings = environmentSettings();
-        PropertyValue* setting =
-            useConfirmSetting && settings ? settings->projectExplorerConfirmFileReplacementWarning : nullptr;
+        PropertyValue* setting = nullptr;
+        if (useConfirmSetting && environmentSettings())
+            setting = environmentSettings()->projectExplorerConfirmFileReplacementWarning;
         const int answer = showRezovoMessageBox(
             RezovoMessageBox::Warning, mainWidget(), QStringLiteral("Warning"),
             QStringLiteral("File '%1' exists").arg(info.fileName()),
-            QStringLiteral("The file '") + fileName + QStringLiteral("' already exists.\n\nDo you want to replace it?"),
-            kYes | (setting ? RezovoMessageBox::answerWhenFalse : 0), kNo | kDefault | kEscape, 0, setting);
+            escapeMessageText(QStringLiteral("The file '") + fileName +
+                              QStringLiteral("' already exists.\n\nDo you want to replace it?")),
+            kYes | (setting ? int(RezovoMessageBox::answerWhenFalse) : 0), kNo | kDefault | kEscape, 0, setting);
         if (answer != kYes)
             return false;
     }
-    const QString directory = info.path();
+    const QString directory = info.absolutePath();
     if (!QFileInfo::exists(directory)) {
-        const int answer = showRezovoMessageBox(RezovoMessageBox::Warning, mainWidget(), QStringLiteral("Warning"),
-                                                QStringLiteral("Directory does not exist"),
-                                                QStringLiteral("The directory '") + directory +
-                                                    QStringLiteral("' does not exist.\n\nDo you want to create it?"),
-                                                kYes | kDefault, kNo | kEscape);
+        const int answer =
+            showRezovoMessageBox(RezovoMessageBox::Warning, mainWidget(), QStringLiteral("Warning"),
+                                 QStringLiteral("Directory does not exist"),
+                                 escapeMessageText(QStringLiteral("The directory '") + directory +
+                                                   QStringLiteral("' does not exist.\n\nDo you want to create it?")),
+                                 kYes | kDefault, kNo | kEscape);
         if (answer == kNo)
             return false;
         if (!makeDirectory(directory)) {
-            showRezovoMessageBox(RezovoMessageBox::Error, mainWidget(), QStringLiteral("Error"),
-                                 QStringLiteral("Can't create directory"),
-                                 QStringLiteral("Cannot create directory '") + directory + QStringLiteral("'."),
-                                 kOk | kDefault);
+            showRezovoMessageBox(
+                RezovoMessageBox::Error, mainWidget(), QStringLiteral("Error"),
+                QStringLiteral("Can't create directory"),
+                escapeMessageText(QStringLiteral("Cannot create directory '") + directory + QStringLiteral("'.")),
+                kOk | kDefault);
             return false;
         }
     }

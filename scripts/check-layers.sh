@@ -54,7 +54,7 @@ app/main app editor/tokenizers editor/clang
 editor/tokenizers gui
 editor/clang toolchains target
 packages/core project
-debugger objfile dwarf target script/host script/engine
+debugger objfile dwarf target target/gdb target/io script/host script/engine
 '
 
 list=$(mktemp)

@@ -188,6 +188,10 @@ cp "$src"/tests/fuzz/seeds/evaluator/* "$out/evaluator/"
 mkdir -p "$out/gdb_remote"
 cp "$src"/tests/fuzz/seeds/gdb_remote/* "$out/gdb_remote/"
 
+# The debugger's stop: the server's side of a recorded session on qemu.
+mkdir -p "$out/debugger_stop"
+cp "$src"/tests/data/gdb/debugger-session.bin "$out/debugger_stop/"
+
 # Scripts: the engine's corpus of small programs.
 mkdir -p "$out/script"
 cp "$src"/tests/data/script/*.js "$out/script/"

@@ -8,12 +8,6 @@
 void RezovoWindow::debugStartActiveClicked() {}
 void RezovoWindow::debugExecuteActiveClicked() {}
 
-void RezovoWindow::sourceBreakpointStateChanged(const Path& filename, int line)
-{
-    (void)filename;
-    (void)line;
-}
-
 void RezovoWindow::locateToAddress() {}
 
 void RezovoWindow::locateToPC(uint pc)

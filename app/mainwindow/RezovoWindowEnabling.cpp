@@ -490,32 +490,6 @@ QList<QWidget*> RezovoWindow::activationList() const
     return widgets;
 }
 
-Edit* RezovoWindow::findCodeEditByPath(const QString& path) const
-{
-    const Path wanted(path);
-    for (const QPointer<QWidget>& widget : m_codeEditors) {
-        CodeDocument* code = codeDocumentOf(widget);
-        if (code && code->path() == wanted)
-            return code;
-    }
-    return nullptr;
-}
-
-void RezovoWindow::addEditor(Edit* editor)
-{
-    if (!editor || !editor->editWidget())
-        return;
-    QWidget* widget = editor->editWidget();
-    QList<QPointer<QWidget>>& list = dynamic_cast<CodeDocument*>(editor) ? m_codeEditors : m_otherEditors;
-    for (const QPointer<QWidget>& held : list) {
-        if (held == widget)
-            return;
-    }
-    list.append(widget);
-    connect(widget, &QObject::destroyed, this, &RezovoWindow::editorDestroyed);
-    ++m_editorChangeCount;
-}
-
 void RezovoWindow::updateEditor(bool full)
 {
     for (const QPointer<QWidget>& widget : qAsConst(m_codeEditors)) {

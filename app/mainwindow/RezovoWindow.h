@@ -61,6 +61,7 @@ class QDialog;
 class QDomDocument;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QSignalMapper;
 class QTimer;
 class QToolButton;
@@ -312,6 +313,8 @@ public:
     // Fills "OpenWithMenu" with the tools that apply to the location.
     void fillOpenWithMenu(const Bookmark& location);
     void addToolsForItem(QMenu* menu, ProjectElement* item, const QString& configuration);
+    // The regular expression of the tag searches.
+    static QString tagPattern(const QStringList& tags);
     // The history widgets of the undo and redo drop-downs.
     QWidget* undoHistoryWidget() const { return m_undoWidget; }
     QWidget* redoHistoryWidget() const { return m_redoWidget; }
@@ -348,6 +351,10 @@ public:
     // The clock's date source; the system date unless a test sets another.
     typedef QDateTime (*Clock)();
     static void setClock(Clock clock);
+    // The printer's setup step of the print command; the toolkit's print
+    // dialog unless a test sets another. Null goes back to the dialog.
+    typedef bool (*PrintSetup)(QPrinter* printer, QWidget* parent);
+    static void setPrintSetup(PrintSetup setup);
 
     // Input state.
     bool controlKeyDown() const { return m_controlKeyDown; }
@@ -854,6 +861,14 @@ private:
     void updateUndoRedoButtons();
     CodeDocument* fallbackCodeEdit() const;
     CodeDocument* escapeTargetEditor() const;
+    // The editor of find, header and source commands.
+    CodeDocument* findTargetEditor() const;
+    void findUnderCaret(int scope);
+    WindowGroup* oppositeEditorGroup() const;
+    Bookmark currentWaypoint() const;
+    // The waypoint before (-1) or after (1) the current one.
+    Bookmark neighbourWaypoint(int direction) const;
+    void walkWaypoints(int direction);
     QString windowTitleText() const;
     bool solutionLoaded() const;
     bool solutionModifiable() const;

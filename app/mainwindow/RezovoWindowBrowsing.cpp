@@ -3,7 +3,14 @@
 // Until they are filled in, each does nothing and answers null or false.
 
 #include "RezovoWindow.h"
+#include "WindowSettings.h"
 #include "app/services/Services.h"
+#include "gui/widgets/RezovoMessageBox.h"
+#include "project/environment/EnvironmentPropertyValue.h"
+#include "qtx/HostDesktop.h"
+#include "qtx/RunCommand.h"
+
+#include <QUrl>
 
 void RezovoWindow::showDashboard()
 {
@@ -15,7 +22,23 @@ void RezovoWindow::webClearHistory() {}
 
 void RezovoWindow::externalBrowserShowURL(const QString& url)
 {
-    (void)url;
+    if (url.isEmpty())
+        return;
+    EnvironmentPropertyValue* browser = windowSetting(QStringLiteral("Environment/External Web Browser"));
+    const QString program = browser ? browser->propertyValue() : QString();
+    if (program.isEmpty()) {
+        openUrl(url);
+        return;
+    }
+    // The setting names the program and the address is its one argument:
+    // no shell reads either.
+    const QString address = QUrl::fromUserInput(url).toString();
+    if (runCommand(QStringList{program, address}, false, QString()) < 0)
+        showRezovoMessageBox(3, this, QString(), QStringLiteral("Cannot start external web browser"),
+                             QStringLiteral("<p>You can select the external web browser command line by choosing "
+                                            "<b>Tools > Options</b> and setting <b>Environment > Web Browser Options "
+                                            "> External Web Browser</b> to your preferred browser.</p>"),
+                             1);
 }
 
 void RezovoWindow::externalBrowserShowRedirect(const QString& name)
@@ -25,12 +48,13 @@ void RezovoWindow::externalBrowserShowRedirect(const QString& name)
 
 void RezovoWindow::linkClicked(const QString& url)
 {
-    (void)url;
+    focusURL(url);
+    updateBrowserActions();
 }
 
 void RezovoWindow::focusURL(const QString& url)
 {
-    (void)url;
+    services().help()->showUrl(url, QString());
 }
 
 void RezovoWindow::updateColorScheme() {}

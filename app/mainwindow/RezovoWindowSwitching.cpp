@@ -180,6 +180,7 @@ void RezovoWindow::closeOtherWindows()
     }
 }
 
+void RezovoWindow::windowCloseFocused() {}
 void RezovoWindow::closeAllLeft() {}
 void RezovoWindow::closeAllRight() {}
 void RezovoWindow::tabsSortAlphabetically() {}

@@ -10,6 +10,7 @@
 #include "qtx/HostDesktop.h"
 #include "qtx/RunCommand.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 void RezovoWindow::showDashboard()
@@ -54,6 +55,12 @@ void RezovoWindow::linkClicked(const QString& url)
 
 void RezovoWindow::focusURL(const QString& url)
 {
+    const QString suffix = QFileInfo(url).suffix();
+    if (suffix.compare(QLatin1String("qvProject"), Qt::CaseInsensitive) == 0 ||
+        suffix.compare(QLatin1String("wqp"), Qt::CaseInsensitive) == 0) {
+        openSolution(url);
+        return;
+    }
     services().help()->showUrl(url, QString());
 }
 

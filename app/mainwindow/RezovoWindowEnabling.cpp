@@ -472,6 +472,14 @@ void RezovoWindow::collectCodeEditors(QList<CodeDocument*>& list) const
 
 QList<Edit*> RezovoWindow::editorActivationList() const
 {
+    // Editors never focused join at the end, and stay there from now on.
+    auto* self = const_cast<RezovoWindow*>(this);
+    for (const QList<QPointer<QWidget>>* list : {&m_codeEditors, &m_otherEditors}) {
+        for (const QPointer<QWidget>& widget : *list) {
+            if (widget && !self->m_activation.contains(widget))
+                self->m_activation.append(widget);
+        }
+    }
     QList<Edit*> editors;
     for (const QPointer<QWidget>& widget : m_activation) {
         if (Edit* edit = editOf(widget))

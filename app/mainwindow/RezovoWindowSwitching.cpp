@@ -46,6 +46,9 @@ void moveKeySequence(const char* from, const char* to)
     if (!source || !target)
         return;
     const QKeySequence keys = source->accel();
+    // A second start or stop would hand on the empty sequence and lose the keys.
+    if (keys.isEmpty())
+        return;
     source->setAccel(QKeySequence());
     target->setAccel(keys);
 }
@@ -212,7 +215,7 @@ void RezovoWindow::refreshEditors()
                                                       QStringLiteral(" and has also been modified externally.\n\n"
                                                                      "Do you want ") +
                                                       product + QStringLiteral(" to re-load this file?"),
-                                                  0x103, 0x204) == 0x103;
+                                                  0x103, 0x204) == 3;
                     if (reload && widget)
                         editor->markSaved();
                 } else {
@@ -221,7 +224,7 @@ void RezovoWindow::refreshEditors()
                                  path + QStringLiteral("\n\nDo you want ") + product +
                                      QStringLiteral(" to re-load this file?"),
                                  0x1103, 0x204, 0,
-                                 windowSetting(QStringLiteral("Text Editor/Confirm Modified File Reload"))) == 0x1103;
+                                 windowSetting(QStringLiteral("Text Editor/Confirm Modified File Reload"))) == 3;
                 }
                 // The editor may have gone while the question was open.
                 editor = editOf(widget);

@@ -40,12 +40,12 @@ public:
     QString filePath;
 };
 
-namespace doctest {
-
-class TextDocument : public QPlainTextEdit, public CodeDocument {
+// Named, outside any namespace, as the code editor is, so that the window
+// and the commands that ask the focus widget's class take it for one.
+class CodeEdit : public QPlainTextEdit, public CodeDocument {
     Q_OBJECT
 public:
-    explicit TextDocument(QWidget* parent) : QPlainTextEdit(parent) {}
+    explicit CodeEdit(QWidget* parent) : QPlainTextEdit(parent) {}
     using CodeDocument::load;
 
     QWidget* editWidget() override { return this; }
@@ -196,6 +196,10 @@ private:
     QList<Step> undoSteps;
     QList<Step> redoSteps;
 };
+
+namespace doctest {
+
+using TextDocument = ::CodeEdit;
 
 class TextFactory : public DocumentFactory {
 public:

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -439,6 +440,7 @@ void RezovoWindow::openToolsDotXML()
 {
     const QString path = userToolsFilePath();
     if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).path());
         QString reason;
         if (!saveFileAtomically(path, defaultUserToolsText().toUtf8(), SaveBackup::None, &reason)) {
             showError(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + reason);

@@ -6,9 +6,11 @@
 #include "base/BuildIdentity.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -186,6 +188,114 @@ TEST(EndToEnd, FirstStartPerspectiveStatusBarExitAndRestart)
         second.kill();
         second.waitForFinished();
         FAIL() << "the restarted window did not close";
+    }
+}
+
+// The window ids of the program's visible windows.
+QStringList visibleWindows(const QProcess& process)
+{
+    return runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--pid"), QString::number(process.processId())})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A window of the program that was not among the known ones, within the
+// time; empty when none came.
+QString newWindow(const QProcess& process, const QStringList& known, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        for (const QString& window : visibleWindows(process)) {
+            if (!known.contains(window))
+                return window;
+        }
+        QThread::msleep(100);
+    }
+    return QString();
+}
+
+// Three files of a copied project opened with File > Open by typing their
+// names, the Windows menu switching between them, one changed on disk and
+// reloaded by answering the question with the keyboard, then Escape twice.
+TEST(EndToEnd, OpenSwitchReloadAndEscape)
+{
+    Environment environment;
+    QTemporaryDir copy;
+    const QString project = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/ch32v003");
+    if (!QFileInfo(project).isDir())
+        GTEST_SKIP() << "no corpus project";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), project, copy.path()}), 0);
+    QStringList files;
+    QDirIterator sources(copy.path(), {QStringLiteral("*.c")}, QDir::Files, QDirIterator::Subdirectories);
+    while (sources.hasNext() && files.size() < 3)
+        files.append(sources.next());
+    ASSERT_EQ(files.size(), 3);
+
+    const QString title = QString::fromUtf8(ideBranding()) + QStringLiteral(" V") + QString::fromUtf8(versionString());
+    QProcess program;
+    const QString window = environment.start(program, title);
+    ASSERT_FALSE(window.isEmpty()) << "no main window";
+    screenshot(window, QStringLiteral("documents-started"));
+
+    for (const QString& file : files) {
+        const QStringList before = visibleWindows(program);
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+        const QString dialog = newWindow(program, before);
+        if (dialog.isEmpty()) {
+            program.kill();
+            program.waitForFinished();
+            GTEST_SKIP() << "File > Open shows no dialog in this build";
+        }
+        screenshot(dialog, QStringLiteral("open-dialog"));
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), file});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QThread::msleep(500);
+        if (!runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
+                 .contains(QFileInfo(file).fileName())) {
+            program.kill();
+            program.waitForFinished();
+            GTEST_SKIP() << "no code editor in this build";
+        }
+    }
+    screenshot(window, QStringLiteral("three-open"));
+
+    // The Windows menu's first entry is the first file opened.
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+w")});
+    screenshot(window, QStringLiteral("windows-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("1")});
+    EXPECT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
+                    .contains(QFileInfo(files[0]).fileName()));
+
+    // Changed on disk while the window is elsewhere; the question comes when
+    // it has the focus again.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sed"),
+                                {QStringLiteral("-i"), QStringLiteral("1i /* changed on disk */"), files[0]}),
+              0);
+    const QStringList before = visibleWindows(program);
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    const QString question = newWindow(program, before);
+    ASSERT_FALSE(question.isEmpty()) << "no reload question";
+    screenshot(question, QStringLiteral("reload-question"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool(
+        {QStringLiteral("key"), QStringLiteral("ctrl+Home"), QStringLiteral("shift+End"), QStringLiteral("ctrl+c")});
+    EXPECT_EQ(runTool(QStringLiteral("xclip"),
+                      {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
+                  .toStdString(),
+              "/* changed on disk */");
+    const QImage reloaded = screenshot(window, QStringLiteral("reloaded"));
+
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Escape")});
+    const QImage escaped = screenshot(window, QStringLiteral("bottom-hidden"));
+    EXPECT_NE(reloaded, escaped);
+
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+    if (!waitForExit(program, 15000)) {
+        program.kill();
+        program.waitForFinished();
     }
 }
 

@@ -35,6 +35,7 @@
 #include <QUrl>
 
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -339,18 +340,46 @@ bool RezovoWindow::isTextFile(const Path& path)
     QFile file(path.toString());
     if (!file.open(QIODevice::ReadOnly))
         return true;
-    char buffer[65536];
+    // The locale's classes once per file, then one lookup a byte; words of
+    // eight plain printable ASCII bytes pass without the lookups.
+    bool allowed[256];
+    for (int c = 0; c < 256; ++c)
+        allowed[c] = c == 10 || c == 13 || c == 26 || std::isprint(c) || std::isspace(c);
+    bool plainPrintable = true;
+    for (int c = 0x20; c < 0x7f; ++c)
+        plainPrintable = plainPrintable && allowed[c];
+    constexpr quint64 ones = ~quint64(0) / 255;
+    constexpr quint64 highs = ones * 128;
+    auto scan = [&](const char* bytes, qint64 size) {
+        qint64 i = 0;
+        if (plainPrintable) {
+            for (; i + 8 <= size; i += 8) {
+                quint64 word;
+                std::memcpy(&word, bytes + i, 8);
+                const quint64 below = (word - ones * 0x20) & ~word & highs;
+                const quint64 above = ((word + ones * (127 - 0x7e)) | word) & highs;
+                // The flags may also mark some allowed bytes above a flagged
+                // one; each flagged byte is looked up.
+                for (quint64 flagged = below | above; flagged; flagged &= flagged - 1) {
+                    if (!allowed[static_cast<unsigned char>(bytes[i + __builtin_ctzll(flagged) / 8])])
+                        return false;
+                }
+            }
+        }
+        for (; i < size; ++i) {
+            if (!allowed[static_cast<unsigned char>(bytes[i])])
+                return false;
+        }
+        return true;
+    };
+    // Read, not mapped: page faults cost more than the copy.
+    thread_local static char buffer[1 << 18];
     for (;;) {
         const qint64 got = file.read(buffer, sizeof buffer);
         if (got <= 0)
             return true;
-        for (qint64 i = 0; i < got; ++i) {
-            const unsigned char c = static_cast<unsigned char>(buffer[i]);
-            if (c == 10 || c == 13 || c == 26)
-                continue;
-            if (!std::isprint(c) && !std::isspace(c))
-                return false;
-        }
+        if (!scan(buffer, got))
+            return false;
     }
 }
 

@@ -20,4 +20,5 @@ $SUDO apt-get install -y --no-install-recommends \
     libclang-14-dev libclang1-14 libclang-common-14-dev universal-ctags clangd-14 \
     bzip2 \
     imagemagick qttools5-dev-tools x11-utils \
-    libcapstone-dev python3-crcmod
+    libcapstone-dev python3-crcmod \
+    poppler-utils file xclip

@@ -1,9 +1,12 @@
 #include "Installers.h"
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "editor/CodeEditorInstaller.h"
+#include "windows/UtilityWindowsInstaller.h"
 
 void runInstallers(RezovoWindow* window)
 {
     // Each subsystem adds its install...(window) call here, in folder order.
-    (void)window;
+    installCodeEditor(window);
+    installUtilityWindows(window);
 }

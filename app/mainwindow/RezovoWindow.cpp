@@ -220,11 +220,10 @@ RezovoWindow::~RezovoWindow()
 
 void RezovoWindow::createHistoryStores()
 {
-    // The stores live as long as the process; a later window keeps them.
+    // A second window uses the stores of the first.
     if (g_fileHistory)
         return;
-    static auto* const stores = new std::vector<std::unique_ptr<HistoryManager>>(::createHistoryStores());
-    Q_UNUSED(stores);
+    m_historyStores = ::createHistoryStores();
 }
 
 void RezovoWindow::createEditorListActions()

@@ -29,6 +29,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class BinaryFileESClass;
 class BuildESClass;
@@ -921,6 +922,8 @@ private:
 
     std::unique_ptr<PropertyClass> m_missingSourceClass;
     std::unique_ptr<SimplePropertyValue> m_missingSourceAnswer;
+    // The history stores this window made; they die with it.
+    std::vector<std::unique_ptr<HistoryManager>> m_historyStores;
 
     QTimer* m_guiUpdateTimer = nullptr;
     int m_clockTimer = 0;

@@ -42,6 +42,9 @@ QStyle* zqGuiTestStyle(QStyle* fusion) __attribute__((weak));
 // Defined by the tests of a library with an application object of its own:
 // that object, made in place of a plain QApplication.
 QApplication* zqGuiTestApplication(int& argc, char** argv) __attribute__((weak));
+// Defined by the tests of a library with process-wide state: listeners that
+// put that state back after every test.
+void zqGuiTestListeners(::testing::TestEventListeners& listeners) __attribute__((weak));
 
 int main(int argc, char** argv)
 {
@@ -78,5 +81,7 @@ int main(int argc, char** argv)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(9);
     QApplication::setFont(font);
+    if (zqGuiTestListeners)
+        zqGuiTestListeners(::testing::UnitTest::GetInstance()->listeners());
     return RUN_ALL_TESTS();
 }

@@ -21,6 +21,7 @@
 #include "gui/docking/RezovoDockWindow.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -97,6 +98,8 @@ protected:
         services().reset();
         setEnvironmentSettings(nullptr);
         settings.reset();
+        // A test that saved its settings leaves the next one the defaults.
+        QFile::remove(EnvironmentSettings::rezovoUserDir() + QStringLiteral("/settings.xml"));
         currentGUIBuilder = nullptr;
         builder.reset();
     }

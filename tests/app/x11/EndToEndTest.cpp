@@ -60,7 +60,7 @@ public:
 
     // Starts the program; the X window id of its main window, empty when
     // it did not appear.
-    QString start(QProcess& process, const QString& title) const
+    QString start(QProcess& process, const QString& title, const QStringList& arguments = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home());
@@ -72,8 +72,8 @@ public:
         environment.insert(QStringLiteral("LSAN_OPTIONS"),
                            leakOptions + (leakOptions.isEmpty() ? "" : ":") + QStringLiteral("print_suppressions=0"));
         process.setProcessEnvironment(environment);
-        process.start(kExecutable, QStringList());
-        if (!process.waitForStarted(10000))
+        process.start(kExecutable, arguments);
+        if (!process.waitForStarted(10000) || title.isEmpty())
             return QString();
         const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
         return runTool(QStringLiteral("timeout"),
@@ -215,8 +215,24 @@ QString newWindow(const QProcess& process, const QStringList& known, int timeout
     return QString();
 }
 
+// The first line of the focused document, copied by keyboard.
+QString focusedFirstLine()
+{
+    xdotool(
+        {QStringLiteral("key"), QStringLiteral("ctrl+Home"), QStringLiteral("shift+End"), QStringLiteral("ctrl+c")});
+    return runTool(QStringLiteral("xclip"),
+                   {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+}
+
+QString firstLineOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readLine()).trimmed() : QString();
+}
+
 // Three files of a copied project opened with File > Open by typing their
-// names, the Windows menu switching between them, one changed on disk and
+// names (by a second start naming them while File > Open has no dialog), the
+// Windows menu switching back to the first, that file changed on disk and
 // reloaded by answering the question with the keyboard, then Escape twice.
 TEST(EndToEnd, OpenSwitchReloadAndEscape)
 {
@@ -228,8 +244,11 @@ TEST(EndToEnd, OpenSwitchReloadAndEscape)
     ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), project, copy.path()}), 0);
     QStringList files;
     QDirIterator sources(copy.path(), {QStringLiteral("*.c")}, QDir::Files, QDirIterator::Subdirectories);
-    while (sources.hasNext() && files.size() < 3)
-        files.append(sources.next());
+    while (sources.hasNext() && files.size() < 3) {
+        const QString file = sources.next();
+        if (!firstLineOf(file).isEmpty())
+            files.append(file);
+    }
     ASSERT_EQ(files.size(), 3);
 
     const QString title = QString::fromUtf8(ideBranding()) + QStringLiteral(" V") + QString::fromUtf8(versionString());
@@ -242,34 +261,46 @@ TEST(EndToEnd, OpenSwitchReloadAndEscape)
         const QStringList before = visibleWindows(program);
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
-        const QString dialog = newWindow(program, before);
-        if (dialog.isEmpty()) {
-            program.kill();
-            program.waitForFinished();
-            GTEST_SKIP() << "File > Open shows no dialog in this build";
+        const QString dialog = newWindow(program, before, 3000);
+        if (!dialog.isEmpty()) {
+            screenshot(dialog, QStringLiteral("open-dialog"));
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), file});
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        } else {
+            QProcess second;
+            environment.start(second, QString(), {file});
+            ASSERT_TRUE(second.waitForFinished(15000));
         }
-        screenshot(dialog, QStringLiteral("open-dialog"));
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), file});
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        QThread::msleep(500);
-        if (!runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
-                 .contains(QFileInfo(file).fileName())) {
-            program.kill();
-            program.waitForFinished();
-            GTEST_SKIP() << "no code editor in this build";
+        QThread::msleep(800);
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        const QString shown = focusedFirstLine();
+        if (shown.isEmpty() && file == files.first()) {
+            screenshot(window, QStringLiteral("no-editor"));
+            xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+            if (!waitForExit(program, 15000))
+                program.kill();
+            GTEST_SKIP() << "no document opens a file in this build (File > Open and the code editor's load)";
         }
+        EXPECT_EQ(shown, firstLineOf(file)) << file.toStdString();
     }
     screenshot(window, QStringLiteral("three-open"));
 
-    // The Windows menu's first entry is the first file opened.
+    // Up from the top of the Windows menu wraps to its editor list, the
+    // first file three rows above the end.
     xdotool({QStringLiteral("key"), QStringLiteral("alt+w")});
     screenshot(window, QStringLiteral("windows-menu"));
-    xdotool({QStringLiteral("key"), QStringLiteral("1")});
-    EXPECT_TRUE(runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window})
-                    .contains(QFileInfo(files[0]).fileName()));
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
+             QStringLiteral("Return")});
+    EXPECT_EQ(focusedFirstLine(), firstLineOf(files[0]));
 
-    // Changed on disk while the window is elsewhere; the question comes when
+    // Changed on disk while the window has no focus; the question comes when
     // it has the focus again.
+    const QString root =
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--maxdepth"), QStringLiteral("0"),
+                                            QStringLiteral("--name"), QStringLiteral("")})
+            .section(QLatin1Char('\n'), 0, 0);
+    if (!root.isEmpty())
+        xdotool({QStringLiteral("windowfocus"), root});
     ASSERT_EQ(QProcess::execute(QStringLiteral("sed"),
                                 {QStringLiteral("-i"), QStringLiteral("1i /* changed on disk */"), files[0]}),
               0);
@@ -280,12 +311,7 @@ TEST(EndToEnd, OpenSwitchReloadAndEscape)
     screenshot(question, QStringLiteral("reload-question"));
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    xdotool(
-        {QStringLiteral("key"), QStringLiteral("ctrl+Home"), QStringLiteral("shift+End"), QStringLiteral("ctrl+c")});
-    EXPECT_EQ(runTool(QStringLiteral("xclip"),
-                      {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
-                  .toStdString(),
-              "/* changed on disk */");
+    EXPECT_EQ(focusedFirstLine().toStdString(), "/* changed on disk */");
     const QImage reloaded = screenshot(window, QStringLiteral("reloaded"));
 
     xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Escape")});

@@ -3,6 +3,7 @@
 // "Rezovo" script object. Until they are filled in, each does nothing.
 
 #include "RezovoWindow.h"
+#include "dwarf/SymbolicDebuggerInterface.h"
 #include "script/engine/ESClass.h"
 
 void RezovoWindow::debugStartActiveClicked() {}
@@ -93,6 +94,14 @@ void RezovoWindow::debugSessionEnded() {}
 
 QString RezovoWindow::debugFileNameForPath(const QString& path)
 {
+    SymbolicDebuggerInterface* symbolic = debugger();
+    if (!symbolic)
+        return path;
+    const Path local(path);
+    for (const QString& name : symbolic->sourceFiles(QString())) {
+        if (symbolic->resolveSourceFile(Path(name)) == local)
+            return name;
+    }
     return path;
 }
 

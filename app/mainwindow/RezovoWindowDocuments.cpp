@@ -16,6 +16,7 @@
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/ToolkitInterfaces.h"
 #include "gui/docking/WindowGroup.h"
+#include "gui/output/OutputWindow.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/RezovoStatusBar.h"
 #include "gui/widgets/ToolkitDialogs.h"
@@ -564,9 +565,15 @@ void RezovoWindow::displayError(const QString& reason)
 
 void RezovoWindow::connectMessageSource(QObject* object, const QString& name, QObject* extra)
 {
-    (void)name;
+    if (!object)
+        return;
+    auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)));
+    // The output window keeps no extra object with its panes.
     (void)extra;
+    if (output && object->isWidgetType())
+        output->addPane(name, static_cast<QWidget*>(object));
     connectMessageSource(object);
+    connectOptional(this, "fileLinesChanged(Path,int,int)", object, "fileLinesChanged(Path,int,int)");
 }
 
 void RezovoWindow::connectBookmarkSource(QObject* object, const QString& name)

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "editor/CodeEditorInstaller.h"
+#include "vcs/diff/FileComparison.h"
 #include "windows/UtilityWindowsInstaller.h"
 
 void runInstallers(RezovoWindow* window)
@@ -9,4 +10,5 @@ void runInstallers(RezovoWindow* window)
     // Each subsystem adds its install...(window) call here, in folder order.
     installCodeEditor(window);
     installUtilityWindows(window);
+    installFileComparison(window);
 }

@@ -14,6 +14,7 @@
 #include "gui/docking/WindowGroup.h"
 #include "gui/docking/WindowSelector.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "images/Pixmaps.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -290,13 +291,17 @@ void RezovoWindow::cancelRecording()
 
 void RezovoWindow::toolDiffClicked()
 {
-    Edit* diff = createDocument(QString::fromLatin1(DocumentKinds::Diff), this);
-    if (!diff || !diff->editWidget())
+    Edit* document = createDocument(QString::fromLatin1(DocumentKinds::Diff), this);
+    if (!document || !document->editWidget())
         return;
-    QWidget* widget = diff->editWidget();
+    QWidget* widget = document->editWidget();
     widget->setAttribute(Qt::WA_DeleteOnClose);
+    if (fileComparisonIcon())
+        widget->setWindowIcon(QIcon(*fileComparisonIcon()));
     widget->setWindowTitle(QStringLiteral("File Comparison"));
-    addEditor(diff, nullptr);
-    connectOptional(widget, "message(QString)", m_statusBar, "showMessage(QString)");
+    // The document's library sits above this one: its signals are found by
+    // name.
+    connectOptional(widget, "message(QString)", this, "showMessage(QString)");
     connectOptional(widget, "note(QString)", m_statusBar, "note(QString)");
+    addEditor(document, nullptr);
 }

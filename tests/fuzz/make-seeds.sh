@@ -286,3 +286,13 @@ for kind in history_store single_instance; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done
+
+# Two texts for the line-difference engine: a flags byte, the split byte (where
+# the rest divides, in 255ths: here the middle) and two versions of one CMSIS
+# header from the corpus, each cut to 4 KiB.
+mkdir -p "$out/linediff"
+for name in core_cmFunc.h core_cmInstr.h cmsis_gcc.h core_cm0.h; do
+    versions=$(find "$corpus/cdt-projects" -type f -name "$name" 2>/dev/null | sort | head -2)
+    [ "$(echo "$versions" | wc -l)" -eq 2 ] || continue
+    { printf '\000\200'; for version in $versions; do head -c 4096 "$version"; done; } >"$out/linediff/$name"
+done

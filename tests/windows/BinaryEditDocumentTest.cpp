@@ -1,7 +1,7 @@
 // The binary editor as a document (load, save, save as, close, status and
 // command answers) and its find, go-to and paste dialogs.
 
-#include "BinaryEditTestSupport.h"
+#include "tests/windows/binary/BinaryEditTestSupport.h"
 
 #include "windows/UtilityWindowsInstaller.h"
 #include "windows/binary/BinaryEditDialogs.h"

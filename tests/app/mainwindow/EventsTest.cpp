@@ -158,10 +158,18 @@ TEST_F(EventsTest, CancelledPageSetupKeepsTheSettings)
 {
     setPrintSettings(8, 1, 7);
     const QStringList before = settingTexts();
-    QTimer::singleShot(200, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            QMetaObject::invokeMethod(modal, "reject");
+    // Polled: the dialog may take a while to come up on a busy machine.
+    QTimer poll;
+    int rounds = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal || ++rounds > 400) {
+            poll.stop();
+            if (modal)
+                QMetaObject::invokeMethod(modal, "reject");
+        }
     });
+    poll.start(50);
     window->pageSetup();
     EXPECT_EQ(settingTexts(), before);
 }

@@ -3,6 +3,8 @@
 
 #include "DocumentTestSupport.h"
 #include "app/mainwindow/RezovoGlobals.h"
+#include "gui/commands/RezovoPopupMenu.h"
+#include "gui/output/Tool.h"
 #include "gui/output/ToolDefinitions.h"
 #include "gui/widgets/RezovoComboBoxQt4.h"
 #include "gui/widgets/RezovoStatusBar.h"
@@ -261,6 +263,32 @@ TEST_F(NavigationTest, TheToolsFileIsWrittenFromTheTemplateOnlyWhenMissing)
     EXPECT_EQ(kept.readAll().toStdString(), "<tools><!-- mine --></tools>\n");
     ASSERT_NE(window->findCodeEditByPath(path), nullptr);
     QFile::remove(path);
+}
+
+} // namespace
+} // namespace doctest
+
+namespace doctest {
+namespace {
+
+// The menu lists exactly the tools enabled for the location, afresh on
+// every fill.
+TEST_F(NavigationTest, OpenWithListsTheEnabledToolsOnly)
+{
+    RezovoPopupMenu* menu = window->popupMenu(QStringLiteral("OpenWithMenu"));
+    ASSERT_NE(menu, nullptr);
+    const QString elf = writeFile(QStringLiteral("app.elf"), "\x7f"
+                                                             "ELF");
+    for (const QString& path : {elf, elf, folder.path() + QStringLiteral("/notes.zzz"), QString()}) {
+        window->fillOpenWithMenu(Bookmark(path, 0, 0, QString(), 0, 0, 0, QString(), 0));
+        QList<QAction*> listed = static_cast<QMenu*>(menu)->actions();
+        int enabled = 0;
+        for (Tool* tool : window->builtinTools()) {
+            enabled += tool->isEnabled() ? 1 : 0;
+            EXPECT_EQ(listed.contains(tool), tool->isEnabled()) << tool->objectName().toStdString();
+        }
+        EXPECT_EQ(listed.size(), enabled) << path.toStdString();
+    }
 }
 
 } // namespace

@@ -23,4 +23,6 @@ struct FindParameters {
     QString replaceText;
     QString fileTypes;
     QString folder;
+    // 0 current document, 1 open documents, 2 current project, 3 solution.
+    int scope = 0;
 };

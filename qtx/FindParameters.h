@@ -18,7 +18,6 @@ enum FindFlags {
 
 struct FindParameters {
     int flags = 0;
-    int scope = 0;
     QString searchText;
     QString replaceText;
     QString fileTypes;

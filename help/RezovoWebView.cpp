@@ -298,6 +298,14 @@ RezovoWebView::RezovoWebView(QWidget* parent) : QWebView(parent)
     connect(m_page->mainFrame(), &QWebFrame::javaScriptWindowObjectCleared, this,
             &RezovoWebView::javaScriptWindowObjectCleared);
     connect(m_page, &QWebPage::linkHovered, this, &RezovoWebView::linkHovered);
+    // A document without scripts never clears its window object: the object
+    // of the internal page before it goes when it commits.
+    connect(m_page->mainFrame(), &QWebFrame::urlChanged, this, [this](const QUrl& url) {
+        if (!m_page->isInternalDocument(url)) {
+            delete m_scriptObject.data();
+            m_scriptObject = nullptr;
+        }
+    });
     m_baseZoomFactor = 1.0;
     setZoomFactor(1.0);
 }

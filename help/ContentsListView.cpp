@@ -166,7 +166,7 @@ qint32 ContentsListViewItem::readFields(CompiledContentsStream& stream, const QS
         const QString scheme = QUrl(url).scheme();
         isWeb = scheme == QLatin1String("http") || scheme == QLatin1String("https");
     } else if (!url.isEmpty()) {
-        url = baseDirectory + QLatin1Char('/') + url;
+        url = QDir::cleanPath(baseDirectory + QLatin1Char('/') + url);
     }
     setText(1, url);
     m_urlKnown = false;

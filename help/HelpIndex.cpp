@@ -3,6 +3,9 @@
 #include "CompiledContents.h"
 #include "ContentsListView.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 
 HelpIndexList::HelpIndexList() = default;
@@ -80,4 +83,23 @@ QVector<HelpSearchResult> searchHelpIndex(const HelpIndexList& index, ContentsLi
     std::stable_sort(results.begin(), results.end(),
                      [](const HelpSearchResult& a, const HelpSearchResult& b) { return a.total > b.total; });
     return results;
+}
+
+bool loadCompiledContentsFile(const QString& path, ContentsListView* contents, HelpIndexList* index,
+                              Q3ListViewItem* parent, QList<QPair<QString, QString>>* quickLinks)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumCompiledContentsSize)
+        return false;
+    CompiledContentsStream stream(file.read(maximumCompiledContentsSize));
+    const qint32 links = stream.readCount(quickLinkRecordSize);
+    for (qint32 i = 0; i < links && stream.ok(); ++i) {
+        const QString name = stream.readString();
+        const QString url = stream.readString();
+        if (stream.ok() && quickLinks)
+            quickLinks->append(qMakePair(name, url));
+    }
+    contents->readTopicTree(stream, parent, QFileInfo(path).absolutePath());
+    index->read(stream);
+    return stream.ok();
 }

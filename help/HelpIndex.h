@@ -7,7 +7,9 @@
 
 #include "gui/core/ToolkitInterfaces.h"
 
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -53,6 +55,14 @@ public:
 private:
     QMap<QString, std::shared_ptr<HelpIndexWord>> m_words;
 };
+
+class Q3ListViewItem;
+
+// Loads a compiled contents file into the tree (under parent, or as a
+// top-level topic), the word index and the quick links; an unreadable file
+// adds nothing. False when the file could not be read or was cut short.
+bool loadCompiledContentsFile(const QString& path, ContentsListView* contents, HelpIndexList* index,
+                              Q3ListViewItem* parent, QList<QPair<QString, QString>>* quickLinks);
 
 // One accumulated hit of a search.
 struct HelpSearchResult {

@@ -47,19 +47,8 @@ void HelpSystem::addContentsFile(const QString& path)
 
 void HelpSystem::loadCompiledContents(const QString& path, Q3ListViewItem* parent)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumCompiledContentsSize)
-        return;
-    CompiledContentsStream stream(file.read(maximumCompiledContentsSize));
-    const qint32 links = stream.readCount(quickLinkRecordSize);
-    for (qint32 i = 0; i < links && stream.ok(); ++i) {
-        const QString name = stream.readString();
-        const QString url = stream.readString();
-        if (stream.ok())
-            m_quickLinks.append(qMakePair(name, url));
-    }
-    m_contentsWindow->contentsTree()->readTopicTree(stream, parent, QFileInfo(path).absolutePath());
-    m_contentsWindow->wordIndex()->read(stream);
+    loadCompiledContentsFile(path, m_contentsWindow->contentsTree(), m_contentsWindow->wordIndex(), parent,
+                             &m_quickLinks);
 }
 
 void HelpSystem::readQuickLinks(const QDomNode& start)

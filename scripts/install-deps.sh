@@ -19,4 +19,5 @@ $SUDO apt-get install -y --no-install-recommends \
     hunspell hunspell-en-us clang-tools-14 python3-pygments libkf5syntaxhighlighting-dev \
     libclang-14-dev libclang1-14 libclang-common-14-dev universal-ctags clangd-14 \
     bzip2 \
-    libcapstone-dev python3-crcmod
+    libcapstone-dev python3-crcmod \
+    qtbase5-doc-html libsqlite3-dev nginx-light

@@ -40,6 +40,8 @@ public:
     // A record count that the remaining bytes can hold, at recordSize bytes
     // each at least; a negative count is 0, a larger one fails the stream.
     qint32 readCount(int recordSize);
+    // Ends the reading: what follows is not to be trusted.
+    void fail(const char* message) { m_cursor.fail(message); }
 
 private:
     QByteArray m_bytes;

@@ -197,8 +197,10 @@ bool ContentsListViewItem::readTopic(CompiledContentsStream& stream, const QStri
         if (!stream.ok())
             break;
         if (count > 0) {
-            if (int(levels.size()) >= maximumTopicDepth)
+            if (int(levels.size()) >= maximumTopicDepth) {
+                stream.fail("topics nested too deep");
                 return false;
+            }
             levels.push_back({child, count});
         }
     }

@@ -237,8 +237,14 @@ void HelpView::settingChanged(const QString& name)
 void HelpView::setUrl(const QString& path, const QString& title)
 {
     m_urlText = path;
-    ContentsListViewItem* item = g_helpContentsWindow ? g_helpContentsWindow->findContentsItem(path) : nullptr;
     const int hash = path.indexOf(QLatin1Char('#'));
+    ContentsListViewItem* item = nullptr;
+    if (g_helpContentsWindow) {
+        item = g_helpContentsWindow->findContentsItem(path);
+        // An anchor of a page the contents know shows the page's breadcrumb.
+        if (!item && hash >= 0)
+            item = g_helpContentsWindow->findContentsItem(path.left(hash));
+    }
     QUrl url = QUrl::fromLocalFile(hash < 0 ? path : path.left(hash));
     if (hash >= 0)
         url.setFragment(path.mid(hash + 1));

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <QWidget>
 
 class FakeScriptObject : public QObject {
@@ -21,6 +22,16 @@ public:
 
 signals:
     void closeWindowRequested(int code);
+};
+
+// Receives what would go to the system's browser (QDesktopServices::setUrlHandler).
+class UrlHandlerRecorder : public QObject {
+    Q_OBJECT
+public:
+    QStringList urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url.toString()); }
 };
 
 class FakeHelpMainWindow : public QWidget, public MainWindowInterface {

@@ -262,8 +262,10 @@ void RezovoWebPage::javaScriptConsoleMessage(const QString& message, int lineNum
 
 bool RezovoWebPage::supportsExtension(Extension extension) const
 {
-    if (extension == ErrorPageExtension && (!m_errorPageHtml.isEmpty() || !m_errorPageUrl.isEmpty()))
-        return true;
+    // Without an error page of its own the page claims no error page, so the
+    // toolkit's own failure handling stays.
+    if (extension == ErrorPageExtension)
+        return !m_errorPageHtml.isEmpty() || !m_errorPageUrl.isEmpty();
     return QWebPage::supportsExtension(extension);
 }
 

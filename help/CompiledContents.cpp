@@ -3,6 +3,7 @@
 #include <QDataStream>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QtEndian>
 
 CompiledContentsStream::CompiledContentsStream(const QByteArray& bytes)
     : m_bytes(bytes), m_reader(m_bytes.constData(), size_t(m_bytes.size()), true)
@@ -18,12 +19,13 @@ size_t CompiledContentsStream::remaining() const
 
 qint32 CompiledContentsStream::readInt32()
 {
-    return m_reader.readS32(m_cursor);
+    const ByteSpan span = m_reader.readBytes(m_cursor, 4);
+    return span.data ? qint32(qFromBigEndian<quint32>(span.data)) : 0;
 }
 
 QString CompiledContentsStream::readString()
 {
-    const uint32_t length = m_reader.readU32(m_cursor);
+    const uint32_t length = quint32(readInt32());
     if (!m_cursor.ok() || length == 0xFFFFFFFFu)
         return QString();
     if (length % 2 != 0 || length > remaining()) {
@@ -38,6 +40,13 @@ QString CompiledContentsStream::readString()
     for (uint32_t i = 0; i < length / 2; ++i)
         out[i] = QChar(ushort((span.data[2 * i] << 8) | span.data[2 * i + 1]));
     return text;
+}
+
+bool CompiledContentsStream::skip(size_t count)
+{
+    if (!m_reader.readBytes(m_cursor, count).data && count > 0)
+        return false;
+    return ok();
 }
 
 qint32 CompiledContentsStream::readCount(int recordSize)

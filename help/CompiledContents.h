@@ -40,6 +40,11 @@ public:
     // A record count that the remaining bytes can hold, at recordSize bytes
     // each at least; a negative count is 0, a larger one fails the stream.
     qint32 readCount(int recordSize);
+    // The bytes read and the offset of the next read.
+    const QByteArray& bytes() const { return m_bytes; }
+    size_t offset() const { return m_cursor.offset(); }
+    // Passes over count bytes; fails the stream when fewer remain.
+    bool skip(size_t count);
     // Ends the reading: what follows is not to be trusted.
     void fail(const char* message) { m_cursor.fail(message); }
 

@@ -151,32 +151,56 @@ QString ContentsListViewItem::badgeText(int column, int index) const
     return QString();
 }
 
-qint32 ContentsListViewItem::readFields(CompiledContentsStream& stream, const QString& baseDirectory)
+namespace {
+
+// One topic record's own fields.
+struct TopicFields {
+    qint32 children = 0;
+    QString title;
+    QString url;
+    qint32 page = 0;
+    bool web = false;
+};
+
+bool readTopicFields(CompiledContentsStream& stream, const QString& baseDirectory, TopicFields& fields)
 {
-    const qint32 count = stream.readCount(topicRecordSize);
-    const QString title = stream.readString();
-    QString url = stream.readString();
-    const qint32 page = stream.readInt32();
+    fields.children = stream.readCount(topicRecordSize);
+    fields.title = stream.readString();
+    fields.url = stream.readString();
+    fields.page = stream.readInt32();
     if (!stream.ok())
-        return 0;
-    setText(0, title);
+        return false;
     // Every URL with a scheme is absolute; a path takes the folder of the
     // compiled file.
-    if (hasScheme(url)) {
-        const QString scheme = QUrl(url).scheme();
-        isWeb = scheme == QLatin1String("http") || scheme == QLatin1String("https");
-    } else if (!url.isEmpty()) {
-        url = QDir::cleanPath(baseDirectory + QLatin1Char('/') + url);
+    if (hasScheme(fields.url)) {
+        const QString scheme = QUrl(fields.url).scheme();
+        fields.web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    } else if (!fields.url.isEmpty()) {
+        fields.url = QDir::cleanPath(baseDirectory + QLatin1Char('/') + fields.url);
     }
-    setText(1, url);
+    return true;
+}
+
+} // namespace
+
+void ContentsListViewItem::takeFields(const QString& title, const QString& url, qint32 page, bool web)
+{
+    if (text(0) != title)
+        setText(0, title);
+    if (text(1) != url)
+        setText(1, url);
     m_urlKnown = false;
+    isWeb = web;
     pageNumber = page;
     hasPageNumber = true;
-    return count;
 }
 
 bool ContentsListViewItem::readTopic(CompiledContentsStream& stream, const QString& baseDirectory)
 {
+    TopicFields fields;
+    if (!readTopicFields(stream, baseDirectory, fields))
+        return false;
+    takeFields(fields.title, fields.url, fields.page, fields.web);
     // Depth first without recursion: each level keeps how many of its
     // sub-topics are still to be read.
     struct Level {
@@ -184,24 +208,25 @@ bool ContentsListViewItem::readTopic(CompiledContentsStream& stream, const QStri
         qint32 pending;
     };
     std::vector<Level> levels;
-    levels.push_back({this, readFields(stream, baseDirectory)});
-    while (!levels.empty() && stream.ok()) {
+    levels.push_back({this, fields.children});
+    while (!levels.empty()) {
         Level& level = levels.back();
         if (level.pending == 0) {
             levels.pop_back();
             continue;
         }
         --level.pending;
-        auto* child = new ContentsListViewItem(level.item, QString(), QString());
-        const qint32 count = child->readFields(stream, baseDirectory);
-        if (!stream.ok())
-            break;
-        if (count > 0) {
+        if (!readTopicFields(stream, baseDirectory, fields))
+            return false;
+        // Made before its URL is known, as every read topic: never external.
+        auto* child = new ContentsListViewItem(level.item, fields.title, QString());
+        child->takeFields(fields.title, fields.url, fields.page, fields.web);
+        if (fields.children > 0) {
             if (int(levels.size()) >= maximumTopicDepth) {
                 stream.fail("topics nested too deep");
                 return false;
             }
-            levels.push_back({child, count});
+            levels.push_back({child, fields.children});
         }
     }
     return stream.ok();
@@ -236,7 +261,19 @@ ContentsListViewItem* ContentsListView::readTopicTree(CompiledContentsStream& st
                                         : new ContentsListViewItem(this, QString(), QString());
     m_pageIndex.clear();
     m_pageIndexBuilt = false;
+    // The sub-topics are read while the root hangs in no view, so the view
+    // hears of the whole subtree once instead of once per change of an item.
+    QTreeWidgetItem* above = root->QTreeWidgetItem::parent();
+    const int index = above ? above->indexOfChild(root) : indexOfTopLevelItem(root);
+    if (above)
+        above->takeChild(index);
+    else
+        takeTopLevelItem(index);
     root->readTopic(stream, baseDirectory);
+    if (above)
+        above->insertChild(index, root);
+    else
+        insertTopLevelItem(index, root);
     root->setOpen(true);
     return root;
 }

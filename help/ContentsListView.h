@@ -53,8 +53,8 @@ public:
 
 private:
     void initialise(const QString& title, const QString& url);
-    // Title, URL and page number of one record; the child count.
-    qint32 readFields(CompiledContentsStream& stream, const QString& baseDirectory);
+    // The fields of a compiled topic record.
+    void takeFields(const QString& title, const QString& url, qint32 page, bool web);
 
     mutable QString m_url;
     mutable bool m_urlKnown = false;

@@ -33,6 +33,9 @@ public:
     std::vector<HelpIndexPage> pages;
 };
 
+// The words of the compiled files loaded so far. Each file's word records stay
+// in its bytes, ordered by their lower-cased text once at load, so loading
+// makes no object per word; a word's entries are read on its first lookup.
 class HelpIndexList : public SpotlightInterface {
 public:
     HelpIndexList();
@@ -42,18 +45,33 @@ public:
 
     void spotlight(const QString& text, HistoryManager* history) override;
 
-    // The entry of the word, lower-cased first; null when absent.
+    // The entry of the word, lower-cased first; null when absent. A word of a
+    // file loaded later replaces an equal one loaded before, and within one
+    // file the later record wins.
     const HelpIndexWord* find(const QString& word) const;
     void clear();
-    // Reads the word records of a compiled stream; a later record of an equal
-    // lower-cased word replaces the earlier one. False when the stream ended
-    // early or was malformed.
+    // Reads the word records of a compiled stream; false when the stream
+    // ended early or was malformed (the records before stay).
     bool read(CompiledContentsStream& stream);
-    int size() const { return int(m_words.size()); }
-    QStringList words() const { return m_words.keys(); }
+    // The number of distinct lower-cased words, and the words themselves.
+    int size() const { return words().size(); }
+    QStringList words() const;
 
 private:
-    QMap<QString, std::shared_ptr<HelpIndexWord>> m_words;
+    struct Record {
+        quint32 text;
+        quint32 units;
+        quint32 entries;
+        qint32 count;
+    };
+    struct Segment {
+        QByteArray bytes;
+        std::vector<Record> records;
+    };
+    QString recordText(const Segment& segment, const Record& record) const;
+
+    std::vector<Segment> m_segments;
+    mutable QMap<QString, std::shared_ptr<HelpIndexWord>> m_found;
 };
 
 class Q3ListViewItem;

@@ -5,7 +5,7 @@
 // word index beside opening the FTS5 database and warming it (target at most
 // 1.0 x), and 1,000 two-word queries taken from the index beside
 // "MATCH 'a OR b' ORDER BY rank LIMIT 50" (target at most 0.5 x). CPU time of
-// this thread.
+// this thread; loading compares the best of ten rounds of each.
 #include "BenchSupport.h"
 
 #include "help/ContentsListView.h"
@@ -210,25 +210,29 @@ void BM_LoadCompiledContents(benchmark::State& state)
         loadAnchor(&db);
         sqlite3_close(db);
     }
-    double own = 0;
-    double anchor = 0;
+    // The best round of each: the machine is shared, and a round that another
+    // process slowed says nothing of either side.
+    double own = -1;
+    double anchor = -1;
     for (auto _ : state) {
         {
             ContentsListView tree;
             HelpIndexList index;
-            own += loadOwn(tree, index);
+            const double seconds = loadOwn(tree, index);
+            own = own < 0 ? seconds : std::min(own, seconds);
         }
         sqlite3* db = nullptr;
-        anchor += loadAnchor(&db);
+        const double seconds = loadAnchor(&db);
+        anchor = anchor < 0 ? seconds : std::min(anchor, seconds);
         sqlite3_close(db);
     }
     state.counters["pages"] = double(helpSet().pages.size());
-    state.counters["help_ms"] = own * 1000 / double(state.iterations());
-    state.counters["fts5_ms"] = anchor * 1000 / double(state.iterations());
+    state.counters["help_ms"] = own * 1000;
+    state.counters["fts5_ms"] = anchor * 1000;
     state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
     state.SetLabel("anchor: opening the FTS5 database and warming it (ratio = help / FTS5, target <= 1.0)");
 }
-BENCHMARK(BM_LoadCompiledContents)->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(5, 1));
+BENCHMARK(BM_LoadCompiledContents)->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(10, 1));
 
 void BM_TwoWordQueries(benchmark::State& state)
 {

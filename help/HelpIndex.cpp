@@ -40,8 +40,12 @@ int compareStored(const uchar* a, quint32 aUnits, const uchar* b, quint32 bUnits
 {
     const quint32 n = qMin(aUnits, bUnits);
     for (quint32 i = 0; i < n; ++i) {
-        const ushort x = lowerUnit(bigEndianUnit(a + 2 * i));
-        const ushort y = lowerUnit(bigEndianUnit(b + 2 * i));
+        const ushort ua = bigEndianUnit(a + 2 * i);
+        const ushort ub = bigEndianUnit(b + 2 * i);
+        if (ua == ub)
+            continue;
+        const ushort x = lowerUnit(ua);
+        const ushort y = lowerUnit(ub);
         if (x != y)
             return x < y ? -1 : 1;
     }

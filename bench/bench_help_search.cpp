@@ -87,9 +87,9 @@ struct HelpSet {
         xml.writeStartElement(QStringLiteral("topic"));
         xml.writeAttribute(QStringLiteral("title"), section.attribute(QStringLiteral("title")));
         xml.writeAttribute(QStringLiteral("url"), folder + QLatin1Char('/') + ref);
-        const QString path = QDir::cleanPath(QLatin1String(docRoot) + QLatin1Char('/') +
-                                             folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1) +
-                                             QLatin1Char('/') + page);
+        const QString path =
+            QDir::cleanPath(QLatin1String(docRoot) + QLatin1Char('/') +
+                            folder.mid(folder.lastIndexOf(QLatin1Char('/')) + 1) + QLatin1Char('/') + page);
         if (!page.isEmpty() && !pageSet.contains(path)) {
             pageSet.insert(path);
             pages.append(path);
@@ -263,8 +263,7 @@ void BM_TwoWordQueries(benchmark::State& state)
         own += threadCpuSeconds() - start;
         start = threadCpuSeconds();
         for (const auto& pair : pairs) {
-            const QByteArray expression =
-                ("\"" + pair.first + "\" OR \"" + pair.second + "\"").toUtf8();
+            const QByteArray expression = ("\"" + pair.first + "\" OR \"" + pair.second + "\"").toUtf8();
             sqlite3_bind_text(match, 1, expression.constData(), expression.size(), SQLITE_TRANSIENT);
             while (sqlite3_step(match) == SQLITE_ROW)
                 ++anchorResults;

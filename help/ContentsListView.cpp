@@ -302,8 +302,9 @@ ContentsListViewItem* ContentsListView::findItemByUrl(const QString& url)
         std::stable_sort(m_urlIndex.begin(), m_urlIndex.end(),
                          [](ContentsListViewItem* a, ContentsListViewItem* b) { return a->url() < b->url(); });
     }
-    const auto it = std::lower_bound(m_urlIndex.begin(), m_urlIndex.end(), url,
-                                     [](ContentsListViewItem* item, const QString& text) { return item->url() < text; });
+    const auto it =
+        std::lower_bound(m_urlIndex.begin(), m_urlIndex.end(), url,
+                         [](ContentsListViewItem* item, const QString& text) { return item->url() < text; });
     if (it != m_urlIndex.end() && (*it)->url() == url)
         return *it;
     return nullptr;

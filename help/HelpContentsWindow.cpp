@@ -345,7 +345,8 @@ void HelpContentsWindow::contentsClicked(Q3ListViewItem* item)
     const QString suffix = QFileInfo(QUrl(url).path()).suffix();
     if (suffix.compare(QLatin1String("qvProject"), Qt::CaseInsensitive) == 0 ||
         suffix.compare(QLatin1String("wqp"), Qt::CaseInsensitive) == 0) {
-        const QString text = QStringLiteral("You selected a solution file.  Continue and load '%1'?").arg(topic->text(0));
+        const QString text =
+            QStringLiteral("You selected a solution file.  Continue and load '%1'?").arg(topic->text(0));
         if (showRezovoMessageBox(2, this, QString(), QStringLiteral("Change solution?"), escapeMessageText(text), 1,
                                  2 | 0x100 | 0x200) != 1)
             return;
@@ -443,7 +444,8 @@ void HelpContentsWindow::populatePackages(const QList<Bookmark>& entries)
             groupText = group;
             const QString shown = group == QLatin1String("ZZ") ? QStringLiteral("Other Files") : group;
             Bookmark groupRecord = package;
-            groupRecord.path = group == QLatin1String("Package Documentation") ? packageDocsUrl + packageName : QString();
+            groupRecord.path =
+                group == QLatin1String("Package Documentation") ? packageDocsUrl + packageName : QString();
             groupRecord.title = shown;
             groupRecord.category = shown;
             groupItem = new ContentsListViewItem(packageItem, groupRecord);

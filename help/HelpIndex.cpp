@@ -4,9 +4,9 @@
 #include "ContentsListView.h"
 
 #include <QFile>
-#include <QtEndian>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
+#include <QtEndian>
 
 #include <algorithm>
 

@@ -146,9 +146,8 @@ HelpProgressDialog::HelpProgressDialog(QWidget* parent, const QString& caption) 
     layout->addWidget(picture);
     auto* group = new QGroupBox(QStringLiteral("Preparing Help System"), this);
     auto* column = new QVBoxLayout(group);
-    column->addWidget(
-        new QLabel(QStringLiteral("The help system needs to build a table of contents and\nindex. Please be patient."),
-                   group));
+    column->addWidget(new QLabel(
+        QStringLiteral("The help system needs to build a table of contents and\nindex. Please be patient."), group));
     column->addSpacing(20);
     column->addWidget(new QLabel(QStringLiteral("Progress:"), group));
     m_progress = new QProgressBar(group);

@@ -60,7 +60,7 @@ void HTMLView::urlLinkClicked(const QUrl& url)
 
 void HTMLView::mousePressEvent(QMouseEvent* event)
 {
-    const char* name = event->button() == Qt::XButton2 ? "Browser.Forward"
+    const char* name = event->button() == Qt::XButton2   ? "Browser.Forward"
                        : event->button() == Qt::XButton1 ? "Browser.Back"
                                                          : nullptr;
     if (!name) {
@@ -307,8 +307,8 @@ void HelpView::findPreviousString()
 }
 
 HelpBrowser::HelpBrowser(QWidget* parent, const char* name, unsigned flags)
-    : RezovoDockWindow(QStringLiteral("Browser"), QIcon(*webBrowserIcon()), QStringLiteral("HelpBrowser"), parent,
-                       name, flags)
+    : RezovoDockWindow(QStringLiteral("Browser"), QIcon(*webBrowserIcon()), QStringLiteral("HelpBrowser"), parent, name,
+                       flags)
 {
     m_view = new HelpView(this);
     setWindowIconText(QStringLiteral("Browser"));

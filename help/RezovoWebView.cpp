@@ -63,7 +63,7 @@ QStringList internalPageFolders()
             if (!packages.isEmpty()) {
                 const QFileInfo info(packages);
                 folders.append(QDir::cleanPath(info.canonicalFilePath().isEmpty() ? info.absoluteFilePath()
-                                                                                   : info.canonicalFilePath()));
+                                                                                  : info.canonicalFilePath()));
             }
         }
     }
@@ -79,8 +79,8 @@ bool isInternalPageUrl(const QUrl& given)
         return false;
     // The real path decides, so a link out of the folder is not inside it.
     const QFileInfo info(url.toLocalFile());
-    const QString path = QDir::cleanPath(info.canonicalFilePath().isEmpty() ? info.absoluteFilePath()
-                                                                             : info.canonicalFilePath());
+    const QString path =
+        QDir::cleanPath(info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath());
     for (const QString& folder : internalPageFolders())
         if (isInsideFolder(path, folder))
             return true;

@@ -174,9 +174,9 @@ void RezovoWebViewDialog::applyStyle()
     bool placed = false;
     if ((styled.sizeSaved || styled.positionSaved) && !objectName().isEmpty() && !m_geometryClass) {
         const QString internal = QStringLiteral("(Internal)");
-        m_geometryClass =
-            new PropertyClass(QStringLiteral("Environment/WebViewDialogs/") + objectName() + QStringLiteral("/Geometry"),
-                              PropertyClass::String, internal, internal, internal, internal, QString(), 0);
+        m_geometryClass = new PropertyClass(
+            QStringLiteral("Environment/WebViewDialogs/") + objectName() + QStringLiteral("/Geometry"),
+            PropertyClass::String, internal, internal, internal, internal, QString(), 0);
         m_geometryValue = new EnvironmentPropertyValue(m_geometryClass, 1);
         const QRect saved = rectFromPropertyValue(m_geometryValue);
         if (!saved.isNull()) {
@@ -272,9 +272,9 @@ int RezovoWebViewDialogFactory::openByName(const QString& name)
 int RezovoWebViewDialogFactory::open(const QString& name, const Entry& entry)
 {
     const bool frameless = entry.style.value(QStringLiteral("frame")).text == QLatin1String("none");
-    const Qt::WindowFlags flags = frameless ? Qt::Dialog | Qt::FramelessWindowHint
-                                            : Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                  Qt::WindowCloseButtonHint;
+    const Qt::WindowFlags flags = frameless
+                                      ? Qt::Dialog | Qt::FramelessWindowHint
+                                      : Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     auto* dialog = new RezovoWebViewDialog(entry.url, mainWidget(), flags);
     dialog->setObjectName(name);
     dialog->setStyle(entry.style);
@@ -372,9 +372,10 @@ void GUIBuilder::createWebDialogs()
         const Style style = parseStyle(element.attribute(QStringLiteral("style")));
         const QString iconPath = style.value(QStringLiteral("icon")).text;
         const QIcon icon = iconPath.isEmpty() ? QIcon() : iconFromFile(iconPath);
-        auto* action = new RezovoAction(icon, mainWidget(),
-                                        element.attribute(QStringLiteral("open-action")).toUtf8().constData());
+        auto* action =
+            new RezovoAction(icon, mainWidget(), element.attribute(QStringLiteral("open-action")).toUtf8().constData());
         const QUrl url = webWindowUrl(expandMacros(systemMacroTable, element.attribute(QStringLiteral("url"))));
-        RezovoWebViewDialogFactory::instance()->addDialog(element.attribute(QStringLiteral("name")), url, style, action);
+        RezovoWebViewDialogFactory::instance()->addDialog(element.attribute(QStringLiteral("name")), url, style,
+                                                          action);
     }
 }

@@ -52,6 +52,7 @@ gui gui/menubuilder
 editor/tokenizers gui
 editor/clang toolchains target
 packages/core project
+help gui
 debugger objfile dwarf target script/host script/engine
 '
 

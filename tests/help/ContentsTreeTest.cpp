@@ -146,8 +146,9 @@ TEST(CompiledContents, MalformedFilesStopAtTheirEnd)
     for (int level = 0; level < 400; ++level)
         deep = topic(QStringLiteral("level"), QString(), level + 2, {deep});
     ContentsListView deepTree;
-    EXPECT_FALSE(loadCompiledContentsFile(writeFile(dir, QStringLiteral("deep.bin"), writeCompiledContents({}, deep, {})),
-                                          &deepTree, &index, nullptr, nullptr));
+    EXPECT_FALSE(
+        loadCompiledContentsFile(writeFile(dir, QStringLiteral("deep.bin"), writeCompiledContents({}, deep, {})),
+                                 &deepTree, &index, nullptr, nullptr));
     EXPECT_LE(deepTree.allItems().size(), maximumTopicDepth + 1);
 }
 
@@ -165,8 +166,9 @@ TEST(CompiledContents, FiftyThousandTopicsFillTheTreeQuickly)
     QMap<QString, QList<CompiledIndexEntry>> words;
     for (int w = 0; w < 2000; ++w)
         words.insert(QStringLiteral("w%1").arg(w), {{2 + w * 25, 1}, {3 + w * 7, 2}});
-    const QString path = writeFile(dir, QStringLiteral("large.bin"),
-                                   writeCompiledContents({}, topic(QStringLiteral("Root"), QString(), 1, chapters), words));
+    const QString path =
+        writeFile(dir, QStringLiteral("large.bin"),
+                  writeCompiledContents({}, topic(QStringLiteral("Root"), QString(), 1, chapters), words));
     ContentsListView tree;
     HelpIndexList index;
     const std::clock_t start = std::clock();

@@ -2,15 +2,15 @@
 #include "HelpTestDoubles.h"
 #include "HelpTestSupport.h"
 
+#include "gui/commands/Actions.h"
+#include "gui/commands/RezovoAction.h"
+#include "gui/widgets/RezovoLineEdit.h"
+#include "gui/widgets/SearchBox.h"
 #include "help/CompiledContents.h"
 #include "help/ContentsListView.h"
 #include "help/HelpContentsWindow.h"
 #include "help/HelpSystem.h"
 #include "help/HelpView.h"
-#include "gui/commands/Actions.h"
-#include "gui/commands/RezovoAction.h"
-#include "gui/widgets/RezovoLineEdit.h"
-#include "gui/widgets/SearchBox.h"
 
 #include "base/BuildIdentity.h"
 
@@ -118,8 +118,8 @@ TEST(HelpContentsWindow, PackageDocumentationGoesUnderItsCategoryHeadings)
               (QStringList{QStringLiteral("Notes"), QStringLiteral("More notes")}));
 
     // Only board packages: the other headings exist but are hidden.
-    window->populatePackages({documented(QStringLiteral("Board guide"), QStringLiteral("/p/evb/guide.htm"), QString(),
-                                         board)});
+    window->populatePackages(
+        {documented(QStringLiteral("Board guide"), QStringLiteral("/p/evb/guide.htm"), QString(), board)});
     EXPECT_TRUE(window->packageHeading(0)->isHidden());
     EXPECT_TRUE(window->packageHeading(1)->isHidden());
     EXPECT_FALSE(window->packageHeading(2)->isHidden());
@@ -132,8 +132,8 @@ TEST(HelpContentsWindow, BurstsOfStoreChangesRebuildOnceASecondAfterTheLast)
 {
     HelpFixture help;
     HelpContentsWindow* window = help.window();
-    window->populatePackages({documented(QStringLiteral("Guide"), QStringLiteral("/p/a.htm"), QString(),
-                                         QStringLiteral("a;A Library"))});
+    window->populatePackages(
+        {documented(QStringLiteral("Guide"), QStringLiteral("/p/a.htm"), QString(), QStringLiteral("a;A Library"))});
     ASSERT_NE(window->packageHeading(0), nullptr);
     // The store is empty now: the rebuild removes the headings.
     for (int change = 0; change < 5; ++change) {
@@ -152,8 +152,8 @@ TEST(HelpContentsWindow, SolutionTopicsAskBeforeOpening)
 {
     HelpFixture help;
     HelpContentsWindow* window = help.window();
-    auto* topic = new ContentsListViewItem(window->contentsTree(), QStringLiteral("Demo"),
-                                           QStringLiteral("/s/demo.QVPROJECT"));
+    auto* topic =
+        new ContentsListViewItem(window->contentsTree(), QStringLiteral("Demo"), QStringLiteral("/s/demo.QVPROJECT"));
     gui::answerModal(QStringLiteral("button2"));
     window->contentsClicked(topic);
     EXPECT_TRUE(help.mainWindow.links.isEmpty());
@@ -162,8 +162,8 @@ TEST(HelpContentsWindow, SolutionTopicsAskBeforeOpening)
     EXPECT_EQ(help.mainWindow.links, QStringList{QStringLiteral("/s/demo.QVPROJECT")});
 
     // External topics open on double click only; rows without URL never.
-    auto* external = new ContentsListViewItem(window->contentsTree(), QStringLiteral("Sheet"),
-                                              QStringLiteral("/s/sheet.pdf"));
+    auto* external =
+        new ContentsListViewItem(window->contentsTree(), QStringLiteral("Sheet"), QStringLiteral("/s/sheet.pdf"));
     window->contentsClicked(external);
     window->contentsDoubleClicked(window->contentsTree()->firstChild()->firstChild()->nextSibling()->nextSibling());
     EXPECT_EQ(help.mainWindow.links.size(), 1);
@@ -220,10 +220,11 @@ TEST(HelpContentsWindow, SyncSelectsThePageOfAnAnchorAndSpotlightCleansTitles)
     window->syncContents(help.installation.html(QStringLiteral("threads.htm#unknown")));
     ASSERT_NE(window->contentsTree()->currentItem(), nullptr);
     EXPECT_EQ(window->contentsTree()->currentItem()->text(0), QStringLiteral("Threads"));
-    EXPECT_EQ(window->contentsPath(window->findContentsItem(help.installation.html(QStringLiteral("timers.htm#start")))),
-              (QStringList{QStringLiteral("Manual"), help.installation.html(QStringLiteral("index.htm")),
-                           QStringLiteral("Timers"), help.installation.html(QStringLiteral("timers.htm")),
-                           QStringLiteral("Start"), help.installation.html(QStringLiteral("timers.htm#start"))}));
+    EXPECT_EQ(
+        window->contentsPath(window->findContentsItem(help.installation.html(QStringLiteral("timers.htm#start")))),
+        (QStringList{QStringLiteral("Manual"), help.installation.html(QStringLiteral("index.htm")),
+                     QStringLiteral("Timers"), help.installation.html(QStringLiteral("timers.htm")),
+                     QStringLiteral("Start"), help.installation.html(QStringLiteral("timers.htm#start"))}));
 
     auto* adc = new ContentsListViewItem(window->contentsTree(), QStringLiteral("3.2 ADC Driver"),
                                          QStringLiteral("/d/adc.htm"));

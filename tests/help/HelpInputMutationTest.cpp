@@ -31,7 +31,8 @@ QByteArray compiledSeed()
 
 QByteArray bookmarkSeed()
 {
-    Bookmark bookmark(QStringLiteral("file:///doc/a.htm#x"), 3, 4, QStringLiteral("A"), 1, 2, 3, QStringLiteral("P"), 5);
+    Bookmark bookmark(QStringLiteral("file:///doc/a.htm#x"), 3, 4, QStringLiteral("A"), 1, 2, 3, QStringLiteral("P"),
+                      5);
     bookmark.extraTexts = QStringList{QStringLiteral("one"), QStringLiteral("two")};
     return BookmarkDragObject::encodeBookmark(bookmark);
 }
@@ -57,7 +58,8 @@ template <typename Run> void mutate(const std::vector<QByteArray>& seeds, int ro
 TEST(HelpInputMutation, CompiledContentsStayBounded)
 {
     QTemporaryDir directory;
-    mutate({compiledSeed()}, 400, [&](const QByteArray& bytes) { return runCompiledContentsInput(bytes, directory.path()); });
+    mutate({compiledSeed()}, 400,
+           [&](const QByteArray& bytes) { return runCompiledContentsInput(bytes, directory.path()); });
 }
 
 TEST(HelpInputMutation, BookmarkDropsDecodeAnyPayload)

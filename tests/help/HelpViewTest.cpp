@@ -1,24 +1,24 @@
 #include "HelpTestDoubles.h"
 #include "HelpTestSupport.h"
 
-#include "help/ContentsListView.h"
-#include "help/HelpContentsWindow.h"
-#include "help/HelpHeader.h"
-#include "help/HelpSystem.h"
-#include "help/HelpView.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/GUIBuilder.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/SearchBox.h"
+#include "help/ContentsListView.h"
+#include "help/HelpContentsWindow.h"
+#include "help/HelpHeader.h"
+#include "help/HelpSystem.h"
+#include "help/HelpView.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 
 #include <QDesktopServices>
 #include <QNetworkReply>
-#include <QWebElement>
 #include <QTest>
 #include <QToolButton>
+#include <QWebElement>
 
 using namespace helptest;
 
@@ -30,8 +30,7 @@ public:
     QStringList requested;
 
 protected:
-    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request,
-                                 QIODevice* outgoingData) override
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* outgoingData) override
     {
         requested.append(request.url().toString());
         return RezovoNetworkAccessManager::createRequest(operation, request, outgoingData);
@@ -129,8 +128,8 @@ TEST(HelpView, LinksGoToTheMainWindowExceptSecureOnesWhichGoToTheSystemBrowser)
     ASSERT_TRUE(loadAndWait(view.htmlView(), QUrl::fromLocalFile(page)));
     QSignalSpy links(&view, &HelpView::linkClicked);
     auto click = [&](const char* id) {
-        const QRect box = view.htmlView()->page()->mainFrame()->findFirstElement(QStringLiteral("#") +
-                                                                                 QLatin1String(id)).geometry();
+        const QRect box =
+            view.htmlView()->page()->mainFrame()->findFirstElement(QStringLiteral("#") + QLatin1String(id)).geometry();
         QTest::mouseClick(view.htmlView(), Qt::LeftButton, {}, box.center());
         QTest::qWait(50);
     };
@@ -152,9 +151,9 @@ TEST(HelpView, FindBarSearchesAsTheUserTypes)
     HelpView view;
     view.resize(600, 400);
     view.show();
-    ASSERT_TRUE(loadAndWait(view.htmlView(),
-                            QUrl::fromLocalFile(installation.write(
-                                QStringLiteral("html/find.htm"), "<html><body><p>alpha Beta beta BETA</p></body></html>"))));
+    ASSERT_TRUE(loadAndWait(view.htmlView(), QUrl::fromLocalFile(installation.write(
+                                                 QStringLiteral("html/find.htm"),
+                                                 "<html><body><p>alpha Beta beta BETA</p></body></html>"))));
     view.find();
     HelpFindWidget* bar = view.findWidget();
     ASSERT_FALSE(bar->isHidden());
@@ -184,8 +183,8 @@ TEST(HelpView, TextSizeFollowsTheSettingAndItsAction)
 {
     // The setting's choices come from the GUI definition.
     GUIBuilder builder;
-    ASSERT_TRUE(builder.loadMessageScheme(
-        QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../../data/bin/gui.xml")));
+    ASSERT_TRUE(
+        builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../../data/bin/gui.xml")));
     currentGUIBuilder = &builder;
     EnvironmentSettings settings(false);
     setEnvironmentSettings(&settings);

@@ -13,11 +13,12 @@ using namespace helptest;
 
 namespace {
 
-const QByteArray remoteProbePage = "<html><head><title>static</title><script>"
-                             "document.title = 'script ' + (typeof rezovo == 'object' ? 'rezovo' : 'plain');"
-                             "</script></head><body style='margin:0'>"
-                             "<a id='action' href='sw://install-package/demo' style='display:block;height:40px'>act</a>"
-                             "</body></html>";
+const QByteArray remoteProbePage =
+    "<html><head><title>static</title><script>"
+    "document.title = 'script ' + (typeof rezovo == 'object' ? 'rezovo' : 'plain');"
+    "</script></head><body style='margin:0'>"
+    "<a id='action' href='sw://install-package/demo' style='display:block;height:40px'>act</a>"
+    "</body></html>";
 
 struct RemoteSite {
     RemoteSite()
@@ -75,7 +76,8 @@ TEST(RemotePages, RunNoScriptsAndNeverSeeTheEnvironment)
     ASSERT_TRUE(loadAndWait(view.htmlView(), remote.server.url(QStringLiteral("probe.htm"))));
     EXPECT_EQ(view.htmlView()->title(), QStringLiteral("static"));
     bool linkFromInternalPage = true;
-    QObject::connect(&view, &HelpView::linkClicked, [&] { linkFromInternalPage = view.property("internalPage").toBool(); });
+    QObject::connect(&view, &HelpView::linkClicked,
+                     [&] { linkFromInternalPage = view.property("internalPage").toBool(); });
     QSignalSpy links(&view, &HelpView::linkClicked);
     const QRect box = view.htmlView()->page()->mainFrame()->findFirstElement(QStringLiteral("#action")).geometry();
     QTest::mouseClick(view.htmlView(), Qt::LeftButton, {}, box.center());
@@ -91,14 +93,13 @@ TEST(RemotePages, InternalPagesCannotReadRemoteAddresses)
     ASSERT_TRUE(remote.server.isRunning());
     Installation installation;
     FakeHelpMainWindow window;
-    const QString page = installation.write(
-        QStringLiteral("html/reader.htm"),
-        "<html><head><title>none</title><script>"
-        "try { var r = new XMLHttpRequest(); r.open('GET', '" +
-            remote.server.url(QStringLiteral("data.txt")).toString().toUtf8() +
-            "', false); r.send(); document.title = 'read ' + r.responseText; }"
-            " catch (e) { document.title = 'refused'; }"
-            "</script></head><body></body></html>");
+    const QString page = installation.write(QStringLiteral("html/reader.htm"),
+                                            "<html><head><title>none</title><script>"
+                                            "try { var r = new XMLHttpRequest(); r.open('GET', '" +
+                                                remote.server.url(QStringLiteral("data.txt")).toString().toUtf8() +
+                                                "', false); r.send(); document.title = 'read ' + r.responseText; }"
+                                                " catch (e) { document.title = 'refused'; }"
+                                                "</script></head><body></body></html>");
     RezovoWebView view;
     ASSERT_TRUE(loadAndWait(&view, QUrl::fromLocalFile(page)));
     EXPECT_EQ(view.title(), QStringLiteral("refused"));

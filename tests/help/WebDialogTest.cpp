@@ -1,12 +1,12 @@
 #include "HelpTestDoubles.h"
 #include "HelpTestSupport.h"
 
-#include "help/RezovoWebView.h"
-#include "help/WebDialogs.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/GUIBuilder.h"
 #include "gui/core/GuiUtilities.h"
+#include "help/RezovoWebView.h"
+#include "help/WebDialogs.h"
 #include "images/SvgIcon.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/environment/RezovoConfiguration.h"
@@ -205,10 +205,10 @@ TEST(WebGuiDefinition, OnlyTheInstallationAndWebAddressesAreLoaded)
     EXPECT_EQ(webWindowUrl(inside), QUrl::fromLocalFile(inside));
     EXPECT_EQ(webWindowUrl(QStringLiteral("http://127.0.0.1/x.htm")), QUrl(QStringLiteral("http://127.0.0.1/x.htm")));
     EXPECT_EQ(webWindowUrl(QStringLiteral("HTTPS://example.org/")), QUrl(QStringLiteral("HTTPS://example.org/")));
-    for (const QString& refused : {QStringLiteral("/etc/hostname"), QStringLiteral("file:///etc/hostname"),
-                                   installation.root + QStringLiteral("/html/../../x.htm"),
-                                   installation.root + QStringLiteral("/html/etc/hostname"),
-                                   QStringLiteral("ftp://example.org/x"), QStringLiteral("relative/x.htm"),
-                                   QStringLiteral("javascript:alert(1)"), QString()})
+    for (const QString& refused :
+         {QStringLiteral("/etc/hostname"), QStringLiteral("file:///etc/hostname"),
+          installation.root + QStringLiteral("/html/../../x.htm"),
+          installation.root + QStringLiteral("/html/etc/hostname"), QStringLiteral("ftp://example.org/x"),
+          QStringLiteral("relative/x.htm"), QStringLiteral("javascript:alert(1)"), QString()})
         EXPECT_TRUE(webWindowUrl(refused).isEmpty()) << refused.toStdString();
 }

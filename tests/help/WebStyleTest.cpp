@@ -67,13 +67,13 @@ TEST(WebStyle, AlignmentsMeasureEdgesFromTheAvailableArea)
         const char* value;
         QPoint at;
     } cases[] = {
-        {"Top-Left", QPoint(0, 0)},  {"middle", QPoint(500, 350)},        {"top", QPoint(500, 0)},
-        {"none", QPoint(0, 0)},      {"bottom-right", QPoint(800, 600)}, {"right", QPoint(800, 350)},
+        {"Top-Left", QPoint(0, 0)},   {"middle", QPoint(500, 350)},       {"top", QPoint(500, 0)},
+        {"none", QPoint(0, 0)},       {"bottom-right", QPoint(800, 600)}, {"right", QPoint(800, 350)},
         {"bottom", QPoint(500, 600)}, {"left", QPoint(0, 350)},
     };
     for (const auto& row : cases) {
-        const StyledDialogGeometry geometry = styledDialogGeometry(
-            parseStyle(QStringLiteral("alignment: ") + QLatin1String(row.value)), StyleMetrics());
+        const StyledDialogGeometry geometry =
+            styledDialogGeometry(parseStyle(QStringLiteral("alignment: ") + QLatin1String(row.value)), StyleMetrics());
         EXPECT_EQ(alignedPosition(geometry.alignment, area, 200, 100), row.at) << row.value;
     }
 }
@@ -84,10 +84,11 @@ TEST(WebStyle, DockSitesPerPerspective)
                                                       "dock-visibility: front"));
     EXPECT_EQ(styleDockSite(dashboard, QStringLiteral("Properties")), QStringLiteral("*DockEditLeft"));
     EXPECT_EQ(styleDockSite(dashboard, QStringLiteral("Standard")), QStringLiteral("^DockEditLeft"));
-    const Style perPerspective =
-        parseStyle(QStringLiteral("debug-dock-site: bottom-center-right; dock-site: top-right; dock-visibility: hidden"));
+    const Style perPerspective = parseStyle(
+        QStringLiteral("debug-dock-site: bottom-center-right; dock-site: top-right; dock-visibility: hidden"));
     EXPECT_EQ(styleDockSite(perPerspective, QStringLiteral("Debug")), QStringLiteral("DockBottomRight"));
     EXPECT_EQ(styleDockSite(perPerspective, QStringLiteral("Standard")), QStringLiteral("DockRightTop"));
-    EXPECT_TRUE(styleDockSite(parseStyle(QStringLiteral("dock-visibility: front")), QStringLiteral("Standard")).isNull());
+    EXPECT_TRUE(
+        styleDockSite(parseStyle(QStringLiteral("dock-visibility: front")), QStringLiteral("Standard")).isNull());
     EXPECT_TRUE(styleDockSite(parseStyle(QStringLiteral("dock-site: nowhere")), QStringLiteral("Standard")).isNull());
 }

@@ -5,10 +5,10 @@
 
 #include <QDesktopServices>
 
-#include <memory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QWebFrame>
+#include <memory>
 
 using namespace helptest;
 

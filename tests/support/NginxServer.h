@@ -19,8 +19,8 @@ class NginxServer {
 public:
     explicit NginxServer(const QString& root)
     {
-        const QString program =
-            QStandardPaths::findExecutable(QStringLiteral("nginx"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+        const QString program = QStandardPaths::findExecutable(
+            QStringLiteral("nginx"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
         if (program.isEmpty() || !m_prefix.isValid())
             return;
         for (int attempt = 0; attempt < 5 && !m_running; ++attempt) {
@@ -54,10 +54,7 @@ public:
 
     bool isRunning() const { return m_running; }
     quint16 port() const { return m_port; }
-    QUrl url(const QString& path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(path));
-    }
+    QUrl url(const QString& path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(path)); }
 
 private:
     void writeConfiguration(const QString& root)

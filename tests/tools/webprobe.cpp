@@ -39,7 +39,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString text = arguments.first();
-    const QUrl url = QUrl(text).scheme().size() > 1 ? QUrl(text) : QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
+    const QUrl url =
+        QUrl(text).scheme().size() > 1 ? QUrl(text) : QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
     ProbeView view;
     bool loaded = false;
     QObject::connect(&view, &QWebView::loadFinished, &app, [&] {
@@ -53,7 +54,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "webprobe: the page did not finish loading\n");
         return 1;
     }
-    const QString documentTitle = view.page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.title")).toString();
+    const QString documentTitle =
+        view.page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.title")).toString();
     printf("title=%s\n", view.title().toUtf8().constData());
     printf("document.title=%s\n", documentTitle.toUtf8().constData());
     printf("rezovo=%s\n", view.scriptObject() ? "yes" : "no");

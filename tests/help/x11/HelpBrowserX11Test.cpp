@@ -5,10 +5,10 @@
 #include "HelpTestDoubles.h"
 #include "tests/help/HelpTestSupport.h"
 
-#include "help/HelpHeader.h"
-#include "help/HelpView.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
+#include "help/HelpHeader.h"
+#include "help/HelpView.h"
 
 #include <QTest>
 #include <QWebElement>

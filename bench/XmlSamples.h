@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

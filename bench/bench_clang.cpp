@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <memory>
 #include <string>
@@ -39,7 +40,8 @@ double secondsSince(Clock::time_point start)
 
 QString cubeRoot()
 {
-    return QFileInfo(QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/STM32CubeF0")).canonicalFilePath();
+    return QFileInfo(QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0"))
+        .canonicalFilePath();
 }
 
 QString example()
@@ -107,7 +109,7 @@ size_t indexSources(ClangInterface& clang, const QStringList& sources)
 
 std::unique_ptr<ClangServer> startServer()
 {
-    setRezovoDirFromExecutable(QStringLiteral(ZQ_REZOVO_DIR "/bin/index"), 1);
+    setRezovoDirFromExecutable(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/index"), 1);
     return std::make_unique<ClangServer>(QStringLiteral(ZQ_LIBCLANG));
 }
 

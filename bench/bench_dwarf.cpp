@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ZqPaths.h"
 #include <unistd.h>
 
 namespace {

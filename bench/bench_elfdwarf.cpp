@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 #include <cstdio>
 #include <fstream>

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ZqPaths.h"
 #include <unistd.h>
 
 namespace {

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
@@ -37,8 +38,8 @@ extern char** environ;
 
 namespace {
 
-const QString kTool = QStringLiteral(ZQ_REZOVO_DIR "/bin/duvurov_import");
-const QString kRepository = QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/STM32CubeF0");
+const QString kTool = QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/duvurov_import");
+const QString kRepository = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0");
 // Its links climb seven levels from the project to the repository's Drivers.
 const QString kExample = QStringLiteral("Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle");
 const QString kCopies = QStringLiteral("Projects/STM32F0308-Discovery/Examples/Bench");
@@ -526,7 +527,7 @@ void BM_StartUpOnEmptyDirectory(benchmark::State& state)
 {
     QTemporaryDir empty;
     const QStringList tool{kTool, empty.path()};
-    const QStringList qt{QStringLiteral(ZQ_EMPTY_QT_PROGRAM)};
+    const QStringList qt{QString::fromStdString(ZQ_EMPTY_QT_PROGRAM)};
     std::vector<double> seconds[2];
     bool toolFirst = true;
     for (auto _ : state) {
@@ -553,7 +554,7 @@ void BM_StartUpOnEmptyDirectory(benchmark::State& state)
 // between them: the sample's first configuration ten times over.
 bool writeRootFolderProject(const QString& directory)
 {
-    if (!copyTree(QStringLiteral(ZQ_SAMPLE_DIR), directory))
+    if (!copyTree(QString::fromStdString(ZQ_SAMPLE_DIR), directory))
         return false;
     QFile file(directory + QStringLiteral("/.cproject"));
     if (!file.open(QIODevice::ReadOnly))

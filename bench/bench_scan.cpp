@@ -13,13 +13,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const QByteArray kTool = ZQ_REZOVO_DIR "/bin/duvurov_import";
+const QByteArray kTool = QByteArray::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/duvurov_import");
 
 // `levels` directories, each named "d", one inside the other.
 bool makeNestedDirectories(const QString& root, int levels)

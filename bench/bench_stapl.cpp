@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ZqPaths.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -44,7 +45,7 @@
 namespace {
 
 const char kOpenocd[] = "openocd";
-const char kIdcodeJam[] = ZQ_CORPUS_DIR "/stapl/jam-stapl/test/idcode.jam";
+const std::string kIdcodeJam = std::string(ZQ_CORPUS_DIR) + "/stapl/jam-stapl/test/idcode.jam";
 constexpr uint32_t kIdcode = 0x4BA00477;
 // Seconds an openocd run may take before it is killed.
 constexpr int kOpenocdTimeout = 120;
@@ -261,7 +262,7 @@ bool logHas(const STAPLLog& log, const QString& text)
 
 void BM_CompileIdcodeJam(benchmark::State& state)
 {
-    const QString text = readText(kIdcodeJam);
+    const QString text = readText(kIdcodeJam.c_str());
     if (text.isEmpty()) {
         state.SkipWithError("idcode.jam cannot be read");
         return;

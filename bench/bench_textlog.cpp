@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <cstdio>
 
@@ -25,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 const QStringList& gccLines()
 {
     static const QStringList lines = [] {
-        QFile file(QStringLiteral(ZQ_TEXTLOG_FIXTURE));
+        QFile file(QString::fromStdString(ZQ_TEXTLOG_FIXTURE));
         QStringList read;
         if (file.open(QIODevice::ReadOnly))
             read = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -28,12 +28,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/ZqPaths.h"
 #include <string>
 #include <vector>
 
 namespace {
 
-const QString kCorpus = QStringLiteral(ZQ_CORPUS_DIR "/");
+const QString kCorpus = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/");
 
 QStringList fileLines(const QString& path)
 {
@@ -179,8 +180,8 @@ std::vector<QByteArray> checkedCommentWords()
 
 void BM_SpellCommentWords(benchmark::State& state)
 {
-    const QString affix = QStringLiteral(ZQ_REZOVO_DIR "/bin/en_us.aff");
-    const QString dictionaryFile = QStringLiteral(ZQ_REZOVO_DIR "/bin/en_us.dic");
+    const QString affix = QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/en_us.aff");
+    const QString dictionaryFile = QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/en_us.dic");
     if (!QFile::exists(affix) || !QFile::exists(dictionaryFile)) {
         state.SkipWithError("no staged dictionary");
         return;

@@ -29,15 +29,100 @@ include(GoogleTest)
 # of ZQ_UNITY_BATCH_SIZE, one compiler run for each batch; the files of one
 # target therefore share their file-local names. GCC's subobject-linkage
 # warning takes a batch's included sources for headers, so it is off there.
+#
+# The batches are written here rather than by CMake's UNITY_BUILD, which
+# includes each file by its absolute path: these name it relative to the
+# batch, so a clone in another folder compiles the same text and hits the
+# compiler cache. They are made once the target's directory is read, when its
+# sources and their SKIP_UNITY_BUILD_INCLUSION properties are complete.
 function(zq_unity)
-  if(ZQ_UNITY)
-    set_target_properties(${ARGN} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZQ_UNITY_BATCH_SIZE})
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      foreach(target ${ARGN})
-        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-      endforeach()
-    endif()
+  if(NOT ZQ_UNITY)
+    return()
   endif()
+  foreach(target ${ARGN})
+    get_target_property(queued ${target} ZQ_UNITY_QUEUED)
+    if(NOT queued)
+      set_target_properties(${target} PROPERTIES ZQ_UNITY_QUEUED ON)
+      # A deferred call reads its variables when it runs: pass the name as text.
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL _zq_unity_batches [[${target}]])")
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# Appends a batch file including FILES to the list OUT, rewriting it only when
+# its text changes.
+function(_zq_unity_write dir index extension files out)
+  set(file ${dir}/unity_${index}.${extension})
+  set(text "/* generated: a unity batch */\n")
+  foreach(source ${files})
+    file(RELATIVE_PATH relative ${dir} ${source})
+    string(APPEND text "#include \"${relative}\"\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${file} CONTENT "${text}" @ONLY)
+  set(${out} ${${out}} ${file} PARENT_SCOPE)
+endfunction()
+
+function(_zq_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(dir ${binary_dir}/${target}_unity)
+  set(size ${ZQ_UNITY_BATCH_SIZE})
+  set(kept)
+  set(batches)
+  foreach(extension cpp c)
+    set(batch)
+    set(index 0)
+    foreach(source ${sources})
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+      get_filename_component(suffix ${path} LAST_EXT)
+      if(extension STREQUAL "cpp")
+        set(matches ".cpp;.cc;.cxx")
+      else()
+        set(matches ".c")
+      endif()
+      if(NOT suffix IN_LIST matches)
+        continue()
+      endif()
+      get_source_file_property(skip ${path} SKIP_UNITY_BUILD_INCLUSION)
+      get_source_file_property(generated ${path} GENERATED)
+      if(skip OR generated)
+        list(APPEND kept ${source})
+        continue()
+      endif()
+      list(APPEND batch ${path})
+      # A header beside its file stays a source, for moc and for IDEs.
+      get_filename_component(stem ${path} NAME_WLE)
+      get_filename_component(folder ${path} DIRECTORY)
+      if(EXISTS ${folder}/${stem}.h)
+        list(APPEND kept ${folder}/${stem}.h)
+      endif()
+      list(LENGTH batch length)
+      if(size GREATER 0 AND length EQUAL size)
+        _zq_unity_write(${dir} ${extension}_${index} ${extension} "${batch}" batches)
+        math(EXPR index "${index} + 1")
+        set(batch)
+      endif()
+    endforeach()
+    if(batch)
+      _zq_unity_write(${dir} ${extension}_${index} ${extension} "${batch}" batches)
+    endif()
+  endforeach()
+  foreach(source ${sources})
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+    get_filename_component(suffix ${path} LAST_EXT)
+    if(NOT suffix MATCHES "^\\.(cpp|cc|cxx|c)$")
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES kept)
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
 endfunction()
 
 # zq_library(name SOURCES files... [DEPS libs...]): one static library of the
@@ -118,9 +203,12 @@ function(zq_gui_library name)
 endfunction()
 
 # The GoogleTest executable <name>_tests of a widget test; its main
-# (tests/support/GuiTestMain.cpp) creates the QApplication.
-function(_zq_gui_executable name timeout_var)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+# (tests/support/GuiTestMain.cpp) creates the QApplication. With
+# ZQ_WIDGET_TESTS off (the sanitizer build) it is built only on demand and
+# registers no tests, unless READS_INPUT says its cases feed outside bytes to
+# the code under test.
+function(_zq_gui_executable name timeout_var registered_var prefix_var)
+  cmake_parse_arguments(ARG "READS_INPUT" "TIMEOUT;TEST_PREFIX" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     message(FATAL_ERROR "${name}: no SOURCES")
   endif()
@@ -128,7 +216,17 @@ function(_zq_gui_executable name timeout_var)
     set(ARG_TIMEOUT 60)
   endif()
   set(${timeout_var} ${ARG_TIMEOUT} PARENT_SCOPE)
-  add_executable(${name}_tests ${ARG_SOURCES})
+  if(NOT ARG_TEST_PREFIX)
+    set(ARG_TEST_PREFIX ${name})
+  endif()
+  set(${prefix_var} ${ARG_TEST_PREFIX} PARENT_SCOPE)
+  if(ZQ_WIDGET_TESTS OR ARG_READS_INPUT)
+    set(${registered_var} ON PARENT_SCOPE)
+    add_executable(${name}_tests ${ARG_SOURCES})
+  else()
+    set(${registered_var} OFF PARENT_SCOPE)
+    add_executable(${name}_tests EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  endif()
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_options(${name}_tests PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS} -O0)
   target_link_options(${name}_tests PRIVATE ${ZQ_SANITIZE_FLAGS})
@@ -140,14 +238,18 @@ function(_zq_gui_executable name timeout_var)
   zq_unity(${name}_tests)
 endfunction()
 
-# zq_gui_test(name SOURCES files... DEPS libs... [TIMEOUT seconds]): widget
-# tests on the offscreen platform, each case its own CTest test
-# "<name>.<Suite>.<Case>", with a temporary HOME, XDG_RUNTIME_DIR and
-# HALVENSTOK_ROOT_USER_DIR, DejaVu Sans 9 pt and the Fusion style.
+# zq_gui_test(name SOURCES files... DEPS libs... [TIMEOUT seconds]
+# [TEST_PREFIX prefix] [READS_INPUT]): widget tests on the offscreen
+# platform, each case its own CTest test "<prefix>.<Suite>.<Case>" (the
+# prefix is the name unless given), with a temporary HOME, XDG_RUNTIME_DIR
+# and HALVENSTOK_ROOT_USER_DIR, DejaVu Sans 9 pt and the Fusion style.
 function(zq_gui_test name)
-  _zq_gui_executable(${name} timeout ${ARGN})
+  _zq_gui_executable(${name} timeout registered prefix ${ARGN})
+  if(NOT registered)
+    return()
+  endif()
   gtest_discover_tests(${name}_tests
-    TEST_PREFIX "${name}."
+    TEST_PREFIX "${prefix}."
     NO_PRETTY_TYPES NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -155,13 +257,14 @@ function(zq_gui_test name)
 endfunction()
 
 # zq_x11_test(name SOURCES files... DEPS libs... [TIMEOUT seconds]): widget
-# tests on real X11 windows, each case under its own Xvfb (xvfb-run) with the
-# CTest label x11, for what the offscreen platform cannot do: grabs, drags,
-# screen grabs, input through the X server (xdotool).
+# tests on real X11 windows, each case on an X server of its own
+# (tests/support/own-xvfb.sh), side by side, with the CTest label x11, for
+# what the offscreen platform cannot do: grabs, drags, screen grabs, input
+# through the X server (xdotool).
 function(zq_x11_test name)
-  find_program(ZQ_XVFB_RUN xvfb-run)
-  if(NOT ZQ_XVFB_RUN)
-    message(FATAL_ERROR "xvfb-run not found: the x11 tests need the Debian package xvfb "
+  find_program(ZQ_XVFB Xvfb)
+  if(NOT ZQ_XVFB)
+    message(FATAL_ERROR "Xvfb not found: the x11 tests need the Debian package xvfb "
                         "(sh scripts/install-deps.sh)")
   endif()
   find_program(ZQ_XDOTOOL xdotool)
@@ -169,15 +272,94 @@ function(zq_x11_test name)
     message(FATAL_ERROR "xdotool not found: the x11 tests need the Debian package xdotool "
                         "(sh scripts/install-deps.sh)")
   endif()
-  _zq_gui_executable(${name} timeout ${ARGN})
-  # The test listing runs under xvfb-run too.
+  _zq_gui_executable(${name} timeout registered prefix ${ARGN})
+  if(NOT registered)
+    return()
+  endif()
+  # The test listing runs on an X server too.
   set_target_properties(${name}_tests PROPERTIES
-    CROSSCOMPILING_EMULATOR "${ZQ_XVFB_RUN};-a;-s;-screen 0 1280x1024x24")
-  # One X server at a time: xvfb-run -a picks its display number racily.
+    CROSSCOMPILING_EMULATOR "sh;${PROJECT_SOURCE_DIR}/tests/support/own-xvfb.sh")
   gtest_discover_tests(${name}_tests
-    TEST_PREFIX "${name}."
+    TEST_PREFIX "${prefix}."
     NO_PRETTY_TYPES NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS x11 RESOURCE_LOCK x11 TIMEOUT ${timeout})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS x11 TIMEOUT ${timeout})
+endfunction()
+
+# zq_relocatable_paths(): called once at the end of the top-level
+# CMakeLists. A compile definition that holds a path of the tree or the build
+# (ZQ_TEST_DATA_DIR="<source>/tests/data", ZQ_IMAGEGEN="$<TARGET_FILE:...>")
+# makes every object of its program differ between two clones of the tree,
+# and the compiler cache misses them all. For each program, such values move
+# into one generated source defining zq_paths::get (tests/support/ZqPaths.h),
+# and the names become calls of it: only that source differs between clones.
+# Libraries keep their definitions as they are.
+function(zq_relocatable_paths)
+  _zq_all_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+    if(NOT type STREQUAL "EXECUTABLE" OR NOT definitions)
+      continue()
+    endif()
+    set(kept)
+    set(rows)
+    foreach(definition ${definitions})
+      if(definition MATCHES "^(ZQ_[A-Z0-9_]+)=\"(.*)\"$")
+        set(name ${CMAKE_MATCH_1})
+        set(value ${CMAKE_MATCH_2})
+        string(FIND "${value}" "${CMAKE_SOURCE_DIR}" in_source)
+        string(FIND "${value}" "${CMAKE_BINARY_DIR}" in_build)
+        if(in_source EQUAL 0 OR in_build EQUAL 0 OR value MATCHES "^\\$<TARGET_FILE")
+          string(APPEND rows "        {\"${name}\", R\"zq(${value})zq\"},\n")
+          list(APPEND kept "${name}=zq_paths::get(\"${name}\")")
+          continue()
+        endif()
+      endif()
+      list(APPEND kept "${definition}")
+    endforeach()
+    if(NOT rows)
+      continue()
+    endif()
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(file ${binary_dir}/${target}_paths.cpp)
+    file(GENERATE OUTPUT ${file} CONTENT "// generated: the paths this program reads
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace zq_paths {
+std::string get(const char* name);
+
+std::string get(const char* name)
+{
+    static const struct {
+        const char* name;
+        const char* value;
+    } table[] = {
+${rows}    };
+    for (const auto& row : table) {
+        if (std::strcmp(row.name, name) == 0)
+            return row.value;
+    }
+    std::fprintf(stderr, \"no path named %s in this program\\n\", name);
+    std::abort();
+}
+} // namespace zq_paths
+")
+    set_property(TARGET ${target} PROPERTY COMPILE_DEFINITIONS ${kept})
+    target_sources(${target} PRIVATE ${file})
+  endforeach()
+endfunction()
+
+function(_zq_all_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    _zq_all_targets(${subdirectory} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
 endfunction()

@@ -96,6 +96,7 @@ void DwarfFile::load(const ElfFile& elf, uint32_t loadBias, bool ignoreAranges, 
     if (ranges.isPresent())
         m_ranges = ranges;
     m_line = sectionView(elf, ".debug_line");
+    m_addressMap.reserve(m_line.size);
     const DwarfSectionView frame = sectionView(elf, ".debug_frame");
     if (frame.isPresent() && !ignoreFrame)
         m_frames.setFrameSection(elf.linkedByAds(), frame.data, int32_t(frame.size));

@@ -4,9 +4,9 @@
 
 namespace {
 
-// Room made when the map is created (8 MiB of pointers per vector), and the
-// step by which a full vector of the map grows.
-constexpr size_t kInitialCapacity = 1048576;
+// The most room reserve() makes (8 MiB of pointers per vector), and the step
+// by which a full vector of the map grows.
+constexpr size_t kMaxReservation = 1048576;
 constexpr size_t kGrowthStep = 1024;
 
 template <typename T> void insertAt(std::vector<T>& vector, typename std::vector<T>::iterator at, T value)
@@ -58,10 +58,13 @@ int commonTrailingComponents(const QStringList& a, const QStringList& b)
 
 } // namespace
 
-SourceAddressMap::SourceAddressMap()
+SourceAddressMap::SourceAddressMap() = default;
+
+void SourceAddressMap::reserve(size_t lineProgramBytes)
 {
-    m_files.reserve(kInitialCapacity);
-    m_rows.reserve(kInitialCapacity);
+    const size_t rows = std::min(lineProgramBytes, kMaxReservation);
+    m_files.reserve(rows);
+    m_rows.reserve(rows);
 }
 
 SourceAddressMap::~SourceAddressMap()

@@ -3,6 +3,7 @@
 // per source file the lines that have code.
 #include "qtx/Path.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -27,6 +28,10 @@ public:
     SourceAddressMap(const SourceAddressMap&) = delete;
     SourceAddressMap& operator=(const SourceAddressMap&) = delete;
 
+    // Room for the rows that line programs of that many bytes can make (each
+    // row takes an opcode byte at least), at most a million: a small program
+    // does not hold megabytes it never fills.
+    void reserve(size_t lineProgramBytes);
     // The row the map keeps at the address; null for an empty path.
     SourceLine* add(const Path& path, int32_t line, uint32_t address);
     // Where a sequence of rows ends: the last row before it reaches no further.

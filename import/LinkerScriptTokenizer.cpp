@@ -142,7 +142,11 @@ bool readScript(const QString& path, QByteArray& bytes, QString& reason)
         reason = file.errorString();
         return false;
     }
-    bytes = file.read(kMaxScriptSize + 1);
+    // A buffer of the file's size (and one byte to find its end), not of the
+    // largest size allowed; a file grown since is read on to the limit.
+    bytes = file.read(qMin(file.size(), kMaxScriptSize) + 1);
+    if (bytes.size() > file.size() && bytes.size() <= kMaxScriptSize)
+        bytes += file.read(kMaxScriptSize + 1 - bytes.size());
     if (bytes.size() > kMaxScriptSize || file.error() != QFileDevice::NoError) {
         reason = bytes.size() > kMaxScriptSize ? QStringLiteral("larger than %1 bytes").arg(kMaxScriptSize)
                                                : file.errorString();

@@ -238,10 +238,33 @@ int Lexer::scanToken()
     throw ParserException(QStringLiteral("unrecognised token: ") + text.mid(position));
 }
 
+namespace {
+
+// The C-like rules, made once: making their expressions costs more than most
+// evaluations, while copies share the compiled matchers (each keeps its own
+// match state).
+const QList<Lexer::Rule>& cStyleRuleList()
+{
+    struct Builder : Lexer {
+        Builder()
+        {
+            for (const RuleText& rule : cStyleRules)
+                addRule(rule.pattern, rule.kind, rule.precedence);
+            // Compiled now, so that copies never compile their source.
+            for (const Rule& rule : rules)
+                rule.pattern.isValid();
+        }
+        QString expandIdentifier(const QString&) override { return QString(); }
+    };
+    static const QList<Lexer::Rule> list = Builder().rules;
+    return list;
+}
+
+} // namespace
+
 CStyleLexer::CStyleLexer()
 {
-    for (const RuleText& rule : cStyleRules)
-        addRule(rule.pattern, rule.kind, rule.precedence);
+    rules = cStyleRuleList();
 }
 
 QString CStyleLexer::expandIdentifier(const QString&)

@@ -120,6 +120,8 @@ QString forthThrowText(const ForthException& exception)
             text += QLatin1String(": ");
         text += exception.text;
     }
+    if (!exception.file.isEmpty())
+        text.prepend(QStringLiteral("%1:%2: ").arg(exception.file).arg(exception.line));
     return text;
 }
 

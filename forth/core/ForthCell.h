@@ -42,10 +42,13 @@ public:
 
     int64_t code;
     QString text;
+    // Where in a file it was raised; no file for a line typed or evaluated.
+    QString file;
+    int32_t line = 0;
 };
 
-// The message shown for an exception: the code's text, then ": " and the
-// exception's own text when it has one.
+// The message shown for an exception: its file and line with ": " when it has
+// them, the code's text, then ": " and the exception's own text when it has one.
 QString forthThrowText(const ForthException& exception);
 
 PMemory* dataAddressRegion(const ForthCell& cell);

@@ -10,7 +10,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +49,38 @@ double cStrtod(const char* text)
 {
     static locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
     return strtod_l(text, nullptr, cLocale);
+}
+
+// The file as a stream in a C file mode ("r", "r+" or "w", with or without
+// "b"), or null with errno set. The open does not wait (a FIFO would block it)
+// and only a regular file is taken; "w" empties the file only once it is known
+// to be one.
+FILE* openRegularFile(const QByteArray& path, const char* mode)
+{
+    const bool update = std::strchr(mode, '+') != nullptr;
+    const bool writing = mode[0] == 'w';
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    flags |= update ? O_RDWR : writing ? O_WRONLY | O_CREAT : O_RDONLY;
+    const int descriptor = ::open(path.constData(), flags, 0666);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat status;
+    int error = 0;
+    if (fstat(descriptor, &status) != 0)
+        error = errno;
+    else if (!S_ISREG(status.st_mode))
+        error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    else if ((writing && ftruncate(descriptor, 0) != 0) ||
+             fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0)
+        error = errno;
+    FILE* file = error ? nullptr : fdopen(descriptor, mode);
+    if (!file) {
+        if (!error)
+            error = errno;
+        ::close(descriptor);
+        errno = error;
+    }
+    return file;
 }
 
 } // namespace
@@ -172,49 +207,62 @@ bool ForthInterpreter::convertNumber(const QString& word, ForthCell& cell)
 
 QString ForthInterpreter::interpretForth()
 {
-    ip = nullptr;
-    toIn = 0;
     size_t loopFrames = loopStack.size();
+    struct Depth {
+        int32_t& depth;
+        ~Depth() { --depth; }
+    } depth{++interpretDepth};
     try {
-        for (;;) {
-            QString word = parseWord(' ', true, false);
-            if (word.isEmpty()) {
-                if (!source->refill(*this))
-                    return QString();
-                continue;
-            }
-            PCFA* definition = localsWordList ? findInWordList(localsWordList, word) : nullptr;
-            if (!definition)
-                definition = findWord(word);
-            if (definition) {
-                if (state != 0 && !definition->isImmediate())
-                    compileNode(make<PCall>(definition));
-                else
-                    runNodes(definition);
-                continue;
-            }
-            ForthCell cell;
-            if (!convertNumber(word, cell))
-                throw ForthException(-13, word);
-            if (state != 0) {
-                compileNode(make<PLiteralChild>(cell));
-            } else {
-                if (cell.kind == CellLiteral)
-                    cell.value = int32_t(cell.value);
-                dataStack.push(cell);
-            }
-        }
+        interpretSource();
+        return QString();
     } catch (const ForthException& exception) {
+        // The outermost interpreter has seen the interrupt: it is done with.
+        if (exception.code == -28 && interpretDepth == 1)
+            interruptRequested.store(false, std::memory_order_relaxed);
         QString text = forthThrowText(exception);
         if (messageInterface)
             messageInterface->error(text);
         // Loop frames of words this source ran are dropped (frames below
-        // belong to a word that includes it); the abandoned definition's
+        // belong to a word that runs it); the abandoned definition's
         // control-flow records and locals go with it.
         if (loopStack.size() > loopFrames)
             loopStack.resize(loopFrames);
         recoverFromError();
         return text;
+    }
+}
+
+void ForthInterpreter::interpretSource()
+{
+    ip = nullptr;
+    toIn = 0;
+    for (;;) {
+        QString word = parseWord(' ', true, false);
+        if (word.isEmpty()) {
+            if (!source->refill(*this))
+                return;
+            continue;
+        }
+        PCFA* definition = localsWordList ? findInWordList(localsWordList, word) : nullptr;
+        if (!definition)
+            definition = findWord(word);
+        if (definition) {
+            if (state != 0 && !definition->isImmediate())
+                compileNode(make<PCall>(definition));
+            else
+                runNodes(definition);
+            continue;
+        }
+        ForthCell cell;
+        if (!convertNumber(word, cell))
+            throw ForthException(-13, word);
+        if (state != 0) {
+            compileNode(make<PLiteralChild>(cell));
+        } else {
+            if (cell.kind == CellLiteral)
+                cell.value = int32_t(cell.value);
+            dataStack.push(cell);
+        }
     }
 }
 
@@ -274,7 +322,7 @@ bool ForthInterpreter::openIncludeFile(const QString& fileName, const char* mode
         errorNumber = EMFILE;
         return false;
     }
-    FILE* file = fopen(QFile::encodeName(fileName).constData(), mode);
+    FILE* file = openRegularFile(QFile::encodeName(fileName), mode);
     if (!file) {
         errorNumber = errno;
         return false;
@@ -325,7 +373,21 @@ void ForthInterpreter::includeSource(int64_t fileId)
     // The first line is read by the interpreter, so that a refused line is
     // reported like any other error.
     file->buffer[0] = 0;
-    interpretForth();
+    const size_t loopFrames = loopStack.size();
+    try {
+        interpretSource();
+    } catch (ForthException& exception) {
+        // The innermost file names the place; the enclosing ones pass it on.
+        if (exception.file.isEmpty()) {
+            exception.file = file->name;
+            exception.line = file->line;
+        }
+        // What the file left unfinished goes, as at the console.
+        if (loopStack.size() > loopFrames)
+            loopStack.resize(loopFrames);
+        recoverFromError();
+        throw;
+    }
 }
 
 void ForthInterpreter::runNodes(pcode* first)
@@ -351,7 +413,7 @@ void ForthInterpreter::setStepBudget(int64_t steps)
 
 void ForthInterpreter::checkSteps()
 {
-    if (interruptRequested.exchange(false, std::memory_order_relaxed))
+    if (interruptRequested.load(std::memory_order_relaxed))
         throw ForthException(-28);
     if (stepBudget < 0) {
         stepsUntilCheck = checkInterval;

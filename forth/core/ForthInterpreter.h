@@ -77,16 +77,23 @@ public:
     // Outer interpreter.
     QString parseWord(char delimiter, bool record, bool keepCase);
     QString parseTo(char delimiter);
+    // Interprets the source to its end. An error ends it, is reported through
+    // the message interface and its text is returned; empty on success.
     QString interpretForth();
     // Interprets one line of text; returns the error text or an empty string.
     QString evaluate(const QByteArray& text);
     // Opens a file as a new include source. File ids start at 1, so that a
-    // SOURCE-ID of 0 always means that no file is being included.
+    // SOURCE-ID of 0 always means that no file is being included. Only a
+    // regular file is opened (a FIFO or a device would block): anything else
+    // fails with EISDIR or EINVAL.
     bool openIncludeFile(const QString& fileName, const char* mode, int64_t& fileId, int& errorNumber);
     // The include source of a file id; null when there is none.
     FileSource* includeFile(int64_t fileId) const;
     // Interprets an open file to its end and closes it; the source, source id
-    // and input position are restored on every way out.
+    // and input position are restored on every way out. An error inside the
+    // file leaves as its ForthException, marked with the file and line where
+    // it was raised: it ends every enclosing inclusion until a CATCH or the
+    // outer interpreter takes it.
     void includeSource(int64_t fileId);
     // Converts a word as a number; false when it is none.
     static bool convertNumber(const QString& word, ForthCell& cell);
@@ -111,6 +118,8 @@ public:
         int32_t& depth;
     };
     // Asks the running line to stop with -28; may be called from any thread.
+    // The request holds until the outermost interpreter has seen it (or the
+    // next outermost line starts), so that nothing on the way out swallows it.
     void requestInterrupt() { interruptRequested.store(true, std::memory_order_relaxed); }
     // Limits the nodes the following lines may run (-28 when spent); negative
     // for no limit.
@@ -163,6 +172,8 @@ public:
     size_t codeObjectLimit = maxCodeObjects;
 
 private:
+    // The outer interpreter's loop; errors leave as exceptions.
+    void interpretSource();
     void checkSteps();
     // Drops what an error leaves behind.
     void recoverFromError();
@@ -171,6 +182,8 @@ private:
     std::vector<std::unique_ptr<ForthWordList>> ownedWordLists;
     // Steps until the next look at the interrupt flag and the budget.
     int64_t stepsUntilCheck = 0;
+    // Outer interpreters running, the outermost first.
+    int32_t interpretDepth = 0;
     int64_t stepBudget = -1;
     std::atomic<bool> interruptRequested{false};
 };

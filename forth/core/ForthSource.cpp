@@ -39,6 +39,14 @@ bool FileSource::skipRestOfLine()
     return false;
 }
 
+void FileSource::throwOverlongLine() const
+{
+    ForthException exception(-24, QStringLiteral("line longer than 255 characters"));
+    exception.file = name;
+    exception.line = line;
+    throw exception;
+}
+
 bool FileSource::refill(ForthInterpreter& interp)
 {
     buffer[0] = 0;
@@ -46,7 +54,7 @@ bool FileSource::refill(ForthInterpreter& interp)
     column = 0;
     if (file && skipping) {
         if (!skipRestOfLine())
-            throw ForthException(-24, QStringLiteral("%1:%2: line longer than 255 characters").arg(name).arg(line));
+            throwOverlongLine();
         skipping = false;
     }
     int length = 0;
@@ -66,7 +74,7 @@ bool FileSource::refill(ForthInterpreter& interp)
             ungetc(c, file);
             skipping = !skipRestOfLine();
             ++line;
-            throw ForthException(-24, QStringLiteral("%1:%2: line longer than 255 characters").arg(name).arg(line));
+            throwOverlongLine();
         }
         buffer[length++] = char(c);
     }

@@ -41,6 +41,7 @@ public:
 private:
     // Reads to the end of an overlong line; false when the limit came first.
     bool skipRestOfLine();
+    [[noreturn]] void throwOverlongLine() const;
 
     bool skipping = false;
 };

@@ -2,6 +2,8 @@
 
 #include "project/options/EscapedList.h"
 
+#include <vector>
+
 namespace {
 
 // Rescans also stop once a pass yields a text this long, so that values that
@@ -29,6 +31,26 @@ bool findMacro(const ExpansionSources& sources, const QString& name, QString& va
     return false;
 }
 
+// The position of the ")" that closes each "(" of the text, -1 for one left
+// open, found in one pass with a stack: reading each reference on to its end
+// would take quadratic time over many unclosed ones.
+std::vector<int> closingParentheses(const QString& text)
+{
+    std::vector<int> closing(size_t(text.size()), -1);
+    std::vector<int> open;
+    const QChar* chars = text.constData();
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = chars[i];
+        if (c == QLatin1Char('(')) {
+            open.push_back(i);
+        } else if (c == QLatin1Char(')') && !open.empty()) {
+            closing[size_t(open.back())] = i;
+            open.pop_back();
+        }
+    }
+    return closing;
+}
+
 // One pass over the text; rescan tells whether a nested reference asked for another pass.
 QString expandPass(const ExpansionSources& sources, QChar macroChar, const QString& text, bool& rescan)
 {
@@ -36,54 +58,58 @@ QString expandPass(const ExpansionSources& sources, QChar macroChar, const QStri
     out.reserve(text.size());
     rescan = false;
     const int length = text.size();
+    std::vector<int> closing;
+    const int lastMacroChar = text.lastIndexOf(macroChar);
+    // The first colon at or after the start of the last unclosed reference;
+    // these starts only grow, so the search never goes back.
+    int colon = -2;
+    const QChar* chars = text.constData();
     int i = 0;
     while (i < length) {
-        const QChar c = text.at(i);
-        if (c != macroChar) {
-            out += c;
-            ++i;
+        // Plain text up to the next introducer goes over in one piece.
+        const int next = text.indexOf(macroChar, i);
+        const int plainEnd = next < 0 ? length : next;
+        out.append(chars + i, plainEnd - i);
+        i = plainEnd;
+        if (i >= length)
+            break;
+        if (i + 1 >= length || chars[i + 1] != QLatin1Char('(')) {
+            out += macroChar;
+            i += (i + 1 < length && chars[i + 1] == macroChar) ? 2 : 1;
             continue;
         }
-        if (i + 1 >= length || text.at(i + 1) != QLatin1Char('(')) {
-            out += c;
-            i += (i + 1 < length && text.at(i + 1) == macroChar) ? 2 : 1;
-            continue;
-        }
-        int depth = 1;
-        int j = i + 2;
-        QString reference;
-        for (; j < length; ++j) {
-            const QChar r = text.at(j);
-            if (r == macroChar)
+        if (closing.empty())
+            closing = closingParentheses(text);
+        const int j = closing[size_t(i + 1)];
+        if (j < 0) {
+            // Not closed: the reference runs to the end of the text. Its
+            // '$' characters and a "::" after its first colon decide the
+            // rescan as for a closed one; the introducer is dropped and the
+            // pass reads on from the "(".
+            if (lastMacroChar > i + 1)
                 rescan = true;
-            if (r == QLatin1Char('(')) {
-                ++depth;
-            } else if (r == QLatin1Char(')') && --depth == 0) {
-                break;
-            }
-            reference += r;
-        }
-        QString name;
-        QString defaultText;
-        const int colon = reference.indexOf(QLatin1Char(':'));
-        if (colon < 0) {
-            name = reference;
-            defaultText = QString(macroChar) + QLatin1Char('(') + reference + QLatin1Char(')');
-        } else if (colon + 1 < reference.size() && reference.at(colon + 1) == QLatin1Char(':')) {
-            name = reference.left(colon);
-            defaultText = reference.mid(colon + 2);
-            rescan = false;
-        } else {
-            name = reference.left(colon);
-            defaultText = reference.mid(colon + 1);
-        }
-        if (j >= length) {
-            // Not closed: drop the introducer and read on from the "(".
+            if (colon != -1 && colon < i + 2)
+                colon = text.indexOf(QLatin1Char(':'), i + 2);
+            if (colon >= 0 && colon + 1 < length && chars[colon + 1] == QLatin1Char(':'))
+                rescan = false;
             ++i;
             continue;
         }
+        const QStringRef reference = text.midRef(i + 2, j - i - 2);
+        if (reference.contains(macroChar))
+            rescan = true;
+        const int referenceColon = reference.indexOf(QLatin1Char(':'));
+        const bool twoColons = referenceColon >= 0 && referenceColon + 1 < reference.size() &&
+                               reference.at(referenceColon + 1) == QLatin1Char(':');
+        if (twoColons)
+            rescan = false;
         QString value;
-        out += findMacro(sources, name, value) ? value : defaultText;
+        if (findMacro(sources, (referenceColon < 0 ? reference : reference.left(referenceColon)).toString(), value))
+            out += value;
+        else if (referenceColon < 0)
+            out += text.midRef(i, j - i + 1);
+        else
+            out += reference.mid(referenceColon + (twoColons ? 2 : 1));
         i = j + 1;
     }
     return out;

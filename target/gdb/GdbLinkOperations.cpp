@@ -60,6 +60,7 @@ bool GdbServerClientLink::readMemory(uint32_t address, uint32_t length, uint8_t*
     requireTarget(*this);
     if (!m_stopped && !m_allowMemoryAccessWhileRunning)
         return false;
+    const RequestScope scope(*this, dataDeadlineMs(length));
     const uint32_t chunk = m_packetSize / 2 - 4;
     while (length > 0) {
         const uint32_t n = length < chunk ? length : chunk;
@@ -81,6 +82,7 @@ bool GdbServerClientLink::writeMemory(uint32_t address, uint32_t length, const u
     requireTarget(*this);
     if (!m_stopped && !m_allowMemoryAccessWhileRunning)
         return false;
+    const RequestScope scope(*this, dataDeadlineMs(length));
     const uint32_t chunk = writeChunk(m_packetSize);
     while (length > 0) {
         const uint32_t n = length < chunk ? length : chunk;
@@ -102,6 +104,7 @@ bool GdbServerClientLink::flashErase(uint32_t address, uint32_t length)
     if (!m_hasMemoryMap)
         return false;
     requireTarget(*this);
+    const RequestScope scope(*this, dataDeadlineMs(length));
     std::snprintf(m_commandBuffer.get(), m_packetSize, "vFlashErase:%08x,%08x", address, length);
     sendPacketNoAck(m_commandBuffer.get());
     waitForReply(true);
@@ -115,6 +118,8 @@ bool GdbServerClientLink::flashWrite(uint32_t address, uint32_t length, const ui
     if (length == 0)
         return true;
     requireTarget(*this);
+    const RequestScope scope(*this, dataDeadlineMs(length));
+    m_flashBytesPending += length;
     const uint32_t chunk = writeChunk(m_packetSize);
     while (length > 0) {
         char* body = m_commandBuffer.get();
@@ -148,6 +153,8 @@ bool GdbServerClientLink::flashDone()
     if (!m_hasMemoryMap)
         return false;
     requireTarget(*this);
+    const RequestScope scope(*this, dataDeadlineMs(m_flashBytesPending));
+    m_flashBytesPending = 0;
     sendPacketNoAck("vFlashDone");
     return isOk(m_replyBuffer.get(), waitForReply(true));
 }
@@ -157,6 +164,7 @@ void GdbServerClientLink::interrupt(bool wait)
     if (m_stopped)
         return;
     requireTarget(*this);
+    const RequestScope scope(*this, wait ? runControlDeadlineMs() : dataDeadlineMs(0));
     if (m_logFile.isOpen())
         writeLog(QStringLiteral("write: [0x03]"));
     const char breakByte = 0x03;
@@ -174,6 +182,7 @@ void GdbServerClientLink::resume()
     requireTarget(*this);
     if (!m_stopped)
         return;
+    const RequestScope scope(*this, dataDeadlineMs(0));
     sendPacketNoAck(m_hasVCont ? "vCont;c:0" : "c");
     m_stopped = false;
 }
@@ -183,6 +192,7 @@ void GdbServerClientLink::step(bool wait)
     requireTarget(*this);
     if (!m_stopped)
         return;
+    const RequestScope scope(*this, wait ? runControlDeadlineMs() : dataDeadlineMs(0));
     sendPacketNoAck(m_hasVCont ? "vCont;s:0" : "s");
     if (!wait) {
         m_stopped = false;
@@ -198,6 +208,7 @@ bool GdbServerClientLink::pollStop(bool* justStopped)
     *justStopped = false;
     if (m_stopped)
         return true;
+    const RequestScope scope(*this, dataDeadlineMs(0));
     for (int i = 0; i < maxPacketsPerPoll && !m_exited && hasInput(); ++i)
         waitForReply(false);
     if (!m_stopSeen)
@@ -214,6 +225,7 @@ void GdbServerClientLink::monitorCommand(const char* command)
     const size_t length = std::strlen(command);
     if (6 + 2 * static_cast<uint64_t>(length) > m_packetSize - 1)
         throw HException("remote command too long");
+    const RequestScope scope(*this, runControlDeadlineMs());
     char* body = m_commandBuffer.get();
     std::memcpy(body, "qRcmd,", 6);
     char* end = appendHexBytes(body + 6, reinterpret_cast<const uint8_t*>(command), static_cast<uint32_t>(length));

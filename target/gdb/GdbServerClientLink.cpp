@@ -7,8 +7,11 @@
 #include <QByteArray>
 #include <QList>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -121,6 +124,8 @@ GdbServerClientLink::GdbServerClientLink(GdbServerClientLinkHelper* helper, int 
       m_registers(new GdbServerRegisters(registerAccess)), m_ignoreChecksumErrors(ignoreChecksumErrors),
       m_targetXmlFileName(targetXmlFileName)
 {
+    m_sendTimeout = sendTimeout;
+    m_receiveTimeout = receiveTimeout;
     setSendTimeout(static_cast<int>(sendTimeout));
     setReceiveTimeout(static_cast<int>(receiveTimeout));
     if (!logFileName.isEmpty()) {
@@ -137,6 +142,8 @@ GdbServerClientLink::GdbServerClientLink(int connectedSocket, GdbServerClientLin
     : HClientSocketLink(connectedSocket), m_helper(helper), m_registers(new GdbServerRegisters(registerAccess)),
       m_ignoreChecksumErrors(ignoreChecksumErrors), m_targetXmlFileName(targetXmlFileName)
 {
+    m_sendTimeout = sendTimeout;
+    m_receiveTimeout = receiveTimeout;
     setSendTimeout(static_cast<int>(sendTimeout));
     setReceiveTimeout(static_cast<int>(receiveTimeout));
     if (!logFileName.isEmpty()) {
@@ -148,13 +155,71 @@ GdbServerClientLink::GdbServerClientLink(int connectedSocket, GdbServerClientLin
 
 GdbServerClientLink::~GdbServerClientLink()
 {
-    if (!m_stopped && !m_exited) {
+    if (!m_stopped && !m_exited && !m_broken) {
         try {
             interrupt(true);
         } catch (const HException&) {
         }
     }
     m_logFile.close();
+}
+
+GdbServerClientLink::RequestScope::RequestScope(GdbServerClientLink& link, uint64_t milliseconds)
+    : m_link(link), m_outermost(!link.m_hasDeadline)
+{
+    if (link.m_broken)
+        throw HException("link broken by an earlier failure");
+    if (m_outermost) {
+        link.m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        link.m_hasDeadline = true;
+    }
+}
+
+GdbServerClientLink::RequestScope::~RequestScope()
+{
+    if (m_outermost)
+        m_link.m_hasDeadline = false;
+}
+
+uint64_t GdbServerClientLink::dataDeadlineMs(uint64_t bytes) const
+{
+    const unsigned seconds =
+        m_receiveTimeout > 0 && m_receiveTimeout < requestSeconds ? m_receiveTimeout : requestSeconds;
+    return uint64_t(seconds) * 1000 + bytes * 1000 / bytesPerSecond;
+}
+
+uint64_t GdbServerClientLink::runControlDeadlineMs() const
+{
+    return uint64_t(m_receiveTimeout > 0 ? m_receiveTimeout : requestSeconds) * 1000;
+}
+
+void GdbServerClientLink::fail(const char* message)
+{
+    m_broken = true;
+    throw HException(message);
+}
+
+void GdbServerClientLink::waitForSocket(short events, unsigned waitSeconds)
+{
+    using namespace std::chrono;
+    for (;;) {
+        int64_t limit = waitSeconds > 0 ? int64_t(waitSeconds) * 1000 : -1;
+        if (m_hasDeadline) {
+            const int64_t left = duration_cast<milliseconds>(m_deadline - steady_clock::now()).count();
+            if (left <= 0)
+                fail("request timed out");
+            limit = limit < 0 ? left : std::min(limit, left);
+        }
+        pollfd ready = {m_socket, events, 0};
+        const int n = poll(&ready, 1, static_cast<int>(std::min<int64_t>(limit, INT_MAX)));
+        // An error or hang-up counts as ready: the transfer reports it.
+        if (n > 0)
+            return;
+        if (n == 0)
+            fail("request timed out");
+        if (errno != EINTR)
+            fail("HSocketLink poll error");
+    }
 }
 
 void GdbServerClientLink::handshake(int defaultRegisterBits)
@@ -208,21 +273,25 @@ void GdbServerClientLink::handshake(int defaultRegisterBits)
 
 void GdbServerClientLink::sendPacket(const char* body)
 {
+    const RequestScope scope(*this, dataDeadlineMs(0));
     sendFrame(body, static_cast<int>(std::strlen(body)), true);
 }
 
 int GdbServerClientLink::receivePacket(char* buffer, int size)
 {
+    const RequestScope scope(*this, dataDeadlineMs(0));
     return receiveFrame(buffer, size, true);
 }
 
 void GdbServerClientLink::sendPacketNoAck(const char* body, int length)
 {
+    const RequestScope scope(*this, dataDeadlineMs(0));
     sendFrame(body, length < 0 ? static_cast<int>(std::strlen(body)) : length, !m_noAck);
 }
 
 int GdbServerClientLink::receivePacketNoAck(char* buffer, int size)
 {
+    const RequestScope scope(*this, dataDeadlineMs(0));
     return receiveFrame(buffer, size, !m_noAck);
 }
 
@@ -256,9 +325,9 @@ void GdbServerClientLink::sendFrame(const char* body, int length, bool acknowled
         if (c == '+')
             return;
         if (c != '-' && c != '$')
-            throw HException("unexpected result");
+            fail("unexpected result");
         if (++resends > maxResends)
-            throw HException("too many retransmissions");
+            fail("too many retransmissions");
         if (c == '$')
             takeUnsolicitedFrame();
         else
@@ -294,7 +363,7 @@ int GdbServerClientLink::readFrameBody(char* buffer, int size)
         if (c == '#')
             break;
         if (total >= maxFrameBytes)
-            throw HException("packet too long");
+            fail("packet too long");
         sum += c;
         if (stored < size - 1)
             buffer[stored++] = static_cast<char>(c);
@@ -325,7 +394,7 @@ int GdbServerClientLink::receiveFrame(char* buffer, int size, bool acknowledged)
             c = receiveByte();
     }
     if (c != '$')
-        throw HException("$ expected");
+        fail("$ expected");
     const int stored = readFrameBody(buffer, size);
     if (acknowledged)
         writeBytes("+", 1);
@@ -336,6 +405,7 @@ int GdbServerClientLink::waitForReply(bool wait)
 {
     if (m_exited && wait)
         throw HException("the target has exited");
+    const RequestScope scope(*this, dataDeadlineMs(0));
     char* reply = m_replyBuffer.get();
     for (;;) {
         const int length = receivePacketNoAck(reply, static_cast<int>(m_packetSize));
@@ -381,6 +451,7 @@ int GdbServerClientLink::waitForReply(bool wait)
 
 QString GdbServerClientLink::readXferObject(const QString& object, const QString& annex)
 {
+    const RequestScope scope(*this, dataDeadlineMs(0));
     QByteArray collected;
     const QByteArray prefix = "qXfer:" + object.toUtf8() + ":read:" + annex.toUtf8() + ":";
     const QByteArray length = QByteArray::number(m_packetSize - 2, 16);
@@ -403,6 +474,7 @@ QString GdbServerClientLink::readXferObject(const QString& object, const QString
 
 QDomDocument GdbServerClientLink::readXferDocument(const QString& object, const QString& annex)
 {
+    const RequestScope scope(*this, dataDeadlineMs(0));
     m_xferBudget = maxXferDocumentBytes;
     m_includesLeft = maxIncludes;
     QStringList open(annex);
@@ -482,21 +554,22 @@ QString GdbServerClientLink::escapeForLog(const char* data, int length)
 
 unsigned char GdbServerClientLink::receiveByte()
 {
-    if (m_inputPosition >= m_input.size()) {
-        m_input.resize(receiveBlock);
+    if (m_inputPosition >= m_inputEnd) {
         m_inputPosition = 0;
+        m_inputEnd = 0;
+        if (!m_input)
+            m_input.reset(new unsigned char[receiveBlock]);
         for (;;) {
-            const ssize_t n = recv(m_socket, m_input.data(), receiveBlock, 0);
+            waitForSocket(POLLIN, m_receiveTimeout);
+            const ssize_t n = recv(m_socket, m_input.get(), receiveBlock, MSG_DONTWAIT);
             if (n > 0) {
-                m_input.resize(static_cast<size_t>(n));
+                m_inputEnd = static_cast<size_t>(n);
                 break;
             }
-            m_input.clear();
             if (n == 0)
-                throw HException("HSocketLink read connection closed");
-            if (errno != EINTR)
-                throw HException("HSocketLink read error");
-            m_input.resize(receiveBlock);
+                fail("HSocketLink read connection closed");
+            if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+                fail("HSocketLink read error");
         }
     }
     return m_input[m_inputPosition++];
@@ -504,10 +577,19 @@ unsigned char GdbServerClientLink::receiveByte()
 
 bool GdbServerClientLink::hasInput()
 {
-    return m_inputPosition < m_input.size() || bytesAvailable();
+    return m_inputPosition < m_inputEnd || bytesAvailable();
 }
 
 void GdbServerClientLink::writeBytes(const char* data, int length)
 {
-    write(reinterpret_cast<const unsigned char*>(data), length);
+    int done = 0;
+    while (done < length) {
+        waitForSocket(POLLOUT, m_sendTimeout);
+        // A peer that has gone must give an error here, not SIGPIPE.
+        const ssize_t n = send(m_socket, data + done, static_cast<size_t>(length - done), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            done += static_cast<int>(n);
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+            fail("HSocketLink write error");
+    }
 }

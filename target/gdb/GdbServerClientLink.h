@@ -3,6 +3,25 @@
 // TCP. Constructing a link connects and runs the handshake (features,
 // no-acknowledgement mode, memory map, target description); afterwards it
 // carries the memory, flash, register and run-control requests of its owner.
+//
+// Deadlines. Every public operation of the link that talks to the server is
+// one request with an overall deadline, set when the request starts (an
+// operation that another one calls runs under its caller's deadline). A
+// request that has not finished by then throws HException "request timed out"
+// and breaks the link: afterwards every request throws "link broken by an
+// earlier failure" at once, as after a lost connection or a garbled frame,
+// since a late reply could be taken for the answer to a later request.
+// Whatever the server sends in the meantime (negative acknowledgements,
+// console output, stop and file-request packets) counts against the same
+// deadline; a single wait for the socket still lasts at most the send or
+// receive time-out. The deadlines, with T the receive time-out in seconds:
+//   - memory, register, flash, qXfer and single packets: min(T,
+//     requestSeconds) plus one second per bytesPerSecond bytes the request
+//     moves (dataDeadlineMs);
+//   - run control, which waits for the target (interrupt and step with wait,
+//     monitor commands, the destructor's interrupt): T seconds
+//     (runControlDeadlineMs).
+// Nothing the server sends makes the link allocate without bound.
 #include "GdbServerRegisters.h"
 
 #include "base/HSocketLink.h"
@@ -11,9 +30,9 @@
 #include <QFile>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 // Receives the decoded text of the target's console-output packets.
 class GdbServerClientLinkHelper {
@@ -36,7 +55,8 @@ public:
     GdbServerClientLink(int connectedSocket, GdbServerClientLinkHelper* helper, int defaultRegisterBits,
                         unsigned sendTimeout, unsigned receiveTimeout, bool ignoreChecksumErrors, int registerAccess,
                         const QString& logFileName, const QString& targetXmlFileName);
-    // Halts a running target (errors ignored), then closes the connection.
+    // Halts a running target, waiting at most runControlDeadlineMs() for
+    // the stop (errors ignored), then closes the connection.
     ~GdbServerClientLink() override;
 
     // The acknowledged pair, used in the handshake only.
@@ -90,12 +110,40 @@ public:
     bool hasExited() const { return m_exited; }
     const char* replyBuffer() const { return m_replyBuffer.get(); }
 
+    // A request failed in a way that leaves the byte stream unusable (time-out,
+    // lost connection, garbled frame); every request now fails at once.
+    bool isBroken() const { return m_broken; }
+    // The deadlines of a request, in milliseconds (see the top of this file).
+    uint64_t dataDeadlineMs(uint64_t bytes) const;
+    uint64_t runControlDeadlineMs() const;
+    static constexpr unsigned requestSeconds = 5;
+    static constexpr unsigned bytesPerSecond = 1024;
+
     // Bounds on hostile servers.
     static constexpr int maxIncludeDepth = 8;
     static constexpr int maxXferDocumentBytes = 4 * 1024 * 1024;
     static constexpr uint32_t maxPacketSize = 1024 * 1024;
 
 private:
+    // The deadline of one request: the outermost scope of a call sets it and
+    // clears it when it ends; a request on a broken link throws at once.
+    class RequestScope {
+    public:
+        RequestScope(GdbServerClientLink& link, uint64_t milliseconds);
+        ~RequestScope();
+        RequestScope(const RequestScope&) = delete;
+        RequestScope& operator=(const RequestScope&) = delete;
+
+    private:
+        GdbServerClientLink& m_link;
+        bool m_outermost;
+    };
+
+    // Breaks the link and throws message.
+    [[noreturn]] void fail(const char* message);
+    // Waits until the socket is ready for events, at most waitSeconds and
+    // never past the deadline of the running request.
+    void waitForSocket(short events, unsigned waitSeconds);
     void handshake(int defaultRegisterBits);
     // One byte, through the receive buffer.
     unsigned char receiveByte();
@@ -129,11 +177,22 @@ private:
     bool m_allowMemoryAccessWhileRunning = true;
     QString m_targetXmlFileName;
     QFile m_logFile;
-    // Received bytes not yet taken by receiveByte.
-    std::vector<unsigned char> m_input;
+    // The receive buffer; bytes from m_inputPosition to m_inputEnd are not
+    // yet taken by receiveByte.
+    std::unique_ptr<unsigned char[]> m_input;
     size_t m_inputPosition = 0;
+    size_t m_inputEnd = 0;
     // The server answered "OK" to QStartNoAckMode.
     bool m_noAck = false;
+    unsigned m_sendTimeout = 0;
+    unsigned m_receiveTimeout = 0;
+    bool m_broken = false;
+    // The end of the running request on the steady clock, if one runs.
+    bool m_hasDeadline = false;
+    std::chrono::steady_clock::time_point m_deadline;
+    // Bytes written to flash since the last "vFlashDone", which many servers
+    // program only then.
+    uint64_t m_flashBytesPending = 0;
     // Bytes a document and its includes may still take, and includes left.
     int m_xferBudget = 0;
     int m_includesLeft = 0;

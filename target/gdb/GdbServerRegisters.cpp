@@ -312,6 +312,7 @@ bool GdbServerClientLink::readTargetDescription(int defaultRegisterBits)
 
 int GdbServerClientLink::readGeneralPacket(uint8_t* buffer, int size)
 {
+    const RequestScope scope(*this, dataDeadlineMs(size > 0 ? uint64_t(size) : 0));
     sendPacketNoAck("g");
     const int length = waitForReply(true);
     // An error reply carries no register data.
@@ -322,6 +323,7 @@ int GdbServerClientLink::readGeneralPacket(uint8_t* buffer, int size)
 
 int GdbServerClientLink::writeGeneralPacket(const uint8_t* bytes, int length)
 {
+    const RequestScope scope(*this, dataDeadlineMs(length > 0 ? uint64_t(length) : 0));
     std::string body = "G";
     body.reserve(1 + 2 * static_cast<size_t>(length > 0 ? length : 0));
     appendHex(body, bytes, length);
@@ -331,6 +333,7 @@ int GdbServerClientLink::writeGeneralPacket(const uint8_t* bytes, int length)
 
 bool GdbServerClientLink::readRegisterPacket(int registerNumber, uint8_t* buffer, int byteCount)
 {
+    const RequestScope scope(*this, dataDeadlineMs(byteCount > 0 ? uint64_t(byteCount) : 0));
     std::snprintf(m_commandBuffer.get(), m_packetSize, "p%x", static_cast<unsigned>(registerNumber));
     sendPacketNoAck(m_commandBuffer.get());
     const int length = waitForReply(true);
@@ -344,6 +347,7 @@ bool GdbServerClientLink::readRegisterPacket(int registerNumber, uint8_t* buffer
 
 bool GdbServerClientLink::writeRegisterPacket(int registerNumber, const uint8_t* bytes, int byteCount)
 {
+    const RequestScope scope(*this, dataDeadlineMs(byteCount > 0 ? uint64_t(byteCount) : 0));
     std::string body = "P";
     char number[16];
     std::snprintf(number, sizeof number, "%x=", static_cast<unsigned>(registerNumber));

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <dlfcn.h>
 
 // The installation tree staged under the build directory runs in place: its
@@ -23,7 +24,7 @@
 
 namespace {
 
-const QString kRezovoDir = QStringLiteral(ZQ_REZOVO_DIR);
+const QString kRezovoDir = QString::fromStdString(ZQ_REZOVO_DIR);
 const QString kGnuBin = kRezovoDir + QStringLiteral("/gcc/arm-none-eabi/bin");
 
 struct Outcome {
@@ -219,7 +220,8 @@ TEST_F(InstallationTree, InternalRouteBuildsAnArmProgram)
 
     step(expanded(QStringLiteral("$(CC1:none)")), target + QStringList{"-quiet", "main.c", "-o", "main.s"});
     step(expanded(QStringLiteral("$(CC1PLUS:none)")), target + QStringList{"-quiet", "twice.cpp", "-o", "twice.s"});
-    const QStringList headers = {"-nostdinc", "-isystem", QStringLiteral(ZQ_REZOVO_DIR "/include")};
+    const QStringList headers = {"-nostdinc", "-isystem",
+                                 QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/include")};
     for (const QStringList& core : {target, QStringList{"-mcpu=cortex-m0", "-mthumb"},
                                     QStringList{"-mcpu=cortex-m4", "-mthumb", "-mfloat-abi=hard", "-mfpu=fpv4-sp-d16"}})
         step(expanded(QStringLiteral("$(CC1PLUS:none)")),
@@ -267,7 +269,7 @@ TEST_F(InstallationTree, ClangRouteBuildsAnArmProgram)
 TEST_F(InstallationTree, ProjectTemplatesAreTheRepositorysOwn)
 {
     const QString staged = kRezovoDir + QStringLiteral("/targets/project_templates.xml");
-    QFile source(QStringLiteral(ZQ_TEST_DATA_DIR "/../../data/targets/project_templates.xml"));
+    QFile source(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../../data/targets/project_templates.xml"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     EXPECT_EQ(fileHead(staged, int(source.size()) + 1), source.readAll());
     QDomDocument document;

@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdint>
 #include <map>
 #include <sstream>

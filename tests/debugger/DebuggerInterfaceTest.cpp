@@ -10,6 +10,7 @@
 
 #include "dwarf/expression/ExpressionTree.h"
 
+#include "tests/support/ZqPaths.h"
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -178,7 +179,7 @@ TEST(DebuggerInterface, ListingInterleavesTheSourceLines)
     const QRegularExpressionMatch match = header.match(lines[headerLine]);
     EXPECT_EQ(match.captured(1), QStringLiteral("main.c"));
     QStringList expected;
-    const Path mainFile(QString::fromLatin1(ZQ_DWARF_FIXTURE_SOURCE_DIR) + QStringLiteral("/main.c"));
+    const Path mainFile(QString::fromStdString(ZQ_DWARF_FIXTURE_SOURCE_DIR) + QStringLiteral("/main.c"));
     for (int line = match.captured(2).toInt(); line <= 37; ++line) {
         const QString text = debugger.sourceLineText(mainFile, line).simplified();
         if (!text.isEmpty())

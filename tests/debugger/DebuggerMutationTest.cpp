@@ -11,6 +11,7 @@
 
 #include "ByteMutator.h"
 
+#include "tests/support/ZqPaths.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -105,10 +106,10 @@ TEST(DebuggerMutation, ElfHeaderFieldsAtTheirExtremes)
 
 TEST(DebuggerMutation, RegisterDocumentsAndMemoryMaps)
 {
-    QByteArray seed = readSeedFile(QStringLiteral(ZQ_CPU_REGISTERS_XML));
+    QByteArray seed = readSeedFile(QString::fromStdString(ZQ_CPU_REGISTERS_XML));
     ASSERT_FALSE(seed.isEmpty());
     seed.append('\0');
-    seed.append(readSeedFile(QStringLiteral(ZQ_TEST_DATA_DIR "/memorymaps/board.xml")));
+    seed.append(readSeedFile(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/memorymaps/board.xml")));
     const std::vector<QByteArray> seeds = {seed};
     ByteMutator mutator({"<RegisterGroup name=\"A\">", "<Register start=\"@r1\">", "<BitField start=\"0x10\"/>",
                          "</Register>", "start2=\"-1\"", "size=\"0xFFFFFFFF\"", "\"@\"", "", "<Root>", "<Enum/>",

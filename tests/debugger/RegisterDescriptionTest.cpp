@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <memory>
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 std::unique_ptr<XMLDocument> cpuRegisters()
 {
     auto document = std::make_unique<XMLDocument>();
-    if (!document->load(ZQ_CPU_REGISTERS_XML))
+    if (!document->load(std::string(ZQ_CPU_REGISTERS_XML).c_str()))
         return nullptr;
     return document;
 }

@@ -257,10 +257,10 @@ inline void exerciseDwarf(DwarfFile& dwarf, const ElfFile& elf)
     }
 }
 
-// Loads the sections and runs every lookup, and (with again) once more with the
-// ranges made by the line programs, frames ignored and a bias; false when
+// Loads the sections and runs every lookup: plainly, and (synthesised) with
+// the ranges made by the line programs, frames ignored and a bias; false when
 // the ELF image itself was refused.
-inline bool exercise(const DebugSections& sections, bool again = true)
+inline bool exerciseLoads(const DebugSections& sections, bool plain, bool synthesised)
 {
     const std::vector<uint8_t> image = elfImage(sections);
     std::unique_ptr<uint8_t[]> copy(new uint8_t[image.size()]);
@@ -271,15 +271,23 @@ inline bool exercise(const DebugSections& sections, bool again = true)
     } catch (const HException&) {
         return false;
     }
-    FormattingDwarfFile dwarf(sections.bigEndian ? 1 : 0);
-    dwarf.load(elf, 0, false, false);
-    exerciseDwarf(dwarf, elf);
-    if (!again)
-        return true;
-    FormattingDwarfFile synthesised(sections.bigEndian ? 1 : 0);
-    synthesised.load(elf, 0x1000, true, true);
-    exerciseDwarf(synthesised, elf);
+    if (plain) {
+        FormattingDwarfFile dwarf(sections.bigEndian ? 1 : 0);
+        dwarf.load(elf, 0, false, false);
+        exerciseDwarf(dwarf, elf);
+    }
+    if (synthesised) {
+        FormattingDwarfFile dwarf(sections.bigEndian ? 1 : 0);
+        dwarf.load(elf, 0x1000, true, true);
+        exerciseDwarf(dwarf, elf);
+    }
     return true;
+}
+
+// The plain load, and with again the synthesised one too.
+inline bool exercise(const DebugSections& sections, bool again = true)
+{
+    return exerciseLoads(sections, true, again);
 }
 
 } // namespace dwarfexercise

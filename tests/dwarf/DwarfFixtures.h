@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include "tests/support/ZqPaths.h"
 #include <map>
 #include <memory>
 #include <string>
@@ -30,11 +31,13 @@ namespace dwarffixtures {
 #ifdef ZQ_DWARF_FIXTURE_DIR
 inline const char* fixtureDir()
 {
-    return ZQ_DWARF_FIXTURE_DIR;
+    static const std::string dir = ZQ_DWARF_FIXTURE_DIR;
+    return dir.c_str();
 }
 inline const char* fixtureSourceDir()
 {
-    return ZQ_DWARF_FIXTURE_SOURCE_DIR;
+    static const std::string dir = ZQ_DWARF_FIXTURE_SOURCE_DIR;
+    return dir.c_str();
 }
 #else
 inline const char* fixtureDir()

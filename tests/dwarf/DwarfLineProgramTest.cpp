@@ -754,6 +754,9 @@ TEST(DwarfLineProgramTest, RowsEqualReadelfsDecodedLinesInBothByteOrders)
                 EXPECT_NE(std::find(addresses.begin(), addresses.end(), row->address), addresses.end());
             }
             EXPECT_EQ(mapAddresses, keptAddresses);
+            // The map holds room for what the line programs can make, not the
+            // million rows of a large program.
+            EXPECT_LE(dwarf.addressMap().rows().capacity(), elf.sectionByName(".debug_line")->header->sh_size);
 
             std::vector<uint32_t> addresses;
             EXPECT_TRUE(dwarf.addressMap().addressesOfLine("twice.c", 6, addresses));

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <random>
 
+#include "tests/support/ZqPaths.h"
 #include <sys/resource.h>
 
 using namespace dwarfexercise;

@@ -7,6 +7,7 @@
 #include "DwarfFixtures.h"
 #include "Tools.h"
 
+#include "tests/support/ZqPaths.h"
 #include <cstdint>
 #include <cstdlib>
 #include <map>

@@ -79,9 +79,14 @@ TEST(SourceAddressMapTest, AddKeepsRowsByAddressFilesByPathAndEachFilesRowsByLin
     EXPECT_EQ(addresses, (std::vector<uint32_t>{0x08, 0x50}));
 }
 
-TEST(SourceAddressMapTest, VectorsStartWithRoomForAMillionRowsAndGrowBy1024)
+TEST(SourceAddressMapTest, RoomFollowsTheLineProgramsUpToAMillionRowsAndGrowsBy1024)
 {
+    SourceAddressMap small;
+    small.reserve(3000);
+    EXPECT_EQ(small.rows().capacity(), 3000u);
+    EXPECT_EQ(small.files().capacity(), 3000u);
     SourceAddressMap map;
+    map.reserve(size_t(1) << 30);
     EXPECT_EQ(map.rows().capacity(), 1048576u);
     EXPECT_EQ(map.files().capacity(), 1048576u);
     const Path file("/a.c");

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -134,20 +138,37 @@ TEST(FileWords, OpenFilesAreBounded)
     EXPECT_EQ(f.stack(), std::to_string(ForthInterpreter::maxOpenFiles + 1) + " 0");
 }
 
-TEST(FileWords, IncludedFileWithAnErrorEndsAndTheIncluderGoesOn)
+TEST(FileWords, ErrorInAnIncludedFileEndsTheIncludingLine)
 {
     FileFixture f;
-    f.write("three.fs", "1 SOURCE-ID\n2\nFOO 3\n4\n");
-    EXPECT_EQ(f.runWith("S\" %1\" INCLUDED SOURCE-ID 5", "three.fs"), "");
-    EXPECT_EQ(f.stack(), "1 1 2 0 5");
-    EXPECT_EQ(f.messages.errors, QStringList(QStringLiteral("undefined word: FOO")));
+    const QString three = f.write("three.fs", "1 SOURCE-ID\n2\nFOO 3\n4\n");
+    const std::string undefined = three.toStdString() + ":3: undefined word: FOO";
+    EXPECT_EQ(f.runWith("S\" %1\" INCLUDED SOURCE-ID 5", "three.fs"), undefined);
+    EXPECT_EQ(f.stack(), "1 1 2");
+    EXPECT_EQ(f.messages.errors, QStringList(QString::fromStdString(undefined)));
     EXPECT_EQ(f.openEntries(), 0);
+    EXPECT_EQ(f.interp->sourceId, 0);
     EXPECT_EQ(f.run("1 CLOSE-FILE"), "");
-    EXPECT_EQ(f.stack(), "1 1 2 0 5 -1");
-    // Each inclusion is a new entry; CATCH sees the inclusion end normally.
+    EXPECT_EQ(f.stack(), "1 1 2 -1");
+
+    // Two levels deep: the inner file's place, and the outer file ends too.
     f.interp->dataStack.setDepth(0);
-    EXPECT_EQ(f.runWith(": I S\" %1\" INCLUDED ; ' I CATCH", "three.fs"), "");
-    EXPECT_EQ(f.stack(), "1 2 2 0");
+    const QString inner = f.write("inner.fs", "20\nBAR 21\n");
+    f.write("outer.fs", "10\nS\" " + inner.toLocal8Bit() + "\" INCLUDED 11\n12\n");
+    EXPECT_EQ(f.runWith("S\" %1\" INCLUDED 13", "outer.fs"), inner.toStdString() + ":2: undefined word: BAR");
+    EXPECT_EQ(f.stack(), "10 20");
+    EXPECT_EQ(f.openEntries(), 0);
+    EXPECT_EQ(f.interp->includeDepth, 0);
+
+    // CATCH takes the error of a file a word includes; the definition the file
+    // left open is dropped, so the line goes on interpreting.
+    f.interp->dataStack.setDepth(0);
+    f.messages.errors.clear();
+    f.write("open.fs", "6 : HALF 1 FOO ;\n");
+    EXPECT_EQ(f.runWith(": I S\" %1\" INCLUDED ; ' I CATCH 7", "open.fs"), "");
+    EXPECT_EQ(f.stack(), "-13 7");
+    EXPECT_TRUE(f.messages.errors.isEmpty());
+    EXPECT_EQ(f.run("HALF"), "undefined word: HALF");
 
     EXPECT_EQ(f.runWith("S\" %1\" INCLUDED 7", "none.fs"), "i/o error 2");
     EXPECT_EQ(f.runWith("INCLUDE %1", "none.fs"), "i/o error 2");
@@ -203,36 +224,89 @@ TEST(FileWords, ConditionalsAndCommentsSpanLinesOfAFile)
     EXPECT_EQ(f.runWith("S\" %1\" INCLUDED", "cond.fs"), "");
     EXPECT_EQ(f.stack(), "2 3 4 5");
     EXPECT_TRUE(f.messages.errors.isEmpty());
-    f.write("open.fs", "6 0 [IF]\n7\n");
-    EXPECT_EQ(f.runWith("S\" %1\" INCLUDED 8", "open.fs"), "");
-    EXPECT_EQ(f.messages.errors, QStringList(QStringLiteral("[IF] has no matching [THEN]")));
-    f.write("paren.fs", "9 ( no end\n");
-    EXPECT_EQ(f.runWith("S\" %1\" INCLUDED", "paren.fs"), "");
-    EXPECT_EQ(f.stack(), "2 3 4 5 6 8 9");
-    EXPECT_EQ(f.messages.errors.value(1), "unexpected EOF");
+    const QString open = f.write("open.fs", "6 0 [IF]\n7\n");
+    EXPECT_EQ(f.runWith("S\" %1\" INCLUDED 8", "open.fs"), open.toStdString() + ":2: [IF] has no matching [THEN]");
+    const QString paren = f.write("paren.fs", "9 ( no end\n");
+    EXPECT_EQ(f.runWith("S\" %1\" INCLUDED", "paren.fs"), paren.toStdString() + ":1: unexpected EOF");
+    EXPECT_EQ(f.stack(), "2 3 4 5 6 9");
 }
 
+// A file that includes itself twice: the refused inclusion ends every level,
+// not just the innermost, so the file is opened once per level.
 TEST(FileWords, SelfInclusionIsBounded)
 {
     FileFixture f;
     const QString self = f.path("self.fs");
-    f.write("self.fs", "1 S\" " + self.toLocal8Bit() + "\" INCLUDED SOURCE-ID\n");
-    EXPECT_EQ(f.run((": GO S\" " + self.toStdString() + "\" INCLUDED ; GO SOURCE-ID").c_str()), "");
-    // Every level ran its line to the end, with its own SOURCE-ID restored.
+    const QByteArray include = "S\" " + self.toLocal8Bit() + "\" INCLUDED ";
+    f.write("self.fs", "1 " + include + include + "SOURCE-ID\n");
+    EXPECT_EQ(f.run((": GO " + include.toStdString() + "; GO SOURCE-ID").c_str()),
+              self.toStdString() + ":1: file I/O exception: " + self.toStdString() +
+                  ": inclusions nested deeper than 64");
     const int levels = ForthInterpreter::maxIncludeDepth;
-    std::string expected;
+    std::string ones;
     for (int i = 0; i < levels; ++i)
-        expected += "1 ";
-    // The innermost level ended at its refused INCLUDED.
-    for (int i = levels - 1; i >= 1; --i)
-        expected += std::to_string(i) + " ";
-    EXPECT_EQ(f.stack(), expected + "0");
-    ASSERT_EQ(f.messages.errors.size(), 1);
-    EXPECT_EQ(f.messages.errors[0],
-              QLatin1String("file I/O exception: ") + self + QLatin1String(": inclusions nested deeper than 64"));
+        ones += i ? " 1" : "1";
+    EXPECT_EQ(f.stack(), ones);
+    EXPECT_EQ(f.interp->includeSources.size(), levels + 1);
     EXPECT_EQ(f.openEntries(), 0);
     EXPECT_EQ(f.interp->includeDepth, 0);
     EXPECT_EQ(f.interp->sourceId, 0);
+}
+
+// An interrupt ends every inclusion, so the next one does not run on.
+TEST(FileWords, InterruptEndsEveryInclusion)
+{
+    FileFixture f;
+    const QString loop = f.write("loop.fs", ": K 1 DROP ; : L BEGIN ['] K CATCH DROP AGAIN ; L\n");
+    const QByteArray include = "S\" " + loop.toLocal8Bit() + "\" INCLUDED ";
+    f.write("twice.fs", include + include + "9\n");
+    EXPECT_EQ(f.run(": M 10000 0 DO LOOP ;"), "");
+    // Should the interrupt be lost, the budget ends the second loop.
+    f.interp->setStepBudget(int64_t(1) << 28);
+    std::thread stopper([&f] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        f.interp->requestInterrupt();
+    });
+    const std::string result = f.runWith("S\" %1\" INCLUDED 8", "twice.fs");
+    stopper.join();
+    EXPECT_EQ(result, loop.toStdString() + ":1: user interrupt");
+    EXPECT_EQ(f.openEntries(), 0);
+    EXPECT_EQ(f.interp->includeDepth, 0);
+    EXPECT_EQ(f.interp->includeSources.size(), 2);
+    // The outermost interpreter took the request: a word run afterwards, not
+    // through a new line, runs to its end.
+    EXPECT_NO_THROW(f.interp->runNodes(f.interp->findWord(QStringLiteral("M"))));
+}
+
+// Only regular files are opened: a FIFO or a device would block the open or
+// the reads for ever.
+TEST(FileWords, OnlyRegularFilesAreOpened)
+{
+    FileFixture f;
+    ASSERT_EQ(mkfifo(QFile::encodeName(f.path("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir(QStringLiteral("folder")));
+    const struct {
+        QString path;
+        int error;
+    } cases[] = {
+        {f.path("fifo"), EINVAL},
+        {f.path("folder"), EISDIR},
+        {QStringLiteral("/dev/null"), EINVAL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray name = "S\" " + QFile::encodeName(c.path) + "\" ";
+        EXPECT_EQ(f.run((name + "INCLUDED").constData()), "i/o error " + std::to_string(c.error));
+        EXPECT_EQ(f.run((name + "R/O OPEN-FILE " + name + "R/W OPEN-FILE " + name + "W/O CREATE-FILE").constData()),
+                  "");
+        // A FIFO without a reader refuses a writer at once.
+        const std::string created =
+            c.path.endsWith(QLatin1String("fifo")) ? std::to_string(ENXIO) : std::to_string(c.error);
+        const std::string error = std::to_string(c.error);
+        EXPECT_EQ(f.stack(), "0 " + error + " 0 " + error + " 0 " + created);
+        f.interp->dataStack.setDepth(0);
+    }
+    EXPECT_TRUE(f.interp->includeSources.isEmpty());
 }
 
 // An exception of another type leaves through the inclusion, which closes its
@@ -332,7 +406,7 @@ TEST(FileWords, OverlongLinesAreSkippedInBoundedSteps)
             results.push_back(forthThrowText(exception).toStdString());
         }
     }
-    const std::string refused1 = "invalid argument: long.fs:1: line longer than 255 characters";
-    const std::string refused3 = "invalid argument: long.fs:3: line longer than 255 characters";
+    const std::string refused1 = "long.fs:1: invalid argument: line longer than 255 characters";
+    const std::string refused3 = "long.fs:3: invalid argument: line longer than 255 characters";
     EXPECT_EQ(results, (std::vector<std::string>{refused1, "5", refused3, refused3, "6", "(end)", "(end)", "(end)"}));
 }

@@ -2,8 +2,9 @@
 // Runs outside bytes as an included file, as the file-source fuzzer and the
 // mutation test do: the bytes become a file source of a fresh interpreter
 // (read from memory, never from disk) and are included under a step budget,
-// with the file words shadowed. The inclusion must end normally, its file
-// closed and the includer's source, source id and depths given back.
+// with the file words shadowed. The inclusion must end normally or with the
+// ForthException of an error in the file, its file closed and the includer's
+// source, source id and depths given back.
 
 #include "ForthInputRun.h"
 
@@ -31,6 +32,9 @@ inline std::string runForthFile(const QByteArray& bytes, int64_t stepBudget)
     const int64_t fileId = interp.includeSources.size();
     try {
         interp.includeSource(fileId);
+    } catch (const ForthException& exception) {
+        if (exception.file != QLatin1String("input.fs"))
+            return "an error without the file's place";
     } catch (const std::exception& exception) {
         return std::string("an exception escaped: ") + exception.what();
     } catch (...) {

@@ -17,18 +17,25 @@
 namespace {
 
 // Writes a source file into dir and includes it.
-void includeFile(ForthFixture& f, const QTemporaryDir& dir, const char* name, const QByteArray& contents)
+// Includes a file of those contents; the text of the error that leaves it,
+// empty when none does.
+QString includeFile(ForthFixture& f, const QTemporaryDir& dir, const char* name, const QByteArray& contents)
 {
     QString path = dir.filePath(QLatin1String(name));
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(contents);
     file.close();
     int64_t fileId = -1;
     int error = -1;
-    ASSERT_TRUE(f.interp->openIncludeFile(path, "r", fileId, error));
+    EXPECT_TRUE(f.interp->openIncludeFile(path, "r", fileId, error));
     EXPECT_EQ(error, 0);
-    f.interp->includeSource(fileId);
+    try {
+        f.interp->includeSource(fileId);
+    } catch (const ForthException& exception) {
+        return forthThrowText(exception);
+    }
+    return QString();
 }
 
 } // namespace
@@ -197,7 +204,7 @@ TEST(ForthInterpreter, RedefinitionsInAFileNameTheirLocations)
 {
     ForthFixture f;
     QTemporaryDir dir;
-    includeFile(f, dir, "words.fs", ": X 1 ;\n\n  : X 2 ;\n: DUP ;");
+    EXPECT_EQ(includeFile(f, dir, "words.fs", ": X 1 ;\n\n  : X 2 ;\n: DUP ;"), QString());
     QString path = dir.filePath(QStringLiteral("words.fs"));
     EXPECT_EQ(f.messages.warnings, QStringList({QStringLiteral("redefining X in vocabulary FORTH"),
                                                 QStringLiteral("X previously defined here"),
@@ -212,27 +219,29 @@ TEST(ForthInterpreter, IncludedFiles)
     ForthFixture f;
     QTemporaryDir dir;
     // The last line has no line feed; a carriage return ends a line too.
-    includeFile(f, dir, "ok.fs", "1 2\r\n: THREE 3 ;\rTHREE");
+    EXPECT_EQ(includeFile(f, dir, "ok.fs", "1 2\r\n: THREE 3 ;\rTHREE"), QString());
     EXPECT_EQ(f.stack(), "1 2 3");
     EXPECT_TRUE(f.messages.errors.isEmpty());
     EXPECT_EQ(f.interp->source, nullptr);
     EXPECT_EQ(f.interp->includeSources.back()->file, nullptr);
 
-    // An error ends the file; the including code goes on normally.
-    includeFile(f, dir, "bad.fs", "4\nFOO\n5\n");
+    // An error ends the file and leaves it with the file's name and line; the
+    // one who takes it reports it.
+    EXPECT_EQ(includeFile(f, dir, "bad.fs", "4\nFOO\n5\n"),
+              dir.filePath(QStringLiteral("bad.fs")) + QStringLiteral(":2: undefined word: FOO"));
     EXPECT_EQ(f.stack(), "1 2 3 4");
-    EXPECT_EQ(f.messages.errors, QStringList(QStringLiteral("undefined word: FOO")));
+    EXPECT_TRUE(f.messages.errors.isEmpty());
     EXPECT_EQ(f.interp->includeSources.back()->file, nullptr);
+    EXPECT_EQ(f.interp->source, nullptr);
 
     // A line longer than 255 characters is refused by its file and number.
-    f.messages.errors.clear();
-    includeFile(f, dir, "long.fs", "6\n" + QByteArray(300, '7') + "\n8\n");
+    EXPECT_EQ(includeFile(f, dir, "long.fs", "6\n" + QByteArray(300, '7') + "\n8\n"),
+              dir.filePath(QStringLiteral("long.fs")) +
+                  QStringLiteral(":2: invalid argument: line longer than 255 characters"));
     EXPECT_EQ(f.stack(), "1 2 3 4 6");
-    QString path = dir.filePath(QStringLiteral("long.fs"));
-    EXPECT_EQ(f.messages.errors, QStringList(QLatin1String("invalid argument: ") + path +
-                                             QLatin1String(":2: line longer than 255 characters")));
 
-    // A word that includes a file goes on after it, even when the file fails.
+    // A word that includes a file goes on after it; an error in the file ends
+    // the word and the line.
     int64_t fileId = -1;
     int error = 0;
     f.interp->dataStack.setDepth(0);
@@ -243,9 +252,10 @@ TEST(ForthInterpreter, IncludedFiles)
         file.close();
         ASSERT_TRUE(f.interp->openIncludeFile(file.fileName(), "r", fileId, error));
         f.interp->dataStack.push(ForthCell(fileId));
-        EXPECT_EQ(f.run(": W INCLUDE-FILE 2 ; W 3"), "");
+        EXPECT_EQ(f.run(": W INCLUDE-FILE 2 ; W 3"),
+                  contents[0] == '1' ? "" : file.fileName().toStdString() + ":1: undefined word: FOO");
     }
-    EXPECT_EQ(f.stack(), "10 20 2 3 30 2 3");
+    EXPECT_EQ(f.stack(), "10 20 2 3 30");
 
     EXPECT_FALSE(f.interp->openIncludeFile(dir.filePath(QStringLiteral("none.fs")), "r", fileId, error));
     EXPECT_EQ(error, ENOENT);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <random>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ std::vector<QByteArray> readTexts(const QString& directory, const QStringList& p
 
 std::vector<QByteArray> seedTexts()
 {
-    return readTexts(QStringLiteral(ZQ_TEST_DATA_DIR "/forth"), {QStringLiteral("*.fs")});
+    return readTexts(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/forth"), {QStringLiteral("*.fs")});
 }
 
 // Every test file of both suites, read in place.
@@ -59,10 +60,10 @@ std::vector<QByteArray> suiteTexts()
 {
     const QStringList patterns = {QStringLiteral("*.fr"), QStringLiteral("*.fth"), QStringLiteral("*.fs")};
     std::vector<QByteArray> texts;
-    for (const char* directory :
-         {ZQ_CORPUS_DIR "/forth/forth2012-test-suite/src", ZQ_CORPUS_DIR "/forth/forth2012-test-suite/src/fp",
-          ZQ_CORPUS_DIR "/forth/forth-ans/anstests"}) {
-        for (QByteArray& text : readTexts(QString::fromLatin1(directory), patterns))
+    for (const std::string& directory : {std::string(ZQ_CORPUS_DIR) + "/forth/forth2012-test-suite/src",
+                                         std::string(ZQ_CORPUS_DIR) + "/forth/forth2012-test-suite/src/fp",
+                                         std::string(ZQ_CORPUS_DIR) + "/forth/forth-ans/anstests"}) {
+        for (QByteArray& text : readTexts(QString::fromStdString(directory), patterns))
             texts.push_back(std::move(text));
     }
     return texts;
@@ -176,7 +177,7 @@ TEST(ForthMutation, EveryInputEndsInAResultOrAReportedError)
 // The texts of tests/data/forth run without an error before they are mutated.
 TEST(ForthMutation, SeedTextsRunCleanly)
 {
-    const QDir own(QStringLiteral(ZQ_TEST_DATA_DIR "/forth"));
+    const QDir own(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/forth"));
     for (const QString& name : own.entryList({QStringLiteral("*.fs")}, QDir::Files, QDir::Name)) {
         QFile file(own.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

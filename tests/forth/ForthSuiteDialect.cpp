@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -353,15 +354,19 @@ void ForthSuiteRunner::runChunk(const std::vector<std::string>& chunk, int first
             file << line << '\n';
     }
     chunkStart = firstLine;
-    // INCLUDED runs as a word, not as text: a definition left open by the
-    // chunk before would compile the text.
+    // The outer interpreter reads the chunk as its source, so that an error is
+    // reported where it happens, with the chunk's line and the state it left.
+    // A definition left open by the chunk before goes on compiling the text.
     ForthInterpreter& interp = *fixture.interp;
     interp.setStepBudget(stepsPerChunk);
-    try {
-        interp.dataStack.push(ForthCell(path));
-        interp.runNodes(interp.findWord(QStringLiteral("INCLUDED")));
-    } catch (const ForthException& exception) {
-        records[firstLine].errors.push_back(forthThrowText(exception));
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "r");
+    if (!file) {
+        records[firstLine].errors.push_back("cannot read the chunk");
+    } else {
+        FileSource chunkSource(path, file);
+        interp.source = &chunkSource;
+        interp.interpretForth();
+        interp.source = nullptr;
     }
     QFile::remove(path);
 }

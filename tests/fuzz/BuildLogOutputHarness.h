@@ -30,8 +30,10 @@ inline void buildLogOutputTally(Q3ListViewItem* row, int counts[6])
 
 inline bool runBuildLogOutput(const QByteArray& input)
 {
+    // Room for a few rows: painting them is the point, a larger picture only
+    // costs time.
     BuildLog log(nullptr, "fuzzed-build-log");
-    log.resize(400, 300);
+    log.resize(240, 120);
     log.setDiagnosticParser(new GCCDiagnosticParser);
     bool fromStandardError = true;
     int lines = 0;

@@ -4,12 +4,14 @@
 #include "BuildLogOutputHarness.h"
 #include "ByteMutator.h"
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 TEST(BuildLogOutputMutation, GccOutputThroughTheLog)
 {
-    const std::vector<QByteArray> seeds{readSeedFile(QStringLiteral(ZQ_FUZZ_SEED_DIR "/buildlog/gcc-warnings.txt")),
-                                        readSeedFile(QStringLiteral(ZQ_FUZZ_SEED_DIR "/buildlog/link-errors.txt"))};
+    const std::vector<QByteArray> seeds{
+        readSeedFile(QString::fromStdString(std::string(ZQ_FUZZ_SEED_DIR) + "/buildlog/gcc-warnings.txt")),
+        readSeedFile(QString::fromStdString(std::string(ZQ_FUZZ_SEED_DIR) + "/buildlog/link-errors.txt"))};
     for (const QByteArray& seed : seeds) {
         ASSERT_FALSE(seed.isEmpty());
         ASSERT_TRUE(runBuildLogOutput(seed));

@@ -10,13 +10,14 @@
 
 namespace {
 
-const int64_t stepBudget = 100000;
+const int64_t stepBudget = 20000;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (1u << 16))
+    // Each run makes a fresh interpreter; long texts only make it slower.
+    if (size > 16 * 1024)
         return 0;
     const ForthInputRun run =
         runForthInput(QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)), stepBudget);

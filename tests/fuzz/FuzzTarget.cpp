@@ -1,5 +1,6 @@
 // libFuzzer entry for the harness ZQ_HARNESS names (one executable each).
 #include "Harnesses.h"
+#include "MemoryTempDirectory.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@ const Harness* g_harness = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    preferMemoryTempDirectory();
     prepareHarnesses();
     g_harness = findHarness(ZQ_HARNESS);
     if (!g_harness) {
@@ -23,6 +25,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (g_harness->maxFuzzBytes && size > g_harness->maxFuzzBytes)
+        return 0;
     g_harness->run(data, size);
     return 0;
 }

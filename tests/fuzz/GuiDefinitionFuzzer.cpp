@@ -2,6 +2,7 @@
 // and key scheme loading, the definition search, building the definitions
 // into menus, bars and strips, and the merge of an installation configuration
 // given after a NUL.
+#include "MemoryTempDirectory.h"
 #include "tests/gui/commands/GuiInputHarness.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferMemoryTempDirectory();
     static QApplication* application = new QApplication(*argc, *argv);
     (void)application;
     return 0;
@@ -20,8 +22,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir* directory = new QTemporaryDir;
-    if (!runGuiDefinitionInput(QByteArray(reinterpret_cast<const char*>(data), int(size)), directory->path()))
+    // Every definition is built into widgets: a few of them reach the builder's
+    // paths, a whole installation's only make each run slower.
+    if (size > 32 * 1024)
+        return 0;
+    // Removed at exit: it may lie in memory.
+    static QTemporaryDir directory;
+    if (!runGuiDefinitionInput(QByteArray(reinterpret_cast<const char*>(data), int(size)), directory.path()))
         abort();
     return 0;
 }

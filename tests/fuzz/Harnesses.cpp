@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -63,7 +64,18 @@ QByteArray bytesOf(const uint8_t* data, size_t size)
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size));
 }
 
-// The ARM project system over the installed templates, current while it lives.
+// The ARM project system over the installed templates, made once: making it
+// takes longer than most runs, and the environment too keeps one for every
+// solution it opens. Kept for the process, so that no exit-time destruction
+// meets the toolkit's statics.
+ARMProjectSystem& armProjectSystem()
+{
+    static ARMProjectSystem* const system =
+        new ARMProjectSystem(QStringLiteral("$(RezovoDir)/targets/project_templates.xml"), QStringList(), false);
+    return *system;
+}
+
+// The ARM project system, current while it lives and left without a solution.
 struct ArmSystem {
     ArmSystem() { g_projectSystem = &system; }
     ~ArmSystem()
@@ -84,7 +96,7 @@ struct ArmSystem {
             system.closeSolution();
     }
 
-    ARMProjectSystem system{QStringLiteral("$(RezovoDir)/targets/project_templates.xml"), QStringList(), false};
+    ARMProjectSystem& system = armProjectSystem();
 };
 
 // Runs an import; the importers' and the solution reader's own errors are
@@ -168,12 +180,15 @@ void linkerScript(const uint8_t* data, size_t size)
 {
     RunDirectory dir;
     dir.write(QStringLiteral("script.ld"), bytesOf(data, size));
+    // One project system for the process, as for the ARM one; current while
+    // a conversion runs.
+    static TestProjectSystem* const system = new TestProjectSystem;
     for (bool stm32Layout : {false, true}) {
         pendingImportFiles.clear();
-        TestProjectSystem system;
-        ProjectElement* solution = system.createSolution(QStringLiteral("project"), dir.path(QString()));
+        g_projectSystem = system;
+        ProjectElement* solution = system->createSolution(QStringLiteral("project"), dir.path(QString()));
         ProjectElement* project =
-            system.createProject(solution, QStringLiteral("P"), dir.path(QString()), QStringLiteral("Executable"));
+            system->createProject(solution, QStringLiteral("P"), dir.path(QString()), QStringLiteral("Executable"));
         QByteArray placement;
         try {
             convertLinkerScript(stm32Layout, project, QStringLiteral("Internal"), dir.path(QString()),
@@ -182,7 +197,8 @@ void linkerScript(const uint8_t* data, size_t size)
         } catch (const HException&) {
         }
         pendingImportFiles.clear();
-        system.closeSolution();
+        system->closeSolution();
+        g_projectSystem = nullptr;
         // What the conversion accepts, our own linker must accept too.
         if (!placement.isEmpty()) {
             PlacementFile file;
@@ -321,9 +337,10 @@ void plainXml(const uint8_t* data, size_t size)
 } // namespace
 
 const Harness kHarnesses[] = {
-    {"cdt", cdtProject},          {"ldscript", linkerScript}, {"solution", solutionFile}, {"svd", svdReader},
-    {"placement", placementFile}, {"iar", iarProject},        {"keil", keilProject},      {"gpdsc", generatorPack},
-    {"bytereader", byteReader},   {"plainxml", plainXml},
+    {"cdt", cdtProject, 32 * 1024},   {"ldscript", linkerScript, 0},       {"solution", solutionFile, 0},
+    {"svd", svdReader, 64 * 1024},    {"placement", placementFile, 0},     {"iar", iarProject, 64 * 1024},
+    {"keil", keilProject, 64 * 1024}, {"gpdsc", generatorPack, 64 * 1024}, {"bytereader", byteReader, 0},
+    {"plainxml", plainXml, 0},
 };
 const size_t kHarnessCount = sizeof kHarnesses / sizeof kHarnesses[0];
 
@@ -341,5 +358,5 @@ void prepareHarnesses()
     Process::refuseStarts(true);
     if (!systemMacroTable)
         systemMacroTable = new MacroTable;
-    systemMacroTable->defineMacro(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_REZOVO_DIR), QString());
+    systemMacroTable->defineMacro(QStringLiteral("RezovoDir"), QString::fromStdString(ZQ_REZOVO_DIR), QString());
 }

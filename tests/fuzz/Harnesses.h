@@ -10,6 +10,9 @@
 struct Harness {
     const char* name;
     void (*run)(const uint8_t* data, size_t size);
+    // The largest input the fuzz target runs (0: any). Whole project files
+    // take long to import; small ones reach the same readers far more often.
+    size_t maxFuzzBytes;
 };
 
 // Every harness, in a fixed order.

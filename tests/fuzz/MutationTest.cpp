@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <random>
 #include <string>
@@ -76,10 +77,10 @@ QByteArray readFile(const QString& path)
 std::vector<QByteArray> seedsOf(const ReaderSeeds& reader)
 {
     QStringList files;
-    for (const char* root : {ZQ_TEST_DATA_DIR, ZQ_CORPUS_DIR}) {
+    for (const std::string& root : {std::string(ZQ_TEST_DATA_DIR), std::string(ZQ_CORPUS_DIR)}) {
         if (reader.patterns.isEmpty())
             break;
-        QDirIterator it(QString::fromLocal8Bit(root), reader.patterns, QDir::Files | QDir::Hidden,
+        QDirIterator it(QString::fromStdString(root), reader.patterns, QDir::Files | QDir::Hidden,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();

@@ -18,6 +18,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Option values are short; a long text only makes every widget slower.
+    if (size > 4096)
+        return 0;
     if (!runPropertyCellInput(QByteArray(reinterpret_cast<const char*>(data), int(size))))
         abort();
     return 0;

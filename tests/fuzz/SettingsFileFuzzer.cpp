@@ -1,5 +1,6 @@
 // libFuzzer entry for the settings store (fuzz_settings with ZQ_FUZZ): a
 // user settings file, and after a NUL the installation's setting definitions.
+#include "MemoryTempDirectory.h"
 #include "tests/gui/core/SettingsInputHarness.h"
 
 #include <QTemporaryDir>
@@ -7,10 +8,17 @@
 #include <cstdint>
 #include <cstdlib>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    preferMemoryTempDirectory();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QTemporaryDir* directory = new QTemporaryDir;
-    if (!runSettingsInput(QByteArray(reinterpret_cast<const char*>(data), int(size)), directory->path()))
+    // Removed at exit: it may lie in memory.
+    static QTemporaryDir directory;
+    if (!runSettingsInput(QByteArray(reinterpret_cast<const char*>(data), int(size)), directory.path()))
         abort();
     return 0;
 }

@@ -1,5 +1,6 @@
 // libFuzzer entry for the user's tools file and the per-argument expansion of
 // tool commands (fuzz_tools with ZQ_FUZZ).
+#include "MemoryTempDirectory.h"
 #include "tests/gui/output/ToolInputHarness.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferMemoryTempDirectory();
     static QApplication* application = new QApplication(*argc, *argv);
     (void)application;
     // Fonts and other caches made on first use stay for the process: make

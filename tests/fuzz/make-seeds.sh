@@ -28,11 +28,13 @@ copy xml 65536 '*.xml' '*.qvProject' '*.svd' '*.cproject'
 copy ldscript 65536 '*.ld' '*.lds'
 copy plainxml 65536 '.project' '.cproject' '*.xml' '*.qvProject'
 copy solution 65536 '*.qvProject'
-copy svd 262144 '*.svd'
+# The import targets take at most 64 KiB (the CDT one 32 KiB): larger seeds
+# would only set the length of the inputs they refuse.
+copy svd 65536 '*.svd'
 copy placement 65536 '*.icf'
-copy iar 262144 '*.ewp'
-copy keil 262144 '*.uvprojx' '*.uvproj'
-copy gpdsc 262144 '*.gpdsc'
+copy iar 65536 '*.ewp'
+copy keil 65536 '*.uvprojx' '*.uvproj'
+copy gpdsc 65536 '*.gpdsc'
 
 # ELF objects and an archive of them from the cross tool chain's run-time.
 mkdir -p "$out/elf"
@@ -72,20 +74,22 @@ cp "$src"/tests/fuzz/seeds/binary_file/* "$out/binary_file/"
 mkdir -p "$out/value_tree"
 cp "$src"/tests/fuzz/seeds/value_tree/* "$out/value_tree/"
 
-# STAPL programs: idcode.jam of the corpus, also with its limits lowered so
-# that its scans fit in 512 bits and it plays to the end, and the small
-# programs kept in tests/fuzz/seeds/stapl/.
+# STAPL programs: idcode.jam of the corpus with its limits lowered so that
+# its scans fit in 512 bits and it plays to the end, and with 8 of its 204
+# device lines (the target takes at most 32 KiB), and the small programs kept
+# in tests/fuzz/seeds/stapl/.
 mkdir -p "$out/stapl"
 cp "$src"/tests/fuzz/seeds/stapl/* "$out/stapl/"
 if [ -f "$corpus/stapl/jam-stapl/test/idcode.jam" ]; then
-    cp "$corpus/stapl/jam-stapl/test/idcode.jam" "$out/stapl/"
     sed -e 's/INTEGER max_num_devices = 100;/INTEGER max_num_devices = 10;/' \
         -e 's/INTEGER max_ir_length = 1020;/INTEGER max_ir_length = 200;/' \
-        "$corpus/stapl/jam-stapl/test/idcode.jam" >"$out/stapl/idcode-short.jam"
+        "$corpus/stapl/jam-stapl/test/idcode.jam" |
+        awk '/idval\[31\.\.0\] = \$/ { if (++devices > 8) next } { print }' >"$out/stapl/idcode-short.jam"
 fi
 
-# Forth texts: the own test texts and the Forth 2012 test suite's.
-copy forth 65536 '*.fs' '*.fr' '*.fth'
+# Forth texts: the own test texts and the Forth 2012 test suite's (fuzz_forth
+# takes at most 16 KiB).
+copy forth 16384 '*.fs' '*.fr' '*.fth'
 cp "$src"/tests/fuzz/seeds/forth/* "$out/forth/"
 copy forth_file 65536 '*.fs' '*.fr' '*.fth'
 # With NUL bytes, mixed line breaks and overlong lines.
@@ -96,7 +100,9 @@ mkdir -p "$out/cdt"
 find "$src/tests/data" "$corpus" -type f -name .cproject 2>/dev/null | sort | while read -r cproject; do
     dir=$(dirname "$cproject")
     [ -f "$dir/.project" ] || continue
-    { cat "$dir/.project"; printf '\000'; cat "$cproject"; } >"$out/cdt/$(echo "$dir" | md5sum | cut -c1-16)"
+    seed="$out/cdt/$(echo "$dir" | md5sum | cut -c1-16)"
+    { cat "$dir/.project"; printf '\000'; cat "$cproject"; } >"$seed"
+    [ "$(wc -c <"$seed")" -le 32768 ] || rm "$seed"
 done
 # With generated source entries after a second NUL.
 cp "$src"/tests/fuzz/seeds/cdt/* "$out/cdt/"
@@ -106,14 +112,16 @@ mkdir -p "$out/bytereader"
 printf '\000\000\001\002\003\004\005\006\007\010\011' >"$out/bytereader/fixed"
 printf '\001\004\345\216\046\005\300\273\170\006ab\000cd' >"$out/bytereader/leb"
 
-# The DWARF target reads a flags byte (1: big-endian) and then each debug
-# section of tests/dwarf/DwarfExercise.h's list as a 4-byte little-endian
-# length and its bytes; the small fixture programs give the seeds.
+# The DWARF target reads a flags byte (1: big-endian, 2: the load with ranges
+# made by the line programs) and then each debug section of
+# tests/dwarf/DwarfExercise.h's list as a 4-byte little-endian length and its
+# bytes; the tiny fixture programs, a few units each, give the seeds (the
+# target takes at most 4 KiB), each with both loads.
 mkdir -p "$out/dwarf"
 if [ -n "$dwarf_fixtures" ] && command -v arm-none-eabi-objcopy >/dev/null; then
     scratch=$(mktemp -d)
-    for elf in "$dwarf_fixtures"/m3/program.elf "$dwarf_fixtures"/be/program.elf \
-        "$dwarf_fixtures"/o2/program.elf "$dwarf_fixtures"/cxx/library.o; do
+    for elf in "$dwarf_fixtures"/tiny/program.elf "$dwarf_fixtures"/tiny-be/program.elf \
+        "$dwarf_fixtures"/tiny-o2/program.elf "$dwarf_fixtures"/tinycxx/tinycxx.o; do
         [ -f "$elf" ] || continue
         seed="$out/dwarf/$(basename "$(dirname "$elf")")"
         if arm-none-eabi-readelf -h "$elf" | grep -q "big endian"; then printf '\001'; else printf '\000'; fi >"$seed"
@@ -128,6 +136,7 @@ if [ -n "$dwarf_fixtures" ] && command -v arm-none-eabi-objcopy >/dev/null; then
             cat "$scratch/section" >>"$seed"
             rm -f "$scratch/section"
         done
+        { printf "\\$(printf '%03o' $(($(od -An -tu1 -N1 "$seed") | 2)))"; tail -c +2 "$seed"; } >"$seed-synthesised"
     done
     rm -rf "$scratch"
 fi
@@ -185,10 +194,11 @@ cp "$src"/tests/data/script/*.js "$out/script/"
 cp "$src"/tests/data/script/builtins/*.js "$out/script/"
 cp "$src"/tests/data/script/allocating/*.js "$out/script/"
 
-# The GUI definition: the test definitions and the installation's own files;
-# a configuration to merge follows a definition after a NUL.
+# The GUI definition: the test definitions and the installation's key map
+# (its 97 KB gui.xml is past the 32 KiB the target takes); a configuration to
+# merge follows a definition after a NUL.
 mkdir -p "$out/guidef" "$out/filetype_sniff"
-cp "$src"/tests/data/gui/*.xml "$src"/data/bin/gui.xml "$src"/data/bin/keyboard.xml "$out/guidef/"
+cp "$src"/tests/data/gui/*.xml "$src"/data/bin/keyboard.xml "$out/guidef/"
 { cat "$src"/tests/data/gui/definition.xml; printf '\0'; cat "$src"/tests/data/gui/customisation.xml; } \
     > "$out/guidef/definition-and-customisation.xml"
 cp "$src"/tests/data/gui/*.xml "$out/filetype_sniff/"

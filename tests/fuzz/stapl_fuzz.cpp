@@ -35,7 +35,9 @@ SoftJtagTarget& chainTarget()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > (1u << 20))
+    // A program of a few procedures reaches every part of the player; long
+    // device tables only make each run slower.
+    if (size > 32 * 1024)
         return 0;
     SoftJtagTarget& target = chainTarget();
     target.connected = true;

@@ -60,17 +60,10 @@ size_t walkVariant(const QVariant& value, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static std::unique_ptr<ESContext> context;
-    if (!context) {
-        context = std::make_unique<ESContext>();
-        ESContext::initialize(context.get());
-    }
-    // A fresh context now and then keeps the pool small.
-    static int runs = 0;
-    if (++runs % 256 == 0) {
-        context = std::make_unique<ESContext>();
-        ESContext::initialize(context.get());
-    }
+    // A context of its own: what a run makes goes with it, so the run frees
+    // all it took and the fuzzer has no leak to look for.
+    auto context = std::make_unique<ESContext>();
+    ESContext::initialize(context.get());
     context->setMemoryLimit(size_t(64) << 20);
 
     JavaScriptVariableView script;
@@ -129,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::unordered_set<ESObject*> seen;
         walkScript(context.get(), script.result(), 0, seen);
     } catch (const ESFatalError&) {
-        // The memory limit; the context is made again.
-        context.reset();
+        // The memory limit.
         return 0;
     }
     walkVariant(variants.result(), 0);

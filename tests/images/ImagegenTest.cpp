@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 // imagegen run as a child process on small manifests and a theme tree of its
@@ -26,7 +27,8 @@ ImagegenRun runImagegen(const QTemporaryDir& dir, const QString& manifest)
     file.write(manifest.toUtf8());
     file.close();
     QProcess process;
-    process.start(ZQ_IMAGEGEN, {"--themes", dir.filePath("themes"), file.fileName(), dir.filePath("images")});
+    process.start(QString::fromStdString(ZQ_IMAGEGEN),
+                  {"--themes", dir.filePath("themes"), file.fileName(), dir.filePath("images")});
     EXPECT_TRUE(process.waitForFinished(30000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardError())};
@@ -128,10 +130,10 @@ TEST(Imagegen, BadRowsStopWithTheRowsName)
 // The committed tables and attribution are what the committed manifest gives.
 TEST(Imagegen, CommittedTablesMatchTheManifest)
 {
-    const QString images = QDir::cleanPath(QStringLiteral(ZQ_TEST_DATA_DIR) + "/../../images");
+    const QString images = QDir::cleanPath(QString::fromStdString(ZQ_TEST_DATA_DIR) + "/../../images");
     QTemporaryDir dir;
     QProcess process;
-    process.start(ZQ_IMAGEGEN, {"--table-only", images + "/manifest.tsv", dir.path()});
+    process.start(QString::fromStdString(ZQ_IMAGEGEN), {"--table-only", images + "/manifest.tsv", dir.path()});
     ASSERT_TRUE(process.waitForFinished(30000));
     ASSERT_EQ(0, process.exitCode()) << process.readAllStandardError().constData();
     for (const char* file : {"generated/Pictures.inc", "generated/Pictures.S.in", "generated/PixmapAccessors.inc",

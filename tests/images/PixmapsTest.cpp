@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 // Cases generated from the manifest through the accessor tables that imagegen
@@ -19,7 +20,7 @@ namespace {
 
 QString imagesDir()
 {
-    return QDir::cleanPath(QStringLiteral(ZQ_TEST_DATA_DIR) + "/../../images");
+    return QDir::cleanPath(QString::fromStdString(ZQ_TEST_DATA_DIR) + "/../../images");
 }
 
 struct ManifestRow {

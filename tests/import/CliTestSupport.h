@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/support/ZqPaths.h"
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -24,8 +25,8 @@ inline ToolRun runToolProcess(QProcess& process, const QStringList& arguments, i
                               const QProcessEnvironment& environment)
 {
     process.setProcessEnvironment(environment);
-    const ProcessRun child =
-        runProcess(process, QStringLiteral(ZQ_REZOVO_DIR "/bin/duvurov_import"), arguments, timeoutMs);
+    const ProcessRun child = runProcess(
+        process, QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/duvurov_import"), arguments, timeoutMs);
     ToolRun run;
     run.status = child.status;
     run.out = QString::fromLatin1(child.out);

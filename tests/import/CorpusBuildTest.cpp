@@ -17,11 +17,12 @@
 #include <gtest/gtest.h>
 
 #include "CliTestSupport.h"
+#include "tests/support/ZqPaths.h"
 
 namespace {
 
-const QString kCorpus = QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects");
-const QString kSample = QStringLiteral(ZQ_TEST_DATA_DIR "/../../samples/blinky");
+const QString kCorpus = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects");
+const QString kSample = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../../samples/blinky");
 const int kBuildTimeoutMs = 900000;
 
 bool haveArmGcc()
@@ -188,7 +189,7 @@ class CorpusBuild : public ::testing::TestWithParam<CorpusProject> {};
 // The internal configurations link with the edition's own linker (placement file, its own options).
 bool haveEditionLinker()
 {
-    return QFileInfo(QStringLiteral(ZQ_REZOVO_DIR "/bin/zarqin-ld")).isExecutable();
+    return QFileInfo(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/zarqin-ld")).isExecutable();
 }
 
 // Every configuration builds, and each leaves an ELF file that binutils can read.
@@ -211,7 +212,8 @@ void expectEveryConfigurationBuilds(const QString& projectDir, const QString& ro
     EXPECT_TRUE(run.out.endsWith(QString("%1 succeded %2 failures\n").arg(successes).arg(lines.size() - successes)))
         << out;
     if (!haveEditionLinker()) {
-        std::cout << "note: internal configurations not checked: " ZQ_REZOVO_DIR "/bin/zarqin-ld is not installed\n";
+        std::cout << "note: internal configurations not checked: " + std::string(ZQ_REZOVO_DIR) +
+                         "/bin/zarqin-ld is not installed\n";
         lines.erase(std::remove_if(lines.begin(), lines.end(),
                                    [](const BuildLine& line) { return line.configuration.endsWith(" Internal"); }),
                     lines.end());

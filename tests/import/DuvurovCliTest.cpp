@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "tests/support/ZqPaths.h"
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -232,7 +233,8 @@ TEST(DuvurovCli, LinksLeadingOutsideAreReportedAndNotFollowed)
     const QString root = dir.path() + "/tree";
     const QString outside = dir.path() + "/outside";
     addBrokenProject(root + "/p");
-    ASSERT_TRUE(copyTree(QStringLiteral(ZQ_TEST_DATA_DIR "/../../samples/blinky"), outside + "/blinky"));
+    ASSERT_TRUE(
+        copyTree(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../../samples/blinky"), outside + "/blinky"));
     ASSERT_TRUE(QFile::link("../outside", root + "/out"));
     ASSERT_TRUE(QFile::link(outside + "/blinky", root + "/p/sample"));
     ASSERT_TRUE(QFile::link("p", root + "/alias"));
@@ -297,7 +299,8 @@ TEST(DuvurovCli, DeviceTakesTheNextArgumentAndImportGoesOnAfterAFailure)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString project = dir.path() + "/F1_GPIO";
-    ASSERT_TRUE(copyTree(QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/STM32F1_TrueStudio/F1_GPIO"), project));
+    ASSERT_TRUE(copyTree(
+        QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32F1_TrueStudio/F1_GPIO"), project));
     addBrokenProject(dir.path() + "/broken");
 
     // "-build" is the device name here, so nothing is built.
@@ -315,7 +318,8 @@ TEST(DuvurovCli, BuildReportsEachConfiguration)
     ASSERT_TRUE(dir.isValid());
     // Under a Cyrillic name, printed in the locale's encoding (UTF-8 here).
     const QString project = dir.path() + QString::fromUtf8("/\xd0\xbf\xd1\x80\xd0\xbe\xd0\xb5\xd0\xba\xd1\x82/I2C_HAL");
-    ASSERT_TRUE(copyTree(QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/STM32F1_TrueStudio/I2C_HAL"), project));
+    ASSERT_TRUE(copyTree(
+        QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32F1_TrueStudio/I2C_HAL"), project));
     const QString printedProject = QString::fromLatin1(project.toUtf8());
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -433,7 +437,8 @@ TEST(DuvurovCli, FullDiskKeepsWhatWasThereAndFails)
         if (!disk.isMounted())
             GTEST_SKIP() << disk.whyNotMounted();
         const QString project = disk.path() + "/F1_GPIO";
-        ASSERT_TRUE(copyTree(QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/STM32F1_TrueStudio/F1_GPIO"), project));
+        ASSERT_TRUE(copyTree(
+            QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32F1_TrueStudio/F1_GPIO"), project));
         if (!c.linkerScript) {
             ASSERT_TRUE(QFile::remove(project + "/stm32_flash.ld"));
         }

@@ -26,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdio>
 #include <functional>
 
@@ -33,7 +34,7 @@ namespace {
 
 QString dataDir(const QString& name)
 {
-    return QStringLiteral(ZQ_TEST_DATA_DIR "/duvurov/") + name;
+    return QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/duvurov/") + name;
 }
 
 QDomElement parse(QDomDocument& document, const char* xml)
@@ -1021,7 +1022,7 @@ const QMap<QString, QString> kPlacementFiles = {
 TEST_F(ImportFixture, CorpusProjectsImportAndReopen)
 {
     inChild([&] {
-        const QString corpus = QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects");
+        const QString corpus = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects");
         if (!QFileInfo(corpus).isDir())
             GTEST_SKIP() << "no corpus";
         int imported = 0;

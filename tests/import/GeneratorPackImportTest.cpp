@@ -22,6 +22,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/ZqPaths.h"
 #include <functional>
 
 namespace {
@@ -258,7 +259,7 @@ TEST(GeneratorPackImport, FailuresNameTheFileAndWriteNothing)
 
 TEST(GeneratorPackImport, CorpusFiles)
 {
-    const QString corpus = QStringLiteral(ZQ_CORPUS_DIR);
+    const QString corpus = QString::fromStdString(ZQ_CORPUS_DIR);
     if (!QFileInfo(corpus + "/ide-projects/stm32-keypad").isDir())
         GTEST_SKIP() << "no corpus";
     inGeneratorChild([&](GeneratorFixture& f) {

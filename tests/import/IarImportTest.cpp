@@ -20,12 +20,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdio>
 #include <functional>
 
 namespace {
 
-const QString kTestData = QStringLiteral(ZQ_TEST_DATA_DIR "/iar");
+const QString kTestData = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/iar");
 
 QString option(const QString& name, const QStringList& states)
 {
@@ -532,7 +533,8 @@ TEST_F(IarProjectSystem, CancelledProjectAbandonsTheWorkspace)
 TEST_F(IarProjectSystem, CorpusProjectsImportAndReopen)
 {
     inChild([&] {
-        const QString corpus = QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/STM32CubeF0/Projects");
+        const QString corpus =
+            QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0/Projects");
         if (!QFileInfo(corpus).isDir())
             GTEST_SKIP() << "no corpus";
         QStringList workspaces;

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <unistd.h>
 
 namespace {
@@ -110,7 +111,7 @@ void expectEquivalent(const CompileSettings& eclipse, const CompileSettings& oth
 
 TEST(ImportConsistency, EclipseKeilAndIarProjectsOfOneExample)
 {
-    const QString corpus = QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/STM32CubeF0");
+    const QString corpus = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0");
     if (!QFileInfo(corpus).isDir())
         GTEST_SKIP() << "no corpus";
     const int status = waitChild(forkChild([&] {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <functional>
 #include <ostream>
 #include <utility>
@@ -60,7 +61,7 @@ inline void defineRezovoDir()
 {
     if (!systemMacroTable)
         systemMacroTable = new MacroTable;
-    systemMacroTable->defineMacro(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_REZOVO_DIR), QString());
+    systemMacroTable->defineMacro(QStringLiteral("RezovoDir"), QString::fromStdString(ZQ_REZOVO_DIR), QString());
 }
 
 // An ARM project system over the installed templates, the current project
@@ -160,7 +161,7 @@ inline const std::vector<CdtDialect>& cdtDialects()
 // folder. Returns the ".project" path.
 inline QString writeRootFolderProject(const QString& directory, const CdtDialect& dialect)
 {
-    copyTree(QStringLiteral(ZQ_TEST_DATA_DIR "/duvurov/rootfolder"), directory);
+    copyTree(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/duvurov/rootfolder"), directory);
     QByteArray cproject = "<?xml version=\"1.0\"?>\n<cproject>\n";
     for (const auto& configuration :
          {std::make_pair("A", "example/b|common/only_b.c"), std::make_pair("B", "example/a")}) {

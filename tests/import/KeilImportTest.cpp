@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "tests/support/ZqPaths.h"
 #include <functional>
 #include <utility>
 #include <vector>
@@ -499,7 +500,7 @@ TEST(KeilImport, FailuresNameTheFileAndWriteNothing)
 // include directories and sources that exist in their tree.
 TEST(KeilImport, CorpusProjects)
 {
-    const QString corpus = QStringLiteral(ZQ_CORPUS_DIR);
+    const QString corpus = QString::fromStdString(ZQ_CORPUS_DIR);
     if (!QFileInfo(corpus + "/cdt-projects/STM32CubeF0").isDir())
         GTEST_SKIP() << "no corpus";
     inKeilChild([&](KeilFixture& f) {

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 
+#include "tests/support/ZqPaths.h"
 #include <sys/stat.h>
 
 namespace {
@@ -524,11 +525,11 @@ const QStringList kStackAndHeap = QStringList{"block stack"} + kHeap;
 
 QString dataScript(const QString& name)
 {
-    return QStringLiteral(ZQ_TEST_DATA_DIR "/ldscripts/") + name;
+    return QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/ldscripts/") + name;
 }
 QString corpus(const QString& path)
 {
-    return QStringLiteral(ZQ_CORPUS_DIR "/") + path;
+    return QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/") + path;
 }
 
 // A project in a temporary directory whose scripts are converted for the
@@ -1358,7 +1359,8 @@ TEST(LinkerScript, CorpusScriptsAgreeWithGnuLd)
 {
     const bool haveLd = !commandOutput("command -v arm-none-eabi-ld").empty();
     QStringList scripts;
-    QDirIterator it(QStringLiteral(ZQ_CORPUS_DIR), {QStringLiteral("*.ld")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromStdString(ZQ_CORPUS_DIR), {QStringLiteral("*.ld")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         scripts.append(it.next());
     if (scripts.isEmpty())
@@ -1378,7 +1380,7 @@ TEST(LinkerScript, CorpusScriptsAgreeWithGnuLd)
     int converted = 0;
     int comparedWithLd = 0;
     for (const QStringList& link : qAsConst(links)) {
-        SCOPED_TRACE(link.join(QLatin1Char(' ')).mid(int(qstrlen(ZQ_CORPUS_DIR)) + 1).toStdString());
+        SCOPED_TRACE(link.join(QLatin1Char(' ')).mid(int(std::string(ZQ_CORPUS_DIR).size()) + 1).toStdString());
         const bool stm32Layout = stm32LayoutOf(link.last());
         Conversion c;
         QStringList names;
@@ -1553,7 +1555,7 @@ struct PlacementImport : ArmImportTest {
     // toolchain no mapping knows, when asked.
     QString blinky(bool failingSecondConfiguration, const QByteArray& script = QByteArray())
     {
-        const QString data = QStringLiteral(ZQ_TEST_DATA_DIR "/duvurov/");
+        const QString data = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/duvurov/");
         EXPECT_TRUE(copyTree(data + "blinky", dir.path() + "/blinky"));
         EXPECT_TRUE(copyTree(data + "Drivers", dir.path() + "/Drivers"));
         QByteArray cproject = readFile(dir.path() + "/blinky/.cproject");
@@ -1596,7 +1598,8 @@ TEST_F(PlacementImport, FailedImportLeavesNothingBehind)
 TEST_F(PlacementImport, ScriptThatCannotBeConvertedFailsTheImport)
 {
     inChild([&] {
-        QByteArray script = readFile(QStringLiteral(ZQ_TEST_DATA_DIR "/duvurov/blinky/STM32F407VGTx_FLASH.ld"));
+        QByteArray script =
+            readFile(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/duvurov/blinky/STM32F407VGTx_FLASH.ld"));
         script.replace("LENGTH = 128K", "LENGTH = 16K - 32K");
         const QString project = blinky(false, script);
         const std::string message = messageOf([&] { importDuvurovProject(project); });
@@ -1608,7 +1611,8 @@ TEST_F(PlacementImport, ScriptThatCannotBeConvertedFailsTheImport)
         // The same project with its script mended imports, and its placement
         // file is written with the solution.
         ASSERT_TRUE(writeFile(dir.path() + "/blinky/STM32F407VGTx_FLASH.ld",
-                              readFile(QStringLiteral(ZQ_TEST_DATA_DIR "/duvurov/blinky/STM32F407VGTx_FLASH.ld"))));
+                              readFile(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) +
+                                                              "/duvurov/blinky/STM32F407VGTx_FLASH.ld"))));
         EXPECT_EQ(importDuvurovProject(project), solutionFile());
         const PlacementReader file(QString::fromLatin1(readFile(placement())));
         EXPECT_TRUE(scriptDefinitions(file.statements).contains(QStringLiteral("region RAM 0x20000000 0x20000")));

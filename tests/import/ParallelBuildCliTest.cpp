@@ -18,11 +18,12 @@
 
 #include <sched.h>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 
 namespace {
 
-const QString kParallelSample = QStringLiteral(ZQ_TEST_DATA_DIR "/../../samples/blinky");
+const QString kParallelSample = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../../samples/blinky");
 
 // The processors this test may run on.
 QList<int> allowedProcessors()
@@ -45,7 +46,7 @@ class Installation {
 public:
     bool make()
     {
-        const QString staged = QStringLiteral(ZQ_REZOVO_DIR);
+        const QString staged = QString::fromStdString(ZQ_REZOVO_DIR);
         const QString gcc = QStandardPaths::findExecutable(QStringLiteral("arm-none-eabi-gcc"));
         if (!dir.isValid() || gcc.isEmpty() || !QDir().mkpath(bin()) || !QDir().mkpath(tools()))
             return false;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,7 +96,7 @@ TEST(PlainXmlDom, ReadsAsQDomDocumentDoesOrLeavesTheText)
 // tree QDomDocument reads; Eclipse's own files are among those it takes.
 TEST(PlainXmlDom, CorpusProjectFilesReadAlike)
 {
-    QDirIterator it(QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects"),
+    QDirIterator it(QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects"),
                     {QStringLiteral(".project"), QStringLiteral(".cproject")}, QDir::Files | QDir::Hidden,
                     QDirIterator::Subdirectories);
     int read = 0;

@@ -11,6 +11,7 @@
 
 #include <QFile>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -25,9 +26,9 @@
 
 namespace {
 
-const std::string kStandInLibrary = ZQ_BUILD_DIR "/rezovo/bin/libtwyrearm.so";
-const std::string kFakeLibrary = ZQ_BUILD_DIR "/testing/fake-probe/libtwyrearm.so";
-const std::string kNoInfoLibrary = ZQ_BUILD_DIR "/testing/noinfo-probe/libtwyrearm.so";
+const std::string kStandInLibrary = std::string(ZQ_BUILD_DIR) + "/rezovo/bin/libtwyrearm.so";
+const std::string kFakeLibrary = std::string(ZQ_BUILD_DIR) + "/testing/fake-probe/libtwyrearm.so";
+const std::string kNoInfoLibrary = std::string(ZQ_BUILD_DIR) + "/testing/noinfo-probe/libtwyrearm.so";
 
 // The loaded library serves the whole process, so every test that loads one
 // runs in a child forked from a process that has loaded none.
@@ -107,7 +108,8 @@ bool contains(const std::vector<std::string>& items, const std::string& item)
 std::string installedLibraryPath()
 {
     MacroTable table;
-    table.defineMacro(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_BUILD_DIR "/rezovo"), QString());
+    table.defineMacro(QStringLiteral("RezovoDir"), QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo"),
+                      QString());
     return expandMacros(&table, QString::fromLatin1(probeLibraryPath())).toStdString();
 }
 
@@ -194,7 +196,7 @@ TEST(ProbeDevices, LibraryPathNamesTheInstalledLibrary)
 // memory regions of the projects' own linker scripts.
 TEST(ProbeDevices, CorpusDevicesMatchTheirLinkerScripts)
 {
-    const std::string cdt = ZQ_CORPUS_DIR "/cdt-projects/";
+    const std::string cdt = std::string(ZQ_CORPUS_DIR) + "/cdt-projects/";
     const struct {
         const char* requested;
         const char* canonical;
@@ -217,8 +219,8 @@ TEST(ProbeDevices, CorpusDevicesMatchTheirLinkerScripts)
         {"STM32F407VGTx", "STM32F407VG", "Cortex-M4",
          cdt + "eclipse-demo-projects/f4discovery-blinky-micro-os-plus/ldscripts/mem.ld"},
         {"STM32L476RGTx", "STM32L476RG", "Cortex-M4",
-         ZQ_CORPUS_DIR
-         "/ldscripts/STM32CubeL4-HEAD/Projects/NUCLEO-L476RG/Templates/STM32CubeIDE/STM32L476RGTX_FLASH.ld"},
+         std::string(ZQ_CORPUS_DIR) +
+             "/ldscripts/STM32CubeL4-HEAD/Projects/NUCLEO-L476RG/Templates/STM32CubeIDE/STM32L476RGTX_FLASH.ld"},
         {"MKL25Z128xxx4", "MKL25Z128xxx4", "Cortex-M0",
          cdt + "protoThreadMcuxpresso/Debug/MKL25Z128xxx4_ProtoThreads_Debug_memory.ld"},
     };
@@ -242,7 +244,7 @@ TEST(ProbeDevices, CorpusDevicesMatchTheirLinkerScripts)
 // S32K148's SRAM_L and SRAM_U, and the F207's SRAM1 (its script leaves out SRAM2).
 TEST(ProbeDevices, CorpusDevicesWithSplitRam)
 {
-    const std::string cdt = ZQ_CORPUS_DIR "/cdt-projects/";
+    const std::string cdt = std::string(ZQ_CORPUS_DIR) + "/cdt-projects/";
     inFreshProcess([&] {
         const auto s32k = readNamedRegions(cdt + "LX_Play_S32K148/Project_Settings/Linker_Files/S32K148_256_flash.ld");
         ASSERT_EQ(s32k.count("m_text") + s32k.count("m_data") + s32k.count("m_data_2"), 3u);
@@ -733,7 +735,7 @@ TEST(ProbeDevices, BrokenRecordsAreReadSafely)
 TEST(ProbeDevices, MissingLibraryThenLoadThenSecondPathIgnored)
 {
     inFreshProcess([] {
-        const std::string missing = ZQ_BUILD_DIR "/testing/no-such-dir/libtwyrearm.so";
+        const std::string missing = std::string(ZQ_BUILD_DIR) + "/testing/no-such-dir/libtwyrearm.so";
         EXPECT_FALSE(loadProbeLibrary(nullptr));
         EXPECT_FALSE(loadProbeLibrary(missing.c_str()));
         EXPECT_TRUE(list(listProbeDevices, missing).names.empty());

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <functional>
 
 namespace {
@@ -49,7 +50,7 @@ struct CreationFixture {
     CreationFixture()
     {
         systemMacroTable = new MacroTable;
-        systemMacroTable->defineMacro("RezovoDir", QStringLiteral(ZQ_REZOVO_DIR), QString());
+        systemMacroTable->defineMacro("RezovoDir", QString::fromStdString(ZQ_REZOVO_DIR), QString());
         QFile file(dir.path() + "/templates.xml");
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(kTemplates);

@@ -21,12 +21,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kZarqinLd = QStringLiteral(ZQ_REZOVO_DIR "/bin/zarqin-ld");
-const QString kLdCubeF0 = QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/STM32CubeF0/Projects/");
+const QString kZarqinLd = QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/zarqin-ld");
+const QString kLdCubeF0 = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0/Projects/");
 
 struct Outcome {
     int status = -1;
@@ -79,11 +80,12 @@ struct Workspace {
     void prepare()
     {
         const QStringList flags{QStringLiteral("-mcpu=cortex-m0"), QStringLiteral("-mthumb")};
-        const Outcome compile = run(QStringLiteral("arm-none-eabi-gcc"),
-                                    flags + QStringList{QStringLiteral("-O1"), QStringLiteral("-ffunction-sections"),
-                                                        QStringLiteral("-c"), ZQ_TEST_DATA_DIR "/zarqinld/firmware.c",
-                                                        QStringLiteral("-o"), QStringLiteral("firmware.o")},
-                                    dir.path());
+        const Outcome compile =
+            run(QStringLiteral("arm-none-eabi-gcc"),
+                flags + QStringList{QStringLiteral("-O1"), QStringLiteral("-ffunction-sections"), QStringLiteral("-c"),
+                                    QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/zarqinld/firmware.c"),
+                                    QStringLiteral("-o"), QStringLiteral("firmware.o")},
+                dir.path());
         ASSERT_EQ(compile.status, 0) << compile.err.toStdString();
         QByteArray libraries;
         const QStringList queries{QStringLiteral("-print-file-name=libc.a"), QStringLiteral("-print-libgcc-file-name")};
@@ -303,7 +305,8 @@ TEST(ZarqinLd, EveryCorpusPlacementFileLinks)
     for (const char* script : scripts) {
         for (const bool stm32Layout : {true, false}) {
             SCOPED_TRACE(std::string(script) + (stm32Layout ? " (STM32 layout)" : " (generic layout)"));
-            const QString icf = w.convert(QStringLiteral(ZQ_CORPUS_DIR "/") + QLatin1String(script), stm32Layout);
+            const QString icf = w.convert(
+                QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/") + QLatin1String(script), stm32Layout);
             const QString text = QString::fromLatin1(readTextFile(w.path(icf)));
             const QRegularExpressionMatch vectors = vectorsPlacement.match(text);
             ASSERT_TRUE(vectors.hasMatch()) << text.toStdString();
@@ -334,7 +337,8 @@ const char* const kLdScriptGroups[][8] = {
 QList<QStringList> corpusLinks()
 {
     QList<QStringList> links;
-    QDirIterator it(QStringLiteral(ZQ_CORPUS_DIR), {QStringLiteral("*.ld")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QString::fromStdString(ZQ_CORPUS_DIR), {QStringLiteral("*.ld")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     QStringList scripts;
     while (it.hasNext())
         scripts.append(it.next());
@@ -350,7 +354,8 @@ QList<QStringList> corpusLinks()
     for (const auto& group : kLdScriptGroups) {
         QStringList paths;
         for (int i = 1; i < 8 && group[i]; ++i)
-            paths.append(QStringLiteral(ZQ_CORPUS_DIR "/") + QLatin1String(group[0]) + QLatin1String(group[i]));
+            paths.append(QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/") + QLatin1String(group[0]) +
+                         QLatin1String(group[i]));
         links.append(paths);
     }
     return links;
@@ -400,7 +405,8 @@ TEST(ZarqinLd, TestScriptsConvertToAcceptedPlacementFiles)
     for (const auto& t : cases) {
         SCOPED_TRACE(std::string(t.script) + (t.stm32Layout ? " (STM32 layout)" : ""));
         const QString icf =
-            w.convert(QStringLiteral(ZQ_TEST_DATA_DIR "/ldscripts/") + QLatin1String(t.script), t.stm32Layout);
+            w.convert(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/ldscripts/") + QLatin1String(t.script),
+                      t.stm32Layout);
         const Outcome linked = w.linkEmpty(icf);
         EXPECT_EQ(linked.status, 0) << linked.err.toStdString();
         EXPECT_TRUE(QFileInfo::exists(w.path("out.elf")));
@@ -423,7 +429,8 @@ TEST(ZarqinLd, KeptOutputSectionKeepsWhatItHolds)
             w.dir.path())
             .status,
         0);
-    const QString icf = w.convert(QStringLiteral(ZQ_TEST_DATA_DIR "/ldscripts/sections.ld"), false);
+    const QString icf =
+        w.convert(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/ldscripts/sections.ld"), false);
     const Outcome linked = run(kZarqinLd,
                                {QStringLiteral("-T") + icf, QStringLiteral("--gc-sections"), QStringLiteral("-o"),
                                 QStringLiteral("out.elf"), QStringLiteral("vectors.o")},
@@ -455,7 +462,7 @@ TEST(ZarqinLd, SymbolValuesAgreeWithGnuLd)
         const Outcome found = run(QStringLiteral("arm-none-eabi-gcc"), {QLatin1String(query)}, w.dir.path());
         libraryDirectories << QStringLiteral("-L") + QFileInfo(found.out.trimmed()).absolutePath();
     }
-    const QString data = QStringLiteral(ZQ_TEST_DATA_DIR "/ldscripts/");
+    const QString data = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/ldscripts/");
     QList<QPair<QStringList, bool>> links = {
         {{data + "symbols.ld"}, false},   {{data + "regions.ld"}, false}, {{data + "early-symbol.ld"}, false},
         {{data + "expression.ld"}, true}, {{data + "include.ld"}, false}, {{data + "sizes.ld"}, false},
@@ -505,7 +512,8 @@ TEST(ZarqinLd, ProvidesTheStartupSymbolsOfVendorScripts)
 {
     if (!haveTools())
         GTEST_SKIP() << "zarqin-ld or arm-none-eabi-gcc is missing";
-    const QString kinetis = QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/kinetis-K60-smartCar-using-pid/ldscripts/");
+    const QString kinetis =
+        QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/kinetis-K60-smartCar-using-pid/ldscripts/");
     const struct {
         const char* name;
         QStringList scripts;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <random>
 #include <string>
 #include <sys/mman.h>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const std::string kSeeds = ZQ_TEST_DATA_DIR "/objfile/seeds/";
+const std::string kSeeds = std::string(ZQ_TEST_DATA_DIR) + "/objfile/seeds/";
 
 struct Seed {
     const char* file;

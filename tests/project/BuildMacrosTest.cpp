@@ -1,10 +1,11 @@
 #include "LookupTestSupport.h"
 
+#include "tests/support/ZqPaths.h"
 #include <QDir>
 
 namespace {
 
-const char kMacrosDir[] = ZQ_TEST_DATA_DIR "/solutions/lookup/macros";
+const std::string kMacrosDir = std::string(ZQ_TEST_DATA_DIR) + "/solutions/lookup/macros";
 
 class BuildMacrosTest : public LookupTest {
 protected:
@@ -19,7 +20,7 @@ protected:
     // The fixture's directory with the relative path appended.
     static QString dir(const char* relative = nullptr)
     {
-        const QString base = QDir::cleanPath(QLatin1String(kMacrosDir));
+        const QString base = QDir::cleanPath(QString::fromStdString(kMacrosDir));
         return relative ? base + QLatin1Char('/') + QLatin1String(relative) : base;
     }
 };

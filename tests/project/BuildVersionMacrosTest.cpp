@@ -5,6 +5,7 @@
 #include "base/BuildIdentity.h"
 #include "project/standard/PropertyValueGroupFile.h"
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,7 +130,7 @@ TEST(BuildVersionMacros, PropertyGroupArgumentsComeFromTheGroupsFile)
     VariantTree tree;
     StandardTestSystem& s = tree.system;
     s.setPropertyValue(tree.app, s.builtin.property_groups_file_path, kCommon,
-                       QStringLiteral(ZQ_TEST_DATA_DIR "/propertygroups/propertyGroups.xml"));
+                       QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/propertygroups/propertyGroups.xml"));
     PropertyValueGroupFile* file = s.propertyGroupsFile(tree.app, kCommon);
     ASSERT_TRUE(file);
     QStringList defines(QStringLiteral("-c"));

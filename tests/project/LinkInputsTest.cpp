@@ -3,6 +3,7 @@
 #include "base/MemoryRange.h"
 #include "project/standard/MemoryMap.h"
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,7 +12,7 @@ using testconfigurations::kCommon;
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(ZQ_TEST_DATA_DIR "/linkinputs/") + QLatin1String(name));
+    QFile file(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/linkinputs/") + QLatin1String(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

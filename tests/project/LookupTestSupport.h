@@ -7,6 +7,7 @@
 #include "project/model/ProjectSystem.h"
 #include "project/model/SolutionFile.h"
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,8 +30,9 @@ public:
     ProjectElement* open(const QString& fixture)
     {
         delete solutionElement;
-        solutionElement = loadSolution(this, QString(), QStringLiteral(ZQ_TEST_DATA_DIR "/solutions/lookup/") + fixture,
-                                       nullptr, nullptr, QString());
+        solutionElement = loadSolution(
+            this, QString(), QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/solutions/lookup/") + fixture,
+            nullptr, nullptr, QString());
         updateSolution(nullptr);
         return solutionElement;
     }

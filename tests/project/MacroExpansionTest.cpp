@@ -1,6 +1,10 @@
 #include "project/macros/MacroExpansion.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -110,6 +114,110 @@ TEST_F(MacroExpansionTest, DateMacrosAreLive)
     // A name in the extra map is enough to make it live.
     extra.insert(QStringLiteral("UnixTime"), QStringLiteral("stale"));
     EXPECT_NE(expand(QStringLiteral("$(UnixTime)")), QStringLiteral("stale"));
+}
+
+// The expansion as a plain reading of its rules: every reference read on to
+// its closing parenthesis or the end of the text, pass after pass.
+QString referenceExpansion(const MacroMap& macros, const QString& text)
+{
+    QString current = text;
+    for (int pass = 0; pass < kMaxMacroExpansionPasses; ++pass) {
+        QString out;
+        bool rescan = false;
+        for (int i = 0; i < current.size();) {
+            if (current[i] != QLatin1Char('$')) {
+                out += current[i++];
+                continue;
+            }
+            if (i + 1 >= current.size() || current[i + 1] != QLatin1Char('(')) {
+                out += QLatin1Char('$');
+                i += i + 1 < current.size() && current[i + 1] == QLatin1Char('$') ? 2 : 1;
+                continue;
+            }
+            int depth = 1;
+            int j = i + 2;
+            QString reference;
+            for (; j < current.size(); ++j) {
+                if (current[j] == QLatin1Char('$'))
+                    rescan = true;
+                if (current[j] == QLatin1Char('('))
+                    ++depth;
+                else if (current[j] == QLatin1Char(')') && --depth == 0)
+                    break;
+                reference += current[j];
+            }
+            const int colon = reference.indexOf(QLatin1Char(':'));
+            const bool twoColons =
+                colon >= 0 && colon + 1 < reference.size() && reference[colon + 1] == QLatin1Char(':');
+            if (twoColons)
+                rescan = false;
+            if (j >= current.size()) {
+                ++i;
+                continue;
+            }
+            const QString name = colon < 0 ? reference : reference.left(colon);
+            const QString fallback = colon < 0   ? QStringLiteral("$(") + reference + QLatin1Char(')')
+                                     : twoColons ? reference.mid(colon + 2)
+                                                 : reference.mid(colon + 1);
+            out += macros.contains(name) ? macros.value(name) : fallback;
+            i = j + 1;
+        }
+        if (!rescan || out == current || out.size() > (1 << 20))
+            return out;
+        current = out;
+    }
+    return current;
+}
+
+// Every text of up to six characters over the characters that matter, longer
+// random ones and unclosed references that decide a rescan expand as the plain
+// reading of the rules does.
+TEST(MacroExpansion, ResultsMatchAPlainReadingOfTheRules)
+{
+    const MacroMap macros{{"A", "1"}, {"B", "$(A)"}, {"C", "$(C:$("}, {"", "e"}};
+    const QString alphabet = QStringLiteral("$():AB");
+    std::vector<QString> texts{QString()};
+    for (size_t first = 0, length = 1; length <= 6; ++length) {
+        const size_t end = texts.size();
+        for (size_t k = first; k < end; ++k)
+            for (const QChar c : alphabet)
+                texts.push_back(texts[k] + c);
+        first = end;
+    }
+    for (const char* text : {"$(B)$($", "$(B)$(::$", "$(B)$(A:$", "$(B)$(x$(::", "$(B)$(:$:"})
+        texts.push_back(QString::fromLatin1(text));
+    std::mt19937 random(100);
+    const QString wide = alphabet + QStringLiteral("C x");
+    for (int n = 0; n < 3000; ++n) {
+        QString text;
+        for (int length = int(random() % 40); length > 0; --length)
+            text += wide[int(random() % uint32_t(wide.size()))];
+        texts.push_back(text);
+    }
+    for (const QString& text : texts)
+        ASSERT_EQ(expandMacroReferences(nullptr, macros, text, false, false), referenceExpansion(macros, text))
+            << text.toStdString();
+}
+
+// Unclosed references are read once, not each to the end of the text.
+TEST(MacroExpansion, ManyUnclosedReferencesTakeLinearTime)
+{
+    QString unclosed;
+    for (int i = 0; i < 100000; ++i)
+        unclosed += QStringLiteral("$(");
+    double start = threadCpuMs();
+    EXPECT_EQ(expandMacroReferences(nullptr, MacroMap(), unclosed, false, false), QString(100000, QLatin1Char('(')));
+    EXPECT_LT(threadCpuMs() - start, 1000.0);
+
+    // A value that doubles in every pass, each copy with an unclosed
+    // reference, until the text passes a million characters.
+    const MacroMap doubling{{"InputPath", "$(InputPath)$(InputPath)$(x"}};
+    start = threadCpuMs();
+    const QString grown =
+        expandMacroReferences(nullptr, doubling, QStringLiteral("$(A$(B))$(InputPath)"), false, false);
+    EXPECT_LT(threadCpuMs() - start, 1000.0);
+    EXPECT_GT(grown.size(), 1 << 20);
+    EXPECT_LT(grown.size(), 4 << 20);
 }
 
 TEST(MacroExpansion, WithoutATableOnlyTheMapIsUsed)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString kDataDir = QStringLiteral(ZQ_TEST_DATA_DIR "/memorymaps");
+const QString kDataDir = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/memorymaps");
 
 // Collects the warnings instead of tracing them.
 class RecordingMap : public MemoryMap {

@@ -10,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <iterator>
 
 namespace {
 
-const QString kData = QStringLiteral(ZQ_TEST_DATA_DIR "/templates");
-const QString kInstallationTemplates = QStringLiteral(ZQ_TEST_DATA_DIR "/../../data/targets/project_templates.xml");
+const QString kData = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/templates");
+const QString kInstallationTemplates =
+    QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../../data/targets/project_templates.xml");
 using testconfigurations::kCommon;
 
 QString templateFixture(const char* name)

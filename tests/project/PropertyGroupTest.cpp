@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <memory>
 
 namespace {
@@ -29,7 +30,7 @@ const QString kFlashDebug = QStringLiteral("Flash Debug");
 
 QString fixture(const QString& name)
 {
-    return QStringLiteral(ZQ_TEST_DATA_DIR "/propertygroups/") + name;
+    return QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/propertygroups/") + name;
 }
 
 bool copyInto(const QString& name, const QString& directory)

@@ -7,13 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const QString kSolutionsDir = QStringLiteral(ZQ_TEST_DATA_DIR "/solutions");
+const QString kSolutionsDir = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/solutions");
 
 QString loadError(ProjectSystem& system, const QString& path, QString* fileName = nullptr,
                   ProjectLoadProgressInterface* progress = nullptr)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString kPP2DataDir = QStringLiteral(ZQ_TEST_DATA_DIR "/xmlpp2");
+const QString kPP2DataDir = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/xmlpp2");
 
 // Collects the warnings instead of tracing them.
 class RecordingXMLPP2 : public XMLPP2 {

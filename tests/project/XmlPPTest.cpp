@@ -11,11 +11,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kPPDataDir = QStringLiteral(ZQ_TEST_DATA_DIR "/xmlpp");
+const QString kPPDataDir = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/xmlpp");
 // The including file of the cases; relative includes start in its directory.
 const QString kMainPath = kPPDataDir + "/main.xml";
 

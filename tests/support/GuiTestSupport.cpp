@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "ZqPaths.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -33,7 +34,7 @@ QString screenshotDir()
 {
     QString dir = qEnvironmentVariable("ZQ_SCREENSHOT_DIR");
     if (dir.isEmpty())
-        dir = QStringLiteral(ZQ_BUILD_DIR "/screens");
+        dir = QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/screens");
     QDir().mkpath(dir);
     return dir;
 }
@@ -112,7 +113,8 @@ QString saveScreenshot(QWidget* widget, const QString& name)
 ::testing::AssertionResult matchesReference(const QImage& actual, const QString& referenceName, int tolerance,
                                             int maxPixels)
 {
-    const QString path = QStringLiteral(ZQ_TEST_DATA_DIR "/screens/") + referenceName + QStringLiteral(".png");
+    const QString path =
+        QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/screens/") + referenceName + QStringLiteral(".png");
     QImage expected;
     if (!expected.load(path))
         return ::testing::AssertionFailure() << "no reference image " << path.toStdString();

@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/support/ZqPaths.h"
 #include <atomic>
 #include <cstring>
 #include <fstream>

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <regex>
 #include <set>
 #include <tuple>
@@ -71,7 +72,7 @@ public:
     InstallationDirectory installation{dir.path()};
 };
 
-const char* const kStagedTree = ZQ_REZOVO_DIR;
+const std::string kStagedTree = ZQ_REZOVO_DIR;
 
 } // namespace
 
@@ -197,7 +198,7 @@ TEST(JtagInterface, ChainLengthMeasurement)
 
 TEST(JtagInterface, IdentifiesTheChainAgainstTheInstalledTable)
 {
-    InstallationDirectory installation(QString::fromUtf8(kStagedTree));
+    InstallationDirectory installation(QString::fromStdString(kStagedTree));
     ASSERT_TRUE(QFile::exists(jtagDeviceTablePath())) << jtagDeviceTablePath().toStdString();
     SoftJtagChain chain(threeDeviceChain());
     std::vector<JtagDevice> devices(2);
@@ -298,7 +299,7 @@ TEST(JtagInterface, IdentificationDerivesUnknownDevices)
 
 TEST(JtagInterface, IdentificationLimitsAndBrokenChains)
 {
-    InstallationDirectory installation(QString::fromUtf8(kStagedTree));
+    InstallationDirectory installation(QString::fromStdString(kStagedTree));
     std::vector<JtagDevice> devices;
     int irTotal = -1;
 
@@ -423,7 +424,7 @@ TEST(JtagInterface, MissingOrBrokenTableGivesNoEntries)
 // an instruction length; every manufacturer code is 11 bits and unique.
 TEST(JtagInterface, InstalledTableIsWellFormed)
 {
-    QFile file(QString::fromUtf8(kStagedTree) + QStringLiteral("/targets/devices.xml"));
+    QFile file(QString::fromStdString(kStagedTree) + QStringLiteral("/targets/devices.xml"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QDomDocument document;
     ASSERT_TRUE(document.setContent(&file));
@@ -517,7 +518,7 @@ TEST(JtagInterface, IdentificationMatchesOpenocd)
     const std::string missing = missingProgram({"openocd", "timeout"});
     if (!missing.empty())
         GTEST_SKIP() << missing;
-    InstallationDirectory installation(QString::fromUtf8(kStagedTree));
+    InstallationDirectory installation(QString::fromStdString(kStagedTree));
     SoftJtagChain probed(threeDeviceChain());
     std::string failure;
     const std::vector<OpenocdTap> taps = openocdScan(probed, failure);
@@ -546,7 +547,7 @@ TEST(JtagInterface, ManufacturerNamesMatchOpenocd)
     const std::string missing = missingProgram({"openocd", "timeout"});
     if (!missing.empty())
         GTEST_SKIP() << missing;
-    InstallationDirectory installation(QString::fromUtf8(kStagedTree));
+    InstallationDirectory installation(QString::fromStdString(kStagedTree));
     QFile file(jtagDeviceTablePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QDomDocument document;

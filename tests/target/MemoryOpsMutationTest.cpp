@@ -10,12 +10,13 @@
 
 #include <dirent.h>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <random>
 
 namespace {
 
-const std::string kSeedDir = ZQ_TEST_DATA_DIR "/target/";
+const std::string kSeedDir = std::string(ZQ_TEST_DATA_DIR) + "/target/";
 
 std::vector<std::string> seeds()
 {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <map>
 
 namespace {
@@ -286,7 +287,7 @@ TEST(ARMBuildMacros, ProjectMacrosExpandTheTargetMacros)
 // system call of its own, links against them with GNU ld.
 TEST(ARMBuildMacros, StagedRuntimeLibrariesLinkForTheCoreTable)
 {
-    const QString libraryDirectory = QStringLiteral(ZQ_REZOVO_DIR "/lib");
+    const QString libraryDirectory = QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/lib");
     if (!QFileInfo(QStringLiteral("/usr/bin/arm-none-eabi-ld")).isExecutable())
         GTEST_SKIP() << "arm-none-eabi toolchain not installed";
     if (!QFileInfo(libraryDirectory).isDir())
@@ -397,7 +398,7 @@ TEST(ARMBuildMacros, StagedRuntimeLibrariesLinkForTheCoreTable)
 // the staged installation.
 TEST(ARMBuildMacros, EditionBuildLinksTheStagedStandardLibraries)
 {
-    const QString rezovo = QStringLiteral(ZQ_REZOVO_DIR);
+    const QString rezovo = QString::fromStdString(ZQ_REZOVO_DIR);
     if (!QFileInfo(QStringLiteral("/usr/bin/arm-none-eabi-gcc")).isExecutable() ||
         !QFile::exists(rezovo + QStringLiteral("/gcc/arm-none-eabi/bin/ld")) ||
         !QFile::exists(rezovo + QStringLiteral("/lib/libc_v7em_fpv4_sp_d16_hard_t_le_eabi.a")))

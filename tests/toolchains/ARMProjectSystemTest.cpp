@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <map>
 #include <memory>
 
@@ -533,7 +534,7 @@ TEST(ARMProjectSystem, RegisterDescriptionRoutes)
     ARMProjectSystem& system = tree.system;
     const QString svd = tree.dir.path() + QStringLiteral("/device.SVD");
     const QString xml = tree.dir.path() + QStringLiteral("/device.xml");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ZQ_TEST_DATA_DIR "/svd/small.svd"), svd));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/svd/small.svd"), svd));
     ASSERT_TRUE(QFile::copy(svd, xml));
 
     // By suffix under "Default"; one shared document while the file is unchanged.

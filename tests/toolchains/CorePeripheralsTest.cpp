@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -23,8 +24,8 @@
 
 namespace {
 
-const char* const kCmsisDir = ZQ_CORPUS_DIR "/cdt-projects/STM32CubeF0/Drivers/CMSIS/Include/";
-const char* const kSvdDir = ZQ_CORPUS_DIR "/svd/cmsis-svd-data/data/";
+const std::string kCmsisDir = std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0/Drivers/CMSIS/Include/";
+const std::string kSvdDir = std::string(ZQ_CORPUS_DIR) + "/svd/cmsis-svd-data/data/";
 
 std::vector<MemoryMapElement*> children(const XMLNode* node)
 {
@@ -878,7 +879,7 @@ size_t groupCount(const QString& path)
 TEST(CorePeripheralsTest, DriverOnArmSample)
 {
     // No cpu block: a Cortex-M0 set with 2-bit priorities.
-    const QString path = QString(kSvdDir) + "ARM_SAMPLE/ARM_Sample.svd";
+    const QString path = QString::fromStdString(kSvdDir) + "ARM_SAMPLE/ARM_Sample.svd";
     const size_t own = groupCount(path);
     auto document = loadDescription(path);
     ASSERT_TRUE(document);
@@ -911,14 +912,14 @@ TEST(CorePeripheralsTest, DriverOnArmSample)
 TEST(CorePeripheralsTest, DriverKeepsTheFilesOwnCoreGroups)
 {
     // STM32F407 describes NVIC and SCB itself; its SysTick is named STK.
-    const QString stm = QString(kSvdDir) + "STMicro/STM32F407.svd";
+    const QString stm = QString::fromStdString(kSvdDir) + "STMicro/STM32F407.svd";
     auto document = loadDescription(stm);
     ASSERT_TRUE(document);
     EXPECT_EQ(addedGroups(document.get(), groupCount(stm)), (std::vector<std::string>{"SysTick"}));
 
     // nrf52840 (Cortex-M4, FPU and MPU): its own FPU peripheral stops the
     // core FPU; the MPU is added.
-    const QString nrf = QString(kSvdDir) + "Nordic/nrf52840.svd";
+    const QString nrf = QString::fromStdString(kSvdDir) + "Nordic/nrf52840.svd";
     auto nordic = loadDescription(nrf);
     ASSERT_TRUE(nordic);
     EXPECT_EQ(nordic->coreNumber, 4);

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -272,10 +273,10 @@ TEST(DravonGCCAssemble, EditionAssemblerTakesSystemMacro)
 TEST(DravonGCCAssemble, EditionAssemblerRunsWithListing)
 {
     AssembleTree tree;
-    const QString program = QStringLiteral(ZQ_REZOVO_DIR "/bin/zarqin-as");
+    const QString program = QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/zarqin-as");
     if (!QFileInfo(program).isExecutable() || !tree.useRealTools())
         GTEST_SKIP() << "arm-none-eabi toolchain not installed";
-    tree.table.defineMacro(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_REZOVO_DIR), QString());
+    tree.table.defineMacro(QStringLiteral("RezovoDir"), QString::fromStdString(ZQ_REZOVO_DIR), QString());
     tree.set(tree.project, tree.system.arm_assembler_variant, QStringLiteral("ZARQIN"));
     tree.set(tree.project, tree.system.asm_generate_listing_file, QStringLiteral("Yes"));
     tree.write(QStringLiteral("start.S"), kStartSource);

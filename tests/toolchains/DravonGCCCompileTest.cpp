@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <functional>
 #include <map>
 
@@ -723,7 +724,7 @@ TEST(DravonGCCCompileRun, ClangRouteBuildsObjectsDirectlyOrThroughItsAssembler)
 // supplies the compiler macros, the toolchain directory and the "rm" command word.
 TEST(DravonGCCCompileRun, ArmLayerCompilesForCortexM4WithTheStagedInstallation)
 {
-    const QString rezovo = QStringLiteral(ZQ_REZOVO_DIR);
+    const QString rezovo = QString::fromStdString(ZQ_REZOVO_DIR);
     if (!haveCrossTools() || !QFile::exists(rezovo + QStringLiteral("/bin/config.xml")))
         GTEST_SKIP() << "arm-none-eabi-gcc or the staged installation is missing";
     EXPECT_TRUE(QFileInfo(rezovo + QStringLiteral("/bin/rm")).isExecutable());

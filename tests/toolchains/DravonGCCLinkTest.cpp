@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <iostream>
 #include <map>
 
@@ -26,7 +27,7 @@ const QString kSegments = QStringLiteral("FLASH RX 0x08000000 0x00040000;RAM RW 
 
 QString testData(const char* name)
 {
-    return QStringLiteral(ZQ_TEST_DATA_DIR "/mkld/") + QLatin1String(name);
+    return QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/mkld/") + QLatin1String(name);
 }
 
 QByteArray readLinkFile(const QString& path)
@@ -135,7 +136,7 @@ struct RezovoMacros {
     RezovoMacros() : saved(systemMacroTable)
     {
         systemMacroTable = &table;
-        table.defineMacro(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_REZOVO_DIR), QString());
+        table.defineMacro(QStringLiteral("RezovoDir"), QString::fromStdString(ZQ_REZOVO_DIR), QString());
     }
     ~RezovoMacros() { systemMacroTable = saved; }
 
@@ -217,8 +218,9 @@ TEST(DravonGCCLink, GnuLinkGeneratesTheScriptAndRunsLd)
     EXPECT_FALSE(t.system.buildFailed);
 
     const LinkBuilder::Command mkld = t.builder.command(QStringLiteral("mkld"));
-    EXPECT_EQ(mkld.arguments, QStringList({ZQ_REZOVO_DIR "/bin/mkld", "-memory-map-segments", kSegments, "-symbols",
-                                           "__STACKSIZE__=1024;__HEAPSIZE__=0", "obj/app.ld"}));
+    EXPECT_EQ(mkld.arguments,
+              QStringList({QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/mkld"), "-memory-map-segments",
+                           kSegments, "-symbols", "__STACKSIZE__=1024;__HEAPSIZE__=0", "obj/app.ld"}));
     EXPECT_EQ(mkld.output, t.path("obj/app.ld"));
     EXPECT_EQ(mkld.directory, t.path(QString()).chopped(1));
 
@@ -385,7 +387,7 @@ TEST(DravonGCCLink, EditionLinkerWithTheProjectsScript)
 
     EXPECT_EQ(t.builder.events, QStringList({"begin Linking app.elf", "run zarqin-ld", "end"}));
     EXPECT_EQ(t.builder.command(QStringLiteral("zarqin-ld")).arguments.value(0),
-              QStringLiteral(ZQ_REZOVO_DIR "/bin/zarqin-ld"));
+              QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/zarqin-ld"));
     EXPECT_EQ(t.linkerArguments(), QStringList({"--add-region",
                                                 "FLASH=0x00080000@0x00000000",
                                                 "--add-region",
@@ -749,7 +751,9 @@ TEST(DravonGCCMkld, RejectsBadArgumentsWithoutWritingAScript)
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         QString output;
-        EXPECT_EQ(runProgram(QStringLiteral(ZQ_REZOVO_DIR "/bin/mkld"), c.arguments, dir.path(), &output), 1);
+        EXPECT_EQ(runProgram(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/mkld"), c.arguments, dir.path(),
+                             &output),
+                  1);
         EXPECT_TRUE(output.contains(QLatin1String(c.message))) << output.toStdString();
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }
@@ -759,7 +763,7 @@ TEST(DravonGCCMkld, ScriptFromTheSegmentList)
 {
     QTemporaryDir dir;
     QString output;
-    ASSERT_EQ(runProgram(QStringLiteral(ZQ_REZOVO_DIR "/bin/mkld"),
+    ASSERT_EQ(runProgram(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/mkld"),
                          {"-memory-map-segments", kSegments + QStringLiteral(";BAD 1 2;EMPTY RW 0x0 0"),
                           "-check-segment-overflow", "-symbols",
                           "__STACKSIZE__=512;__HEAPSIZE__=", "-default-fill-pattern", "0xA5", "out.ld"},

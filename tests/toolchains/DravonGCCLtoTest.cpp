@@ -6,6 +6,7 @@
 
 #include <QStandardPaths>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -262,7 +263,7 @@ TEST(DravonGCCLto, GccLinkTimeOptimizationRuns)
     if (cc1.isEmpty() || lto1.isEmpty() || !QFile::link(lto1, tools + QStringLiteral("/lto1")) ||
         !QFile::link(QStringLiteral("/usr/lib/arm-none-eabi/bin/as"), tools + QStringLiteral("/as")))
         GTEST_SKIP() << "arm-none-eabi toolchain not installed";
-    tree.table.defineMacro(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_REZOVO_DIR), QString());
+    tree.table.defineMacro(QStringLiteral("RezovoDir"), QString::fromStdString(ZQ_REZOVO_DIR), QString());
     tree.set(tree.project, tree.system.builtin.build_toolchain_directory, tools);
     tree.set(tree.project, tree.system.gcc_optimization_level, QStringLiteral("Level 2"));
     tree.set(tree.project, tree.system.linker_keep_symbols, QStringLiteral("kept"));
@@ -341,7 +342,7 @@ TEST(DravonGCCLto, ResolutionToolSurvivesDamagedInputs)
     ASSERT_TRUE(object.open(QIODevice::ReadOnly) && archive.open(QIODevice::ReadOnly));
     const QByteArray objectBytes = object.readAll();
     const QByteArray archiveBytes = archive.readAll();
-    const QString tool = QStringLiteral(ZQ_REZOVO_DIR "/bin/mkresolution");
+    const QString tool = QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/mkresolution");
     const QStringList outputs{QStringLiteral("t.res"), QStringLiteral("t_link.ind"), QStringLiteral("t_lto.ind"),
                               QStringLiteral("t_lto.txt")};
 
@@ -371,7 +372,7 @@ TEST(DravonGCCLto, LlvmLinkTimeOptimizationRuns)
     const QString library = QStringLiteral("/usr/lib/llvm-14/lib/libLTO.so");
     if (clang.isEmpty() || !QFile::exists(library))
         GTEST_SKIP() << "clang-14 or its LTO library not installed";
-    tree.table.defineMacro(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_REZOVO_DIR), QString());
+    tree.table.defineMacro(QStringLiteral("RezovoDir"), QString::fromStdString(ZQ_REZOVO_DIR), QString());
     tree.table.defineMacro(QStringLiteral("LIBLTO"), library, QString());
     tree.set(tree.project, tree.system.arm_compiler_variant, QStringLiteral("clang"));
     tree.set(tree.project, tree.system.build_remove_unused_symbols, QStringLiteral("Yes"));

@@ -14,12 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <ostream>
 #include <vector>
 
 namespace {
 
-const QString diagnosticsDir = QStringLiteral(ZQ_TEST_DATA_DIR "/diagnostics");
+const QString diagnosticsDir = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/diagnostics");
 const QString compiler = QStringLiteral("arm-none-eabi-gcc");
 
 struct Expected {

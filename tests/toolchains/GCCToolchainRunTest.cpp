@@ -4,6 +4,7 @@
 #include "ConfigurationNames.h"
 #include "GCCTestSystem.h"
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,7 +13,7 @@ using testconfigurations::kCommon;
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(ZQ_TEST_DATA_DIR "/gcc/") + QLatin1String(name));
+    QFile file(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/gcc/") + QLatin1String(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

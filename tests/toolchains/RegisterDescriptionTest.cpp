@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
 
-const QString kSmall = QStringLiteral(ZQ_TEST_DATA_DIR "/svd/small.svd");
+const QString kSmall = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/svd/small.svd");
 
 QByteArray readAll(const QString& path)
 {

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString kCorpus = QStringLiteral(ZQ_CORPUS_DIR "/svd");
+const QString kCorpus = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/svd");
 
 // "Tag[a=v b=v]" with the attributes in their stored order.
 std::string describe(const XMLElement* element, const char* without = "")

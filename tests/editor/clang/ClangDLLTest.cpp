@@ -3,6 +3,7 @@
 // the factory that picks a client from the configuration.
 #include "ClangTestSupport.h"
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -181,8 +182,9 @@ TEST(LoadingLibclang, AMissingLibraryIsReportedWithTheLoaderText)
 
 TEST(LoadingLibclang, ALibraryWithoutACalledFunctionIsRefused)
 {
-    EXPECT_EQ(messageOf([] { ClangDLL clang(QStringLiteral(ZQ_PARTIAL_LIBCLANG)); }),
-              "Failed to load libclang.dll " ZQ_PARTIAL_LIBCLANG ": undefined symbol: clang_disposeTranslationUnit");
+    EXPECT_EQ(messageOf([] { ClangDLL clang(QString::fromStdString(ZQ_PARTIAL_LIBCLANG)); }),
+              "Failed to load libclang.dll " + std::string(ZQ_PARTIAL_LIBCLANG) +
+                  ": undefined symbol: clang_disposeTranslationUnit");
 }
 
 TEST(LoadingLibclang, TheFactoryBuildsTheConfiguredClientOrNone)
@@ -198,7 +200,7 @@ TEST(LoadingLibclang, TheFactoryBuildsTheConfiguredClientOrNone)
         {true, QString(), "none"},
         {false, QStringLiteral(ZQ_LIBCLANG), "in process"},
         {false, QStringLiteral("/no/such/libclang.so"), "none"},
-        {false, QStringLiteral(ZQ_PARTIAL_LIBCLANG), "none"},
+        {false, QString::fromStdString(ZQ_PARTIAL_LIBCLANG), "none"},
         {true, QStringLiteral(ZQ_LIBCLANG), "server"},
     };
     for (const Case& c : cases) {

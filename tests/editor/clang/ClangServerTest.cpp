@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -398,7 +399,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(mkdir(installation.path("bin").c_str(), 0755), 0);
-        ASSERT_EQ(symlink(ZQ_FAKE_INDEX, installation.path("bin/index").c_str()), 0);
+        ASSERT_EQ(symlink(std::string(ZQ_FAKE_INDEX).c_str(), installation.path("bin/index").c_str()), 0);
         setRezovoDirFromExecutable(QString::fromStdString(installation.path("bin/index")), 1);
         reply(CreateIndex, [](Writer& writer) { writer.setIndex(reinterpret_cast<CXIndex>(0x1234)); });
     }

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/support/ZqPaths.h"
 #include <ctime>
 #include <memory>
 #include <string>
@@ -53,7 +54,7 @@ inline std::string clientName(const testing::TestParamInfo<ClientKind>& info)
 // client starts.
 inline void useStagedInstallation()
 {
-    setRezovoDirFromExecutable(QStringLiteral(ZQ_REZOVO_DIR "/bin/index"), 1);
+    setRezovoDirFromExecutable(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/index"), 1);
 }
 
 inline std::unique_ptr<ClangInterface> makeClient(ClientKind kind)
@@ -68,7 +69,8 @@ namespace cube {
 
 inline QString root()
 {
-    return QFileInfo(QStringLiteral(ZQ_CORPUS_DIR "/cdt-projects/STM32CubeF0")).canonicalFilePath();
+    return QFileInfo(QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0"))
+        .canonicalFilePath();
 }
 
 inline QString example()

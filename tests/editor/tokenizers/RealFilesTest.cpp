@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -163,10 +164,11 @@ TEST(RealFiles, CommentAndLiteralSpansAgreeWithPygments)
         output.write(dump.out);
         output.close();
         QProcess python;
-        const ProcessRun compare = runProcess(python, QStringLiteral("python3"),
-                                              {QStringLiteral(ZQ_PYGMENTS_CLASSES), QString::fromLatin1(file.language),
-                                               QString::fromLatin1(file.lexer), file.path, dumpPath},
-                                              300000);
+        const ProcessRun compare =
+            runProcess(python, QStringLiteral("python3"),
+                       {QString::fromStdString(ZQ_PYGMENTS_CLASSES), QString::fromLatin1(file.language),
+                        QString::fromLatin1(file.lexer), file.path, dumpPath},
+                       300000);
         ASSERT_EQ(compare.status, 0) << compare.err.toStdString();
         const QList<QByteArray> lines = compare.out.trimmed().split('\n');
         EXPECT_EQ(lines.size(), 1) << file.path.toStdString() << ":\n" << compare.out.left(3000).toStdString();

@@ -12,13 +12,14 @@
 
 #include <hunspell.hxx>
 
+#include "tests/support/ZqPaths.h"
 #include <memory>
 #include <string>
 
 inline bool runSpellingInput(const QByteArray& word)
 {
-    static const QString affix = QStringLiteral(ZQ_REZOVO_DIR "/bin/en_us.aff");
-    static const QString dictionary = QStringLiteral(ZQ_REZOVO_DIR "/bin/en_us.dic");
+    static const QString affix = QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/en_us.aff");
+    static const QString dictionary = QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/en_us.dic");
     static SpellingDictionary checker(affix, dictionary);
     static Hunspell direct(QFile::encodeName(affix).constData(), QFile::encodeName(dictionary).constData());
     const bool accepted = checker.spell(word.constData(), word.size());

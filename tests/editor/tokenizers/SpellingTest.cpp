@@ -15,12 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 
 namespace {
 
-const QString kStagedDictionary = QStringLiteral(ZQ_REZOVO_DIR "/bin/en_us");
-const QString kFixtures = QStringLiteral(ZQ_TEST_DATA_DIR "/editor/");
+const QString kStagedDictionary = QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/en_us");
+const QString kFixtures = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/editor/");
 
 bool spell(const SpellingDictionary& dictionary, const QByteArray& latin1)
 {
@@ -59,7 +60,7 @@ TEST(SpellingDictionary, LoadsOnceFromTheInstallationAndStaysNullWithoutFiles)
     QTemporaryDir empty;
     setRezovoDirFromExecutable(empty.path() + QStringLiteral("/bin/x"), 1);
     EXPECT_EQ(loadSpellingDictionary(), nullptr);
-    setRezovoDirFromExecutable(QStringLiteral(ZQ_REZOVO_DIR "/bin/x"), 1);
+    setRezovoDirFromExecutable(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/x"), 1);
     SpellingDictionary* loaded = loadSpellingDictionary();
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loadSpellingDictionary(), loaded);
@@ -74,7 +75,7 @@ class SpellMarks : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setRezovoDirFromExecutable(QStringLiteral(ZQ_REZOVO_DIR "/bin/x"), 1);
+        setRezovoDirFromExecutable(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/x"), 1);
         ASSERT_NE(loadSpellingDictionary(), nullptr);
         settings.setSpellChecking(true);
     }
@@ -119,7 +120,7 @@ TEST_F(SpellMarks, NothingIsMarkedWhileSpellingIsOffOrTheDictionaryWithheld)
 
 TEST(SpellMarksWithoutSettings, NeedTheSettingsStore)
 {
-    setRezovoDirFromExecutable(QStringLiteral(ZQ_REZOVO_DIR "/bin/x"), 1);
+    setRezovoDirFromExecutable(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/x"), 1);
     ASSERT_NE(loadSpellingDictionary(), nullptr);
     CodeEditCParser c;
     EXPECT_EQ(runsOf(c, "// helo"), runs({"2:// helo"}));

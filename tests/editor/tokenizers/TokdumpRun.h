@@ -4,6 +4,7 @@
 
 #include "ProcessRun.h"
 
+#include "tests/support/ZqPaths.h"
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -20,12 +21,12 @@ inline ProcessRun runWithInputFile(const QString& program, const QStringList& ar
 
 inline ProcessRun runTokdump(const QStringList& arguments, const QString& inputPath)
 {
-    return runWithInputFile(QStringLiteral(ZQ_TOKDUMP), arguments, inputPath);
+    return runWithInputFile(QString::fromStdString(ZQ_TOKDUMP), arguments, inputPath);
 }
 
 inline QString corpusPath(const QString& relative)
 {
-    return QStringLiteral(ZQ_CORPUS_DIR "/") + relative;
+    return QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/") + relative;
 }
 
 inline QByteArray fileContents(const QString& path)

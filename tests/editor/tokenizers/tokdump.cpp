@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTextStream>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
     if (kind.isEmpty() == name.isEmpty() || (states && counts))
         return usage();
 
-    setRezovoDirFromExecutable(QStringLiteral(ZQ_REZOVO_DIR "/bin/tokdump"), 1);
+    setRezovoDirFromExecutable(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/tokdump"), 1);
     registerMainWindowCodeEditParsers();
     registerEditionCodeEditParsers();
     CodeEditParser* parser = name.isEmpty() ? codeEditParserForExtension(kind) : codeEditParserForFileName(name);

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,7 +36,7 @@ private:
 
 QString stagedFile(const char* name)
 {
-    return QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/") + QLatin1String(name);
+    return QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/") + QLatin1String(name);
 }
 
 QKeySequence keys(const char* text)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <vector>
 
@@ -51,11 +52,12 @@ const std::vector<const char*> kGuiMutationTokens = {"<",
 std::vector<QByteArray> guiSeeds()
 {
     std::vector<QByteArray> seeds;
-    const QDir own(QStringLiteral(ZQ_TEST_DATA_DIR "/gui"));
+    const QDir own(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/gui"));
     for (const QString& name : own.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
         seeds.push_back(readSeedFile(own.filePath(name)));
     for (const char* name : {"gui.xml", "keyboard.xml"})
-        seeds.push_back(readSeedFile(QStringLiteral(ZQ_TEST_DATA_DIR "/../../data/bin/") + QLatin1String(name)));
+        seeds.push_back(readSeedFile(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../../data/bin/") +
+                                     QLatin1String(name)));
     seeds.push_back(readSeedFile(own.filePath(QStringLiteral("definition.xml"))) + QByteArray(1, '\0') +
                     readSeedFile(own.filePath(QStringLiteral("customisation.xml"))));
     return seeds;

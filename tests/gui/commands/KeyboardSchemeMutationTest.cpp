@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <iterator>
 #include <vector>
@@ -48,7 +49,8 @@ const char* const kKeyboardMutationTokens[] = {"<",
 
 TEST(KeyboardSchemeMutation, MutatedMapsAreRefusedWholeOrReadBackTheSame)
 {
-    const QByteArray staged = readSeedFile(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/keyboard.xml"));
+    const QByteArray staged =
+        readSeedFile(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/keyboard.xml"));
     ASSERT_FALSE(staged.isEmpty());
     const QByteArray odd = "<keyboard><keyscheme name=\"Default\">"
                            "<item name=\"A\"><key>Ctrl+K, Ctrl+L</key><alt>Ctrl+,</alt></item>"

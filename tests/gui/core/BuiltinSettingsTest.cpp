@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QSet>
 
+#include "tests/support/ZqPaths.h"
 #include <memory>
 
 namespace {
@@ -281,7 +282,8 @@ TEST_F(BuiltinSettingsTest, StagedMessageSchemeCoversEveryShownSetting)
     {
         GUIBuilder builder;
         currentGUIBuilder = &builder;
-        ASSERT_TRUE(builder.loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
+        ASSERT_TRUE(
+            builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
         define();
         int shown = 0;
         for (const EnvironmentPropertyValue* value : settings->allValues()) {

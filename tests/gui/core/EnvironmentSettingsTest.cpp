@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include "tests/support/ZqPaths.h"
 #include <memory>
 
 namespace {
@@ -397,9 +398,9 @@ TEST_F(SettingsTest, TwoProcessesShareTheSettingsFile)
         child->setProcessEnvironment(environment);
         child->setProcessChannelMode(QProcess::ForwardedChannels);
     }
-    first.start(QStringLiteral(ZQ_SETTINGS_CHILD),
+    first.start(QString::fromStdString(ZQ_SETTINGS_CHILD),
                 {readyA, readyB, QStringLiteral("Environment/Status Bar"), QStringLiteral("Yes")});
-    second.start(QStringLiteral(ZQ_SETTINGS_CHILD),
+    second.start(QString::fromStdString(ZQ_SETTINGS_CHILD),
                  {readyB, readyA, QStringLiteral("Environment/Number Menus"), QStringLiteral("a;b=c")});
     for (QProcess* child : {&first, &second}) {
         ASSERT_TRUE(child->waitForFinished(30000));

@@ -7,13 +7,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
 
 QString guiFixture(const char* name)
 {
-    return QStringLiteral(ZQ_TEST_DATA_DIR "/gui/") + QLatin1String(name);
+    return QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/gui/") + QLatin1String(name);
 }
 
 // Restores the process-wide builder and string provider after a test.
@@ -252,9 +253,9 @@ TEST(GUIBuilder, StagedDefinitionAndKeyMapLoad)
 {
     GlobalsGuard guard;
     GUIBuilder builder;
-    ASSERT_TRUE(builder.loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
-    ASSERT_TRUE(builder.loadKeyScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
-    ASSERT_TRUE(builder.loadKeyScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/keyboard.xml")));
+    ASSERT_TRUE(builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
+    ASSERT_TRUE(builder.loadKeyScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
+    ASSERT_TRUE(builder.loadKeyScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/keyboard.xml")));
     EXPECT_FALSE(builder.message(QStringLiteral("FileOpenFile.key")).isEmpty());
     EXPECT_FALSE(builder.findDefinition(QStringLiteral("MainMenuBar")).isNull());
 }

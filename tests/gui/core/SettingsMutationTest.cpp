@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <chrono>
 #include <iterator>
 #include <vector>
@@ -44,7 +45,7 @@ const char* const kSettingsMutationTokens[] = {"<",
 
 TEST(SettingsMutation, SettingsFilesAndDefinitions)
 {
-    const QString data = QStringLiteral(ZQ_TEST_DATA_DIR "/gui/settings/");
+    const QString data = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/gui/settings/");
     const QByteArray user = readSeedFile(data + QStringLiteral("user.xml"));
     const QByteArray definitions = readSeedFile(data + QStringLiteral("definitions.xml"));
     ASSERT_FALSE(user.isEmpty());

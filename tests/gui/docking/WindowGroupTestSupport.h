@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "tests/support/ZqPaths.h"
 #include <memory>
 
 // A document: a widget with a path, a modified flag and a size.
@@ -195,7 +196,8 @@ protected:
         savedBuilder = currentGUIBuilder;
         savedProvider = stringProvider;
         builder = std::make_unique<GUIBuilder>();
-        ASSERT_TRUE(builder->loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
+        ASSERT_TRUE(
+            builder->loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
         currentGUIBuilder = builder.get();
         settings = std::make_unique<EnvironmentSettings>(false);
         settings->setSavingEnabled(false);

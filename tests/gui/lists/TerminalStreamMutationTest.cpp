@@ -4,11 +4,13 @@
 #include "ByteMutator.h"
 #include "TerminalStreamHarness.h"
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 TEST(TerminalStreamMutation, GccColourOutput)
 {
-    const QByteArray seed = readSeedFile(QStringLiteral(ZQ_TEST_DATA_DIR "/gui/gcc-colours.txt"));
+    const QByteArray seed =
+        readSeedFile(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/gui/gcc-colours.txt"));
     ASSERT_FALSE(seed.isEmpty());
     ASSERT_TRUE(runTerminalStreamInput(seed));
     ByteMutator mutator({"\x1b", "\x1b[", "\x1b[01;31m", "\x1b[m", "\x1b[K", "\x1b[4;41m", ";", "\r", "\n", "\r\n",

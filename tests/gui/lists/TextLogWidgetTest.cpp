@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,7 +29,7 @@ QStringList textLogLines(const TextLogWidget& pane, bool withEscapes = true)
 QString textLogGccOutput()
 {
     // gcc -fdiagnostics-color=always -Wall -Wextra -c gcc-colours.c (GCC 12).
-    QFile file(QStringLiteral(ZQ_TEST_DATA_DIR "/gui/gcc-colours.txt"));
+    QFile file(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/gui/gcc-colours.txt"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -173,7 +174,7 @@ TEST(TextLogWidget, GccColourOutput)
     QProcess gcc;
     gcc.start(QStringLiteral("gcc"),
               {QStringLiteral("-fdiagnostics-color=always"), QStringLiteral("-Wall"), QStringLiteral("-fsyntax-only"),
-               QStringLiteral(ZQ_TEST_DATA_DIR "/gui/gcc-colours.c")});
+               QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/gui/gcc-colours.c")});
     ASSERT_TRUE(gcc.waitForFinished(20000));
     const QString live = QString::fromUtf8(gcc.readAllStandardError());
     ASSERT_TRUE(live.contains(QStringLiteral("\x1b[01;31m\x1b[K"))) << live.toStdString();

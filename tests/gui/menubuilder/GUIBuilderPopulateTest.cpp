@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <memory>
 
 namespace {
@@ -435,7 +436,8 @@ TEST(GUIDefinition, InstalledDefinitionBuildsMenuBarAndContextStrips)
     {
         GUIBuilder builder;
         currentGUIBuilder = &builder;
-        ASSERT_TRUE(builder.loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
+        ASSERT_TRUE(
+            builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
         QWidget window;
         Actions registry(&window);
         auto* open = new RezovoAction(&window, "FileOpenFile");

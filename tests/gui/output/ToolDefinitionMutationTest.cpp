@@ -3,13 +3,16 @@
 #include "ByteMutator.h"
 #include "ToolInputHarness.h"
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 TEST(ToolDefinitionMutation, ToolsFilesAndFileNames)
 {
     const std::vector<QByteArray> seeds{
-        readSeedFile(QStringLiteral(ZQ_TEST_DATA_DIR "/../fuzz/seeds/tools/definition-with-name.xml")),
-        readSeedFile(QStringLiteral(ZQ_TEST_DATA_DIR "/../fuzz/seeds/tools/redirection-name.xml"))};
+        readSeedFile(
+            QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../fuzz/seeds/tools/definition-with-name.xml")),
+        readSeedFile(
+            QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../fuzz/seeds/tools/redirection-name.xml"))};
     for (const QByteArray& seed : seeds) {
         ASSERT_FALSE(seed.isEmpty());
         ASSERT_TRUE(runToolDefinitionInput(seed));

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <memory>
 
 namespace {
@@ -25,7 +26,8 @@ protected:
         savedProvider = stringProvider;
         builder = std::make_unique<GUIBuilder>();
         currentGUIBuilder = builder.get();
-        ASSERT_TRUE(builder->loadMessageScheme(QStringLiteral(ZQ_TEST_DATA_DIR "/gui/tools-definition.xml")));
+        ASSERT_TRUE(builder->loadMessageScheme(
+            QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/gui/tools-definition.xml")));
     }
     void TearDown() override
     {

@@ -23,6 +23,7 @@
 
 #include <memory>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -234,7 +235,8 @@ protected:
         savedBuilder = currentGUIBuilder;
         // The staged definition gives the settings their pages, so that they
         // are found by name.
-        ASSERT_TRUE(builder.loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
+        ASSERT_TRUE(
+            builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
         currentGUIBuilder = &builder;
         settings = publishedSettingsStore();
         if (!systemMacroTable)

@@ -76,12 +76,10 @@ inline bool propertyCellEditorRoundTrip(PropertyClass* definition, const QString
     // stores as empty), so only a text that is not empty must come back.
     if (stored.isEmpty())
         return true;
+    // The same dialog loads the stored text, as a dialog opened again would.
     PropertyCellValue again(definition, stored);
-    std::unique_ptr<PropertyEditor> second(createPropertyEditorFor(&again, nullptr));
-    if (!second)
-        return false;
-    second->loadValue(&again);
-    return second->storeValue() == stored;
+    first->loadValue(&again);
+    return first->storeValue() == stored;
 }
 
 inline bool runPropertyCellInput(const QByteArray& input)

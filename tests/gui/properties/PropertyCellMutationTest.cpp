@@ -7,11 +7,12 @@
 
 #include <QDir>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 TEST(PropertyCellMutation, ValueTextsOfEveryType)
 {
-    const QDir directory(QStringLiteral(ZQ_TEST_DATA_DIR "/../fuzz/seeds/propertycell"));
+    const QDir directory(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../fuzz/seeds/propertycell"));
     std::vector<QByteArray> seeds;
     for (const QString& name : directory.entryList(QDir::Files, QDir::Name))
         seeds.push_back(readSeedFile(directory.filePath(name)));

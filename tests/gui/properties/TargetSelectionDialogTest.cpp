@@ -13,6 +13,7 @@
 #include "project/macros/MacroTable.h"
 #include "tests/project/TestProjectSystem.h"
 
+#include "tests/support/ZqPaths.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -27,7 +28,8 @@ protected:
         if (!systemMacroTable)
             systemMacroTable = new MacroTable;
         saved = systemMacroTable->systemMacros;
-        systemMacroTable->systemMacros.insert(QStringLiteral("RezovoDir"), QStringLiteral(ZQ_BUILD_DIR "/rezovo"));
+        systemMacroTable->systemMacros.insert(QStringLiteral("RezovoDir"),
+                                              QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo"));
         solution = element("solution", "S");
         system.solutionElement = solution;
         configuration(solution, "Common");

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,7 +49,7 @@ TEST(RezovoPopupMenu, TitleFromTheMessageSchemeAndNoneWithoutBuilder)
         EXPECT_EQ(menu.objectName(), QStringLiteral("ViewMenu:flat"));
     }
     GUIBuilder builder;
-    ASSERT_TRUE(builder.loadMessageScheme(QStringLiteral(ZQ_BUILD_DIR "/rezovo/bin/gui.xml")));
+    ASSERT_TRUE(builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/gui.xml")));
     PopupBuilderGuard guard(&builder);
     RezovoPopupMenu named(nullptr, "ViewMenu:flat");
     EXPECT_EQ(named.windowTitle(), QStringLiteral("&View"));

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -153,7 +154,7 @@ inline void setPackagesDirectory(const QString& directory)
 
 inline QString pkgarchiveProgram()
 {
-    return QStringLiteral(ZQ_PKGARCHIVE);
+    return QString::fromStdString(ZQ_PKGARCHIVE);
 }
 
 // The message of the HException body throws; "no exception" when it returns.

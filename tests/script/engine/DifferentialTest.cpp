@@ -12,13 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cctype>
 #include <string>
 #include <vector>
 
 namespace {
 
-const QString kCorpusDir = QStringLiteral(ZQ_TEST_DATA_DIR "/script");
+const QString kCorpusDir = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/script");
 
 std::vector<std::string> corpusFiles()
 {
@@ -94,7 +95,7 @@ TEST_P(Differential, SameOutputAsDuktape)
 
     const ProgramRun oracle = runProgram(duk, {wrapper});
     ASSERT_EQ(oracle.exitCode, 0) << "duk failed on " << path.toStdString() << ": " << oracle.out.toStdString();
-    const ProgramRun ours = runProgram(QStringLiteral(ZQ_ES_RUN), {path});
+    const ProgramRun ours = runProgram(QString::fromStdString(ZQ_ES_RUN), {path});
     EXPECT_EQ(ours.exitCode, 0);
     EXPECT_EQ(ours.out.toStdString(), oracle.out.toStdString()) << path.toStdString();
 }
@@ -118,7 +119,7 @@ ProgramRun esRun(const QByteArray& script, const QStringList& options = {})
         return ProgramRun();
     file.write(script);
     file.close();
-    return runProgram(QStringLiteral(ZQ_ES_RUN), QStringList{path} + options);
+    return runProgram(QString::fromStdString(ZQ_ES_RUN), QStringList{path} + options);
 }
 
 TEST(EsRun, PrintsThrownErrorWithItsLine)
@@ -150,7 +151,7 @@ TEST(EsRun, RefusesBadArguments)
           QStringList{QStringLiteral("a.js"), QStringLiteral("--max-polls")},
           QStringList{QStringLiteral("a.js"), QStringLiteral("--max-polls"), QStringLiteral("-5")},
           QStringList{QStringLiteral("a.js"), QStringLiteral("--max-polls"), QStringLiteral("12x")}}) {
-        const ProgramRun run = runProgram(QStringLiteral(ZQ_ES_RUN), arguments);
+        const ProgramRun run = runProgram(QString::fromStdString(ZQ_ES_RUN), arguments);
         EXPECT_EQ(run.exitCode, 64) << arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <string>
 
 namespace {
@@ -44,7 +45,7 @@ QString runScript(const QString& script, const QString& timeZone = QStringLitera
         return QStringLiteral("cannot write the script");
     file.write(script.toUtf8());
     file.close();
-    return runChild(QStringLiteral(ZQ_ES_RUN), {path}, timeZone).out;
+    return runChild(QString::fromStdString(ZQ_ES_RUN), {path}, timeZone).out;
 }
 
 struct DateCase {

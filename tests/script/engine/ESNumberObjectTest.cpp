@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <vector>
 
 namespace {
@@ -241,7 +242,7 @@ TEST(ESNumberObjectTest, RandomSequenceRepeatsInFreshProcesses)
     QString outputs[2];
     for (QString& output : outputs) {
         QProcess process;
-        process.start(QStringLiteral(ZQ_ES_RUN), {path});
+        process.start(QString::fromStdString(ZQ_ES_RUN), {path});
         ASSERT_TRUE(process.waitForFinished(30000));
         ASSERT_EQ(process.exitCode(), 0);
         output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();

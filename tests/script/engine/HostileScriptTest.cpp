@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -233,7 +234,7 @@ TEST(HostileScript, BuiltInsCountWhatTheyBuildBeforeBuilding)
 TEST(HostileScript, AllocatingLoopsEndWithinTheFuzzLimits)
 {
     const size_t budget = size_t(64) << 20;
-    const QDir seeds(QStringLiteral(ZQ_TEST_DATA_DIR "/script/allocating"));
+    const QDir seeds(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/script/allocating"));
     const QStringList names = seeds.entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Name);
     ASSERT_GE(names.size(), 10);
     for (const QString& name : names) {

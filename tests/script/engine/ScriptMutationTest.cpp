@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdio>
 #include <ctime>
 #include <random>
@@ -41,8 +42,9 @@ std::vector<Seed> corpus()
 {
     std::vector<Seed> seeds;
     // The differential scripts, then seeds that call the other built-ins.
-    for (const char* path : {ZQ_TEST_DATA_DIR "/script", ZQ_TEST_DATA_DIR "/script/builtins"}) {
-        const QDir dir(QString::fromUtf8(path));
+    for (const std::string& path :
+         {std::string(ZQ_TEST_DATA_DIR) + "/script", std::string(ZQ_TEST_DATA_DIR) + "/script/builtins"}) {
+        const QDir dir(QString::fromStdString(path));
         for (const QString& name : dir.entryList({QStringLiteral("*.js")}, QDir::Files, QDir::Name)) {
             QFile file(dir.filePath(name));
             if (file.open(QIODevice::ReadOnly))

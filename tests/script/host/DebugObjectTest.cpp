@@ -14,6 +14,7 @@
 
 #include "tests/dwarf/ImageEvaluator.h"
 
+#include "tests/support/ZqPaths.h"
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -256,7 +257,7 @@ TEST_F(DebugObjectTest, SymbolAddressesFromTheActiveObjectFile)
 #ifndef ZQ_SCRIPT_HOST_DEBUGGEE
     GTEST_SKIP() << "no arm-none-eabi-gcc";
 #else
-    const QString elf = QStringLiteral(ZQ_SCRIPT_HOST_DEBUGGEE);
+    const QString elf = QString::fromStdString(ZQ_SCRIPT_HOST_DEBUGGEE);
     const qint64 mainAddress = nmAddress(elf, QStringLiteral("main"));
     if (mainAddress < 0)
         GTEST_SKIP() << "no arm-none-eabi-nm";
@@ -285,7 +286,7 @@ TEST_F(DebugObjectTest, TheDwarfWalkOfRealGlobalsBecomesScriptValues)
 #ifndef ZQ_SCRIPT_HOST_DEBUGGEE
     GTEST_SKIP() << "no arm-none-eabi-gcc";
 #else
-    DebugTestImageDebugger image(QStringLiteral(ZQ_SCRIPT_HOST_DEBUGGEE));
+    DebugTestImageDebugger image(QString::fromStdString(ZQ_SCRIPT_HOST_DEBUGGEE));
     ASSERT_EQ(image.program.error, "");
     window.activeDebugger = &image;
     EXPECT_EQ(run(QStringLiteral("p = Debug.evaluate('pair_value'); p.a + '|' + p.name + '|' + p.list.join(',') + "

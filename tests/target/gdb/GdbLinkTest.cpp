@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -548,7 +549,7 @@ TEST(GdbLinkHarness, EndsOnEverySeedAndItsCuts)
     // The fuzz target's seeds and every cut of them end with a result or an
     // HException at once: the cut closes the server's side, so no run waits
     // for the link's one-second time-outs.
-    const QDir seeds(ZQ_TEST_DATA_DIR "/../fuzz/seeds/gdb_remote");
+    const QDir seeds(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/../fuzz/seeds/gdb_remote"));
     const QStringList names = seeds.entryList(QDir::Files);
     ASSERT_GE(names.size(), 4);
     auto slowest = std::chrono::steady_clock::duration::zero();

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdint>
 #include <random>
 #include <string>
@@ -22,7 +23,7 @@ namespace {
 
 std::string transcript(const char* name)
 {
-    return readFile(std::string(ZQ_TEST_DATA_DIR "/gdb/") + name);
+    return readFile(std::string(std::string(ZQ_TEST_DATA_DIR) + "/gdb/") + name);
 }
 
 // A link over a socketpair whose server side plays the bytes, then drains.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ZqPaths.h"
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>

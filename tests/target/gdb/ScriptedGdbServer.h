@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -127,6 +128,20 @@ public:
     void setAutoAck(bool on) { m_autoAck = on; }
     // Closes the connection once that many frames were answered.
     void closeAfterFrames(int count) { m_closeAfter = count; }
+    // A hostile server: once a frame with the body trigger arrives (or an
+    // interrupt byte, for the trigger "\x03"), no frame gets an answer any
+    // more; the server sends bytes instead, over and over when repeat is set,
+    // until the connection ends: as fast as the client takes them, or one
+    // byte every intervalMs. Empty bytes make the server silent.
+    void streamAfter(const std::string& trigger, const std::string& bytes, bool repeat, int intervalMs = 0)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_streamTrigger = trigger;
+        m_stream = bytes;
+        m_streamRepeats = repeat;
+        m_streamInterval = std::chrono::milliseconds(intervalMs);
+        m_streamArmed = true;
+    }
 
     // Sends bytes to the client as soon as the connection is up.
     void push(const std::string& bytes)
@@ -260,10 +275,31 @@ private:
     {
         std::string input;
         int answered = 0;
+        m_streaming = false;
+        size_t streamed = 0;
+        auto due = std::chrono::steady_clock::now();
         while (!m_stop) {
             sendPending();
-            pollfd p = {m_connection, POLLIN, 0};
-            if (poll(&p, 1, 10) <= 0)
+            if (m_streaming && m_streamRepeats && streamed == m_stream.size())
+                streamed = 0;
+            const bool paced = m_streamInterval.count() > 0;
+            const bool streamDue =
+                m_streaming && streamed < m_stream.size() && (!paced || std::chrono::steady_clock::now() >= due);
+            // The stream goes out without blocking, so that the server still
+            // sees the client close.
+            pollfd p = {m_connection, static_cast<short>(POLLIN | (streamDue ? POLLOUT : 0)), 0};
+            if (poll(&p, 1, paced ? 5 : 10) <= 0)
+                continue;
+            if (p.revents & POLLOUT) {
+                const size_t count = paced ? 1 : m_stream.size() - streamed;
+                const ssize_t sent = send(m_connection, m_stream.data() + streamed, count, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (sent < 0 && errno != EAGAIN && errno != EINTR)
+                    return;
+                if (sent > 0)
+                    streamed += static_cast<size_t>(sent);
+                due = std::chrono::steady_clock::now() + m_streamInterval;
+            }
+            if (!(p.revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
             char block[4096];
             const ssize_t n = recv(m_connection, block, sizeof block, 0);
@@ -314,7 +350,11 @@ private:
             m_frames.push_back(raw);
             responder = m_responder;
             m_changed.notify_all();
+            if (m_streamArmed && body == m_streamTrigger)
+                m_streaming = true;
         }
+        if (m_streaming)
+            return;
         const std::string reply = responder ? responder(body) : frame(m_script.answer(body));
         std::string out;
         if (!m_noAck && m_autoAck && (reply.empty() || (reply[0] != '+' && reply[0] != '-')))
@@ -332,6 +372,8 @@ private:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             handler = m_interruptHandler;
+            if (m_streamArmed && m_streamTrigger == "\x03")
+                m_streaming = true;
         }
         if (handler)
             sendAll(handler());
@@ -365,6 +407,12 @@ private:
     Script m_script;
     Responder m_responder;
     std::function<std::string()> m_interruptHandler;
+    std::string m_streamTrigger;
+    std::string m_stream;
+    bool m_streamRepeats = false;
+    std::chrono::milliseconds m_streamInterval{0};
+    bool m_streamArmed = false;
+    bool m_streaming = false;
     std::string m_pending;
     std::vector<std::string> m_received;
     std::vector<std::string> m_frames;

@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 #include <random>
 
@@ -17,7 +18,7 @@ namespace {
 
 std::vector<std::string> seeds(const std::string& kind)
 {
-    const std::string dir = ZQ_TEST_DATA_DIR "/../fuzz/seeds/" + kind + "/";
+    const std::string dir = std::string(ZQ_TEST_DATA_DIR) + "/../fuzz/seeds/" + kind + "/";
     std::vector<std::string> names;
     if (DIR* handle = opendir(dir.c_str())) {
         while (dirent* entry = readdir(handle)) {

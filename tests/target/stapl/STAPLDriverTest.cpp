@@ -8,6 +8,7 @@
 #include "target/stapl/STAPLDiagnosticParser.h"
 #include "target/stapl/STAPLDriver.h"
 
+#include "tests/support/ZqPaths.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,7 +34,8 @@ Compiled compile(const QString& text, const QString& fileName = QStringLiteral("
 
 TEST(STAPLDriver, CompilesIdcodeFromTheCorpus)
 {
-    const QString text = QString::fromStdString(readFile(ZQ_CORPUS_DIR "/stapl/jam-stapl/test/idcode.jam"));
+    const QString text =
+        QString::fromStdString(readFile(std::string(ZQ_CORPUS_DIR) + "/stapl/jam-stapl/test/idcode.jam"));
     ASSERT_FALSE(text.isEmpty());
     const Compiled result = compile(text, "/x/idcode.jam");
     EXPECT_TRUE(result.runnable);

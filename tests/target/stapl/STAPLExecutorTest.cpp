@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <deque>
 #include <memory>
 #include <string>
@@ -331,7 +332,8 @@ TEST_F(STAPLPlay, InterfaceExceptionsPassThroughAndFreeTheTree)
 TEST_F(STAPLPlay, IdcodeFromTheCorpusStopsAtItsLongScan)
 {
     useChain({idcodeDevice(0x3BA00477, 4), bypassDevice(5), idcodeDevice(0x4BA00477, 4)});
-    const QString text = QString::fromStdString(readFile(ZQ_CORPUS_DIR "/stapl/jam-stapl/test/idcode.jam"));
+    const QString text =
+        QString::fromStdString(readFile(std::string(ZQ_CORPUS_DIR) + "/stapl/jam-stapl/test/idcode.jam"));
     ASSERT_FALSE(text.isEmpty());
     const Played played = play(text);
     const QString rule = "******************************************************************************";
@@ -349,8 +351,8 @@ TEST_F(STAPLPlay, IdcodeFromTheCorpusStopsAtItsLongScan)
 TEST_F(STAPLPlay, ShortIdcodeIdentifiesTheChain)
 {
     useChain({idcodeDevice(0x3BA00477, 4), bypassDevice(5), idcodeDevice(0x4BA00477, 4)});
-    const QString text =
-        shortIdcodeText(QString::fromStdString(readFile(ZQ_CORPUS_DIR "/stapl/jam-stapl/test/idcode.jam")));
+    const QString text = shortIdcodeText(
+        QString::fromStdString(readFile(std::string(ZQ_CORPUS_DIR) + "/stapl/jam-stapl/test/idcode.jam")));
     const Played played = play(text);
     EXPECT_TRUE(played.errors.isEmpty()) << played.errors.join("\n").toStdString();
     const QStringList expected = {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ZqPaths.h"
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -51,7 +52,7 @@ std::string mutate(const std::string& seed, std::mt19937& random)
 
 TEST(STAPLMutation, IdcodeMutationsCompileAndRunInBoundedTime)
 {
-    const std::string full = readFile(ZQ_CORPUS_DIR "/stapl/jam-stapl/test/idcode.jam");
+    const std::string full = readFile(std::string(ZQ_CORPUS_DIR) + "/stapl/jam-stapl/test/idcode.jam");
     ASSERT_FALSE(full.empty());
     const std::string seeds[] = {full, shortIdcodeText(QString::fromStdString(full)).toStdString()};
     RecordingHelper helper;

@@ -11,6 +11,7 @@
 #include "help/ContentsListView.h"
 #include "help/HelpIndex.h"
 #include "help/HelpTokeniser.h"
+#include "tests/support/ZqPaths.h"
 #include "tools/helpcompile/HtmlText.h"
 
 #include <benchmark/benchmark.h>
@@ -102,7 +103,7 @@ struct HelpSet {
 
     bool compile() const
     {
-        const std::vector<std::string> command = {ZQ_HELPCOMPILE, contents.toStdString()};
+        const std::vector<std::string> command = {std::string(ZQ_HELPCOMPILE), contents.toStdString()};
         return childCpuSeconds(command) >= 0 && QFileInfo::exists(compiled);
     }
 

@@ -1,4 +1,5 @@
 #include "HelpTestSupport.h"
+#include "tests/support/ZqPaths.h"
 
 #include "help/ContentsListView.h"
 #include "help/HelpIndex.h"

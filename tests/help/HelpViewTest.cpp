@@ -1,5 +1,6 @@
 #include "HelpTestDoubles.h"
 #include "HelpTestSupport.h"
+#include "tests/support/ZqPaths.h"
 
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"

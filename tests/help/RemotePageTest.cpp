@@ -1,5 +1,6 @@
 #include "HelpTestDoubles.h"
 #include "HelpTestSupport.h"
+#include "tests/support/ZqPaths.h"
 #include "NginxServer.h"
 
 #include "help/HelpView.h"

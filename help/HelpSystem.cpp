@@ -141,7 +141,7 @@ HelpProgressDialog::HelpProgressDialog(QWidget* parent, const QString& caption) 
     layout->setContentsMargins(11, 11, 11, 11);
     layout->setSpacing(5);
     auto* picture = new QLabel(this);
-    picture->setPixmap(*informationShield64Icon());
+    picture->setPixmap(*helpBooksPictureIcon());
     picture->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     layout->addWidget(picture);
     auto* group = new QGroupBox(QStringLiteral("Preparing Help System"), this);

@@ -1,7 +1,7 @@
 #include "HelpTestDoubles.h"
 #include "HelpTestSupport.h"
-#include "tests/support/ZqPaths.h"
 #include "NginxServer.h"
+#include "tests/support/ZqPaths.h"
 
 #include "help/HelpView.h"
 #include "help/RezovoWebView.h"

@@ -523,7 +523,7 @@ void ProcessList::add(Process* process)
         m_processes[m_count++] = process;
 }
 
-void pollProcesses(ProcessList& list, int timeoutMs)
+int waitForProcesses(ProcessList& list, int timeoutMs)
 {
     std::vector<pollfd> fds;
     for (int i = 0; i < list.m_count; ++i) {
@@ -535,8 +535,13 @@ void pollProcesses(ProcessList& list, int timeoutMs)
                 fds.push_back(pollfd{fd, POLLIN, 0});
     }
     if (fds.empty())
-        return;
-    int r = ::poll(fds.data(), fds.size(), timeoutMs);
+        return 1;
+    return ::poll(fds.data(), fds.size(), timeoutMs);
+}
+
+void pollProcesses(ProcessList& list, int timeoutMs)
+{
+    const int r = waitForProcesses(list, timeoutMs);
     if (r == 0)
         std::printf("poll timeout\n");
     else if (r < 0)

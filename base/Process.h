@@ -46,7 +46,7 @@ public:
     virtual void idle();
 
 private:
-    friend void pollProcesses(class ProcessList& list, int timeoutMs);
+    friend int waitForProcesses(class ProcessList& list, int timeoutMs);
 
     bool openRedirections(std::list<const char*>::iterator first, std::list<const char*>::iterator end,
                           const char* workingDir, bool capture);
@@ -85,7 +85,7 @@ public:
     void add(Process* process);
 
 private:
-    friend void pollProcesses(ProcessList& list, int timeoutMs);
+    friend int waitForProcesses(ProcessList& list, int timeoutMs);
 
     Process** m_processes;
     int m_capacity;
@@ -95,3 +95,6 @@ private:
 // Sleeps until one of the listed children has output, hangs up or ends, or
 // the time-out passes. Nothing is read: step each process with poll.
 void pollProcesses(ProcessList& list, int timeoutMs);
+// The same without a word on standard output, for callers to whom a time-out
+// is ordinary: poll's result (0 after the time-out), 1 for an empty list.
+int waitForProcesses(ProcessList& list, int timeoutMs);

@@ -29,10 +29,19 @@ public:
     void addTargetMacros(ProjectElement*, const QString&, MacroMap&) override {}
 };
 
-// The solution "bench" with the project "app" of kFiles sources in a
-// temporary directory.
+// The text of source number i; number 0 holds main.
+inline QByteArray benchPlainSource(int i)
+{
+    return i == 0 ? QByteArray("int main(void) { return 0; }\n")
+                  : QStringLiteral("int f%1(int x) { return x * %1 + 1; }\n").arg(i).toLatin1();
+}
+
+// The solution "bench" with the project "app" of kFiles sources (or count
+// sources made by source, compiled with extraFlags too) in a temporary
+// directory.
 struct BenchProject {
-    BenchProject()
+    BenchProject() : BenchProject(kFiles, QString(), benchPlainSource) {}
+    BenchProject(int count, const QString& extraFlags, QByteArray (*source)(int))
     {
         solution = system.createSolution(QStringLiteral("bench"), dir.path());
         project = system.createProject(solution, QStringLiteral("app"), dir.filePath(QStringLiteral("app")),
@@ -43,18 +52,17 @@ struct BenchProject {
             system.setProperty(project, option->name(), QStringLiteral("Common"), value);
         };
         set(system.external_c_compile_command,
-            QLatin1String(kCompile) + QStringLiteral(" -MF $(DependencyPath) -o $(TargetPath) "
-                                                     "$(InputPath)"));
+            QLatin1String(kCompile) + (extraFlags.isEmpty() ? QString() : QLatin1Char(' ') + extraFlags) +
+                QStringLiteral(" -MF $(DependencyPath) -o $(TargetPath) $(InputPath)"));
         set(system.external_link_command, QLatin1String(kLink) + QStringLiteral(" $(TargetPath) $(Objects)"));
         set(system.linker_output_format, QStringLiteral("None"));
         set(system.linker_map_file, QStringLiteral("No"));
 
-        for (int i = 0; i < kFiles; ++i) {
+        for (int i = 0; i < count; ++i) {
             const QString name = QStringLiteral("f%1.c").arg(i);
-            QFile source(dir.filePath(QStringLiteral("app/") + name));
-            source.open(QIODevice::WriteOnly);
-            source.write(i == 0 ? "int main(void) { return 0; }\n"
-                                : QStringLiteral("int f%1(int x) { return x * %1 + 1; }\n").arg(i).toLatin1());
+            QFile file(dir.filePath(QStringLiteral("app/") + name));
+            file.open(QIODevice::WriteOnly);
+            file.write(source(i));
             files.append(system.addFile(project, name));
         }
     }

@@ -8,6 +8,10 @@
 // ticking in the event loop) rebuilding the 200-file project one command at
 // a time, next to the command-line builder on the same project and steps.
 // Target: at most 1.1 times the command-line builder's wall time.
+// Third: the IDE builder rebuilding a project of 631 sources that draw four
+// gcc -Wall warnings each (some 2,500 diagnostics into the shown log), next
+// to a plain shell loop of the same commands recorded from a build (the
+// anchor), their output into a file. Target: at most 1.03 times the loop.
 #include "BenchProject.h"
 #include "BenchSupport.h"
 #include "PlainTextAnchor.h"
@@ -21,6 +25,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -28,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -131,9 +137,10 @@ double rebuildWithConsoleBuilder(bench::BenchProject& project, bool& failed)
     return seconds;
 }
 
-double rebuildWithIdeBuilder(bench::BenchProject& project, bool& failed, int& ticks)
+double rebuildWithIdeBuilder(bench::BenchProject& project, bool& failed, int& ticks, BuildLog* shown = nullptr)
 {
-    BuildLog log(nullptr, "bench-ide-build-log");
+    BuildLog own(nullptr, "bench-ide-build-log");
+    BuildLog& log = shown ? *shown : own;
     log.resize(800, 600);
     log.show();
     QTimer timer;
@@ -184,5 +191,127 @@ void BM_IdeBuilderRebuild(benchmark::State& state)
                    "(ratio = IDE builder / command-line builder, target <= 1.1)");
 }
 BENCHMARK(BM_IdeBuilderRebuild)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Source number i: two functions that draw an unused-variable and a
+// parentheses warning each from gcc -Wall; number 0 holds main as well.
+QByteArray warningSource(int i)
+{
+    QByteArray text = i == 0 ? QByteArray("int main(void) { return 0; }\n") : QByteArray();
+    for (const char* part : {"a", "b"})
+        text += QStringLiteral("int g%1%2(int a)\n{\n    int unused_%2;\n    if (a = %1)\n        return a;\n"
+                               "    return 0;\n}\n")
+                    .arg(i)
+                    .arg(QLatin1String(part))
+                    .toLatin1();
+    return text;
+}
+
+QString shellQuoted(QString word)
+{
+    return QLatin1Char('\'') + word.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+}
+
+// The command-line builder, keeping each command it runs as a shell line.
+class CommandRecorder : public KelmarqBuilder {
+public:
+    explicit CommandRecorder(QStringList& lines)
+        : KelmarqBuilder(-1, false, false, true, nullptr, true, false, false), recorded(lines)
+    {
+    }
+    void runCommand(const QString& directory, const QStringList& arguments, const QString& outputFile) override
+    {
+        record(directory, arguments);
+        KelmarqBuilder::runCommand(directory, arguments, outputFile);
+    }
+    void startCommand(const QString& directory, const QStringList& arguments, const QString& outputFile) override
+    {
+        record(directory, arguments);
+        KelmarqBuilder::startCommand(directory, arguments, outputFile);
+    }
+    void outputLine(bool, const char*) override {}
+
+private:
+    void record(const QString& directory, const QStringList& arguments)
+    {
+        QStringList words;
+        for (const QString& word : arguments)
+            words.append(shellQuoted(word));
+        QString line = words.join(QLatin1Char(' '));
+        if (!directory.isEmpty())
+            line = QStringLiteral("cd ") + shellQuoted(directory) + QStringLiteral(" && ") + line;
+        recorded.append(line);
+    }
+
+    QStringList& recorded;
+};
+
+// The recorded commands run one after another by sh, their standard output
+// dropped and their diagnostics written to a file, as a shell loop does.
+double runShellLoop(const QString& script, const QString& errors, bool& failed)
+{
+    QProcess shell;
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    shell.setStandardErrorFile(errors);
+    const auto start = Clock::now();
+    shell.start(QStringLiteral("sh"), {script});
+    failed = !shell.waitForFinished(-1) || shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_IdeBuilderBesideShellLoop(benchmark::State& state)
+{
+    const int sources = fullOrSmoke(631, 30);
+    bench::BenchProject project(sources, QStringLiteral("-Wall"), warningSource);
+    // A build of the command-line builder gives the commands and the objects.
+    QStringList lines;
+    {
+        CommandRecorder recorder(lines);
+        Idler idler;
+        project.system.generateBuildSteps(project.project, bench::kConfiguration, &recorder, &idler, kRebuildFlags);
+        if (project.system.buildFailed || lines.isEmpty()) {
+            state.SkipWithError("the recorded build failed");
+            return;
+        }
+    }
+    const QString script = project.dir.filePath(QStringLiteral("commands.sh"));
+    {
+        QFile file(script);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the shell script");
+            return;
+        }
+        QTextStream(&file) << lines.join(QLatin1Char('\n')) << '\n';
+    }
+    const QString errors = project.dir.filePath(QStringLiteral("loop-errors.txt"));
+    const int rounds = fullOrSmoke(3, 1);
+    double own = 0;
+    double anchor = 0;
+    int ticks = 0;
+    int diagnostics = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            bool anchorFailed = false;
+            bool ownFailed = false;
+            const double anchorSeconds = runShellLoop(script, errors, anchorFailed);
+            BuildLog log(nullptr, "bench-ide-build-log");
+            const double seconds = rebuildWithIdeBuilder(project, ownFailed, ticks, &log);
+            diagnostics = log.entryCount();
+            if (anchorFailed || ownFailed) {
+                state.SkipWithError("a rebuild failed");
+                return;
+            }
+            anchor = round == 0 ? anchorSeconds : std::min(anchor, anchorSeconds);
+            own = round == 0 ? seconds : std::min(own, seconds);
+        }
+        state.SetIterationTime(own);
+    }
+    state.counters["commands"] = double(lines.size());
+    state.counters["log_entries"] = double(diagnostics);
+    state.counters["timer_ticks"] = double(ticks);
+    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
+    state.SetLabel("anchor: the same commands in a plain shell loop, best of alternating rebuilds "
+                   "(ratio = IDE builder / shell loop, target <= 1.03)");
+}
+BENCHMARK(BM_IdeBuilderBesideShellLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

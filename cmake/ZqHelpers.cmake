@@ -363,3 +363,30 @@ function(_zq_all_targets dir out)
   endforeach()
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
+
+# zq_gui_whole_suite(name [X11] [TIMEOUT seconds]): beside the per-case tests,
+# the CTest test "<name>.WholeSuiteShuffled" runs the whole widget test
+# program <name>_tests once in one process, its tests in a random order (the
+# seed is printed): a test that leaves process-wide state behind makes another
+# one fail there. X11 runs it on an X server of its own, as zq_x11_test runs
+# its cases. TIMEOUT bounds the whole run (600 s unless given). Only where the
+# widget tests are built (ZQ_WIDGET_TESTS).
+function(zq_gui_whole_suite name)
+  cmake_parse_arguments(ARG "X11" "TIMEOUT" "" ${ARGN})
+  if(NOT ZQ_WIDGET_TESTS)
+    return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  if(ARG_X11)
+    add_test(NAME ${name}.WholeSuiteShuffled
+             COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/own-xvfb.sh $<TARGET_FILE:${name}_tests> --gtest_shuffle)
+    set_tests_properties(${name}.WholeSuiteShuffled PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=xcb" LABELS x11 TIMEOUT ${ARG_TIMEOUT})
+  else()
+    add_test(NAME ${name}.WholeSuiteShuffled COMMAND ${name}_tests --gtest_shuffle)
+    set_tests_properties(${name}.WholeSuiteShuffled PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+  endif()
+endfunction()

@@ -19,6 +19,15 @@ bool isNumber(const ExpressionValue& value)
     return value.kind() == ExpressionValue::Signed || value.kind() == ExpressionValue::Unsigned;
 }
 
+// A comparator on bytes past the top of the address space would watch low
+// memory instead: such a range is refused, never wrapped.
+quint32 memoryAddress(quint64 address, quint64 size)
+{
+    if (address > 0xFFFFFFFFu || address + size > (quint64(1) << 32))
+        fail("Address range passes the end of the address space");
+    return quint32(address);
+}
+
 // The comparison's operator, or Plain for any other expression.
 quint32 comparisonOperator(Expression* expression)
 {
@@ -66,7 +75,7 @@ BreakpointConditionTerm SymbolicDebuggerInterface::analyzeBreakpointTerm(Express
     }
 
     if (isNumber(object)) {
-        term.address = quint32(object.payload());
+        term.address = memoryAddress(object.payload(), 1);
         term.size = 1;
     } else if (object.kind() == ExpressionValue::Marker) {
         const auto* marker = dynamic_cast<const DebugMarkerType*>(object.marker());
@@ -74,7 +83,7 @@ BreakpointConditionTerm SymbolicDebuggerInterface::analyzeBreakpointTerm(Express
             fail("Expression has no address");
         term.size = quint32(marker->size);
         if (marker->kind == 3) {
-            term.address = quint32(marker->address + marker->offset);
+            term.address = memoryAddress(marker->address + marker->offset, term.size);
         } else if (marker->kind == DebugMarkerType::Register) {
             term.address = quint32(marker->address);
             term.inRegister = true;

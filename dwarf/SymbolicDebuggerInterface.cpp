@@ -71,6 +71,8 @@ quint32 DebuggerBreakpoint::size() const
 
 MemoryDump::~MemoryDump() = default;
 
+DebuggerCallFrame::~DebuggerCallFrame() = default;
+
 SymbolicDebuggerInterface::SymbolicDebuggerInterface() = default;
 
 SymbolicDebuggerInterface::~SymbolicDebuggerInterface() = default;

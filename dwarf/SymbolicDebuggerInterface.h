@@ -25,8 +25,12 @@
 #include <memory>
 #include <vector>
 
-// An opaque call frame of the concrete debugger.
-class DebuggerCallFrame;
+// A call frame of the concrete debugger; the windows hold it opaquely.
+class DebuggerCallFrame {
+public:
+    virtual ~DebuggerCallFrame();
+};
+
 class Expression;
 class ExpressionValue;
 class MemoryRangeList;

@@ -9,13 +9,16 @@
 class ExpressionValue;
 class XMLElement;
 
+class DebuggerCallFrame;
+
 // Where an expression is evaluated: a scope text, the frame's address and
-// the source position.
+// the source position, and the frame itself when the caller holds one.
 struct EvaluationContext {
     QString scope;
     quint32 address = 0;
     Path file;
     int line = 0;
+    DebuggerCallFrame* frame = nullptr;
 };
 
 class VariableListBuilder {

@@ -49,11 +49,13 @@ gui/properties gui/output import
 gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
+app gui script/host toolchains target
+app/main app editor/tokenizers editor/clang
 editor/tokenizers gui
 editor/clang toolchains target
 packages/core project
 help gui
-debugger objfile dwarf target script/host script/engine
+debugger objfile dwarf target target/gdb target/io script/host script/engine
 '
 
 list=$(mktemp)

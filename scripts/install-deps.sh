@@ -8,7 +8,7 @@ $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
     build-essential cmake ninja-build pkg-config ccache \
     qtbase5-dev libqt5svg5-dev libqt5webkit5-dev \
-    zlib1g-dev libbz2-dev libiberty-dev libhunspell-dev libsingleapplication-dev \
+    zlib1g-dev libbz2-dev libiberty-dev libhunspell-dev \
     gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib \
     clang-14 clang-format-14 lld lld-14 llvm-14 \
     libxml2-utils libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev libkf5config-dev \
@@ -19,5 +19,6 @@ $SUDO apt-get install -y --no-install-recommends \
     hunspell hunspell-en-us clang-tools-14 python3-pygments libkf5syntaxhighlighting-dev \
     libclang-14-dev libclang1-14 libclang-common-14-dev universal-ctags clangd-14 \
     bzip2 \
+    imagemagick qttools5-dev-tools x11-utils \
     libcapstone-dev python3-crcmod \
     qtbase5-doc-html libsqlite3-dev nginx-light

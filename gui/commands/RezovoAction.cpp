@@ -105,6 +105,9 @@ RezovoAction::~RezovoAction()
 void RezovoAction::initialise(bool toggle)
 {
     setToggleAction(toggle);
+    // Queued, so that the menu or key press that activated the action has
+    // been handled (a menu closed) when the deferred signal arrives.
+    connect(this, &Q3Action::activated, this, &RezovoAction::deferredActivated, Qt::QueuedConnection);
 }
 
 void RezovoAction::registerName()

@@ -100,6 +100,7 @@ public slots:
     void activate() override;
 
 signals:
+    // Emitted from the event loop after each activated().
     void deferredActivated();
     void enableChanged();
 

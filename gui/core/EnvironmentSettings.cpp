@@ -47,6 +47,7 @@ void setEnvironmentSettings(EnvironmentSettings* settings)
 {
     publishedSettings = settings;
     environmentSettingsStore = settings;
+    forgetEnvironmentValueTexts();
 }
 
 EnvironmentSettings::EnvironmentSettings(bool withSaveTimer)
@@ -122,10 +123,7 @@ void EnvironmentSettings::removeStoredValue(EnvironmentPropertyValue* value)
 
 void EnvironmentSettings::invalidateCachedValues()
 {
-    for (EnvironmentPropertyValue* value : qAsConst(m_values))
-        value->markUnread();
-    for (EnvironmentPropertyValue* value : qAsConst(m_names))
-        value->markUnread();
+    forgetEnvironmentValueTexts();
 }
 
 void EnvironmentSettings::resetAllSettings()

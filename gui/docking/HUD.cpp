@@ -13,6 +13,8 @@
 #include "project/options/PropertyClass.h"
 
 #include <QHBoxLayout>
+#include <QScreen>
+#include <QScrollArea>
 
 namespace {
 
@@ -59,9 +61,14 @@ HUD::HUD(QWidget* parent, const QUuid& id) : RezovoFrame(parent), uuid(id)
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    scroller = new QScrollArea(this);
+    scroller->setObjectName(name + QStringLiteral(" Scroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
     groupSplitter =
-        new RezovoSplitter(Qt::Horizontal, this, (name + QStringLiteral(" Splitter")).toLatin1().constData());
-    layout->addWidget(groupSplitter);
+        new RezovoSplitter(Qt::Horizontal, scroller, (name + QStringLiteral(" Splitter")).toLatin1().constData());
+    scroller->setWidget(groupSplitter);
+    layout->addWidget(scroller);
     const QByteArray leftName = (name + QStringLiteral(" Left")).toLatin1();
     const QByteArray middleName = (name + QStringLiteral(" Middle")).toLatin1();
     const QByteArray rightName = (name + QStringLiteral(" Right")).toLatin1();
@@ -201,6 +208,44 @@ void HUD::saveHUDList()
     for (HUD* hud : hudList())
         ids.append(hud->id().toString());
     storeHudIds(ids);
+}
+
+QSize HUD::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    QSize wanted = groupSplitter->sizeHint().expandedTo(groupSplitter->minimumSizeHint()) +
+                   QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    if (QScreen* where = screen())
+        wanted = wanted.boundedTo(where->availableGeometry().size() - (frameGeometry().size() - size()));
+    return wanted;
+}
+
+void HUD::keepOnScreen()
+{
+    QScreen* where = screen();
+    if (!where)
+        return;
+    const QRect available = where->availableGeometry();
+    const QRect frame = frameGeometry();
+    QRect wanted(frame.topLeft(), frame.size().boundedTo(available.size()));
+    if (wanted.right() > available.right())
+        wanted.moveRight(available.right());
+    if (wanted.bottom() > available.bottom())
+        wanted.moveBottom(available.bottom());
+    if (wanted.left() < available.left())
+        wanted.moveLeft(available.left());
+    if (wanted.top() < available.top())
+        wanted.moveTop(available.top());
+    if (wanted == frame)
+        return;
+    resize(wanted.size() - (frame.size() - size()));
+    move(wanted.topLeft());
+}
+
+void HUD::showEvent(QShowEvent* event)
+{
+    RezovoFrame::showEvent(event);
+    keepOnScreen();
 }
 
 void HUD::hideEvent(QHideEvent* event)

@@ -2,7 +2,8 @@
 
 // HUD: a floating frame of three window groups side by side in a splitter.
 // Every HUD is in a process-wide list; HUDs whose groups no perspective uses
-// are removed after a window is dropped.
+// are removed after a window is dropped. A HUD stays inside the available
+// area of its screen: groups that need more room scroll.
 
 #include "gui/style/RezovoFrame.h"
 
@@ -11,6 +12,7 @@
 
 class EnvironmentPropertyValue;
 class PropertyClass;
+class QScrollArea;
 class RezovoSplitter;
 class WindowGroup;
 
@@ -23,6 +25,7 @@ public:
 
     QUuid id() const { return uuid; }
     RezovoSplitter* splitter() const { return groupSplitter; }
+    QScrollArea* scrollArea() const { return scroller; }
     WindowGroup* leftGroup() const { return left; }
     WindowGroup* middleGroup() const { return middle; }
     WindowGroup* rightGroup() const { return right; }
@@ -47,9 +50,15 @@ public:
     // Writes the UUIDs of every HUD to "Environment/HUD List".
     static void saveHUDList();
 
+    // The groups' size, no larger than the screen's available area.
+    QSize sizeHint() const override;
+
 protected:
     // The geometry is stored whenever the HUD hides.
     void hideEvent(QHideEvent* event) override;
+    // A HUD shown with a stored or grown geometry is moved and shrunk into
+    // the screen's available area.
+    void showEvent(QShowEvent* event) override;
 
 private slots:
     void allWidgetsHidden();
@@ -58,8 +67,10 @@ private:
     // Tool windows still held (closed) go to their default sites, hidden,
     // so that removing the HUD never destroys one.
     void releaseToolWindows();
+    void keepOnScreen();
 
     QUuid uuid;
+    QScrollArea* scroller = nullptr;
     RezovoSplitter* groupSplitter = nullptr;
     WindowGroup* left = nullptr;
     WindowGroup* middle = nullptr;

@@ -93,6 +93,16 @@ WindowGroupSettingCache& groupHostSettingCache()
     return cache;
 }
 
+// A setting cached for a title follows the default of the window asking for
+// it: another window of the same title may have come before with another one.
+void groupFollowDefault(WindowGroupPerspectiveSetting& entry, const QString& defaultText)
+{
+    if (entry.propertyClass->defaultValue() == defaultText)
+        return;
+    entry.propertyClass->setDefaultValue(defaultText);
+    entry.value->markUnread();
+}
+
 RezovoDockWindow* groupToolWindowOf(QWidget* window)
 {
     return qobject_cast<RezovoDockWindow*>(window);
@@ -128,14 +138,17 @@ void groupWriteFlag(EnvironmentPropertyValue* value, bool on)
     value->setValue(on ? 1 : 0);
 }
 
-// The group whose slots the five display actions reach: the first group
-// made, and when it goes, the oldest group left.
+// The group whose slots the five display actions reach: the oldest group,
+// and the action registry they were connected in. A registry made after the
+// connection (or after every group had gone) gets connected by the next group.
 WindowGroup* windowGroupActionTarget = nullptr;
+QPointer<Actions> windowGroupConnectedActions;
 
 void groupConnectDisplayActions(WindowGroup* group)
 {
     windowGroupActionTarget = group;
     Actions* actions = Actions::instance();
+    windowGroupConnectedActions = group ? actions : nullptr;
     if (!actions || !group)
         return;
     const struct {
@@ -195,8 +208,9 @@ WindowGroup::WindowGroup(QWidget* parent, const char* name, const QString& title
             std::make_unique<PropertyClass>(kGroupDockWindowButtons, PropertyClass::Boolean, 0);
         windowGroupDisplay->buttons =
             std::make_unique<EnvironmentPropertyValue>(windowGroupDisplay->buttonsClass.get(), 1);
-        groupConnectDisplayActions(this);
     }
+    if (!windowGroupActionTarget || !windowGroupConnectedActions || windowGroupConnectedActions != Actions::instance())
+        groupConnectDisplayActions(registry.all.first());
     buttonsMode = windowGroupDisplay->buttons->intValue() == 1 ? 1 : 0;
 
     if (auto* store = dynamic_cast<EnvironmentSettings*>(environmentSettingsStore))
@@ -373,6 +387,7 @@ EnvironmentPropertyValue* WindowGroup::perspectiveStateSetting(const QString& pe
             choices, internal, internal, internal, internal, choices.at(window->defaultDockState(perspective)), 0);
         entry.value = std::make_unique<EnvironmentPropertyValue>(entry.propertyClass.get(), 1);
     }
+    groupFollowDefault(entry, entry.propertyClass->choices().value(window->defaultDockState(perspective)));
     return entry.value.get();
 }
 
@@ -387,6 +402,7 @@ EnvironmentPropertyValue* WindowGroup::dockSiteHostSetting(const QString& perspe
             PropertyClass::String, internal, internal, internal, internal, window->defaultDockSiteName(perspective), 0);
         entry.value = std::make_unique<EnvironmentPropertyValue>(entry.propertyClass.get(), 1);
     }
+    groupFollowDefault(entry, window->defaultDockSiteName(perspective));
     return entry.value.get();
 }
 

@@ -623,7 +623,14 @@ void RezovoListViewItem::paintDetailedCell(QPainter* p, const QPalette& cg, int 
         room -= slot + 5;
     }
 
-    p->setPen(columnBrush(column));
+    if (fill != 0) {
+        // Text on a filled cell takes the fill's own text colour, and stays
+        // readable on it whatever the palette.
+        const RezovoLinearGradient style(fill);
+        p->setPen(readableTextColor(style, style.textColor().isValid() ? style.textColor() : columnBrush(column)));
+    } else {
+        p->setPen(columnBrush(column));
+    }
     p->setFont(cellFont(lv, column, bold, underline, altFont));
     const QFontMetrics metrics = p->fontMetrics();
     const QString shown = text(column);
@@ -636,8 +643,7 @@ void RezovoListViewItem::paintDetailedCell(QPainter* p, const QPalette& cg, int 
         p->setClipRect(box, Qt::IntersectClip);
         style.paint(p, box, true, 0);
         p->restore();
-        if (style.textColor().isValid())
-            p->setPen(style.textColor());
+        p->setPen(readableTextColor(style, style.textColor().isValid() ? style.textColor() : p->pen().color()));
     }
     for (int i = 0; i < 3; ++i) {
         const QString badge = badgeText(column, i);

@@ -5,6 +5,8 @@
 #include "KeyboardShortcutsWidget.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/ToolkitInterfaces.h"
+#include "gui/properties/PropertyListView.h"
+#include "gui/properties/PropertyListViewItem.h"
 #include "gui/style/RezovoFrame.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/SearchBox.h"
@@ -13,6 +15,7 @@
 #include "qtx/q3/Q3WidgetStack.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 
 QString lastEnvironmentOptionsPage;
@@ -48,6 +51,7 @@ EnvironmentOptionsDialog::EnvironmentOptionsDialog(QWidget* parent, bool withPag
     m_searchBox->setBadgeText(QStringLiteral("Search"));
     row->addWidget(m_searchBox, 0);
     connect(m_searchBox->lineEdit(), &QLineEdit::textChanged, this, &EnvironmentOptionsDialog::setFilter);
+    m_searchBox->lineEdit()->installEventFilter(this);
 
     if (!withPages)
         return;
@@ -107,6 +111,52 @@ void EnvironmentOptionsDialog::selectPage(const QString& name)
 {
     PageDialog::selectPage(name);
     setFilter(m_searchBox->text());
+}
+
+bool EnvironmentOptionsDialog::focusFirstMatch()
+{
+    QList<QWidget*> candidates;
+    if (QWidget* shown = widgetStack()->visibleWidget())
+        candidates.append(shown);
+    for (const QString& name : pageNames())
+        candidates.append(page(name));
+    for (QWidget* candidate : qAsConst(candidates)) {
+        auto* settingsPage = qobject_cast<EnvironmentPropertyOptionsWidget*>(candidate);
+        PropertyListView* grid = settingsPage ? settingsPage->grid() : nullptr;
+        if (!grid)
+            continue;
+        for (QTreeWidgetItemIterator it(grid); *it; ++it) {
+            auto* row = static_cast<Q3ListViewItem*>(*it);
+            if (row->rtti() != PropertyListViewItem::RTTI)
+                continue;
+            if (currentPageName() != candidate->objectName())
+                selectPage(candidate->objectName());
+            grid->setCurrentItem(row);
+            grid->setSelected(row, true);
+            grid->ensureItemVisible(row);
+            grid->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EnvironmentOptionsDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_searchBox->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusFirstMatch();
+            return true;
+        }
+    }
+    return PageDialog::eventFilter(watched, event);
+}
+
+void EnvironmentOptionsDialog::showEvent(QShowEvent* event)
+{
+    PageDialog::showEvent(event);
+    m_searchBox->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 void EnvironmentOptionsDialog::accept()

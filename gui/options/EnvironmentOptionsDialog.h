@@ -36,6 +36,16 @@ public slots:
     // Escape and close: no acceptor writes.
     void reject() override;
     void selectPage(const QString& name) override;
+    // Makes the first row of settings the search left current and focused:
+    // on the page in view, else on the first settings page that has one
+    // (which it selects). False when no page has a row.
+    bool focusFirstMatch();
+
+protected:
+    // Return in the search box goes to the first match instead of OK; the
+    // search box has the focus when the dialog opens.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     SearchBox* m_searchBox = nullptr;

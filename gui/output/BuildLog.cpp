@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -148,7 +149,26 @@ void BuildLog::autoScroll(BuildLogItem* row)
     QScrollBar* bar = list->verticalScrollBar();
     if (bar->isVisible() && bar->value() != bar->maximum())
         return;
-    list->ensureItemVisible(row);
+    if (!list->isVisible()) {
+        list->ensureItemVisible(row);
+        return;
+    }
+    pendingScroll = row;
+    if (!scrollTimer) {
+        scrollTimer = new QTimer(this);
+        scrollTimer->setSingleShot(true);
+        connect(scrollTimer, &QTimer::timeout, this, &BuildLog::scrollToPendingRow);
+    }
+    if (!scrollTimer->isActive())
+        scrollTimer->start(0);
+}
+
+void BuildLog::scrollToPendingRow()
+{
+    if (BuildLogItem* row = pendingScroll) {
+        pendingScroll = nullptr;
+        list->ensureItemVisible(row);
+    }
 }
 
 void BuildLog::addPlainOutput(int builderIndex, const QString& line)
@@ -450,6 +470,7 @@ void BuildLog::clear()
 {
     tracker->clear();
     group = nullptr;
+    pendingScroll = nullptr;
     list->clear();
     text->clear();
     entries.clear();

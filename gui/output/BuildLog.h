@@ -27,6 +27,7 @@ class DiagnosticParser;
 class FileLineTracker;
 class OutputLog;
 class Q3Action;
+class QTimer;
 class RezovoLinearGradient;
 
 // The list page: a drag carries the selected diagnostic's bookmark.
@@ -165,7 +166,11 @@ protected:
 
 private:
     BuildLogItem* createItem(BuildLogItem* parent);
+    // A new top-level row comes into view when the view showed the end; a
+    // shown view scrolls once events are taken, after one layout of the rows
+    // added meanwhile, not once a row.
     void autoScroll(BuildLogItem* row);
+    void scrollToPendingRow();
     void addEntry(const Bookmark& bookmark, BuildLogItem* row);
     void locateEntry(int i);
     int findNextEntry(int kind, int from) const;
@@ -184,4 +189,6 @@ private:
     OutputLog* text = nullptr;
     bool isBuildingFlag = false;
     int view = 0;
+    BuildLogItem* pendingScroll = nullptr;
+    QTimer* scrollTimer = nullptr;
 };

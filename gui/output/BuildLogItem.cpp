@@ -448,11 +448,13 @@ void BuildLogItem::paintBannerStatus(QPainter* p, const QPalette& cg, int width)
         }
         counts += (completed ? QStringLiteral(" in ") : QStringLiteral(", ETA ")) + timeString;
         p->drawText(QRect(QPoint(10, base - 2 - fh + 1), QPoint(width - 1, base - 2)),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, counts);
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    fm.elidedText(counts, Qt::ElideRight, std::max(0, width - 11)));
         if (completed && !rateString.isEmpty()) {
-            p->setPen(background ? pen : cg.color(QPalette::Shadow));
+            p->setPen(background ? pen : readableTextColor(cg.color(QPalette::Base), cg.color(QPalette::Shadow)));
             p->drawText(QRect(10, base + 1, std::max(0, width - 11), fh),
-                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rateString);
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                        fm.elidedText(rateString, Qt::ElideRight, std::max(0, width - 11)));
             p->setPen(pen);
         }
     }
@@ -510,37 +512,49 @@ void BuildLogItem::paintBannerTitle(QPainter* p, const QPalette& cg, int width)
     }
     p->drawPixmap(7, 4, *icon);
     const int iw = icon->width();
+    // Both lines end at the cell's edge, cut with an ellipsis; the badge
+    // after the second line keeps its room.
+    const int left = iw + 13;
+    const int room = std::max(0, width - 1 - left);
 
-    p->drawText(QRect(QPoint(iw + 13, 2), QPoint(iw + width - 1, h / 2 + 1)),
-                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, message);
+    p->drawText(QRect(QPoint(left, 2), QPoint(width - 1, h / 2 + 1)),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                p->fontMetrics().elidedText(message, Qt::ElideRight, room));
+
+    QString badge;
+    QFont badgeFont;
+    int badgeRoom = 0;
+    if (completed) {
+        for (int i = 0; i < 3 && badge.isEmpty(); ++i)
+            badge = badgeText(0, i);
+        badgeFont = listView()->font();
+        if (badgeFont.pointSizeF() > 0)
+            badgeFont.setPointSizeF(badgeFont.pointSizeF() * 0.9);
+        if (!badge.isEmpty())
+            badgeRoom = QFontMetrics(badgeFont).horizontalAdvance(badge) + 2 * 5 + 16;
+    }
 
     QFont second = buildLogItemSmallFont(p->font());
     second.setWeight(QFont::Normal);
-    const QString secondText = bannerStatusLine();
+    const QFontMetrics secondMetrics(second);
+    const QString secondText =
+        secondMetrics.elidedText(bannerStatusLine(), Qt::ElideRight, std::max(0, room - badgeRoom));
     const QFont titleFont = p->font();
     p->setFont(second);
-    p->setPen(background ? pen : cg.color(QPalette::Shadow));
-    p->drawText(QRect(QPoint(iw + 13, h / 2), QPoint(iw + width - 1, h / 2 + h / 2 - 3)),
+    p->setPen(background ? pen : readableTextColor(cg.color(QPalette::Base), cg.color(QPalette::Shadow)));
+    p->drawText(QRect(QPoint(left, h / 2), QPoint(width - 1, h / 2 + h / 2 - 3)),
                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, secondText);
-    const int secondWidth = QFontMetrics(second).horizontalAdvance(secondText);
+    const int secondWidth = secondMetrics.horizontalAdvance(secondText);
     p->setFont(titleFont);
     p->setPen(pen);
 
-    if (completed) {
-        QString badge;
-        for (int i = 0; i < 3 && badge.isEmpty(); ++i)
-            badge = badgeText(0, i);
-        if (!badge.isEmpty()) {
-            Q3ListView* lv = listView();
-            QFont font = lv->font();
-            if (font.pointSizeF() > 0)
-                font.setPointSizeF(font.pointSizeF() * 0.9);
-            const RezovoLinearGradient& style =
-                RezovoLinearGradient::forFill(lv->hasFocus(), isSelected(), isHovered());
-            RezovoLinearGradient::drawBadge(
-                style, p, badge, font, QRect(QPoint(iw + secondWidth + 29, h / 2), QPoint(width - 1, 2 * (h / 2) - 1)),
-                Qt::AlignLeft | Qt::AlignVCenter, -1, 5, 0, 7, 0);
-        }
+    if (!badge.isEmpty()) {
+        Q3ListView* lv = listView();
+        const RezovoLinearGradient& style = RezovoLinearGradient::forFill(lv->hasFocus(), isSelected(), isHovered());
+        RezovoLinearGradient::drawBadge(
+            style, p, badge, badgeFont,
+            QRect(QPoint(left + secondWidth + 16, h / 2), QPoint(width - 1, 2 * (h / 2) - 1)),
+            Qt::AlignLeft | Qt::AlignVCenter, -1, 5, 0, 7, 0);
     }
 
     if (childCount() > 0)

@@ -11,10 +11,13 @@
 #include "qtx/Directories.h"
 #include "qtx/FileHelpers.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <list>
 #include <thread>
@@ -30,6 +33,12 @@ constexpr int kIdleTickMs = 100;
 constexpr int kEventTickMs = 500;
 constexpr int kEventSliceMs = 100;
 constexpr int kBuilderWaitMs = 20;
+constexpr int kGuiFrameMs = 40;
+// Between two steps the GUI waits longer: the next command should start.
+constexpr int kIdleFrameMs = 250;
+constexpr int kSlowestFrameMs = 1000;
+// A frame's cost times this is the least time to the next one.
+constexpr int kFrameSpacing = 40;
 
 void setBuildFailed()
 {
@@ -37,9 +46,24 @@ void setBuildFailed()
         g_projectSystem->buildFailed = true;
 }
 
-void processGuiEvents()
+// GUI events, and with them the painting of the log, at most once a frame:
+// taken after every line or every wait they would fill the time between one
+// command's end and the next one's start. A frame that took long (the
+// layout of a log of thousands of rows) spaces the next ones out, so that
+// the GUI's share of the build's time stays small; a frame comes at least
+// once a second.
+void processGuiEvents(int frameMs = kGuiFrameMs)
 {
+    static QElapsedTimer lastFrame;
+    static qint64 lastCostMs = 0;
+    const qint64 interval = std::max<qint64>(frameMs, std::min<qint64>(kSlowestFrameMs, lastCostMs * kFrameSpacing));
+    if (lastFrame.isValid() && lastFrame.elapsed() < interval)
+        return;
+    QElapsedTimer cost;
+    cost.start();
     QCoreApplication::processEvents(QEventLoop::AllEvents, kEventSliceMs);
+    lastCostMs = cost.elapsed();
+    lastFrame.start();
 }
 
 } // namespace
@@ -290,7 +314,7 @@ RezovoIdler::~RezovoIdler()
 
 void RezovoIdler::idle()
 {
-    processGuiEvents();
+    processGuiEvents(kIdleFrameMs);
 }
 
 void RezovoIdler::beginOperation(ProjectElement* element, const QString& title, const QString& configuration, int total)
@@ -339,15 +363,19 @@ void RezovoIdler::dropOperations()
 
 void RezovoIdler::waitForBuilders(int count, Builder** builders)
 {
-    idle();
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < kBuilderWaitMs) {
-        for (int i = 0; i < count; ++i) {
-            auto* builder = dynamic_cast<RezovoBuilder*>(builders[i]);
-            if (!builder || builder->isReady())
-                return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The builders' children run meanwhile.
+    processGuiEvents();
+    // The wait ends the moment a child has output or ends: the next command
+    // starts without the latency of sleeping in steps.
+    ProcessList children(count);
+    for (int i = 0; i < count; ++i) {
+        auto* builder = dynamic_cast<RezovoBuilder*>(builders[i]);
+        if (!builder || builder->isReady())
+            return;
+        children.add(builder);
     }
+    if (count > 0)
+        waitForProcesses(children, kBuilderWaitMs);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBuilderWaitMs));
 }

@@ -103,8 +103,8 @@ public:
     void updateOperation(ProjectElement* element, const QString& configuration) override;
     void endOperation(ProjectElement* element, const QString& configuration) override;
     void dropOperations() override;
-    // Processes GUI events, then sleeps in 1 ms steps until one of the
-    // builders has output or has ended, for at most 20 ms.
+    // Processes GUI events, then waits until one of the builders has output
+    // or has ended, for at most 20 ms.
     void waitForBuilders(int count, Builder** builders) override;
 
     struct Operation {

@@ -12,10 +12,14 @@
 #include "project/options/PropertyClass.h"
 #include "project/options/PropertyValue.h"
 
+#include <QAbstractSpinBox>
 #include <QColorDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -53,6 +57,20 @@ QWidget* editorMainWindow()
 {
     MainWindowInterface* window = mainWindowInterface();
     return window ? window->mainWidget() : nullptr;
+}
+
+// The colour dialog opens with its colour-name field focused and selected,
+// so that typing a name replaces the colour; its other text fields sit in
+// spin boxes.
+void focusColorNameField(QColorDialog* dialog)
+{
+    for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) {
+        if (qobject_cast<QAbstractSpinBox*>(field->parentWidget()))
+            continue;
+        field->setFocus();
+        field->selectAll();
+        return;
+    }
 }
 
 // Title bar with a system menu.
@@ -156,6 +174,9 @@ void PropertyEditor::setupDialog(bool showMacros)
         m_firstRow = 2;
     }
     createEditingWidget(m_grid, m_firstRow);
+    // The default button takes the focus when it is made; the value field the
+    // editor focused gets it back below.
+    QWidget* valueField = focusWidget();
 
     if (showMacros && projectValue) {
         m_macroDisclosure = new DisclosureWidget(QStringLiteral("Macros:"), frame);
@@ -178,6 +199,16 @@ void PropertyEditor::setupDialog(bool showMacros)
 
     buttonFrame(false);
     addButtons(0x2000 | 0x100 | 1, 0x4000 | 0x200 | 2);
+    if (valueField)
+        valueField->setFocus();
+    // Return makes a new line in the list editors: Ctrl+Return is OK there,
+    // and the same everywhere.
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, this, [this] {
+            QPushButton* ok = button(1);
+            if (ok && ok->isEnabled())
+                ok->click();
+        });
 
     if (propertyClass) {
         m_descriptionLabel = new QLabel(propertyClass->description(), footerFrame());
@@ -246,7 +277,13 @@ void editPropertyValue(PropertyValue* value, QString& text, bool& accepted)
     if (!editor) {
         switch (propertyClass->type()) {
         case PropertyClass::Color: {
-            const QColor chosen = QColorDialog::getColor(value->colorValue(), parent, propertyClass->title());
+            QColorDialog dialog(value->colorValue(), parent);
+            dialog.setWindowTitle(propertyClass->title());
+            // The toolkit's own widgets, as the font dialog: the same dialog
+            // everywhere, and the "#rrggbb" field to type into.
+            dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+            focusColorNameField(&dialog);
+            const QColor chosen = dialog.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
             if (chosen.isValid()) {
                 text = chosen.name();
                 accepted = true;

@@ -63,12 +63,14 @@ void EnumerationEditor::createEditingWidget(QGridLayout* grid, int row)
         combo->insertStringList(propertyClass->choices());
     if (editable) {
         combo->setEditText(m_value->value());
-    } else {
-        if (m_value && combo->count())
-            combo->setCurrentItem(qBound(0, m_value->intValue(), combo->count() - 1));
-        combo->setFocusPolicy(Qt::NoFocus);
+    } else if (m_value && combo->count()) {
+        combo->setCurrentItem(qBound(0, m_value->intValue(), combo->count() - 1));
     }
     grid->addWidget(combo, row, 1);
+    // The arrow keys and typed letters choose; Return goes to OK.
+    combo->setFocus();
+    if (QLineEdit* line = combo->lineEdit())
+        line->selectAll();
 }
 
 QString EnumerationEditor::storeValue()
@@ -156,6 +158,7 @@ void IntegerEditor::createEditingWidget(QGridLayout* grid, int row)
         spin->setSpecialValueText(propertyClass->specialValueText());
     grid->addWidget(new QLabel(editorTitleLabel(m_value), mainFrame()), row, 0);
     grid->addWidget(spin, row, 1);
+    spin->setFocus();
     spin->selectAll();
 }
 
@@ -197,6 +200,7 @@ void COMPortEditor::createEditingWidget(QGridLayout* grid, int row)
     edit->setMinimumWidth(300);
     grid->addWidget(edit, row, 1);
     edit->setFocus();
+    edit->selectAll();
 }
 
 QString COMPortEditor::storeValue()
@@ -218,6 +222,7 @@ void StringListPropertyEditor::createEditingWidget(QGridLayout* grid, int row)
         list->setPaths(m_value->valueOrDefault(false));
     grid->addWidget(list, row + 1, 0, 1, 2);
     list->textEdit()->setFocus();
+    list->textEdit()->selectAll();
 }
 
 QString StringListPropertyEditor::storeValue()
@@ -248,6 +253,7 @@ void JavaScriptPropertyEditor::createEditingWidget(QGridLayout* grid, int row)
     }
     grid->addWidget(list, row + 1, 0, 1, 2);
     list->textEdit()->setFocus();
+    list->textEdit()->selectAll();
 }
 
 QString JavaScriptPropertyEditor::storeValue()
@@ -300,6 +306,7 @@ FloatingPointFormatEditor::FloatingPointFormatEditor(PropertyValue* value, QWidg
         precision->insertItem(QString::number(digits));
     grid->addWidget(precision, 1, 1);
     addButtons(0x2000 | 0x100 | 1, 0x4000 | 0x200 | 2);
+    format->setFocus();
 }
 
 void FloatingPointFormatEditor::loadValue(PropertyValue* value)

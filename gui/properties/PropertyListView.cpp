@@ -119,7 +119,10 @@ void PropertyListViewDynamicTip::maybeTip(const QPoint& pos)
     auto* row = dynamic_cast<PropertyListViewItem*>(grid->itemAt(pos));
     if (!row || row->rtti() != PropertyListViewItem::RTTI)
         return;
-    const QString text = propertySourcesTip(row);
+    QString text = propertySourcesTip(row);
+    if (row->stateBadgeShortened())
+        text.prepend(PropertyListViewItem::stateBadge(row->propertyValue()).replace(QLatin1Char(';'), ", ") +
+                     QStringLiteral("<br/>"));
     if (!text.isEmpty())
         showText(grid->itemRect(row), text);
 }
@@ -166,6 +169,7 @@ void PropertyListView::setUp()
             &PropertyListView::itemPressed);
     connect(this, qOverload<Q3ListViewItem*, const QPoint&, int>(&Q3ListView::doubleClicked), this,
             &PropertyListView::itemDoubleClicked);
+    connect(this, &Q3ListView::returnPressed, this, &PropertyListView::itemReturnPressed);
     connect(this, qOverload<Q3ListViewItem*>(&Q3ListView::currentChanged), this, &RezovoListView::updateAdornments);
     connect(this, qOverload<Q3ListViewItem*>(&Q3ListView::currentChanged), this,
             qOverload<Q3ListViewItem*>(&Q3ListView::selectionChanged));
@@ -438,6 +442,11 @@ void PropertyListView::itemDoubleClicked(Q3ListViewItem* item, const QPoint& poi
     if (!row || column > 1 || !row->propertyValue() || row->propertyValue()->stateFlag())
         return;
     row->editPropertyUsingDialog();
+}
+
+void PropertyListView::itemReturnPressed(Q3ListViewItem* item)
+{
+    itemDoubleClicked(item, QPoint(), 0);
 }
 
 RezovoPopupMenu* PropertyListView::createContextMenu(Q3ListViewItem* item)

@@ -91,6 +91,8 @@ public slots:
     void clear() override;
     void itemPressed(Q3ListViewItem* item, const QPoint& point, int column);
     void itemDoubleClicked(Q3ListViewItem* item, const QPoint& point, int column);
+    // Return on a row opens its editor, as a double click does.
+    void itemReturnPressed(Q3ListViewItem* item);
     void contextMenuRequested(Q3ListViewItem* item, const QPoint& point, int column);
     void saveGroupSettings();
     void toggleFavorite();

@@ -414,7 +414,7 @@ void PropertyListViewItem::paintCell(QPainter* p, const QPalette& cg, int column
             p->setPen(locked ? cg.color(QPalette::Mid) : lv->palette().color(QPalette::Text));
             shown = QStringLiteral("None");
         } else {
-            p->setPen(locked ? cg.color(QPalette::Mid) : QColor(Qt::black));
+            p->setPen(locked ? cg.color(QPalette::Mid) : readableTextColor(cg.color(QPalette::Base), Qt::black));
             if (value && value->value().isEmpty())
                 shown = text(1);
             else
@@ -424,20 +424,34 @@ void PropertyListViewItem::paintCell(QPainter* p, const QPalette& cg, int column
         // value is cut before it is laid out.
         if (shown.size() > propertyCellCharacterLimit)
             shown.truncate(propertyCellCharacterLimit);
+        QString badge;
+        int badgeIndex = 0;
+        for (; badgeIndex < 3 && badge.isEmpty(); ++badgeIndex)
+            badge = badgeText(1, badgeIndex);
+        // The value and its badge stay inside the cell: a badge of several
+        // states that does not fit shows the first (the tool tip names them
+        // all), and the value gives way to the badge, cut with an ellipsis.
+        const QFontMetrics valueMetrics = p->fontMetrics();
+        const QFont badgeFont = propertyBadgeFont(lv);
+        const int room = qMax(0, width - 1 - x);
+        const auto badgeRoom = [&](const QString& text) {
+            return text.isEmpty() ? 0 : QFontMetrics(badgeFont).horizontalAdvance(text) + 2 * 5 + 8;
+        };
+        const QString fullBadge = badge;
+        if (valueMetrics.horizontalAdvance(shown) + badgeRoom(badge) > room)
+            badge = badge.section(QLatin1Char(';'), 0, 0);
+        badgeShortened = badge != fullBadge;
+        shown = valueMetrics.elidedText(shown, Qt::ElideRight, qMax(0, room - badgeRoom(badge)));
         p->drawText(textRect, textAlign, shown);
-        const int textWidth = p->fontMetrics().horizontalAdvance(shown);
+        const int textWidth = valueMetrics.horizontalAdvance(shown);
         x += textWidth;
-        for (int index = 0; index < 3; ++index) {
-            const QString badge = badgeText(1, index);
-            if (badge.isEmpty())
-                continue;
-            if (index > 0 || textWidth > 0)
+        if (!badge.isEmpty()) {
+            if (badgeIndex > 1 || textWidth > 0)
                 x += 8;
             const RezovoLinearGradient& style =
                 RezovoLinearGradient::forFill(lv->hasFocus(), lv->currentItem() == this || isSelected(), isHovered());
-            paintRoundedBadge(style, p, badge, propertyBadgeFont(lv), QRect(QPoint(x, 0), QPoint(width - 1, h - 1)),
+            paintRoundedBadge(style, p, badge, badgeFont, QRect(QPoint(x, 0), QPoint(width - 1, h - 1)),
                               Qt::AlignLeft | Qt::AlignVCenter, -1, 5, 0, 7, 0);
-            break;
         }
     }
 

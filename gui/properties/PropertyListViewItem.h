@@ -26,6 +26,9 @@ public:
     // text differs from the replaced value's text.
     void setPropertyValue(PropertyValue* newValue);
     bool showsState() const { return showState; }
+    // True when the last painting showed only the first word of a state
+    // badge of several ("modified" of "modified;inherits") for want of room.
+    bool stateBadgeShortened() const { return badgeShortened; }
 
     // The value cell's text as painted, without badge: the value formatted by
     // type with the unit suffix, or the special-value text for 0. Empty when
@@ -69,4 +72,5 @@ private:
 
     PropertyValue* value;
     bool showState;
+    bool badgeShortened = false;
 };

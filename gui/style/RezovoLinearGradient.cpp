@@ -2,10 +2,12 @@
 
 #include <QFontMetrics>
 #include <QLinearGradient>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -284,8 +286,15 @@ QRect paintRoundedBadge(const RezovoLinearGradient& style, QPainter* painter, co
                         const QRect& rect, int align, double fraction, int hPad, int vPad, int radius, int minWidth)
 {
     const QFontMetrics metrics(font);
-    const int width = std::max(metrics.horizontalAdvance(text) + 2 * hPad, minWidth);
+    int width = std::max(metrics.horizontalAdvance(text) + 2 * hPad, minWidth);
     const int height = metrics.height() + 1 + 2 * vPad;
+    // A badge never reaches past its rectangle: its text is cut with an
+    // ellipsis instead.
+    QString shown = text;
+    if (width > rect.width()) {
+        width = std::max(0, rect.width());
+        shown = metrics.elidedText(text, Qt::ElideRight, std::max(0, width - 2 * hPad));
+    }
     int x = rect.x() + rect.width() - width;
     if (align & Qt::AlignLeft)
         x = rect.x();
@@ -301,13 +310,16 @@ QRect paintRoundedBadge(const RezovoLinearGradient& style, QPainter* painter, co
         return badge;
 
     painter->save();
-    const QPen textPen = style.textColor().isValid() ? QPen(style.textColor()) : painter->pen();
+    const QColor textColour =
+        readableTextColor(style, style.textColor().isValid() ? style.textColor() : painter->pen().color());
+    const QPen textPen(textColour);
+    const RezovoLinearGradient fill = shown.isEmpty() ? style : readableFill(style, textColour);
     if (fraction >= 0.0 && fraction <= 1.0)
         painter->setClipRect(QRect(x, y, static_cast<int>(width * fraction), height), Qt::IntersectClip);
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
-    if (!style.colorStops().isEmpty()) {
-        painter->setBrush(style.brush(badge.topLeft(), badge.bottomLeft()));
+    if (!fill.colorStops().isEmpty()) {
+        painter->setBrush(fill.brush(badge.topLeft(), badge.bottomLeft()));
         painter->drawRoundedRect(badge, radius, radius);
     }
     if (style.hasUniformEdge()) {
@@ -315,13 +327,81 @@ QRect paintRoundedBadge(const RezovoLinearGradient& style, QPainter* painter, co
         painter->setPen(QPen(style.leftColor(), 0.5));
         painter->drawRoundedRect(badge, radius, radius);
     }
-    if (!text.isEmpty()) {
+    if (!shown.isEmpty()) {
         painter->setPen(textPen);
         painter->setFont(font);
-        painter->drawText(badge, Qt::AlignCenter, text);
+        painter->drawText(badge, Qt::AlignCenter, shown);
     }
     painter->restore();
     return badge;
+}
+
+namespace {
+
+double relativeLuminance(const QColor& color)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+
+// The least contrast of the text with any of the colours.
+double worstContrast(const QColor& text, const QList<QColor>& backgrounds)
+{
+    double worst = 21;
+    for (const QColor& background : backgrounds)
+        worst = std::min(worst, contrastRatio(text, background));
+    return worst;
+}
+
+QColor readableOn(const QList<QColor>& backgrounds, const QColor& preferred)
+{
+    constexpr double kReadable = 4.5;
+    if (backgrounds.isEmpty() || worstContrast(preferred, backgrounds) >= kReadable)
+        return preferred;
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return worstContrast(black, backgrounds) >= worstContrast(white, backgrounds) ? black : white;
+}
+
+} // namespace
+
+double contrastRatio(const QColor& first, const QColor& second)
+{
+    const double a = relativeLuminance(first);
+    const double b = relativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor readableTextColor(const QColor& background, const QColor& preferred)
+{
+    return readableOn({background}, preferred);
+}
+
+QColor readableTextColor(const RezovoLinearGradient& fill, const QColor& preferred)
+{
+    return readableOn(fill.colorStops().values(), preferred);
+}
+
+RezovoLinearGradient readableFill(const RezovoLinearGradient& fill, const QColor& text)
+{
+    constexpr double kReadable = 4.5;
+    const QColor target = relativeLuminance(text) > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    RezovoLinearGradient readable = fill;
+    for (auto it = fill.colorStops().cbegin(); it != fill.colorStops().cend(); ++it) {
+        QColor stop = it.value();
+        for (int step = 1; step <= 10 && contrastRatio(text, stop) < kReadable; ++step) {
+            const double t = step / 10.0;
+            const QColor from = it.value().toRgb();
+            stop = QColor::fromRgbF(from.redF() * (1 - t) + target.redF() * t,
+                                    from.greenF() * (1 - t) + target.greenF() * t,
+                                    from.blueF() * (1 - t) + target.blueF() * t, from.alphaF());
+        }
+        readable.setColorAt(it.key(), stop);
+    }
+    return readable;
 }
 
 void paintHeadingBackground(QPainter* painter, const QRect& rect)

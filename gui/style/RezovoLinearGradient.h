@@ -124,11 +124,24 @@ private:
 // (at least minWidth), font height + 1 + 2 * vPad high, placed in rect by
 // align (AlignLeft, AlignHCenter, else right; AlignTop, AlignVCenter, else
 // bottom), filled top to bottom, outlined with 0.5 px in the edge colour when
-// the four edges are equal, the text centred in the style's text colour. A
-// fraction in 0..1 clips it to that part of its width; any other draws it
-// whole.
+// the four edges are equal, the text centred in the style's text colour (the
+// painter's pen without one), made readable on the fill (readableTextColor,
+// with readableFill where no text colour can be). A badge wider than rect is as wide as rect, its text cut with an
+// ellipsis. A fraction in 0..1 clips it to that part of its width; any other draws it whole.
 QRect paintRoundedBadge(const RezovoLinearGradient& style, QPainter* painter, const QString& text, const QFont& font,
                         const QRect& rect, int align, double fraction, int hPad, int vPad, int radius, int minWidth);
+
+// The contrast ratio of two colours by their relative luminance (WCAG 2):
+// 1 for equal colours up to 21 for black on white.
+double contrastRatio(const QColor& first, const QColor& second);
+// Text on a background: preferred while it keeps a contrast of at least 4.5
+// with it (with every stop of a fill), else black or white, whichever keeps
+// more. A fill without stops keeps preferred.
+QColor readableTextColor(const QColor& background, const QColor& preferred);
+QColor readableTextColor(const RezovoLinearGradient& fill, const QColor& preferred);
+// The fill with every stop on which the text falls short of 4.5 moved toward
+// black (under light text) or white (under dark text) until it does not.
+RezovoLinearGradient readableFill(const RezovoLinearGradient& fill, const QColor& text);
 
 // Heading rows: (232,232,232) to (208,208,208) top to bottom, a (171,171,171)
 // line along the bottom and a white line along the top.

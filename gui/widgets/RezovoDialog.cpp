@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSizeGrip>
 #include <QVBoxLayout>
 
@@ -327,8 +328,16 @@ void RezovoDialog::accept()
 
 void RezovoDialog::reject()
 {
-    storeGeometry();
+    if (m_shownGeometry.isValid() && geometry() != m_shownGeometry)
+        storeGeometry();
     QDialog::reject();
+}
+
+void RezovoDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        m_shownGeometry = geometry();
 }
 
 void RezovoDialog::keyPressEvent(QKeyEvent* event)

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QRect>
 #include <QSize>
 
 class DisclosurePanel;
@@ -74,11 +75,14 @@ public slots:
     virtual void setCaption(const QString& text);
     // Ends the dialog with the sending button's code.
     virtual void buttonClicked();
+    // Both remember the geometry; reject only when the dialog was moved or
+    // resized after it was shown, so that a cancel writes nothing new.
     void accept() override;
     void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void restoreGeometry(QSize defaultSize);
@@ -98,4 +102,5 @@ private:
     DisclosurePanel* m_disclosurePanel = nullptr;
     QSize m_revealedSize = QSize(-1, -1);
     QSize m_concealedSize = QSize(-1, -1);
+    QRect m_shownGeometry;
 };

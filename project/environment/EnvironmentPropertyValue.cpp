@@ -2,6 +2,17 @@
 
 EnvironmentSettingsStore* environmentSettingsStore = nullptr;
 
+namespace {
+
+quint64 environmentValueGeneration = 1;
+
+} // namespace
+
+void forgetEnvironmentValueTexts()
+{
+    ++environmentValueGeneration;
+}
+
 EnvironmentPropertyValue::EnvironmentPropertyValue(PropertyClass* propertyClass, int store)
     : PropertyValue(propertyClass), m_store(store)
 {
@@ -39,8 +50,10 @@ QString EnvironmentPropertyValue::value() const
 
 QString EnvironmentPropertyValue::propertyValue()
 {
-    if (!m_cached) {
+    // Without a store a value keeps its own text.
+    if (!m_cached || (environmentSettingsStore && m_cacheGeneration != environmentValueGeneration)) {
         m_cached = true;
+        m_cacheGeneration = environmentValueGeneration;
         if (environmentSettingsStore)
             m_cachedText = environmentSettingsStore->readSettingValue(this);
         else if (m_propertyClass)

@@ -29,6 +29,11 @@ public:
 // values then keep their text in themselves.
 extern EnvironmentSettingsStore* environmentSettingsStore;
 
+// Every value, registered with the store or not, reads the store again on its
+// next use: the store was replaced, reset or merged with another process's
+// file.
+void forgetEnvironmentValueTexts();
+
 class EnvironmentPropertyValue : public QObject, public PropertyValue {
     Q_OBJECT
 
@@ -64,6 +69,7 @@ signals:
 
 private:
     bool m_cached = false;
+    quint64 m_cacheGeneration = 0;
     QString m_cachedText;
     int m_store;
 };

@@ -1,5 +1,6 @@
 #include "Q3ListView.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -726,6 +727,11 @@ Q3ListView::Q3ListView(QWidget* parent, const char* name, Qt::WindowFlags f) : Q
             emit collapsed(i);
     });
     connect(model(), &QAbstractItemModel::rowsInserted, this, &Q3ListView::markUnsorted);
+    for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model(), change, this, [this] { layoutPending = true; });
+    connect(model(), &QAbstractItemModel::layoutChanged, this, [this] { layoutPending = true; });
+    connect(this, &QTreeWidget::itemExpanded, this, [this] { layoutPending = true; });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this] { layoutPending = true; });
     connect(model(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
                 if (!heightChanging && sorting >= topLeft.column() && sorting <= bottomRight.column())
@@ -1042,12 +1048,32 @@ Q3ListViewItem* Q3ListView::findItem(const QString& text, int column, Qt::MatchF
 void Q3ListView::repaintItem(const Q3ListViewItem* item) const
 {
     // A hidden or frozen view repaints whole later; finding the row's place
-    // would lay out every row above it.
+    // would lay out every row above it. So would it after rows came or went:
+    // the whole view repaints once the layout is done.
     if (!item || !updatesEnabled() || !viewport()->isVisible())
         return;
+    if (layoutPending) {
+        viewport()->update();
+        return;
+    }
     const QRect r = visualItemRect(item);
     if (r.isValid())
         viewport()->update(QRect(0, r.top(), viewport()->width(), r.height()));
+}
+
+void Q3ListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (layoutPending && isVisible() && !QAccessible::isActive()) {
+        viewport()->update();
+        return;
+    }
+    QTreeWidget::selectionChanged(selected, deselected);
+}
+
+void Q3ListView::doItemsLayout()
+{
+    QTreeWidget::doItemsLayout();
+    layoutPending = false;
 }
 
 void Q3ListView::triggerUpdate()

@@ -211,6 +211,8 @@ public:
                              Qt::MatchFlags flags = Qt::MatchExactly | Qt::MatchCaseSensitive) const;
     void repaintItem(const Q3ListViewItem* item) const;
     void triggerUpdate();
+    // Clears the note of rows that came or went.
+    void doItemsLayout() override;
     bool isRenaming() const;
     // What an in-place edit that loses the focus does; Accept unless set.
     enum RenameAction { Reject, Accept };
@@ -254,6 +256,9 @@ signals:
 protected:
     using QTreeWidget::currentChanged;
     using QTreeWidget::selectionChanged;
+    // While rows that came or went wait for their layout, the view repaints
+    // whole instead of laying out every row to find the changed ones.
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
     // Events in contents coordinates; the defaults do the Qt 3 handling.
     virtual void contentsMousePressEvent(QMouseEvent* e);
@@ -310,6 +315,9 @@ private:
     RenameAction focusOutRename = Accept;
     bool unsorted = false;
     bool heightChanging = false;
+    // Rows came or went since the last layout: finding one row's place would
+    // lay out every row.
+    bool layoutPending = false;
     QBasicTimer sortTimer;
     QBasicTimer widthTimer;
 };

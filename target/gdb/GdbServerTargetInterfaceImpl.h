@@ -57,6 +57,13 @@ public:
     // connected disconnects first. Throws HException.
     void connect(int bigEndian, int defaultRegisterBits);
     void disconnect();
+    // Takes a link that is already connected (over one end of a socket pair,
+    // say) in place of connecting to a server.
+    void adoptLink(std::unique_ptr<GdbServerClientLink> link)
+    {
+        disconnect();
+        m_link = std::move(link);
+    }
     bool isConnected() const { return m_link != nullptr; }
     QString connectionString();
     GdbServerClientLink* link() { return m_link.get(); }

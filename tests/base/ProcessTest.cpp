@@ -428,6 +428,7 @@ TEST(ProcessListTest, PollProcessesWakesOnOutputOrTimesOut)
     start = Clock::now();
     pollProcesses(list, 50);
     EXPECT_GE(msSince(start), 45);
+    EXPECT_EQ(waitForProcesses(list, 50), 0); // the same time-out, without a word
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "poll timeout\n");
 
     slow.kill();
@@ -437,6 +438,7 @@ TEST(ProcessListTest, PollProcessesWakesOnOutputOrTimesOut)
     start = Clock::now();
     pollProcesses(none, 5000);
     pollProcesses(list, 5000); // both ended: nothing to wait for
+    EXPECT_EQ(waitForProcesses(list, 5000), 1);
     EXPECT_LT(msSince(start), 2500);
 }
 

@@ -330,6 +330,12 @@ TEST(DebuggerInterface, BreakpointConditionsBecomeComparisonTerms)
         {"tick_count == tick_count", {}, "Constant required for rhs"},
         {"1 == 2", {}, "Symbol required for lhs"},
         {"\"text\"", {}, "Expression has no address"},
+        // Ranges that pass the top of the address space are refused, never
+        // wrapped to low memory.
+        {"*(char*)0xFFFFFFFF == 1", {{2, false, 0xFFFFFFFF, 1, 1, 0xFFFFFFFF}}, ""},
+        {"0xFFFFFFFF", {{0, false, 0xFFFFFFFF, 1, 0, 0xFFFFFFFF}}, ""},
+        {"*(int*)0xFFFFFFFE == 1", {}, "Address range passes the end of the address space"},
+        {"0x100000000", {}, "Address range passes the end of the address space"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.condition);

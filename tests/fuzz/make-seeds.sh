@@ -188,6 +188,10 @@ cp "$src"/tests/fuzz/seeds/evaluator/* "$out/evaluator/"
 mkdir -p "$out/gdb_remote"
 cp "$src"/tests/fuzz/seeds/gdb_remote/* "$out/gdb_remote/"
 
+# The debugger's stop: the server's side of a recorded session on qemu.
+mkdir -p "$out/debugger_stop"
+cp "$src"/tests/data/gdb/debugger-session.bin "$out/debugger_stop/"
+
 # Scripts: the engine's corpus of small programs.
 mkdir -p "$out/script"
 cp "$src"/tests/data/script/*.js "$out/script/"
@@ -267,6 +271,12 @@ cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_list/"
 # Compiled help contents (the environment's own help set), bookmark records and
 # URI lists of drops, and web style texts.
 for kind in compiled_contents bookmark_drop web_style; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
+# History-store setting texts (a selector byte, then the stream or its
+# base64 text) and the frames a second start sends to the running one.
+for kind in history_store single_instance; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done

@@ -9,6 +9,8 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 // LeakSanitizer: Qt's offscreen platform and the D-Bus library of the xcb
@@ -37,6 +39,12 @@ extern "C" int dlclose(void*)
 // Defined by the tests of a library with an application style: the style to
 // install over Fusion, which it takes over.
 QStyle* zqGuiTestStyle(QStyle* fusion) __attribute__((weak));
+// Defined by the tests of a library with an application object of its own:
+// that object, made in place of a plain QApplication.
+QApplication* zqGuiTestApplication(int& argc, char** argv) __attribute__((weak));
+// Defined by the tests of a library with process-wide state: listeners that
+// put that state back after every test.
+void zqGuiTestListeners(::testing::TestEventListeners& listeners) __attribute__((weak));
 
 int main(int argc, char** argv)
 {
@@ -66,11 +74,14 @@ int main(int argc, char** argv)
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
     QApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
 
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> app(zqGuiTestApplication ? zqGuiTestApplication(argc, argv)
+                                                           : new QApplication(argc, argv));
     QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
     QApplication::setStyle(zqGuiTestStyle ? zqGuiTestStyle(fusion) : fusion);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(9);
     QApplication::setFont(font);
+    if (zqGuiTestListeners)
+        zqGuiTestListeners(::testing::UnitTest::GetInstance()->listeners());
     return RUN_ALL_TESTS();
 }

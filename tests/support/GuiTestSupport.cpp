@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -153,7 +154,22 @@ Xdotool& Xdotool::key(const QString& keysym)
 
 Xdotool& Xdotool::type(const QString& text)
 {
-    args << QStringLiteral("type") << QStringLiteral("--") << text;
+    // xdotool's own "type" takes every argument after it as text, so the
+    // script could not go on: one "key" a character instead.
+    static const QHash<QChar, QString> punctuation = {
+        {' ', "space"},        {'!', "exclam"},      {'"', "quotedbl"},    {'#', "numbersign"},  {'$', "dollar"},
+        {'%', "percent"},      {'&', "ampersand"},   {'\'', "apostrophe"}, {'(', "parenleft"},   {')', "parenright"},
+        {'*', "asterisk"},     {'+', "plus"},        {',', "comma"},       {'-', "minus"},       {'.', "period"},
+        {'/', "slash"},        {':', "colon"},       {';', "semicolon"},   {'<', "less"},        {'=', "equal"},
+        {'>', "greater"},      {'?', "question"},    {'@', "at"},          {'[', "bracketleft"}, {'\\', "backslash"},
+        {']', "bracketright"}, {'^', "asciicircum"}, {'_', "underscore"},  {'`', "grave"},       {'{', "braceleft"},
+        {'|', "bar"},          {'}', "braceright"},  {'~', "asciitilde"},  {'\n', "Return"},     {'\t', "Tab"}};
+    for (const QChar c : text) {
+        QString keysym = punctuation.value(c);
+        if (keysym.isEmpty())
+            keysym = c.unicode() < 128 ? QString(c) : QStringLiteral("U%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        args << QStringLiteral("key") << QStringLiteral("--delay") << QStringLiteral("20") << keysym;
+    }
     return *this;
 }
 

@@ -20,6 +20,8 @@
 #include <QMenuBar>
 #include <QString>
 
+#include <memory>
+
 inline bool writeGuiInputFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -36,14 +38,13 @@ inline bool buildGuiDefinitions(GUIBuilder& builder)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return true;
-    static QObject* owner = [] {
-        auto* made = new QObject;
-        for (const char* name : {"FileOpenFile", "FileSave", "EditCopy", "EditCut", "EditUndo", "TestOpen", "TestClose",
-                                 "TestFirst", "TestSecond"})
-            new RezovoAction(QString::fromLatin1(name), QStringLiteral("&") + QLatin1String(name) + "...",
-                             QKeySequence(), made, name);
-        return made;
-    }();
+    // Made per input and gone after it: named objects left behind would be
+    // found by whatever runs next in the process.
+    const std::unique_ptr<QObject> owner = std::make_unique<QObject>();
+    for (const char* name : {"FileOpenFile", "FileSave", "EditCopy", "EditCut", "EditUndo", "TestOpen", "TestClose",
+                             "TestFirst", "TestSecond"})
+        new RezovoAction(QString::fromLatin1(name), QStringLiteral("&") + QLatin1String(name) + "...", QKeySequence(),
+                         owner.get(), name);
     GUIBuilder* const savedBuilder = currentGUIBuilder;
     currentGUIBuilder = &builder;
     // A widget item is moved into what it is built into: one per input.

@@ -364,6 +364,38 @@ TEST_F(SettingsTest, SavingMergesAnotherWritersFile)
     EXPECT_EQ(settings->store(0)->value(QStringLiteral("r"), QString()), QStringLiteral("1"));
 }
 
+// Values the store does not list (a dialog's geometry, a window's place) read
+// the store again whenever the registered ones do, and after a store change.
+TEST_F(SettingsTest, UnlistedValuesFollowMergesResetsAndANewStore)
+{
+    const QString key = QStringLiteral("Environment/Unlisted/Geometry");
+    const QString internal = QStringLiteral("(Internal)");
+    PropertyClass unlistedClass(key, PropertyClass::String, internal, internal, internal, internal, QString(), 0);
+    auto settings = makeStore();
+    EnvironmentPropertyValue unlisted(&unlistedClass, 1);
+    unlisted.setValue(QStringLiteral("1,2,3,4"));
+    settings->saveSettings();
+
+    SettingsMap other;
+    ASSERT_TRUE(Settings::read(Path(userFile()), other));
+    other[key].value = QStringLiteral("5,6,7,8");
+    ASSERT_TRUE(Settings::write(Path(userFile()), other));
+    settings->environmentStatusBar->setValue(QStringLiteral("Yes"));
+    settings->saveSettings();
+    EXPECT_EQ(unlisted.value(), QStringLiteral("5,6,7,8"));
+
+    settings->resetAll();
+    EXPECT_EQ(unlisted.value(), QString());
+    unlisted.setValue(QStringLiteral("9,9,9,9"));
+    settings->saveSettings();
+
+    setEnvironmentSettings(nullptr);
+    settings.reset();
+    ASSERT_TRUE(Settings::write(Path(userFile()), SettingsMap{{key, SettingsEntry{QStringLiteral("2,2,2,2"), 0}}}));
+    auto second = makeStore();
+    EXPECT_EQ(unlisted.value(), QStringLiteral("2,2,2,2"));
+}
+
 // A settings file that does not parse gives an empty store and is kept as the
 // backup of the next write.
 TEST_F(SettingsTest, UnparsableFileBecomesTheBackup)

@@ -4,9 +4,14 @@
 
 #include "WindowGroupTestSupport.h"
 
+#include "TextRecorder.h"
 #include "gui/commands/RezovoAction.h"
+#include "gui/commands/RezovoToolButton.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QUuid>
 
@@ -226,4 +231,55 @@ TEST_F(WindowGroupTest, HUDsComeBackFromTheirListWithTheirGeometry)
     EXPECT_EQ(WindowGroup::group(QStringLiteral("HUD ") + id.toString() + QStringLiteral(" Right")),
               huds.first()->rightGroup());
     qDeleteAll(huds);
+}
+
+// A HUD holding several groups of tall windows stays inside the screen's
+// available area, stored geometry or not: what does not fit scrolls, and no
+// window button's text runs past the button.
+TEST_F(WindowGroupTest, HUDStaysInsideTheScreen)
+{
+    TestFrame frame;
+    frame.show();
+    HUD* hud = frame.createHUD();
+    std::vector<std::unique_ptr<FakeToolWindow>> windows;
+    for (WindowGroup* group : hud->groups())
+        for (const char* title : {"Alpha content", "Beta content", "Gamma content"}) {
+            windows.push_back(std::make_unique<FakeToolWindow>(QLatin1String(title), QString()));
+            windows.back()->setMinimumSize(300, 700);
+            group->addWindow(windows.back().get(), WindowGroup::ShowCurrent);
+        }
+    const QRect available = hud->screen()->availableGeometry();
+    for (const QRect& stored : {QRect(), QRect(available.right() - 100, available.bottom() - 100, 2000, 1500)}) {
+        hud->hide();
+        if (stored.isValid())
+            hud->setGeometry(stored);
+        hud->setPerspective(QStringLiteral("Standard"));
+        QApplication::processEvents();
+        EXPECT_TRUE(available.contains(hud->frameGeometry()))
+            << hud->frameGeometry().x() << "," << hud->frameGeometry().y() << " " << hud->frameGeometry().width() << "x"
+            << hud->frameGeometry().height();
+        EXPECT_GT(hud->scrollArea()->verticalScrollBar()->maximum(), 0);
+    }
+    QList<RezovoToolButton*> buttons;
+    for (RezovoToolButton* button : hud->findChildren<RezovoToolButton*>())
+        if (button->isVisible() && button->text() == QLatin1String("Gamma content"))
+            buttons.append(button);
+    ASSERT_FALSE(buttons.isEmpty());
+    // One squeezed below its size: its text is cut, with an ellipsis.
+    buttons.first()->resize(buttons.first()->sizeHint().width() / 2, buttons.first()->height());
+    for (RezovoToolButton* button : qAsConst(buttons)) {
+        TextRecorder recorder(button->size());
+        button->render(&recorder);
+        for (const RecordedText& text : recorder.texts()) {
+            EXPECT_LE(text.right, button->width() + 0.5) << text.text.toStdString();
+            if (button == buttons.first()) {
+                EXPECT_TRUE(text.text.endsWith(QChar(0x2026))) << text.text.toStdString();
+            } else {
+                EXPECT_EQ(text.text, button->text());
+            }
+        }
+        EXPECT_EQ(recorder.texts().size(), 1);
+    }
+    windows.clear();
+    delete hud;
 }

@@ -461,6 +461,39 @@ TEST_F(WindowGroupTest, DisplayActionsOutliveTheFirstGroup)
     EXPECT_EQ(second.documentButtonsMode(), 0);
 }
 
+// After every group has gone, and in an action registry made later, the
+// display actions reach the next group.
+TEST_F(WindowGroupTest, DisplayActionsReachTheGroupsOfALaterRegistry)
+{
+    delete new WindowGroup(nullptr, "Early", QStringLiteral("Early"));
+    QObject laterParent;
+    auto* later = new Actions(&laterParent);
+    WindowGroup group(nullptr, "Later", QStringLiteral("Later"));
+    emit later->findAction(QStringLiteral("ViewMultipleDocumentButtons"))->activated();
+    EXPECT_EQ(group.documentButtonsMode(), 1);
+    emit later->findAction(QStringLiteral("ViewSingleDocumentButton"))->activated();
+    EXPECT_EQ(group.documentButtonsMode(), 0);
+}
+
+// A window's place is stored only where it differs from that window's own
+// default, even after another window of the same title had another default.
+TEST_F(WindowGroupTest, PlaceSettingsFollowTheDefaultsOfTheWindowAtHand)
+{
+    TestFrame frame;
+    frame.show();
+    {
+        FakeToolWindow first(QStringLiteral("Alpha"), QStringLiteral("DockRightTop"));
+        frame.site("DockRightTop")->addWindow(&first, WindowGroup::ShowCurrent);
+        frame.site("DockRightTop")->hideWidget(&first);
+    }
+    FakeToolWindow second(QStringLiteral("Alpha"), QStringLiteral("DockBottom"));
+    frame.site("DockBottom")->addWindow(&second, WindowGroup::ShowCurrent);
+    EXPECT_EQ(stored(hostKey("Alpha", "Standard")), QString());
+    EXPECT_EQ(stored(stateKey("Alpha", "Standard")), QStringLiteral("Active"));
+    frame.site("DockRightTop")->addWindow(&second, WindowGroup::ShowCurrent);
+    EXPECT_EQ(stored(hostKey("Alpha", "Standard")), QStringLiteral("DockRightTop"));
+}
+
 TEST_F(WindowGroupTest, ContextStripIsRebuiltFromItsDefinition)
 {
     QTemporaryDir directory;

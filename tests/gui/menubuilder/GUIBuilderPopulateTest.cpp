@@ -446,12 +446,12 @@ TEST(GUIDefinition, InstalledDefinitionBuildsMenuBarAndContextStrips)
         QStringList titles;
         for (QAction* action : bar.actions())
             titles << action->text();
-        // Menus whose actions do not exist here are left out.
+        // The registry holds every action the menus name.
         EXPECT_EQ(titles.value(0), QStringLiteral("&File"));
         EXPECT_TRUE(titles.contains(QStringLiteral("&View")));
         EXPECT_TRUE(titles.contains(QStringLiteral("&Window")));
-        EXPECT_FALSE(titles.contains(QStringLiteral("&Help")));
-        EXPECT_EQ(builder.menuPath(open), QStringLiteral("File > Open File"));
+        EXPECT_EQ(titles.value(titles.size() - 1), QStringLiteral("&Help"));
+        EXPECT_EQ(builder.menuPath(open), QStringLiteral("File > Open > Open File"));
         EXPECT_EQ(builder.menuPath(registry.fileSave), QStringLiteral("File > Save"));
         for (const char* name : {"StandardStrip", "DebugStrip", "HTMLStrip", "DiffStrip"}) {
             WidgetStrip strip;

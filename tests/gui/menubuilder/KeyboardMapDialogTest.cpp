@@ -21,7 +21,7 @@ protected:
         registry = std::make_unique<Actions>(&window);
         auto* open = new RezovoAction(QStringLiteral("Open File"), QIcon(), QStringLiteral("&Open File..."),
                                       QKeySequence(QStringLiteral("Ctrl+O")), QKeySequence(QStringLiteral("F3")),
-                                      &window, "FileOpenFile");
+                                      &window, "TestOpenFile");
         open->setStatusTip(QStringLiteral("Opens <a> file"));
         new RezovoAction(QStringLiteral("Plain"), QStringLiteral("P&lain"), QKeySequence(), &window, "TestPlain");
         new RezovoAction(QStringLiteral("Hidden"), QStringLiteral("Hidden"), QKeySequence(), &window, "(Hidden)");
@@ -55,7 +55,7 @@ TEST_F(KeyboardMapTest, ListsCommandsWithEveryKey)
     RezovoListView* list = dialog.listView();
     EXPECT_EQ(list->columnCount(), 4);
     EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Menu"));
-    EXPECT_EQ(rowsOf(list, QStringLiteral("  FileOpenFile")),
+    EXPECT_EQ(rowsOf(list, QStringLiteral("  TestOpenFile")),
               (QStringList{QStringLiteral("Open File|Ctrl+O|Opens <a> file"),
                            QStringLiteral("Open File|F3|Opens <a> file")}));
     EXPECT_EQ(rowsOf(list, QStringLiteral("  TestPlain")), QStringList{QStringLiteral("Plain||")});
@@ -71,7 +71,7 @@ TEST_F(KeyboardMapTest, ReportEscapesTextsAndNames)
     ASSERT_TRUE(report);
     report->click();
     const QString text = QApplication::clipboard()->text();
-    EXPECT_TRUE(text.contains(QStringLiteral("<item name=\"FileOpenFile\">\n  <menu>&amp;Open File...</menu>\n"
+    EXPECT_TRUE(text.contains(QStringLiteral("<item name=\"TestOpenFile\">\n  <menu>&amp;Open File...</menu>\n"
                                              "  <text>Open File</text>\n  <tip>Opens &lt;a&gt; file</tip>\n</item>\n")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("<item name=\"A&amp;&quot;B\">")));

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
@@ -407,6 +408,56 @@ TEST_F(SettingsTest, OptionsDialogPagesAndSearch)
     dialog.searchBox()->lineEdit()->clear();
     EXPECT_EQ(shownPropertyRows(zeta), 2);
     EXPECT_EQ(shownPropertyRows(beta), 1);
+}
+
+// By keyboard: the search box has the focus; Return there goes to the first
+// match (on the next page that has one when the page in view has none), not
+// to OK; Return on the row opens its editor. A cancel of the unmoved dialog
+// stores no geometry.
+TEST_F(SettingsTest, OptionsDialogSearchReturnGoesToTheFirstMatchAndItsEditor)
+{
+    EnvironmentSettings settings(false);
+    settings.initialize();
+    setEnvironmentSettings(&settings);
+    defineOptionsTestSettings(settings);
+    const QStringList keysBefore = settings.store(1)->allEntries().keys();
+    EnvironmentOptionsDialog dialog;
+    dialog.selectPage(QStringLiteral("Beta"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.searchBox()->lineEdit());
+
+    QTest::keyClicks(dialog.searchBox()->lineEdit(), QStringLiteral("tab"));
+    QTest::keyClick(dialog.searchBox()->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.currentPageName(), QStringLiteral("Zeta"));
+    auto* zeta = qobject_cast<EnvironmentPropertyOptionsWidget*>(dialog.page(QStringLiteral("Zeta")));
+    ASSERT_NE(zeta->grid()->currentPropertyItem(), nullptr);
+    EXPECT_EQ(zeta->grid()->currentPropertyItem()->text(0), QStringLiteral("Tab mode"));
+    EXPECT_EQ(QApplication::focusWidget(), zeta->grid());
+
+    QString editor;
+    QTimer::singleShot(0, [&editor] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        editor = QString::fromLatin1(modal->metaObject()->className());
+        QTest::keyClick(modal->focusWidget(), Qt::Key_Down);
+        QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(zeta->grid(), Qt::Key_Return);
+    EXPECT_EQ(editor, QStringLiteral("EnumerationEditor"));
+    EXPECT_EQ(settings.setting(QStringLiteral("Upper/Tab Mode"))->value(), QStringLiteral("Yes"));
+
+    QTest::keyClick(zeta->grid(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    // The accepted editor wrote its value and its geometry, the options
+    // dialog nothing.
+    QStringList keysAfter = settings.store(1)->allEntries().keys();
+    keysAfter.erase(std::remove_if(keysAfter.begin(), keysAfter.end(),
+                                   [](const QString& key) { return key.contains(QLatin1String("Tab Mode")); }),
+                    keysAfter.end());
+    EXPECT_EQ(keysAfter, keysBefore);
 }
 
 TEST_F(SettingsTest, OptionsDialogPagesWriteOnOkOnly)

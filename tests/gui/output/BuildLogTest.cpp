@@ -2,6 +2,7 @@
 // entries and navigation, the text page, and the banners by pixel probes.
 
 #include "GuiTestSupport.h"
+#include "TextRecorder.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/core/MainWindowInterface.h"
 #include "gui/core/ToolkitHooks.h"
@@ -12,6 +13,7 @@
 #include "gui/style/RezovoLinearGradient.h"
 #include "images/Pixmaps.h"
 #include "project/builder/StandardDiagnosticParser.h"
+#include "tests/gui/style/SchemePalettes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -714,6 +716,82 @@ TEST_F(BannerPaint, StatusLineAndIcons)
     BuildLogItem* failed = log->addMessage(0, nullptr, QStringLiteral("Failed"), BookmarkError);
     failed->setTerminated();
     EXPECT_TRUE(gui::imagesMatch(iconOf(failed), reference(clipboardFailureIcon()), QStringLiteral("cross")));
+}
+
+// Banner lines longer than their cell end at its edge, cut with an ellipsis;
+// the badge after the second line keeps its room and its whole text.
+TEST_F(BannerPaint, LongLinesAreCutWithAnEllipsis)
+{
+    const QString title = QStringLiteral("Build Debug of a project whose name is longer than any cell");
+    const QString line = QStringLiteral("a long diagnostic text that wraps onto more than one line when the message "
+                                        "column is narrow enough to need it");
+    BuildLogItem* banner = log->beginGroup(title, BuildLogItem::Timed, -1);
+    log->addWarning(line);
+    const auto paintText = [&](int width) {
+        auto recorder = std::make_unique<TextRecorder>(QSize(width, banner->height()));
+        QPainter painter(recorder.get());
+        painter.setFont(log->listView()->font());
+        banner->paintCell(&painter, log->listView()->palette(), 0, width, Qt::AlignLeft);
+        return recorder;
+    };
+    for (const int width : {220, 400}) {
+        SCOPED_TRACE(width);
+        const auto running = paintText(width);
+        ASSERT_EQ(running->texts().size(), 2);
+        for (const RecordedText& text : running->texts()) {
+            EXPECT_LE(text.right, width) << text.text.toStdString();
+            EXPECT_TRUE(text.text.endsWith(QChar(0x2026))) << text.text.toStdString();
+        }
+        EXPECT_TRUE(line.startsWith(running->texts().at(1).text.chopped(1)));
+    }
+    log->endGroup(banner, QString(), QString());
+    banner->setStatus(line);
+    const auto done = paintText(300);
+    const RecordedText* badge = done->find(QStringLiteral("1 Warning"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_LE(badge->right, 300);
+    const RecordedText* status = done->find(QStringLiteral("a long"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text.endsWith(QChar(0x2026)));
+    EXPECT_LT(status->right, badge->left);
+}
+
+// Banner lines, their badges and the text of filled rows ("Passed", "Failed
+// step") keep a contrast of at least 4.5 with what they are painted on, in
+// the palette of every built-in colour scheme.
+TEST_F(BannerPaint, TextIsReadableInEveryScheme)
+{
+    setToolkitBoolSetting(QStringLiteral("Environment/Build/Display ETA"), true);
+    BuildLogItem* banner = log->beginGroup(QStringLiteral("Build Debug"), BuildLogItem::Timed | 0x20000, -1);
+    banner->setTotal(2);
+    banner->setDone(2);
+    log->addWarning(QStringLiteral("main.c:3: unused variable"));
+    BuildLogItem* passed = log->addMessage(0, banner, QStringLiteral("Passed"), BuildLogItem::SuccessStyle);
+    BuildLogItem* failed = log->addMessage(0, banner, QStringLiteral("Failed step"), BuildLogItem::FailureStyle);
+    log->endGroup(QStringLiteral("Completed"), QString());
+    const struct {
+        BuildLogItem* row;
+        int column;
+    } cells[] = {{banner, 0}, {banner, 1}, {passed, 0}, {failed, 0}};
+    for (const SchemePalette& scheme : schemePalettes()) {
+        for (const auto& cell : cells) {
+            TextRecorder recorder(QSize(300, cell.row->height()));
+            QPainter painter(&recorder);
+            painter.setFont(log->listView()->font());
+            cell.row->paintCell(&painter, scheme.palette, cell.column, 300, Qt::AlignLeft);
+            painter.end();
+            EXPECT_FALSE(recorder.texts().isEmpty());
+            for (const RecordedText& text : recorder.texts()) {
+                const QVector<QColor> background =
+                    text.background.isEmpty() ? QVector<QColor>{scheme.palette.color(QPalette::Base)} : text.background;
+                for (const QColor& colour : background)
+                    EXPECT_GE(contrastRatio(text.colour, colour), 4.5)
+                        << scheme.name.toStdString() << " \"" << text.text.toStdString() << "\" "
+                        << text.colour.name().toStdString() << " on " << colour.name().toStdString();
+            }
+        }
+    }
+    setToolkitBoolSetting(QStringLiteral("Environment/Build/Display ETA"), false);
 }
 
 TEST_F(BannerPaint, HeightsAndScreenshot)

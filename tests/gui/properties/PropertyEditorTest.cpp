@@ -23,8 +23,10 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -122,6 +124,65 @@ TEST(PropertyEditor, TypeChoosesTheEditor)
     }
 }
 
+// Keyboard only: every editor opens with the focus in its value field and its
+// text selected, Return (Ctrl+Return in the multi-line lists) accepts and
+// Escape cancels.
+TEST(PropertyEditor, EveryEditorTakesTheKeyboardInItsValueField)
+{
+    const struct {
+        unsigned type;
+        QStringList choices;
+        const char* text;
+        bool multiLine;
+    } cases[] = {
+        {PropertyClass::Boolean, {}, "Yes", false},
+        {PropertyClass::Enumeration, {"Alpha", "Beta"}, "Beta", false},
+        {PropertyClass::Enumeration, {"Alpha~~Group 1", "Beta~~Group 2"}, "Beta", false},
+        {PropertyClass::IntegerRange, {}, "5", false},
+        {PropertyClass::Integer, {}, "12", false},
+        {PropertyClass::String, {}, "text", false},
+        {PropertyClass::SerialPort, {}, "/dev/ttyS0", false},
+        {PropertyClass::StringList, {}, "one;two", true},
+        {PropertyClass::JavaScript, {}, "a();\nb();", true},
+        {PropertyClass::FileName, {}, "/tmp/file.c", false},
+    };
+    for (const auto& c : cases) {
+        for (const bool accept : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.type << " " << c.text << (accept ? " accept" : " cancel"));
+            auto option = editorOption(c.type, QString(), c.choices);
+            if (c.type == PropertyClass::IntegerRange)
+                *option = PropertyClass(QStringLiteral("test_option"), PropertyClass::IntegerRange, 1, 10,
+                                        QStringLiteral("General"), QStringLiteral("Options"),
+                                        QStringLiteral("Test Option"), QString(), 5, 0);
+            SimplePropertyValue value(option.get(), QString::fromUtf8(c.text));
+            std::unique_ptr<PropertyEditor> editor(createPropertyEditorFor(&value, nullptr));
+            ASSERT_NE(editor, nullptr);
+            editor->loadValue(&value);
+            editor->show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            EXPECT_EQ(focus->window(), editor.get());
+            EXPECT_EQ(qobject_cast<QPushButton*>(focus), nullptr) << focus->metaObject()->className();
+            if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+                EXPECT_EQ(line->selectedText(), line->text());
+            } else if (auto* spin = qobject_cast<QSpinBox*>(focus)) {
+                EXPECT_EQ(spin->findChild<QLineEdit*>()->selectedText(), spin->cleanText());
+            } else if (auto* lines = qobject_cast<QPlainTextEdit*>(focus)) {
+                EXPECT_EQ(lines->textCursor().selectedText().size(), lines->toPlainText().size());
+            } else {
+                EXPECT_NE(qobject_cast<QComboBox*>(focus), nullptr) << focus->metaObject()->className();
+            }
+            if (accept)
+                QTest::keyClick(focus, Qt::Key_Return, c.multiLine ? Qt::ControlModifier : Qt::NoModifier);
+            else
+                QTest::keyClick(focus, Qt::Key_Escape);
+            EXPECT_FALSE(editor->isVisible());
+            EXPECT_EQ(editor->result(), accept ? QDialog::Accepted : QDialog::Rejected);
+        }
+    }
+}
+
 TEST(PropertyEditor, TypesWithoutDialogAreNotAccepted)
 {
     for (unsigned type : {unsigned(PropertyClass::Custom), unsigned(PropertyClass::DirPathList), 42u}) {
@@ -148,7 +209,7 @@ TEST(PropertyEditor, EnumerationShowsTheChoiceOrTheEditableText)
         EnumerationEditor editor(&value, nullptr);
         EXPECT_EQ(editor.comboBox()->currentText(), QStringLiteral("Gamma"));
         EXPECT_EQ(editor.comboBox()->objectName(), QStringLiteral("enumeration-combo"));
-        EXPECT_EQ(editor.comboBox()->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(editor.focusWidget(), editor.comboBox());
         editor.comboBox()->setCurrentItem(0);
         EXPECT_EQ(editor.storeValue(), QStringLiteral("Alpha"));
     }

@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 #include "PropertyTestSolution.h"
+#include "TextRecorder.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/MainWindowInterface.h"
 #include "gui/properties/PropertyListView.h"
@@ -376,6 +377,38 @@ TEST(PropertyGridItem, StateBadgesFollowWhereTheValueIsSet)
     const QString tip = propertySourcesTip(
         new PropertyListViewItem(&grid, nullptr, s.value(level, QStringLiteral("Release"), s.file()), true));
     EXPECT_EQ(tip, QStringLiteral("\"2\" from project in Release configuration<br/>"));
+
+    // Value and badge stay inside the value cell: a badge of two states that
+    // does not fit shows the first, and a long value gives way to the badge.
+    auto* both = new PropertyListViewItem(&grid, nullptr, s.value(defines, debug, s.file()), true);
+    const struct {
+        int width;
+        const char* badge;
+    } cells[] = {{400, "modified;inherits"}, {110, "modified"}, {60, "\u2026"}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.width);
+        TextRecorder recorder(QSize(c.width, both->height()));
+        QPainter painter(&recorder);
+        both->paintCell(&painter, grid.palette(), 1, c.width, Qt::AlignLeft);
+        for (const RecordedText& text : recorder.texts())
+            EXPECT_LE(text.right, c.width) << text.text.toStdString();
+        const RecordedText* badge = recorder.find(QString::fromUtf8(c.badge));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(both->stateBadgeShortened(), c.width < 400);
+        EXPECT_EQ(badge->text.contains(QLatin1String("inherits")), c.width == 400);
+    }
+    s.set(s.file(), defines, debug, QStringLiteral("A_VALUE_LONGER_THAN_ITS_CELL"));
+    {
+        TextRecorder recorder(QSize(200, both->height()));
+        QPainter painter(&recorder);
+        both->paintCell(&painter, grid.palette(), 1, 200, Qt::AlignLeft);
+        const RecordedText* value = recorder.find(QStringLiteral("A_VALUE"));
+        const RecordedText* badge = recorder.find(QStringLiteral("modified"));
+        ASSERT_TRUE(value && badge);
+        EXPECT_TRUE(value->text.endsWith(QChar(0x2026)));
+        EXPECT_LT(value->right, badge->left);
+        EXPECT_LE(badge->right, 200);
+    }
 
     // The file's options as the grid shows them, for the screenshots.
     PropertyListView filled;
@@ -759,13 +792,15 @@ TEST(PropertyGridItem, TipNamesTheSourcesOfAnInheritedValue)
     EXPECT_TRUE(tip.contains(QStringLiteral("\"P\" from project in Debug configuration<br/>")));
     EXPECT_TRUE(tip.contains(QStringLiteral("\"&lt;S&gt;\" from solution in Debug configuration<br/>")));
 
-    // The tip object answers a help event over the row.
+    // The tip object answers a help event over the row; the value column is
+    // too narrow for both states, so the tip names them first.
     QApplication::processEvents();
     const QPoint at = grid.itemRect(row).topLeft() + QPoint(10, row->height() / 2);
     QHelpEvent help(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
     QApplication::sendEvent(grid.viewport(), &help);
     EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), tip);
+    EXPECT_TRUE(row->stateBadgeShortened());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("modified, inherits<br/>") + tip);
     QToolTip::hideText();
 }
 

@@ -5,6 +5,8 @@
 #include "gui/style/RezovoLinearGradient.h"
 
 #include "GuiTestSupport.h"
+#include "SchemePalettes.h"
+#include "TextRecorder.h"
 
 #include <QFont>
 #include <QImage>
@@ -256,4 +258,58 @@ TEST(ColourStyle, HeadingSeparatorAndBadgeStates)
     EXPECT_TRUE(RezovoLinearGradient::forFill(false, false, false) != RezovoLinearGradient::forFill(true, true, false));
     EXPECT_TRUE(RezovoLinearGradient::forFill(false, false, true).hasUniformEdge());
     EXPECT_TRUE(RezovoLinearGradient::forFill(false, true, false).textColor().isValid());
+}
+
+TEST(ColourStyle, ContrastRatiosAndReadableText)
+{
+    EXPECT_DOUBLE_EQ(contrastRatio(Qt::black, Qt::white), 21.0);
+    EXPECT_DOUBLE_EQ(contrastRatio(QColor(0x777777), QColor(0x777777)), 1.0);
+    EXPECT_NEAR(contrastRatio(QColor(0x777777), Qt::white), 4.48, 0.01);
+    EXPECT_NEAR(contrastRatio(Qt::white, QColor(173, 0, 0)), 7.5, 0.1);
+    const struct {
+        QColor background;
+        QColor preferred;
+        QColor chosen;
+    } cases[] = {
+        {Qt::white, QColor(96, 96, 96), QColor(96, 96, 96)},
+        {QColor(110, 202, 98), Qt::white, Qt::black},
+        {QColor(173, 0, 0), Qt::black, Qt::white},
+        {QColor(0x1e1e1e), Qt::black, Qt::white},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readableTextColor(c.background, c.preferred), c.chosen) << c.background.name().toStdString();
+    // A gradient counts every stop; a style without stops keeps the colour.
+    RezovoLinearGradient split;
+    split.setColorAt(0, Qt::white);
+    split.setColorAt(1, QColor(0x303030));
+    EXPECT_EQ(readableTextColor(split, QColor(0x505050)), Qt::black);
+    EXPECT_EQ(readableTextColor(RezovoLinearGradient(), Qt::yellow), QColor(Qt::yellow));
+}
+
+// Badge text keeps a contrast of at least 4.5 with every stop of the fill it
+// is painted on, for every style of the table under the pen of every
+// scheme's palette.
+TEST(ColourStyle, BadgeTextIsReadableOnEveryStyleInEveryScheme)
+{
+    const QFont font = styleBadgeFont();
+    for (const SchemePalette& scheme : schemePalettes()) {
+        for (int code = 1; code <= 62; ++code) {
+            const RezovoLinearGradient style(code | RezovoLinearGradient::AllEdges);
+            if (style.colorStops().isEmpty())
+                continue;
+            TextRecorder recorder(QSize(200, 40));
+            QPainter painter(&recorder);
+            painter.setPen(scheme.palette.color(QPalette::Text));
+            paintRoundedBadge(style, &painter, QStringLiteral("12 Errors"), font, QRect(0, 0, 200, 40), Qt::AlignCenter,
+                              -1, 5, 0, 7, 0);
+            painter.end();
+            ASSERT_EQ(recorder.texts().size(), 1);
+            const QColor text = recorder.texts().first().colour;
+            ASSERT_EQ(recorder.texts().first().background.size(), style.colorStops().size());
+            for (const QColor& stop : recorder.texts().first().background)
+                EXPECT_GE(contrastRatio(text, stop), 4.5)
+                    << scheme.name.toStdString() << " style " << code << ": " << text.name().toStdString() << " on "
+                    << stop.name().toStdString();
+        }
+    }
 }

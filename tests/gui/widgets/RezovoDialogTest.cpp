@@ -6,6 +6,7 @@
 #include "GuiTestSupport.h"
 
 #include "gui/core/GUIBuilder.h"
+#include "gui/core/GuiUtilities.h"
 #include "gui/core/ToolkitHooks.h"
 #include "gui/widgets/DisclosureWidget.h"
 #include "gui/widgets/MessageBoxTitleLabel.h"
@@ -21,6 +22,8 @@
 #include <QSizeGrip>
 #include <QTemporaryFile>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -167,11 +170,31 @@ TEST_F(SettingsTest, DialogGeometryIsRememberedInTheStore)
         EXPECT_LE(qAbs(dialog.geometry().center().y() - desktop.center().y()), 1);
         ASSERT_NE(dialog.geometrySetting(), nullptr);
         dialog.show();
-        dialog.reject();
+        dialog.accept();
     }
     EXPECT_EQ(
         settings.store(1)->value(key, QString()),
         QStringLiteral("%1,%2,%3,%4").arg(desktop.center().x() - 149).arg(desktop.center().y() - 99).arg(300).arg(200));
+
+    // A cancel writes the geometry only when the dialog was moved or resized.
+    settings.store(1)->remove(key);
+    const struct {
+        const char* what;
+        std::function<void(RezovoDialog&)> change;
+        bool written;
+    } cancels[] = {{"left alone", [](RezovoDialog&) {}, false},
+                   {"moved", [](RezovoDialog& d) { d.move(30, 40); }, true},
+                   {"resized", [](RezovoDialog& d) { d.resize(320, 240); }, true}};
+    for (const auto& c : cancels) {
+        RezovoDialog dialog(nullptr, "test", false, "Test Dialog", QSize(300, 200));
+        dialog.show();
+        c.change(dialog);
+        dialog.reject();
+        EXPECT_EQ(settings.store(1)->value(key, QStringLiteral("none")),
+                  c.written ? rectToString(dialog.geometry()) : QStringLiteral("none"))
+            << c.what;
+        settings.store(1)->remove(key);
+    }
 
     settings.setStoredValue(key, QStringLiteral("10,20,300,200"));
     {

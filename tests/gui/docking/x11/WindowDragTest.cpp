@@ -201,7 +201,12 @@ TEST_F(WindowDragTest, EscapeDropsAtTheLastPositionAndControlMakesAHUD)
     EXPECT_TRUE(hud->middleGroup()->holds(&alpha));
     EXPECT_TRUE(hud->isVisible());
     saveScreen(QStringLiteral("hud"));
-    EXPECT_EQ(hud->geometry().topLeft(), floatingPlace);
+    // At the drop place, moved down into the screen's available area where
+    // the place lies above it.
+    const QRect available = hud->screen()->availableGeometry();
+    EXPECT_EQ(hud->geometry().left(), floatingPlace.x());
+    EXPECT_EQ(hud->geometry().top(), qMax(floatingPlace.y(), available.top()));
+    EXPECT_TRUE(available.contains(hud->frameGeometry()));
     EXPECT_FALSE(right->holds(&alpha));
     gui::Xdotool up;
     up.release(1).sleep(100);

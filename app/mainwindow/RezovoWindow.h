@@ -1,0 +1,947 @@
+#pragma once
+
+// RezovoWindow: the environment's main window, one per process. It owns the
+// window groups and splitters, the tool-bar boxes, the status bar and the
+// history stores; keeps the environment state and the enabled state of every
+// action; switches perspectives; wires the named actions to their commands;
+// and is the place through which the subsystems above it find one another
+// (tool windows by role, session objects by name, file types, services).
+// The edition windows derive from it and supply its pure operations.
+
+#include "app/services/CodeDocument.h"
+#include "gui/core/FileType.h"
+#include "gui/core/MainWindowInterface.h"
+#include "project/builder/Bookmark.h"
+#include "qtx/Path.h"
+
+#include <QAbstractButton>
+#include <QDate>
+#include <QDomDocument>
+#include <QList>
+#include <QMainWindow>
+#include <QMap>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class BinaryFileESClass;
+class BuildESClass;
+class BuiltinScript;
+class DebugScriptObjectClass;
+class DiagnosticParser;
+class DropdownAction;
+class ESClass;
+class ESContext;
+class ESObject;
+struct ESValue;
+class EnvironmentOptionsDialog;
+class ExternalTool;
+class FileDialog;
+class FluentRibbon;
+class Frame;
+class HSSysESClass;
+class HistoryManager;
+class LocateInterface;
+class NewFileDialog;
+class NewProjectDialog;
+class ObjectFileInterface;
+class PackageSystemPackageInfo;
+class ProjectItem;
+class ProjectWindow;
+class PropertyValueList;
+class Q3Action;
+class QAbstractButton;
+class QDialog;
+class QDomDocument;
+class QLabel;
+class QSignalMapper;
+class QTimer;
+class QToolButton;
+class RezovoAction;
+class RezovoBuilder;
+class RezovoComboAction;
+class RezovoComboBox;
+class RezovoComboBoxQt4;
+class RezovoIdler;
+class RezovoLineEdit;
+class RezovoPopupMenu;
+class RezovoSplitter;
+class RezovoStatusBar;
+class SessionObject;
+class SimplePropertyValue;
+class SymbolicDebuggerInterface;
+class TextIconLabel;
+class Tool;
+class WebSearchTool;
+class WidgetStrip;
+class WindowGroup;
+class PropertyClass;
+
+Q_DECLARE_INTERFACE(FileTypeHandler, "FileTypeHandler")
+
+class RezovoWindow : public QMainWindow, public FileTypeHandler, public MainWindowInterface {
+    Q_OBJECT
+    Q_INTERFACES(FileTypeHandler)
+    Q_PROPERTY(QString buildConfiguration READ buildConfiguration WRITE keepBuildConfiguration)
+    Q_PROPERTY(QString activeProject READ activeProject WRITE keepActiveProject)
+    Q_PROPERTY(QString fileDialogInitialDirectory READ fileDialogInitialDirectory WRITE setFileDialogInitialDirectory)
+    Q_PROPERTY(QString fileDialogDefaultFilter READ fileDialogDefaultFilter WRITE setFileDialogDefaultFilter)
+    Q_PROPERTY(QStringList debugSearchPath READ debugSearchPath WRITE setDebugSearchPath)
+    Q_PROPERTY(QStringList debugSearchFileMap READ debugSearchFileMap WRITE setDebugSearchFileMap)
+    Q_PROPERTY(QStringList sessionSettings READ sessionSettings WRITE setSessionSettings)
+
+public:
+    // Environment states; NotSet only before the first setState.
+    enum State { Idle = 0, Building = 1, Running = 2, Stopped = 3, NotSet = 4 };
+    // Places for parallel-build builders.
+    static constexpr int BuilderPlaces = 128;
+    // The twenty actions of the window menu's editor list.
+    static constexpr int WindowActionCount = 20;
+
+    RezovoWindow();
+    ~RezovoWindow() override;
+
+    // The state and its helpers (environment state and status display).
+    int state() const { return m_state; }
+    virtual void setState(int state);
+    // The moves of the state: from NotSet to any; 0 to 1 and back; 0 to 2; 2
+    // and 3 either way; 2 or 3 to 0; and any state to itself.
+    static bool isLegalStateMove(int from, int to);
+    void reapplyState();
+    // Takes the execution mark off every code editor and the disassembly.
+    void clearExecutionMarkers();
+    bool autoStepping() const { return m_autoStepping; }
+    void setAutoStepping(bool on) { m_autoStepping = on; }
+    int currentFrameIndex() const { return m_currentFrameIndex; }
+    int blinkPhase() const { return m_blinkPhase; }
+    // The last counts given to setBuildErrorCounts (process-wide).
+    static int lastErrorCount();
+    static int lastWarningCount();
+    static int lastNoteCount();
+
+    // Target questions the edition window answers; the base window has no
+    // target and answers as below.
+    virtual bool targetBusy() { return false; }
+    virtual bool targetConnected() { return false; }
+    virtual bool targetSelected() { return false; }
+    virtual bool hasAutoConnectTarget() { return false; }
+    virtual bool targetCanDebug() { return true; }
+    virtual bool targetCanAttach() { return true; }
+    virtual bool targetCanExecute() { return true; }
+    virtual bool targetCanDownload() { return true; }
+    virtual bool targetCanAccessMemory() { return true; }
+    virtual bool targetCanLocateMemory() { return true; }
+    virtual bool targetCanReset() { return true; }
+    virtual bool targetCanVerify() { return true; }
+    virtual bool targetCanRestart() { return true; }
+    virtual bool canRestart() { return true; }
+
+    // The operations the edition window supplies.
+    virtual DiagnosticParser* createDiagnosticParser() = 0;
+    virtual ObjectFileInterface* loadObjectFile(const QString& path, bool symbolsOnly) = 0;
+    virtual void releaseObjectFile(ObjectFileInterface* objectFile) = 0;
+    virtual ProjectWindow* createProjectWindow() = 0;
+    virtual bool confirmStopDebugging() = 0;
+    virtual SymbolicDebuggerInterface* debugger() = 0;
+    virtual QString debuggedProjectName() = 0;
+    virtual SymbolicDebuggerInterface* debuggerForProject(ProjectElement* project) = 0;
+    virtual void debugStart(ProjectElement* project, const QString& configuration, int mode) = 0;
+    virtual void debugExecute(ProjectElement* project, const QString& configuration) = 0;
+    virtual void debugVerify(ProjectElement* project, const QString& configuration) = 0;
+    // Do nothing in the base window.
+    virtual void debugGo() {}
+    virtual void debugBreak() {}
+    virtual void debugStep(bool stepInto) { (void)stepInto; }
+    virtual void debugStepOut() {}
+    virtual void switchDebugProject(ProjectElement* project) { (void)project; }
+    virtual void buildConfigurationChanged(ProjectElement* project, const QString& configuration)
+    {
+        (void)project;
+        (void)configuration;
+    }
+
+    // Wiring: builds the ribbon, strips and drop-down menus from the GUI
+    // definition and connects every action (once, after the GUI definition,
+    // the registry and the window exist).
+    virtual void connectActions();
+    // Builds the menu bar and the tool bars from the GUI definition.
+    virtual void reloadToolsAndMenus();
+    // Fills the 128 builder places, each with a parser of this window.
+    virtual void createBuildSlots();
+    RezovoBuilder* builder(int place) const;
+    RezovoIdler* idler() const { return m_idler; }
+
+    virtual void enterDebugPerspective();
+    virtual void setCurrentFrame(int index);
+    virtual void resetCallFrameSelector();
+    virtual void initializeScriptContext(ESContext* context);
+    // The script-visible "Rezovo" object: its class, whose install and call
+    // come here.
+    ESClass* scriptClass() const { return m_scriptClass.get(); }
+    virtual ESObject* install(ESContext* context);
+    virtual void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
+                      ESValue* arguments);
+    virtual QObject* createRezovoScriptObject(QObject* parent);
+    virtual bool unloadSolution(const QString& caption);
+    virtual EnvironmentOptionsDialog* createEnvironmentOptionsDialog();
+    virtual void prepareNewProjectDialog(NewProjectDialog* dialog) { (void)dialog; }
+    virtual void prepareNewFileDialog(NewFileDialog* dialog) { (void)dialog; }
+    virtual bool addNewFileDialog(ProjectElement* target);
+    virtual bool addExistingFileDialog(ProjectElement* target);
+    virtual bool newProjectDialog(ProjectElement* target, int mode);
+    // Empties the list of changed setting keys.
+    virtual void changedEnvironmentSettings();
+    virtual void applyPackageDirectoryChange();
+    virtual QString writeSupportReport();
+    virtual void debugSessionEnded();
+    virtual QString symbolFileFilter() { return QString(); }
+    virtual bool excludeProjectTemplate(const QString& name, const QString& type, const QString& templateName)
+    {
+        (void)name;
+        (void)type;
+        (void)templateName;
+        return false;
+    }
+
+    // Registries of the subsystems above the window.
+    // A tool window under its role (ToolWindowRoles.h); the rows of the
+    // action table that name the role are connected now when connectActions
+    // has run. A later registration replaces an earlier one.
+    void registerToolWindow(const QString& role, QWidget* window);
+    QWidget* toolWindow(const QString& role) const;
+    // A session object under its element name (SessionNames.h).
+    void registerSessionObject(const QString& name, SessionObject* object);
+    const QMap<QString, SessionObject*>& sessionObjects() const { return m_sessionObjects; }
+    // A file type under the lower-cased extension (the last registration of
+    // a key wins), and a file-dialog filter ("C Files|c;h").
+    void registerFileType(const QString& extension, FileType* fileType);
+    void addFileDialogFilter(const QString& filter);
+    FileTypeRegistry& fileTypes() { return m_fileTypes; }
+    FileType* lookupFileType(const Path& path) const;
+    FileDialog* fileDialog() const { return m_fileDialog; }
+    // The status bar's two update indicators, placed after the clock.
+    void setUpdateIndicators(QWidget* releaseIndicator, QWidget* packageIndicator);
+
+    // Window groups, splitters and widgets.
+    WindowGroup* windowGroupOf(QWidget* widget) const;
+    WindowGroup* focusWindowGroup() const;
+    WindowGroup* currentWindowGroup(bool useCurrent) const;
+    QWidget* currentGroupWindow(bool useCurrent) const;
+    WindowGroup* defaultEditorGroup() const { return m_groups[EditLeft]; }
+    QList<WindowGroup*> windowGroups() const;
+    RezovoSplitter* centralSplitter() const { return m_centralSplitter; }
+    RezovoSplitter* editSplitter() const { return m_editSplitter; }
+    RezovoSplitter* bottomSplitter() const { return m_bottomSplitter; }
+    RezovoSplitter* mainSplitter() const { return m_mainSplitter; }
+    FluentRibbon* ribbon() const { return m_ribbon; }
+    QToolButton* ribbonToggleButton() const { return m_ribbonToggle; }
+    WidgetStrip* navigationStrip() const { return m_navigationStrip; }
+    RezovoStatusBar* rezovoStatusBar() const { return m_statusBar; }
+    TextIconLabel* targetStateLabel() const { return m_targetStateLabel; }
+    TextIconLabel* targetLabel() const { return m_targetLabel; }
+    TextIconLabel* buildStatusLabel() const { return m_buildStatusLabel; }
+    QLabel* insertModeLabel() const { return m_insertModeLabel; }
+    QLabel* readOnlyLabel() const { return m_readOnlyLabel; }
+    TextIconLabel* editorStatusLabel() const { return m_editorStatusLabel; }
+    QLabel* clockLabel() const { return m_clockLabel; }
+    QWidget* releaseUpdateIndicator() const { return m_releaseIndicator; }
+    QWidget* packageUpdateIndicator() const { return m_packageIndicator; }
+    QTimer* guiUpdateTimer() const { return m_guiUpdateTimer; }
+    RezovoComboBox* buildConfigurationBox() const { return m_buildConfigurationBox; }
+    RezovoComboBox* activeProjectBox() const { return m_activeProjectBox; }
+    RezovoComboBoxQt4* perspectiveBox() const { return m_perspectiveBox; }
+    RezovoComboBoxQt4* searchBox() const { return m_searchBox; }
+    RezovoComboAction* callFrameBox() const { return m_callFrameBox; }
+    RezovoLineEdit* findLineEdit() const { return m_findLineEdit; }
+    QToolButton* undoButton() const { return m_undoButton; }
+    QToolButton* redoButton() const { return m_redoButton; }
+    RezovoPopupMenu* popupMenu(const QString& name) const;
+    DropdownAction* dropdownAction(const QString& name) const;
+    const QList<Tool*>& builtinTools() const { return m_builtinTools; }
+    QList<ExternalTool*>& userTools() { return m_userTools; }
+    QList<WebSearchTool*>& searchProviders() { return m_searchProviders; }
+
+    // Perspectives.
+    static QStringList builtinPerspectives();
+    // The built-in perspectives followed by the user's ("Environment/Perspectives").
+    QStringList perspectives() const;
+    QAbstractButton* addPerspectiveButton(QWidget* parent, const QIcon& image, const QString& name);
+    QAbstractButton* perspectiveButton(const QString& name) const { return m_perspectiveButtons.value(name); }
+
+    // Editors.
+    // Registers a document (an Edit's widget) in the window's editor lists.
+    void addEditor(Edit* editor);
+    void noteEditorChange(Edit* editor);
+    int editorChangeCount() const { return m_editorChangeCount; }
+    CodeDocument* activeCodeEdit(bool useCurrentGroup) const;
+    Edit* activeBinaryEdit() const;
+    // Appends all editors: the code editors first, then the others.
+    void collectEditors(QList<Edit*>& list) const;
+    // Clears the list, then appends the code editors.
+    void collectCodeEditors(QList<CodeDocument*>& list) const;
+    CodeDocument* currentCodeEdit() const;
+    // Open documents, most recently focused first.
+    QList<QWidget*> activationList() const;
+    CodeDocument* locateDisassemblyRange(unsigned start, unsigned end);
+    // The debugger's own name of a local file, else the path.
+    virtual QString debugFileNameForPath(const QString& path);
+    // The active project's output file for the build configuration; empty
+    // when the project is not an executable project.
+    virtual QString activeProjectOutputFile();
+    // Enables the action when the focus chain offers the slot and, where the
+    // widget that offers it has the property, the property reads true.
+    void enableActionBySlot(Q3Action* action, const char* slot, const char* property);
+    // The widget of the focus chain that offers the slot, or null.
+    static QWidget* focusChainReceiver(QWidget* focus, const char* slot);
+
+    // Settings and window state.
+    virtual void restoreSettings();
+    void saveSplitterSizes();
+    void restoreSplitterSizes();
+    QRect normalGeometry() const { return m_normalGeometry; }
+    bool isClosing() const { return m_closing; }
+    bool isDestroying() const { return m_destroying; }
+    // The clock's date source; the system date unless a test sets another.
+    typedef QDateTime (*Clock)();
+    static void setClock(Clock clock);
+
+    // Input state.
+    bool controlKeyDown() const { return m_controlKeyDown; }
+    bool switchModifierDown() const { return m_switchModifierDown; }
+    LocateInterface* locateTarget() const;
+
+    // The cancel flag, set by cancelOperation(); the target layer reads it.
+    bool operationCancelled() const { return m_cancelRequested; }
+    void clearCancelFlag() { m_cancelRequested = false; }
+
+    // The changed-settings list and the restart-required flag.
+    const QStringList& changedSettings() const { return m_changedSettings; }
+    bool restartRequired() const { return m_restartRequired; }
+    void setRestartRequired(bool on) { m_restartRequired = on; }
+
+    // Properties.
+    QString activeProject() const;
+    void keepBuildConfiguration(const QString& configuration) { m_keptBuildConfiguration = configuration; }
+    void keepActiveProject(const QString& project) { m_keptActiveProject = project; }
+    QString keptBuildConfiguration() const { return m_keptBuildConfiguration; }
+    QString keptActiveProject() const { return m_keptActiveProject; }
+    QString fileDialogInitialDirectory() const;
+    void setFileDialogInitialDirectory(const QString& directory);
+    QString fileDialogDefaultFilter() const;
+    void setFileDialogDefaultFilter(const QString& patterns);
+    QStringList sessionSettings() const { return m_sessionSettings; }
+    void setSessionSettings(const QStringList& settings);
+
+    // Web browser history.
+    QString browserLocation() const { return m_browserLocation; }
+    const QStringList& browserBackList() const { return m_browserBack; }
+    const QStringList& browserForwardList() const { return m_browserForward; }
+    // Enables Browser.Back and Browser.Forward by their lists.
+    void updateBrowserActions();
+
+    // Posts a deferred activation of the object's activated() to the application.
+    void postDeferredAction(QObject* target);
+
+    // MainWindowInterface
+    using MainWindowInterface::focusEdit;
+    using MainWindowInterface::focusWindow;
+    using MainWindowInterface::hideWindow;
+    using MainWindowInterface::openBinaryFile;
+    using MainWindowInterface::openFile;
+    using MainWindowInterface::openTextFile;
+    using MainWindowInterface::openWithExternalEditor;
+    using MainWindowInterface::showWindow;
+    using MainWindowInterface::toggleWindow;
+    using QMainWindow::setVisible;
+    QWidget* mainWidget() const override { return const_cast<RezovoWindow*>(this); }
+    QIcon windowIcon() const override { return QMainWindow::windowIcon(); }
+    void showWindow(const QString& name) override;
+    void hideWindow(const QString& name) override;
+    void toggleWindow(const QString& name) override;
+    void focusWindow(const QString& name) override;
+    QWidget* activeEditWidget() const override;
+    QWidget* activeCodeEdit() const override;
+    int environmentState() const override { return m_state == NotSet ? Idle : m_state; }
+    QString activePerspective() const override { return m_activePerspective; }
+    QStringList perspectiveNames() const override { return perspectives(); }
+    bool usesBigPixmaps() const override;
+    void setUpdatesEnabled(bool enabled) override { QMainWindow::setUpdatesEnabled(enabled); }
+    bool updatesEnabled() const override { return QMainWindow::updatesEnabled(); }
+    void connectMessageSource(QObject* source) override;
+    QString buildConfiguration() const override;
+    ProjectElement* currentExplorerElement() const override;
+    ProjectElement* activeProjectElement() const override;
+    void markElementBuilt(ProjectElement* element) override;
+    FileType* fileTypeFor(const QString& path) override;
+    QList<Edit*> editorActivationList() const override;
+    Edit* activeEdit(bool useCurrentGroup) const override;
+    Edit* findCodeEditByPath(const QString& path) const override;
+    PropertyEditor* createPropertyEditor(PropertyClass* propertyClass) override;
+    bool isSpecialProperty(PropertyClass* propertyClass) const override;
+
+    // FileTypeHandler
+    bool onFileView(FileType* type, const Path& path, ProjectElement* element) override;
+    bool onFileEdit(FileType* type, const Path& path, ProjectElement* element) override;
+    bool onFileLoad(FileType* type, const Path& path, ProjectElement* element) override;
+    bool onFileRun(FileType* type, const Path& path, ProjectElement* element) override;
+    bool onFileCompile(FileType* type, const Path& path, ProjectElement* element) override;
+    bool onFileBuild(FileType* type, const Path& path, ProjectElement* element) override;
+
+signals:
+    void message(const QString& text);
+    void invalidateDisplayWindows();
+    void invalidateMemoryWindows();
+    void preConnect();
+    void onConnect();
+    void onDisconnect();
+    void startingDebugger(ProjectElement* project, const QString& configuration);
+    void switchingDebugger(ProjectElement* project, const QString& configuration);
+    void stoppingDebugger();
+    void startingExecution();
+    void solutionLoaded(const Path& filename);
+    void fileLinesChanged(const Path& filename, int line, int delta);
+    void fileSaved(const Path& filename);
+    void installedPackagesChanged();
+    void onDebugRun();
+    void onDebugStop();
+    void onShow();
+    void currentCodeEditChanged(CodeDocument* edit);
+    void sessionSettingChanged(const QString& name, const QString& value);
+
+public slots:
+    // Documents, opening and running files.
+    Edit* openFile(const Path& filename, Edit::ModState modstate);
+    Edit* openFile(const Path& filename) { return openFile(filename, Edit::Editable); }
+    void openFile(const Path& fileName, const QString& editor);
+    CodeDocument* openTextFile(const Path& filename, Edit::ModState modstate, const QString& codecName,
+                               const QPixmap& pixmap, WindowGroup* wg);
+    CodeDocument* openTextFile(const Path& filename, Edit::ModState modstate, const QString& codecName,
+                               const QPixmap& pixmap)
+    {
+        return openTextFile(filename, modstate, codecName, pixmap, nullptr);
+    }
+    CodeDocument* openTextFile(const Path& filename, Edit::ModState modstate, const QString& codecName)
+    {
+        return openTextFile(filename, modstate, codecName, QPixmap(), nullptr);
+    }
+    CodeDocument* openTextFile(const Path& filename, Edit::ModState modstate)
+    {
+        return openTextFile(filename, modstate, QString(), QPixmap(), nullptr);
+    }
+    Edit* openBinaryFile(const Path& filename, Edit::ModState modstate, const QPixmap& pixmap, WindowGroup* wg);
+    Edit* openBinaryFile(const Path& filename, Edit::ModState modstate, const QPixmap& pixmap)
+    {
+        return openBinaryFile(filename, modstate, pixmap, nullptr);
+    }
+    Edit* openBinaryFile(const Path& filename, Edit::ModState modstate)
+    {
+        return openBinaryFile(filename, modstate, QPixmap(), nullptr);
+    }
+    bool openWithExternalEditor(const Path& filename);
+    bool externalEditorSpecified() const override;
+    void editFile(const Path& file, bool update);
+    void editFile(const Path& file) { editFile(file, true); }
+    void runFile(const Path& file);
+    void marginTipRequested(CodeDocument* editor, int line);
+    void showMessage(const QString& text);
+    void showError(const QString& text);
+    void closeSolution();
+    bool saveSession();
+    bool saveAll();
+    void setBuildErrorCounts(int errors, int warnings, int notes);
+    void openQuickClicked();
+    void openFromSolutionClicked();
+    void openInFileExplorer();
+    void openInFileEditor();
+    void fileOpenFileClicked();
+    void fileOpenSolutionClicked();
+    void fileCloseClicked();
+    void fileSaveAllClicked();
+    void findSymbolClicked();
+    void fileSaveAllAndExit();
+    void helpHelpClicked();
+    void showDashboard();
+    void updateFeeds();
+    void webClearHistory();
+    void reverseLayout();
+    void toggleRibbon();
+    void debugStartActiveClicked();
+    void debugExecuteActiveClicked();
+    void viewToggleDocks();
+    void updateEditInfo();
+    void toggleTargetDeviceStatusDisplay();
+    void toggleBuildStatusDisplay();
+    void toggleInsertOverwriteStatusDisplay();
+    void toggleReadOnlyStatusDisplay();
+    void toggleCaretPositionStatusDisplay();
+    void toggleTimeDisplay();
+    void toggleStatusBarSizeGrip();
+    void toggleStatusBar();
+    void copyStatusBarMessage();
+    void hideStatusBar();
+    void showStatusBar();
+    bool build(int a);
+    bool build(int a, bool showSummary, bool alreadyChecked);
+    void runSourceControlOperation(int i);
+    void buildAndDebug();
+    void buildAndRun();
+    void cancelBuild();
+    void updateGUI();
+    void updateGUI(QWidget* focus) override;
+    void updateEditor(bool checkDebugFilename);
+    void updateEditor() { updateEditor(false); }
+    void updateSkippedRanges();
+    CodeDocument* locateTextEditor(const Path& filename, int x, int y);
+    void locateDisassembly(uint address);
+    void emit_invalidateDisplayWindows();
+    void emit_invalidateMemoryWindows();
+    void setVisible(QWidget* w, bool on);
+    void externalBrowserShowURL(const QString& url) override;
+    void externalBrowserShowRedirect(const QString& name);
+    QString redirectURL(const QString& name);
+    void sendMail(const QString& address, const QString& subject, const QString& body);
+    void linkClicked(const QString& url);
+    void linkClicked(const Bookmark& mark);
+    void focusURL(const QString& url);
+    void updateColorScheme();
+    void reloadProject();
+    void openLastProject();
+    void projectHistoryChanged();
+    void locateBookmark(const Bookmark& mark);
+    void editorLinesChanged(int line, int delta);
+    void displayError(const QString& reason);
+    bool displayEnabled() const { return m_displayEnabled; }
+    void setDisplayEnabled(bool enable);
+    void sourceBreakpointStateChanged(const Path& filename, int line);
+    void handleMessage(const QString& message);
+    void refreshPackageDocs();
+    void managePackages();
+    void manualInstallPackages();
+    void installPackages(const QStringList& packageNames);
+    bool installMissingPackages(const QStringList& packageNames);
+    void installPackages();
+    void updatePackages(const QStringList& packageName);
+    void updatePackages();
+    void removePackages();
+    void reinstallPackages();
+    void viewPackages();
+    void downloadPackages();
+    void checkPackageDependencies();
+    void invalidatePackageDependencies();
+    void binaryCompare();
+    void refreshReleaseUpdateAvailableIcon();
+    void clearAndShowBuildLog();
+    void setPerspective(const QString& p) override;
+    void setPerspective();
+    void updateEditInfo(Edit* editor);
+    void refreshPackageUpdateAvailableIcon();
+    void showWarning(const QString& text);
+    void showNote(const QString& text);
+    void helpSyncContents();
+    void helpReload();
+    void browseForward();
+    void browseBack();
+    void browseRefresh();
+    void browseHome();
+    void browseOpenExternal();
+    void browseIncreaseTextSize();
+    void browseDecreaseTextSize();
+    void browseSmallestTextSize();
+    void browseSmallerTextSize();
+    void browseMediumTextSize();
+    void browseLargerTextSize();
+    void browseLargestTextSize();
+    void focusWindowsWindow();
+    void viewFullScreenToggled(bool enable);
+    void exitFullScreenMode();
+    void viewWebBrowser();
+    void setWebBrowserTextSize(int size);
+    void webBrowserContextMenuRequested(const QPoint& point);
+    void keyboardMapClicked() override;
+    void linkHighlighted(const QString& url);
+    void doubleEsc();
+    void locateToAddress();
+    void locateToPC(uint pc);
+    void findInFiles();
+    void findInDocument();
+    void findInProject();
+    void findInSolution();
+    void findTags(const QStringList& tags);
+    void findFixmeTags();
+    void findAttentionTags();
+    void findLintTags();
+    void helpAboutClicked();
+    void helpFAQClicked();
+    void helpSuggestionClicked();
+    void helpSupportClicked();
+    void helpSupportReportClicked();
+    void helpHomePageClicked();
+    void pasteText(const QString& text);
+    void editorFocused();
+    void enableBackgroundBuild();
+    void callFrameSelected(int index);
+    void debugDownloadActiveClicked();
+    void debugSwitchDebugModeClicked();
+    void debugStepIntoActiveClicked();
+    void debugResetActiveClicked();
+    void debugAttachActiveClicked();
+    void debugVerifyActiveClicked();
+    void debugStartSelectedClicked();
+    void debugStepIntoSelectedClicked();
+    void debugResetSelectedClicked();
+    void debugAttachSelectedClicked();
+    void debugExecuteSelectedClicked();
+    void debugVerifySelectedClicked();
+    void debugGoClicked();
+    void debugContinueClicked();
+    void debugRunToMainClicked();
+    void debugBreakClicked();
+    void debugStepIntoClicked();
+    void debugStepOverClicked();
+    void debugStepOutClicked();
+    void debugRunToClicked();
+    void debugShowNextClicked();
+    void debugSetNextStatementClicked();
+    void debugFrameUpClicked();
+    void debugFrameDownClicked();
+    void debugAutoStepToggled(bool on);
+    void locateEditor(Frame* frame);
+    void showAllToolbars();
+    void hideAllToolbars();
+    void activeProjectSelected(int id);
+    void activeConfigurationSelected(int id);
+    void activePerspectiveSelected(int id);
+    void logWindowSelected(int i);
+    void setBuildConfiguration(const QString& configuration) override;
+    void setActiveProject(const QString& project);
+    void closeWindows(const QList<QWidget*>& wl);
+    void playRecording();
+    void startRecording();
+    void pauseRecording(bool enable);
+    void stopRecording();
+    void cancelRecording();
+    void waypointSnapPoint();
+    void waypointBack();
+    void waypointForward();
+    void goToBookmarkWithSnapback(const Bookmark& mark);
+    void goToBookmarkWithSnapback(const Bookmark& mark, const QString& text);
+    void goToBookmark(const Bookmark& pos, bool center);
+    void goToBookmark(const Bookmark& pos) { goToBookmark(pos, true); }
+    void goToBookmark(const Bookmark& pos, const QString& text);
+    void searchRezovo();
+    void viewEnvironmentOptionsDialog(const QString& page) override;
+    void dataTipRequested(CodeDocument* editor, int line, const QString& text);
+    void debugEditSearchPaths();
+    void debugLoadSymbols();
+    void debugUnLoadSymbols();
+    QStringList debugSearchPath() const { return m_debugSearchPath; }
+    void setDebugSearchPath(const QStringList& paths);
+    QStringList debugSearchFileMap() const { return m_debugSearchFileMap; }
+    void setDebugSearchFileMap(const QStringList& map);
+    void findProject();
+    void locateNext();
+    void locatePrevious();
+    void addToFavorites();
+    void goToHeader();
+    void openToolsDotXML() override;
+    void updateFeed(const QString& url, const QString& title);
+    void parseRSSFeed(QDomDocument& doc);
+    void cancelOperation();
+
+    // The virtual slots, in the window's order.
+    virtual void runScript(const Path& file, const QString& text);
+    virtual void updateDebugState();
+    virtual void updateTargetFrame();
+    virtual void updateTargetFrameFromTimer();
+    virtual void showStatusBarMenu(const QPoint& pt);
+    virtual void saveSettings();
+    virtual void editorNextClicked();
+    virtual void editorPrevClicked();
+    virtual void editorNextTabClicked();
+    virtual void editorPrevTabClicked();
+    virtual void windowSwitchPreviousClicked();
+    virtual void windowResetLayout();
+    virtual void windowCloseFocused();
+    virtual void windowCloseAllClicked();
+    virtual void closeAllUneditedWindows();
+    virtual void closeOtherWindows();
+    virtual void closeAllLeft();
+    virtual void closeAllRight();
+    virtual void tabsSortAlphabetically();
+    virtual void refreshEditors();
+    virtual void clearClipboard();
+    virtual void exit();
+    virtual void pageSetup();
+    virtual void printPreview();
+    virtual void print();
+    virtual void selectInFileExplorer();
+    virtual void copyFullPath();
+    virtual void pasteNewDocument();
+    virtual void newBlankFile();
+    virtual void addExistingFileToSelection();
+    virtual void addNewFileToSelection();
+    virtual void addExistingFileToActiveProject();
+    virtual void addNewFileToActiveProject();
+    virtual void addNewProjectToSolution();
+    virtual void newProject();
+    virtual void newFile();
+    virtual void viewProjectProperties();
+    void editProjectConfigurations() override;
+    virtual void editProjectDependencies();
+    virtual void editBatchBuildConfigurations();
+    virtual void viewProjectMacrosClicked();
+    virtual void buildActiveProject();
+    virtual void solutionLoadClicked();
+    virtual void debugStopClicked() = 0;
+    virtual void debugRestartClicked() = 0;
+    virtual void focusWindow(QWidget* window);
+    virtual void focusEdit(Edit* e);
+    virtual void showWindow(QWidget* window, bool andFocus);
+    virtual void showWindow(QWidget* window);
+    virtual void hideWindow(QWidget* window);
+    virtual void toggleWindow(QWidget* window);
+    virtual void settingChanged(const QString& key);
+    virtual void refreshProperties(ProjectItem* item, PropertyValueList* v)
+    {
+        (void)item;
+        (void)v;
+    }
+    virtual void activeProjectChanged(ProjectElement* e);
+    virtual void updateDebugActions();
+    virtual void editorRenamed(Edit* editor);
+    virtual void editorSaved(Edit* editor);
+    virtual void setBuildConfiguration(int index);
+
+protected slots:
+    void packageFileInstalled(PackageSystemPackageInfo* package, const QString& filename, const QString& title,
+                              const QString& group);
+    void packageRemoved(PackageSystemPackageInfo* package);
+    void openWithMenuAboutToShow();
+    void logMenuAboutToShow();
+    void toolbarMenuAboutToShow();
+    void undoMenuAboutToShow();
+    void redoMenuAboutToShow();
+    void activeProjectMenuAboutToShow();
+    void activeConfigurationMenuAboutToShow();
+    void activePerspectiveMenuAboutToShow();
+    void findBuildConfiguration();
+    void goToHeaderOpposite();
+    CodeDocument* goToHeader(WindowGroup* wg);
+    void windowMoveOpposite();
+    void editorFocused(Edit* edit);
+    void undoMultiple(int n);
+    void redoMultiple(int n);
+    void viewEditorProperties();
+    void toolOptionsClicked();
+    void toolDiffClicked();
+    void restoreDefaultEnvironmentSettingsClicked();
+    void restoreDefaultWindowSettingsClicked();
+    void removeAllUserDataClicked();
+    void showTranscript();
+    void editorDestroyed(QObject* edit);
+    void activatedXtra(int id);
+    void runXtra();
+    void VCSMenuAboutToShow();
+    void deviceChange(int deviceType, int deviceEvent);
+
+private slots:
+    void selectEditorByIndex();
+    void refreshWindowActions(Edit* editor);
+    void newSourceCodeBreakpoint();
+    void newFunctionBreakpoint();
+    void newDataBreakpoint();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void customEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // The toolkit's activation hook; active is whether the window was
+    // active before.
+    virtual void windowActivationChange(bool wasActive);
+    virtual bool isCustomizable() const { return false; }
+    virtual void setUpLayout();
+    virtual void showDockMenu(const QPoint& globalPos);
+
+    // The window menu's editor-list actions (filled by refreshWindowActions).
+    RezovoAction* windowAction(int index) const { return m_windowActions[index]; }
+    QList<Edit*> allEditors() const;
+
+private:
+    enum GroupIndex {
+        LeftTop,
+        LeftMiddle,
+        LeftBottom,
+        EditLeft,
+        EditRight,
+        BottomLeft,
+        BottomRight,
+        RightTop,
+        RightMiddle,
+        RightBottom,
+        GroupCount
+    };
+
+    // Construction steps.
+    void createHistoryStores();
+    void createEditorListActions();
+    void registerBuiltinFileTypes();
+    void createBuiltinTools();
+    void createLayout();
+    void createPopupMenus();
+    void createToolBarWidgets();
+    void createStatusBarFields();
+    void applyStatusBarSetting();
+    void createFileDialog();
+    void createScriptObjects();
+
+    // Enabling helpers.
+    void applyStateEnabling(bool solutionLoaded, bool solutionModifiable);
+    void updateClipboardGroup(QWidget* focus, Edit* editor);
+    void updateEditingGroup(QWidget* focus, Edit* editor, CodeDocument* focusedCode);
+    void updateProjectGroup();
+    void updateUndoRedoButtons();
+    CodeDocument* fallbackCodeEdit() const;
+    QString windowTitleText() const;
+    bool solutionLoaded() const;
+    bool solutionModifiable() const;
+
+    // Connects the wiring rows whose receiver or sender is the role's window
+    // (every row for an empty role); rows without both ends wait.
+    void connectRowsOfReceiver(const QString& role);
+    QObject* rowReceiver(const QString& role) const;
+
+    // Status-bar settings reaction.
+    void applyStatusBarFieldSettings();
+    void applyRibbonSetting();
+    void toggleBoolSetting(const QString& key);
+
+    // Input filter.
+    void trackFocusIn(QWidget* widget);
+    bool handleKeypad(QKeyEvent* event);
+
+    // Clock.
+    void updateClock();
+
+    FileTypeRegistry m_fileTypes;
+    int m_state = NotSet;
+    bool m_autoStepping = false;
+    int m_currentFrameIndex = -1;
+    int m_blinkPhase = 0;
+    bool m_displayEnabled = false;
+    bool m_destroying = false;
+    bool m_closing = false;
+    bool m_shownBefore = false;
+    bool m_controlKeyDown = false;
+    bool m_switchModifierDown = false;
+    bool m_cancelRequested = false;
+    bool m_restartRequired = false;
+    bool m_packageDependenciesChecked = false;
+    int m_editorChangeCount = 0;
+    int m_fullScreenExitItem = 0x12345678;
+    QRect m_normalGeometry{0, 0, -1, -1};
+    QDate m_shownDate;
+    QString m_activePerspective;
+    QString m_browserLocation;
+    QStringList m_browserBack;
+    QStringList m_browserForward;
+    QStringList m_changedSettings;
+    QString m_keptBuildConfiguration;
+    QString m_keptActiveProject;
+    QStringList m_sessionSettings;
+    QStringList m_debugSearchPath;
+    QStringList m_debugSearchFileMap;
+
+    std::unique_ptr<PropertyClass> m_missingSourceClass;
+    std::unique_ptr<SimplePropertyValue> m_missingSourceAnswer;
+    // The history stores this window made; they die with it.
+    std::vector<std::unique_ptr<HistoryManager>> m_historyStores;
+
+    QTimer* m_guiUpdateTimer = nullptr;
+    int m_clockTimer = 0;
+
+    std::array<WindowGroup*, GroupCount> m_groups{};
+    QWidget* m_container = nullptr;
+    FluentRibbon* m_ribbon = nullptr;
+    RezovoSplitter* m_mainSplitter = nullptr;
+    RezovoSplitter* m_leftSplitter = nullptr;
+    RezovoSplitter* m_centralSplitter = nullptr;
+    RezovoSplitter* m_editSplitter = nullptr;
+    RezovoSplitter* m_bottomSplitter = nullptr;
+    RezovoSplitter* m_rightSplitter = nullptr;
+    QToolButton* m_ribbonToggle = nullptr;
+    WidgetStrip* m_navigationStrip = nullptr;
+
+    RezovoStatusBar* m_statusBar = nullptr;
+    TextIconLabel* m_targetStateLabel = nullptr;
+    TextIconLabel* m_targetLabel = nullptr;
+    TextIconLabel* m_buildStatusLabel = nullptr;
+    QLabel* m_insertModeLabel = nullptr;
+    QLabel* m_readOnlyLabel = nullptr;
+    TextIconLabel* m_editorStatusLabel = nullptr;
+    QLabel* m_clockLabel = nullptr;
+    QPointer<QWidget> m_releaseIndicator;
+    QPointer<QWidget> m_packageIndicator;
+
+    std::array<RezovoAction*, WindowActionCount> m_windowActions{};
+    RezovoAction* m_noOpenEditorsAction = nullptr;
+    QMap<QString, RezovoPopupMenu*> m_popupMenus;
+    QMap<QString, DropdownAction*> m_dropdowns;
+    QToolButton* m_undoButton = nullptr;
+    QToolButton* m_redoButton = nullptr;
+    RezovoLineEdit* m_findLineEdit = nullptr;
+    RezovoComboBox* m_activeProjectBox = nullptr;
+    RezovoComboBox* m_buildConfigurationBox = nullptr;
+    RezovoComboBoxQt4* m_perspectiveBox = nullptr;
+    RezovoComboBoxQt4* m_searchBox = nullptr;
+    RezovoComboAction* m_callFrameBox = nullptr;
+    QMap<QString, QPointer<QAbstractButton>> m_perspectiveButtons;
+
+    QList<Tool*> m_builtinTools;
+    QList<ExternalTool*> m_userTools;
+    QList<WebSearchTool*> m_searchProviders;
+    FileDialog* m_fileDialog = nullptr;
+    QPointer<QDialog> m_findFilesDialog;
+
+    std::unique_ptr<ESClass> m_scriptClass;
+    std::unique_ptr<BuiltinScript> m_builtinScript;
+    std::unique_ptr<DebugScriptObjectClass> m_debugScriptObject;
+    std::unique_ptr<HSSysESClass> m_hssysObject;
+    std::unique_ptr<BinaryFileESClass> m_binaryFileObject;
+    std::unique_ptr<BuildESClass> m_buildObject;
+
+    std::array<RezovoBuilder*, BuilderPlaces> m_builders{};
+    RezovoIdler* m_idler = nullptr;
+    QSignalMapper* m_buildMapper = nullptr;
+    QSignalMapper* m_sourceControlMapper = nullptr;
+    bool m_actionsConnected = false;
+    QObject* m_sourceControlRelay = nullptr;
+    bool m_activationRefreshQueued = false;
+
+    // Editors: the code editors and the others, in registration order, and
+    // the open documents most recently focused first.
+    QList<QPointer<QWidget>> m_codeEditors;
+    QList<QPointer<QWidget>> m_otherEditors;
+    QList<QPointer<QWidget>> m_activation;
+    QPointer<QWidget> m_lastCodeEdit;
+    QPointer<QObject> m_locateTarget;
+
+    QMap<QString, QPointer<QWidget>> m_toolWindows;
+    QMap<QString, SessionObject*> m_sessionObjects;
+};
+
+// The main window; null until it is constructed.
+extern RezovoWindow* g_rezovoWindow;

@@ -1,0 +1,163 @@
+// Link, help, browser, package and feed commands of the main window, the
+// support report, and the services for property editors and web pages.
+// Until they are filled in, each does nothing and answers null or false.
+
+#include "RezovoWindow.h"
+#include "app/services/Services.h"
+
+void RezovoWindow::showDashboard()
+{
+    services().help()->showDashboard();
+}
+
+void RezovoWindow::updateFeeds() {}
+void RezovoWindow::webClearHistory() {}
+
+void RezovoWindow::externalBrowserShowURL(const QString& url)
+{
+    (void)url;
+}
+
+void RezovoWindow::externalBrowserShowRedirect(const QString& name)
+{
+    (void)name;
+}
+
+void RezovoWindow::linkClicked(const QString& url)
+{
+    (void)url;
+}
+
+void RezovoWindow::focusURL(const QString& url)
+{
+    (void)url;
+}
+
+void RezovoWindow::updateColorScheme() {}
+void RezovoWindow::refreshPackageDocs() {}
+void RezovoWindow::managePackages() {}
+void RezovoWindow::manualInstallPackages() {}
+
+void RezovoWindow::installPackages(const QStringList& packageNames)
+{
+    (void)packageNames;
+}
+
+bool RezovoWindow::installMissingPackages(const QStringList& packageNames)
+{
+    (void)packageNames;
+    return false;
+}
+
+void RezovoWindow::installPackages() {}
+
+void RezovoWindow::updatePackages(const QStringList& packageName)
+{
+    (void)packageName;
+}
+
+void RezovoWindow::updatePackages() {}
+void RezovoWindow::removePackages() {}
+void RezovoWindow::reinstallPackages() {}
+void RezovoWindow::viewPackages() {}
+void RezovoWindow::downloadPackages() {}
+void RezovoWindow::refreshReleaseUpdateAvailableIcon() {}
+
+void RezovoWindow::showWarning(const QString& text)
+{
+    (void)text;
+}
+
+void RezovoWindow::showNote(const QString& text)
+{
+    (void)text;
+}
+
+void RezovoWindow::helpSyncContents() {}
+void RezovoWindow::helpReload() {}
+void RezovoWindow::browseForward() {}
+void RezovoWindow::browseBack() {}
+void RezovoWindow::browseRefresh() {}
+void RezovoWindow::browseHome() {}
+void RezovoWindow::browseOpenExternal() {}
+void RezovoWindow::browseIncreaseTextSize() {}
+void RezovoWindow::browseDecreaseTextSize() {}
+void RezovoWindow::browseSmallestTextSize() {}
+void RezovoWindow::browseSmallerTextSize() {}
+void RezovoWindow::browseMediumTextSize() {}
+void RezovoWindow::browseLargerTextSize() {}
+void RezovoWindow::browseLargestTextSize() {}
+void RezovoWindow::focusWindowsWindow() {}
+void RezovoWindow::viewWebBrowser() {}
+
+void RezovoWindow::setWebBrowserTextSize(int size)
+{
+    (void)size;
+}
+
+void RezovoWindow::webBrowserContextMenuRequested(const QPoint& point)
+{
+    (void)point;
+}
+
+void RezovoWindow::keyboardMapClicked() {}
+
+void RezovoWindow::linkHighlighted(const QString& url)
+{
+    (void)url;
+}
+
+void RezovoWindow::helpAboutClicked() {}
+void RezovoWindow::helpFAQClicked() {}
+void RezovoWindow::helpSuggestionClicked() {}
+void RezovoWindow::helpSupportClicked() {}
+void RezovoWindow::helpSupportReportClicked() {}
+void RezovoWindow::helpHomePageClicked() {}
+
+void RezovoWindow::updateFeed(const QString& url, const QString& title)
+{
+    (void)url;
+    (void)title;
+}
+
+void RezovoWindow::parseRSSFeed(QDomDocument& doc)
+{
+    (void)doc;
+}
+
+void RezovoWindow::packageFileInstalled(PackageSystemPackageInfo* package, const QString& filename,
+                                        const QString& title, const QString& group)
+{
+    (void)package;
+    (void)filename;
+    (void)title;
+    (void)group;
+}
+
+void RezovoWindow::packageRemoved(PackageSystemPackageInfo* package)
+{
+    (void)package;
+}
+
+QObject* RezovoWindow::createRezovoScriptObject(QObject* parent)
+{
+    (void)parent;
+    return nullptr;
+}
+
+QString RezovoWindow::writeSupportReport()
+{
+    return QString();
+}
+
+PropertyEditor* RezovoWindow::createPropertyEditor(PropertyClass* propertyClass)
+{
+    (void)propertyClass;
+    return nullptr;
+}
+
+bool RezovoWindow::isSpecialProperty(PropertyClass* propertyClass) const
+{
+    (void)propertyClass;
+    return false;
+}

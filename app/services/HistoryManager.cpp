@@ -1,0 +1,364 @@
+#include "HistoryManager.h"
+
+#include "project/environment/EnvironmentPropertyValue.h"
+#include "project/options/PropertyClass.h"
+#include "qtx/TextHelpers.h"
+
+#include <QDataStream>
+#include <QDate>
+#include <QDateTime>
+#include <QPair>
+#include <QSet>
+#include <QVariant>
+
+#include <algorithm>
+
+HistoryManager* g_fileHistory = nullptr;
+HistoryManager* g_projectHistory = nullptr;
+HistoryManager* g_browserHistory = nullptr;
+HistoryManager* g_browserFavorites = nullptr;
+HistoryManager* g_browserFavoritesAutoAdded = nullptr;
+HistoryManager* g_packageFiles = nullptr;
+HistoryManager* g_taskHistory = nullptr;
+HistoryManager* g_rssHistory = nullptr;
+HistoryManager* g_waypoints = nullptr;
+
+namespace {
+
+// The stream's own version; the records follow in their version-10 form.
+const qint32 kStoreVersion = 10;
+// Records older than this many days are forgotten at load.
+const int kMaximumAgeDays = 60;
+
+QList<HistoryManager*>& liveStoreList()
+{
+    static QList<HistoryManager*> stores;
+    return stores;
+}
+
+HistoryManager** const kGlobals[] = {
+    &g_fileHistory,  &g_projectHistory, &g_browserHistory, &g_browserFavorites, &g_browserFavoritesAutoAdded,
+    &g_packageFiles, &g_taskHistory,    &g_rssHistory,     &g_waypoints};
+
+bool isTooOld(const QDateTime& time, const QDate& today)
+{
+    return time.isValid() && time.date().daysTo(today) > kMaximumAgeDays;
+}
+
+// Texts by code unit, numbers signed, false before true, an unset time before every set one.
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    switch (a.userType()) {
+    case QMetaType::QString:
+        return a.toString().compare(b.toString());
+    case QMetaType::Int: {
+        const int x = a.toInt();
+        const int y = b.toInt();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case QMetaType::Bool:
+        return int(a.toBool()) - int(b.toBool());
+    case QMetaType::QDateTime: {
+        const QDateTime x = a.toDateTime();
+        const QDateTime y = b.toDateTime();
+        if (!x.isValid() || !y.isValid())
+            return int(x.isValid()) - int(y.isValid());
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+HistoryManager::HistoryManager(const QString& key, int duplicateRule) : m_duplicateRule(duplicateRule)
+{
+    const QString internal = QStringLiteral("(Internal)");
+    if (!key.isEmpty()) {
+        m_settingClass = std::make_unique<PropertyClass>(key, PropertyClass::StringList, internal, internal, internal,
+                                                         internal, QString(), 0);
+        m_settingValue = std::make_unique<EnvironmentPropertyValue>(m_settingClass.get(), 1);
+    }
+    load();
+    liveStoreList().append(this);
+}
+
+HistoryManager::~HistoryManager()
+{
+    liveStoreList().removeAll(this);
+    for (HistoryManager** global : kGlobals)
+        if (*global == this)
+            *global = nullptr;
+}
+
+const QList<HistoryManager*>& HistoryManager::liveStores()
+{
+    return liveStoreList();
+}
+
+void HistoryManager::load()
+{
+    if (!m_settingValue)
+        return;
+    const QByteArray bytes = fromBase64Text(m_settingValue->value());
+    QDataStream stream(bytes);
+    qint32 version = 0;
+    stream >> version;
+    if (stream.status() != QDataStream::Ok || version != kStoreVersion)
+        return;
+    const QDate today = QDate::currentDate();
+    // The identities loaded so far: the path, with the title under rule 1.
+    QSet<QPair<QString, QString>> seen;
+    // Every read consumes bytes or fails, so the loop ends with the text.
+    while (!stream.atEnd() && stream.status() == QDataStream::Ok) {
+        Bookmark record;
+        record.readFrom(stream, kStoreVersion);
+        if (isTooOld(record.lastVisited, today) || isTooOld(record.published, today))
+            continue;
+        const QPair<QString, QString> identity(record.path, m_duplicateRule == SamePath ? QString() : record.title);
+        if (seen.contains(identity))
+            continue;
+        seen.insert(identity);
+        m_items.insert(record.uuid(), record);
+    }
+    emit changed();
+}
+
+void HistoryManager::save()
+{
+    if (!m_settingValue)
+        return;
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << kStoreVersion;
+    for (const Bookmark& record : qAsConst(m_items))
+        record.writeTo(stream);
+    m_settingValue->setPropertyValue(toBase64Text(bytes));
+}
+
+void HistoryManager::saveAll()
+{
+    // A copy: saving announces settings, whose receivers may create or delete stores.
+    const QList<HistoryManager*> stores = liveStoreList();
+    for (HistoryManager* store : stores)
+        if (liveStoreList().contains(store))
+            store->save();
+}
+
+bool HistoryManager::itemLessThan(Bookmark& a, Bookmark& b, const int columns[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        const int column = columns[i];
+        if (column == 0)
+            continue;
+        const int order = compareValues(a.value(column), b.value(column));
+        if (order != 0)
+            return Bookmark::isDescendingField(column) ? order > 0 : order < 0;
+    }
+    return false;
+}
+
+QList<Bookmark> HistoryManager::items(int column1, int column2, int column3, int maximum) const
+{
+    QList<Bookmark> result = m_items.values();
+    if (column1 == 0 && column2 == 0)
+        return result;
+    const int columns[3] = {column1, column2, column3};
+    std::sort(result.begin(), result.end(),
+              [&columns](Bookmark& a, Bookmark& b) { return itemLessThan(a, b, columns); });
+    if (maximum >= 0 && result.size() > maximum)
+        result.erase(result.begin() + maximum, result.end());
+    return result;
+}
+
+void HistoryManager::addItem(Bookmark& record)
+{
+    if (!m_enabled)
+        return;
+    const bool known = std::any_of(m_items.cbegin(), m_items.cend(),
+                                   [&record](const Bookmark& stored) { return stored.path == record.path; });
+    if (!known) {
+        // A key that already names another path (a record reused by its
+        // caller) would overwrite that record: the new one gets a key of its own.
+        if (m_items.contains(record.uuid()))
+            record.uuidSet = false;
+        m_items.insert(record.uuid(), record);
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (Bookmark& stored : m_items) {
+        if (stored.path != record.path)
+            continue;
+        ++stored.hits;
+        stored.lastVisited = now;
+        if (record.line >= 0)
+            stored.line = record.line;
+        if (!record.title.isEmpty())
+            stored.title = record.title;
+    }
+    emit changed();
+}
+
+Bookmark* HistoryManager::storedRecord(Bookmark& record)
+{
+    const auto found = m_items.find(record.uuid());
+    return found == m_items.end() ? nullptr : &found.value();
+}
+
+template <typename Field, typename Value>
+void HistoryManager::changeField(Bookmark& record, Field Bookmark::*field, const Value& value)
+{
+    if (!m_enabled)
+        return;
+    Bookmark* stored = storedRecord(record);
+    if (!stored || stored->*field == value)
+        return;
+    stored->*field = value;
+    emit changed();
+}
+
+void HistoryManager::setTextList(Bookmark& record, const QStringList& texts)
+{
+    changeField(record, &Bookmark::extraTexts, texts);
+}
+
+void HistoryManager::setPackages(Bookmark& record, const QString& packages)
+{
+    changeField(record, &Bookmark::key, packages);
+}
+
+void HistoryManager::setRating(Bookmark& record, int rating)
+{
+    changeField(record, &Bookmark::importance, rating);
+}
+
+void HistoryManager::setContent(Bookmark& record, const QString& content, const QString& contentType)
+{
+    if (!m_enabled)
+        return;
+    Bookmark* stored = storedRecord(record);
+    if (!stored || (stored->content == content && stored->contentType == contentType))
+        return;
+    stored->content = content;
+    stored->contentType = contentType;
+    emit changed();
+}
+
+void HistoryManager::setCategory(Bookmark& record, const QString& category)
+{
+    changeField(record, &Bookmark::category, category);
+}
+
+void HistoryManager::setVisitCount(Bookmark& record, int count)
+{
+    changeField(record, &Bookmark::hits, count);
+}
+
+void HistoryManager::setPinned(Bookmark& record, bool pinned)
+{
+    changeField(record, &Bookmark::pinned, pinned);
+}
+
+void HistoryManager::setColor(Bookmark& record, int colour)
+{
+    changeField(record, &Bookmark::colour, colour);
+}
+
+bool HistoryManager::isPinned(Bookmark& record)
+{
+    const Bookmark* stored = storedRecord(record);
+    return stored && stored->pinned;
+}
+
+void HistoryManager::addDocumentedFile(const QString& title, const QString& path, const QString& category, int rating,
+                                       bool pinned, const QString& packages)
+{
+    // The last match in key order lends its key, so the changes below reach it.
+    Bookmark* match = nullptr;
+    for (Bookmark& stored : m_items)
+        if (stored.path == path && stored.title == title)
+            match = &stored;
+    const QUuid matchKey = match ? match->uuid() : QUuid();
+
+    Bookmark record(path, -1, -1, title, 0, 0, 0, QString(), 0);
+    addItem(record);
+    // The record made here has its own key unless it was stored by addItem;
+    // a matching stored record is reached through its key instead.
+    Bookmark* target = match ? &m_items[matchKey] : storedRecord(record);
+    if (!target)
+        return;
+    changeField(*target, &Bookmark::category, category);
+    changeField(*target, &Bookmark::importance, rating);
+    changeField(*target, &Bookmark::pinned, pinned);
+    changeField(*target, &Bookmark::key, packages);
+}
+
+int HistoryManager::remove(const QUuid& key)
+{
+    return m_items.remove(key);
+}
+
+void HistoryManager::removeByPath(const QString& path)
+{
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (it->path == path) {
+            m_items.erase(it);
+            emit changed();
+            return;
+        }
+    }
+}
+
+void HistoryManager::removePackage(const QString& packageName)
+{
+    bool removed = false;
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if (it->key.split(QLatin1Char(';'), Qt::SkipEmptyParts).contains(packageName)) {
+            it = m_items.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (removed)
+        emit changed();
+}
+
+void HistoryManager::clearItems()
+{
+    m_items.clear();
+}
+
+void HistoryManager::clear()
+{
+    clearItems();
+    emit changed();
+}
+
+std::vector<std::unique_ptr<HistoryManager>> createHistoryStores()
+{
+    struct StoreDefinition {
+        HistoryManager** global;
+        const char* key;
+        int rule;
+    };
+    static const StoreDefinition definitions[] = {
+        {&g_fileHistory, "Environment/File History", HistoryManager::SamePath},
+        {&g_projectHistory, "Environment/Project History", HistoryManager::SamePath},
+        {&g_browserHistory, "Environment/Browser/History", HistoryManager::SamePathAndTitle},
+        {&g_browserFavorites, "Environment/Browser/Favorites", HistoryManager::SamePathAndTitle},
+        {&g_browserFavoritesAutoAdded, "Environment/Browser/Favorites Auto Added", HistoryManager::SamePathAndTitle},
+        {&g_packageFiles, "", HistoryManager::SamePathAndTitle},
+        {&g_taskHistory, "Environment/Task History", HistoryManager::SamePathAndTitle},
+        {&g_rssHistory, "Environment/RSS History", HistoryManager::SamePathAndTitle},
+        {&g_waypoints, "", HistoryManager::SamePathAndTitle},
+        {nullptr, "", HistoryManager::SamePath},
+    };
+    std::vector<std::unique_ptr<HistoryManager>> stores;
+    for (const StoreDefinition& definition : definitions) {
+        stores.push_back(std::make_unique<HistoryManager>(QString::fromLatin1(definition.key), definition.rule));
+        if (definition.global)
+            *definition.global = stores.back().get();
+    }
+    return stores;
+}

@@ -1,5 +1,6 @@
 #include "MainWindowCalls.h"
 
+#include "app/services/HistoryManager.h"
 #include "gui/core/MainWindowInterface.h"
 
 #include <QMetaObject>
@@ -47,16 +48,17 @@ void followLink(const QString& url)
 
 QList<Bookmark> documentedFileEntries()
 {
-    return {};
+    // Package list, category, title.
+    return g_packageFiles ? g_packageFiles->items(17, 9, 1) : QList<Bookmark>();
 }
 
 QObject* documentedFilesStore()
 {
-    return nullptr;
+    return g_packageFiles;
 }
 
 void addToHistory(HistoryManager* history, Bookmark& bookmark)
 {
-    (void)history;
-    (void)bookmark;
+    if (history)
+        history->addItem(bookmark);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the help windows and web views ask of the main window: a new script
-// object for a web page, a status-bar message, following a link, and the
-// documented files of installed packages. Each does nothing (or answers null
-// or empty) while there is no main window.
+// object for a web page, a status-bar message, following a link, the
+// documented files of installed packages and the history stores. Each does
+// nothing (or answers null or empty) while there is no main window or store.
 
 #include "project/builder/Bookmark.h"
 

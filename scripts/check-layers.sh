@@ -50,11 +50,11 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target
-app/main app editor/tokenizers editor/clang
+app/main app editor/tokenizers editor/clang help
 editor/tokenizers gui
 editor/clang toolchains target
 packages/core project
-help gui
+help app
 debugger objfile dwarf target target/gdb target/io script/host script/engine
 '
 

@@ -8,7 +8,9 @@ it with HELPCOMPILE, and checks with HELPQUERY:
   toc     every topic of the .qhp is in the tree, with its title, in order;
   search  the top result of "QTimer singleShot" is the QTimer class page, and
           the first ten results rank as an independent count of the same
-          words in the same pages (html.parser) ranks them (ties in any order).
+          words in the same pages (html.parser) ranks them (ties in any order);
+  prepare checks nothing: the contents file and its compiled file are left
+          in WORKDIR for another test (HELPQUERY is not run and may be empty).
 """
 import html.parser
 import os
@@ -107,6 +109,8 @@ def main():
     contents, flat = write_contents(docdir, workdir)
     subprocess.run([helpcompile, contents], check=True)
     compiled = os.path.join(workdir, "qtcore-contents.bin")
+    if check == "prepare":
+        return 0
     failures = []
     if check == "toc":
         tree = run(helpquery, compiled, "--toc")

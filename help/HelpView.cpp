@@ -218,9 +218,11 @@ void HelpView::applyTextSize()
     EnvironmentPropertyValue* value = settings ? settings->environmentBrowserTextSize : nullptr;
     const int index = value ? value->intValue() : -1;
     m_view->setZoomFactor(m_view->baseZoomFactor() * textSizeFactor(index));
+    // The five sizes are one exclusive group: the setting's is on, the others off.
     if (index >= 0 && index < 5)
-        if (Q3Action* action = registryAction(textSizeActions[index]))
-            action->setOn(true);
+        for (int size = 0; size < 5; ++size)
+            if (Q3Action* action = registryAction(textSizeActions[size]))
+                action->setOn(size == index);
 }
 
 void HelpView::setHelpTextSize(int index)

@@ -177,7 +177,7 @@ TEST(HelpContentsWindow, TopicSteppingSkipsRowsWithoutUrl)
     HelpContentsWindow* window = help.window();
     QObject registryParent;
     Actions actions(&registryParent);
-    auto* next = new RezovoAction(actions.actionParent(), "HelpNextTopic");
+    Q3Action* next = actions.helpNextTopic;
     ContentsListView* tree = window->contentsTree();
     Q3ListViewItem* threads = tree->firstChild()->firstChild()->nextSibling();
     Q3ListViewItem* adc = threads->nextSibling();

@@ -192,8 +192,8 @@ TEST(HelpView, TextSizeFollowsTheSettingAndItsAction)
     settings.initialize();
     QObject registryParent;
     Actions actions(&registryParent);
-    auto* medium = new RezovoAction(actions.actionParent(), "BrowserMediumTextSize", true);
-    auto* largest = new RezovoAction(actions.actionParent(), "BrowserLargestTextSize", true);
+    Q3Action* medium = actions.browserMediumTextSize;
+    Q3Action* largest = actions.browserLargestTextSize;
     {
         HelpView view;
         view.htmlView()->setBaseZoomFactor(1.25);
@@ -203,6 +203,7 @@ TEST(HelpView, TextSizeFollowsTheSettingAndItsAction)
         settings.environmentBrowserTextSize->setValue(2);
         EXPECT_DOUBLE_EQ(view.htmlView()->zoomFactor(), 1.25);
         EXPECT_TRUE(medium->isOn());
+        EXPECT_FALSE(largest->isOn());
         view.setHelpTextSize(7);
         EXPECT_DOUBLE_EQ(view.htmlView()->zoomFactor(), 1.25);
         view.setHelpTextSize(0);

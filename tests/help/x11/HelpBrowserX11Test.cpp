@@ -95,8 +95,9 @@ TEST(HelpBrowserX11, BackMouseButtonGoesBackAndNeverReachesThePage)
     QObject::connect(&view, &HelpView::linkClicked, &view, [&](const QString& link) { view.setUrl(link, QString()); });
     QObject registryParent;
     Actions actions(&registryParent);
-    auto* back = new RezovoAction(actions.actionParent(), "Browser.Back");
-    auto* forward = new RezovoAction(actions.actionParent(), "Browser.Forward");
+    Q3Action* back = actions.browserBack;
+    Q3Action* forward = actions.browserForward;
+    back->setEnabled(true);
     forward->setEnabled(false);
     QObject::connect(back, &Q3Action::activated, view.htmlView(), &QWebView::back);
     view.show();

@@ -251,7 +251,9 @@ void HelpView::setUrl(const QString& path, const QString& title)
     if (hash >= 0)
         url.setFragment(path.mid(hash + 1));
     m_view->load(url);
-    const QString shown = title.isEmpty() ? m_view->title() : title;
+    // The view still holds the previous page's title while the new one loads:
+    // without a given title the contents' own title of the page stands in.
+    const QString shown = !title.isEmpty() ? title : item ? item->text(0) : QString();
     if (item && !shown.isEmpty()) {
         m_header->setTitle(shown);
         m_header->setPath(g_helpContentsWindow->contentsPath(item));

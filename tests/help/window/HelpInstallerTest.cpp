@@ -120,6 +120,13 @@ TEST_F(HelpInstaller, ServiceShowsLocalPagesAndGeneratedTextOnly)
         EXPECT_EQ(view()->urlText(), c.urlText) << c.url.toStdString();
     }
 
+    // Without a title a known page is headed by its contents title, never
+    // by the title of the page shown before it.
+    help->showUrl(home, QString());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !view()->htmlView()->title().isEmpty(); }, 10000));
+    help->showUrl(rezovoDir() + QStringLiteral("/html/guide/help.htm"), QString());
+    EXPECT_EQ(view()->title(), QStringLiteral("Using the Help"));
+
     EXPECT_TRUE(help->showHtml(QStringLiteral("<html><head><title>Packages</title></head><body>x</body></html>"),
                                QStringLiteral("Installed Packages"), QStringLiteral("dynamic://packages")));
     EXPECT_EQ(view()->title(), QStringLiteral("Installed Packages"));

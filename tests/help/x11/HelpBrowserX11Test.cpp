@@ -104,6 +104,10 @@ TEST(HelpBrowserX11, BackMouseButtonGoesBackAndNeverReachesThePage)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.setUrl(first, QString());
     ASSERT_TRUE(waitFor([&] { return view.htmlView()->title() == QLatin1String("First"); }));
+    // The title arrives before the layout: the link has no box until then.
+    ASSERT_TRUE(waitFor([&] {
+        return !view.htmlView()->page()->mainFrame()->findFirstElement(QStringLiteral("#next")).geometry().isEmpty();
+    }));
     gui::saveScreenshot(&view, QStringLiteral("first"));
 
     ASSERT_TRUE(gui::Xdotool().moveTo(elementCentre(view, QStringLiteral("#next"))).click(1).run());

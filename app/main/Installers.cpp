@@ -1,10 +1,16 @@
 #include "Installers.h"
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "editor/CodeEditorInstaller.h"
 #include "help/HelpInstaller.h"
+#include "vcs/diff/FileComparison.h"
+#include "windows/UtilityWindowsInstaller.h"
 
 void runInstallers(RezovoWindow* window)
 {
     // Each subsystem adds its install...(window) call here, in folder order.
+    installCodeEditor(window);
     installHelp(window);
+    installUtilityWindows(window);
+    installFileComparison(window);
 }

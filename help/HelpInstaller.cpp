@@ -117,13 +117,8 @@ void installHelp(RezovoWindow* window)
 
     auto* browser = new HelpBrowser(window, "$ide_help_browser");
     g_helpBrowser = browser;
-    HelpView* view = browser->helpView();
-    // By signature, so that a window class's own linkClicked slot is the one
-    // called, as followLink() does for the contents window.
-    QObject::connect(view, SIGNAL(linkClicked(QString)), window, SLOT(linkClicked(QString)));
-    QObject::connect(view, &HelpView::highlighted, window, &RezovoWindow::linkHighlighted);
-    QObject::connect(view, &HelpView::contextMenuRequested, window, &RezovoWindow::webBrowserContextMenuRequested);
-    QObject::connect(view, &HelpView::message, window, &RezovoWindow::showMessage);
+    // The window's wiring connects the browser's signals to its own slots
+    // by signature, now or when it connects its actions.
     window->registerToolWindow(QString::fromLatin1(ToolWindowRoles::HelpBrowser), browser);
 
     new WebHelpService(window);

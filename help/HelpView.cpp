@@ -315,6 +315,10 @@ HelpBrowser::HelpBrowser(QWidget* parent, const char* name, unsigned flags)
                        flags)
 {
     m_view = new HelpView(this);
+    connect(m_view, &HelpView::message, this, &HelpBrowser::message);
+    connect(m_view, &HelpView::linkClicked, this, &HelpBrowser::linkClicked);
+    connect(m_view, &HelpView::highlighted, this, &HelpBrowser::highlighted);
+    connect(m_view, &HelpView::contextMenuRequested, this, &HelpBrowser::contextMenuRequested);
     setWindowIconText(QStringLiteral("Browser"));
     if (currentGUIBuilder)
         currentGUIBuilder->populate(dockToolbar(), QStringLiteral("BrowserStrip"));

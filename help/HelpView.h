@@ -126,6 +126,14 @@ public:
     HelpView* helpView() const { return m_view; }
     QString defaultDockSite(const QString& perspective) override;
 
+signals:
+    // The view's signals, passed on for the main window's wiring, which
+    // connects the window it finds under its role.
+    void message(const QString& text);
+    void linkClicked(const QString& link);
+    void highlighted(const QString& link);
+    void contextMenuRequested(const QPoint& globalPosition);
+
 private:
     HelpView* m_view = nullptr;
 };

@@ -85,6 +85,9 @@ TEST_F(HelpInstaller, PublishesItsWindowsServiceAndTheInstallationsHelpSet)
 
 TEST_F(HelpInstaller, BrowserSignalsReachTheWindowClassesOwnSlots)
 {
+    // The executable's order: the installers run before the wiring.
+    main->createBuildSlots();
+    StartUp::connectWindow(main);
     emit view()->linkClicked(QStringLiteral("guide/start.htm"));
     EXPECT_EQ(main->links, QStringList{QStringLiteral("guide/start.htm")});
     emit view()->message(QStringLiteral("Loading"));

@@ -50,11 +50,12 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target
-app/main app editor editor/tokenizers editor/clang windows vcs/diff
+app/main app editor editor/tokenizers editor/clang help windows vcs/diff
 editor/tokenizers gui
 editor/clang toolchains target
 editor editor/tokenizers app
 packages/core project
+help app
 debugger objfile dwarf target target/gdb target/io script/host script/engine
 windows/shapes qtx/q3
 windows/binary gui

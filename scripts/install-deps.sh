@@ -22,4 +22,5 @@ $SUDO apt-get install -y --no-install-recommends \
     imagemagick qttools5-dev-tools x11-utils xclip \
     libcapstone-dev python3-crcmod libqscintilla2-qt5-dev \
     diffutils patch git \
-    poppler-utils file
+    poppler-utils file \
+    qtbase5-doc-html libsqlite3-dev nginx-light

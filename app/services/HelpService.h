@@ -42,6 +42,8 @@ public:
     virtual void syncContents(const QString& address) { (void)address; }
     virtual void reloadHelp() {}
     virtual void populatePackages() {}
+    // Context help: opens the best page for a word.
+    virtual void showHelpOnKeyword(const QString& keyword) { (void)keyword; }
 
     // The dashboard.
     virtual void showDashboard() {}

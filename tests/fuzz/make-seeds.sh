@@ -280,6 +280,12 @@ mkdir -p "$out/package_archive" "$out/package_description" "$out/package_list"
 cp "$src"/tests/fuzz/seeds/package_archive/* "$out/package_archive/"
 cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_description/"
 cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_list/"
+# Compiled help contents (the environment's own help set), bookmark records and
+# URI lists of drops, and web style texts.
+for kind in compiled_contents bookmark_drop web_style; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
 # History-store setting texts (a selector byte, then the stream or its
 # base64 text) and the frames a second start sends to the running one.
 for kind in history_store single_instance; do

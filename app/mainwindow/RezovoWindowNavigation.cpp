@@ -34,7 +34,6 @@
 
 namespace {
 
-enum FindFlag { FindRegularExpression = 1, FindWholeWord = 2, FindMatchCase = 4, FindDependencies = 0x80 };
 enum FindScope { ScopeDocument = 0, ScopeProject = 2, ScopeSolution = 3 };
 
 bool searchDependencies()
@@ -126,7 +125,7 @@ void RezovoWindow::findTags(const QStringList& tags)
 {
     FindParameters parameters;
     parameters.searchText = tagPattern(tags);
-    parameters.flags = FindRegularExpression | FindMatchCase | (searchDependencies() ? FindDependencies : 0);
+    parameters.flags = FindRegExp | FindMatchCase | (searchDependencies() ? FindDependencies : 0);
     parameters.scope = ScopeSolution;
     parameters.fileTypes = QStringLiteral("*.*");
     if (!m_findFilesDialog)

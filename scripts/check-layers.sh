@@ -55,6 +55,7 @@ editor/tokenizers gui
 editor/clang toolchains target
 packages/core project
 debugger objfile dwarf target target/gdb target/io script/host script/engine
+windows app debugger
 '
 
 list=$(mktemp)

@@ -107,8 +107,8 @@ TEST(MemoryViewModel, GroupsAndGrid)
 {
     EXPECT_EQ(filled(0, 1, 32, 16).groupSize(), 8);
     EXPECT_EQ(filled(0, 1, 32, 8).groupSize(), 0);
-    EXPECT_EQ(filled(0, 4, 32, 4).groupSize(), 0);
-    EXPECT_EQ(filled(0, 4, 32, 8).groupSize(), 2);
+    EXPECT_EQ(filled(0, 4, 32, 2).groupSize(), 0);
+    EXPECT_EQ(filled(0, 4, 32, 4).groupSize(), 2);
     MemoryViewModel automatic;
     quint32 count = 16;
     automatic.setRange(0, 8, 1, count, 0, 200, 1);
@@ -132,8 +132,9 @@ TEST(MemoryViewModel, HitTest)
         {10, 0, 0, true, false, true, 0},    // first digit of cell 0
         {11, 0, 0, true, false, true, 1},    // second digit
         {12, 0, 0, true, false, false, 2},   // the gap after cell 0
-        {31, 0, 7, true, false, true, 1},    // cell 7
-        {34, 0, 8, true, false, true, 0},    // cell 8 after the group gap
+        {32, 0, 7, true, false, true, 1},    // cell 7
+        {34, 0, 7, true, false, false, 2},   // the group's extra gap
+        {35, 0, 8, true, false, true, 0},    // cell 8 after it
         {60, 1, 16, true, true, true, 0},    // text of the second row
         {75, 0, 15, true, true, true, 0},    // last text character
         {76, 0, -1, false, false, false, 0}, // past the row
@@ -299,7 +300,7 @@ TEST(MemoryViewModel, ValueEntry)
         bool backspace;
         bool accepted;
         quint32 value;
-    } steps[] = {{1, false, true, 1}, {2, false, true, 12}, {3, false, true, 123}, {4, false, false, 123},
+    } steps[] = {{1, false, true, 1},  {2, false, true, 12}, {3, false, true, 123}, {4, false, false, 123},
                  {-1, true, true, 12}, {-1, true, true, 1},  {-1, true, true, 0}};
     for (const Step& step : steps) {
         quint32 written = 123;

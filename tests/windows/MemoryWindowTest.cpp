@@ -46,8 +46,10 @@ TEST_F(DisplayWindowTest, HiddenWindowReadsNothingUntilShown)
 {
     auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
     memory->hide();
+    window->show();
     memory->setAddressText(QStringLiteral("&buf"));
     memory->setSizeText(QStringLiteral("16"));
+    memory->setAutoEvaluate(true);
     for (int i = 0; i < 3; ++i)
         window->emit_invalidateDisplayWindows();
     EXPECT_EQ(target->memory.dumps, 0);

@@ -195,8 +195,8 @@ void DisplayWindow::exportToRezovo()
         return;
     static int number = 0;
     RezovoWindow* window = mainWindow();
-    Edit* edit = createDocument(QString::fromLatin1(DocumentKinds::Text), window,
-                                QStringLiteral("File%1.txt").arg(++number));
+    Edit* edit =
+        createDocument(QString::fromLatin1(DocumentKinds::Text), window, QStringLiteral("File%1.txt").arg(++number));
     if (!edit)
         return;
     if (auto* code = dynamic_cast<CodeDocument*>(edit))

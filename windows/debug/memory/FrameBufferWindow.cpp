@@ -6,8 +6,8 @@
 #include "dwarf/VariableListBuilder.h"
 #include "dwarf/expression/ExpressionValue.h"
 #include "dwarf/expression/ParserException.h"
-#include "gui/style/WidgetStrip.h"
 #include "gui/style/RezovoLinearGradient.h"
+#include "gui/style/WidgetStrip.h"
 #include "gui/widgets/RezovoMessageBox.h"
 
 #include <QComboBox>
@@ -161,8 +161,8 @@ void FrameBufferWindow::showMessage(const QString& text)
     QPixmap picture(size);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    paintRoundedBadge(RezovoLinearGradient(0xF21), &painter, text, font(), QRect(QPoint(0, 0), size),
-                      Qt::AlignCenter, -1, 15, 10, 7, 0);
+    paintRoundedBadge(RezovoLinearGradient(0xF21), &painter, text, font(), QRect(QPoint(0, 0), size), Qt::AlignCenter,
+                      -1, 15, 10, 7, 0);
     painter.end();
     m_imageLabel->setPixmap(picture);
     m_imageLabel->setFixedSize(size);

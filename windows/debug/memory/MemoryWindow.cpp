@@ -101,7 +101,8 @@ MemoryWindow::MemoryWindow(const QString& caption, QWidget* parent, const char* 
     m_addressField = field("Address: ", "memory-address-line-edit:flat", "The address to view", 11);
     m_sizeField = field("Size: ", "memory-size-line-edit:flat", "The number of bytes to view (optional)", 11);
     m_sizeField->setPlaceholderText(QStringLiteral("Auto"));
-    m_columnsField = field("Columns: ", "memory-columns-line-edit:flat", "The number of columns to view (optional)", 11);
+    m_columnsField =
+        field("Columns: ", "memory-columns-line-edit:flat", "The number of columns to view (optional)", 11);
     m_columnsField->setPlaceholderText(QStringLiteral("Auto"));
     m_columnsField->setValidator(new ColumnValidator(m_columnsField));
     auto button = [&]() {
@@ -494,8 +495,8 @@ bool MemoryWindow::validateRange(quint32 address, quint32 size)
                 QStringLiteral("You have requested a display of %1 bytes in %2.  Are you sure you want to go ahead?")
                     .arg(size)
                     .arg(windowTitle()),
-                3 | RezovoMessageBox::answerWhenFalse,
-                4 | RezovoDialog::DefaultButton | RezovoDialog::EscapeButton, 0, confirm);
+                3 | RezovoMessageBox::answerWhenFalse, 4 | RezovoDialog::DefaultButton | RezovoDialog::EscapeButton, 0,
+                confirm);
             if (answer != 3) {
                 m_confirmSizePending = true;
                 return false;
@@ -903,15 +904,14 @@ bool MemoryWindow::loadFrom(const QString& format, const QString& fileName)
 
 QString MemoryWindow::chooseSaveName(const QString& format)
 {
-    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Choose a file"), QString(),
-                                                        QStringLiteral("*.") + format);
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Choose a file"), QString(), QStringLiteral("*.") + format);
     const QString fileName = MemoryImageFiles::withExtension(chosen, format);
     const QFileInfo info(fileName);
     if (info.exists() && !info.isWritable()) {
         showRezovoMessageBox(
             RezovoMessageBox::Warning, this, QString(), info.fileName() + QStringLiteral(" read-only"),
-            fileName + QStringLiteral("\n\nThis file exists and is not writable. Please use a different filename."),
-            1);
+            fileName + QStringLiteral("\n\nThis file exists and is not writable. Please use a different filename."), 1);
         return QString();
     }
     if (fileName == QStringLiteral(".") + format)
@@ -937,8 +937,8 @@ void MemoryWindow::saveSelection(const QString& format)
 
 void MemoryWindow::load(const QString& format)
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("Choose a file"), QString(),
-                                                          QStringLiteral("*.") + format);
+    const QString fileName =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Choose a file"), QString(), QStringLiteral("*.") + format);
     if (!fileName.isEmpty())
         loadFrom(format, fileName);
 }

@@ -11,9 +11,9 @@
 #include "dwarf/MemoryDump.h"
 #include "gui/core/ToolkitInterfaces.h"
 
+#include <QIntValidator>
 #include <QList>
 #include <QPointer>
-#include <QIntValidator>
 
 class MemoryWindowView;
 class QAction;

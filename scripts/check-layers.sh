@@ -50,12 +50,19 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target
-app/main app editor/tokenizers editor/clang
+app/main app editor editor/tokenizers editor/clang windows vcs/diff
 editor/tokenizers gui
 editor/clang toolchains target
+editor editor/tokenizers app
 packages/core project
 debugger objfile dwarf target target/gdb target/io script/host script/engine
-windows app debugger
+windows/shapes qtx/q3
+windows/binary gui
+windows/debug app debugger
+windows/debug/memory windows/debug
+windows windows/binary windows/shapes windows/debug/memory app
+vcs/linediff
+vcs/diff vcs/linediff gui app
 '
 
 list=$(mktemp)

@@ -1,9 +1,14 @@
 #include "Installers.h"
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "editor/CodeEditorInstaller.h"
+#include "vcs/diff/FileComparison.h"
+#include "windows/UtilityWindowsInstaller.h"
 
 void runInstallers(RezovoWindow* window)
 {
     // Each subsystem adds its install...(window) call here, in folder order.
-    (void)window;
+    installCodeEditor(window);
+    installUtilityWindows(window);
+    installFileComparison(window);
 }

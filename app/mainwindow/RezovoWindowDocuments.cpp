@@ -6,6 +6,11 @@
 
 #include "RezovoWindow.h"
 
+#include "app/services/DocumentFactories.h"
+#include "gui/docking/WindowGroup.h"
+#include "gui/widgets/RezovoStatusBar.h"
+#include "images/Pixmaps.h"
+
 #include <QKeyEvent>
 
 Edit* RezovoWindow::openFile(const Path& filename, Edit::ModState modstate)
@@ -224,7 +229,24 @@ void RezovoWindow::pauseRecording(bool enable)
 
 void RezovoWindow::stopRecording() {}
 void RezovoWindow::cancelRecording() {}
-void RezovoWindow::toolDiffClicked() {}
+void RezovoWindow::toolDiffClicked()
+{
+    Edit* document = createDocument(QString::fromLatin1(DocumentKinds::Diff), this);
+    if (!document)
+        return;
+    QWidget* widget = document->editWidget();
+    widget->setAttribute(Qt::WA_DeleteOnClose);
+    widget->setWindowIcon(QIcon(*fileComparisonIcon()));
+    widget->setWindowTitle(QStringLiteral("File Comparison"));
+    // The document's library sits above this one: its signals are found by
+    // name.
+    connect(widget, SIGNAL(message(QString)), this, SLOT(showMessage(QString)));
+    connect(widget, SIGNAL(note(QString)), m_statusBar, SLOT(note(QString)));
+    addEditor(document);
+    if (!windowGroupOf(widget) && defaultEditorGroup())
+        defaultEditorGroup()->addWindow(widget, WindowGroup::ShowFocus);
+    focusWindow(widget);
+}
 void RezovoWindow::selectEditorByIndex() {}
 void RezovoWindow::waypointSnapPoint() {}
 void RezovoWindow::waypointBack() {}

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 class SourceControlService {
 public:
     virtual ~SourceControlService();
@@ -19,5 +21,17 @@ public:
     {
         (void)name;
         (void)value;
+    }
+    // Shows the two texts side by side in a modal difference dialog, the
+    // header (when not empty) above them; returns when it is closed.
+    virtual void runDiffDialog(QWidget* parent, const QString& firstTitle, const QString& secondTitle,
+                               const QStringList& firstLines, const QStringList& secondLines, const QString& header)
+    {
+        (void)parent;
+        (void)firstTitle;
+        (void)secondTitle;
+        (void)firstLines;
+        (void)secondLines;
+        (void)header;
     }
 };

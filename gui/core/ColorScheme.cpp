@@ -1,7 +1,5 @@
 #include "ColorScheme.h"
 
-#include <QVector>
-
 namespace {
 
 const char* const colorSchemeLabels[ColorScheme::entryCount] = {"Text",
@@ -34,7 +32,8 @@ const char* const colorSchemeLabels[ColorScheme::entryCount] = {"Text",
                                                                 "Overwrite Cursor",
                                                                 "Guide"};
 
-// One entry of a built-in scheme; a null colour is automatic.
+// One entry of a built-in scheme: the style bits and the colours, a null
+// colour being automatic.
 struct BuiltinColorEntry {
     int flags;
     const char* foreground;
@@ -51,46 +50,99 @@ namespace colorSchemeTable {
 
 const int B = ColorSchemeEntry::Bold;
 const int I = ColorSchemeEntry::Italic;
-const int U = ColorSchemeEntry::Underline;
 
 // clang-format off
 const BuiltinColorScheme builtinColorSchemes[] = {
-    {"Default", {
-        {0, "#000000", nullptr}, {0, "#a31515", nullptr}, {I, "#008000", nullptr}, {B, "#0000ff", nullptr},
-        {0, "#808080", nullptr}, {0, "#800000", nullptr}, {0, "#6f008a", nullptr}, {0, "#000080", nullptr},
-        {0, "#2b91af", nullptr}, {0, "#795e26", nullptr}, {B, "#ffffff", "#c00000"}, {B, "#000000", "#ffd700"},
-        {U, "#808000", nullptr}, {B, "#3f5fbf", nullptr}, {0, "#7f9fbf", nullptr}, {0, "#3f3f7f", nullptr},
-        {0, "#ff0000", nullptr},
-        {0, "#ffffff", nullptr}, {0, "#add6ff", nullptr}, {0, "#ffff00", nullptr}, {0, "#ffee62", nullptr},
-        {0, "#e6e6e6", nullptr}, {0, "#dbe0cc", nullptr}, {0, "#808080", nullptr}, {0, "#ff0000", nullptr},
-        {0, "#f0f0ff", nullptr}, {0, "#000000", nullptr}, {0, "#ff0000", nullptr}, {0, "#d0d0d0", nullptr}}},
+    {"Halvenstok Standard", {
+        {0, nullptr, nullptr}, {0, "#c00000", nullptr}, {0, "#008000", nullptr}, {B, "#000080", nullptr},
+        {0, "#808080", nullptr}, {B, "#ff9900", nullptr}, {0, "#008080", nullptr}, {0, nullptr, nullptr},
+        {0, "#000080", nullptr}, {B, nullptr, nullptr}, {0, "#ffffff", "#ff0000"}, {0, "#ffff00", "#ff6600"},
+        {0, "#ff6600", nullptr}, {0, "#808080", nullptr}, {0, "#000080", nullptr}, {0, nullptr, nullptr},
+        {I, "#008000", nullptr}, {0, nullptr, nullptr}, {0, "#ffeb9c", nullptr}, {0, "#ffffb7", nullptr},
+        {0, "#bcffba", nullptr}, {0, "#eaffee", nullptr}, {0, "#ffddb4", nullptr}, {0, "#f9cca7", nullptr},
+        {0, "#d62430", nullptr}, {0, "#ffffe7", nullptr}, {0, nullptr, nullptr}, {0, "#a0a0a0", nullptr},
+        {0, "#f0f0f0", nullptr}}},
+    {"Halvenstok Dark", {
+        {0, "#808080", nullptr}, {0, "#bc8a74", nullptr}, {I, "#608b4e", nullptr}, {0, "#569cd6", nullptr},
+        {0, "#808080", nullptr}, {B, "#ff9900", nullptr}, {0, "#008080", nullptr}, {0, "#c0c0c0", nullptr},
+        {0, "#000080", nullptr}, {0, "#666699", nullptr}, {0, "#ffffff", "#ff0000"}, {0, "#ffff00", "#ff6600"},
+        {0, "#ff6600", nullptr}, {0, "#808080", nullptr}, {0, "#000080", nullptr}, {0, "#000000", nullptr},
+        {I, "#008000", nullptr}, {0, "#1a1a1a", nullptr}, {0, "#434343", nullptr}, {0, "#ffffb7", nullptr},
+        {0, "#bcffba", nullptr}, {0, "#eaffee", nullptr}, {0, "#ffddb4", nullptr}, {0, "#f9cca7", nullptr},
+        {0, "#d62430", nullptr}, {0, "#333333", nullptr}, {0, "#808080", nullptr}, {0, "#808080", nullptr},
+        {0, "#31363b", nullptr}}},
+    {"Halvenstok High Contrast", {
+        {0, nullptr, nullptr}, {0, "#ff0000", nullptr}, {I, "#008000", nullptr}, {B, "#000080", nullptr},
+        {0, "#808080", nullptr}, {0, "#800080", nullptr}, {0, "#008080", nullptr}, {0, "#000000", nullptr},
+        {0, "#000080", nullptr}, {B, "#000000", nullptr}, {0, "#ffffff", "#ff0000"}, {0, "#ffff00", "#ff6600"},
+        {0, "#ff6600", nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr},
+        {0, "#008000", nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, "#ffffe7", nullptr}, {0, "#000000", nullptr}, {0, "#a0a0a0", nullptr},
+        {0, nullptr, nullptr}}},
+    {"Microsoft Visual C++", {
+        {0, nullptr, nullptr}, {0, "#ff0000", nullptr}, {0, "#008000", nullptr}, {0, "#0000ff", nullptr},
+        {0, "#808080", nullptr}, {0, "#800080", nullptr}, {0, "#008080", nullptr}, {0, nullptr, nullptr},
+        {0, "#000080", nullptr}, {B, nullptr, nullptr}, {0, "#ffffff", "#ff0000"}, {0, "#ffff00", "#ff6600"},
+        {0, "#ff6600", nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, "#ffffe7", nullptr}, {0, "#000000", nullptr}, {0, "#a0a0a0", nullptr},
+        {0, "#f0f0f0", nullptr}}},
+    {"Borland C++Builder", {
+        {0, "#000000", nullptr}, {0, nullptr, nullptr}, {I, "#000080", nullptr}, {B, "#000000", nullptr},
+        {0, "#000000", nullptr}, {0, nullptr, nullptr}, {0, "#008000", nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {B, "#000000", nullptr}, {0, "#ffffff", "#ff0000"}, {0, "#ffff00", "#ff6600"},
+        {0, "#ff6600", nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, "#ffffe7", nullptr}, {0, "#000000", nullptr}, {0, "#a0a0a0", nullptr},
+        {0, "#f0f0f0", nullptr}}},
+    {"Borland C++ 3.x", {
+        {0, "#ffff00", nullptr}, {0, "#00ffff", nullptr}, {0, "#c0c0c0", nullptr}, {0, "#ffffff", nullptr},
+        {0, "#808080", nullptr}, {0, "#ffffff", nullptr}, {0, "#00ff00", nullptr}, {0, "#ffffff", nullptr},
+        {0, "#ffffff", nullptr}, {B, "#ffff00", nullptr}, {0, "#ffffff", "#ff0000"}, {0, "#ffff00", "#ff6600"},
+        {0, "#ff6600", nullptr}, {0, "#808080", nullptr}, {0, "#000080", nullptr}, {0, "#c0c0c0", nullptr},
+        {0, nullptr, nullptr}, {0, "#000080", nullptr}, {0, "#808080", nullptr}, {0, "#cc99ff", nullptr},
+        {0, "#008000", nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, "#333399", nullptr}, {0, "#ffff7f", nullptr}, {0, "#ffff7f", nullptr},
+        {0, "#000066", nullptr}}},
+    {"Project Builder", {
+        {0, nullptr, nullptr}, {0, "#891315", nullptr}, {0, "#236e25", nullptr}, {0, "#700f50", nullptr},
+        {0, "#808080", nullptr}, {0, nullptr, nullptr}, {0, "#683821", nullptr}, {0, nullptr, nullptr},
+        {0, "#700f50", nullptr}, {B, "#000000", nullptr}, {0, "#ffffff", "#ff0000"}, {0, "#ffff00", "#ff6600"},
+        {0, "#ff6600", nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, "#bfd8fa", nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, "#ffffe7", nullptr}, {0, "#000000", nullptr}, {0, "#a0a0a0", nullptr},
+        {0, "#f0f0f0", nullptr}}},
+    {"SlickEdit", {
+        {0, nullptr, nullptr}, {0, "#008080", nullptr}, {I, "#008000", nullptr}, {B, "#800080", nullptr},
+        {0, "#808080", nullptr}, {0, nullptr, nullptr}, {0, "#808000", nullptr}, {0, "#000000", nullptr},
+        {0, "#000080", nullptr}, {B, "#000000", nullptr}, {0, "#ffffff", "#ff0000"}, {0, "#ffff00", "#ff6600"},
+        {0, "#ff6600", nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, "#d0d0d0", nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr}, {0, nullptr, nullptr},
+        {0, nullptr, nullptr}, {0, "#ffffe7", nullptr}, {0, "#000000", nullptr}, {0, "#a0a0a0", nullptr},
+        {0, "#f0f0f0", nullptr}}},
     {"Dark", {
-        {0, "#d4d4d4", nullptr}, {0, "#ce9178", nullptr}, {I, "#6a9955", nullptr}, {B, "#569cd6", nullptr},
-        {0, "#9b9b9b", nullptr}, {0, "#808080", nullptr}, {0, "#c586c0", nullptr}, {0, "#b4b4b4", nullptr},
-        {0, "#4ec9b0", nullptr}, {0, "#dcdcaa", nullptr}, {B, "#ffffff", "#a31515"}, {B, "#000000", "#d7ba7d"},
-        {U, "#b5cea8", nullptr}, {B, "#608b4e", nullptr}, {0, "#9cdcfe", nullptr}, {0, "#d7ba7d", nullptr},
-        {0, "#9cdcfe", nullptr},
-        {0, "#1e1e1e", nullptr}, {0, "#264f78", nullptr}, {0, "#613214", nullptr}, {0, "#4b4b18", nullptr},
-        {0, "#333333", nullptr}, {0, "#3a3d41", nullptr}, {0, "#808080", nullptr}, {0, "#f44747", nullptr},
-        {0, "#2a2a2a", nullptr}, {0, "#aeafad", nullptr}, {0, "#f44747", nullptr}, {0, "#404040", nullptr}}},
-    {"Classic", {
-        {0, "#ffff00", nullptr}, {0, "#00ffff", nullptr}, {0, "#c0c0c0", nullptr}, {B, "#ffffff", nullptr},
-        {0, "#a0a0a0", nullptr}, {0, "#00ff00", nullptr}, {0, "#ff80ff", nullptr}, {0, "#ffff80", nullptr},
-        {0, "#80ff80", nullptr}, {0, "#ffffff", nullptr}, {B, "#ffffff", "#ff0000"}, {B, "#000080", "#ffff00"},
-        {U, "#ff8080", nullptr}, {B, "#80c0ff", nullptr}, {0, "#c0c0ff", nullptr}, {0, "#e0e0e0", nullptr},
-        {0, "#00ff80", nullptr},
-        {0, "#000080", nullptr}, {0, "#008080", nullptr}, {0, "#808000", nullptr}, {0, "#800000", nullptr},
-        {0, "#404080", nullptr}, {0, "#0000c0", nullptr}, {0, "#c0c0c0", nullptr}, {0, "#ff0000", nullptr},
-        {0, "#0000a0", nullptr}, {0, "#ffffff", nullptr}, {0, "#ff0000", nullptr}, {0, "#4040a0", nullptr}}},
-    {"High Contrast", {
-        {0, "#ffffff", nullptr}, {0, "#00ff00", nullptr}, {I, "#00ffff", nullptr}, {B, "#ffff00", nullptr},
-        {0, "#c0c0c0", nullptr}, {0, "#ff80ff", nullptr}, {B, "#ff8000", nullptr}, {0, "#ffffff", nullptr},
-        {0, "#80ffff", nullptr}, {0, "#ffffff", nullptr}, {B, "#000000", "#ff0000"}, {B, "#000000", "#ffff00"},
-        {U, "#ff8080", nullptr}, {B, "#00ffff", nullptr}, {0, "#80ff80", nullptr}, {0, "#ffff80", nullptr},
-        {0, "#ffff00", nullptr},
-        {0, "#000000", nullptr}, {0, "#0000ff", nullptr}, {0, "#808000", nullptr}, {0, "#008000", nullptr},
-        {0, "#404040", nullptr}, {0, "#004080", nullptr}, {0, "#ffffff", nullptr}, {0, "#ff0000", nullptr},
-        {0, "#202020", nullptr}, {0, "#ffffff", nullptr}, {0, "#ff0000", nullptr}, {0, "#808080", nullptr}}},
+        {0, nullptr, nullptr}, {0, "#b5cea8", nullptr}, {0, "#57a64a", nullptr}, {0, "#569cd6", nullptr},
+        {0, "#9b9b9b", nullptr}, {0, "#569cd6", nullptr}, {0, "#9b9b9b", nullptr}, {0, "#b4b4b4", nullptr},
+        {0, nullptr, nullptr}, {0, "#c8c8c8", nullptr}, {0, nullptr, "#aa0000"}, {0, nullptr, "#ff6600"},
+        {0, "#ff6600", nullptr}, {0, "#569cd6", nullptr}, {0, "#9b9b9b", nullptr}, {0, nullptr, nullptr},
+        {0, "#92caf4", nullptr}, {0, nullptr, nullptr}, {0, "#264f78", nullptr}, {0, "#773800", nullptr},
+        {0, "#0f0f0f", nullptr}, {0, "#0f0f0f", nullptr}, {0, "#0e4583", nullptr}, {0, "#569cd6", nullptr},
+        {0, "#aa0000", nullptr}, {0, "#0f0f0f", nullptr}, {0, "#757575", nullptr}, {0, "#757575", nullptr},
+        {0, "#31363b", nullptr}}},
+    {"Green", {
+        {0, "#00f000", nullptr}, {0, "#00ce00", nullptr}, {0, "#00a600", nullptr}, {0, "#009c00", nullptr},
+        {0, "#009b00", nullptr}, {0, "#009c00", nullptr}, {0, "#009b00", nullptr}, {0, "#00b400", nullptr},
+        {0, nullptr, nullptr}, {0, "#00c800", nullptr}, {0, nullptr, "#000000"}, {0, nullptr, "#006600"},
+        {0, "#006600", nullptr}, {0, "#009c00", nullptr}, {0, "#009b00", nullptr}, {0, nullptr, nullptr},
+        {0, "#00ca00", nullptr}, {0, nullptr, nullptr}, {0, "#004f00", nullptr}, {0, "#003800", nullptr},
+        {0, "#000f00", nullptr}, {0, "#000f00", nullptr}, {0, "#004500", nullptr}, {0, "#009c00", nullptr},
+        {0, "#000000", nullptr}, {0, "#000f00", nullptr}, {0, "#007500", nullptr}, {0, "#007500", nullptr},
+        {0, "#003300", nullptr}}},
 };
 // clang-format on
 
@@ -99,52 +151,6 @@ const BuiltinColorScheme builtinColorSchemes[] = {
 QColor builtinColor(const char* name)
 {
     return name ? QColor(QLatin1String(name)) : QColor();
-}
-
-QString colorSchemeColorText(const QColor& color)
-{
-    return color.isValid() ? color.name() : QStringLiteral("Automatic");
-}
-
-// "Automatic" or "#" followed by six hexadecimal digits.
-bool parseColorSchemeColor(const QString& text, QColor& color)
-{
-    if (text == QLatin1String("Automatic")) {
-        color = QColor();
-        return true;
-    }
-    if (text.size() != 7 || text.at(0) != QLatin1Char('#'))
-        return false;
-    QRgb rgb = 0;
-    for (int i = 1; i < 7; ++i) {
-        const ushort c = text.at(i).unicode();
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        if (digit < 0)
-            return false;
-        rgb = rgb << 4 | QRgb(digit);
-    }
-    color = QColor::fromRgb(rgb);
-    return true;
-}
-
-bool parseColorSchemeEntry(const QString& item, ColorSchemeEntry& entry)
-{
-    const QVector<QStringRef> fields = item.splitRef(QLatin1Char(','));
-    if (fields.size() != 3)
-        return false;
-    // Bold, italic and underline: 0 to 7.
-    const QStringRef flags = fields.at(0).trimmed();
-    if (flags.size() != 1 || flags.at(0) < QLatin1Char('0') || flags.at(0) > QLatin1Char('7'))
-        return false;
-    entry.flags = flags.at(0).unicode() - '0';
-    return parseColorSchemeColor(fields.at(1).trimmed().toString(), entry.foreground) &&
-           parseColorSchemeColor(fields.at(2).trimmed().toString(), entry.background);
 }
 
 } // namespace
@@ -176,6 +182,20 @@ const QList<ColorScheme>& defineColorSchemes()
     return schemes;
 }
 
+QString colourToText(const QColor& colour)
+{
+    return colour.isValid() ? colour.name() : QStringLiteral("Automatic");
+}
+
+QColor colourFromText(const QString& text)
+{
+    if (text == QLatin1String("Automatic"))
+        return QColor();
+    const QColor colour(text);
+    // The stored form keeps no alpha; an opaque colour reads back the same.
+    return colour.isValid() ? QColor::fromRgb(colour.rgb()) : QColor();
+}
+
 QStringList colorSchemeToList(const ColorScheme& scheme)
 {
     QStringList items;
@@ -184,19 +204,33 @@ QStringList colorSchemeToList(const ColorScheme& scheme)
     for (const ColorSchemeEntry& entry : scheme.entries)
         items.append(QStringLiteral("%1,%2,%3")
                          .arg(entry.flags)
-                         .arg(colorSchemeColorText(entry.foreground), colorSchemeColorText(entry.background)));
+                         .arg(colourToText(entry.foreground), colourToText(entry.background)));
     return items;
 }
 
 ColorScheme parseColorScheme(const QStringList& items)
 {
-    if (items.size() != ColorScheme::entryCount + 1)
-        return defineColorSchemes().first();
+    const ColorScheme& standard = defineColorSchemes().first();
+    // Nothing stored reads as a list of one empty item.
+    if (items.isEmpty() || (items.size() == 1 && items.first().isEmpty()))
+        return standard;
     ColorScheme scheme;
     scheme.name = items.first();
     for (int i = 0; i < ColorScheme::entryCount; ++i) {
-        if (!parseColorSchemeEntry(items.at(i + 1), scheme.entries[i]))
-            return defineColorSchemes().first();
+        const QStringList parts =
+            i + 1 < items.size() ? items.at(i + 1).split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList();
+        if (parts.isEmpty()) {
+            scheme.entries[i] = standard.entries[i];
+            continue;
+        }
+        ColorSchemeEntry& entry = scheme.entries[i];
+        // Bold, italic and underline; other bits name no font.
+        entry.flags = parts.at(0).trimmed().toInt() &
+                      (ColorSchemeEntry::Bold | ColorSchemeEntry::Italic | ColorSchemeEntry::Underline);
+        if (parts.size() > 1)
+            entry.foreground = colourFromText(parts.at(1).trimmed());
+        if (parts.size() > 2)
+            entry.background = colourFromText(parts.at(2).trimmed());
     }
     return scheme;
 }

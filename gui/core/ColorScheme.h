@@ -75,10 +75,21 @@ struct ColorScheme {
 // The built-in schemes in their fixed order; the first is the default.
 const QList<ColorScheme>& defineColorSchemes();
 
+// "#rrggbb", or "Automatic" for an invalid colour.
+QString colourToText(const QColor& colour);
+// "Automatic" and texts that name no colour give an invalid colour; any
+// other text the opaque colour of that name.
+QColor colourFromText(const QString& text);
+
 // The scheme name followed by one "%1,%2,%3" item per entry: the flags in
-// decimal, the foreground and the background as "#rrggbb" or "Automatic".
+// decimal, the foreground and the background as colourToText writes them.
 QStringList colorSchemeToList(const ColorScheme& scheme);
 
-// The scheme of such a list; a list that does not parse (wrong item count,
-// bad fields) gives the first built-in scheme.
+// The scheme of such a list. An empty list, or one of a single empty item
+// (nothing stored), gives the first built-in scheme;
+// otherwise the first item is the name and item i + 1 gives entry i, split
+// at "," without empty parts: the flags (a number, only the three style
+// bits kept), the foreground and the background. An entry whose item is
+// missing or empty takes the first built-in scheme's entry; a colour whose
+// part is missing stays automatic. Items after the 29th entry are ignored.
 ColorScheme parseColorScheme(const QStringList& items);

@@ -70,6 +70,13 @@ cp "$src"/tests/fuzz/seeds/target_io/* "$out/target_io/"
 mkdir -p "$out/binary_file"
 cp "$src"/tests/fuzz/seeds/binary_file/* "$out/binary_file/"
 
+# Editing operations on a byte file and on a diagram (layouts in
+# BinaryEditHarness.h and ShapeModelHarness.h).
+for kind in binaryedit shapemodel; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
+
 # Builder call lists (layout in value_tree_fuzz.cpp).
 mkdir -p "$out/value_tree"
 cp "$src"/tests/fuzz/seeds/value_tree/* "$out/value_tree/"
@@ -255,6 +262,11 @@ for word in hello GPIOx "don't" param naive Interrupt; do
     printf '%s' "$word" > "$out/spelling/$word"
 done
 copy xmlchecker 65536 '*.svd' '*.xml'
+# Edit scripts: any bytes decode into operations; pieces of C headers serve.
+mkdir -p "$out/edit_script"
+for file in core_cm0.h core_cm3.h core_cm4.h; do
+    head -c 1024 "$cube/Drivers/CMSIS/Include/$file" > "$out/edit_script/$file"
+done
 # The code-index protocol: replies (an opcode selector byte, then the block
 # from int A on) and requests (a flags byte, then the block) of a small unit,
 # as tests/editor/clang/ClangFuzzHarness.h lays them out.
@@ -273,4 +285,14 @@ cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_list/"
 for kind in history_store single_instance; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
+
+# Two texts for the line-difference engine: a flags byte, the split byte (where
+# the rest divides, in 255ths: here the middle) and two versions of one CMSIS
+# header from the corpus, each cut to 4 KiB.
+mkdir -p "$out/linediff"
+for name in core_cmFunc.h core_cmInstr.h cmsis_gcc.h core_cm0.h; do
+    versions=$(find "$corpus/cdt-projects" -type f -name "$name" 2>/dev/null | sort | head -2)
+    [ "$(echo "$versions" | wc -l)" -eq 2 ] || continue
+    { printf '\000\200'; for version in $versions; do head -c 4096 "$version"; done; } >"$out/linediff/$name"
 done

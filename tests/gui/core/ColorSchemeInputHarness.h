@@ -2,9 +2,9 @@
 
 // The colour-scheme reader on one outside input (a stored setting text),
 // shared by the fuzz target and the mutation test. Answers false when the
-// reader broke one of its promises: every result has valid flags, a text that
-// does not parse gives the first built-in scheme, and a parsed scheme written
-// again reads back the same.
+// reader broke one of its promises: every result has valid flags, an empty
+// text gives the first built-in scheme, any other list keeps its first item
+// as the name, and a scheme written again reads back the same.
 
 #include "gui/core/ColorScheme.h"
 #include "project/options/EscapedList.h"
@@ -22,10 +22,8 @@ inline bool runColorSchemeInput(const QByteArray& input)
     const QStringList written = colorSchemeToList(scheme);
     if (written.size() != ColorScheme::entryCount + 1)
         return false;
-    // Only a list of the name and 29 items can parse; a parsed one keeps its name.
-    if (items.size() != written.size() && scheme != defineColorSchemes().first())
-        return false;
-    if (scheme != defineColorSchemes().first() && written.first() != items.first())
+    const bool nothingStored = items.isEmpty() || (items.size() == 1 && items.first().isEmpty());
+    if (nothingStored ? scheme != defineColorSchemes().first() : scheme.name != items.first())
         return false;
     return parseColorScheme(splitEscapedList(joinEscapedList(written), true)) == scheme;
 }

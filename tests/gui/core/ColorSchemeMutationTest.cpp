@@ -34,7 +34,7 @@ const char* const kColorSchemeMutationTokens[] = {";",
                                                   "0,Automatic,Automatic;",
                                                   "5,#000000,#ffffff;"};
 
-TEST(ColorSchemeMutation, MutatedTextsFallBackOrReadBackTheSame)
+TEST(ColorSchemeMutation, MutatedTextsKeepTheirPromises)
 {
     std::vector<QByteArray> seeds;
     for (const ColorScheme& scheme : defineColorSchemes())
@@ -58,7 +58,7 @@ TEST(ColorSchemeMutation, MutatedTextsFallBackOrReadBackTheSame)
                 ++parsed;
         }
     }
-    // The mutants reach both the fallback and the parsed road.
+    // The mutants reach schemes of their own, not only the fallback.
     EXPECT_GT(parsed, 0);
 }
 

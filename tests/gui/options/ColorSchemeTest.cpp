@@ -40,17 +40,17 @@ void pickFromMenu(ColorToolButton* button, const QString& text)
     ADD_FAILURE() << "no menu item " << text.toStdString();
 }
 
-TEST(ColorScheme, BuiltinSchemesAreCompleteAndReadBackTheSame)
+TEST(ColorScheme, BuiltinSchemesAreTheTenInOrderAndReadBackTheSame)
 {
     const QList<ColorScheme>& schemes = defineColorSchemes();
-    ASSERT_GE(schemes.size(), 2);
-    EXPECT_EQ(schemes.first().name, QStringLiteral("Default"));
-    EXPECT_EQ(schemes.first().entries[ColorScheme::Background].foreground, QColor(Qt::white));
-    const QRegularExpression item(QStringLiteral("^[0-7],(#[0-9a-f]{6}|Automatic),(#[0-9a-f]{6}|Automatic)$"));
     QStringList names;
-    for (const ColorScheme& scheme : schemes) {
-        EXPECT_FALSE(names.contains(scheme.name)) << scheme.name.toStdString();
+    for (const ColorScheme& scheme : schemes)
         names.append(scheme.name);
+    EXPECT_EQ(names,
+              QStringList({"Halvenstok Standard", "Halvenstok Dark", "Halvenstok High Contrast", "Microsoft Visual C++",
+                           "Borland C++Builder", "Borland C++ 3.x", "Project Builder", "SlickEdit", "Dark", "Green"}));
+    const QRegularExpression item(QStringLiteral("^[0-7],(#[0-9a-f]{6}|Automatic),(#[0-9a-f]{6}|Automatic)$"));
+    for (const ColorScheme& scheme : schemes) {
         const QStringList list = colorSchemeToList(scheme);
         ASSERT_EQ(list.size(), 30);
         EXPECT_EQ(list.first(), scheme.name);
@@ -58,10 +58,16 @@ TEST(ColorScheme, BuiltinSchemesAreCompleteAndReadBackTheSame)
             EXPECT_TRUE(item.match(list.at(i)).hasMatch()) << list.at(i).toStdString();
         EXPECT_EQ(parseColorScheme(list), scheme);
         EXPECT_EQ(parseColorScheme(splitEscapedList(storedText(scheme), true)), scheme);
-        // Every scheme gives the text and the background a colour of its own.
-        EXPECT_TRUE(scheme.entries[ColorScheme::Text].foreground.isValid());
-        EXPECT_TRUE(scheme.entries[ColorScheme::Background].foreground.isValid());
     }
+    // A few cells of the tables: unset colours stay automatic.
+    const ColorScheme& standard = schemes.at(0);
+    EXPECT_FALSE(standard.entries[ColorScheme::Text].foreground.isValid());
+    EXPECT_EQ(standard.entries[ColorScheme::Keyword], (ColorSchemeEntry{1, QColor(0, 0, 0x80), QColor()}));
+    EXPECT_EQ(standard.entries[ColorScheme::Function], (ColorSchemeEntry{1, QColor(), QColor()}));
+    EXPECT_EQ(standard.entries[ColorScheme::XmlAttribute], (ColorSchemeEntry{2, QColor(0, 0x80, 0), QColor()}));
+    EXPECT_EQ(schemes.at(1).entries[ColorScheme::Background].foreground, QColor(0x1a, 0x1a, 0x1a));
+    EXPECT_EQ(schemes.at(9).entries[ColorScheme::Fixme], (ColorSchemeEntry{0, QColor(), QColor(0, 0, 0)}));
+    EXPECT_EQ(schemes.at(5).entries[ColorScheme::Guide].foreground, QColor(0, 0, 0x66));
     EXPECT_EQ(ColorScheme::label(0), QStringLiteral("Text"));
     EXPECT_EQ(ColorScheme::label(15), QStringLiteral("DocGen Code/Verbatim"));
     EXPECT_EQ(ColorScheme::label(17), QStringLiteral("Background"));
@@ -83,50 +89,62 @@ TEST(ColorScheme, StoredFormKeepsNamesAutomaticColoursAndFlags)
     const ColorScheme back = parseColorScheme(splitEscapedList(storedText(scheme), true));
     EXPECT_EQ(back, scheme);
     EXPECT_FALSE(back.entries[ColorScheme::Guide].foreground.isValid());
-
-    // Upper-case digits and blanks around fields are read too.
-    QStringList loose = list;
-    loose[1] = QStringLiteral(" 3 , #ABCDEF ,Automatic");
-    const ColorScheme looseScheme = parseColorScheme(loose);
-    EXPECT_EQ(looseScheme.name, scheme.name);
-    EXPECT_EQ(looseScheme.entries[0].flags, 3);
-    EXPECT_EQ(looseScheme.entries[0].foreground, QColor(0xab, 0xcd, 0xef));
+    EXPECT_EQ(colourToText(QColor()), QStringLiteral("Automatic"));
+    EXPECT_EQ(colourToText(QColor(1, 2, 3)), QStringLiteral("#010203"));
 }
 
-TEST(ColorScheme, TextsThatDoNotParseGiveTheFirstBuiltinScheme)
+TEST(ColorScheme, ListsKeepTheirNameAndTakeMissingEntriesFromTheStandardScheme)
 {
-    const ColorScheme& first = defineColorSchemes().first();
-    QStringList good = colorSchemeToList(defineColorSchemes().last());
-    ASSERT_EQ(parseColorScheme(good), defineColorSchemes().last());
+    const ColorScheme& standard = defineColorSchemes().first();
+    const ColorScheme& other = defineColorSchemes().at(3);
+    EXPECT_EQ(parseColorScheme({}), standard);
+
+    ColorScheme nameOnly = parseColorScheme({QStringLiteral("Mine")});
+    EXPECT_EQ(nameOnly.name, QStringLiteral("Mine"));
+    nameOnly.name = standard.name;
+    EXPECT_EQ(nameOnly, standard);
+
+    // A list of 10 items: the name and entries 0 to 8 of its own.
+    const ColorScheme ten = parseColorScheme(colorSchemeToList(other).mid(0, 10));
+    EXPECT_EQ(ten.name, other.name);
+    for (int i = 0; i < ColorScheme::entryCount; ++i)
+        EXPECT_EQ(ten.entries[i], i < 9 ? other.entries[i] : standard.entries[i]) << i;
+
+    // Items past the 29th entry are ignored, however many.
+    QStringList many = colorSchemeToList(other);
+    while (many.size() < 10000)
+        many.append(QStringLiteral("7,#ffffff,#ffffff"));
+    EXPECT_EQ(parseColorScheme(many), other);
 
     const struct {
-        const char* what;
-        int index; // item replaced; -1 for the whole list
         const char* item;
+        ColorSchemeEntry entry;
     } cases[] = {
-        {"flags past 7", 1, "8,#000000,#ffffff"},
-        {"negative flags", 2, "-1,#000000,#ffffff"},
-        {"two-digit flags", 2, "01,#000000,#ffffff"},
-        {"no flags", 3, ",#000000,#ffffff"},
-        {"short colour", 4, "0,#00000,#ffffff"},
-        {"long colour", 5, "0,#0000000,#ffffff"},
-        {"not hexadecimal", 6, "0,#00000g,#ffffff"},
-        {"colour name", 7, "0,red,#ffffff"},
-        {"other case of Automatic", 8, "0,automatic,Automatic"},
-        {"two fields", 29, "0,#000000"},
-        {"four fields", 29, "0,#000000,#ffffff,#ffffff"},
-        {"empty item", 10, ""},
+        {"0,Automatic,#ff0000", {0, QColor(), QColor(0xff, 0, 0)}},
+        {" 3 , #ABCDEF ,Automatic", {3, QColor(0xab, 0xcd, 0xef), QColor()}},
+        {"1,#102030", {1, QColor(0x10, 0x20, 0x30), QColor()}},
+        {"2", {2, QColor(), QColor()}},
+        {",,4,,#000001,,", {4, QColor(0, 0, 1), QColor()}},
+        {"bold,red,Automatic", {0, QColor(0xff, 0, 0), QColor()}},
+        {"9,#000000,#ffffff", {1, QColor(0, 0, 0), QColor(0xff, 0xff, 0xff)}},
+        {"-1,#000000,#ffffff", {7, QColor(0, 0, 0), QColor(0xff, 0xff, 0xff)}},
+        {"0,automatic,nocolour", {0, QColor(), QColor()}},
+        {"0,#80ff0000,#00000g", {0, QColor(0xff, 0, 0), QColor()}},
+        {"0,#000000,#ffffff,#123456", {0, QColor(0, 0, 0), QColor(0xff, 0xff, 0xff)}},
     };
     for (const auto& test : cases) {
-        QStringList list = good;
-        list[test.index] = QString::fromUtf8(test.item);
-        EXPECT_EQ(parseColorScheme(list), first) << test.what;
+        QStringList list = colorSchemeToList(other);
+        list[1 + ColorScheme::Comment] = QString::fromUtf8(test.item);
+        const ColorScheme read = parseColorScheme(list);
+        EXPECT_EQ(read.entries[ColorScheme::Comment], test.entry) << test.item;
+        EXPECT_EQ(read.entries[ColorScheme::Keyword], other.entries[ColorScheme::Keyword]) << test.item;
     }
-    EXPECT_EQ(parseColorScheme({}), first);
-    EXPECT_EQ(parseColorScheme({QString()}), first);
-    EXPECT_EQ(parseColorScheme(good.mid(0, 29)), first) << "28 entries";
-    EXPECT_EQ(parseColorScheme(good + QStringList{QStringLiteral("0,#000000,#000000")}), first) << "30 entries";
-    EXPECT_EQ(parseColorScheme(splitEscapedList(QStringLiteral("garbage;;\\"), true)), first);
+    // An empty item or one of commas only takes the standard entry.
+    for (const char* item : {"", ",,,"}) {
+        QStringList list = colorSchemeToList(other);
+        list[1 + ColorScheme::Comment] = QString::fromUtf8(item);
+        EXPECT_EQ(parseColorScheme(list).entries[ColorScheme::Comment], standard.entries[ColorScheme::Comment]);
+    }
 }
 
 TEST(ColorToolButton, ShowsItsColourAndReportsOnlyTheUsersPicks)
@@ -346,35 +364,37 @@ TEST_F(ColorSchemeOptionsTest, EditedRowsChangeOnlyTheirFieldsAndKeepTheSchemeNa
     EXPECT_TRUE(again.rows()[ColorScheme::Keyword].underline->isChecked());
 }
 
-TEST_F(ColorSchemeOptionsTest, UnshownPageWritesItsSchemeAndBadTextsFallBack)
+TEST_F(ColorSchemeOptionsTest, UnshownPageWritesItsSchemeAndShortTextsTakeStandardEntries)
 {
+    const ColorScheme& standard = defineColorSchemes().first();
+    const ColorScheme& dark = defineColorSchemes().at(1);
+    ColorScheme named = standard;
+    named.name = QStringLiteral("not a scheme");
+    ColorScheme shortened = dark;
+    shortened.entries[ColorScheme::Guide] = standard.entries[ColorScheme::Guide];
     const struct {
         const char* what;
         QString text;
         int comboIndex;
+        ColorScheme scheme;
     } cases[] = {
-        {"garbage", QStringLiteral("not a scheme"), 0},
-        {"one entry short", storedText(defineColorSchemes().at(1)).section(QLatin1Char(';'), 0, 28), 0},
-        {"unknown name",
-         QString(storedText(defineColorSchemes().at(1)))
-             .replace(0, defineColorSchemes().at(1).name.size(), QStringLiteral("Gone")),
-         -1},
+        {"a name only", QStringLiteral("not a scheme"), -1, named},
+        {"one entry short", storedText(dark).section(QLatin1Char(';'), 0, 28), 1, shortened},
+        {"nothing stored", QString(), 0, standard},
     };
     for (const auto& test : cases) {
         setting()->setValue(test.text);
         EditorColorSchemeOptions page(nullptr);
         page.initializeWidget();
         EXPECT_EQ(page.schemeCombo()->currentIndex(), test.comboIndex) << test.what;
-        if (test.comboIndex == 0) {
-            EXPECT_EQ(page.workingScheme(), defineColorSchemes().first()) << test.what;
-        }
+        EXPECT_EQ(page.workingScheme(), test.scheme) << test.what;
     }
 
     // OK on a dialog whose page was never shown stores the working scheme.
     setting()->setValue(QStringLiteral("not a scheme"));
     EditorColorSchemeOptions page(nullptr);
     page.acceptValue();
-    EXPECT_EQ(setting()->value(), storedText(defineColorSchemes().first()));
+    EXPECT_EQ(setting()->value(), storedText(named));
 }
 
 } // namespace

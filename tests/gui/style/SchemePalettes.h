@@ -2,9 +2,10 @@
 
 // The palettes the windowed environment is seen in: the application's own,
 // and one per built-in colour scheme with that scheme's text on its
-// background.
+// background (an automatic colour keeps the application's).
 
 #include "gui/core/ColorScheme.h"
+#include "gui/style/RezovoLinearGradient.h"
 
 #include <QApplication>
 #include <QList>
@@ -14,6 +15,9 @@
 struct SchemePalette {
     QString name;
     QPalette palette;
+    // The contrast readable text keeps: 4.5, or the scheme's own text on its
+    // background where the scheme chose less.
+    double readable = 4.5;
 };
 
 inline QList<SchemePalette> schemePalettes()
@@ -21,13 +25,17 @@ inline QList<SchemePalette> schemePalettes()
     QList<SchemePalette> palettes{{QStringLiteral("Application"), QApplication::palette()}};
     for (const ColorScheme& scheme : defineColorSchemes()) {
         QPalette palette = QApplication::palette();
-        const QColor text = scheme.entries[ColorScheme::Text].foreground;
-        const QColor background = scheme.entries[ColorScheme::Background].foreground;
+        QColor text = scheme.entries[ColorScheme::Text].foreground;
+        QColor background = scheme.entries[ColorScheme::Background].foreground;
+        if (!text.isValid())
+            text = palette.color(QPalette::Text);
+        if (!background.isValid())
+            background = palette.color(QPalette::Base);
         for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::AlternateBase, QPalette::Button})
             palette.setColor(role, background);
         for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
             palette.setColor(role, text);
-        palettes.append({scheme.name, palette});
+        palettes.append({scheme.name, palette, qMin(4.5, contrastRatio(text, background))});
     }
     return palettes;
 }

@@ -169,7 +169,11 @@ TEST(RezovoMessageBox, ClosingKeysAndTheBand)
         QTest::qWait(150);
         EXPECT_FALSE(box.isVisible());
         EXPECT_EQ(box.result(), 3);
+        // Escape is a shortcut of the active window: whatever an earlier test
+        // left active must not have it.
         box.show();
+        QApplication::setActiveWindow(&box);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
         QTest::keyClick(&box, Qt::Key_Escape);
         QTest::qWait(150);
         EXPECT_EQ(box.result(), 4);

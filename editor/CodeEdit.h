@@ -1,0 +1,645 @@
+#pragma once
+
+// CodeEdit: the environment's one text-editing widget. It keeps a document
+// of lines, a caret and a stream or block selection, runs every command as an
+// edit step that becomes one undo transaction, and reads its options from the
+// environment settings.
+
+#include "CodeEditBuffer.h"
+#include "CodeEditUndo.h"
+#include "EditorColorScheme.h"
+
+#include "app/services/CodeDocument.h"
+#include "gui/core/ToolkitInterfaces.h"
+
+#include <QColor>
+#include <QFile>
+#include <QFont>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QRegExp>
+#include <QTime>
+#include <QTimer>
+#include <QWidget>
+
+class CodeEditParser;
+class CodeEditTip;
+class CodeSyntaxChecker;
+class Q3Frame;
+class QPixmap;
+class QScrollBar;
+class RezovoPopupMenu;
+class RezovoScrollBar;
+class RezovoSlider;
+
+// Bits of the flags passed to beginEdit and endEdit.
+enum EditFlag {
+    EditRepaintAll = 0x002,
+    EditExtendSelection = 0x008,
+    EditClearSelection = 0x010,
+    EditKeepView = 0x020,
+    EditNoFinished = 0x040,
+    EditScrolled = 0x080,
+    EditCentreFar = 0x200,
+    EditClosePopup = 0x400,
+    EditClearColumnSelection = 0x800
+};
+
+enum SelectionMode { StreamSelection = 0, BlockSelection = 1 };
+
+// The options of one editor that mirror settings.
+struct CodeEditOptions {
+    int mateMatchingMode = 2;
+    bool mateMatchOffScreen = true;
+    int overwriteCaretStyle = 5;
+    int insertCaretStyle = 6;
+    int undoMode = 1;
+    int lineNumberMode = 0;
+    int diagnosticIcons = 0;
+    bool useTabs = true;
+    int tabSize = 2;
+    int indentMode = 1;
+    int indentSize = 2;
+    bool indentOpenBrace = true;
+    bool indentCloseBrace = true;
+    int contextLines = 40;
+    bool ibeamCursor = true;
+    bool hideCursorWhenTyping = false;
+    bool showHorizontalScrollBar = true;
+    bool showVerticalScrollBar = true;
+    bool virtualSpace = false;
+    bool editReadOnly = false;
+    bool tabIndentsPreprocessor = true;
+    QStringList keywords;
+    QList<int> columnGuides;
+    int defaultLineEnding = 1;
+};
+
+// n copies of c; empty for n < 1.
+QString repeatedCharacter(QChar c, int n);
+// The number of white-space characters the text starts with.
+int leadingSpaceCount(const QString& text);
+
+// A letter, a digit or "_": the characters of words for moving and deleting.
+bool isWordCharacter(QChar c);
+
+// Caret style bits of a style text: 2 with "Vertical", else 1 with "Block",
+// else 0; plus 4 with "Blinking".
+int caretStyleFromText(const QString& text);
+
+// The matched delimiters the painter outlines: their colour, positions and
+// display positions (start and end of each delimiter character).
+struct CodeEditDelimiterMatch {
+    QColor colour;
+    CodeBufferPosition first = CodeBufferPosition::none();
+    CodeBufferPosition second = CodeBufferPosition::none();
+    CodeBufferPosition firstStart, firstEnd, secondStart, secondEnd;
+};
+
+// An inclusive range of lines.
+struct CodeEditLineRange {
+    int first = 0;
+    int last = 0;
+};
+
+// One record of a keyboard macro: a command code and, for typed text, its text.
+struct RecordedCommand {
+    int code = 0;
+    QString text;
+};
+
+class CodeEdit : public QWidget, public CodeDocument, public URLInterface {
+    Q_OBJECT
+    Q_PROPERTY(bool readOnly READ isReadOnly)
+    Q_PROPERTY(bool modified READ isModified)
+    Q_PROPERTY(bool canUndo READ canUndo)
+    Q_PROPERTY(bool canRedo READ canRedo)
+    Q_PROPERTY(bool canEdit READ canEdit)
+    Q_PROPERTY(bool canCheckSyntax READ canCheckSyntax)
+    Q_PROPERTY(bool canTidyDocument READ canTidyDocument)
+    Q_PROPERTY(bool isSaved READ isSaved)
+    Q_PROPERTY(bool canToggleBreakpointEnable READ canToggleBreakpointEnable)
+    Q_PROPERTY(int topLine READ topLine WRITE setTopLine)
+    Q_PROPERTY(int leftColumn READ leftColumn WRITE setLeftColumn)
+    Q_PROPERTY(bool selecting READ selecting)
+
+public:
+    // The name is not used: every editor is "$code-edit". flags is a raw
+    // window-flag word (0x100000 deletes the editor when it closes); kind 0
+    // is a document editor, 2 a disassembly view.
+    CodeEdit(QWidget* parent = nullptr, const char* name = nullptr, unsigned flags = 0, int editKind = 0);
+    ~CodeEdit() override;
+
+    // Edit and CodeDocument
+    QWidget* editWidget() override { return this; }
+    Path path() const override { return documentPath; }
+    int lineCount() const override { return document.lineCount(); }
+    bool isModified() const override;
+    // Files are written by the file commands; an editor without them saves nothing.
+    bool save() override { return false; }
+    bool close(bool force) override;
+    using QWidget::close;
+    int editorKind() const override { return kind; }
+    bool hasOwnFile() const override { return documentHasFile; }
+    bool isClosing() const override { return closed; }
+    QString codecName() const override { return textCodecName; }
+    QStringList undoNames() const override;
+    QStringList redoNames() const override;
+    bool overwriteMode() const override { return globalOverwriteMode; }
+    // 1-based lines, as the session file keeps them.
+    int caretLine() const override { return caret.line + 1; }
+    int caretColumn() const override { return caret.column; }
+    int firstVisibleLine() const override { return m_topLine + 1; }
+    int firstVisibleColumn() const override { return m_leftColumn; }
+    void setFirstVisibleLine(int line) override { setTopLine(line - 1); }
+    void setFirstVisibleColumn(int column) override { setLeftColumn(column); }
+    // An edit step without flags or kind.
+    void beginEdit() override { beginEdit(0, 0); }
+    void endEdit() override { endEdit(0); }
+    // The state of a line of the document (1: none).
+    int breakpointState(int line) const override;
+
+    // URLInterface
+    Bookmark url() override { return caretBookmark(); }
+    Bookmark caretBookmark() const override;
+
+    // Edit steps.
+    void beginEdit(int flags, int transactionKind);
+    // Flags value << 9, kind 0.
+    void beginEdit(int value);
+    void endEdit(int flags);
+    int editLevel = 0;
+    int pendingEditFlags = 0;
+    CodeEditTransaction* openTransaction = nullptr;
+
+    // Caret and selection.
+    void setCaretPosition(CodeBufferPosition p, bool noClamp = false);
+    void setSelection(const CodeEditSelection& s, bool forceStream);
+    void setSelectionPosition(int index, const CodeBufferPosition& p);
+    void setSelectionMode(int mode) { selectionMode = mode; }
+    // Both ends valid.
+    bool hasSelection() const { return anchor.isValid() && end.isValid(); }
+    // A selection that is not a zero-width block.
+    bool selecting() const;
+    bool hasColumnSelection() const;
+    void clearColumnSelection();
+    // Drops the selection (anchor and end none, stream mode) and repaints.
+    void dropSelection();
+    CodeBufferPosition visualPosition(const CodeBufferPosition& p) const;
+    CodeBufferPosition characterPosition(const CodeBufferPosition& p) const;
+    QString selectedText() const;
+    // The selected text when it lies on one line (a zero-width block is no
+    // selection), else the word at the caret; usedWord tells which.
+    QString selectedTextOrWord(bool* usedWord = nullptr) const override;
+    QString blockText(const CodeBufferPosition& a, const CodeBufferPosition& b) const;
+    void updateSelectionHighlight();
+
+    // Keyboard macros: process-wide state; records only while recording.
+    static void recordCommand(int code);
+    static void recordCommand(int code, const QString& text);
+    static int macroRecorderState;
+    static QList<RecordedCommand> recordedCommands;
+
+    // Undo.
+    bool canUndo() const override { return !m_undoList.isEmpty(); }
+    bool canRedo() const override { return !m_redoList.isEmpty(); }
+    // Newest first: the head is the next to undo or redo.
+    const QList<CodeEditTransaction*>& undoList() const { return m_undoList; }
+    const QList<CodeEditTransaction*>& redoList() const { return m_redoList; }
+    void markSaved() override;
+    void clearUndoHistory();
+    void clearUndoList();
+    void clearRedoList();
+    // Primitives record into the open transaction.
+    void recordAction(CodeEditAction* action);
+    bool forcedModified = false;
+
+    // Primitives.
+    void materializePosition(CodeBufferPosition at);
+    void insertTextAt(CodeBufferPosition at, const QString& text, bool record);
+    void removeText(CodeBufferPosition from, CodeBufferPosition to, bool record);
+    void insertText(const QString& text);
+    void deleteSelection();
+    void insertTextInColumn(CodeBufferPosition at, int count, const QString& text, bool record);
+    void insertClipboardText(const QString& text);
+    void insertMultilineText(const QString& text) override;
+    void typeText(const QString& text);
+    void insertLinesAt(int firstLine, const QStringList& texts);
+    void replaceDocumentText(const QString& text, bool record);
+    void removeBlock(const CodeEditSelection& s, bool record);
+    void replaceBlock(const CodeBufferPosition& from, const CodeBufferPosition& to, const QString& text, bool record);
+    void widenWhitespace(bool useTabs, CodeBufferPosition at, int width, bool record);
+    QString makeWhitespace(bool useTabs, int tabSize, int width, int startColumn) const;
+    void insertWhitespaceAtCaret(int width);
+    void fillToCaret(const CodeBufferPosition& caretPosition);
+    int displayWidth(const QString& text, int startColumn) const;
+    int indentWidth(int line) const;
+    int editCount() const { return editCounter; }
+    // Whether a primitive recorded a change since the last call; clears it.
+    bool takeContentsChanged();
+    int editCounter = 0;
+    bool contentsChanged = true;
+
+    // Modes and properties.
+    bool isReadOnly() const override { return readOnlyMode != 0; }
+    bool canEdit() const override;
+    virtual void setReadOnly(int mode, bool force);
+    void setReadOnly(ModState mode, bool force) override { setReadOnly(int(mode), force); }
+    // Read only exactly when the file is not writable; a locked document stays locked.
+    void syncReadOnlyWithFile() override;
+    bool checkEditable();
+    void checkModifiedState();
+    bool isSaved() const;
+    bool hasFile() const { return documentHasFile; }
+    bool isOverwrite() const { return globalOverwriteMode; }
+    virtual bool canCheckSyntax() const { return syntaxChecker != nullptr; }
+    bool canTidyDocument() const;
+    bool canToggleBreakpointEnable();
+    // Hexadecimal digits of a target address, for the address column.
+    virtual int addressDigits() const { return 8; }
+    // The breakpoint state of a line (1: none); the debugger's layer knows more.
+    virtual int breakpointState(int line, CodeEditLine* record, bool* tracepoint);
+    void setIconGutterWidth(int width);
+    int iconGutterWidth() const { return gutterIconWidth; }
+    void setHighlightBookmarkedLines(int on) { highlightBookmarkedLines = on; }
+    int getHighlightBookmarkedLines() const { return highlightBookmarkedLines; }
+    void setHighlightBreakpointLines(int on) { highlightBreakpointLines = on; }
+    int getHighlightBreakpointLines() const { return highlightBreakpointLines; }
+    void setHighlightCursorLine(int on) { highlightCursorLine = on; }
+    int getHighlightCursorLine() const { return highlightCursorLine; }
+    void setHighlightSelectedText(bool on);
+    bool highlightSelectedText() const { return selectedTextHighlighted; }
+    void setInactiveCodeAlpha(int alpha) { inactiveCodeAlpha = alpha; }
+    int getInactiveCodeAlpha() const { return inactiveCodeAlpha; }
+    void setDragDropEditing(bool on);
+    static bool getDragDropEditing() { return dragDropEditing; }
+    static void setCutAction(int action) { globalCutAction = action; }
+    static int cutAction() { return globalCutAction; }
+    static void setCopyAction(int action) { globalCopyAction = action; }
+    static int copyAction() { return globalCopyAction; }
+    void setShowDiagnosticIcons(bool on);
+    bool getShowDiagnosticIcons() const { return showDiagnosticIcons; }
+    void setLineNumbering(int mode);
+    int lineNumbering() const { return lineNumberingMode; }
+    int highlightedLine() const { return executionLine; }
+    void requestRepaint();
+    virtual void selectWordAtCaret(bool extendOverSpaces);
+
+    // Geometry and the caret's drawing state.
+    int gutterWidth() const;
+    int textAreaWidth() const;
+    int textAreaHeight() const;
+    double columnX(const CodeBufferPosition& display, double* cellWidth = nullptr);
+    int lineY(int line) const { return (line - m_topLine) * lineHeight; }
+    bool isLineVisible(int line) const { return line >= m_topLine && line < m_topLine + visibleLines; }
+    bool isLineVisible(const CodeBufferPosition& p) const { return isLineVisible(p.line); }
+    bool setCaretShown(bool on);
+    bool isCaretShown() const { return caretShown; }
+    int caretStyle() const;
+    bool isLineSkipped(int line) const;
+
+    // Movement helpers.
+    int topLine() const { return m_topLine; }
+    int leftColumn() const { return m_leftColumn; }
+    QChar characterAt(const CodeBufferPosition& p) const;
+    QChar characterAtCaret() const { return characterAt(caret); }
+    QChar characterBeforeCaret() const;
+    bool isCaretAtStart() const { return caret == CodeBufferPosition(0, 0); }
+    CodeBufferPosition caretLinePosition(int column) const { return CodeBufferPosition(caret.line, column); }
+    CodeBufferPosition caretLineEnd(int extra) const;
+    int takeCommandArgument();
+    bool isAtTop() const { return m_topLine == 0; }
+    bool isAtBottom() const { return m_topLine >= document.lineCount() - visibleLines - 1; }
+    QString textBetween(const CodeBufferPosition& from, const CodeBufferPosition& to) const
+    {
+        return document.text(from, to);
+    }
+    bool hasGotoExpression() const;
+    void clearGotoExpression();
+    void setGotoExpression(const QRegExp& e, bool wholeWord);
+    void setGotoText(const QString& text, bool wholeWord, bool greedy);
+    void moveLineUp(int flags);
+    void moveLineDown(int flags);
+    void movePageUp(int flags);
+    void movePageDown(int flags);
+    void moveLineStartToggle(int flags);
+    void moveLineEnd(int flags);
+    void moveDocumentEnd(int flags);
+    void moveCharLeft(int flags);
+    void moveCharRight(int flags);
+    void moveWordLeft(int flags);
+    void moveWordRight(int flags);
+    void moveWordLeftEnd(int flags);
+    void ensureCaretVisible(bool centre = false);
+
+    // The document as a whole.
+    void setLines(const QStringList& lines) override;
+    QStringList textLines() const;
+    QString wordAtCaret() const;
+    void setParser(CodeEditParser* parser);
+    CodeEditParser* getParser() const { return parser; }
+    void setSyntaxChecker(CodeSyntaxChecker* checker);
+    CodeSyntaxChecker* getSyntaxChecker() const { return syntaxChecker; }
+    void setTitle(const QString& title) override { setWindowTitle(title); }
+    void setLineBookmark(int line, int fill);
+
+    // Delimiters and searching.
+    void findMatchingDelimiter(CodeBufferPosition* near, CodeBufferPosition* mate, bool limitToView, bool* found);
+    void gotoMatchingDelimiter(bool extend);
+    void updateDelimiterHighlight(QChar c);
+    bool isInComment(const CodeBufferPosition& p);
+    bool searchLines(QRegExp& expression, bool forward, int* column, int* line, int maxLines) const;
+
+    // Settings and fonts.
+    void applySettings();
+    void updateFontMetrics();
+    void layoutScrollBars();
+    virtual void setFont(const QFont& font);
+    // Chooses the language of the document's kind; the general settings
+    // apply until language support chooses more.
+    virtual void applyLanguageSettings() {}
+    void addTipLine(const QString& line);
+    // Asks for the tip at a widget point; language support shows one.
+    virtual void maybeTip(const QPoint& point) { (void)point; }
+    // The options' tab size, held between 1 and maximumTabSize.
+    int tabWidth() const;
+    static constexpr int maximumTabSize = 256;
+
+    QString keyBinding(int keyCode) const;
+    QList<QPair<int, QByteArray>> keyBindings;
+
+    // The document and its view.
+    CodeEditBuffer document;
+    CodeEditOptions options;
+    CodeEditParser* parser = nullptr;
+    CodeSyntaxChecker* syntaxChecker = nullptr;
+    int kind;
+    int readOnlyMode = 0;
+    Path documentPath;
+    bool documentHasFile = false;
+    bool lastModifiedState = false;
+
+    CodeBufferPosition caret = CodeBufferPosition(0, 0);
+    CodeBufferPosition anchor = CodeBufferPosition::none();
+    CodeBufferPosition end = CodeBufferPosition::none();
+    int selectionMode = StreamSelection;
+    int desiredColumn = 0;
+    CodeBufferPosition caretAtStepStart = CodeBufferPosition(0, 0);
+    bool caretNearTop = false;
+    bool caretNearBottom = false;
+    bool delimiterHighlightShown = false;
+    CodeEditDelimiterMatch delimiterMatch;
+    int commandArgument = 0;
+
+    int visibleLines = 1;
+    int lineHeight = 1;
+    int fontAscent = 0;
+    double spaceWidth = 1;
+    bool fixedPitch = true;
+    QFont textFont;
+    QFont styleFonts[8];
+    QFont printFont;
+    QFont lineNumberFont;
+    int digitWidth = 0;
+    bool textSizeChanged = false;
+    // The transient text-size popup while it is shown.
+    QPointer<RezovoSlider> textSizePopup;
+
+    bool caretShown = false;
+    bool caretPainted = false;
+    bool showWhitespace = false;
+    int gutterIconWidth = 30;
+    int highlightBookmarkedLines = 0;
+    int highlightBreakpointLines = 0;
+    int highlightCursorLine = 0;
+    bool selectedTextHighlighted = false;
+    int inactiveCodeAlpha = 40;
+    int lineNumberingMode = 0;
+    bool showDiagnosticIcons = false;
+    int executionLine = -1;
+    QRegExp gotoExpression;
+    bool gotoWholeWord = false;
+    QString tipText;
+    QList<CodeEditLineRange> skippedRanges;
+    QWidget* findDialog = nullptr;
+    QWidget* incrementalFindBar = nullptr;
+
+    bool modifierClickHandled = false;
+    bool mouseInside = false;
+    QPoint mousePressPoint;
+    bool dragMoved = false;
+    bool refreshAfterLoad = false;
+    bool suggestionsWereOpen = false;
+    bool suggestionsRequested = false;
+    QTime dragScrollTime;
+    int mouseSelectMode = 0;
+    CodeBufferPosition mouseSelectionStart = CodeBufferPosition(0, 0);
+    CodeBufferPosition mouseSelectionEnd = CodeBufferPosition(0, 0);
+    CodeBufferPosition dragStart = CodeBufferPosition(0, 0);
+    bool dragInProgress = false;
+    bool clickInMargin = false;
+    int wheelRemainder = 0;
+    QString textCodecName;
+    int byteOrderMark = 0;
+    int lineEndingMode = 3;
+    bool includeInCodeCompletion = false;
+    int loadedFileSize = -1;
+    bool closed = false;
+    QString alternatePathText;
+    Path alternateFilePath;
+    bool isAssemblyFile = false;
+    CodeBufferPosition completionRequestPosition = CodeBufferPosition(0, 0);
+    QRegExp lastFindExpression;
+    CodeEditTip* tipHelper = nullptr;
+    QFile autoRecoveryFile;
+    quint64 recoveryTransaction = 0;
+
+    QScrollBar* horizontalScrollBar = nullptr;
+    RezovoScrollBar* verticalScrollBar = nullptr;
+    Q3Frame* scrollCorner = nullptr;
+    RezovoPopupMenu* includeFilesMenu = nullptr;
+    RezovoPopupMenu* functionsMenu = nullptr;
+    RezovoPopupMenu* bookmarksMenu = nullptr;
+    RezovoPopupMenu* breakpointsMenu = nullptr;
+
+    QTimer autoRecoveryTimer;
+    QTimer mouseTickTimer;
+    QTimer suggestionsTimer;
+    QTimer skippedRangesTimer;
+    QTimer caretBlinkTimer;
+    QTimer completionPollTimer;
+
+    // Process-wide state of every editor.
+    static QList<CodeEdit*> allCodeEdits;
+    static CodeEdit* currentCodeEdit;
+    static QPixmap* marginIcons[11];
+    static QColor* bookmarkLineColour;
+    static QColor* breakpointLineColour;
+    static int globalCutAction;
+    static int globalCopyAction;
+    static int globalUndoMode;
+    static bool dragDropEditing;
+    static bool globalOverwriteMode;
+    static bool caretMarginsEnabled;
+    static int caretMarginTop;
+    static int caretMarginBottom;
+    static int caretMarginLeft;
+    static int caretMarginRight;
+
+public slots:
+    void undo() override;
+    void redo() override;
+    virtual void undoAll();
+    virtual void redoAll();
+    virtual void deleteForward();
+    virtual void deleteBack();
+
+    virtual void setTopLine(int line);
+    virtual void setLeftColumn(int column);
+    virtual void scrollWindow(int lines);
+    virtual void scrollUp();
+    virtual void scrollDown();
+    virtual void scrollTop();
+    virtual void scrollMiddle();
+    virtual void scrollBottom();
+    virtual void lineScrollUp();
+    virtual void lineScrollDown();
+    void moveCaretYToVisibleArea();
+    bool testCaretVisible(CodeBufferPosition pos, bool centre = false, bool test = true);
+    void caretOff();
+    void caretOn();
+
+    virtual void lineUp();
+    virtual void lineUpExtend();
+    virtual void lineUpBlockExtend();
+    virtual void lineUpChunk();
+    virtual void lineDown();
+    virtual void lineDownExtend();
+    virtual void lineDownBlockExtend();
+    virtual void lineDownChunk();
+    virtual void lineStartToggle();
+    virtual void lineStartToggleExtend();
+    virtual void lineStart();
+    virtual void lineStartFirstNonSpace();
+    virtual void textStart();
+    virtual void lineEnd();
+    virtual void lineEndExtend();
+    virtual void lineNextEnd();
+    virtual void limitCursor();
+    virtual void downLine();
+    virtual void pageUp();
+    virtual void pageUpExtend();
+    virtual void pageDown();
+    virtual void pageDownExtend();
+    void documentStart() override;
+    virtual void documentStartExtend();
+    virtual void documentEnd();
+    virtual void documentEndExtend();
+    virtual void topOfWindow();
+    virtual void topOfWindowExtend();
+    virtual void bottomOfWindow();
+    virtual void bottomOfWindowExtend();
+
+    virtual void charLeft();
+    virtual void charLeftNoWrap();
+    virtual void charLeftExtend();
+    virtual void charLeftBlockExtend();
+    virtual void charRight();
+    virtual void charRightNoWrap();
+    virtual void charRightExtend();
+    virtual void charRightBlockExtend();
+    virtual void wordLeft();
+    virtual void wordLeftExtend();
+    virtual void wordLeftEnd();
+    virtual void wordLeftEndExtend();
+    virtual void wordRight();
+    virtual void wordRightExtend();
+    virtual void wordRightEnd();
+    virtual void wordRightEndExtend();
+
+    virtual void selectAll();
+    virtual void selectLine();
+    virtual void selectWord();
+    void selectBlock();
+    virtual void matchDelimiter();
+    virtual void matchDelimiterExtend();
+    virtual void deleteWord();
+    virtual void deleteWordLeft();
+    virtual void deleteWordRight();
+    virtual void deleteLine();
+    virtual void deleteEndOfLine();
+    virtual void deleteStartOfLine();
+    virtual void deleteSentence();
+    void clear() override;
+
+    virtual void setOverwrite(bool on);
+    virtual void overwriteToggle();
+    virtual void setMarginsEnabled(bool on);
+    virtual void setTopMargin(int lines);
+    virtual void setBottomMargin(int lines);
+    virtual void setLeftMargin(int columns);
+    virtual void setRightMargin(int columns);
+    virtual void viewWhitespace();
+    virtual void toggleReadOnly();
+    virtual void tidyDocument();
+    virtual void help();
+    virtual void print() {}
+    void setText(const QString& text) override;
+    virtual void settingChanged(const QString& key);
+    void setFontSize(int pointSize);
+    void tieBraces(const QList<CodeEditSelection>& selections);
+
+protected slots:
+    virtual void linesChanged();
+    void blinkSlot();
+
+private slots:
+    void setNumberOfLinesChanged(int line, int delta);
+
+signals:
+    void finished();
+    void editorFocused();
+    void message(const QString& text);
+    void numberOfLinesChanged(int line, int delta);
+    void readOnlyFileEdit();
+    void help(const QString& word);
+    // Emitted by the tip operation of language support.
+    void dataTipRequested(CodeEdit* edit, int line, const QString& expression);
+    void marginTipRequested(CodeEdit* edit, int line);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    // Called when the editor loses the focus to another window.
+    virtual void focusLost() {}
+
+private:
+    void repaintAll();
+    void repaintLineStrip(int line);
+    void repaintGutter(int fromLine, int toLine);
+    void dropSelectionUnlessZeroWidth();
+    void dropZeroWidthBlock();
+    void addTransactionFor(int kind);
+    void commitTransaction();
+    void restartSkippedRangesTimer() { skippedRangesTimer.start(1000); }
+    void verticalMove(int direction, int flags);
+    void moveToFirstNonSpace(bool blankToEnd);
+    bool selectionIsPresent() const { return selecting(); }
+    void makeConnections();
+    void fillKeyBindings();
+    void createProcessWideObjects();
+    void moveByWindowEdge(int line, int flags);
+    void selectStreamAndDelete(const CodeBufferPosition& from, const CodeBufferPosition& to);
+
+    int m_topLine = 0;
+    int m_leftColumn = 0;
+    // Undo records are replayed with recording off, also for materialized text.
+    int playbackLevel = 0;
+    QList<CodeEditTransaction*> m_undoList;
+    QList<CodeEditTransaction*> m_redoList;
+    quint64 savedTransaction = 0;
+};

@@ -1,0 +1,41 @@
+#include "CodeEditorInstaller.h"
+
+#include "CodeEdit.h"
+
+#include "app/services/DocumentFactories.h"
+#include "app/services/Services.h"
+
+namespace {
+
+// Every code editor is named "$code-edit"; the window names the document by
+// its path and title instead.
+class TextDocumentFactory : public DocumentFactory {
+public:
+    Edit* createDocument(QWidget* parent, const QString& objectName) override
+    {
+        (void)objectName;
+        const unsigned deleteOnClose = 0x100000;
+        return new CodeEdit(parent, nullptr, deleteOnClose, CodeDocument::SourceEditor);
+    }
+};
+
+class CodeEditorServiceImpl : public CodeEditorService {
+public:
+    void restartSkippedRangeTimer(CodeDocument* editor, int milliseconds) override
+    {
+        if (auto* code = dynamic_cast<CodeEdit*>(editor))
+            code->skippedRangesTimer.start(milliseconds);
+    }
+    QString transactionName(int kind) const override { return CodeEditTransaction::kindDescription(kind); }
+};
+
+} // namespace
+
+void installCodeEditor(RezovoWindow* window)
+{
+    (void)window;
+    static TextDocumentFactory factory;
+    static CodeEditorServiceImpl service;
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), &factory);
+    services().setCodeEditor(&service);
+}

@@ -1,0 +1,28 @@
+#include "UtilityWindowsInstaller.h"
+
+#include "windows/binary/BinaryEdit.h"
+
+#include "app/services/DocumentFactories.h"
+
+namespace {
+
+// Untitled, empty binary editors that delete themselves when closed; the
+// main window loads the file into them.
+class BinaryEditFactory : public DocumentFactory {
+public:
+    Edit* createDocument(QWidget* parent, const QString& objectName) override
+    {
+        auto* editor = new BinaryEdit(parent, objectName.toLatin1().constData(), Qt::WindowFlags(), Path());
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        return editor;
+    }
+};
+
+} // namespace
+
+void installUtilityWindows(RezovoWindow* window)
+{
+    (void)window;
+    static BinaryEditFactory binaryEditFactory;
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Binary), &binaryEditFactory);
+}

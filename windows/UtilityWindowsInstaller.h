@@ -1,0 +1,8 @@
+#pragma once
+
+// The utility windows' part of start-up: registers the binary editor as the
+// main window's "binary" document kind.
+
+class RezovoWindow;
+
+void installUtilityWindows(RezovoWindow* window);

@@ -3,11 +3,14 @@
 
 #include "FakeMemoryDebugger.h"
 
+#include "app/services/Services.h"
+#include "app/services/SessionNames.h"
 #include "project/model/ProjectElement.h"
 #include "windows/debug/memory/FrameBufferWindow.h"
 #include "windows/debug/memory/MemoryImageFiles.h"
 #include "windows/debug/memory/MemoryWindow.h"
 #include "windows/debug/memory/MemoryWindowView.h"
+#include "windows/debug/memory/MemoryWindowsInstaller.h"
 
 #include "MainWindowTestSupport.h"
 
@@ -247,4 +250,28 @@ TEST_F(DisplayWindowTest, FrameBufferDrawsThePatternAndLimitsItsSize)
     EXPECT_EQ(other->bufferWidth(), 4);
     EXPECT_EQ(other->bufferHeight(), 1);
     EXPECT_EQ(other->addressText(), QStringLiteral("0x2000FFF8"));
+}
+
+TEST_F(DisplayWindowTest, StartUpMakesTheWindowsThatLocateMemoryReaches)
+{
+    installMemoryWindows(window.get());
+    const auto& objects = window->sessionObjects();
+    auto* memory = dynamic_cast<MemoryWindow*>(objects.value(QString::fromLatin1(SessionNames::MemoryWindows)));
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->windowName(), QStringLiteral("Memory 1"));
+    EXPECT_NE(dynamic_cast<FrameBufferWindow*>(objects.value(QString::fromLatin1(SessionNames::FrameBufferWindows))),
+              nullptr);
+
+    services().debugViews()->locateMemory(QStringLiteral("&buf"), QStringLiteral("16"));
+    EXPECT_EQ(target->memory.dumps, 0) << "no memory window is current before one refreshes";
+
+    window->show();
+    window->showWindow(QStringLiteral("Memory 1"));
+    memory->update(QStringLiteral("&buf"), QStringLiteral("4"));
+    window->emit_invalidateDisplayWindows();
+    ASSERT_EQ(MemoryWindow::currentMemoryWindow(), memory);
+    services().debugViews()->locateMemory(QStringLiteral("0x20000004"), QStringLiteral("8"));
+    EXPECT_EQ(memory->addressText(), QStringLiteral("0x20000004"));
+    ASSERT_EQ(memory->view()->model().count(), 8);
+    EXPECT_EQ(memory->view()->model().entry(0).value, 4u);
 }

@@ -12,6 +12,7 @@
 #include "windows/debug/memory/MemoryWindowView.h"
 #include "windows/debug/memory/MemoryWindowsInstaller.h"
 
+#include "ByteMutator.h"
 #include "MainWindowTestSupport.h"
 
 #include <QDomDocument>
@@ -274,4 +275,55 @@ TEST_F(DisplayWindowTest, StartUpMakesTheWindowsThatLocateMemoryReaches)
     EXPECT_EQ(memory->addressText(), QStringLiteral("0x20000004"));
     ASSERT_EQ(memory->view()->model().count(), 8);
     EXPECT_EQ(memory->view()->model().entry(0).value, 4u);
+}
+
+// Session files are outside input: mutated elements restore without a crash,
+// a number that does not parse reads as 0 and the window still reads memory.
+TEST_F(DisplayWindowTest, MutatedSessionElementsRestoreSafely)
+{
+    const QByteArray good = "<MemoryWindows><MemoryWindow name=\"A\" addressText=\"&amp;buf\" sizeText=\"16\" "
+                            "columnsText=\"8\" addressSpace=\"\" radix=\"16\" dataSize=\"4\" autoEvaluate=\"1\" "
+                            "refreshPeriod=\"0\" viewMode=\"0\" addressOrder=\"0\"/></MemoryWindows>";
+    const QByteArray frameGood = "<FrameBufferWindows><FrameBufferWindow bufferWidth=\"4\" bufferHeight=\"4\" "
+                                 "addressText=\"&amp;buf\" addressSpace=\"\"/></FrameBufferWindows>";
+    const std::vector<QByteArray> seeds{good, frameGood};
+    ByteMutator mutator({"\"", "=\"", "x", "-1", "99999999999", "<", "/>", " radix=\"", ""}, {8, 4}, 20261221, &seeds);
+    window->show();
+    for (int i = 0; i < 200; ++i) {
+        const bool frame = i % 2 == 1;
+        const QByteArray input = mutator.mutate(seeds[size_t(i % 2)]);
+        QDomDocument document;
+        if (!document.setContent(input))
+            continue;
+        QDomElement element = document.documentElement();
+        SCOPED_TRACE(input.toStdString());
+        if (frame) {
+            auto* buffer = new FrameBufferWindow(QStringLiteral("Frame Buffer"), window.get());
+            buffer->restoreSession(document, element, QString());
+            buffer->show();
+            EXPECT_GE(buffer->bufferWidth(), -1);
+            delete buffer;
+            continue;
+        }
+        auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+        memory->restoreSession(document, element, QString());
+        if (!memory->records().isEmpty()) {
+            const QDomElement first = element.firstChildElement();
+            const MemoryWindowSettings& record = memory->records().first();
+            const std::pair<const char*, int> numbers[] = {
+                {"radix", record.radix}, {"dataSize", record.dataSize}, {"refreshPeriod", record.refreshPeriod}};
+            for (const auto& number : numbers) {
+                bool ok = false;
+                first.attribute(QLatin1String(number.first)).toInt(&ok);
+                if (!ok) {
+                    EXPECT_EQ(number.second, 0) << number.first;
+                }
+            }
+        }
+        EXPECT_TRUE(memory->width() == 1 || memory->width() == 2 || memory->width() == 4);
+        memory->show();
+        memory->update(QStringLiteral("&buf"), QStringLiteral("16"));
+        memory->view()->repaint();
+        delete memory;
+    }
 }

@@ -21,4 +21,5 @@ $SUDO apt-get install -y --no-install-recommends \
     bzip2 \
     imagemagick qttools5-dev-tools x11-utils xclip \
     libcapstone-dev python3-crcmod libqscintilla2-qt5-dev \
-    diffutils patch git
+    diffutils patch git \
+    bsdextrautils

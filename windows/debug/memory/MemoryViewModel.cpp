@@ -43,6 +43,28 @@ QString MemoryViewModel::formatCell(quint32 value, bool pad) const
     return formatValue(value, m_signed, m_radix, m_zeroFill, pad, m_digits, m_cellBytes);
 }
 
+// Zero-filled unsigned cells are written digit by digit: a copy of every row
+// of a large block formats each of its cells.
+void MemoryViewModel::appendCell(QString& text, quint32 value) const
+{
+    if (m_signed || !m_zeroFill || m_radix < 2 || m_radix > 36) {
+        text += formatCell(value);
+        return;
+    }
+    char digits[32];
+    int n = 0;
+    const quint32 radix = quint32(m_radix);
+    do {
+        const quint32 digit = value % radix;
+        digits[n++] = char(digit < 10 ? '0' + digit : 'A' + digit - 10);
+        value /= radix;
+    } while (value);
+    for (int i = n; i < m_digits; ++i)
+        text += QLatin1Char('0');
+    while (n > 0)
+        text += QLatin1Char(digits[--n]);
+}
+
 QString MemoryViewModel::formatAddress(quint32 address) const
 {
     return QString::number(address, 16).toUpper().rightJustified(m_addressDigits, QLatin1Char('0'));
@@ -377,6 +399,9 @@ QString MemoryViewModel::rowsText(int firstRow, int rowLimit, int pendingCell, c
         return text;
     const int n = m_columns;
     const QChar fill = m_zeroFill ? QLatin1Char('0') : QLatin1Char(' ');
+    const qint64 wanted = (m_count + n - 1) / n - firstRow;
+    text.reserve(int(qBound<qint64>(0, rowLimit >= 0 ? qMin<qint64>(rowLimit, wanted) : wanted, 1 << 20) *
+                     qint64(totalChars() + 1)));
     int rows = 0;
     for (qint64 first = qint64(firstRow) * n; first < m_count; first += n) {
         if (rowLimit >= 0 && rows++ >= rowLimit)
@@ -388,8 +413,10 @@ QString MemoryViewModel::rowsText(int firstRow, int rowLimit, int pendingCell, c
             for (int i = int(first); i < last; ++i) {
                 if (i == pendingCell && !pendingText.isEmpty())
                     text += pendingText.rightJustified(m_digits, fill);
+                else if (isRead(i))
+                    appendCell(text, entry(i).value);
                 else
-                    text += isRead(i) ? formatCell(entry(i).value) : placeholder();
+                    text += placeholder();
                 const int k = i - int(first);
                 if (i + 1 < last) {
                     text += QLatin1Char(' ');

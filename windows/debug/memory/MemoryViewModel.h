@@ -54,6 +54,8 @@ public:
     static QString formatValue(quint32 value, bool isSigned, int radix, bool zeroFill, bool pad, int width,
                                int cellBytes);
     QString formatCell(quint32 value, bool pad = true) const;
+    // Appends the padded text of a cell.
+    void appendCell(QString& text, quint32 value) const;
     QString formatAddress(quint32 address) const;
     // The character of a value; '.' when not printable. The widget adds the
     // glyph-size rule of wide cells.

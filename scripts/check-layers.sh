@@ -59,7 +59,7 @@ debugger objfile dwarf target target/gdb target/io script/host script/engine
 windows/shapes qtx/q3
 windows/binary gui
 windows/debug app debugger
-windows/debug/memory windows/debug
+windows/debug/memory windows/debug windows/binary
 windows windows/binary windows/shapes windows/debug/memory app
 vcs/linediff
 vcs/diff vcs/linediff gui app

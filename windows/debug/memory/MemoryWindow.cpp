@@ -16,6 +16,7 @@
 #include "gui/style/WidgetStrip.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "project/model/ProjectElement.h"
+#include "windows/binary/BinaryEdit.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -958,11 +959,9 @@ void MemoryWindow::exportToBinary()
                                 QStringLiteral("Binary%1.bin").arg(++number));
     if (!edit)
         return;
-    QWidget* widget = edit->editWidget();
-    QMetaObject::invokeMethod(widget, "setContents", Q_ARG(QByteArray, bytes));
-    QMetaObject::invokeMethod(widget, "setCursorOffset", Q_ARG(qint64, 0));
-    QMetaObject::invokeMethod(widget, "setModified", Q_ARG(bool, true));
-    QMetaObject::invokeMethod(widget, "finished");
+    // The editor takes the bytes as its contents, its cursor at offset 0.
+    if (auto* binary = dynamic_cast<BinaryEdit*>(edit))
+        binary->setData(&bytes);
     if (window)
         window->addEditor(edit);
 }

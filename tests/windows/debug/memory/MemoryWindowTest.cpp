@@ -3,9 +3,12 @@
 
 #include "FakeMemoryDebugger.h"
 
+#include "app/services/DocumentFactories.h"
 #include "app/services/Services.h"
 #include "app/services/SessionNames.h"
 #include "project/model/ProjectElement.h"
+#include "windows/binary/BinaryEdit.h"
+#include "windows/binary/FileBinaryEdit.h"
 #include "windows/debug/memory/FrameBufferWindow.h"
 #include "windows/debug/memory/MemoryImageFiles.h"
 #include "windows/debug/memory/MemoryWindow.h"
@@ -326,4 +329,34 @@ TEST_F(DisplayWindowTest, MutatedSessionElementsRestoreSafely)
         memory->view()->repaint();
         delete memory;
     }
+}
+
+TEST_F(DisplayWindowTest, ExportsOpenNumberedBinaryEditorsHoldingTheBlock)
+{
+    class Factory : public DocumentFactory {
+    public:
+        Edit* createDocument(QWidget* parent, const QString& objectName) override
+        {
+            names << objectName;
+            return new BinaryEdit(parent, objectName.toLatin1().constData(), Qt::WindowFlags(), Path());
+        }
+        QStringList names;
+    } factory;
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Binary), &factory);
+    auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+    memory->show();
+    memory->update(QStringLiteral("&buf"), QStringLiteral("16"));
+    memory->exportToBinary();
+    memory->exportToBinary();
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Binary), nullptr);
+    ASSERT_EQ(window->findChildren<BinaryEdit*>().size(), 2);
+    for (BinaryEdit* edit : window->findChildren<BinaryEdit*>()) {
+        const auto* store = static_cast<const FileBinaryEdit*>(edit->store());
+        EXPECT_EQ(store->bytes(), QByteArray::fromHex("000102030405060708090a0b0c0d0e0f"));
+    }
+    const QStringList& names = factory.names;
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_TRUE(names[0].startsWith(QLatin1String("Binary")) && names[0].endsWith(QLatin1String(".bin")));
+    const int first = names[0].mid(6).chopped(4).toInt();
+    EXPECT_EQ(names[1], QStringLiteral("Binary%1.bin").arg(first + 1));
 }

@@ -26,6 +26,10 @@ public:
 
 void installMemoryWindows(RezovoWindow* window)
 {
+    // The windows live in the main window; without one there is nothing to
+    // make.
+    if (!window)
+        return;
     auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window, "Memory1");
     memory->hide();
     window->registerSessionObject(QString::fromLatin1(SessionNames::MemoryWindows), memory);

@@ -64,7 +64,8 @@ TEST_F(MemoryWindowX11Test, TypingSelectingAndSavingOnTheTarget)
 
     gui::Xdotool selecting;
     selecting.moveTo(cellPoint(view, 0)).sleep(150).press(1).sleep(100);
-    selecting.glide(cellPoint(view, 0), cellPoint(view, 7), 8, 30).release(1).sleep(200);
+    selecting.glide(cellPoint(view, 0), cellPoint(view, 7), 8, 30).sleep(200);
+    selecting.moveTo(cellPoint(view, 7)).sleep(200).release(1).sleep(200);
     ASSERT_TRUE(selecting.run());
     QTest::qWait(200);
     ASSERT_TRUE(view->model().hasSelection());

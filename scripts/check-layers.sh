@@ -59,7 +59,9 @@ help app
 debugger objfile dwarf target target/gdb target/io script/host script/engine
 windows/shapes qtx/q3
 windows/binary gui
-windows windows/binary windows/shapes app
+windows/debug app debugger
+windows/debug/memory windows/debug windows/binary
+windows windows/binary windows/shapes windows/debug/memory app
 vcs/linediff
 vcs/diff vcs/linediff gui app
 '

@@ -23,4 +23,5 @@ $SUDO apt-get install -y --no-install-recommends \
     libcapstone-dev python3-crcmod libqscintilla2-qt5-dev \
     diffutils patch git \
     poppler-utils file \
-    qtbase5-doc-html libsqlite3-dev nginx-light
+    qtbase5-doc-html libsqlite3-dev nginx-light \
+    bsdextrautils

@@ -64,6 +64,14 @@ public:
     }
     virtual void resetDisassembly() {}
 
+    // Shows the block of the address and size expressions in the current
+    // memory window.
+    virtual void locateMemory(const QString& address, const QString& size)
+    {
+        (void)address;
+        (void)size;
+    }
+
     // Opens the listing of a load file.
     virtual void openLoadFileListing(const Path& path) { (void)path; }
 

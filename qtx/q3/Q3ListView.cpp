@@ -1064,7 +1064,7 @@ void Q3ListView::repaintItem(const Q3ListViewItem* item) const
     }
     // Even with the layout done, finding the row's place adds up the heights
     // of the rows above it: that waits for the event loop, which paints
-    // anyway, so that a caller between two build commands does not pay it.
+    // anyway, so that a caller changing rows in a loop does not pay it.
     const QModelIndex index = indexFromItem(const_cast<Q3ListViewItem*>(item));
     if (!repaintQueue.contains(index))
         repaintQueue.append(index);

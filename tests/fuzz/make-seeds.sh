@@ -293,6 +293,11 @@ for kind in history_store single_instance; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done
+# Dropped uri lists, and text files of several encodings and line endings.
+for kind in drop_data text_file; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
 
 # Two texts for the line-difference engine: a flags byte, the split byte (where
 # the rest divides, in 255ths: here the middle) and two versions of one CMSIS

@@ -1,12 +1,17 @@
 #include "SearchWindowsInstaller.h"
 
+#include "EditorFindDialogs.h"
 #include "FindFilesDialog.h"
 #include "FindWindow.h"
+
+#include "editor/CodeEdit.h"
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/SearchService.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
+
+#include <QCheckBox>
 
 namespace {
 
@@ -70,7 +75,12 @@ public:
         if (m_next)
             m_next->chooseProject(parent);
     }
-    bool replaceInSelection(QWidget* editor) const override { return m_next && m_next->replaceInSelection(editor); }
+    bool replaceInSelection(QWidget* editor) const override
+    {
+        auto* code = dynamic_cast<CodeEdit*>(editor);
+        auto* dialog = code ? qobject_cast<CodeEditFindDialog*>(code->findDialog) : nullptr;
+        return dialog && dialog->inSelectionCheck() && dialog->inSelectionCheck()->isChecked();
+    }
     void toggleBookmark(const Bookmark& location) override
     {
         if (m_next)

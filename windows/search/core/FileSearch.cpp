@@ -26,16 +26,99 @@ QString fileNameFilter(const QString& text)
     return part.split(separators, Qt::SkipEmptyParts).join(QLatin1Char(' '));
 }
 
+namespace {
+
+// The longest run of plain characters that every match of a regular
+// expression contains: only at the top level, outside groups and classes, of
+// an expression without a top-level "|", and never a character that a
+// quantifier may drop. Empty when there is none.
+QString requiredLiteral(const QString& pattern)
+{
+    QString best;
+    QString run;
+    auto endRun = [&] {
+        if (run.size() > best.size())
+            best = run;
+        run.clear();
+    };
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        const QChar next = i + 1 < pattern.size() ? pattern.at(i + 1) : QChar();
+        const bool optional = next == QLatin1Char('?') || next == QLatin1Char('*') || next == QLatin1Char('{');
+        if (c == QLatin1Char('\\')) {
+            // An escaped punctuation character stands for itself; a letter
+            // or digit after the backslash is a class or a reference.
+            if (i + 1 < pattern.size() && next.unicode() < 0x80 && !next.isLetterOrNumber() && !next.isSpace()) {
+                const QChar after = i + 2 < pattern.size() ? pattern.at(i + 2) : QChar();
+                ++i;
+                if (after == QLatin1Char('?') || after == QLatin1Char('*') || after == QLatin1Char('{')) {
+                    endRun();
+                    continue;
+                }
+                run.append(next);
+                if (after == QLatin1Char('+'))
+                    endRun();
+                continue;
+            }
+            endRun();
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('|'))
+            return QString();
+        if (QStringLiteral("()[]{}.^$?*+").contains(c)) {
+            endRun();
+            if (c == QLatin1Char('[')) {
+                // Skip the class; "]" right after "[" or "[^" belongs to it.
+                int j = i + 1;
+                if (j < pattern.size() && pattern.at(j) == QLatin1Char('^'))
+                    ++j;
+                if (j < pattern.size() && pattern.at(j) == QLatin1Char(']'))
+                    ++j;
+                while (j < pattern.size() && pattern.at(j) != QLatin1Char(']'))
+                    j += pattern.at(j) == QLatin1Char('\\') ? 2 : 1;
+                i = j;
+            } else if (c == QLatin1Char('(')) {
+                int depth = 1;
+                int j = i + 1;
+                while (j < pattern.size() && depth > 0) {
+                    if (pattern.at(j) == QLatin1Char('\\'))
+                        ++j;
+                    else if (pattern.at(j) == QLatin1Char('('))
+                        ++depth;
+                    else if (pattern.at(j) == QLatin1Char(')'))
+                        --depth;
+                    ++j;
+                }
+                i = j - 1;
+            }
+            continue;
+        }
+        if (optional) {
+            endRun();
+            continue;
+        }
+        run.append(c);
+        if (next == QLatin1Char('+'))
+            endRun();
+    }
+    endRun();
+    return best;
+}
+
+} // namespace
+
 FindMatcher::FindMatcher(const FindParameters& request) : m_expression(makeFindRegExp(request)), m_request(request)
 {
     m_request.flags &= ~FindBackwards;
     m_usable = !request.searchText.isEmpty() && m_expression.isValid();
-    if (!m_usable || (request.flags & FindRegExp))
+    if (!m_usable)
         return;
-    // A literal text is found in the raw bytes before any line is decoded;
-    // without letter case only ASCII texts can be compared byte-wise.
-    const QString& text = request.searchText;
-    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
+    // A text that every match holds is found in the raw bytes before any
+    // line is decoded; without letter case only ASCII texts can be compared
+    // byte-wise.
+    const QString text = (request.flags & FindRegExp) ? requiredLiteral(request.searchText) : request.searchText;
+    if (text.isEmpty() || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
         text.contains(QChar::ReplacementCharacter))
         return;
     const bool ignoreCase = !(request.flags & FindMatchCase);
@@ -158,15 +241,28 @@ public:
     LineScanner(const QByteArray& prefilter, bool ignoreCase, const std::function<void(int, const QString&)>& handler)
         : m_prefilter(prefilter), m_ignoreCase(ignoreCase), m_handler(handler)
     {
+        // Without letter case "k" also matches the Kelvin sign and "i" the
+        // capital I with dot above: bytes that hold them are not filtered.
+        if (ignoreCase)
+            for (char c : prefilter)
+                m_unicodeCaseRisk = m_unicodeCaseRisk || asciiLower(c) == 'k' || asciiLower(c) == 'i';
+    }
+
+    static bool holdsCaseTwins(const char* begin, const char* end)
+    {
+        static const QByteArray kelvin("\xe2\x84\xaa");
+        static const QByteArray dottedI("\xc4\xb0");
+        return findBytes(begin, end, kelvin, false) || findBytes(begin, end, dottedI, false);
     }
 
     // Lines of [begin, end): all complete, the last one also when atEnd.
     void scan(const char* begin, const char* end)
     {
+        m_filtering = !m_prefilter.isEmpty() && !(m_unicodeCaseRisk && holdsCaseTwins(begin, end));
         const char* p = begin;
         while (p < end) {
             const char* lineStart = p;
-            if (!m_prefilter.isEmpty()) {
+            if (m_filtering) {
                 const char* hit = findBytes(p, end, m_prefilter, m_ignoreCase);
                 if (!hit) {
                     m_lineNumber += countLineEnds(p, end);
@@ -187,9 +283,16 @@ public:
 
     void emitLine(const char* begin, const char* end)
     {
-        if (!m_prefilter.isEmpty() && !findBytes(begin, end, m_prefilter, m_ignoreCase))
+        if (m_filtering && !findBytes(begin, end, m_prefilter, m_ignoreCase))
             return;
         m_handler(m_lineNumber, QString::fromUtf8(begin, int(end - begin)));
+    }
+
+    // The searched head of an over-long line.
+    void emitHead(const char* begin, const char* end)
+    {
+        m_filtering = !m_prefilter.isEmpty() && !(m_unicodeCaseRisk && holdsCaseTwins(begin, end));
+        emitLine(begin, end);
     }
 
     void lineEnded() { ++m_lineNumber; }
@@ -197,6 +300,8 @@ public:
 private:
     const QByteArray& m_prefilter;
     const bool m_ignoreCase;
+    bool m_unicodeCaseRisk = false;
+    bool m_filtering = false;
     const std::function<void(int, const QString&)>& m_handler;
     int m_lineNumber = 1;
 };
@@ -289,7 +394,7 @@ bool scanFileLines(const QString& path, const QByteArray& prefilter, bool ignore
         scanner.scan(begin, limit);
         buffer.erase(buffer.begin(), buffer.begin() + (limit - begin));
         if (buffer.size() > size_t(kMaxLineBytes)) {
-            scanner.emitLine(buffer.data(), buffer.data() + kMaxLineBytes);
+            scanner.emitHead(buffer.data(), buffer.data() + kMaxLineBytes);
             lastWasCr = buffer.back() == '\r';
             skippingLine = true;
             buffer.clear();

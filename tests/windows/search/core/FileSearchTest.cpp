@@ -113,6 +113,48 @@ TEST(FindRequest, MatchingRules)
     }
 }
 
+// The bytes a line must hold before it is decoded: never more than every
+// match contains.
+TEST(FindRequest, PrefilterIsImpliedByEveryMatch)
+{
+    const struct {
+        const char* pattern;
+        int flags;
+        const char* prefilter;
+    } cases[] = {
+        {"HAL_GPIO_Init", FindWholeWord | FindMatchCase, "HAL_GPIO_Init"},
+        {"a.b", 0, "a.b"},
+        {"hal_(uart|spi)_init", FindRegExp, "_init"},
+        {"a|b", FindRegExp, ""},
+        {"colou?r", FindRegExp, "colo"},
+        {"ab+c", FindRegExp, "ab"},
+        {"x[abc]yyz*", FindRegExp, "yy"},
+        {"(a|b)c|d", FindRegExp, ""},
+        {"(ab)?cd", FindRegExp, "cd"},
+        {"\\bfoo\\.bar\\b", FindRegExp, "foo.bar"},
+        {"\\d+", FindRegExp, ""},
+        {"caf\xc3\xa9", 0, ""},
+        {"caf\xc3\xa9", FindMatchCase, "caf\xc3\xa9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FindMatcher(request(QString::fromUtf8(c.pattern), c.flags)).prefilter(), QByteArray(c.prefilter))
+            << c.pattern;
+
+    // Without letter case "k" matches the Kelvin sign, which the bytes
+    // "k" and "K" do not hold.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kelvin.txt"));
+    writeFile(path, "plain\n\xe2\x84\xaa"
+                    "elvin\n");
+    FindMatcher matcher(request(QStringLiteral("kelvin"), 0));
+    int rows = 0;
+    searchDocument(path, nullptr, matcher, [&](const FindResultRow& row) {
+        EXPECT_EQ(row.line, 2);
+        ++rows;
+    });
+    EXPECT_EQ(rows, 1);
+}
+
 TEST(FindInFilesPatterns, FileNameFilterAndWildcards)
 {
     const struct {

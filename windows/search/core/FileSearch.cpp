@@ -322,6 +322,44 @@ private:
 
 } // namespace
 
+namespace {
+
+// The block store of scanFileLines: grows without clearing its bytes and is
+// kept by the thread from file to file.
+class ScanBuffer {
+public:
+    char* data() { return m_data.get(); }
+    size_t size() const { return m_size; }
+    // Room for count more bytes after the kept ones.
+    char* reserveTail(size_t count)
+    {
+        if (m_size + count > m_capacity) {
+            const size_t capacity = std::max(m_capacity * 2, m_size + count);
+            std::unique_ptr<char[]> bigger(new char[capacity]);
+            if (m_size)
+                memcpy(bigger.get(), m_data.get(), m_size);
+            m_data = std::move(bigger);
+            m_capacity = capacity;
+        }
+        return m_data.get() + m_size;
+    }
+    void grow(size_t count) { m_size += count; }
+    void dropFront(size_t count)
+    {
+        if (count < m_size)
+            memmove(m_data.get(), m_data.get() + count, m_size - count);
+        m_size = count < m_size ? m_size - count : 0;
+    }
+    void clear() { m_size = 0; }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    size_t m_capacity = 0;
+    size_t m_size = 0;
+};
+
+} // namespace
+
 bool scanFileLines(const QString& path, const QByteArray& prefilter, bool ignoreCase,
                    const std::function<void(int, const QString&)>& handler)
 {
@@ -331,24 +369,28 @@ bool scanFileLines(const QString& path, const QByteArray& prefilter, bool ignore
     struct stat status;
     if (fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode))
         return false;
+    const bool regular = S_ISREG(status.st_mode);
     constexpr size_t kBlock = 256 * 1024;
-    std::vector<char> buffer;
-    buffer.reserve(kBlock * 2);
+    thread_local ScanBuffer buffer;
+    buffer.clear();
     LineScanner scanner(prefilter, ignoreCase, handler);
     // Set while the rest of an over-long line is being passed over.
     bool skippingLine = false;
     bool lastWasCr = false;
+    off_t offset = 0;
     for (;;) {
-        const size_t kept = buffer.size();
-        buffer.resize(kept + kBlock);
+        char* tail = buffer.reserveTail(kBlock);
         ssize_t got;
         do
-            got = ::read(file.get(), buffer.data() + kept, kBlock);
+            got = ::read(file.get(), tail, kBlock);
         while (got < 0 && errno == EINTR);
         if (got < 0)
             got = 0;
-        buffer.resize(kept + size_t(got));
-        const bool atEnd = got == 0;
+        buffer.grow(size_t(got));
+        offset += got;
+        // A regular file read up to its size needs no further read to see
+        // its end.
+        const bool atEnd = got == 0 || (regular && offset >= status.st_size);
         const char* begin = buffer.data();
         const char* end = begin + buffer.size();
         if (skippingLine) {
@@ -375,7 +417,7 @@ bool scanFileLines(const QString& path, const QByteArray& prefilter, bool ignore
             skippingLine = false;
             lastWasCr = false;
             scanner.lineEnded();
-            buffer.erase(buffer.begin(), buffer.begin() + (p - begin));
+            buffer.dropFront(size_t(p - begin));
             begin = buffer.data();
             end = begin + buffer.size();
         }
@@ -392,10 +434,10 @@ bool scanFileLines(const QString& path, const QByteArray& prefilter, bool ignore
         while (limit > begin && limit[-1] != '\n' && limit[-1] != '\r')
             --limit;
         scanner.scan(begin, limit);
-        buffer.erase(buffer.begin(), buffer.begin() + (limit - begin));
+        buffer.dropFront(size_t(limit - begin));
         if (buffer.size() > size_t(kMaxLineBytes)) {
             scanner.emitHead(buffer.data(), buffer.data() + kMaxLineBytes);
-            lastWasCr = buffer.back() == '\r';
+            lastWasCr = buffer.data()[buffer.size() - 1] == '\r';
             skippingLine = true;
             buffer.clear();
         }

@@ -3,6 +3,7 @@
 #include "EditorFindDialogs.h"
 #include "FindFilesDialog.h"
 #include "FindWindow.h"
+#include "IncrementalFindBar.h"
 
 #include "editor/CodeEdit.h"
 
@@ -12,6 +13,8 @@
 #include "app/services/ToolWindowRoles.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -81,6 +84,48 @@ public:
         auto* dialog = code ? qobject_cast<CodeEditFindDialog*>(code->findDialog) : nullptr;
         return dialog && dialog->inSelectionCheck() && dialog->inSelectionCheck()->isChecked();
     }
+    void runEditorFindDialog(QWidget* editor, bool replaceMode) override
+    {
+        auto* code = dynamic_cast<CodeEdit*>(editor);
+        if (!code || code->findDialog)
+            return;
+        QPointer<CodeEditFindDialog> dialog =
+            new CodeEditFindDialog(code, replaceMode, code, "find-dialog", Qt::WindowFlags(0x8003000));
+        QObject::connect(dialog, &CodeEditFindDialog::findNext, code, [code] { code->findNext(); });
+        QObject::connect(dialog, &CodeEditFindDialog::findPrev, code, [code] { code->findPrev(); });
+        QObject::connect(dialog, &CodeEditFindDialog::replace, code, [code] { code->replaceNext(); });
+        QObject::connect(dialog, &CodeEditFindDialog::replaceAll, code, [code] { code->replaceAll(); });
+        // Mark all comes with the editor's commands; until then it is absent.
+        if (code->metaObject()->indexOfMethod("markAll()") >= 0)
+            QObject::connect(dialog, SIGNAL(markAll()), code, SLOT(markAll()));
+        code->findDialog = dialog;
+        dialog->exec();
+        delete dialog;
+        QPointer<CodeEdit> alive(code);
+        if (alive)
+            alive->findDialog = nullptr;
+    }
+
+    void openIncrementalFindBar(QWidget* editor) override
+    {
+        auto* code = dynamic_cast<CodeEdit*>(editor);
+        if (!code || code->incrementalFindBar)
+            return;
+        auto* bar = new CodeEditFindIncrementalDialog(code, code, "incremental-find");
+        bar->setFixedWidth(350);
+        bar->move(code->mapToGlobal(QPoint(code->width() - 380, 0)));
+        if (!code->selecting() || code->selectionPositions().anchor.line == code->selectionPositions().end.line) {
+            const QString text = code->selectedTextOrWord(nullptr);
+            const QSignalBlocker quiet(bar->lineEdit());
+            bar->lineEdit()->setText(text);
+            bar->lineEdit()->selectAll();
+        }
+        code->incrementalFindBar = bar;
+        QObject::connect(bar, &QObject::destroyed, code, [code] { code->incrementalFindBar = nullptr; });
+        bar->show();
+        bar->setFocus();
+    }
+
     void toggleBookmark(const Bookmark& location) override
     {
         if (m_next)

@@ -52,7 +52,12 @@ const Tree& tree()
                 if (!it->is_regular_file())
                     continue;
                 ++result->files;
-                if (result->files % kEveryNthFileMarked == 0) {
+                // Hidden files are left out by the walk (and by rg), so no
+                // marker goes there.
+                bool hidden = false;
+                for (const fs::path& part : relative)
+                    hidden = hidden || part.string().rfind('.', 0) == 0;
+                if (!hidden && result->files % kEveryNthFileMarked == 0) {
                     fs::copy_file(it->path(), target / relative, error);
                     std::ofstream(target / relative, std::ios::app) << "\n/* " << kMarker << " found here */\n";
                     ++result->marked;

@@ -87,13 +87,13 @@ FindParameters findInFilesParameters()
     EnvironmentSettings* settings = environmentSettings();
     FindParameters request;
     if (settingOn(settings->findInFilesUseRegExp))
-        request.flags |= FindRegExp;
+        request.flags |= FindRegularExpression;
     if (settingOn(settings->findInFilesMatchCase))
         request.flags |= FindMatchCase;
     if (settingOn(settings->findInFilesMatchWholeWord))
         request.flags |= FindWholeWord;
     if (settingOn(settings->findInFilesSearchDependencies))
-        request.flags |= FindDependencies;
+        request.flags |= FindSearchDependencies;
     if (settingOn(settings->findGreedyRegExp))
         request.flags |= FindGreedy;
     return request;
@@ -326,13 +326,13 @@ void FindWindow::currentParameters(FindParameters& request) const
     request.replaceText = m_replaceEntry->currentText();
     EnvironmentSettings* settings = environmentSettings();
     if (settingOn(settings->findInFilesUseRegExp))
-        request.flags |= FindRegExp;
+        request.flags |= FindRegularExpression;
     if (settingOn(settings->findInFilesMatchCase))
         request.flags |= FindMatchCase;
     if (settingOn(settings->findInFilesMatchWholeWord))
         request.flags |= FindWholeWord;
     if (settingOn(settings->findInFilesSearchDependencies))
-        request.flags |= FindDependencies;
+        request.flags |= FindSearchDependencies;
     request.fileTypes = m_fileMatch->currentText();
     const QString folder = m_folder->lineEdit() ? m_folder->lineEdit()->text() : QString();
     request.folder = folder.isEmpty() ? kSolutionDir : folder;
@@ -381,10 +381,10 @@ void FindWindow::findInFiles(const FindParameters& request)
     m_lookIn->setCurrentIndex(std::clamp(request.scope, 0, m_lookIn->count() - 1));
     selectComboBoxText(m_findEntry->historyCombo(), request.searchText);
     const std::pair<EnvironmentPropertyValue*, int> bound[] = {
-        {settings->findInFilesUseRegExp, FindRegExp},
+        {settings->findInFilesUseRegExp, FindRegularExpression},
         {settings->findInFilesMatchCase, FindMatchCase},
         {settings->findInFilesMatchWholeWord, FindWholeWord},
-        {settings->findInFilesSearchDependencies, FindDependencies}};
+        {settings->findInFilesSearchDependencies, FindSearchDependencies}};
     for (const auto& [value, flag] : bound)
         if (value)
             value->setBoolValue(request.flags & flag);
@@ -423,7 +423,7 @@ void FindWindow::findInFiles(const FindParameters& request)
         if (g_projectSystem)
             element = request.scope == CurrentProject ? (m_mainWindow ? m_mainWindow->activeProjectElement() : nullptr)
                                                       : g_projectSystem->solution();
-        open = searchFiles(projectFileList(element, configuration, request.flags & FindDependencies)) &&
+        open = searchFiles(projectFileList(element, configuration, request.flags & FindSearchDependencies)) &&
                (endSearch(), true);
         break;
     }

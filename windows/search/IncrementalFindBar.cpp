@@ -50,7 +50,7 @@ FindParameters stepRequest(bool backwards)
     findParametersFromSettings(environmentSettings(), request);
     request.searchText.clear();
     request.replaceText.clear();
-    request.flags |= FindWrap | (backwards ? FindBackwards : 0);
+    request.flags |= FindWrapAround | (backwards ? FindBackwards : 0);
     return request;
 }
 

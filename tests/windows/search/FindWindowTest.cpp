@@ -10,6 +10,7 @@
 #include "editor/CodeEdit.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
+#include "gui/output/FileLineTracker.h"
 #include "gui/properties/FileSelectorComboBox.h"
 #include "gui/widgets/DisclosureWidget.h"
 #include "gui/widgets/PropertyActions.h"
@@ -278,6 +279,26 @@ TEST_F(FindWindowTest, OpenEditorsAreSearchedAndReplacedInMemory)
     EXPECT_EQ(editor->document.lineText(1), QStringLiteral("USB again"));
     EXPECT_EQ(fileBytes(path), QByteArray("int usb;\n\tusb_init();\nother\n"));
     EXPECT_EQ(settings->findInFilesReplaceHistory->valueOrDefault(false).value(0), QStringLiteral("USB"));
+}
+
+// Without a code editor the current-document scope searches nothing and
+// leaves the state as it was; listed lines follow the main window's line
+// changes.
+TEST_F(FindWindowTest, CurrentDocumentWithoutEditorAndLineTracking)
+{
+    find->findInFiles(folderRequest(QStringLiteral("uart"), FindWindow::SingleFolder));
+    const QString status = find->statusText();
+    find->findInFiles(folderRequest(QStringLiteral("usb"), FindWindow::CurrentDocument));
+    EXPECT_EQ(find->statusText(), status);
+    EXPECT_TRUE(topLevel().isEmpty());
+
+    find->findInFiles(folderRequest(QStringLiteral("other"), FindWindow::SingleFolder));
+    ASSERT_EQ(find->resultsLog()->entryCount(), 1);
+    const Path main(root + QStringLiteral("/main.c"));
+    EXPECT_EQ(find->resultsLog()->lineTracker()->mappedLine(main, 3), 3);
+    QObject::connect(window.get(), &RezovoWindow::fileLinesChanged, find, &FindWindow::fileLinesChanged);
+    emit window->fileLinesChanged(main, 1, 2);
+    EXPECT_EQ(find->resultsLog()->lineTracker()->mappedLine(main, 3), 5);
 }
 
 TEST_F(FindWindowTest, EntriesOfferTheirTablesAndFollowTheRegExpSetting)

@@ -3,15 +3,25 @@
 // hundred of them copies with one extra line holding a marker word. The
 // widget-free search (walk, read, match, rows into a sink) for the word,
 // literal, whole word and case-sensitive, next to grep -rnw -F and
-// rg -j1 --no-ignore -a -n -w -s -F; a case-insensitive regular expression
-// next to grep -rniE. CPU seconds on both sides. Smoke runs use one copy.
+// rg -j1 --no-ignore -a -n -w -s -F; the same search through the find
+// window into its results log, events processed after every file, next to
+// grep -rnw -F; a case-insensitive regular expression next to grep -rniE.
+// CPU seconds on both sides. Smoke runs use one copy.
 #include "BenchSupport.h"
 
+#include "windows/search/FindWindow.h"
 #include "windows/search/core/FileSearch.h"
+
+#include "app/mainwindow/RezovoWindow.h"
+#include "app/mainwindow/StartUp.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/core/GUIBuilder.h"
+#include "gui/output/BuildLog.h"
 
 #include "tests/support/ZqPaths.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -132,6 +142,46 @@ void BM_RegExpIgnoringCase(benchmark::State& state)
 }
 BENCHMARK(BM_RegExpIgnoringCase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(3));
 
-} // namespace
+void BM_FindWindowLiteralWholeWord(benchmark::State& state)
+{
+    QTemporaryDir user;
+    qputenv("HALVENSTOK_ROOT_USER_DIR", user.path().toLocal8Bit());
+    StartUp::setUpInstallation(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"));
+    GUIBuilder builder;
+    if (!StartUp::loadGuiDefinition(&builder)) {
+        state.SkipWithError("no GUI definition in the staged installation");
+        return;
+    }
+    std::unique_ptr<EnvironmentSettings> settings(StartUp::createSettingsStore(false));
+    settings->setSavingEnabled(false);
+    std::unique_ptr<RezovoWindow> window(StartUp::createMainWindow());
+    {
+        FindWindow find(window.get(), window.get(), "FindWindow");
+        FindParameters request;
+        request.searchText = QString::fromLatin1(kMarker);
+        request.flags = FindWholeWord | FindMatchCase;
+        request.scope = FindWindow::FolderAndSubFolders;
+        request.folder = QString::fromStdString(tree().dir.path);
+        double own = 0;
+        for (auto _ : state) {
+            const double start = threadCpuSeconds();
+            find.findInFiles(request);
+            const double seconds = threadCpuSeconds() - start;
+            own += seconds;
+            state.SetIterationTime(seconds);
+        }
+        if (find.resultsLog()->entryCount() < tree().marked)
+            state.SkipWithError("the marked lines were not all listed");
+        const double perRun = own / double(state.iterations());
+        const double peer = bestChildCpuSeconds({"grep", "-rnw", "-F", kMarker, tree().dir.path}, fullOrSmoke(3));
+        state.counters["files_per_s"] = perRun > 0 ? tree().files / perRun : 0;
+        state.counters["ratio_grep"] = peer > 0 ? perRun / peer : 0;
+        state.SetLabel("ratio_grep = find window / grep -rnw -F (target <= 1.5)");
+    }
+    window.reset();
+    setEnvironmentSettings(nullptr);
+    currentGUIBuilder = nullptr;
+}
+BENCHMARK(BM_FindWindowLiteralWholeWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(3));
 
-BENCHMARK_MAIN();
+} // namespace

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -271,6 +272,32 @@ TEST(FileLines, OverlongLineIsSearchedOnItsHeadAndCounted)
     EXPECT_EQ(lines, 3);
     EXPECT_EQ(longest, kMaxLineBytes);
     EXPECT_EQ(scan(path, "needle"), QList<Hit>({{3, QStringLiteral("needle")}}));
+}
+
+// A 200 MB file without a line break (sparse, so it costs no disk): one line,
+// searched on its head, in bounded memory.
+TEST(FileLines, HugeLinelessFileStaysBounded)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.bin"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("needle ");
+        ASSERT_TRUE(file.resize(200 * 1024 * 1024));
+    }
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    FindMatcher matcher(request(QStringLiteral("needle"), FindMatchCase));
+    QList<FindResultRow> rows;
+    searchDocument(path, nullptr, matcher, [&](const FindResultRow& row) { rows.append(row); });
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).line, 1);
+    EXPECT_EQ(rows.at(0).column, 1);
+    // ru_maxrss is in kilobytes: the file's 200 MB never come in at once.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
 }
 
 TEST(FileLines, CaseInsensitivePrefilterAndDocumentReader)

@@ -26,6 +26,8 @@ public:
     QToolButton* prevButton() const { return m_prevButton; }
     int matchCount() const { return m_matchCount; }
     CodeBufferPosition startPosition() const { return m_startPosition; }
+    // 0 idle, 1 Alt pressed alone, 2 Alt used with another key.
+    int altState() const { return m_altState; }
 
 protected slots:
     void findNext();

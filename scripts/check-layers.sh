@@ -61,6 +61,8 @@ windows/binary gui
 windows windows/binary windows/shapes app
 vcs/linediff
 vcs/diff vcs/linediff gui app
+windows/breakpoints app
+windows windows/breakpoints
 '
 
 list=$(mktemp)

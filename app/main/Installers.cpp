@@ -4,6 +4,7 @@
 #include "editor/CodeEditorInstaller.h"
 #include "vcs/diff/FileComparison.h"
 #include "windows/UtilityWindowsInstaller.h"
+#include "windows/breakpoints/BreakpointsInstaller.h"
 
 void runInstallers(RezovoWindow* window)
 {
@@ -11,4 +12,5 @@ void runInstallers(RezovoWindow* window)
     installCodeEditor(window);
     installUtilityWindows(window);
     installFileComparison(window);
+    installBreakpointWindow(window);
 }

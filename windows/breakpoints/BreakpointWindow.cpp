@@ -1,0 +1,780 @@
+#include "BreakpointWindow.h"
+
+#include "app/mainwindow/RezovoGlobals.h"
+#include "app/mainwindow/RezovoWindow.h"
+#include "app/services/CodeDocument.h"
+#include "base/HException.h"
+#include "dwarf/DebuggerBreakpoint.h"
+#include "dwarf/SymbolicDebuggerInterface.h"
+#include "gui/commands/Actions.h"
+#include "gui/commands/RezovoAction.h"
+#include "gui/commands/RezovoPopupMenu.h"
+#include "gui/core/DisplayHelpers.h"
+#include "gui/lists/RezovoListView.h"
+#include "gui/style/WidgetStrip.h"
+#include "gui/widgets/RezovoMessageBox.h"
+#include "images/Icons.h"
+#include "images/Pixmaps.h"
+#include "project/options/EscapedList.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QInputDialog>
+#include <QVBoxLayout>
+
+namespace {
+
+BreakpointWindow* theWindow = nullptr;
+
+const QString defaultGroupName = QStringLiteral("Breakpoints");
+
+void addRegistryAction(QWidget* widget, const char* name)
+{
+    if (g_actions)
+        if (Q3Action* action = g_actions->findAction(QString::fromLatin1(name)))
+            action->addTo(widget);
+}
+
+} // namespace
+
+BreakpointWindow::BreakpointWindow(RezovoWindow* mainWindow, QWidget* parent)
+    : RezovoDockWindow(QStringLiteral("Breakpoints"), *breakpointsIcon(), QStringLiteral("Breakpoints"), parent,
+                       "Breakpoints"),
+      m_mainWindow(mainWindow)
+{
+    theWindow = this;
+    if (m_mainWindow) {
+        connect(m_mainWindow, SIGNAL(onConnect()), this, SLOT(updateExceptions()));
+        connect(m_mainWindow, SIGNAL(onDisconnect()), this, SLOT(updateExceptions()));
+    }
+    m_goToSourceAction = new RezovoAction(*goToSourceCodeIcon(), this, "breakpoint-go-to-source");
+    m_goToSourceAction->setText(QStringLiteral("Go To Source Code"));
+    connect(m_goToSourceAction, SIGNAL(activated()), this, SLOT(goToSource()));
+
+    WidgetStrip* strip = dockToolbar();
+    addRegistryAction(strip, "BreakpointToggleEnable");
+    addRegistryAction(strip, "BreakpointDelete");
+    strip->addSeparator();
+    m_goToSourceAction->addTo(strip);
+    strip->addSeparator();
+    addRegistryAction(strip, "BreakpointDeleteAll");
+    addRegistryAction(strip, "BreakpointDisableAll");
+    addRegistryAction(strip, "BreakpointEnableAll");
+    strip->addSeparator();
+    addRegistryAction(strip, "BreakpointNewGroup");
+    strip->addSeparator();
+    addRegistryAction(strip, "BreakpointProperties");
+
+    m_list = new RezovoListView(this, "breakpoint-list");
+    m_list->setAllColumnsShowFocus(true);
+    m_list->addColumn(QString());
+    m_list->setHeaderHidden(true);
+    m_list->setResizeMode(Q3ListView::LastColumn);
+    m_list->setRootIsDecorated(false);
+    m_list->setEmptyText(QStringLiteral("No breakpoints"));
+    boxLayout()->addWidget(m_list, 100);
+    defaultGroup();
+    setFocusProxy(m_list);
+    strip->setFocusProxy(m_list);
+    connect(m_list, &Q3ListView::contextMenuRequested, this, &BreakpointWindow::contextMenuRequested);
+    connect(m_list, QOverload<Q3ListViewItem*>::of(&Q3ListView::doubleClicked), this, &BreakpointWindow::doubleClicked);
+    connect(m_list, &Q3ListView::returnPressed, this, &BreakpointWindow::goToSource);
+}
+
+BreakpointWindow::~BreakpointWindow()
+{
+    clear();
+    if (theWindow == this)
+        theWindow = nullptr;
+}
+
+BreakpointWindow* BreakpointWindow::instance()
+{
+    return theWindow;
+}
+
+QString BreakpointWindow::defaultDockSite(const QString& perspective)
+{
+    return perspective == QLatin1String("Debug") ? QStringLiteral("*DockBottom") : QStringLiteral("DockBottom");
+}
+
+SymbolicDebuggerInterface* BreakpointWindow::debugger() const
+{
+    return m_mainWindow ? m_mainWindow->debugger() : nullptr;
+}
+
+bool BreakpointWindow::debuggingActive() const
+{
+    if (!m_mainWindow)
+        return false;
+    const int state = m_mainWindow->environmentState();
+    return state == RezovoWindow::Running || state == RezovoWindow::Stopped;
+}
+
+QString BreakpointWindow::debugFileName(const Path& path) const
+{
+    return m_mainWindow ? m_mainWindow->debugFileNameForPath(path.toString()) : path.toString();
+}
+
+QList<BreakpointGroupItem*> BreakpointWindow::groups() const
+{
+    QList<BreakpointGroupItem*> list;
+    for (Q3ListViewItem* item = m_list->firstChild(); item; item = item->nextSibling())
+        if (item->rtti() == BreakpointGroupItem::RTTI)
+            list.append(static_cast<BreakpointGroupItem*>(item));
+    return list;
+}
+
+QList<BreakpointListItem*> BreakpointWindow::allRows() const
+{
+    QList<BreakpointListItem*> list;
+    for (BreakpointGroupItem* group : groups())
+        list += group->rows();
+    return list;
+}
+
+BreakpointListItem* BreakpointWindow::findBreakpoint(const Path& path, int line) const
+{
+    for (BreakpointListItem* row : allRows())
+        if (row->matches(path, line))
+            return row;
+    return nullptr;
+}
+
+BreakpointListItem* BreakpointWindow::findBreakpointByText(const QString& text) const
+{
+    for (BreakpointListItem* row : allRows())
+        if (row->text(0) == text)
+            return row;
+    return nullptr;
+}
+
+BreakpointGroupItem* BreakpointWindow::findGroup(const QString& name) const
+{
+    for (BreakpointGroupItem* group : groups())
+        if (group->name() == name)
+            return group;
+    return nullptr;
+}
+
+BreakpointListItem* BreakpointWindow::selectedBreakpointItem() const
+{
+    Q3ListViewItem* item = m_list->selectedItem();
+    if (!item || item->rtti() != BreakpointListItem::RTTI)
+        return nullptr;
+    auto* row = static_cast<BreakpointListItem*>(item);
+    return row->isBreakpoint ? row : nullptr;
+}
+
+BreakpointGroupItem* BreakpointWindow::selectedGroup() const
+{
+    Q3ListViewItem* item = m_list->selectedItem();
+    return item && item->rtti() == BreakpointGroupItem::RTTI ? static_cast<BreakpointGroupItem*>(item) : nullptr;
+}
+
+BreakpointGroupItem* BreakpointWindow::createGroup(const QString& name)
+{
+    if (BreakpointGroupItem* group = findGroup(name))
+        return group;
+    return new BreakpointGroupItem(m_list, name);
+}
+
+BreakpointGroupItem* BreakpointWindow::defaultGroup()
+{
+    if (!m_defaultGroup) {
+        m_defaultGroup = createGroup(defaultGroupName);
+        m_defaultGroup->setBold(true);
+        if (!m_defaultGroup->firstChild())
+            m_defaultGroup->setVisible(false);
+        setActiveGroup(m_defaultGroup);
+    }
+    return m_defaultGroup;
+}
+
+BreakpointGroupItem* BreakpointWindow::activeGroup()
+{
+    if (!m_activeGroup)
+        setActiveGroup(defaultGroup());
+    return m_activeGroup;
+}
+
+void BreakpointWindow::setActiveGroup(BreakpointGroupItem* group)
+{
+    if (m_activeGroup == group)
+        return;
+    if (m_activeGroup) {
+        m_activeGroup->setBold(false);
+        m_activeGroup->repaint();
+    }
+    m_activeGroup = group;
+    if (m_activeGroup) {
+        m_activeGroup->setBold(true);
+        m_activeGroup->repaint();
+    }
+}
+
+void BreakpointWindow::setActiveGroup()
+{
+    if (BreakpointGroupItem* group = selectedGroup())
+        setActiveGroup(group);
+}
+
+void BreakpointWindow::newBreakpointGroup()
+{
+    bool ok = false;
+    const QString name = QInputDialog::getText(nullptr, QStringLiteral("New Breakpoint Group"),
+                                               QStringLiteral("Group name:"), QLineEdit::Normal, QString(), &ok);
+    if (!ok)
+        return;
+    BreakpointGroupItem* group = createGroup(name);
+    setActiveGroup(group);
+    selectRow(group);
+}
+
+void BreakpointWindow::deleteBreakpointGroup()
+{
+    BreakpointGroupItem* group = selectedGroup();
+    if (!group)
+        return;
+    const int answer = showRezovoMessageBox(
+        3, this, QString(), QStringLiteral("Confirm delete"),
+        escapeMessageText(QStringLiteral("Delete breakpoint group '") + group->name() + QStringLiteral("'?")), 3,
+        4 | RezovoDialog::DefaultButton | RezovoDialog::EscapeButton);
+    if (answer != 3)
+        return;
+    setRowsOf(group->rows(), BreakpointRemoved);
+    if (m_activeGroup == group)
+        m_activeGroup = nullptr;
+    if (m_defaultGroup == group)
+        m_defaultGroup = nullptr;
+    delete group;
+    refreshViews();
+}
+
+BreakpointListItem* BreakpointWindow::newRow(bool isBreakpoint)
+{
+    return new BreakpointListItem(activeGroup(), isBreakpoint);
+}
+
+void BreakpointWindow::selectRow(Q3ListViewItem* item)
+{
+    m_list->setSelected(item, true);
+    m_list->setCurrentItem(item);
+    m_list->ensureItemVisible(item);
+}
+
+void BreakpointWindow::changeState(BreakpointListItem* item, int state)
+{
+    emit sourceBreakpointStateChanged(item->filename, item->line);
+    item->applyToTarget(state);
+}
+
+void BreakpointWindow::setRowsOf(const QList<BreakpointListItem*>& rows, int state)
+{
+    for (BreakpointListItem* row : rows)
+        changeState(row, state);
+}
+
+void BreakpointWindow::refreshViews()
+{
+    m_list->triggerUpdate();
+    if (m_mainWindow)
+        m_mainWindow->updateEditor(true);
+}
+
+void BreakpointWindow::setBreakpoint(const Path& path, int line, int state)
+{
+    if (BreakpointListItem* row = findBreakpoint(path, line)) {
+        changeState(row, state);
+        applyBreakpoints();
+    } else if (state == BreakpointEnabled) {
+        BreakpointListItem* created = newRow(true);
+        created->filename = path;
+        created->line = line;
+        changeState(created, BreakpointEnabled);
+        selectRow(created);
+    }
+    refreshViews();
+}
+
+void BreakpointWindow::setBreakpoint(const Path& path, int line, const QString& expression, int state)
+{
+    if (BreakpointListItem* row = findBreakpointByText(expression)) {
+        changeState(row, state);
+        applyBreakpoints();
+    } else if (state == BreakpointEnabled) {
+        BreakpointListItem* created = newRow(true);
+        created->filename = path;
+        created->line = line;
+        created->expression = expression;
+        changeState(created, BreakpointEnabled);
+        selectRow(created);
+    }
+    refreshViews();
+}
+
+void BreakpointWindow::setBreakpoint(uint address, int state)
+{
+    const QString text = QStringLiteral("0x") + QString::number(address, 16);
+    if (BreakpointListItem* row = findBreakpointByText(text)) {
+        changeState(row, state);
+        applyBreakpoints();
+    } else if (state == BreakpointEnabled) {
+        BreakpointListItem* created = newRow(true);
+        created->expression = text;
+        created->setTrigger(QStringLiteral("Execute"));
+        changeState(created, BreakpointEnabled);
+        selectRow(created);
+    }
+    refreshViews();
+}
+
+void BreakpointWindow::setBreakpoint(const Path& path, int line, const QString& expression)
+{
+    BreakpointListItem* created = newRow(true);
+    created->filename = path;
+    created->line = line;
+    created->expression = expression;
+    changeState(created, BreakpointEnabled);
+    selectRow(created);
+}
+
+void BreakpointWindow::toggleBreakpoint(const Path& path, int line)
+{
+    if (BreakpointListItem* row = findBreakpoint(path, line)) {
+        changeState(row, BreakpointRemoved);
+        refreshViews();
+    } else {
+        setBreakpoint(path, line, BreakpointEnabled);
+    }
+}
+
+void BreakpointWindow::toggleBreakpointEnable()
+{
+    Q3ListViewItem* item = m_list->selectedItem();
+    if (item && item->rtti() == BreakpointListItem::RTTI) {
+        auto* row = static_cast<BreakpointListItem*>(item);
+        if (row->state() == BreakpointEnabled || row->state() == BreakpointInvalid)
+            changeState(row, BreakpointDisabled);
+        else if (row->state() == BreakpointDisabled)
+            changeState(row, BreakpointEnabled);
+    }
+    applyBreakpoints();
+    refreshViews();
+}
+
+void BreakpointWindow::deleteBreakpoint()
+{
+    BreakpointListItem* row = selectedBreakpointItem();
+    if (!row)
+        return;
+    changeState(row, BreakpointRemoved);
+    applyBreakpoints();
+    refreshViews();
+}
+
+void BreakpointWindow::doubleClicked()
+{
+    Q3ListViewItem* item = m_list->selectedItem();
+    if (!item || item->rtti() != BreakpointListItem::RTTI)
+        return;
+    if (static_cast<BreakpointListItem*>(item)->isBreakpoint)
+        goToSource();
+    else
+        toggleBreakpointEnable();
+}
+
+void BreakpointWindow::goToSource()
+{
+    BreakpointListItem* row = selectedBreakpointItem();
+    if (!row || !row->expression.isEmpty() || row->filename.isEmpty() || row->line == 0 || !m_mainWindow)
+        return;
+    CodeDocument* editor = m_mainWindow->locateTextEditor(Path(debugFileName(row->filename)), 0, row->line);
+    if (!editor)
+        return;
+    m_mainWindow->focusEdit(editor);
+    editor->gotoLine(row->line, -1, QString());
+}
+
+void BreakpointWindow::disableAllBreakpoints()
+{
+    setRowsOf(allRows(), BreakpointDisabled);
+    refreshViews();
+}
+
+void BreakpointWindow::enableAllBreakpoints()
+{
+    setRowsOf(allRows(), BreakpointEnabled);
+    refreshViews();
+}
+
+void BreakpointWindow::deleteAllBreakpoints()
+{
+    setRowsOf(allRows(), BreakpointRemoved);
+    refreshViews();
+}
+
+void BreakpointWindow::disableBreakpointGroup()
+{
+    if (BreakpointGroupItem* group = selectedGroup()) {
+        setRowsOf(group->rows(), BreakpointDisabled);
+        refreshViews();
+    }
+}
+
+void BreakpointWindow::enableBreakpointGroup()
+{
+    if (BreakpointGroupItem* group = selectedGroup()) {
+        setRowsOf(group->rows(), BreakpointEnabled);
+        refreshViews();
+    }
+}
+
+void BreakpointWindow::nextBreakpoint()
+{
+    Q3ListViewItem* item = m_list->selectedItem();
+    Q3ListViewItem* next = item ? item->nextSibling() : nullptr;
+    if (!next)
+        next = m_list->firstChild();
+    if (next) {
+        selectRow(next);
+        goToSource();
+    }
+}
+
+void BreakpointWindow::previousBreakpoint()
+{
+    Q3ListViewItem* item = m_list->selectedItem();
+    Q3ListViewItem* previous = item ? item->itemAbove() : nullptr;
+    if (!previous)
+        previous = m_list->lastItem();
+    if (previous) {
+        selectRow(previous);
+        goToSource();
+    }
+}
+
+void BreakpointWindow::contextMenuRequested(Q3ListViewItem* item, const QPoint& point, int column)
+{
+    (void)column;
+    RezovoPopupMenu menu(this);
+    if (!item) {
+        addRegistryAction(&menu, "BreakpointNewGroup");
+        menu.insertSeparator();
+        addRegistryAction(&menu, "BreakpointNewSourceCodeBreakpoint");
+        addRegistryAction(&menu, "BreakpointNewFunctionBreakpoint");
+        addRegistryAction(&menu, "BreakpointNewDataBreakpoint");
+    } else if (item->rtti() == BreakpointGroupItem::RTTI) {
+        addRegistryAction(&menu, "BreakpointEnableGroup");
+        addRegistryAction(&menu, "BreakpointDisableGroup");
+        if (!static_cast<BreakpointGroupItem*>(item)->isExceptionGroup) {
+            menu.insertSeparator();
+            menu.insertItem(QStringLiteral("Set as &Active Group"), this, SLOT(setActiveGroup()));
+            menu.insertSeparator();
+            addRegistryAction(&menu, "BreakpointNewGroup");
+            addRegistryAction(&menu, "BreakpointDeleteGroup");
+            menu.insertSeparator();
+            addRegistryAction(&menu, "BreakpointNewSourceCodeBreakpoint");
+            addRegistryAction(&menu, "BreakpointNewFunctionBreakpoint");
+            addRegistryAction(&menu, "BreakpointNewDataBreakpoint");
+        }
+    } else if (item->rtti() == BreakpointListItem::RTTI) {
+        auto* row = static_cast<BreakpointListItem*>(item);
+        addRegistryAction(&menu, "BreakpointToggleEnable");
+        if (row->isBreakpoint) {
+            menu.insertSeparator();
+            addRegistryAction(&menu, "EditDelete");
+            menu.insertSeparator();
+            if (row->expression.isEmpty()) {
+                menu.insertItem(QIcon(*goToSourceCodeIcon()), QStringLiteral("Go To Source Code"), this,
+                                SLOT(goToSource()));
+                menu.insertSeparator();
+            }
+            addRegistryAction(&menu, "BreakpointNewGroup");
+            menu.insertSeparator();
+            addRegistryAction(&menu, "BreakpointDeleteAll");
+            addRegistryAction(&menu, "BreakpointEnableAll");
+            addRegistryAction(&menu, "BreakpointDisableAll");
+            menu.insertSeparator();
+            menu.insertItem(QStringLiteral("Set Ignore Count"), this, SLOT(setIgnoreCount()));
+            if (row->counter != 0)
+                menu.insertItem(QStringLiteral("Reset Ignore Count"), this, SLOT(resetIgnoreCount()));
+        }
+    }
+    if (menu.count() == 0)
+        return;
+    clearMenuShortcuts(&menu);
+    execPopupMenu(&menu, point, 0);
+}
+
+void BreakpointWindow::setIgnoreCount()
+{
+    BreakpointListItem* row = selectedBreakpointItem();
+    if (!row)
+        return;
+    bool ok = false;
+    const int count = QInputDialog::getInt(this, QStringLiteral("Breakpoint"), QStringLiteral("Ignore Count:"),
+                                           row->counter, 0, 2147483647, 1, &ok);
+    if (!ok)
+        return;
+    row->counter = count;
+    commitEditedBreakpoint(row);
+}
+
+void BreakpointWindow::resetIgnoreCount()
+{
+    if (BreakpointListItem* row = selectedBreakpointItem())
+        commitEditedBreakpoint(row);
+}
+
+void BreakpointWindow::saveSession(QDomDocument& document, QDomElement& element, const QString& directory)
+{
+    QStringList names;
+    for (BreakpointGroupItem* group : groups())
+        names.append(group->name());
+    element.setAttribute(QStringLiteral("groups"), joinEscapedList(names));
+    element.setAttribute(QStringLiteral("active_group"), activeGroup()->name());
+    for (BreakpointListItem* row : allRows())
+        if (row->isBreakpoint)
+            row->save(document, element, directory);
+    if (!caughtExceptions.isEmpty()) {
+        QDomElement exceptions = document.createElement(QStringLiteral("Exceptions"));
+        exceptions.setAttribute(QStringLiteral("set"), joinEscapedList(caughtExceptions));
+        element.appendChild(exceptions);
+    }
+}
+
+void BreakpointWindow::restoreSession(QDomDocument& document, QDomElement& element, const QString& directory)
+{
+    (void)document;
+    if (element.isNull())
+        return;
+    BreakpointGroupItem* remembered = nullptr;
+    const QString activeName = element.attribute(QStringLiteral("active_group"));
+    for (const QString& name : splitEscapedList(element.attribute(QStringLiteral("groups")), false)) {
+        BreakpointGroupItem* group = createGroup(name);
+        if (name == activeName)
+            remembered = group;
+    }
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName() == QLatin1String("BreakpointListItem")) {
+            if (child.attribute(QStringLiteral("state")).toInt() == BreakpointRemoved ||
+                child.attribute(QStringLiteral("type")) == QLatin1String("Exception"))
+                continue;
+            BreakpointGroupItem* group = createGroup(child.attribute(QStringLiteral("group")));
+            auto* row = new BreakpointListItem(group, true);
+            row->restore(child, directory);
+        } else if (child.tagName() == QLatin1String("Exceptions")) {
+            caughtExceptions = splitEscapedList(child.attribute(QStringLiteral("set")), false);
+        }
+    }
+    setActiveGroup(nullptr);
+    m_defaultGroup = nullptr;
+    defaultGroup();
+    if (remembered)
+        setActiveGroup(remembered);
+}
+
+int BreakpointWindow::applyBreakpoints()
+{
+    const QList<BreakpointListItem*> rows = allRows();
+    for (BreakpointListItem* row : rows)
+        if (row->useHWbreakpoint && !row->hardwareBreakpoint.isEmpty())
+            row->reapply();
+    for (BreakpointListItem* row : rows)
+        if (row->useHWbreakpoint && row->hardwareBreakpoint.isEmpty())
+            row->reapply();
+    for (BreakpointListItem* row : rows)
+        if (!row->useHWbreakpoint)
+            row->reapply();
+    const QList<BreakpointListItem*> removed = removedBreakpointItems();
+    for (BreakpointListItem* row : removed)
+        row->reapply();
+    refreshViews();
+    int set = 0;
+    for (BreakpointListItem* row : allRows())
+        if (row->isBreakpoint && row->state() == BreakpointEnabled)
+            ++set;
+    return set;
+}
+
+void BreakpointWindow::commitEditedBreakpoint(BreakpointListItem* item)
+{
+    if (debuggingActive() && item->currentDebuggerBreakpoint()) {
+        auto* replacement = new BreakpointListItem(item);
+        selectRow(replacement);
+        changeState(replacement, BreakpointEnabled);
+        item->applyToTarget(BreakpointRemoved);
+    } else {
+        changeState(item, BreakpointEnabled);
+    }
+    applyBreakpoints();
+}
+
+void BreakpointWindow::showStopLocation()
+{
+    m_list->clearSelection();
+    const QList<BreakpointListItem*> rows = allRows();
+    for (BreakpointListItem* row : rows) {
+        row->hit = false;
+        row->updateText();
+    }
+    BreakpointListItem* found = nullptr;
+    SymbolicDebuggerInterface* current = debugger();
+    if (debuggingActive() && current) {
+        try {
+            const QList<DebuggerStopRecord> records = current->stopRecords();
+            if (!records.isEmpty() && records.last().breakpoint) {
+                for (BreakpointListItem* row : rows) {
+                    if (row->currentDebuggerBreakpoint() == records.last().breakpoint) {
+                        found = row;
+                        break;
+                    }
+                }
+            } else {
+                const QString name = current->stoppedException();
+                if (!name.isNull())
+                    for (BreakpointGroupItem* group : groups())
+                        if (group->isExceptionGroup)
+                            for (BreakpointListItem* row : group->rows())
+                                if (row->expression == name)
+                                    found = row;
+            }
+        } catch (const HException&) {
+        } catch (const DebuggerBreakpointFailure&) {
+        }
+    }
+    if (found) {
+        found->hit = true;
+        found->updateText();
+        selectRow(found);
+    }
+    m_list->triggerUpdate();
+}
+
+void BreakpointWindow::removeDisassemblyBreakpoints(bool clearRows)
+{
+    const Path disassembly(QStringLiteral("disassembly"));
+    for (BreakpointListItem* row : allRows()) {
+        if (clearRows && row->filename == disassembly) {
+            delete row;
+            continue;
+        }
+        row->clearDebuggerBreakpoints();
+    }
+    qDeleteAll(QList<BreakpointListItem*>(removedBreakpointItems()));
+    removedBreakpointItems().clear();
+}
+
+void BreakpointWindow::editorLinesChanged(const Path& path, int line, int count)
+{
+    for (BreakpointListItem* row : allRows()) {
+        if (!(row->filename == path) || row->line < line)
+            continue;
+        if (count > 0) {
+            row->line += count;
+            row->updateText();
+        } else if (row->line < line - count) {
+            changeState(row, BreakpointRemoved);
+        } else {
+            row->line += count;
+            row->updateText();
+        }
+    }
+    if (count <= 0)
+        applyBreakpoints();
+}
+
+int BreakpointWindow::breakpointStateAt(const Path& path, int line, bool& isTrace) const
+{
+    BreakpointListItem* row = findBreakpoint(path, line);
+    isTrace = row && row->isTraceAction();
+    return row ? row->state() : BreakpointRemoved;
+}
+
+int BreakpointWindow::breakpointStateByText(const QString& text, bool& isTrace) const
+{
+    BreakpointListItem* row = findBreakpointByText(text);
+    isTrace = row && row->isTraceAction();
+    return row ? row->state() : BreakpointRemoved;
+}
+
+bool BreakpointWindow::breakpointTipText(const Path& path, int line, QString& text) const
+{
+    BreakpointListItem* row = findBreakpoint(path, line);
+    if (!row)
+        return false;
+    text = row->statusText();
+    return true;
+}
+
+void BreakpointWindow::selectBreakpointAt(const Path& path, int line)
+{
+    if (BreakpointListItem* row = findBreakpoint(path, line))
+        selectRow(row);
+}
+
+void BreakpointWindow::clear()
+{
+    m_activeGroup = nullptr;
+    m_defaultGroup = nullptr;
+    m_list->clear();
+    qDeleteAll(QList<BreakpointListItem*>(removedBreakpointItems()));
+    removedBreakpointItems().clear();
+}
+
+void BreakpointWindow::updateExceptions()
+{
+    for (BreakpointGroupItem* group : groups()) {
+        if (!group->isExceptionGroup)
+            continue;
+        if (m_clashingGroups.contains(group->name())) {
+            group->isExceptionGroup = false;
+            group->setPixmap(0, QPixmap());
+            for (BreakpointListItem* row : group->rows())
+                if (!row->isBreakpoint)
+                    delete row;
+            continue;
+        }
+        if (m_activeGroup == group)
+            m_activeGroup = nullptr;
+        if (m_defaultGroup == group)
+            m_defaultGroup = nullptr;
+        delete group;
+    }
+    m_clashingGroups.clear();
+    SymbolicDebuggerInterface* current = debugger();
+    if (!current)
+        return;
+    try {
+        const QStringList saved = caughtExceptions;
+        caughtExceptions.clear();
+        for (const QString& name : current->exceptionGroups()) {
+            BreakpointGroupItem* group = findGroup(name);
+            if (group && !group->isExceptionGroup) {
+                // A user's group of that name keeps its rows and gets no
+                // exception rows.
+                m_clashingGroups.append(name);
+                group->isExceptionGroup = true;
+                group->setPixmap(0, *exceptionGroupIcon());
+                continue;
+            }
+            group = createGroup(name);
+            group->setPixmap(0, *exceptionGroupIcon());
+            group->isExceptionGroup = true;
+            for (const QString& exception : current->exceptionNames(name)) {
+                auto* row = new BreakpointListItem(group, false);
+                row->expression = exception;
+                const bool caught =
+                    saved.isEmpty() ? current->isExceptionCaughtByDefault(exception) : saved.contains(exception);
+                row->applyToTarget(caught ? BreakpointEnabled : BreakpointDisabled);
+                row->updateText();
+            }
+        }
+    } catch (const HException& e) {
+        showRezovoMessageBox(1, this, QString(), QStringLiteral("Exceptions"),
+                             escapeMessageText(QString::fromStdString(e.message)), 1);
+    } catch (const DebuggerBreakpointFailure& e) {
+        showRezovoMessageBox(1, this, QString(), QStringLiteral("Exceptions"), escapeMessageText(e.message), 1);
+    }
+}

@@ -71,6 +71,7 @@ BreakpointWindow::BreakpointWindow(RezovoWindow* mainWindow, QWidget* parent)
     m_list->setHeaderHidden(true);
     m_list->setResizeMode(Q3ListView::LastColumn);
     m_list->setRootIsDecorated(false);
+    m_list->setSorting(-1);
     m_list->setEmptyText(QStringLiteral("No breakpoints"));
     boxLayout()->addWidget(m_list, 100);
     defaultGroup();

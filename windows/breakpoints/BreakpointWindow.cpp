@@ -3,6 +3,8 @@
 #include "app/mainwindow/RezovoGlobals.h"
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/CodeDocument.h"
+#include "app/services/DialogService.h"
+#include "app/services/Services.h"
 #include "base/HException.h"
 #include "dwarf/DebuggerBreakpoint.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
@@ -16,6 +18,7 @@
 #include "images/Icons.h"
 #include "images/Pixmaps.h"
 #include "project/options/EscapedList.h"
+#include "project/options/PropertyValueList.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -455,52 +458,70 @@ void BreakpointWindow::previousBreakpoint()
     }
 }
 
+QStringList BreakpointWindow::contextMenuEntries(Q3ListViewItem* item) const
+{
+    const QString rule = QStringLiteral("-");
+    const QStringList newBreakpoints{QStringLiteral("BreakpointNewSourceCodeBreakpoint"),
+                                     QStringLiteral("BreakpointNewFunctionBreakpoint"),
+                                     QStringLiteral("BreakpointNewDataBreakpoint")};
+    QStringList entries;
+    if (!item) {
+        entries << QStringLiteral("BreakpointNewGroup") << rule << newBreakpoints;
+    } else if (item->rtti() == BreakpointGroupItem::RTTI) {
+        entries << QStringLiteral("BreakpointEnableGroup") << QStringLiteral("BreakpointDisableGroup");
+        if (!static_cast<BreakpointGroupItem*>(item)->isExceptionGroup)
+            entries << rule << QStringLiteral("Set as &Active Group") << rule << QStringLiteral("BreakpointNewGroup")
+                    << QStringLiteral("BreakpointDeleteGroup") << rule << newBreakpoints;
+    } else if (item->rtti() == BreakpointListItem::RTTI) {
+        auto* row = static_cast<BreakpointListItem*>(item);
+        entries << QStringLiteral("BreakpointToggleEnable");
+        if (row->isBreakpoint) {
+            entries << rule << QStringLiteral("EditDelete") << rule;
+            if (row->expression.isEmpty())
+                entries << QStringLiteral("Go To Source Code") << rule;
+            entries << QStringLiteral("BreakpointNewGroup") << rule << QStringLiteral("BreakpointDeleteAll")
+                    << QStringLiteral("BreakpointEnableAll") << QStringLiteral("BreakpointDisableAll") << rule
+                    << QStringLiteral("Set Ignore Count");
+            if (row->counter != 0)
+                entries << QStringLiteral("Reset Ignore Count");
+            entries << rule << QStringLiteral("Pr&operties");
+        }
+    }
+    return entries;
+}
+
 void BreakpointWindow::contextMenuRequested(Q3ListViewItem* item, const QPoint& point, int column)
 {
     (void)column;
+    struct PlainEntry {
+        const char* text;
+        const char* slot;
+    };
+    static const PlainEntry plainEntries[] = {
+        {"Set as &Active Group", SLOT(setActiveGroup())}, {"Go To Source Code", SLOT(goToSource())},
+        {"Set Ignore Count", SLOT(setIgnoreCount())},     {"Reset Ignore Count", SLOT(resetIgnoreCount())},
+        {"Pr&operties", SLOT(breakpointProperties())},
+    };
     RezovoPopupMenu menu(this);
-    if (!item) {
-        addRegistryAction(&menu, "BreakpointNewGroup");
-        menu.insertSeparator();
-        addRegistryAction(&menu, "BreakpointNewSourceCodeBreakpoint");
-        addRegistryAction(&menu, "BreakpointNewFunctionBreakpoint");
-        addRegistryAction(&menu, "BreakpointNewDataBreakpoint");
-    } else if (item->rtti() == BreakpointGroupItem::RTTI) {
-        addRegistryAction(&menu, "BreakpointEnableGroup");
-        addRegistryAction(&menu, "BreakpointDisableGroup");
-        if (!static_cast<BreakpointGroupItem*>(item)->isExceptionGroup) {
+    for (const QString& entry : contextMenuEntries(item)) {
+        if (entry == QLatin1String("-")) {
             menu.insertSeparator();
-            menu.insertItem(QStringLiteral("Set as &Active Group"), this, SLOT(setActiveGroup()));
-            menu.insertSeparator();
-            addRegistryAction(&menu, "BreakpointNewGroup");
-            addRegistryAction(&menu, "BreakpointDeleteGroup");
-            menu.insertSeparator();
-            addRegistryAction(&menu, "BreakpointNewSourceCodeBreakpoint");
-            addRegistryAction(&menu, "BreakpointNewFunctionBreakpoint");
-            addRegistryAction(&menu, "BreakpointNewDataBreakpoint");
+            continue;
         }
-    } else if (item->rtti() == BreakpointListItem::RTTI) {
-        auto* row = static_cast<BreakpointListItem*>(item);
-        addRegistryAction(&menu, "BreakpointToggleEnable");
-        if (row->isBreakpoint) {
-            menu.insertSeparator();
-            addRegistryAction(&menu, "EditDelete");
-            menu.insertSeparator();
-            if (row->expression.isEmpty()) {
-                menu.insertItem(QIcon(*goToSourceCodeIcon()), QStringLiteral("Go To Source Code"), this,
-                                SLOT(goToSource()));
-                menu.insertSeparator();
+        bool plain = false;
+        for (const PlainEntry& candidate : plainEntries) {
+            if (entry == QLatin1String(candidate.text)) {
+                if (entry == QLatin1String("Go To Source Code"))
+                    menu.insertItem(QIcon(*goToSourceCodeIcon()), entry, this, candidate.slot);
+                else if (entry == QLatin1String("Pr&operties"))
+                    menu.insertItem(QIcon(*propertiesIcon()), entry, this, candidate.slot);
+                else
+                    menu.insertItem(entry, this, candidate.slot);
+                plain = true;
             }
-            addRegistryAction(&menu, "BreakpointNewGroup");
-            menu.insertSeparator();
-            addRegistryAction(&menu, "BreakpointDeleteAll");
-            addRegistryAction(&menu, "BreakpointEnableAll");
-            addRegistryAction(&menu, "BreakpointDisableAll");
-            menu.insertSeparator();
-            menu.insertItem(QStringLiteral("Set Ignore Count"), this, SLOT(setIgnoreCount()));
-            if (row->counter != 0)
-                menu.insertItem(QStringLiteral("Reset Ignore Count"), this, SLOT(resetIgnoreCount()));
         }
+        if (!plain)
+            addRegistryAction(&menu, entry.toLatin1().constData());
     }
     if (menu.count() == 0)
         return;
@@ -778,4 +799,20 @@ void BreakpointWindow::updateExceptions()
     } catch (const DebuggerBreakpointFailure& e) {
         showRezovoMessageBox(1, this, QString(), QStringLiteral("Exceptions"), escapeMessageText(e.message), 1);
     }
+}
+
+void BreakpointWindow::buildPropertyList(BreakpointListItem* item, PropertyValueList& list) const
+{
+    m_propertyClasses.buildPropertyList(item, debugger(), list);
+}
+
+void BreakpointWindow::breakpointProperties()
+{
+    BreakpointListItem* row = selectedBreakpointItem();
+    if (!row)
+        return;
+    PropertyValueList values(true);
+    buildPropertyList(row, values);
+    services().dialogs()->editProperties(m_mainWindow, QStringLiteral("Set breakpoint properties"), &values);
+    commitEditedBreakpoint(row);
 }

@@ -5,6 +5,7 @@
 // files, marked at the stop and saved in the session file.
 
 #include "BreakpointItems.h"
+#include "BreakpointProperties.h"
 
 #include "gui/core/ToolkitInterfaces.h"
 #include "gui/docking/RezovoDockWindow.h"
@@ -65,6 +66,11 @@ public:
     // debugger; they keep their rows.
     QStringList clashingGroups() const { return m_clashingGroups; }
 
+    // The values of the row's property sheet, owned by the list.
+    void buildPropertyList(BreakpointListItem* item, PropertyValueList& list) const;
+    // The entries of the row's context menu, in order; "-" for a rule.
+    QStringList contextMenuEntries(Q3ListViewItem* item) const;
+
 public slots:
     void setBreakpoint(const Path& path, int line, int state);
     void setBreakpoint(const Path& path, int line, const QString& expression, int state);
@@ -93,6 +99,7 @@ public slots:
     BreakpointGroupItem* activeGroup();
     BreakpointGroupItem* defaultGroup();
     void updateExceptions();
+    void breakpointProperties();
 
 signals:
     void sourceBreakpointStateChanged(const Path& filename, int line);
@@ -115,4 +122,5 @@ private:
     BreakpointGroupItem* m_activeGroup = nullptr;
     BreakpointGroupItem* m_defaultGroup = nullptr;
     QStringList m_clashingGroups;
+    BreakpointPropertyClasses m_propertyClasses;
 };

@@ -8,6 +8,7 @@
 #include "app/services/Services.h"
 #include "gui/lists/RezovoListView.h"
 #include "images/Pixmaps.h"
+#include "project/options/PropertyValueList.h"
 
 #include "BreakpointTestSupport.h"
 #include "MainWindowTestSupport.h"
@@ -356,6 +357,85 @@ TEST_F(BreakpointWindowTest, ExceptionGroupsComeFromTheDebugger)
     breakpoints->updateExceptions();
     EXPECT_FALSE(breakpoints->findGroup(QStringLiteral("CPU")));
     EXPECT_EQ(breakpoints->findGroup(QStringLiteral("Mine"))->rows().size(), 1);
+}
+
+QStringList valueNames(const PropertyValueList& list)
+{
+    QStringList names;
+    for (PropertyValue* value : list)
+        names << value->propertyClass()->name() + QLatin1Char('=') + value->value() +
+                     (value->stateFlag() ? QStringLiteral("!") : QString());
+    return names;
+}
+
+TEST_F(BreakpointWindowTest, PropertySheetValues)
+{
+    BreakpointListItem* item = row(QStringLiteral("/src/main.c"), 7);
+    item->applyToTarget(BreakpointEnabled);
+    {
+        PropertyValueList list(true);
+        breakpoints->buildPropertyList(item, list);
+        EXPECT_EQ(valueNames(list).join(QLatin1Char(' ')).toStdString(),
+                  "filename=/src/main.c linenumber=7 count=0 useHW=No hardware= expression= trigger= action= "
+                  "permanent=No");
+    }
+    // Without a debugger the trigger choice is exactly "Default".
+    static_cast<DebuggingWindow*>(window.get())->probe = nullptr;
+    {
+        PropertyValueList list(true);
+        breakpoints->buildPropertyList(item, list);
+        EXPECT_EQ(list[6]->propertyClass()->choices(), QStringList{QStringLiteral("Default")});
+        EXPECT_TRUE(list[4]->propertyClass()->choices().isEmpty());
+    }
+    static_cast<DebuggingWindow*>(window.get())->probe = &debugger;
+
+    setDebugging(true);
+    debugger.throwText = QStringLiteral("No hardware breakpoints left");
+    item->reapply();
+    {
+        PropertyValueList list(true);
+        breakpoints->buildPropertyList(item, list);
+        EXPECT_EQ(valueNames(list).last(), QStringLiteral("currentreason=No hardware breakpoints left!"));
+    }
+    debugger.throwText.clear();
+    item->reapply();
+    {
+        PropertyValueList list(true);
+        breakpoints->buildPropertyList(item, list);
+        EXPECT_EQ(valueNames(list).mid(9),
+                  (QStringList{QStringLiteral("currentcount=0!"), QStringLiteral("currentaddress=!"),
+                               QStringLiteral("currentsize=0!")}));
+        // Stored values write into the row: numbers only as unsigned decimals.
+        list[1]->setValue(QStringLiteral("-5"));
+        EXPECT_EQ(item->line, 0);
+        list[2]->setValue(QStringLiteral("3"));
+        list[3]->setValue(QStringLiteral("Yes"));
+        list[6]->setValue(QStringLiteral("Default"));
+        EXPECT_EQ(item->counter, 3);
+        EXPECT_TRUE(item->useHWbreakpoint);
+        EXPECT_TRUE(item->trigger.isEmpty());
+    }
+    BreakpointListItem* expression = row(QString(), -1);
+    expression->expression = QStringLiteral("flag");
+    PropertyValueList list(true);
+    breakpoints->buildPropertyList(expression, list);
+    EXPECT_EQ(valueNames(list)[1], QStringLiteral("linenumber="));
+}
+
+TEST_F(BreakpointWindowTest, ContextMenuEntries)
+{
+    BreakpointListItem* item = row(QStringLiteral("/src/main.c"), 7);
+    item->applyToTarget(BreakpointEnabled);
+    item->counter = 2;
+    EXPECT_TRUE(breakpoints->contextMenuEntries(item).contains(QStringLiteral("Reset Ignore Count")));
+    item->counter = 0;
+    EXPECT_FALSE(breakpoints->contextMenuEntries(item).contains(QStringLiteral("Reset Ignore Count")));
+    item->expression = QStringLiteral("x");
+    EXPECT_FALSE(breakpoints->contextMenuEntries(item).contains(QStringLiteral("Go To Source Code")));
+    BreakpointGroupItem* exceptions = breakpoints->createGroup(QStringLiteral("CPU"));
+    exceptions->isExceptionGroup = true;
+    EXPECT_EQ(breakpoints->contextMenuEntries(exceptions),
+              (QStringList{QStringLiteral("BreakpointEnableGroup"), QStringLiteral("BreakpointDisableGroup")}));
 }
 
 TEST_F(BreakpointWindowTest, RegistersWithTheMainWindow)

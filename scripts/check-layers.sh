@@ -61,7 +61,7 @@ windows/binary gui
 windows windows/binary windows/shapes app
 vcs/linediff
 vcs/diff vcs/linediff gui app
-windows/breakpoints app
+windows/breakpoints app debugger
 windows windows/breakpoints
 '
 

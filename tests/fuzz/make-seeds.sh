@@ -70,9 +70,10 @@ cp "$src"/tests/fuzz/seeds/target_io/* "$out/target_io/"
 mkdir -p "$out/binary_file"
 cp "$src"/tests/fuzz/seeds/binary_file/* "$out/binary_file/"
 
-# Editing operations on a byte file and on a diagram (layouts in
-# BinaryEditHarness.h and ShapeModelHarness.h).
-for kind in binaryedit shapemodel; do
+# Editing operations on a byte file and on a diagram, and breakpoint session
+# elements (layouts in BinaryEditHarness.h, ShapeModelHarness.h and
+# BreakpointSessionHarness.h).
+for kind in binaryedit shapemodel breakpoint_session; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done

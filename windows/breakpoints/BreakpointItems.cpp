@@ -21,10 +21,8 @@ SymbolicDebuggerInterface* currentDebugger()
 
 Q3ListViewItem* lastChildOf(Q3ListViewItem* parent)
 {
-    Q3ListViewItem* last = nullptr;
-    for (Q3ListViewItem* child = parent ? parent->firstChild() : nullptr; child; child = child->nextSibling())
-        last = child;
-    return last;
+    QTreeWidgetItem* last = parent && parent->childCount() ? parent->child(parent->childCount() - 1) : nullptr;
+    return last && last->type() == Q3ListViewItem::ItemType ? static_cast<Q3ListViewItem*>(last) : nullptr;
 }
 
 QString boolText(bool value)
@@ -352,9 +350,17 @@ int BreakpointGroupItem::compare(Q3ListViewItem* other, int column, bool ascendi
 
 QList<BreakpointListItem*> BreakpointGroupItem::rows() const
 {
+    // By index: stepping from sibling to sibling looks each one up anew.
     QList<BreakpointListItem*> list;
-    for (Q3ListViewItem* child = firstChild(); child; child = child->nextSibling())
+    const int count = childCount();
+    list.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* raw = QTreeWidgetItem::child(i);
+        if (raw->type() != Q3ListViewItem::ItemType)
+            continue;
+        auto* child = static_cast<Q3ListViewItem*>(raw);
         if (child->rtti() == BreakpointListItem::RTTI)
             list.append(static_cast<BreakpointListItem*>(child));
+    }
     return list;
 }

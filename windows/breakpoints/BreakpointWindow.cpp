@@ -123,9 +123,15 @@ QString BreakpointWindow::debugFileName(const Path& path) const
 QList<BreakpointGroupItem*> BreakpointWindow::groups() const
 {
     QList<BreakpointGroupItem*> list;
-    for (Q3ListViewItem* item = m_list->firstChild(); item; item = item->nextSibling())
+    const int count = m_list->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* raw = m_list->topLevelItem(i);
+        if (raw->type() != Q3ListViewItem::ItemType)
+            continue;
+        auto* item = static_cast<Q3ListViewItem*>(raw);
         if (item->rtti() == BreakpointGroupItem::RTTI)
             list.append(static_cast<BreakpointGroupItem*>(item));
+    }
     return list;
 }
 
@@ -690,19 +696,25 @@ void BreakpointWindow::removeDisassemblyBreakpoints(bool clearRows)
 
 void BreakpointWindow::editorLinesChanged(const Path& path, int line, int count)
 {
+    QList<BreakpointListItem*> moved;
     for (BreakpointListItem* row : allRows()) {
         if (!(row->filename == path) || row->line < line)
             continue;
-        if (count > 0) {
-            row->line += count;
-            row->updateText();
-        } else if (row->line < line - count) {
+        if (count <= 0 && row->line < line - count)
             changeState(row, BreakpointRemoved);
-        } else {
-            row->line += count;
-            row->updateText();
-        }
+        else
+            moved.append(row);
     }
+    // Moved rows change only their text: the view repaints once at the end
+    // rather than once per row.
+    QAbstractItemModel* model = m_list->model();
+    const bool wasBlocked = model->blockSignals(true);
+    for (BreakpointListItem* row : moved) {
+        row->line += count;
+        row->updateText();
+    }
+    model->blockSignals(wasBlocked);
+    m_list->viewport()->update();
     if (count <= 0)
         applyBreakpoints();
 }

@@ -1,5 +1,7 @@
 #include "BreakpointWindow.h"
 
+#include "BreakpointDialogs.h"
+
 #include "app/mainwindow/RezovoGlobals.h"
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/CodeDocument.h"
@@ -14,12 +16,15 @@
 #include "gui/core/DisplayHelpers.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/style/WidgetStrip.h"
+#include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "images/Icons.h"
 #include "images/Pixmaps.h"
 #include "project/options/EscapedList.h"
 #include "project/options/PropertyValueList.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QInputDialog>
@@ -487,7 +492,7 @@ QStringList BreakpointWindow::contextMenuEntries(Q3ListViewItem* item) const
                 entries << QStringLiteral("Go To Source Code") << rule;
             entries << QStringLiteral("BreakpointNewGroup") << rule << QStringLiteral("BreakpointDeleteAll")
                     << QStringLiteral("BreakpointEnableAll") << QStringLiteral("BreakpointDisableAll") << rule
-                    << QStringLiteral("Set Ignore Count");
+                    << QStringLiteral("Edit Breakpoint") << QStringLiteral("Set Ignore Count");
             if (row->counter != 0)
                 entries << QStringLiteral("Reset Ignore Count");
             entries << rule << QStringLiteral("Pr&operties");
@@ -505,8 +510,8 @@ void BreakpointWindow::contextMenuRequested(Q3ListViewItem* item, const QPoint& 
     };
     static const PlainEntry plainEntries[] = {
         {"Set as &Active Group", SLOT(setActiveGroup())}, {"Go To Source Code", SLOT(goToSource())},
-        {"Set Ignore Count", SLOT(setIgnoreCount())},     {"Reset Ignore Count", SLOT(resetIgnoreCount())},
-        {"Pr&operties", SLOT(breakpointProperties())},
+        {"Edit Breakpoint", SLOT(editBreakpoint())},      {"Set Ignore Count", SLOT(setIgnoreCount())},
+        {"Reset Ignore Count", SLOT(resetIgnoreCount())}, {"Pr&operties", SLOT(breakpointProperties())},
     };
     RezovoPopupMenu menu(this);
     for (const QString& entry : contextMenuEntries(item)) {
@@ -521,6 +526,8 @@ void BreakpointWindow::contextMenuRequested(Q3ListViewItem* item, const QPoint& 
                     menu.insertItem(QIcon(*goToSourceCodeIcon()), entry, this, candidate.slot);
                 else if (entry == QLatin1String("Pr&operties"))
                     menu.insertItem(QIcon(*propertiesIcon()), entry, this, candidate.slot);
+                else if (entry == QLatin1String("Edit Breakpoint"))
+                    menu.setItemEnabled(menu.insertItem(entry, this, candidate.slot), debugger() != nullptr);
                 else
                     menu.insertItem(entry, this, candidate.slot);
                 plain = true;
@@ -827,4 +834,118 @@ void BreakpointWindow::breakpointProperties()
     buildPropertyList(row, values);
     services().dialogs()->editProperties(m_mainWindow, QStringLiteral("Set breakpoint properties"), &values);
     commitEditedBreakpoint(row);
+}
+
+void BreakpointWindow::sourceBreakpointFlow(const Path& path, int line)
+{
+    SourceCodeBreakpointDialog dialog(m_mainWindow, debugger());
+    if (line != -1) {
+        dialog.fileNameEdit->setText(path.toString());
+        dialog.lineNumberCombo->setEditText(QString::number(line));
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    BreakpointListItem* row = newRow(true);
+    row->filename = Path(dialog.fileNameEdit->text());
+    row->line = dialog.lineNumberCombo->currentText().toInt();
+    row->useHWbreakpoint = dialog.hardwareCheck->isChecked();
+    row->hardwareBreakpoint = dialog.hardwareCombo->currentText();
+    row->action = dialog.actionCombo->currentText();
+    changeState(row, BreakpointEnabled);
+    selectRow(row);
+    refreshViews();
+}
+
+void BreakpointWindow::expressionBreakpointFlow(bool isFunction)
+{
+    ExpressionBreakpointDialog dialog(m_mainWindow, isFunction, debugger());
+    if (dialog.exec() != QDialog::Accepted || dialog.expressionEdit->text().isEmpty())
+        return;
+    BreakpointListItem* row = newRow(true);
+    row->expression = dialog.expressionEdit->text();
+    row->useHWbreakpoint = dialog.hardwareCheck->isChecked();
+    row->hardwareBreakpoint = dialog.hardwareCombo->currentText();
+    row->action = dialog.actionCombo->currentText();
+    row->isFunctionBreakpoint = isFunction;
+    row->setTrigger(dialog.triggerCombo->currentText());
+    changeState(row, BreakpointEnabled);
+    selectRow(row);
+}
+
+void BreakpointWindow::newSourceCodeBreakpoint()
+{
+    sourceBreakpointFlow(Path(), -1);
+}
+
+void BreakpointWindow::newFunctionBreakpoint()
+{
+    expressionBreakpointFlow(true);
+}
+
+void BreakpointWindow::newDataBreakpoint()
+{
+    expressionBreakpointFlow(false);
+}
+
+void BreakpointWindow::editBreakpoint()
+{
+    if (BreakpointListItem* row = selectedBreakpointItem())
+        editItem(row);
+}
+
+void BreakpointWindow::editBreakpoint(const Path& path, int line)
+{
+    if (BreakpointListItem* row = findBreakpoint(path, line))
+        editItem(row);
+    else
+        sourceBreakpointFlow(path, line);
+}
+
+void BreakpointWindow::editItem(BreakpointListItem* item)
+{
+    if (!item)
+        return;
+    if (item->expression.isEmpty()) {
+        SourceCodeBreakpointDialog dialog(m_mainWindow, debugger());
+        dialog.fileNameEdit->setText(debugFileName(item->filename));
+        if (Q3ListViewItem* first = dialog.fileList->firstChild())
+            dialog.selectionChanged(first);
+        const int at = dialog.lineNumberCombo->findText(QString::number(item->line));
+        if (at >= 0)
+            dialog.lineNumberCombo->setCurrentIndex(at);
+        else
+            dialog.lineNumberCombo->setEditText(QString::number(item->line));
+        if (!item->action.isEmpty())
+            dialog.actionCombo->setCurrentText(item->action);
+        dialog.hardwareCheck->setChecked(item->useHWbreakpoint);
+        if (item->useHWbreakpoint && !item->hardwareBreakpoint.isEmpty())
+            dialog.hardwareCombo->setCurrentText(item->hardwareBreakpoint);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        item->filename = Path(dialog.fileNameEdit->text());
+        item->line = dialog.lineNumberCombo->currentText().toInt();
+        item->useHWbreakpoint = dialog.hardwareCheck->isChecked();
+        item->hardwareBreakpoint = dialog.hardwareCombo->currentText();
+        item->action = dialog.actionCombo->currentText();
+    } else {
+        ExpressionBreakpointDialog dialog(m_mainWindow, item->isFunctionBreakpoint, debugger());
+        dialog.expressionEdit->setText(item->expression);
+        if (!item->trigger.isEmpty())
+            dialog.triggerCombo->setCurrentText(item->trigger);
+        if (!item->action.isEmpty())
+            dialog.actionCombo->setCurrentText(item->action);
+        dialog.hardwareCheck->setChecked(item->useHWbreakpoint);
+        if (item->useHWbreakpoint) {
+            dialog.actionChanged(item->action);
+            dialog.hardwareCombo->setCurrentText(item->hardwareBreakpoint);
+        }
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        item->setTrigger(dialog.triggerCombo->currentText());
+        item->expression = dialog.expressionEdit->text();
+        item->useHWbreakpoint = dialog.hardwareCheck->isChecked();
+        item->hardwareBreakpoint = dialog.hardwareCombo->currentText();
+        item->action = dialog.actionCombo->currentText();
+    }
+    commitEditedBreakpoint(item);
 }

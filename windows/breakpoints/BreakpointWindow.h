@@ -100,15 +100,23 @@ public slots:
     BreakpointGroupItem* defaultGroup();
     void updateExceptions();
     void breakpointProperties();
+    void newSourceCodeBreakpoint();
+    void newFunctionBreakpoint();
+    void newDataBreakpoint();
+    void editBreakpoint(const Path& path, int line);
+    void editItem(BreakpointListItem* item);
 
 signals:
     void sourceBreakpointStateChanged(const Path& filename, int line);
 
 private slots:
+    void editBreakpoint();
     void setIgnoreCount();
     void resetIgnoreCount();
 
 private:
+    void sourceBreakpointFlow(const Path& path, int line);
+    void expressionBreakpointFlow(bool isFunction);
     BreakpointListItem* newRow(bool isBreakpoint);
     void selectRow(Q3ListViewItem* item);
     void changeState(BreakpointListItem* item, int state);

@@ -66,6 +66,7 @@ public:
         calls << QStringLiteral("delete ") + static_cast<ProbeBreakpoint*>(breakpoint)->where;
     }
     QList<DebuggerStopRecord> stopRecords() override { return records; }
+    QStringList sourceFiles(const QString&) override { return files; }
     QString stoppedException() override { return stopped; }
     QStringList exceptionGroups() override { return groups.keys(); }
     QStringList exceptionNames(const QString& group) override { return groups.value(group); }
@@ -97,6 +98,7 @@ public:
     QString stopped;
     QMap<QString, QStringList> groups;
     QStringList caughtByDefault;
+    QStringList files;
 };
 
 // The plain window with a debugger.

@@ -2,17 +2,20 @@
 // the order breakpoints reach the debugger, line tracking, the session
 // element, stops and exception groups.
 
+#include "windows/breakpoints/BreakpointDialogs.h"
 #include "windows/breakpoints/BreakpointWindow.h"
 #include "windows/breakpoints/BreakpointsInstaller.h"
 
 #include "app/services/Services.h"
 #include "gui/lists/RezovoListView.h"
+#include "gui/widgets/RezovoLineEdit.h"
 #include "images/Pixmaps.h"
 #include "project/options/PropertyValueList.h"
 
 #include "BreakpointTestSupport.h"
 #include "MainWindowTestSupport.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QDomDocument>
 
@@ -436,6 +439,42 @@ TEST_F(BreakpointWindowTest, ContextMenuEntries)
     exceptions->isExceptionGroup = true;
     EXPECT_EQ(breakpoints->contextMenuEntries(exceptions),
               (QStringList{QStringLiteral("BreakpointEnableGroup"), QStringLiteral("BreakpointDisableGroup")}));
+}
+
+TEST(BreakpointDialogFilter, MatchesFromTheFirstCharacterCaseSensitively)
+{
+    const QStringList names{QStringLiteral("main.c"), QStringLiteral("domain.c"), QStringLiteral("mainloop.c")};
+    struct Case {
+        const char* text;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"main", {QStringLiteral("main.c"), QStringLiteral("mainloop.c")}},
+        {" *main ", names},
+        {"Main", {}},
+        {"", names},
+        {"m?in.c", {QStringLiteral("main.c")}},
+        {"[dm]o", {QStringLiteral("domain.c")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(filteredBreakpointNames(names, QString::fromLatin1(c.text)), c.listed) << c.text;
+}
+
+TEST_F(BreakpointWindowTest, DialogListsComeFromTheDebugger)
+{
+    ExpressionBreakpointDialog plain(nullptr, true, nullptr);
+    EXPECT_EQ(plain.triggerCombo->count(), 1);
+    EXPECT_EQ(plain.triggerCombo->itemText(0), QStringLiteral("Default"));
+    EXPECT_EQ(plain.hardwareCombo->count(), 0);
+
+    debugger.files = QStringList{QStringLiteral("main.c"), QStringLiteral("domain.c"), QStringLiteral("mainloop.c")};
+    SourceCodeBreakpointDialog source(nullptr, &debugger);
+    EXPECT_EQ(source.fileList->topLevelItemCount(), 3);
+    source.fileNameEdit->setText(QStringLiteral("main"));
+    EXPECT_EQ(source.fileList->topLevelItemCount(), 2);
+    source.selectionChanged(source.fileList->firstChild());
+    EXPECT_EQ(source.fileNameEdit->text(), QStringLiteral("main.c"));
+    EXPECT_EQ(source.fileList->topLevelItemCount(), 2);
 }
 
 TEST_F(BreakpointWindowTest, RegistersWithTheMainWindow)

@@ -838,6 +838,13 @@ void BreakpointWindow::breakpointProperties()
 
 void BreakpointWindow::sourceBreakpointFlow(const Path& path, int line)
 {
+    const bool loaded = loadSymbolsForDialog();
+    runSourceBreakpointDialog(path, line);
+    unloadSymbolsForDialog(loaded);
+}
+
+void BreakpointWindow::runSourceBreakpointDialog(const Path& path, int line)
+{
     SourceCodeBreakpointDialog dialog(m_mainWindow, debugger());
     if (line != -1) {
         dialog.fileNameEdit->setText(path.toString());
@@ -858,8 +865,11 @@ void BreakpointWindow::sourceBreakpointFlow(const Path& path, int line)
 
 void BreakpointWindow::expressionBreakpointFlow(bool isFunction)
 {
+    const bool loaded = loadSymbolsForDialog();
     ExpressionBreakpointDialog dialog(m_mainWindow, isFunction, debugger());
-    if (dialog.exec() != QDialog::Accepted || dialog.expressionEdit->text().isEmpty())
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    unloadSymbolsForDialog(loaded);
+    if (!accepted || dialog.expressionEdit->text().isEmpty())
         return;
     BreakpointListItem* row = newRow(true);
     row->expression = dialog.expressionEdit->text();
@@ -889,8 +899,12 @@ void BreakpointWindow::newDataBreakpoint()
 
 void BreakpointWindow::editBreakpoint()
 {
-    if (BreakpointListItem* row = selectedBreakpointItem())
-        editItem(row);
+    BreakpointListItem* row = selectedBreakpointItem();
+    if (!row)
+        return;
+    const bool loaded = loadSymbolsForDialog();
+    editItem(row);
+    unloadSymbolsForDialog(loaded);
 }
 
 void BreakpointWindow::editBreakpoint(const Path& path, int line)
@@ -948,4 +962,34 @@ void BreakpointWindow::editItem(BreakpointListItem* item)
         item->action = dialog.actionCombo->currentText();
     }
     commitEditedBreakpoint(item);
+}
+
+bool BreakpointWindow::loadSymbolsForDialog()
+{
+    SymbolicDebuggerInterface* current = debugger();
+    if (debuggingActive() || !current || !m_mainWindow->activeProjectElement())
+        return false;
+    const QString output = m_mainWindow->activeProjectOutputFile();
+    if (!output.isEmpty())
+        symbolsProgramPath = output;
+    try {
+        current->loadProgramSymbols(Path(symbolsProgramPath), false);
+    } catch (const HException& e) {
+        showRezovoMessageBox(3, this, QString(), QStringLiteral("Breakpoints"),
+                             escapeMessageText(QString::fromStdString(e.message)), 1);
+        return false;
+    }
+    return true;
+}
+
+void BreakpointWindow::unloadSymbolsForDialog(bool loaded)
+{
+    SymbolicDebuggerInterface* current = debugger();
+    if (!loaded || !current)
+        return;
+    try {
+        current->unloadProgramSymbols(Path(symbolsProgramPath));
+    } catch (const HException&) {
+    }
+    symbolsProgramPath.clear();
 }

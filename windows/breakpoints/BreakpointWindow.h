@@ -61,6 +61,10 @@ public:
     bool breakpointTipText(const Path& path, int line, QString& text) const;
     void selectBreakpointAt(const Path& path, int line);
     void clear();
+    // Outside a session, the active project's program symbols for the
+    // dialogs' lists; true when they were loaded.
+    bool loadSymbolsForDialog();
+    void unloadSymbolsForDialog(bool loaded);
 
     // The user's groups whose names clash with an exception group of the
     // debugger; they keep their rows.
@@ -116,6 +120,7 @@ private slots:
 
 private:
     void sourceBreakpointFlow(const Path& path, int line);
+    void runSourceBreakpointDialog(const Path& path, int line);
     void expressionBreakpointFlow(bool isFunction);
     BreakpointListItem* newRow(bool isBreakpoint);
     void selectRow(Q3ListViewItem* item);
@@ -130,5 +135,6 @@ private:
     BreakpointGroupItem* m_activeGroup = nullptr;
     BreakpointGroupItem* m_defaultGroup = nullptr;
     QStringList m_clashingGroups;
+    QString symbolsProgramPath;
     BreakpointPropertyClasses m_propertyClasses;
 };

@@ -462,6 +462,8 @@ TEST(BreakpointDialogFilter, MatchesFromTheFirstCharacterCaseSensitively)
 
 TEST_F(BreakpointWindowTest, DialogListsComeFromTheDebugger)
 {
+    // Without an active project no program symbols are loaded for the lists.
+    EXPECT_FALSE(breakpoints->loadSymbolsForDialog());
     ExpressionBreakpointDialog plain(nullptr, true, nullptr);
     EXPECT_EQ(plain.triggerCombo->count(), 1);
     EXPECT_EQ(plain.triggerCombo->itemText(0), QStringLiteral("Default"));

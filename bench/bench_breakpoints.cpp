@@ -147,6 +147,7 @@ void BM_ApplyLineBreakpoints(benchmark::State& state)
         row->line = line;
         row->applyToTarget(BreakpointEnabled);
     }
+    environment.window->setState(RezovoWindow::Running);
     environment.window->setState(RezovoWindow::Stopped);
     double best = -1;
     int set = 0;
@@ -156,9 +157,14 @@ void BM_ApplyLineBreakpoints(benchmark::State& state)
         const double seconds = secondsSince(start);
         state.SetIterationTime(seconds);
         best = best < 0 || seconds < best ? seconds : best;
+        // Deleted from the target, then enabled in the list only, so that
+        // the next pass sets every breakpoint anew.
         state.PauseTiming();
         environment.breakpoints->disableAllBreakpoints();
+        environment.window->setState(RezovoWindow::Idle);
         environment.breakpoints->enableAllBreakpoints();
+        environment.window->setState(RezovoWindow::Running);
+        environment.window->setState(RezovoWindow::Stopped);
         state.ResumeTiming();
     }
     environment.window->setState(RezovoWindow::Idle);

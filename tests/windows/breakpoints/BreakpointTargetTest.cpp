@@ -56,6 +56,7 @@ protected:
     {
         if (!session->runToMain())
             return false;
+        main->setState(RezovoWindow::Running);
         main->setState(RezovoWindow::Stopped);
         breakpoints->applyBreakpoints();
         return resume();

@@ -34,7 +34,16 @@ protected:
         breakpoints = installBreakpointWindow(main);
     }
 
-    void setDebugging(bool on) { window->setState(on ? RezovoWindow::Stopped : RezovoWindow::Idle); }
+    // Through the legal moves: idle, running, stopped.
+    void setDebugging(bool on)
+    {
+        if (on && window->state() != RezovoWindow::Stopped) {
+            window->setState(RezovoWindow::Running);
+            window->setState(RezovoWindow::Stopped);
+        } else if (!on) {
+            window->setState(RezovoWindow::Idle);
+        }
+    }
 
     BreakpointListItem* row(const QString& file, int line, const QString& group = QString())
     {

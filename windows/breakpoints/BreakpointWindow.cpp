@@ -13,6 +13,7 @@
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/commands/RezovoPopupMenu.h"
+#include "gui/commands/RezovoToolButton.h"
 #include "gui/core/DisplayHelpers.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/style/WidgetStrip.h"
@@ -60,6 +61,18 @@ BreakpointWindow::BreakpointWindow(RezovoWindow* mainWindow, QWidget* parent)
     connect(m_goToSourceAction, SIGNAL(activated()), this, SLOT(goToSource()));
 
     WidgetStrip* strip = dockToolbar();
+    auto* newBreakpoint = new RezovoToolButton(strip, "newbreakpoint");
+    newBreakpoint->setAutoRaise(true);
+    newBreakpoint->setIcon(QIcon(*newBreakpointIcon()));
+    auto* newBreakpointMenu = new RezovoPopupMenu(newBreakpoint);
+    addRegistryAction(newBreakpointMenu, "BreakpointNewSourceCodeBreakpoint");
+    addRegistryAction(newBreakpointMenu, "BreakpointNewFunctionBreakpoint");
+    addRegistryAction(newBreakpointMenu, "BreakpointNewDataBreakpoint");
+    newBreakpoint->setMenu(newBreakpointMenu);
+    newBreakpoint->setPopupMode(QToolButton::InstantPopup);
+    adoptStripIconSize(newBreakpoint);
+    strip->addWidget(newBreakpoint);
+    strip->addSeparator();
     addRegistryAction(strip, "BreakpointToggleEnable");
     addRegistryAction(strip, "BreakpointDelete");
     strip->addSeparator();

@@ -8,6 +8,7 @@
 
 #include "app/services/Services.h"
 #include "gui/lists/RezovoListView.h"
+#include "gui/style/WidgetStrip.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "images/Pixmaps.h"
 #include "project/options/PropertyValueList.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDomDocument>
+#include <QMenu>
+#include <QToolButton>
 
 using namespace breakpointtest;
 
@@ -486,6 +489,47 @@ TEST_F(BreakpointWindowTest, DialogListsComeFromTheDebugger)
     source.selectionChanged(source.fileList->firstChild());
     EXPECT_EQ(source.fileNameEdit->text(), QStringLiteral("main.c"));
     EXPECT_EQ(source.fileList->topLevelItemCount(), 2);
+}
+
+// The tool strip opens with the new-breakpoint button and its menu; the
+// registry's breakpoint actions reach the window directly or, while its list
+// has the focus, through the focused window's slot of that name.
+TEST_F(BreakpointWindowTest, ToolStripAndRegistryActionsReachTheWindow)
+{
+    auto* button = breakpoints->dockToolbar()->findChild<QToolButton*>(QStringLiteral("newbreakpoint"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->autoRaise());
+    EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
+    ASSERT_NE(button->menu(), nullptr);
+    QStringList entries;
+    for (QAction* entry : button->menu()->actions())
+        entries << entry->text();
+    QStringList expected;
+    for (const char* name :
+         {"BreakpointNewSourceCodeBreakpoint", "BreakpointNewFunctionBreakpoint", "BreakpointNewDataBreakpoint"})
+        expected << action(name)->menuText();
+    EXPECT_EQ(entries, expected);
+
+    StartUp::connectWindow(window.get());
+    for (int line : {7, 9, 11, 13})
+        breakpoints->setBreakpoint(Path("/src/main.c"), line, BreakpointEnabled);
+    emit action("BreakpointDisableAll")->activated();
+    for (BreakpointListItem* item : breakpoints->allRows())
+        EXPECT_EQ(item->state(), BreakpointDisabled);
+    emit action("BreakpointEnableAll")->activated();
+
+    window->show();
+    window->showWindow(breakpoints);
+    QApplication::setActiveWindow(window.get());
+    breakpoints->listView()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), breakpoints->listView());
+    breakpoints->selectBreakpointAt(Path("/src/main.c"), 7);
+    emit action("BreakpointToggleEnable")->activated();
+    EXPECT_EQ(breakpoints->findBreakpoint(Path("/src/main.c"), 7)->state(), BreakpointDisabled);
+    emit action("BreakpointDelete")->activated();
+    breakpoints->selectBreakpointAt(Path("/src/main.c"), 9);
+    emit action("EditDelete")->activated();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("main.c, line 11"), QStringLiteral("main.c, line 13")}));
 }
 
 TEST_F(BreakpointWindowTest, RegistersWithTheMainWindow)

@@ -96,6 +96,8 @@ void BreakpointDialogBase::finish(QVBoxLayout* layout, QHBoxLayout* triggerRow)
     connect(hardwareCheck, &QCheckBox::toggled, this, &BreakpointDialogBase::toggled);
     connect(actionCombo, &QComboBox::textActivated, this, &BreakpointDialogBase::actionChanged);
     actionChanged(actionCombo->currentText());
+    // The name is what the user types first.
+    m_edit->setFocus();
 }
 
 void BreakpointDialogBase::actionChanged(const QString& action)

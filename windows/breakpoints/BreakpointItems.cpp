@@ -1,6 +1,7 @@
 #include "BreakpointItems.h"
 
 #include "BreakpointWindow.h"
+#include "app/mainwindow/RezovoWindow.h"
 
 #include "base/HException.h"
 #include "dwarf/DebuggerBreakpoint.h"
@@ -17,6 +18,17 @@ SymbolicDebuggerInterface* currentDebugger()
 {
     BreakpointWindow* window = BreakpointWindow::instance();
     return window ? window->debugger() : nullptr;
+}
+
+// The main window's selected stack frame while the target is stopped: the
+// scope of the local names of an expression; null otherwise.
+DebuggerCallFrame* currentFrame(SymbolicDebuggerInterface* debugger)
+{
+    BreakpointWindow* window = BreakpointWindow::instance();
+    RezovoWindow* main = window ? window->mainWindow() : nullptr;
+    if (!main || main->state() != RezovoWindow::Stopped || main->currentFrameIndex() < 0)
+        return nullptr;
+    return debugger->callFrame(main->currentFrameIndex());
 }
 
 Q3ListViewItem* lastChildOf(Q3ListViewItem* parent)
@@ -128,6 +140,7 @@ void BreakpointListItem::setOnTarget(SymbolicDebuggerInterface* debugger)
                 EvaluationContext scope;
                 scope.file = Path(debugFile);
                 scope.line = line;
+                scope.frame = currentFrame(debugger);
                 breakpoint = debugger->setExpressionBreakpoint(scope, expression, trigger, counter, useHWbreakpoint,
                                                                false, action, hardwareBreakpoint);
             } else if (!debugFile.isEmpty()) {

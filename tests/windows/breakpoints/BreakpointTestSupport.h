@@ -38,7 +38,7 @@ public:
     {
         return false;
     }
-    DebuggerCallFrame* callFrame(int) override { return nullptr; }
+    DebuggerCallFrame* callFrame(int index) override { return index >= 0 && index < 3 ? &frames[index] : nullptr; }
     void listLocals(DebuggerCallFrame*, VariableListBuilder*) override {}
 
     DebuggerBreakpoint* setSourceBreakpoint(const QString&, const Path& file, int line, int ignoreCount, bool hardware,
@@ -51,10 +51,11 @@ public:
                         .arg(hardware)
                         .arg(action, unit));
     }
-    DebuggerBreakpoint* setBreakpoint(const EvaluationContext&, const QString& expression, const QString& kind,
+    DebuggerBreakpoint* setBreakpoint(const EvaluationContext& scope, const QString& expression, const QString& kind,
                                       int count, bool, bool hardware, int, const QString&, const QString& action,
                                       const QString& unit) override
     {
+        scopeFrame = scope.frame ? int(scope.frame - frames) : -1;
         return make(QStringLiteral("expression %1 %2 count=%3 hw=%4 %5 %6")
                         .arg(expression, kind)
                         .arg(count)
@@ -99,6 +100,9 @@ public:
     QMap<QString, QStringList> groups;
     QStringList caughtByDefault;
     QStringList files;
+    DebuggerCallFrame frames[3];
+    // The frame the last expression breakpoint was scoped to; -1 for none.
+    int scopeFrame = -2;
 };
 
 // The plain window with a debugger.

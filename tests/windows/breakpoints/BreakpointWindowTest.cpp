@@ -123,6 +123,25 @@ TEST_F(BreakpointWindowTest, LocationTexts)
     EXPECT_EQ(texts().count(QStringLiteral("0x1000")), 1);
 }
 
+// An expression's local names are those of the frame selected in the main
+// window while the target is stopped; while it runs there is no frame.
+TEST_F(BreakpointWindowTest, ExpressionsTakeTheSelectedFrameWhileStopped)
+{
+    window->setState(RezovoWindow::Running);
+    window->setCurrentFrame(1);
+    BreakpointListItem* running = row(QStringLiteral("/src/main.c"), 7);
+    running->expression = QStringLiteral("count > 3");
+    running->applyToTarget(BreakpointEnabled);
+    EXPECT_EQ(debugger.scopeFrame, -1);
+
+    window->setState(RezovoWindow::Stopped);
+    window->setCurrentFrame(2);
+    BreakpointListItem* stopped = row(QStringLiteral("/src/main.c"), 9);
+    stopped->expression = QStringLiteral("count > 4");
+    stopped->applyToTarget(BreakpointEnabled);
+    EXPECT_EQ(debugger.scopeFrame, 2);
+}
+
 TEST_F(BreakpointWindowTest, NotDebuggingLeavesTheDebuggerAlone)
 {
     breakpoints->setBreakpoint(Path("/src/main.c"), 7, BreakpointEnabled);

@@ -200,7 +200,7 @@ TEST_F(BreakpointWindowX11Test, GroupsDialogsMenuStopsAndTheSession)
 
     // The context menu of the invalid row, read and shown while it is open.
     QStringList entries;
-    QTimer::singleShot(700, breakpoints, [this, &entries] {
+    QTimer::singleShot(700, breakpoints, [&entries] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;

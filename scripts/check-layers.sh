@@ -66,6 +66,8 @@ windows/search windows/search/core editor app
 windows windows/binary windows/shapes windows/debug/memory windows/search app
 vcs/linediff
 vcs/diff vcs/linediff gui app
+windows/breakpoints app debugger
+windows windows/breakpoints
 '
 
 list=$(mktemp)

@@ -127,7 +127,8 @@ void BM_LiteralWholeWord(benchmark::State& state)
     runCase(state, request,
             {{"ratio_grep", {"grep", "-rnw", "-F", kMarker, root}},
              {"ratio_rg", {"rg", "-j1", "--no-ignore", "-a", "-n", "-w", "-s", "-F", kMarker, root}}});
-    state.SetLabel("ratio_grep = core / grep -rnw -F (target <= 1.0); ratio_rg = core / rg -j1 (target <= 2.5)");
+    state.SetLabel("anchors: grep and rg on the same tree; ratio_grep = core / grep -rnw -F (target <= 1.0); ratio_rg "
+                   "= core / rg -j1 (target <= 2.5)");
 }
 BENCHMARK(BM_LiteralWholeWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(3));
 
@@ -138,7 +139,7 @@ void BM_RegExpIgnoringCase(benchmark::State& state)
     request.flags = FindRegExp;
     const std::string root = tree().dir.path;
     runCase(state, request, {{"ratio_grep", {"grep", "-rniE", "ZQFIND(MARKER|MAKER)", root}}});
-    state.SetLabel("ratio_grep = core / grep -rniE (target <= 2.0)");
+    state.SetLabel("anchor: grep on the same tree; ratio_grep = core / grep -rniE (target <= 2.0)");
 }
 BENCHMARK(BM_RegExpIgnoringCase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(3));
 
@@ -176,7 +177,7 @@ void BM_FindWindowLiteralWholeWord(benchmark::State& state)
         const double peer = bestChildCpuSeconds({"grep", "-rnw", "-F", kMarker, tree().dir.path}, fullOrSmoke(3));
         state.counters["files_per_s"] = perRun > 0 ? tree().files / perRun : 0;
         state.counters["ratio_grep"] = peer > 0 ? perRun / peer : 0;
-        state.SetLabel("ratio_grep = find window / grep -rnw -F (target <= 1.5)");
+        state.SetLabel("anchor: grep on the same tree; ratio_grep = find window / grep -rnw -F (target <= 1.5)");
     }
     window.reset();
     setEnvironmentSettings(nullptr);

@@ -61,7 +61,8 @@ windows/shapes qtx/q3
 windows/binary gui
 windows/debug app debugger
 windows/debug/memory windows/debug windows/binary
-windows windows/binary windows/shapes windows/debug/memory app
+windows/debug/variables windows/debug editor
+windows windows/binary windows/shapes windows/debug/memory windows/debug/variables app
 vcs/linediff
 vcs/diff vcs/linediff gui app
 '

@@ -28,21 +28,21 @@ int TextVariableView::limitArrayElements(const QString&, const QString&, int& co
 
 void TextVariableView::writeItem(const QString& name, const QString& type, const QString& valueText)
 {
-    if (!m_atStart)
+    if (!atStart)
         m_text += m_multiLine && m_depth == 0 ? QStringLiteral("\n") : QStringLiteral(", ");
     if (m_showTypes) {
         m_text += type + QLatin1Char(' ');
-        m_atStart = false;
+        atStart = false;
     }
     if (m_showNames) {
         m_text += name;
-        m_atStart = false;
+        atStart = false;
     }
     if (m_showValues) {
         if (m_showNames)
             m_text += QLatin1Char('=');
         m_text += valueText;
-        m_atStart = false;
+        atStart = false;
     }
 }
 
@@ -56,7 +56,7 @@ void TextVariableView::addValue(const QString& name, const QString&, const Expre
     writeItem(name, typeText, valueText);
     if (m_depth == 0) {
         m_result = value;
-        m_hasResult = true;
+        hasResult = true;
     }
 }
 
@@ -70,7 +70,7 @@ void TextVariableView::open(const QString& name, const ExpressionValue& value, c
             text += array ? QStringLiteral("[...]") : QStringLiteral("{...}");
         writeItem(name, typeText, text);
     }
-    m_atStart = true;
+    atStart = true;
     ++m_depth;
     m_savedShowNames.append(m_showNames);
     m_showNames = !array;
@@ -88,7 +88,7 @@ void TextVariableView::close(bool array)
         else
             m_text += QLatin1Char('}');
     }
-    m_atStart = false;
+    atStart = false;
     --m_depth;
     m_showNames = m_savedShowNames.takeLast();
 }
@@ -122,5 +122,5 @@ void TextVariableView::endArray(Handle)
 bool TextVariableView::result(ExpressionValue& value) const
 {
     value = m_result;
-    return m_hasResult;
+    return hasResult;
 }

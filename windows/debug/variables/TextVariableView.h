@@ -41,10 +41,10 @@ private:
     void open(const QString& name, const ExpressionValue& value, const QString& typeText, bool array);
     void close(bool array);
 
-    bool m_hasResult = false;
+    bool hasResult = false;
     ExpressionValue m_result;
     QString m_text;
-    bool m_atStart = true;
+    bool atStart = true;
     bool m_multiLine;
     int m_depth = 0;
     int m_radix;

@@ -328,7 +328,8 @@ VariableView::VariableView(QWidget* parent, int flags) : RezovoListView(parent),
     setGridLines(HorizontalGridLines | VerticalGridLines);
     setAllColumnsShowFocus(true);
     header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    // Hidden columns are 0 wide.
+    header()->setMinimumSectionSize(0);
     setSorting(-1);
 
     const QFont font = RezovoListViewItem::cellFont(this, 0, false, false, true);
@@ -357,7 +358,7 @@ VariableView::~VariableView()
 {
     delete m_tip;
     m_currentRow = nullptr;
-    m_reusableRow = nullptr;
+    reusableRow = nullptr;
 }
 
 void VariableView::createActions()
@@ -510,7 +511,6 @@ void VariableView::updateColumnWidths(int address, int size, int type)
         setColumnWidth(column, widths[column]);
     for (int column = 2; column <= 4; ++column)
         header()->setSectionResizeMode(column, widths[column] > 0 ? QHeaderView::Interactive : QHeaderView::Fixed);
-    header()->setStretchLastSection(type > 0);
 }
 
 void VariableView::updateColumnWidths()
@@ -562,8 +562,8 @@ void VariableView::evaluateExpression(const EvaluationContext& context, const QS
     SymbolicDebuggerInterface* debugger = window ? window->debugger() : nullptr;
     if (!debugger)
         throw ParserException(QString());
-    m_pointerPending = false;
-    m_arrayPending = false;
+    pointerPending = false;
+    arrayPending = false;
     EvaluationContext own = context;
     if (!own.file.isEmpty())
         own.file = Path(window->debugFileNameForPath(own.file.toString()));
@@ -619,8 +619,8 @@ void VariableView::markAllUnused()
 void VariableView::beginRefresh()
 {
     m_currentRow = nullptr;
-    m_pointerPending = false;
-    m_arrayPending = false;
+    pointerPending = false;
+    arrayPending = false;
     markAllUnused();
 }
 
@@ -656,9 +656,9 @@ void VariableView::deleteUnusedVariableItems(Q3ListView* view, Q3ListViewItem* f
 
 void VariableView::clear()
 {
-    m_rowCounter = 0;
+    rowCounter = 0;
     m_currentRow = nullptr;
-    m_reusableRow = nullptr;
+    reusableRow = nullptr;
     RezovoListView::clear();
 }
 
@@ -712,11 +712,10 @@ int VariableView::charArrayDisplayMode(const QString& expression, const QString&
         SymbolicDebuggerInterface* debugger = window ? window->debugger() : nullptr;
         return debugger && debugger->isValidPointer(pointer) ? row->displayMode : 0;
     }
-    m_pointerPending = true;
+    pointerPending = true;
     const bool isChar = typeText == QLatin1String("const char") || typeText == QLatin1String("char");
-    m_charAsString =
-        isChar && windowBoolSetting(QStringLiteral("Environment/Debugger/Display Char Ptr As String"), true);
-    return m_charAsString ? 3 : 0;
+    charAsString = isChar && windowBoolSetting(QStringLiteral("Environment/Debugger/Display Char Ptr As String"), true);
+    return charAsString ? 3 : 0;
 }
 
 int VariableView::limitArrayElements(const QString& expression, const QString&, int& count)
@@ -726,12 +725,12 @@ int VariableView::limitArrayElements(const QString& expression, const QString&, 
         // A count chosen for the array never reaches past its elements.
         if (row->elementCount >= 0 && row->elementCount < count)
             count = row->elementCount;
-        m_pendingCount = count;
+        pendingCount = count;
         row->isArray = true;
         return row->displayMode;
     }
-    m_arrayPending = true;
-    m_pendingCount = count;
+    arrayPending = true;
+    pendingCount = count;
     return 0;
 }
 
@@ -786,9 +785,9 @@ VariableViewItem* VariableView::addOrUpdateItem(const QString& name, const QStri
         if (m_currentRow) {
             row = new VariableViewItem(m_currentRow, lastRow(this, m_currentRow));
             row->radix = m_currentRow->radix;
-        } else if (m_reusableRow) {
-            row = m_reusableRow;
-            m_reusableRow = nullptr;
+        } else if (reusableRow) {
+            row = reusableRow;
+            reusableRow = nullptr;
             row->reset();
             row->radix = m_defaultRadix;
         } else {
@@ -809,16 +808,16 @@ VariableViewItem* VariableView::addOrUpdateItem(const QString& name, const QStri
         row->setRenameEnabled(1, true);
         row->age = 0;
     }
-    if (m_pointerPending) {
-        row->displayMode = m_charAsString ? 3 : 0;
+    if (pointerPending) {
+        row->displayMode = charAsString ? 3 : 0;
         row->isPointer = true;
-        m_pointerPending = false;
+        pointerPending = false;
     }
-    if (m_arrayPending) {
+    if (arrayPending) {
         row->displayMode = 0;
-        row->elementCount = m_pendingCount;
+        row->elementCount = pendingCount;
         row->isArray = true;
-        m_arrayPending = false;
+        arrayPending = false;
     }
     return row;
 }

@@ -134,8 +134,8 @@ public:
 
     VariableViewItem* currentRow() const { return m_currentRow; }
     void setCurrentRow(VariableViewItem* row) { m_currentRow = row; }
-    void setReusableRow(VariableViewItem* row) { m_reusableRow = row; }
-    quint32 nextSequence() { return m_rowCounter++; }
+    void setReusableRow(VariableViewItem* row) { reusableRow = row; }
+    quint32 nextSequence() { return rowCounter++; }
     int defaultRadix() const { return m_defaultRadix; }
     void setDefaultRadix(int radix) { m_defaultRadix = radix; }
     int columnUnit() const { return m_columnUnit; }
@@ -239,15 +239,15 @@ private:
 
     VariableViewItem* m_currentRow = nullptr;
     EvaluationContext m_context;
-    bool m_pointerPending = false;
-    bool m_arrayPending = false;
-    int m_pendingCount = 0;
-    bool m_charAsString = false;
-    VariableViewItem* m_reusableRow = nullptr;
+    bool pointerPending = false;
+    bool arrayPending = false;
+    int pendingCount = 0;
+    bool charAsString = false;
+    VariableViewItem* reusableRow = nullptr;
     bool m_watchMode;
     int m_defaultRadix = -1;
     int m_columnUnit = 1;
-    quint32 m_rowCounter = 0;
+    quint32 rowCounter = 0;
     EnvironmentPropertyValue* m_showAddress = nullptr;
     EnvironmentPropertyValue* m_showSize = nullptr;
     EnvironmentPropertyValue* m_showType = nullptr;

@@ -679,20 +679,21 @@ void VariableView::addPlaceholderRow()
 
 VariableViewItem* VariableView::findItem(const QString& expression) const
 {
-    if (m_currentRow) {
-        if (m_currentRow->expression == expression)
-            return m_currentRow;
-        for (int i = 0; i < m_currentRow->childCount(); ++i) {
-            VariableViewItem* row = variableItem(rowAt(this, m_currentRow, i));
-            if (row && row->expression == expression)
-                return row;
-        }
-        return nullptr;
-    }
-    for (int i = 0; i < topLevelItemCount(); ++i) {
-        VariableViewItem* row = variableItem(rowAt(this, nullptr, i));
-        if (row && row->expression == expression)
+    if (m_currentRow && m_currentRow->expression == expression)
+        return m_currentRow;
+    // A refresh reports rows in the order it made them: the search starts
+    // after the last row found under the same parent, so that it costs one
+    // comparison a row instead of one a sibling.
+    const int count = rowCount(this, m_currentRow);
+    const int start = m_hintParent == m_currentRow && m_hintIndex < count ? m_hintIndex : 0;
+    for (int n = 0; n < count; ++n) {
+        const int index = (start + n) % count;
+        VariableViewItem* row = variableItem(rowAt(this, m_currentRow, index));
+        if (row && row->expression == expression) {
+            m_hintParent = m_currentRow;
+            m_hintIndex = index + 1;
             return row;
+        }
     }
     return nullptr;
 }

@@ -238,6 +238,9 @@ private:
     bool settingOn(EnvironmentPropertyValue* setting) const;
 
     VariableViewItem* m_currentRow = nullptr;
+    // Where findItem looks first; the parent is only compared, never read.
+    mutable const VariableViewItem* m_hintParent = nullptr;
+    mutable int m_hintIndex = 0;
     EvaluationContext m_context;
     bool pointerPending = false;
     bool arrayPending = false;

@@ -229,12 +229,12 @@ protected:
     // Writes a value through the debugger and refreshes; a debugger error
     // is shown and the row keeps its value.
     void dataOperation(const QString& operatorText, bool repeat);
+    void showError(const QString& message);
 
 private:
     VariableViewItem* addOrUpdateItem(const QString& name, const QString& expression, const ExpressionValue& value,
                                       const QString& type, const QString& location, quint32 size, int flags);
     void createActions();
-    void showError(const QString& message);
     bool settingOn(EnvironmentPropertyValue* setting) const;
 
     VariableViewItem* m_currentRow = nullptr;

@@ -134,6 +134,11 @@ void VariableView::showAsList()
     QString field;
     if (!askNextField(field))
         return;
+    // A name too long for the description is refused whole, never cut.
+    if (QByteArrayLiteral("(*($(T))CURRENT).").size() + field.toUtf8().size() > MaxListNextText) {
+        showError(QStringLiteral("The name of the next field is too long."));
+        return;
+    }
     reevaluateItem(row, 0, 0, field);
     row->displayChosen = true;
 }

@@ -331,8 +331,14 @@ TEST_F(VariableViewTest, PointerDisplaysAndListDescriptions)
 
     // A field name that would pass the "Next" text's limit is refused with
     // a message and leaves the description alone.
-    EXPECT_FALSE(ptr->setListNextField(QString(1100, QLatin1Char('f'))));
+    VariableView::setPromptHook([](const QString&, const QString&, QString& text) {
+        text = QString(1100, QLatin1Char('f'));
+        return true;
+    });
+    view.listAction()->trigger();
+    EXPECT_EQ(messages, QStringList({"The name of the next field is too long."}));
     EXPECT_STREQ(ptr->listDescription->attribute("Next"), "(*($(T))CURRENT).link");
+    EXPECT_FALSE(ptr->setListNextField(QString(1100, QLatin1Char('f'))));
 }
 
 TEST_F(VariableViewTest, DataOperationsSendTheirTextsAndReselectTheFrame)

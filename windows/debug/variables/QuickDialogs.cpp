@@ -2,6 +2,7 @@
 
 #include "WatchVariableView.h"
 
+#include "editor/QuickCodeEdit.h"
 #include "gui/widgets/RezovoLineEdit.h"
 
 #include <QLabel>
@@ -55,8 +56,6 @@ void QuickWatchDialog::updateExpression()
     m_watchView->evaluate(text);
 }
 
-QuickCodeEdit::QuickCodeEdit(QWidget* parent, QuickViewDialog* dialog) : CodeEdit(parent), m_dialog(dialog) {}
-
 QuickViewDialog::QuickViewDialog(QWidget* parent, const Path& file)
     : RezovoDialog(parent, "Quick View Dialog", true, "Quick View Dialog", QSize(400, 300))
 {
@@ -64,7 +63,7 @@ QuickViewDialog::QuickViewDialog(QWidget* parent, const Path& file)
     auto* layout = new QVBoxLayout(mainFrame());
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(4);
-    m_editor = new QuickCodeEdit(mainFrame(), this);
+    m_editor = new QuickCodeEdit(this, mainFrame());
     layout->addWidget(m_editor, 100);
     m_editor->loadFile(file);
     m_editor->applyBookmarkMarks();

@@ -4,10 +4,10 @@
 // evaluates one expression in the editor's scope into a variable tree, and
 // the quick view, a read-only look at a source file.
 
-#include "editor/CodeEdit.h"
 #include "gui/widgets/RezovoDialog.h"
 #include "qtx/Path.h"
 
+class QuickCodeEdit;
 class QuickWatchVariableView;
 class RezovoLineEdit;
 
@@ -27,19 +27,6 @@ public slots:
 private:
     RezovoLineEdit* m_expressionEdit;
     QuickWatchVariableView* m_watchView;
-};
-
-class QuickViewDialog;
-
-// The quick view's editor; it knows its dialog.
-class QuickCodeEdit : public CodeEdit {
-    Q_OBJECT
-public:
-    QuickCodeEdit(QWidget* parent, QuickViewDialog* dialog);
-    QuickViewDialog* dialog() const { return m_dialog; }
-
-private:
-    QuickViewDialog* m_dialog;
 };
 
 class QuickViewDialog : public RezovoDialog {

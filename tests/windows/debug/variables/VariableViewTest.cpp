@@ -17,8 +17,10 @@
 
 #include "MainWindowTestSupport.h"
 
+#include "editor/QuickCodeEdit.h"
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using windowtest::MainWindowTest;
@@ -459,4 +461,19 @@ TEST_F(VariableViewTest, DebugViewsAnswerTheDataTipAndTheLocalsText)
     debugger->locals = {ValueNode::scalar("a", 1), ValueNode::scalar("b", -4)};
     EXPECT_EQ(services().debugViews()->dataTipText("g"), "{x=1, inner={y=2}}");
     EXPECT_EQ(services().debugViews()->localsText(), "a=1\nb=-4");
+}
+
+TEST_F(VariableViewTest, QuickViewShowsTheFileReadOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("board.c");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("int a;\nint b;\nint c;\n");
+    file.close();
+    QuickViewDialog dialog(window.get(), Path(path));
+    EXPECT_TRUE(dialog.windowTitle().endsWith("board.c")) << dialog.windowTitle().toStdString();
+    EXPECT_TRUE(dialog.editor()->isReadOnly());
+    EXPECT_GE(dialog.editor()->lineCount(), 3);
+    EXPECT_EQ(dialog.focusProxy(), dialog.editor());
 }

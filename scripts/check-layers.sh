@@ -65,6 +65,8 @@ windows/debug/variables windows/debug editor
 windows windows/binary windows/shapes windows/debug/memory windows/debug/variables app
 vcs/linediff
 vcs/diff vcs/linediff gui app
+windows/breakpoints app debugger
+windows windows/breakpoints
 '
 
 list=$(mktemp)

@@ -63,7 +63,8 @@ windows/debug app debugger
 windows/debug/memory windows/debug windows/binary
 windows/search/core qtx
 windows/search windows/search/core editor app
-windows windows/binary windows/shapes windows/debug/memory windows/search app
+windows/debug/variables windows/debug editor
+windows windows/binary windows/shapes windows/debug/memory windows/search windows/debug/variables app
 vcs/linediff
 vcs/diff vcs/linediff gui app
 windows/breakpoints app debugger

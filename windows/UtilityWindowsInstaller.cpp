@@ -2,6 +2,7 @@
 
 #include "windows/binary/BinaryEdit.h"
 #include "windows/debug/memory/MemoryWindowsInstaller.h"
+#include "windows/debug/variables/VariableWindowsInstaller.h"
 #include "windows/search/SearchWindowsInstaller.h"
 
 #include "app/services/DocumentFactories.h"
@@ -28,4 +29,5 @@ void installUtilityWindows(RezovoWindow* window)
     registerDocumentFactory(QString::fromLatin1(DocumentKinds::Binary), &binaryEditFactory);
     installMemoryWindows(window);
     installSearchWindows(window);
+    installVariableWindows(window);
 }

@@ -130,6 +130,22 @@ public:
         return m_next ? m_next->dataTipText(expression) : QString();
     }
 
+    // Opens the quick watch for the file and its 1-based line, with the
+    // expression evaluated when it is not empty.
+    virtual void quickWatch(QWidget* parent, const Path& file, int line, const QString& expression)
+    {
+        if (m_next)
+            m_next->quickWatch(parent, file, line, expression);
+    }
+    // Shows the file read-only.
+    virtual void quickView(QWidget* parent, const Path& file)
+    {
+        if (m_next)
+            m_next->quickView(parent, file);
+    }
+    // The current frame's local variables as text, one a line.
+    virtual QString localsText() { return m_next ? m_next->localsText() : QString(); }
+
 private:
     friend class Services;
     // The object registered before this one: it answers what this one does

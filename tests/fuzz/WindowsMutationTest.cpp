@@ -5,6 +5,7 @@
 #include "FindMatchHarness.h"
 #include "MemoryLoadHarness.h"
 #include "ShapeModelHarness.h"
+#include "ValueTreeBuilderHarness.h"
 #include "tests/support/ZqPaths.h"
 
 #include <QDir>
@@ -87,5 +88,18 @@ TEST(WindowsMutation, FindPatternsAndFileFilters)
             const QByteArray input = mutator.mutate(seeds[size_t(i) % seeds.size()]);
             ASSERT_TRUE(c.run(input)) << c.harness << " mutant " << i << ": " << input.toHex().toStdString();
         }
+    }
+}
+
+TEST(WindowsMutation, ValueTreeBuilderCalls)
+{
+    const std::vector<QByteArray> seeds = seedsOf(QStringLiteral("valuetreebuilder"));
+    ASSERT_GE(seeds.size(), 3u);
+    for (const QByteArray& seed : seeds)
+        ASSERT_TRUE(runValueTreeBuilder(seed));
+    ByteMutator mutator({"\x01", "\x02", "\x03", "\x04", "\x07", "\x08", ""}, {16, 20}, 20261218, &seeds);
+    for (int i = 0; i < 400; ++i) {
+        const QByteArray input = mutator.mutate(seeds[size_t(i) % seeds.size()]);
+        ASSERT_TRUE(runValueTreeBuilder(input)) << "mutant " << i << ": " << input.toHex().toStdString();
     }
 }

@@ -1,0 +1,206 @@
+// The variable views on a program halted on qemu, read and written through
+// the GDB link; gdb-multiarch's machine interface on a second qemu of the
+// same program is the reference for every name and value, in every radix.
+
+#include "QemuVariablesFixture.h"
+
+#include "dwarf/SymbolicDebuggerInterface.h"
+
+using namespace variablesqemu;
+
+namespace {
+
+class VariableViewQemuTest : public QemuVariablesFixture {
+protected:
+    static VariableViewItem* child(Q3ListView* view, Q3ListViewItem* parent, const QString& name)
+    {
+        const int count = parent ? parent->childCount() : view->topLevelItemCount();
+        for (int i = 0; i < count; ++i) {
+            auto* row = dynamic_cast<VariableViewItem*>(parent ? parent->child(i) : view->topLevelItem(i));
+            if (row && row->text(0) == name)
+                return row;
+        }
+        return nullptr;
+    }
+    WatchVariableView* watch(const QString& expression)
+    {
+        auto* view = new WatchVariableView(window.get());
+        view->addExpression(EvaluationContext(), expression, expression);
+        return view;
+    }
+};
+
+// gdb's radix names and ours.
+const struct {
+    const char* format;
+    int radix;
+} radices[] = {{"binary", 2}, {"octal", 8}, {"decimal", 10}, {"hexadecimal", 16}};
+
+quint64 sized(quint64 number, int bytes)
+{
+    return bytes >= 8 ? number : number & ((quint64(1) << (8 * bytes)) - 1);
+}
+
+} // namespace
+
+TEST_F(VariableViewQemuTest, LocalsAndArgumentsMatchGdbInEveryRadix)
+{
+    std::vector<std::pair<std::string, std::string>> commands = {
+        {"locals", mi("-stack-list-locals --all-values")}, {"args", mi("-stack-list-arguments --all-values 0 0")}};
+    const char* names[] = {"a", "b", "sum", "product", "letter", "mask"};
+    for (const char* name : names) {
+        commands.push_back({std::string("create ") + name, mi(std::string("-var-create r") + name + " * " + name)});
+        for (const auto& radix : radices) {
+            commands.push_back({std::string("format ") + name + radix.format,
+                                mi(std::string("-var-set-format r") + name + " " + radix.format)});
+        }
+    }
+    const auto answers = gdb(commands);
+    ASSERT_TRUE(answers.count("locals")) << (answers.count("error") ? answers.at("error") : std::string());
+
+    FrameView view(window.get());
+    view.debugger = session->debugger.get();
+    view.refresh(VariableView::currentFrame());
+
+    QMap<QString, QString> expected;
+    for (const auto& pair : namedValues(answers.at("locals")))
+        expected.insert(pair.first, pair.second);
+    for (const auto& pair : namedValues(answers.at("args")))
+        expected.insert(pair.first, pair.second);
+    ASSERT_EQ(expected.size(), 6);
+    QStringList shown;
+    for (int i = 0; i < view.topLevelItemCount(); ++i)
+        shown << view.topLevelItem(i)->text(0);
+    shown.sort();
+    QStringList wanted = expected.keys();
+    wanted.sort();
+    EXPECT_EQ(shown, wanted);
+
+    for (const char* name : names) {
+        VariableViewItem* row = child(&view, nullptr, name);
+        ASSERT_TRUE(row) << name;
+        const int bytes = row->value.size();
+        EXPECT_EQ(sized(quint64(row->value.toLong()), bytes), sized(numberOf(expected.value(name), 10), bytes)) << name;
+        for (const auto& radix : radices) {
+            const std::string key = std::string("format ") + name + radix.format;
+            ASSERT_TRUE(answers.count(key)) << key;
+            const auto formatted = namedValues(answers.at(key), "format");
+            ASSERT_EQ(formatted.size(), 1u) << answers.at(key);
+            row->setRadix(radix.radix);
+            EXPECT_EQ(sized(numberOf(row->text(1), radix.radix), bytes),
+                      sized(numberOf(formatted[0].second, radix.radix), bytes))
+                << name << " in " << radix.format << ": " << row->text(1).toStdString();
+        }
+    }
+}
+
+TEST_F(VariableViewQemuTest, WatchedArraysExpandToGdbsChildren)
+{
+    std::vector<std::pair<std::string, std::string>> commands = {
+        {"items", mi("-var-create it * items")},
+        {"items children", mi("-var-list-children --all-values it")},
+        {"table", mi("-var-create tb * table")},
+        {"table children", mi("-var-list-children --all-values tb")}};
+    for (int i = 0; i < 64; ++i)
+        commands.push_back(
+            {"item " + std::to_string(i), mi("-var-list-children --all-values it." + std::to_string(i))});
+    // Each child of the table in hexadecimal, the answers in one section.
+    commands.push_back({"table hex", mi("-var-set-format tb.0 hexadecimal")});
+    for (int i = 1; i < 1000; ++i)
+        commands.push_back({"", mi("-var-set-format tb." + std::to_string(i) + " hexadecimal")});
+    const auto answers = gdb(commands);
+    ASSERT_TRUE(answers.count("items children"));
+
+    WatchVariableView* items = watch("items");
+    VariableViewItem* itemsRow = child(items, nullptr, "items");
+    ASSERT_TRUE(itemsRow);
+    items->setOpen(itemsRow, true);
+    ASSERT_EQ(itemsRow->childCount(), 64);
+    const auto gdbItems = namedValues(answers.at("items children"));
+    ASSERT_EQ(gdbItems.size(), 64u);
+    for (int i = 0; i < 64; ++i) {
+        const QString element = QStringLiteral("[%1]").arg(i);
+        VariableViewItem* row = child(items, itemsRow, element);
+        ASSERT_TRUE(row) << i;
+        EXPECT_EQ(QStringLiteral("[") + gdbItems[size_t(i)].first + QStringLiteral("]"), element);
+        items->setOpen(row, true);
+        const auto members = namedValues(answers.at("item " + std::to_string(i)));
+        ASSERT_EQ(members.size(), 3u);
+        ASSERT_EQ(row->childCount(), 3) << i;
+        for (const auto& member : members) {
+            VariableViewItem* memberRow = child(items, row, member.first);
+            ASSERT_TRUE(memberRow) << i << member.first.toStdString();
+            const int bytes = memberRow->value.size();
+            EXPECT_EQ(sized(quint64(memberRow->value.toLong()), bytes), sized(numberOf(member.second, 10), bytes))
+                << i << member.first.toStdString();
+        }
+    }
+
+    WatchVariableView* table = watch("table");
+    VariableViewItem* tableRow = child(table, nullptr, "table");
+    ASSERT_TRUE(tableRow);
+    table->setOpen(tableRow, true);
+    ASSERT_EQ(tableRow->childCount(), 1000);
+    tableRow->setRadix(16);
+    const auto gdbTable = namedValues(answers.at("table children"));
+    ASSERT_EQ(gdbTable.size(), 1000u);
+    const auto gdbHex = namedValues(answers.at("table hex"), "format");
+    ASSERT_EQ(gdbHex.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) {
+        auto* row = dynamic_cast<VariableViewItem*>(tableRow->child(i));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->text(0), QStringLiteral("[%1]").arg(gdbTable[size_t(i)].first));
+        ASSERT_TRUE(gdbHex[size_t(i)].second.startsWith("0x")) << gdbHex[size_t(i)].second.toStdString();
+        EXPECT_EQ(numberOf(row->text(1), 16), numberOf(gdbHex[size_t(i)].second, 16)) << i;
+    }
+}
+
+TEST_F(VariableViewQemuTest, ChangedGlobalIsRedAfterTheNextStopAndEditsReachTheTarget)
+{
+    WatchVariableView view(window.get());
+    for (const char* expression : {"counter", "neighbour", "flags", "word", "colour", "greeting"})
+        view.addExpression(EvaluationContext(), expression, expression);
+    VariableViewItem* counter = child(&view, nullptr, "counter");
+    VariableViewItem* neighbour = child(&view, nullptr, "neighbour");
+    ASSERT_TRUE(counter && neighbour);
+    EXPECT_EQ(counter->value.toLong(), 5);
+
+    ASSERT_TRUE(runToStop());
+    view.refresh(VariableView::currentFrame());
+    EXPECT_EQ(counter->value.toLong(), 34);
+    EXPECT_EQ(counter->columnBrush(1), QColor(Qt::red));
+    EXPECT_EQ(counter->state, VariableViewItem::Changed);
+    EXPECT_NE(neighbour->columnBrush(1), QColor(Qt::red));
+    EXPECT_EQ(neighbour->state, VariableViewItem::Current);
+
+    // In-place edits: "0x1F" into the decimal row, "A" into the character
+    // row; gdb reads the same after the same assignment.
+    neighbour->setRadix(10);
+    emit view.itemRenamed(neighbour, 1, QStringLiteral("0x1F"));
+    auto* flagsRow = child(&view, nullptr, "flags");
+    ASSERT_TRUE(flagsRow);
+    FrameView frame(window.get());
+    frame.debugger = session->debugger.get();
+    frame.refresh(VariableView::currentFrame());
+    VariableViewItem* letter = child(&frame, nullptr, "letter");
+    ASSERT_TRUE(letter);
+    letter->setRadix(1);
+    emit frame.itemRenamed(letter, 1, QStringLiteral("A"));
+
+    ExpressionValue value;
+    session->debugger->evaluateValue(EvaluationContext(), QStringLiteral("neighbour"), value);
+    EvaluationContext here;
+    here.frame = VariableView::currentFrame();
+    ExpressionValue letterValue;
+    session->debugger->evaluateValue(here, QStringLiteral("letter"), letterValue);
+    const auto answers = gdb({{"set", "set var neighbour = 0x1F"},
+                              {"neighbour", mi("-data-evaluate-expression neighbour")},
+                              {"set letter", "set var letter = 'A'"},
+                              {"letter", mi("-data-evaluate-expression letter")}},
+                             true);
+    ASSERT_TRUE(answers.count("neighbour") && answers.count("letter"));
+    EXPECT_EQ(value.toLong(), 31);
+    EXPECT_NE(answers.at("neighbour").find("value=\"31\""), std::string::npos) << answers.at("neighbour");
+    EXPECT_EQ(letterValue.toLong(), 65);
+    EXPECT_NE(answers.at("letter").find("value=\"65 'A'\""), std::string::npos) << answers.at("letter");
+}

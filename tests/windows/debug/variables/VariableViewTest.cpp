@@ -1,0 +1,479 @@
+// The variable views on the real main window over a debugger whose values
+// the test builds: rows kept across refreshes, change marking, the array
+// prompt, sorting, columns, the commands, the watch and quick-watch views
+// and the quick-watch dialog.
+
+#include "ScriptedDebugger.h"
+
+#include "app/services/Services.h"
+#include "base/XMLElement.h"
+#include "gui/commands/RezovoPopupMenu.h"
+#include "gui/widgets/RezovoLineEdit.h"
+#include "gui/widgets/RezovoMessageBox.h"
+#include "windows/debug/variables/QuickDialogs.h"
+#include "windows/debug/variables/VariableView.h"
+#include "windows/debug/variables/VariableWindowsInstaller.h"
+#include "windows/debug/variables/WatchVariableView.h"
+
+#include "MainWindowTestSupport.h"
+
+#include "editor/QuickCodeEdit.h"
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using windowtest::MainWindowTest;
+
+namespace {
+
+// The locals of the current frame, as the locals window shows them.
+class LocalsView : public VariableView {
+public:
+    explicit LocalsView(QWidget* parent) : VariableView(parent) {}
+    void refresh(DebuggerCallFrame* frame) override
+    {
+        beginRefresh();
+        if (frame) {
+            suspendSorting();
+            if (SymbolicDebuggerInterface* debugger = DisplayWindowDebugger())
+                debugger->locals(frame, this);
+            resumeSorting();
+        }
+        endRefresh();
+    }
+    static SymbolicDebuggerInterface* DisplayWindowDebugger();
+};
+
+ScriptedTargetWindow* g_target = nullptr;
+
+SymbolicDebuggerInterface* LocalsView::DisplayWindowDebugger()
+{
+    return g_target ? g_target->debugger() : nullptr;
+}
+
+class VariableViewTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        StartUp::setWindowFactory([] { return new ScriptedTargetWindow; });
+        makeWindow(true);
+        target = static_cast<ScriptedTargetWindow*>(window.get());
+        g_target = target;
+        target->setState(RezovoWindow::Stopped);
+        debugger = &target->scripted;
+        setMessageBoxTestHook([this](const QString&, const QString& text) {
+            messages << text;
+            return 1;
+        });
+    }
+    void TearDown() override
+    {
+        VariableView::setPromptHook(nullptr);
+        setMessageBoxTestHook(nullptr);
+        g_target = nullptr;
+        StartUp::setWindowFactory(nullptr);
+        MainWindowTest::TearDown();
+    }
+
+    static VariableViewItem* row(Q3ListView* view, const QStringList& path)
+    {
+        Q3ListViewItem* item = nullptr;
+        for (const QString& name : path) {
+            const int count = item ? item->childCount() : view->topLevelItemCount();
+            Q3ListViewItem* found = nullptr;
+            for (int i = 0; i < count && !found; ++i) {
+                auto* candidate = dynamic_cast<Q3ListViewItem*>(item ? item->child(i) : view->topLevelItem(i));
+                if (candidate && candidate->text(0) == name)
+                    found = candidate;
+            }
+            if (!found)
+                return nullptr;
+            item = found;
+        }
+        return dynamic_cast<VariableViewItem*>(item);
+    }
+    static QStringList names(Q3ListView* view, Q3ListViewItem* parent = nullptr)
+    {
+        QStringList list;
+        const int count = parent ? parent->childCount() : view->topLevelItemCount();
+        for (int i = 0; i < count; ++i)
+            list << dynamic_cast<Q3ListViewItem*>(parent ? parent->child(i) : view->topLevelItem(i))->text(0);
+        return list;
+    }
+    static bool red(VariableViewItem* item) { return item->columnBrush(1) == QColor(Qt::red); }
+
+    ScriptedTargetWindow* target = nullptr;
+    ScriptedDebugger* debugger = nullptr;
+    QStringList messages;
+};
+
+ValueNode pointNode(int x, int y)
+{
+    return ValueNode::structure(
+        "p", {ValueNode::scalar("x", x), ValueNode::structure("inner", {ValueNode::scalar("y", y)}, "struct i")});
+}
+
+} // namespace
+
+TEST_F(VariableViewTest, RefreshKeepsRowsAndMarksChangesRedUpToTheTop)
+{
+    debugger->locals = {ValueNode::scalar("a", 1), pointNode(2, 3)};
+    LocalsView view(window.get());
+    view.refresh(VariableView::currentFrame());
+    ASSERT_EQ(names(&view), QStringList({"a", "p"}));
+    VariableViewItem* p = row(&view, {"p"});
+    VariableViewItem* y = row(&view, {"p", "inner", "y"});
+    ASSERT_TRUE(y);
+    // A first reading is no change.
+    EXPECT_EQ(y->state, VariableViewItem::Current);
+    EXPECT_FALSE(red(y));
+    view.setOpen(p, true);
+    view.setSelected(y, true);
+
+    view.refresh(VariableView::currentFrame());
+    EXPECT_EQ(row(&view, {"p", "inner", "y"}), y) << "the same row object";
+    EXPECT_TRUE(p->isOpen());
+    EXPECT_TRUE(y->isSelected());
+    for (VariableViewItem* item : {row(&view, {"a"}), p, row(&view, {"p", "x"}), y})
+        EXPECT_EQ(item->state, VariableViewItem::Current) << item->text(0).toStdString();
+
+    debugger->locals = {ValueNode::scalar("a", 1), pointNode(2, 4)};
+    view.refresh(VariableView::currentFrame());
+    EXPECT_EQ(y->text(1), "4");
+    EXPECT_TRUE(red(y));
+    EXPECT_EQ(row(&view, {"p", "inner"})->state, VariableViewItem::Changed);
+    EXPECT_EQ(p->state, VariableViewItem::Changed);
+    EXPECT_EQ(row(&view, {"p", "x"})->state, VariableViewItem::Current);
+    EXPECT_FALSE(red(row(&view, {"a"})));
+
+    view.refresh(VariableView::currentFrame());
+    EXPECT_FALSE(red(y));
+    EXPECT_EQ(p->state, VariableViewItem::Current);
+}
+
+TEST_F(VariableViewTest, VanishedRowsGoNewOnesAppendInCreationOrderAndSameExpressionUnderTwoParents)
+{
+    debugger->locals = {ValueNode::scalar("a", 1), pointNode(2, 3), ValueNode::scalar("b", 5)};
+    LocalsView view(window.get());
+    view.setSorting(5, true);
+    view.refresh(VariableView::currentFrame());
+    debugger->locals = {ValueNode::scalar("b", 5), ValueNode::scalar("c", 7), ValueNode::scalar("a", 1)};
+    view.refresh(VariableView::currentFrame());
+    EXPECT_EQ(names(&view), QStringList({"a", "b", "c"}));
+    EXPECT_FALSE(red(row(&view, {"c"})));
+    EXPECT_EQ(row(&view, {"c"})->state, VariableViewItem::Current);
+
+    // Two structures whose members carry the same expression: one row each.
+    ValueNode first = ValueNode::structure("s1", {ValueNode::scalar("m", 1)});
+    ValueNode second = ValueNode::structure("s2", {ValueNode::scalar("m", 2)});
+    struct SameMember : VariableView {
+        using VariableView::VariableView;
+        void refresh(DebuggerCallFrame*) override {}
+    } same(window.get());
+    for (const ValueNode& node : {first, second}) {
+        VariableListBuilder::Handle handle =
+            same.beginStructure(node.name, node.name, node.value, node.type, node.location, node.size);
+        same.addValue("m", "m", node.children[0].value, "int", "");
+        same.endStructure(handle);
+    }
+    EXPECT_EQ(row(&same, {"s1", "m"})->text(1), "1");
+    EXPECT_EQ(row(&same, {"s2", "m"})->text(1), "2");
+}
+
+TEST_F(VariableViewTest, ExpandingALargeArrayAsksForTheCountAndStaysWithinTheArray)
+{
+    setting("Environment/Debugger/Array Elements Prompt Size")->setValue(QStringLiteral("100"));
+    debugger->values.insert("big", ValueNode::array("big", 1000));
+    struct Watch : WatchVariableView {
+        using WatchVariableView::WatchVariableView;
+    } view(window.get());
+    view.addExpression(EvaluationContext(), "big", "big");
+    VariableViewItem* big = row(&view, {"big"});
+    ASSERT_TRUE(big);
+    EXPECT_TRUE(big->isExpandable());
+    EXPECT_EQ(big->elementCount, 1000);
+
+    QStringList asked;
+    QString answer;
+    bool accept = false;
+    VariableView::setPromptHook([&](const QString& title, const QString& label, QString& text) {
+        asked << title + "/" + label + "/" + text;
+        text = answer;
+        return accept;
+    });
+    view.setOpen(big, true);
+    EXPECT_EQ(asked, QStringList({"Array display/Number of elements/1000"}));
+    EXPECT_FALSE(big->isOpen());
+    EXPECT_EQ(big->childCount(), 0);
+
+    accept = true;
+    answer = "40";
+    view.setOpen(big, true);
+    QStringList expected;
+    for (int i = 0; i < 40; ++i)
+        expected << QStringLiteral("[%1]").arg(i);
+    EXPECT_EQ(names(&view, big), expected);
+    EXPECT_TRUE(big->displayChosen);
+
+    // More than the array holds reads no further than its last element.
+    WatchVariableView other(window.get());
+    other.addExpression(EvaluationContext(), "big", "big");
+    answer = "5000";
+    other.setOpen(row(&other, {"big"}), true);
+    EXPECT_EQ(row(&other, {"big"})->childCount(), 1000);
+}
+
+TEST_F(VariableViewTest, NumericNamesSortAsNumbersAndThePlaceholderStaysLast)
+{
+    WatchVariableView view(window.get());
+    for (const char* name : {"10", "", "2"})
+        new VariableViewItem(&view, lastTopLevelItem(&view), Path(), 0, name, name, QString(), -1);
+    view.setSorting(0, true);
+    view.sort();
+    EXPECT_EQ(names(&view), QStringList({"2", "10", ""}));
+    view.setSorting(0, false);
+    view.sort();
+    EXPECT_EQ(names(&view), QStringList({"10", "2", ""}));
+}
+
+TEST_F(VariableViewTest, HidingTheTypeColumnGivesItsWidthToNameAndValue)
+{
+    setting("Environment/LocalsWindow/Show Type Column")->setBoolValue(true);
+    LocalsView view(nullptr);
+    view.resize(600, 300);
+    view.show();
+    QApplication::processEvents();
+    view.setWindowKind(0);
+    const int withType = view.columnWidth(0) + view.columnWidth(1);
+    EXPECT_GT(view.columnWidth(4), 0);
+    setting("Environment/LocalsWindow/Show Type Column")->setBoolValue(false);
+    EXPECT_EQ(view.columnWidth(4), 0);
+    EXPECT_EQ(view.columnWidth(0) + view.columnWidth(1), withType + 15 * view.columnUnit());
+    EXPECT_EQ(view.header()->sectionResizeMode(4), QHeaderView::Fixed);
+}
+
+TEST_F(VariableViewTest, FormatCommandsReachEveryDepth)
+{
+    debugger->locals = {pointNode(31, 255)};
+    LocalsView view(window.get());
+    view.refresh(VariableView::currentFrame());
+    row(&view, {"p", "inner", "y"})->setRadix(2);
+    view.setSelected(row(&view, {"p"}), true);
+    view.formatAction(16)->setOn(true);
+    EXPECT_EQ(row(&view, {"p", "x"})->text(1), "0x0000001f");
+    EXPECT_EQ(row(&view, {"p", "inner", "y"})->text(1), "0x000000ff");
+    // The radix stays over a refresh and reaches a new member.
+    debugger->locals = {ValueNode::structure("p", {ValueNode::scalar("x", 31), ValueNode::scalar("z", 10)})};
+    view.refresh(VariableView::currentFrame());
+    EXPECT_EQ(row(&view, {"p", "z"})->text(1), "0x0000000a");
+}
+
+TEST_F(VariableViewTest, InPlaceEditsWriteTheTypedValueAndErrorsLeaveTheRow)
+{
+    ValueNode c = ValueNode::scalar("c", 66, 1, "char");
+    debugger->locals = {ValueNode::scalar("n", 5), c};
+    LocalsView view(window.get());
+    view.refresh(VariableView::currentFrame());
+    row(&view, {"n"})->setRadix(10);
+    row(&view, {"c"})->setRadix(1);
+    const int selections = target->frameSelections;
+    emit view.itemRenamed(row(&view, {"n"}), 1, QStringLiteral("0x1F"));
+    emit view.itemRenamed(row(&view, {"c"}), 1, QStringLiteral("A"));
+    EXPECT_EQ(debugger->assignments, QStringList({"n=31", "c=65"}));
+    EXPECT_EQ(target->frameSelections, selections + 2);
+
+    // A debugger error is caught at the slot: the message shows and the row
+    // keeps its value.
+    debugger->failWrites = true;
+    emit view.itemRenamed(row(&view, {"n"}), 1, QStringLiteral("77"));
+    EXPECT_EQ(messages, QStringList({"cannot write"}));
+    EXPECT_EQ(row(&view, {"n"})->text(1), "5");
+}
+
+TEST_F(VariableViewTest, PointerDisplaysAndListDescriptions)
+{
+    ValueNode pointer;
+    pointer.name = "ptr";
+    pointer.kind = ValueNode::Pointer;
+    pointer.value = ExpressionValue(quint64(0x20000100), 4);
+    pointer.type = "int *";
+    pointer.pointedType = "int";
+    pointer.size = 4;
+    pointer.element = [](int i) { return ValueNode::scalar(QString(), i * 10); };
+    debugger->values.insert("ptr", pointer);
+    WatchVariableView view(window.get());
+    view.addExpression(EvaluationContext(), "ptr", "ptr");
+    VariableViewItem* ptr = row(&view, {"ptr"});
+    ASSERT_TRUE(ptr && ptr->isPointer);
+    EXPECT_TRUE(ptr->isExpandable());
+    view.setSelected(ptr, true);
+    EXPECT_TRUE(view.arrayAction()->isEnabled());
+    EXPECT_FALSE(view.arrayAction()->isOn());
+
+    VariableView::setPromptHook([](const QString& title, const QString&, QString& text) {
+        text = title == "Array display" ? QStringLiteral("8") : QStringLiteral("link");
+        return true;
+    });
+    view.arrayAction()->trigger();
+    QStringList expected;
+    for (int i = 0; i < 8; ++i)
+        expected << QStringLiteral("[%1]").arg(i);
+    EXPECT_EQ(names(&view, ptr), expected);
+    ASSERT_EQ(names(&view, ptr).size(), 8);
+    EXPECT_EQ(row(&view, {"ptr", "[7]"})->text(1), "70");
+    view.updateDataActions(ptr);
+    EXPECT_TRUE(view.arrayAction()->isOn());
+
+    view.listAction()->trigger();
+    ASSERT_TRUE(ptr->listDescription);
+    EXPECT_STREQ(ptr->listDescription->attribute("Next"), "(*($(T))CURRENT).link");
+    EXPECT_STREQ(ptr->listDescription->attribute("Head"), "*($(T)*)HEAD");
+
+    // A field name that would pass the "Next" text's limit is refused with
+    // a message and leaves the description alone.
+    VariableView::setPromptHook([](const QString&, const QString&, QString& text) {
+        text = QString(1100, QLatin1Char('f'));
+        return true;
+    });
+    view.listAction()->trigger();
+    EXPECT_EQ(messages, QStringList({"The name of the next field is too long."}));
+    EXPECT_STREQ(ptr->listDescription->attribute("Next"), "(*($(T))CURRENT).link");
+    EXPECT_FALSE(ptr->setListNextField(QString(1100, QLatin1Char('f'))));
+}
+
+TEST_F(VariableViewTest, DataOperationsSendTheirTextsAndReselectTheFrame)
+{
+    debugger->locals = {ValueNode::structure("g", {ValueNode::scalar("n", 5)})};
+    LocalsView view(window.get());
+    view.refresh(VariableView::currentFrame());
+    view.setSelected(row(&view, {"g", "n"}), true);
+    const struct {
+        void (VariableView::*slot)();
+        const char* text;
+    } cases[] = {{&VariableView::dataIncrement, "g.n++"}, {&VariableView::dataDecrement, "g.n--"},
+                 {&VariableView::dataSetToZero, "g.n=0"}, {&VariableView::dataSetToOne, "g.n=1"},
+                 {&VariableView::dataInvert, "g.n=~g.n"}, {&VariableView::dataNegate, "g.n=-g.n"}};
+    for (const auto& operation : cases) {
+        debugger->operations.clear();
+        const int selections = target->frameSelections;
+        (view.*operation.slot)();
+        EXPECT_EQ(debugger->operations, QStringList({operation.text}));
+        EXPECT_EQ(target->frameSelections, selections + 1) << operation.text;
+    }
+    debugger->failWrites = true;
+    view.dataIncrement();
+    EXPECT_EQ(messages, QStringList({"cannot write"}));
+}
+
+TEST_F(VariableViewTest, OnlyWatchViewsHaveTheWatchEntries)
+{
+    LocalsView locals(window.get());
+    WatchVariableView watch(window.get());
+    const auto texts = [](VariableView& view) {
+        QStringList list;
+        for (QAction* action : static_cast<QWidget*>(view.popupMenu())->actions())
+            if (!action->isSeparator())
+                list << (action->objectName().isEmpty() ? action->text() : action->objectName());
+        return list;
+    };
+    const QStringList localsMenu = texts(locals);
+    EXPECT_FALSE(localsMenu.contains("Delete All Watches"));
+    EXPECT_FALSE(localsMenu.contains("DebugDeleteWatch"));
+    EXPECT_TRUE(localsMenu.contains("DebugIncrement"));
+    const QStringList watchMenu = texts(watch);
+    ASSERT_GE(watchMenu.size(), 3);
+    EXPECT_EQ(watchMenu.mid(watchMenu.size() - 3),
+              QStringList({"Delete All Watches", "DebugDeleteWatch", "Pr&operties"}));
+}
+
+TEST_F(VariableViewTest, WatchRefreshEvaluatesEveryRowAndShowsErrorsInPlace)
+{
+    debugger->values.insert("g", pointNode(1, 2));
+    debugger->values.insert("h", ValueNode::scalar("h", 9));
+    WatchVariableView view(window.get());
+    for (const char* expression : {"g", "h"})
+        new VariableViewItem(&view, lastTopLevelItem(&view), Path(), 0, expression, expression, QString(), -1);
+    view.refresh(nullptr);
+    EXPECT_EQ(debugger->evaluated, QStringList({"g", "h"}));
+    for (const EvaluationContext& context : debugger->contexts)
+        EXPECT_EQ(context.frame, nullptr);
+    EXPECT_EQ(row(&view, {"g", "inner", "y"})->text(1), "2");
+    EXPECT_EQ(row(&view, {"h"})->text(1), "9");
+
+    // g stops evaluating: it keeps its name, shows the message, loses its
+    // children.
+    debugger->errors.insert("g", "no symbol \"g\" in current context");
+    view.refresh(VariableView::currentFrame());
+    VariableViewItem* g = row(&view, {"g"});
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->text(1), "no symbol \"g\" in current context");
+    EXPECT_EQ(g->childCount(), 0);
+    EXPECT_EQ(g->state, VariableViewItem::New);
+    EXPECT_EQ(row(&view, {"h"})->text(1), "9");
+
+    // Without a debugger the rows stay with an empty value.
+    target->withDebugger = false;
+    view.refresh(nullptr);
+    EXPECT_EQ(names(&view), QStringList({"g", "h"}));
+    EXPECT_EQ(row(&view, {"h"})->text(1), "");
+}
+
+TEST_F(VariableViewTest, QuickWatchDialogEvaluatesTrimmedTextAndStaysOpen)
+{
+    debugger->values.insert("g", pointNode(1, 2));
+    QuickWatchDialog dialog(window.get(), Path(), 12);
+    dialog.show();
+    dialog.expressionEdit()->setText(QStringLiteral("  g  "));
+    QTest::keyClick(dialog.expressionEdit(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.expressionEdit()->text(), "g");
+    EXPECT_EQ(dialog.expressionEdit()->selectedText(), "g");
+    VariableViewItem* g = row(dialog.watchView(), {"g"});
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(g->isOpen());
+    EXPECT_EQ(names(dialog.watchView(), g), QStringList({"x", "inner"}));
+    EXPECT_EQ(debugger->contexts.back().line, 12);
+
+    dialog.expressionEdit()->setText(QStringLiteral("   "));
+    QTest::keyClick(dialog.expressionEdit(), Qt::Key_Return);
+    EXPECT_TRUE(row(dialog.watchView(), {"g"}));
+
+    // No stopped target: one row with the message.
+    target->setState(RezovoWindow::Running);
+    dialog.expressionEdit()->setText(QStringLiteral("g"));
+    dialog.updateExpression();
+    EXPECT_EQ(names(dialog.watchView()), QStringList({"g"}));
+    EXPECT_EQ(row(dialog.watchView(), {"g"})->text(1), "(no context to evaluate expression)");
+
+    QPushButton* close = dialog.button(18);
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->text(), "C&lose");
+    close->click();
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(VariableViewTest, DebugViewsAnswerTheDataTipAndTheLocalsText)
+{
+    installVariableWindows(window.get());
+    debugger->values.insert("g", pointNode(1, 2));
+    debugger->locals = {ValueNode::scalar("a", 1), ValueNode::scalar("b", -4)};
+    EXPECT_EQ(services().debugViews()->dataTipText("g"), "{x=1, inner={y=2}}");
+    EXPECT_EQ(services().debugViews()->localsText(), "a=1\nb=-4");
+}
+
+TEST_F(VariableViewTest, QuickViewShowsTheFileReadOnly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("board.c");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("int a;\nint b;\nint c;\n");
+    file.close();
+    QuickViewDialog dialog(window.get(), Path(path));
+    EXPECT_TRUE(dialog.windowTitle().endsWith("board.c")) << dialog.windowTitle().toStdString();
+    EXPECT_TRUE(dialog.editor()->isReadOnly());
+    EXPECT_GE(dialog.editor()->lineCount(), 3);
+    EXPECT_EQ(dialog.focusProxy(), dialog.editor());
+}

@@ -1,0 +1,90 @@
+#include "VariableWindowsInstaller.h"
+
+#include "QuickDialogs.h"
+#include "TextVariableView.h"
+#include "VariableValueText.h"
+#include "VariableView.h"
+
+#include "app/mainwindow/RezovoWindow.h"
+#include "app/mainwindow/WindowSettings.h"
+#include "app/services/DebugViewsService.h"
+#include "app/services/Services.h"
+#include "dwarf/SymbolicDebuggerInterface.h"
+#include "dwarf/expression/ParserException.h"
+#include "gui/widgets/RezovoLineEdit.h"
+#include "project/environment/EnvironmentPropertyValue.h"
+#include "windows/debug/DisplayWindow.h"
+
+namespace {
+
+int maximumArrayElements()
+{
+    EnvironmentPropertyValue* value =
+        windowSetting(QStringLiteral("Environment/Debugger/Maximum Array Elements Displayed"));
+    return value ? value->intValue() : 64;
+}
+
+bool charPtrAsString()
+{
+    return windowBoolSetting(QStringLiteral("Environment/Debugger/Display Char Ptr As String"), true);
+}
+
+class VariableDebugViews : public DebugViewsService {
+public:
+    QString dataTipText(const QString& expression) override
+    {
+        SymbolicDebuggerInterface* debugger = DisplayWindow::debugger();
+        DebuggerCallFrame* frame = VariableView::currentFrame();
+        if (!debugger || !frame || expression.trimmed().isEmpty())
+            return DebugViewsService::dataTipText(expression);
+        TextVariableView text(defaultDisplayRadix(), maximumArrayElements() + 1, false, false, true, charPtrAsString(),
+                              floatFormatSetting(), true, false, false);
+        EvaluationContext context;
+        context.frame = frame;
+        try {
+            debugger->evaluate(context, expression, expression, &text);
+        } catch (const ParserException&) {
+            return QString();
+        }
+        return text.text();
+    }
+
+    QString localsText() override
+    {
+        SymbolicDebuggerInterface* debugger = DisplayWindow::debugger();
+        DebuggerCallFrame* frame = VariableView::currentFrame();
+        if (!debugger || !frame)
+            return DebugViewsService::localsText();
+        TextVariableView text(10, 100, false, true, true, true, QStringLiteral("%g"), true, false, true);
+        try {
+            debugger->locals(frame, &text);
+        } catch (const ParserException&) {
+        }
+        return text.text();
+    }
+
+    void quickWatch(QWidget* parent, const Path& file, int line, const QString& expression) override
+    {
+        QuickWatchDialog dialog(parent, file, line);
+        if (!expression.trimmed().isEmpty()) {
+            dialog.expressionEdit()->setText(expression);
+            dialog.updateExpression();
+        }
+        dialog.exec();
+    }
+
+    void quickView(QWidget* parent, const Path& file) override
+    {
+        QuickViewDialog dialog(parent, file);
+        dialog.exec();
+    }
+};
+
+} // namespace
+
+void installVariableWindows(RezovoWindow* window)
+{
+    (void)window;
+    static VariableDebugViews debugViews;
+    services().setDebugViews(&debugViews);
+}

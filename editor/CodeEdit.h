@@ -617,6 +617,52 @@ protected:
     // Called when the editor loses the focus to another window.
     virtual void focusLost() {}
 
+    // Keyboard input, line breaks and indentation.
+public:
+    static int undoMode() { return globalUndoMode; }
+    int fileSize() const { return loadedFileSize; }
+    // Inserts the one character through insertText; a selection stays.
+    void insertCharacter(char c);
+    // Re-indents the caret line from the braces and keywords above it.
+    void smartIndent(bool afterEnter);
+    void indentLine(int line);
+    void outdentLine(int line);
+    // Removes up to -delta columns that are blank on every line left of
+    // topLeft's column; answers how many.
+    int outdentBlock(CodeBufferPosition topLeft, int delta, int lineCount, bool recordUndo);
+    bool explicitSuggestions = false;
+
+public slots:
+    void setArgument0();
+    void setArgument1();
+    void setArgument2();
+    void setArgument3();
+    void setArgument4();
+    void setArgument5();
+    void setArgument6();
+    void setArgument7();
+    void setArgument8();
+    void setArgument9();
+    virtual void insertHardTab();
+    virtual void enter();
+    virtual void breakLine();
+    virtual void insertLineAbove();
+    virtual void insertLineBelow();
+    virtual void tab();
+    virtual void backtab();
+    virtual void lineIndent();
+    virtual void lineOutdent();
+    virtual void del();
+    virtual void surround(const QString& before, const QString& after);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void setArgument(int digit);
+
 private:
     void repaintAll();
     void repaintLineStrip(int line);

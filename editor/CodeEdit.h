@@ -656,6 +656,8 @@ public slots:
     virtual void surround(const QString& before, const QString& after);
 
 protected:
+    // Key presses go straight to keyPressEvent, so that Tab reaches the editor.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;

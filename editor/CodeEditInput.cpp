@@ -4,6 +4,7 @@
 
 #include "gui/core/EnvironmentSettings.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QRegExp>
 
@@ -42,6 +43,22 @@ bool holdsControlKeyword(const QString& text)
 } // namespace
 
 // Keys.
+
+bool CodeEdit::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    if (event->type() == QEvent::InputMethod) {
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        if (!input->commitString().isEmpty() && checkEditable())
+            typeText(input->commitString());
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
 
 void CodeEdit::keyPressEvent(QKeyEvent* event)
 {

@@ -665,6 +665,54 @@ protected:
 private:
     void setArgument(int digit);
 
+    // The clipboard.
+public:
+    virtual void cutSelection(bool append);
+    virtual void copySelection(bool append);
+    virtual void cutLine(bool append);
+    virtual void copyLine(bool append);
+    void copyMarkedLines(bool append);
+    void cutMarkedLines(bool append);
+    void pasteText(const QString& text);
+    static void copyTextToClipboard(const QString& text, bool append, bool block);
+    static QString appendCharacter(const QString& text, char c);
+
+public slots:
+    virtual void copy();
+    virtual void copyAppend();
+    virtual void copyLines();
+    virtual void copyLinesAppend();
+    virtual void copyMarked();
+    virtual void copyMarkedAppend();
+    virtual void cut();
+    virtual void cutAppend();
+    virtual void cutLines();
+    virtual void cutLinesAppend();
+    virtual void cutMarked();
+    virtual void cutMarkedAppend();
+    virtual void paste();
+    virtual void pasteAsString();
+    virtual void pasteAsComment();
+    virtual void pasteAsHTML();
+    virtual void convertToString();
+    virtual void convertToHTML();
+    virtual void swapAnchors();
+
+public:
+    static QString makeString(const QString& text);
+    static QString makeComment(const QString& text);
+    static QString makeHTML(const QString& text);
+
+signals:
+    void textCopied(const QString& text);
+    void textCut(const QString& text);
+
+private:
+    // Messages show only outside an open edit step.
+    void clipboardMessage(const QString& text);
+    // Widens a text selection to whole lines.
+    void selectWholeLines();
+
 private:
     void repaintAll();
     void repaintLineStrip(int line);

@@ -713,6 +713,30 @@ private:
     // Widens a text selection to whole lines.
     void selectWholeLines();
 
+    // Bookmarks, text size and the wheel.
+public:
+    virtual void addBookmark(int line, int fill);
+    virtual void removeBookmark(int line);
+    void moveCaretTo(int column, int line);
+    int nextBookmarkedLine(int from, int step) const;
+    void showTextSizePopup(const QPoint& globalPos);
+
+public slots:
+    virtual void bookmarkToggle();
+    virtual void bookmarkToggle(int fill);
+    virtual void bookmarkNext();
+    virtual void bookmarkPrev();
+    virtual void bookmarkFirst();
+    virtual void bookmarkLast();
+    virtual void bookmarkClearAll();
+    virtual void increaseTextSize();
+    virtual void decreaseTextSize();
+    void restoreTextSize();
+    void saveTextSize();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     void repaintAll();
     void repaintLineStrip(int line);

@@ -50,4 +50,19 @@ public:
 
     // Bookmarks of the bookmarks window.
     virtual void toggleBookmark(const Bookmark& location) { (void)location; }
+    // A bookmark of the file's line (1-based in the list, 0-based here) with
+    // its fill; adding replaces one on the same line.
+    virtual void addBookmark(const QString& file, int line, int column, int number, int fill)
+    {
+        (void)file;
+        (void)line;
+        (void)column;
+        (void)number;
+        (void)fill;
+    }
+    virtual void removeBookmark(const QString& file, int line)
+    {
+        (void)file;
+        (void)line;
+    }
 };

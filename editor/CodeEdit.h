@@ -27,6 +27,8 @@ class CodeEditParser;
 class CodeEditTip;
 class CodeSyntaxChecker;
 class Q3Frame;
+class QPainter;
+class QPaintEvent;
 class QPixmap;
 class QScrollBar;
 class RezovoPopupMenu;
@@ -717,7 +719,11 @@ private:
 public:
     virtual void addBookmark(int line, int fill);
     virtual void removeBookmark(int line);
-    void moveCaretTo(int column, int line);
+    // The seam's order and 1-based line, as caretLine() answers.
+    void moveCaretTo(int line, int column) override { placeCaret(line - 1, column); }
+    // Drops a selection other than a column caret and puts the caret at the
+    // 0-based line, as one step that records nothing.
+    void placeCaret(int line, int column);
     int nextBookmarkedLine(int from, int step) const;
     void showTextSizePopup(const QPoint& globalPos);
 
@@ -736,6 +742,15 @@ public slots:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+
+    // Painting.
+public:
+    void paintLine(QPainter& painter, QPaintEvent* event, int line, const CodeEditLine* record,
+                   CodeBufferPosition caretDisplay, bool selectionExists, int caretY);
+    void paintSelectionExtent(QPainter& painter, int line, const QColor& colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void repaintAll();

@@ -86,7 +86,7 @@ int CodeEdit::nextBookmarkedLine(int from, int step) const
     return -1;
 }
 
-void CodeEdit::moveCaretTo(int column, int line)
+void CodeEdit::placeCaret(int line, int column)
 {
     beginEdit(0, 0);
     if (!hasColumnSelection() && hasSelection()) {
@@ -104,7 +104,7 @@ void CodeEdit::bookmarkNext()
     if (line < 0)
         line = nextBookmarkedLine(0, 1);
     if (line >= 0)
-        moveCaretTo(0, line);
+        placeCaret(line, 0);
 }
 
 void CodeEdit::bookmarkPrev()
@@ -113,7 +113,7 @@ void CodeEdit::bookmarkPrev()
     if (line < 0)
         line = nextBookmarkedLine(document.lineCount() - 1, -1);
     if (line >= 0)
-        moveCaretTo(0, line);
+        placeCaret(line, 0);
 }
 
 void CodeEdit::bookmarkFirst()

@@ -16,6 +16,7 @@ namespace {
 constexpr int shiftBit = 0x02000000;
 constexpr int controlBit = 0x04000000;
 constexpr int altBit = 0x08000000;
+constexpr int maximumCommandArgument = 100000;
 
 bool settingOn(EnvironmentPropertyValue* EnvironmentSettings::*member)
 {
@@ -94,7 +95,9 @@ void CodeEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         commandArgument = 0;
     } else if (k >= Qt::Key_0 && k <= Qt::Key_9 && commandArgument != 0) {
-        commandArgument = commandArgument * 10 + (k - Qt::Key_0);
+        // Further digits of a long argument are dropped rather than overflow.
+        if (commandArgument < maximumCommandArgument / 10)
+            commandArgument = commandArgument * 10 + (k - Qt::Key_0);
         event->accept();
     } else {
         const QString text = event->text();

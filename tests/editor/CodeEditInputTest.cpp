@@ -213,6 +213,11 @@ TEST_F(InputTest, KeysTheEditorTakesAndPassesOn)
     EXPECT_EQ(edit->document.lineText(0), QStringLiteral("ab"));
     press(edit.get(), Qt::Key_End);
     EXPECT_EQ(edit->commandArgument, 0) << "a bound key ends the argument";
+    edit->setArgument1();
+    for (int i = 0; i < 12; ++i)
+        press(edit.get(), Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
+    EXPECT_EQ(edit->commandArgument, 19999) << "a long argument stops growing instead of overflowing";
+    edit->setArgument0();
 
     EXPECT_FALSE(press(edit.get(), Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01")));
     EXPECT_TRUE(press(edit.get(), 0));

@@ -27,6 +27,7 @@ class CodeEditParser;
 class CodeEditTip;
 class CodeSyntaxChecker;
 class Q3Frame;
+class QMouseEvent;
 class QPainter;
 class QPaintEvent;
 class QPixmap;
@@ -751,6 +752,24 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+    // The mouse.
+public:
+    // The document position nearest to a widget point: a click right of a
+    // character's middle goes after it.
+    CodeBufferPosition positionAt(const QPoint& point);
+    // A press in the gutter; the margin menus and bookmark strip handle it.
+    virtual void marginPressed(int line, QMouseEvent* event)
+    {
+        (void)line;
+        (void)event;
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void repaintAll();

@@ -1,4 +1,4 @@
-// Random key presses, wheel turns and clipboard contents from a fixed seed
+// Random key presses, mouse events, wheel turns and clipboard contents from a fixed seed
 // over a real source file: nothing may crash, each batch ends within a
 // second, and undoing everything gives the file back.
 #include "EditorTestSupport.h"
@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <ctime>
@@ -55,7 +56,7 @@ void setRandomClipboard(std::mt19937& random)
     QApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
 
-TEST_F(EditorTest, RandomKeysWheelAndClipboardKeepTheDocumentUndoable)
+TEST_F(EditorTest, RandomKeysMouseWheelAndClipboardKeepTheDocumentUndoable)
 {
     static const int keys[] = {
         Qt::Key_A,          Qt::Key_Z,        Qt::Key_0,      Qt::Key_9,         Qt::Key_Space,     Qt::Key_Tab,
@@ -92,7 +93,14 @@ TEST_F(EditorTest, RandomKeysWheelAndClipboardKeepTheDocumentUndoable)
                                   QPoint(0, int(random() % 480) - 240), Qt::NoButton,
                                   modifierSets[random() % std::size(modifierSets)], Qt::NoScrollPhase, false);
                 QApplication::sendEvent(edit.get(), &wheel);
-            } else if (choice == 2) {
+            } else if (choice < 6) {
+                static const QEvent::Type types[] = {QEvent::MouseButtonPress, QEvent::MouseMove,
+                                                     QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick};
+                const QPoint at(int(random() % 4000) - 2000, int(random() % 40000) - 20000);
+                QMouseEvent mouse(types[choice - 2], at, at, Qt::LeftButton, Qt::LeftButton,
+                                  modifierSets[random() % std::size(modifierSets)]);
+                QApplication::sendEvent(edit.get(), &mouse);
+            } else if (choice == 6) {
                 edit->commandArgument = int(random() % 10);
             } else {
                 QKeyEvent key(QEvent::KeyPress, keys[random() % std::size(keys)],

@@ -151,7 +151,8 @@ endfunction()
 #
 # Test code is compiled without optimisation (the libraries it tests keep
 # theirs): it is two thirds of the build and runs briefly. With ZQ_PCH the
-# GoogleTest, standard and (unless NO_QT) QtCore headers come precompiled.
+# GoogleTest, standard and (unless NO_QT) QtCore headers come precompiled,
+# once for all test programs (_zq_test_pch).
 function(zq_test name)
   cmake_parse_arguments(ARG "NO_QT" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
@@ -162,22 +163,21 @@ function(zq_test name)
   endif()
   add_executable(${name}_tests ${ARG_SOURCES})
   zq_unity(${name}_tests)
-  target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
-  target_compile_options(${name}_tests PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS} -O0)
-  target_link_options(${name}_tests PRIVATE ${ZQ_SANITIZE_FLAGS})
-  if(ZQ_PCH)
-    set(headers <gtest/gtest.h> <map> <memory> <string> <vector>)
-    if(NOT ARG_NO_QT)
-      list(APPEND headers <QByteArray> <QDir> <QFile> <QFileInfo> <QString> <QStringList> <QTemporaryDir>)
-    endif()
-    target_precompile_headers(${name}_tests PRIVATE ${headers})
-  endif()
-  target_compile_definitions(${name}_tests PRIVATE
-    ZQ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    ZQ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus"
-    ZQ_BUILD_DIR="${CMAKE_BINARY_DIR}"
-    ZQ_REZOVO_DIR="${ZQ_REZOVO_DIR}")
+  _zq_test_settings(${name}_tests)
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  if(ZQ_PCH)
+    if(ARG_NO_QT)
+      set(donor zq_test_pch_plain)
+    else()
+      set(donor zq_test_pch_qt)
+    endif()
+    _zq_test_pch(${donor} ${ARG_NO_QT})
+    target_precompile_headers(${name}_tests REUSE_FROM ${donor})
+    # The moc collection is mostly empty; reading the header costs it more
+    # than it saves.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Listing runs when ctest starts, not after each link, so a build never runs
   # a test program.
@@ -187,6 +187,45 @@ function(zq_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+endfunction()
+
+# The compile options and definitions every zq_test program has.
+function(_zq_test_settings target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
+  target_compile_options(${target} PRIVATE ${ZQ_WARNINGS} ${ZQ_SANITIZE_FLAGS} -O0)
+  target_link_options(${target} PRIVATE ${ZQ_SANITIZE_FLAGS})
+  target_compile_definitions(${target} PRIVATE
+    ZQ_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    ZQ_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus"
+    ZQ_BUILD_DIR="${CMAKE_BINARY_DIR}"
+    ZQ_REZOVO_DIR="${ZQ_REZOVO_DIR}")
+endfunction()
+
+# The precompiled header of the test programs belongs to the small program
+# donor, made at the first call: a program of the same flags as the tests and
+# only their common libraries, because GCC takes a header only with the same
+# flags and clang only if no macro defined for it is missing from the
+# program that reads it. A test program's own definitions (the Qt modules it
+# links, its ZQ_ paths) the headers never test.
+function(_zq_test_pch donor no_qt)
+  if(TARGET ${donor})
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/${donor}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "/* generated: owns the precompiled header of the test programs */\n")
+  add_executable(${donor} ${source})
+  set_target_properties(${donor} PROPERTIES AUTOMOC OFF)
+  _zq_test_settings(${donor})
+  if(ZQ_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${donor} PRIVATE -Wno-subobject-linkage)
+  endif()
+  target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gtest_main)
+  set(headers <gtest/gtest.h> <map> <memory> <string> <vector>)
+  if(NOT no_qt)
+    target_link_libraries(${donor} PRIVATE Qt5::Core)
+    list(APPEND headers <QByteArray> <QDir> <QFile> <QFileInfo> <QString> <QStringList> <QTemporaryDir>)
+  endif()
+  target_precompile_headers(${donor} PRIVATE ${headers})
 endfunction()
 
 # Widget code compiles several times faster as unity builds than one file at a
@@ -351,6 +390,8 @@ ${rows}    };
 ")
     set_property(TARGET ${target} PROPERTY COMPILE_DEFINITIONS ${kept})
     target_sources(${target} PRIVATE ${file})
+    # A precompiled header costs this small file three times its compile.
+    set_source_files_properties(${file} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endforeach()
 endfunction()
 

@@ -7,6 +7,8 @@
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/DisplayHelpers.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/core/ToolkitHooks.h"
+#include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/RezovoScrollBar.h"
 #include "gui/widgets/RezovoSlider.h"
 #include "images/Pixmaps.h"
@@ -84,6 +86,13 @@ QFont saneFont(QFont font)
     else if (size > 400)
         font.setPointSize(400);
     return font;
+}
+
+// The save question of documents goes through the widget set's message box.
+int runRezovoMessageBox(int iconType, QWidget* parent, const QString& caption, const QString& heading,
+                        const QString& text, int word1, int word2, int word3)
+{
+    return showRezovoMessageBox(iconType, parent, caption, heading, text, word1, word2, word3);
 }
 
 } // namespace
@@ -164,6 +173,7 @@ CodeEdit::~CodeEdit()
 
 void CodeEdit::createProcessWideObjects()
 {
+    setMessageBoxRunner(runRezovoMessageBox);
     if (!spellingDictionary && !loadSpellingDictionary()) {
         // Without its files the dictionary knows no word, as a dictionary
         // of missing files does.
@@ -296,12 +306,6 @@ QString CodeEdit::keyBinding(int keyCode) const
             return QString::fromLatin1(binding.second);
     }
     return QString();
-}
-
-bool CodeEdit::close(bool force)
-{
-    (void)force;
-    return QWidget::close();
 }
 
 Bookmark CodeEdit::caretBookmark() const
@@ -554,21 +558,10 @@ void CodeEdit::checkModifiedState()
     const bool modified = isModified();
     if (modified == lastModifiedState)
         return;
-    if (modified) {
-        EnvironmentSettings* settings = environmentSettings();
-        const int minutes = settings ? qBound(0, settings->textEditorAutoRecoveryBackupTime->intValue(), 1440) : 0;
-        if (minutes > 0)
-            autoRecoveryTimer.start(minutes * 60000);
-    } else {
-        if (autoRecoveryFile.isOpen()) {
-            const QString name = autoRecoveryFile.fileName();
-            autoRecoveryFile.close();
-            QFile::remove(name);
-            removeEmptyDirectories(QFileInfo(name).absolutePath());
-            recoveryTransaction = 0;
-        }
-        autoRecoveryTimer.stop();
-    }
+    if (modified)
+        restartAutoRecoveryTimer();
+    else
+        dropAutoRecoveryCopy();
     lastModifiedState = modified;
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/services/CodeDocument.h"
 #include "gui/core/ToolkitInterfaces.h"
+#include "qtx/FindParameters.h"
 
 #include <QColor>
 #include <QFile>
@@ -24,6 +25,10 @@
 #include <QWidget>
 
 class CodeEditParser;
+class EnvironmentSettings;
+class PropertyValue;
+class QIODevice;
+class QTextCodec;
 class CodeEditTip;
 class CodeSyntaxChecker;
 class Q3Frame;
@@ -106,11 +111,33 @@ struct CodeEditLineRange {
     int last = 0;
 };
 
+// The codec of an encoding name; an unknown name, "Default" and the empty
+// name give the system locale's codec (null only when there is none).
+QTextCodec* codecForName(const char* name);
+// The text of a file's bytes: a byte-order mark of the codec's own encoding
+// is skipped, any other is text; replaced tells whether bytes the encoding
+// does not allow were replaced.
+QString decodeDocumentBytes(const QByteArray& bytes, QTextCodec* codec, bool* replaced);
+// Whether the bytes pass the editor's UTF-8 test (lead bytes and the number
+// of continuation bytes only; empty data passes).
+bool passesUtf8Test(const QByteArray& bytes);
+
+// The find request of the find settings: the newest search and replacement
+// texts and the four option flags.
+void findParametersFromSettings(EnvironmentSettings* settings, FindParameters& out);
+// Puts the text first in a history list of at most 10 without duplicates;
+// an empty text only with force.
+void addToFindHistory(PropertyValue* history, const QString& text, bool force);
+
 // One record of a keyboard macro: a command code and, for typed text, its text.
 struct RecordedCommand {
     int code = 0;
     QString text;
 };
+
+class CodeEdit;
+// The editor that last had the focus, null when none.
+CodeEdit* currentCodeEdit();
 
 class CodeEdit : public QWidget, public CodeDocument, public URLInterface {
     Q_OBJECT
@@ -139,9 +166,9 @@ public:
     Path path() const override { return documentPath; }
     int lineCount() const override { return document.lineCount(); }
     bool isModified() const override;
-    // Files are written by the file commands; an editor without them saves nothing.
-    bool save() override { return false; }
-    bool close(bool force) override;
+    qint64 fileSize() const override { return loadedFileSize; }
+    QString statusText() const override;
+    bool isCommandEnabled(int code) const override;
     using QWidget::close;
     int editorKind() const override { return kind; }
     bool hasOwnFile() const override { return documentHasFile; }
@@ -157,6 +184,7 @@ public:
     int firstVisibleColumn() const override { return m_leftColumn; }
     void setFirstVisibleLine(int line) override { setTopLine(line - 1); }
     void setFirstVisibleColumn(int column) override { setLeftColumn(column); }
+    void moveCaretTo(int line, int column) override;
     // An edit step without flags or kind.
     void beginEdit() override { beginEdit(0, 0); }
     void endEdit() override { endEdit(0); }
@@ -166,6 +194,73 @@ public:
     // URLInterface
     Bookmark url() override { return caretBookmark(); }
     Bookmark caretBookmark() const override;
+
+    // Files: reading, writing and the encoding.
+    bool load(const Path& path, const QString& codecName) override;
+    bool load(const Path& path) override;
+    bool loadFile(const Path& path);
+    // The path, whether the document has a file of its own, the title and
+    // the file kind's settings.
+    void setPath(const Path& path, bool hasFile) override;
+    // Sets the bookmark marks of the loaded file; navigation sets them.
+    virtual void applyBookmarkMarks() {}
+    // The document as its file holds it, after the save-time clean-ups.
+    virtual void writeDocument(QIODevice* device);
+    void writeText(QIODevice* device);
+    // The bytes writeText writes.
+    QByteArray encodedText();
+    bool checkEncoding(bool ask);
+    void reportFileError(const QString& heading, const QString& text);
+    bool refreshSkippedRanges();
+    virtual bool saveTo(const Path& path);
+    virtual bool saveCopyTo(const Path& path);
+    bool isClosed() const { return closed; }
+    // The file name a dialog asks for ("Save As", "Save Copy As", "Insert
+    // File"); empty when cancelled. confirmOverwrite lets the dialog ask.
+    virtual QString chooseFileName(const QString& caption, const QString& start, bool forSaving, bool confirmOverwrite);
+    // Set when decoding the file replaced bytes the encoding does not allow.
+    bool decodingReplaced = false;
+
+    // Auto-recovery copies.
+    static QString autoRecoveryFileName(const Path& path);
+    void restartAutoRecoveryTimer();
+    // Milliseconds of one minute of "Auto Recovery Backup Time"; a test
+    // program shortens it.
+    static int autoRecoveryMillisecondsPerMinute;
+    // Files larger than this are refused as a document or recovery copy.
+    static qint64 maximumFileSize;
+
+    // Finding.
+    bool find(CodeBufferPosition from, const QString& text, FindParameters params);
+    void replaceAt(CodeBufferPosition at, const QString& oldText, const QString& newText, bool record);
+    void clearSelection();
+    void setGotoExpression(const QRegExp& e, const FindParameters& params);
+    CodeEditSelection selectionPositions() const { return CodeEditSelection(anchor, end); }
+    CodeBufferPosition endPosition() const;
+    int countGotoMatches();
+    int currentGotoMatch();
+    // The find dialog's "Replace in Selection", read through the search windows.
+    bool replaceInSelection() const;
+
+    // Small services of the main window and language support.
+    static bool isHintPopupVisible() { return false; }
+    static void closeHintPopup() {}
+    // The completion popup of language support; there is none until it opens one.
+    static bool isSuggestionPopupVisible() { return false; }
+    static void closeSuggestions() {}
+    char* asciiText(int* length) const;
+    void noteEdit();
+    static void setUndoMode(int mode) { globalUndoMode = mode; }
+    void restartSkippedRangesTimer() { skippedRangesTimer.start(1000); }
+    int tabSize() const { return tabWidth(); }
+
+    // Keyboard macros.
+    static void startRecording();
+    static void pauseRecording();
+    static void resumeRecording();
+    static void stopRecording();
+    static void cancelRecording();
+    static int recordingState() { return macroRecorderState; }
 
     // Edit steps.
     void beginEdit(int flags, int transactionKind);
@@ -457,6 +552,8 @@ public:
     CodeEditTip* tipHelper = nullptr;
     QFile autoRecoveryFile;
     quint64 recoveryTransaction = 0;
+    // The copy holds the document as of recoveryTransaction.
+    bool recoveryCopyCurrent() const;
 
     QScrollBar* horizontalScrollBar = nullptr;
     RezovoScrollBar* verticalScrollBar = nullptr;
@@ -576,6 +673,39 @@ public slots:
     virtual void deleteSentence();
     void clear() override;
 
+    // File commands.
+    bool save() override;
+    virtual bool saveAs();
+    virtual bool saveCopyAs();
+    virtual bool saveAndClose();
+    bool close(bool alsoDelete) override;
+    virtual void insertFile();
+    void setLineEndingCR();
+    void setLineEndingLF();
+    void setLineEndingCRLF();
+    void setTextCodecByIndex(int index);
+    void autoRecoveryTimeout();
+    void removeExpiredAutoRecoveryFiles();
+
+    // Find, replace and go to.
+    virtual void findNext();
+    virtual void findPrev();
+    virtual void findNextSelected();
+    virtual void findPrevSelected();
+    virtual void replaceNext();
+    virtual void replaceAll();
+    virtual void replaceAll(FindParameters params);
+    virtual void gotoFunction() {}
+    virtual void gotoLine();
+    virtual void gotoLine(int line, int column);
+    virtual void gotoLine(int line);
+    virtual void gotoLine(int line, const QString& text);
+    void gotoLine(int line, int column, const QString& text) override;
+    virtual void gotoLineAndSelect(int line, const QString& text);
+    void putCursorOn(int column, int length) override;
+    void putCursorOn(const QString& text);
+    virtual void playRecording();
+
     virtual void setOverwrite(bool on);
     virtual void overwriteToggle();
     virtual void setMarginsEnabled(bool on);
@@ -596,6 +726,9 @@ public slots:
 protected slots:
     virtual void linesChanged();
     void blinkSlot();
+    virtual void setTabSize(int size);
+    void decreaseTabSize();
+    void increaseTabSize();
 
 private slots:
     void setNumberOfLinesChanged(int line, int delta);
@@ -604,14 +737,19 @@ signals:
     void finished();
     void editorFocused();
     void message(const QString& text);
+    void note(const QString& text);
+    void error(const QString& text);
     void numberOfLinesChanged(int line, int delta);
     void readOnlyFileEdit();
     void help(const QString& word);
+    void saved(Edit* edit);
+    void renamed(Edit* edit);
     // Emitted by the tip operation of language support.
     void dataTipRequested(CodeEdit* edit, int line, const QString& expression);
     void marginTipRequested(CodeEdit* edit, int line);
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -623,7 +761,6 @@ protected:
     // Keyboard input, line breaks and indentation.
 public:
     static int undoMode() { return globalUndoMode; }
-    int fileSize() const { return loadedFileSize; }
     // Inserts the one character through insertText; a selection stays.
     void insertCharacter(char c);
     // Re-indents the caret line from the braces and keywords above it.
@@ -720,8 +857,6 @@ private:
 public:
     virtual void addBookmark(int line, int fill);
     virtual void removeBookmark(int line);
-    // The seam's order and 1-based line, as caretLine() answers.
-    void moveCaretTo(int line, int column) override { placeCaret(line - 1, column); }
     // Drops a selection other than a column caret and puts the caret at the
     // 0-based line, as one step that records nothing.
     void placeCaret(int line, int column);
@@ -779,8 +914,11 @@ private:
     void dropZeroWidthBlock();
     void addTransactionFor(int kind);
     void commitTransaction();
-    void restartSkippedRangesTimer() { skippedRangesTimer.start(1000); }
     void verticalMove(int direction, int flags);
+    void offerAutoRecoveryCopy(const Path& path, QTextCodec* codec);
+    void dropAutoRecoveryCopy();
+    // The write shared by save, saveTo and saveCopyTo; false after reporting.
+    bool writeToFile(const Path& target, bool ownFile);
     void moveToFirstNonSpace(bool blankToEnd);
     bool selectionIsPresent() const { return selecting(); }
     void makeConnections();

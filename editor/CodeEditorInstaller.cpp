@@ -21,6 +21,20 @@ public:
 
 class CodeEditorServiceImpl : public CodeEditorService {
 public:
+    void setBackupFileDepth(int depth) override { Edit::setBackupDepth(depth); }
+    int backupFileDepth() const override { return Edit::backupDepth(); }
+    bool suggestionPopupVisible() const override { return false; }
+    MacroState macroState() const override { return MacroState(CodeEdit::recordingState()); }
+    void startRecording() override { CodeEdit::startRecording(); }
+    void pauseRecording() override { CodeEdit::pauseRecording(); }
+    void resumeRecording() override { CodeEdit::resumeRecording(); }
+    void stopRecording() override { CodeEdit::stopRecording(); }
+    void cancelRecording() override { CodeEdit::cancelRecording(); }
+    void playRecording(CodeDocument* editor) override
+    {
+        if (auto* code = dynamic_cast<CodeEdit*>(editor))
+            code->playRecording();
+    }
     void restartSkippedRangeTimer(CodeDocument* editor, int milliseconds) override
     {
         if (auto* code = dynamic_cast<CodeEdit*>(editor))

@@ -1,7 +1,20 @@
 #pragma once
 // The find request record passed by value to the find, replace and mark
-// operations: option flags, the search text and the texts of find in files.
+// operations: option flags, the look-in choice of find in files, the search
+// text and the texts of find in files.
 #include <QString>
+
+enum FindFlags {
+    FindRegExp = 0x001,
+    FindWholeWord = 0x002,
+    FindMatchCase = 0x004,
+    FindBackwards = 0x008,
+    FindReport = 0x010,
+    FindWrap = 0x020,
+    FindFromPosition = 0x040,
+    FindDependencies = 0x080,
+    FindGreedy = 0x100
+};
 
 struct FindParameters {
     int flags = 0;
@@ -9,4 +22,6 @@ struct FindParameters {
     QString replaceText;
     QString fileTypes;
     QString folder;
+    // 0 current document, 1 open documents, 2 current project, 3 solution.
+    int scope = 0;
 };

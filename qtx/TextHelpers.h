@@ -32,8 +32,16 @@ int findRegExp(QRegExp& expression, const QString& text, int start, bool forward
 int countMatches(QRegExp& expression, const QString& text, int start, bool forward, bool wholeWord);
 // Replaces "\0" to "\9" in replacement by the captured texts of the last match.
 void substituteCaptures(const QRegExp& expression, QString& replacement);
+inline void expandReplacement(QRegExp& expression, QString& replacement)
+{
+    substituteCaptures(expression, replacement);
+}
 
 void sortDescending(QStringList& list);
+inline void sortStringsDescending(QStringList& list)
+{
+    sortDescending(list);
+}
 
 QString toBase64Text(const unsigned char* bytes, int count);
 QString toBase64Text(const QByteArray& bytes);

@@ -21,4 +21,7 @@ $SUDO apt-get install -y --no-install-recommends \
     bzip2 \
     imagemagick qttools5-dev-tools x11-utils xclip \
     libcapstone-dev python3-crcmod libqscintilla2-qt5-dev \
-    diffutils patch git
+    diffutils patch git \
+    poppler-utils file \
+    qtbase5-doc-html libsqlite3-dev nginx-light \
+    bsdextrautils

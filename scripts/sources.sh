@@ -3,7 +3,7 @@
 # a line, from the repository root; test data under tests/data/ is left out.
 set -e
 cd "$(dirname "$0")/.."
-for dir in base qtx dwarf objfile project toolchains import build cli target script forth images gui app editor packages debugger windows vcs tools tests bench; do
+for dir in base qtx dwarf objfile project toolchains import build cli target script forth images gui app editor packages debugger help windows vcs tools tests bench; do
     [ -d "$dir" ] && find "$dir" -path tests/data -prune -o -type f \
         \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print
 done

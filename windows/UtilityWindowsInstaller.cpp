@@ -1,6 +1,7 @@
 #include "UtilityWindowsInstaller.h"
 
 #include "windows/binary/BinaryEdit.h"
+#include "windows/debug/memory/MemoryWindowsInstaller.h"
 
 #include "app/services/DocumentFactories.h"
 
@@ -22,7 +23,7 @@ public:
 
 void installUtilityWindows(RezovoWindow* window)
 {
-    (void)window;
     static BinaryEditFactory binaryEditFactory;
     registerDocumentFactory(QString::fromLatin1(DocumentKinds::Binary), &binaryEditFactory);
+    installMemoryWindows(window);
 }

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "editor/CodeEditorInstaller.h"
+#include "help/HelpInstaller.h"
 #include "vcs/diff/FileComparison.h"
 #include "windows/UtilityWindowsInstaller.h"
 
@@ -9,6 +10,7 @@ void runInstallers(RezovoWindow* window)
 {
     // Each subsystem adds its install...(window) call here, in folder order.
     installCodeEditor(window);
+    installHelp(window);
     installUtilityWindows(window);
     installFileComparison(window);
 }

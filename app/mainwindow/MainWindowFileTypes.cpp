@@ -21,10 +21,24 @@ ProjectFileType::ProjectFileType(FileTypeHandler* handler)
 {
 }
 
-HtmlFileType::HtmlFileType(FileTypeHandler* handler)
-    : FileType(QStringLiteral("HTML File"), false, FileActionView | FileActionEdit, FileActionView, true, handler,
-               fileIcon())
+HtmlFileType::HtmlFileType(RezovoWindow* window)
+    : FileType(QStringLiteral("HTML File"), false, FileActionEdit, FileActionEdit, true, window, htmlFileIcon()),
+      m_window(window)
 {
+}
+
+bool HtmlFileType::view(const Path& path, ProjectElement* element)
+{
+    (void)element;
+    m_window->focusURL(path.toString());
+    m_window->updateBrowserActions();
+    return true;
+}
+
+bool HtmlFileType::edit(const Path& path, ProjectElement* element)
+{
+    (void)element;
+    return m_window->openTextFile(path, Edit::Editable) != nullptr;
 }
 
 JavaScriptFileType::JavaScriptFileType(FileTypeHandler* handler, QWidget* messageParent)

@@ -6,6 +6,8 @@
 
 #include "gui/core/FileType.h"
 
+class RezovoWindow;
+
 class QWidget;
 
 class ProjectFileType : public FileType {
@@ -13,9 +15,15 @@ public:
     explicit ProjectFileType(FileTypeHandler* handler);
 };
 
+// Web pages: edited as text by default; viewed in the built-in browser.
 class HtmlFileType : public FileType {
 public:
-    explicit HtmlFileType(FileTypeHandler* handler);
+    explicit HtmlFileType(RezovoWindow* window);
+    bool view(const Path& path, ProjectElement* element) override;
+    bool edit(const Path& path, ProjectElement* element) override;
+
+private:
+    RezovoWindow* m_window;
 };
 
 class JavaScriptFileType : public FileType {
@@ -63,8 +71,6 @@ class PackageFileType : public FileType {
 public:
     explicit PackageFileType(FileTypeHandler* handler);
 };
-
-class RezovoWindow;
 
 // Registers the window's own table of file types, in its order.
 void registerMainWindowFileTypes(RezovoWindow* window);

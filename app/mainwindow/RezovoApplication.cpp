@@ -109,8 +109,7 @@ bool RezovoApplication::notify(QObject* receiver, QEvent* event)
             if (auto* deferred = dynamic_cast<DeferredAction*>(event)) {
                 deferred->activate();
             } else if (auto* focus = dynamic_cast<DeferredFocusEvent*>(event)) {
-                if (QWidget* widget = focus->widget())
-                    widget->setFocus(Qt::OtherFocusReason);
+                focus->deliver();
             }
         }
         return true;

@@ -881,17 +881,6 @@ void RezovoWindow::setFileDialogDefaultFilter(const QString& patterns)
         m_fileDialog->selectFilter(patterns);
 }
 
-void RezovoWindow::handleMessage(const QString& message)
-{
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
-    const QFileInfo file(message);
-    if (file.isAbsolute() && file.exists())
-        openFile(Path(message));
-}
-
 void RezovoWindow::editorDestroyed(QObject* edit)
 {
     if (m_destroying)
@@ -912,13 +901,6 @@ void RezovoWindow::editorDestroyed(QObject* edit)
             emit currentCodeEditChanged(nullptr);
     }
     ++m_editorChangeCount;
-}
-
-void RezovoWindow::showDockMenu(const QPoint& globalPos)
-{
-    // The toolkit's dock menu lists no dock windows here: tool windows live
-    // in the window groups, whose own menus serve them.
-    (void)globalPos;
 }
 
 void RezovoWindow::viewFullScreenToggled(bool enable)

@@ -25,6 +25,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <array>
 #include <memory>
@@ -60,6 +61,8 @@ class QAbstractButton;
 class QDialog;
 class QDomDocument;
 class QLabel;
+class QMenu;
+class QPrinter;
 class QSignalMapper;
 class QTimer;
 class QToolButton;
@@ -275,8 +278,47 @@ public:
     QAbstractButton* perspectiveButton(const QString& name) const { return m_perspectiveButtons.value(name); }
 
     // Editors.
-    // Registers a document (an Edit's widget) in the window's editor lists.
-    void addEditor(Edit* editor);
+    // Registers a document (an Edit's widget) in the window's editor lists,
+    // connects it, and puts it into the group (the default editor group when
+    // null) with the focus.
+    void addEditor(Edit* editor, WindowGroup* group = nullptr);
+    // Opens a solution unless one is being opened this way already.
+    void openSolution(const QString& path);
+    // The code editor of the effective path opened for the debugged project.
+    CodeDocument* findDebugSourceEditor(const Path& path) const;
+    CodeDocument* findCodeEditByPathSuffix(const QString& suffix) const;
+    CodeDocument* findCodeEditByPathAndKind(const Path& path, int kind) const;
+    // The open code editor of the kind on the path, in list order.
+    CodeDocument* findCodeEdit(const Path& path, int kind) const;
+    // False at the first byte that is neither printable nor white space in
+    // the current locale nor 10, 13 or 26; true also for an unreadable file.
+    static bool isTextFile(const Path& path);
+    // The path ends with an object, executable or library extension.
+    static bool isObjectOrExecutableFile(const QString& path);
+    // A binary editor of the window with no file, in the binary list.
+    Edit* createBinaryEdit();
+    // An untitled code editor named by the pattern's "%1" and the shared counter.
+    CodeDocument* newTextEditor(const QString& pattern);
+    // An untitled binary editor "Binary%1.bin"; its widget.
+    QWidget* newBinaryDocument();
+    // The lighter registration of a source of located items.
+    void connectBookmarkSource(QObject* object, const QString& name);
+    void connectMessageSource(QObject* object, const QString& name, QObject* extra);
+    // Closes the open menu of the menu bar, if any.
+    void closeActiveMenu();
+    void addFileDialogFilter(const QString& patterns, const QString& description, bool makeDefault);
+    // A hidden floating frame of window groups for the parent.
+    QWidget* newHUD(QWidget* parent);
+    // Posts the action's deferred activation to the application object.
+    void postDeferredActivation(Q3Action* action);
+    // Fills "OpenWithMenu" with the tools that apply to the location.
+    void fillOpenWithMenu(const Bookmark& location);
+    void addToolsForItem(QMenu* menu, ProjectElement* item, const QString& configuration);
+    // The regular expression of the tag searches.
+    static QString tagPattern(const QStringList& tags);
+    // The history widgets of the undo and redo drop-downs.
+    QWidget* undoHistoryWidget() const { return m_undoWidget; }
+    QWidget* redoHistoryWidget() const { return m_redoWidget; }
     void noteEditorChange(Edit* editor);
     int editorChangeCount() const { return m_editorChangeCount; }
     CodeDocument* activeCodeEdit(bool useCurrentGroup) const;
@@ -310,9 +352,13 @@ public:
     // The clock's date source; the system date unless a test sets another.
     typedef QDateTime (*Clock)();
     static void setClock(Clock clock);
+    // The printer's setup step of the print command; the toolkit's print
+    // dialog unless a test sets another. Null goes back to the dialog.
+    typedef bool (*PrintSetup)(QPrinter* printer, QWidget* parent);
+    static void setPrintSetup(PrintSetup setup);
 
     // Input state.
-    bool controlKeyDown() const { return m_controlKeyDown; }
+    bool controlKeyDown() const override { return m_controlKeyDown; }
     bool switchModifierDown() const { return m_switchModifierDown; }
     LocateInterface* locateTarget() const;
 
@@ -774,7 +820,7 @@ protected:
     virtual void windowActivationChange(bool wasActive);
     virtual bool isCustomizable() const { return false; }
     virtual void setUpLayout();
-    virtual void showDockMenu(const QPoint& globalPos);
+    virtual bool showDockMenu(const QPoint& globalPos);
 
     // The window menu's editor-list actions (filled by refreshWindowActions).
     RezovoAction* windowAction(int index) const { return m_windowActions[index]; }
@@ -815,6 +861,15 @@ private:
     void updateProjectGroup();
     void updateUndoRedoButtons();
     CodeDocument* fallbackCodeEdit() const;
+    CodeDocument* escapeTargetEditor() const;
+    // The editor of find, header and source commands.
+    CodeDocument* findTargetEditor() const;
+    void findUnderCaret(int scope);
+    WindowGroup* oppositeEditorGroup() const;
+    Bookmark currentWaypoint() const;
+    // The waypoint before (-1) or after (1) the current one.
+    Bookmark neighbourWaypoint(int direction) const;
+    void walkWaypoints(int direction);
     QString windowTitleText() const;
     bool solutionLoaded() const;
     bool solutionModifiable() const;
@@ -938,6 +993,15 @@ private:
     QList<QPointer<QWidget>> m_activation;
     QPointer<QWidget> m_lastCodeEdit;
     QPointer<QObject> m_locateTarget;
+
+    QPointer<QWidget> m_undoWidget;
+    QPointer<QWidget> m_redoWidget;
+    // Per editor, the disk time of a change the user chose not to reload.
+    QMap<QWidget*, QDateTime> m_declinedDiskTimes;
+    bool m_refreshingEditors = false;
+    // The waypoint the user stands on.
+    QUuid m_currentWaypoint;
+    Bookmark m_toolsLocation;
 
     QMap<QString, QPointer<QWidget>> m_toolWindows;
     QMap<QString, SessionObject*> m_sessionObjects;

@@ -3,7 +3,15 @@
 // Until they are filled in, each does nothing and answers null or false.
 
 #include "RezovoWindow.h"
+#include "WindowSettings.h"
 #include "app/services/Services.h"
+#include "gui/widgets/RezovoMessageBox.h"
+#include "project/environment/EnvironmentPropertyValue.h"
+#include "qtx/HostDesktop.h"
+#include "qtx/RunCommand.h"
+
+#include <QFileInfo>
+#include <QUrl>
 
 void RezovoWindow::showDashboard()
 {
@@ -15,7 +23,23 @@ void RezovoWindow::webClearHistory() {}
 
 void RezovoWindow::externalBrowserShowURL(const QString& url)
 {
-    (void)url;
+    if (url.isEmpty())
+        return;
+    EnvironmentPropertyValue* browser = windowSetting(QStringLiteral("Environment/External Web Browser"));
+    const QString program = browser ? browser->propertyValue() : QString();
+    if (program.isEmpty()) {
+        openUrl(url);
+        return;
+    }
+    // The setting names the program and the address is its one argument:
+    // no shell reads either.
+    const QString address = QUrl::fromUserInput(url).toString();
+    if (runCommand(QStringList{program, address}, false, QString()) < 0)
+        showRezovoMessageBox(3, this, QString(), QStringLiteral("Cannot start external web browser"),
+                             QStringLiteral("<p>You can select the external web browser command line by choosing "
+                                            "<b>Tools > Options</b> and setting <b>Environment > Web Browser Options "
+                                            "> External Web Browser</b> to your preferred browser.</p>"),
+                             1);
 }
 
 void RezovoWindow::externalBrowserShowRedirect(const QString& name)
@@ -25,12 +49,19 @@ void RezovoWindow::externalBrowserShowRedirect(const QString& name)
 
 void RezovoWindow::linkClicked(const QString& url)
 {
-    (void)url;
+    focusURL(url);
+    updateBrowserActions();
 }
 
 void RezovoWindow::focusURL(const QString& url)
 {
-    (void)url;
+    const QString suffix = QFileInfo(url).suffix();
+    if (suffix.compare(QLatin1String("qvProject"), Qt::CaseInsensitive) == 0 ||
+        suffix.compare(QLatin1String("wqp"), Qt::CaseInsensitive) == 0) {
+        openSolution(url);
+        return;
+    }
+    services().help()->showUrl(url, QString());
 }
 
 void RezovoWindow::updateColorScheme() {}

@@ -3,16 +3,11 @@
 // "Rezovo" script object. Until they are filled in, each does nothing.
 
 #include "RezovoWindow.h"
+#include "dwarf/SymbolicDebuggerInterface.h"
 #include "script/engine/ESClass.h"
 
 void RezovoWindow::debugStartActiveClicked() {}
 void RezovoWindow::debugExecuteActiveClicked() {}
-
-void RezovoWindow::sourceBreakpointStateChanged(const Path& filename, int line)
-{
-    (void)filename;
-    (void)line;
-}
 
 void RezovoWindow::locateToAddress() {}
 
@@ -99,6 +94,14 @@ void RezovoWindow::debugSessionEnded() {}
 
 QString RezovoWindow::debugFileNameForPath(const QString& path)
 {
+    SymbolicDebuggerInterface* symbolic = debugger();
+    if (!symbolic)
+        return path;
+    const Path local(path);
+    for (const QString& name : symbolic->sourceFiles(QString())) {
+        if (symbolic->resolveSourceFile(Path(name)) == local)
+            return name;
+    }
     return path;
 }
 

@@ -472,6 +472,14 @@ void RezovoWindow::collectCodeEditors(QList<CodeDocument*>& list) const
 
 QList<Edit*> RezovoWindow::editorActivationList() const
 {
+    // Editors never focused join at the end, and stay there from now on.
+    auto* self = const_cast<RezovoWindow*>(this);
+    for (const QList<QPointer<QWidget>>* list : {&m_codeEditors, &m_otherEditors}) {
+        for (const QPointer<QWidget>& widget : *list) {
+            if (widget && !self->m_activation.contains(widget))
+                self->m_activation.append(widget);
+        }
+    }
     QList<Edit*> editors;
     for (const QPointer<QWidget>& widget : m_activation) {
         if (Edit* edit = editOf(widget))
@@ -488,32 +496,6 @@ QList<QWidget*> RezovoWindow::activationList() const
             widgets.append(widget);
     }
     return widgets;
-}
-
-Edit* RezovoWindow::findCodeEditByPath(const QString& path) const
-{
-    const Path wanted(path);
-    for (const QPointer<QWidget>& widget : m_codeEditors) {
-        CodeDocument* code = codeDocumentOf(widget);
-        if (code && code->path() == wanted)
-            return code;
-    }
-    return nullptr;
-}
-
-void RezovoWindow::addEditor(Edit* editor)
-{
-    if (!editor || !editor->editWidget())
-        return;
-    QWidget* widget = editor->editWidget();
-    QList<QPointer<QWidget>>& list = dynamic_cast<CodeDocument*>(editor) ? m_codeEditors : m_otherEditors;
-    for (const QPointer<QWidget>& held : list) {
-        if (held == widget)
-            return;
-    }
-    list.append(widget);
-    connect(widget, &QObject::destroyed, this, &RezovoWindow::editorDestroyed);
-    ++m_editorChangeCount;
 }
 
 void RezovoWindow::updateEditor(bool full)

@@ -9,6 +9,7 @@
 #include "app/services/HistoryManager.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
+#include "gui/commands/Actions.h"
 #include "gui/commands/ProxyAction.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/ToolkitInterfaces.h"
@@ -19,6 +20,7 @@
 #include "gui/style/RezovoSplitter.h"
 #include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/RezovoComboBoxQt4.h"
+#include "qtx/q3/Q3Action.h"
 
 #include <QAbstractButton>
 #include <QApplication>

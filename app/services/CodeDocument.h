@@ -39,7 +39,6 @@ public:
         (void)path;
         (void)rename;
     }
-    virtual void setTitle(const QString& title) { (void)title; }
 
     // Loads with a codec; an empty name loads as "Default".
     virtual bool load(const Path& path, const QString& codecName)
@@ -50,7 +49,6 @@ public:
     bool load(const Path& path) override { return load(path, QString()); }
     virtual QString codecName() const { return QString(); }
 
-    virtual bool canEdit() const { return !isReadOnly(); }
     virtual bool canUndo() const { return false; }
     virtual bool canRedo() const { return false; }
     virtual void undo() {}

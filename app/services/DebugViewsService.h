@@ -2,8 +2,10 @@
 
 // DebugViewsService: the debug windows as the main window, the editor and
 // the edition window reach them: breakpoints, watches, locals, call stack,
-// disassembly, memory, threads and the data-tip text. Until they register
-// there is nothing to show, and every question has the empty answer.
+// disassembly, memory, threads and the data-tip text. Each group of windows
+// registers its own object, which answers what it overrides and passes the
+// rest to the object registered before it. Until one answers there is
+// nothing to show, and every question has the empty answer.
 
 #include "qtx/Path.h"
 
@@ -20,58 +22,117 @@ public:
     // Breakpoints.
     virtual void selectBreakpoint(const Path& path, int line)
     {
-        (void)path;
-        (void)line;
+        if (m_next)
+            m_next->selectBreakpoint(path, line);
     }
     virtual QString breakpointTipText(const Path& path, int line) const
     {
-        (void)path;
-        (void)line;
-        return QString();
+        return m_next ? m_next->breakpointTipText(path, line) : QString();
     }
-    virtual void deleteAllBreakpoints() {}
+    virtual void deleteAllBreakpoints()
+    {
+        if (m_next)
+            m_next->deleteAllBreakpoints();
+    }
     // 0 exactly when no breakpoint is set on the target.
-    virtual int applyBreakpoints() { return 0; }
-    virtual void removeDisassemblyBreakpoints(bool remove) { (void)remove; }
-    virtual void updateExceptions() {}
-    virtual void refreshBreakpointItems() {}
+    virtual int applyBreakpoints() { return m_next ? m_next->applyBreakpoints() : 0; }
+    virtual void removeDisassemblyBreakpoints(bool remove)
+    {
+        if (m_next)
+            m_next->removeDisassemblyBreakpoints(remove);
+    }
+    virtual void updateExceptions()
+    {
+        if (m_next)
+            m_next->updateExceptions();
+    }
+    virtual void refreshBreakpointItems()
+    {
+        if (m_next)
+            m_next->refreshBreakpointItems();
+    }
 
     // Variables, call stack and threads.
-    virtual void clearWatches() {}
-    virtual void markAutosForRefresh() {}
-    virtual void resetAutos() {}
-    virtual void selectFrame(int index) { (void)index; }
-    virtual void clearCallStack() {}
-    virtual QStringList callStackDescription() const { return {}; }
-    virtual void invalidateCallGraph() {}
-    virtual void refreshThreads() {}
+    virtual void clearWatches()
+    {
+        if (m_next)
+            m_next->clearWatches();
+    }
+    virtual void markAutosForRefresh()
+    {
+        if (m_next)
+            m_next->markAutosForRefresh();
+    }
+    virtual void resetAutos()
+    {
+        if (m_next)
+            m_next->resetAutos();
+    }
+    virtual void selectFrame(int index)
+    {
+        if (m_next)
+            m_next->selectFrame(index);
+    }
+    virtual void clearCallStack()
+    {
+        if (m_next)
+            m_next->clearCallStack();
+    }
+    virtual QStringList callStackDescription() const { return m_next ? m_next->callStackDescription() : QStringList(); }
+    virtual void invalidateCallGraph()
+    {
+        if (m_next)
+            m_next->invalidateCallGraph();
+    }
+    virtual void refreshThreads()
+    {
+        if (m_next)
+            m_next->refreshThreads();
+    }
 
     // The disassembly window's editor; null without one.
-    virtual CodeDocument* disassemblyEditor() const { return nullptr; }
+    virtual CodeDocument* disassemblyEditor() const { return m_next ? m_next->disassemblyEditor() : nullptr; }
     // Shows the address (marked as the execution point when asked) or the
     // range in the disassembly editor; that editor, or null.
     virtual CodeDocument* locateAddress(unsigned address, bool mark)
     {
-        (void)address;
-        (void)mark;
-        return nullptr;
+        return m_next ? m_next->locateAddress(address, mark) : nullptr;
     }
     virtual CodeDocument* locateAddressRange(unsigned start, unsigned end)
     {
-        (void)start;
-        (void)end;
-        return nullptr;
+        return m_next ? m_next->locateAddressRange(start, end) : nullptr;
     }
-    virtual void resetDisassembly() {}
+    virtual void resetDisassembly()
+    {
+        if (m_next)
+            m_next->resetDisassembly();
+    }
+
+    // Shows the block of the address and size expressions in the current
+    // memory window.
+    virtual void locateMemory(const QString& address, const QString& size)
+    {
+        if (m_next)
+            m_next->locateMemory(address, size);
+    }
 
     // Opens the listing of a load file.
-    virtual void openLoadFileListing(const Path& path) { (void)path; }
+    virtual void openLoadFileListing(const Path& path)
+    {
+        if (m_next)
+            m_next->openLoadFileListing(path);
+    }
 
     // The one-line text of an expression's value for a data tip; empty when
     // it has none.
     virtual QString dataTipText(const QString& expression)
     {
-        (void)expression;
-        return QString();
+        return m_next ? m_next->dataTipText(expression) : QString();
     }
+
+private:
+    friend class Services;
+    // The object registered before this one: it answers what this one does
+    // not.
+    DebugViewsService* m_next = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class Bookmark;
+class HistoryManager;
 class QObject;
 class QWidget;
 
@@ -41,6 +42,8 @@ public:
     virtual void syncContents(const QString& address) { (void)address; }
     virtual void reloadHelp() {}
     virtual void populatePackages() {}
+    // Context help: opens the best page for a word.
+    virtual void showHelpOnKeyword(const QString& keyword) { (void)keyword; }
 
     // The dashboard.
     virtual void showDashboard() {}
@@ -49,6 +52,17 @@ public:
     // The waypoint trail of the history window takes the caret location.
     virtual void trackLocation(const Bookmark& location) { (void)location; }
 
+    // The history window marks the waypoint as the current one.
+    virtual void selectWaypoint(const Bookmark& waypoint) { (void)waypoint; }
+    // A list view named by the name over the store (environment search
+    // results); null without one.
+    virtual QWidget* createHistoryListView(QWidget* parent, HistoryManager* store, const QString& name)
+    {
+        (void)parent;
+        (void)store;
+        (void)name;
+        return nullptr;
+    }
     // The status bar's update indicators; each is refreshed on request.
     virtual void refreshReleaseUpdate() {}
     virtual void refreshPackageUpdate() {}

@@ -199,6 +199,14 @@ void HistoryManager::addItem(Bookmark& record)
     emit changed();
 }
 
+void HistoryManager::storeItem(Bookmark& record)
+{
+    if (!m_enabled)
+        return;
+    m_items.insert(record.uuid(), record);
+    emit changed();
+}
+
 Bookmark* HistoryManager::storedRecord(Bookmark& record)
 {
     const auto found = m_items.find(record.uuid());

@@ -62,6 +62,10 @@ public:
     // record of that path and takes over the record's line and title where set.
     void addItem(Bookmark& record);
 
+    // Stores the record under its own key (a new one when it has none),
+    // beside any record of the same path; a trail keeps every visit.
+    void storeItem(Bookmark& record);
+
     // Key-addressed changes: the record gets a key when it has none; the
     // stored record of that key takes the value and changed() is emitted,
     // unless the store is disabled, holds no such record or the value is equal.

@@ -10,6 +10,7 @@
 #include <QString>
 
 class Bookmark;
+struct FindParameters;
 class QDialog;
 class QWidget;
 
@@ -30,6 +31,16 @@ public:
         (void)text;
     }
 
+    // Shows the find-in-files dialog modally, with its search field focused
+    // and selected.
+    virtual void runFindInFilesDialog(QDialog* dialog) { (void)dialog; }
+    // Runs the request with the dialog's settings; results go to the find
+    // results window.
+    virtual void runFindInFiles(QDialog* dialog, const FindParameters& parameters)
+    {
+        (void)dialog;
+        (void)parameters;
+    }
     // The outline shows the file's outline.
     virtual void outlineShowFile(const Path& path) { (void)path; }
     // The references window drops its results ("No results").
@@ -47,6 +58,14 @@ public:
     // The type-to-narrow chooser of build configurations and of projects.
     virtual void chooseConfiguration(QWidget* parent) { (void)parent; }
     virtual void chooseProject(QWidget* parent) { (void)parent; }
+
+    // Whether the find dialog open over the editor has "Replace in Selection"
+    // checked; false without a dialog.
+    virtual bool replaceInSelection(QWidget* editor) const
+    {
+        (void)editor;
+        return false;
+    }
 
     // Bookmarks of the bookmarks window.
     virtual void toggleBookmark(const Bookmark& location) { (void)location; }

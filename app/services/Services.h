@@ -35,7 +35,10 @@ public:
     void setCodeEditor(CodeEditorService* service) { m_codeEditor = service; }
     void setLanguage(LanguageService* service) { m_language = service; }
     void setSearch(SearchService* service) { m_search = service; }
-    void setDebugViews(DebugViewsService* service) { m_debugViews = service; }
+    // Each group of debug windows registers its own object; the newest
+    // answers first. Registering an object already in the chain changes
+    // nothing; null empties the chain.
+    void setDebugViews(DebugViewsService* service);
     void setDialogs(DialogService* service) { m_dialogs = service; }
     void setPackages(PackageService* service) { m_packages = service; }
     void setHelp(HelpService* service) { m_help = service; }

@@ -126,6 +126,11 @@ public:
     const QList<CodeTemplate>& codeTemplates() const { return templates; }
     QString templateExpansion(int id) const { return templateExpansions.value(id); }
 
+    // One web tool window per "window" element and one opening action per
+    // "dialog" element, in document order; the web library defines them.
+    void createWebWindows();
+    void createWebDialogs();
+
     // The check item ids registered for the value's setting (tests, menus).
     QList<int> checkItemIds(const PropertyValue* value) const;
     // The registered sliders that still exist.

@@ -60,6 +60,8 @@ public:
     // The editor that has the focus (any kind), and the code editor among them.
     virtual QWidget* activeEditWidget() const { return nullptr; }
     virtual QWidget* activeCodeEdit() const { return nullptr; }
+    // True while the Control key is held down; find opens the incremental bar then.
+    virtual bool controlKeyDown() const { return false; }
     // Opens a file in its editor at a one-based line (0: keep the position).
     virtual bool openFile(const QString& path, int line = 0)
     {

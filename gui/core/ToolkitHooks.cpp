@@ -151,3 +151,25 @@ QPixmap vendorLogo(const QString& name)
 {
     return theVendorLogoProvider ? theVendorLogoProvider(name) : QPixmap();
 }
+
+namespace {
+MessageBoxRunner theMessageBoxRunner = nullptr;
+} // namespace
+
+void setMessageBoxRunner(MessageBoxRunner runner)
+{
+    theMessageBoxRunner = runner;
+}
+
+int runMessageBox(int iconType, QWidget* parent, const QString& caption, const QString& heading, const QString& text,
+                  int word1, int word2, int word3)
+{
+    if (theMessageBoxRunner)
+        return theMessageBoxRunner(iconType, parent, caption, heading, text, word1, word2, word3);
+    // The default button (0x100) answers, else the first.
+    for (int word : {word1, word2, word3}) {
+        if (word & 0x100)
+            return word & 0xff;
+    }
+    return word1 & 0xff;
+}

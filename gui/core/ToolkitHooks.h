@@ -49,3 +49,12 @@ typedef QPixmap (*VendorLogoProvider)(const QString& name);
 void setVendorLogoProvider(VendorLogoProvider provider);
 // A null pixmap while no provider is installed.
 QPixmap vendorLogo(const QString& name);
+
+// The modal message box of the widget set (icon kind, parent, caption,
+// heading, text, three button words), set by the first editor; returns the
+// button's code. Unset, the default button word's code is the answer.
+typedef int (*MessageBoxRunner)(int iconType, QWidget* parent, const QString& caption, const QString& heading,
+                                const QString& text, int word1, int word2, int word3);
+void setMessageBoxRunner(MessageBoxRunner runner);
+int runMessageBox(int iconType, QWidget* parent, const QString& caption, const QString& heading, const QString& text,
+                  int word1, int word2 = 0, int word3 = 0);

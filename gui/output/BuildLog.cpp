@@ -26,15 +26,21 @@ namespace {
 
 const int kBuildLogStatusWidth = 180;
 
-// The lowest row shown under the last top-level row.
+// The lowest row shown under the last top-level row: the last child of each
+// open row down from it. Walking the tree, not the rows below in the view,
+// needs no layout of the thousands of rows a build adds.
 Q3ListViewItem* buildLogBottomRow(Q3ListView* lv)
 {
-    Q3ListViewItem* row = lastTopLevelItem(lv);
-    if (!row)
-        return nullptr;
-    while (Q3ListViewItem* below = row->itemBelow())
-        row = below;
-    return row;
+    QTreeWidgetItem* row = lastTopLevelItem(lv);
+    while (row && row->isExpanded()) {
+        int last = row->childCount() - 1;
+        while (last >= 0 && row->child(last)->isHidden())
+            --last;
+        if (last < 0)
+            break;
+        row = row->child(last);
+    }
+    return dynamic_cast<Q3ListViewItem*>(row);
 }
 
 // Single selection: the row alone, or nothing.

@@ -36,9 +36,14 @@ constexpr int kBuilderWaitMs = 20;
 constexpr int kGuiFrameMs = 40;
 // Between two steps the GUI waits longer: the next command should start.
 constexpr int kIdleFrameMs = 250;
+// While commands run, the waits for them take the frames: between two steps
+// a frame then comes only when none came for the slowest interval.
 constexpr int kSlowestFrameMs = 1000;
 // A frame's cost times this is the least time to the next one.
 constexpr int kFrameSpacing = 40;
+
+// When a builder last started a command.
+QElapsedTimer lastCommandStart;
 
 void setBuildFailed()
 {
@@ -180,6 +185,7 @@ void RezovoBuilder::command(const QString& directory, const QStringList& argumen
     const QByteArray workingDirectory = directory.toLocal8Bit();
 
     terminated = false;
+    lastCommandStart.start();
     idleTick.start();
     eventTick.start();
     const int result = run(argv, wait, directory.isEmpty() ? nullptr : workingDirectory.constData(), true, true);
@@ -314,7 +320,8 @@ RezovoIdler::~RezovoIdler()
 
 void RezovoIdler::idle()
 {
-    processGuiEvents(kIdleFrameMs);
+    const bool commandsRun = lastCommandStart.isValid() && lastCommandStart.elapsed() < kSlowestFrameMs;
+    processGuiEvents(commandsRun ? kSlowestFrameMs : kIdleFrameMs);
 }
 
 void RezovoIdler::beginOperation(ProjectElement* element, const QString& title, const QString& configuration, int total)

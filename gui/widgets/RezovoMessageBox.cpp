@@ -244,6 +244,19 @@ void RezovoMessageBox::showEvent(QShowEvent* event)
     RezovoDialog::showEvent(event);
 }
 
+namespace {
+MessageBoxTestHook& messageBoxTestHook()
+{
+    static MessageBoxTestHook hook;
+    return hook;
+}
+} // namespace
+
+void setMessageBoxTestHook(MessageBoxTestHook hook)
+{
+    messageBoxTestHook() = std::move(hook);
+}
+
 int showRezovoMessageBox(int iconType, QWidget* parent, const QString& caption, const QString& heading,
                          const QString& text, int word1, int word2, int word3, PropertyValue* setting)
 {
@@ -263,6 +276,11 @@ int showRezovoMessageBox(int iconType, QWidget* parent, const QString& caption, 
             return falseCode;
     }
 
+    if (const MessageBoxTestHook& hook = messageBoxTestHook()) {
+        const int answer = hook(heading, text);
+        if (answer >= 0)
+            return answer;
+    }
     MainWindowInterface* window = mainWindowInterface();
     const bool enableUpdates = window && !window->updatesEnabled();
     if (enableUpdates)

@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QStringList>
 
+#include <functional>
+
 class MessageBoxTitleLabel;
 class PropertyValue;
 class QCheckBox;
@@ -92,6 +94,12 @@ private:
 int showRezovoMessageBox(int iconType, QWidget* parent, const QString& caption, const QString& heading,
                          const QString& text, int word1, int word2 = 0, int word3 = 0,
                          PropertyValue* setting = nullptr);
+
+// Tests answer boxes through a hook: given the heading and the text, it
+// returns the button code to answer with, or -1 to show the box. Empty by
+// default; a hook of an empty function removes it.
+using MessageBoxTestHook = std::function<int(const QString& heading, const QString& text)>;
+void setMessageBoxTestHook(MessageBoxTestHook hook);
 
 // Plain text made safe inside a message box's rich text: markup characters
 // escaped, line breaks kept.

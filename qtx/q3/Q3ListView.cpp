@@ -16,6 +16,8 @@
 #include <QStyledItemDelegate>
 #include <QTimerEvent>
 
+#include <utility>
+
 // Paints every cell of a Q3ListViewItem through its paintCell, with the
 // painter at the cell's top left and clipped to the cell; the row height is
 // the item's height().
@@ -922,6 +924,10 @@ void Q3ListView::timerEvent(QTimerEvent* e)
         updateColumnWidths();
         return;
     }
+    if (e->timerId() == repaintTimer.timerId()) {
+        repaintQueuedItems();
+        return;
+    }
     QTreeWidget::timerEvent(e);
 }
 
@@ -1056,9 +1062,31 @@ void Q3ListView::repaintItem(const Q3ListViewItem* item) const
         viewport()->update();
         return;
     }
-    const QRect r = visualItemRect(item);
-    if (r.isValid())
-        viewport()->update(QRect(0, r.top(), viewport()->width(), r.height()));
+    // Even with the layout done, finding the row's place adds up the heights
+    // of the rows above it: that waits for the event loop, which paints
+    // anyway, so that a caller changing rows in a loop does not pay it.
+    const QModelIndex index = indexFromItem(const_cast<Q3ListViewItem*>(item));
+    if (!repaintQueue.contains(index))
+        repaintQueue.append(index);
+    if (!repaintTimer.isActive())
+        repaintTimer.start(0, const_cast<Q3ListView*>(this));
+}
+
+void Q3ListView::repaintQueuedItems()
+{
+    repaintTimer.stop();
+    const QList<QPersistentModelIndex> queued = std::exchange(repaintQueue, {});
+    if (!updatesEnabled() || !viewport()->isVisible())
+        return;
+    if (layoutPending) {
+        viewport()->update();
+        return;
+    }
+    for (const QPersistentModelIndex& index : queued) {
+        const QRect r = index.isValid() ? visualRect(index) : QRect();
+        if (r.isValid())
+            viewport()->update(QRect(0, r.top(), viewport()->width(), r.height()));
+    }
 }
 
 void Q3ListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
@@ -1085,6 +1113,7 @@ void Q3ListView::clear()
 {
     endRenaming(false);
     pressedItem = hoveredItem = nullptr;
+    repaintQueue.clear();
     QTreeWidget::clear();
 }
 

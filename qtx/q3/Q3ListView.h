@@ -9,6 +9,7 @@
 
 #include <QBasicTimer>
 #include <QPalette>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QTreeWidget>
 
@@ -295,6 +296,7 @@ private:
     void enforceSortOrder() const;
     void scheduleColumnWidths();
     void updateColumnWidths();
+    void repaintQueuedItems();
     Q3ListViewItem* itemOf(QTreeWidgetItem* item) const;
     int columnAt(int viewportX) const;
     QMouseEvent toContents(const QMouseEvent* e) const;
@@ -320,6 +322,9 @@ private:
     bool layoutPending = false;
     QBasicTimer sortTimer;
     QBasicTimer widthTimer;
+    // Rows whose repaint waits for the event loop.
+    mutable QList<QPersistentModelIndex> repaintQueue;
+    mutable QBasicTimer repaintTimer;
 };
 
 Q_DECLARE_METATYPE(Q3ListViewItem*)

@@ -134,7 +134,9 @@ TEST_F(InputFilterTest, EscapeClosesTheTipThenTheSuggestionsThenPassesOn)
     EXPECT_TRUE(popups.suggestion);
     EXPECT_TRUE(key(edit, Qt::Key_Escape, Qt::NoModifier));
     EXPECT_FALSE(popups.suggestion);
-    EXPECT_FALSE(key(edit, Qt::Key_Escape, Qt::NoModifier));
+    // Past the filter the key reaches the main window, which takes it to
+    // focus the document.
+    EXPECT_TRUE(key(edit, Qt::Key_Escape, Qt::NoModifier));
 
     // A press outside popups and tool windows closes both.
     popups.tip = true;

@@ -49,6 +49,34 @@ TEST_F(ServicesTest, DefaultsAnswerEmptyUntilAServiceRegisters)
     EXPECT_FALSE(services().projectExplorer()->canCut());
 }
 
+TEST_F(ServicesTest, DebugViewsOfSeveralWindowGroupsAnswerTogether)
+{
+    class Breakpoints : public DebugViewsService {
+    public:
+        int applyBreakpoints() override { return 2; }
+    } breakpoints;
+    class Memory : public DebugViewsService {
+    public:
+        QString dataTipText(const QString& expression) override { return expression + QStringLiteral(" = 1"); }
+    } memory;
+    services().setDebugViews(&breakpoints);
+    services().setDebugViews(&memory);
+    // Registering again (a second main window) must not make a loop.
+    services().setDebugViews(&breakpoints);
+    services().setDebugViews(&memory);
+    EXPECT_EQ(services().debugViews()->applyBreakpoints(), 2);
+    EXPECT_EQ(services().debugViews()->dataTipText(QStringLiteral("x")).toStdString(), "x = 1");
+    EXPECT_EQ(services().debugViews()->disassemblyEditor(), nullptr);
+
+    services().setDebugViews(nullptr);
+    EXPECT_EQ(services().debugViews()->applyBreakpoints(), 0);
+    services().setDebugViews(&memory);
+    EXPECT_EQ(services().debugViews()->applyBreakpoints(), 0);
+    EXPECT_EQ(services().debugViews()->dataTipText(QStringLiteral("y")).toStdString(), "y = 1");
+    services().reset();
+    EXPECT_TRUE(services().debugViews()->dataTipText(QStringLiteral("y")).isEmpty());
+}
+
 TEST_F(ServicesTest, ToolWindowsBySessionNamesAndRoles)
 {
     makeWindow();

@@ -2,6 +2,7 @@
 // sequences from a fixed-seed generator, so every run replays the same ones.
 #include "BinaryEditHarness.h"
 #include "ByteMutator.h"
+#include "MemoryLoadHarness.h"
 #include "ShapeModelHarness.h"
 #include "tests/support/ZqPaths.h"
 
@@ -47,5 +48,23 @@ TEST(WindowsMutation, ShapeModelOperations)
     for (int i = 0; i < 300; ++i) {
         const QByteArray input = mutator.mutate(seeds[size_t(i) % seeds.size()]);
         ASSERT_TRUE(runShapeModel(input)) << "mutant " << i << ": " << input.toHex().toStdString();
+    }
+}
+
+TEST(WindowsMutation, MemoryImageLoads)
+{
+    const std::vector<QByteArray> seeds = seedsOf(QStringLiteral("memoryload"));
+    ASSERT_GE(seeds.size(), 6u);
+    size_t loaded = 0;
+    for (const QByteArray& seed : seeds) {
+        size_t written = 0;
+        ASSERT_TRUE(runMemoryLoad(seed, &written));
+        loaded += written > 0;
+    }
+    EXPECT_EQ(loaded, seeds.size() - 1) << "every seed but the one outside the RAM loads";
+    ByteMutator mutator({"\n", ":", "S3", "S7", "@", "FFFFFFFF", " ", "q", ""}, {16, 20}, 20261220, &seeds);
+    for (int i = 0; i < 600; ++i) {
+        const QByteArray input = mutator.mutate(seeds[size_t(i) % seeds.size()]);
+        ASSERT_TRUE(runMemoryLoad(input)) << "mutant " << i << ": " << input.toHex().toStdString();
     }
 }

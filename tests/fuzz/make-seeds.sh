@@ -70,9 +70,10 @@ cp "$src"/tests/fuzz/seeds/target_io/* "$out/target_io/"
 mkdir -p "$out/binary_file"
 cp "$src"/tests/fuzz/seeds/binary_file/* "$out/binary_file/"
 
-# Editing operations on a byte file and on a diagram (layouts in
-# BinaryEditHarness.h and ShapeModelHarness.h).
-for kind in binaryedit shapemodel; do
+# Editing operations on a byte file and on a diagram, and memory images
+# (layouts in BinaryEditHarness.h, ShapeModelHarness.h and
+# MemoryLoadHarness.h).
+for kind in binaryedit shapemodel memoryload; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done
@@ -280,9 +281,20 @@ mkdir -p "$out/package_archive" "$out/package_description" "$out/package_list"
 cp "$src"/tests/fuzz/seeds/package_archive/* "$out/package_archive/"
 cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_description/"
 cp "$src"/tests/fuzz/seeds/package_description/* "$out/package_list/"
+# Compiled help contents (the environment's own help set), bookmark records and
+# URI lists of drops, and web style texts.
+for kind in compiled_contents bookmark_drop web_style; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
 # History-store setting texts (a selector byte, then the stream or its
 # base64 text) and the frames a second start sends to the running one.
 for kind in history_store single_instance; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
+# Dropped uri lists, and text files of several encodings and line endings.
+for kind in drop_data text_file; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done

@@ -93,6 +93,19 @@ std::vector<std::string> mutationsOf(const std::string& seed)
     return cases;
 }
 
+// A case's CPU budget: the sanitizers make the same work a few times slower.
+#if defined(__SANITIZE_ADDRESS__)
+const double kCaseBudgetMs = 200;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+const double kCaseBudgetMs = 200;
+#else
+const double kCaseBudgetMs = 50;
+#endif
+#else
+const double kCaseBudgetMs = 50;
+#endif
+
 class LoadFileMutations : public ::testing::TestWithParam<Seed> {};
 
 TEST_P(LoadFileMutations, CleanLoadOrHExceptionInTime)
@@ -122,7 +135,7 @@ TEST_P(LoadFileMutations, CleanLoadOrHExceptionInTime)
             ADD_FAILURE() << "not an HException: " << e.what() << "\n" << mutated;
         }
         const double ms = threadCpuMs() - start;
-        if (ms >= 50)
+        if (ms >= kCaseBudgetMs)
             ADD_FAILURE() << ms << " ms for\n" << mutated;
         slowest = std::max(slowest, ms);
         ++count;

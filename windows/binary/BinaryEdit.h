@@ -84,13 +84,13 @@ public:
     // Read-only changes only through toggleReadOnly().
     void setReadOnly(ModState mode, bool force) override;
     void markSaved() override;
-    bool canEdit() const { return true; }
+    bool canEdit() const override { return true; }
     bool canUndo() const { return true; }
     bool canRedo() const { return true; }
     // "At" and the cursor position in hex.
     QString statusText() const override;
     bool isCommandEnabled(int command) const override;
-    void setTitle(const QString& title);
+    void setTitle(const QString& title) override;
     // 1 when not modified or saved, 0 when the changes are to be dropped, -1
     // when cancelled or the save failed.
     int querySave() override;

@@ -2,7 +2,7 @@
 
 #include "base/Trace.h"
 #include "gui/core/BackupFiles.h"
-#include "gui/widgets/FileWriteChecks.h"
+#include "gui/widgets/RezovoCheckedFile.h"
 #include "qtx/AtomicSave.h"
 
 #include <QFile>

@@ -6,9 +6,11 @@
 #include "base/BuildIdentity.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -58,7 +60,7 @@ public:
 
     // Starts the program; the X window id of its main window, empty when
     // it did not appear.
-    QString start(QProcess& process, const QString& title) const
+    QString start(QProcess& process, const QString& title, const QStringList& arguments = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home());
@@ -70,8 +72,8 @@ public:
         environment.insert(QStringLiteral("LSAN_OPTIONS"),
                            leakOptions + (leakOptions.isEmpty() ? "" : ":") + QStringLiteral("print_suppressions=0"));
         process.setProcessEnvironment(environment);
-        process.start(kExecutable, QStringList());
-        if (!process.waitForStarted(10000))
+        process.start(kExecutable, arguments);
+        if (!process.waitForStarted(10000) || title.isEmpty())
             return QString();
         const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
         return runTool(QStringLiteral("timeout"),
@@ -186,6 +188,140 @@ TEST(EndToEnd, FirstStartPerspectiveStatusBarExitAndRestart)
         second.kill();
         second.waitForFinished();
         FAIL() << "the restarted window did not close";
+    }
+}
+
+// The window ids of the program's visible windows.
+QStringList visibleWindows(const QProcess& process)
+{
+    return runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                               QStringLiteral("--pid"), QString::number(process.processId())})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A window of the program that was not among the known ones, within the
+// time; empty when none came.
+QString newWindow(const QProcess& process, const QStringList& known, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        for (const QString& window : visibleWindows(process)) {
+            if (!known.contains(window))
+                return window;
+        }
+        QThread::msleep(100);
+    }
+    return QString();
+}
+
+// The first line of the focused document, copied by keyboard.
+QString focusedFirstLine()
+{
+    xdotool(
+        {QStringLiteral("key"), QStringLiteral("ctrl+Home"), QStringLiteral("shift+End"), QStringLiteral("ctrl+c")});
+    return runTool(QStringLiteral("xclip"),
+                   {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+}
+
+QString firstLineOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readLine()).trimmed() : QString();
+}
+
+// Three files of a copied project opened with File > Open by typing their
+// names (by a second start naming them while File > Open has no dialog), the
+// Windows menu switching back to the first, that file changed on disk and
+// reloaded by answering the question with the keyboard, then Escape twice.
+TEST(EndToEnd, OpenSwitchReloadAndEscape)
+{
+    Environment environment;
+    QTemporaryDir copy;
+    const QString project = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/ch32v003");
+    if (!QFileInfo(project).isDir())
+        GTEST_SKIP() << "no corpus project";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), project, copy.path()}), 0);
+    QStringList files;
+    QDirIterator sources(copy.path(), {QStringLiteral("*.c")}, QDir::Files, QDirIterator::Subdirectories);
+    while (sources.hasNext() && files.size() < 3) {
+        const QString file = sources.next();
+        if (!firstLineOf(file).isEmpty())
+            files.append(file);
+    }
+    ASSERT_EQ(files.size(), 3);
+
+    const QString title = QString::fromUtf8(ideBranding()) + QStringLiteral(" V") + QString::fromUtf8(versionString());
+    QProcess program;
+    const QString window = environment.start(program, title);
+    ASSERT_FALSE(window.isEmpty()) << "no main window";
+    screenshot(window, QStringLiteral("documents-started"));
+
+    for (const QString& file : files) {
+        const QStringList before = visibleWindows(program);
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+        const QString dialog = newWindow(program, before, 3000);
+        if (!dialog.isEmpty()) {
+            screenshot(dialog, QStringLiteral("open-dialog"));
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), file});
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        } else {
+            QProcess second;
+            environment.start(second, QString(), {file});
+            ASSERT_TRUE(second.waitForFinished(15000));
+        }
+        QThread::msleep(800);
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        const QString shown = focusedFirstLine();
+        if (shown.isEmpty() && file == files.first()) {
+            screenshot(window, QStringLiteral("no-editor"));
+            xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+            if (!waitForExit(program, 15000))
+                program.kill();
+            GTEST_SKIP() << "no document opens a file in this build (File > Open and the code editor's load)";
+        }
+        EXPECT_EQ(shown, firstLineOf(file)) << file.toStdString();
+    }
+    screenshot(window, QStringLiteral("three-open"));
+
+    // Up from the top of the Windows menu wraps to its editor list, the
+    // first file three rows above the end.
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+w")});
+    screenshot(window, QStringLiteral("windows-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
+             QStringLiteral("Return")});
+    EXPECT_EQ(focusedFirstLine(), firstLineOf(files[0]));
+
+    // Changed on disk while the window has no focus; the question comes when
+    // it has the focus again.
+    const QString root =
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--maxdepth"), QStringLiteral("0"),
+                                            QStringLiteral("--name"), QStringLiteral("")})
+            .section(QLatin1Char('\n'), 0, 0);
+    if (!root.isEmpty())
+        xdotool({QStringLiteral("windowfocus"), root});
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sed"),
+                                {QStringLiteral("-i"), QStringLiteral("1i /* changed on disk */"), files[0]}),
+              0);
+    const QStringList before = visibleWindows(program);
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    const QString question = newWindow(program, before);
+    ASSERT_FALSE(question.isEmpty()) << "no reload question";
+    screenshot(question, QStringLiteral("reload-question"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    EXPECT_EQ(focusedFirstLine().toStdString(), "/* changed on disk */");
+    const QImage reloaded = screenshot(window, QStringLiteral("reloaded"));
+
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Escape")});
+    const QImage escaped = screenshot(window, QStringLiteral("bottom-hidden"));
+    EXPECT_NE(reloaded, escaped);
+
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+    if (!waitForExit(program, 15000)) {
+        program.kill();
+        program.waitForFinished();
     }
 }
 

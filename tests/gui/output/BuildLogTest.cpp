@@ -416,6 +416,27 @@ TEST_F(BuildLogFixture, SelectionFollowsTheNewestBannerOnlyFromTheLastRow)
     EXPECT_EQ(log->listView()->selectedItem(), first);
 }
 
+TEST_F(BuildLogFixture, SelectionFollowsTheNewestBannerFromTheLastShownRowOfAnOpenBanner)
+{
+    log->show();
+    BuildLogItem* banner = log->beginGroup(nullptr, QStringLiteral("Build"), 0, -1);
+    BuildLogItem* child = log->addMessage(0, banner, QStringLiteral("child"), 0);
+    BuildLogItem* hidden = log->addMessage(0, banner, QStringLiteral("hidden"), 0);
+    banner->setOpen(true);
+    hidden->setVisible(false);
+    log->listView()->setCurrentItem(child);
+    BuildLogItem* next = log->addMessage(0, nullptr, QStringLiteral("next"), 0);
+    EXPECT_EQ(log->listView()->selectedItem(), next);
+
+    // The last child of a closed banner is not shown: the banner is the bottom row.
+    BuildLogItem* closed = log->beginGroup(nullptr, QStringLiteral("Closed"), 0, -1);
+    BuildLogItem* inside = log->addMessage(0, closed, QStringLiteral("inside"), 0);
+    log->listView()->setCurrentItem(inside);
+    closed->setOpen(false);
+    log->addMessage(0, nullptr, QStringLiteral("after"), 0);
+    EXPECT_EQ(log->listView()->selectedItem(), inside);
+}
+
 TEST_F(BuildLogFixture, LeftPressNearTheEdgeTogglesABanner)
 {
     log->show();

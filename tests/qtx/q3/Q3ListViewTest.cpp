@@ -39,12 +39,14 @@ public:
     void paintCell(QPainter* p, const QPalette&, int column, int width, int) override
     {
         widths[column] = width;
+        ++paints;
         p->fillRect(-50, -50, width + 100, height() + 100, column == 0 ? Qt::blue : Qt::green);
         p->fillRect(0, 0, 1, 1, Qt::red);
     }
 
     int rowHeight;
     QMap<int, int> widths;
+    int paints = 0;
 };
 
 struct ListViewFixture : ::testing::Test {
@@ -151,6 +153,27 @@ TEST_F(ListViewFixture, CellsArePaintedFromTheirTopLeftAndRowsTakeTheItemsHeight
     // Clipped to the cell: the fill beyond it does not reach the next row.
     EXPECT_EQ(image.pixelColor(view.visualRect(view.model()->index(1, 1)).topLeft()), QColor(Qt::red));
     EXPECT_EQ(first->widths.value(1), 90);
+}
+
+TEST_F(ListViewFixture, ARepaintedRowIsPaintedAgainAndOneDeletedMeanwhileIsSkipped)
+{
+    view.setSorting(-1);
+    auto* dropped = new ProbeItem(&view, 20);
+    auto* kept = new ProbeItem(&view, 20);
+    showView();
+    QCoreApplication::processEvents();
+    const auto repaintedAgain = [&] { return QTest::qWaitFor([&] { return kept->paints > 0; }, 2000); };
+    kept->paints = 0;
+    kept->repaint();
+    dropped->repaint();
+    delete dropped;
+    EXPECT_TRUE(repaintedAgain());
+
+    // With the layout done, the row alone is painted again.
+    QCoreApplication::processEvents();
+    kept->paints = 0;
+    kept->repaint();
+    EXPECT_TRUE(repaintedAgain());
 }
 
 TEST_F(ListViewFixture, DoubleClickEmitsTheQt3SignalsAndToggles)

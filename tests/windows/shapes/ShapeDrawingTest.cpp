@@ -384,7 +384,7 @@ TEST(ShapeDrawing, ConnectorPolylineAgreesWithImageMagick)
     const QSize size(320, 200);
     QImage ours = drawn(size.width(), size.height(), [&](QPainter& painter) { connector.paint(&painter); });
 
-    // The samples by the Part's arithmetic: three passes of truncated
+    // The samples by the curve's own arithmetic: three passes of truncated
     // linear interpolation.
     QPolygon samples;
     for (int i = 0; i <= 50; ++i) {

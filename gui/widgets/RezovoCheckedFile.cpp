@@ -1,16 +1,20 @@
-#include "FileWriteChecks.h"
+#include "RezovoCheckedFile.h"
 
 #include "RezovoMessageBox.h"
-
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/MainWindowInterface.h"
+
 #include "qtx/FileHelpers.h"
 
 #include <QFileInfo>
 
 namespace {
 
-enum { Ok = 1, Yes = 3, No = 4 };
+const int kOk = 1;
+const int kYes = 3;
+const int kNo = 4;
+const int kDefault = 0x100;
+const int kEscape = 0x200;
 
 QWidget* mainWidget()
 {
@@ -29,14 +33,13 @@ bool openFileForWriting(const QString& fileName, QIODevice::OpenMode mode, bool 
         PropertyValue* setting = nullptr;
         if (useConfirmSetting && environmentSettings())
             setting = environmentSettings()->projectExplorerConfirmFileReplacementWarning;
-        const int answer =
-            showRezovoMessageBox(RezovoMessageBox::Warning, mainWidget(), QStringLiteral("Warning"),
-                                 QStringLiteral("File '%1' exists").arg(info.fileName()),
-                                 escapeMessageText(QStringLiteral("The file '") + fileName +
-                                                   QStringLiteral("' already exists.\n\nDo you want to replace it?")),
-                                 Yes | (setting ? int(RezovoMessageBox::answerWhenFalse) : 0),
-                                 No | RezovoDialog::DefaultButton | RezovoDialog::EscapeButton, 0, setting);
-        if (answer == No)
+        const int answer = showRezovoMessageBox(
+            RezovoMessageBox::Warning, mainWidget(), QStringLiteral("Warning"),
+            QStringLiteral("File '%1' exists").arg(info.fileName()),
+            escapeMessageText(QStringLiteral("The file '") + fileName +
+                              QStringLiteral("' already exists.\n\nDo you want to replace it?")),
+            kYes | (setting ? int(RezovoMessageBox::answerWhenFalse) : 0), kNo | kDefault | kEscape, 0, setting);
+        if (answer != kYes)
             return false;
     }
     const QString directory = info.absolutePath();
@@ -46,17 +49,24 @@ bool openFileForWriting(const QString& fileName, QIODevice::OpenMode mode, bool 
                                  QStringLiteral("Directory does not exist"),
                                  escapeMessageText(QStringLiteral("The directory '") + directory +
                                                    QStringLiteral("' does not exist.\n\nDo you want to create it?")),
-                                 Yes | RezovoDialog::DefaultButton, No | RezovoDialog::EscapeButton);
-        if (answer == No)
+                                 kYes | kDefault, kNo | kEscape);
+        if (answer == kNo)
             return false;
         if (!makeDirectory(directory)) {
             showRezovoMessageBox(
                 RezovoMessageBox::Error, mainWidget(), QStringLiteral("Error"),
                 QStringLiteral("Can't create directory"),
                 escapeMessageText(QStringLiteral("Cannot create directory '") + directory + QStringLiteral("'.")),
-                Ok | RezovoDialog::DefaultButton | RezovoDialog::EscapeButton);
+                kOk | kDefault);
             return false;
         }
     }
     return true;
+}
+
+bool RezovoCheckedFile::open(QIODevice::OpenMode mode, bool withSetting)
+{
+    if (!openFileForWriting(fileName(), mode, withSetting))
+        return false;
+    return QFile::open(mode);
 }

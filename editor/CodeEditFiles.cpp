@@ -1,0 +1,382 @@
+// Reading and writing the document's file: the encoding choice, line
+// endings, the bytes written and the encoding check.
+
+#include "CodeEdit.h"
+#include "MessageButtons.h"
+
+#include "editor/tokenizers/CodeEditRegistry.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/widgets/RezovoMessageBox.h"
+#include "gui/widgets/TextCodecDialog.h"
+
+#include "base/Trace.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QTextCodec>
+
+namespace {
+
+struct ByteOrderMark {
+    int kind;
+    const char* bytes;
+    int length;
+    const char* codec;
+};
+
+// In the order they are recognised: the first matching row wins.
+const ByteOrderMark kMarks[] = {
+    {2, "\xFF\xFE", 2, "UTF-16LE"},
+    {3, "\xFE\xFF", 2, "UTF-16BE"},
+    {1, "\xEF\xBB\xBF", 3, "UTF-8"},
+};
+
+const ByteOrderMark* markOfKind(int kind)
+{
+    for (const ByteOrderMark& mark : kMarks) {
+        if (mark.kind == kind)
+            return &mark;
+    }
+    return nullptr;
+}
+
+int markOfBytes(const QByteArray& bytes)
+{
+    for (const ByteOrderMark& mark : kMarks) {
+        if (bytes.size() >= mark.length && std::memcmp(bytes.constData(), mark.bytes, size_t(mark.length)) == 0)
+            return mark.kind;
+    }
+    return 0;
+}
+
+QString settingText(PropertyValue* value)
+{
+    return value ? value->value() : QString();
+}
+
+// The mark belongs to the codec: only then is it written, and skipped when read.
+bool markBelongsTo(const ByteOrderMark* mark, QTextCodec* codec)
+{
+    if (!mark || !codec)
+        return false;
+    QTextCodec* own = QTextCodec::codecForName(mark->codec);
+    return own && own->mibEnum() == codec->mibEnum();
+}
+
+} // namespace
+
+QTextCodec* codecForName(const char* name)
+{
+    QTextCodec* codec = name && *name ? QTextCodec::codecForName(name) : nullptr;
+    return codec ? codec : QTextCodec::codecForLocale();
+}
+
+bool passesUtf8Test(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const int size = bytes.size();
+    int i = 0;
+    while (i < size) {
+        const unsigned char c = data[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int n;
+        if (c >= 0xC0 && c <= 0xDF)
+            n = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            n = 2;
+        else if (c >= 0xF0 && c <= 0xF7)
+            n = 3;
+        else if (c >= 0xF8 && c <= 0xFB)
+            n = 4;
+        else if (c >= 0xFC && c <= 0xFD)
+            n = 5;
+        else
+            return false;
+        if (i + n >= size)
+            return false;
+        for (int k = 1; k <= n; ++k) {
+            if ((data[i + k] & 0xC0) != 0x80)
+                return false;
+        }
+        i += n + 1;
+    }
+    return true;
+}
+
+QString decodeDocumentBytes(const QByteArray& bytes, QTextCodec* codec, bool* replaced)
+{
+    const ByteOrderMark* mark = markOfKind(markOfBytes(bytes));
+    const int skip = markBelongsTo(mark, codec) ? mark->length : 0;
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QString text = codec->toUnicode(bytes.constData() + skip, bytes.size() - skip, &state);
+    if (replaced)
+        *replaced = state.invalidChars > 0 || state.remainingChars > 0;
+    return text;
+}
+
+qint64 CodeEdit::maximumFileSize = qint64(256) << 20;
+
+bool CodeEdit::load(const Path& path, const QString& codecName)
+{
+    textCodecName = codecName.isEmpty() ? QStringLiteral("Default") : codecName;
+    return load(path);
+}
+
+bool CodeEdit::load(const Path& path)
+{
+    if (!loadFile(path))
+        return false;
+    applyBookmarkMarks();
+    return true;
+}
+
+void CodeEdit::setPath(const Path& path, bool hasFile)
+{
+    documentPath = path;
+    documentHasFile = hasFile;
+    setWindowTitle(path.fileName());
+    static const QStringList completed = {"c", "h", "cpp", "hpp", "cxx", "hxx", "cc", "hh"};
+    const QString extension = path.extension(false).toLower();
+    includeInCodeCompletion = completed.contains(extension);
+    if (CodeEditParser* tokenizer = codeEditParserForFileName(path.fileName()))
+        setParser(tokenizer);
+    setSyntaxChecker(codeSyntaxCheckerForExtension(extension));
+    applyLanguageSettings();
+}
+
+bool CodeEdit::loadFile(const Path& path)
+{
+    contentsChanged = true;
+    lastModifiedState = false;
+    const QString name = path.toString();
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reportFileError(QStringLiteral("Can't read file"), QStringLiteral("Can't open %1 for reading").arg(name));
+        return false;
+    }
+    // A document is held in memory whole; beyond the limit it is refused
+    // before anything of the editor changes.
+    if (file.size() > maximumFileSize) {
+        reportFileError(QStringLiteral("Can't read file"),
+                        QStringLiteral("Can't read %1: the file is too large (%2 bytes)").arg(name).arg(file.size()));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        reportFileError(QStringLiteral("Can't read file"),
+                        QStringLiteral("Can't read %1: %2").arg(name, file.errorString()));
+        return false;
+    }
+    file.close();
+
+    setPath(path, true);
+    fileModifiedTime = path.lastModified();
+    setReadOnly(path.isWritable() ? 0 : 1, true);
+    if (selecting()) {
+        anchor = CodeBufferPosition::none();
+        end = CodeBufferPosition::none();
+        selectionMode = StreamSelection;
+        requestRepaint();
+    }
+    document.clear();
+    clearUndoHistory();
+    markSaved();
+
+    byteOrderMark = markOfBytes(bytes);
+    if (textCodecName.isEmpty() || textCodecName == QLatin1String("Default")) {
+        EnvironmentSettings* settings = environmentSettings();
+        if (const ByteOrderMark* mark = markOfKind(byteOrderMark)) {
+            textCodecName = QString::fromLatin1(mark->codec);
+        } else if (settings && settings->textEditorAutoDetectUTF8->boolValue() && passesUtf8Test(bytes)) {
+            textCodecName = QStringLiteral("UTF-8");
+        } else {
+            const QString fallback = settings ? settingText(settings->textEditorDefaultCodec) : QString();
+            if (!fallback.isEmpty() && fallback != QLatin1String("Default"))
+                textCodecName = fallback;
+        }
+    }
+    QTextCodec* codec = codecForName(textCodecName.toLatin1().constData());
+    if (!codec)
+        return false;
+
+    const QString text = decodeDocumentBytes(bytes, codec, &decodingReplaced);
+
+    int ending = 3;
+    bool inconsistent = false;
+    const QChar* characters = text.constData();
+    const int length = text.length();
+    int start = 0;
+    for (int i = 0; i < length; ++i) {
+        const ushort c = characters[i].unicode();
+        if (c != '\r' && c != '\n')
+            continue;
+        int found;
+        document.appendLine(QString(characters + start, i - start));
+        if (c == '\r' && i + 1 < length && characters[i + 1].unicode() == '\n') {
+            found = 0;
+            ++i;
+        } else {
+            found = c == '\r' ? 2 : 1;
+        }
+        if (ending != 3 && ending != found)
+            inconsistent = true;
+        ending = found;
+        start = i + 1;
+    }
+    document.appendLine(QString(characters + start, length - start));
+    if (parser)
+        document.setParser(parser);
+
+    if (inconsistent) {
+        showRezovoMessageBox(RezovoMessageBox::Warning, nullptr, QStringLiteral("Code Editor"),
+                             QStringLiteral("Inconsistent line endings"),
+                             QStringLiteral("This file %1 has inconsistent line endings; all line endings have been "
+                                            "changed to native line endings")
+                                 .arg(path.filePath()),
+                             messagebutton::Ok | messagebutton::Default);
+        lineEndingMode = options.defaultLineEnding;
+        forcedModified = true;
+        checkModifiedState();
+    } else {
+        lineEndingMode = ending == 3 ? options.defaultLineEnding : ending;
+    }
+    loadedFileSize = int(bytes.size());
+    caret = CodeBufferPosition(0, 0);
+    linesChanged();
+    offerAutoRecoveryCopy(path, codec);
+    if (hasFocus())
+        refreshSkippedRanges();
+    else
+        refreshAfterLoad = true;
+    requestRepaint();
+    emit finished();
+    return true;
+}
+
+QByteArray CodeEdit::encodedText()
+{
+    QString name = textCodecName;
+    if (name.isEmpty() || name == QLatin1String("Default")) {
+        EnvironmentSettings* settings = environmentSettings();
+        const QString fallback = settings ? settingText(settings->textEditorDefaultCodec) : QString();
+        if (!fallback.isEmpty() && fallback != QLatin1String("Default"))
+            name = fallback;
+    }
+    if (lineEndingMode == 3)
+        lineEndingMode = options.defaultLineEnding;
+    QTextCodec* codec = codecForName(name.toLatin1().constData());
+    QByteArray bytes;
+    const ByteOrderMark* mark = markOfKind(byteOrderMark);
+    if (markBelongsTo(mark, codec))
+        bytes.append(mark->bytes, mark->length);
+    if (!codec)
+        return bytes;
+    const QString ending = lineEndingMode == 0   ? QStringLiteral("\r\n")
+                           : lineEndingMode == 2 ? QStringLiteral("\r")
+                                                 : QStringLiteral("\n");
+    const int count = document.lineCount();
+    qint64 size = 0;
+    for (int i = 0; i < count; ++i)
+        size += document.lineRecord(i)->text.size() + ending.size();
+    QString text;
+    text.reserve(int(std::min<qint64>(size, std::numeric_limits<int>::max() / 2)));
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ending;
+        text += document.lineRecord(i)->text;
+    }
+    // One encoder for the whole text and no header of its own: the only
+    // mark in the output is the one written above.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    bytes += codec->fromUnicode(text.constData(), text.size(), &state);
+    return bytes;
+}
+
+void CodeEdit::writeText(QIODevice* device)
+{
+    if (messageMask & 0x80)
+        trace(nullptr, 1, "Writing %s to file", qPrintable(device->objectName()));
+    device->write(encodedText());
+    if (messageMask & 0x80)
+        trace(nullptr, 1, "Write complete (%d lines written)", document.lineCount());
+}
+
+void CodeEdit::writeDocument(QIODevice* device)
+{
+    writeText(device);
+    loadedFileSize = int(device->size());
+}
+
+bool CodeEdit::checkEncoding(bool ask)
+{
+    if (decodingReplaced) {
+        if (!ask)
+            return false;
+        return showRezovoMessageBox(
+                   RezovoMessageBox::Warning, this, QString(), QStringLiteral("Possible loss when encoding document"),
+                   QStringLiteral("This document contained bytes that are not valid in the encoding "
+                                  "'%1' and were replaced.\n\nDo you want to save the document anyway?")
+                       .arg(textCodecName),
+                   messagebutton::Save,
+                   messagebutton::Cancel | messagebutton::Default | messagebutton::Escape) == messagebutton::Save;
+    }
+    QTextCodec* codec = codecForName(textCodecName.toLatin1().constData());
+    if (!codec)
+        return true;
+    for (int i = 0; i < document.lineCount(); ++i) {
+        if (codec->canEncode(document.lineRecord(i)->text))
+            continue;
+        if (!ask)
+            return false;
+        return showRezovoMessageBox(
+                   RezovoMessageBox::Warning, this, QString(), QStringLiteral("Possible loss when encoding document"),
+                   QStringLiteral("This document contains characters that cannot be represented "
+                                  "using the encoding '%1'.\n\nDo you want to save the document "
+                                  "anyway?")
+                       .arg(textCodecName),
+                   messagebutton::Save,
+                   messagebutton::Cancel | messagebutton::Default | messagebutton::Escape) == messagebutton::Save;
+    }
+    return true;
+}
+
+void CodeEdit::reportFileError(const QString& heading, const QString& text)
+{
+    emit message(text);
+    showRezovoMessageBox(RezovoMessageBox::Error, QApplication::activeWindow(), QString(), heading, text,
+                         messagebutton::Ok | messagebutton::Default);
+}
+
+bool CodeEdit::refreshSkippedRanges()
+{
+    // Inactive code comes from the C/C++ index, which language support
+    // reaches; without it there are no ranges.
+    skippedRanges.clear();
+    return false;
+}
+
+void CodeEdit::setLineEndingCR()
+{
+    lineEndingMode = 2;
+}
+
+void CodeEdit::setLineEndingLF()
+{
+    lineEndingMode = 1;
+}
+
+void CodeEdit::setLineEndingCRLF()
+{
+    lineEndingMode = 0;
+}
+
+void CodeEdit::setTextCodecByIndex(int index)
+{
+    const QStringList names = TextCodecDialog::codecNames(true, false);
+    if (index >= 0 && index < names.size())
+        textCodecName = names.at(index);
+}

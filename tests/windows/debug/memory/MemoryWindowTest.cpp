@@ -1,0 +1,362 @@
+// The display-window base, the memory window and the frame-buffer window on
+// the real main window over a debugger of RAM.
+
+#include "FakeMemoryDebugger.h"
+
+#include "app/services/DocumentFactories.h"
+#include "app/services/Services.h"
+#include "app/services/SessionNames.h"
+#include "project/model/ProjectElement.h"
+#include "windows/binary/BinaryEdit.h"
+#include "windows/binary/FileBinaryEdit.h"
+#include "windows/debug/memory/FrameBufferWindow.h"
+#include "windows/debug/memory/MemoryImageFiles.h"
+#include "windows/debug/memory/MemoryWindow.h"
+#include "windows/debug/memory/MemoryWindowView.h"
+#include "windows/debug/memory/MemoryWindowsInstaller.h"
+
+#include "ByteMutator.h"
+#include "MainWindowTestSupport.h"
+
+#include <QDomDocument>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using windowtest::MainWindowTest;
+
+namespace {
+
+class DisplayWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        StartUp::setWindowFactory([] { return new MemoryTargetWindow; });
+        makeWindow(false);
+        target = static_cast<MemoryTargetWindow*>(window.get());
+        for (quint32 i = 0; i < 0x100; ++i)
+            target->memory.setByte(0x20000000 + i, quint8(i));
+        target->memory.symbols.insert(QStringLiteral("&buf"), 0x20000000);
+    }
+    void TearDown() override
+    {
+        StartUp::setWindowFactory(nullptr);
+        MainWindowTest::TearDown();
+    }
+    MemoryTargetWindow* target = nullptr;
+};
+
+} // namespace
+
+TEST_F(DisplayWindowTest, HiddenWindowReadsNothingUntilShown)
+{
+    auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+    memory->hide();
+    window->show();
+    memory->setAddressText(QStringLiteral("&buf"));
+    memory->setSizeText(QStringLiteral("16"));
+    memory->setAutoEvaluate(true);
+    for (int i = 0; i < 3; ++i)
+        window->emit_invalidateDisplayWindows();
+    EXPECT_EQ(target->memory.dumps, 0);
+    EXPECT_FALSE(memory->isUpToDate());
+    memory->show();
+    EXPECT_EQ(target->memory.dumps, 1);
+    EXPECT_TRUE(memory->isUpToDate());
+}
+
+TEST_F(DisplayWindowTest, MemoryWindowReadsTheEvaluatedBlock)
+{
+    auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+    memory->resize(800, 300);
+    memory->show();
+    memory->setAddressText(QStringLiteral("&buf"));
+    memory->setSizeText(QStringLiteral("16"));
+    memory->update(QStringLiteral("&buf"), QStringLiteral("16"));
+    const MemoryViewModel& model = memory->view()->model();
+    ASSERT_EQ(model.count(), 16);
+    EXPECT_EQ(model.cellAddress(0), 0x20000000u);
+    EXPECT_EQ(model.entry(15).value, 15u);
+    EXPECT_EQ(MemoryWindow::currentMemoryWindow(), nullptr) << "only update() makes it current";
+
+    memory->setColumnsText(QStringLiteral("16"));
+    memory->setWidth(4);
+    EXPECT_EQ(memory->columnsText(), QStringLiteral("4"));
+    EXPECT_EQ(memory->view()->model().entry(0).value, 0x03020100u);
+
+    memory->setAddressOrder(IncrementToAddress);
+    memory->update(QStringLiteral("0x20000100"), QStringLiteral("16"));
+    EXPECT_EQ(memory->blockStart(), 0x200000F4u);
+
+    target->memory.failReads = true;
+    memory->update(QStringLiteral("&buf"), QStringLiteral("16"));
+    EXPECT_EQ(memory->view()->model().count(), 0);
+    EXPECT_EQ(memory->view()->message(), QStringLiteral("Memory secured or not readable"));
+    EXPECT_TRUE(memory->view()->messageIsError());
+}
+
+TEST_F(DisplayWindowTest, FailedWriteBackLeavesTheSlotAndKeepsTheTypedValue)
+{
+    auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+    memory->show();
+    memory->update(QStringLiteral("&buf"), QStringLiteral("4"));
+    target->memory.failWrites = true;
+    uint value = 0x7F;
+    QMetaObject::invokeMethod(memory->view(), "entryChanged", Q_ARG(uint, 0x20000000), Q_ARG(uint&, value));
+    EXPECT_EQ(value, 0x7Fu);
+    target->memory.failWrites = false;
+    QMetaObject::invokeMethod(memory->view(), "entryChanged", Q_ARG(uint, 0x20000001), Q_ARG(uint&, value));
+    EXPECT_EQ(target->memory.byteAt(0x20000001), 0x7F);
+}
+
+TEST_F(DisplayWindowTest, SettingsFollowTheProjectAndTheSession)
+{
+    auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+    ProjectElement a(QStringLiteral("project"));
+    a.setName(QStringLiteral("A"));
+    ProjectElement b(QStringLiteral("project"));
+    b.setName(QStringLiteral("B"));
+    memory->start(&a, QStringLiteral("Debug"));
+    memory->setAddressText(QStringLiteral("&buf"));
+    memory->setSizeText(QStringLiteral("32"));
+    memory->setColumnsText(QStringLiteral("8"));
+    memory->setRadix(11);
+    memory->setAutoEvaluate(true);
+    memory->setDisplayMode(DataOnly);
+    memory->setAddressOrder(DecrementFromAddress);
+    memory->switched(&b, QStringLiteral("Debug"));
+    memory->setAddressText(QStringLiteral("0x20000040"));
+    memory->setRadix(2);
+    memory->setAutoEvaluate(false);
+    memory->switched(&a, QStringLiteral("Debug"));
+    EXPECT_EQ(memory->addressText(), QStringLiteral("&buf"));
+    EXPECT_EQ(memory->sizeText(), QStringLiteral("32"));
+    EXPECT_EQ(memory->columnsText(), QStringLiteral("8"));
+    EXPECT_EQ(memory->radix(), 11);
+    EXPECT_TRUE(memory->autoEvaluate());
+    EXPECT_EQ(memory->view()->displayMode(), int(DataOnly));
+    EXPECT_EQ(memory->view()->addressOrder(), int(DecrementFromAddress));
+
+    QDomDocument document;
+    QDomElement element = document.createElement(QStringLiteral("Session"));
+    memory->saveSession(document, element, QString());
+    EXPECT_EQ(element.elementsByTagName(QStringLiteral("MemoryWindow")).count(), 2);
+    auto* other = new MemoryWindow(QStringLiteral("Memory 2"), window.get());
+    other->resetSession();
+    other->restoreSession(document, element, QString());
+    ASSERT_EQ(other->records().size(), 2);
+    EXPECT_EQ(other->addressText(), QStringLiteral("&buf"));
+
+    // Garbage attributes give 0 or empty texts.
+    QDomDocument garbage;
+    QDomElement root = garbage.createElement(QStringLiteral("Session"));
+    QDomElement bad = garbage.createElement(QStringLiteral("MemoryWindow"));
+    bad.setAttribute(QStringLiteral("radix"), QStringLiteral("\x01zz"));
+    bad.setAttribute(QStringLiteral("dataSize"), QStringLiteral("99999999999999"));
+    root.appendChild(bad);
+    auto* third = new MemoryWindow(QStringLiteral("Memory 3"), window.get());
+    third->restoreSession(garbage, root, QString());
+    ASSERT_EQ(third->records().size(), 1);
+    EXPECT_EQ(third->records()[0].radix, 0);
+    EXPECT_EQ(third->records()[0].dataSize, 0);
+    EXPECT_TRUE(third->records()[0].addressText.isEmpty());
+}
+
+TEST_F(DisplayWindowTest, ImagesRoundTripInEveryFormat)
+{
+    QTemporaryDir dir;
+    auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+    memory->show();
+    memory->update(QStringLiteral("&buf"), QStringLiteral("64"));
+    for (const QString& format : MemoryImageFiles::formatNames()) {
+        const QString file = dir.filePath(QStringLiteral("image.") + format);
+        ASSERT_TRUE(memory->saveBlockTo(format, file)) << format.toStdString();
+        FakeMemoryDebugger& ram = target->memory;
+        for (quint32 i = 0; i < 64; ++i)
+            ram.setByte(0x20000000 + i, 0);
+        ASSERT_TRUE(memory->loadFrom(format, file)) << format.toStdString();
+        for (quint32 i = 0; i < 64; ++i)
+            ASSERT_EQ(ram.byteAt(0x20000000 + i), i) << format.toStdString() << " byte " << i;
+    }
+    EXPECT_EQ(MemoryImageFiles::withExtension(QStringLiteral("/tmp/dump"), QStringLiteral("srec")),
+              QStringLiteral("/tmp/dump.srec"));
+    EXPECT_EQ(MemoryImageFiles::withExtension(QStringLiteral("/tmp/a.bin"), QStringLiteral("srec")),
+              QStringLiteral("/tmp/a.bin"));
+    EXPECT_EQ(MemoryImageFiles::withExtension(QStringLiteral("/tmp/x.d/name"), QStringLiteral("hex")),
+              QStringLiteral("/tmp/x.d/name"));
+
+    // A file whose section lies outside memory is refused and writes nothing.
+    QFile outside(dir.filePath(QStringLiteral("outside.srec")));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("S1070000010203F2\n");
+    outside.close();
+    target->memory.writes.clear();
+    EXPECT_FALSE(memory->loadFrom(QStringLiteral("srec"), outside.fileName()));
+    EXPECT_TRUE(target->memory.writes.empty());
+
+    QProcess srecCat;
+    srecCat.start(QStringLiteral("srec_cat"), {dir.filePath(QStringLiteral("image.hex")), QStringLiteral("-intel"),
+                                               QStringLiteral("-offset"), QStringLiteral("-0x20000000"),
+                                               QStringLiteral("-o"), QStringLiteral("-"), QStringLiteral("-binary")});
+    if (!srecCat.waitForFinished(10000) || srecCat.exitCode() != 0)
+        GTEST_SKIP() << "srec_cat is not installed";
+    const QByteArray bytes = srecCat.readAllStandardOutput();
+    ASSERT_EQ(bytes.size(), 64);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(quint8(bytes[i]), i);
+}
+
+TEST_F(DisplayWindowTest, FrameBufferDrawsThePatternAndLimitsItsSize)
+{
+    const quint32 colours[] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFFFFFFFF};
+    for (quint32 i = 0; i < 4; ++i)
+        for (int b = 0; b < 4; ++b)
+            target->memory.setByte(0x20000100 + 4 * i + quint32(b), quint8(colours[i] >> (8 * b)));
+    auto* frame = new FrameBufferWindow(QStringLiteral("Frame Buffer"), window.get());
+    frame->setAddressText(QStringLiteral("0x20000100"));
+    frame->widthField()->setText(QStringLiteral("2"));
+    frame->heightField()->setText(QStringLiteral("2"));
+    QMetaObject::invokeMethod(frame, "evaluate");
+    ASSERT_TRUE(frame->hasImage());
+    const QImage& image = frame->image();
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(1, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(image.pixel(0, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
+
+    struct Row {
+        const char* width;
+        const char* height;
+        int w, h;
+    } rows[] = {{"1281", "2", -1, 2}, {"2", "1025", 2, -1}, {"1280", "1024", 1280, 1024}, {"abc", "2", -1, 2}};
+    for (const Row& row : rows) {
+        frame->widthField()->setText(QLatin1String(row.width));
+        frame->heightField()->setText(QLatin1String(row.height));
+        QMetaObject::invokeMethod(frame, "evaluate");
+        EXPECT_EQ(frame->bufferWidth(), row.w) << row.width;
+        EXPECT_EQ(frame->bufferHeight(), row.h) << row.height;
+    }
+
+    // A buffer past the end of memory shows black where nothing was read.
+    frame->setAddressText(QStringLiteral("0x2000FFF8"));
+    frame->widthField()->setText(QStringLiteral("4"));
+    frame->heightField()->setText(QStringLiteral("1"));
+    QMetaObject::invokeMethod(frame, "evaluate");
+    ASSERT_TRUE(frame->hasImage());
+    EXPECT_EQ(frame->image().pixel(3, 0), qRgb(0, 0, 0));
+
+    QDomDocument document;
+    QDomElement element = document.createElement(QStringLiteral("Session"));
+    frame->saveSession(document, element, QString());
+    auto* other = new FrameBufferWindow(QStringLiteral("Frame Buffer 2"), window.get());
+    other->restoreSession(document, element, QString());
+    EXPECT_EQ(other->bufferWidth(), 4);
+    EXPECT_EQ(other->bufferHeight(), 1);
+    EXPECT_EQ(other->addressText(), QStringLiteral("0x2000FFF8"));
+}
+
+TEST_F(DisplayWindowTest, StartUpMakesTheWindowsThatLocateMemoryReaches)
+{
+    installMemoryWindows(window.get());
+    const auto& objects = window->sessionObjects();
+    auto* memory = dynamic_cast<MemoryWindow*>(objects.value(QString::fromLatin1(SessionNames::MemoryWindows)));
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->windowName(), QStringLiteral("Memory 1"));
+    EXPECT_NE(dynamic_cast<FrameBufferWindow*>(objects.value(QString::fromLatin1(SessionNames::FrameBufferWindows))),
+              nullptr);
+
+    services().debugViews()->locateMemory(QStringLiteral("&buf"), QStringLiteral("16"));
+    EXPECT_EQ(target->memory.dumps, 0) << "no memory window is current before one refreshes";
+
+    window->show();
+    window->showWindow(QStringLiteral("Memory 1"));
+    memory->update(QStringLiteral("&buf"), QStringLiteral("4"));
+    window->emit_invalidateDisplayWindows();
+    ASSERT_EQ(MemoryWindow::currentMemoryWindow(), memory);
+    services().debugViews()->locateMemory(QStringLiteral("0x20000004"), QStringLiteral("8"));
+    EXPECT_EQ(memory->addressText(), QStringLiteral("0x20000004"));
+    ASSERT_EQ(memory->view()->model().count(), 8);
+    EXPECT_EQ(memory->view()->model().entry(0).value, 4u);
+}
+
+// Session files are outside input: mutated elements restore without a crash,
+// a number that does not parse reads as 0 and the window still reads memory.
+TEST_F(DisplayWindowTest, MutatedSessionElementsRestoreSafely)
+{
+    const QByteArray good = "<MemoryWindows><MemoryWindow name=\"A\" addressText=\"&amp;buf\" sizeText=\"16\" "
+                            "columnsText=\"8\" addressSpace=\"\" radix=\"16\" dataSize=\"4\" autoEvaluate=\"1\" "
+                            "refreshPeriod=\"0\" viewMode=\"0\" addressOrder=\"0\"/></MemoryWindows>";
+    const QByteArray frameGood = "<FrameBufferWindows><FrameBufferWindow bufferWidth=\"4\" bufferHeight=\"4\" "
+                                 "addressText=\"&amp;buf\" addressSpace=\"\"/></FrameBufferWindows>";
+    const std::vector<QByteArray> seeds{good, frameGood};
+    ByteMutator mutator({"\"", "=\"", "x", "-1", "99999999999", "<", "/>", " radix=\"", ""}, {8, 4}, 20261221, &seeds);
+    window->show();
+    for (int i = 0; i < 200; ++i) {
+        const bool frame = i % 2 == 1;
+        const QByteArray input = mutator.mutate(seeds[size_t(i % 2)]);
+        QDomDocument document;
+        if (!document.setContent(input))
+            continue;
+        QDomElement element = document.documentElement();
+        SCOPED_TRACE(input.toStdString());
+        if (frame) {
+            auto* buffer = new FrameBufferWindow(QStringLiteral("Frame Buffer"), window.get());
+            buffer->restoreSession(document, element, QString());
+            buffer->show();
+            EXPECT_GE(buffer->bufferWidth(), -1);
+            delete buffer;
+            continue;
+        }
+        auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+        memory->restoreSession(document, element, QString());
+        if (!memory->records().isEmpty()) {
+            const QDomElement first = element.firstChildElement();
+            const MemoryWindowSettings& record = memory->records().first();
+            const std::pair<const char*, int> numbers[] = {
+                {"radix", record.radix}, {"dataSize", record.dataSize}, {"refreshPeriod", record.refreshPeriod}};
+            for (const auto& number : numbers) {
+                bool ok = false;
+                first.attribute(QLatin1String(number.first)).toInt(&ok);
+                if (!ok) {
+                    EXPECT_EQ(number.second, 0) << number.first;
+                }
+            }
+        }
+        EXPECT_TRUE(memory->width() == 1 || memory->width() == 2 || memory->width() == 4);
+        memory->show();
+        memory->update(QStringLiteral("&buf"), QStringLiteral("16"));
+        memory->view()->repaint();
+        delete memory;
+    }
+}
+
+TEST_F(DisplayWindowTest, ExportsOpenNumberedBinaryEditorsHoldingTheBlock)
+{
+    class Factory : public DocumentFactory {
+    public:
+        Edit* createDocument(QWidget* parent, const QString& objectName) override
+        {
+            names << objectName;
+            return new BinaryEdit(parent, objectName.toLatin1().constData(), Qt::WindowFlags(), Path());
+        }
+        QStringList names;
+    } factory;
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Binary), &factory);
+    auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+    memory->show();
+    memory->update(QStringLiteral("&buf"), QStringLiteral("16"));
+    memory->exportToBinary();
+    memory->exportToBinary();
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Binary), nullptr);
+    ASSERT_EQ(window->findChildren<BinaryEdit*>().size(), 2);
+    for (BinaryEdit* edit : window->findChildren<BinaryEdit*>()) {
+        const auto* store = static_cast<const FileBinaryEdit*>(edit->store());
+        EXPECT_EQ(store->bytes(), QByteArray::fromHex("000102030405060708090a0b0c0d0e0f"));
+    }
+    const QStringList& names = factory.names;
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_TRUE(names[0].startsWith(QLatin1String("Binary")) && names[0].endsWith(QLatin1String(".bin")));
+    const int first = names[0].mid(6).chopped(4).toInt();
+    EXPECT_EQ(names[1], QStringLiteral("Binary%1.bin").arg(first + 1));
+}

@@ -884,6 +884,20 @@ public:
     void paintLine(QPainter& painter, QPaintEvent* event, int line, const CodeEditLine* record,
                    CodeBufferPosition caretDisplay, bool selectionExists, int caretY);
     void paintSelectionExtent(QPainter& painter, int line, const QColor& colour);
+    // Draws the pixmap centred in the icon gutter on the line's row.
+    void drawGutterPixmap(QPainter& painter, int line, const QPixmap* pixmap);
+    // The gutter picture of a bookmark fill; null for 0.
+    static const QPixmap* bookmarkFillPixmap(int fill);
+    // Called when the view reaches past the last line; derived views may
+    // extend their document.
+    virtual void viewPastEnd() {}
+    // The target address of a line; 0xFFFFFFFF when none is known.
+    virtual quint32 lineAddress(int line)
+    {
+        (void)line;
+        return 0xFFFFFFFF;
+    }
+    static const QColor titleLineColour;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -33,6 +33,9 @@ class CodeEditTip;
 class CodeSyntaxChecker;
 class Q3Frame;
 class QMouseEvent;
+class QAction;
+class QContextMenuEvent;
+class QDragLeaveEvent;
 class QPainter;
 class QPaintEvent;
 class QPixmap;
@@ -907,19 +910,53 @@ public:
     // The document position nearest to a widget point: a click right of a
     // character's middle goes after it.
     CodeBufferPosition positionAt(const QPoint& point);
+    // The hit test on a grid of space-wide cells, truncating.
+    CodeBufferPosition cellPositionAt(const QPoint& point);
     // A press in the gutter; the margin menus and bookmark strip handle it.
     virtual void marginPressed(int line, QMouseEvent* event)
     {
         (void)line;
         (void)event;
     }
+    // The action configured for a click gesture; null keeps the click's meaning.
+    virtual QAction* clickAction(int gesture);
+    void runClickAction(QAction* action, QMouseEvent* event);
+    void popupFunctionsMenu(const QPoint& globalPos);
+    void popupIncludeFilesMenu(const QPoint& globalPos);
+    // A pointer move with Control held; language support hooks it.
+    virtual void commandHover(QMouseEvent* event) { (void)event; }
+    // The mini toolbar after a mouse selection; language support shows one.
+    virtual void showMiniToolbar(const QPoint& globalPos) { (void)globalPos; }
+    // Writes a line's breakpoint state (1 removes); the debugger's layer does.
+    virtual void setBreakpointState(int line, int state)
+    {
+        (void)line;
+        (void)state;
+    }
+    void stopMouseSelection();
+    bool isInsideSelection(const CodeBufferPosition& p) const;
+
+public slots:
+    virtual void deleteBreakpoint();
+    virtual void toggleBreakpoint();
+    virtual void toggleBreakpointEnable();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
+private slots:
+    void mouseTick();
+
+private:
+    // Drags the selected text away; a nested event loop runs meanwhile.
+    void startSelectionDrag();
+
+private:
 private:
     void repaintAll();
     void repaintLineStrip(int line);

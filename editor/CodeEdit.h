@@ -142,7 +142,7 @@ class CodeEdit;
 // The editor that last had the focus, null when none.
 CodeEdit* currentCodeEdit();
 
-class CodeEdit : public QWidget, public CodeDocument, public URLInterface {
+class CodeEdit : public QWidget, public CodeDocument, public URLInterface, public PrintInterface {
     Q_OBJECT
     Q_PROPERTY(bool readOnly READ isReadOnly)
     Q_PROPERTY(bool modified READ isModified)
@@ -881,6 +881,26 @@ public slots:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+
+    // Printing: the styled text in the print font, without the gutter,
+    // backgrounds, selection or caret.
+public:
+    void beginPrint(PrintContext* context) override;
+    void paginate(PrintContext* context) override;
+    int pageCount() override;
+    void printPage(int page) override;
+    void endPrint() override {}
+
+    struct PrintState {
+        QPainter* painter = nullptr;
+        // The printable body, x running down the page as the print layer lays it out.
+        QRect body;
+    };
+    PrintState printState;
+    QFont printStyleFonts[8];
+    int printLineHeight = 0;
+    int printAscent = 0;
+    int linesPerPage = 0;
 
     // Painting.
 public:

@@ -8,6 +8,7 @@
 #include "CodeEditBuffer.h"
 #include "CodeEditUndo.h"
 #include "EditorColorScheme.h"
+#include "SuggestionBox.h"
 
 #include "app/services/CodeDocument.h"
 #include "gui/core/ToolkitInterfaces.h"
@@ -248,9 +249,11 @@ public:
     // Small services of the main window and language support.
     static bool isHintPopupVisible() { return false; }
     static void closeHintPopup() {}
-    // The completion popup of language support; there is none until it opens one.
-    static bool isSuggestionPopupVisible() { return false; }
-    static void closeSuggestions() {}
+    // The one open suggestion popup of language support, if any.
+    static QPointer<SuggestionPopupInterface> activeSuggestionPopup;
+    static bool isSuggestionPopupVisible() { return activeSuggestionPopup && activeSuggestionPopup->isVisible(); }
+    // Hides the popup and deletes it later.
+    static void closeSuggestions();
     char* asciiText(int* length) const;
     void noteEdit();
     static void setUndoMode(int mode) { globalUndoMode = mode; }
@@ -761,6 +764,17 @@ protected:
     // Called when the editor loses the focus to another window.
     virtual void focusLost() {}
 
+    // Code templates and surround.
+public:
+    // Replaces the typed prefix (and suffix) by the template's body; true
+    // when the caret was marked inside a body ending in "()".
+    bool expandTemplate(const CodeTemplate& t);
+    // The word ending at or containing the caret; empty otherwise.
+    void wordBeforeCaret(QString* word, int* wordStart, int* wordEnd) const;
+
+public slots:
+    void showSuggestions();
+
     // Keyboard input, line breaks and indentation.
 public:
     static int undoMode() { return globalUndoMode; }
@@ -807,6 +821,8 @@ protected:
 
 private:
     void setArgument(int digit);
+    // The open popup's look at a key press; true when it consumed the key.
+    bool suggestionKey(QKeyEvent* event, int k);
 
     // The clipboard.
 public:

@@ -63,7 +63,7 @@ bool CodeEdit::event(QEvent* event)
 
 void CodeEdit::keyPressEvent(QKeyEvent* event)
 {
-    suggestionsWereOpen = false;
+    suggestionsWereOpen = activeSuggestionPopup;
     suggestionsRequested = false;
     if (event->key() == 0) {
         event->accept();
@@ -86,6 +86,8 @@ void CodeEdit::keyPressEvent(QKeyEvent* event)
         else
             repaintAll();
     }
+    if (activeSuggestionPopup && suggestionKey(event, k))
+        return;
     if (!event->text().isEmpty())
         suggestionsTimer.stop();
 
@@ -114,8 +116,13 @@ void CodeEdit::keyPressEvent(QKeyEvent* event)
             if (options.hideCursorWhenTyping)
                 setCursor(Qt::BlankCursor);
             bool surrounded = false;
-            if (hasSelection() && selectionMode == StreamSelection && selecting() &&
-                settingOn(&EnvironmentSettings::textEditorAutoSurround)) {
+            const bool streamSelection = hasSelection() && selectionMode == StreamSelection && selecting();
+            if (streamSelection && event->key() == Qt::Key_Slash &&
+                settingOn(&EnvironmentSettings::textEditorAutoComment)) {
+                // The comment commands toggle the selected lines' comments.
+                QMetaObject::invokeMethod(this, "swapCommentSelection");
+                surrounded = true;
+            } else if (streamSelection && settingOn(&EnvironmentSettings::textEditorAutoSurround)) {
                 switch (event->key()) {
                 case Qt::Key_QuoteDbl:
                     surround(QStringLiteral("\""), QStringLiteral("\""));
@@ -192,8 +199,87 @@ void CodeEdit::keyPressEvent(QKeyEvent* event)
     }
 }
 
+bool CodeEdit::suggestionKey(QKeyEvent* event, int k)
+{
+    SuggestionPopupInterface* popup = activeSuggestionPopup;
+    if (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
+        closeSuggestions();
+        return false;
+    }
+    Q3ListBox* first = popup->firstList();
+    Q3ListBox* second = popup->secondList();
+    auto hasSelected = [](Q3ListBox* list) { return list && list->isVisible() && list->selectedItem(); };
+    switch (k) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (hasSelected(first) || hasSelected(second)) {
+            if (k == Qt::Key_Home)
+                popup->home();
+            else
+                popup->end();
+            event->accept();
+            return true;
+        }
+        break;
+    case Qt::Key_Up:
+        popup->cursorUp();
+        event->accept();
+        return true;
+    case Qt::Key_Down:
+        popup->cursorDown();
+        event->accept();
+        return true;
+    case Qt::Key_PageDown:
+        popup->pageDown();
+        event->accept();
+        return true;
+    case Qt::Key_PageUp:
+        if (first && first->isVisible()) {
+            const int rows = std::max(1, first->viewport()->height() / std::max(1, first->itemHeight()));
+            first->setCurrentItem(std::max(0, first->currentItem() - rows));
+            first->setTopItem(std::max(0, first->topItem() - rows));
+        } else {
+            popup->cursorUp();
+        }
+        event->accept();
+        return true;
+    default:
+        break;
+    }
+    if (event->key() == Qt::Key_Shift)
+        return false;
+    if (event->key() == Qt::Key_Control) {
+        popup->setWindowOpacity(0.15);
+        return false;
+    }
+    const bool tabSelects = environmentSettings() &&
+                            environmentSettings()->textEditorSuggestionSelectionKey->value() == QLatin1String("Tab");
+    const bool accepting =
+        (k == Qt::Key_Tab && tabSelects) || ((k == Qt::Key_Return || k == Qt::Key_Enter) && !tabSelects);
+    if (accepting) {
+        Q3ListBoxItem* item = first ? first->selectedItem() : nullptr;
+        if (item && item->rtti() == SuggestionBoxText::RTTI) {
+            const CodeTemplate chosen = static_cast<SuggestionBoxText*>(item)->codeTemplate();
+            const bool call = expandTemplate(chosen);
+            closeSuggestions();
+            event->accept();
+            if (call) {
+                explicitSuggestions = true;
+                suggestionsTimer.start(0);
+            } else {
+                suggestionsTimer.stop();
+            }
+            return true;
+        }
+    }
+    closeSuggestions();
+    return false;
+}
+
 void CodeEdit::keyReleaseEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_Control && activeSuggestionPopup)
+        activeSuggestionPopup->setWindowOpacity(1.0);
     QWidget::keyReleaseEvent(event);
 }
 

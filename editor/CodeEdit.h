@@ -853,6 +853,8 @@ public slots:
     virtual void pasteAsString();
     virtual void pasteAsComment();
     virtual void pasteAsHTML();
+    virtual void pasteAll();
+    virtual void cycleClipboardRing();
     virtual void convertToString();
     virtual void convertToHTML();
     virtual void swapAnchors();

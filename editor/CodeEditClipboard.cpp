@@ -3,6 +3,8 @@
 #include "CodeEdit.h"
 #include "RezovoClipboard.h"
 
+#include "app/services/SearchService.h"
+#include "app/services/Services.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "qtx/TextFileHelpers.h"
 
@@ -283,6 +285,42 @@ void CodeEdit::pasteAsComment()
 void CodeEdit::pasteAsHTML()
 {
     pasteText(makeHTML(QApplication::clipboard()->text(QClipboard::Clipboard)));
+}
+
+void CodeEdit::pasteAll()
+{
+    SearchService* search = services().search();
+    if (!checkEditable())
+        return;
+    beginEdit(0, 2);
+    if (selecting())
+        deleteSelection();
+    const QString text = search ? search->clipboardRingAllEntries() : QString();
+    if (!text.isEmpty())
+        insertText(text);
+    endEdit(EditRepaintAll);
+    if (!text.isEmpty())
+        emit message(QStringLiteral("Inserted from the clipboard ring"));
+}
+
+void CodeEdit::cycleClipboardRing()
+{
+    SearchService* search = services().search();
+    if (!checkEditable())
+        return;
+    beginEdit(0, 2);
+    QString text = search ? search->clipboardRingCurrentEntry() : QString();
+    // The entry the previous cycle inserted gives way to the one before it.
+    if (selecting() && selectedText() == text && search) {
+        deleteSelection();
+        search->clipboardRingPreviousEntry();
+        text = search->clipboardRingCurrentEntry();
+    }
+    const CodeBufferPosition start = caret;
+    insertText(text);
+    RezovoClipboard::instance()->setText(text, false);
+    setSelection(CodeEditSelection(start, caret), true);
+    endEdit(0);
 }
 
 QString CodeEdit::makeString(const QString& text)

@@ -84,4 +84,10 @@ public:
         (void)file;
         (void)line;
     }
+
+    // The clipboard ring window's entries: the current one, all of them as
+    // one text, and making the previous one current (wrapping to the last).
+    virtual QString clipboardRingCurrentEntry() const { return QString(); }
+    virtual QString clipboardRingAllEntries() const { return QString(); }
+    virtual void clipboardRingPreviousEntry() {}
 };

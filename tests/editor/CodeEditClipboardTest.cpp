@@ -2,6 +2,8 @@
 // paste forms.
 #include "EditorTestSupport.h"
 
+#include "app/services/SearchService.h"
+#include "app/services/Services.h"
 #include "editor/RezovoClipboard.h"
 
 #include <QApplication>
@@ -132,6 +134,52 @@ TEST_F(EditorTest, ConversionsOfTheSelectionAndThePasteForms)
     edit->swapAnchors();
     EXPECT_EQ(edit->caret, P(0, 0));
     EXPECT_EQ(edit->selectedText(), QStringLiteral("hello"));
+}
+
+} // namespace
+
+namespace {
+
+// A clipboard ring of three entries, the last one current.
+class RingSearch : public SearchService {
+public:
+    QString clipboardRingCurrentEntry() const override { return entries.at(current); }
+    QString clipboardRingAllEntries() const override { return entries.join(QString()); }
+    void clipboardRingPreviousEntry() override { current = current == 0 ? entries.size() - 1 : current - 1; }
+    QStringList entries = {"one", "two", "three"};
+    int current = 2;
+};
+
+TEST_F(EditorTest, TheClipboardRingCyclesAndPastesWhole)
+{
+    RingSearch ring;
+    services().setSearch(&ring);
+    auto edit = makeEditor({"<>"});
+    edit->setCaretPosition(P(0, 1));
+    edit->cycleClipboardRing();
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("<three>"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("three"));
+    edit->cycleClipboardRing();
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("<two>")) << "replaced by the previous entry";
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("two"));
+    edit->cycleClipboardRing();
+    edit->cycleClipboardRing();
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("<three>")) << "the ring wraps";
+
+    // A changed selection: the current entry is inserted again, nothing deleted.
+    edit->setSelection(CodeEditSelection(P(0, 1), P(0, 3)), true);
+    edit->cycleClipboardRing();
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("<ththreeree>"));
+
+    edit->setLines({""});
+    edit->setSelection(CodeEditSelection(P::none(), P::none()), true);
+    edit->setCaretPosition(P(0, 0));
+    QSignalSpy messages(edit.get(), &CodeEdit::message);
+    edit->pasteAll();
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("onetwothree"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("Inserted from the clipboard ring"));
+    services().setSearch(nullptr);
 }
 
 } // namespace

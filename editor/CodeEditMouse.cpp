@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include <memory>
+
 namespace {
 
 constexpr ushort runMarker = 0xFDD0;
@@ -293,7 +295,10 @@ void CodeEdit::startSelectionDrag()
     mime->setText(selectedText());
     // The drag runs a nested event loop in which the editor may be closed.
     QPointer<CodeEdit> self(this);
-    auto* drag = new QDrag(this);
+    // Owned here rather than by the editor, so that closing the editor
+    // during the drag leaves the drag alive until its loop returns.
+    std::unique_ptr<QDrag> drag(new QDrag(this));
+    drag->setParent(nullptr);
     drag->setMimeData(mime);
     mouseSelectMode = 4;
     dragMoved = false;

@@ -11,9 +11,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -174,6 +176,34 @@ TEST_F(EditorX11, MouseClicksDragsAndCopyOnSelect)
     EXPECT_EQ(edit->selectionMode, int(BlockSelection));
     EXPECT_EQ(edit->selectedText(), QStringLiteral(" = \neco\nhir"));
     gui::saveScreenshot(edit.get(), QStringLiteral("editor-block-selection"));
+}
+
+TEST_F(EditorX11, DraggingTheSelectionAwayMovesItAndSurvivesClosing)
+{
+    QLineEdit target;
+    target.setGeometry(100, 700, 300, 30);
+    target.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+    edit->setDragDropEditing(true);
+    showWith({"alpha beta gamma"});
+    edit->setSelection(CodeEditSelection(P(0, 6), P(0, 10)), true);
+    const QPoint onTarget = target.mapToGlobal(target.rect().center());
+    gui::Xdotool drag;
+    drag.moveTo(at(0, 7)).press(1).sleep(100).glide(at(0, 7), onTarget, 10, 40).sleep(200).release(1).sleep(300);
+    ASSERT_TRUE(drag.run());
+    QTest::qWait(200);
+    EXPECT_EQ(target.text(), QStringLiteral("beta")) << "the drag held the selected text";
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("alpha  gamma")) << "a move takes it away";
+    EXPECT_EQ(edit->mouseSelectMode, 0);
+
+    // The editor closed while its drag runs: the drag ends without it.
+    edit->setSelection(CodeEditSelection(P(0, 0), P(0, 5)), true);
+    QTimer::singleShot(600, [this] { edit.reset(); });
+    gui::Xdotool closing;
+    closing.moveTo(at(0, 2)).press(1).sleep(100).glide(at(0, 2), onTarget, 10, 40).sleep(800).release(1).sleep(300);
+    ASSERT_TRUE(closing.run());
+    QTest::qWait(200);
+    EXPECT_FALSE(edit);
 }
 
 TEST_F(EditorX11, TheWheelScrollsThreeLinesANotch)

@@ -90,7 +90,7 @@ protected:
 
 TEST_F(EditorX11, TypingAFunctionGivesTheReferenceIndentation)
 {
-    QFile file(QString::fromStdString(std::string(ZQ_EDITOR_TEST_DIR) + "/data/smart_indent.c"));
+    QFile file(QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/editor/smart_indent.c"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray reference = file.readAll();
     showWith({""});

@@ -215,3 +215,36 @@ TEST_F(EditorTest, SuggestionItemsPaintTheirSelection)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorTest, TypingOverAStreamSelectionCommentsOrSurrounds)
+{
+    TemporarySettings settings;
+    environmentSettings()->textEditorAutoComment->setValue(QStringLiteral("Yes"));
+    environmentSettings()->textEditorAutoSurround->setValue(QStringLiteral("Yes"));
+    CommentingEdit edit;
+    edit.options.tabSize = 4;
+    edit.setLines({"abc def"});
+    auto typeOver = [&](P from, P to, int key, const QString& text) {
+        edit.setSelection(CodeEditSelection(from, to), true);
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(&edit, &event);
+    };
+    typeOver(P(0, 0), P(0, 3), Qt::Key_Slash, QStringLiteral("/"));
+    EXPECT_EQ(edit.swaps, 1);
+    EXPECT_EQ(edit.document.lineText(0), QStringLiteral("abc def")) << "the comment commands take it";
+    typeOver(P(0, 0), P(0, 3), Qt::Key_ParenLeft, QStringLiteral("("));
+    EXPECT_EQ(edit.document.lineText(0), QStringLiteral("(abc) def"));
+    typeOver(P(0, 6), P(0, 9), Qt::Key_BracketLeft, QStringLiteral("["));
+    EXPECT_EQ(edit.document.lineText(0), QStringLiteral("(abc) [")) << "a bracket replaces the selection";
+    edit.setSelectionMode(BlockSelection);
+    edit.setSelection(CodeEditSelection(P(0, 0), P(0, 2)), false);
+    edit.setSelectionMode(BlockSelection);
+    QKeyEvent slash(QEvent::KeyPress, Qt::Key_Slash, Qt::NoModifier, QStringLiteral("/"));
+    QCoreApplication::sendEvent(&edit, &slash);
+    EXPECT_EQ(edit.swaps, 1) << "a block selection is replaced instead";
+    EXPECT_EQ(edit.document.lineText(0), QStringLiteral("/bc) ["));
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "CodeEditBuffer.h"
 #include "CodeEditUndo.h"
 #include "EditorColorScheme.h"
+#include "SuggestionBox.h"
 
 #include "app/services/CodeDocument.h"
 #include "gui/core/ToolkitInterfaces.h"
@@ -32,6 +33,12 @@ class QTextCodec;
 class CodeEditTip;
 class CodeSyntaxChecker;
 class Q3Frame;
+class QMouseEvent;
+class QAction;
+class QContextMenuEvent;
+class QDragLeaveEvent;
+class QPainter;
+class QPaintEvent;
 class QPixmap;
 class QScrollBar;
 class RezovoPopupMenu;
@@ -136,7 +143,7 @@ class CodeEdit;
 // The editor that last had the focus, null when none.
 CodeEdit* currentCodeEdit();
 
-class CodeEdit : public QWidget, public CodeDocument, public URLInterface {
+class CodeEdit : public QWidget, public CodeDocument, public URLInterface, public PrintInterface {
     Q_OBJECT
     Q_PROPERTY(bool readOnly READ isReadOnly)
     Q_PROPERTY(bool modified READ isModified)
@@ -242,9 +249,11 @@ public:
     // Small services of the main window and language support.
     static bool isHintPopupVisible() { return false; }
     static void closeHintPopup() {}
-    // The completion popup of language support; there is none until it opens one.
-    static bool isSuggestionPopupVisible() { return false; }
-    static void closeSuggestions() {}
+    // The one open suggestion popup of language support, if any.
+    static QPointer<SuggestionPopupInterface> activeSuggestionPopup;
+    static bool isSuggestionPopupVisible() { return activeSuggestionPopup && activeSuggestionPopup->isVisible(); }
+    // Hides the popup and deletes it later.
+    static void closeSuggestions();
     char* asciiText(int* length) const;
     void noteEdit();
     static void setUndoMode(int mode) { globalUndoMode = mode; }
@@ -755,6 +764,237 @@ protected:
     // Called when the editor loses the focus to another window.
     virtual void focusLost() {}
 
+    // Code templates and surround.
+public:
+    // Replaces the typed prefix (and suffix) by the template's body; true
+    // when the caret was marked inside a body ending in "()".
+    bool expandTemplate(const CodeTemplate& t);
+    // The word ending at or containing the caret; empty otherwise.
+    void wordBeforeCaret(QString* word, int* wordStart, int* wordEnd) const;
+
+public slots:
+    void showSuggestions();
+
+    // Keyboard input, line breaks and indentation.
+public:
+    static int undoMode() { return globalUndoMode; }
+    // Inserts the one character through insertText; a selection stays.
+    void insertCharacter(char c);
+    // Re-indents the caret line from the braces and keywords above it.
+    void smartIndent(bool afterEnter);
+    void indentLine(int line);
+    void outdentLine(int line);
+    // Removes up to -delta columns that are blank on every line left of
+    // topLeft's column; answers how many.
+    int outdentBlock(CodeBufferPosition topLeft, int delta, int lineCount, bool recordUndo);
+    bool explicitSuggestions = false;
+
+public slots:
+    void setArgument0();
+    void setArgument1();
+    void setArgument2();
+    void setArgument3();
+    void setArgument4();
+    void setArgument5();
+    void setArgument6();
+    void setArgument7();
+    void setArgument8();
+    void setArgument9();
+    virtual void insertHardTab();
+    virtual void enter();
+    virtual void breakLine();
+    virtual void insertLineAbove();
+    virtual void insertLineBelow();
+    virtual void tab();
+    virtual void backtab();
+    virtual void lineIndent();
+    virtual void lineOutdent();
+    virtual void del();
+    virtual void surround(const QString& before, const QString& after);
+
+protected:
+    // Key presses go straight to keyPressEvent, so that Tab reaches the editor.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void setArgument(int digit);
+    // The open popup's look at a key press; true when it consumed the key.
+    bool suggestionKey(QKeyEvent* event, int k);
+
+    // The clipboard.
+public:
+    virtual void cutSelection(bool append);
+    virtual void copySelection(bool append);
+    virtual void cutLine(bool append);
+    virtual void copyLine(bool append);
+    void copyMarkedLines(bool append);
+    void cutMarkedLines(bool append);
+    void pasteText(const QString& text);
+    static void copyTextToClipboard(const QString& text, bool append, bool block);
+    static QString appendCharacter(const QString& text, char c);
+
+public slots:
+    virtual void copy();
+    virtual void copyAppend();
+    virtual void copyLines();
+    virtual void copyLinesAppend();
+    virtual void copyMarked();
+    virtual void copyMarkedAppend();
+    virtual void cut();
+    virtual void cutAppend();
+    virtual void cutLines();
+    virtual void cutLinesAppend();
+    virtual void cutMarked();
+    virtual void cutMarkedAppend();
+    virtual void paste();
+    virtual void pasteAsString();
+    virtual void pasteAsComment();
+    virtual void pasteAsHTML();
+    virtual void pasteAll();
+    virtual void cycleClipboardRing();
+    virtual void convertToString();
+    virtual void convertToHTML();
+    virtual void swapAnchors();
+
+public:
+    static QString makeString(const QString& text);
+    static QString makeComment(const QString& text);
+    static QString makeHTML(const QString& text);
+
+signals:
+    void textCopied(const QString& text);
+    void textCut(const QString& text);
+
+private:
+    // Messages show only outside an open edit step.
+    void clipboardMessage(const QString& text);
+    // Widens a text selection to whole lines.
+    void selectWholeLines();
+
+    // Bookmarks, text size and the wheel.
+public:
+    virtual void addBookmark(int line, int fill);
+    virtual void removeBookmark(int line);
+    // Drops a selection other than a column caret and puts the caret at the
+    // 0-based line, as one step that records nothing.
+    void placeCaret(int line, int column);
+    int nextBookmarkedLine(int from, int step) const;
+    void showTextSizePopup(const QPoint& globalPos);
+
+public slots:
+    virtual void bookmarkToggle();
+    virtual void bookmarkToggle(int fill);
+    virtual void bookmarkNext();
+    virtual void bookmarkPrev();
+    virtual void bookmarkFirst();
+    virtual void bookmarkLast();
+    virtual void bookmarkClearAll();
+    virtual void increaseTextSize();
+    virtual void decreaseTextSize();
+    void restoreTextSize();
+    void saveTextSize();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+    // Printing: the styled text in the print font, without the gutter,
+    // backgrounds, selection or caret.
+public:
+    void beginPrint(PrintContext* context) override;
+    void paginate(PrintContext* context) override;
+    int pageCount() override;
+    void printPage(int page) override;
+    void endPrint() override {}
+
+    struct PrintState {
+        QPainter* painter = nullptr;
+        // The printable body, x running down the page as the print layer lays it out.
+        QRect body;
+    };
+    PrintState printState;
+    QFont printStyleFonts[8];
+    int printLineHeight = 0;
+    int printAscent = 0;
+    int linesPerPage = 0;
+
+    // Painting.
+public:
+    void paintLine(QPainter& painter, QPaintEvent* event, int line, const CodeEditLine* record,
+                   CodeBufferPosition caretDisplay, bool selectionExists, int caretY);
+    void paintSelectionExtent(QPainter& painter, int line, const QColor& colour);
+    // Draws the pixmap centred in the icon gutter on the line's row.
+    void drawGutterPixmap(QPainter& painter, int line, const QPixmap* pixmap);
+    // The gutter picture of a bookmark fill; null for 0.
+    static const QPixmap* bookmarkFillPixmap(int fill);
+    // Called when the view reaches past the last line; derived views may
+    // extend their document.
+    virtual void viewPastEnd() {}
+    // The target address of a line; 0xFFFFFFFF when none is known.
+    virtual quint32 lineAddress(int line)
+    {
+        (void)line;
+        return 0xFFFFFFFF;
+    }
+    static const QColor titleLineColour;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+    // The mouse.
+public:
+    // The document position nearest to a widget point: a click right of a
+    // character's middle goes after it.
+    CodeBufferPosition positionAt(const QPoint& point);
+    // The hit test on a grid of space-wide cells, truncating.
+    CodeBufferPosition cellPositionAt(const QPoint& point);
+    // A press in the gutter; the margin menus and bookmark strip handle it.
+    virtual void marginPressed(int line, QMouseEvent* event)
+    {
+        (void)line;
+        (void)event;
+    }
+    // The action configured for a click gesture; null keeps the click's meaning.
+    virtual QAction* clickAction(int gesture);
+    void runClickAction(QAction* action, QMouseEvent* event);
+    void popupFunctionsMenu(const QPoint& globalPos);
+    void popupIncludeFilesMenu(const QPoint& globalPos);
+    // A pointer move with Control held; language support hooks it.
+    virtual void commandHover(QMouseEvent* event) { (void)event; }
+    // The mini toolbar after a mouse selection; language support shows one.
+    virtual void showMiniToolbar(const QPoint& globalPos) { (void)globalPos; }
+    // Writes a line's breakpoint state (1 removes); the debugger's layer does.
+    virtual void setBreakpointState(int line, int state)
+    {
+        (void)line;
+        (void)state;
+    }
+    void stopMouseSelection();
+    bool isInsideSelection(const CodeBufferPosition& p) const;
+
+public slots:
+    virtual void deleteBreakpoint();
+    virtual void toggleBreakpoint();
+    virtual void toggleBreakpointEnable();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private slots:
+    void mouseTick();
+
+private:
+    // Drags the selected text away; a nested event loop runs meanwhile.
+    void startSelectionDrag();
+
+private:
 private:
     void repaintAll();
     void repaintLineStrip(int line);

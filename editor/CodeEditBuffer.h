@@ -59,6 +59,8 @@ struct CodeEditLine {
     // Tokenizer state at the start of the line; -1 until computed.
     int startState = -1;
     bool dirty = true;
+    // The target address of a disassembly row; -1 until asked.
+    qint64 address = -1;
 };
 Q_DECLARE_TYPEINFO(CodeEditLine, Q_MOVABLE_TYPE);
 

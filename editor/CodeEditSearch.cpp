@@ -12,6 +12,8 @@
 
 #include <QInputDialog>
 
+#include <cstring>
+
 namespace {
 
 bool settingOn(PropertyValue* value)

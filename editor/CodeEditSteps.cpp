@@ -162,6 +162,8 @@ void CodeEdit::endEdit(int flags)
         }
         commitTransaction();
         checkModifiedState();
+        if (pendingEditFlags & EditClosePopup)
+            closeSuggestions();
         if ((flags & EditClearColumnSelection) && hasColumnSelection()) {
             dropZeroWidthBlock();
             repaintAll();

@@ -52,4 +52,10 @@ void installCodeEditor(RezovoWindow* window)
     static CodeEditorServiceImpl service;
     registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), &factory);
     services().setCodeEditor(&service);
+    // The template menu expands into the active editor when it takes typing.
+    setCodeTemplateInserter([](QWidget* editor, const CodeTemplate& t) {
+        auto* code = qobject_cast<CodeEdit*>(editor);
+        if (code && code->checkEditable())
+            code->expandTemplate(t);
+    });
 }

@@ -79,4 +79,25 @@ public:
 
     // Bookmarks of the bookmarks window.
     virtual void toggleBookmark(const Bookmark& location) { (void)location; }
+    // A bookmark of the file's line (1-based in the list, 0-based here) with
+    // its fill; adding replaces one on the same line.
+    virtual void addBookmark(const QString& file, int line, int column, int number, int fill)
+    {
+        (void)file;
+        (void)line;
+        (void)column;
+        (void)number;
+        (void)fill;
+    }
+    virtual void removeBookmark(const QString& file, int line)
+    {
+        (void)file;
+        (void)line;
+    }
+
+    // The clipboard ring window's entries: the current one, all of them as
+    // one text, and making the previous one current (wrapping to the last).
+    virtual QString clipboardRingCurrentEntry() const { return QString(); }
+    virtual QString clipboardRingAllEntries() const { return QString(); }
+    virtual void clipboardRingPreviousEntry() {}
 };

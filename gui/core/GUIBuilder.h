@@ -17,6 +17,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -44,9 +45,19 @@ public:
         : key(keyText), name(nameText), expansion(expansionText)
     {
     }
+    // A suggestion's template: the texts of t, replacing prefix characters
+    // before the caret and suffix characters after it.
+    CodeTemplate(const QPixmap& iconPixmap, int prefix, int suffix, const CodeTemplate& t)
+        : key(t.key), name(t.name), expansion(t.expansion), prefixLength(prefix), suffixLength(suffix), icon(iconPixmap)
+    {
+    }
     QString key;
     QString name;
+    // The body: line feeds between lines, the first '|' marks the caret.
     QString expansion;
+    int prefixLength = 0;
+    int suffixLength = 0;
+    QPixmap icon;
 };
 
 class GUIBuilder : public QObject {

@@ -69,15 +69,9 @@ TEST_F(EditorTest, ConstructionNamesTheEditorAndFillsTheKeyBindings)
     EXPECT_EQ(edit.keyBinding(Qt::Key_Home | alt | shift), QStringLiteral("topOfWindowExtend()"));
     EXPECT_EQ(edit.keyBinding(Qt::Key_Backspace | control), QStringLiteral("deleteWordLeft()"));
     EXPECT_EQ(edit.keyBinding(Qt::Key_F1), QString());
-    // Every binding of a command this editor has names a slot of it; the
-    // others (tab(), enter() ...) are looked up when a key is pressed.
-    for (const auto& binding : edit.keyBindings) {
-        const bool exists = edit.metaObject()->indexOfSlot(binding.second.constData()) >= 0;
-        const bool later =
-            QList<QByteArray>{"enter()", "breakLine()", "insertLineAbove()", "insertLineBelow()", "tab()", "backtab()"}
-                .contains(binding.second);
-        EXPECT_NE(exists, later) << binding.second.constData();
-    }
+    // Every binding names a slot of the editor.
+    for (const auto& binding : edit.keyBindings)
+        EXPECT_GE(edit.metaObject()->indexOfSlot(binding.second.constData()), 0) << binding.second.constData();
 }
 
 TEST_F(EditorTest, TheFirstEditorLoadsTheDictionaryAndEveryEditorKeepsIt)
@@ -417,7 +411,7 @@ TEST_F(EditorTest, QuickViewEditorClosesItsDialogWithSpace)
     EXPECT_TRUE(space.isAccepted());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
-    EXPECT_EQ(edit->textLines(), QStringList({"text"}));
+    EXPECT_EQ(edit->textLines(), QStringList({"atext"})) << "only the space closes; other keys type";
 
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5));
     rightClick.ignore();

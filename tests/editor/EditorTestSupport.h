@@ -58,6 +58,16 @@ public:
     CodeEditFindIncrementalDialog() : QWidget(nullptr, Qt::Popup) {}
 };
 
+// Counts the comment toggles that typing over a selection asks for.
+class CommentingEdit : public CodeEdit {
+    Q_OBJECT
+public slots:
+    void swapCommentSelection() { ++swaps; }
+
+public:
+    int swaps = 0;
+};
+
 // The editor's test fixture: fresh process-wide state for each test.
 class EditorTest : public ::testing::Test {
 protected:

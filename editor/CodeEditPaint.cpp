@@ -1,0 +1,421 @@
+// Painting: the gutter with its line numbers and icons, the rows with their
+// highlights and marks, the styled text, the selection, the delimiter boxes,
+// the column guides and the caret.
+#include "CodeEdit.h"
+
+#include "gui/style/IndexedColourPixmap.h"
+#include "qtx/TextHelpers.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+QColor schemeColour(int index)
+{
+    if (index < 0 || index >= int(currentColorScheme.entries.size()))
+        return QColor();
+    return currentColorScheme.entries.at(size_t(index)).foreground;
+}
+
+const ColorSchemeEntry* schemeEntry(int index)
+{
+    static const ColorSchemeEntry none;
+    if (index < 0 || index >= int(currentColorScheme.entries.size()))
+        return &none;
+    return &currentColorScheme.entries.at(size_t(index));
+}
+
+constexpr ushort runMarker = 0xFDD0;
+
+// Attribute bits a run may carry besides its entry.
+constexpr int wavyUnderline = 0x100;
+
+} // namespace
+
+const QColor CodeEdit::titleLineColour(224, 224, 255);
+
+const QPixmap* CodeEdit::bookmarkFillPixmap(int fill)
+{
+    return fill > 0 ? indexedColourPixmap(fill) : nullptr;
+}
+
+void CodeEdit::drawGutterPixmap(QPainter& painter, int line, const QPixmap* pixmap)
+{
+    if (!pixmap || pixmap->isNull())
+        return;
+    painter.drawPixmap((gutterIconWidth - pixmap->width()) / 2, lineY(line) + (lineHeight - pixmap->height()) / 2,
+                       *pixmap);
+}
+
+void CodeEdit::paintEvent(QPaintEvent* event)
+{
+    if (document.lineCount() < m_topLine + visibleLines)
+        viewPastEnd();
+    QPainter painter(this);
+    const QRect area = event->rect();
+    const int gutter = gutterWidth();
+    const QPalette& pal = palette();
+    if (gutter > 0) {
+        painter.fillRect(QRect(0, 0, std::max(0, gutter - 2), height()) & area, pal.button());
+        painter.fillRect(QRect(gutter - 2, 0, 2, height()) & area, pal.base());
+    }
+    CodeBufferPosition caretDisplay = CodeBufferPosition::none();
+    int caretY = -1;
+    if (caretShown && caretPainted) {
+        caretDisplay = visualPosition(caret);
+        caretY = (caretDisplay.line - m_topLine) * lineHeight;
+    }
+    const bool selectionExists = hasSelection();
+    int rows = 0;
+    const CodeEditLine* record = document.seek(m_topLine);
+    for (int i = 0; i <= visibleLines; ++i) {
+        paintLine(painter, event, m_topLine + i, record, caretDisplay, selectionExists, caretY);
+        ++rows;
+        if (record)
+            record = document.next();
+    }
+    const QColor background = schemeColour(ColorScheme::Background);
+    painter.fillRect(QRect(gutterIconWidth, rows * lineHeight, width(), height()),
+                     background.isValid() ? background : pal.color(QPalette::Base));
+
+    const QColor guide = schemeColour(ColorScheme::Guide);
+    for (const int column : options.columnGuides) {
+        const int x = int(gutter + (column - m_leftColumn) * spaceWidth);
+        painter.setPen(guide);
+        painter.drawLine(x, 0, x, height());
+    }
+
+    const CodeEditDelimiterMatch& match = delimiterMatch;
+    if (delimiterHighlightShown && match.colour.isValid() && match.secondStart.line >= 0) {
+        const int firstLeft = int(columnX(match.firstStart));
+        const int secondLeft = int(columnX(match.secondStart));
+        const int xa = gutter + firstLeft + (int(columnX(match.firstEnd)) - firstLeft) / 2;
+        const int xb = gutter + secondLeft + (int(columnX(match.secondEnd)) - secondLeft) / 2;
+        const int ya = lineY(match.firstStart.line);
+        const int yb = lineY(match.secondStart.line);
+        const int start = ya == yb ? ya : ya + lineHeight;
+        painter.save();
+        painter.setClipRect(QRect(gutter, 0, textAreaWidth(), textAreaHeight()));
+        painter.setPen(QPen(match.colour, 1));
+        if (xa < xb) {
+            painter.drawLine(xa, start, xa, yb);
+            painter.drawLine(xa, yb, xb, yb);
+        } else {
+            painter.drawLine(xa, start, xb, start);
+            painter.drawLine(xb, start, xb, yb);
+        }
+        painter.restore();
+    }
+
+    if (refreshAfterLoad && hasFocus()) {
+        refreshAfterLoad = false;
+        skippedRangesTimer.setSingleShot(true);
+        skippedRangesTimer.start(1000);
+    }
+}
+
+void CodeEdit::paintSelectionExtent(QPainter& painter, int line, const QColor& colour)
+{
+    double left;
+    double right;
+    if (selectionMode == BlockSelection) {
+        left = std::max(0.0, columnX(visualPosition(CodeBufferPosition(line, std::min(anchor.column, end.column)))));
+        right = std::max(0.0, columnX(visualPosition(CodeBufferPosition(line, std::max(anchor.column, end.column)))));
+        if (left == right && anchor.line != end.line)
+            right = left + 1;
+    } else {
+        const CodeBufferPosition first = std::min(anchor, end);
+        const CodeBufferPosition last = std::max(anchor, end);
+        left = line == first.line ? std::max(0.0, columnX(visualPosition(first))) : 0;
+        right = line == last.line ? std::max(0.0, columnX(visualPosition(last))) : textAreaWidth();
+    }
+    const int g = gutterWidth();
+    const int x = int(g + left);
+    painter.fillRect(QRect(x, lineY(line), int(g + right) - x, lineHeight), colour);
+}
+
+void CodeEdit::paintLine(QPainter& painter, QPaintEvent* event, int line, const CodeEditLine* record,
+                         CodeBufferPosition caretDisplay, bool selectionExists, int caretY)
+{
+    const QRect area = event->rect();
+    const int y = lineY(line);
+    if (area.top() >= y + lineHeight || y > area.bottom())
+        return;
+    document.restyle();
+    const bool inactive = isLineSkipped(line);
+    const int g = gutterWidth();
+    const QPalette& pal = palette();
+    const QRect row(g, y, width(), lineHeight);
+    const QColor background = schemeColour(ColorScheme::Background);
+    painter.fillRect(row, background.isValid() ? background : pal.color(QPalette::Base));
+    if (g > 0)
+        painter.fillRect(QRect(0, y, g, lineHeight), pal.button());
+
+    if (record && lineNumberingMode != 0 && g > 0) {
+        painter.setFont(lineNumberFont);
+        const int baseline = y + fontAscent;
+        if (lineNumberingMode == 5) {
+            auto* writable = const_cast<CodeEditLine*>(record);
+            if (writable->address < 0)
+                writable->address = lineAddress(line);
+            if (record->address != 0xFFFFFFFF) {
+                const int digits = addressDigits();
+                painter.setPen(pal.color(QPalette::Dark));
+                painter.drawText(g - (digits + 1) * digitWidth, baseline,
+                                 QString::asprintf("%0*X", digits, uint(record->address)));
+            }
+        } else {
+            bool highlighted = line == caret.line;
+            if (selectionExists) {
+                int anchorLine = anchor.line;
+                if (anchor.line > caret.line && anchor.column == 0)
+                    --anchorLine;
+                highlighted = highlighted || line == anchorLine;
+            }
+            const int number = line + 1;
+            const bool shown = highlighted || lineNumberingMode == 2 || (lineNumberingMode == 3 && number % 5 == 0) ||
+                               (lineNumberingMode == 4 && number % 10 == 0);
+            if (shown) {
+                const QString text = QStringLiteral("%1").arg(number);
+                painter.setPen(pal.color(highlighted ? QPalette::Shadow : QPalette::Dark));
+                painter.drawText(g - 7 - digitWidth * text.size(), baseline, text);
+            }
+        }
+    }
+
+    // The styled form: runs separated by a marker and one code unit.
+    // A copy: measuring columns below styles lines into the same buffer.
+    static QString styledText;
+    styledText.clear();
+    if (record) {
+        const ushort* s = document.styledLine(line, tabWidth(), showWhitespace);
+        const ushort* e = s;
+        while (*e)
+            ++e;
+        styledText.setUtf16(s, int(e - s));
+    }
+    const ushort* styled = styledText.utf16();
+
+    if (record && line == caret.line && !selectionExists && highlightCursorLine)
+        painter.fillRect(row, schemeColour(ColorScheme::CursorLineHighlight));
+    if (styled[0] == runMarker && styled[1] == 0x081E)
+        painter.fillRect(row, titleLineColour);
+
+    bool tracepoint = false;
+    const int state = breakpointState(line, const_cast<CodeEditLine*>(record), &tracepoint);
+    const QColor execution =
+        schemeColour(hasFocus() ? ColorScheme::FocusedExecutionLine : ColorScheme::NonFocusedExecutionLine);
+    const int flags = record ? record->flags : 0;
+    const bool bookmarked = flags & CodeEditLine::Bookmark;
+    if (gutterIconWidth < 1) {
+        if (bookmarked && bookmarkLineColour)
+            painter.fillRect(QRect(0, y, width(), lineHeight), *bookmarkLineColour);
+        if (state == 2 && breakpointLineColour)
+            painter.fillRect(row, *breakpointLineColour);
+        if (line == executionLine && execution.isValid())
+            painter.fillRect(row, execution);
+    } else {
+        if (bookmarked && highlightBookmarkedLines && bookmarkLineColour)
+            painter.fillRect(row, *bookmarkLineColour);
+        if (state == 2 && highlightBreakpointLines && breakpointLineColour)
+            painter.fillRect(row, *breakpointLineColour);
+        if (line == executionLine && execution.isValid())
+            painter.fillRect(row, execution);
+        if (bookmarked)
+            drawGutterPixmap(
+                painter, line,
+                bookmarkFillPixmap((flags & CodeEditLine::BookmarkFillMask) >> CodeEditLine::BookmarkFillShift));
+        const QPixmap* stateIcon = nullptr;
+        switch (state) {
+        case 0:
+            if (lineNumberingMode != 5)
+                stateIcon = marginIcons[9];
+            break;
+        case 2:
+            stateIcon = marginIcons[tracepoint ? 3 : 0];
+            break;
+        case 3:
+            stateIcon = marginIcons[tracepoint ? 4 : 1];
+            break;
+        case 4:
+            stateIcon = marginIcons[tracepoint ? 5 : 2];
+            break;
+        default:
+            break;
+        }
+        drawGutterPixmap(painter, line, stateIcon);
+        if (showDiagnosticIcons) {
+            if (flags & CodeEditLine::ErrorMark)
+                drawGutterPixmap(painter, line, marginIcons[6]);
+            else if (flags & CodeEditLine::WarningMark)
+                drawGutterPixmap(painter, line, marginIcons[7]);
+        }
+        if (line == executionLine)
+            drawGutterPixmap(painter, line, marginIcons[10]);
+    }
+
+    painter.setClipRect(QRect(g, 0, width(), height()));
+
+    const QColor find = schemeColour(ColorScheme::FindHighlight);
+    if (record && find.isValid() && gotoExpression.isValid() && !gotoExpression.isEmpty()) {
+        const QString text = CodeEditBuffer::displayText(record->text, tabWidth(), false);
+        QString matched;
+        for (int from = 0; from <= text.size();) {
+            const int c = findRegExp(gotoExpression, text, from, true, gotoWholeWord, &matched);
+            if (c < 0)
+                break;
+            const int left = g + int(columnX(CodeBufferPosition(line, c)));
+            const int right = g + int(columnX(CodeBufferPosition(line, c + matched.size())));
+            painter.fillRect(QRect(left, y, right - left, lineHeight), find);
+            from = c + 1;
+        }
+    }
+
+    const bool selected =
+        selectionExists && line >= std::min(anchor.line, end.line) && line <= std::max(anchor.line, end.line);
+    QColor selection = schemeColour(ColorScheme::Selection);
+    if (!selection.isValid())
+        selection = pal.color(QPalette::Highlight);
+    if (selected && selection.isValid())
+        paintSelectionExtent(painter, line, selection);
+
+    if (delimiterHighlightShown) {
+        const CodeEditDelimiterMatch& match = delimiterMatch;
+        const QColor fill = schemeColour(ColorScheme::BraceMatchFill);
+        const bool second = match.secondStart.line >= 0;
+        auto box = [&](const CodeBufferPosition& start, const CodeBufferPosition& stop, bool drawBox, int tick) {
+            painter.save();
+            painter.setPen(match.colour.isValid() ? QPen(match.colour, 1) : QPen(Qt::NoPen));
+            painter.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+            const int x1 = int(g + columnX(start));
+            const int w = int(g + columnX(stop)) - x1;
+            if (drawBox)
+                painter.drawRect(x1, y + 2, w - 1, lineHeight - 5);
+            const int middle = int(x1 + w / 2.0);
+            if (tick == 1)
+                painter.drawLine(middle, y, middle, y + 3);
+            else if (tick == 2)
+                painter.drawLine(middle, y + lineHeight - 3, middle, y + lineHeight);
+            painter.restore();
+        };
+        if (line == match.firstStart.line) {
+            if (!second) {
+                box(match.firstStart, match.firstEnd, true, 0);
+            } else {
+                const bool drawBox = caret != match.first && match.firstStart != match.secondStart;
+                const int tick = match.secondStart.line == match.firstStart.line  ? 1
+                                 : match.secondStart.line > match.firstStart.line ? 2
+                                                                                  : 0;
+                box(match.firstStart, match.firstEnd, drawBox, tick);
+            }
+        }
+        if (second && line == match.secondStart.line) {
+            const bool adjacent = match.secondStart.line == match.firstStart.line &&
+                                  match.secondStart.column == match.firstStart.column + 1;
+            const bool drawBox = caret != match.second && !adjacent;
+            box(match.secondStart, match.secondEnd, drawBox, match.colour.isValid() ? 1 : 0);
+        }
+    }
+
+    // The runs; only those meeting the paint rectangle are drawn.
+    double x = g - m_leftColumn * spaceWidth;
+    int entry = 0;
+    int runAttributes = 0;
+    const ushort* p = styled;
+    while (*p && x < area.right() + 1) {
+        if (*p == runMarker) {
+            const ushort c = p[1];
+            if (!c)
+                break;
+            if (c <= 28)
+                entry = c;
+            else if ((c & 0xFF) == 0x1E)
+                runAttributes |= c;
+            else if ((c & 0xFF) == 0x1F)
+                runAttributes &= ~int(c);
+            p += 2;
+            continue;
+        }
+        const ushort* runEnd = p;
+        while (*runEnd && *runEnd != runMarker)
+            ++runEnd;
+        const int length = int(runEnd - p);
+        const ColorSchemeEntry* scheme = schemeEntry(entry);
+        const QFont& font = styleFonts[(scheme->flags & 7) | ((runAttributes >> 9) & 3)];
+        // Only the characters meeting the paint rectangle are drawn: lines
+        // may be a million characters long.
+        int first = 0;
+        int last = length;
+        double firstX = x;
+        double runWidth;
+        if (fixedPitch) {
+            runWidth = length * spaceWidth;
+            first = std::clamp(int((area.left() - x) / spaceWidth) - 1, 0, length);
+            last = std::clamp(int((area.right() + 1 - x) / spaceWidth) + 2, first, length);
+            firstX = x + first * spaceWidth;
+        } else {
+            const QFontMetricsF metrics(font);
+            double at = x;
+            first = -1;
+            int k = 0;
+            for (; k < length && at < area.right() + 1; ++k) {
+                const double advance = metrics.horizontalAdvance(QChar(p[k]));
+                if (first < 0 && at + advance > area.left()) {
+                    first = k;
+                    firstX = at;
+                }
+                at += advance;
+            }
+            if (first < 0) {
+                first = k;
+                firstX = at;
+            }
+            last = k;
+            runWidth = at - x;
+        }
+        if (x + runWidth > area.left() && last > first) {
+            QColor colour = scheme->foreground.isValid() ? scheme->foreground : pal.color(QPalette::Text);
+            if (inactive)
+                colour.setAlpha(inactiveCodeAlpha);
+            if (scheme->background.isValid())
+                painter.fillRect(QRectF(x, y, runWidth, lineHeight), scheme->background);
+            if (runAttributes & wavyUnderline) {
+                static const int wave[] = {-1, -2, -3, -2};
+                painter.setPen(QColor(192, 0, 0));
+                for (int k = std::max(0, int(area.left() - x)); k < runWidth && x + k <= area.right(); ++k)
+                    painter.drawPoint(QPointF(x + k, y + lineHeight + wave[k % 4]));
+            }
+            painter.setFont(font);
+            painter.setPen(colour);
+            painter.drawText(QPointF(firstX, y + fontAscent), QString::fromUtf16(p + first, last - first));
+        }
+        p = runEnd;
+        x += runWidth;
+    }
+    painter.setFont(textFont);
+
+    if (selected && !selection.isValid()) {
+        painter.save();
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        paintSelectionExtent(painter, line, Qt::white);
+        painter.restore();
+    }
+
+    if (y == caretY) {
+        double cell = spaceWidth;
+        const double caretX = g + columnX(caretDisplay, &cell);
+        const int style = caretStyle() & 3;
+        const QColor chosen = schemeColour(style == 1 ? ColorScheme::OverwriteCursor : ColorScheme::InsertCursor);
+        const QColor colour = chosen.isValid() ? chosen : pal.color(QPalette::Text);
+        if (dragInProgress)
+            painter.fillRect(QRectF(caretX, y, 2, lineHeight), QBrush(colour, Qt::Dense4Pattern));
+        else if (style == 2)
+            painter.fillRect(QRectF(caretX, y, 2, lineHeight), colour);
+        else if (style == 1)
+            painter.fillRect(QRectF(caretX, y, cell, lineHeight), colour);
+        else
+            painter.fillRect(QRectF(caretX, y + lineHeight - 2, cell, 2), colour);
+    }
+    painter.setClipping(false);
+}

@@ -1,0 +1,220 @@
+// Mouse presses, drags and double clicks.
+#include "EditorTestSupport.h"
+
+#include "tests/editor/tokenizers/TemporarySettings.h"
+
+#include "gui/commands/Actions.h"
+#include "gui/commands/RezovoAction.h"
+#include "gui/core/EnvironmentSettings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+#include <QSignalSpy>
+
+namespace {
+
+using P = CodeBufferPosition;
+
+// Records gutter presses instead of opening margin menus.
+class MarginRecorder : public CodeEdit {
+public:
+    void marginPressed(int line, QMouseEvent* event) override
+    {
+        (void)event;
+        lines << line;
+    }
+    QList<int> lines;
+};
+
+void mouse(QWidget* widget, QEvent::Type type, const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+           Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, buttons,
+                      modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The widget point of a display column's left edge on a line, plus dx.
+QPoint pointOf(CodeEdit* edit, int line, int column, double dx)
+{
+    return QPoint(int(edit->gutterWidth() + edit->columnX(P(line, column)) + dx), edit->lineY(line) + 2);
+}
+
+TEST_F(EditorTest, ClicksPlaceTheCaretByTheCharacterMiddle)
+{
+    auto edit = makeEditor({"abcdef", "foo_bar = baz"});
+    const double w = edit->spaceWidth;
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 0, 2, w * 0.5 + 2));
+    EXPECT_EQ(edit->caret, P(0, 3)) << "right of the middle goes after the character";
+    mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 0, 2, w * 0.5 + 2));
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 0, 2, w * 0.3));
+    EXPECT_EQ(edit->caret, P(0, 2));
+    mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 0, 2, w * 0.3));
+
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 1, 5, 1), Qt::ShiftModifier);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("cdef\nfoo_b")) << "Shift-click extends";
+    mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 1, 5, 1));
+
+    mouse(edit.get(), QEvent::MouseButtonDblClick, pointOf(edit.get(), 1, 2, 1));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("foo_bar"));
+
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 0, 1, 1), Qt::AltModifier);
+    mouse(edit.get(), QEvent::MouseMove, pointOf(edit.get(), 1, 3, 1), Qt::AltModifier);
+    mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 1, 3, 1), Qt::AltModifier);
+    EXPECT_EQ(edit->selectionMode, int(BlockSelection));
+    EXPECT_EQ(edit->anchor, P(0, 1));
+    EXPECT_EQ(edit->end, P(1, 3));
+}
+
+TEST_F(EditorTest, GutterPressesGoToTheMarginAndLeaveTheCaret)
+{
+    MarginRecorder edit;
+    edit.resize(800, 600);
+    edit.setLines({"one", "two", "three"});
+    edit.setCaretPosition(P(0, 2));
+    mouse(&edit, QEvent::MouseButtonPress, QPoint(3, edit.lineY(2) + 2));
+    EXPECT_EQ(edit.lines, QList<int>({2}));
+    EXPECT_EQ(edit.caret, P(0, 2));
+}
+
+TEST_F(EditorTest, DoubleClicksSelectWordsPunctuationOrTheLine)
+{
+    struct Case {
+        int column;
+        const char* selected;
+    };
+    const Case cases[] = {{6, "foo_bar"}, {2, "="}, {13, "x = foo_bar;  \n"}};
+    for (const Case& c : cases) {
+        auto edit = makeEditor({"x = foo_bar;  ", "next"});
+        mouse(edit.get(), QEvent::MouseButtonDblClick, pointOf(edit.get(), 0, c.column, 1));
+        mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 0, c.column, 1));
+        EXPECT_EQ(edit->selectedText(), QString::fromUtf8(c.selected)) << c.column;
+    }
+
+    // A double click then a drag left over the previous word keeps the
+    // clicked word's end.
+    auto edit = makeEditor({"alpha beta gamma"});
+    mouse(edit.get(), QEvent::MouseButtonDblClick, pointOf(edit.get(), 0, 12, 1));
+    QMouseEvent move(QEvent::MouseMove, pointOf(edit.get(), 0, 8, 1), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.get(), &move);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("beta gamma"));
+}
+
+TEST_F(EditorTest, PlainClicksLeaveNoSelectionAndPressesInsideOneStartAnother)
+{
+    auto edit = makeEditor({"abcdef", "ghijkl"});
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 0, 1, 1));
+    mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 0, 1, 1));
+    EXPECT_FALSE(edit->hasSelection());
+    EXPECT_FALSE(edit->mouseTickTimer.isActive());
+
+    edit->setDragDropEditing(false);
+    edit->setSelection(CodeEditSelection(P(0, 0), P(1, 4)), true);
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 0, 2, 1));
+    EXPECT_EQ(edit->caret, P(0, 2));
+    EXPECT_EQ(edit->anchor, edit->end) << "the old selection is gone";
+    mouse(edit.get(), QEvent::MouseMove, pointOf(edit.get(), 1, 1, 1));
+    mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 1, 1, 1));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("cdef\ng"));
+}
+
+TEST_F(EditorTest, HoldingThePointerBelowTheViewScrollsOnEveryTick)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    auto edit = makeEditor(lines, 10);
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 2, 0, 1));
+    QMouseEvent below(QEvent::MouseMove, QPoint(100, edit->lineY(12)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.get(), &below);
+    EXPECT_TRUE(edit->mouseTickTimer.isActive());
+    int top = edit->topLine();
+    for (int tick = 0; tick < 3; ++tick) {
+        QMetaObject::invokeMethod(edit.get(), "mouseTick");
+        EXPECT_GT(edit->topLine(), top) << tick;
+        top = edit->topLine();
+    }
+    mouse(edit.get(), QEvent::MouseButtonRelease, QPoint(100, edit->lineY(12)));
+    EXPECT_FALSE(edit->mouseTickTimer.isActive());
+    EXPECT_EQ(edit->anchor, P(2, 0));
+}
+
+// Breakpoint states written by the commands, as a debugger's editor keeps them.
+class BreakpointEdit : public CodeEdit {
+public:
+    using CodeEdit::breakpointState;
+    int breakpointState(int line, CodeEditLine* record, bool* tracepoint) override
+    {
+        (void)record;
+        if (tracepoint)
+            *tracepoint = false;
+        return states.value(line, 1);
+    }
+    void setBreakpointState(int line, int state) override { states[line] = state; }
+    QMap<int, int> states;
+};
+
+TEST_F(EditorTest, BreakpointCommandsOfTheCaretLine)
+{
+    BreakpointEdit edit;
+    edit.setLines({"a", "b"});
+    edit.setCaretPosition(P(1, 0));
+    edit.toggleBreakpoint();
+    EXPECT_EQ(edit.states.value(1), 2);
+    edit.toggleBreakpointEnable();
+    EXPECT_EQ(edit.states.value(1), 3) << "an enabled one is disabled";
+    edit.toggleBreakpointEnable();
+    EXPECT_EQ(edit.states.value(1), 2);
+    edit.toggleBreakpoint();
+    EXPECT_EQ(edit.states.value(1), 1) << "removed";
+    edit.setCaretPosition(P(0, 0));
+    edit.toggleBreakpointEnable();
+    EXPECT_EQ(edit.states.value(0), 2) << "a line without one gets an enabled one";
+    edit.deleteBreakpoint();
+    EXPECT_EQ(edit.states.value(0), 1);
+}
+
+TEST_F(EditorTest, CopyOnMouseSelectAndConfiguredClickActions)
+{
+    TemporarySettings settings;
+    QObject parent;
+    Actions actions(&parent);
+    environmentSettings()->textEditorCopyOnMouseSelect->setValue(QStringLiteral("Yes"));
+    auto edit = makeEditor({"copy me please"});
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 0, 0, 1));
+    mouse(edit.get(), QEvent::MouseMove, pointOf(edit.get(), 0, 7, 1));
+    mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 0, 7, 1));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copy me"));
+
+    // "Default" keeps a middle click's meaning; "Paste" runs the paste action.
+    QSignalSpy pasted(actions.editPaste, &QAction::triggered);
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 0, 3, 1), Qt::NoModifier, Qt::MiddleButton);
+    EXPECT_EQ(edit->caret, P(0, 3));
+    EXPECT_EQ(pasted.count(), 0);
+    environmentSettings()->environmentProjectExplorerCtrlPlusLeftClickAction->setValue(QStringLiteral("Paste"));
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 0, 9, 1), Qt::ControlModifier);
+    EXPECT_EQ(edit->caret, P(0, 9));
+    EXPECT_EQ(pasted.count(), 1);
+    mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 0, 9, 1));
+    EXPECT_EQ(edit->clickAction(2), nullptr) << "no setting for the code";
+}
+
+TEST_F(EditorTest, ProportionalClicksUseTheCharacterMiddle)
+{
+    auto edit = makeEditor({"iiWWii"});
+    edit->setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    ASSERT_FALSE(edit->fixedPitch);
+    for (int column = 0; column < 6; ++column) {
+        double cell = 0;
+        const double left = edit->columnX(P(0, column), &cell);
+        const int g = edit->gutterWidth();
+        const int y = edit->lineY(0) + 2;
+        EXPECT_EQ(edit->positionAt(QPoint(int(g + left + cell * 0.25), y)), P(0, column)) << column;
+        EXPECT_EQ(edit->positionAt(QPoint(int(g + left + cell * 0.75 + 0.5), y)), P(0, column + 1)) << column;
+    }
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+// Painting probed by pixels of the grabbed editor.
+#include "EditorTestSupport.h"
+
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <ctime>
+
+namespace {
+
+using P = CodeBufferPosition;
+
+QStringList numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << QStringLiteral("x");
+    return lines;
+}
+
+// Whether any pixel of the rectangle has the colour.
+bool regionHas(const QImage& image, const QRect& rect, const QColor& colour)
+{
+    const QRect r = rect & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (image.pixelColor(x, y) == colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+// An editor whose palette draws numbers in colours of their own.
+std::unique_ptr<CodeEdit> numberedEditor(const QStringList& lines)
+{
+    auto edit = makeEditor(lines);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Shadow, Qt::red);
+    palette.setColor(QPalette::Dark, Qt::blue);
+    edit->setPalette(palette);
+    edit->lineNumberFont.setStyleStrategy(QFont::NoAntialias);
+    return edit;
+}
+
+// Breakpoints and target addresses as a debugger's editor answers them.
+class DebuggerEdit : public CodeEdit {
+public:
+    using CodeEdit::breakpointState;
+    int breakpointState(int line, CodeEditLine* record, bool* tracepoint) override
+    {
+        (void)record;
+        if (tracepoint)
+            *tracepoint = false;
+        return line == 2 ? 2 : 1;
+    }
+    quint32 lineAddress(int line) override { return line == 1 ? 0xFFFFFFFF : 0x08000000u + quint32(line) * 4; }
+};
+
+TEST_F(EditorTest, TheNumberColumnWidensWithTheLineCount)
+{
+    auto edit = makeEditor(numberedLines(999));
+    edit->setLineNumbering(2);
+    const int three = edit->gutterWidth();
+    EXPECT_EQ(three, edit->iconGutterWidth() + 3 * edit->digitWidth + 5);
+    edit->setLines(numberedLines(1000));
+    EXPECT_EQ(edit->gutterWidth(), three + edit->digitWidth);
+    edit->setIconGutterWidth(0);
+    EXPECT_EQ(edit->gutterWidth(), 0) << "no icon gutter hides the numbers too";
+}
+
+TEST_F(EditorTest, LineNumbersOfEachModeAndTheHighlightedOnes)
+{
+    struct Case {
+        int mode;
+        P anchor;
+        P caret;
+        QList<int> highlighted;
+        QList<int> plain;
+        QList<int> none;
+    };
+    const Case cases[] = {
+        {4, P::none(), P(2, 0), {2}, {9, 19, 29}, {3, 10}},
+        {3, P::none(), P(0, 0), {0}, {4, 9}, {5, 6}},
+        {2, P::none(), P(0, 0), {0}, {1, 7}, {}},
+        // The selection ends at the start of line 5, whose number stays plain.
+        {1, P(5, 0), P(2, 4), {2, 4}, {}, {3, 5}},
+    };
+    for (const Case& c : cases) {
+        auto edit = numberedEditor(numberedLines(40));
+        edit->setLineNumbering(c.mode);
+        if (c.anchor.isValid())
+            edit->setSelection(CodeEditSelection(c.anchor, c.caret), true);
+        edit->caret = c.caret;
+        const QImage image = edit->grab().toImage();
+        const int from = edit->iconGutterWidth();
+        const int width = edit->gutterWidth() - from;
+        auto row = [&](int line) { return QRect(from, edit->lineY(line), width, edit->lineHeight); };
+        for (int line : c.highlighted)
+            EXPECT_TRUE(regionHas(image, row(line), Qt::red)) << "mode " << c.mode << " line " << line;
+        for (int line : c.plain) {
+            EXPECT_TRUE(regionHas(image, row(line), Qt::blue)) << "mode " << c.mode << " line " << line;
+            EXPECT_FALSE(regionHas(image, row(line), Qt::red)) << "mode " << c.mode << " line " << line;
+        }
+        for (int line : c.none) {
+            EXPECT_FALSE(regionHas(image, row(line), Qt::blue) || regionHas(image, row(line), Qt::red))
+                << "mode " << c.mode << " line " << line;
+        }
+    }
+}
+
+TEST_F(EditorTest, RowsShowBookmarksAndTheSelection)
+{
+    auto edit = makeEditor({"first line", "second line", "third line", "fourth"});
+    edit->setHighlightBookmarkedLines(1);
+    edit->setLineBookmark(1, 5);
+    edit->setSelection(CodeEditSelection(P(2, 0), P(3, 0)), true);
+    const int x = edit->gutterWidth() + 300;
+    QColor selection = currentColorScheme.entries.at(ColorScheme::Selection).foreground;
+    if (!selection.isValid())
+        selection = edit->palette().color(QPalette::Highlight);
+    QImage image = edit->grab().toImage();
+    EXPECT_EQ(image.pixelColor(x, edit->lineY(1) + 1), QColor(QStringLiteral("#00FFFF")));
+    EXPECT_EQ(image.pixelColor(x, edit->lineY(2) + 1), selection);
+    EXPECT_NE(image.pixelColor(x, edit->lineY(3) + 1), selection) << "the selection ends at column 0";
+}
+
+TEST_F(EditorTest, WithoutIconGutterMarksColourWholeRows)
+{
+    DebuggerEdit edit;
+    edit.resize(800, 600);
+    edit.setLines({"one", "two", "three", "four"});
+    edit.setLineBookmark(1, 5);
+    edit.setIconGutterWidth(0);
+    const QImage image = edit.grab().toImage();
+    EXPECT_EQ(image.pixelColor(0, edit.lineY(1) + 1), QColor(QStringLiteral("#00FFFF"))) << "bookmark: whole row";
+    EXPECT_EQ(image.pixelColor(500, edit.lineY(2) + 1), QColor(QStringLiteral("#FFC0C0"))) << "set breakpoint";
+    EXPECT_NE(image.pixelColor(500, edit.lineY(3) + 1), QColor(QStringLiteral("#FFC0C0")));
+
+    edit.setIconGutterWidth(30);
+    const QImage withGutter = edit.grab().toImage();
+    EXPECT_NE(withGutter.pixelColor(500, edit.lineY(2) + 1), QColor(QStringLiteral("#FFC0C0")))
+        << "with the gutter the row is filled only when asked";
+    EXPECT_NE(withGutter.pixelColor(15, edit.lineY(2) + edit.lineHeight / 2), edit.palette().color(QPalette::Button))
+        << "the breakpoint icon";
+}
+
+TEST_F(EditorTest, AddressColumnShowsKnownAddressesOnly)
+{
+    DebuggerEdit edit;
+    edit.resize(800, 600);
+    edit.setLines({"a", "b", "c"});
+    edit.setLineNumbering(5);
+    QPalette palette = edit.palette();
+    palette.setColor(QPalette::Dark, Qt::blue);
+    edit.setPalette(palette);
+    EXPECT_EQ(edit.gutterWidth(), 30 + 8 * edit.digitWidth + 5);
+    const QImage image = edit.grab().toImage();
+    auto row = [&](int line) { return QRect(30, edit.lineY(line), 8 * edit.digitWidth, edit.lineHeight); };
+    EXPECT_TRUE(regionHas(image, row(0), Qt::blue));
+    EXPECT_FALSE(regionHas(image, row(1), Qt::blue)) << "no address known";
+    EXPECT_EQ(edit.document.lineRecord(2)->address, 0x08000008) << "cached in the line";
+}
+
+TEST_F(EditorTest, SelectionsWithoutColoursAreInvertedAndZeroWidthBlocksAreColumns)
+{
+    auto edit = makeEditor({"abcdef", "abcdef", "abcdef", "abcdef"});
+    const QColor saved = currentColorScheme.entries[ColorScheme::Selection].foreground;
+    currentColorScheme.entries[ColorScheme::Selection].foreground = QColor(Qt::green);
+    edit->setSelectionMode(BlockSelection);
+    edit->setSelection(CodeEditSelection(P(0, 2), P(2, 2)), false);
+    edit->setSelectionMode(BlockSelection);
+    QImage image = edit->grab().toImage();
+    const int x = edit->gutterWidth() + int(2 * edit->spaceWidth);
+    for (int line = 0; line < 3; ++line) {
+        const int y = edit->lineY(line) + 1;
+        EXPECT_EQ(image.pixelColor(x, y), QColor(Qt::green)) << line;
+        EXPECT_NE(image.pixelColor(x + 1, y), QColor(Qt::green)) << "one pixel wide";
+    }
+    EXPECT_NE(image.pixelColor(x, edit->lineY(3) + 1), QColor(Qt::green));
+
+    currentColorScheme.entries[ColorScheme::Selection].foreground = QColor();
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Highlight, QColor());
+    edit->setPalette(palette);
+    edit->setSelectionMode(StreamSelection);
+    edit->setSelection(CodeEditSelection(P(1, 0), P(1, 6)), true);
+    image = edit->grab().toImage();
+    const QColor background = image.pixelColor(edit->gutterWidth() + 500, edit->lineY(1) + 1);
+    const QColor inverted = image.pixelColor(edit->gutterWidth() + 1, edit->lineY(1) + 1);
+    EXPECT_EQ(inverted.rgb() & 0xFFFFFF, ~background.rgb() & 0xFFFFFF);
+    currentColorScheme.entries[ColorScheme::Selection].foreground = saved;
+}
+
+TEST_F(EditorTest, GuidesDelimiterTicksAndTheDragCaret)
+{
+    auto edit = makeEditor({"()", "", "", "x"});
+    const QColor saved = currentColorScheme.entries[ColorScheme::Guide].foreground;
+    currentColorScheme.entries[ColorScheme::Guide].foreground = QColor(Qt::magenta);
+    edit->options.columnGuides = {80};
+    edit->setLeftColumn(10);
+    QImage image = edit->grab().toImage();
+    const int g = edit->gutterWidth();
+    EXPECT_EQ(image.pixelColor(int(g + 70 * edit->spaceWidth), edit->lineY(2) + 3), QColor(Qt::magenta));
+    EXPECT_NE(image.pixelColor(int(g + 71 * edit->spaceWidth), edit->lineY(2) + 3), QColor(Qt::magenta));
+    currentColorScheme.entries[ColorScheme::Guide].foreground = saved;
+    edit->options.columnGuides.clear();
+    edit->setLeftColumn(0);
+
+    // "()": the opening one is boxed, the closing one only has its tick.
+    edit->setCaretPosition(P(3, 0));
+    edit->delimiterHighlightShown = true;
+    CodeEditDelimiterMatch& match = edit->delimiterMatch;
+    match.colour = Qt::red;
+    match.first = match.firstStart = P(0, 0);
+    match.firstEnd = P(0, 1);
+    match.second = match.secondStart = P(0, 1);
+    match.secondEnd = P(0, 2);
+    image = edit->grab().toImage();
+    const double sw = edit->spaceWidth;
+    const int middleY = edit->lineY(0) + edit->lineHeight / 2;
+    EXPECT_EQ(image.pixelColor(g, middleY), QColor(Qt::red)) << "box of the opening one";
+    EXPECT_NE(image.pixelColor(int(g + 2 * sw) - 1, middleY), QColor(Qt::red)) << "no box on the closing one";
+    EXPECT_EQ(image.pixelColor(int(g + sw + sw / 2), edit->lineY(0) + 1), QColor(Qt::red)) << "its tick";
+    edit->delimiterHighlightShown = false;
+
+    // The drop position: two pixels of a half-tone pattern.
+    edit->setCaretPosition(P(1, 0));
+    edit->caretShown = edit->caretPainted = true;
+    edit->dragInProgress = true;
+    image = edit->grab().toImage();
+    const QColor text = edit->palette().color(QPalette::Text);
+    const QRect bar(g, edit->lineY(1), 2, edit->lineHeight);
+    int caretPixels = 0;
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+        for (int x = bar.left(); x <= bar.right(); ++x)
+            caretPixels += image.pixelColor(x, y) == text;
+    EXPECT_GT(caretPixels, 0);
+    EXPECT_LT(caretPixels, bar.width() * bar.height()) << "half-tone, not solid";
+    EXPECT_FALSE(regionHas(image, QRect(g + 2, edit->lineY(1), 4, edit->lineHeight), text));
+    edit->dragInProgress = false;
+}
+
+TEST_F(EditorTest, InactiveLinesAndWhitespaceMarks)
+{
+    auto edit = makeEditor({"MMMM", "MMMM", "\tM M"});
+    edit->skippedRanges.append(CodeEditLineRange{0, 0});
+    edit->setInactiveCodeAlpha(40);
+    edit->showWhitespace = true;
+    const QImage image = edit->grab().toImage();
+    auto darkest = [&](int line) {
+        int value = 255;
+        for (int y = edit->lineY(line); y < edit->lineY(line) + edit->lineHeight; ++y)
+            for (int x = edit->gutterWidth(); x < edit->gutterWidth() + 60; ++x)
+                value = std::min(value, qGray(image.pixel(x, y)));
+        return value;
+    };
+    EXPECT_GT(darkest(0), darkest(1) + 100) << "inactive text is faint";
+    EXPECT_EQ(CodeEditBuffer::displayText(QStringLiteral("\tM M"), 4, true), QStringLiteral("\u00BB   M\u00B7M"));
+}
+
+// Thread CPU time of one full paint, in milliseconds.
+double paintMilliseconds(CodeEdit& edit)
+{
+    QImage image(edit.size(), QImage::Format_ARGB32_Premultiplied);
+    timespec start{};
+    timespec stop{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    edit.render(&image);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &stop);
+    return (stop.tv_sec - start.tv_sec) * 1e3 + (stop.tv_nsec - start.tv_nsec) / 1e6;
+}
+
+TEST_F(EditorTest, LongAndTabOnlyLinesPaintInBoundedTime)
+{
+    QFont proportional(QStringLiteral("DejaVu Sans"), 10);
+    struct Case {
+        const char* name;
+        QString line;
+        int tabSize;
+        bool proportionalFont;
+    };
+    const Case cases[] = {
+        {"a million characters", QString(1000000, QLatin1Char('x')), 4, false},
+        {"a million characters, proportional", QString(1000000, QLatin1Char('w')), 4, true},
+        {"tabs only at tab size 32", QString(100000, QLatin1Char('\t')), 32, false},
+    };
+    for (const Case& c : cases) {
+        auto edit = makeEditor({c.line, c.line});
+        edit->options.tabSize = c.tabSize;
+        if (c.proportionalFont)
+            edit->setFont(proportional);
+        edit->setLeftColumn(500);
+        paintMilliseconds(*edit);
+        // Generous: the budget is 50 ms in a normal build; sanitizers are slower.
+        EXPECT_LT(paintMilliseconds(*edit), 250) << c.name;
+    }
+}
+
+} // namespace

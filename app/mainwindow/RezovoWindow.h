@@ -51,6 +51,10 @@ class HistoryManager;
 class LocateInterface;
 class NewFileDialog;
 class NewProjectDialog;
+class BuildLog;
+class Builder;
+class Idler;
+class ProjectSystem;
 class ObjectFileInterface;
 class PackageSystemPackageInfo;
 class ProjectItem;
@@ -284,6 +288,70 @@ public:
     void addEditor(Edit* editor, WindowGroup* group = nullptr);
     // Opens a solution unless one is being opened this way already.
     void openSolution(const QString& path);
+    // True while a solution is being loaded; every route to loadSolution
+    // tests it first.
+    static bool isLoadingSolution();
+    // Closes what is open, loads the solution and restores its session.
+    void loadSolution(const QString& path);
+    // The solution file of the last load that succeeded; empty without one.
+    QString currentSolutionPath() const { return m_solutionPath; }
+    // The session file of the open solution; empty without one.
+    QString sessionFileName() const;
+    // The unsaved-edits question, then every editor closed; false when
+    // cancelled or an editor refused.
+    bool closeAllEditors(bool previousDisplay);
+    // Each untitled modified editor asks to be saved; false when one cancels.
+    bool queryUntitledEditors();
+    // The changed-solution question; false when cancelled or not saved.
+    bool querySaveSolution();
+    // Applies the build configuration and active project read from a session.
+    void restoreSessionSelections();
+    // The object file of the active project's output, kept for the symbol
+    // and memory windows; released after a build that changed it.
+    ObjectFileInterface* cachedObjectFile() const { return m_cachedObjectFile; }
+    void setCachedObjectFile(ObjectFileInterface* objectFile);
+    void releaseCachedObjectFile();
+    // The symbol, call-graph and memory-usage windows read the output again.
+    void invalidateObjectFileViews();
+    // The log the builds and solution loads write to.
+    BuildLogInterface* mainBuildLog() override;
+
+    // Builds: the scheduler the build kinds hand their element to (the build
+    // engine's unless a test sets another; null goes back to it) and the
+    // number of online processors ("Auto" building threads).
+    typedef int (*BuildScheduler)(ProjectSystem* system, ProjectElement* element, const QString& configuration,
+                                  int slotCount, Builder** builders, Idler* idler, int flags, bool withDependencies,
+                                  bool batch);
+    static void setBuildScheduler(BuildScheduler scheduler);
+    typedef long (*ProcessorCount)();
+    static void setProcessorCount(ProcessorCount count);
+    // The parallel slots for the "Building Threads" text: 0 or "Auto" means
+    // one per online processor, never more than the builder places.
+    static int parallelSlotCount(const QString& setting, long onlineProcessors);
+    // Runs a build of the element; true when it was up to date or completed.
+    bool runBuild(ProjectElement* element, bool batch, bool rebuild, bool force, bool withDependencies,
+                  bool compileAndLink, bool memorySummary, bool quiet);
+    // Cleans the element with a builder of its own.
+    void runClean(ProjectElement* element, bool batch, bool withDependencies);
+    // The commands of a build of the element written into a new editor.
+    virtual void exportBuildCommands(ProjectElement* element, bool batch);
+    // A makefile of the element's build written beside its project.
+    virtual void exportMakefile(ProjectElement* element);
+    // The file choosers of the open commands: the window's file dialog (or,
+    // for solutions, the toolkit's) unless a test sets another; null goes
+    // back to them. An empty list when nothing was chosen.
+    typedef QStringList (*FileChooser)(QWidget* parent, const QString& caption, const QString& directory,
+                                       const QString& filter, bool solution);
+    static void setFileChooser(FileChooser chooser);
+    // The directory proposed to the file dialogs.
+    QString startDirectory();
+    // The next build keeps the build log once.
+    void keepBuildLogOnce() { m_keepBuildLogOnce = true; }
+    int lastBuildResult() const { return m_lastBuildResult; }
+    // The output file of an executable project for the configuration, else empty.
+    Path projectOutputFile(ProjectElement* element, const QString& configuration);
+    // Appends the memory-usage summary of the element's output to the build log.
+    void addMemoryUsageSummary(ProjectElement* element);
     // The code editor of the effective path opened for the debugged project.
     CodeDocument* findDebugSourceEditor(const Path& path) const;
     CodeDocument* findCodeEditByPathSuffix(const QString& suffix) const;
@@ -919,6 +987,11 @@ private:
     QStringList m_sessionSettings;
     QStringList m_debugSearchPath;
     QStringList m_debugSearchFileMap;
+    QString m_solutionPath;
+    ObjectFileInterface* m_cachedObjectFile = nullptr;
+    bool m_keepBuildLogOnce = false;
+    int m_lastBuildResult = 0;
+    QPointer<BuildLog> m_buildLog;
 
     std::unique_ptr<PropertyClass> m_missingSourceClass;
     std::unique_ptr<SimplePropertyValue> m_missingSourceAnswer;

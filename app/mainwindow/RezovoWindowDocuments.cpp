@@ -449,7 +449,12 @@ void RezovoWindow::openSolution(const QString& path)
     if (openingSolution)
         return;
     OpeningSolution guard;
-    services().projectExplorer()->loadSolution(Path(path), nullptr);
+    loadSolution(path);
+}
+
+bool RezovoWindow::isLoadingSolution()
+{
+    return openingSolution;
 }
 
 void RezovoWindow::handleMessage(const QString& message)

@@ -1,72 +1,17 @@
-// Solution, build and project commands of the main window: solution loading
-// and closing, the build commands, the active project and configuration,
+// Project commands of the main window: the active project and configuration,
 // menus built on demand, options and restart, and the source-control
-// commands. Until they are filled in, each does nothing and answers null or
-// false; a window without a solution may always close.
+// commands.
 
 #include "RezovoWindow.h"
 
-void RezovoWindow::closeSolution() {}
-
-bool RezovoWindow::saveSession()
-{
-    return false;
-}
-
-bool RezovoWindow::saveAll()
-{
-    return true;
-}
-
-void RezovoWindow::openQuickClicked() {}
-void RezovoWindow::openFromSolutionClicked() {}
-void RezovoWindow::openInFileExplorer() {}
-void RezovoWindow::openInFileEditor() {}
-void RezovoWindow::fileOpenFileClicked() {}
-void RezovoWindow::fileOpenSolutionClicked() {}
-void RezovoWindow::fileCloseClicked() {}
-void RezovoWindow::fileSaveAllClicked() {}
-void RezovoWindow::findSymbolClicked() {}
-void RezovoWindow::fileSaveAllAndExit() {}
-void RezovoWindow::helpHelpClicked() {}
-
-bool RezovoWindow::build(int a)
-{
-    return build(a, true, false);
-}
-
-bool RezovoWindow::build(int a, bool showSummary, bool alreadyChecked)
-{
-    (void)a;
-    (void)showSummary;
-    (void)alreadyChecked;
-    return false;
-}
+#include "app/services/Services.h"
 
 void RezovoWindow::runSourceControlOperation(int i)
 {
-    (void)i;
+    ProjectExplorerService* explorer = services().projectExplorer();
+    if (explorer->currentItemKind() >= 0)
+        explorer->runSourceControlCommand(i);
 }
-
-void RezovoWindow::buildAndDebug() {}
-void RezovoWindow::buildAndRun() {}
-void RezovoWindow::reloadProject() {}
-void RezovoWindow::openLastProject() {}
-void RezovoWindow::projectHistoryChanged() {}
-
-void RezovoWindow::checkPackageDependencies()
-{
-    m_packageDependenciesChecked = true;
-}
-
-void RezovoWindow::invalidatePackageDependencies()
-{
-    m_packageDependenciesChecked = false;
-}
-
-void RezovoWindow::clearAndShowBuildLog() {}
-void RezovoWindow::showTranscript() {}
-void RezovoWindow::enableBackgroundBuild() {}
 
 void RezovoWindow::activeProjectChanged(ProjectElement* e)
 {
@@ -137,12 +82,6 @@ void RezovoWindow::activatedXtra(int id)
 void RezovoWindow::runXtra() {}
 void RezovoWindow::VCSMenuAboutToShow() {}
 
-bool RezovoWindow::unloadSolution(const QString& caption)
-{
-    (void)caption;
-    return true;
-}
-
 bool RezovoWindow::addNewFileDialog(ProjectElement* target)
 {
     (void)target;
@@ -162,11 +101,6 @@ bool RezovoWindow::newProjectDialog(ProjectElement* target, int mode)
     return false;
 }
 
-QString RezovoWindow::activeProjectOutputFile()
-{
-    return QString();
-}
-
 void RezovoWindow::addExistingFileToSelection() {}
 void RezovoWindow::addNewFileToSelection() {}
 void RezovoWindow::addExistingFileToActiveProject() {}
@@ -179,4 +113,3 @@ void RezovoWindow::editProjectConfigurations() {}
 void RezovoWindow::editProjectDependencies() {}
 void RezovoWindow::editBatchBuildConfigurations() {}
 void RezovoWindow::viewProjectMacrosClicked() {}
-void RezovoWindow::buildActiveProject() {}

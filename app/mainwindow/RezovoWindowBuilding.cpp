@@ -4,7 +4,9 @@
 
 #include "RezovoWindow.h"
 
+#include "ExportBuilder.h"
 #include "WindowSettings.h"
+#include "app/services/BusyCursor.h"
 #include "app/services/CodeDocument.h"
 #include "app/services/HistoryManager.h"
 #include "app/services/Services.h"
@@ -19,6 +21,7 @@
 #include "gui/output/OutputWindow.h"
 #include "gui/output/RezovoBuilder.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "project/builder/Idler.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
@@ -475,13 +478,57 @@ QString RezovoWindow::activeProjectOutputFile()
 
 void RezovoWindow::exportBuildCommands(ProjectElement* element, bool batch)
 {
-    (void)element;
-    (void)batch;
+    if (!element || !g_projectSystem)
+        return;
+    BusyCursor busy;
+    setState(Building);
+    ExportBuilder exporter(createDiagnosticParser(), false);
+    Idler idler;
+    Builder* builders[1] = {&exporter};
+    const int flags = 0xA | settingFlag("Environment/Build/Disable Unity Build", 0x400, true);
+    (buildScheduler ? buildScheduler : buildSolutionItem)(g_projectSystem, element, buildConfiguration(), 1,
+                                                           builders, &idler, flags, true, batch);
+    if (CodeDocument* editor = newTextEditor(QStringLiteral("File%1.txt")))
+        editor->setLines(exporter.lines());
+    setState(Idle);
 }
 
 void RezovoWindow::exportMakefile(ProjectElement* element)
 {
-    (void)element;
+    if (!element || !g_projectSystem)
+        return;
+    BusyCursor busy;
+    setState(Building);
+    ExportBuilder exporter(createDiagnosticParser(), true);
+    Idler idler;
+    Builder* builders[1] = {&exporter};
+    const int flags = 0xA | settingFlag("Environment/Build/Disable Unity Build", 0x400, true);
+    const QString configuration = buildConfiguration();
+    QStringList header{QStringLiteral("all: \\")};
+    const QList<ProjectElement*> projects =
+        element->isProject() || element->isSolution() ? g_projectSystem->buildOrder(element, configuration)
+                                                      : QList<ProjectElement*>();
+    for (ProjectElement* project : projects) {
+        (buildScheduler ? buildScheduler : buildSolutionItem)(g_projectSystem, project, configuration, 1, builders,
+                                                               &idler, flags, false, false);
+        header.append(QStringLiteral("  ") +
+                      ExportBuilder::makeRuleWord(g_projectSystem->outputFileName(project, configuration, true)) +
+                      QStringLiteral(" \\"));
+    }
+    const QStringList text = header + QStringList{QString()} + exporter.lines();
+    const Path path(g_projectSystem->commonFilePath(element) + QLatin1Char('/') + element->name() +
+                    QStringLiteral(".mak"));
+    CodeDocument* editor = findCodeEdit(path, CodeDocument::SourceEditor);
+    if (!editor) {
+        editor = newTextEditor(QStringLiteral("File%1.txt"));
+        if (editor)
+            editor->setPath(path, false);
+    }
+    if (editor) {
+        editor->setLines(text);
+        editor->save();
+    }
+    setState(Idle);
 }
 
 void RezovoWindow::addMemoryUsageSummary(ProjectElement* element)

@@ -1,8 +1,7 @@
 // Loading a solution with its session, saving the session and closing, over
 // the real project system behind an explorer double.
 
-#include "DocumentTestSupport.h"
-#include "ExplorerDouble.h"
+#include "SolutionTestSupport.h"
 #include "app/mainwindow/SessionFile.h"
 #include "app/services/HistoryManager.h"
 #include "base/BuildIdentity.h"
@@ -18,76 +17,6 @@
 
 namespace doctest {
 namespace {
-
-struct Box {
-    QString heading;
-    QString text;
-};
-
-class SolutionTest : public DocumentWindowTest {
-protected:
-    void SetUp() override
-    {
-        DocumentWindowTest::SetUp();
-        services().setProjectExplorer(&solutions);
-        setMessageBoxTestHook([this](const QString& heading, const QString& text) {
-            boxes.append({heading, text});
-            if (onBox)
-                onBox();
-            return answers.isEmpty() ? 1 : answers.takeFirst();
-        });
-    }
-    void TearDown() override
-    {
-        setMessageBoxTestHook(nullptr);
-        window->setDisplayEnabled(true);
-        if (window->state() != RezovoWindow::Idle && window->state() != RezovoWindow::Building)
-            window->setState(RezovoWindow::Idle);
-        if (window->state() == RezovoWindow::Building)
-            window->setState(RezovoWindow::Idle);
-        solutions.closeSolution();
-        DocumentWindowTest::TearDown();
-    }
-
-    // A solution file of two projects, each with one source file.
-    QString writeSolution(const QString& name)
-    {
-        writeFile(QStringLiteral("one.c"), "int one;\nint two;\nint three;\n");
-        writeFile(QStringLiteral("two.c"), "int a;\nint b;\n");
-        return writeFile(name, "<!DOCTYPE Quandrel_Project_File>\n"
-                               "<solution Name=\"Demo &amp; Co\" version=\"2\">\n"
-                               "  <configuration Name=\"Common\"/>\n"
-                               "  <configuration Name=\"Debug\"/>\n"
-                               "  <configuration Name=\"Release\"/>\n"
-                               "  <project Name=\"First\"><file file_name=\"one.c\"/></project>\n"
-                               "  <project Name=\"Second\"><file file_name=\"two.c\"/></project>\n"
-                               "</solution>\n");
-    }
-    QString sessionText(const QString& path)
-    {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(file.readAll());
-    }
-    QList<Edit*> editors() const
-    {
-        QList<Edit*> list;
-        window->collectEditors(list);
-        return list;
-    }
-    QStringList headings() const
-    {
-        QStringList list;
-        for (const Box& box : boxes)
-            list.append(box.heading);
-        return list;
-    }
-
-    ExplorerDouble solutions;
-    QList<Box> boxes;
-    QList<int> answers;
-    std::function<void()> onBox;
-};
 
 TEST(SessionFileName, FollowsTheSolutionFileName)
 {

@@ -7,11 +7,23 @@
 #include "qtx/Directories.h"
 #include "qtx/Path.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 QString normalisedPath(const QString& path)
 {
     return Path(path).toString();
+}
+
+// The build engine makes output folders itself; a makefile run on a fresh
+// tree has to make them in the recipe.
+QString outputFolderRecipe(const QString& output)
+{
+    QString folder = QFileInfo(output).absolutePath();
+    folder.replace(QLatin1Char('$'), QStringLiteral("$$"));
+    return QStringLiteral("\t@mkdir -p \"") + folder + QLatin1Char('"');
 }
 
 } // namespace
@@ -39,8 +51,7 @@ QString ExportBuilder::makeRuleWord(const QString& text)
     return word;
 }
 
-void ExportBuilder::beginGroup(ProjectElement* element, const QString& title, const QString& configuration,
-                               int flags)
+void ExportBuilder::beginGroup(ProjectElement* element, const QString& title, const QString& configuration, int flags)
 {
     (void)title;
     (void)flags;
@@ -53,21 +64,26 @@ void ExportBuilder::beginGroup(ProjectElement* element, const QString& title, co
     }
     ProjectSystem* system = g_projectSystem;
     const QString output = system->outputFileName(element, configuration, true);
-    const QString rule = makeRuleWord(output) + QLatin1Char(':') +
-                         makeRuleWord(system->expandedFileName(element, configuration));
+    const QString rule =
+        makeRuleWord(output) + QLatin1Char(':') + makeRuleWord(system->expandedFileName(element, configuration));
     if (element->isFile()) {
         m_lines.append(QStringLiteral("-include ") +
                        makeRuleWord(system->dependencyFileName(element, configuration, output, true)));
         m_lines.append(rule);
+        m_lines.append(outputFolderRecipe(output));
         return;
     }
     QStringList inputs;
     const bool noUnity = windowBoolSetting(QStringLiteral("Environment/Build/Disable Unity Build"), false);
     system->collectLinkInputs(element, configuration, 0, noUnity, 1, inputs);
     m_lines.append(inputs.isEmpty() ? rule : rule + QStringLiteral(" \\"));
+    // Inputs named relative to the project's folder get the absolute names
+    // that the rules of their files carry, so that make joins the two.
+    const QDir projectDirectory(element->directory());
     for (int i = 0; i < inputs.size(); ++i)
-        m_lines.append(QStringLiteral("  ") + makeRuleWord(inputs[i]) +
+        m_lines.append(QStringLiteral("  ") + makeRuleWord(projectDirectory.absoluteFilePath(inputs[i])) +
                        (i + 1 < inputs.size() ? QStringLiteral(" \\") : QString()));
+    m_lines.append(outputFolderRecipe(output));
 }
 
 void ExportBuilder::endGroup(ProjectElement* element, const QString& configuration)
@@ -90,7 +106,14 @@ void ExportBuilder::runCommand(const QString& directory, const QStringList& argu
         if (program == QLatin1String(builtin))
             program = rezovoDir() + QStringLiteral("/bin/") + program;
     }
-    QString line = m_makefileForm ? QStringLiteral("\t") : QString();
+    // Each recipe line runs in a shell of its own, started where make runs:
+    // it changes to the command's directory itself.
+    QString line;
+    if (m_makefileForm) {
+        QString folder = normalisedPath(directory);
+        folder.replace(QLatin1Char('$'), QStringLiteral("$$"));
+        line = QStringLiteral("\tcd \"") + folder + QStringLiteral("\" && ");
+    }
     if (!m_makefileForm)
         program = normalisedPath(program);
     // A "#" would start a shell comment where a word begins; quoted it is plain.

@@ -486,8 +486,8 @@ void RezovoWindow::exportBuildCommands(ProjectElement* element, bool batch)
     Idler idler;
     Builder* builders[1] = {&exporter};
     const int flags = 0xA | settingFlag("Environment/Build/Disable Unity Build", 0x400, true);
-    (buildScheduler ? buildScheduler : buildSolutionItem)(g_projectSystem, element, buildConfiguration(), 1,
-                                                           builders, &idler, flags, true, batch);
+    (buildScheduler ? buildScheduler : buildSolutionItem)(g_projectSystem, element, buildConfiguration(), 1, builders,
+                                                          &idler, flags, true, batch);
     if (CodeDocument* editor = newTextEditor(QStringLiteral("File%1.txt")))
         editor->setLines(exporter.lines());
     setState(Idle);
@@ -505,12 +505,12 @@ void RezovoWindow::exportMakefile(ProjectElement* element)
     const int flags = 0xA | settingFlag("Environment/Build/Disable Unity Build", 0x400, true);
     const QString configuration = buildConfiguration();
     QStringList header{QStringLiteral("all: \\")};
-    const QList<ProjectElement*> projects =
-        element->isProject() || element->isSolution() ? g_projectSystem->buildOrder(element, configuration)
-                                                      : QList<ProjectElement*>();
+    const QList<ProjectElement*> projects = element->isProject() || element->isSolution()
+                                                ? g_projectSystem->buildOrder(element, configuration)
+                                                : QList<ProjectElement*>();
     for (ProjectElement* project : projects) {
         (buildScheduler ? buildScheduler : buildSolutionItem)(g_projectSystem, project, configuration, 1, builders,
-                                                               &idler, flags, false, false);
+                                                              &idler, flags, false, false);
         header.append(QStringLiteral("  ") +
                       ExportBuilder::makeRuleWord(g_projectSystem->outputFileName(project, configuration, true)) +
                       QStringLiteral(" \\"));

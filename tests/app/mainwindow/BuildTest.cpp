@@ -33,7 +33,8 @@ std::function<void(Builder**)> duringBuild;
 int recordingScheduler(ProjectSystem*, ProjectElement* element, const QString&, int slotCount, Builder** builders,
                        Idler*, int flags, bool dependencies, bool batch)
 {
-    calls.append({element, flags, dependencies, batch, slotCount, dynamic_cast<ExportBuilder*>(builders[0]) != nullptr});
+    calls.append(
+        {element, flags, dependencies, batch, slotCount, dynamic_cast<ExportBuilder*>(builders[0]) != nullptr});
     if (duringBuild)
         duringBuild(builders);
     return schedulerResult;
@@ -90,21 +91,21 @@ TEST_F(BuildTest, EveryKindActsOnItsElementWithItsOperationAndResult)
         bool batch;
         bool trueWhenFailed;
     } kinds[30] = {
-        {'S', Run, 0x0, false, false, false},     {'S', Run, 0x3, false, false, false},
-        {'S', Clean, 0x7, false, false, true},    {'S', Run, 0x0, true, true, false},
-        {'S', Run, 0x3, true, true, false},       {'S', Clean, 0x7, false, true, true},
-        {'S', Export, 0xA, true, true, true},     {'A', Run, 0x0, true, false, false},
-        {'A', Run, 0x3, true, false, false},      {'A', Clean, 0x7, true, false, true},
-        {'A', Run, 0x0, true, true, false},       {'A', Run, 0x3, true, true, true},
-        {'A', Clean, 0x7, true, true, true},      {'A', Export, 0xA, true, true, true},
-        {'A', Run, 0x0, true, false, false},      {'L', Run, 0x2, false, false, false},
-        {'L', Run, 0x12, false, false, false},    {'L', Run, 0x0, true, false, false},
-        {'L', Run, 0x3, true, false, false},      {'L', Clean, 0x7, true, false, true},
-        {'L', Export, 0xA, true, false, true},    {'L', Run, 0x0, true, true, false},
-        {'L', Run, 0x3, true, true, false},       {'L', Clean, 0x7, true, true, true},
-        {'L', Export, 0xA, true, true, true},     {'L', Run, 0x0, false, false, false},
-        {'L', Run, 0x3, false, false, false},     {'L', Clean, 0x7, false, false, true},
-        {'L', Export, 0xA, true, false, true},    {'L', Makefile, 0xA, false, false, true},
+        {'S', Run, 0x0, false, false, false},  {'S', Run, 0x3, false, false, false},
+        {'S', Clean, 0x7, false, false, true}, {'S', Run, 0x0, true, true, false},
+        {'S', Run, 0x3, true, true, false},    {'S', Clean, 0x7, false, true, true},
+        {'S', Export, 0xA, true, true, true},  {'A', Run, 0x0, true, false, false},
+        {'A', Run, 0x3, true, false, false},   {'A', Clean, 0x7, true, false, true},
+        {'A', Run, 0x0, true, true, false},    {'A', Run, 0x3, true, true, true},
+        {'A', Clean, 0x7, true, true, true},   {'A', Export, 0xA, true, true, true},
+        {'A', Run, 0x0, true, false, false},   {'L', Run, 0x2, false, false, false},
+        {'L', Run, 0x12, false, false, false}, {'L', Run, 0x0, true, false, false},
+        {'L', Run, 0x3, true, false, false},   {'L', Clean, 0x7, true, false, true},
+        {'L', Export, 0xA, true, false, true}, {'L', Run, 0x0, true, true, false},
+        {'L', Run, 0x3, true, true, false},    {'L', Clean, 0x7, true, true, true},
+        {'L', Export, 0xA, true, true, true},  {'L', Run, 0x0, false, false, false},
+        {'L', Run, 0x3, false, false, false},  {'L', Clean, 0x7, false, false, true},
+        {'L', Export, 0xA, true, false, true}, {'L', Makefile, 0xA, false, false, true},
     };
     for (int kind = 0; kind < 30; ++kind) {
         SCOPED_TRACE(kind);

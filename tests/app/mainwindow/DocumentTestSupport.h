@@ -56,7 +56,16 @@ public:
     bool save() override
     {
         ++saves;
+        if (writeOnSave && saveResult) {
+            QFile out(filePath);
+            return out.open(QIODevice::WriteOnly) && out.write(toPlainText().toUtf8() + '\n') >= 0;
+        }
         return saveResult;
+    }
+    void setLines(const QStringList& lines) override
+    {
+        setPlainText(lines.join(QLatin1Char('\n')));
+        modified = true;
     }
     int querySave() override { return refuseClose ? -1 : 1; }
     bool close(bool) override
@@ -163,6 +172,8 @@ public:
     bool closing = false;
     bool refuseClose = false;
     bool saveResult = true;
+    // Saving writes the text to the file.
+    bool writeOnSave = false;
     bool findHighlight = false;
     int kind = SourceEditor;
     int saves = 0;
@@ -206,10 +217,12 @@ public:
     Edit* createDocument(QWidget* parent, const QString&) override
     {
         auto* document = new TextDocument(parent);
+        document->writeOnSave = writeOnSave;
         created.append(document);
         return document;
     }
     QList<QPointer<TextDocument>> created;
+    bool writeOnSave = false;
 };
 
 class BinaryFactory : public DocumentFactory {

@@ -439,6 +439,9 @@ void RezovoWindow::createToolBarWidgets()
     m_buildConfigurationBox->setToolTip(QStringLiteral("Selects the configuration used to build projects."));
     m_buildConfigurationBox->hide();
     registerNamedObject(m_buildConfigurationBox, QStringLiteral("BuildConfigurationComboBox"));
+    connect(m_buildConfigurationBox, QOverload<int>::of(&QComboBox::activated), this,
+            QOverload<int>::of(&RezovoWindow::setBuildConfiguration));
+    connect(m_activeProjectBox, &QComboBox::textActivated, this, &RezovoWindow::setActiveProject);
 
     m_perspectiveBox = new RezovoComboBoxQt4(this, "active-perspective-combo::gradient");
     m_perspectiveBox->setDuplicatesEnabled(false);

@@ -52,6 +52,7 @@ class LocateInterface;
 class NewFileDialog;
 class NewProjectDialog;
 class BuildLog;
+class QToolBar;
 class Builder;
 class Idler;
 class ProjectSystem;
@@ -313,6 +314,8 @@ public:
     void releaseCachedObjectFile();
     // The symbol, call-graph and memory-usage windows read the output again.
     void invalidateObjectFileViews();
+    // The tool bars the tool-bar menu lists: those with a title.
+    QList<QToolBar*> listedToolBars() const;
     // The log the builds and solution loads write to.
     BuildLogInterface* mainBuildLog() override;
 

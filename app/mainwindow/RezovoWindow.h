@@ -454,6 +454,16 @@ public:
     void setFileDialogDefaultFilter(const QString& patterns);
     QStringList sessionSettings() const { return m_sessionSettings; }
     void setSessionSettings(const QStringList& settings);
+    // One "key=value" session setting; the key matches only with its "=".
+    QString sessionSetting(const QString& key, const QString& fallback) const;
+    void setSessionSetting(const QString& key, const QString& value);
+    void removeSessionSetting(const QString& key);
+    // Asks for a restart and leaves the event loop.
+    void restart();
+    // Removes the product's user directory without following a symbolic
+    // link out of it; refuses "/", the home folder and a folder without the
+    // product's settings file. False when refused or not all was removed.
+    static bool removeUserDirectory(const QString& directory);
 
     // Web browser history.
     QString browserLocation() const { return m_browserLocation; }

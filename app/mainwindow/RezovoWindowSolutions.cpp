@@ -4,22 +4,35 @@
 
 #include "RezovoWindow.h"
 
+#include "RezovoApplication.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
+#include "base/BuildIdentity.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/commands/RezovoPopupMenu.h"
+#include "gui/core/EnvironmentSettings.h"
 #include "gui/docking/WindowGroup.h"
+#include "gui/options/EnvironmentOptionsDialog.h"
 #include "gui/output/OutputWindow.h"
 #include "gui/widgets/ListBoxTitle.h"
 #include "gui/widgets/RezovoComboBox.h"
+#include "gui/widgets/RezovoMessageBox.h"
 #include "images/Pixmaps.h"
+#include "project/environment/UserDirectory.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
 #include "project/options/ConfigurationSets.h"
 #include "project/options/OptionLookup.h"
+#include "qtx/Directories.h"
+#include "qtx/FileHelpers.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QToolBar>
+
+#include <memory>
 
 void RezovoWindow::runSourceControlOperation(int i)
 {
@@ -269,14 +282,186 @@ void RezovoWindow::findBuildConfiguration()
 
 void RezovoWindow::viewEnvironmentOptionsDialog(const QString& page)
 {
-    (void)page;
+    std::unique_ptr<EnvironmentOptionsDialog> dialog(createEnvironmentOptionsDialog());
+    if (!dialog)
+        return;
+    dialog->setWindowIcon(QIcon());
+    dialog->selectPage(page);
+    dialog->exec();
 }
 
-void RezovoWindow::viewEditorProperties() {}
-void RezovoWindow::toolOptionsClicked() {}
-void RezovoWindow::restoreDefaultEnvironmentSettingsClicked() {}
-void RezovoWindow::restoreDefaultWindowSettingsClicked() {}
-void RezovoWindow::removeAllUserDataClicked() {}
+void RezovoWindow::viewEditorProperties()
+{
+    viewEnvironmentOptionsDialog(QStringLiteral("Text Editor"));
+}
+
+void RezovoWindow::toolOptionsClicked()
+{
+    m_restartRequired = false;
+    changedEnvironmentSettings();
+    viewEnvironmentOptionsDialog(QString());
+    applyPackageDirectoryChange();
+    if (!m_restartRequired)
+        return;
+    const QString product = QString::fromUtf8(ideBranding());
+    const int answer = showRezovoMessageBox(
+        2, this, QString(), QStringLiteral("Restart Required"),
+        QStringLiteral("<p>") + product +
+            QStringLiteral(" needs to be restarted in order for the setting changes to take effect.</p><p>Do you "
+                           "want to restart now?</p>"),
+        3, 0x304);
+    if (answer != 3 || !unloadSolution(QStringLiteral("Restarting")))
+        return;
+    if (EnvironmentSettings* settings = environmentSettings())
+        settings->saveSettings();
+    restart();
+}
+
+void RezovoWindow::restart()
+{
+    RezovoApplication::requestRestart();
+    QCoreApplication::quit();
+}
+
+namespace {
+
+bool confirmReset(RezovoWindow* window, const QString& title, const QString& text)
+{
+    return showRezovoMessageBox(2, window, QString(), title, text, 3, 0x304) == 3 && window->unloadSolution(title);
+}
+
+} // namespace
+
+void RezovoWindow::restoreDefaultEnvironmentSettingsClicked()
+{
+    const QString title = QStringLiteral("Restoring Default Environment Options");
+    if (!confirmReset(this, title,
+                      QStringLiteral("<p>All environment options will be reset to their default value.</p><p>This "
+                                     "operation cannot be undone, are you certain you want to continue?</p>")))
+        return;
+    if (EnvironmentSettings* settings = environmentSettings())
+        settings->resetAll();
+    const QString product = QString::fromUtf8(ideBranding());
+    showRezovoMessageBox(2, this, QString(), QStringLiteral("Restarting ") + product,
+                         product + QStringLiteral(" will now restart"), 1);
+    restart();
+}
+
+void RezovoWindow::restoreDefaultWindowSettingsClicked()
+{
+    const QString title = QStringLiteral("Restoring Default Window Settings");
+    if (!confirmReset(this, title,
+                      QStringLiteral("<p>All window settings will be reset to their default value.</p><p>This "
+                                     "operation cannot be undone, are you certain you want to continue?</p>")))
+        return;
+    if (EnvironmentSettings* settings = environmentSettings()) {
+        for (const char* pattern : {"Environment/Main Window/*", "Environment/HUD *", "Environment/*/Perspectives/*"})
+            settings->removeMatchingSettings(QString::fromLatin1(pattern));
+        settings->saveSettings();
+    }
+    const QString product = QString::fromUtf8(ideBranding());
+    showRezovoMessageBox(2, this, QString(), QStringLiteral("Restarting ") + product,
+                         product + QStringLiteral(" will now restart"), 1);
+    restart();
+}
+
+void RezovoWindow::removeAllUserDataClicked()
+{
+    const QString product = QString::fromUtf8(ideBranding());
+    const QString title = QStringLiteral("Removing All User Data");
+    if (!confirmReset(this, title,
+                      QStringLiteral("<p>All user data will be removed, this includes:  <ul>    <li>Support package "
+                                     "files.</li>    <li>Environment options.</li>    <li>Downloaded files.</li>  "
+                                     "</ul></p><p>Please note that the data being removed is shared by all ") +
+                          QString::number(ideMajorVersion()) + QStringLiteral(".x releases of ") + product +
+                          QStringLiteral(".</p><p>This operation cannot be undone, are you certain you want to "
+                                         "continue?</p>")))
+        return;
+    // Nothing may write the settings back into the folder being removed.
+    if (EnvironmentSettings* settings = environmentSettings())
+        settings->setSavingEnabled(false);
+    removeUserDirectory(defaultRootUserDir());
+    showRezovoMessageBox(2, this, QString(), QStringLiteral("Shutting down ") + product,
+                         product + QStringLiteral(" will now shut down"), 1);
+    QCoreApplication::quit();
+}
+
+namespace {
+
+// Removes what the folder holds: links and files are unlinked, folders
+// emptied and removed; nothing is followed through a link.
+bool removeTree(const QString& folder)
+{
+    bool removed = true;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString path = entry.absoluteFilePath();
+        if (entry.isSymLink() || !entry.isDir())
+            removed = QFile::remove(path) && removed;
+        else
+            removed = removeTree(path) && QDir().rmdir(path) && removed;
+    }
+    return removed;
+}
+
+} // namespace
+
+bool RezovoWindow::removeUserDirectory(const QString& directory)
+{
+    const QFileInfo info(directory);
+    if (directory.isEmpty() || !info.exists())
+        return false;
+    const QString resolved = info.canonicalFilePath();
+    const QString home = QFileInfo(homeDir()).canonicalFilePath();
+    if (resolved == QStringLiteral("/") || resolved == home ||
+        !QFileInfo(resolved + QStringLiteral("/settings.xml")).isFile())
+        return false;
+    // The user directory given as a link: only the link goes.
+    if (info.isSymLink())
+        return QFile::remove(info.absoluteFilePath());
+    if (!removeTree(info.absoluteFilePath()))
+        return false;
+    removeEmptyDirectories(info.absoluteFilePath());
+    return !QFileInfo::exists(info.absoluteFilePath());
+}
+
+QString RezovoWindow::sessionSetting(const QString& key, const QString& fallback) const
+{
+    const QString prefix = key + QLatin1Char('=');
+    for (const QString& entry : m_sessionSettings) {
+        if (entry.startsWith(prefix))
+            return entry.mid(prefix.size());
+    }
+    return fallback;
+}
+
+void RezovoWindow::setSessionSetting(const QString& key, const QString& value)
+{
+    const QString prefix = key + QLatin1Char('=');
+    for (QString& entry : m_sessionSettings) {
+        if (!entry.startsWith(prefix))
+            continue;
+        if (entry.mid(prefix.size()) == value)
+            return;
+        entry = prefix + value;
+        emit sessionSettingChanged(key, value);
+        return;
+    }
+    m_sessionSettings.append(prefix + value);
+    emit sessionSettingChanged(key, value);
+}
+
+void RezovoWindow::removeSessionSetting(const QString& key)
+{
+    const QString prefix = key + QLatin1Char('=');
+    for (int i = 0; i < m_sessionSettings.size(); ++i) {
+        if (m_sessionSettings[i].startsWith(prefix)) {
+            m_sessionSettings.removeAt(i);
+            return;
+        }
+    }
+}
 
 void RezovoWindow::activatedXtra(int id)
 {

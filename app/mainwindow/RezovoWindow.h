@@ -310,6 +310,9 @@ public:
     // The object file of the active project's output, kept for the symbol
     // and memory windows; released after a build that changed it.
     ObjectFileInterface* cachedObjectFile() const { return m_cachedObjectFile; }
+    // The cached object file, loaded from the active project's output first
+    // when there is none; null without an output.
+    ObjectFileInterface* activeObjectFile();
     void setCachedObjectFile(ObjectFileInterface* objectFile);
     void releaseCachedObjectFile();
     // The symbol, call-graph and memory-usage windows read the output again.

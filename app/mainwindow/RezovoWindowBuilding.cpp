@@ -5,6 +5,7 @@
 #include "RezovoWindow.h"
 
 #include "ExportBuilder.h"
+#include "MemoryUsage.h"
 #include "WindowSettings.h"
 #include "app/services/BusyCursor.h"
 #include "app/services/CodeDocument.h"
@@ -21,6 +22,8 @@
 #include "gui/output/OutputWindow.h"
 #include "gui/output/RezovoBuilder.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "objfile/ObjectFileInterface.h"
+#include "objfile/SymbolInformation.h"
 #include "project/builder/Idler.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/model/ProjectElement.h"
@@ -28,6 +31,7 @@
 #include "target/RezovoCancelException.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSet>
 
 #include <unistd.h>
@@ -533,5 +537,34 @@ void RezovoWindow::exportMakefile(ProjectElement* element)
 
 void RezovoWindow::addMemoryUsageSummary(ProjectElement* element)
 {
-    (void)element;
+    const QString output = projectOutputFile(element, buildConfiguration()).toString();
+    BuildLog* log = mainBuildLogWidget();
+    if (output.isEmpty() || !log)
+        return;
+    ObjectFileInterface* objectFile = loadObjectFile(output, true);
+    if (!objectFile)
+        return;
+    std::vector<std::unique_ptr<SegmentInformation>> segments;
+    std::vector<std::unique_ptr<SectionInformation>> sections;
+    collectSegments(objectFile, element, buildConfiguration(), segments);
+    objectFile->sections(sections);
+    if (!segments.empty() && !sections.empty()) {
+        const QList<SegmentUsage> usages = placeSections(segments, sections);
+        if (!usages.isEmpty()) {
+            auto* row = new MemorySummaryListViewItem(log->listView(), log->listView()->lastItem(), usages);
+            row->setVisible(true);
+            log->listView()->setSelected(row, true);
+        }
+    }
+    releaseObjectFile(objectFile);
+}
+
+ObjectFileInterface* RezovoWindow::activeObjectFile()
+{
+    if (!m_cachedObjectFile) {
+        const QString output = activeProjectOutputFile();
+        if (!output.isEmpty() && QFileInfo(output).isFile())
+            m_cachedObjectFile = loadObjectFile(output, true);
+    }
+    return m_cachedObjectFile;
 }

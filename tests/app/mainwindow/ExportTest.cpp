@@ -4,7 +4,10 @@
 #include "ProcessRun.h"
 #include "SolutionTestSupport.h"
 #include "app/mainwindow/ExportBuilder.h"
+#include "app/mainwindow/MemoryUsage.h"
 #include "gui/widgets/RezovoComboBox.h"
+#include "objfile/ElfFile.h"
+#include "objfile/ObjectFileInterface.h"
 #include "project/model/ProjectSystem.h"
 
 #include <QDirIterator>
@@ -45,6 +48,47 @@ TEST(ExportBuilder, MakefileRecipesAreTabbedWithDollarsDoubledAfterTheFirstWord)
     EXPECT_TRUE(makefile.lines()[2].endsWith(QStringLiteral("/bin/rm -f")));
     EXPECT_EQ(ExportBuilder::makeRuleWord(QStringLiteral("/a b/c#d$e.o")), QStringLiteral("/a\\ b/c\\#d$$e.o"));
 }
+
+// The ELF reader's loadable sections, and its program segments as the
+// memory segments, standing in for the edition's object file.
+class ElfObjectFile : public ObjectFileInterface {
+public:
+    explicit ElfObjectFile(const QString& path) : elf(false), file(path) { elf.load(Path(path)); }
+    unsigned codeSize() override { return 0; }
+    unsigned dataSize() override { return 0; }
+    unsigned constSize() override { return 0; }
+    void rewindSymbols() override {}
+    std::unique_ptr<SymbolInformation> nextSymbol() override { return nullptr; }
+    std::unique_ptr<SymbolInformation> findSymbol(const QString&) override { return nullptr; }
+    bool segments(std::vector<std::unique_ptr<SegmentInformation>>& list) override
+    {
+        int index = 0;
+        for (const ElfProgram& program : elf.programs()) {
+            if (program.header->p_type == 1 && program.header->p_memsz != 0)
+                list.push_back(std::make_unique<SegmentInformation>(QStringLiteral("LOAD%1").arg(index++), QString(),
+                                                                    program.header->p_vaddr, program.header->p_memsz,
+                                                                    0));
+        }
+        return true;
+    }
+    bool sections(std::vector<std::unique_ptr<SectionInformation>>& list) override
+    {
+        for (uint32_t i = 0; i < elf.sectionCount(); ++i) {
+            ElfSection* section = elf.section(i);
+            if (section && (section->header->sh_flags & 2) && section->header->sh_size != 0)
+                list.push_back(std::make_unique<SectionInformation>(
+                    section->name(), QString(), section->header->sh_addr, section->header->sh_size, true));
+        }
+        return true;
+    }
+    Path path() override { return Path(file); }
+    void rewindCallGraph() override {}
+    std::unique_ptr<SymbolInformation> nextCallGraphRoot() override { return nullptr; }
+    bool callees(uint32_t, std::vector<CallSite>&) override { return false; }
+
+    ElfFile elf;
+    QString file;
+};
 
 // The GPIO example of the corpus imported into a copy, opened in the window.
 class ExportTest : public SolutionTest {
@@ -150,6 +194,56 @@ TEST_F(ExportTest, TheMakefileRunsTheExportedCommandsAndBuildsTheSameElf)
     QFile remade(elf);
     ASSERT_TRUE(remade.open(QIODevice::ReadOnly)) << output.toStdString();
     EXPECT_TRUE(remade.readAll() == windowElf);
+}
+
+TEST_F(ExportTest, TheMemoryUsageRowsAgreeWithBinutils)
+{
+    window->openSolution(projectDir + QStringLiteral("/project.qvProject"));
+    ASSERT_TRUE(g_projectSystem->hasSolution());
+    window->buildConfigurationBox()->clear();
+    window->buildConfigurationBox()->insertItem(QStringLiteral("Debug External"));
+    window->buildConfigurationBox()->setCurrentItem(0);
+    ASSERT_TRUE(window->build(0));
+    const QString elf = elfPath();
+    ASSERT_FALSE(elf.isEmpty());
+
+    // "name size address" rows of the allocated sections.
+    QString sizes;
+    ASSERT_EQ(run("arm-none-eabi-size", {"-A", elf}, &sizes), 0);
+    QMap<QString, QPair<uint32_t, uint32_t>> expected;
+    for (const QString& line : sizes.split(QLatin1Char('\n'))) {
+        const QStringList words = line.simplified().split(QLatin1Char(' '));
+        if (words.size() == 3 && words[0].startsWith(QLatin1Char('.')) && words[2].toUInt() != 0 &&
+            words[1].toUInt() != 0)
+            expected.insert(words[0], {words[2].toUInt(), words[1].toUInt()});
+    }
+    ASSERT_FALSE(expected.isEmpty()) << sizes.toStdString();
+
+    ElfObjectFile objectFile(elf);
+    window->setCachedObjectFile(&objectFile);
+    auto* usage = qobject_cast<MemoryUsageWindow*>(window->toolWindow(QStringLiteral("MemoryUsage")));
+    ASSERT_NE(usage, nullptr);
+    usage->update();
+    QSet<QString> shown;
+    for (Q3ListViewItem* segment = usage->listView()->firstChild(); segment; segment = segment->nextSibling()) {
+        auto* row = dynamic_cast<MeterListViewItem*>(segment);
+        ASSERT_NE(row, nullptr);
+        const QStringList range = row->addressText().split(QLatin1Char('-'));
+        ASSERT_EQ(range.size(), 2) << row->addressText().toStdString();
+        const uint32_t first = range[0].toUInt(nullptr, 16);
+        const uint32_t last = range[1].toUInt(nullptr, 16);
+        for (Q3ListViewItem* item = segment->firstChild(); item; item = item->nextSibling()) {
+            auto* section = dynamic_cast<MeterListViewItem*>(item);
+            ASSERT_TRUE(expected.contains(section->title())) << section->title().toStdString();
+            const auto [address, size] = expected.value(section->title());
+            EXPECT_EQ(section->addressText(), formatAddressRange(address, size)) << section->title().toStdString();
+            EXPECT_EQ(section->usageText(), formatMemorySize(size, sizeDisplayStyle(), true) + QStringLiteral(" used"));
+            EXPECT_TRUE(first <= address && address <= last) << section->title().toStdString();
+            shown.insert(section->title());
+        }
+    }
+    EXPECT_FALSE(shown.isEmpty());
+    window->setCachedObjectFile(nullptr);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "gui/commands/RezovoAction.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/core/GUIBuilder.h"
 #include "gui/docking/WindowGroup.h"
 #include "gui/options/EnvironmentOptionsDialog.h"
 #include "gui/output/OutputWindow.h"
@@ -463,13 +464,48 @@ void RezovoWindow::removeSessionSetting(const QString& key)
     }
 }
 
+namespace {
+
+// The ids 0 .. count-1 of the extra items inserted at the last opening.
+int extraItemCount = 0;
+// The command of the activated extra item.
+QString selectedExtraCommand;
+
+} // namespace
+
 void RezovoWindow::activatedXtra(int id)
 {
-    (void)id;
+    selectedExtraCommand = services().sourceControl()->extraCommandNames().value(id);
 }
 
-void RezovoWindow::runXtra() {}
-void RezovoWindow::VCSMenuAboutToShow() {}
+void RezovoWindow::runXtra()
+{
+    services().sourceControl()->runExtraCommand(selectedExtraCommand);
+    refreshEditors();
+}
+
+void RezovoWindow::VCSMenuAboutToShow()
+{
+    RezovoPopupMenu* menu = sourceControlFileMenu();
+    if (!menu || !services().projectExplorer()->sourceControlConfigured())
+        return;
+    for (int id = 0; id < extraItemCount; ++id)
+        menu->removeItem(id);
+    extraItemCount = 0;
+    for (const QString& name : services().sourceControl()->extraCommandNames()) {
+        const int id = extraItemCount++;
+        menu->insertItem(name, id);
+        // The item selects its own command before it runs, whatever order
+        // the menu's activated(int) comes in.
+        if (QAction* item = menu->findItem(id)) {
+            connect(item, &QAction::triggered, this, [this, id] {
+                activatedXtra(id);
+                runXtra();
+            });
+        }
+    }
+    selectedExtraCommand.clear();
+}
 
 bool RezovoWindow::addNewFileDialog(ProjectElement* target)
 {

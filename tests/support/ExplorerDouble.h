@@ -51,6 +51,7 @@ public:
     void setActiveProjectByName(const QString& name) override { active = project(name); }
     void setBuildConfiguration(const QString& configuration) override { configurations.append(configuration); }
     void connectSourceControl() override { ++sourceControlConnections; }
+    bool sourceControlConfigured() const override { return sourceControl; }
     void clearBuildStatus(ProjectElement*) override { ++statusClears; }
     void refresh() override { ++refreshes; }
 
@@ -76,6 +77,7 @@ public:
     QStringList loads;
     QStringList configurations;
     bool failSaves = false;
+    bool sourceControl = false;
     int saves = 0;
     int sourceControlConnections = 0;
     int statusClears = 0;

@@ -351,6 +351,10 @@ public:
     static void setFileChooser(FileChooser chooser);
     // The directory proposed to the file dialogs.
     QString startDirectory();
+    // One or more existing files from the window's file dialog, starting in
+    // the directory, else the dialog's last one, else the home folder.
+    QStringList askForExistingFiles(const QString& startDirectory, const QString& fileName, const QString& caption,
+                                    const QString& acceptText);
     // The next build keeps the build log once.
     void keepBuildLogOnce() { m_keepBuildLogOnce = true; }
     int lastBuildResult() const { return m_lastBuildResult; }

@@ -60,11 +60,17 @@ QString RezovoWindow::startDirectory()
     return homeDir();
 }
 
-static QStringList chooseFiles(RezovoWindow* window, const QString& caption, const QString& directory)
+QStringList RezovoWindow::askForExistingFiles(const QString& startDirectory, const QString& fileName,
+                                              const QString& caption, const QString& acceptText)
 {
+    QString directory = startDirectory;
+    if (directory.isEmpty())
+        directory = m_fileDialog->directory();
+    if (directory.isEmpty())
+        directory = homeDir();
     if (fileChooser)
-        return fileChooser(window, caption, directory, QString(), false);
-    return window->fileDialog()->getFileNames(true, false, directory, QString(), caption, QString());
+        return fileChooser(this, caption, directory, QString(), false);
+    return m_fileDialog->getFileNames(true, false, directory, fileName, caption, acceptText);
 }
 
 void RezovoWindow::fileOpenFileClicked()
@@ -73,7 +79,7 @@ void RezovoWindow::fileOpenFileClicked()
         openQuickClicked();
         return;
     }
-    for (const QString& file : chooseFiles(this, QStringLiteral("Open File"), startDirectory()))
+    for (const QString& file : askForExistingFiles(startDirectory(), QString(), QStringLiteral("Open File"), QString()))
         openTextFile(Path(file), Edit::Editable, QString(), QPixmap(), nullptr);
 }
 
@@ -85,7 +91,7 @@ void RezovoWindow::openQuickClicked()
         services().search()->quickOpen(SolutionFilesLocation, anchor);
         return;
     }
-    for (const QString& file : chooseFiles(this, QStringLiteral("Open File"), startDirectory()))
+    for (const QString& file : askForExistingFiles(startDirectory(), QString(), QStringLiteral("Open File"), QString()))
         openFile(Path(file));
 }
 

@@ -509,30 +509,75 @@ void RezovoWindow::VCSMenuAboutToShow()
 
 bool RezovoWindow::addNewFileDialog(ProjectElement* target)
 {
-    (void)target;
-    return false;
+    prepareNewFileDialog(nullptr);
+    return services().dialogs()->newFile(this, target);
 }
 
 bool RezovoWindow::addExistingFileDialog(ProjectElement* target)
 {
-    (void)target;
-    return false;
+    if (!target || !g_projectSystem)
+        return false;
+    QString directory;
+    if (ProjectElement* project = ProjectSystem::enclosingProject(target))
+        directory = project->directory();
+    else if (target->isSolution())
+        directory = QFileInfo(g_projectSystem->elementFilePath(target, buildConfiguration())).absolutePath();
+    const QStringList files =
+        askForExistingFiles(directory, QString(), QStringLiteral("Add Existing Items"), QStringLiteral("Add"));
+    ProjectExplorerService* explorer = services().projectExplorer();
+    for (const QString& file : files)
+        explorer->addFileToProject(target, file, true);
+    if (!files.isEmpty())
+        explorer->refresh();
+    return !files.isEmpty();
 }
 
 bool RezovoWindow::newProjectDialog(ProjectElement* target, int mode)
 {
-    (void)target;
-    (void)mode;
-    return false;
+    prepareNewProjectDialog(nullptr);
+    const bool made = services().dialogs()->newProject(this, target, target ? mode + 1 : 0);
+    reapplyState();
+    if (solutionLoaded())
+        setPerspective(QStringLiteral("Standard"));
+    return made;
 }
 
-void RezovoWindow::addExistingFileToSelection() {}
-void RezovoWindow::addNewFileToSelection() {}
-void RezovoWindow::addExistingFileToActiveProject() {}
-void RezovoWindow::addNewFileToActiveProject() {}
-void RezovoWindow::addNewProjectToSolution() {}
-void RezovoWindow::newProject() {}
-void RezovoWindow::newFile() {}
+void RezovoWindow::addExistingFileToSelection()
+{
+    addExistingFileDialog(services().projectExplorer()->currentElement());
+}
+
+void RezovoWindow::addNewFileToSelection()
+{
+    addNewFileDialog(services().projectExplorer()->currentElement());
+}
+
+void RezovoWindow::addExistingFileToActiveProject()
+{
+    addExistingFileDialog(services().projectExplorer()->activeProjectElement());
+}
+
+void RezovoWindow::addNewFileToActiveProject()
+{
+    addNewFileDialog(services().projectExplorer()->activeProjectElement());
+}
+
+void RezovoWindow::addNewProjectToSolution()
+{
+    ProjectElement* current = services().projectExplorer()->currentElement();
+    newProjectDialog(current ? ProjectSystem::enclosingSolution(current) : nullptr, 0);
+}
+
+void RezovoWindow::newProject()
+{
+    newProjectDialog(g_projectSystem ? g_projectSystem->solution() : nullptr, 1);
+}
+
+void RezovoWindow::newFile()
+{
+    addNewFileDialog(services().projectExplorer()->activeProjectElement());
+}
+
 void RezovoWindow::viewProjectProperties() {}
 void RezovoWindow::editProjectConfigurations() {}
 void RezovoWindow::editProjectDependencies() {}

@@ -154,5 +154,25 @@ TEST_F(FileCommandsTest, HelpFindsThePageAndTheInnermostAnchor)
     EXPECT_EQ(help.urls.last(), rezovoDir() + QStringLiteral("/html/Debugging.htm#breakpoints"));
 }
 
+TEST_F(FileCommandsTest, ClosingTheFocusedToolWindowHidesItAndFocusesTheEditor)
+{
+    TextDocument* text = open(writeFile(QStringLiteral("one.c"), "x\n"));
+    ASSERT_NE(text, nullptr);
+    auto* tool = new windowtest::TestToolWindow(QStringLiteral("Tool"), QStringLiteral("^DockLeftTop"), window.get());
+    window->showWindow(tool);
+    auto* inside = new QLineEdit(tool);
+    tool->boxLayout()->addWidget(inside);
+    inside->show();
+    inside->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tool->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), inside);
+
+    run("windowCloseFocused");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tool->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), text);
+}
+
 } // namespace
 } // namespace doctest

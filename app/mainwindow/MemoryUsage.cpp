@@ -46,7 +46,7 @@ QString formatAddressRange(uint32_t address, uint32_t size)
     return first + QLatin1Char('-') + QStringLiteral("%1").arg(last, 8, 16, QLatin1Char('0'));
 }
 
-QString formatSegmentUsage(const SegmentUsage& segment, int style)
+QString formatSegmentUsage(const MemorySegmentSummary& segment, int style)
 {
     if (segment.used > segment.size)
         return formatMemorySize(uint32_t(segment.used - segment.size), style, true) + QStringLiteral(" over ") +
@@ -96,13 +96,13 @@ bool collectSegments(ObjectFileInterface* objectFile, ProjectElement* project, c
     return true;
 }
 
-QList<SegmentUsage> placeSections(const std::vector<std::unique_ptr<SegmentInformation>>& segments,
-                                  const std::vector<std::unique_ptr<SectionInformation>>& sections)
+QList<MemorySegmentSummary> placeSections(const std::vector<std::unique_ptr<SegmentInformation>>& segments,
+                                          const std::vector<std::unique_ptr<SectionInformation>>& sections)
 {
-    QList<SegmentUsage> usages;
+    QList<MemorySegmentSummary> usages;
     std::vector<bool> taken(sections.size(), false);
     for (const auto& segment : segments) {
-        SegmentUsage usage;
+        MemorySegmentSummary usage;
         usage.name = segment->name();
         usage.start = segment->start();
         usage.size = segment->size();
@@ -117,12 +117,13 @@ QList<SegmentUsage> placeSections(const std::vector<std::unique_ptr<SegmentInfor
         }
         if (usage.sections.isEmpty())
             continue;
-        std::stable_sort(
-            usage.sections.begin(), usage.sections.end(),
-            [](const SegmentUsage::Section& a, const SegmentUsage::Section& b) { return a.address < b.address; });
+        std::stable_sort(usage.sections.begin(), usage.sections.end(),
+                         [](const MemorySegmentSummary::Section& a, const MemorySegmentSummary::Section& b) {
+                             return a.address < b.address;
+                         });
         // The union of the ranges: overlapping sections count once.
         uint64_t coveredTo = 0;
-        for (const SegmentUsage::Section& section : usage.sections) {
+        for (const MemorySegmentSummary::Section& section : usage.sections) {
             const uint64_t begin = std::max<uint64_t>(section.address, coveredTo);
             const uint64_t end = uint64_t(section.address) + section.size;
             if (end > begin)
@@ -272,7 +273,7 @@ QString MemoryUsageWindow::defaultDockSite(const QString&)
     return QStringLiteral("DockRightTop");
 }
 
-void MemoryUsageWindow::fill(const QList<SegmentUsage>& segments)
+void MemoryUsageWindow::fill(const QList<MemorySegmentSummary>& segments)
 {
     QStringList open;
     for (Q3ListViewItem* item = m_list->firstChild(); item; item = item->nextSibling()) {
@@ -284,11 +285,11 @@ void MemoryUsageWindow::fill(const QList<SegmentUsage>& segments)
     m_list->clear();
     const int style = sizeDisplayStyle();
     MeterListViewItem* previous = nullptr;
-    for (const SegmentUsage& segment : segments) {
+    for (const MemorySegmentSummary& segment : segments) {
         auto* row = new MeterListViewItem(segment.name, formatAddressRange(segment.start, segment.size),
                                           formatSegmentUsage(segment, style), segment.extent, m_list, previous);
         MeterListViewItem* child = nullptr;
-        for (const SegmentUsage::Section& section : segment.sections) {
+        for (const MemorySegmentSummary::Section& section : segment.sections) {
             const uint64_t offset = section.address - segment.start;
             addUsageBars(const_cast<QList<MeterBar>&>(row->bars()), offset, section.size, segment.size);
             row->setGroup(true);
@@ -309,7 +310,7 @@ void MemoryUsageWindow::fill(const QList<SegmentUsage>& segments)
 void MemoryUsageWindow::update()
 {
     RezovoWindow* window = g_rezovoWindow;
-    QList<SegmentUsage> segments;
+    QList<MemorySegmentSummary> segments;
     if (window) {
         if (ObjectFileInterface* objectFile = window->activeObjectFile()) {
             std::vector<std::unique_ptr<SegmentInformation>> segmentList;
@@ -347,7 +348,7 @@ void MemoryUsageWindow::showEvent(QShowEvent* event)
 }
 
 MemorySummaryListViewItem::MemorySummaryListViewItem(Q3ListView* parent, Q3ListViewItem* after,
-                                                     const QList<SegmentUsage>& segments)
+                                                     const QList<MemorySegmentSummary>& segments)
     : RezovoListViewItem(parent, after), m_segments(segments)
 {
 }
@@ -379,11 +380,11 @@ void MemorySummaryListViewItem::paintCell(QPainter* painter, const QPalette& gro
     const int slot = (width - 10 * n - 22) / n;
     const int style = sizeDisplayStyle();
     int x = 16;
-    for (const SegmentUsage& segment : m_segments) {
+    for (const MemorySegmentSummary& segment : m_segments) {
         painter->setPen(group.color(QPalette::Text));
         painter->drawText(QRect(x, 3, slot, h), Qt::AlignLeft | Qt::AlignTop, segment.name);
         QList<MeterBar> bars;
-        for (const SegmentUsage::Section& section : segment.sections)
+        for (const MemorySegmentSummary::Section& section : segment.sections)
             addUsageBars(bars, section.address - segment.start, section.size, segment.size);
         paintMeter(painter, x, h + 6, slot, 25, segment.extent, bars);
         painter->setPen(group.color(QPalette::Text));

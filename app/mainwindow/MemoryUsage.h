@@ -29,7 +29,7 @@ struct MeterBar {
 };
 
 // A segment with the sections placed in it, sorted by address.
-struct SegmentUsage {
+struct MemorySegmentSummary {
     QString name;
     uint32_t start = 0;
     uint32_t size = 0;
@@ -51,7 +51,7 @@ QString formatMemorySize(uint32_t value, int style, bool byteWords);
 // "20000000" for size 0, else "first-last" in 32 bits ("ffffffff-00000000").
 QString formatAddressRange(uint32_t address, uint32_t size);
 // "<free> free of <size>" or "<over> over <size>".
-QString formatSegmentUsage(const SegmentUsage& segment, int style);
+QString formatSegmentUsage(const MemorySegmentSummary& segment, int style);
 // Green up to the limit, red beyond it.
 void addUsageBars(QList<MeterBar>& bars, uint64_t offset, uint64_t length, uint64_t limit);
 // The object file's segments or, without any, the project's memory map;
@@ -60,8 +60,8 @@ bool collectSegments(ObjectFileInterface* objectFile, ProjectElement* project, c
                      std::vector<std::unique_ptr<SegmentInformation>>& list);
 // Every section in the first segment that holds it (same tag, address in the
 // segment's extent); segments without sections are left out.
-QList<SegmentUsage> placeSections(const std::vector<std::unique_ptr<SegmentInformation>>& segments,
-                                  const std::vector<std::unique_ptr<SectionInformation>>& sections);
+QList<MemorySegmentSummary> placeSections(const std::vector<std::unique_ptr<SegmentInformation>>& segments,
+                                          const std::vector<std::unique_ptr<SectionInformation>>& sections);
 // The gauge: an open-cornered frame, a grey bar and the coloured stretches.
 void paintMeter(QPainter* painter, int x, int y, int width, int height, uint64_t scale, const QList<MeterBar>& bars);
 // The "Environment/Size Display Unit" choice.
@@ -115,7 +115,7 @@ public:
     QString defaultDockSite(const QString& perspective) override;
     MemoryUsageListView* listView() const { return m_list; }
     // Fills the rows from the segments and sections, keeping open rows open.
-    void fill(const QList<SegmentUsage>& segments);
+    void fill(const QList<MemorySegmentSummary>& segments);
 
 public slots:
     void update();
@@ -133,12 +133,12 @@ private:
 // The build log's row of the memory summary: one gauge per segment.
 class MemorySummaryListViewItem : public RezovoListViewItem {
 public:
-    MemorySummaryListViewItem(Q3ListView* parent, Q3ListViewItem* after, const QList<SegmentUsage>& segments);
+    MemorySummaryListViewItem(Q3ListView* parent, Q3ListViewItem* after, const QList<MemorySegmentSummary>& segments);
     int width(const QFontMetrics& metrics, const Q3ListView* listView, int column) const override;
     void setup() override;
     void paintCell(QPainter* painter, const QPalette& group, int column, int width, int alignment) override;
-    const QList<SegmentUsage>& segments() const { return m_segments; }
+    const QList<MemorySegmentSummary>& segments() const { return m_segments; }
 
 private:
-    QList<SegmentUsage> m_segments;
+    QList<MemorySegmentSummary> m_segments;
 };

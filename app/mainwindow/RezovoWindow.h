@@ -419,6 +419,17 @@ public:
     void enableActionBySlot(Q3Action* action, const char* slot, const char* property);
     // The widget of the focus chain that offers the slot, or null.
     static QWidget* focusChainReceiver(QWidget* focus, const char* slot);
+    // From the focus widget up: the first whose own class declares the
+    // property, or that offers the slot (a slot reference, code first).
+    static QWidget* findFocusWidgetWithProperty(const char* property);
+    static QWidget* findFocusWidgetWithSlot(const char* slot);
+    // With a target the target decides; else as enableActionBySlot.
+    void enableActionByTarget(Q3Action* action, QObject* target, const char* slot, const char* property);
+    bool windowSwitchKeyDown() const { return m_switchModifierDown; }
+    // The element the tool actions act on; each tool is enabled by it.
+    void populateToolsMenu(ProjectElement* element);
+    bool hasSearchProviders() const { return !m_searchProviders.isEmpty(); }
+    void addSearchProvidersTo(QWidget* menu);
 
     // Settings and window state.
     virtual void restoreSettings();

@@ -549,7 +549,7 @@ void RezovoWindow::addMemoryUsageSummary(ProjectElement* element)
     collectSegments(objectFile, element, buildConfiguration(), segments);
     objectFile->sections(sections);
     if (!segments.empty() && !sections.empty()) {
-        const QList<SegmentUsage> usages = placeSections(segments, sections);
+        const QList<MemorySegmentSummary> usages = placeSections(segments, sections);
         if (!usages.isEmpty()) {
             auto* row = new MemorySummaryListViewItem(log->listView(), log->listView()->lastItem(), usages);
             row->setVisible(true);

@@ -9,8 +9,11 @@
 #include "gui/commands/Actions.h"
 #include "gui/commands/ProxyAction.h"
 #include "gui/commands/RezovoAction.h"
+#include "gui/commands/RezovoPopupMenu.h"
 #include "gui/docking/RezovoDockWindow.h"
 #include "gui/docking/WindowGroup.h"
+#include "gui/output/BuildTools.h"
+#include "gui/output/Tool.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/macros/MacroExpansion.h"
 #include "project/model/ProjectElement.h"
@@ -237,4 +240,59 @@ void RezovoWindow::webClearHistory()
     m_browserForward.clear();
     m_browserLocation.clear();
     updateBrowserActions();
+}
+
+QWidget* RezovoWindow::findFocusWidgetWithProperty(const char* property)
+{
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        const QMetaObject* meta = widget->metaObject();
+        const int index = meta->indexOfProperty(property);
+        if (index >= meta->propertyOffset())
+            return widget;
+    }
+    return nullptr;
+}
+
+QWidget* RezovoWindow::findFocusWidgetWithSlot(const char* slot)
+{
+    return slot && *slot ? focusChainReceiver(QApplication::focusWidget(), slot + 1) : nullptr;
+}
+
+void RezovoWindow::enableActionByTarget(Q3Action* action, QObject* target, const char* slot, const char* property)
+{
+    if (!action)
+        return;
+    if (target) {
+        bool enabled = true;
+        if (property && target->metaObject()->indexOfProperty(property) >= 0)
+            enabled = target->property(property).toBool();
+        action->setEnabled(enabled);
+        return;
+    }
+    if (!slot || !*slot) {
+        action->setEnabled(false);
+        return;
+    }
+    enableActionBySlot(action, slot + 1, property);
+}
+
+void RezovoWindow::populateToolsMenu(ProjectElement* element)
+{
+    m_toolsLocation = Bookmark();
+    if (RezovoPopupMenu* openWith = popupMenu(QStringLiteral("OpenWithMenu")))
+        openWith->clear();
+    const QString configuration = buildConfiguration();
+    QList<Tool*> tools = m_builtinTools;
+    for (ExternalTool* tool : m_userTools)
+        tools.append(tool);
+    for (Tool* tool : tools) {
+        tool->setTarget(element, configuration);
+        tool->setEnabled(tool->isEnabledFor());
+    }
+}
+
+void RezovoWindow::addSearchProvidersTo(QWidget* menu)
+{
+    for (WebSearchTool* provider : m_searchProviders)
+        provider->addTo(menu);
 }

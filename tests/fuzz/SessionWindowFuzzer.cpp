@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "tests/support/ZqPaths.h"
 #include <cstdint>
 #include <cstdlib>
 
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* application = new QApplication(*argc, *argv);
     (void)application;
-    StartUp::setUpInstallation(QStringLiteral(ZQ_REZOVO_DIR "/bin/qvRezovo"));
+    StartUp::setUpInstallation(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"));
     static GUIBuilder builder;
     StartUp::loadGuiDefinition(&builder);
     EnvironmentSettings* settings = StartUp::createSettingsStore(false);

@@ -174,5 +174,28 @@ TEST_F(FileCommandsTest, ClosingTheFocusedToolWindowHidesItAndFocusesTheEditor)
     EXPECT_EQ(QApplication::focusWidget(), text);
 }
 
+TEST_F(FileCommandsTest, FocusChainHelpersCountOnlyOwnPropertiesAndSkipTheSlotCode)
+{
+    auto* edit = new QLineEdit(window.get());
+    edit->show();
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(RezovoWindow::findFocusWidgetWithProperty("text"), edit);
+    EXPECT_EQ(RezovoWindow::findFocusWidgetWithProperty("objectName"), nullptr);
+    EXPECT_EQ(RezovoWindow::findFocusWidgetWithSlot("1clear()"), edit);
+
+    Q3Action* action = this->action("FileClose");
+    ASSERT_NE(action, nullptr);
+    window->enableActionByTarget(action, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(action->isEnabled());
+    window->enableActionByTarget(action, nullptr, "1clear()", "readOnly");
+    EXPECT_FALSE(action->isEnabled());
+    window->enableActionByTarget(action, nullptr, "1clear()", "modified");
+    EXPECT_FALSE(action->isEnabled());
+    window->enableActionByTarget(action, edit, nullptr, "isEnabled");
+    EXPECT_TRUE(action->isEnabled());
+}
+
 } // namespace
 } // namespace doctest

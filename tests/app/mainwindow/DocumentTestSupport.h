@@ -130,9 +130,11 @@ public:
     void putCursorOn(int column, int length) override
     {
         QTextCursor cursor = textCursor();
-        const int start = cursor.block().position() + column;
+        // Positions out of the document (odd bookmarks) are clamped to it.
+        const qint64 last = document()->characterCount() - 1;
+        const int start = int(qBound<qint64>(0, qint64(cursor.block().position()) + column, last));
         cursor.setPosition(start);
-        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        cursor.setPosition(int(qBound<qint64>(0, qint64(start) + length, last)), QTextCursor::KeepAnchor);
         setTextCursor(cursor);
     }
     Bookmark caretBookmark() const override

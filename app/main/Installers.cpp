@@ -5,6 +5,7 @@
 #include "help/HelpInstaller.h"
 #include "vcs/diff/FileComparison.h"
 #include "windows/UtilityWindowsInstaller.h"
+#include "windows/breakpoints/BreakpointsInstaller.h"
 
 void runInstallers(RezovoWindow* window)
 {
@@ -13,4 +14,5 @@ void runInstallers(RezovoWindow* window)
     installHelp(window);
     installUtilityWindows(window);
     installFileComparison(window);
+    installBreakpointWindow(window);
 }

@@ -49,7 +49,7 @@ gui/properties gui/output import
 gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
-app gui script/host toolchains target
+app gui script/host toolchains target build
 app/main app editor editor/tokenizers editor/clang help windows vcs/diff
 editor/tokenizers gui
 editor/clang toolchains target

@@ -1,5 +1,9 @@
 #include "RezovoWindow.h"
 
+#include "MemoryUsage.h"
+#include "app/services/ToolWindowRoles.h"
+#include "gui/output/BuildLog.h"
+
 #include "DeferredAction.h"
 #include "MainWindowFileTypes.h"
 #include "RezovoGlobals.h"
@@ -439,6 +443,9 @@ void RezovoWindow::createToolBarWidgets()
     m_buildConfigurationBox->setToolTip(QStringLiteral("Selects the configuration used to build projects."));
     m_buildConfigurationBox->hide();
     registerNamedObject(m_buildConfigurationBox, QStringLiteral("BuildConfigurationComboBox"));
+    connect(m_buildConfigurationBox, QOverload<int>::of(&QComboBox::activated), this,
+            QOverload<int>::of(&RezovoWindow::setBuildConfiguration));
+    connect(m_activeProjectBox, &QComboBox::textActivated, this, &RezovoWindow::setActiveProject);
 
     m_perspectiveBox = new RezovoComboBoxQt4(this, "active-perspective-combo::gradient");
     m_perspectiveBox->setDuplicatesEnabled(false);
@@ -566,12 +573,16 @@ void RezovoWindow::createScriptObjects()
 
 void RezovoWindow::createBuildSlots()
 {
+    BuildLog* log = dynamic_cast<BuildLog*>(mainBuildLog());
     if (!m_idler)
-        m_idler = new RezovoIdler();
+        m_idler = new RezovoIdler(log);
     for (int place = 0; place < BuilderPlaces; ++place) {
         if (!m_builders[place])
-            m_builders[place] = new RezovoBuilder(place + 1, createDiagnosticParser(), nullptr, m_idler, 0);
+            m_builders[place] = new RezovoBuilder(place + 1, createDiagnosticParser(), log, m_idler, 0);
     }
+    const QString usage = QString::fromLatin1(ToolWindowRoles::MemoryUsage);
+    if (!toolWindow(usage))
+        registerToolWindow(usage, new MemoryUsageWindow(this));
 }
 
 RezovoBuilder* RezovoWindow::builder(int place) const

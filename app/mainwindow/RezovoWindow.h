@@ -51,6 +51,11 @@ class HistoryManager;
 class LocateInterface;
 class NewFileDialog;
 class NewProjectDialog;
+class BuildLog;
+class QToolBar;
+class Builder;
+class Idler;
+class ProjectSystem;
 class ObjectFileInterface;
 class PackageSystemPackageInfo;
 class ProjectItem;
@@ -284,6 +289,79 @@ public:
     void addEditor(Edit* editor, WindowGroup* group = nullptr);
     // Opens a solution unless one is being opened this way already.
     void openSolution(const QString& path);
+    // True while a solution is being loaded; every route to loadSolution
+    // tests it first.
+    static bool isLoadingSolution();
+    // Closes what is open, loads the solution and restores its session.
+    void loadSolution(const QString& path);
+    // The solution file of the last load that succeeded; empty without one.
+    QString currentSolutionPath() const { return m_solutionPath; }
+    // The session file of the open solution; empty without one.
+    QString sessionFileName() const;
+    // The unsaved-edits question, then every editor closed; false when
+    // cancelled or an editor refused.
+    bool closeAllEditors(bool previousDisplay);
+    // Each untitled modified editor asks to be saved; false when one cancels.
+    bool queryUntitledEditors();
+    // The changed-solution question; false when cancelled or not saved.
+    bool querySaveSolution();
+    // Applies the build configuration and active project read from a session.
+    void restoreSessionSelections();
+    // The object file of the active project's output, kept for the symbol
+    // and memory windows; released after a build that changed it.
+    ObjectFileInterface* cachedObjectFile() const { return m_cachedObjectFile; }
+    // The cached object file, loaded from the active project's output first
+    // when there is none; null without an output.
+    ObjectFileInterface* activeObjectFile();
+    void setCachedObjectFile(ObjectFileInterface* objectFile);
+    void releaseCachedObjectFile();
+    // The symbol, call-graph and memory-usage windows read the output again.
+    void invalidateObjectFileViews();
+    // The tool bars the tool-bar menu lists: those with a title.
+    QList<QToolBar*> listedToolBars() const;
+    // The log the builds and solution loads write to.
+    BuildLogInterface* mainBuildLog() override;
+
+    // Builds: the scheduler the build kinds hand their element to (the build
+    // engine's unless a test sets another; null goes back to it) and the
+    // number of online processors ("Auto" building threads).
+    typedef int (*BuildScheduler)(ProjectSystem* system, ProjectElement* element, const QString& configuration,
+                                  int slotCount, Builder** builders, Idler* idler, int flags, bool withDependencies,
+                                  bool batch);
+    static void setBuildScheduler(BuildScheduler scheduler);
+    typedef long (*ProcessorCount)();
+    static void setProcessorCount(ProcessorCount count);
+    // The parallel slots for the "Building Threads" text: 0 or "Auto" means
+    // one per online processor, never more than the builder places.
+    static int parallelSlotCount(const QString& setting, long onlineProcessors);
+    // Runs a build of the element; true when it was up to date or completed.
+    bool runBuild(ProjectElement* element, bool batch, bool rebuild, bool force, bool withDependencies,
+                  bool compileAndLink, bool memorySummary, bool quiet);
+    // Cleans the element with a builder of its own.
+    void runClean(ProjectElement* element, bool batch, bool withDependencies);
+    // The commands of a build of the element written into a new editor.
+    virtual void exportBuildCommands(ProjectElement* element, bool batch);
+    // A makefile of the element's build written beside its project.
+    virtual void exportMakefile(ProjectElement* element);
+    // The file choosers of the open commands: the window's file dialog (or,
+    // for solutions, the toolkit's) unless a test sets another; null goes
+    // back to them. An empty list when nothing was chosen.
+    typedef QStringList (*FileChooser)(QWidget* parent, const QString& caption, const QString& directory,
+                                       const QString& filter, bool solution);
+    static void setFileChooser(FileChooser chooser);
+    // The directory proposed to the file dialogs.
+    QString startDirectory();
+    // One or more existing files from the window's file dialog, starting in
+    // the directory, else the dialog's last one, else the home folder.
+    QStringList askForExistingFiles(const QString& startDirectory, const QString& fileName, const QString& caption,
+                                    const QString& acceptText);
+    // The next build keeps the build log once.
+    void keepBuildLogOnce() { m_keepBuildLogOnce = true; }
+    int lastBuildResult() const { return m_lastBuildResult; }
+    // The output file of an executable project for the configuration, else empty.
+    Path projectOutputFile(ProjectElement* element, const QString& configuration);
+    // Appends the memory-usage summary of the element's output to the build log.
+    void addMemoryUsageSummary(ProjectElement* element);
     // The code editor of the effective path opened for the debugged project.
     CodeDocument* findDebugSourceEditor(const Path& path) const;
     CodeDocument* findCodeEditByPathSuffix(const QString& suffix) const;
@@ -341,6 +419,17 @@ public:
     void enableActionBySlot(Q3Action* action, const char* slot, const char* property);
     // The widget of the focus chain that offers the slot, or null.
     static QWidget* focusChainReceiver(QWidget* focus, const char* slot);
+    // From the focus widget up: the first whose own class declares the
+    // property, or that offers the slot (a slot reference, code first).
+    static QWidget* findFocusWidgetWithProperty(const char* property);
+    static QWidget* findFocusWidgetWithSlot(const char* slot);
+    // With a target the target decides; else as enableActionBySlot.
+    void enableActionByTarget(Q3Action* action, QObject* target, const char* slot, const char* property);
+    bool windowSwitchKeyDown() const { return m_switchModifierDown; }
+    // The element the tool actions act on; each tool is enabled by it.
+    void populateToolsMenu(ProjectElement* element);
+    bool hasSearchProviders() const { return !m_searchProviders.isEmpty(); }
+    void addSearchProvidersTo(QWidget* menu);
 
     // Settings and window state.
     virtual void restoreSettings();
@@ -383,6 +472,16 @@ public:
     void setFileDialogDefaultFilter(const QString& patterns);
     QStringList sessionSettings() const { return m_sessionSettings; }
     void setSessionSettings(const QStringList& settings);
+    // One "key=value" session setting; the key matches only with its "=".
+    QString sessionSetting(const QString& key, const QString& fallback) const;
+    void setSessionSetting(const QString& key, const QString& value);
+    void removeSessionSetting(const QString& key);
+    // Asks for a restart and leaves the event loop.
+    void restart();
+    // Removes the product's user directory without following a symbolic
+    // link out of it; refuses "/", the home folder and a folder without the
+    // product's settings file. False when refused or not all was removed.
+    static bool removeUserDirectory(const QString& directory);
 
     // Web browser history.
     QString browserLocation() const { return m_browserLocation; }
@@ -919,6 +1018,11 @@ private:
     QStringList m_sessionSettings;
     QStringList m_debugSearchPath;
     QStringList m_debugSearchFileMap;
+    QString m_solutionPath;
+    ObjectFileInterface* m_cachedObjectFile = nullptr;
+    bool m_keepBuildLogOnce = false;
+    int m_lastBuildResult = 0;
+    QPointer<BuildLog> m_buildLog;
 
     std::unique_ptr<PropertyClass> m_missingSourceClass;
     std::unique_ptr<SimplePropertyValue> m_missingSourceAnswer;

@@ -19,8 +19,6 @@ void RezovoWindow::showDashboard()
 }
 
 void RezovoWindow::updateFeeds() {}
-void RezovoWindow::webClearHistory() {}
-
 void RezovoWindow::externalBrowserShowURL(const QString& url)
 {
     if (url.isEmpty())

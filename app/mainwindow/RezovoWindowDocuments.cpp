@@ -449,7 +449,12 @@ void RezovoWindow::openSolution(const QString& path)
     if (openingSolution)
         return;
     OpeningSolution guard;
-    services().projectExplorer()->loadSolution(Path(path), nullptr);
+    loadSolution(path);
+}
+
+bool RezovoWindow::isLoadingSolution()
+{
+    return openingSolution;
 }
 
 void RezovoWindow::handleMessage(const QString& message)
@@ -524,7 +529,7 @@ void RezovoWindow::locateBookmark(const Bookmark& mark)
     const bool exists = !path.isEmpty() && !isObjectOrExecutableFile(path) && QFileInfo(path).isFile();
     if (exists) {
         if (CodeDocument* code = locateTextEditor(Path(path), mark.column, mark.line)) {
-            code->putCursorOn(qMax(0, mark.column - 1), qMax(0, mark.length));
+            code->putCursorOn(mark.column > 0 ? mark.column - 1 : 0, qMax(0, mark.length));
             if (mark.kind >= 2 && mark.kind <= 5 && services().codeEditor()->tipLabelVisible())
                 services().codeEditor()->hideTipLabel();
         }

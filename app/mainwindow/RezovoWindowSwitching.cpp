@@ -184,7 +184,6 @@ void RezovoWindow::closeOtherWindows()
     }
 }
 
-void RezovoWindow::windowCloseFocused() {}
 void RezovoWindow::closeAllLeft() {}
 void RezovoWindow::closeAllRight() {}
 void RezovoWindow::tabsSortAlphabetically() {}

@@ -23,6 +23,14 @@ public:
         (void)name;
         return nullptr;
     }
+    // True when the package system has a record of the package that is not
+    // installed; title gets the record's title.
+    virtual bool needsInstalling(const QString& name, QString* title) const
+    {
+        (void)name;
+        (void)title;
+        return false;
+    }
     // The missing dependencies of the installed packages, sorted, each once.
     virtual QStringList missingDependencies() const { return {}; }
     virtual bool installPackageFile(const QString& path, const QString& name, bool quiet)

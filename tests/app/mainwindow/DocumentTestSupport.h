@@ -56,7 +56,16 @@ public:
     bool save() override
     {
         ++saves;
+        if (writeOnSave && saveResult) {
+            QFile out(filePath);
+            return out.open(QIODevice::WriteOnly) && out.write(toPlainText().toUtf8() + '\n') >= 0;
+        }
         return saveResult;
+    }
+    void setLines(const QStringList& lines) override
+    {
+        setPlainText(lines.join(QLatin1Char('\n')));
+        modified = true;
     }
     int querySave() override { return refuseClose ? -1 : 1; }
     bool close(bool) override
@@ -121,9 +130,11 @@ public:
     void putCursorOn(int column, int length) override
     {
         QTextCursor cursor = textCursor();
-        const int start = cursor.block().position() + column;
+        // Positions out of the document (odd bookmarks) are clamped to it.
+        const qint64 last = document()->characterCount() - 1;
+        const int start = int(qBound<qint64>(0, qint64(cursor.block().position()) + column, last));
         cursor.setPosition(start);
-        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+        cursor.setPosition(int(qBound<qint64>(0, qint64(start) + length, last)), QTextCursor::KeepAnchor);
         setTextCursor(cursor);
     }
     Bookmark caretBookmark() const override
@@ -163,6 +174,8 @@ public:
     bool closing = false;
     bool refuseClose = false;
     bool saveResult = true;
+    // Saving writes the text to the file.
+    bool writeOnSave = false;
     bool findHighlight = false;
     int kind = SourceEditor;
     int saves = 0;
@@ -206,10 +219,12 @@ public:
     Edit* createDocument(QWidget* parent, const QString&) override
     {
         auto* document = new TextDocument(parent);
+        document->writeOnSave = writeOnSave;
         created.append(document);
         return document;
     }
     QList<QPointer<TextDocument>> created;
+    bool writeOnSave = false;
 };
 
 class BinaryFactory : public DocumentFactory {

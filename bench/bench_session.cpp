@@ -1,0 +1,118 @@
+// The session file of 100 open editors written and read back by the main
+// window, beside xmllint formatting the same file. CPU seconds on both
+// sides; the ratio counter is ours over the anchor's (target: at most 2.0,
+// and under 100 ms for the round trip).
+#include "BenchSupport.h"
+#include "app/mainwindow/RezovoWindow.h"
+#include "app/mainwindow/SessionFile.h"
+#include "app/mainwindow/StartUp.h"
+#include "app/services/CodeDocument.h"
+#include "app/services/DocumentFactories.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/core/GUIBuilder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "tests/support/ZqPaths.h"
+#include <memory>
+
+namespace {
+
+// A text document that loads its file; enough for the session's records.
+class PlainDocument : public QPlainTextEdit, public CodeDocument {
+public:
+    explicit PlainDocument(QWidget* parent) : QPlainTextEdit(parent) {}
+    using CodeDocument::load;
+    QWidget* editWidget() override { return this; }
+    Path path() const override { return Path(m_path); }
+    void setPath(const Path& path, bool) override { m_path = path.toString(); }
+    bool isModified() const override { return false; }
+    bool save() override { return true; }
+    bool close(bool) override { return QWidget::close(); }
+    bool load(const Path& file, const QString&) override
+    {
+        QFile in(file.toString());
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        m_path = file.toString();
+        setPlainText(QString::fromUtf8(in.readAll()));
+        return true;
+    }
+    int caretLine() const override { return textCursor().blockNumber() + 1; }
+
+private:
+    QString m_path;
+};
+
+class PlainFactory : public DocumentFactory {
+public:
+    Edit* createDocument(QWidget* parent, const QString&) override { return new PlainDocument(parent); }
+};
+
+void closeAll(RezovoWindow* window)
+{
+    QList<Edit*> editors;
+    window->collectEditors(editors);
+    for (Edit* editor : editors)
+        editor->close(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_SessionRoundTrip(benchmark::State& state)
+{
+    QTemporaryDir user;
+    qputenv("HALVENSTOK_ROOT_USER_DIR", user.path().toLocal8Bit());
+    StartUp::setUpInstallation(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"));
+    GUIBuilder builder;
+    if (!StartUp::loadGuiDefinition(&builder)) {
+        state.SkipWithError("no GUI definition in the staged installation");
+        return;
+    }
+    std::unique_ptr<EnvironmentSettings> settings(StartUp::createSettingsStore(false));
+    settings->setSavingEnabled(false);
+    PlainFactory factory;
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), &factory);
+    std::unique_ptr<RezovoWindow> window(StartUp::createMainWindow());
+
+    const int count = fullOrSmoke(100, 10);
+    for (int i = 0; i < count; ++i) {
+        const QString file = user.filePath(QStringLiteral("src%1.c").arg(i));
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write("int x;\nint y;\n");
+        out.close();
+        window->openTextFile(Path(file), Edit::Editable);
+    }
+    const QString session = user.filePath(QStringLiteral("bench.qvSession"));
+    if (!SessionFile::write(window.get(), session)) {
+        state.SkipWithError("the session file cannot be written");
+        return;
+    }
+    const double anchor = bestChildCpuSeconds({"xmllint", "--format", session.toStdString()}, fullOrSmoke(5, 1));
+    double seconds = 0;
+    for (auto _ : state) {
+        const double start = threadCpuSeconds();
+        SessionFile::write(window.get(), session);
+        closeAll(window.get());
+        SessionFile::read(window.get(), session);
+        seconds = threadCpuSeconds() - start;
+        state.SetIterationTime(seconds);
+    }
+    QList<Edit*> reopened;
+    window->collectEditors(reopened);
+    state.counters["editors"] = reopened.size();
+    state.counters["ratio"] = anchor > 0 ? seconds / anchor : -1;
+    state.SetLabel("anchor: xmllint --format of the same session file");
+    window.reset();
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), nullptr);
+    setEnvironmentSettings(nullptr);
+    currentGUIBuilder = nullptr;
+}
+BENCHMARK(BM_SessionRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

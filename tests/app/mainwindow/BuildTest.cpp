@@ -1,0 +1,282 @@
+// The build commands of the main window over a scheduler double: the thirty
+// kinds, the closing lines of the build log, keeping the log, the package
+// check and cancelling a running command.
+
+#include "SolutionTestSupport.h"
+#include "app/mainwindow/ExportBuilder.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/BuildLogItem.h"
+#include "gui/output/RezovoBuilder.h"
+#include "project/model/ProjectSystem.h"
+#include "qtx/q3/Q3ListView.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace doctest {
+namespace {
+
+struct SchedulerCall {
+    ProjectElement* element;
+    int flags;
+    bool dependencies;
+    bool batch;
+    int slotCount;
+    bool exporting;
+};
+
+QList<SchedulerCall> calls;
+int schedulerResult = 1;
+std::function<void(Builder**)> duringBuild;
+
+int recordingScheduler(ProjectSystem*, ProjectElement* element, const QString&, int slotCount, Builder** builders,
+                       Idler*, int flags, bool dependencies, bool batch)
+{
+    calls.append(
+        {element, flags, dependencies, batch, slotCount, dynamic_cast<ExportBuilder*>(builders[0]) != nullptr});
+    if (duringBuild)
+        duringBuild(builders);
+    return schedulerResult;
+}
+
+class BuildTest : public SolutionTest {
+protected:
+    void SetUp() override
+    {
+        SolutionTest::SetUp();
+        calls.clear();
+        schedulerResult = 1;
+        duringBuild = nullptr;
+        RezovoWindow::setBuildScheduler(recordingScheduler);
+    }
+    void TearDown() override
+    {
+        RezovoWindow::setBuildScheduler(nullptr);
+        duringBuild = nullptr;
+        SolutionTest::TearDown();
+    }
+    void openDemo(const QByteArray& options = QByteArray())
+    {
+        window->openSolution(writeSolution(QStringLiteral("Demo.qvProject"), options));
+        ASSERT_TRUE(g_projectSystem->hasSolution());
+    }
+    BuildLog* log() const { return mainBuildLogWidget(); }
+    QStringList topRows() const
+    {
+        QStringList rows;
+        for (Q3ListViewItem* item = log()->listView()->firstChild(); item; item = item->nextSibling())
+            rows.append(item->text(0));
+        return rows;
+    }
+};
+
+TEST_F(BuildTest, EveryKindActsOnItsElementWithItsOperationAndResult)
+{
+    openDemo();
+    ProjectElement* solution = g_projectSystem->solution();
+    ProjectElement* active = solutions.project(QStringLiteral("First"));
+    ProjectElement* selection = solutions.project(QStringLiteral("Second"));
+    solutions.active = active;
+    solutions.selection = selection;
+
+    enum Op { Run, Clean, Export, Makefile };
+    // element: S solution, A active project, L selection; flags of a run
+    // (rebuild 0x1, force 0x2, link only 0x10); whether a failed run answers true.
+    const struct {
+        char element;
+        Op op;
+        int flags;
+        bool dependencies;
+        bool batch;
+        bool trueWhenFailed;
+    } kinds[30] = {
+        {'S', Run, 0x0, false, false, false},  {'S', Run, 0x3, false, false, false},
+        {'S', Clean, 0x7, false, false, true}, {'S', Run, 0x0, true, true, false},
+        {'S', Run, 0x3, true, true, false},    {'S', Clean, 0x7, false, true, true},
+        {'S', Export, 0xA, true, true, true},  {'A', Run, 0x0, true, false, false},
+        {'A', Run, 0x3, true, false, false},   {'A', Clean, 0x7, true, false, true},
+        {'A', Run, 0x0, true, true, false},    {'A', Run, 0x3, true, true, true},
+        {'A', Clean, 0x7, true, true, true},   {'A', Export, 0xA, true, true, true},
+        {'A', Run, 0x0, true, false, false},   {'L', Run, 0x2, false, false, false},
+        {'L', Run, 0x12, false, false, false}, {'L', Run, 0x0, true, false, false},
+        {'L', Run, 0x3, true, false, false},   {'L', Clean, 0x7, true, false, true},
+        {'L', Export, 0xA, true, false, true}, {'L', Run, 0x0, true, true, false},
+        {'L', Run, 0x3, true, true, false},    {'L', Clean, 0x7, true, true, true},
+        {'L', Export, 0xA, true, true, true},  {'L', Run, 0x0, false, false, false},
+        {'L', Run, 0x3, false, false, false},  {'L', Clean, 0x7, false, false, true},
+        {'L', Export, 0xA, true, false, true}, {'L', Makefile, 0xA, false, false, true},
+    };
+    for (int kind = 0; kind < 30; ++kind) {
+        SCOPED_TRACE(kind);
+        const auto& expected = kinds[kind];
+        ProjectElement* element = expected.element == 'S' ? solution : expected.element == 'A' ? active : selection;
+        for (int result : {1, 2}) {
+            calls.clear();
+            schedulerResult = result;
+            const bool answer = window->build(kind);
+            EXPECT_EQ(answer, result == 1 || expected.trueWhenFailed) << "result " << result;
+            EXPECT_EQ(window->state(), RezovoWindow::Idle);
+        }
+        ASSERT_FALSE(calls.isEmpty());
+        // A makefile runs the scheduler once per project in build order.
+        const SchedulerCall& call = calls.first();
+        if (expected.op == Makefile) {
+            EXPECT_EQ(call.element, selection);
+            EXPECT_TRUE(call.exporting);
+            continue;
+        }
+        EXPECT_EQ(call.element, element);
+        EXPECT_EQ(call.flags & 0x1F, expected.flags);
+        EXPECT_EQ(call.dependencies, expected.dependencies);
+        EXPECT_EQ(call.batch, expected.batch);
+        EXPECT_EQ(call.exporting, expected.op == Export);
+        EXPECT_EQ(call.slotCount, expected.op == Run ? call.slotCount : 1);
+    }
+
+    calls.clear();
+    EXPECT_FALSE(window->build(30));
+    EXPECT_FALSE(window->build(-1));
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(BuildTest, WithoutASolutionNoRunBuildKindBuildsOrClearsTheLog)
+{
+    log()->addSuccess(QStringLiteral("earlier"), 0);
+    for (int kind : {0, 1, 3, 4, 7, 8, 10, 14, 15, 16, 17, 18, 21, 22, 25, 26}) {
+        EXPECT_FALSE(window->build(kind)) << kind;
+    }
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(topRows(), QStringList{QStringLiteral("earlier")});
+}
+
+TEST(BuildSlots, AutoUsesTheOnlineProcessorsUpToTheBuilderPlaces)
+{
+    const struct {
+        const char* setting;
+        long processors;
+        int slotCount;
+    } cases[] = {{"Auto", 200, 128}, {"3", 200, 3}, {"0", 6, 6}, {"", 2, 2}, {"500", 8, 128}};
+    for (const auto& one : cases)
+        EXPECT_EQ(RezovoWindow::parallelSlotCount(QString::fromLatin1(one.setting), one.processors), one.slotCount)
+            << one.setting;
+}
+
+TEST_F(BuildTest, ClosingLinesFollowTheResult)
+{
+    openDemo();
+    QSignalSpy messages(window.get(), SIGNAL(message(QString)));
+
+    schedulerResult = 0;
+    EXPECT_TRUE(window->build(0));
+    EXPECT_EQ(topRows().last(), QStringLiteral("Build up to date"));
+
+    schedulerResult = 1;
+    duringBuild = [this](Builder**) {
+        log()->beginGroup(QStringLiteral("First"), 0, -1);
+        log()->addWarning(QStringLiteral("one.c:1: warning: a"));
+        log()->addWarning(QStringLiteral("one.c:2: warning: b"));
+        log()->endGroup();
+    };
+    messages.clear();
+    EXPECT_TRUE(window->build(0));
+    EXPECT_EQ(topRows().last(), QStringLiteral("Build complete"));
+    auto* closing = dynamic_cast<BuildLogItem*>(log()->listView()->lastItem());
+    ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(closing->warningCount(), 2);
+    EXPECT_EQ(RezovoWindow::lastWarningCount(), 2);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().at(0).toString(), QStringLiteral("Build complete"));
+
+    duringBuild = nullptr;
+    schedulerResult = 2;
+    EXPECT_FALSE(window->build(0));
+    EXPECT_EQ(topRows().last(), QStringLiteral("Build failed"));
+}
+
+TEST_F(BuildTest, ALogWrittenBeforeABuildIsKeptOnce)
+{
+    openDemo();
+    log()->clear();
+    log()->addMessage(QStringLiteral("Checking project status"), 0);
+    window->keepBuildLogOnce();
+    window->build(7);
+    EXPECT_TRUE(topRows().contains(QStringLiteral("Checking project status")));
+    window->build(7);
+    EXPECT_FALSE(topRows().contains(QStringLiteral("Checking project status")));
+}
+
+TEST_F(BuildTest, ABuildWhileStoppedIsCancelledWithAMessage)
+{
+    openDemo();
+    window->setState(RezovoWindow::Running);
+    window->setState(RezovoWindow::Stopped);
+    boxes.clear();
+    EXPECT_FALSE(window->build(0));
+    EXPECT_TRUE(calls.isEmpty());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].heading, QStringLiteral("Build cancelled"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("You cannot build while debugging."));
+    window->setState(RezovoWindow::Idle);
+}
+
+class RecordingPackages : public PackageService {
+public:
+    bool needsInstalling(const QString& name, QString* title) const override
+    {
+        asked.append(name);
+        if (name != QLatin1String("Known"))
+            return false;
+        *title = QStringLiteral("Known Package");
+        return true;
+    }
+    bool runPackageManager(QWidget*, ManagerMode, const QStringList& packages) override
+    {
+        installs.append(packages);
+        return true;
+    }
+    mutable QStringList asked;
+    QList<QStringList> installs;
+};
+
+TEST_F(BuildTest, ThePackageCheckAsksOnceForPackagesWithARecord)
+{
+    RecordingPackages packages;
+    services().setPackages(&packages);
+    openDemo("package_dependencies=\"Unrecorded\"");
+    EXPECT_EQ(packages.asked, QStringList{QStringLiteral("Unrecorded")});
+    EXPECT_TRUE(boxes.isEmpty());
+    window->checkPackageDependencies();
+    EXPECT_EQ(packages.asked.size(), 1);
+
+    window->closeSolution();
+    window->invalidatePackageDependencies();
+    answers = {3};
+    openDemo("package_dependencies=\"Known;Unrecorded;Known\"");
+    ASSERT_EQ(headings(), QStringList{QStringLiteral("Missing Packages")});
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("  - Known Package")));
+    EXPECT_EQ(packages.installs, QList<QStringList>{QStringList{QStringLiteral("Known")}});
+    services().setPackages(nullptr);
+}
+
+TEST_F(BuildTest, CancelHangsUpTheRunningCommandAndTheLogEndsTerminated)
+{
+    openDemo();
+    duringBuild = [this](Builder** builders) {
+        QTimer::singleShot(200, window.get(), &RezovoWindow::cancelBuild);
+        builders[0]->startCommand(folder.path(), {QStringLiteral("sleep"), QStringLiteral("30")}, QString());
+        QElapsedTimer clock;
+        clock.start();
+        while (!builders[0]->commandFinished(nullptr, QString()) && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        schedulerResult = g_projectSystem->buildCancelled ? 3 : 1;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(window->build(0));
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(topRows().last(), QStringLiteral("Build terminated"));
+}
+
+} // namespace
+} // namespace doctest

@@ -1,0 +1,250 @@
+// Writing a build down: the export builder's lines, and the commands and
+// makefile exports of a real imported project checked against GNU make.
+
+#include "ProcessRun.h"
+#include "SolutionTestSupport.h"
+#include "app/mainwindow/ExportBuilder.h"
+#include "app/mainwindow/MemoryUsage.h"
+#include "gui/widgets/RezovoComboBox.h"
+#include "objfile/ElfFile.h"
+#include "objfile/ObjectFileInterface.h"
+#include "project/model/ProjectSystem.h"
+
+#include <QDirIterator>
+#include <QProcess>
+
+namespace doctest {
+namespace {
+
+TEST(ExportBuilder, CommandScriptChangesDirectoryOnlyWhereItChanges)
+{
+    ExportBuilder script(nullptr, false);
+    script.runCommand(QStringLiteral("/p/a/./b"), {QStringLiteral("/usr/bin/../bin/gcc"), QStringLiteral("-c")},
+                      QString());
+    script.runCommand(QStringLiteral("/p/a/./b"), {QStringLiteral("gcc"), QStringLiteral("-DV=$(V)")}, QString());
+    script.runCommand(QStringLiteral("/p/c"),
+                      {QStringLiteral("/opt/my tools/gcc"), QStringLiteral("two words"), QStringLiteral("x")},
+                      QString());
+    script.error(QStringLiteral("no input"));
+    EXPECT_EQ(script.lines(), (QStringList{
+                                  QStringLiteral("cd \"/p/a/b\""),
+                                  QStringLiteral("/usr/bin/gcc -c"),
+                                  QStringLiteral("gcc -DV=$(V)"),
+                                  QStringLiteral("cd \"/p/c\""),
+                                  QStringLiteral("\"/opt/my tools/gcc\" \"two words\" x"),
+                                  QStringLiteral("ERROR occurred no input"),
+                              }));
+}
+
+TEST(ExportBuilder, MakefileRecipesAreTabbedWithDollarsDoubledAfterTheFirstWord)
+{
+    ExportBuilder makefile(nullptr, true);
+    makefile.runCommand(QStringLiteral("/p"), {QStringLiteral("$tool"), QStringLiteral("-DVERSION=$(V)")}, QString());
+    makefile.runCommand(QStringLiteral("/q"), {QStringLiteral("gcc"), QStringLiteral("/src/a#b/x.c")}, QString());
+    makefile.runCommand(QStringLiteral("/q"), {QStringLiteral("rm"), QStringLiteral("-f")}, QString());
+    ASSERT_EQ(makefile.lines().size(), 3);
+    EXPECT_EQ(makefile.lines()[0], QStringLiteral("\tcd \"/p\" && $tool -DVERSION=$$(V)"));
+    EXPECT_EQ(makefile.lines()[1], QStringLiteral("\tcd \"/q\" && gcc \"/src/a#b/x.c\""));
+    EXPECT_TRUE(makefile.lines()[2].endsWith(QStringLiteral("/bin/rm -f")));
+    EXPECT_EQ(ExportBuilder::makeRuleWord(QStringLiteral("/a b/c#d$e.o")), QStringLiteral("/a\\ b/c\\#d$$e.o"));
+}
+
+// The ELF reader's loadable sections, and its program segments as the
+// memory segments, standing in for the edition's object file.
+class ElfObjectFile : public ObjectFileInterface {
+public:
+    explicit ElfObjectFile(const QString& path) : elf(false), file(path) { elf.load(Path(path)); }
+    unsigned codeSize() override { return 0; }
+    unsigned dataSize() override { return 0; }
+    unsigned constSize() override { return 0; }
+    void rewindSymbols() override {}
+    std::unique_ptr<SymbolInformation> nextSymbol() override { return nullptr; }
+    std::unique_ptr<SymbolInformation> findSymbol(const QString&) override { return nullptr; }
+    bool segments(std::vector<std::unique_ptr<SegmentInformation>>& list) override
+    {
+        int index = 0;
+        for (const ElfProgram& program : elf.programs()) {
+            if (program.header->p_type == 1 && program.header->p_memsz != 0)
+                list.push_back(std::make_unique<SegmentInformation>(QStringLiteral("LOAD%1").arg(index++), QString(),
+                                                                    program.header->p_vaddr, program.header->p_memsz,
+                                                                    0));
+        }
+        return true;
+    }
+    bool sections(std::vector<std::unique_ptr<SectionInformation>>& list) override
+    {
+        for (uint32_t i = 0; i < elf.sectionCount(); ++i) {
+            ElfSection* section = elf.section(i);
+            if (section && (section->header->sh_flags & 2) && section->header->sh_size != 0)
+                list.push_back(std::make_unique<SectionInformation>(
+                    section->name(), QString(), section->header->sh_addr, section->header->sh_size, true));
+        }
+        return true;
+    }
+    Path path() override { return Path(file); }
+    void rewindCallGraph() override {}
+    std::unique_ptr<SymbolInformation> nextCallGraphRoot() override { return nullptr; }
+    bool callees(uint32_t, std::vector<CallSite>&) override { return false; }
+
+    ElfFile elf;
+    QString file;
+};
+
+// The GPIO example of the corpus imported into a copy, opened in the window.
+class ExportTest : public SolutionTest {
+protected:
+    void SetUp() override
+    {
+        SolutionTest::SetUp();
+        textFactory.writeOnSave = true;
+        // A "#" in the folder must survive make's comment rule.
+        root = folder.path() + QStringLiteral("/tree#1");
+        const QString cube =
+            QString::fromStdString(std::string(ZQ_CORPUS_DIR)) + QStringLiteral("/cdt-projects/STM32CubeF0");
+        const QString example = QStringLiteral("/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle");
+        ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Projects/STM32F0308-Discovery/Examples/GPIO")));
+        ASSERT_EQ(run("cp", {"-r", cube + example, root + "/Projects/STM32F0308-Discovery/Examples/GPIO/"}), 0);
+        ASSERT_EQ(run("cp", {"-r", cube + "/Drivers", root + "/"}), 0);
+        ASSERT_EQ(run("chmod", {"-R", "u+w", root}), 0);
+        projectDir = root + example + QStringLiteral("/SW4STM32/STM32F0308-Discovery");
+        ASSERT_EQ(run(QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import", {projectDir}), 0);
+    }
+    int run(const QString& program, const QStringList& arguments, QString* out = nullptr,
+            const QString& dir = QString())
+    {
+        QProcess process;
+        if (!dir.isEmpty())
+            process.setWorkingDirectory(dir);
+        const ProcessRun result = runProcess(process, program, arguments, 240000);
+        if (out)
+            *out = QString::fromLocal8Bit(result.out + result.err);
+        return result.status;
+    }
+    QString elfPath() const
+    {
+        QDirIterator it(projectDir + QStringLiteral("/Debug"), {QStringLiteral("*.elf")}, QDir::Files);
+        return it.hasNext() ? it.next() : QString();
+    }
+
+    QString root;
+    QString projectDir;
+};
+
+TEST_F(ExportTest, TheMakefileRunsTheExportedCommandsAndBuildsTheSameElf)
+{
+    window->openSolution(projectDir + QStringLiteral("/project.qvProject"));
+    ASSERT_TRUE(g_projectSystem->hasSolution());
+    ProjectElement* project = solutions.project(QString());
+    ASSERT_NE(project, nullptr);
+    solutions.selection = project;
+    window->buildConfigurationBox()->clear();
+    window->buildConfigurationBox()->insertItem(QStringLiteral("Debug External"));
+    window->buildConfigurationBox()->setCurrentItem(0);
+
+    ASSERT_TRUE(window->build(0)) << elfPath().toStdString();
+    const QString elf = elfPath();
+    ASSERT_FALSE(elf.isEmpty());
+    QFile built(elf);
+    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+    const QByteArray windowElf = built.readAll();
+
+    const int before = textFactory.created.size();
+    EXPECT_TRUE(window->build(20));
+    EXPECT_TRUE(window->build(20));
+    ASSERT_EQ(textFactory.created.size(), before + 2);
+    const QString first = textFactory.created[before]->filePath;
+    const QString second = textFactory.created[before + 1]->filePath;
+    EXPECT_TRUE(first.startsWith(QStringLiteral("File")));
+    EXPECT_EQ(second, QStringLiteral("File%1.txt").arg(first.mid(4).chopped(4).toInt() + 1));
+    QStringList commands;
+    for (const QString& line : textFactory.created[before]->toPlainText().split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QStringLiteral("cd \"")) && !line.isEmpty())
+            commands.append(line);
+    }
+    ASSERT_FALSE(commands.isEmpty());
+
+    EXPECT_TRUE(window->build(29));
+    const QString makefile =
+        g_projectSystem->commonFilePath(project) + QLatin1Char('/') + project->name() + QStringLiteral(".mak");
+    ASSERT_TRUE(QFileInfo::exists(makefile)) << makefile.toStdString();
+    const int editors = textFactory.created.size();
+    EXPECT_TRUE(window->build(29));
+    EXPECT_EQ(textFactory.created.size(), editors);
+
+    // make prints each recipe as the shell gets it: quotes kept, "$$" made "$".
+    QString dryRun;
+    ASSERT_EQ(run("make", {"-n", "-B", "-f", makefile}, &dryRun, projectDir), 0) << dryRun.toStdString();
+    QStringList planned;
+    for (QString line : dryRun.trimmed().split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QStringLiteral("mkdir -p ")))
+            planned.append(line.section(QStringLiteral("\" && "), 1).remove(QLatin1Char('"')));
+    }
+    for (QString& command : commands)
+        command.remove(QLatin1Char('"'));
+    EXPECT_EQ(planned, commands);
+
+    // The objects and the ELF go; the linker's response file, which the
+    // engine writes without a command, stays.
+    QDir debug(projectDir + QStringLiteral("/Debug"));
+    for (const QString& stale :
+         debug.entryList({QStringLiteral("*.o"), QStringLiteral("*.d"), QStringLiteral("*.elf")}))
+        ASSERT_TRUE(debug.remove(stale));
+    QString output;
+    ASSERT_EQ(run("make", {"-f", makefile}, &output, projectDir), 0) << output.toStdString();
+    QFile remade(elf);
+    ASSERT_TRUE(remade.open(QIODevice::ReadOnly)) << output.toStdString();
+    EXPECT_TRUE(remade.readAll() == windowElf);
+}
+
+TEST_F(ExportTest, TheMemoryUsageRowsAgreeWithBinutils)
+{
+    window->openSolution(projectDir + QStringLiteral("/project.qvProject"));
+    ASSERT_TRUE(g_projectSystem->hasSolution());
+    window->buildConfigurationBox()->clear();
+    window->buildConfigurationBox()->insertItem(QStringLiteral("Debug External"));
+    window->buildConfigurationBox()->setCurrentItem(0);
+    ASSERT_TRUE(window->build(0));
+    const QString elf = elfPath();
+    ASSERT_FALSE(elf.isEmpty());
+
+    // "name size address" rows of the allocated sections.
+    QString sizes;
+    ASSERT_EQ(run("arm-none-eabi-size", {"-A", elf}, &sizes), 0);
+    QMap<QString, QPair<uint32_t, uint32_t>> expected;
+    for (const QString& line : sizes.split(QLatin1Char('\n'))) {
+        const QStringList words = line.simplified().split(QLatin1Char(' '));
+        if (words.size() == 3 && words[0].startsWith(QLatin1Char('.')) && words[2].toUInt() != 0 &&
+            words[1].toUInt() != 0)
+            expected.insert(words[0], {words[2].toUInt(), words[1].toUInt()});
+    }
+    ASSERT_FALSE(expected.isEmpty()) << sizes.toStdString();
+
+    ElfObjectFile objectFile(elf);
+    window->setCachedObjectFile(&objectFile);
+    auto* usage = qobject_cast<MemoryUsageWindow*>(window->toolWindow(QStringLiteral("MemoryUsage")));
+    ASSERT_NE(usage, nullptr);
+    usage->update();
+    QSet<QString> shown;
+    for (Q3ListViewItem* segment = usage->listView()->firstChild(); segment; segment = segment->nextSibling()) {
+        auto* row = dynamic_cast<MeterListViewItem*>(segment);
+        ASSERT_NE(row, nullptr);
+        const QStringList range = row->addressText().split(QLatin1Char('-'));
+        ASSERT_EQ(range.size(), 2) << row->addressText().toStdString();
+        const uint32_t first = range[0].toUInt(nullptr, 16);
+        const uint32_t last = range[1].toUInt(nullptr, 16);
+        for (Q3ListViewItem* item = segment->firstChild(); item; item = item->nextSibling()) {
+            auto* section = dynamic_cast<MeterListViewItem*>(item);
+            ASSERT_TRUE(expected.contains(section->title())) << section->title().toStdString();
+            const auto [address, size] = expected.value(section->title());
+            EXPECT_EQ(section->addressText(), formatAddressRange(address, size)) << section->title().toStdString();
+            EXPECT_EQ(section->usageText(), formatMemorySize(size, sizeDisplayStyle(), true) + QStringLiteral(" used"));
+            EXPECT_TRUE(first <= address && address <= last) << section->title().toStdString();
+            shown.insert(section->title());
+        }
+    }
+    EXPECT_FALSE(shown.isEmpty());
+    window->setCachedObjectFile(nullptr);
+}
+
+} // namespace
+} // namespace doctest

@@ -1,0 +1,201 @@
+// File, solution, help and new-file commands of the main window.
+
+#include "SolutionTestSupport.h"
+#include "app/mainwindow/NewFileTemplates.h"
+#include "project/environment/EnvironmentPropertyValue.h"
+#include "qtx/Directories.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace doctest {
+namespace {
+
+struct Chooser {
+    static QStringList choose(QWidget*, const QString& caption, const QString& directory, const QString&, bool)
+    {
+        asked.append({caption, directory});
+        return answer;
+    }
+    static QList<QPair<QString, QString>> asked;
+    static QStringList answer;
+};
+QList<QPair<QString, QString>> Chooser::asked;
+QStringList Chooser::answer;
+
+class QuickOpenSearch : public SearchService {
+public:
+    void quickOpen(int location, QWidget*) override { locations.append(location); }
+    QList<int> locations;
+};
+
+class ProjectDialogs : public DialogService {
+public:
+    bool newProject(QWidget*, ProjectElement* target, int mode) override
+    {
+        modes.append(mode);
+        targets.append(target);
+        return false;
+    }
+    QList<int> modes;
+    QList<ProjectElement*> targets;
+};
+
+class FileCommandsTest : public SolutionTest {
+protected:
+    void SetUp() override
+    {
+        SolutionTest::SetUp();
+        Chooser::asked.clear();
+        Chooser::answer.clear();
+        RezovoWindow::setFileChooser(&Chooser::choose);
+        services().setSearch(&quickOpen);
+        services().setDialogs(&dialogs);
+    }
+    void TearDown() override
+    {
+        RezovoWindow::setFileChooser(nullptr);
+        services().setDialogs(nullptr);
+        SolutionTest::TearDown();
+    }
+    void run(const char* slot) { QMetaObject::invokeMethod(window.get(), slot); }
+
+    QuickOpenSearch quickOpen;
+    ProjectDialogs dialogs;
+};
+
+TEST(NewFileTemplates, TheListFollowsCppSupport)
+{
+    const auto texts = [](bool cpp) {
+        QStringList list;
+        for (const NewFileTemplate& entry : newFileTemplates(cpp, QString()))
+            list.append(newFileTemplateText(entry));
+        return list;
+    };
+    const QStringList common{"Assembly File (.asm)",  "Assembly File (.s)", "Include File (.inc)",
+                             "JavaScript File (.js)", "XML File (.xml)",    "Text File (.txt)"};
+    EXPECT_EQ(texts(true), QStringList({"C++ File (.cpp)", "C File (.c)", "Header File (.h)"}) + common);
+    EXPECT_EQ(texts(false), QStringList({"C File (.c)", "Header File (.h)"}) + common);
+    EXPECT_EQ(newFileTemplates(false, QString())[1].description, QStringLiteral("Creates a C header file."));
+    EXPECT_EQ(preselectedNewFileTemplate(newFileTemplates(true, QString())), 1);
+    EXPECT_EQ(preselectedNewFileTemplate(newFileTemplates(false, QString())), 0);
+    EXPECT_EQ(newFileTemplates(false, QStringLiteral("S"))[2].extension, QStringLiteral("S"));
+}
+
+TEST_F(FileCommandsTest, NewProjectModesFollowTheTarget)
+{
+    run("newProject");
+    window->openSolution(writeSolution(QStringLiteral("Demo.qvProject")));
+    window->setPerspective(QStringLiteral("Debug"));
+    run("newProject");
+    EXPECT_EQ(window->activePerspective(), QStringLiteral("Standard"));
+    solutions.selection = solutions.project(QString());
+    run("addNewProjectToSolution");
+    EXPECT_EQ(dialogs.modes, (QList<int>{0, 2, 1}));
+    EXPECT_EQ(dialogs.targets.last(), g_projectSystem->solution());
+
+    solutions.selection = nullptr;
+    run("addExistingFileToSelection");
+    EXPECT_TRUE(Chooser::asked.isEmpty());
+}
+
+TEST_F(FileCommandsTest, OpenCommandsStartWhereTheUserWorks)
+{
+    EnvironmentPropertyValue* solutionDirectory = setting("Environment/General/Solution Directory");
+    ASSERT_NE(solutionDirectory, nullptr);
+    solutionDirectory->setPropertyValue(QStringLiteral("/srv/solutions"));
+    run("fileOpenSolutionClicked");
+    const QString path = writeSolution(QStringLiteral("Demo.qvProject"));
+    window->openSolution(path);
+    run("fileOpenSolutionClicked");
+    ASSERT_EQ(Chooser::asked.size(), 2);
+    EXPECT_EQ(Chooser::asked[0], qMakePair(QStringLiteral("Open Solution"), QStringLiteral("/srv/solutions")));
+    EXPECT_EQ(Chooser::asked[1].second, QFileInfo(path).absolutePath());
+
+    // "Open File" opens the chosen file in the text editor.
+    Chooser::answer = QStringList{folder.path() + QStringLiteral("/one.c")};
+    run("fileOpenFileClicked");
+    QList<Edit*> open;
+    window->collectEditors(open);
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0]->path().toString(), Chooser::answer[0]);
+
+    // With Control held it is quick open over the solution's files.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(open[0]->editWidget(), &press);
+    ASSERT_TRUE(window->controlKeyDown());
+    run("fileOpenFileClicked");
+    EXPECT_EQ(quickOpen.locations, QList<int>{7});
+    EXPECT_EQ(Chooser::asked.size(), 3);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QApplication::sendEvent(open[0]->editWidget(), &release);
+}
+
+TEST_F(FileCommandsTest, HelpFindsThePageAndTheInnermostAnchor)
+{
+    auto* outer = new QWidget(window.get());
+    outer->setObjectName(QStringLiteral("#outer"));
+    auto* panel = new QWidget(outer);
+    panel->setObjectName(QStringLiteral("$Debugging"));
+    auto* list = new QLineEdit(panel);
+    list->setObjectName(QStringLiteral("#breakpoints"));
+    auto* layout = new QVBoxLayout(outer);
+    layout->addWidget(panel);
+    new QVBoxLayout(panel);
+    panel->layout()->addWidget(list);
+    outer->setGeometry(0, 0, 200, 100);
+    outer->show();
+    list->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    run("helpHelpClicked");
+    ASSERT_FALSE(help.urls.isEmpty());
+    EXPECT_EQ(help.urls.last(), rezovoDir() + QStringLiteral("/html/Debugging.htm#breakpoints"));
+}
+
+TEST_F(FileCommandsTest, ClosingTheFocusedToolWindowHidesItAndFocusesTheEditor)
+{
+    TextDocument* text = open(writeFile(QStringLiteral("one.c"), "x\n"));
+    ASSERT_NE(text, nullptr);
+    auto* tool = new windowtest::TestToolWindow(QStringLiteral("Tool"), QStringLiteral("^DockLeftTop"), window.get());
+    window->showWindow(tool);
+    auto* inside = new QLineEdit(tool);
+    tool->boxLayout()->addWidget(inside);
+    inside->show();
+    inside->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tool->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), inside);
+
+    run("windowCloseFocused");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tool->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), text);
+}
+
+TEST_F(FileCommandsTest, FocusChainHelpersCountOnlyOwnPropertiesAndSkipTheSlotCode)
+{
+    auto* edit = new QLineEdit(window.get());
+    edit->show();
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(RezovoWindow::findFocusWidgetWithProperty("text"), edit);
+    EXPECT_EQ(RezovoWindow::findFocusWidgetWithProperty("objectName"), nullptr);
+    EXPECT_EQ(RezovoWindow::findFocusWidgetWithSlot("1clear()"), edit);
+
+    Q3Action* action = this->action("FileClose");
+    ASSERT_NE(action, nullptr);
+    window->enableActionByTarget(action, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(action->isEnabled());
+    window->enableActionByTarget(action, nullptr, "1clear()", "readOnly");
+    EXPECT_FALSE(action->isEnabled());
+    window->enableActionByTarget(action, nullptr, "1clear()", "modified");
+    EXPECT_FALSE(action->isEnabled());
+    window->enableActionByTarget(action, edit, nullptr, "isEnabled");
+    EXPECT_TRUE(action->isEnabled());
+}
+
+} // namespace
+} // namespace doctest

@@ -50,7 +50,7 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target
-app/main app editor editor/tokenizers editor/clang help windows vcs/diff
+app/main app editor editor/tokenizers editor/clang help windows vcs/diff vcs/sourcecontrol
 editor/tokenizers gui
 editor/clang toolchains target
 editor editor/tokenizers app
@@ -64,6 +64,7 @@ windows/debug/memory windows/debug windows/binary
 windows windows/binary windows/shapes windows/debug/memory app
 vcs/linediff
 vcs/diff vcs/linediff gui app
+vcs/sourcecontrol vcs/diff gui app
 '
 
 list=$(mktemp)

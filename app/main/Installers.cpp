@@ -4,6 +4,7 @@
 #include "editor/CodeEditorInstaller.h"
 #include "help/HelpInstaller.h"
 #include "vcs/diff/FileComparison.h"
+#include "vcs/sourcecontrol/SourceControlInstaller.h"
 #include "windows/UtilityWindowsInstaller.h"
 
 void runInstallers(RezovoWindow* window)
@@ -13,4 +14,5 @@ void runInstallers(RezovoWindow* window)
     installHelp(window);
     installUtilityWindows(window);
     installFileComparison(window);
+    installSourceControl(window);
 }

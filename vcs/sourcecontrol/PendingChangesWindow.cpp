@@ -211,6 +211,8 @@ PendingChangesWindow::PendingChangesWindow(QWidget* parent, const QString& capti
 
 PendingChangesWindow::~PendingChangesWindow()
 {
+    // The list announces its last selection change while it is destroyed.
+    disconnect(m_list, nullptr, this, nullptr);
     if (g_window == this)
         g_window = nullptr;
 }

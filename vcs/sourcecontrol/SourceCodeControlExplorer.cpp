@@ -114,7 +114,8 @@ SourceCodeControlExplorer::SourceCodeControlExplorer(QWidget* parent, const QStr
         addButtons(ok, 2 | EscapeButton | RejectButton);
     else
         addButtons(ok);
-    connect(m_tree, qOverload<Q3ListViewItem*>(&Q3ListView::currentChanged), this, &SourceCodeControlExplorer::directorySelected);
+    connect(m_tree, qOverload<Q3ListViewItem*>(&Q3ListView::currentChanged), this,
+            &SourceCodeControlExplorer::directorySelected);
     connect(m_tree, &Q3ListView::contextMenuRequested, this, &SourceCodeControlExplorer::contextMenuRequested);
     connect(m_tree, &Q3ListView::expanded, this, [](Q3ListViewItem* item) {
         if (auto* directory = dynamic_cast<SourceCodeControlExplorerDirectoryItem*>(item))

@@ -66,24 +66,6 @@ QString libraryInside(const QString& binDirectory, const QString& file)
 SourceControlProvider::SourceControlProvider() = default;
 SourceControlProvider::~SourceControlProvider() = default;
 
-SourceCodeControlSystemProcess::SourceCodeControlSystemProcess()
-{
-    setNullInput(true);
-}
-
-SourceCodeControlSystemProcess::~SourceCodeControlSystemProcess()
-{
-    for (const char* line : outputLines)
-        std::free(const_cast<char*>(line));
-    for (const char* line : errorLines)
-        std::free(const_cast<char*>(line));
-}
-
-void SourceCodeControlSystemProcess::outputLine(bool standardOutput, const char* line)
-{
-    (standardOutput ? outputLines : errorLines).push_back(strdup(line ? line : ""));
-}
-
 SourceCodeControlSystem::SourceCodeControlSystem() = default;
 
 SourceCodeControlSystem::~SourceCodeControlSystem()
@@ -95,6 +77,8 @@ int SourceCodeControlSystem::runCommand(const std::list<const char*>& args, cons
 {
     m_lastProcess.reset();
     m_lastProcess = std::make_unique<SourceCodeControlSystemProcess>();
+    // No provider command may wait for typed input.
+    m_lastProcess->setNullInput(true);
     if (sourceControl().hasOpenGroup()) {
         QStringList words;
         for (const char* word : args)
@@ -110,12 +94,12 @@ int SourceCodeControlSystem::runCommand(const std::list<const char*>& args, cons
 
 const std::list<const char*>& SourceCodeControlSystem::standardOutput()
 {
-    return m_lastProcess ? m_lastProcess->outputLines : emptyLines();
+    return m_lastProcess ? m_lastProcess->outputLines() : emptyLines();
 }
 
 const std::list<const char*>& SourceCodeControlSystem::standardError()
 {
-    return m_lastProcess ? m_lastProcess->errorLines : emptyLines();
+    return m_lastProcess ? m_lastProcess->errorLines() : emptyLines();
 }
 
 void SourceCodeControlSystem::addMessage(const char* text)

@@ -6,7 +6,7 @@
 // and keeps the current provider.
 
 #include "app/services/SourceControlTypes.h"
-#include "base/Process.h"
+#include "qtx/QTxProcess.h"
 
 #include <QList>
 #include <QMutex>
@@ -36,19 +36,6 @@ struct SourceControlProvider {
     std::vector<std::unique_ptr<EnvironmentPropertyValue>> values;
     void* library = nullptr;
     SourceCodeControlSystemInterface* interface = nullptr;
-};
-
-// The process of one provider command: its output and error lines, owned
-// copies without line ends.
-class SourceCodeControlSystemProcess : public Process {
-public:
-    SourceCodeControlSystemProcess();
-    ~SourceCodeControlSystemProcess() override;
-
-    void outputLine(bool standardOutput, const char* line) override;
-
-    std::list<const char*> outputLines;
-    std::list<const char*> errorLines;
 };
 
 class SourceCodeControlSystem : public SourceCodeControlSystemProviderInterfaceHelpers {

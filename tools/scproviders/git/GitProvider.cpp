@@ -428,22 +428,60 @@ private:
                 }
             }
         }
+        knownRevisions();
         m_statusKnown = true;
         return true;
+    }
+
+    // The last commit and author of every file the recent history touched,
+    // from one log run instead of one per file; older files are asked for
+    // one by one.
+    void knownRevisions()
+    {
+        std::string output;
+        if (!capture({"log", "-z", "--max-count=1000", "--format=%x01%h%x02%an", "--name-only", "HEAD"}, &output))
+            return;
+        std::string hash;
+        std::string author;
+        size_t at = 0;
+        while (at < output.size()) {
+            size_t end = output.find('\0', at);
+            if (end == std::string::npos)
+                end = output.size();
+            std::string field = output.substr(at, end - at);
+            at = end + 1;
+            // A commit's header opens a field; its first name may follow a line feed.
+            const size_t header = field.find('\1');
+            if (header != std::string::npos) {
+                const size_t separator = field.find('\2', header);
+                const size_t lineEnd = field.find('\n', header);
+                if (separator == std::string::npos)
+                    continue;
+                hash = field.substr(header + 1, separator - header - 1);
+                author = field.substr(separator + 1, (lineEnd == std::string::npos ? field.size() : lineEnd) -
+                                                         separator - 1);
+                field = lineEnd == std::string::npos ? std::string() : field.substr(lineEnd + 1);
+                while (!field.empty() && field[0] == '\n')
+                    field.erase(0, 1);
+            }
+            if (!field.empty() && !hash.empty())
+                m_revisions.emplace(field, Revisions{hash, std::string(), author, false});
+        }
     }
 
     struct Revisions {
         std::string local;
         std::string remote;
         std::string author;
+        bool remoteKnown = false;
     };
 
     void revisions(const std::string& name)
     {
+        const std::string path = dotted(name.c_str());
         auto found = m_revisions.find(name);
         if (found == m_revisions.end()) {
             Revisions known;
-            const std::string path = dotted(name.c_str());
             if (run({"log", "-1", "--format=%h%n%an", "HEAD", "--", path}) == 0) {
                 const auto& lines = m_host->standardOutput();
                 auto line = lines.begin();
@@ -452,9 +490,12 @@ private:
                 if (line != lines.end())
                     known.author = *line;
             }
-            if (m_behind.count(name) && run({"log", "-1", "--format=%h", "@{u}", "--", path}) == 0)
-                known.remote = firstLine(m_host->standardOutput());
             found = m_revisions.emplace(name, known).first;
+        }
+        if (!found->second.remoteKnown) {
+            found->second.remoteKnown = true;
+            if (m_behind.count(name) && run({"log", "-1", "--format=%h", "@{u}", "--", path}) == 0)
+                found->second.remote = firstLine(m_host->standardOutput());
         }
         m_localRevision = found->second.local;
         m_remoteRevision = found->second.remote;

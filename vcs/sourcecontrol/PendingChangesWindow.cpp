@@ -96,6 +96,41 @@ const QPixmap& decoration(Decoration kind)
 
 } // namespace
 
+const QPixmap& sourceControlUnknownDecoration()
+{
+    return decoration(Decoration::Unknown);
+}
+
+const QPixmap& sourceControlNotControlledDecoration()
+{
+    return decoration(Decoration::NotControlled);
+}
+
+const QPixmap& sourceControlConflictDecoration()
+{
+    return decoration(Decoration::Conflict);
+}
+
+const QPixmap& sourceControlModifiedDecoration()
+{
+    return decoration(Decoration::Modified);
+}
+
+const QPixmap& sourceControlAddedDecoration()
+{
+    return decoration(Decoration::Added);
+}
+
+const QPixmap& sourceControlRemovedDecoration()
+{
+    return decoration(Decoration::Removed);
+}
+
+const QPixmap& sourceControlCleanDecoration()
+{
+    return decoration(Decoration::Clean);
+}
+
 QString sourceControlFileName(const QString& relativePath)
 {
     return relativePath.mid(relativePath.lastIndexOf(QLatin1Char('/')) + 1);
@@ -105,19 +140,19 @@ QPixmap sourceControlStatusDecoration(const SourceControlItemStatus& status)
 {
     switch (status.state) {
     case SourceControlItemStatus::Unknown:
-        return decoration(Decoration::Unknown);
+        return sourceControlUnknownDecoration();
     case SourceControlItemStatus::Controlled:
         if (status.flags & SourceControlConflict)
-            return decoration(Decoration::Conflict);
+            return sourceControlConflictDecoration();
         if (status.flags & SourceControlModified)
-            return decoration(Decoration::Modified);
+            return sourceControlModifiedDecoration();
         if (status.flags & SourceControlAdded)
-            return decoration(Decoration::Added);
+            return sourceControlAddedDecoration();
         if (status.flags & SourceControlRemoved)
-            return decoration(Decoration::Removed);
-        return decoration(Decoration::Clean);
+            return sourceControlRemovedDecoration();
+        return sourceControlCleanDecoration();
     default:
-        return decoration(Decoration::NotControlled);
+        return sourceControlNotControlledDecoration();
     }
 }
 

@@ -18,7 +18,17 @@ class QSignalMapper;
 class RezovoListView;
 class RezovoPopupMenu;
 
-// The 9x16 mark beside a row's icon for its status.
+// The 9x16 marks beside a row's icon: grey hourglass, red no-entry disc,
+// orange exclamation mark, orange tick, green plus, orange cross, blue tick.
+const QPixmap& sourceControlUnknownDecoration();
+const QPixmap& sourceControlNotControlledDecoration();
+const QPixmap& sourceControlConflictDecoration();
+const QPixmap& sourceControlModifiedDecoration();
+const QPixmap& sourceControlAddedDecoration();
+const QPixmap& sourceControlRemovedDecoration();
+const QPixmap& sourceControlCleanDecoration();
+
+// The mark for a status.
 QPixmap sourceControlStatusDecoration(const SourceControlItemStatus& status);
 
 // The file-name part of a relative path.

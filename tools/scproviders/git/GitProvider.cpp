@@ -132,7 +132,7 @@ public:
         m_statusKnown = false;
         m_status = scgit::GitStatusResult();
         m_behind.clear();
-        m_revisions.clear();
+        m_remoteRevisions.clear();
     }
 
     bool fileStatus(const char* path, SourceControlFileStatus* status) override
@@ -438,6 +438,16 @@ private:
     // one by one.
     void knownRevisions()
     {
+        // Last commits change only with HEAD: a new query keeps them.
+        std::string head;
+        if (run({"rev-parse", "--verify", "--quiet", "HEAD"}) == 0)
+            head = firstLine(m_host->standardOutput());
+        if (head == m_revisionsHead && !head.empty())
+            return;
+        m_revisions.clear();
+        m_revisionsHead = head;
+        if (head.empty())
+            return;
         std::string output;
         if (!capture({"log", "-z", "--max-count=1000", "--format=%x01%h%x02%an", "--name-only", "HEAD"}, &output))
             return;
@@ -458,22 +468,20 @@ private:
                 if (separator == std::string::npos)
                     continue;
                 hash = field.substr(header + 1, separator - header - 1);
-                author = field.substr(separator + 1, (lineEnd == std::string::npos ? field.size() : lineEnd) -
-                                                         separator - 1);
+                author = field.substr(separator + 1,
+                                      (lineEnd == std::string::npos ? field.size() : lineEnd) - separator - 1);
                 field = lineEnd == std::string::npos ? std::string() : field.substr(lineEnd + 1);
                 while (!field.empty() && field[0] == '\n')
                     field.erase(0, 1);
             }
             if (!field.empty() && !hash.empty())
-                m_revisions.emplace(field, Revisions{hash, std::string(), author, false});
+                m_revisions.emplace(field, Revisions{hash, author});
         }
     }
 
     struct Revisions {
         std::string local;
-        std::string remote;
         std::string author;
-        bool remoteKnown = false;
     };
 
     void revisions(const std::string& name)
@@ -492,14 +500,18 @@ private:
             }
             found = m_revisions.emplace(name, known).first;
         }
-        if (!found->second.remoteKnown) {
-            found->second.remoteKnown = true;
-            if (m_behind.count(name) && run({"log", "-1", "--format=%h", "@{u}", "--", path}) == 0)
-                found->second.remote = firstLine(m_host->standardOutput());
-        }
         m_localRevision = found->second.local;
-        m_remoteRevision = found->second.remote;
         m_author = found->second.author;
+        if (!m_behind.count(name))
+            return;
+        auto remote = m_remoteRevisions.find(name);
+        if (remote == m_remoteRevisions.end()) {
+            std::string revision;
+            if (run({"log", "-1", "--format=%h", "@{u}", "--", path}) == 0)
+                revision = firstLine(m_host->standardOutput());
+            remote = m_remoteRevisions.emplace(name, revision).first;
+        }
+        m_remoteRevision = remote->second;
     }
 
     bool commitPaths(const std::vector<std::string>& paths, const std::string& comment)
@@ -541,6 +553,8 @@ private:
     scgit::GitStatusResult m_status;
     std::set<std::string> m_behind;
     std::unordered_map<std::string, Revisions> m_revisions;
+    std::string m_revisionsHead;
+    std::unordered_map<std::string, std::string> m_remoteRevisions;
     std::string m_statusText;
     std::string m_localRevision;
     std::string m_remoteRevision;

@@ -54,12 +54,16 @@ BuildLog* SourceControl::ensureLog()
 {
     if (!m_log) {
         m_log = new BuildLog(nullptr, "Version Control");
-        if (RezovoWindow* window = mainWindow())
-            window->connectMessageSource(m_log, QStringLiteral("Version Control"), nullptr);
         connect(m_log, &QObject::destroyed, this, [this] {
             m_log = nullptr;
             m_openGroups = 0;
         });
+    }
+    // A log made before the main window existed joins it on the next use.
+    RezovoWindow* window = mainWindow();
+    if (window && m_registeredWith != window) {
+        m_registeredWith = window;
+        window->connectMessageSource(m_log, QStringLiteral("Version Control"), nullptr);
     }
     return m_log;
 }

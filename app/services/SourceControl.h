@@ -56,6 +56,7 @@ public slots:
 private:
     QRecursiveMutex m_mutex;
     BuildLog* m_log = nullptr;
+    QPointer<QObject> m_registeredWith;
     std::atomic<int> m_openGroups{0};
     SourceControlBackgroundUpdateThread* m_thread = nullptr;
 };

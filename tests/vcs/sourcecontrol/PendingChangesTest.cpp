@@ -7,6 +7,7 @@
 #include "GuiTestSupport.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/lists/RezovoListView.h"
+#include "gui/output/OutputWindow.h"
 #include "vcs/sourcecontrol/PendingChangesWindow.h"
 
 #include <QAction>
@@ -168,6 +169,26 @@ TEST_F(PendingChangesTest, DecorationsByTheFirstFlagInOrder)
     EXPECT_NE(removed, modified);
     EXPECT_EQ(sourceControlStatusDecoration(itemStatus("a", 2, 0x09)).toImage(),
               sourceControlStatusDecoration(itemStatus("a", 2, 0x01)).toImage());
+}
+
+} // namespace
+
+namespace {
+
+class SourceControlLogTest : public windowtest::MainWindowTest {};
+
+TEST_F(SourceControlLogTest, ShowLogRegistersTheLogAndRaisesItsPane)
+{
+    makeWindow();
+    auto* output =
+        new OutputWindow(QStringLiteral("Output"), QIcon(), QStringLiteral("Output"), window.get(), "Output");
+    window->registerToolWindow(QStringLiteral("Output"), output);
+    sourceControl().showLog();
+    ASSERT_TRUE(sourceControl().log());
+    EXPECT_EQ(output->pane(QStringLiteral("Version Control")), sourceControl().log());
+    EXPECT_EQ(output->currentPane(), sourceControl().log());
+    sourceControl().showLog();
+    EXPECT_EQ(output->paneNames().count(QStringLiteral("Version Control")), 1);
 }
 
 } // namespace

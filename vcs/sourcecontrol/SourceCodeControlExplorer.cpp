@@ -134,6 +134,12 @@ SourceCodeControlExplorer::SourceCodeControlExplorer(QWidget* parent, const QStr
     directorySelected(rootItem);
 }
 
+SourceCodeControlExplorer::~SourceCodeControlExplorer()
+{
+    // The tree announces its last current-item change while it is destroyed.
+    disconnect(m_tree, nullptr, this, nullptr);
+}
+
 QString SourceCodeControlExplorer::selectedDirectory() const
 {
     auto* item = dynamic_cast<SourceCodeControlExplorerDirectoryItem*>(m_tree->currentItem());

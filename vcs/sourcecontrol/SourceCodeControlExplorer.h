@@ -51,6 +51,7 @@ class SourceCodeControlExplorer : public RezovoDialog {
 public:
     SourceCodeControlExplorer(QWidget* parent, const QString& header, SourceCodeControlSystemInterface* provider,
                               bool withCancel);
+    ~SourceCodeControlExplorer() override;
 
     QString selectedDirectory() const;
     QString selectedFile() const;

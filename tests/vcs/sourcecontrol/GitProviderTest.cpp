@@ -275,6 +275,40 @@ TEST_F(GitProviderTest, ListsTheCommittedTreeLevelByLevel)
     EXPECT_EQ(list("repo/missing", true), QStringList({"failed"}));
 }
 
+TEST_F(GitProviderTest, FetchShowsUpstreamChangesAndUpdatePullsOncePerRun)
+{
+    ASSERT_EQ(git(root, {"init", "-q", "--bare", "-b", "main", "origin.git"}).status, 0);
+    makeRepository(path("seed"), {{"a.c", "a\n"}, {"b.c", "b\n"}});
+    ASSERT_EQ(git(path("seed"), {"push", "-q", path("origin.git"), "main"}).status, 0);
+    ASSERT_EQ(git(root, {"clone", "-q", path("origin.git"), "work"}).status, 0);
+    ASSERT_EQ(git(root, {"clone", "-q", path("origin.git"), "other"}).status, 0);
+    ASSERT_TRUE(writeFile(path("other/a.c"), "a2\n"));
+    ASSERT_TRUE(writeFile(path("other/b.c"), "b2\n"));
+    ASSERT_EQ(git(path("other"), {"commit", "-q", "-am", "upstream"}).status, 0);
+    ASSERT_EQ(git(path("other"), {"push", "-q"}).status, 0);
+
+    HostFixture fixture(gitList(), gitLibrary());
+    SourceCodeControlSystemInterface* provider = connectGit(fixture, path("work"));
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(statusOf(provider, "a.c").flags, 0x01);
+    fixture.host->setCurrentProvider(fixture.host->findSourceControlProvider(QStringLiteral("Git")));
+    EXPECT_EQ(fixture.host->extraCommands(), QStringList({"Fetch", "Garbage Collect"}));
+    ASSERT_TRUE(fixture.host->runExtraCommand(QStringLiteral("Fetch")));
+    EXPECT_EQ(statusOf(provider, "a.c").flags, 0x09);
+    EXPECT_EQ(statusOf(provider, "b.c").flags, 0x09);
+
+    sourceControl().beginGroup(QStringLiteral("update"), 0);
+    fixture.host->takeMessages();
+    provider->beginOperation();
+    EXPECT_TRUE(provider->update("a.c"));
+    EXPECT_TRUE(provider->update("b.c"));
+    EXPECT_TRUE(provider->endOperation());
+    sourceControl().endGroup(QString());
+    EXPECT_EQ(fixture.host->takeMessages().filter(QStringLiteral("git pull")).size(), 1);
+    EXPECT_EQ(readFile(path("work/a.c")), QByteArray("a2\n"));
+    EXPECT_EQ(statusOf(provider, "a.c").flags, 0x01);
+}
+
 TEST(GitStatusParserTest, MapsEveryRecordKindAndSkipsBrokenOnes)
 {
     const char records[] = "1 .M N... 100644 100644 100644 aaa aaa a b.c\0"

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 using namespace sctest;
@@ -254,6 +256,67 @@ TEST_F(SourceControlDialogsTest, RepositoryExplorerListsWhatGitHoldsOnce)
     EXPECT_EQ(files(), QStringList({"d.txt"}));
     gui::saveScreenshot(&browser);
     sourceControl().endGroup(QString());
+}
+
+} // namespace
+
+namespace {
+
+using namespace sctest;
+
+// The names git holds in a tree, directories or files, in git's order.
+QStringList treeNames(const QString& work, const QString& tree, bool directories)
+{
+    QStringList names;
+    for (const QByteArray& record : git(work, {"ls-tree", "-z", "HEAD:" + tree}).out.split('\0')) {
+        const int tab = record.indexOf('\t');
+        if (tab < 0)
+            continue;
+        if (record.mid(record.indexOf(' ') + 1, 4) == "tree" && directories)
+            names << QString::fromUtf8(record.mid(tab + 1));
+        else if (record.mid(record.indexOf(' ') + 1, 4) == "blob" && !directories)
+            names << QString::fromUtf8(record.mid(tab + 1));
+    }
+    return names;
+}
+
+TEST_F(SourceControlDialogsTest, RepositoryExplorerMatchesACorpusProjectLevelByLevel)
+{
+    const QString work = temp.path() + "/project";
+    const QString corpus = QString::fromStdString(ZQ_CORPUS_DIR) + "/cdt-projects/ch32v003";
+    ASSERT_EQ(git(temp.path(), {"init", "-q", "-b", "main", work}).status, 0);
+    QProcess copy;
+    ASSERT_EQ(runProcess(copy, QStringLiteral("cp"), {"-R", corpus + "/.", work}, 60000).status, 0);
+    ASSERT_EQ(git(work, {"add", "-A", "-f"}).status, 0);
+    ASSERT_EQ(git(work, {"commit", "-q", "-m", "corpus"}).status, 0);
+    SourceCodeControlSystemInterface* provider = gitIn(work);
+    ASSERT_TRUE(provider);
+
+    SourceControlExclusiveAccess access;
+    SourceCodeControlExplorer browser(window.get(), QString(), provider, false);
+    auto* root = static_cast<SourceCodeControlExplorerDirectoryItem*>(browser.directoryTree()->firstChild());
+    ASSERT_TRUE(root);
+    int directories = 0;
+    std::function<void(SourceCodeControlExplorerDirectoryItem*, const QString&)> walk =
+        [&](SourceCodeControlExplorerDirectoryItem* item, const QString& tree) {
+            ++directories;
+            item->setOpen(true);
+            QStringList shown;
+            for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
+                shown << child->text(0);
+            EXPECT_EQ(shown, treeNames(work, tree, true)) << tree.toStdString();
+            browser.directorySelected(item);
+            QStringList files;
+            for (Q3ListViewItem* file = browser.fileList()->firstChild(); file; file = file->nextSibling())
+                files << file->text(0);
+            EXPECT_EQ(files, treeNames(work, tree, false)) << tree.toStdString();
+            for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
+                walk(static_cast<SourceCodeControlExplorerDirectoryItem*>(child),
+                     (tree.isEmpty() ? QString() : tree + QLatin1Char('/')) + child->text(0));
+        };
+    walk(root, QString());
+    EXPECT_GT(directories, 3);
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 } // namespace

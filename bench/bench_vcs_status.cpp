@@ -194,6 +194,8 @@ void BM_StatusOfEveryItem(benchmark::State& state)
         if (best < 0 || run < best)
             best = run;
     }
+    state.SetLabel("anchor: git status --porcelain=v2 -z --untracked-files=all on the same working copy "
+                   "(ratio = provider / git, target <= 1.3)");
     state.counters["items"] = double(paths.size());
     state.counters["pending"] = pending;
     state.counters["git_status_ms"] = anchor * 1e3;
@@ -222,7 +224,7 @@ void BM_PendingChangesFill(benchmark::State& state)
         QApplication::processEvents();
         state.SetIterationTime(seconds(start));
     }
-    state.counters["target_ms"] = 100;
+    state.SetLabel("anchor: none, target: under 100 ms for 250 rows");
 }
 BENCHMARK(BM_PendingChangesFill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -270,6 +272,7 @@ void BM_CommitInOneRun(benchmark::State& state)
         anchor = anchor < 0 ? gitRun : std::min(anchor, gitRun);
         best = best < 0 ? run : std::min(best, run);
     }
+    state.SetLabel("anchor: git commit of the same 200 paths (ratio = provider / git, target <= 1.5)");
     state.counters["git_commit_ms"] = anchor * 1e3;
     state.counters["ratio"] = best / anchor;
 }

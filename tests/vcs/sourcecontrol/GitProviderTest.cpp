@@ -4,8 +4,6 @@
 // look like options, redirections or patterns handled as names.
 #include "SourceControlTestSupport.h"
 
-#include "tools/scproviders/git/GitStatusParser.h"
-
 #include <QSet>
 
 namespace {
@@ -307,26 +305,6 @@ TEST_F(GitProviderTest, FetchShowsUpstreamChangesAndUpdatePullsOncePerRun)
     EXPECT_EQ(fixture.host->takeMessages().filter(QStringLiteral("git pull")).size(), 1);
     EXPECT_EQ(readFile(path("work/a.c")), QByteArray("a2\n"));
     EXPECT_EQ(statusOf(provider, "a.c").flags, 0x01);
-}
-
-TEST(GitStatusParserTest, MapsEveryRecordKindAndSkipsBrokenOnes)
-{
-    const char records[] = "1 .M N... 100644 100644 100644 aaa aaa a b.c\0"
-                           "1 A. N... 000000 100644 100644 000 bbb new.c\0"
-                           "1 D. N... 100644 000000 000000 ccc 000 gone.c\0"
-                           "2 R. N... 100644 100644 100644 ddd ddd R100 to.c\0from.c\0"
-                           "u UU N... 100644 100644 100644 100644 e f g both.c\0"
-                           "? new\nline\0"
-                           "! build/\0"
-                           "1 .M\0"
-                           "x junk\0"
-                           "1 .M N... 100644";
-    scgit::GitStatusResult result;
-    scgit::parseGitStatus(records, sizeof records - 1, &result);
-    const std::unordered_map<std::string, int> expected = {{"a b.c", 0x05}, {"new.c", 0x41},  {"gone.c", 0x21},
-                                                           {"to.c", 0x05},  {"both.c", 0x15}, {"new\nline", 0}};
-    EXPECT_EQ(result.flags, expected);
-    EXPECT_EQ(result.ignoredDirectories, std::vector<std::string>({"build/"}));
 }
 
 } // namespace

@@ -65,6 +65,8 @@ windows windows/binary windows/shapes windows/debug/memory app
 vcs/linediff
 vcs/diff vcs/linediff gui app
 vcs/sourcecontrol vcs/diff gui app
+windows/breakpoints app debugger
+windows windows/breakpoints
 '
 
 list=$(mktemp)

@@ -6,6 +6,7 @@
 #include "vcs/diff/FileComparison.h"
 #include "vcs/sourcecontrol/SourceControlInstaller.h"
 #include "windows/UtilityWindowsInstaller.h"
+#include "windows/breakpoints/BreakpointsInstaller.h"
 
 void runInstallers(RezovoWindow* window)
 {
@@ -15,4 +16,5 @@ void runInstallers(RezovoWindow* window)
     installUtilityWindows(window);
     installFileComparison(window);
     installSourceControl(window);
+    installBreakpointWindow(window);
 }

@@ -55,10 +55,13 @@ void moveTo(int fd, int target)
 // and executes; it touches no memory of the parent. Every descriptor of ours
 // is close-on-exec; only the given ones become 1 and 2, the files after the
 // pipes.
-pid_t startChild(char* const* argv, const char* directory, int outPipe, int errPipe, int outFile, int errFile)
+pid_t startChild(char* const* argv, const char* directory, int inFile, int outPipe, int errPipe, int outFile,
+                 int errFile)
 {
     const pid_t pid = vfork();
     if (pid == 0) {
+        if (inFile >= 0)
+            moveTo(inFile, 0);
         if (outPipe >= 0)
             moveTo(outPipe, 1);
         if (errPipe >= 0)
@@ -219,8 +222,10 @@ int Process::execute(std::list<const char*> args, bool wait, const char* working
         return -1;
     }
 
-    const pid_t pid =
-        startChild(argv.data(), directory, capture ? out[1] : -1, capture ? err[1] : -1, m_file[Out], m_file[Err]);
+    int input = m_nullInput ? open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
+    const pid_t pid = startChild(argv.data(), directory, input, capture ? out[1] : -1, capture ? err[1] : -1,
+                                 m_file[Out], m_file[Err]);
+    closeFd(input);
 
     closeRedirections();
     closeFd(out[1]);

@@ -34,6 +34,10 @@ public:
     // Blocks until the child ends; waitpid's result.
     int wait();
 
+    // With true, children read end-of-file at once instead of the caller's
+    // standard input, so none can wait for typed input.
+    void setNullInput(bool nullInput) { m_nullInput = nullInput; }
+
     static int currentProcessId();
     // With true, every later run or execute fails with -1 before opening a
     // file or starting anything (fuzz builds: no input may start a program).
@@ -67,7 +71,8 @@ private:
     int m_file[2] = {-1, -1};                // redirections until the fork (one fd twice after &>)
     int m_pid = 0;
     bool m_reaped = false;
-    bool m_hungUp = false;    // kill() was called during a waiting run
+    bool m_hungUp = false; // kill() was called during a waiting run
+    bool m_nullInput = false;
     int m_status = -1;        // result of the last ended child
     int m_pipe[2] = {-1, -1}; // read ends of stdout and stderr
     int m_pidfd = -1;         // readable once a stepped child ends

@@ -50,7 +50,7 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target build
-app/main app editor editor/tokenizers editor/clang help windows vcs/diff
+app/main app editor editor/tokenizers editor/clang help windows vcs/diff vcs/sourcecontrol
 editor/tokenizers gui
 editor/clang toolchains target
 editor editor/tokenizers app
@@ -67,6 +67,7 @@ windows/debug/variables windows/debug editor
 windows windows/binary windows/shapes windows/debug/memory windows/search windows/debug/variables app
 vcs/linediff
 vcs/diff vcs/linediff gui app
+vcs/sourcecontrol vcs/diff gui app
 windows/breakpoints app debugger
 windows windows/breakpoints
 '

@@ -4,6 +4,7 @@
 #include "editor/CodeEditorInstaller.h"
 #include "help/HelpInstaller.h"
 #include "vcs/diff/FileComparison.h"
+#include "vcs/sourcecontrol/SourceControlInstaller.h"
 #include "windows/UtilityWindowsInstaller.h"
 #include "windows/breakpoints/BreakpointsInstaller.h"
 
@@ -14,5 +15,6 @@ void runInstallers(RezovoWindow* window)
     installHelp(window);
     installUtilityWindows(window);
     installFileComparison(window);
+    installSourceControl(window);
     installBreakpointWindow(window);
 }

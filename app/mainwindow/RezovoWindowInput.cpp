@@ -11,6 +11,8 @@
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/ToolkitInterfaces.h"
 #include "gui/widgets/RezovoStatusBar.h"
+#include "gui/widgets/TextIconLabel.h"
+#include "qtx/q3/Q3Action.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -4,11 +4,13 @@
 // project explorer ask of it. The explorer's installer registers the real
 // one; until then every operation answers as an explorer with no solution.
 
+#include "SourceControlTypes.h"
 #include "qtx/Path.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class Bookmark;
 class ProjectElement;
@@ -119,6 +121,33 @@ public:
     virtual void connectSourceControl() {}
     virtual bool sourceControlConfigured() const { return false; }
     virtual void runSourceControlCommand(int operation) { (void)operation; }
+    // The item registered under the relative path: false when there is
+    // none, else true with its status when asked for.
+    virtual bool itemForRelativePath(const QString& relativePath, SourceControlItemStatus* status) const
+    {
+        (void)relativePath;
+        (void)status;
+        return false;
+    }
+    // Per plain operation code 0 to 8, how many of the paths' items it
+    // applies to.
+    virtual QVector<int> sourceControlApplicability(const QStringList& relativePaths) const
+    {
+        (void)relativePaths;
+        return QVector<int>(9, 0);
+    }
+    // Runs the operation over the paths' items.
+    virtual void runSourceControlCommandOnPaths(const QStringList& relativePaths, int operation)
+    {
+        (void)relativePaths;
+        (void)operation;
+    }
+    // Compares the path's item with the repository's revision.
+    virtual void compareWithRepository(const QString& relativePath, const QString& revision)
+    {
+        (void)relativePath;
+        (void)revision;
+    }
 
     // Build marks: kept before a build, dropped below the element for a
     // rebuild or clean, set when a group of the element ended.

@@ -308,3 +308,9 @@ for name in core_cmFunc.h core_cmInstr.h cmsis_gcc.h core_cm0.h; do
     [ "$(echo "$versions" | wc -l)" -eq 2 ] || continue
     { printf '\000\200'; for version in $versions; do head -c 4096 "$version"; done; } >"$out/linediff/$name"
 done
+
+# The installed provider list and a real "git status --porcelain=v2 -z".
+for kind in provider_list git_status; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done

@@ -1,0 +1,60 @@
+// The provider list and git's status output under mutated input from a
+// fixed-seed generator, so every run reads the same bytes, and the status
+// reader on one record of every kind.
+#include "ByteMutator.h"
+#include "SourceControlHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <unordered_map>
+
+TEST(SourceControlMutation, ProviderListLoadsNothingFromOutsideTheBinFolder)
+{
+    const std::vector<QByteArray> seeds{
+        "<providers><provider name=\"Git\" dll=\"libscgit.so\" repositoryname=\"R\" browse=\"\">"
+        "<property name=\"path\" type=\"FileName\" group=\"G\" default=\"$(RezovoDir)/x\"/></provider>"
+        "<other name=\"Up\" dll=\"../../lib/x86_64-linux-gnu/libc.so.6\"/></providers>",
+        "<p><a name=\"Abs\" dll=\"/lib/x86_64-linux-gnu/libm.so.6\"/><b dll=\"$(HomeDir)/x.so\"/></p>"};
+    for (const QByteArray& seed : seeds)
+        ASSERT_TRUE(runProviderList(seed));
+    ByteMutator mutator({"<", ">", "/>", "\"", "dll=\"", "../", "/lib/x86_64-linux-gnu/libz.so.1", "$(", ")",
+                         "<property ", "type=\"FileName\"", "", "\xff", "&amp;", "<!--"},
+                        {48, 16}, 20261218, &seeds);
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(runProviderList(mutator.mutate(seeds[size_t(i) % seeds.size()]))) << "mutant " << i;
+}
+
+TEST(SourceControlMutation, GitStatusRecordsAreMappedOrSkipped)
+{
+    const QByteArray seed("1 .M N... 100644 100644 100644 aaa aaa a b.c\0"
+                          "2 R. N... 100644 100644 100644 ddd ddd R100 to.c\0from.c\0"
+                          "u UU N... 100644 100644 100644 100644 e f g both.c\0"
+                          "? new\nline\0! build/\0",
+                          150);
+    const std::vector<QByteArray> seeds{seed};
+    ASSERT_TRUE(runGitStatus(seed));
+    ByteMutator mutator({"", " ", "1 ", "2 ", "u ", "? ", "! ", "AM", "DD", "R100 ", "/", "\n"}, {32, 16}, 20261218,
+                        &seeds);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(runGitStatus(mutator.mutate(seed))) << "mutant " << i;
+}
+
+TEST(GitStatusParserTest, MapsEveryRecordKindAndSkipsBrokenOnes)
+{
+    const char records[] = "1 .M N... 100644 100644 100644 aaa aaa a b.c\0"
+                           "1 A. N... 000000 100644 100644 000 bbb new.c\0"
+                           "1 D. N... 100644 000000 000000 ccc 000 gone.c\0"
+                           "2 R. N... 100644 100644 100644 ddd ddd R100 to.c\0from.c\0"
+                           "u UU N... 100644 100644 100644 100644 e f g both.c\0"
+                           "? new\nline\0"
+                           "! build/\0"
+                           "1 .M\0"
+                           "x junk\0"
+                           "1 .M N... 100644";
+    scgit::GitStatusResult result;
+    scgit::parseGitStatus(records, sizeof records - 1, &result);
+    const std::unordered_map<std::string, int> expected = {{"a b.c", 0x05}, {"new.c", 0x41},  {"gone.c", 0x21},
+                                                           {"to.c", 0x05},  {"both.c", 0x15}, {"new\nline", 0}};
+    EXPECT_EQ(result.flags, expected);
+    EXPECT_EQ(result.ignoredDirectories, std::vector<std::string>({"build/"}));
+}

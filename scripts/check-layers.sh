@@ -55,6 +55,7 @@ editor/tokenizers gui
 editor/clang toolchains target
 editor editor/tokenizers app
 packages/core project
+packages packages/core help
 help app
 debugger objfile dwarf target target/gdb target/io script/host script/engine
 windows/shapes qtx/q3

@@ -92,7 +92,6 @@ void QHttpDownloader::download(const QUrl& url, qint64 offset)
     // The URL's own scheme and port: the request goes where the URL says.
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("User-Agent", userAgent().toUtf8());
     request.setRawHeader("Keep-Alive", "300");

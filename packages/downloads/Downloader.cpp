@@ -76,6 +76,7 @@ void QHttpDownloader::download(const QUrl& url, qint64 offset)
         m_reply->deleteLater();
     }
     m_offset = offset;
+    m_received = 0;
     m_checked = false;
     m_failed = false;
     m_error.clear();
@@ -148,6 +149,7 @@ void QHttpDownloader::readData()
         return;
     const QByteArray bytes = m_reply->readAll();
     networkLog(QStringLiteral("readData: read (size = %1)").arg(bytes.size()));
+    m_received += bytes.size();
     if (!bytes.isEmpty())
         emit dataReceived(bytes);
 }
@@ -173,9 +175,16 @@ void QHttpDownloader::readFinished()
     }
     if (!error) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         if (status != 200 && status != 206) {
             error = true;
             m_error = QStringLiteral("HTTP status %1").arg(status);
+        } else if (announced.isValid() && m_received < announced.toLongLong()) {
+            // A connection closed early can end without an error of its own.
+            error = true;
+            m_error = QStringLiteral("the connection closed after %1 of %2 bytes")
+                          .arg(m_received)
+                          .arg(announced.toLongLong());
         }
     }
     m_reply = nullptr;

@@ -70,6 +70,7 @@ private:
     QNetworkAccessManager* m_manager;
     QPointer<QNetworkReply> m_reply;
     qint64 m_offset = 0;
+    qint64 m_received = 0;
     bool m_checked = false;
     bool m_failed = false;
     QString m_error;

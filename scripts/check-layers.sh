@@ -50,7 +50,7 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target
-app/main app editor editor/tokenizers editor/clang help windows vcs/diff
+app/main app editor editor/tokenizers editor/clang help packages windows vcs/diff
 editor/tokenizers gui
 editor/clang toolchains target
 editor editor/tokenizers app

@@ -293,8 +293,8 @@ for kind in history_store single_instance; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done
-# HTTP response header lines and stored download histories.
-for kind in http_response_header download_history; do
+# HTTP response header lines, stored download histories and package searches.
+for kind in http_response_header download_history package_search; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done

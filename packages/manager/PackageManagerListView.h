@@ -67,6 +67,20 @@ public:
     bool groupByVendor() const { return m_groupByVendor; }
     const QString& filterText() const { return m_filterText; }
     PackageAction defaultAction() const { return m_defaultAction; }
+    void setDefaultAction(PackageAction action) { m_defaultAction = action; }
+
+    // The marking operations; each reports with actionsChanged().
+    void cycleAction(PackageManagerListViewItem* row);
+    void installItems(const QList<PackageManagerListViewItem*>& rows);
+    void removeItems(const QList<PackageManagerListViewItem*>& rows);
+    void updateItems(const QList<PackageManagerListViewItem*>& rows);
+    void cancelItems(const QList<PackageManagerListViewItem*>& rows);
+    void downloadItems(const QList<PackageManagerListViewItem*>& rows);
+    void reinstallItems(const QList<PackageManagerListViewItem*>& rows);
+    void installMissingDependencies();
+    // The entries of the context menu for the current selection, in order
+    // ("" for the separator).
+    QStringList contextMenuEntries() const;
 
 signals:
     void actionsChanged();
@@ -82,9 +96,22 @@ public slots:
 protected slots:
     void refreshPackageList();
     void headerClicked(int column);
+    void contextMenuRequested(Q3ListViewItem* item, const QPoint& point, int column);
+    void mouseButtonClicked(int button, Q3ListViewItem* item, const QPoint& point, int column);
+    void doubleClicked(Q3ListViewItem* item, const QPoint& point, int column);
+    void installSelected();
+    void removeSelected();
+    void updateSelected();
+    void cancelSelected();
+    void reinstallSelected();
+    void selectAll();
 
 private:
     bool grouped() const;
+    // Asks with the dependency warning; true for "&Yes".
+    bool askDependencyWarning(QWidget* parent, const QString& opening, const QString& package,
+                              const QString& requirement, const QList<PackageManagerListViewItem*>& rows,
+                              const QString& question, const QString& advice) const;
     bool matchesFilter(const PackageManagerListViewItem* row, const QStringList& words) const;
 
     QString m_filterText;

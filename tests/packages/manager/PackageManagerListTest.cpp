@@ -7,6 +7,7 @@
 
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/lists/ListViewItems.h"
+#include "gui/widgets/RezovoMessageBox.h"
 
 #include <QDomDocument>
 
@@ -144,6 +145,77 @@ TEST_F(PackageManagerList, SearchPrefixesStatusFilterAndLegacySwitch)
     EXPECT_TRUE(list.hasNoActions());
     list.items().first()->setAction(Install);
     EXPECT_FALSE(list.hasNoActions());
+}
+
+TEST_F(PackageManagerList, ClickCyclesAndDependencyMarking)
+{
+    // core_user is installed and needs zarqin_core.
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(QByteArray("<packages><package name=\"core_user\" title=\"Core User\" "
+                                               "version=\"1.0\" type=\"library\" dependencies=\"zarqin_core\" "
+                                               "ovl_versions=\"8\"/></packages>")));
+    system.packageList().read(document, true, true, false);
+    PackageManagerListView list;
+    list.refresh(true);
+    auto row = [&](const char* name) { return list.findItem(system.findPackage(QString::fromLatin1(name))); };
+    auto click = [&](PackageManagerListViewItem* item, int column) {
+        emit static_cast<Q3ListView&>(list).mouseButtonClicked(1, item, QPoint(), column);
+        return item->actionText();
+    };
+    QStringList questions;
+    int answer = 4;
+    setMessageBoxTestHook([&](const QString& heading, const QString& text) {
+        questions << heading + QLatin1Char('|') + text;
+        return answer;
+    });
+
+    EXPECT_EQ(click(row("generic_lib"), 0), QStringLiteral("No Action"));
+    EXPECT_EQ(click(row("generic_lib"), 4), QStringLiteral("No Action"));
+    const QStringList updateCycle = {"Update", "Remove", "Reinstall", "No Action"};
+    for (const QString& expected : updateCycle)
+        EXPECT_EQ(click(row("generic_lib"), 3), expected);
+    const QStringList notInstalledCycle = {"Install", "No Action"};
+    for (const QString& expected : notInstalledCycle)
+        EXPECT_EQ(click(row("acme_stm32"), 2), expected);
+
+    // Removing a package an installed one needs asks; No keeps it.
+    EXPECT_EQ(click(row("zarqin_core"), 3), QStringLiteral("No Action"));
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0], QStringLiteral("Removing required package|") +
+                                escapeMessageText(QStringLiteral(
+                                    "You are removing the package \"Core Files\".\nThis package is required by the "
+                                    "following installed packages:\n\n  \"Core User\"\n\nDo you want to remove these "
+                                    "packages as well?\n\nClick Yes to remove the dependent packages or click No to "
+                                    "cancel removal of package.")));
+    EXPECT_EQ(row("core_user")->actionText(), QStringLiteral("No Action"));
+    answer = 3;
+    EXPECT_EQ(click(row("zarqin_core"), 3), QStringLiteral("Remove"));
+    EXPECT_EQ(row("core_user")->actionText(), QStringLiteral("Remove"));
+    list.cancelItems(list.items());
+    questions.clear();
+
+    // Installing the board marks the CPU package it needs; cancelling that asks.
+    list.installItems({row("acme_board")});
+    EXPECT_EQ(row("acme_stm32")->actionText(), QStringLiteral("Install"));
+    answer = 4;
+    list.cancelItems({row("acme_stm32")});
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(row("acme_stm32")->actionText(), QStringLiteral("Install"));
+    list.cancelItems(list.items());
+
+    // With the default action Remove a click toggles it on installed packages only.
+    list.setDefaultAction(Remove);
+    answer = 3;
+    EXPECT_EQ(click(row("core_user"), 2), QStringLiteral("Remove"));
+    EXPECT_EQ(click(row("core_user"), 2), QStringLiteral("No Action"));
+    EXPECT_EQ(click(row("acme_stm32"), 2), QStringLiteral("No Action"));
+    setMessageBoxTestHook({});
+
+    // The context menu over one installed package without an update.
+    for (PackageManagerListViewItem* item : list.items())
+        list.setSelected(item, item == row("core_user"));
+    EXPECT_EQ(list.contextMenuEntries(), QStringList({"&Remove Selected Packages", "Re&install Selected Packages", "",
+                                                      "Select &All Packages", "Re&fresh Package List"}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "packages/PackagesInstaller.h"
 #include "vcs/diff/FileComparison.h"
 #include "windows/UtilityWindowsInstaller.h"
+#include "windows/breakpoints/BreakpointsInstaller.h"
 
 void runInstallers(RezovoWindow* window)
 {
@@ -15,4 +16,5 @@ void runInstallers(RezovoWindow* window)
     installPackages(window);
     installUtilityWindows(window);
     installFileComparison(window);
+    installBreakpointWindow(window);
 }

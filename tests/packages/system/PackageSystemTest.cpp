@@ -2,7 +2,7 @@
 // nginx, and installing and removing archives packed from a real tree (an
 // unpacked Debian package), with Python's crcmod as the CRC oracle.
 
-#include "../downloads/DownloadServer.h"
+#include "tests/packages/downloads/DownloadServer.h"
 
 #include "packages/core/PackageArchive.h"
 #include "packages/core/PackageVersion.h"

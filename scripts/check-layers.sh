@@ -50,11 +50,12 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target build
-app/main app editor editor/tokenizers editor/clang help windows vcs/diff vcs/sourcecontrol
+app/main app editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol
 editor/tokenizers gui
 editor/clang toolchains target
 editor editor/tokenizers app
 packages/core project
+packages packages/core help
 help app
 debugger objfile dwarf target target/gdb target/io script/host script/engine
 windows/shapes qtx/q3

@@ -3,6 +3,7 @@
 #include "app/mainwindow/RezovoWindow.h"
 #include "editor/CodeEditorInstaller.h"
 #include "help/HelpInstaller.h"
+#include "packages/PackagesInstaller.h"
 #include "vcs/diff/FileComparison.h"
 #include "vcs/sourcecontrol/SourceControlInstaller.h"
 #include "windows/UtilityWindowsInstaller.h"
@@ -13,6 +14,7 @@ void runInstallers(RezovoWindow* window)
     // Each subsystem adds its install...(window) call here, in folder order.
     installCodeEditor(window);
     installHelp(window);
+    installPackages(window);
     installUtilityWindows(window);
     installFileComparison(window);
     installSourceControl(window);

@@ -293,6 +293,11 @@ for kind in history_store single_instance; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done
+# HTTP response header lines, stored download histories and package searches.
+for kind in http_response_header download_history package_search; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
 # Dropped uri lists, and text files of several encodings and line endings.
 for kind in drop_data text_file; do
     mkdir -p "$out/$kind"

@@ -1,0 +1,118 @@
+#include "PackagesInstaller.h"
+
+#include "packages/downloads/DownloadsWindow.h"
+#include "packages/system/PackageSystem.h"
+
+#include "packages/core/PackageArchive.h"
+
+#include "app/mainwindow/RezovoWindow.h"
+#include "app/services/Services.h"
+#include "app/services/ToolWindowRoles.h"
+#include "base/HException.h"
+#include "gui/core/EnvironmentSettings.h"
+
+#include <QEvent>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+const char defaultPackagesDirectory[] = "$(RezovoUserDir)/packages";
+
+// The main window's package service over the package system and the
+// Downloads window; a child of the main window, registered while it lives.
+// It also lets the package system use the network once the window shows.
+class PackageSystemService : public QObject, public PackageService {
+public:
+    PackageSystemService(RezovoWindow* window, PackageSystem* system) : QObject(window), m_system(system)
+    {
+        services().setPackages(this);
+        if (window->isVisible())
+            m_system->allowNetwork();
+        else
+            window->installEventFilter(this);
+    }
+    ~PackageSystemService() override
+    {
+        if (services().packages() == this)
+            services().setPackages(nullptr);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            watched->removeEventFilter(this);
+            m_system->allowNetwork();
+        }
+        return false;
+    }
+
+    PackageSystemPackageInfo* findPackage(const QString& name) const override { return m_system->findPackage(name); }
+
+    QStringList missingDependencies() const override
+    {
+        QStringList names;
+        for (const PackageSystemPackageInfo* package : m_system->packageList().missingDependencies())
+            names << package->name;
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        return names;
+    }
+
+    bool installPackageFile(const QString& path, const QString& name, bool quiet) override
+    {
+        QString shown = name;
+        return m_system->installPackage(path, shown, !quiet);
+    }
+
+    void installPackageFiles(QWidget*) override { m_system->installPackageFiles(); }
+    void refreshPackageList() override { m_system->refreshPackageList(); }
+    void setDestinationDirectory(const QString& directory) override { m_system->setPackagesDirectory(directory); }
+
+    void generatePackagesPage(const QString& url, QString& body, QString& title) override
+    {
+        m_system->packagePage(QUrl(url), body, title);
+    }
+
+    bool download(const QString& url, const QString& folder, int options, QObject* receiver, const char* finishedSlot,
+                  const QString&) override
+    {
+        DownloadsWindow* window = downloadsWindow();
+        if (!window || !m_system->networkAllowed())
+            return false;
+        try {
+            window->download(QUrl(url), folder, nullptr, quint32(options), nullptr, nullptr, receiver,
+                             receiver ? finishedSlot : nullptr);
+        } catch (const HException&) {
+            return false;
+        }
+        return true;
+    }
+
+    QObject* signalSource() const override { return m_system; }
+
+private:
+    PackageSystem* m_system;
+};
+
+} // namespace
+
+void installPackages(RezovoWindow* window)
+{
+    auto* downloads = new DownloadsWindow(window);
+    setDownloadsWindow(downloads);
+    window->registerToolWindow(QString::fromLatin1(ToolWindowRoles::Downloads), downloads);
+
+    auto* system = new PackageSystem(window);
+    setPackageSystem(system);
+    registerPackageArchiveFactory();
+    new PackageSystemService(window, system);
+
+    EnvironmentSettings* settings = environmentSettings();
+    QString directory = settings ? settings->environmentPackageDestinationDirectory->value() : QString();
+    if (directory.isEmpty())
+        directory = QString::fromLatin1(defaultPackagesDirectory);
+    // Reads the local files only: the network waits for the shown window.
+    system->setPackagesDirectory(directory);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// PackageSystem: the one object that owns the user's packages directory and
+// the list of known packages (installed ones and those the package server
+// offers). It reads and refreshes the list, installs package archives with
+// a CRC-32 record of every file they leave, removes those files again, and
+// answers the "dynamic://packages" pages and the quick search.
+
+#include "packages/core/PackageInfo.h"
+
+#include "gui/core/ToolkitInterfaces.h"
+#include "qtx/Path.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+class QUrl;
+class QWidget;
+struct DownloadInfo;
+struct PackageVersionRange;
+
+class PackageSystem : public QObject, public SpotlightInterface {
+    Q_OBJECT
+public:
+    explicit PackageSystem(QObject* parent = nullptr);
+    ~PackageSystem() override;
+
+    QString packagesDirectory() const { return m_packagesDirectory; }
+    PackageList& packageList() { return m_list; }
+    const PackageList& packageList() const { return m_list; }
+    // Exact, letter case significant; null for an unknown package.
+    PackageSystemPackageInfo* findPackage(const QString& name) const { return m_list.find(name); }
+    int installedPackageCount() const;
+
+    // Expands the text, defines $(PackagesDir), makes its "targets" folder
+    // and reads the list again.
+    void setPackagesDirectory(const QString& text);
+    // Reads the installed descriptions and the available list; with
+    // forceDownload, or with checking for packages on, fetches the list from
+    // the server first (only once the network is allowed).
+    void refresh(bool forceDownload, QObject* errorReceiver, const char* errorSlot);
+    bool readPackageFile(const Path& file, bool installed);
+    QString availableListPath() const;
+    // Until this is called nothing is fetched: the environment allows it
+    // once its main window is shown. A list download a refresh put off
+    // starts now.
+    void allowNetwork();
+    bool networkAllowed() const { return m_networkAllowed; }
+
+    // Unpacks the archive into its installation directory; name is the
+    // fallback display name in, the description's name out.
+    bool installPackage(const QString& archiveFile, QString& name, bool showNote);
+    void removePackage(const QString& name);
+    // Asks for package files and installs each; the number chosen.
+    int installPackageFiles();
+    // Fills the "dynamic://packages" page of the URL.
+    void packagePage(const QUrl& url, QString& body, QString& title);
+
+    void spotlight(const QString& text, HistoryManager* history) override;
+
+public slots:
+    void refreshPackageList();
+
+signals:
+    void packageListChanged();
+    void packageInstalled(PackageSystemPackageInfo* package);
+    void packageRemoved(PackageSystemPackageInfo* package);
+    void documentedFileInstalled(PackageSystemPackageInfo* package, const QString& url, const QString& title,
+                                 const QString& section);
+    void progress(int total, int position);
+
+protected slots:
+    void downloadFinished(const DownloadInfo& info);
+
+private:
+    bool unpack(class PackageArchive& archive, const QString& directory, QMap<QString, quint32>& installed,
+                bool& cancelled);
+
+    QString m_packagesDirectory;
+    PackageList m_list;
+    bool m_networkAllowed = false;
+    bool m_downloadPending = false;
+};
+
+// The process's package system; null until the environment makes it.
+PackageSystem* packageSystem();
+void setPackageSystem(PackageSystem* system);
+
+// Defines $(PackagesDir) and makes "<directory>/targets"; throws HException.
+void definePackagesDirectory(const QString& text);
+// "Environment/Package/Source URL" expanded, or the built-in server.
+QString packageServerUrl();
+// "4.30 or earlier", "4.40 only", "4.10 to 4.20", "4.20 or later", or empty.
+QString versionRangeText(const PackageVersionRange& range);
+// A check message box with the warning icon; the pressed button's code.
+int runCheckMessageBox(QWidget* parent, const QString& title, const QString& text, int buttons, int defaultButton);

@@ -1,0 +1,372 @@
+// The two downloaders against nginx on loopback; its access log is the
+// oracle for what was sent.
+
+#include "DownloadServer.h"
+
+#include "gui/core/EnvironmentSettings.h"
+#include "packages/downloads/Downloader.h"
+#include "packages/downloads/HttpResponseHeader.h"
+#include "packages/downloads/ThreadedDownloader.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace downloadtest;
+
+namespace {
+
+struct Settings {
+    Settings()
+    {
+        setEnvironmentSettings(&store);
+        store.initialize();
+    }
+    ~Settings() { setEnvironmentSettings(nullptr); }
+    void use(const QString& backend, bool caching)
+    {
+        store.environmentInternetHTTPBackend->setValue(backend);
+        store.environmentInternetHTTPCaching->setBoolValue(caching);
+    }
+    EnvironmentSettings store{false};
+};
+
+// What one transfer delivered.
+struct Transfer {
+    QByteArray body;
+    QList<QPair<int, int>> progress;
+    int completions = 0;
+    bool error = false;
+    bool restarted = false;
+
+    void attach(Downloader* downloader)
+    {
+        QObject::connect(downloader, &Downloader::dataReceived, [this](const QByteArray& chunk) { body += chunk; });
+        QObject::connect(downloader, &Downloader::downloadProgress,
+                         [this](int done, int total) { progress << qMakePair(done, total); });
+        QObject::connect(downloader, &Downloader::downloadComplete, [this](bool failed) {
+            ++completions;
+            error = failed;
+        });
+        QObject::connect(downloader, &Downloader::restartedFromZero, [this] { restarted = true; });
+    }
+    bool run(Downloader* downloader, const QUrl& url, qint64 offset = 0)
+    {
+        downloader->download(url, offset);
+        return waitFor([this] { return completions > 0; });
+    }
+};
+
+class DownloaderTest : public ::testing::TestWithParam<const char*> {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The proxy cases run in a child process with a proxy of their own.
+        if (qEnvironmentVariableIsEmpty("ZQ_PROXY_CHILD")) {
+            for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "no_proxy", "NO_PROXY"})
+                qunsetenv(name);
+        }
+    }
+    std::unique_ptr<Downloader> make(bool caching = false)
+    {
+        settings.use(QString::fromLatin1(GetParam()), caching);
+        return std::unique_ptr<Downloader>(createDownloader(nullptr));
+    }
+
+    Settings settings;
+    DownloadServer server;
+};
+
+TEST_P(DownloaderTest, RequestFieldsFollowOffsetAndCaching)
+{
+    ASSERT_TRUE(server.isRunning());
+    const QByteArray file = server.addFile(QStringLiteral("data.bin"), 300000);
+    struct Case {
+        qint64 offset;
+        bool caching;
+        const char* range;
+        const char* cacheControl;
+    };
+    const Case cases[] = {
+        {0, false, "", "no-cache, no-store, must-revalidate"},
+        {1000, true, "bytes=1000-", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        server.clearLog();
+        auto downloader = make(c.caching);
+        Transfer transfer;
+        transfer.attach(downloader.get());
+        ASSERT_TRUE(transfer.run(downloader.get(), server.url(QStringLiteral("data.bin")), c.offset));
+        EXPECT_FALSE(transfer.error) << downloader->errorString().toStdString();
+        EXPECT_EQ(transfer.body, file.mid(int(c.offset)));
+        // The counts are those of this response only; the owner adds the offset.
+        ASSERT_FALSE(transfer.progress.isEmpty());
+        EXPECT_EQ(transfer.progress.last(), qMakePair(int(file.size() - c.offset), int(file.size() - c.offset)));
+        const QList<LoggedRequest> requests = server.requests();
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].range, QLatin1String(c.range));
+        EXPECT_EQ(requests[0].cacheControl, QLatin1String(c.cacheControl));
+        EXPECT_EQ(requests[0].userAgent, userAgent());
+    }
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Zarqin Orvelle-ARM/4\\.40\\.[^ ]+\\.[^ ]+ \\(Linux "
+                                                  "\\d+\\.\\d+\\.\\d+;[^;]+;x64;\\)$"))
+                    .match(userAgent())
+                    .hasMatch())
+        << userAgent().toStdString();
+}
+
+TEST_P(DownloaderTest, ErrorStatusDeliversNoByteAndSaysWhy)
+{
+    ASSERT_TRUE(server.isRunning());
+    auto downloader = make();
+    Transfer transfer;
+    transfer.attach(downloader.get());
+    ASSERT_TRUE(transfer.run(downloader.get(), server.url(QStringLiteral("missing"))));
+    EXPECT_TRUE(transfer.error);
+    EXPECT_TRUE(transfer.body.isEmpty());
+    EXPECT_EQ(transfer.completions, 1);
+    EXPECT_EQ(downloader->errorString(), QStringLiteral("HTTP status 404"));
+}
+
+TEST_P(DownloaderTest, AnotherDownloadOnTheSameDownloader)
+{
+    ASSERT_TRUE(server.isRunning());
+    const QByteArray first = server.addFile(QStringLiteral("one.bin"), 5000);
+    const QByteArray second = server.addFile(QStringLiteral("two.bin"), 7000);
+    auto downloader = make();
+    Transfer one;
+    one.attach(downloader.get());
+    ASSERT_TRUE(one.run(downloader.get(), server.url(QStringLiteral("one.bin"))));
+    downloader->disconnect();
+    Transfer two;
+    two.attach(downloader.get());
+    ASSERT_TRUE(two.run(downloader.get(), server.url(QStringLiteral("two.bin")), 10));
+    EXPECT_EQ(one.body, first);
+    EXPECT_EQ(two.body, second.mid(10));
+    EXPECT_FALSE(two.error);
+}
+
+TEST_P(DownloaderTest, ClosedPortFailsWithTheLibrarysText)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    auto downloader = make();
+    Transfer transfer;
+    transfer.attach(downloader.get());
+    ASSERT_TRUE(transfer.run(downloader.get(), QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(port))));
+    EXPECT_TRUE(transfer.error);
+    EXPECT_FALSE(downloader->errorString().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DownloaderTest, ::testing::Values("Qt", "Curl"),
+                         [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
+
+TEST(DownloaderChoice, OnlyExactQtPicksTheToolkitDownloader)
+{
+    Settings settings;
+    const struct {
+        const char* value;
+        bool toolkit;
+    } cases[] = {{"Qt", true}, {"qt", false}, {"Curl", false}, {"", false}};
+    for (const auto& c : cases) {
+        settings.use(QString::fromLatin1(c.value), false);
+        std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+        EXPECT_EQ(downloader->inherits("QHttpDownloader"), c.toolkit) << c.value;
+        EXPECT_EQ(downloader->inherits("ThreadedDownloader"), !c.toolkit) << c.value;
+    }
+}
+
+class ThreadedDownloaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("ZQ_PROXY_CHILD"))
+            for (const char* name : {"http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY"})
+                qunsetenv(name);
+        settings.use(QStringLiteral("Curl"), false);
+    }
+    Settings settings;
+};
+
+TEST_F(ThreadedDownloaderTest, RedirectsShareTheThreeAttempts)
+{
+    DownloadServer server;
+    ASSERT_TRUE(server.isRunning());
+    const QByteArray small = server.addFile(QStringLiteral("small.bin"), 4321);
+    const struct {
+        const char* path;
+        bool error;
+    } cases[] = {{"three/a", true}, {"two/a", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        server.clearLog();
+        std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+        Transfer transfer;
+        transfer.attach(downloader.get());
+        ASSERT_TRUE(transfer.run(downloader.get(), server.url(QString::fromLatin1(c.path))));
+        EXPECT_EQ(transfer.error, c.error);
+        EXPECT_EQ(server.requests().size(), 3);
+        EXPECT_EQ(transfer.body, c.error ? QByteArray() : small);
+    }
+}
+
+TEST_F(ThreadedDownloaderTest, ProxyAuthenticationWithoutProxyFailsAtOnce)
+{
+    if (!qEnvironmentVariableIsEmpty("ZQ_PROXY_CHILD"))
+        GTEST_SKIP() << "runs in the parent only";
+    DownloadServer server;
+    ASSERT_TRUE(server.isRunning());
+    server.addFile(QStringLiteral("proxied/file.bin"), 1000);
+    std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+    Transfer transfer;
+    transfer.attach(downloader.get());
+    ASSERT_TRUE(transfer.run(downloader.get(), server.url(QStringLiteral("proxied/file.bin"))));
+    EXPECT_TRUE(transfer.error);
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(downloader->errorString(), QStringLiteral("HTTP status 407"));
+}
+
+// The proxy is the environment's, read once per process: the case runs this
+// test program again with http_proxy naming nginx itself, which answers the
+// absolute request and wants credentials first.
+TEST_F(ThreadedDownloaderTest, ProxyAuthenticationAnswersWithTheProxyUrlsCredentials)
+{
+    if (qEnvironmentVariableIsEmpty("ZQ_PROXY_CHILD")) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ZQ_PROXY_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ThreadedDownloaderTest.ProxyAuthenticationAnswers*")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    DownloadServer server;
+    ASSERT_TRUE(server.isRunning());
+    const QByteArray file = server.addFile(QStringLiteral("proxied/file.bin"), 3000);
+    // Set before the first downloader reads the environment.
+    qputenv("http_proxy", QStringLiteral("http://u:p@127.0.0.1:%1").arg(server.port()).toUtf8());
+    std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+    Transfer transfer;
+    transfer.attach(downloader.get());
+    // The host is a name only the proxy resolves.
+    ASSERT_TRUE(transfer.run(downloader.get(), QUrl(QStringLiteral("http://packages.invalid/proxied/file.bin"))));
+    EXPECT_FALSE(transfer.error) << downloader->errorString().toStdString();
+    EXPECT_EQ(transfer.body, file);
+    const QList<LoggedRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].status, 407);
+    EXPECT_TRUE(requests[0].proxyAuthorization.isEmpty());
+    EXPECT_EQ(requests[1].proxyAuthorization,
+              QStringLiteral("Basic ") + QString::fromLatin1(QByteArray("u:p").toBase64()));
+    EXPECT_TRUE(requests[1].request.startsWith(QLatin1String("GET http://packages.invalid/proxied/file.bin")))
+        << requests[1].request.toStdString();
+}
+
+TEST_F(ThreadedDownloaderTest, NothingArrivesAfterAbortButTheCompletion)
+{
+    DownloadServer server(256 * 1024);
+    ASSERT_TRUE(server.isRunning());
+    server.addFile(QStringLiteral("slow/big.bin"), 4 << 20);
+    std::unique_ptr<Downloader> downloader(createDownloader(nullptr));
+    Transfer transfer;
+    transfer.attach(downloader.get());
+    downloader->download(server.url(QStringLiteral("slow/big.bin")), 0);
+    ASSERT_TRUE(waitFor([&] { return !transfer.body.isEmpty(); }));
+    downloader->abort();
+    const int chunks = transfer.body.size();
+    const int reports = transfer.progress.size();
+    ASSERT_TRUE(waitFor([&] { return transfer.completions > 0; }, 10000));
+    EXPECT_TRUE(transfer.error);
+    EXPECT_EQ(transfer.body.size(), chunks);
+    EXPECT_EQ(transfer.progress.size(), reports);
+    EXPECT_TRUE(static_cast<ThreadedDownloader*>(downloader.get())->isFinished());
+}
+
+TEST(ProxyCredentials, EnvironmentProxyAndItsCredentials)
+{
+    QTemporaryDir home;
+    const QString netrc = home.filePath(QStringLiteral(".netrc"));
+    QFile file(netrc);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("machine other.example login x password y\n"
+               "machine proxy.example\n  login alice\n  password secret\n"
+               "default login anon password guest\n");
+    file.close();
+    const struct {
+        const char* proxy;
+        bool enabled;
+        const char* settings;
+        const char* user;
+        const char* password;
+    } cases[] = {
+        {"", false, "", "", ""},
+        {"http://u:p@127.0.0.1:3128", true, "http://127.0.0.1:3128", "u", "p"},
+        {"proxy.example:8080", true, "http://proxy.example:8080", "alice", "secret"},
+        {"http://elsewhere.example:1", true, "http://elsewhere.example:1", "anon", "guest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proxy);
+        ProxyCredentials record(QString::fromLatin1(c.proxy), QStringLiteral("localhost, .internal.example"), netrc);
+        EXPECT_EQ(record.proxyEnabled(), c.enabled);
+        EXPECT_EQ(record.proxySettings(), QLatin1String(c.settings));
+        EXPECT_EQ(record.proxyUserName(), QLatin1String(c.user));
+        EXPECT_EQ(record.proxyPassword(), QLatin1String(c.password));
+        EXPECT_TRUE(record.proxyAuthentication().isEmpty());
+    }
+    ProxyCredentials record(QStringLiteral("http://proxy:1"), QStringLiteral("localhost, .internal.example"), netrc);
+    EXPECT_TRUE(record.bypasses(QStringLiteral("localhost")));
+    EXPECT_TRUE(record.bypasses(QStringLiteral("a.internal.example")));
+    EXPECT_FALSE(record.bypasses(QStringLiteral("notinternal.example")));
+}
+
+TEST(HttpResponseHeader, FieldsTheDownloaderActsOn)
+{
+    const struct {
+        const char* lines;
+        int status;
+        bool complete;
+        qint64 length;
+        qint64 rangeStart;
+        const char* location;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 1234\r\n\r\n", 200, true, 1234, -1, ""},
+        {"HTTP/1.1 206 Partial\r\ncontent-range: bytes 1000-1999/2000\r\n\r\n", 206, true, -1, 1000, ""},
+        {"HTTP/1.1 206 Partial\r\nContent-Range: bytes */2000\r\n\r\n", 206, true, -1, -1, ""},
+        {"HTTP/1.1 302 Found\r\nLocation:  /next?a=b \r\n\r\n", 302, true, -1, -1, "/next?a=b"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 10000000000\r\n", 200, false, 10000000000LL, -1, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\n", 200, true, -1, -1, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 12x\r\n\r\n", 200, true, -1, -1, ""},
+        {"HTTP/1.1 407 Auth\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", 200, true, 5, -1, ""},
+        {"garbage\r\n\r\n", 0, false, -1, -1, ""},
+        {"HTTP/1.1 99999 Odd\r\n\r\n", 0, false, -1, -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        HttpResponseHeader header;
+        for (const QByteArray& line : QByteArray(c.lines).split('\n'))
+            if (!line.isEmpty())
+                header.addLine(line.constData(), size_t(line.size()));
+        EXPECT_EQ(header.statusCode(), c.status);
+        EXPECT_EQ(header.isComplete(), c.complete);
+        EXPECT_EQ(header.contentLength(), c.length);
+        EXPECT_EQ(header.contentRangeStart(), c.rangeStart);
+        EXPECT_EQ(header.location(), QByteArray(c.location));
+    }
+    EXPECT_EQ(reportedLength(10000000000LL), 0);
+    EXPECT_EQ(reportedLength(-1), 0);
+    EXPECT_EQ(reportedLength(2000), 2000);
+}
+
+} // namespace

@@ -1,0 +1,449 @@
+// The package system: its packages directory, the list refresh against
+// nginx, and installing and removing archives packed from a real tree (an
+// unpacked Debian package), with Python's crcmod as the CRC oracle.
+
+#include "tests/packages/downloads/DownloadServer.h"
+
+#include "packages/core/PackageArchive.h"
+#include "packages/core/PackageVersion.h"
+#include "packages/downloads/DownloadsWindow.h"
+#include "packages/system/PackageSystem.h"
+
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/widgets/RezovoMessageBox.h"
+#include "project/macros/MacroExpansion.h"
+#include "project/macros/MacroTable.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDirIterator>
+#include <QDomDocument>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+using namespace downloadtest;
+
+namespace {
+
+// The files of a real Debian package, unpacked by dpkg-deb.
+QString debianTree(const QString& into)
+{
+    QDir archives(QStringLiteral("/var/cache/apt/archives"));
+    const QStringList debs = archives.entryList({QStringLiteral("libcurl4-openssl-dev_*.deb")}, QDir::Files);
+    if (debs.isEmpty())
+        return QString();
+    QProcess dpkg;
+    dpkg.start(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), archives.filePath(debs.first()), into});
+    if (!dpkg.waitForFinished(60000) || dpkg.exitCode() != 0)
+        return QString();
+    return into + QStringLiteral("/usr/include");
+}
+
+// CRC-32/BZIP2 of every file, computed by crcmod.
+QMap<QString, quint32> oracleCrcs(const QString& root, const QStringList& names)
+{
+    // Debian's own interpreter, which has python3-crcmod.
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, crcmod.predefined\n"
+                                 "f = crcmod.predefined.mkCrcFun('crc-32-bzip2')\n"
+                                 "for n in sys.stdin.read().split('\\n'):\n"
+                                 "    if n: print(n + '|' + str(f(open(sys.argv[1] + '/' + n, 'rb').read())))\n"),
+                  root});
+    python.waitForStarted();
+    python.write(names.join(QLatin1Char('\n')).toUtf8());
+    python.closeWriteChannel();
+    python.waitForFinished(60000);
+    QMap<QString, quint32> result;
+    for (const QByteArray& line : python.readAllStandardOutput().split('\n')) {
+        const int bar = line.lastIndexOf('|');
+        if (bar > 0)
+            result.insert(QString::fromUtf8(line.left(bar)), line.mid(bar + 1).toUInt());
+    }
+    return result;
+}
+
+QString description(const QString& name, const QString& extra = QString())
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package name=\"%1\" title=\"%1 title\" "
+                          "version=\"1.2\" type=\"library\" author=\"Test\" %2/>\n")
+        .arg(name, extra.isEmpty() ? QStringLiteral("ovl_versions=\"8:4.20-\"") : extra);
+}
+
+class PackageSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setEnvironmentSettings(&settings);
+        settings.initialize();
+        settings.environmentInternetCheckPackages->setBoolValue(false);
+        if (!systemMacroTable)
+            systemMacroTable = new MacroTable;
+        packages = scratch.filePath(QStringLiteral("user/packages"));
+        setMessageBoxTestHook([this](const QString& heading, const QString& text) {
+            boxes << heading + QStringLiteral(" | ") + text;
+            return boxAnswer;
+        });
+    }
+    void TearDown() override
+    {
+        setMessageBoxTestHook({});
+        setEnvironmentSettings(nullptr);
+    }
+
+    // Packs the tree under "include/" with a description into an archive.
+    QString pack(const QString& tree, const QString& name, const QString& extra = QString(),
+                 const QStringList& extraNames = {})
+    {
+        PackageArchive archive;
+        archive.setVersion(2);
+        QStringList names;
+        QDirIterator it(tree, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << QDir(tree).relativeFilePath(it.next());
+        names.sort();
+        for (const QString& file : names)
+            archive.addFile(tree + QLatin1Char('/') + file, QStringLiteral("include/") + file);
+        for (const QString& odd : extraNames)
+            archive.addData("x", QDateTime::fromSecsSinceEpoch(1000000000), 0644, odd);
+        archive.addData(QStringLiteral("read only\n").toUtf8(), QDateTime::fromSecsSinceEpoch(1200000000), 0444,
+                        QStringLiteral("doc/READONLY.txt"));
+        archive.addData(description(name, extra).toUtf8(), QDateTime::currentDateTimeUtc(), 0644,
+                        name + QStringLiteral("_package.xml"));
+        const QString path = scratch.filePath(name + QStringLiteral(".qvPackage"));
+        archive.write(path, -1);
+        return path;
+    }
+
+    EnvironmentSettings settings{false};
+    QTemporaryDir scratch;
+    QString packages;
+    QStringList boxes;
+    int boxAnswer = 1;
+};
+
+TEST_F(PackageSystemTest, MissingPackagesDirectoryIsMadeAndListedOnce)
+{
+    PackageSystem system;
+    EXPECT_EQ(system.findPackage(QStringLiteral("anything")), nullptr);
+    QSignalSpy changed(&system, &PackageSystem::packageListChanged);
+    system.setPackagesDirectory(packages);
+    EXPECT_TRUE(QFileInfo(packages + QStringLiteral("/targets")).isDir());
+    EXPECT_EQ(expandMacrosInText(systemMacroTable, QStringLiteral("$(PackagesDir)")), packages);
+    // Checking off and no local copy: the signal still comes, once.
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(system.packageList().count(), 0);
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(PackageSystemTest, ListIsFetchedOnlyOnceTheNetworkIsAllowed)
+{
+    DownloadServer server;
+    ASSERT_TRUE(server.isRunning());
+    const QString list =
+        QStringLiteral("<?xml version=\"1.0\"?><packages>"
+                       "<package name=\"alpha\" title=\"Alpha\" version=\"1.0\" type=\"library\" author=\"A\" "
+                       "ovl_versions=\"8\" file_name=\"alpha.qvPackage\" md5=\"00\"/>"
+                       "<package name=\"beta\" title=\"Beta\" version=\"2.0\" type=\"library\" author=\"B\" "
+                       "ovl_versions=\"8\" file_name=\"beta.qvPackage\" md5=\"00\"/></packages>");
+    QFile served(server.root() + QStringLiteral("/available_packages.xml"));
+    ASSERT_TRUE(served.open(QIODevice::WriteOnly));
+    served.write(list.toUtf8());
+    served.close();
+    settings.environmentInternetCheckPackages->setBoolValue(true);
+    settings.environmentPackageSourceURL->setValue(server.url(QString()).toString().chopped(1));
+    settings.environmentInternetHTTPBackend->setValue(QStringLiteral("Curl"));
+    DownloadsWindow downloads;
+    setDownloadsWindow(&downloads);
+    {
+        PackageSystem system;
+        QSignalSpy changed(&system, &PackageSystem::packageListChanged);
+        system.setPackagesDirectory(packages);
+        // At start-up only the local files are read.
+        EXPECT_TRUE(server.requests().isEmpty());
+        EXPECT_EQ(changed.count(), 1);
+        changed.clear();
+        system.allowNetwork();
+        ASSERT_TRUE(waitFor([&] { return changed.count() > 0; }));
+        ASSERT_EQ(server.requests().size(), 1);
+        EXPECT_TRUE(server.requests()[0].request.startsWith(QLatin1String("GET /available_packages.xml")));
+        EXPECT_NE(system.findPackage(QStringLiteral("alpha")), nullptr);
+        EXPECT_NE(system.findPackage(QStringLiteral("beta")), nullptr);
+        EXPECT_EQ(system.findPackage(QStringLiteral("Alpha")), nullptr);
+
+        // A failed fetch reads the previous copy again.
+        ASSERT_TRUE(QFile::remove(served.fileName()));
+        changed.clear();
+        system.refreshPackageList();
+        ASSERT_TRUE(waitFor([&] { return changed.count() > 0; }));
+        EXPECT_EQ(server.requests().last().status, 404);
+        EXPECT_NE(system.findPackage(QStringLiteral("beta")), nullptr);
+    }
+    setDownloadsWindow(nullptr);
+}
+
+TEST_F(PackageSystemTest, InstallRecordsEveryFileAndRemovalTakesThemAway)
+{
+    const QString tree = debianTree(scratch.filePath(QStringLiteral("deb")));
+    if (tree.isEmpty())
+        GTEST_SKIP() << "no libcurl4-openssl-dev package in the apt cache";
+    PackageSystem system;
+    system.setPackagesDirectory(packages);
+    const QString archive = pack(tree, QStringLiteral("curl_headers"));
+    int installedSignals = 0;
+    QObject::connect(&system, &PackageSystem::packageInstalled, [&](PackageSystemPackageInfo*) { ++installedSignals; });
+    QString name = QStringLiteral("fallback");
+    ASSERT_TRUE(system.installPackage(archive, name, false)) << boxes.join('\n').toStdString();
+    EXPECT_EQ(name, QStringLiteral("curl_headers"));
+    EXPECT_EQ(installedSignals, 1);
+
+    // Files with the entry's time and mode; the read-only one lost its write bits.
+    PackageArchive read(archive);
+    QStringList names;
+    for (const PackageArchiveFile* entry : read.files()) {
+        if (entry->name().endsWith(QLatin1String("_package.xml")))
+            continue;
+        names << entry->name();
+        const QString path = packages + QLatin1Char('/') + entry->name();
+        struct stat status;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+        EXPECT_EQ(qint64(status.st_mtime), entry->lastModified().toSecsSinceEpoch()) << path.toStdString();
+        EXPECT_EQ((status.st_mode & 0222) == 0, (entry->mode() & 0222) == 0) << path.toStdString();
+    }
+    EXPECT_GT(names.size(), 10);
+
+    // The saved description's records against crcmod.
+    const QString saved = packages + QStringLiteral("/packages/curl_headers_package.xml");
+    QFile savedFile(saved);
+    ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(&savedFile));
+    QMap<QString, QString> records;
+    const QDomNodeList elements = document.elementsByTagName(QStringLiteral("installed_file"));
+    for (int i = 0; i < elements.size(); ++i)
+        records.insert(elements.at(i).toElement().attribute(QStringLiteral("file_name")),
+                       elements.at(i).toElement().attribute(QStringLiteral("crc32")));
+    EXPECT_EQ(records.value(QStringLiteral("packages/curl_headers_package.xml")), QStringLiteral("0x0"));
+    const QMap<QString, quint32> oracle = oracleCrcs(packages, names);
+    ASSERT_EQ(oracle.size(), names.size());
+    for (const QString& file : names)
+        EXPECT_EQ(records.value(file), QStringLiteral("0x") + QString::number(oracle.value(file), 16))
+            << file.toStdString();
+
+    // A second installation writes nothing and records what is on disk.
+    const QString edited = packages + QLatin1Char('/') + names.first();
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(edited).constData(), &before), 0);
+    {
+        QFile file(edited);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("// edited\n");
+    }
+    struct timespec times[2] = {{before.st_mtime, 0}, {before.st_mtime, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(edited).constData(), times, 0), 0);
+    ASSERT_TRUE(system.installPackage(archive, name, false));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    PackageSystemPackageInfo* package = system.findPackage(QStringLiteral("curl_headers"));
+    ASSERT_NE(package, nullptr);
+    EXPECT_EQ(package->modifiedFiles(), QStringList());
+    EXPECT_EQ(package->installedFiles.value(names.first()), oracleCrcs(packages, {names.first()}).value(names.first()));
+
+    // Removal deletes every recorded file, modified ones too, and the folders it emptied.
+    system.refreshPackageList();
+    package = system.findPackage(QStringLiteral("curl_headers"));
+    ASSERT_NE(package, nullptr);
+    ASSERT_TRUE(package->isInstalled());
+    int removed = 0;
+    QObject::connect(&system, &PackageSystem::packageRemoved, [&](PackageSystemPackageInfo*) { ++removed; });
+    QSignalSpy progress(&system, &PackageSystem::progress);
+    system.removePackage(QStringLiteral("curl_headers"));
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(progress.count(), names.size() + 1);
+    EXPECT_FALSE(package->isInstalled());
+    EXPECT_FALSE(QFileInfo::exists(saved));
+    EXPECT_FALSE(QFileInfo::exists(packages + QStringLiteral("/include")));
+    EXPECT_FALSE(QFileInfo::exists(packages + QStringLiteral("/doc")));
+    EXPECT_TRUE(QFileInfo(packages + QStringLiteral("/targets")).isDir());
+    EXPECT_TRUE(QFileInfo(packages).isDir());
+
+    // Removing it again, or a name nobody knows, does nothing.
+    system.removePackage(QStringLiteral("curl_headers"));
+    system.removePackage(QStringLiteral("unknown"));
+    EXPECT_EQ(removed, 1);
+}
+
+TEST_F(PackageSystemTest, NoToAllKeepsEveryNewerFile)
+{
+    QTemporaryDir tree;
+    for (const char* name : {"a.h", "b.h", "c.h"}) {
+        QFile file(tree.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("original ") + name);
+    }
+    PackageSystem system;
+    system.setPackagesDirectory(packages);
+    const QString archive = pack(tree.path(), QStringLiteral("small"));
+    QString name;
+    ASSERT_TRUE(system.installPackage(archive, name, false));
+    // a.h and c.h become newer than their entries, b.h older.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const char* file : {"a.h", "b.h", "c.h"}) {
+        const QString path = packages + QStringLiteral("/include/") + QString::fromLatin1(file);
+        QFile edit(path);
+        ASSERT_TRUE(edit.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        edit.write("mine");
+        edit.close();
+        const time_t when = time_t(QByteArray(file) == "b.h" ? 1000 : now + 3600);
+        struct timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+    int questions = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++questions;
+            box->done(32); // "No to A&ll"
+        }
+    });
+    answer.start(20);
+    ASSERT_TRUE(system.installPackage(archive, name, false));
+    answer.stop();
+    EXPECT_EQ(questions, 1);
+    auto contents = [&](const char* file) {
+        QFile read(packages + QStringLiteral("/include/") + QString::fromLatin1(file));
+        read.open(QIODevice::ReadOnly);
+        return read.readAll();
+    };
+    EXPECT_EQ(contents("a.h"), QByteArray("mine"));
+    EXPECT_EQ(contents("b.h"), QByteArray("original b.h"));
+    EXPECT_EQ(contents("c.h"), QByteArray("mine"));
+    PackageSystemPackageInfo* package = system.findPackage(QStringLiteral("small"));
+    ASSERT_NE(package, nullptr);
+    EXPECT_EQ(package->modifiedFiles(), QStringList());
+}
+
+TEST_F(PackageSystemTest, UnsafeOrBrokenArchivesWriteNothing)
+{
+    QTemporaryDir tree;
+    {
+        QFile file(tree.filePath(QStringLiteral("a.h")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(100000, 'a'));
+    }
+    PackageSystem system;
+    system.setPackagesDirectory(packages);
+    const QString unsafe = pack(tree.path(), QStringLiteral("evil"), QString(), {QStringLiteral("../escape.txt")});
+    PackageArchive noDescriptionArchive;
+    noDescriptionArchive.addData("x", QDateTime::currentDateTimeUtc(), 0644, QStringLiteral("etc/x.conf"));
+    const QString noDescription = scratch.filePath(QStringLiteral("plain.qvPackage"));
+    noDescriptionArchive.write(noDescription, -1);
+    const QString good = pack(tree.path(), QStringLiteral("good"));
+    QFile whole(good);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString truncated = scratch.filePath(QStringLiteral("truncated.qvPackage"));
+    QFile cut(truncated);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() * 2 / 3));
+    cut.close();
+
+    const struct {
+        QString archive;
+        QString message;
+    } cases[] = {
+        {unsafe, QStringLiteral("Installation failed | Package installation error: unsafe file name ../escape.txt")},
+        {noDescription, QStringLiteral("Installation failed | Package installation error: package has no description")},
+        {truncated, QStringLiteral("Installation failed | Package installation error: ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive.toStdString());
+        boxes.clear();
+        QString name;
+        EXPECT_FALSE(system.installPackage(c.archive, name, false));
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].startsWith(c.message)) << boxes[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(packages + QStringLiteral("/include")));
+        EXPECT_FALSE(QFileInfo::exists(packages + QStringLiteral("/etc")));
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(packages).path() + QStringLiteral("/escape.txt")));
+        EXPECT_EQ(system.packageList().count(), 0);
+    }
+}
+
+TEST_F(PackageSystemTest, IncompatiblePackagesAsk)
+{
+    QTemporaryDir tree;
+    {
+        QFile file(tree.filePath(QStringLiteral("a.h")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    PackageSystem system;
+    system.setPackagesDirectory(packages);
+    const QString tail = QStringLiteral(
+        "<p>We recommend that you terminate the installation as it is unlikely that the package will function "
+        "correctly.</p><p>Click <b>Cancel</b> to cancel the installation or <b>OK</b> to continue.</p>");
+    const struct {
+        const char* versions;
+        QString text;
+    } cases[] = {
+        {"8:4.20-", QString()},
+        {"9:4.20-", QStringLiteral("<p>The package you are installing is incompatible with this release of "
+                                   "Halvenstok.</p>") +
+                        tail},
+        {"8:-4.30", QStringLiteral("<p>The package you are installing is incompatible with this release of "
+                                   "Halvenstok - version 4.30 or earlier is required.</p>") +
+                        tail},
+        {":::", QString()},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.versions);
+        boxes.clear();
+        boxAnswer = 2;
+        const QString archive = pack(tree.path(), QStringLiteral("p%1").arg(index++),
+                                     QStringLiteral("ovl_versions=\"%1\"").arg(QLatin1String(c.versions)));
+        QString name;
+        EXPECT_EQ(system.installPackage(archive, name, false), c.text.isEmpty());
+        EXPECT_EQ(boxes, c.text.isEmpty() ? QStringList()
+                                          : QStringList(QStringLiteral("Installing incompatible package | ") + c.text));
+    }
+    // OK installs the files, but the list does not take the package.
+    boxes.clear();
+    boxAnswer = 1;
+    QList<PackageSystemPackageInfo*> installed;
+    QObject::connect(&system, &PackageSystem::packageInstalled,
+                     [&](PackageSystemPackageInfo* package) { installed << package; });
+    const QString archive = pack(tree.path(), QStringLiteral("excluded"), QStringLiteral("ovl_versions=\"8:-4.30\""));
+    QString name;
+    EXPECT_TRUE(system.installPackage(archive, name, false));
+    ASSERT_EQ(installed.size(), 1);
+    EXPECT_EQ(installed[0], nullptr);
+    EXPECT_EQ(system.findPackage(QStringLiteral("excluded")), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(packages + QStringLiteral("/packages/excluded_package.xml")));
+}
+
+TEST(VersionRangeText, Forms)
+{
+    const struct {
+        const char* range;
+        const char* text;
+    } cases[] = {{"-4.30", "4.30 or earlier"},
+                 {"4.20-", "4.20 or later"},
+                 {"4.40", "4.40 only"},
+                 {"4-4.20", "4 only"},
+                 {"4.10-4.20", "4.10 to 4.20"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(versionRangeText(PackageVersionRange(QString::fromLatin1(c.range))), QLatin1String(c.text))
+            << c.range;
+}
+
+} // namespace

@@ -50,7 +50,7 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target
-app/main app editor editor/tokenizers editor/clang help windows vcs/diff
+app/main app editor editor/tokenizers editor/clang help windows vcs/diff windows/explorer
 editor/tokenizers gui
 editor/clang toolchains target
 editor editor/tokenizers app
@@ -62,6 +62,7 @@ windows/binary gui
 windows/debug app debugger
 windows/debug/memory windows/debug windows/binary
 windows windows/binary windows/shapes windows/debug/memory app
+windows/explorer app objfile packages/core
 vcs/linediff
 vcs/diff vcs/linediff gui app
 '

@@ -5,6 +5,7 @@
 #include "help/HelpInstaller.h"
 #include "vcs/diff/FileComparison.h"
 #include "windows/UtilityWindowsInstaller.h"
+#include "windows/explorer/ProjectExplorerInstaller.h"
 
 void runInstallers(RezovoWindow* window)
 {
@@ -12,5 +13,6 @@ void runInstallers(RezovoWindow* window)
     installCodeEditor(window);
     installHelp(window);
     installUtilityWindows(window);
+    installProjectExplorer(window);
     installFileComparison(window);
 }

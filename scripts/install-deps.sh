@@ -24,4 +24,5 @@ $SUDO apt-get install -y --no-install-recommends \
     diffutils patch git \
     poppler-utils file \
     qtbase5-doc-html libsqlite3-dev nginx-light \
-    bsdextrautils
+    bsdextrautils \
+    device-tree-compiler

@@ -308,3 +308,7 @@ for name in core_cmFunc.h core_cmInstr.h cmsis_gcc.h core_cm0.h; do
     [ "$(echo "$versions" | wc -l)" -eq 2 ] || continue
     { printf '\000\200'; for version in $versions; do head -c 4096 "$version"; done; } >"$out/linediff/$name"
 done
+
+# The session file reader: the explorer tests' session fixtures.
+mkdir -p "$out/session_file"
+cp "$src"/tests/windows/explorer/fixtures/*.qvSession "$out/session_file/"

@@ -171,7 +171,8 @@ void BM_FilterKeystroke(benchmark::State& state)
     loadAndPaint(explorer);
     int round = 0;
     for (auto _ : state) {
-        explorer.window->searchBox()->lineEdit()->setText(round++ % 2 ? QStringLiteral("main9") : QStringLiteral("main1"));
+        explorer.window->searchBox()->lineEdit()->setText(round++ % 2 ? QStringLiteral("main9")
+                                                                      : QStringLiteral("main1"));
         const auto start = Clock::now();
         explorer.window->processFiltering();
         state.SetIterationTime(secondsSince(start));

@@ -3,6 +3,7 @@
 #include "ProjectWindow.h"
 
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/core/GuiUtilities.h"
 #include "images/Pixmaps.h"
 #include "project/environment/PunctuationProvider.h"
 #include "project/model/ProjectElement.h"
@@ -97,6 +98,11 @@ bool modifiableUpToSolution(ProjectElement* element)
 }
 
 } // namespace
+
+QColor rowBackgroundColour(const RezovoListViewItem* item)
+{
+    return item->backgroundColor(0);
+}
 
 const QPixmap* overlaidPixmap(const QPixmap* base, bool dynamicLink, bool nonLocalLink, bool disabled, bool locked)
 {

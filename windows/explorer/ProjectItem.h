@@ -108,3 +108,7 @@ private:
 // The base image with the link, non-local, locked and disabled overlays,
 // composed once per combination.
 const QPixmap* overlaidPixmap(const QPixmap* base, bool dynamicLink, bool nonLocalLink, bool disabled, bool locked);
+
+// The unselected background of a row: its alternating colour, else the
+// list's base colour.
+QColor rowBackgroundColour(const RezovoListViewItem* item);

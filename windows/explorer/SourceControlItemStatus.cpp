@@ -111,10 +111,3 @@ QPixmap joinStatusImage(const QPixmap* left, const QPixmap& right, int leftMargi
         return right;
     return joinStatusImage(*left, right, leftMargin, gap, rightMargin);
 }
-
-void combinePixmaps(QPixmap& base, const QPixmap& overlay, int x, int y)
-{
-    QImage target = base.toImage().convertToFormat(QImage::Format_ARGB32);
-    copyOpaque(target, overlay.toImage().convertToFormat(QImage::Format_ARGB32), x, y);
-    base = QPixmap::fromImage(target);
-}

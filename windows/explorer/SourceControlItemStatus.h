@@ -46,5 +46,3 @@ QString branchRelativePathOf(const QString& subPath, const QString& relative);
 // (after gap) side by side on a transparent image.
 QPixmap joinStatusImage(const QPixmap& left, const QPixmap& right, int leftMargin, int gap, int rightMargin);
 QPixmap joinStatusImage(const QPixmap* left, const QPixmap& right, int leftMargin, int gap, int rightMargin);
-// Draws the opaque pixels of overlay on base at (x, y).
-void combinePixmaps(QPixmap& base, const QPixmap& overlay, int x, int y);

@@ -194,6 +194,49 @@ TEST_F(ProjectWindowTest, OrderTitlesStarsAndHiddenElements)
     EXPECT_EQ(old->pixmap(0), cFileIcon());
 }
 
+// The purple frame marks a file outside its project only with its setting;
+// a dynamic folder shows the red link frame.
+TEST_F(ProjectWindowTest, LinkOverlays)
+{
+    QDir().mkpath(dir.path() + "/app/gen");
+    write(dir.path() + "/app/gen/made.c", "int m;\n");
+    ASSERT_TRUE(load(writeSolution(QByteArray(kSolution)
+                                       .replace("<file file_name=\"util.c\"/>", "<file file_name=\"../outside.c\"/>")
+                                       .replace("<folder Name=\"Inner\">",
+                                                "<folder Name=\"Gen\" path=\"gen\" filter=\"*.c\" recurse=\"No\" "
+                                                "exclude=\"\"/>\n<folder Name=\"Inner\">"))));
+    // Whether every opaque pixel of the overlay lies in the image's
+    // bottom-left corner.
+    const auto framed = [](const QPixmap* image, const QPixmap* overlay) {
+        const QImage composed = image->toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage frame = overlay->toImage().convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                if (qAlpha(frame.pixel(x, y)) != 255)
+                    continue;
+                ++opaque;
+                if (composed.pixel(x, composed.height() - frame.height() + y) != frame.pixel(x, y))
+                    return false;
+            }
+        return opaque > 0;
+    };
+    ProjectItem* outside = row(QStringLiteral("outside.c"));
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->pixmap(0), cFileIcon());
+    settings->environmentProjectExplorerShowNonLocalOverlay->setValue(QStringLiteral("Yes"));
+    EXPECT_TRUE(framed(outside->pixmap(0), nonLocalOverlayIcon()));
+    EXPECT_EQ(row(QStringLiteral("main.c"))->pixmap(0), cFileIcon());
+    settings->environmentProjectExplorerShowDynamicOverlay->setValue(QStringLiteral("Yes"));
+    ProjectItem* gen = row(QStringLiteral("Gen"));
+    ASSERT_TRUE(gen);
+    EXPECT_TRUE(framed(gen->pixmap(0), linkOverlayIcon()));
+    ProjectItem* made = row(QStringLiteral("made.c"));
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(framed(made->pixmap(0), linkOverlayIcon()));
+    EXPECT_FALSE(framed(made->pixmap(0), nonLocalOverlayIcon()));
+}
+
 TEST_F(ProjectWindowTest, SummariesCountFiles)
 {
     settings->environmentProjectExplorerCountFiles->setValue(QStringLiteral("Yes"));

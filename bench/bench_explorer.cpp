@@ -294,11 +294,12 @@ void BM_SessionWrite(benchmark::State& state)
         host.editors[0].x = state.iterations() % 80;
         auto start = Clock::now();
         writeSessionFile(host, own);
-        ownTime = secondsSince(start);
+        const double ownRound = secondsSince(start);
+        ownTime += ownRound;
         start = Clock::now();
         peerWrite(host, peer);
-        peerTime = secondsSince(start);
-        state.SetIterationTime(ownTime);
+        peerTime += secondsSince(start);
+        state.SetIterationTime(ownRound);
     }
     state.counters["ratio"] = peerTime > 0 ? ownTime / peerTime : 0;
     state.SetLabel("anchor: QXmlStreamWriter + saveFileAtomically of the same records (target <= 1.3)");
@@ -317,14 +318,15 @@ void BM_SessionRead(benchmark::State& state)
     for (auto _ : state) {
         auto start = Clock::now();
         readSessionFile(host, path);
-        ownTime = secondsSince(start);
+        const double ownRound = secondsSince(start);
+        ownTime += ownRound;
         start = Clock::now();
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         QDomDocument document;
         document.setContent(file.readAll());
-        peerTime = secondsSince(start);
-        state.SetIterationTime(ownTime);
+        peerTime += secondsSince(start);
+        state.SetIterationTime(ownRound);
     }
     state.counters["ratio"] = peerTime > 0 ? ownTime / peerTime : 0;
     state.SetLabel("anchor: QDomDocument::setContent of the same file (target <= 1.5)");

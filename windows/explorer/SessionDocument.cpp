@@ -16,6 +16,8 @@ SessionHost::~SessionHost() = default;
 
 QString SessionHost::expandMacros(const QString& text) const
 {
+    if (!text.contains(QLatin1String("$(")))
+        return text;
     return ::expandMacros(systemMacroTable, text);
 }
 
@@ -47,6 +49,74 @@ const QMetaObject* lowestWrittenClass(const QObject* object, const QString& clas
         if (QLatin1String(meta->className()) == className)
             return meta;
     return own;
+}
+
+void appendEscaped(QString& out, const QString& text, bool attribute)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+            break;
+        case '\n':
+            out += attribute ? QLatin1String("&#xa;") : QLatin1String("\n");
+            break;
+        case '\r':
+            out += QLatin1String("&#xd;");
+            break;
+        case '\t':
+            out += attribute ? QLatin1String("&#x9;") : QLatin1String("\t");
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+// The element and its children, one space of indentation per level, as
+// QDomDocument::toString(1) writes them, in one pass over the tree.
+void appendElement(QString& out, const QDomElement& element, int depth)
+{
+    out += QString(depth, QLatin1Char(' '));
+    out += QLatin1Char('<');
+    out += element.tagName();
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr attribute = attributes.item(i).toAttr();
+        out += QLatin1Char(' ');
+        out += attribute.name();
+        out += QLatin1String("=\"");
+        appendEscaped(out, attribute.value(), true);
+        out += QLatin1Char('"');
+    }
+    QDomNode child = element.firstChild();
+    if (child.isNull()) {
+        out += QLatin1String("/>\n");
+        return;
+    }
+    out += QLatin1String(">\n");
+    for (; !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement()) {
+            appendElement(out, child.toElement(), depth + 1);
+        } else if (child.isText()) {
+            out += QString(depth + 1, QLatin1Char(' '));
+            appendEscaped(out, child.toText().data(), false);
+            out += QLatin1Char('\n');
+        }
+    }
+    out += QString(depth, QLatin1Char(' '));
+    out += QLatin1String("</");
+    out += element.tagName();
+    out += QLatin1String(">\n");
 }
 
 } // namespace
@@ -138,7 +208,10 @@ QByteArray sessionDocumentText(SessionHost& host, const QString& path)
     }
     if (QObject* window = host.mainWindowObject())
         saveObjectProperties(document, session, window, nullptr, host.mainWindowClassName());
-    return document.toByteArray(1);
+    QString text = QStringLiteral("<!DOCTYPE Quandrel_Session_File>\n");
+    text.reserve(64 * 1024);
+    appendElement(text, session, 0);
+    return text.toUtf8();
 }
 
 bool writeSessionFile(SessionHost& host, const QString& path)

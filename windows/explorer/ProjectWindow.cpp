@@ -1,5 +1,6 @@
 #include "ProjectWindow.h"
 
+#include "ProjectTemplateChooser.h"
 #include "RezovoProjectLoadProgress.h"
 #include "SessionDocument.h"
 
@@ -844,8 +845,10 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
     }
     WaitCursor cursor;
     DecliningFileNotFound notFound;
+    MainWindowInterface* mainWindow = mainWindowInterface();
+    ProjectWindowTemplateNotFoundErrorHandler chooser(mainWindow ? mainWindow->mainWidget() : this);
     try {
-        g_projectSystem->openSolution(path, &notFound, nullptr, progress);
+        g_projectSystem->openSolution(path, &notFound, &chooser, progress);
     } catch (const SolutionLoadError& error) {
         cursor.restore();
         reportLoadFailure(error, progress);

@@ -13,6 +13,8 @@
 #include "project/builder/BuildLogInterface.h"
 #include "project/environment/PunctuationProvider.h"
 #include "project/model/ProjectSystem.h"
+#include "project/standard/ProjectTemplates.h"
+#include "windows/explorer/ProjectTemplateChooser.h"
 #include "windows/explorer/SourceControlItemStatus.h"
 
 #include <QApplication>
@@ -651,6 +653,77 @@ TEST(SourceControlStatus, JoinedImageCopiesOpaquePixels)
     EXPECT_EQ(qAlpha(joined.pixel(0, 7)), 0);
     EXPECT_EQ(qAlpha(joined.pixel(11, 7)), 255);
     EXPECT_EQ(qAlpha(joined.pixel(12, 7)), 0);
+}
+
+} // namespace
+
+namespace {
+
+class TemplateChooserTest : public ExplorerTest {
+protected:
+    TemplateChooserTest()
+    {
+        const QString file = dir.path() + "/templates.xml";
+        write(file, "<!DOCTYPE Project_Templates_File>\n<projects>\n"
+                    "  <project template_name=\"Alpha\" description=\"Blinky for boards\"/>\n"
+                    "  <project template_name=\"Beta\" description=\"A library\"/>\n</projects>\n");
+        templates = std::make_unique<ProjectTemplates>(file);
+    }
+    std::unique_ptr<ProjectTemplates> templates;
+};
+
+TEST_F(TemplateChooserTest, EntriesMatchNameOrDescription)
+{
+    const QStringList names = templates->templateNames();
+    ASSERT_EQ(names, (QStringList{"Alpha", "Beta"}));
+    TemplateMatchIterator iterator(templates.get(), &names);
+    const QString dash = g_punctuationProvider.dash();
+    QList<MatchEntry> all = iterator.match(QString());
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[0].text, "Alpha " + dash + " Blinky for boards");
+    EXPECT_EQ(all[0].value, QStringLiteral("Alpha"));
+    const QList<MatchEntry> described = iterator.match(QStringLiteral("blinky"));
+    ASSERT_EQ(described.size(), 1);
+    EXPECT_EQ(described[0].matchStart, described[0].text.indexOf(QStringLiteral("Blinky")));
+    EXPECT_EQ(described[0].matchLength, 6);
+    const PunctuationProvider plain(0);
+    EXPECT_EQ(plain.dash(), QStringLiteral("--"));
+}
+
+// Cancel asks again for the next project; a ticked box answers the rest of
+// the load without a question.
+TEST_F(TemplateChooserTest, AnswersForTheRestOfTheLoad)
+{
+    ProjectWindowTemplateNotFoundErrorHandler handler;
+    int asked = 0;
+    QStringList searchTexts;
+    QList<bool> decisions = {false, true};
+    const auto answer = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<ProjectTemplateChooserDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            ++asked;
+            searchTexts << dialog->chooser()->searchBox()->text();
+            if (!decisions.takeFirst()) {
+                dialog->reject();
+                return;
+            }
+            dialog->chooser()->searchBox()->lineEdit()->setText(QStringLiteral("library"));
+            dialog->chooser()->updateMatches(false);
+            dialog->accept();
+        });
+    };
+    QString chosen;
+    answer();
+    EXPECT_FALSE(handler.chooseTemplate(templates.get(), QStringLiteral("P1"), chosen));
+    answer();
+    EXPECT_TRUE(handler.chooseTemplate(templates.get(), QStringLiteral("P2"), chosen));
+    EXPECT_EQ(chosen, QStringLiteral("Beta"));
+    chosen.clear();
+    EXPECT_TRUE(handler.chooseTemplate(templates.get(), QStringLiteral("P3"), chosen));
+    EXPECT_EQ(chosen, QStringLiteral("Beta"));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(searchTexts, (QStringList{QString(), QString()}));
 }
 
 } // namespace

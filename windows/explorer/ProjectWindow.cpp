@@ -585,9 +585,14 @@ void ProjectWindow::runItemWork(ProjectItem* item, int bits)
         m_itemWork(item, due);
         return;
     }
-    // The generated rows and the status query are not part of this window
-    // yet: the work is done once it is taken.
-    completeItemWork(item, due);
+    if (due & ProjectItem::UpdateOutputs)
+        updateOutputRows(item);
+    if (due & item->pendingWork & ProjectItem::UpdateProperties)
+        updateOptionRows(item);
+    // The status query belongs to source control: without a connection the
+    // bit is done once it is taken.
+    if (due & item->pendingWork & ProjectItem::UpdateSourceControl)
+        completeItemWork(item, ProjectItem::UpdateSourceControl);
 }
 
 void ProjectWindow::refreshNext()

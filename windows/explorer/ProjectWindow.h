@@ -116,6 +116,17 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Generated rows below element rows.
+    void updateOutputRows(ProjectItem* item);
+    void updateOptionRows(ProjectItem* item);
+    void markOutputsForUpdate(ProjectElement* element, bool recursive);
+    void clearGeneratedRows(ProjectElement* element, bool recursive);
+    static ProjectItem* findChildRowByText(ProjectItem* parent, const QString& text);
+    static void removeDependencyRows(ProjectItem* item);
+    // Sets an option of the project that holds the element.
+    void setProjectFileOption(ProjectElement* element, const QString& option, const QString& configuration,
+                              const QString& value);
+
 signals:
     void message(const QString& text);
     void fileSaved(const Path& path);
@@ -136,6 +147,12 @@ public slots:
     void sourceControlFilterToggled();
     void processFiltering();
     void repaintAll();
+    void useForSectionPlacement();
+    void useForMemoryMap();
+    void useForLinkerScript();
+    void useForRegisterDefinitions();
+    void useForTargetScript();
+    void useForThreadsScript();
 
 private slots:
     void currentChanged(Q3ListViewItem* item);

@@ -727,3 +727,62 @@ TEST_F(TemplateChooserTest, AnswersForTheRestOfTheLoad)
 }
 
 } // namespace
+
+namespace {
+
+class GeneratedRowsTest : public ExplorerTest {};
+
+// The section-placement role: the switch first, then the file's stored
+// name; the project's option rows show both, "Common" before the others.
+TEST_F(GeneratedRowsTest, FileRoleAndOptionRows)
+{
+    settings->environmentProjectExplorerPropertiesDisplay->setValue(QStringLiteral("All"));
+    settings->environmentProjectExplorerCommonPropertiesDisplay->setValue(QStringLiteral("Yes"));
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, kSolution);
+    ASSERT_TRUE(load(path));
+    ProjectItem* main = row(QStringLiteral("main.c"));
+    ASSERT_TRUE(main);
+    system->clearChangeHistory();
+    window->listView()->setCurrentItem(main);
+    window->useForSectionPlacement();
+    ASSERT_EQ(system->changeHistory.size(), 2);
+    EXPECT_EQ(system->changeHistory[1]->property->name(), QStringLiteral("link_use_linker_script_file"));
+    EXPECT_EQ(system->changeHistory[0]->property->name(), QStringLiteral("linker_section_placement_file"));
+    ProjectElement* app = ProjectSystem::enclosingProject(main->element());
+    EXPECT_EQ(
+        system->propertyValueByName(app, QStringLiteral("linker_section_placement_file"), QStringLiteral("Debug")),
+        QStringLiteral("src/main.c"));
+    EXPECT_EQ(system->propertyValueByName(app, QStringLiteral("link_use_linker_script_file"), QStringLiteral("Debug")),
+              QStringLiteral("No"));
+
+    ProjectItem* project = app->explorerItem();
+    window->listView()->setCurrentItem(project);
+    ProjectItem* options = ProjectWindow::findChildRowByText(project, QStringLiteral("Project Options"));
+    ASSERT_TRUE(options);
+    QStringList groups;
+    for (Q3ListViewItem* child = options->firstChild(); child; child = child->nextSibling())
+        groups << child->text(0);
+    EXPECT_EQ(groups, (QStringList{"Common", "Debug"}));
+    ProjectItem* debug = ProjectWindow::findChildRowByText(options, QStringLiteral("Debug"));
+    QStringList rowsShown;
+    for (Q3ListViewItem* child = debug->firstChild(); child; child = child->nextSibling())
+        rowsShown << child->text(0);
+    EXPECT_EQ(rowsShown.size(), 2) << rowsShown.join('|').toStdString();
+    // Groups open before a rebuild stay open.
+    options->setOpen(true);
+    debug->setOpen(true);
+    window->updateOptionRows(project);
+    options = ProjectWindow::findChildRowByText(project, QStringLiteral("Project Options"));
+    ASSERT_TRUE(options);
+    EXPECT_TRUE(options->isOpen());
+    EXPECT_TRUE(ProjectWindow::findChildRowByText(options, QStringLiteral("Debug"))->isOpen());
+    EXPECT_FALSE(ProjectWindow::findChildRowByText(options, QStringLiteral("Common"))->isOpen());
+    // No option rows in a solution that cannot be modified.
+    system->solution()->setCanModify(false);
+    window->updateOptionRows(project);
+    EXPECT_TRUE(ProjectWindow::findChildRowByText(project, QStringLiteral("Project Options")));
+    window->clearGeneratedRows(system->solution(), true);
+}
+
+} // namespace

@@ -104,6 +104,9 @@ public slots:
     bool close(bool alsoDelete) override;
 
     void setData(QByteArray* bytes);
+    // Bytes that exist nowhere else (a memory export) count as a change, so
+    // that closing asks before they are dropped.
+    void markModified();
     void del();
     void deleteBack();
     void deleteForward();

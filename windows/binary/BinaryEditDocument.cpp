@@ -61,6 +61,11 @@ bool BinaryEdit::isReadOnly() const
 
 void BinaryEdit::setReadOnly(ModState, bool) {}
 
+void BinaryEdit::markModified()
+{
+    store()->markModified();
+}
+
 void BinaryEdit::markSaved()
 {
     store()->clearModified();

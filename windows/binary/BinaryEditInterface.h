@@ -37,6 +37,7 @@ public:
     virtual void setData(const QByteArray& bytes) = 0;
     virtual bool isModified() const = 0;
     virtual void clearModified() = 0;
+    virtual void markModified() = 0;
 
     // Inserts the bytes in one step, as insertByte would one after another;
     // false, with nothing inserted, where insertByte would fail.

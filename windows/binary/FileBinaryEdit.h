@@ -44,6 +44,7 @@ public:
     void setData(const QByteArray& bytes) override;
     bool isModified() const override { return m_modified; }
     void clearModified() override { m_modified = false; }
+    void markModified() override { m_modified = true; }
 
     bool insertBytes(uint32_t position, const QByteArray& bytes) override;
     int indexOf(const QByteArray& bytes, int from, int end) const override;

@@ -960,8 +960,10 @@ void MemoryWindow::exportToBinary()
     if (!edit)
         return;
     // The editor takes the bytes as its contents, its cursor at offset 0.
-    if (auto* binary = dynamic_cast<BinaryEdit*>(edit))
+    if (auto* binary = dynamic_cast<BinaryEdit*>(edit)) {
         binary->setData(&bytes);
+        binary->markModified();
+    }
     if (window)
         window->addEditor(edit);
 }

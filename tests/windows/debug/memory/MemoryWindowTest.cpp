@@ -353,6 +353,8 @@ TEST_F(DisplayWindowTest, ExportsOpenNumberedBinaryEditorsHoldingTheBlock)
     for (BinaryEdit* edit : window->findChildren<BinaryEdit*>()) {
         const auto* store = static_cast<const FileBinaryEdit*>(edit->store());
         EXPECT_EQ(store->bytes(), QByteArray::fromHex("000102030405060708090a0b0c0d0e0f"));
+        // The bytes are on no disk: closing must ask first.
+        EXPECT_TRUE(edit->isModified());
     }
     const QStringList& names = factory.names;
     ASSERT_EQ(names.size(), 2);

@@ -65,9 +65,9 @@ ProjectTemplateChooserDialog::ProjectTemplateChooserDialog(QWidget* parent, Proj
     m_chooser->searchBox()->setDescription(QStringLiteral("Search Project Templates"));
     main->addWidget(m_chooser);
     main->addSpacing(15);
-    m_applyToAll = new QCheckBox(QStringLiteral("&Use template for all projects in the solution"), mainFrame());
-    m_applyToAll->setChecked(true);
-    main->addWidget(m_applyToAll);
+    applyToAll = new QCheckBox(QStringLiteral("&Use template for all projects in the solution"), mainFrame());
+    applyToAll->setChecked(true);
+    main->addWidget(applyToAll);
     auto* buttons = new QHBoxLayout(buttonFrame());
     buttons->setContentsMargins(11, 11, 11, 11);
     buttons->setSpacing(8);
@@ -90,16 +90,16 @@ ProjectTemplateChooserDialog::ProjectTemplateChooserDialog(QWidget* parent, Proj
 bool ProjectWindowTemplateNotFoundErrorHandler::chooseTemplate(ProjectTemplates* templates, const QString& projectName,
                                                                QString& templateName)
 {
-    if (m_applyToAll) {
-        templateName = m_lastChoice;
+    if (applyToAll) {
+        templateName = lastChoice;
         return true;
     }
     const QStringList names = templates ? templates->templateNames() : QStringList();
-    ProjectTemplateChooserDialog dialog(m_parent, templates, projectName, m_lastChoice, names, QString());
+    ProjectTemplateChooserDialog dialog(m_parent, templates, projectName, lastChoice, names, QString());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    m_lastChoice = dialog.chooser()->selectedEntry().value;
-    templateName = m_lastChoice;
-    m_applyToAll = dialog.applyToAllBox()->isChecked();
+    lastChoice = dialog.chooser()->selectedEntry().value;
+    templateName = lastChoice;
+    applyToAll = dialog.applyToAllBox()->isChecked();
     return true;
 }

@@ -32,12 +32,12 @@ public:
                                  const QString& searchText, const QStringList& names, const QString& heading);
 
     ChoiceNarrowingWidget* chooser() const { return m_chooser; }
-    QCheckBox* applyToAllBox() const { return m_applyToAll; }
+    QCheckBox* applyToAllBox() const { return applyToAll; }
 
 private:
     QStringList m_names;
     ChoiceNarrowingWidget* m_chooser = nullptr;
-    QCheckBox* m_applyToAll = nullptr;
+    QCheckBox* applyToAll = nullptr;
 };
 
 class ProjectWindowTemplateNotFoundErrorHandler : public TemplateNotFoundErrorHandler {
@@ -47,6 +47,6 @@ public:
 
 private:
     QWidget* m_parent;
-    QString m_lastChoice;
-    bool m_applyToAll = false;
+    QString lastChoice;
+    bool applyToAll = false;
 };

@@ -4,6 +4,7 @@
 #include "RezovoProjectLoadProgress.h"
 #include "SessionDocument.h"
 
+#include "app/services/FileDialog.h"
 #include "app/services/ProjectWindowHooks.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/core/EnvironmentSettings.h"
@@ -67,7 +68,7 @@ template <typename F> void forEachItem(Q3ListView* view, F f)
     }
 }
 
-class DecliningFileNotFound : public ProjectFileNotFoundErrorHandler {
+class ProjectWindowProjectFileNotFoundErrorHandler : public ProjectFileNotFoundErrorHandler {
 public:
     bool fileNotFound(const QString&) override { return false; }
 };
@@ -151,6 +152,36 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     m_sourceControlFilter->setToolTip(QStringLiteral("Pending Changes Filter"));
     m_sourceControlFilter->setEnabled(false);
 
+    QObject* mainWindow = parent ? static_cast<QObject*>(parent) : this;
+    const auto plain = [](QObject* owner, const char* actionName, const QPixmap* image) {
+        return image ? new RezovoAction(*image, owner, actionName) : new RezovoAction(owner, actionName);
+    };
+    plain(mainWindow, "CopyFileToProject", nullptr);
+    plain(mainWindow, "ImportPackageFiles", nullptr);
+    plain(mainWindow, "ImportDynamicFolder", nullptr);
+    plain(mainWindow, "EditSolutionAsText", nullptr);
+    plain(mainWindow, "OpenDeviceTreeDialog", nullptr);
+    new RezovoAction(mainWindow, "ProjectExplorerExcludeFromBuild", true);
+    connect(plain(mainWindow, "SaveSolutionAs", nullptr), &RezovoAction::activated, this,
+            &ProjectWindow::saveProjectFileAs);
+    connect(plain(mainWindow, "PackageSolution", nullptr), &RezovoAction::activated, this,
+            &ProjectWindow::packageSolution);
+    plain(this, "EditProjectExplorerProperties", propertiesIcon());
+    plain(this, "ProjectExplorerNextProperty", projectExplorerNextPropertyIcon());
+    plain(this, "ProjectExplorerPreviousProperty", projectExplorerPreviousPropertyIcon());
+    connect(plain(this, "ProjectExplorerCollapseSolutions", solutionIcon()), &RezovoAction::activated, this,
+            &ProjectWindow::collapseToSolutions);
+    connect(plain(this, "ProjectExplorerCollapseProjects", projectExplorerIcon()), &RezovoAction::activated, this,
+            &ProjectWindow::collapseToProjects);
+    connect(plain(this, "ProjectExplorerCollapseFolders", folderClosedIcon()), &RezovoAction::activated, this,
+            &ProjectWindow::collapseToFolders);
+    connect(plain(this, "ProjectExplorerCollapseFiles", fileIcon()), &RezovoAction::activated, this,
+            &ProjectWindow::collapseToFiles);
+    connect(plain(this, "ProjectExplorerCollapseAll", collapseIcon()), &RezovoAction::activated, this,
+            [this] { m_view->collapseAll(); });
+    connect(plain(this, "ProjectExplorerExpandAll", expandIcon()), &RezovoAction::activated, this,
+            [this] { m_view->expandAll(); });
+
     m_filterBar = new QWidget(this);
     auto* barLayout = new QHBoxLayout(m_filterBar);
     barLayout->setContentsMargins(2, 2, 2, 2);
@@ -164,11 +195,11 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     boxLayout()->addWidget(m_view);
     setFocusProxy(m_view);
 
-    m_filterTimer = new QTimer(this);
-    m_filterTimer->setSingleShot(true);
+    filterTimer = new QTimer(this);
+    filterTimer->setSingleShot(true);
     m_workTimer = new QTimer(this);
     m_workTimer->setSingleShot(true);
-    connect(m_filterTimer, &QTimer::timeout, this, &ProjectWindow::processFiltering);
+    connect(filterTimer, &QTimer::timeout, this, &ProjectWindow::processFiltering);
     connect(m_workTimer, &QTimer::timeout, this, &ProjectWindow::refreshNext);
     m_searchBox->setEscapeMode(2);
     connect(m_searchBox->lineEdit(), &QLineEdit::textChanged, this, &ProjectWindow::filterTextChanged);
@@ -637,8 +668,8 @@ void ProjectWindow::refresh(bool unused)
 void ProjectWindow::filterTextChanged(const QString& text)
 {
     (void)text;
-    m_filterTimer->stop();
-    m_filterTimer->start(100);
+    filterTimer->stop();
+    filterTimer->start(100);
 }
 
 void ProjectWindow::nameFilterToggled()
@@ -680,7 +711,7 @@ void ProjectWindow::cancelNameFiltering()
     }
     m_filterBar->hide();
     m_searchBox->lineEdit()->setText(QString());
-    m_filterTimer->stop();
+    filterTimer->stop();
     processFiltering();
 }
 
@@ -849,7 +880,7 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
                                                 QStringLiteral("Solution Files (*.qvProject)"));
     }
     WaitCursor cursor;
-    DecliningFileNotFound notFound;
+    ProjectWindowProjectFileNotFoundErrorHandler notFound;
     MainWindowInterface* mainWindow = mainWindowInterface();
     ProjectWindowTemplateNotFoundErrorHandler chooser(mainWindow ? mainWindow->mainWidget() : this);
     try {
@@ -928,9 +959,9 @@ void ProjectWindow::reportLoadFailure(const SolutionLoadError& error, ProjectLoa
 
 namespace {
 
-class SaveErrorHandler : public ProjectFileSaveErrorHandler {
+class ProjectWindowProjectFileSaveErrorHandler : public ProjectFileSaveErrorHandler {
 public:
-    explicit SaveErrorHandler(QWidget* owner) : parent(owner) {}
+    explicit ProjectWindowProjectFileSaveErrorHandler(QWidget* owner) : parent(owner) {}
     bool handleSaveError(ProjectElement* solution) override
     {
         solution->resolveFilePath(ProjectWindow::buildConfiguration());
@@ -958,7 +989,8 @@ bool ProjectWindow::saveSolution()
 {
     if (!g_projectSystem || !g_projectSystem->solution())
         return false;
-    SaveErrorHandler handler(mainWindowInterface() ? mainWindowInterface()->mainWidget() : this);
+    ProjectWindowProjectFileSaveErrorHandler handler(mainWindowInterface() ? mainWindowInterface()->mainWidget()
+                                                                           : this);
     try {
         g_projectSystem->saveModifiedSolutions(&handler);
     } catch (const SolutionSaveError& error) {
@@ -1012,7 +1044,7 @@ QString ProjectWindow::defaultPackageName() const
 
 void ProjectWindow::checkProjectChanged()
 {
-    if (!g_projectSystem || !g_projectSystem->solution() || !g_projectSystem->solutionFilesChangedOnDisk())
+    if (!projectFilesChanged())
         return;
     const int answer = showRezovoMessageBox(
         2, this, QStringLiteral("Project System"), QStringLiteral("Project modified externally"),
@@ -1035,4 +1067,51 @@ void ProjectWindow::checkProjectChanged()
         return;
     restoreSession(document, state, QString());
     setActiveProjectByName(activeName);
+}
+
+bool ProjectWindow::projectFilesChanged() const
+{
+    return g_projectSystem && g_projectSystem->solution() && g_projectSystem->solutionFilesChangedOnDisk();
+}
+
+QMenu* ProjectWindow::extendContextMenu(QMenu* menu, ProjectElement* element, const QString& configuration)
+{
+    return m_hooks ? m_hooks->addProjectMenuItems(menu, element, configuration) : menu;
+}
+
+bool ProjectWindow::changeReloadsProperties(ProjectElement* element, const QString& option)
+{
+    return m_hooks && m_hooks->propertyNeedsRefresh(element, option);
+}
+
+QList<PropertyValue*> ProjectWindow::adjustPropertyList(const QList<PropertyValue*>& values, ProjectElement* element)
+{
+    return m_hooks ? m_hooks->filterPropertyValues(element, values) : values;
+}
+
+void ProjectWindow::saveProjectFileAs()
+{
+    if (!g_projectSystem || !g_projectSystem->solution())
+        return;
+    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save Solution As"),
+                                                      QFileInfo(g_projectSystem->solutionFileName()).path(),
+                                                      QStringLiteral("Solution Files (*.qvProject)"));
+    if (!name.isEmpty())
+        saveSolutionAs(name);
+}
+
+void ProjectWindow::packageSolution()
+{
+    if (!g_projectSystem || !g_projectSystem->solution())
+        return;
+    const QString name =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Package Solution As"), defaultPackageName(),
+                                     QStringLiteral("Packaged Solution Files (*.qvArchive)"));
+    if (name.isEmpty())
+        return;
+    try {
+        g_projectSystem->packageSolution(g_projectSystem->solution(), name, QString());
+    } catch (const HException& error) {
+        emit message(QString::fromUtf8(error.message.c_str()));
+    }
 }

@@ -20,6 +20,8 @@
 class ProjectElement;
 class ProjectLoadProgressInterface;
 class ProjectWindowHooks;
+class PropertyValue;
+class QMenu;
 class QTimer;
 class RezovoAction;
 class SearchBox;
@@ -102,6 +104,12 @@ public:
     // a packaged solution.
     bool loadSolution(QString& path, ProjectLoadProgressInterface* progress);
     bool saveSolution();
+    // Whether a solution file changed on disk since it was read or written.
+    bool projectFilesChanged() const;
+    // The edition's hooks where it extends the explorer; unchanged without.
+    QMenu* extendContextMenu(QMenu* menu, ProjectElement* element, const QString& configuration);
+    bool changeReloadsProperties(ProjectElement* element, const QString& option);
+    QList<PropertyValue*> adjustPropertyList(const QList<PropertyValue*>& values, ProjectElement* element);
     // Writes a copy under the name (".qvProject" appended when missing) and
     // continues with it; on a failed write the loaded solution stays.
     bool saveSolutionAs(const QString& path);
@@ -123,6 +131,7 @@ public:
     void clearGeneratedRows(ProjectElement* element, bool recursive);
     static ProjectItem* findChildRowByText(ProjectItem* parent, const QString& text);
     static void removeDependencyRows(ProjectItem* item);
+    static void removeGeneratedChildRows(ProjectItem* item);
     // Sets an option of the project that holds the element.
     void setProjectFileOption(ProjectElement* element, const QString& option, const QString& configuration,
                               const QString& value);
@@ -147,6 +156,8 @@ public slots:
     void sourceControlFilterToggled();
     void processFiltering();
     void repaintAll();
+    void saveProjectFileAs();
+    void packageSolution();
     void useForSectionPlacement();
     void useForMemoryMap();
     void useForLinkerScript();
@@ -175,7 +186,7 @@ private:
     bool m_sourceControlConnected = false;
     QList<ProjectItem*> m_refreshQueue;
     QList<ProjectItem*> m_updateQueue;
-    QTimer* m_filterTimer = nullptr;
+    QTimer* filterTimer = nullptr;
     QTimer* m_workTimer = nullptr;
     QString m_dtsCompiledFileName;
     QString m_dtsOverlayFileName;

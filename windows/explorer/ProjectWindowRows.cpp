@@ -74,6 +74,14 @@ void ProjectWindow::removeDependencyRows(ProjectItem* item)
             delete child;
 }
 
+void ProjectWindow::removeGeneratedChildRows(ProjectItem* item)
+{
+    for (ProjectItem* child : childRows(item))
+        if (child->kind() == ProjectItem::OptionRow || child->kind() == ProjectItem::OptionsGroup ||
+            child->kind() == ProjectItem::ConfigurationGroup)
+            delete child;
+}
+
 void ProjectWindow::markOutputsForUpdate(ProjectElement* element, bool recursive)
 {
     if (!element)
@@ -163,12 +171,7 @@ void ProjectWindow::updateOptionRows(ProjectItem* item)
         return;
     const int display = settingChoice(&EnvironmentSettings::environmentProjectExplorerPropertiesDisplay,
                                       {QStringLiteral("None"), QStringLiteral("Modified"), QStringLiteral("All")});
-    const auto removeRows = [item] {
-        for (ProjectItem* child : childRows(item))
-            if (child->kind() == ProjectItem::OptionRow || child->kind() == ProjectItem::OptionsGroup ||
-                child->kind() == ProjectItem::ConfigurationGroup)
-                delete child;
-    };
+    const auto removeRows = [item] { removeGeneratedChildRows(item); };
     if (display == 0) {
         removeRows();
         return;

@@ -31,7 +31,7 @@ void RezovoProjectLoadProgress::beginGroup(const QString& title, int kind)
     if (m_depth == 0) {
         m_hasTopGroup = true;
         auto* window = dynamic_cast<BuildLog*>(m_log);
-        m_topGroup = window ? window->groupItem() : nullptr;
+        topGroup = window ? window->groupItem() : nullptr;
     }
     ++m_depth;
 }
@@ -55,14 +55,14 @@ void RezovoProjectLoadProgress::setProgress(int done, int total)
 {
     if (!m_hasTopGroup || !m_log)
         return;
-    if (m_topGroup) {
-        if (m_topGroup->total() != total)
-            m_topGroup->changeTotal(total);
-        if (m_topGroup->done() != done) {
-            m_topGroup->setDone(done);
-            m_topGroup->updateProgressText();
+    if (topGroup) {
+        if (topGroup->total() != total)
+            topGroup->changeTotal(total);
+        if (topGroup->done() != done) {
+            topGroup->setDone(done);
+            topGroup->updateProgressText();
         }
-        m_topGroup->repaint();
+        topGroup->repaint();
         return;
     }
     if (!m_log->hasGroup())

@@ -29,7 +29,7 @@ private:
     int m_depth = 0;
     bool m_hasTopGroup = false;
     // The group opened last at depth 0 when the log is the build log window.
-    BuildLogItem* m_topGroup = nullptr;
+    BuildLogItem* topGroup = nullptr;
     QStringList m_messages;
 };
 

@@ -11,14 +11,47 @@
 #include "app/services/SessionNames.h"
 #include "app/services/ToolWindowRoles.h"
 #include "gui/docking/WindowGroup.h"
+#include "gui/widgets/RezovoWidgetStack.h"
 #include "images/Pixmaps.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
 
 #include <QFileInfo>
+#include <QStackedWidget>
+
 #include <QPointer>
+#include <algorithm>
 
 namespace {
+
+// The first window group of that object name, or null.
+WindowGroup* findWindowGroupByName(const QByteArray& name)
+{
+    for (WindowGroup* group : WindowGroup::groups())
+        if (group->objectName().toUtf8() == name)
+            return group;
+    return nullptr;
+}
+
+// The editors among the group's pages, in page order.
+QList<Edit*> windowGroupEditors(WindowGroup* group, const QList<Edit*>& editors)
+{
+    QList<QPair<int, Edit*>> pages;
+    for (Edit* edit : editors) {
+        QWidget* page = edit->editWidget();
+        QWidget* stack = group->stack();
+        while (page && page->parentWidget() != stack)
+            page = page->parentWidget();
+        if (page)
+            pages << qMakePair(group->stack()->indexOf(page), edit);
+    }
+    std::stable_sort(pages.begin(), pages.end(),
+                     [](const QPair<int, Edit*>& a, const QPair<int, Edit*>& b) { return a.first < b.first; });
+    QList<Edit*> ordered;
+    for (const auto& page : pages)
+        ordered << page.second;
+    return ordered;
+}
 
 // The main window as the session file sees it.
 class MainWindowSessionHost : public SessionHost {
@@ -45,7 +78,8 @@ public:
         }
         QList<SessionEditor> list;
         for (WindowGroup* group : groups) {
-            for (Edit* edit : byGroup.value(group)) {
+            const QList<Edit*> inGroup = group ? windowGroupEditors(group, byGroup.value(group)) : byGroup.value(group);
+            for (Edit* edit : inGroup) {
                 SessionEditor record;
                 record.path = edit->path().toString();
                 record.windowGroup = group ? group->objectName() : QString();
@@ -76,7 +110,8 @@ public:
 
     QObject* openBinary(const QString& path, const QString& group) override
     {
-        Edit* edit = window->openBinaryFile(Path(path), Edit::Editable, QPixmap(), WindowGroup::group(group));
+        Edit* edit =
+            window->openBinaryFile(Path(path), Edit::Editable, QPixmap(), findWindowGroupByName(group.toUtf8()));
         return edit ? edit->editWidget() : nullptr;
     }
 
@@ -84,7 +119,7 @@ public:
                       int left) override
     {
         CodeDocument* code =
-            window->openTextFile(Path(path), Edit::Editable, codec, QPixmap(), WindowGroup::group(group));
+            window->openTextFile(Path(path), Edit::Editable, codec, QPixmap(), findWindowGroupByName(group.toUtf8()));
         if (!code)
             return nullptr;
         code->moveCaretTo(line + 1, column);

@@ -68,9 +68,8 @@ ProjectTemplateChooserDialog::ProjectTemplateChooserDialog(QWidget* parent, Proj
     applyToAll = new QCheckBox(QStringLiteral("&Use template for all projects in the solution"), mainFrame());
     applyToAll->setChecked(true);
     main->addWidget(applyToAll);
-    auto* buttons = new QHBoxLayout(buttonFrame());
-    buttons->setContentsMargins(11, 11, 11, 11);
-    buttons->setSpacing(8);
+    // The button frame comes with its row: margin 11, spacing 8.
+    auto* buttons = qobject_cast<QHBoxLayout*>(buttonFrame()->layout());
     buttons->addStretch(100);
     auto* ok = new QPushButton(QStringLiteral("OK"), buttonFrame());
     ok->setDefault(true);

@@ -13,7 +13,12 @@ enum FindFlags {
     FindWrap = 0x020,
     FindFromPosition = 0x040,
     FindDependencies = 0x080,
-    FindGreedy = 0x100
+    FindGreedy = 0x100,
+    // The longer names of the same bits.
+    FindRegularExpression = FindRegExp,
+    FindReportStatus = FindReport,
+    FindWrapAround = FindWrap,
+    FindSearchDependencies = FindDependencies
 };
 
 struct FindParameters {

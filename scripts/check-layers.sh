@@ -61,10 +61,14 @@ windows/shapes qtx/q3
 windows/binary gui
 windows/debug app debugger
 windows/debug/memory windows/debug windows/binary
-windows windows/binary windows/shapes windows/debug/memory app
 windows/explorer app objfile packages/core
+windows/search/core qtx
+windows/search windows/search/core editor app
+windows windows/binary windows/shapes windows/debug/memory windows/search app
 vcs/linediff
 vcs/diff vcs/linediff gui app
+windows/breakpoints app debugger
+windows windows/breakpoints
 '
 
 list=$(mktemp)

@@ -25,4 +25,5 @@ $SUDO apt-get install -y --no-install-recommends \
     poppler-utils file \
     qtbase5-doc-html libsqlite3-dev nginx-light \
     bsdextrautils \
+    ripgrep \
     device-tree-compiler

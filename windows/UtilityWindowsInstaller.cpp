@@ -2,6 +2,7 @@
 
 #include "windows/binary/BinaryEdit.h"
 #include "windows/debug/memory/MemoryWindowsInstaller.h"
+#include "windows/search/SearchWindowsInstaller.h"
 
 #include "app/services/DocumentFactories.h"
 
@@ -26,4 +27,5 @@ void installUtilityWindows(RezovoWindow* window)
     static BinaryEditFactory binaryEditFactory;
     registerDocumentFactory(QString::fromLatin1(DocumentKinds::Binary), &binaryEditFactory);
     installMemoryWindows(window);
+    installSearchWindows(window);
 }

@@ -5,6 +5,7 @@
 #include "help/HelpInstaller.h"
 #include "vcs/diff/FileComparison.h"
 #include "windows/UtilityWindowsInstaller.h"
+#include "windows/breakpoints/BreakpointsInstaller.h"
 #include "windows/explorer/ProjectExplorerInstaller.h"
 
 void runInstallers(RezovoWindow* window)
@@ -15,4 +16,5 @@ void runInstallers(RezovoWindow* window)
     installUtilityWindows(window);
     installProjectExplorer(window);
     installFileComparison(window);
+    installBreakpointWindow(window);
 }

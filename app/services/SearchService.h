@@ -67,6 +67,16 @@ public:
         return false;
     }
 
+    // The code editor's modal find dialog (replace mode: its replace
+    // dialog) over the editor.
+    virtual void runEditorFindDialog(QWidget* editor, bool replaceMode)
+    {
+        (void)editor;
+        (void)replaceMode;
+    }
+    // The incremental find bar over the code editor, focused.
+    virtual void openIncrementalFindBar(QWidget* editor) { (void)editor; }
+
     // Bookmarks of the bookmarks window.
     virtual void toggleBookmark(const Bookmark& location) { (void)location; }
 };

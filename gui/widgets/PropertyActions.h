@@ -91,6 +91,8 @@ public:
                             const char* name = nullptr);
 
     EnvironmentPropertyValue* value() const { return m_value; }
+    // Whether an empty text is recorded in the history.
+    bool keepsEmpty() const { return m_keepEmpty != 0; }
     // Width 150.
     QSize sizeHint() const override;
 

@@ -32,6 +32,7 @@ public:
 
     int clearButtonMode() const { return m_clearButtonMode; }
     void setClearButtonMode(int mode);
+    void setButtonMode(int mode) { setClearButtonMode(mode); }
 
     // Escape in the field: 0 left to the line edit, 1 empties the text,
     // 2 emits closeClicked(), 3 empties a text that is not blank and emits

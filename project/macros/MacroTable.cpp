@@ -156,3 +156,8 @@ MacroMap mergeStringMap(const MacroMap& first, const MacroMap& second)
         result.insert(it.key(), it.value());
     return result;
 }
+
+QString firstMapMacroValue(const MacroTable* table, const QString& name)
+{
+    return table ? table->systemMacros.value(name) : QString();
+}

@@ -52,6 +52,9 @@ extern MacroTable* systemMacroTable;
 
 // Global value, else system value, else empty.
 QString lookupMacro(const MacroTable* table, const QString& name);
+// The value in the table's first map (the system macros) only; empty when
+// the name is not there or there is no table.
+QString firstMapMacroValue(const MacroTable* table, const QString& name);
 // Fills the live value of Date, DateYear, ..., UnixTime; false for other names.
 bool dateTimeMacroValue(const QString& name, QString& value);
 MacroMap parseMacroAssignments(const QStringList& assignments);

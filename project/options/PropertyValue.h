@@ -60,6 +60,8 @@ public:
     QStringList valueOrDefault(bool keepEmpty) const;
     void setValueFromList(const QStringList& items);
     void setValueFromCString(const char* text);
+    // Stores the text through the value's own setValue.
+    void callSetValue(const QString& text) { setValue(text); }
     QFont fontValue(const QFont& defaultFont) const;
     void setFontValue(const QFont& font);
     // An invalid colour is stored as "Automatic".

@@ -2,6 +2,7 @@
 // sequences from a fixed-seed generator, so every run replays the same ones.
 #include "BinaryEditHarness.h"
 #include "ByteMutator.h"
+#include "FindMatchHarness.h"
 #include "MemoryLoadHarness.h"
 #include "ShapeModelHarness.h"
 #include "tests/support/ZqPaths.h"
@@ -66,5 +67,25 @@ TEST(WindowsMutation, MemoryImageLoads)
     for (int i = 0; i < 600; ++i) {
         const QByteArray input = mutator.mutate(seeds[size_t(i) % seeds.size()]);
         ASSERT_TRUE(runMemoryLoad(input)) << "mutant " << i << ": " << input.toHex().toStdString();
+    }
+}
+
+TEST(WindowsMutation, FindPatternsAndFileFilters)
+{
+    const struct {
+        const char* harness;
+        bool (*run)(const QByteArray&);
+    } cases[] = {{"findmatch", runFindMatchInput}, {"filenamefilter", runFileNameFilterInput}};
+    for (const auto& c : cases) {
+        const std::vector<QByteArray> seeds = seedsOf(QLatin1String(c.harness));
+        ASSERT_GE(seeds.size(), 3u) << c.harness;
+        for (const QByteArray& seed : seeds)
+            ASSERT_TRUE(c.run(seed)) << c.harness;
+        ByteMutator mutator({"(", ")", "*", "\\", "[", "]", ";", ",", " ", "{2,}", "\xff", ""}, {16, 24}, 20261220,
+                            &seeds);
+        for (int i = 0; i < 1000; ++i) {
+            const QByteArray input = mutator.mutate(seeds[size_t(i) % seeds.size()]);
+            ASSERT_TRUE(c.run(input)) << c.harness << " mutant " << i << ": " << input.toHex().toStdString();
+        }
     }
 }

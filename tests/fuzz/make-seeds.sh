@@ -70,10 +70,10 @@ cp "$src"/tests/fuzz/seeds/target_io/* "$out/target_io/"
 mkdir -p "$out/binary_file"
 cp "$src"/tests/fuzz/seeds/binary_file/* "$out/binary_file/"
 
-# Editing operations on a byte file and on a diagram, and memory images
-# (layouts in BinaryEditHarness.h, ShapeModelHarness.h and
-# MemoryLoadHarness.h).
-for kind in binaryedit shapemodel memoryload; do
+# Editing operations on a byte file and on a diagram, memory images and
+# breakpoint session elements (layouts in BinaryEditHarness.h,
+# ShapeModelHarness.h, MemoryLoadHarness.h and BreakpointSessionHarness.h).
+for kind in binaryedit shapemodel memoryload breakpoint_session; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done

@@ -1,0 +1,150 @@
+#include "SearchWindowsInstaller.h"
+
+#include "EditorFindDialogs.h"
+#include "FindFilesDialog.h"
+#include "FindWindow.h"
+#include "IncrementalFindBar.h"
+
+#include "editor/CodeEdit.h"
+
+#include "app/mainwindow/RezovoWindow.h"
+#include "app/services/SearchService.h"
+#include "app/services/Services.h"
+#include "app/services/ToolWindowRoles.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+// The find-in-files part of the search service; what it does not answer goes
+// to the service registered before it.
+class FindInFilesService : public SearchService {
+public:
+    explicit FindInFilesService(SearchService* next) : m_next(next) {}
+
+    QDialog* createFindFilesDialog(QWidget* parent) override { return new FindFilesDialog(parent); }
+
+    void prepareFindInFiles(QDialog* dialog, const QString& text) override
+    {
+        if (auto* files = qobject_cast<FindFilesDialog*>(dialog))
+            files->setFindText(text);
+    }
+
+    void runFindInFilesDialog(QDialog* dialog) override
+    {
+        auto* files = qobject_cast<FindFilesDialog*>(dialog);
+        if (!files)
+            return;
+        files->focusFindText();
+        files->exec();
+    }
+
+    void runFindInFiles(QDialog* dialog, const FindParameters& parameters) override
+    {
+        (void)dialog;
+        if (FindWindow* window = FindWindow::instance())
+            window->findInFiles(parameters);
+    }
+
+    void outlineShowFile(const Path& path) override
+    {
+        if (m_next)
+            m_next->outlineShowFile(path);
+    }
+    void clearReferences() override
+    {
+        if (m_next)
+            m_next->clearReferences();
+    }
+    void invalidateSymbols() override
+    {
+        if (m_next)
+            m_next->invalidateSymbols();
+    }
+    void quickOpen(int location, QWidget* parent) override
+    {
+        if (m_next)
+            m_next->quickOpen(location, parent);
+    }
+    void chooseConfiguration(QWidget* parent) override
+    {
+        if (m_next)
+            m_next->chooseConfiguration(parent);
+    }
+    void chooseProject(QWidget* parent) override
+    {
+        if (m_next)
+            m_next->chooseProject(parent);
+    }
+    bool replaceInSelection(QWidget* editor) const override
+    {
+        auto* code = dynamic_cast<CodeEdit*>(editor);
+        auto* dialog = code ? qobject_cast<CodeEditFindDialog*>(code->findDialog) : nullptr;
+        return dialog && dialog->inSelectionCheck() && dialog->inSelectionCheck()->isChecked();
+    }
+    void runEditorFindDialog(QWidget* editor, bool replaceMode) override
+    {
+        auto* code = dynamic_cast<CodeEdit*>(editor);
+        if (!code || code->findDialog)
+            return;
+        QPointer<CodeEditFindDialog> dialog =
+            new CodeEditFindDialog(code, replaceMode, code, "find-dialog", Qt::WindowFlags(0x8003000));
+        QObject::connect(dialog, &CodeEditFindDialog::findNext, code, [code] { code->findNext(); });
+        QObject::connect(dialog, &CodeEditFindDialog::findPrev, code, [code] { code->findPrev(); });
+        QObject::connect(dialog, &CodeEditFindDialog::replace, code, [code] { code->replaceNext(); });
+        QObject::connect(dialog, &CodeEditFindDialog::replaceAll, code, [code] { code->replaceAll(); });
+        // Mark all comes with the editor's commands; until then it is absent.
+        if (code->metaObject()->indexOfMethod("markAll()") >= 0)
+            QObject::connect(dialog, SIGNAL(markAll()), code, SLOT(markAll()));
+        code->findDialog = dialog;
+        dialog->exec();
+        delete dialog;
+        QPointer<CodeEdit> alive(code);
+        if (alive)
+            alive->findDialog = nullptr;
+    }
+
+    void openIncrementalFindBar(QWidget* editor) override
+    {
+        auto* code = dynamic_cast<CodeEdit*>(editor);
+        if (!code || code->incrementalFindBar)
+            return;
+        auto* bar = new CodeEditFindIncrementalDialog(code, code, "incremental-find");
+        bar->setFixedWidth(350);
+        bar->move(code->mapToGlobal(QPoint(code->width() - 380, 0)));
+        if (!code->selecting() || code->selectionPositions().anchor.line == code->selectionPositions().end.line) {
+            const QString text = code->selectedTextOrWord(nullptr);
+            const QSignalBlocker quiet(bar->lineEdit());
+            bar->lineEdit()->setText(text);
+            bar->lineEdit()->selectAll();
+        }
+        code->incrementalFindBar = bar;
+        QObject::connect(bar, &QObject::destroyed, code, [code] { code->incrementalFindBar = nullptr; });
+        bar->show();
+        bar->setFocus();
+    }
+
+    void toggleBookmark(const Bookmark& location) override
+    {
+        if (m_next)
+            m_next->toggleBookmark(location);
+    }
+
+private:
+    SearchService* m_next;
+};
+
+} // namespace
+
+void installSearchWindows(RezovoWindow* window)
+{
+    if (!window)
+        return;
+    auto* find = new FindWindow(window, window, "FindWindow");
+    find->hide();
+    window->registerToolWindow(QString::fromLatin1(ToolWindowRoles::FindResults), find);
+    static FindInFilesService service(services().search());
+    services().setSearch(&service);
+}

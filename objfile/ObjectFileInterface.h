@@ -23,6 +23,7 @@ public:
     virtual unsigned codeSize() = 0;
     virtual unsigned dataSize() = 0;
     virtual unsigned constSize() = 0;
+    unsigned readOnlyDataSize() { return constSize(); }
 
     virtual void rewindSymbols() = 0;
     // The next record, null at the end.

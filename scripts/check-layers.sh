@@ -50,7 +50,7 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target build
-app/main app editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol
+app/main app editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol windows/explorer
 editor/tokenizers gui
 editor/clang toolchains target
 editor editor/tokenizers app
@@ -62,6 +62,7 @@ windows/shapes qtx/q3
 windows/binary gui
 windows/debug app debugger
 windows/debug/memory windows/debug windows/binary
+windows/explorer app objfile packages/core
 windows/search/core qtx
 windows/search windows/search/core editor app
 windows/debug/variables windows/debug editor

@@ -26,4 +26,5 @@ $SUDO apt-get install -y --no-install-recommends \
     qtbase5-doc-html libsqlite3-dev nginx-light \
     bsdextrautils \
     ripgrep \
-    curl libcurl4-openssl-dev
+    curl libcurl4-openssl-dev \
+    device-tree-compiler

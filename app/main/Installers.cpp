@@ -8,6 +8,7 @@
 #include "vcs/sourcecontrol/SourceControlInstaller.h"
 #include "windows/UtilityWindowsInstaller.h"
 #include "windows/breakpoints/BreakpointsInstaller.h"
+#include "windows/explorer/ProjectExplorerInstaller.h"
 
 void runInstallers(RezovoWindow* window)
 {
@@ -16,6 +17,7 @@ void runInstallers(RezovoWindow* window)
     installHelp(window);
     installPackages(window);
     installUtilityWindows(window);
+    installProjectExplorer(window);
     installFileComparison(window);
     installSourceControl(window);
     installBreakpointWindow(window);

@@ -520,6 +520,8 @@ public:
     bool updatesEnabled() const override { return QMainWindow::updatesEnabled(); }
     void connectMessageSource(QObject* source) override;
     QString buildConfiguration() const override;
+    void openSolutionFile(const QString& path) override { openSolution(path); }
+    void activeProjectElementChanged(ProjectElement* project) override { activeProjectChanged(project); }
     ProjectElement* currentExplorerElement() const override;
     ProjectElement* activeProjectElement() const override;
     void markElementBuilt(ProjectElement* element) override;

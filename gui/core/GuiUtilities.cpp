@@ -3,6 +3,8 @@
 #include "project/options/PropertyValue.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QPixmap>
 #include <QStringList>
 
 #include <limits>
@@ -78,4 +80,17 @@ QString elideText(const QString& text, const QFontMetrics& metrics, int width)
     while (result.size() > 2 && metrics.horizontalAdvance(result) > width)
         result.chop(1);
     return result;
+}
+
+void combinePixmaps(QPixmap& base, const QPixmap& overlay, int x, int y)
+{
+    QImage target = base.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage source = overlay.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < source.height(); ++row)
+        for (int column = 0; column < source.width(); ++column) {
+            const QRgb pixel = source.pixel(column, row);
+            if (qAlpha(pixel) == 255 && target.rect().contains(x + column, y + row))
+                target.setPixel(x + column, y + row, pixel);
+        }
+    base = QPixmap::fromImage(target);
 }

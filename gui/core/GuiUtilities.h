@@ -9,6 +9,7 @@
 #include <QString>
 
 class QFontMetrics;
+class QPixmap;
 
 class PropertyValue;
 
@@ -32,3 +33,7 @@ QRect rectFromPropertyValue(const PropertyValue* value);
 // The text shortened with "..." until it fits width in metrics; empty for a
 // width below 1.
 QString elideText(const QString& text, const QFontMetrics& metrics, int width);
+
+// Draws the fully opaque pixels of overlay onto base with its top left at
+// (x, y); pixels outside base are dropped.
+void combinePixmaps(QPixmap& base, const QPixmap& overlay, int x, int y);

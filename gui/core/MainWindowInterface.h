@@ -119,6 +119,23 @@ public:
     }
     // Raises the output window's pane of that name and shows the window.
     virtual void showOutputPane(const QString& name) { (void)name; }
+    // Opens a dropped or chosen solution file as the solution.
+    virtual void openSolutionFile(const QString& path) { (void)path; }
+    // The explorer made another project active.
+    virtual void activeProjectElementChanged(ProjectElement* project) { (void)project; }
+    // Opens a file as text with the caret at a 0-based line (-1: keep the
+    // position) and column.
+    virtual bool openFileAtCaret(const QString& path, int line, int column)
+    {
+        (void)column;
+        return openFile(path, line < 0 ? 0 : line + 1);
+    }
+    // Records an opened solution in the project history.
+    virtual void addProjectHistory(const QString& path, const QString& title)
+    {
+        (void)path;
+        (void)title;
+    }
 
     // Documents.
     virtual bool externalEditorSpecified() const { return false; }

@@ -127,6 +127,8 @@ public:
     // Solution files.
     bool writeSolutionFile(ProjectElement* solution);
     bool writeSolutionFileCopy(ProjectElement* solution, const QString& path);
+    // The loaded solution's file, resolved for "Common"; empty without one.
+    QString solutionFileName();
 
     // Toolchain-specific operations.
     virtual PropertyValueList* elementPropertyValues(ProjectElement* element, const QString& configuration) = 0;

@@ -456,6 +456,14 @@ bool ProjectSystem::writeSolutionFile(ProjectElement* solution)
     return true;
 }
 
+QString ProjectSystem::solutionFileName()
+{
+    if (!solutionElement)
+        return QString();
+    solutionElement->resolveFilePath(QStringLiteral("Common"));
+    return solutionElement->resolvedPath().filePath();
+}
+
 bool ProjectSystem::writeSolutionFileCopy(ProjectElement* solution, const QString& path)
 {
     if (!solution)

@@ -319,3 +319,7 @@ for kind in provider_list git_status; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done
+
+# The session file reader: the explorer tests' session fixtures.
+mkdir -p "$out/session_file"
+cp "$src"/tests/windows/explorer/fixtures/*.qvSession "$out/session_file/"

@@ -1,0 +1,127 @@
+#pragma once
+
+// The explorer on the offscreen platform over a real ARM project system, a
+// settings store of its own and a main window that records what the
+// explorer asks of it.
+
+#include "windows/explorer/ProjectWindow.h"
+#include "windows/explorer/RezovoProjectLoadProgress.h"
+
+#include "ZqPaths.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/core/MainWindowInterface.h"
+#include "project/environment/UserDirectory.h"
+#include "project/model/ProjectElement.h"
+#include "toolchains/ARMProjectSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class RecordingMainWindow : public MainWindowInterface {
+public:
+    void openSolutionFile(const QString& path) override { solutionsOpened << path; }
+    bool openFileAtCaret(const QString& path, int line, int column) override
+    {
+        placed << QStringLiteral("%1:%2:%3").arg(path).arg(line).arg(column);
+        return true;
+    }
+    QString buildConfiguration() const override { return configuration; }
+    void addProjectHistory(const QString& path, const QString& title) override { history << path + "|" + title; }
+
+    QStringList solutionsOpened;
+    QStringList placed;
+    QStringList history;
+    QString configuration = QStringLiteral("Debug");
+};
+
+class ExplorerTest : public ::testing::Test {
+protected:
+    ExplorerTest() : savedRoot(cachedRootUserDir())
+    {
+        cachedRootUserDir() = userRoot.path();
+        settings = std::make_unique<EnvironmentSettings>(false);
+        settings->setSavingEnabled(false);
+        setEnvironmentSettings(settings.get());
+        settings->initialize();
+        system = std::make_unique<ARMProjectSystem>(QStringLiteral("$(RezovoDir)/targets/project_templates.xml"),
+                                                    QStringList(), false);
+        g_projectSystem = system.get();
+        setMainWindowInterface(&mainWindow);
+        window = std::make_unique<ProjectWindow>(QStringLiteral("&Project Explorer"), QPixmap(),
+                                                 "ProjectExplorerWindow", nullptr);
+        g_projectWindow = window.get();
+        window->resize(400, 600);
+    }
+    ~ExplorerTest() override
+    {
+        window->closeSolution();
+        window.reset();
+        setMainWindowInterface(nullptr);
+        g_projectSystem = nullptr;
+        system.reset();
+        setEnvironmentSettings(nullptr);
+        settings.reset();
+        cachedRootUserDir() = savedRoot;
+    }
+
+    void set(EnvironmentPropertyValue* EnvironmentSettings::*field, const QString& value)
+    {
+        (settings.get()->*field)->setValue(value);
+        settings->settingChanged((settings.get()->*field)->propertyClass()->name());
+    }
+
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // Loads the file; false when the explorer refused it.
+    bool load(const QString& path, ProjectLoadProgressInterface* progress = nullptr)
+    {
+        QString name = path;
+        return window->loadSolution(name, progress);
+    }
+
+    // Every row in list order.
+    QList<ProjectItem*> rows() const
+    {
+        QList<ProjectItem*> list;
+        QList<Q3ListViewItem*> stack;
+        for (Q3ListViewItem* top = window->listView()->firstChild(); top; top = top->nextSibling()) {
+            stack << top;
+            while (!stack.isEmpty()) {
+                Q3ListViewItem* item = stack.takeLast();
+                list << static_cast<ProjectItem*>(item);
+                QList<Q3ListViewItem*> children;
+                for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
+                    children.prepend(child);
+                stack << children;
+            }
+        }
+        return list;
+    }
+
+    ProjectItem* row(const QString& text) const
+    {
+        for (ProjectItem* item : rows())
+            if (item->text(0) == text)
+                return item;
+        return nullptr;
+    }
+
+    QTemporaryDir userRoot;
+    QString savedRoot;
+    std::unique_ptr<EnvironmentSettings> settings;
+    std::unique_ptr<ARMProjectSystem> system;
+    RecordingMainWindow mainWindow;
+    std::unique_ptr<ProjectWindow> window;
+    QTemporaryDir dir;
+};

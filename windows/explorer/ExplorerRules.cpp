@@ -1,0 +1,116 @@
+#include "ExplorerRules.h"
+
+#include "project/environment/PunctuationProvider.h"
+
+#include <QFileInfo>
+#include <QRegExp>
+
+namespace ExplorerRules {
+
+QString defaultDockSite(const QString& perspective)
+{
+    if (perspective == QLatin1String("Standard") || perspective == QLatin1String("Debug") ||
+        perspective == QLatin1String("Properties"))
+        return QStringLiteral("^DockLeftTop");
+    return QStringLiteral("DockLeftTop");
+}
+
+QString solutionToOpen(const QStringList& localFiles)
+{
+    for (const QString& file : localFiles) {
+        const int dot = file.lastIndexOf(QLatin1Char('.'));
+        const QString suffix = dot < 0 ? QString() : file.mid(dot + 1);
+        if (suffix == QLatin1String("qvProject") || (suffix == QLatin1String("wqp") && QFileInfo::exists(file)))
+            return file;
+    }
+    return QString();
+}
+
+QStringList splitEscapedList(const QString& text)
+{
+    QStringList list;
+    QString entry;
+    bool any = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        any = true;
+        if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            entry += text.at(++i);
+        } else if (c == QLatin1Char(';')) {
+            list << entry;
+            entry.clear();
+        } else {
+            entry += c;
+        }
+    }
+    if (any)
+        list << entry;
+    return list;
+}
+
+bool isStarred(const QString& text, const QStringList& patterns)
+{
+    for (const QString& pattern : patterns) {
+        if (pattern.isEmpty())
+            continue;
+        const QRegExp wildcard(pattern, Qt::CaseSensitive, QRegExp::Wildcard);
+        if (wildcard.indexIn(text) >= 0)
+            return true;
+    }
+    return false;
+}
+
+QString title(int kind, const QString& name, const PunctuationProvider& punctuation)
+{
+    QString pattern;
+    if (kind == Solution)
+        pattern = QStringLiteral("Solution %1%2%3");
+    else if (kind == Project)
+        pattern = QStringLiteral("Project %1%2%3");
+    else
+        return name;
+    return pattern.arg(punctuation.openSingleQuote(), name, punctuation.closeSingleQuote());
+}
+
+QString projectCount(int projects)
+{
+    if (projects <= 0)
+        return QString();
+    return projects == 1 ? QStringLiteral("1 project") : QStringLiteral("%1 projects").arg(projects);
+}
+
+QString folderSummary(int files, bool modifiedOptions)
+{
+    QString text;
+    if (files == 1)
+        text = QStringLiteral("1 file");
+    else if (files > 1)
+        text = QStringLiteral("%1 files").arg(files);
+    if (modifiedOptions)
+        text += text.isEmpty() ? QStringLiteral("modified options") : QStringLiteral(", modified options");
+    return text;
+}
+
+QColor columnZeroColour(int kind, bool excluded, bool colourNodes)
+{
+    const QColor grey(128, 128, 128);
+    switch (kind) {
+    case Solution:
+    case Folder:
+        return excluded ? grey : colourNodes ? QColor(0, 0, 160) : QColor();
+    case Project:
+        return excluded ? grey : colourNodes ? QColor(160, 0, 0) : QColor();
+    case File:
+        return excluded ? grey : QColor();
+    case OptionRow:
+    case OptionsGroup:
+    case DependenciesGroup:
+    case ConfigurationGroup:
+    case OutputFilesGroup:
+        return colourNodes ? QColor(0, 128, 0) : QColor();
+    default:
+        return QColor();
+    }
+}
+
+} // namespace ExplorerRules

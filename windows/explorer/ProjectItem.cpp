@@ -1,0 +1,524 @@
+#include "ProjectItem.h"
+
+#include "ProjectWindow.h"
+
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/core/GuiUtilities.h"
+#include "images/Pixmaps.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "project/options/PropertyClass.h"
+#include "project/options/PropertyValue.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPainter>
+
+#include <vector>
+
+namespace {
+
+bool setting(EnvironmentPropertyValue* EnvironmentSettings::*field)
+{
+    EnvironmentSettings* store = environmentSettings();
+    return store && store->*field && (store->*field)->boolValue();
+}
+
+int settingNumber(EnvironmentPropertyValue* EnvironmentSettings::*field)
+{
+    EnvironmentSettings* store = environmentSettings();
+    return store && store->*field ? (store->*field)->intValue() : 0;
+}
+
+QStringList starredPatterns()
+{
+    EnvironmentSettings* store = environmentSettings();
+    if (!store || !store->environmentProjectExplorerStarredFileNames)
+        return {};
+    return store->environmentProjectExplorerStarredFileNames->valueOrDefault(false);
+}
+
+SizeDisplay sizeDisplay()
+{
+    SizeDisplay display;
+    display.readOnlyAsCode = setting(&EnvironmentSettings::environmentProjectExplorerStatisticsReadOnlyDataHandling);
+    display.format = settingNumber(&EnvironmentSettings::environmentProjectExplorerStatisticsFormat);
+    display.unitStyle = settingNumber(&EnvironmentSettings::environmentSizeDisplayUnit);
+    return display;
+}
+
+bool statisticsShown()
+{
+    return setting(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay);
+}
+
+const QPixmap* iconForSuffix(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const int dot = name.indexOf(QLatin1Char('.'));
+    const QString suffix = dot < 0 ? QString() : name.mid(dot + 1).toLower();
+    if (suffix == QLatin1String("c"))
+        return cFileIcon();
+    if (suffix == QLatin1String("cpp") || suffix == QLatin1String("cxx") || suffix == QLatin1String("cc"))
+        return cppFileIcon();
+    if (suffix == QLatin1String("h") || suffix == QLatin1String("hpp") || suffix == QLatin1String("hxx") ||
+        suffix == QLatin1String("hh"))
+        return headerFileIcon();
+    if (suffix == QLatin1String("asm") || suffix == QLatin1String("s"))
+        return assemblyFileIcon();
+    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
+        return htmlFileIcon();
+    if (suffix == QLatin1String("inc"))
+        return includeFileIcon();
+    return fileIcon();
+}
+
+const QPixmap* iconForKind(const QString& kind)
+{
+    if (kind == QLatin1String("C"))
+        return cFileIcon();
+    if (kind == QLatin1String("C++"))
+        return cppFileIcon();
+    if (kind == QLatin1String("Header"))
+        return headerFileIcon();
+    if (kind == QLatin1String("Assembly"))
+        return assemblyFileIcon();
+    return fileIcon();
+}
+
+bool modifiableUpToSolution(ProjectElement* element)
+{
+    if (!element || !element->canModify())
+        return false;
+    ProjectElement* solution = ProjectSystem::enclosingSolution(element);
+    return solution && solution->canModify();
+}
+
+} // namespace
+
+QColor rowBackgroundColour(const RezovoListViewItem* item)
+{
+    return item->backgroundColor(0);
+}
+
+const QPixmap* overlaidPixmap(const QPixmap* base, bool dynamicLink, bool nonLocalLink, bool disabled, bool locked)
+{
+    if (!base || (!dynamicLink && !nonLocalLink && !disabled && !locked))
+        return base;
+    struct Entry {
+        const QPixmap* base;
+        int flags;
+        QPixmap image;
+    };
+    static std::vector<std::unique_ptr<Entry>> cache;
+    const int flags = (dynamicLink ? 1 : 0) | (nonLocalLink ? 2 : 0) | (disabled ? 4 : 0) | (locked ? 8 : 0);
+    for (const auto& entry : cache)
+        if (entry->base == base && entry->flags == flags)
+            return &entry->image;
+    QPixmap image = *base;
+    if (dynamicLink)
+        combinePixmaps(image, *linkOverlayIcon(), 0, image.height() - linkOverlayIcon()->height());
+    else if (nonLocalLink)
+        combinePixmaps(image, *nonLocalOverlayIcon(), 0, image.height() - nonLocalOverlayIcon()->height());
+    if (locked)
+        combinePixmaps(image, *lockedOverlayIcon(), image.width() - lockedOverlayIcon()->width(),
+                       image.height() - lockedOverlayIcon()->height());
+    if (disabled)
+        image = QIcon(image).pixmap(image.size(), QIcon::Disabled);
+    cache.push_back(std::unique_ptr<Entry>(new Entry{base, flags, image}));
+    return &cache.back()->image;
+}
+
+ProjectItem::ProjectItem(Q3ListView* list, Q3ListViewItem* after, ProjectElement* element)
+    : RezovoListViewItem(list, after)
+{
+    setElement(element);
+}
+
+ProjectItem::ProjectItem(Q3ListViewItem* parent, Q3ListViewItem* after, ProjectElement* element)
+    : RezovoListViewItem(parent, after)
+{
+    setElement(element);
+}
+
+ProjectItem::ProjectItem(Q3ListViewItem* parent, Q3ListViewItem* after, void* data, PropertyValue* value)
+    : RezovoListViewItem(parent, after), m_data(data), m_value(value), m_kind(OptionRow)
+{
+}
+
+ProjectItem::ProjectItem(Q3ListViewItem* parent, Q3ListViewItem* after, const QString& text, int kind)
+    : RezovoListViewItem(parent, after), m_kind(kind)
+{
+    if (kind == PathRow) {
+        m_path = Path(text);
+        m_name = QFileInfo(text).fileName();
+        setText(0, m_name);
+    } else if (kind >= OptionsGroup && kind <= OutputFilesGroup) {
+        setText(0, text);
+    }
+}
+
+ProjectItem::~ProjectItem()
+{
+    if (m_element) {
+        if (g_projectWindow)
+            g_projectWindow->dequeueItem(this);
+        if (m_element->explorerItem() == this)
+            m_element->setExplorerItem(nullptr);
+    }
+    delete m_value;
+}
+
+void ProjectItem::setElement(ProjectElement* element)
+{
+    m_element = element;
+    pendingWork = element ? UpdateOutputs | UpdateProperties : 0;
+    const int oldGroup = sortRank();
+    if (element) {
+        switch (element->kind()) {
+        case ProjectElement::SolutionKind:
+        case ProjectElement::ProjectKind:
+            m_kind = element->isSolution() ? Solution : Project;
+            if (element->hasProperty(QStringLiteral("order")))
+                setSortRank(element->property(QStringLiteral("order")).toInt());
+            if (element->isProject())
+                opensOnDoubleClick = false;
+            break;
+        case ProjectElement::FolderKind:
+            m_kind = Folder;
+            setSortRank(0);
+            break;
+        case ProjectElement::FileKind:
+            m_kind = File;
+            opensOnDoubleClick = false;
+            setSortRank(ExplorerRules::isStarred(element->fileName(), starredPatterns()) ? -1 : 1);
+            break;
+        default:
+            break;
+        }
+    }
+    updateTitle();
+    setRenameEnabled(0, element && (m_kind == Solution || m_kind == Project || m_kind == Folder));
+    if (oldGroup != sortRank() && listView() && listView()->sortColumn() >= 0) {
+        if (parent())
+            parent()->sortChildItems(0, true);
+        else
+            listView()->sort();
+    }
+}
+
+void ProjectItem::updateTitle()
+{
+    if (!m_element) {
+        if (m_kind != PathRow && (m_kind < OptionsGroup || m_kind > OutputFilesGroup)) {
+            m_name.clear();
+            setText(0, QString());
+        }
+        return;
+    }
+    m_name = m_element->name();
+    setText(0, ExplorerRules::title(m_kind, m_name, g_punctuationProvider));
+}
+
+const Path& ProjectItem::filePath()
+{
+    if (m_element && (m_kind == Solution || m_kind == File)) {
+        m_element->resolveFilePath(ProjectWindow::buildConfiguration());
+        return m_element->resolvedPath();
+    }
+    return m_path;
+}
+
+QString ProjectItem::filePathText()
+{
+    if (m_element && (m_kind == Solution || m_kind == File))
+        return filePath().toString();
+    if (m_kind == PathRow)
+        return m_path.toString();
+    return QString();
+}
+
+bool ProjectItem::isFileWritable()
+{
+    if (!m_element)
+        return false;
+    m_element->resolveFilePath(ProjectWindow::buildConfiguration());
+    return QFileInfo(m_element->resolvedPath().toString()).isWritable();
+}
+
+bool ProjectItem::isExcluded() const
+{
+    if (!m_element || !g_projectSystem)
+        return false;
+    return g_projectSystem->propertyValueByName(m_element, QStringLiteral("build_exclude_from_build"),
+                                                ProjectWindow::buildConfiguration()) == QLatin1String("Yes");
+}
+
+void ProjectItem::invalidateFolderSums()
+{
+    for (Q3ListViewItem* up = parent(); up; up = up->parent()) {
+        auto* folder = dynamic_cast<ProjectItem*>(up);
+        if (!folder || folder->kind() != Folder)
+            break;
+        folder->m_current.state = ItemSizes::NotComputed;
+    }
+}
+
+void ProjectItem::setOutputFile(const QString& path)
+{
+    if (!path.isEmpty()) {
+        const QDateTime time = QFileInfo(path).lastModified();
+        if (path != m_outputPath || time != m_outputTime) {
+            m_outputPath = path;
+            m_outputTime = time;
+            m_current = ItemSizes();
+            repaint();
+        }
+    } else if (!m_outputPath.isEmpty()) {
+        m_outputPath.clear();
+        m_outputTime = QDateTime();
+        m_current = ItemSizes();
+        m_baseline = ItemSizes();
+        repaint();
+    }
+    invalidateFolderSums();
+}
+
+void ProjectItem::computeSizes()
+{
+    if (m_current.state != ItemSizes::NotComputed)
+        return;
+    if (!statisticsShown()) {
+        m_current = ItemSizes();
+        m_current.state = ItemSizes::Known;
+        m_baseline.code = m_baseline.data = m_baseline.readOnlyData = 0;
+        return;
+    }
+    if (m_kind == Folder) {
+        ItemSizes sum;
+        for (Q3ListViewItem* child = firstChild(); child; child = child->nextSibling()) {
+            auto* item = dynamic_cast<ProjectItem*>(child);
+            if (!item)
+                break;
+            if (item->kind() != Folder && item->kind() != File)
+                continue;
+            item->computeSizes();
+            if (item->m_current.state == ItemSizes::Known) {
+                sum.code += item->m_current.code;
+                sum.data += item->m_current.data;
+                sum.readOnlyData += item->m_current.readOnlyData;
+            }
+        }
+        sum.state = ItemSizes::Known;
+        m_current = sum;
+        // A folder's baseline holds only after the next rememberSizes.
+        m_baseline.state = ItemSizes::NotComputed;
+        return;
+    }
+    m_current = readObjectSizes(m_outputPath);
+    if (m_current.state != ItemSizes::Known)
+        m_current = ItemSizes{0, 0, 0, ItemSizes::NoResult};
+}
+
+void ProjectItem::setSizes(unsigned code, unsigned data, unsigned readOnlyData)
+{
+    m_current = ItemSizes{code, data, readOnlyData, ItemSizes::Known};
+    repaint();
+}
+
+void ProjectItem::rememberSizes()
+{
+    if (m_current.state == ItemSizes::Known)
+        m_baseline = m_current;
+}
+
+void ProjectItem::saveOpenState(QDomDocument& document, QDomElement& parent, const QString& prefix)
+{
+    if (!isOpen() || (m_kind != Solution && m_kind != Project && m_kind != Folder))
+        return;
+    const QString path = prefix.isEmpty() ? m_name : prefix + QLatin1Char(';') + m_name;
+    QDomElement element = document.createElement(QStringLiteral("ProjectSessionItem"));
+    element.setAttribute(QStringLiteral("path"), path);
+    parent.appendChild(element);
+    for (Q3ListViewItem* child = firstChild(); child; child = child->nextSibling())
+        if (auto* item = dynamic_cast<ProjectItem*>(child))
+            item->saveOpenState(document, parent, path);
+}
+
+int ProjectItem::width(const QFontMetrics& fm, const Q3ListView* lv, int column) const
+{
+    if (column == 1 || column == 2) {
+        const QFont font = cellFont(lv, column, isBold(), isUnderlined(), usesAlternateFont());
+        return QFontMetrics(font).horizontalAdvance(QStringLiteral("10,000,000")) + 10;
+    }
+    return RezovoListViewItem::width(fm, lv, column);
+}
+
+QString ProjectItem::text(int column) const
+{
+    if (column == 1 || column == 2) {
+        if (!statisticsShown())
+            return QString();
+        const_cast<ProjectItem*>(this)->computeSizes();
+        return sizeText(m_current, m_baseline, column, m_kind == Folder, sizeDisplay());
+    }
+    return RezovoListViewItem::text(column);
+}
+
+const QPixmap* ProjectItem::pixmap(int column) const
+{
+    if (column != 0)
+        return RezovoListViewItem::pixmap(column);
+    const bool dynamicOverlay = setting(&EnvironmentSettings::environmentProjectExplorerShowDynamicOverlay);
+    switch (m_kind) {
+    case Solution:
+        return overlaidPixmap(solutionIcon(), false, false, false, !modifiableUpToSolution(m_element));
+    case Project: {
+        QString type;
+        if (g_projectSystem)
+            type = g_projectSystem->propertyValueByName(m_element, QStringLiteral("project_type"),
+                                                        ProjectWindow::buildConfiguration());
+        const QPixmap* base = projectIcon();
+        if (type == QLatin1String("Library") || type == QLatin1String("Externally Built Library"))
+            base = libraryProjectIcon();
+        else if (type == QLatin1String("Staging") || type == QLatin1String("Combining"))
+            base = stagingProjectIcon();
+        return overlaidPixmap(base, false, false, false, !modifiableUpToSolution(m_element));
+    }
+    case Folder:
+        return overlaidPixmap(isOpen() ? folderOpenIcon() : folderClosedIcon(),
+                              dynamicOverlay && ProjectSystem::isDynamicFolder(m_element), false, isExcluded(), false);
+    case File: {
+        const QPixmap* base = iconForKind(
+            g_projectSystem ? g_projectSystem->classifyFileByExtension(m_element, ProjectWindow::buildConfiguration())
+                            : QString());
+        if (ExplorerRules::isStarred(RezovoListViewItem::text(0), starredPatterns()))
+            base = favoriteIcon();
+        ProjectElement* parentElement = m_element->parentElement();
+        bool dynamicLink = false;
+        bool nonLocal = false;
+        if (ProjectSystem::isDynamicFolder(parentElement)) {
+            dynamicLink = dynamicOverlay;
+        } else if (setting(&EnvironmentSettings::environmentProjectExplorerShowNonLocalOverlay)) {
+            m_element->resolveFilePath(ProjectWindow::buildConfiguration());
+            nonLocal = !m_element->isInsideProject();
+        }
+        return overlaidPixmap(base, dynamicLink, nonLocal, isExcluded(), false);
+    }
+    case OptionRow:
+        return propertyListIcon();
+    case PathRow:
+        return iconForSuffix(m_path.toString());
+    case OptionsGroup:
+    case DependenciesGroup:
+    case OutputFilesGroup:
+        return isOpen() ? dynamicFolderOpenIcon() : dynamicFolderClosedIcon();
+    case ConfigurationGroup:
+        return isOpen() ? configurationFolderOpenIcon() : configurationFolderClosedIcon();
+    default:
+        return RezovoListViewItem::pixmap(column);
+    }
+}
+
+QString ProjectItem::key(int column, bool ascending) const
+{
+    if (m_kind == Project)
+        return QStringLiteral("Project %2").arg(m_name);
+    (void)ascending;
+    return text(column);
+}
+
+int ProjectItem::compare(Q3ListViewItem* other, int column, bool ascending) const
+{
+    if (auto* item = dynamic_cast<ProjectItem*>(other)) {
+        if (m_kind == Solution && (item->m_kind == Project || item->m_kind == Folder))
+            return 1;
+        if ((m_kind == Project || m_kind == Folder) && item->m_kind == Solution)
+            return -1;
+        if (m_kind == File && item->m_kind == File && (column == 1 || column == 2)) {
+            const_cast<ProjectItem*>(this)->computeSizes();
+            item->computeSizes();
+            const bool readOnlyAsCode = sizeDisplay().readOnlyAsCode;
+            const qint64 difference = qint64(m_current.columnSize(column, readOnlyAsCode)) -
+                                      qint64(item->m_current.columnSize(column, readOnlyAsCode));
+            return difference < 0 ? -1 : difference > 0 ? 1 : 0;
+        }
+    }
+    if (auto* item = dynamic_cast<RezovoListViewItem*>(other))
+        if (item->sortRank() != sortRank())
+            return sortRank() > item->sortRank() ? 1 : -1;
+    return key(column, ascending).localeAwareCompare(other->key(column, ascending));
+}
+
+void ProjectItem::paintCell(QPainter* p, const QPalette& cg, int column, int width, int alignment)
+{
+    // Visible rows are served first.
+    if (pendingWork && g_projectWindow)
+        g_projectWindow->scheduleItemUpdate(this);
+    RezovoListViewItem::paintCell(p, cg, column, width, alignment);
+}
+
+void ProjectItem::startRename(int column)
+{
+    if (m_element && (m_kind == Solution || m_kind == Project))
+        setText(0, m_name);
+    RezovoListViewItem::startRename(column);
+}
+
+void ProjectItem::cancelRename(int column)
+{
+    RezovoListViewItem::cancelRename(column);
+    updateTitle();
+}
+
+QColor ProjectItem::columnBrush(int column) const
+{
+    if (column == 1 || column == 2)
+        return sizeColour(m_current, m_baseline, column, sizeDisplay().readOnlyAsCode);
+    if (column != 0)
+        return RezovoListViewItem::columnBrush(column);
+    const QColor colour = ExplorerRules::columnZeroColour(
+        m_kind, isExcluded(), setting(&EnvironmentSettings::environmentProjectExplorerColorNodes));
+    return colour.isValid() ? colour : RezovoListViewItem::columnBrush(column);
+}
+
+QPixmap ProjectItem::decorationPixmap() const
+{
+    const bool annotated = m_kind == Solution || m_kind == File || (m_kind == Project && !m_path.isEmpty());
+    if (annotated && g_projectWindow && g_projectWindow->sourceControlConnected() &&
+        setting(&EnvironmentSettings::environmentProjectExplorerShowSourceControlAnnotation))
+        return *sourceControl.statusIcon();
+    return QPixmap();
+}
+
+QString ProjectItem::badgeText(int column, int index) const
+{
+    if (column != 0 || index != 0 || !m_element)
+        return QString();
+    if (m_kind == Solution) {
+        if (!setting(&EnvironmentSettings::environmentProjectExplorerCountProjects))
+            return QString();
+        int projects = 0;
+        for (ProjectElement* child : m_element->childElements())
+            projects += child->isProject() ? 1 : 0;
+        return ExplorerRules::projectCount(projects);
+    }
+    if (m_kind != Folder && m_kind != File)
+        return QString();
+    int files = 0;
+    if (m_kind == Folder && setting(&EnvironmentSettings::environmentProjectExplorerCountFiles) && g_projectSystem)
+        files = g_projectSystem->countFiles(m_element);
+    bool modified = false;
+    if (modifiableUpToSolution(m_element) &&
+        setting(&EnvironmentSettings::environmentProjectExplorerShowModifiedProperties)) {
+        for (ProjectElement* child : m_element->childElements())
+            if (m_kind == File || child->isConfiguration())
+                modified = true;
+        if (m_kind == File && m_element->configurationCount() > 0)
+            modified = true;
+    }
+    return ExplorerRules::folderSummary(files, modified);
+}

@@ -1,0 +1,1117 @@
+#include "ProjectWindow.h"
+
+#include "ProjectTemplateChooser.h"
+#include "RezovoProjectLoadProgress.h"
+#include "SessionDocument.h"
+
+#include "app/services/FileDialog.h"
+#include "app/services/ProjectWindowHooks.h"
+#include "gui/commands/RezovoAction.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/core/MainWindowInterface.h"
+#include "gui/widgets/RezovoLineEdit.h"
+#include "gui/widgets/RezovoMessageBox.h"
+#include "gui/widgets/SearchBox.h"
+#include "images/Pixmaps.h"
+#include "packages/core/PackageArchive.h"
+#include "project/builder/BuildLogInterface.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/model/PackageArchiveSink.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "project/model/SolutionFile.h"
+#include "project/model/SolutionSave.h"
+#include "qtx/FileHelpers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+ProjectWindow* g_projectWindow = nullptr;
+
+namespace {
+
+const char* const kStatisticsDisplay = "Environment/Project Explorer/Statistics Display";
+const char* const kSourceControlColumn = "Environment/Project Explorer/Show Source Control Column";
+
+bool settingOn(EnvironmentPropertyValue* EnvironmentSettings::*field)
+{
+    EnvironmentSettings* store = environmentSettings();
+    return store && store->*field && (store->*field)->boolValue();
+}
+
+// Every item of the tree in list order.
+template <typename F> void forEachItem(Q3ListView* view, F f)
+{
+    QList<Q3ListViewItem*> stack;
+    for (Q3ListViewItem* top = view->firstChild(); top; top = top->nextSibling()) {
+        stack << top;
+        while (!stack.isEmpty()) {
+            Q3ListViewItem* item = stack.takeLast();
+            f(item);
+            QList<Q3ListViewItem*> children;
+            for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
+                children.prepend(child);
+            stack << children;
+        }
+    }
+}
+
+class ProjectWindowProjectFileNotFoundErrorHandler : public ProjectFileNotFoundErrorHandler {
+public:
+    bool fileNotFound(const QString&) override { return false; }
+};
+
+// A plain override cursor for the span of a load or a save.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    void restore()
+    {
+        if (active)
+            QApplication::restoreOverrideCursor();
+        active = false;
+    }
+
+private:
+    bool active = true;
+};
+
+} // namespace
+
+ProjectListView::ProjectListView(QWidget* parent, const char* name) : RezovoListView(parent, name)
+{
+    addColumn(QStringLiteral("Options"));
+    addColumn(QString());
+    addColumn(QString());
+    addColumn(QString());
+    header()->hide();
+    setAllColumnsShowFocus(true);
+    setSorting(0, true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    connect(this, &Q3ListView::dropped, this, &ProjectListView::listViewDropEvent);
+}
+
+void ProjectListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        RezovoListView::dragEnterEvent(event);
+}
+
+void ProjectListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        RezovoListView::dragMoveEvent(event);
+}
+
+void ProjectListView::listViewDropEvent(QDropEvent* event)
+{
+    if (!event || !event->mimeData()->hasUrls())
+        return;
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    const QString solution = ExplorerRules::solutionToOpen(files);
+    if (solution.isEmpty())
+        return;
+    if (MainWindowInterface* window = mainWindowInterface())
+        window->openSolutionFile(solution);
+}
+
+ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const char* name, QWidget* parent,
+                             const char* helpName, unsigned flags)
+    : RezovoDockWindow(caption, QIcon(icon), QStringLiteral("Project Explorer"), parent, name, flags)
+{
+    (void)helpName;
+    setWindowTitle(QStringLiteral("Project Explorer"));
+    m_nameFilter = new RezovoAction(parent ? static_cast<QObject*>(parent) : this, "ToggleProjectNameFilter", true);
+    m_nameFilter->setToolTip(QStringLiteral("Name Filter"));
+    m_sourceControlFilter =
+        new RezovoAction(*sourceControlModifiedIcon(), parent ? static_cast<QObject*>(parent) : this,
+                         "ToggleProjectSourceControlFilter", true);
+    m_sourceControlFilter->setToolTip(QStringLiteral("Pending Changes Filter"));
+    m_sourceControlFilter->setEnabled(false);
+
+    QObject* mainWindow = parent ? static_cast<QObject*>(parent) : this;
+    const auto plain = [](QObject* owner, const char* actionName, const QPixmap* image) {
+        return image ? new RezovoAction(*image, owner, actionName) : new RezovoAction(owner, actionName);
+    };
+    plain(mainWindow, "CopyFileToProject", nullptr);
+    plain(mainWindow, "ImportPackageFiles", nullptr);
+    plain(mainWindow, "ImportDynamicFolder", nullptr);
+    plain(mainWindow, "EditSolutionAsText", nullptr);
+    plain(mainWindow, "OpenDeviceTreeDialog", nullptr);
+    new RezovoAction(mainWindow, "ProjectExplorerExcludeFromBuild", true);
+    connect(plain(mainWindow, "SaveSolutionAs", nullptr), &RezovoAction::activated, this,
+            &ProjectWindow::saveProjectFileAs);
+    connect(plain(mainWindow, "PackageSolution", nullptr), &RezovoAction::activated, this,
+            &ProjectWindow::packageSolution);
+    plain(this, "EditProjectExplorerProperties", propertiesIcon());
+    plain(this, "ProjectExplorerNextProperty", projectExplorerNextPropertyIcon());
+    plain(this, "ProjectExplorerPreviousProperty", projectExplorerPreviousPropertyIcon());
+    connect(plain(this, "ProjectExplorerCollapseSolutions", solutionIcon()), &RezovoAction::activated, this,
+            &ProjectWindow::collapseToSolutions);
+    connect(plain(this, "ProjectExplorerCollapseProjects", projectExplorerIcon()), &RezovoAction::activated, this,
+            &ProjectWindow::collapseToProjects);
+    connect(plain(this, "ProjectExplorerCollapseFolders", folderClosedIcon()), &RezovoAction::activated, this,
+            &ProjectWindow::collapseToFolders);
+    connect(plain(this, "ProjectExplorerCollapseFiles", fileIcon()), &RezovoAction::activated, this,
+            &ProjectWindow::collapseToFiles);
+    connect(plain(this, "ProjectExplorerCollapseAll", collapseIcon()), &RezovoAction::activated, this,
+            [this] { m_view->collapseAll(); });
+    connect(plain(this, "ProjectExplorerExpandAll", expandIcon()), &RezovoAction::activated, this,
+            [this] { m_view->expandAll(); });
+
+    m_filterBar = new QWidget(this);
+    auto* barLayout = new QHBoxLayout(m_filterBar);
+    barLayout->setContentsMargins(2, 2, 2, 2);
+    m_searchBox = new SearchBox(m_filterBar, "ProjectSearchBox");
+    barLayout->addWidget(m_searchBox);
+    m_filterBar->hide();
+    boxLayout()->addWidget(m_filterBar);
+
+    m_view = new ProjectListView(this, "ProjectListView");
+    m_view->setMessage(QStringLiteral("No project"));
+    boxLayout()->addWidget(m_view);
+    setFocusProxy(m_view);
+
+    filterTimer = new QTimer(this);
+    filterTimer->setSingleShot(true);
+    m_workTimer = new QTimer(this);
+    m_workTimer->setSingleShot(true);
+    connect(filterTimer, &QTimer::timeout, this, &ProjectWindow::processFiltering);
+    connect(m_workTimer, &QTimer::timeout, this, &ProjectWindow::refreshNext);
+    m_searchBox->setEscapeMode(2);
+    connect(m_searchBox->lineEdit(), &QLineEdit::textChanged, this, &ProjectWindow::filterTextChanged);
+    connect(m_searchBox, &SearchBox::closeClicked, this, &ProjectWindow::cancelNameFiltering);
+    connect(m_searchBox, &SearchBox::cancelClicked, this, &ProjectWindow::cancelNameFiltering);
+    connect(m_nameFilter, &QAction::toggled, this, [this] { nameFilterToggled(); });
+    connect(m_sourceControlFilter, &QAction::toggled, this, [this] { sourceControlFilterToggled(); });
+    if (m_searchBox->lineEdit())
+        m_searchBox->lineEdit()->installEventFilter(this);
+    connect(m_view, QOverload<Q3ListViewItem*>::of(&Q3ListView::currentChanged), this, &ProjectWindow::currentChanged);
+    if (EnvironmentSettings* store = environmentSettings())
+        connect(store, &EnvironmentSettings::settingChanged, this, &ProjectWindow::settingChanged);
+    settingChanged(QLatin1String(kStatisticsDisplay));
+    settingChanged(QLatin1String(kSourceControlColumn));
+}
+
+ProjectWindow::~ProjectWindow()
+{
+    m_refreshQueue.clear();
+    m_updateQueue.clear();
+    if (g_projectWindow == this)
+        g_projectWindow = nullptr;
+    // Rows go before the element tree they point into.
+    delete m_view;
+    m_view = nullptr;
+}
+
+QString ProjectWindow::defaultDockSite(const QString& perspective)
+{
+    return ExplorerRules::defaultDockSite(perspective);
+}
+
+QString ProjectWindow::buildConfiguration()
+{
+    MainWindowInterface* window = mainWindowInterface();
+    const QString configuration = window ? window->buildConfiguration() : QString();
+    return configuration.isEmpty() ? QStringLiteral("Common") : configuration;
+}
+
+void ProjectWindow::settingChanged(const QString& name)
+{
+    if (name == QLatin1String("Environment/Project Explorer/Properties Display") ||
+        name == QLatin1String("Environment/Project Explorer/Common Properties Display")) {
+        forEachItem(m_view, [this](Q3ListViewItem* item) {
+            if (auto* row = dynamic_cast<ProjectItem*>(item)) {
+                requestItemWork(row, ProjectItem::UpdateProperties);
+                row->repaint();
+            }
+        });
+    }
+    const auto markOutputs = [this] {
+        forEachItem(m_view, [this](Q3ListViewItem* item) {
+            if (auto* row = dynamic_cast<ProjectItem*>(item))
+                requestItemWork(row, ProjectItem::UpdateOutputs);
+        });
+    };
+    if (name == QLatin1String("Environment/Project Explorer/Statistics Read-Only Data Handling"))
+        markOutputs();
+    if (name == QLatin1String(kStatisticsDisplay)) {
+        const bool shown = settingOn(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay);
+        for (int column = 1; column <= 2; ++column) {
+            if (shown) {
+                m_view->setColumnWidth(column, 60);
+                m_view->setColumnWidthMode(column, Q3ListView::Maximum);
+                m_view->setColumnHidden(column, false);
+                m_view->header()->setSectionResizeMode(column, QHeaderView::Interactive);
+            } else {
+                m_view->setColumnWidthMode(column, Q3ListView::Manual);
+                m_view->setColumnHidden(column, true);
+                m_view->header()->setSectionResizeMode(column, QHeaderView::Fixed);
+            }
+        }
+        if (shown)
+            markOutputs();
+    }
+    if (name == QLatin1String("Environment/Project Explorer/Dependencies Display") ||
+        name == QLatin1String("Environment/Project Explorer/Show Output Files"))
+        markOutputs();
+    if (name == QLatin1String("Environment/Project Explorer/Show Source Control Annotation") ||
+        name == QLatin1String("Environment/Project Explorer/Show Non-Local Overlay") ||
+        name == QLatin1String("Environment/Project Explorer/Show Dynamic Overlay") ||
+        name == QLatin1String("Environment/Project Explorer/Count Files") ||
+        name == QLatin1String("Environment/Project Explorer/Count Projects") ||
+        name == QLatin1String("Environment/Project Explorer/Show Modified Properties"))
+        repaintAll();
+    if (name == QLatin1String(kSourceControlColumn)) {
+        const bool shown = settingOn(&EnvironmentSettings::environmentProjectExplorerShowSourceControlColumn);
+        m_view->setColumnWidthMode(3, Q3ListView::Manual);
+        if (shown)
+            m_view->setColumnWidth(3, 40);
+        m_view->setColumnHidden(3, !shown);
+        m_view->viewport()->update();
+    }
+    const bool header = settingOn(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay) ||
+                        settingOn(&EnvironmentSettings::environmentProjectExplorerShowSourceControlColumn);
+    if (header != m_headerShown) {
+        m_headerShown = header;
+        m_view->header()->setVisible(header);
+        m_view->triggerUpdate();
+    }
+}
+
+void ProjectWindow::repaintAll()
+{
+    m_view->viewport()->update();
+}
+
+void ProjectWindow::currentChanged(Q3ListViewItem* item)
+{
+    if (auto* row = dynamic_cast<ProjectItem*>(item))
+        runItemWork(row, row->pendingWork);
+    refresh(false);
+}
+
+ProjectElement* ProjectWindow::currentElement() const
+{
+    auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
+    if (!item || item->kind() == ProjectItem::OptionRow || item->kind() == ProjectItem::ConfigurationGroup)
+        return nullptr;
+    return item->element();
+}
+
+ProjectItem* ProjectWindow::currentProjectItem() const
+{
+    auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
+    if (!item || item->kind() == ProjectItem::OptionRow || item->kind() == ProjectItem::ConfigurationGroup)
+        return nullptr;
+    return item;
+}
+
+bool ProjectWindow::canDelete() const
+{
+    auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
+    ProjectElement* element = item ? item->element() : nullptr;
+    if (!element || !element->canModify())
+        return false;
+    ProjectElement* solution = g_projectSystem ? g_projectSystem->solution() : nullptr;
+    ProjectElement* up = element;
+    while (up && up != solution)
+        up = up->parentElement();
+    if (!up || !solution->canModify())
+        return false;
+    if (item->kind() == ProjectItem::Solution)
+        return element != solution;
+    return item->kind() == ProjectItem::Project || item->kind() == ProjectItem::Folder ||
+           item->kind() == ProjectItem::File;
+}
+
+bool ProjectWindow::canAddFolder() const
+{
+    auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
+    if (!item)
+        return false;
+    return item->kind() == ProjectItem::Project ||
+           (item->kind() == ProjectItem::Folder && !ProjectSystem::isDynamicFolder(item->element()));
+}
+
+void ProjectWindow::selectFileItem(const Path& path)
+{
+    const bool sync = settingOn(&EnvironmentSettings::environmentProjectExplorerSyncEditor);
+    const QString configuration = buildConfiguration();
+    for (ProjectItem* item : m_recentFileItems) {
+        ProjectElement* element = item->element();
+        if (!element || !element->isFile())
+            continue;
+        element->resolveFilePath(configuration);
+        if (element->resolvedPath() == path) {
+            m_view->setCurrentItem(item);
+            if (sync)
+                m_view->ensureItemVisible(item);
+            return;
+        }
+    }
+    if (!g_projectSystem || !g_projectSystem->solution())
+        return;
+    ProjectElement* element = nullptr;
+    if (m_activeProjectItem && m_activeProjectItem->element())
+        element = g_projectSystem->findElementByPath(m_activeProjectItem->element(), configuration, path.toString());
+    if (!element)
+        element = g_projectSystem->findElementByPath(g_projectSystem->solution(), configuration, path.toString());
+    if (!element || !element->explorerItem())
+        return;
+    ProjectItem* item = element->explorerItem();
+    m_view->setCurrentItem(item);
+    if (sync)
+        m_view->ensureItemVisible(item);
+    if (element->isFile() && item->kind() != ProjectItem::PathRow) {
+        m_recentFileItems.removeAll(item);
+        m_recentFileItems.prepend(item);
+    }
+}
+
+ProjectItem* ProjectWindow::findItemByKind(ProjectItem* first, int kind)
+{
+    for (Q3ListViewItem* item = first; item; item = item->nextSibling())
+        if (auto* row = dynamic_cast<ProjectItem*>(item))
+            if (row->kind() == kind)
+                return row;
+    for (Q3ListViewItem* item = first; item; item = item->nextSibling())
+        if (ProjectItem* found = findItemByKind(dynamic_cast<ProjectItem*>(item->firstChild()), kind))
+            return found;
+    return nullptr;
+}
+
+int ProjectWindow::countProjects(ProjectElement* first)
+{
+    int count = 0;
+    for (ProjectElement* element = first; element;
+         element = g_projectSystem ? g_projectSystem->nextSiblingElement(element) : nullptr) {
+        if (element->isProject())
+            ++count;
+        else if (g_projectSystem)
+            count += countProjects(g_projectSystem->firstChildElement(element));
+    }
+    return count;
+}
+
+bool ProjectWindow::hasChildNamed(ProjectElement* element, const QString& name)
+{
+    if (!element)
+        return false;
+    for (ProjectElement* child : element->childElements())
+        if (child->name() == name)
+            return true;
+    return false;
+}
+
+ProjectItem* ProjectWindow::findItemByNamePath(const QString& path) const
+{
+    const QStringList parts = path.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    Q3ListViewItem* item = m_view->firstChild();
+    ProjectItem* found = nullptr;
+    for (int i = 0; i < parts.size(); ++i) {
+        found = nullptr;
+        for (; item; item = item->nextSibling()) {
+            auto* row = dynamic_cast<ProjectItem*>(item);
+            if (row && row->element() && row->element()->name() == parts.at(i)) {
+                found = row;
+                break;
+            }
+        }
+        if (!found)
+            return nullptr;
+        item = found->firstChild();
+    }
+    return found;
+}
+
+ProjectItem* ProjectWindow::itemForElement(ProjectElement* element) const
+{
+    return element ? element->explorerItem() : nullptr;
+}
+
+void ProjectWindow::selectElementItem(ProjectElement* element)
+{
+    ProjectItem* item = itemForElement(element);
+    if (!item)
+        return;
+    m_view->setCurrentItem(item);
+    m_view->setSelected(item, true);
+    m_view->ensureItemVisible(item);
+}
+
+void ProjectWindow::collapseToKind(int kind)
+{
+    m_view->collapseAll();
+    forEachItem(m_view, [this, kind](Q3ListViewItem* item) {
+        auto* row = dynamic_cast<ProjectItem*>(item);
+        if (!row || row->kind() != kind)
+            return;
+        for (Q3ListViewItem* up = item->parent(); up; up = up->parent())
+            m_view->setOpen(up, true);
+    });
+    if (Q3ListViewItem* first = m_view->firstChild()) {
+        m_view->setCurrentItem(first);
+        m_view->ensureItemVisible(first);
+    }
+}
+
+ProjectItem* ProjectWindow::createItems(ProjectElement* first, ProjectItem* parent,
+                                        ProjectLoadProgressInterface* progress, int total, int* counter)
+{
+    ProjectItem* previous = nullptr;
+    ProjectItem* result = nullptr;
+    for (ProjectElement* element = first; element; element = g_projectSystem->nextSiblingElement(element)) {
+        if (element->isConfiguration() || g_projectSystem->isHidden(element))
+            continue;
+        const bool grouped = progress && (element->isSolution() || element->isProject());
+        if (grouped)
+            progress->beginGroup(
+                (element->isSolution() ? QStringLiteral("Preparing solution ") : QStringLiteral("Preparing project ")) +
+                    g_punctuationProvider.singleQuoted(element->name()),
+                0);
+        ProjectItem* item =
+            parent ? new ProjectItem(parent, previous, element) : new ProjectItem(m_view, previous, element);
+        item->setDragEnabled(element->isProject() || element->isFolder() || element->isFile());
+        item->setDropEnabled(true);
+        if (progress && element->isProject() && counter) {
+            ++*counter;
+            progress->setProgress(*counter, total);
+        }
+        element->setExplorerItem(item);
+        createItems(g_projectSystem->firstChildElement(element), item, progress, total, counter);
+        if (grouped)
+            progress->endGroup();
+        previous = item;
+        result = item;
+    }
+    return result;
+}
+
+void ProjectWindow::setActiveProjectItem(ProjectItem* item)
+{
+    if (!item)
+        return;
+    if (m_activeProjectItem && m_activeProjectItem != item)
+        m_activeProjectItem->setBold(false);
+    m_activeProjectItem = item;
+    item->setBold(true);
+    m_view->setCurrentItem(item);
+    m_view->setSelected(item, true);
+    m_view->ensureItemVisible(item);
+    if (MainWindowInterface* window = mainWindowInterface())
+        window->activeProjectElementChanged(item->element());
+}
+
+void ProjectWindow::setActiveProjectByName(const QString& name)
+{
+    ProjectItem* chosen = nullptr;
+    forEachItem(m_view, [&chosen, &name](Q3ListViewItem* item) {
+        auto* row = dynamic_cast<ProjectItem*>(item);
+        if (!chosen && row && row->kind() == ProjectItem::Project && row->name() == name)
+            chosen = row;
+    });
+    if (!chosen)
+        chosen = findItemByKind(dynamic_cast<ProjectItem*>(m_view->firstChild()), ProjectItem::Project);
+    setActiveProjectItem(chosen);
+}
+
+void ProjectWindow::rememberItemSizes()
+{
+    forEachItem(m_view, [](Q3ListViewItem* item) {
+        if (auto* row = dynamic_cast<ProjectItem*>(item))
+            row->rememberSizes();
+    });
+}
+
+void ProjectWindow::scheduleItemUpdate(ProjectItem* item)
+{
+    if (!item || !item->pendingWork)
+        return;
+    m_refreshQueue.removeAll(item);
+    if (!m_updateQueue.contains(item))
+        m_updateQueue.append(item);
+    m_workTimer->start(0);
+}
+
+void ProjectWindow::scheduleRefresh(ProjectItem* item)
+{
+    if (!item || m_updateQueue.contains(item) || m_refreshQueue.contains(item))
+        return;
+    m_refreshQueue.append(item);
+    m_workTimer->start(0);
+}
+
+void ProjectWindow::dequeueItem(ProjectItem* item)
+{
+    if (!item)
+        return;
+    m_updateQueue.removeAll(item);
+    m_refreshQueue.removeAll(item);
+    m_workTimer->start(0);
+}
+
+bool ProjectWindow::acceptsSourceControlStatus(const ProjectItem* item)
+{
+    return item && (item->kind() == ProjectItem::Solution || item->kind() == ProjectItem::File ||
+                    (item->kind() == ProjectItem::Project && !const_cast<ProjectItem*>(item)->filePath().isEmpty()));
+}
+
+void ProjectWindow::requestItemWork(ProjectItem* item, int bits)
+{
+    if (!item || !item->element())
+        return;
+    if (!acceptsSourceControlStatus(item))
+        bits &= ~ProjectItem::UpdateSourceControl;
+    const int before = item->pendingWork;
+    item->pendingWork |= bits;
+    if (item->pendingWork == before)
+        return;
+    if (item->pendingWork & ProjectItem::UpdateSourceControl)
+        scheduleRefresh(item);
+    else
+        scheduleItemUpdate(item);
+}
+
+void ProjectWindow::completeItemWork(ProjectItem* item, int bits)
+{
+    if (!item)
+        return;
+    item->pendingWork &= ~bits;
+    if (!item->pendingWork)
+        dequeueItem(item);
+}
+
+void ProjectWindow::runItemWork(ProjectItem* item, int bits)
+{
+    if (!item)
+        return;
+    const int due = bits & item->pendingWork;
+    if (!due)
+        return;
+    if (m_itemWork) {
+        m_itemWork(item, due);
+        return;
+    }
+    if (due & ProjectItem::UpdateOutputs)
+        updateOutputRows(item);
+    if (due & item->pendingWork & ProjectItem::UpdateProperties)
+        updateOptionRows(item);
+    // The status query belongs to source control: without a connection the
+    // bit is done once it is taken.
+    if (due & item->pendingWork & ProjectItem::UpdateSourceControl)
+        completeItemWork(item, ProjectItem::UpdateSourceControl);
+}
+
+void ProjectWindow::refreshNext()
+{
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    const qint64 started = m_clock ? m_clock() : 0;
+    const auto elapsed = [&] { return m_clock ? m_clock() - started : stopwatch.elapsed(); };
+    int updates = m_updateQueue.size();
+    int refreshes = m_refreshQueue.size();
+    while (updates > 0 || refreshes > 0) {
+        if (updates > 0 && !m_updateQueue.isEmpty() && elapsed() <= 499) {
+            ProjectItem* item = m_updateQueue.takeFirst();
+            m_updateQueue.append(item);
+            --updates;
+            runItemWork(item,
+                        ProjectItem::UpdateSourceControl | ProjectItem::UpdateOutputs | ProjectItem::UpdateProperties);
+        } else if (refreshes > 0 && !m_refreshQueue.isEmpty() && elapsed() <= 499) {
+            ProjectItem* item = m_refreshQueue.takeFirst();
+            m_refreshQueue.append(item);
+            --refreshes;
+            runItemWork(item, ProjectItem::UpdateSourceControl);
+            // Rows never painted do not get their generated rows built.
+            completeItemWork(item, ProjectItem::UpdateOutputs | ProjectItem::UpdateProperties);
+            m_workTimer->start(0);
+        } else {
+            break;
+        }
+    }
+    if (!m_updateQueue.isEmpty() || !m_refreshQueue.isEmpty())
+        m_workTimer->start(0);
+}
+
+void ProjectWindow::refresh(bool unused)
+{
+    (void)unused;
+    Q3ListViewItem* current = m_view->currentItem();
+    if (current)
+        m_view->repaintItem(current);
+}
+
+void ProjectWindow::filterTextChanged(const QString& text)
+{
+    (void)text;
+    filterTimer->stop();
+    filterTimer->start(100);
+}
+
+void ProjectWindow::nameFilterToggled()
+{
+    if (!m_nameFilter->isOn()) {
+        cancelNameFiltering();
+        return;
+    }
+    m_filterBar->show();
+    if (m_searchBox->lineEdit())
+        m_searchBox->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+void ProjectWindow::startNameFiltering()
+{
+    if (m_nameFilter->isOn()) {
+        m_filterBar->show();
+        if (m_searchBox->lineEdit())
+            m_searchBox->lineEdit()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_searchBox->lineEdit()->setText(QString());
+    m_nameFilter->setOn(true);
+}
+
+void ProjectWindow::cancelNameFiltering()
+{
+    if (m_searchBox->lineEdit() && QApplication::focusWidget() == m_searchBox->lineEdit()) {
+        if (MainWindowInterface* window = mainWindowInterface()) {
+            if (QWidget* editor = window->activeEditWidget())
+                editor->setFocus(Qt::OtherFocusReason);
+            else
+                m_view->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    {
+        const QSignalBlocker blocker(m_nameFilter);
+        m_nameFilter->setOn(false);
+    }
+    m_filterBar->hide();
+    m_searchBox->lineEdit()->setText(QString());
+    filterTimer->stop();
+    processFiltering();
+}
+
+void ProjectWindow::sourceControlFilterToggled()
+{
+    processFiltering();
+}
+
+bool ProjectWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_searchBox && watched == m_searchBox->lineEdit() && event->type() == QEvent::FocusOut &&
+        m_searchBox->text().simplified().isEmpty())
+        QTimer::singleShot(0, this, &ProjectWindow::cancelNameFiltering);
+    return false;
+}
+
+void ProjectWindow::markFilterMatch(ProjectItem* item, QList<ProjectItem*>& kept)
+{
+    kept << item;
+    for (Q3ListViewItem* up = item->parent(); up; up = up->parent()) {
+        up->setOpen(true);
+        if (auto* row = dynamic_cast<ProjectItem*>(up))
+            kept << row;
+    }
+}
+
+void ProjectWindow::clearFilterHighlight(ProjectItem* item)
+{
+    if (item->markedStart() != -1 || item->markedLength() != 0 || item->markedColour() != QColor(Qt::red))
+        item->setMarkedRange(-1, 0, QColor(Qt::red));
+}
+
+void ProjectWindow::processFiltering()
+{
+    m_view->setOverlayMessage(m_view->firstChild() ? QStringLiteral("No matches") : QStringLiteral("No project"));
+    const QString text = m_searchBox->text().trimmed().toLower();
+    const bool sourceControl = m_sourceControlFilter->isOn();
+    const QSignalBlocker blocker(m_view);
+    m_view->suspendSorting();
+    QList<ProjectItem*> all;
+    forEachItem(m_view, [&all](Q3ListViewItem* item) {
+        item->setVisible(true);
+        if (auto* row = dynamic_cast<ProjectItem*>(item)) {
+            row->filterMatched = false;
+            clearFilterHighlight(row);
+            all << row;
+        }
+    });
+    if (!text.isEmpty() || sourceControl) {
+        QList<ProjectItem*> kept;
+        for (ProjectItem* item : all) {
+            if (sourceControl && !(item->sourceControl.flags &
+                                   (SourceControlItemStatus::Modified | SourceControlItemStatus::UpdateAvailable |
+                                    SourceControlItemStatus::InConflict)))
+                continue;
+            int position = 0;
+            if (!text.isEmpty()) {
+                position = item->text(0).toLower().indexOf(text);
+                if (position < 0)
+                    continue;
+            }
+            markFilterMatch(item, kept);
+            if (!text.isEmpty())
+                item->setMarkedRange(position, text.size(), QColor(Qt::red));
+        }
+        for (ProjectItem* item : kept)
+            item->filterMatched = true;
+        for (ProjectItem* item : all)
+            if (!item->filterMatched)
+                item->setVisible(false);
+    }
+    m_view->resumeSorting();
+    Q3ListViewItem* current = m_view->currentItem();
+    if (current && !current->isVisible()) {
+        Q3ListViewItem* next = current->itemAbove();
+        if (!next)
+            next = current->itemBelow();
+        if (next)
+            m_view->setCurrentItem(next);
+    }
+    m_view->viewport()->update();
+}
+
+void ProjectWindow::closeSolution()
+{
+    m_updateQueue.clear();
+    m_refreshQueue.clear();
+    m_recentFileItems.clear();
+    m_activeProjectItem = nullptr;
+    m_view->clear();
+    m_view->setMessage(QStringLiteral("No project"));
+    cancelNameFiltering();
+    if (g_projectSystem)
+        g_projectSystem->closeSolution();
+    m_sourceControlConnected = false;
+    setWindowTitle(QStringLiteral("Project Explorer"));
+}
+
+void ProjectWindow::saveSession(QDomDocument& document, QDomElement& element, const QString& directory)
+{
+    (void)directory;
+    if (auto* first = dynamic_cast<ProjectItem*>(m_view->firstChild()))
+        for (Q3ListViewItem* item = first; item; item = item->nextSibling())
+            if (auto* row = dynamic_cast<ProjectItem*>(item))
+                row->saveOpenState(document, element, QString());
+}
+
+void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element, const QString& directory)
+{
+    (void)document;
+    (void)directory;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        ProjectSessionItem record;
+        restoreObjectProperties(child, &record);
+        if (record.path().isEmpty())
+            continue;
+        if (ProjectItem* item = findItemByNamePath(record.path()))
+            item->setOpen(true);
+    }
+    refresh(false);
+}
+
+bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* progress)
+{
+    if (!g_projectSystem)
+        return false;
+    if (PackageArchive::isArchive(path)) {
+        const QString directory = QFileDialog::getExistingDirectory(this, QStringLiteral("Directory for solution"),
+                                                                    QFileInfo(path).path(), QFileDialog::ShowDirsOnly);
+        if (directory.isEmpty())
+            return false;
+        try {
+            PackageArchive archive(path);
+            for (const PackageArchiveFile* entry : archive.files()) {
+                if (!PackageArchiveSink::isSafeEntryName(entry->name())) {
+                    if (progress)
+                        progress->addMessage(QStringLiteral("Skipped unsafe archive entry ") + entry->name());
+                    continue;
+                }
+                const QString target = directory + QLatin1Char('/') + entry->name();
+                const qint64 entryTime = entry->lastModified().toSecsSinceEpoch();
+                const qint64 fileTime = fileModificationTime(target);
+                if (entryTime == fileTime)
+                    continue;
+                if (fileTime > entryTime) {
+                    const int answer = QMessageBox::warning(
+                        this, QStringLiteral("Open Packaged Solution"),
+                        target + QStringLiteral(" exists and is dated later than package file - overwrite?"),
+                        QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
+                    if (answer == QMessageBox::No)
+                        continue;
+                    if (answer != QMessageBox::Yes)
+                        return false;
+                }
+                archive.extractFileTo(entry, directory, true);
+            }
+        } catch (const HException&) {
+            return false;
+        }
+        const QStringList solutions =
+            QDir(directory).entryList(QStringList{QStringLiteral("*.qvProject")}, QDir::Files);
+        if (solutions.size() == 1)
+            path = directory + QLatin1Char('/') + solutions.first();
+        else
+            path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Solution"), directory,
+                                                QStringLiteral("Solution Files (*.qvProject)"));
+    }
+    WaitCursor cursor;
+    ProjectWindowProjectFileNotFoundErrorHandler notFound;
+    MainWindowInterface* mainWindow = mainWindowInterface();
+    ProjectWindowTemplateNotFoundErrorHandler chooser(mainWindow ? mainWindow->mainWidget() : this);
+    try {
+        g_projectSystem->openSolution(path, &notFound, &chooser, progress);
+    } catch (const SolutionLoadError& error) {
+        cursor.restore();
+        reportLoadFailure(error, progress);
+        return false;
+    } catch (const HException& error) {
+        cursor.restore();
+        reportLoadFailure(SolutionLoadError(path, QString::fromUtf8(error.message.c_str())), progress);
+        return false;
+    }
+    ProjectElement* solution = g_projectSystem->solution();
+    if (!solution)
+        return false;
+    m_view->setSorting(-1, true);
+    {
+        const QSignalBlocker blocker(m_view);
+        int counter = 0;
+        createItems(solution, nullptr, progress, countProjects(solution), &counter);
+        const QString names[] = {QStringLiteral("dts_compiled_file_name"), QStringLiteral("dts_overlay_file_name"),
+                                 QStringLiteral("dts_folder")};
+        QString* members[] = {&m_dtsCompiledFileName, &m_dtsOverlayFileName, &m_dtsFolder};
+        for (int i = 0; i < 3; ++i)
+            if (solution->hasProperty(names[i]))
+                *members[i] = solution->property(names[i]);
+        m_view->setSorting(0, true);
+    }
+    m_configuration = QStringLiteral("Common");
+    setWindowTitle(QStringLiteral("Project Explorer"));
+    QTimer::singleShot(0, this, [this] { refresh(false); });
+    return true;
+}
+
+void ProjectWindow::reportLoadFailure(const SolutionLoadError& error, ProjectLoadProgressInterface* progress)
+{
+    const QString reason = error.reason.simplified();
+    MainWindowInterface* window = mainWindowInterface();
+    if (BuildLogInterface* log = window ? window->mainBuildLog() : nullptr) {
+        log->beginGroup(QStringLiteral("Project load failed"), 0x100);
+        log->addMessage(QStringLiteral("Reported error: ") + reason, 4);
+        log->endGroup(QString(), QString());
+    }
+    showRezovoMessageBox(3, this, QString(), QStringLiteral("Can't load project file"),
+                         QStringLiteral("The project file '%1' is invalid.\n\n").arg(error.fileName) +
+                             QStringLiteral("The reported error is '") + reason + QLatin1Char('\''),
+                         1);
+    // The solution file's own root attributes, read again from disk.
+    QString cmakeLists;
+    QString overlay;
+    {
+        QFile file(error.fileName);
+        QDomDocument document;
+        if (file.open(QIODevice::ReadOnly) && document.setContent(&file)) {
+            cmakeLists = document.documentElement().attribute(QStringLiteral("cmakelists_file_name"));
+            overlay = document.documentElement().attribute(QStringLiteral("dts_overlay_file_name"));
+        }
+    }
+    LoadErrorLocation location;
+    if (error.hasLine) {
+        location.file = error.fileName;
+        location.line = error.line - 1;
+        location.column = error.column < 0 ? 0 : error.column;
+    } else if (progress) {
+        location = locateLoadError(progress->messages(), cmakeLists);
+    }
+    if (!window)
+        return;
+    if (!location.file.isEmpty())
+        window->openFileAtCaret(location.file, location.line, location.column);
+    if (location.deviceTree && !overlay.isEmpty())
+        window->openFileAtCaret(overlay, -1, 0);
+    window->showOutputPane(QStringLiteral("Output"));
+}
+
+namespace {
+
+class ProjectWindowProjectFileSaveErrorHandler : public ProjectFileSaveErrorHandler {
+public:
+    explicit ProjectWindowProjectFileSaveErrorHandler(QWidget* owner) : parent(owner) {}
+    bool handleSaveError(ProjectElement* solution) override
+    {
+        solution->resolveFilePath(ProjectWindow::buildConfiguration());
+        const QString path = solution->resolvedPath().toString();
+        const int answer = showRezovoMessageBox(2, parent, QString(), QStringLiteral("Cannot save solution"),
+                                                QStringLiteral("Cannot open ") + path + QStringLiteral(" for writing."),
+                                                7, 13, 2 | 0x100 | 0x200);
+        if (answer == 7) {
+            ignore = true;
+            return false;
+        }
+        if (answer == 13)
+            return setFileWritable(path, true);
+        ignore = false;
+        return false;
+    }
+
+    QWidget* parent;
+    bool ignore = false;
+};
+
+} // namespace
+
+bool ProjectWindow::saveSolution()
+{
+    if (!g_projectSystem || !g_projectSystem->solution())
+        return false;
+    ProjectWindowProjectFileSaveErrorHandler handler(mainWindowInterface() ? mainWindowInterface()->mainWidget()
+                                                                           : this);
+    try {
+        g_projectSystem->saveModifiedSolutions(&handler);
+    } catch (const SolutionSaveError& error) {
+        ProjectElement* element = error.solution ? error.solution : g_projectSystem->solution();
+        element->resolveFilePath(buildConfiguration());
+        emit message(QStringLiteral("Can't open %1 for writing").arg(element->resolvedPath().toString()));
+        return handler.ignore;
+    }
+    emit message(QStringLiteral("%1 saved").arg(QFileInfo(g_projectSystem->solutionFileName()).fileName()));
+    return true;
+}
+
+bool ProjectWindow::saveSolutionAs(const QString& chosen)
+{
+    if (!g_projectSystem || !g_projectSystem->solution() || chosen.isEmpty())
+        return false;
+    QString name = chosen;
+    if (!name.endsWith(QLatin1String(".qvProject")))
+        name += QStringLiteral(".qvProject");
+    if (QFileInfo::exists(name) && !QFileInfo(name).isWritable())
+        QFile::remove(name);
+    ProjectElement* solution = g_projectSystem->solution();
+    if (!g_projectSystem->writeSolutionFileCopy(solution, name)) {
+        // Going on would close the solution and load a file that is not
+        // there: the unsaved work stays loaded instead.
+        emit message(QStringLiteral("Can't open %1 for writing").arg(name));
+        showRezovoMessageBox(3, this, QString(), QStringLiteral("Cannot save solution"),
+                             QStringLiteral("Cannot open ") + name + QStringLiteral(" for writing."), 1);
+        return false;
+    }
+    const QString activeName = m_activeProjectItem ? m_activeProjectItem->name() : QString();
+    closeSolution();
+    MainWindowInterface* window = mainWindowInterface();
+    RezovoProjectLoadProgress progress(window ? window->mainBuildLog() : nullptr);
+    QString path = name;
+    if (!loadSolution(path, &progress))
+        return false;
+    setActiveProjectByName(activeName);
+    if (window)
+        window->addProjectHistory(path, g_projectSystem->solution() ? g_projectSystem->solution()->name() : QString());
+    return true;
+}
+
+QString ProjectWindow::defaultPackageName() const
+{
+    if (!g_projectSystem || !g_projectSystem->solution())
+        return QString();
+    const QFileInfo info(g_projectSystem->solutionFileName());
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".qvArchive");
+}
+
+void ProjectWindow::checkProjectChanged()
+{
+    if (!projectFilesChanged())
+        return;
+    const int answer = showRezovoMessageBox(
+        2, this, QStringLiteral("Project System"), QStringLiteral("Project modified externally"),
+        QStringLiteral("The project file been modified externally.\n\nDo you want to re-load the project?"), 3 | 0x100,
+        4 | 0x200);
+    if (answer != 3) {
+        g_projectSystem->rememberSolutionFileTimes();
+        return;
+    }
+    QDomDocument document;
+    QDomElement state = document.createElement(QStringLiteral("session"));
+    document.appendChild(state);
+    saveSession(document, state, QString());
+    QString path = g_projectSystem->solutionFileName();
+    const QString activeName = m_activeProjectItem ? m_activeProjectItem->name() : QString();
+    closeSolution();
+    MainWindowInterface* window = mainWindowInterface();
+    RezovoProjectLoadProgress progress(window ? window->mainBuildLog() : nullptr);
+    if (!loadSolution(path, &progress))
+        return;
+    restoreSession(document, state, QString());
+    setActiveProjectByName(activeName);
+}
+
+bool ProjectWindow::projectFilesChanged() const
+{
+    return g_projectSystem && g_projectSystem->solution() && g_projectSystem->solutionFilesChangedOnDisk();
+}
+
+QMenu* ProjectWindow::extendContextMenu(QMenu* menu, ProjectElement* element, const QString& configuration)
+{
+    return m_hooks ? m_hooks->addProjectMenuItems(menu, element, configuration) : menu;
+}
+
+bool ProjectWindow::changeReloadsProperties(ProjectElement* element, const QString& option)
+{
+    return m_hooks && m_hooks->propertyNeedsRefresh(element, option);
+}
+
+QList<PropertyValue*> ProjectWindow::adjustPropertyList(const QList<PropertyValue*>& values, ProjectElement* element)
+{
+    return m_hooks ? m_hooks->filterPropertyValues(element, values) : values;
+}
+
+void ProjectWindow::saveProjectFileAs()
+{
+    if (!g_projectSystem || !g_projectSystem->solution())
+        return;
+    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Save Solution As"),
+                                                      QFileInfo(g_projectSystem->solutionFileName()).path(),
+                                                      QStringLiteral("Solution Files (*.qvProject)"));
+    if (!name.isEmpty())
+        saveSolutionAs(name);
+}
+
+void ProjectWindow::packageSolution()
+{
+    if (!g_projectSystem || !g_projectSystem->solution())
+        return;
+    const QString name =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Package Solution As"), defaultPackageName(),
+                                     QStringLiteral("Packaged Solution Files (*.qvArchive)"));
+    if (name.isEmpty())
+        return;
+    try {
+        g_projectSystem->packageSolution(g_projectSystem->solution(), name, QString());
+    } catch (const HException& error) {
+        emit message(QString::fromUtf8(error.message.c_str()));
+    }
+}

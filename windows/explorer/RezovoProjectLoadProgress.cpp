@@ -1,0 +1,104 @@
+#include "RezovoProjectLoadProgress.h"
+
+#include "gui/output/BuildLog.h"
+#include "gui/output/BuildLogItem.h"
+#include "project/builder/BuildLogInterface.h"
+#include "project/builder/DiagnosticParser.h"
+
+#include <QCoreApplication>
+
+RezovoProjectLoadProgress::RezovoProjectLoadProgress(BuildLogInterface* log) : m_log(log) {}
+
+int RezovoProjectLoadProgress::groupFlags(int kind)
+{
+    switch (kind) {
+    case 0:
+        return 0x446800;
+    case 2:
+        return 0x426800;
+    case 3:
+        return 0x486800;
+    default:
+        return 0x406800;
+    }
+}
+
+void RezovoProjectLoadProgress::beginGroup(const QString& title, int kind)
+{
+    const int flags = m_depth == 0 ? groupFlags(kind) : 0x402800;
+    if (m_log)
+        m_log->beginGroup(title, flags);
+    if (m_depth == 0) {
+        m_hasTopGroup = true;
+        auto* window = dynamic_cast<BuildLog*>(m_log);
+        topGroup = window ? window->groupItem() : nullptr;
+    }
+    ++m_depth;
+}
+
+void RezovoProjectLoadProgress::endGroup()
+{
+    if (m_log)
+        m_log->endGroup(QString(), QString());
+    if (m_depth > 0)
+        --m_depth;
+}
+
+void RezovoProjectLoadProgress::addMessage(const QString& text)
+{
+    if (m_log)
+        m_log->addMessage(text, 0);
+    m_messages << text;
+}
+
+void RezovoProjectLoadProgress::setProgress(int done, int total)
+{
+    if (!m_hasTopGroup || !m_log)
+        return;
+    if (topGroup) {
+        if (topGroup->total() != total)
+            topGroup->changeTotal(total);
+        if (topGroup->done() != done) {
+            topGroup->setDone(done);
+            topGroup->updateProgressText();
+        }
+        topGroup->repaint();
+        return;
+    }
+    if (!m_log->hasGroup())
+        return;
+    if (m_log->groupTotal() != total)
+        m_log->setGroupTotal(total);
+    if (m_log->groupDone() != done)
+        m_log->setGroupDone(done);
+}
+
+void RezovoProjectLoadProgress::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+LoadErrorLocation locateLoadError(const QStringList& messages, const QString& cmakeListsFile)
+{
+    LoadErrorLocation location;
+    const QString cmakePrefix = QStringLiteral("CMake Error at ");
+    for (const QString& message : messages) {
+        if (message == QLatin1String("FATAL ERROR: Unable to parse input tree"))
+            location.deviceTree = true;
+        if (!message.startsWith(cmakePrefix))
+            continue;
+        const QByteArray text = message.mid(cmakePrefix.size()).toUtf8();
+        QString file;
+        int line = -1;
+        int column = -1;
+        parseFileLineColumn(text.constData(), file, line, column);
+        if (!file.isEmpty() && line > 0) {
+            location.file = file == QLatin1String("CMakeLists.txt") ? cmakeListsFile : file;
+            location.line = line - 1;
+            // A location without a column puts the caret at the line's start.
+            location.column = column < 0 ? 0 : column;
+        }
+        break;
+    }
+    return location;
+}

@@ -1,0 +1,279 @@
+#include "SessionDocument.h"
+
+#include "gui/core/ToolkitInterfaces.h"
+#include "project/macros/MacroExpansion.h"
+#include "qtx/AtomicSave.h"
+#include "qtx/Path.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaProperty>
+#include <QStringList>
+
+SessionHost::~SessionHost() = default;
+
+QString SessionHost::expandMacros(const QString& text) const
+{
+    if (!text.contains(QLatin1String("$(")))
+        return text;
+    return ::expandMacros(systemMacroTable, text);
+}
+
+QString sessionFileNameFor(const QString& solutionPath)
+{
+    const QFileInfo info(solutionPath);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".qvSession");
+}
+
+namespace {
+
+QString propertyText(const QVariant& value)
+{
+    if (value.type() == QVariant::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.type() == QVariant::StringList)
+        return value.toStringList().join(QLatin1Char('\n'));
+    return value.toString();
+}
+
+// The first meta-object from the object's class upwards that is named
+// className; the object's own when there is none.
+const QMetaObject* lowestWrittenClass(const QObject* object, const QString& className)
+{
+    const QMetaObject* own = object->metaObject();
+    if (className.isEmpty())
+        return own;
+    for (const QMetaObject* meta = own; meta; meta = meta->superClass())
+        if (QLatin1String(meta->className()) == className)
+            return meta;
+    return own;
+}
+
+void appendEscaped(QString& out, const QString& text, bool attribute)
+{
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+            break;
+        case '\n':
+            out += attribute ? QLatin1String("&#xa;") : QLatin1String("\n");
+            break;
+        case '\r':
+            out += QLatin1String("&#xd;");
+            break;
+        case '\t':
+            out += attribute ? QLatin1String("&#x9;") : QLatin1String("\t");
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+// The element and its children, one space of indentation per level, as
+// QDomDocument::toString(1) writes them, in one pass over the tree.
+void appendElement(QString& out, const QDomElement& element, int depth)
+{
+    out += QString(depth, QLatin1Char(' '));
+    out += QLatin1Char('<');
+    out += element.tagName();
+    const QDomNamedNodeMap attributes = element.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr attribute = attributes.item(i).toAttr();
+        out += QLatin1Char(' ');
+        out += attribute.name();
+        out += QLatin1String("=\"");
+        appendEscaped(out, attribute.value(), true);
+        out += QLatin1Char('"');
+    }
+    QDomNode child = element.firstChild();
+    if (child.isNull()) {
+        out += QLatin1String("/>\n");
+        return;
+    }
+    out += QLatin1String(">\n");
+    for (; !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement()) {
+            appendElement(out, child.toElement(), depth + 1);
+        } else if (child.isText()) {
+            out += QString(depth + 1, QLatin1Char(' '));
+            appendEscaped(out, child.toText().data(), false);
+            out += QLatin1Char('\n');
+        }
+    }
+    out += QString(depth, QLatin1Char(' '));
+    out += QLatin1String("</");
+    out += element.tagName();
+    out += QLatin1String(">\n");
+}
+
+} // namespace
+
+void saveObjectProperties(QDomDocument& document, QDomElement& parent, const QObject* object, QDomElement* out,
+                          const QString& className)
+{
+    QDomElement element = document.createElement(QLatin1String(object->metaObject()->className()));
+    const QMetaObject* meta = object->metaObject();
+    const int first = className.isEmpty() ? 0 : lowestWrittenClass(object, className)->propertyOffset();
+    for (int i = first; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isStored(object) || !property.isReadable())
+            continue;
+        element.setAttribute(QLatin1String(property.name()), propertyText(property.read(object)));
+    }
+    parent.appendChild(element);
+    if (out)
+        *out = element;
+}
+
+void restoreObjectProperties(const QDomElement& element, QObject* object)
+{
+    if (element.isNull() || element.tagName() != QLatin1String(object->metaObject()->className()))
+        return;
+    const QMetaObject* meta = object->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const QString name = QLatin1String(property.name());
+        if (!property.isStored(object) || !property.isWritable() || !element.hasAttribute(name))
+            continue;
+        const QString text = element.attribute(name);
+        QVariant value;
+        switch (property.type()) {
+        case QVariant::Bool:
+            value = text == QLatin1String("true");
+            break;
+        case QVariant::StringList:
+            value = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+            break;
+        case QVariant::Int:
+            value = text.toInt();
+            break;
+        case QVariant::UInt:
+            value = text.toUInt();
+            break;
+        default:
+            value = text;
+            break;
+        }
+        property.write(object, value);
+    }
+}
+
+QByteArray sessionDocumentText(SessionHost& host, const QString& path)
+{
+    const QString directory = QFileInfo(path).path();
+    QDomDocument document(
+        QDomImplementation().createDocumentType(QStringLiteral("Quandrel_Session_File"), QString(), QString()));
+    QDomElement session = document.createElement(QStringLiteral("session"));
+    document.appendChild(session);
+    const QList<SessionEditor> editors = host.openEditors();
+    const QMap<QString, SessionObject*> objects = host.sessionObjects();
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        QDomElement element = document.createElement(it.key());
+        session.appendChild(element);
+        it.value()->saveSession(document, element, directory);
+    }
+    QDomElement files = document.createElement(QStringLiteral("Files"));
+    session.appendChild(files);
+    for (const SessionEditor& editor : editors) {
+        if (editor.path.isEmpty())
+            continue;
+        SessionOpenFile record;
+        if (editor.code) {
+            record.setX(editor.x);
+            record.setY(editor.y);
+            record.setTop(editor.top);
+            record.setLeft(editor.left);
+            record.setSelected(editor.selected ? 1 : 0);
+            record.setCodecName(editor.codecName);
+            record.setUseTextEdit(editor.plainText ? 1 : 0);
+        }
+        if (editor.binary)
+            record.setUseBinaryEdit(1);
+        record.setPath(relativeOrAbsoluteFilePath(directory, editor.path));
+        record.setWindowGroup(editor.windowGroup);
+        saveObjectProperties(document, files, &record, nullptr, QStringLiteral("SessionOpenFile"));
+    }
+    if (QObject* window = host.mainWindowObject())
+        saveObjectProperties(document, session, window, nullptr, host.mainWindowClassName());
+    QString text = QStringLiteral("<!DOCTYPE Quandrel_Session_File>\n");
+    text.reserve(64 * 1024);
+    appendElement(text, session, 0);
+    return text.toUtf8();
+}
+
+bool writeSessionFile(SessionHost& host, const QString& path)
+{
+    // A crash during the write leaves the old session whole.
+    return saveFileAtomically(path, sessionDocumentText(host, path));
+}
+
+bool readSessionFile(SessionHost& host, const QString& path)
+{
+    const QMap<QString, SessionObject*> objects = host.sessionObjects();
+    for (SessionObject* object : objects)
+        object->resetSession();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return readSessionBytes(host, file.readAll(), path);
+}
+
+bool readSessionBytes(SessionHost& host, const QByteArray& bytes, const QString& path)
+{
+    const QString directory = QFileInfo(path).path();
+    QDomDocument document;
+    if (!document.setContent(bytes))
+        return false;
+    QDomElement session = document.firstChildElement(QStringLiteral("session"));
+    const QMap<QString, SessionObject*> objects = host.sessionObjects();
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        QDomElement element = session.firstChildElement(it.key());
+        it.value()->restoreSession(document, element, directory);
+    }
+    if (QObject* window = host.mainWindowObject()) {
+        restoreObjectProperties(session.firstChildElement(QLatin1String(window->metaObject()->className())), window);
+        host.applySessionProperties();
+    }
+    QObject* selected = nullptr;
+    const QDomElement files = session.firstChildElement(QStringLiteral("Files"));
+    for (QDomElement child = files.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        SessionOpenFile record;
+        if (child.tagName() != QLatin1String("SessionOpenFile"))
+            continue;
+        restoreObjectProperties(child, &record);
+        QString file = host.expandMacros(record.path());
+        if (file.isEmpty())
+            continue;
+        if (QDir::isRelativePath(file))
+            file = directory + QLatin1Char('/') + file;
+        const QFileInfo info(file);
+        if (!info.exists() || info.isDir())
+            continue;
+        QObject* editor = nullptr;
+        if (record.useBinaryEdit())
+            editor = host.openBinary(file, record.windowGroup());
+        else if (record.useTextEdit())
+            editor = host.openText(file, record.codecName(), record.windowGroup(), record.y(), record.x(), record.top(),
+                                   record.left());
+        else
+            editor = host.openByType(file);
+        if (record.selected() && editor)
+            selected = editor;
+    }
+    if (selected)
+        host.activateEditor(selected);
+    return true;
+}

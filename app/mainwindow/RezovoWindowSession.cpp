@@ -3,7 +3,6 @@
 #include "RezovoWindow.h"
 
 #include "DeferredFocusEvent.h"
-#include "ProjectLoadProgress.h"
 #include "SessionFile.h"
 #include "app/services/CodeDocument.h"
 #include "app/services/HistoryManager.h"
@@ -14,6 +13,7 @@
 #include "gui/docking/HUD.h"
 #include "gui/docking/WindowGroup.h"
 #include "gui/output/BuildLog.h"
+#include "gui/output/ProjectLoadProgress.h"
 #include "gui/output/RezovoBuilder.h"
 #include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/RezovoMessageBox.h"
@@ -112,8 +112,8 @@ void RezovoWindow::loadSolution(const QString& path)
     auto progress = std::make_unique<RezovoProjectLoadProgress>(mainBuildLogWidget());
     ProjectExplorerService* explorer = services().projectExplorer();
     if (explorer->loadSolution(Path(path), progress.get())) {
-        progress->beginStep(QStringLiteral("Restoring state from previous session"), 2);
-        progress->beginStep(QStringLiteral("Preparing to load data"), 2);
+        progress->beginGroup(QStringLiteral("Restoring state from previous session"), 2);
+        progress->beginGroup(QStringLiteral("Preparing to load data"), 2);
         if (g_projectHistory) {
             Bookmark record;
             record.path = path;
@@ -124,18 +124,18 @@ void RezovoWindow::loadSolution(const QString& path)
             g_projectHistory->addItem(record);
         }
         reapplyState();
-        progress->endStep();
+        progress->endGroup();
 
         // The session file's name needs the open solution's path.
         m_solutionPath = path;
-        progress->beginStep(QStringLiteral("Loading session data from file"), 2);
+        progress->beginGroup(QStringLiteral("Loading session data from file"), 2);
         SessionFile::read(this, sessionFileName());
-        progress->endStep();
+        progress->endGroup();
 
         if (!explorer->activeProjectElement())
             explorer->setActiveProject();
         explorer->connectSourceControl();
-        progress->endStep();
+        progress->endGroup();
 
         if (BuildLog* log = mainBuildLogWidget())
             log->addSuccess(QString::fromLatin1(ideName()) + QStringLiteral(" is ready to use"), 0x1446000, start,

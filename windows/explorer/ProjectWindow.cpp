@@ -1,8 +1,9 @@
 #include "ProjectWindow.h"
 
+#include "LoadErrorLocation.h"
 #include "ProjectTemplateChooser.h"
-#include "RezovoProjectLoadProgress.h"
 #include "SessionDocument.h"
+#include "gui/output/ProjectLoadProgress.h"
 
 #include "app/services/FileDialog.h"
 #include "app/services/ProjectWindowHooks.h"
@@ -764,8 +765,7 @@ void ProjectWindow::processFiltering()
         QList<ProjectItem*> kept;
         for (ProjectItem* item : all) {
             if (sourceControl && !(item->sourceControl.flags &
-                                   (SourceControlItemStatus::Modified | SourceControlItemStatus::UpdateAvailable |
-                                    SourceControlItemStatus::InConflict)))
+                                   (SourceControlModified | SourceControlUpdateAvailable | SourceControlConflict)))
                 continue;
             int position = 0;
             if (!text.isEmpty()) {

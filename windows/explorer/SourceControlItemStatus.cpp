@@ -4,21 +4,19 @@
 
 #include <QImage>
 
-SourceControlItemStatus::SourceControlItemStatus() : image(fileIcon()) {}
-
-const QPixmap* SourceControlItemStatus::statusIcon() const
+const QPixmap* sourceControlStatusIcon(const SourceControlItemStatus& status)
 {
-    switch (state) {
-    case UnknownAtPresent:
+    switch (status.state) {
+    case SourceControlItemStatus::Unknown:
         return scPendingIcon();
-    case Controlled:
-        if (flags & InConflict)
+    case SourceControlItemStatus::Controlled:
+        if (status.flags & SourceControlConflict)
             return scConflictIcon();
-        if (flags & Modified)
+        if (status.flags & SourceControlModified)
             return scModifiedIcon();
-        if (flags & Added)
+        if (status.flags & SourceControlAdded)
             return scAddedIcon();
-        if (flags & Removed)
+        if (status.flags & SourceControlRemoved)
             return scRemovedIcon();
         return scCleanIcon();
     default:
@@ -26,42 +24,21 @@ const QPixmap* SourceControlItemStatus::statusIcon() const
     }
 }
 
-const QPixmap* SourceControlItemStatus::listIcon() const
+const QPixmap* sourceControlListIcon(const SourceControlItemStatus& status)
 {
-    if (state == UnknownAtPresent)
+    switch (sourceControlColumnIcon(status.state, status.flags)) {
+    case SourceControlColumnIcon::Unknown:
         return sourceControlUnknownIcon();
-    if (state != Controlled)
-        return nullptr;
-    if (flags & UpdateAvailable)
+    case SourceControlColumnIcon::UpdateAvailable:
         return sourceControlUpdateAvailableIcon();
-    if (flags & Modified)
+    case SourceControlColumnIcon::Modified:
         return sourceControlModifiedIcon();
-    return sourceControlCleanIcon();
-}
-
-void normaliseSlashes(QString& text)
-{
-    while (text.contains(QLatin1String("//")))
-        text.replace(QLatin1String("//"), QLatin1String("/"));
-    if (text.startsWith(QLatin1Char('/')))
-        text.remove(0, 1);
-    if (text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-}
-
-bool relativeToRoot(QString& root, QString& path, QString& relative)
-{
-    normaliseSlashes(root);
-    normaliseSlashes(path);
-    if (path == root) {
-        relative.clear();
-        return true;
+    case SourceControlColumnIcon::Clean:
+        return sourceControlCleanIcon();
+    case SourceControlColumnIcon::None:
+        break;
     }
-    const QString prefix = root + QLatin1Char('/');
-    if (!path.startsWith(prefix))
-        return false;
-    relative = path.mid(prefix.size());
-    return true;
+    return nullptr;
 }
 
 QString repositoryPathOf(const QString& repositoryRoot, const QString& subPath, const SourceControlItemStatus& status)

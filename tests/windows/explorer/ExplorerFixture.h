@@ -4,8 +4,9 @@
 // settings store of its own and a main window that records what the
 // explorer asks of it.
 
+#include "gui/output/ProjectLoadProgress.h"
+#include "windows/explorer/LoadErrorLocation.h"
 #include "windows/explorer/ProjectWindow.h"
-#include "windows/explorer/RezovoProjectLoadProgress.h"
 
 #include "ZqPaths.h"
 #include "gui/core/EnvironmentSettings.h"

@@ -3,9 +3,10 @@
 // load progress's build-log groups and the places a failed load points to,
 // from the real output of cmake and dtc.
 
+#include "gui/output/ProjectLoadProgress.h"
 #include "windows/explorer/ExplorerRules.h"
 #include "windows/explorer/ItemSizes.h"
-#include "windows/explorer/RezovoProjectLoadProgress.h"
+#include "windows/explorer/LoadErrorLocation.h"
 
 #include "project/builder/BuildLogInterface.h"
 #include "project/environment/PunctuationProvider.h"

@@ -611,22 +611,23 @@ TEST_F(ProjectWindowTest, DroppedSolutionsOpenTheFirst)
 TEST(SourceControlStatus, ImagesAndPaths)
 {
     SourceControlItemStatus status;
-    EXPECT_EQ(status.statusIcon(), scNotControlledIcon());
+    EXPECT_EQ(sourceControlStatusIcon(status), scNotControlledIcon());
+    EXPECT_EQ(sourceControlListIcon(status), nullptr);
     status.state = SourceControlItemStatus::Controlled;
-    status.flags = SourceControlItemStatus::InConflict | SourceControlItemStatus::Modified;
-    EXPECT_EQ(status.statusIcon(), scConflictIcon());
-    status.flags = SourceControlItemStatus::UpdateAvailable | SourceControlItemStatus::Modified;
-    EXPECT_EQ(status.listIcon(), sourceControlUpdateAvailableIcon());
+    status.flags = SourceControlConflict | SourceControlModified;
+    EXPECT_EQ(sourceControlStatusIcon(status), scConflictIcon());
+    status.flags = SourceControlUpdateAvailable | SourceControlModified;
+    EXPECT_EQ(sourceControlListIcon(status), sourceControlUpdateAvailableIcon());
     struct Case {
         QString root, path;
         bool ok;
         QString relative;
     } cases[] = {{"/repo/", "/repo//src/a.c", true, "src/a.c"},
-                 {"/repo", "/repository/a.c", false, "unchanged"},
+                 {"/repo", "/repository/a.c", false, ""},
                  {"/repo", "/repo/", true, ""}};
     for (Case c : cases) {
         QString relative = QStringLiteral("unchanged");
-        EXPECT_EQ(relativeToRoot(c.root, c.path, relative), c.ok);
+        EXPECT_EQ(sourceControlRelativePath(c.root, c.path, &relative), c.ok);
         EXPECT_EQ(relative, c.relative);
     }
     status.relativePath = QStringLiteral("src/a.c");

@@ -1,13 +1,18 @@
-#include "RezovoProjectLoadProgress.h"
+#include "ProjectLoadProgress.h"
 
-#include "gui/output/BuildLog.h"
-#include "gui/output/BuildLogItem.h"
+#include "BuildLog.h"
+#include "BuildLogItem.h"
 #include "project/builder/BuildLogInterface.h"
-#include "project/builder/DiagnosticParser.h"
 
 #include <QCoreApplication>
 
 RezovoProjectLoadProgress::RezovoProjectLoadProgress(BuildLogInterface* log) : m_log(log) {}
+
+RezovoProjectLoadProgress::~RezovoProjectLoadProgress()
+{
+    while (m_depth > 0)
+        endGroup();
+}
 
 int RezovoProjectLoadProgress::groupFlags(int kind)
 {
@@ -76,29 +81,4 @@ void RezovoProjectLoadProgress::setProgress(int done, int total)
 void RezovoProjectLoadProgress::processEvents()
 {
     QCoreApplication::processEvents();
-}
-
-LoadErrorLocation locateLoadError(const QStringList& messages, const QString& cmakeListsFile)
-{
-    LoadErrorLocation location;
-    const QString cmakePrefix = QStringLiteral("CMake Error at ");
-    for (const QString& message : messages) {
-        if (message == QLatin1String("FATAL ERROR: Unable to parse input tree"))
-            location.deviceTree = true;
-        if (!message.startsWith(cmakePrefix))
-            continue;
-        const QByteArray text = message.mid(cmakePrefix.size()).toUtf8();
-        QString file;
-        int line = -1;
-        int column = -1;
-        parseFileLineColumn(text.constData(), file, line, column);
-        if (!file.isEmpty() && line > 0) {
-            location.file = file == QLatin1String("CMakeLists.txt") ? cmakeListsFile : file;
-            location.line = line - 1;
-            // A location without a column puts the caret at the line's start.
-            location.column = column < 0 ? 0 : column;
-        }
-        break;
-    }
-    return location;
 }

@@ -12,6 +12,8 @@ class RezovoProjectLoadProgress : public ProjectLoadProgressInterface {
 public:
     // log may be null: then only the messages are kept.
     explicit RezovoProjectLoadProgress(BuildLogInterface* log = nullptr);
+    // Closes the groups still open.
+    ~RezovoProjectLoadProgress() override;
 
     // The flag word of a top-level group of the kind.
     static int groupFlags(int kind);
@@ -32,16 +34,3 @@ private:
     BuildLogItem* topGroup = nullptr;
     QStringList m_messages;
 };
-
-// Where a failed load points: the file and the 0-based line and column.
-struct LoadErrorLocation {
-    QString file;
-    int line = -1;
-    int column = 0;
-    bool deviceTree = false;
-};
-
-// Scans the collected messages for a CMake error ("CMake Error at
-// file:line:") or the device-tree compiler's parse failure; a bare
-// "CMakeLists.txt" becomes cmakeListsFile.
-LoadErrorLocation locateLoadError(const QStringList& messages, const QString& cmakeListsFile);

@@ -3,6 +3,7 @@
 // on that tree, and refreshEditors over 500 open unchanged documents next to
 // one `stat` process over the same files. CPU seconds on both sides; the
 // ratio counter is ours over the anchor's (target: at most 1.0).
+#include "BenchMainWindow.h"
 #include "BenchSupport.h"
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/mainwindow/StartUp.h"
@@ -79,28 +80,21 @@ private:
 
 void BM_RefreshEditors(benchmark::State& state)
 {
-    QTemporaryDir user;
-    qputenv("HALVENSTOK_ROOT_USER_DIR", user.path().toLocal8Bit());
-    StartUp::setUpInstallation(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"));
-    GUIBuilder builder;
-    if (!StartUp::loadGuiDefinition(&builder)) {
-        state.SkipWithError("no GUI definition in the staged installation");
+    BenchMainWindow main;
+    if (!main.prepare(state))
         return;
-    }
-    std::unique_ptr<EnvironmentSettings> settings(StartUp::createSettingsStore(false));
-    settings->setSavingEnabled(false);
-    std::unique_ptr<RezovoWindow> window(StartUp::createMainWindow());
+    RezovoWindow* window = main.createWindow();
     window->setDisplayEnabled(true);
 
     const int count = fullOrSmoke(500, 20);
     std::vector<std::string> statCommand{"stat"};
     for (int i = 0; i < count; ++i) {
-        const QString file = user.filePath(QStringLiteral("doc%1.c").arg(i));
+        const QString file = main.userFile(QStringLiteral("doc%1.c").arg(i));
         QFile out(file);
         out.open(QIODevice::WriteOnly);
         out.write("int x;\n");
         out.close();
-        window->addEditor(new LoadedDocument(file, window.get()));
+        window->addEditor(new LoadedDocument(file, window));
         statCommand.push_back(file.toStdString());
     }
     const double anchor = bestChildCpuSeconds(statCommand, fullOrSmoke(5, 1));
@@ -114,7 +108,7 @@ void BM_RefreshEditors(benchmark::State& state)
     state.counters["documents"] = count;
     state.counters["ratio"] = anchor > 0 ? seconds / anchor : -1;
     state.SetLabel("anchor: one stat process over the same files");
-    window.reset();
+    main.destroyWindow();
     setEnvironmentSettings(nullptr);
     currentGUIBuilder = nullptr;
 }

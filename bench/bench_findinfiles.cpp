@@ -7,6 +7,7 @@
 // window into its results log, events processed after every file, next to
 // grep -rnw -F; a case-insensitive regular expression next to grep -rniE.
 // CPU seconds on both sides. Smoke runs use one copy.
+#include "BenchMainWindow.h"
 #include "BenchSupport.h"
 
 #include "windows/search/FindWindow.h"
@@ -145,19 +146,12 @@ BENCHMARK(BM_RegExpIgnoringCase)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 void BM_FindWindowLiteralWholeWord(benchmark::State& state)
 {
-    QTemporaryDir user;
-    qputenv("HALVENSTOK_ROOT_USER_DIR", user.path().toLocal8Bit());
-    StartUp::setUpInstallation(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"));
-    GUIBuilder builder;
-    if (!StartUp::loadGuiDefinition(&builder)) {
-        state.SkipWithError("no GUI definition in the staged installation");
+    BenchMainWindow main;
+    if (!main.prepare(state))
         return;
-    }
-    std::unique_ptr<EnvironmentSettings> settings(StartUp::createSettingsStore(false));
-    settings->setSavingEnabled(false);
-    std::unique_ptr<RezovoWindow> window(StartUp::createMainWindow());
+    RezovoWindow* window = main.createWindow();
     {
-        FindWindow find(window.get(), window.get(), "FindWindow");
+        FindWindow find(window, window, "FindWindow");
         FindParameters request;
         request.searchText = QString::fromLatin1(kMarker);
         request.flags = FindWholeWord | FindMatchCase;
@@ -179,7 +173,7 @@ void BM_FindWindowLiteralWholeWord(benchmark::State& state)
         state.counters["ratio_grep"] = peer > 0 ? perRun / peer : 0;
         state.SetLabel("anchor: grep on the same tree; ratio_grep = find window / grep -rnw -F (target <= 1.5)");
     }
-    window.reset();
+    main.destroyWindow();
     setEnvironmentSettings(nullptr);
     currentGUIBuilder = nullptr;
 }

@@ -2,6 +2,7 @@
 // window, beside xmllint formatting the same file. CPU seconds on both
 // sides; the ratio counter is ours over the anchor's (target: at most 2.0,
 // and under 100 ms for the round trip).
+#include "BenchMainWindow.h"
 #include "BenchSupport.h"
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/mainwindow/SessionFile.h"
@@ -65,31 +66,24 @@ void closeAll(RezovoWindow* window)
 
 void BM_SessionRoundTrip(benchmark::State& state)
 {
-    QTemporaryDir user;
-    qputenv("HALVENSTOK_ROOT_USER_DIR", user.path().toLocal8Bit());
-    StartUp::setUpInstallation(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"));
-    GUIBuilder builder;
-    if (!StartUp::loadGuiDefinition(&builder)) {
-        state.SkipWithError("no GUI definition in the staged installation");
+    BenchMainWindow main;
+    if (!main.prepare(state))
         return;
-    }
-    std::unique_ptr<EnvironmentSettings> settings(StartUp::createSettingsStore(false));
-    settings->setSavingEnabled(false);
     PlainFactory factory;
     registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), &factory);
-    std::unique_ptr<RezovoWindow> window(StartUp::createMainWindow());
+    RezovoWindow* window = main.createWindow();
 
     const int count = fullOrSmoke(100, 10);
     for (int i = 0; i < count; ++i) {
-        const QString file = user.filePath(QStringLiteral("src%1.c").arg(i));
+        const QString file = main.userFile(QStringLiteral("src%1.c").arg(i));
         QFile out(file);
         out.open(QIODevice::WriteOnly);
         out.write("int x;\nint y;\n");
         out.close();
         window->openTextFile(Path(file), Edit::Editable);
     }
-    const QString session = user.filePath(QStringLiteral("bench.qvSession"));
-    if (!SessionFile::write(window.get(), session)) {
+    const QString session = main.userFile(QStringLiteral("bench.qvSession"));
+    if (!SessionFile::write(window, session)) {
         state.SkipWithError("the session file cannot be written");
         return;
     }
@@ -97,9 +91,9 @@ void BM_SessionRoundTrip(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         const double start = threadCpuSeconds();
-        SessionFile::write(window.get(), session);
-        closeAll(window.get());
-        SessionFile::read(window.get(), session);
+        SessionFile::write(window, session);
+        closeAll(window);
+        SessionFile::read(window, session);
         seconds = threadCpuSeconds() - start;
         state.SetIterationTime(seconds);
     }
@@ -108,7 +102,7 @@ void BM_SessionRoundTrip(benchmark::State& state)
     state.counters["editors"] = reopened.size();
     state.counters["ratio"] = anchor > 0 ? seconds / anchor : -1;
     state.SetLabel("anchor: xmllint --format of the same session file");
-    window.reset();
+    main.destroyWindow();
     registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), nullptr);
     setEnvironmentSettings(nullptr);
     currentGUIBuilder = nullptr;

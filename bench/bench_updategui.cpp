@@ -3,6 +3,7 @@
 // platform, in the thread's CPU time. No external program does this work, so
 // there is no anchor to run beside it: the target is an absolute one, under
 // 1 ms a pass.
+#include "BenchMainWindow.h"
 #include "BenchSupport.h"
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/mainwindow/StartUp.h"
@@ -23,24 +24,17 @@ namespace {
 
 void BM_UpdateGui(benchmark::State& state)
 {
-    QTemporaryDir user;
-    qputenv("HALVENSTOK_ROOT_USER_DIR", user.path().toLocal8Bit());
-    StartUp::setUpInstallation(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"));
-    GUIBuilder builder;
-    if (!StartUp::loadGuiDefinition(&builder)) {
-        state.SkipWithError("no GUI definition in the staged installation");
+    BenchMainWindow main;
+    if (!main.prepare(state))
         return;
-    }
-    std::unique_ptr<EnvironmentSettings> settings(StartUp::createSettingsStore(false));
-    settings->setSavingEnabled(false);
-    std::unique_ptr<RezovoWindow> window(StartUp::createMainWindow());
+    RezovoWindow* window = main.createWindow();
     window->createBuildSlots();
-    StartUp::connectWindow(window.get());
+    StartUp::connectWindow(window);
     window->setDisplayEnabled(true);
     window->setState(RezovoWindow::Idle);
-    auto* edit = new QLineEdit(window.get());
+    auto* edit = new QLineEdit(window);
     window->show();
-    QApplication::setActiveWindow(window.get());
+    QApplication::setActiveWindow(window);
     edit->setFocus();
     QApplication::processEvents();
 
@@ -56,7 +50,7 @@ void BM_UpdateGui(benchmark::State& state)
     state.counters["actions"] = Actions::instance()->actionNames().size();
     state.counters["pass_us"] = seconds / passes * 1e6;
     state.SetLabel("anchor: none, no external program does this work (target: a pass under 1 ms of CPU)");
-    window.reset();
+    main.destroyWindow();
     setEnvironmentSettings(nullptr);
     currentGUIBuilder = nullptr;
 }

@@ -6,6 +6,7 @@
 // at most 1.0 times gdb. And 10,000 rows of one file moved by a line inserted
 // at line 1, at most 10 ms. Wall-clock time, best run.
 // ZQ_BENCH_SMOKE=1: 20 breakpoints, 1,000 rows.
+#include "BenchGdb.h"
 #include "BenchSupport.h"
 #include "tests/debugger/QemuSession.h"
 
@@ -89,32 +90,13 @@ std::vector<int> codeLines(SymbolicDebuggerInterface* debugger, int count)
 
 double gdbSeconds(const std::vector<int>& breakLines, std::string& error)
 {
-    double best = -1;
     std::string script = "python [gdb.execute(c, to_string=True) for c in [";
     for (int line : breakLines)
         script += "'break session.c:" + std::to_string(line) + "',";
     script += "]]";
-    for (int run = 0; run < fullOrSmoke(3); ++run) {
-        qemusession::Qemu qemu;
-        if (!qemu.start(sessionprograms::sessionProgram(0))) {
-            error = "qemu did not start: " + qemu.lastError();
-            return -1;
-        }
-        const std::string output = qemutarget::gdbBatch(
-            qemu.port(),
-            {"set pagination off", "set breakpoint pending off", "break main", "continue",
-             "python import time; t = time.time()", script, "python print('@seconds', time.time() - t)"},
-            nullptr, sessionprograms::sessionProgram(0));
-        double seconds = -1;
-        for (const std::string& line : lines(output))
-            std::sscanf(line.c_str(), "@seconds %lf", &seconds);
-        if (seconds < 0) {
-            error = "gdb-multiarch failed: " + output;
-            return -1;
-        }
-        best = best < 0 || seconds < best ? seconds : best;
-    }
-    return best;
+    return bestGdbSeconds(sessionprograms::sessionProgram(0),
+                          {"set pagination off", "set breakpoint pending off", "break main", "continue"}, {script},
+                          error);
 }
 
 void BM_ApplyLineBreakpoints(benchmark::State& state)

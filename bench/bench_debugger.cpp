@@ -7,6 +7,7 @@
 // its start-up and "target remote" are left out; ours around the calls.
 // Wall-clock time, best of the runs on both sides; the target is at most 1.0
 // times gdb. ZQ_BENCH_SMOKE=1: 5 steps and 5 listings.
+#include "BenchGdb.h"
 #include "BenchSupport.h"
 #include "tests/debugger/QemuSession.h"
 #include "tests/dwarf/RecordingBuilder.h"
@@ -42,29 +43,10 @@ std::string breakAt(const char* marker)
 // gdb's best time of the repeated command at the stop, timed by its Python.
 double gdbSeconds(const std::string& stop, const std::string& command, int count, std::string& error)
 {
-    double best = -1;
-    for (int run = 0; run < fullOrSmoke(3); ++run) {
-        qemusession::Qemu qemu;
-        if (!qemu.start(sessionprograms::sessionProgram(0))) {
-            error = "qemu did not start: " + qemu.lastError();
-            return -1;
-        }
-        const std::string output = qemutarget::gdbBatch(
-            qemu.port(),
-            {"set pagination off", breakAt(stop.c_str()), "continue", "python import time; t = time.time()",
-             "python [gdb.execute('" + command + "', to_string=True) for i in range(" + std::to_string(count) + ")]",
-             "python print('@seconds', time.time() - t)"},
-            nullptr, sessionprograms::sessionProgram(0));
-        double seconds = -1;
-        for (const std::string& line : lines(output))
-            std::sscanf(line.c_str(), "@seconds %lf", &seconds);
-        if (seconds < 0) {
-            error = "gdb-multiarch failed: " + output;
-            return -1;
-        }
-        best = best < 0 || seconds < best ? seconds : best;
-    }
-    return best;
+    return bestGdbSeconds(
+        sessionprograms::sessionProgram(0), {"set pagination off", breakAt(stop.c_str()), "continue"},
+        {"python [gdb.execute('" + command + "', to_string=True) for i in range(" + std::to_string(count) + ")]"},
+        error);
 }
 
 // A session stopped at the marker's line, or the reason why not.

@@ -4,6 +4,7 @@
 // time), and its arithmetic (setRange, 65,536 setEntry and the copy text of
 // every row) next to hexdump -C of the same 64 KB (target: at most 2x
 // hexdump's work). Smoke runs use one iteration.
+#include "BenchGdb.h"
 #include "BenchSupport.h"
 
 #ifdef ZQ_MEMORY_FIXTURE
@@ -99,29 +100,8 @@ private:
 // gdb's best time of x/65536xb at stop_here, timed by its Python.
 double gdbSeconds(std::string& error)
 {
-    const std::string elf = ZQ_MEMORY_FIXTURE;
-    double best = -1;
-    for (int run = 0; run < fullOrSmoke(3); ++run) {
-        qemusession::Qemu qemu;
-        if (!qemu.start(elf)) {
-            error = "qemu did not start: " + qemu.lastError();
-            return -1;
-        }
-        const std::string output = qemutarget::gdbBatch(
-            qemu.port(),
-            {"set pagination off", "break stop_here", "continue", "python import time; t = time.time()",
-             "python gdb.execute('x/65536xb big', to_string=True)", "python print('@seconds', time.time() - t)"},
-            nullptr, elf);
-        double seconds = -1;
-        for (const std::string& line : lines(output))
-            std::sscanf(line.c_str(), "@seconds %lf", &seconds);
-        if (seconds < 0) {
-            error = "gdb-multiarch failed: " + output;
-            return -1;
-        }
-        best = best < 0 || seconds < best ? seconds : best;
-    }
-    return best;
+    return bestGdbSeconds(ZQ_MEMORY_FIXTURE, {"set pagination off", "break stop_here", "continue"},
+                          {"python gdb.execute('x/65536xb big', to_string=True)"}, error);
 }
 
 void BM_RefreshFromQemuNextToGdb(benchmark::State& state)

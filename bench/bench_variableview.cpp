@@ -5,6 +5,7 @@
 // gdb-multiarch updating the same var objects (-var-update --all-values *)
 // after the same stop (target: at most 1.0x gdb's time). Smoke runs use 100
 // elements and 1,000 rows, one iteration.
+#include "BenchGdb.h"
 #include "BenchSupport.h"
 
 #ifdef ZQ_VARIABLES_FIXTURE
@@ -109,39 +110,19 @@ std::string miCommand(const std::string& command)
 // var objects of the two arrays with every child listed.
 double gdbSeconds(int elements, std::string& error)
 {
-    const std::string elf = ZQ_VARIABLES_FIXTURE;
-    const std::string breakAt = "break variables.c:" + std::to_string(stopLine());
-    double best = -1;
-    for (int run = 0; run < fullOrSmoke(3); ++run) {
-        qemusession::Qemu qemu;
-        if (!qemu.start(elf)) {
-            error = "qemu did not start: " + qemu.lastError();
-            return -1;
-        }
-        std::vector<std::string> commands = {"set pagination off",
-                                             breakAt,
-                                             "continue",
-                                             miCommand("-var-create tb * table"),
-                                             miCommand("-var-list-children tb 0 " + std::to_string(elements)),
-                                             miCommand("-var-create it * items"),
-                                             miCommand("-var-list-children it")};
-        for (int i = 0; i < 64; ++i)
-            commands.push_back(miCommand("-var-list-children it." + std::to_string(i)));
-        commands.insert(commands.end(), {"continue", "python import time; t = time.time()",
-                                         "python gdb.execute('interpreter-exec mi \"-var-update --all-values *\"', "
-                                         "to_string=True)",
-                                         "python print('@seconds', time.time() - t)"});
-        const std::string output = qemutarget::gdbBatch(qemu.port(), commands, nullptr, elf);
-        double seconds = -1;
-        for (const std::string& line : lines(output))
-            std::sscanf(line.c_str(), "@seconds %lf", &seconds);
-        if (seconds < 0) {
-            error = "gdb-multiarch failed: " + output;
-            return -1;
-        }
-        best = best < 0 || seconds < best ? seconds : best;
-    }
-    return best;
+    std::vector<std::string> setup = {"set pagination off",
+                                      "break variables.c:" + std::to_string(stopLine()),
+                                      "continue",
+                                      miCommand("-var-create tb * table"),
+                                      miCommand("-var-list-children tb 0 " + std::to_string(elements)),
+                                      miCommand("-var-create it * items"),
+                                      miCommand("-var-list-children it")};
+    for (int i = 0; i < 64; ++i)
+        setup.push_back(miCommand("-var-list-children it." + std::to_string(i)));
+    setup.push_back("continue");
+    return bestGdbSeconds(ZQ_VARIABLES_FIXTURE, setup,
+                          {"python gdb.execute('interpreter-exec mi \"-var-update --all-values *\"', to_string=True)"},
+                          error);
 }
 
 void BM_WatchRefreshFromQemuNextToGdb(benchmark::State& state)

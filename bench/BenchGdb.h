@@ -1,0 +1,40 @@
+#pragma once
+
+// gdb-multiarch on qemu as the benchmarks' anchor: the best time, over
+// fullOrSmoke(3) fresh runs, of the commands timed inside gdb after the
+// setup commands brought the program to where they start.
+
+#include "BenchSupport.h"
+#include "tests/debugger/QemuSession.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Seconds, or -1 with error set when qemu or gdb failed.
+inline double bestGdbSeconds(const std::string& elf, const std::vector<std::string>& setup,
+                             const std::vector<std::string>& timed, std::string& error)
+{
+    std::vector<std::string> commands = setup;
+    commands.push_back("python import time; t = time.time()");
+    commands.insert(commands.end(), timed.begin(), timed.end());
+    commands.push_back("python print('@seconds', time.time() - t)");
+    double best = -1;
+    for (int run = 0; run < fullOrSmoke(3); ++run) {
+        qemusession::Qemu qemu;
+        if (!qemu.start(elf)) {
+            error = "qemu did not start: " + qemu.lastError();
+            return -1;
+        }
+        const std::string output = qemutarget::gdbBatch(qemu.port(), commands, nullptr, elf);
+        double seconds = -1;
+        for (const std::string& line : lines(output))
+            std::sscanf(line.c_str(), "@seconds %lf", &seconds);
+        if (seconds < 0) {
+            error = "gdb-multiarch failed: " + output;
+            return -1;
+        }
+        best = best < 0 || seconds < best ? seconds : best;
+    }
+    return best;
+}

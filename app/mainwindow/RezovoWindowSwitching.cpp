@@ -232,7 +232,7 @@ void RezovoWindow::refreshEditors()
                     continue;
                 if (reload) {
                     m_declinedDiskTimes.remove(widget);
-                    editor->reload(editor->path());
+                    editor->load(editor->path());
                 } else {
                     m_declinedDiskTimes.insert(widget, onDisk);
                 }

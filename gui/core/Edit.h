@@ -71,12 +71,6 @@ public:
 
     // When the document was last read from or written to its own file.
     virtual QDateTime loadTime() const { return fileModifiedTime; }
-    // Reads the document again from the path.
-    virtual bool reload(const Path& path)
-    {
-        (void)path;
-        return false;
-    }
 
     // Numbered backups: F.bak is the newest, then F.bak.2, F.bak.3 ...; depth
     // 0 keeps none. The depth is process-wide, 1 until the settings apply.

@@ -92,7 +92,6 @@ public:
         ++loads;
         return true;
     }
-    bool reload(const Path& file) override { return load(file, codecName); }
     bool isReadOnly() const override { return QPlainTextEdit::isReadOnly(); }
     void setReadOnly(ModState mode, bool) override { QPlainTextEdit::setReadOnly(mode != Editable); }
     void syncReadOnlyWithFile() override { ++syncs; }

@@ -409,7 +409,7 @@ void RezovoWindow::checkPackageDependencies()
                           QStringLiteral("\n\nDo you want to install the packages now?")),
         3 | 0x100, 4, 2 | 0x200);
     if (answer == 3) {
-        packages->runPackageManager(this, PackageService::Install, install);
+        packages->runPackageManager(this, PackageService::InstallPackages, install);
         emit installedPackagesChanged();
     }
 }

@@ -14,7 +14,7 @@ class QWidget;
 class PackageService {
 public:
     // Modes of the package manager.
-    enum ManagerMode { Install = 1, Remove = 3, Reinstall = 4, Update = 5 };
+    enum ManagerMode { InstallPackages = 1, RemovePackages = 3, ReinstallPackages = 4, UpdatePackages = 5 };
 
     virtual ~PackageService();
 

@@ -104,7 +104,7 @@ protected slots:
     void updateSelected();
     void cancelSelected();
     void reinstallSelected();
-    void selectAll();
+    void selectAll() override;
 
 private:
     bool grouped() const;

@@ -379,6 +379,11 @@ public:
     CodeDocument* newTextEditor(const QString& pattern);
     // An untitled binary editor "Binary%1.bin"; its widget.
     QWidget* newBinaryDocument();
+    // A new untitled binary editor, "Binary%1.bin" with a running number,
+    // registered and shown; null without a binary editor.
+    Edit* newBinaryEditor();
+    // Opens a solution file; solutionLoaded follows when it loads.
+    void loadSolutionFile(const Path& file);
     // The lighter registration of a source of located items.
     void connectBookmarkSource(QObject* object, const QString& name);
     void connectMessageSource(QObject* object, const QString& name, QObject* extra);

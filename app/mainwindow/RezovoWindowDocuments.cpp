@@ -630,7 +630,7 @@ CodeDocument* RezovoWindow::newTextEditor(const QString& pattern)
     return code;
 }
 
-QWidget* RezovoWindow::newBinaryDocument()
+Edit* RezovoWindow::newBinaryEditor()
 {
     Edit* binary = createBinaryEdit();
     if (!binary)
@@ -648,7 +648,13 @@ QWidget* RezovoWindow::newBinaryDocument()
     addEditor(binary, nullptr);
     focusWindow(widget);
     updateEditInfo(binary);
-    return widget;
+    return binary;
+}
+
+QWidget* RezovoWindow::newBinaryDocument()
+{
+    Edit* binary = newBinaryEditor();
+    return binary ? binary->editWidget() : nullptr;
 }
 
 void RezovoWindow::newBlankFile()
@@ -738,8 +744,13 @@ bool RezovoWindow::onFileLoad(FileType* type, const Path& path, ProjectElement* 
     (void)element;
     if (!type || typeid(*type) != typeid(ProjectFileType))
         return false;
-    openSolution(path.toString());
+    loadSolutionFile(path);
     return true;
+}
+
+void RezovoWindow::loadSolutionFile(const Path& file)
+{
+    openSolution(file.toString());
 }
 
 bool RezovoWindow::onFileRun(FileType* type, const Path& path, ProjectElement* element)

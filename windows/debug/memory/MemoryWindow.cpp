@@ -946,7 +946,6 @@ void MemoryWindow::load(const QString& format)
 
 void MemoryWindow::exportToBinary()
 {
-    static int number = 0;
     QByteArray bytes;
     try {
         bytes = readBlock();
@@ -955,15 +954,11 @@ void MemoryWindow::exportToBinary()
         return;
     }
     RezovoWindow* window = mainWindow();
-    Edit* edit = createDocument(QString::fromLatin1(DocumentKinds::Binary), window,
-                                QStringLiteral("Binary%1.bin").arg(++number));
-    if (!edit)
-        return;
-    // The editor takes the bytes as its contents, its cursor at offset 0.
+    Edit* edit = window ? window->newBinaryEditor() : nullptr;
+    // The editor takes the bytes as its contents, its cursor at offset 0;
+    // they are on no disk, so closing asks before dropping them.
     if (auto* binary = dynamic_cast<BinaryEdit*>(edit)) {
         binary->setData(&bytes);
         binary->markModified();
     }
-    if (window)
-        window->addEditor(edit);
 }

@@ -23,6 +23,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using windowtest::MainWindowTest;
 
 namespace {
@@ -337,10 +339,8 @@ TEST_F(DisplayWindowTest, ExportsOpenNumberedBinaryEditorsHoldingTheBlock)
     public:
         Edit* createDocument(QWidget* parent, const QString& objectName) override
         {
-            names << objectName;
             return new BinaryEdit(parent, objectName.toLatin1().constData(), Qt::WindowFlags(), Path());
         }
-        QStringList names;
     } factory;
     registerDocumentFactory(QString::fromLatin1(DocumentKinds::Binary), &factory);
     auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
@@ -349,16 +349,21 @@ TEST_F(DisplayWindowTest, ExportsOpenNumberedBinaryEditorsHoldingTheBlock)
     memory->exportToBinary();
     memory->exportToBinary();
     registerDocumentFactory(QString::fromLatin1(DocumentKinds::Binary), nullptr);
-    ASSERT_EQ(window->findChildren<BinaryEdit*>().size(), 2);
-    for (BinaryEdit* edit : window->findChildren<BinaryEdit*>()) {
+    const QList<BinaryEdit*> edits = window->findChildren<BinaryEdit*>();
+    ASSERT_EQ(edits.size(), 2);
+    QStringList names;
+    for (BinaryEdit* edit : edits) {
         const auto* store = static_cast<const FileBinaryEdit*>(edit->store());
         EXPECT_EQ(store->bytes(), QByteArray::fromHex("000102030405060708090a0b0c0d0e0f"));
         // The bytes are on no disk: closing must ask first.
         EXPECT_TRUE(edit->isModified());
+        names << edit->windowTitle();
     }
-    const QStringList& names = factory.names;
-    ASSERT_EQ(names.size(), 2);
-    EXPECT_TRUE(names[0].startsWith(QLatin1String("Binary")) && names[0].endsWith(QLatin1String(".bin")));
-    const int first = names[0].mid(6).chopped(4).toInt();
+    const auto number = [](const QString& name) { return name.mid(6).chopped(4).toInt(); };
+    std::sort(names.begin(), names.end(),
+              [&number](const QString& a, const QString& b) { return number(a) < number(b); });
+    EXPECT_TRUE(names[0].startsWith(QLatin1String("Binary")) && names[0].endsWith(QLatin1String(".bin")))
+        << names[0].toStdString();
+    const int first = number(names[0]);
     EXPECT_EQ(names[1], QStringLiteral("Binary%1.bin").arg(first + 1));
 }

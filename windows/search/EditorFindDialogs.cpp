@@ -116,7 +116,8 @@ CodeEditFindDialog::CodeEditFindDialog(CodeEdit* editor, bool replaceMode, QWidg
         if (value)
             connect(value, &EnvironmentPropertyValue::changed, this, &CodeEditFindDialog::updateOptionsTitle);
 
-    auto* buttons = new QHBoxLayout(buttonFrame());
+    // The frame comes with its button row.
+    auto* buttons = static_cast<QHBoxLayout*>(buttonFrame()->layout());
     buttons->setContentsMargins(11, 11, 11, 11);
     buttons->setSpacing(8);
     if (replaceMode)
@@ -305,7 +306,8 @@ FindDialog::FindDialog(FindInterface* target, QWidget* parent, const char* name)
          {settings->textEditorFindMatchWholeWord, settings->textEditorFindMatchCase, settings->textEditorFindUseRegExp})
         if (value)
             connect(value, &EnvironmentPropertyValue::changed, this, &FindDialog::updateOptionsTitle);
-    auto* buttons = new QHBoxLayout(buttonFrame());
+    // The frame comes with its button row.
+    auto* buttons = static_cast<QHBoxLayout*>(buttonFrame()->layout());
     buttons->addStretch(100);
     m_prevButton = addButton(buttons, QStringLiteral("< &Prev"), "button1", buttonFrame());
     m_nextButton = addButton(buttons, QStringLiteral("&Next >"), "button2", buttonFrame());

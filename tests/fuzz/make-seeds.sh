@@ -70,10 +70,12 @@ cp "$src"/tests/fuzz/seeds/target_io/* "$out/target_io/"
 mkdir -p "$out/binary_file"
 cp "$src"/tests/fuzz/seeds/binary_file/* "$out/binary_file/"
 
-# Editing operations on a byte file and on a diagram, memory images and
+# Editing operations on a byte file and on a diagram, memory images,
 # breakpoint session elements (layouts in BinaryEditHarness.h,
-# ShapeModelHarness.h, MemoryLoadHarness.h and BreakpointSessionHarness.h).
-for kind in binaryedit shapemodel memoryload breakpoint_session; do
+# ShapeModelHarness.h, MemoryLoadHarness.h and BreakpointSessionHarness.h),
+# value-tree builder calls, find patterns and file filters, and session files
+# read into the main window.
+for kind in binaryedit shapemodel memoryload breakpoint_session valuetreebuilder findmatch filenamefilter session_window; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done

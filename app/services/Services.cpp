@@ -75,19 +75,6 @@ UtilityService* Services::utilities() const
     return serviceOrDefault(m_utilities);
 }
 
-void Services::setDebugViews(DebugViewsService* service)
-{
-    if (!service) {
-        m_debugViews = nullptr;
-        return;
-    }
-    for (DebugViewsService* views = m_debugViews; views; views = views->m_next)
-        if (views == service)
-            return;
-    service->m_next = m_debugViews;
-    m_debugViews = service;
-}
-
 void Services::reset()
 {
     *this = Services();

@@ -34,11 +34,11 @@ public:
     void setProjectExplorer(ProjectExplorerService* service) { m_projectExplorer = service; }
     void setCodeEditor(CodeEditorService* service) { m_codeEditor = service; }
     void setLanguage(LanguageService* service) { m_language = service; }
-    void setSearch(SearchService* service) { m_search = service; }
-    // Each group of debug windows registers its own object; the newest
-    // answers first. Registering an object already in the chain changes
+    // Each group of search or debug windows registers its own object; the
+    // newest answers first. Registering an object already in the chain changes
     // nothing; null empties the chain.
-    void setDebugViews(DebugViewsService* service);
+    void setSearch(SearchService* service) { chain(m_search, service); }
+    void setDebugViews(DebugViewsService* service) { chain(m_debugViews, service); }
     void setDialogs(DialogService* service) { m_dialogs = service; }
     void setPackages(PackageService* service) { m_packages = service; }
     void setHelp(HelpService* service) { m_help = service; }
@@ -49,6 +49,21 @@ public:
     void reset();
 
 private:
+    // Puts the service at the head of the chain unless it is already in it;
+    // null empties the chain.
+    template <class Service> static void chain(Service*& head, Service* service)
+    {
+        if (!service) {
+            head = nullptr;
+            return;
+        }
+        for (Service* link = head; link; link = link->m_next)
+            if (link == service)
+                return;
+        service->m_next = head;
+        head = service;
+    }
+
     ProjectExplorerService* m_projectExplorer = nullptr;
     CodeEditorService* m_codeEditor = nullptr;
     LanguageService* m_language = nullptr;

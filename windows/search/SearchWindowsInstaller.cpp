@@ -19,11 +19,9 @@
 namespace {
 
 // The find-in-files part of the search service; what it does not answer goes
-// to the service registered before it.
+// to the service registered before it (the service chain).
 class FindInFilesService : public SearchService {
 public:
-    explicit FindInFilesService(SearchService* next) : m_next(next) {}
-
     QDialog* createFindFilesDialog(QWidget* parent) override { return new FindFilesDialog(parent); }
 
     void prepareFindInFiles(QDialog* dialog, const QString& text) override
@@ -48,36 +46,6 @@ public:
             window->findInFiles(parameters);
     }
 
-    void outlineShowFile(const Path& path) override
-    {
-        if (m_next)
-            m_next->outlineShowFile(path);
-    }
-    void clearReferences() override
-    {
-        if (m_next)
-            m_next->clearReferences();
-    }
-    void invalidateSymbols() override
-    {
-        if (m_next)
-            m_next->invalidateSymbols();
-    }
-    void quickOpen(int location, QWidget* parent) override
-    {
-        if (m_next)
-            m_next->quickOpen(location, parent);
-    }
-    void chooseConfiguration(QWidget* parent) override
-    {
-        if (m_next)
-            m_next->chooseConfiguration(parent);
-    }
-    void chooseProject(QWidget* parent) override
-    {
-        if (m_next)
-            m_next->chooseProject(parent);
-    }
     bool replaceInSelection(QWidget* editor) const override
     {
         auto* code = dynamic_cast<CodeEdit*>(editor);
@@ -125,15 +93,6 @@ public:
         bar->show();
         bar->setFocus();
     }
-
-    void toggleBookmark(const Bookmark& location) override
-    {
-        if (m_next)
-            m_next->toggleBookmark(location);
-    }
-
-private:
-    SearchService* m_next;
 };
 
 } // namespace
@@ -145,6 +104,6 @@ void installSearchWindows(RezovoWindow* window)
     auto* find = new FindWindow(window, window, "FindWindow");
     find->hide();
     window->registerToolWindow(QString::fromLatin1(ToolWindowRoles::FindResults), find);
-    static FindInFilesService service(services().search());
+    static FindInFilesService service;
     services().setSearch(&service);
 }

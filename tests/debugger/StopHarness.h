@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -63,8 +64,10 @@ template <typename Step> bool guarded(Step step)
 }
 
 // The session over a debugger whose target is connected; breakpointLine is
-// the source line to stop at.
-inline Outcome drive(GdbServerDebugger& debugger, const std::string& elf, const std::string& source, int breakpointLine)
+// the source line to stop at. A live target may take longer than maxPolls
+// to get there on a busy machine: it is polled for waitSeconds at least.
+inline Outcome drive(GdbServerDebugger& debugger, const std::string& elf, const std::string& source, int breakpointLine,
+                     int waitSeconds = 0)
 {
     Outcome outcome;
     if (!guarded([&] { debugger.loadSymbols(Path(elf), 0); }))
@@ -74,7 +77,8 @@ inline Outcome drive(GdbServerDebugger& debugger, const std::string& elf, const 
     });
     if (!guarded([&] { debugger.startAtEntryPoint(QStringLiteral("0xffffffff"), false); }))
         return outcome;
-    for (int i = 0; i < maxPolls && !outcome.stopped; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+    for (int i = 0; !outcome.stopped && (i < maxPolls || std::chrono::steady_clock::now() < deadline); ++i) {
         if (!guarded([&] { outcome.stopped = debugger.poll(); }))
             break;
         if (i % 50 == 49)

@@ -46,7 +46,7 @@ TEST(StopTranscript, ARecordedSessionReplaysToTheSameStop)
         ASSERT_EQ(session.connect(proxy.port()), "");
         {
             GdbServerDebugger debugger(session.target.get(), nullptr, &session.files);
-            live = stopharness::drive(debugger, elf, sessionprograms::sessionSource(), stopLine());
+            live = stopharness::drive(debugger, elf, sessionprograms::sessionSource(), stopLine(), 60);
         }
         session.target->disconnect();
         ASSERT_TRUE(proxy.waitForEnd());

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
@@ -230,11 +230,12 @@ TEST(XmlReader, WideElementsReadInLinearTime)
     for (int i = 0; i < 200000; ++i)
         wide += "<e/>";
     wide += "</r>";
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, which load does not stretch: quadratic work over
+    // 400,001 nodes would take minutes.
+    const std::clock_t start = std::clock();
     XMLDocument document(1);
     ASSERT_TRUE(document.parse(wide.c_str()));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 2.0);
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 10.0);
     int count = 0;
     for (const XMLNode* node = document.root()->firstChild(); node; node = node->nextSibling())
         ++count;

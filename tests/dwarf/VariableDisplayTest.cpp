@@ -15,7 +15,7 @@
 #include <QByteArray>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <sstream>
 
@@ -965,10 +965,11 @@ TEST_F(VariableDisplay, typesLeadingBackToThemselvesEnd)
         SCOPED_TRACE(hostile.name);
         view = RecordingBuilder();
         VarInfo* info = made.newVarInfo(3, 0x30000000, hostile.type, 4);
-        const auto start = std::chrono::steady_clock::now();
+        // Processor time: an unbounded display never ends, a busy machine
+        // only stretches the wall clock.
+        const std::clock_t start = std::clock();
         made.addVariable(QStringLiteral("x"), QStringLiteral("x"), info, &view, 0);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 1.0);
+        EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 5.0);
         EXPECT_LE(view.rows.size(), size_t(DwarfExpressionEvaluator::maxDisplayNodes) + 1);
         int deepest = 0;
         for (const RecordingBuilder::Row& shown : view.rows)

@@ -3,10 +3,11 @@
 #include "RezovoWindow.h"
 
 #include "DeferredFocusEvent.h"
-#include "SessionFile.h"
+#include "RezovoGlobals.h"
 #include "app/services/CodeDocument.h"
 #include "app/services/HistoryManager.h"
 #include "app/services/Services.h"
+#include "app/session/MainWindowSessionHost.h"
 #include "base/BuildIdentity.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
@@ -81,7 +82,7 @@ QString RezovoWindow::sessionFileName() const
     if (m_solutionPath.isEmpty() || !g_projectSystem || !g_projectSystem->hasSolution())
         return QString();
     const QString file = g_projectSystem->elementFilePath(g_projectSystem->solution(), buildConfiguration());
-    return SessionFile::fileNameFor(file.isEmpty() ? m_solutionPath : file);
+    return sessionFileNameFor(file.isEmpty() ? m_solutionPath : file);
 }
 
 void RezovoWindow::loadSolution(const QString& path)
@@ -129,7 +130,8 @@ void RezovoWindow::loadSolution(const QString& path)
         // The session file's name needs the open solution's path.
         m_solutionPath = path;
         progress->beginGroup(QStringLiteral("Loading session data from file"), 2);
-        SessionFile::read(this, sessionFileName());
+        MainWindowSessionHost host(this);
+        readSessionFile(host, sessionFileName());
         progress->endGroup();
 
         if (!explorer->activeProjectElement())
@@ -286,7 +288,8 @@ bool RezovoWindow::saveSession()
         return true;
     const QString file = sessionFileName();
     for (;;) {
-        if (SessionFile::write(this, file))
+        MainWindowSessionHost host(this);
+        if (writeSessionFile(host, file))
             return true;
         emit message(QStringLiteral("Cannot save session file"));
         const int answer =

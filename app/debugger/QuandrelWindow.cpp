@@ -4,10 +4,13 @@
 #include "EditionFileTypes.h"
 #include "InterruptAction.h"
 #include "QuandrelJavaScriptRezovoObject.h"
+#include "QuandrelProjectWindow.h"
 #include "RezovoProjectTargetInterfaceHelperFunctions.h"
 
 #include "app/mainwindow/RezovoGlobals.h"
 #include "app/mainwindow/WindowSettings.h"
+#include "app/services/ProjectExplorerService.h"
+#include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
 #include "base/XMLDocument.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
@@ -155,6 +158,7 @@ QuandrelWindow::QuandrelWindow()
     connect(m_verifyMenu, &QMenu::aboutToShow, this, &QuandrelWindow::targetVerifyMenuAboutToShow);
     registerNamedObject(m_verifyMenu, QStringLiteral("TargetVerifyMenu"));
 
+    m_projectWindow = new QuandrelProjectWindow(this);
     m_terminal = std::make_unique<DebugTerminalLink>(this);
     m_ioServer = std::make_unique<TargetIOServer>(this, m_terminal.get());
 
@@ -244,6 +248,7 @@ BuildLog* QuandrelWindow::targetLog()
 void QuandrelWindow::connectActions()
 {
     RezovoWindow::connectActions();
+    services().projectExplorer()->setProjectWindowHooks(m_projectWindow);
     connectTargetInterface(nullptr, true, nullptr, QString());
     if (g_projectSystem)
         connect(g_projectSystem, &ProjectSystem::propertyChanged, this, &QuandrelWindow::propertyChanged,

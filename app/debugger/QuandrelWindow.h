@@ -25,6 +25,7 @@ class InterruptAction;
 class Q3ActionGroup;
 class QTimer;
 class QXMLDocument;
+class QuandrelProjectWindow;
 class RezovoAction;
 class RezovoComboAction;
 class RezovoComboBox;
@@ -87,6 +88,8 @@ public:
     QTimer* externalDisconnectTimer() const { return m_disconnectTimer; }
     QTimer* debugTimer() const { return m_debugTimer; }
     RezovoAction* targetAction(const QString& name) const;
+    // The explorer's extension, registered with the explorer by connectActions.
+    QuandrelProjectWindow* projectWindowHooks() const { return m_projectWindow; }
     RezovoPopupMenu* downloadMenu() const { return m_downloadMenu; }
     RezovoPopupMenu* verifyMenu() const { return m_verifyMenu; }
 
@@ -289,4 +292,5 @@ private:
     QXMLDocument* m_cpuRegisters = nullptr;
     RezovoLabel* m_cycleCounterLabel = nullptr;
     QPointer<BuildLog> m_targetLog;
+    QuandrelProjectWindow* m_projectWindow = nullptr;
 };

@@ -36,7 +36,8 @@ const char kSystemFiles[] = "System Files";
 
 QString projectType(ProjectElement* element, const QString& configuration)
 {
-    PropertyClass* option = g_projectSystem ? g_projectSystem->findPropertyClass(QStringLiteral("project_type")) : nullptr;
+    PropertyClass* option =
+        g_projectSystem ? g_projectSystem->findPropertyClass(QStringLiteral("project_type")) : nullptr;
     return option ? g_projectSystem->inheritedPropertyValue(element, option, configuration) : QString();
 }
 
@@ -243,11 +244,11 @@ void QuandrelProjectWindow::runOperation()
         sortLoadFiles(list.entries);
         const uint32_t total = uint32_t(std::min<uint64_t>(main->sections().totalSize(), 0xFFFFFFFFu));
         for (const LoadFileEntry& entry : list.entries) {
-            helper->beginGroup(QStringLiteral("Programming ") +
-                                   g_punctuationProvider.quoted(
-                                       QFileInfo(QString::fromLocal8Bit(entry.fileName.c_str())).fileName()) +
-                                   QStringLiteral(" on ") + target->name,
-                               1, true, true);
+            helper->beginGroup(
+                QStringLiteral("Programming ") +
+                    g_punctuationProvider.quoted(QFileInfo(QString::fromLocal8Bit(entry.fileName.c_str())).fileName()) +
+                    QStringLiteral(" on ") + target->name,
+                1, true, true);
             groupOpen = true;
             const LoadFileSections::List& sections = entry.file->sections().programList();
             checkSectionsFit(target, memory, sections);
@@ -262,13 +263,13 @@ void QuandrelProjectWindow::runOperation()
             if (operation & Verify) {
                 const bool matched = verifySections(target, memory, &erasedRanges, sections, total, false, false);
                 if (matched && operation == Verify) {
-                    showRezovoMessageBox(5, m_window, QStringLiteral("Target System"), QStringLiteral("Verify complete"),
+                    showRezovoMessageBox(5, m_window, QStringLiteral("Target System"),
+                                         QStringLiteral("Verify complete"),
                                          QStringLiteral("Verifier has found no errors."), 1);
                 } else if (!matched) {
-                    const int answer = showRezovoMessageBox(3, m_window, QStringLiteral("Target System"),
-                                                            QStringLiteral("Verifier has found errors"),
-                                                            QStringLiteral("Do you want to compare the differences?"),
-                                                            0x103, 0x204);
+                    const int answer = showRezovoMessageBox(
+                        3, m_window, QStringLiteral("Target System"), QStringLiteral("Verifier has found errors"),
+                        QStringLiteral("Do you want to compare the differences?"), 0x103, 0x204);
                     if (answer == 3) {
                         LoadFileSections uploaded;
                         LoadFileSections::List readBack;
@@ -281,8 +282,7 @@ void QuandrelProjectWindow::runOperation()
                         const QString type = target->deviceTypeValue ? target->deviceTypeValue->value() : QString();
                         VerifyDiffDialog dialog(
                             QFileInfo(g_projectSystem->outputFileName(element, m_menuConfiguration, true)).fileName(),
-                            entry.file->sections(), type + QStringLiteral(" - ") + target->name, uploaded, 8,
-                            m_window);
+                            entry.file->sections(), type + QStringLiteral(" - ") + target->name, uploaded, 8, m_window);
                         dialog.exec();
                     }
                 }
@@ -365,19 +365,23 @@ void QuandrelProjectWindow::importSystemFile(const QString& source)
 
 bool QuandrelProjectWindow::isGdbServerOption(const QString& name)
 {
-    static const QStringList names = {
-        QStringLiteral("gdb_server_reset_command"), QStringLiteral("gdb_server_ignore_checksum_errors"),
-        QStringLiteral("gdb_server_allow_memory_access_during_execution"), QStringLiteral("gdb_server_register_access")};
+    static const QStringList names = {QStringLiteral("gdb_server_reset_command"),
+                                      QStringLiteral("gdb_server_ignore_checksum_errors"),
+                                      QStringLiteral("gdb_server_allow_memory_access_during_execution"),
+                                      QStringLiteral("gdb_server_register_access")};
     return names.contains(name);
 }
 
 bool QuandrelProjectWindow::isDecidingOption(const QString& name)
 {
-    static const QStringList names = {
-        QStringLiteral("arm_target_interface_type"), QStringLiteral("target_interface_type"),
-        QStringLiteral("adaptive"),                  QStringLiteral("arm_target_trace_interface_type"),
-        QStringLiteral("linker_output_format"),      QStringLiteral("link_use_linker_script_file"),
-        QStringLiteral("arm_linker_variant"),        QStringLiteral("gdb_server_type")};
+    static const QStringList names = {QStringLiteral("arm_target_interface_type"),
+                                      QStringLiteral("target_interface_type"),
+                                      QStringLiteral("adaptive"),
+                                      QStringLiteral("arm_target_trace_interface_type"),
+                                      QStringLiteral("linker_output_format"),
+                                      QStringLiteral("link_use_linker_script_file"),
+                                      QStringLiteral("arm_linker_variant"),
+                                      QStringLiteral("gdb_server_type")};
     return names.contains(name);
 }
 
@@ -454,7 +458,8 @@ QList<PropertyValue*> QuandrelProjectWindow::filterOptions(QList<PropertyValue*>
                     {QStringLiteral("linker_section_placement_file"), QStringLiteral("linker_section_placement_macros"),
                      QStringLiteral("link_use_linker_script_file"),
                      QStringLiteral("arm_linker_script_generator_default_fill_pattern"),
-                     QStringLiteral("arm_linker_no_enum_size_warning"), QStringLiteral("arm_linker_no_warn_on_mismatch"),
+                     QStringLiteral("arm_linker_no_enum_size_warning"),
+                     QStringLiteral("arm_linker_no_warn_on_mismatch"),
                      QStringLiteral("arm_linker_no_wchar_size_warning"),
                      QStringLiteral("arm_linker_allow_multiple_definition"), QStringLiteral("arm_linker_symbols_files"),
                      QStringLiteral("arm_linker_emit_relocations"), QStringLiteral("arm_additional_mkld_options"),

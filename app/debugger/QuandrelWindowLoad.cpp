@@ -297,6 +297,8 @@ void QuandrelWindow::transferLoadFile(int format, bool verify)
     try {
         std::unique_ptr<LoadFileInterface> file = openLoadFile(Path(path), name, nullptr, QString());
         try {
+            // A file that cannot be read fails here, before the target is reset.
+            file->sections();
             if (verify)
                 verifyOneLoadFile(file.get(), path, true, false);
             else

@@ -9,6 +9,7 @@
 
 #include "app/mainwindow/RezovoGlobals.h"
 #include "app/mainwindow/WindowSettings.h"
+#include "app/services/DialogService.h"
 #include "app/services/ProjectExplorerService.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
@@ -350,6 +351,28 @@ void QuandrelWindow::buildConfigurationChanged(ProjectElement* project, const QS
     (void)configuration;
     if (m_target && m_target->isConnected())
         connectTargetInterface(nullptr, true, nullptr, QString());
+}
+
+namespace {
+
+bool isAdditionalProjectsOption(const PropertyClass* option)
+{
+    return option && (option->name() == QLatin1String("debug_load_additional_projects") ||
+                      option->name() == QLatin1String("debug_dependent_projects"));
+}
+
+} // namespace
+
+bool QuandrelWindow::isSpecialProperty(PropertyClass* propertyClass) const
+{
+    return isAdditionalProjectsOption(propertyClass) || RezovoWindow::isSpecialProperty(propertyClass);
+}
+
+PropertyEditor* QuandrelWindow::createPropertyEditor(PropertyClass* propertyClass)
+{
+    if (isAdditionalProjectsOption(propertyClass))
+        return services().dialogs()->createPropertyEditor(propertyClass, this);
+    return RezovoWindow::createPropertyEditor(propertyClass);
 }
 
 EnvironmentOptionsDialog* QuandrelWindow::createEnvironmentOptionsDialog()

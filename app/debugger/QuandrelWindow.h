@@ -157,6 +157,10 @@ public:
     bool targetCanReset() override;
     bool targetCanVerify() override;
     void buildConfigurationChanged(ProjectElement* project, const QString& configuration) override;
+    // The two additional-project options of debugging take the project
+    // dependency editor.
+    bool isSpecialProperty(PropertyClass* propertyClass) const override;
+    PropertyEditor* createPropertyEditor(PropertyClass* propertyClass) override;
     EnvironmentOptionsDialog* createEnvironmentOptionsDialog() override;
     QObject* createRezovoScriptObject(QObject* parent) override;
     SymbolicDebuggerInterface* debugger() override;

@@ -56,6 +56,28 @@ public:
     int stops = 0;
 };
 
+// The explorer double with the folder and file additions the edition asks for.
+class EditionExplorer : public ExplorerDouble {
+public:
+    ProjectElement* addFolder(ProjectElement* parent, const QString& name, const QString& filter) override
+    {
+        (void)filter;
+        auto* folder = new ProjectElement(QStringLiteral("folder"));
+        folder->setName(name);
+        parent->appendChild(folder);
+        ++foldersAdded;
+        return folder;
+    }
+    bool addFileToProject(ProjectElement* folder, const QString& file, bool ask) override
+    {
+        (void)ask;
+        filesAdded.append(folder->name() + QLatin1Char(':') + file);
+        return true;
+    }
+    int foldersAdded = 0;
+    QStringList filesAdded;
+};
+
 // Records the property dialogs the window asks for.
 class DialogDouble : public DialogService {
 public:
@@ -165,7 +187,7 @@ protected:
         return *targets.back();
     }
 
-    ExplorerDouble explorer;
+    EditionExplorer explorer;
     DialogDouble dialogs;
     QStringList boxes;
     QList<int> answers;

@@ -13,7 +13,9 @@
 #include "project/options/PropertyValue.h"
 #include "target/RezovoCancelException.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <map>
@@ -280,6 +282,59 @@ TEST_F(ProgrammingTest, CancelClosesTheLoadOperationAndGroupWithoutInvalidating)
     EXPECT_EQ(targetServices->groupItem(), nullptr);
     EXPECT_EQ(target->selected, QString());
     EXPECT_EQ(invalidations, 0);
+}
+
+TEST_F(ProgrammingTest, MemoryMapImportMakesTheSystemFilesFolderOnceAndAsksBeforeOverwriting)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("shared"));
+    const QString source =
+        writeFile("shared/board.xml", "<!DOCTYPE Board_Memory_Definition_File>\n"
+                                      "<Root name=\"Board\">\n"
+                                      "  <MemorySegment name=\"RAM\" start=\"0x20000000\" size=\"0x1000\"/>\n"
+                                      "</Root>\n");
+    QuandrelProjectWindow* hooks = edition->projectWindowHooks();
+    hooks->setMenuTarget(app, QStringLiteral("Debug"));
+    const QString copy = app->filePath() + QStringLiteral("/board.xml");
+
+    hooks->importSystemFile(source);
+    ASSERT_TRUE(QFileInfo::exists(copy)) << copy.toStdString() << boxes.join(QLatin1Char(10)).toStdString();
+    EXPECT_EQ(explorer.foldersAdded, 1);
+    EXPECT_EQ(explorer.filesAdded, QStringList({QStringLiteral("System Files:") + copy}));
+    EXPECT_NE(g_projectSystem->findElementByName(app, QStringLiteral("System Files")), nullptr);
+
+    answers = {3};
+    hooks->importSystemFile(source);
+    EXPECT_EQ(explorer.foldersAdded, 1);
+    EXPECT_EQ(explorer.filesAdded.size(), 2);
+    EXPECT_TRUE(boxes.last().startsWith(QStringLiteral("File already exists | ")));
+
+    {
+        QFile changed(copy);
+        ASSERT_TRUE(changed.open(QIODevice::WriteOnly));
+        changed.write("mine");
+    }
+    answers = {4};
+    hooks->importSystemFile(source);
+    EXPECT_EQ(explorer.filesAdded.size(), 2);
+    QFile kept(copy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("mine"));
+}
+
+TEST_F(ProgrammingTest, ActiveProjectNamingAnotherInterfaceDisconnectsAndSwitchesTheAnswers)
+{
+    PropertyClass* connection = g_projectSystem->findPropertyClass(QStringLiteral("debug_target_connection"));
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(edition->targetConnected());
+    edition->onTargetDisconnect();
+    g_projectSystem->setPropertyValue(library, connection, QStringLiteral("Common"), QStringLiteral("GDB Server"));
+    edition->activeProjectChanged(library);
+    EXPECT_EQ(edition->currentTarget(), nullptr);
+    EXPECT_EQ(target->disconnects, 1);
+    EXPECT_EQ(edition->autoConnectTarget(), QStringLiteral("GDB Server"));
+    EXPECT_EQ(edition->autoConnectCapabilities(), GdbServerTargetInterface::capabilityWord);
+    EXPECT_TRUE(edition->targetCanDebug());
+    EXPECT_FALSE(edition->targetCanAccessMemory());
 }
 
 } // namespace editiontest

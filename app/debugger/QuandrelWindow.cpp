@@ -325,9 +325,21 @@ void QuandrelWindow::setJtagPadding(unsigned preIR, unsigned postIR, unsigned pr
         return;
     const char* names[] = {"arm_linker_jtag_pad_pre_ir", "arm_linker_jtag_pad_post_ir", "arm_linker_jtag_pad_pre_dr",
                            "arm_linker_jtag_pad_post_dr"};
+    // Options a target interface declares without entering them in the
+    // project system are taken from the current interface.
+    PropertyClass* declared[] = {nullptr, nullptr, nullptr, nullptr};
+    if (m_target) {
+        declared[0] = m_target->jtagPadPreIrClass;
+        declared[1] = m_target->jtagPadPostIrClass;
+        declared[2] = m_target->jtagPadPreDrClass;
+        declared[3] = m_target->jtagPadPostDrClass;
+    }
     const unsigned values[] = {preIR, postIR, preDR, postDR};
     for (int i = 0; i < 4; ++i) {
-        if (PropertyClass* option = g_projectSystem->findPropertyClass(QString::fromLatin1(names[i])))
+        PropertyClass* option = g_projectSystem->findPropertyClass(QString::fromLatin1(names[i]));
+        if (!option)
+            option = declared[i];
+        if (option)
             g_projectSystem->setPropertyValue(project, option, QStringLiteral("Common"), QString::number(values[i]));
     }
 }

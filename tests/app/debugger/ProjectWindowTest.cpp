@@ -337,4 +337,42 @@ TEST_F(ProgrammingTest, ActiveProjectNamingAnotherInterfaceDisconnectsAndSwitche
     EXPECT_FALSE(edition->targetCanAccessMemory());
 }
 
+TEST_F(ProgrammingTest, ProjectOptionsGiveTheLoadAddressAndTheJtagPadding)
+{
+    PropertyClass* address = g_projectSystem->findPropertyClass(QStringLiteral("external_load_address"));
+    ASSERT_NE(address, nullptr);
+    const QString image = writeFile("image.bin", QByteArray(16, '\x11'));
+    QuandrelWindow::setAddressQuestion([](QWidget*, bool* accepted) {
+        ADD_FAILURE() << "asked for the load address";
+        *accepted = false;
+        return QString();
+    });
+    struct Case {
+        const char* option;
+        bool refused;
+        uint32_t start;
+    } cases[] = {{"0x20000000", false, 0x20000000u}, {"0x", true, 0}, {"99999999999999999999", true, 0}};
+    for (const Case& c : cases) {
+        g_projectSystem->setPropertyValue(app, address, QStringLiteral("Common"), QString::fromLatin1(c.option));
+        if (c.refused) {
+            EXPECT_THROW(edition->openLoadFile(Path(image), QStringLiteral("bin"), app, QStringLiteral("Debug")),
+                         HException)
+                << c.option;
+            continue;
+        }
+        std::unique_ptr<LoadFileInterface> file =
+            edition->openLoadFile(Path(image), QStringLiteral("bin"), app, QStringLiteral("Debug"));
+        EXPECT_EQ(file->sections().firstAddress(), c.start) << c.option;
+    }
+    QuandrelWindow::setAddressQuestion(nullptr);
+
+    explorer.active = app;
+    edition->setJtagPadding(5, 0, 1, 0);
+    QStringList values;
+    for (PropertyClass* option :
+         {target->jtagPadPreIrClass, target->jtagPadPostIrClass, target->jtagPadPreDrClass, target->jtagPadPostDrClass})
+        values.append(g_projectSystem->ownPropertyValue(app, option, QStringLiteral("Common")));
+    EXPECT_EQ(values, QStringList({"5", "0", "1", "0"}));
+}
+
 } // namespace editiontest

@@ -14,7 +14,11 @@
 #include "qtx/q3/Q3ListView.h"
 #include "tests/target/gdb/QemuTarget.h"
 
+#include "gui/widgets/ToolkitDialogs.h"
+
+#include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -169,9 +173,28 @@ TEST_F(QemuTargetTest, DownloadsAndVerifiesWhatGdbSeesOnTheTarget)
     gdb("-ex 'set {unsigned char}&table[5] = 0xEE'");
     ASSERT_TRUE(connectTarget());
     boxes.clear();
-    answers = {4};
+    answers = {3};
+    QStringList shown;
+    QString caption;
+    QTimer poller;
+    poller.setInterval(20);
+    QObject::connect(&poller, &QTimer::timeout, [&] {
+        // The comparison runs modally once the question is answered.
+        if (auto* dialog = qobject_cast<VerifyDiffDialog*>(QApplication::activeModalWidget())) {
+            shown = dialog->rows();
+            caption = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    poller.start();
     edition->verifyLoadFile(0);
     EXPECT_EQ(boxes, QStringList({"Verifier has found errors | Do you want to compare the differences?"}));
+    poller.stop();
+    ASSERT_GT(shown.size(), 1);
+    EXPECT_TRUE(caption.endsWith(QStringLiteral(" - GDB Server"))) << caption.toStdString();
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral(" - GDB Server"))) << shown.first().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\W*[0-9A-F]{8} ")).match(shown.at(1)).hasMatch())
+        << shown.at(1).toStdString();
 }
 
 TEST_F(QemuTargetTest, HexAndSRecordImagesReachTheSameBytes)

@@ -375,4 +375,28 @@ TEST_F(ProgrammingTest, ProjectOptionsGiveTheLoadAddressAndTheJtagPadding)
     EXPECT_EQ(values, QStringList({"5", "0", "1", "0"}));
 }
 
+TEST_F(ProgrammingTest, OutOfDateProjectAsksBeforeBuildingUnlessToldToBuild)
+{
+    // An executable with a source file that was never built.
+    const QString source = writeFile("main.c", "int main(void) { return 0; }\n");
+    ProjectElement* program = g_projectSystem->createProject(g_projectSystem->solution(), QStringLiteral("Program"),
+                                                             dir.path(), QStringLiteral("Executable"));
+    ASSERT_NE(program, nullptr);
+    auto* file = new ProjectElement(QStringLiteral("file"));
+    file->setProperty(QStringLiteral("file_name"), source);
+    program->appendChild(file);
+
+    setting("Environment/Build/Build Before Debug")->setBoolValue(false);
+    answers = {2};
+    EXPECT_FALSE(edition->checkProjectStatus(program, QStringLiteral("Debug")));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Project out of date | The project 'Program' is out of date")))
+        << boxes.first().toStdString();
+    EXPECT_TRUE(boxes.first().endsWith(QStringLiteral("Build the project before debugging?")));
+
+    boxes.clear();
+    answers = {4};
+    EXPECT_TRUE(edition->checkProjectStatus(program, QStringLiteral("Debug")));
+}
+
 } // namespace editiontest

@@ -14,6 +14,7 @@
 #include "project/options/OptionRegistry.h"
 #include "project/options/PropertyClass.h"
 #include "qtx/Path.h"
+#include "target/RezovoCancelException.h"
 #include "target/TargetInterface.h"
 #include "target/TargetPropertyTypes.h"
 
@@ -310,5 +311,7 @@ void QuandrelWindow::transferLoadFile(int format, bool verify)
         m_loadFileFactory->destroyLoadFile(file.release());
     } catch (const HException& error) {
         displayError(QString::fromStdString(error.message));
+    } catch (const RezovoCancelException&) {
+        logTargetError(QStringLiteral("Operation cancelled"));
     }
 }

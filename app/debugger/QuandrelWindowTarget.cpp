@@ -12,6 +12,7 @@
 #include "project/options/PropertyClass.h"
 #include "project/options/PropertyValueList.h"
 #include "project/standard/PropertyValueGroupClass.h"
+#include "target/RezovoCancelException.h"
 #include "target/TargetInterface.h"
 
 namespace {
@@ -20,14 +21,16 @@ namespace {
 // interface answers to is assumed to offer.
 constexpr unsigned kUnknownTargetCapabilities = 0x46C;
 
-// Runs a command of a menu or timer slot; an HException is shown, never
-// passed on to the toolkit.
+// Runs a command of a menu or timer slot; an HException is shown and a
+// cancel logged, neither is passed on to the toolkit.
 template <typename Command> void reportingErrors(QuandrelWindow* window, Command command)
 {
     try {
         command();
     } catch (const HException& error) {
         window->displayError(QString::fromStdString(error.message));
+    } catch (const RezovoCancelException&) {
+        window->logTargetError(QStringLiteral("Operation cancelled"));
     }
 }
 

@@ -211,4 +211,29 @@ TEST_F(LoadFilesTest, BinaryFileOutsideAProjectAsksForItsAddress)
     EXPECT_TRUE(target->calls.isEmpty());
 }
 
+TEST_F(LoadFilesTest, CancelledMenuDownloadStaysInsideTheCommand)
+{
+    const QString path = dir.filePath(QStringLiteral("big.hex"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(intelHex(0x20000000, QByteArray(64, '\x42')));
+    }
+    static QString chosen;
+    chosen = path;
+    QuandrelWindow::setLoadFileChooser([](QWidget*, const QString&, const QString&) { return chosen; });
+    int ihex = -1;
+    for (size_t i = 0; i < factory->formats().size(); ++i) {
+        if (QByteArray(factory->formats()[i].name) == "ihex")
+            ihex = int(i);
+    }
+    edition->cancelOperation();
+    edition->downloadLoadFile(ihex);
+    edition->clearCancelFlag();
+    QuandrelWindow::setLoadFileChooser(nullptr);
+    EXPECT_EQ(target->loadDepth, 0);
+    EXPECT_EQ(target->calls.count(QStringLiteral("loadEnd")), 1);
+    EXPECT_NE(target->ram.bytes[0], 0x42);
+}
+
 } // namespace editiontest

@@ -115,9 +115,9 @@ void BM_DownloadAndVerify(benchmark::State& state)
     double download = -1;
     double verify = -1;
     for (auto _ : state) {
-        qemutarget::ServerProcess qemu;
-        if (!qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial", "none",
-                         "-S", "-gdb", "tcp:127.0.0.1:{port}"})) {
+        // Started as the anchor's qemu is, so that both write over the same state.
+        qemusession::Qemu qemu;
+        if (!qemu.start(elf)) {
             state.SkipWithError("qemu did not start");
             break;
         }
@@ -161,4 +161,4 @@ void BM_DownloadAndVerify(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DownloadAndVerify)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DownloadAndVerify)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -7,6 +7,7 @@
 // a list.
 
 #include "ExplorerDouble.h"
+#include "GuiTestSupport.h"
 #include "MainWindowTestSupport.h"
 
 #include "app/debugger/QuandrelWindow.h"

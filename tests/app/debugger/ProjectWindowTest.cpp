@@ -229,6 +229,13 @@ protected:
 
 TEST_F(ProgrammingTest, ContextMenuOffersTheTargetEntriesOfAnIdleExecutable)
 {
+    {
+        RezovoPopupMenu menu;
+        edition->projectWindowHooks()->addProjectMenuItems(&menu, app, QStringLiteral("Debug"));
+        menu.adjustSize();
+        EXPECT_FALSE(gui::saveScreenshot(menu.grab().toImage(), QStringLiteral("appdebugger-explorer-target-entries"))
+                         .isEmpty());
+    }
     const QList<QPair<QString, int>> expected = {
         {"Program Flash", 0x700}, {"Erase Flash", 0x100}, {"Program RAM", 0x701}, {"Verify RAM", 0x201}};
     EXPECT_EQ(entries(app), expected);

@@ -14,6 +14,7 @@
 #include "qtx/q3/Q3ListView.h"
 #include "tests/target/gdb/QemuTarget.h"
 
+#include "gui/commands/RezovoPopupMenu.h"
 #include "gui/widgets/ToolkitDialogs.h"
 
 #include <QApplication>
@@ -225,6 +226,31 @@ TEST_F(QemuTargetTest, HexAndSRecordImagesReachTheSameBytes)
         EXPECT_EQ(compared.find("MIS-MATCHED"), std::string::npos) << format << compared;
         EXPECT_NE(compared.find("matched"), std::string::npos) << format << compared;
     }
+}
+
+TEST_F(QemuTargetTest, ScreenshotsOfTheTargetMenusAndPane)
+{
+    ASSERT_TRUE(connectTarget());
+    g_chosenFile = QString::fromStdString(path("program.elf"));
+    edition->downloadLoadFile(0);
+    edition->resize(1200, 800);
+    edition->show();
+    if (QWidget* output = edition->toolWindow(QStringLiteral("Output")))
+        edition->showWindow(output);
+    edition->showTargetTranscript(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(gui::saveScreenshot(edition, QStringLiteral("appdebugger-connected-status")).isEmpty());
+    BuildLog* log = edition->targetLog();
+    log->resize(900, 320);
+    log->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(gui::saveScreenshot(log->grab().toImage(), QStringLiteral("appdebugger-target-log")).isEmpty());
+
+    edition->targetDownloadMenuAboutToShow();
+    RezovoPopupMenu* menu = edition->downloadMenu();
+    menu->adjustSize();
+    EXPECT_FALSE(
+        gui::saveScreenshot(menu->grab().toImage(), QStringLiteral("appdebugger-target-download-menu")).isEmpty());
 }
 
 } // namespace editiontest

@@ -50,10 +50,11 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target build
-app/main app editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol windows/explorer
+app/main app app/debugger editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol windows/explorer
 editor/tokenizers gui
 editor/clang toolchains target
 editor editor/tokenizers app
+app/debugger app editor/tokenizers debugger target/io target/stapl build
 packages/core project
 packages packages/core help
 help app

@@ -19,15 +19,15 @@ bool isPrintableAscii(uint8_t c)
     return c >= 0x20 && c < 0x7F;
 }
 
-bool showElfHeader()
+} // namespace
+
+bool ElfDisassemblyCodeEdit::showElfHeader() const
 {
     EnvironmentSettings* settings = environmentSettings();
     EnvironmentPropertyValue* value =
         settings ? settings->setting(QStringLiteral("ElfDwarf/Environment/Show ELF Header")) : nullptr;
     return value && value->boolValue();
 }
-
-} // namespace
 
 void appendHexRows(const ElfSection& section, QStringList& lines, DisassemblyLineMap& map)
 {

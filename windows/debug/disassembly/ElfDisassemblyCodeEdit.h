@@ -32,6 +32,9 @@ protected:
     // The parsed file of the view's path; null when none could be had.
     // Reader errors throw HException.
     virtual std::unique_ptr<ElfFile> loadElfFile();
+    // "ElfDwarf/Environment/Show ELF Header": the listing starts with the
+    // header, program and section tables.
+    virtual bool showElfHeader() const;
 };
 
 // The rows of a data section: 16 bytes a row, " %02X" each, two blanks, then

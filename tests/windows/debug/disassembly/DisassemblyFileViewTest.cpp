@@ -15,6 +15,9 @@
 #include "objfile/LoadFileFactory.h"
 #include "objfile/LoadFileReaders.h"
 
+#include "tests/fuzz/ElfViewHarness.h"
+
+#include "ByteMutator.h"
 #include "MainWindowTestSupport.h"
 
 #include <QDir>
@@ -409,4 +412,26 @@ TEST_F(DisassemblyFileViewTest, HexFileOpensOnceAndFailuresShowTheDisassemblersS
     EXPECT_EQ(LoadFileDisassemblyCodeEdit::open(Path(broken)), nullptr);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.at(0).startsWith(QLatin1String("Disassembly failure: Disassembler returned status: ")));
+}
+
+TEST(ElfViewMutation, MutatedFilesListInsideTheirListing)
+{
+    std::vector<QByteArray> seeds;
+    const QDir dir(QString::fromStdString(std::string(ZQ_FUZZ_SEED_DIR)) + QStringLiteral("/elfview"));
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+        seeds.push_back(readSeedFile(dir.filePath(name)));
+    ASSERT_GE(seeds.size(), 2u);
+    for (const QByteArray& seed : seeds)
+        ASSERT_TRUE(runElfView(seed));
+    ByteMutator mutator({"\x7f"
+                         "ELF",
+                         "\x01", "\xff\xff\xff\x7f", ""},
+                        {64, 4}, 20261218, &seeds);
+    const std::clock_t start = std::clock();
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray input = mutator.mutate(seeds[size_t(i) % seeds.size()]);
+        ASSERT_TRUE(runElfView(input)) << "mutant " << i;
+    }
+    // Small files list in small time, whatever they hold.
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 60.0);
 }

@@ -34,6 +34,9 @@ DisassemblyCodeEditParser::LineKind DisassemblyCodeEditParser::lineKind(const us
     return InstructionLine;
 }
 
+// No escape of style 0 is written: the editor reads a 0 unit as the end of
+// the line. Plain text keeps the style a line starts with, operands are
+// drawn as registers.
 ushort* DisassemblyCodeEditParser::nextToken(const ushort* line, ushort* output, int* braceDelta)
 {
     (void)braceDelta;
@@ -54,7 +57,6 @@ ushort* DisassemblyCodeEditParser::nextToken(const ushort* line, ushort* output,
             out.put(*p == '-' ? ushort(0x2014) : *p);
         break;
     case SourceTextLine:
-        out.style(StyleText);
         while (*p)
             out.put(*p++);
         break;
@@ -64,7 +66,7 @@ ushort* DisassemblyCodeEditParser::nextToken(const ushort* line, ushort* output,
         out.style(StyleDisassembly);
         while (*p && !isBlank(*p))
             out.put(*p++);
-        out.style(StyleText);
+        out.style(StyleRegister);
         bool inSymbol = false;
         for (; *p; ++p) {
             if (!inSymbol && *p == '<') {
@@ -73,7 +75,7 @@ ushort* DisassemblyCodeEditParser::nextToken(const ushort* line, ushort* output,
                 out.put(*p);
             } else if (inSymbol && *p == '>') {
                 out.put(*p);
-                out.style(StyleText);
+                out.style(StyleRegister);
                 inSymbol = false;
             } else {
                 out.put(*p);

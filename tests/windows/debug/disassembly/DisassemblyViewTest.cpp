@@ -277,13 +277,17 @@ QVector<QPair<ushort, ushort>> styled(const QString& line)
     int braces = 0;
     ushort* end = parser.nextToken(line.utf16(), out.data(), &braces);
     EXPECT_LE(end - out.data(), codeEditBufferSize(line.size()));
+    // Read as the editor's painter reads it: up to the first 0 unit.
     QVector<QPair<ushort, ushort>> result;
     ushort style = StyleText;
     for (const ushort* p = out.data(); *p; ++p) {
-        if (*p == styleEscape)
+        if (*p == styleEscape) {
+            if (!p[1])
+                break;
             style = *++p;
-        else
+        } else {
             result.append({*p, style});
+        }
     }
     return result;
 }
@@ -308,6 +312,8 @@ TEST(DisassemblyCodeEditParser, DrawsHeaderDashesAndColoursSymbols)
     }
     EXPECT_EQ(symbols, QStringLiteral("<main+0x4>"));
     EXPECT_EQ(mnemonic, QStringLiteral("bl"));
+    // Every character is drawn, operands included.
+    EXPECT_EQ(instruction.size(), 24);
 }
 
 TEST(DisassemblyCodeEditParser, AnyLineStaysInsideItsBuffer)

@@ -5,10 +5,13 @@
 
 #include "windows/breakpoints/BreakpointWindow.h"
 #include "windows/breakpoints/BreakpointsInstaller.h"
+#include "windows/debug/disassembly/DisassemblyWindowsInstaller.h"
 #include "windows/debug/disassembly/ElfDisassemblyCodeEdit.h"
 #include "windows/debug/disassembly/LoadFileDisassemblyCodeEdit.h"
 
 #include "app/services/DebugViewsService.h"
+#include "app/services/Services.h"
+#include "app/services/ToolWindowRoles.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "objfile/ElfDump.h"
 #include "objfile/ElfFile.h"
@@ -434,4 +437,27 @@ TEST(ElfViewMutation, MutatedFilesListInsideTheirListing)
     }
     // Small files list in small time, whatever they hold.
     EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 60.0);
+}
+
+TEST_F(DisassemblyFileViewTest, InstallerRegistersTheWindowTheFileTypesAndTheLoadFileListing)
+{
+    installDisassemblyWindows(window.get());
+    EXPECT_NE(window->toolWindow(QString::fromLatin1(ToolWindowRoles::Disassembly)), nullptr);
+    EXPECT_NE(services().debugViews()->disassemblyEditor(), nullptr);
+    struct Case {
+        const char* file;
+        const char* type;
+    };
+    for (const Case& c :
+         {Case{"a.elf", "ELF Executable File"}, Case{"b.o", "ELF Object File"}, Case{"c.a", "ELF Archive File"}}) {
+        FileType* type = window->lookupFileType(Path(QString::fromLatin1(c.file)));
+        ASSERT_NE(type, nullptr) << c.file;
+        EXPECT_EQ(type->name(), QString::fromLatin1(c.type));
+    }
+    const QString hex = directory.filePath(QStringLiteral("program.hex"));
+    run(QStringLiteral("arm-none-eabi-objcopy"), {QStringLiteral("-O"), QStringLiteral("ihex"), elf, hex});
+    EXPECT_TRUE(services().debugViews()->openLoadFileDisassembly(Path(hex)));
+    EXPECT_EQ(window->findChildren<LoadFileDisassemblyCodeEdit*>().size(), 1);
+    EXPECT_FALSE(
+        services().debugViews()->openLoadFileDisassembly(Path(directory.filePath(QStringLiteral("none.hex")))));
 }

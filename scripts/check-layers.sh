@@ -73,6 +73,8 @@ vcs/diff vcs/linediff gui app
 vcs/sourcecontrol vcs/diff gui app
 windows/breakpoints app debugger
 windows windows/breakpoints
+windows/debug/disassembly windows/debug windows/breakpoints editor debugger
+windows windows/debug/disassembly
 '
 
 list=$(mktemp)

@@ -72,6 +72,8 @@ vcs/diff vcs/linediff gui app
 vcs/sourcecontrol vcs/diff gui app
 windows/breakpoints app debugger
 windows windows/breakpoints
+windows/debug/stack windows/debug/variables windows/breakpoints editor
+windows windows/debug/stack
 '
 
 list=$(mktemp)

@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "tests/support/ZqPaths.h"
+
 #include <QFile>
 
 #include <algorithm>

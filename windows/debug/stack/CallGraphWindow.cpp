@@ -245,6 +245,7 @@ void CallGraphWindow::update()
         tieReferences(*root, rows);
     m_list->setSorting(0, true);
     m_list->resumeSorting();
+    m_list->header()->setSortIndicatorShown(false);
 }
 
 void CallGraphWindow::invalidate()

@@ -168,7 +168,7 @@ CallsWindow::CallsWindow(const QString& caption, QWidget* parent, const char* na
     m_list = new RezovoListView(this, "CallStackList");
     m_list->setMessage(QStringLiteral("No calls"));
     m_list->addColumn(QStringLiteral("Function"));
-    m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_list->header()->setStretchLastSection(true);
     m_list->header()->setSectionsClickable(false);
     m_list->setSorting(-1);
     boxLayout()->addWidget(m_list, 100);
@@ -261,6 +261,9 @@ void CallsWindow::update()
         rows[k]->frameSize = usage.frameSizes[k];
         rows[k]->stackUsed = usage.stackUsed[k];
     }
+    // The texts are not stored: the columns are fitted to them once built.
+    for (int column = 0; column < m_list->columns(); ++column)
+        m_list->resizeColumnToContents(column);
 }
 
 void CallsWindow::start(ProjectElement* project, const QString& configuration)

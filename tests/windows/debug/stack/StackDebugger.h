@@ -7,6 +7,8 @@
 
 #include <QVector>
 
+#include <stdexcept>
+
 struct ScriptedFrame {
     QString function;
     QString file;
@@ -66,6 +68,14 @@ public:
         if (index >= 0)
             for (const ValueNode& node : frames[index].locals)
                 walkValue(builder, node, node.name);
+    }
+    // "boom" fails as a back end's own error would, outside ParserException.
+    bool evaluateExpression(const EvaluationContext& context, const QString& name, const QString& expression,
+                            VariableListBuilder* builder) override
+    {
+        if (expression == QLatin1String("boom"))
+            throw std::runtime_error("target connection lost");
+        return ScriptedDebugger::evaluateExpression(context, name, expression, builder);
     }
     QString callAddressText(quint32 address) override { return QStringLiteral("0x%1").arg(address, 8, 16, QChar('0')); }
     QString stackPointerText(quint32 value) override { return QStringLiteral("0x%1").arg(value, 8, 16, QChar('0')); }

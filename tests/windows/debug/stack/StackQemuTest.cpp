@@ -4,7 +4,7 @@
 // and locals of the program halted on qemu beside gdb-multiarch on a second
 // qemu.
 
-#include "tests/debugger/QemuSession.h"
+#include "StackProgramFixture.h"
 
 #include "app/mainwindow/PlainRezovoWindow.h"
 #include "debugger/ElfDwarfFile.h"
@@ -28,12 +28,9 @@
 #include <functional>
 #include <random>
 
-namespace {
+using namespace stackprogram;
 
-QString fixture(const char* name)
-{
-    return QString::fromStdString(std::string(ZQ_STACK_FIXTURE_DIR)) + QLatin1Char('/') + QLatin1String(name);
-}
+namespace {
 
 // Function name to frame size from GCC's .su files.
 QMap<QString, int> stackUsage()
@@ -71,18 +68,6 @@ QMap<QString, QStringList> callGraph()
     return edges;
 }
 
-struct OpenedProgram {
-    explicit OpenedProgram(const QString& path) : file(Path(path))
-    {
-        file.open(true, 0, false, false, false);
-        opened = true;
-        objects = std::make_unique<ElfDwarfObjectFileInterface>(&file);
-    }
-    ElfDwarfFile file;
-    bool opened = false;
-    std::unique_ptr<ElfDwarfObjectFileInterface> objects;
-};
-
 const CallGraphNode* childNamed(const CallGraphNode& node, const QString& name)
 {
     for (const auto& child : node.children)
@@ -98,8 +83,7 @@ TEST(StackProgramCallGraph, FrameSizesAndTotalsAgreeWithGcc)
     const QMap<QString, int> su = stackUsage();
     const QMap<QString, QStringList> ci = callGraph();
     ASSERT_TRUE(su.contains("inner"));
-    OpenedProgram program(fixture("stack.elf"));
-    ASSERT_TRUE(program.opened);
+    OpenedProgramFile program(fixture("stack.elf"));
     const auto roots = CallGraphBuilder::build(program.objects.get());
     ASSERT_FALSE(roots.empty());
 
@@ -188,9 +172,7 @@ TEST(StackProgramCallGraph, MutatedRelocationsStayBounded)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(mutated);
         out.close();
-        OpenedProgram program(path);
-        if (!program.opened)
-            continue;
+        OpenedProgramFile program(path);
         const auto roots = CallGraphBuilder::build(program.objects.get());
         for (const auto& root : roots)
             EXPECT_LE(root->total, 1u << 24);
@@ -198,67 +180,9 @@ TEST(StackProgramCallGraph, MutatedRelocationsStayBounded)
     EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 60.0);
 }
 
-class StackProgramWindow : public PlainRezovoWindow {
-public:
-    bool targetConnected() override { return target != nullptr; }
-    SymbolicDebuggerInterface* debugger() override { return target; }
-    SymbolicDebuggerInterface* target = nullptr;
-};
-
-class StackWindowsOnProgram : public windowtest::MainWindowTest {
-protected:
-    void SetUp() override
-    {
-        if (!QFile::exists(fixture("stack.elf")))
-            GTEST_SKIP() << "the stack program was not built";
-        MainWindowTest::SetUp();
-        StartUp::setWindowFactory([] { return new StackProgramWindow; });
-        makeWindow(false);
-    }
-    void TearDown() override
-    {
-        if (window) {
-            static_cast<StackProgramWindow*>(window.get())->target = nullptr;
-            window->setCachedObjectFile(nullptr);
-        }
-        session.reset();
-        StartUp::setWindowFactory(nullptr);
-        MainWindowTest::TearDown();
-    }
-    static int lineOf(const char* marker)
-    {
-        QFile source(QString::fromStdString(std::string(ZQ_STACK_SOURCE)));
-        if (!source.open(QIODevice::ReadOnly))
-            return 0;
-        const QStringList lines = QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'));
-        for (int i = 0; i < lines.size(); ++i)
-            if (lines[i].contains(QLatin1String(marker)))
-                return i + 1;
-        return 0;
-    }
-    bool startSession()
-    {
-        session = std::make_unique<qemusession::Session>();
-        if (!session->start(fixture("stack.elf").toStdString()).empty() || !session->runToMain())
-            return false;
-        DebuggerBreakpoint* stop = session->debugger->setSourceBreakpoint(
-            QString(), Path(QString::fromStdString(std::string(ZQ_STACK_SOURCE))), lineOf("stop: here"), 0, false,
-            false, QString(), QString());
-        session->debugger->go();
-        const bool stopped = session->waitForStop();
-        session->debugger->deleteBreakpoint(stop);
-        static_cast<StackProgramWindow*>(window.get())->target = session->debugger.get();
-        window->setState(RezovoWindow::Stopped);
-        window->setCurrentFrame(0);
-        return stopped;
-    }
-    std::unique_ptr<qemusession::Session> session;
-};
-
 TEST_F(StackWindowsOnProgram, CallGraphWindowCutsTheRecursionAndShowsTheDeepestPath)
 {
-    OpenedProgram program(fixture("stack.elf"));
-    ASSERT_TRUE(program.opened);
+    OpenedProgramFile program(fixture("stack.elf"));
     window->setCachedObjectFile(program.objects.get());
     CallGraphWindow graph(QStringLiteral("Call Graph"), window.get(), "CallGraph");
     graph.update();

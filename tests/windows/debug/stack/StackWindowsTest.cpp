@@ -248,11 +248,16 @@ TEST_F(StackWindowsTest, ImmediateWindowEvaluatesInTheFrameWhileDebugging)
     setting("Environment/Debugger/Default Variable Display Mode")->setValue(QStringLiteral("Decimal"));
     console->keyInput(QStringLiteral("s\n"));
     console->keyInput(QStringLiteral("nosuch\n"));
+    // Another error of the back end is printed too and leaves the console
+    // ready, instead of leaving the slot.
+    console->keyInput(QStringLiteral("boom\n"));
     const QStringList lines = console->text(false).split(QLatin1Char('\n'));
-    ASSERT_GE(lines.size(), 5);
+    ASSERT_GE(lines.size(), 7);
     EXPECT_EQ(lines.at(1), QStringLiteral("{f=7, g=8}"));
     EXPECT_EQ(lines.at(3), QStringLiteral("Unknown symbol 'nosuch'"));
+    EXPECT_EQ(lines.at(5), QStringLiteral("target connection lost"));
     EXPECT_EQ(lines.last(), QStringLiteral(">"));
+    EXPECT_TRUE(console->isInputEnabled());
     ASSERT_FALSE(debugger->contexts.empty());
     EXPECT_EQ(debugger->contexts.back().frame, debugger->callFrame(0));
 }

@@ -75,6 +75,8 @@ windows/breakpoints app debugger
 windows windows/breakpoints
 windows/debug/disassembly windows/debug windows/breakpoints editor debugger
 windows windows/debug/disassembly
+windows/debug/stack windows/debug/variables windows/breakpoints editor
+windows windows/debug/stack
 '
 
 list=$(mktemp)

@@ -27,4 +27,5 @@ $SUDO apt-get install -y --no-install-recommends \
     bsdextrautils \
     ripgrep \
     curl libcurl4-openssl-dev \
-    device-tree-compiler
+    device-tree-compiler \
+    bc

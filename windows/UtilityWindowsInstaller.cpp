@@ -3,6 +3,7 @@
 #include "windows/binary/BinaryEdit.h"
 #include "windows/debug/disassembly/DisassemblyWindowsInstaller.h"
 #include "windows/debug/memory/MemoryWindowsInstaller.h"
+#include "windows/debug/stack/StackWindowsInstaller.h"
 #include "windows/debug/variables/VariableWindowsInstaller.h"
 #include "windows/search/SearchWindowsInstaller.h"
 
@@ -32,4 +33,5 @@ void installUtilityWindows(RezovoWindow* window)
     installSearchWindows(window);
     installVariableWindows(window);
     installDisassemblyWindows(window);
+    installStackWindows(window);
 }

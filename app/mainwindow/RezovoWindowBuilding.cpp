@@ -497,6 +497,19 @@ void RezovoWindow::exportBuildCommands(ProjectElement* element, bool batch)
     setState(Idle);
 }
 
+QStringList RezovoWindow::recordBuildCommands(ProjectElement* element)
+{
+    if (!element || !g_projectSystem)
+        return {};
+    ExportBuilder exporter(createDiagnosticParser(), false);
+    Idler idler;
+    Builder* builders[1] = {&exporter};
+    const int flags = 0xA | settingFlag("Environment/Build/Disable Unity Build", 0x400, true);
+    (buildScheduler ? buildScheduler : buildSolutionItem)(g_projectSystem, element, buildConfiguration(), 1, builders,
+                                                          &idler, flags, true, false);
+    return exporter.lines();
+}
+
 void RezovoWindow::exportMakefile(ProjectElement* element)
 {
     if (!element || !g_projectSystem)

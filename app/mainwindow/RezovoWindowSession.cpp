@@ -1,5 +1,6 @@
 // Solution loading, session saving and closing of the main window.
 
+#include "RezovoGlobals.h"
 #include "RezovoWindow.h"
 
 #include "DeferredFocusEvent.h"

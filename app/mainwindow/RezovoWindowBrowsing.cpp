@@ -177,7 +177,7 @@ void RezovoWindow::focusURL(const QString& url)
         QString name = url.mid(9);
         name.remove(QLatin1Char('/')).remove(QLatin1Char('\\'));
         if (g_actions)
-            activateNamedAction(g_actions, name);
+            activateNamedAction(g_actions->parent(), name);
     } else if (is("project")) {
         openAsSolution(url.mid(10));
     } else if (is("external-redirect")) {
@@ -488,9 +488,9 @@ void RezovoWindow::viewWebBrowser()
 
 void RezovoWindow::setWebBrowserTextSize(int size)
 {
+    // The help views follow the setting.
     if (EnvironmentPropertyValue* setting = windowSetting(QStringLiteral("Environment/Browser/Text Size")))
-        setting->setPropertyValue(QString::number(size));
-    services().help()->setTextSize(size);
+        setting->setValue(size);
 }
 
 void RezovoWindow::webBrowserContextMenuRequested(const QPoint& point)

@@ -88,6 +88,4 @@ public:
         (void)name;
         (void)object;
     }
-    // The help browser's text size (0 smallest to 4 largest).
-    virtual void setTextSize(int size) { (void)size; }
 };

@@ -261,7 +261,8 @@ QString JavaScriptRezovoObject::getActiveProject()
 
 void JavaScriptRezovoObject::activateAction(const QString& name)
 {
-    activateNamedAction(g_actions, name);
+    if (g_actions)
+        activateNamedAction(g_actions->parent(), name);
 }
 
 void JavaScriptRezovoObject::openURL(const QString& url)

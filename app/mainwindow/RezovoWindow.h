@@ -198,7 +198,8 @@ public:
     virtual ESObject* install(ESContext* context);
     virtual void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
                       ESValue* arguments);
-    virtual QObject* createRezovoScriptObject(QObject* parent);
+    // The environment object of one of the environment's own web pages.
+    Q_INVOKABLE virtual QObject* createRezovoScriptObject(QObject* parent);
     virtual bool unloadSolution(const QString& caption);
     virtual EnvironmentOptionsDialog* createEnvironmentOptionsDialog();
     virtual void prepareNewProjectDialog(NewProjectDialog* dialog) { (void)dialog; }

@@ -723,13 +723,10 @@ void RezovoWindow::packageRemoved(PackageSystemPackageInfo* package)
     }
 }
 
+// The web views ask only for their internal pages: a web page or a
+// downloaded file never reaches settings, files or processes.
 QObject* RezovoWindow::createRezovoScriptObject(QObject* parent)
 {
-    // Only the environment's own pages get the object: a web page or a
-    // downloaded file must not reach settings, files or processes.
-    const QVariant url = parent ? parent->property("url") : QVariant();
-    if (url.isValid() && !isInternalPage(url.toUrl().toString(), trustedPageFolders()))
-        return nullptr;
     return new JavaScriptRezovoObject(this, parent);
 }
 

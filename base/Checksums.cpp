@@ -135,15 +135,21 @@ const char* MD5Sum::hexDigest()
 // ---- CRC-32/BZIP2 ----
 
 namespace {
+// Eight tables: entries[k][b] is the CRC of byte b followed by k zero bytes,
+// so that eight bytes fold into the running value with eight look-ups.
 struct CrcTable {
-    uint32_t entries[256];
+    uint32_t entries[8][256];
     CrcTable()
     {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t value = i << 24;
             for (int bit = 0; bit < 8; ++bit)
                 value = (value & 0x80000000u) ? (value << 1) ^ 0x04C11DB7u : value << 1;
-            entries[i] = value;
+            entries[0][i] = value;
+        }
+        for (int k = 1; k < 8; ++k) {
+            for (uint32_t i = 0; i < 256; ++i)
+                entries[k][i] = (entries[k - 1][i] << 8) ^ entries[0][entries[k - 1][i] >> 24];
         }
     }
 };
@@ -160,8 +166,15 @@ uint32_t crc32Update(const void* bytes, int length, uint32_t running)
     if (!bytes || length <= 0)
         return running;
     const unsigned char* p = static_cast<const unsigned char*>(bytes);
-    for (int i = 0; i < length; ++i)
-        running = (running << 8) ^ table.entries[((running >> 24) ^ p[i]) & 0xFF];
+    const auto& t = table.entries;
+    int i = 0;
+    for (; i + 8 <= length; i += 8, p += 8) {
+        const uint32_t a = running ^ (uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
+        running = t[7][a >> 24] ^ t[6][(a >> 16) & 0xFF] ^ t[5][(a >> 8) & 0xFF] ^ t[4][a & 0xFF] ^ t[3][p[4]] ^
+                  t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+    }
+    for (; i < length; ++i, ++p)
+        running = (running << 8) ^ t[0][((running >> 24) ^ *p) & 0xFF];
     return running;
 }
 

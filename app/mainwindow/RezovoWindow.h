@@ -208,7 +208,7 @@ public:
     virtual bool addExistingFileDialog(ProjectElement* target);
     virtual bool newProjectDialog(ProjectElement* target, int mode);
     // Empties the list of changed setting keys.
-    virtual void changedEnvironmentSettings();
+    virtual void clearChangedSettings();
     virtual void applyPackageDirectoryChange();
     // Writes the support report; false when the user cancelled it.
     virtual bool writeSupportReport(QTextStream& stream);

@@ -574,7 +574,7 @@ void RezovoWindow::applyStatusBarFieldSettings()
     m_statusBar->update();
 }
 
-void RezovoWindow::changedEnvironmentSettings()
+void RezovoWindow::clearChangedSettings()
 {
     m_changedSettings.clear();
 }

@@ -26,11 +26,10 @@ public:
     // (an invalid date goes back to today).
     static void setToday(const QDate& date);
 
+    // Where the next file dialog starts when the page names no folder.
+    QString lastBrowseDirectory() const { return m_lastBrowseDirectory; }
     // The process objects published by createProcessObject, by name.
     const QMap<QString, QObject*>& processObjects() const { return m_processObjects; }
-    // Makes the process object a page publishes; null keeps the page without one.
-    typedef QObject* (*ProcessObjectFactory)(QObject* parent, bool inheritEnvironment);
-    static void setProcessObjectFactory(ProcessObjectFactory factory);
 
 signals:
     void environmentSettingChanged(const QString& name);

@@ -320,7 +320,7 @@ TEST_F(SettingReactionsTest, InternetSettingsTouchTheNetworkOnlyWhenOn)
 
 TEST_F(SettingReactionsTest, ChangedKeysOnceAndRestartOnlyForAppearance)
 {
-    window->changedEnvironmentSettings();
+    window->clearChangedSettings();
     window->setRestartRequired(false);
     const QString key = QStringLiteral("Environment/Browser/Text Size");
     window->settingChanged(key);

@@ -26,6 +26,7 @@
 #include "gui/widgets/ToolkitDialogs.h"
 #include "images/Pixmaps.h"
 #include "project/environment/EnvironmentPropertyValue.h"
+#include "project/environment/RezovoConfiguration.h"
 #include "project/macros/MacroExpansion.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
@@ -542,7 +543,7 @@ void RezovoWindow::helpSupportClicked()
 
 void RezovoWindow::helpHomePageClicked()
 {
-    externalBrowserShowURL(QString::fromUtf8(ideUrl()));
+    externalBrowserShowURL(rezovoConfiguration()->setting(QStringLiteral("home-page"), QString::fromUtf8(ideUrl())));
 }
 
 void RezovoWindow::helpSupportReportClicked()

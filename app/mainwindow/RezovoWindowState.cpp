@@ -24,6 +24,7 @@
 #include "gui/widgets/RezovoStatusBar.h"
 #include "gui/widgets/TextIconLabel.h"
 #include "images/Pixmaps.h"
+#include "project/environment/RezovoConfiguration.h"
 #include "project/macros/MacroTable.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
@@ -395,9 +396,11 @@ void RezovoWindow::showError(const QString& text)
     m_statusBar->error(text);
 }
 
+// The installation's configuration may name another address for a key.
 QString RezovoWindow::redirectURL(const QString& name)
 {
-    return QString::fromUtf8(webLink(name.toUtf8().constData()));
+    return rezovoConfiguration()->setting(QStringLiteral("redirect-") + name,
+                                          QString::fromUtf8(webLink(name.toUtf8().constData())));
 }
 
 void RezovoWindow::sendMail(const QString& address, const QString& subject, const QString& body)

@@ -5,6 +5,7 @@
 #include "app/support/LinkDispatch.h"
 #include "gui/commands/Actions.h"
 #include "gui/widgets/RezovoStatusBar.h"
+#include "project/environment/RezovoConfiguration.h"
 
 #include <QDir>
 #include <QMenuBar>
@@ -231,6 +232,15 @@ TEST_F(LinksTest, ExternalFileLinksInstallTheirPackagesFirst)
     packages.accept = true;
     window->focusURL("external-file://" + page + "?package_dependencies=b");
     EXPECT_EQ(externalAddresses(1).size(), 1);
+}
+
+TEST_F(LinksTest, RedirectsComeFromTheInstallationConfiguration)
+{
+    EXPECT_EQ(window->redirectURL("packages"), QStringLiteral("https://www.zarqin.com/orvelle-arm/packages"));
+    const QString before = rezovoConfiguration()->setting("redirect-faq", QString());
+    rezovoConfiguration()->setSetting("redirect-faq", "https://mirror.example/faq");
+    EXPECT_EQ(window->redirectURL("faq"), QStringLiteral("https://mirror.example/faq"));
+    rezovoConfiguration()->setSetting("redirect-faq", before);
 }
 
 TEST(LinkAddressParsing, AbsolutePathsBecomeFileUrls)

@@ -3,6 +3,7 @@
 // platform.
 
 #include "MainWindowTestSupport.h"
+#include "NginxServer.h"
 
 #include "app/webenv/JavaScriptRezovoObject.h"
 #include "gui/widgets/RezovoMessageBox.h"
@@ -178,6 +179,85 @@ TEST_F(WebEnvironmentObject, MacAddressesMatchIpLink)
     };
     EXPECT_EQ(addresses("rezovo.getMACAddresses(false)"), expected);
     EXPECT_EQ(addresses("rezovo.getMACAddresses(true)"), global);
+}
+
+TEST_F(WebEnvironmentObject, ServedPagesGetNoObjectAndReachNoCommand)
+{
+    QFile page(folder.path() + "/page.htm");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>static</title><script>document.title = typeof rezovo;</script></head>"
+               "<body><a href='action://BuildBuildSolution/'>build</a></body></html>");
+    page.close();
+    NginxServer server(folder.path());
+    if (!server.isRunning())
+        GTEST_SKIP() << "nginx is not available";
+    const QUrl address = server.url("page.htm");
+    QSignalSpy finished(view.get(), &QWebView::loadFinished);
+    view->load(address);
+    ASSERT_TRUE(finished.wait(10000) || finished.count() > 0);
+    EXPECT_EQ(view->title(), QStringLiteral("static"));
+    EXPECT_EQ(view->scriptObject(), nullptr);
+
+    Q3Action* build = action("BuildBuildSolution");
+    ASSERT_TRUE(build);
+    build->setEnabled(true);
+    QSignalSpy fired(build, SIGNAL(activated()));
+    window->followPageLink(QStringLiteral("action://BuildBuildSolution/"), address.toString());
+    EXPECT_EQ(fired.count(), 0);
+}
+
+class RecordPackages : public PackageService {
+public:
+    QList<PackageRecord> packageRecords() const override { return records; }
+    QList<PackageRecord> records;
+};
+
+TEST_F(WebEnvironmentObject, PackageRecordsForThePages)
+{
+    RecordPackages packages;
+    PackageService::PackageRecord cpu;
+    cpu.name = "STM32F4";
+    cpu.title = "STM32F4 CPU Support";
+    cpu.kind = 0;
+    cpu.cpuManufacturer = "ST";
+    cpu.installed = {2, 5, 1, 10};
+    cpu.available = {2, 6, 0, 3};
+    cpu.documentation.insert("Documentation", "<tr><td><p><a href=\"file:///p/a.pdf\">Manual</a></p></td></tr>"
+                                              "<tr><td><p><a href=\"http://x/b\">Web</a></p></td></tr>");
+    PackageService::PackageRecord board;
+    board.name = "Board";
+    board.kind = 1;
+    board.installed = {1, 0, 0, -1};
+    board.available = {1, 0, -1, -1};
+    PackageService::PackageRecord offered;
+    offered.name = "Lib";
+    offered.kind = 7;
+    offered.available = {3, 0, 0, 0};
+    packages.records = {board, offered, cpu};
+    services().setPackages(&packages);
+
+    EXPECT_EQ(run("rezovo.getNumberOfPackagesInstalled()").toInt(), 2);
+    const QVariantList updates = run("rezovo.getPackageUpdates(0)").toList();
+    ASSERT_EQ(updates.size(), 1);
+    EXPECT_EQ(updates.at(0).toMap().value("version_available").toString(), QStringLiteral("2.06"));
+    EXPECT_EQ(updates.at(0).toMap().value("version_installed").toString(), QStringLiteral("2.05a"));
+
+    const QVariantList files = run("rezovo.getPackageFiles(0, '')").toList();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files.at(0).toMap().value("url").toString(), QStringLiteral("/p/a.pdf"));
+    EXPECT_EQ(files.at(0).toMap().value("title").toString(), QStringLiteral("Manual"));
+    EXPECT_EQ(files.at(1).toMap().value("url").toString(), QString());
+    EXPECT_EQ(run("rezovo.getPackageFiles(1, 'Documentation')").toList().size(), 1);
+    EXPECT_TRUE(run("rezovo.getPackageFiles(0, 'Other')").toList().isEmpty());
+
+    const QVariantMap details = run("rezovo.getPackageDetails('STM32F4')").toMap();
+    EXPECT_EQ(details.value("type").toString(), QStringLiteral("cpu"));
+    EXPECT_EQ(details.value("cpu_manufacturer").toString(), QStringLiteral("ST"));
+    EXPECT_EQ(details.value("update_version_available").toString(), QStringLiteral("2.06"));
+    EXPECT_EQ(run("rezovo.getPackageDetails('Lib')").toMap().value("type").toString(), QStringLiteral("other"));
+    EXPECT_FALSE(run("rezovo.getPackageDetails('Lib')").toMap().contains("version_installed"));
+    EXPECT_TRUE(run("rezovo.getPackageDetails('lib')").toMap().isEmpty());
+    services().setPackages(nullptr);
 }
 
 TEST(VersionText, FormatsAsThePagesShowIt)

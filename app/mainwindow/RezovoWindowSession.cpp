@@ -32,7 +32,7 @@ namespace {
 enum Button { Ok = 1, Cancel = 2, Yes = 3, No = 4, Retry = 6, Ignore = 7, SaveAll = 10, SaveNone = 11 };
 constexpr int DefaultButton = 0x100;
 constexpr int EscapeButton = 0x200;
-enum BoxKind { Warning = 2, Error = 3 };
+enum BoxKind { WarningBox = 2, ErrorBox = 3 };
 
 // Gives the display flag back its remembered value on every way out.
 class DisplayRestorer {
@@ -92,7 +92,7 @@ void RezovoWindow::loadSolution(const QString& path)
         if (g_projectHistory)
             g_projectHistory->removeByPath(path);
         projectHistoryChanged();
-        showRezovoMessageBox(Error, this, QString(), QStringLiteral("Can't load project file"),
+        showRezovoMessageBox(ErrorBox, this, QString(), QStringLiteral("Can't load project file"),
                              QStringLiteral("The project file '%1' cannot be read.").arg(escapeMessageText(path)), Ok);
         return;
     }
@@ -177,7 +177,7 @@ bool RezovoWindow::unloadSolution(const QString& caption)
     else if (scriptSystem && scriptSystem->isRunning())
         refusal = QStringLiteral("You cannot exit or close a solution while a script is running.");
     if (!refusal.isEmpty()) {
-        showRezovoMessageBox(Error, this, QString(), caption, refusal, Ok);
+        showRezovoMessageBox(ErrorBox, this, QString(), caption, refusal, Ok);
         return false;
     }
     if (!queryUntitledEditors() || !querySaveSolution())
@@ -230,7 +230,7 @@ bool RezovoWindow::querySaveSolution()
     if (!g_projectSystem || !g_projectSystem->hasSolution() || !g_projectSystem->isSolutionModified())
         return true;
     const int answer =
-        showRezovoMessageBox(Warning, this, QString(), QStringLiteral("Solution has changed"),
+        showRezovoMessageBox(WarningBox, this, QString(), QStringLiteral("Solution has changed"),
                              QStringLiteral("Do you want to save the changes made to the current solution?"),
                              Yes | DefaultButton, No, Cancel | EscapeButton);
     if (answer == Cancel)
@@ -260,7 +260,7 @@ bool RezovoWindow::closeAllEditors(bool previousDisplay)
         } else {
             text = QStringLiteral("Their are %1 files that have been edited but not saved").arg(modified.size());
         }
-        answer = showRezovoMessageBox(Warning, this, QString(), QStringLiteral("Unsaved edits"), text,
+        answer = showRezovoMessageBox(WarningBox, this, QString(), QStringLiteral("Unsaved edits"), text,
                                       SaveAll | DefaultButton, SaveNone, Cancel | EscapeButton);
     }
     if (answer == Cancel || (answer == SaveAll && !saveAll())) {
@@ -291,7 +291,7 @@ bool RezovoWindow::saveSession()
             return true;
         emit message(QStringLiteral("Cannot save session file"));
         const int answer =
-            showRezovoMessageBox(Warning, this, QString(), QStringLiteral("Cannot save session file"),
+            showRezovoMessageBox(WarningBox, this, QString(), QStringLiteral("Cannot save session file"),
                                  QStringLiteral("Cannot open %1 for writing.").arg(escapeMessageText(file)),
                                  Retry | DefaultButton, Ignore, Cancel | EscapeButton);
         if (answer == Ignore)

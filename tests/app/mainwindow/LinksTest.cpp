@@ -6,6 +6,7 @@
 #include "gui/commands/Actions.h"
 #include "gui/widgets/RezovoStatusBar.h"
 #include "project/environment/RezovoConfiguration.h"
+#include "project/model/ProjectSystem.h"
 
 #include <QDir>
 #include <QMenuBar>
@@ -257,6 +258,39 @@ TEST(LinkAddressParsing, AbsolutePathsBecomeFileUrls)
 
 class PackageCommandsTest : public LinkWindowTest {};
 
+TEST_F(PackageCommandsTest, RemovingAPackageRemovesItsEntriesOnly)
+{
+    ASSERT_TRUE(g_packageFiles && g_browserFavorites);
+    // Records stand in for the package system's: only their addresses matter.
+    auto* first = reinterpret_cast<PackageSystemPackageInfo*>(&packages);
+    auto* second = reinterpret_cast<PackageSystemPackageInfo*>(&browsing);
+    packages.identities.insert(first, {"CMSIS", "CMSIS Library"});
+    packages.identities.insert(second, {"STM32", "STM32 Support"});
+    auto install = [this](PackageSystemPackageInfo* package, const char* file) {
+        QMetaObject::invokeMethod(window.get(), "packageFileInstalled", Qt::DirectConnection,
+                                  Q_ARG(PackageSystemPackageInfo*, package), Q_ARG(QString, QString(file)),
+                                  Q_ARG(QString, QString(file)), Q_ARG(QString, QString("Documentation")));
+    };
+    install(first, "/p/cmsis.htm");
+    install(second, "/p/stm32.htm");
+    Bookmark favourite(QStringLiteral("/p/cmsis-fav.htm"), -1, -1, QStringLiteral("fav"), 0, 0, 0, QString(), 0);
+    g_browserFavorites->storeItem(favourite);
+    g_browserFavorites->setPackages(favourite, QStringLiteral("CMSIS;CMSIS Library"));
+    auto paths = [](HistoryManager* store) {
+        QStringList list;
+        for (const Bookmark& item : store->items())
+            list << item.path;
+        list.sort();
+        return list;
+    };
+    ASSERT_EQ(paths(g_packageFiles), QStringList({"/p/cmsis.htm", "/p/stm32.htm"}));
+
+    QMetaObject::invokeMethod(window.get(), "packageRemoved", Qt::DirectConnection,
+                              Q_ARG(PackageSystemPackageInfo*, first));
+    EXPECT_EQ(paths(g_packageFiles), QStringList{"/p/stm32.htm"});
+    EXPECT_FALSE(paths(g_browserFavorites).contains("/p/cmsis-fav.htm"));
+}
+
 TEST_F(PackageCommandsTest, EmptyModesSayWhyInsteadOfADialog)
 {
     QSignalSpy changed(window.get(), &RezovoWindow::installedPackagesChanged);
@@ -288,6 +322,35 @@ TEST_F(PackageCommandsTest, NothingMissingNeedsNoDialog)
     window->manualInstallPackages();
     EXPECT_EQ(packages.manualInstalls, 1);
     EXPECT_EQ(changed.count(), 1);
+}
+
+class SpecialEditorsTest : public LinkWindowTest {};
+
+TEST_F(SpecialEditorsTest, FolderAndDynamicFolderFiltersGetTheirOwnEditors)
+{
+    ASSERT_TRUE(g_projectSystem);
+    const BuiltinOptions& options = g_projectSystem->builtin;
+    ASSERT_TRUE(options.filter && options.dynamic_filter);
+    EXPECT_FALSE(window->isSpecialProperty(options.filter));
+    static QStringList made;
+    made.clear();
+    RezovoWindow::registerPropertyEditor("FilterEditor", [](QWidget*) -> PropertyEditor* {
+        made << "FilterEditor";
+        return nullptr;
+    });
+    RezovoWindow::registerPropertyEditor("DynamicFolderEditor", [](QWidget*) -> PropertyEditor* {
+        made << "DynamicFolderEditor";
+        return nullptr;
+    });
+    EXPECT_TRUE(window->isSpecialProperty(options.filter));
+    EXPECT_TRUE(window->isSpecialProperty(options.dynamic_filter));
+    window->createPropertyEditor(options.filter);
+    window->createPropertyEditor(options.dynamic_filter);
+    EXPECT_EQ(made, QStringList({"FilterEditor", "DynamicFolderEditor"}));
+    EXPECT_FALSE(window->isSpecialProperty(options.Name));
+    EXPECT_EQ(window->createPropertyEditor(options.Name), nullptr);
+    RezovoWindow::registerPropertyEditor("FilterEditor", nullptr);
+    RezovoWindow::registerPropertyEditor("DynamicFolderEditor", nullptr);
 }
 
 class SettingReactionsTest : public LinkWindowTest {};
@@ -326,6 +389,26 @@ TEST_F(SettingReactionsTest, InternetSettingsTouchTheNetworkOnlyWhenOn)
     window->settingChanged("Environment/Internet/RSS Update");
     EXPECT_EQ(packages.downloads, QStringList{"http://127.0.0.1:1/news.rss"});
     EXPECT_EQ(packages.lastOptions, 13);
+}
+
+TEST_F(SettingReactionsTest, DownloadedFeedsFillTheNewsStoreWhenWellFormed)
+{
+    ASSERT_TRUE(g_rssHistory);
+    g_rssHistory->clearItems();
+    window->feedFileDownloaded(writeFile("broken.rss", "<rss><channel><item><link>http://a/1</link></item>"));
+    window->feedFileDownloaded(folder.path() + "/missing.rss");
+    EXPECT_TRUE(g_rssHistory->isEmpty());
+    window->feedFileDownloaded(writeFile("news.rss",
+                                         "<rss version=\"2.0\"><channel><item><title>One</title><link>http://a/1</link>"
+                                         "<pubDate>Wed, 11 Jun 2025 10:00:00 +0000</pubDate></item></channel></rss>"));
+    window->feedFileDownloaded(
+        writeFile("news.atom", "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>Two</title>"
+                               "<link href=\"http://a/2\"/><updated>2025-06-11T10:00:00Z</updated></entry></feed>"));
+    QStringList titles;
+    for (const Bookmark& item : g_rssHistory->items())
+        titles << item.title;
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({"One", "Two"}));
 }
 
 TEST_F(SettingReactionsTest, ChangedKeysOnceAndRestartOnlyForAppearance)

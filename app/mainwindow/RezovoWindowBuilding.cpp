@@ -2,6 +2,7 @@
 // clean sequences with the build log's closing lines, saving all documents,
 // the package-dependency check and the build log commands.
 
+#include "RezovoGlobals.h"
 #include "RezovoWindow.h"
 
 #include "ExportBuilder.h"
@@ -15,6 +16,7 @@
 #include "base/HException.h"
 #include "build/BuildItems.h"
 #include "gui/commands/Actions.h"
+#include "gui/commands/RezovoAction.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/ToolkitInterfaces.h"
 #include "gui/output/BuildLog.h"

@@ -111,6 +111,7 @@ void BM_SystemFilesScan(benchmark::State& state)
     state.counters["files"] = double(tree.names.size());
     state.counters["MB"] = double(tree.bytes) / 1e6;
     state.counters["modified"] = modified;
+    state.SetLabel("anchor: cksum over the same files, wall time; target 1.0");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Mutated link addresses followed from an outside page, and mutated manifests
 // through the report's scan: bounded, and no forbidden road taken.
 
-#include "../mainwindow/LinkTestSupport.h"
+#include "tests/app/mainwindow/LinkTestSupport.h"
 #include "ByteMutator.h"
 #include "LinkDispatchHarness.h"
 #include "app/support/SupportReport.h"

@@ -2,7 +2,7 @@
 // installation whose manifest the installation's own tool wrote, checked
 // against perl's Digest::CRC, and the report's overview and sections.
 
-#include "../mainwindow/LinkTestSupport.h"
+#include "tests/app/mainwindow/LinkTestSupport.h"
 #include "app/support/SupportReport.h"
 #include "gui/widgets/RezovoProgressBar.h"
 

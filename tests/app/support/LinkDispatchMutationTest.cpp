@@ -1,10 +1,10 @@
 // Mutated link addresses followed from an outside page, and mutated manifests
 // through the report's scan: bounded, and no forbidden road taken.
 
-#include "tests/app/mainwindow/LinkTestSupport.h"
 #include "ByteMutator.h"
 #include "LinkDispatchHarness.h"
 #include "app/support/SupportReport.h"
+#include "tests/app/mainwindow/LinkTestSupport.h"
 
 #include <QElapsedTimer>
 

@@ -2,9 +2,9 @@
 // installation whose manifest the installation's own tool wrote, checked
 // against perl's Digest::CRC, and the report's overview and sections.
 
-#include "tests/app/mainwindow/LinkTestSupport.h"
 #include "app/support/SupportReport.h"
 #include "gui/widgets/RezovoProgressBar.h"
+#include "tests/app/mainwindow/LinkTestSupport.h"
 
 #include <QProcess>
 #include <QTextStream>

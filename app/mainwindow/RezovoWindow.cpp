@@ -55,6 +55,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSignalMapper>
 #include <QTimer>
@@ -924,11 +925,26 @@ void RezovoWindow::viewFullScreenToggled(bool enable)
 {
     if (g_actions && g_actions->viewFullScreen->isOn() != enable)
         g_actions->viewFullScreen->setOn(enable);
+    // The exit item of an earlier switch goes first, so there is one at most.
+    for (QAction* item : menuBar()->actions()) {
+        if (item->objectName() == QLatin1String("FullScreenExitItem")) {
+            menuBar()->removeAction(item);
+            delete item;
+        }
+    }
     if (enable) {
+        auto* exitItem = new QAction(QIcon(*fullScreenIcon()), QString(), menuBar());
+        menuBar()->addAction(exitItem);
+        exitItem->setObjectName(QStringLiteral("FullScreenExitItem"));
+        connect(exitItem, &QAction::triggered, this, &RezovoWindow::exitFullScreenMode);
+        m_statusBar->hide();
         showFullScreen();
     } else {
+        if (windowBoolSetting(QStringLiteral("Environment/Status Bar"), true))
+            m_statusBar->show();
         setWindowState(windowState() & ~Qt::WindowFullScreen);
-        setGeometry(m_normalGeometry);
+        if (m_normalGeometry.isValid())
+            setGeometry(m_normalGeometry);
     }
 }
 

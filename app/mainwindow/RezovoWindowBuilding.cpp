@@ -2,6 +2,7 @@
 // clean sequences with the build log's closing lines, saving all documents,
 // the package-dependency check and the build log commands.
 
+#include "RezovoGlobals.h"
 #include "RezovoWindow.h"
 
 #include "ExportBuilder.h"
@@ -15,6 +16,7 @@
 #include "base/HException.h"
 #include "build/BuildItems.h"
 #include "gui/commands/Actions.h"
+#include "gui/commands/RezovoAction.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/ToolkitInterfaces.h"
 #include "gui/output/BuildLog.h"
@@ -493,6 +495,19 @@ void RezovoWindow::exportBuildCommands(ProjectElement* element, bool batch)
     if (CodeDocument* editor = newTextEditor(QStringLiteral("File%1.txt")))
         editor->setLines(exporter.lines());
     setState(Idle);
+}
+
+QStringList RezovoWindow::recordBuildCommands(ProjectElement* element)
+{
+    if (!element || !g_projectSystem)
+        return {};
+    ExportBuilder exporter(createDiagnosticParser(), false);
+    Idler idler;
+    Builder* builders[1] = {&exporter};
+    const int flags = 0xA | settingFlag("Environment/Build/Disable Unity Build", 0x400, true);
+    (buildScheduler ? buildScheduler : buildSolutionItem)(g_projectSystem, element, buildConfiguration(), 1, builders,
+                                                          &idler, flags, true, false);
+    return exporter.lines();
 }
 
 void RezovoWindow::exportMakefile(ProjectElement* element)

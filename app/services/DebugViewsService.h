@@ -13,6 +13,7 @@
 #include <QStringList>
 
 class CodeDocument;
+class DebuggerCallFrame;
 class QWidget;
 
 class DebugViewsService {
@@ -145,6 +146,33 @@ public:
     }
     // The current frame's local variables as text, one a line.
     virtual QString localsText() { return m_next ? m_next->localsText() : QString(); }
+
+    // The call-stack window reads the stack again when next shown.
+    virtual void invalidateCallStack()
+    {
+        if (m_next)
+            m_next->invalidateCallStack();
+    }
+    // The expression's value in the frame's scope at the file's 1-based
+    // line, on one line for a data tip; formatRows holds the rows of the
+    // extra value formats when any is enabled and the value is a single
+    // number. False when the debugger reports failure; parse errors throw.
+    virtual bool renderDataTip(DebuggerCallFrame* frame, const Path& file, int line, const QString& expression,
+                               QString& text, QString& formatRows)
+    {
+        return m_next && m_next->renderDataTip(frame, file, line, expression, text, formatRows);
+    }
+    // Runs the dialog that edits the global and session search paths, the
+    // debug file map (name, file, name, file ...) and the matching-roots
+    // option; false, nothing changed, when it was not accepted.
+    virtual bool editSearchPaths(QWidget* parent, QStringList& globalPaths, QStringList& sessionPaths,
+                                 QStringList& fileMap, bool& matchingRoots)
+    {
+        return m_next && m_next->editSearchPaths(parent, globalPaths, sessionPaths, fileMap, matchingRoots);
+    }
+    // Runs the modal dialog that locates an address or a symbol; true when
+    // it was accepted.
+    virtual bool runLocateDialog(QWidget* parent) { return m_next && m_next->runLocateDialog(parent); }
 
 private:
     friend class Services;

@@ -74,6 +74,11 @@ bool RezovoWindow::missingSourceAnswer() const
     return m_missingSourceAnswer->boolValue();
 }
 
+void RezovoWindow::setMissingSourceAnswer(bool answer)
+{
+    m_missingSourceAnswer->setBoolValue(answer);
+}
+
 Path RezovoWindow::resolveSourceFile(const Path& debugName)
 {
     const QString nameText = debugName.toString();

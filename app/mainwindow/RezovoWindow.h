@@ -449,6 +449,7 @@ public:
     void setUseMatchingRoots(bool on) { m_useMatchingRoots = on; }
     // The remembered answer that stops the missing-source questions.
     bool missingSourceAnswer() const;
+    void setMissingSourceAnswer(bool answer);
     // Called by the edition window when a session starts and when the
     // debugged project changes.
     void beginDebugSession(ProjectElement* project, const QString& configuration);

@@ -141,6 +141,14 @@ public:
     {
         calls.append(QStringLiteral("verify %1 %2").arg(nameOf(project), configuration));
     }
+    // Object files are tokens the window only keeps and hands back.
+    ObjectFileInterface* loadObjectFile(const QString& path, bool flag) override
+    {
+        loadsOfObjects.append(QStringLiteral("%1 %2").arg(path).arg(flag));
+        return reinterpret_cast<ObjectFileInterface*>(&objectTokens[loadsOfObjects.size() % 8]);
+    }
+    void releaseObjectFile(ObjectFileInterface* objectFile) override { released.append(objectFile); }
+    QString activeProjectOutputFile() override { return outputFile; }
     void debugGo() override { calls.append(QStringLiteral("go")); }
     void debugBreak() override { calls.append(QStringLiteral("break")); }
     void debugStep(bool stepInto, bool instruction) override
@@ -181,6 +189,10 @@ public:
     QList<QWidget*> shown;
     QList<QWidget*> focused;
     QString stepFailure;
+    QString outputFile;
+    QStringList loadsOfObjects;
+    QList<ObjectFileInterface*> released;
+    int objectTokens[8] = {};
     std::function<void()> onStep;
 };
 

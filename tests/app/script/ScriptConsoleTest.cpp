@@ -7,6 +7,9 @@
 #include "app/script/ScriptWindow.h"
 #include "app/services/ToolWindowRoles.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -175,6 +178,34 @@ TEST_F(ScriptConsoleTest, AnEndlessLineStopsFromTheGuiAndThePromptReturns)
     EXPECT_FALSE(console->isRunning());
     EXPECT_TRUE(console->isInputEnabled());
     EXPECT_EQ(run(QStringLiteral("spins > 0")), "true\n");
+}
+
+TEST_F(ScriptConsoleTest, TheContextMenuOffersStopWhileALineRunsAndTheHistoryOtherwise)
+{
+    QStringList offered;
+    auto chooseFromMenu = [&](const QString& wanted) {
+        QTimer::singleShot(50, console, [&, wanted] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) {
+                offered.append(action->text());
+                if (action->text() == wanted)
+                    action->trigger();
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), console->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(console->viewport(), &event);
+    };
+    QTimer::singleShot(100, console, [&] { chooseFromMenu(QStringLiteral("Stop")); });
+    run(QStringLiteral("var n = 0; for (;;) n++;"));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Stop")));
+    EXPECT_FALSE(console->isRunning());
+    EXPECT_EQ(run(QStringLiteral("n > 0")), "true\n");
+
+    offered.clear();
+    chooseFromMenu(QString());
+    EXPECT_FALSE(offered.contains(QStringLiteral("Stop")));
 }
 
 TEST_F(ScriptConsoleTest, ANewContextForgetsEarlierGlobals)

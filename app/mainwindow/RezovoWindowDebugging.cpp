@@ -253,8 +253,9 @@ void RezovoWindow::debugAutoStepToggled(bool on)
             setState(Stopped);
             break;
         }
+        // The stop arrives as an event; nothing to do until then.
         while (m_state == Running && m_autoStepping)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     m_autoStepping = false;
     reapplyState();
@@ -529,7 +530,8 @@ void RezovoWindow::dataTipRequested(CodeDocument* editor, int line, const QStrin
             return;
         QString tip;
         if (!formatRows.isEmpty())
-            tip = QStringLiteral("<center><b>&nbsp;&nbsp;&nbsp;<u>") + text +
+            // The expression is the editor's text: markup in it stays text.
+            tip = QStringLiteral("<center><b>&nbsp;&nbsp;&nbsp;<u>") + text.toHtmlEscaped() +
                   QStringLiteral("</u>&nbsp;&nbsp;&nbsp;</b></center><p><table border=\"0\" cellpadding=\"0\" "
                                  "cellspacing=\"0\">") +
                   formatRows + QStringLiteral("</table></p><p></p>");

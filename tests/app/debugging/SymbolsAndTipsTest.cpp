@@ -143,6 +143,11 @@ TEST_F(SymbolsAndTipsTest, TipTextsAreJoinedAndFailuresAddNothing)
     window->dataTipRequested(editor, 0, QStringLiteral("a"));
     views.rows = QStringLiteral("<tr><td>Hexadecimal:&nbsp;</td><td>0x5</td></tr>");
     window->dataTipRequested(editor, 0, QStringLiteral("b"));
+    editor->dataTip.clear();
+    window->dataTipRequested(editor, 0, QStringLiteral("i<n"));
+    EXPECT_TRUE(editor->dataTip.contains(QStringLiteral("<u>i&lt;n</u>"))) << editor->dataTip.toStdString();
+    editor->dataTip = QStringLiteral("  a = 5  ");
+    window->dataTipRequested(editor, 0, QStringLiteral("b"));
     EXPECT_EQ(editor->dataTip,
               QStringLiteral("  a = 5  \n<center><b>&nbsp;&nbsp;&nbsp;<u>b</u>&nbsp;&nbsp;&nbsp;</b></center><p><table "
                              "border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr><td>Hexadecimal:&nbsp;</td><td>0x5</"

@@ -282,6 +282,37 @@ TEST_F(SourceFilesTest, TheProgramCounterShowsInTheEditorUnlessItsTextChanged)
     EXPECT_EQ(edition->shown, QList<QWidget*>{disassembly});
 }
 
+TEST_F(SourceFilesTest, ACallFrameWithUnsavedSourceShowsTheDisassembly)
+{
+    if (!missingProgram({"arm-none-eabi-gcc", "arm-none-eabi-addr2line"}).empty())
+        GTEST_SKIP() << missingProgram({"arm-none-eabi-gcc", "arm-none-eabi-addr2line"});
+    TempDir dir("zq-sources-frames");
+    ASSERT_EQ(buildProgram(dir), "");
+    debuggerDouble.lines = &program.lines();
+    const auto oracle = addr2line();
+    const std::vector<SourceLine*>& rows = program.lines().rows();
+    const SourceLine* inner = rows.at(rows.size() / 3);
+    const SourceLine* outer = rows.at(rows.size() - 2);
+    debuggerDouble.setFrames({inner->address, outer->address});
+    window->setState(RezovoWindow::Running);
+    window->setState(RezovoWindow::Stopped);
+
+    window->setCurrentFrame(1);
+    const auto& expected = oracle.at(outer->address);
+    auto* editor = dynamic_cast<DebugDocument*>(window->findCodeEdit(Path(expected.first), CodeDocument::SourceEditor));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->executionLine, expected.second);
+    EXPECT_EQ(editor->tag, QStringLiteral("Blinky"));
+
+    editor->modified = true;
+    editor->executionLine = -1;
+    edition->focused.clear();
+    window->setCurrentFrame(1);
+    EXPECT_EQ(editor->executionLine, -1);
+    ASSERT_FALSE(edition->focused.isEmpty());
+    EXPECT_EQ(edition->focused.last(), disassembly);
+}
+
 TEST_F(SourceFilesTest, HostileNamesAreRefusedOrResolvedInBoundedTimeWithOneQuestionAtMost)
 {
     TempDir dir("zq-sources-hostile");

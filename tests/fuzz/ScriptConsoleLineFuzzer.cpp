@@ -1,5 +1,6 @@
 // libFuzzer entry for lines typed into the script console
 // (fuzz_console_line with ZQ_FUZZ).
+#include "app/mainwindow/RezovoWindow.h"
 #include "app/mainwindow/StartUp.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/GUIBuilder.h"

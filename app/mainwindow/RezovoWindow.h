@@ -458,7 +458,7 @@ public:
     // else null.
     DebuggerCallFrame* currentFrame();
     // The active project's object file, loaded with the flag once and kept;
-    // loaded again only when asked with the flag after a load without it.
+    // loaded again only when asked without the flag after a load with it.
     ObjectFileInterface* activeObjectFile(bool flag);
     // The file and load-address questions of the symbol commands: the
     // toolkit's dialogs unless a test sets others; null goes back to them.

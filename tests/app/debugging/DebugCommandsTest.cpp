@@ -305,6 +305,26 @@ TEST_F(DebugCommandsTest, NewBreakpointCommandsGoToTheBreakpointWindow)
               (QStringList{QStringLiteral("source"), QStringLiteral("function"), QStringLiteral("data")}));
 }
 
+TEST_F(DebugCommandsTest, StartingAndSwitchingASessionAnnounceItAndClearTheLineMarks)
+{
+    TempDir dir("zq-session-start");
+    CodeDocument* opened =
+        window->openTextFile(Path(QString::fromStdString(dir.write("main.c", "int main;\n"))), Edit::Editable);
+    auto* editor = dynamic_cast<DebugDocument*>(opened);
+    ASSERT_NE(editor, nullptr);
+    QStringList announced;
+    QObject::connect(window.get(), &RezovoWindow::startingDebugger,
+                     [&](ProjectElement*, const QString& configuration) { announced << "start " + configuration; });
+    QObject::connect(window.get(), &RezovoWindow::switchingDebugger,
+                     [&](ProjectElement*, const QString& configuration) { announced << "switch " + configuration; });
+    window->beginDebugSession(&activeElement, QStringLiteral("THUMB Debug"));
+    EXPECT_EQ(window->state(), RezovoWindow::Running);
+    EXPECT_EQ(editor->markClears, 1);
+    window->switchDebugSession(&selectedElement, QStringLiteral("THUMB Release"));
+    EXPECT_EQ(editor->markClears, 2);
+    EXPECT_EQ(announced, (QStringList{QStringLiteral("start THUMB Debug"), QStringLiteral("switch THUMB Release")}));
+}
+
 TEST_F(DebugCommandsTest, TheEndOfASessionResetsTheSessionsAnswersAndEditors)
 {
     TempDir dir("zq-session-end");

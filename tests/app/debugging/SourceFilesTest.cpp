@@ -129,6 +129,40 @@ TEST_F(SourceFilesTest, EveryNameOfAProgramBuiltInPlaceIsTheFileAddr2lineNames)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+TEST_F(SourceFilesTest, EveryNameOfTheFreeRtosExampleIsTheFileAddr2lineNames)
+{
+#ifdef ZQ_DWARF_FIXTURE_DIR
+    const std::string elf = std::string(ZQ_DWARF_FIXTURE_DIR) + "/freertos-O0/program.elf";
+#else
+    const std::string elf;
+#endif
+    if (elf.empty() || !QFileInfo::exists(q(elf)) || !haveProgram("arm-none-eabi-addr2line"))
+        GTEST_SKIP() << "the FreeRTOS example of the DWARF tests is not built";
+    program.elfPath = elf;
+    program.elf = std::make_unique<ElfFile>(false);
+    program.elf->load(Path(q(elf)));
+    program.dwarf = std::make_unique<DwarfFile>(0);
+    program.dwarf->load(*program.elf, 0, false, true);
+    std::map<quint32, int> rowsAt;
+    for (const SourceLine* row : program.lines().rows())
+        ++rowsAt[row->address];
+    const auto oracle = addr2line();
+    ASSERT_GT(oracle.size(), 1000u);
+    size_t compared = 0;
+    for (const SourceLine* row : program.lines().rows()) {
+        if (rowsAt[row->address] != 1)
+            continue;
+        const auto answer = oracle.find(row->address);
+        ASSERT_NE(answer, oracle.end());
+        EXPECT_EQ(window->resolveSourceFile(row->file->path).toString(), answer->second.first)
+            << row->file->path.toString().toStdString();
+        EXPECT_EQ(window->sourceFileLine(row->file->path, row->line).isNull(), false);
+        ++compared;
+    }
+    EXPECT_GT(compared, 1000u);
+    EXPECT_TRUE(files.captions.isEmpty());
+}
+
 TEST_F(SourceFilesTest, OneAnsweredQuestionTeachesTheWholeTreeOfAMovedProgram)
 {
     if (!missingProgram({"arm-none-eabi-gcc"}).empty())

@@ -464,8 +464,12 @@ void RezovoWindow::switchDebugSession(ProjectElement* project, const QString& co
 
 void RezovoWindow::enterDebugPerspective()
 {
-    if (m_state != Running && m_state != Stopped)
+    if (m_state != Running && m_state != Stopped) {
         setPerspective(QStringLiteral("Debug"));
+        // An idle environment reaches the stopped state through running.
+        if (m_state == Idle)
+            setState(Running);
+    }
     setState(Stopped);
 }
 

@@ -325,6 +325,20 @@ TEST_F(DebugCommandsTest, StartingAndSwitchingASessionAnnounceItAndClearTheLineM
     EXPECT_EQ(announced, (QStringList{QStringLiteral("start THUMB Debug"), QStringLiteral("switch THUMB Release")}));
 }
 
+TEST_F(DebugCommandsTest, EnteringTheDebugPerspectiveStopsTheTarget)
+{
+    window->setPerspective(QStringLiteral("Standard"));
+    window->enterDebugPerspective();
+    EXPECT_EQ(window->activePerspective(), QStringLiteral("Debug"));
+    EXPECT_EQ(window->state(), RezovoWindow::Stopped);
+    // While debugging the perspective the user chose stays.
+    window->setPerspective(QStringLiteral("Standard"));
+    window->setState(RezovoWindow::Running);
+    window->enterDebugPerspective();
+    EXPECT_EQ(window->activePerspective(), QStringLiteral("Standard"));
+    EXPECT_EQ(window->state(), RezovoWindow::Stopped);
+}
+
 TEST_F(DebugCommandsTest, TheEndOfASessionResetsTheSessionsAnswersAndEditors)
 {
     TempDir dir("zq-session-end");

@@ -72,6 +72,8 @@ public:
 
 public slots:
     void raiseWidget(int id);
+    // The console's next line runs in a new context (a target connected).
+    void deleteContext() { m_console->deleteContext(); }
 
 private:
     JavaScriptConsole* m_console = nullptr;

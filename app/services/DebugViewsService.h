@@ -174,6 +174,13 @@ public:
     // it was accepted.
     virtual bool runLocateDialog(QWidget* parent) { return m_next && m_next->runLocateDialog(parent); }
 
+    // Opens the disassembly listing of a load file, or finds it open; false
+    // when it cannot be listed.
+    virtual bool openLoadFileDisassembly(const Path& path)
+    {
+        return m_next ? m_next->openLoadFileDisassembly(path) : false;
+    }
+
 private:
     friend class Services;
     // The object registered before this one: it answers what this one does

@@ -216,8 +216,12 @@ TEST_F(ScriptConsoleTest, ANewContextForgetsEarlierGlobals)
     EXPECT_EQ(console->context, nullptr);
     EXPECT_EQ(run(QStringLiteral("typeof kept")), "undefined\n");
     run(QStringLiteral("var kept = 8"));
-    // Connecting a target gives the next line a new context too.
+    // Connecting a target gives the next line a new context too, through
+    // the window or its role.
     emit window->onConnect();
+    EXPECT_EQ(run(QStringLiteral("typeof kept")), "undefined\n");
+    run(QStringLiteral("var kept = 9"));
+    QMetaObject::invokeMethod(window->toolWindow(QStringLiteral("Script")), "deleteContext");
     EXPECT_EQ(run(QStringLiteral("typeof kept")), "undefined\n");
 }
 

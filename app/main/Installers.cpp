@@ -1,6 +1,7 @@
 #include "Installers.h"
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "app/script/ScriptWindow.h"
 #include "editor/CodeEditorInstaller.h"
 #include "help/HelpInstaller.h"
 #include "packages/PackagesInstaller.h"
@@ -21,4 +22,5 @@ void runInstallers(RezovoWindow* window)
     installFileComparison(window);
     installSourceControl(window);
     installBreakpointWindow(window);
+    installScriptConsole(window);
 }

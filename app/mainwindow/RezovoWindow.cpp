@@ -813,16 +813,6 @@ void RezovoWindow::updateClock()
     }
 }
 
-void RezovoWindow::initializeScriptContext(ESContext* context)
-{
-    m_builtinScript->defineScriptObject(context, 0, nullptr);
-    m_debugScriptObject->install(context);
-    m_hssysObject->install(context);
-    m_binaryFileObject->install(context);
-    m_buildObject->install(context);
-    install(context);
-}
-
 EnvironmentOptionsDialog* RezovoWindow::createEnvironmentOptionsDialog()
 {
     return new EnvironmentOptionsDialog(this);

@@ -8,6 +8,7 @@
 // (tool windows by role, session objects by name, file types, services).
 // The edition windows derive from it and supply its pure operations.
 
+#include "app/debugging/PathMap.h"
 #include "app/services/CodeDocument.h"
 #include "gui/core/FileType.h"
 #include "gui/core/MainWindowInterface.h"
@@ -37,6 +38,7 @@ class BuiltinScript;
 class DebugScriptObjectClass;
 class DiagnosticParser;
 class DropdownAction;
+class DebuggerCallFrame;
 class ESClass;
 class ESContext;
 class ESObject;
@@ -45,7 +47,6 @@ class EnvironmentOptionsDialog;
 class ExternalTool;
 class FileDialog;
 class FluentRibbon;
-class Frame;
 class HSSysESClass;
 class HistoryManager;
 class LocateInterface;
@@ -168,8 +169,15 @@ public:
     // Do nothing in the base window.
     virtual void debugGo() {}
     virtual void debugBreak() {}
-    virtual void debugStep(bool stepInto) { (void)stepInto; }
-    virtual void debugStepOut() {}
+    // A step into or over; instruction: by machine instruction (the focus
+    // is in the disassembly).
+    virtual void debugStep(bool stepInto, bool instruction)
+    {
+        (void)stepInto;
+        (void)instruction;
+    }
+    // Runs until the frame (the caller of the innermost one) is current.
+    virtual void debugStepOut(DebuggerCallFrame* returnFrame) { (void)returnFrame; }
     virtual void switchDebugProject(ProjectElement* project) { (void)project; }
     virtual void buildConfigurationChanged(ProjectElement* project, const QString& configuration)
     {
@@ -196,6 +204,10 @@ public:
     // come here.
     ESClass* scriptClass() const { return m_scriptClass.get(); }
     virtual ESObject* install(ESContext* context);
+    // The sleep of the "Delay" method, in microseconds; the system's unless
+    // a test sets another (null goes back to it).
+    typedef void (*ScriptSleep)(quint32 microseconds);
+    static void setScriptSleep(ScriptSleep sleep);
     virtual void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
                       ESValue* arguments);
     // The environment object of one of the environment's own web pages.
@@ -423,6 +435,45 @@ public:
     CodeDocument* locateDisassemblyRange(unsigned start, unsigned end);
     // The debugger's own name of a local file, else the path.
     virtual QString debugFileNameForPath(const QString& path);
+    // Source files named by debug information, as the compiler saw them.
+    // The local file of the name; empty when the name is ignored, refused
+    // or not found (the user may be asked once at a time).
+    Path resolveSourceFile(const Path& debugName);
+    // Tries each directory (macros expanded) with the name, then with its
+    // file-name part; found takes every candidate in turn.
+    bool findSourceInDirectories(const Path& debugName, const QStringList& directories, Path& found);
+    // The file chosen in the window's file dialog; empty when cancelled.
+    QString askForSourceFile(const QString& directory, const QString& fileName, const QString& caption,
+                             const QString& okText);
+    // Line n (from 1) of the name's local file without its line end; empty
+    // for no such line or file.
+    QString sourceFileLine(const Path& debugName, int line);
+    // The source editor of the name for the debug session, opened when
+    // needed; null when there is no file or it does not load.
+    CodeDocument* openSourceLocation(const Path& debugName);
+    // "Use matching root directories" of the source search.
+    bool useMatchingRoots() const { return m_useMatchingRoots; }
+    void setUseMatchingRoots(bool on) { m_useMatchingRoots = on; }
+    // The remembered answer that stops the missing-source questions.
+    bool missingSourceAnswer() const;
+    void setMissingSourceAnswer(bool answer);
+    // Called by the edition window when a session starts and when the
+    // debugged project changes.
+    void beginDebugSession(ProjectElement* project, const QString& configuration);
+    void switchDebugSession(ProjectElement* project, const QString& configuration);
+    // The debugger's frame at the selected index while running or stopped;
+    // else null.
+    DebuggerCallFrame* currentFrame();
+    // The active project's object file, loaded with the flag once and kept;
+    // loaded again only when asked without the flag after a load with it.
+    ObjectFileInterface* activeObjectFile(bool flag);
+    // The file and load-address questions of the symbol commands: the
+    // toolkit's dialogs unless a test sets others; null goes back to them.
+    typedef QString (*SymbolFileChooser)(QWidget* parent, const QString& caption, const QString& directory,
+                                         const QString& filter);
+    static void setSymbolFileChooser(SymbolFileChooser chooser);
+    typedef QString (*LoadAddressQuestion)(bool* ok);
+    static void setLoadAddressQuestion(LoadAddressQuestion question);
     // The active project's output file for the build configuration; empty
     // when the project is not an executable project.
     virtual QString activeProjectOutputFile();
@@ -783,7 +834,7 @@ public slots:
     void debugFrameUpClicked();
     void debugFrameDownClicked();
     void debugAutoStepToggled(bool on);
-    void locateEditor(Frame* frame);
+    void locateEditor(DebuggerCallFrame* frame);
     void showAllToolbars();
     void hideAllToolbars();
     void activeProjectSelected(int id);
@@ -814,7 +865,7 @@ public slots:
     void debugUnLoadSymbols();
     QStringList debugSearchPath() const { return m_debugSearchPath; }
     void setDebugSearchPath(const QStringList& paths);
-    QStringList debugSearchFileMap() const { return m_debugSearchFileMap; }
+    QStringList debugSearchFileMap() const { return m_debugFileMap.toList(); }
     void setDebugSearchFileMap(const QStringList& map);
     void findProject();
     void locateNext();
@@ -981,6 +1032,11 @@ private:
     void createFileDialog();
     void createScriptObjects();
 
+    // Debugging helpers.
+    // The editor of run to cursor and set next statement, or null.
+    CodeDocument* currentSourceEditor() const;
+    QString symbolStartDirectory();
+
     // Enabling helpers.
     void applyStateEnabling(bool solutionLoaded, bool solutionModifiable);
     void updateClipboardGroup(QWidget* focus, Edit* editor);
@@ -1051,7 +1107,14 @@ private:
     QString m_keptActiveProject;
     QStringList m_sessionSettings;
     QStringList m_debugSearchPath;
-    QStringList m_debugSearchFileMap;
+    PathMap m_debugFileMap;
+    bool m_useMatchingRoots = true;
+    // The last file sourceFileLine read: its debug name and lines.
+    QString m_lineCacheName;
+    QStringList m_lineCache;
+    bool m_cachedObjectFileFlag = false;
+    // Above 0 while the editor-focus tracking is held off.
+    int m_focusTrackingHeld = 0;
     QString m_solutionPath;
     ObjectFileInterface* m_cachedObjectFile = nullptr;
     bool m_keepBuildLogOnce = false;

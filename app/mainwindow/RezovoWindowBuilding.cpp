@@ -581,10 +581,5 @@ void RezovoWindow::addMemoryUsageSummary(ProjectElement* element)
 
 ObjectFileInterface* RezovoWindow::activeObjectFile()
 {
-    if (!m_cachedObjectFile) {
-        const QString output = activeProjectOutputFile();
-        if (!output.isEmpty() && QFileInfo(output).isFile())
-            m_cachedObjectFile = loadObjectFile(output, true);
-    }
-    return m_cachedObjectFile;
+    return activeObjectFile(true);
 }

@@ -147,6 +147,8 @@ bool RezovoWindow::handleKeypad(QKeyEvent* event)
 
 void RezovoWindow::trackFocusIn(QWidget* widget)
 {
+    if (m_focusTrackingHeld > 0)
+        return;
     CodeDocument* code = codeDocumentOf(widget);
     if (code && widget != m_lastCodeEdit) {
         m_lastCodeEdit = widget;

@@ -197,7 +197,7 @@ bool RezovoWindow::unloadSolution(const QString& caption)
         g_waypoints->clearItems();
     releaseCachedObjectFile();
     invalidateObjectFileViews();
-    m_debugSearchFileMap.clear();
+    m_debugFileMap.clear();
     services().debugViews()->clearWatches();
     if (m_buildConfigurationBox)
         m_buildConfigurationBox->clear();

@@ -298,21 +298,6 @@ QString RezovoWindow::activeProject() const
     return m_activeProjectBox ? m_activeProjectBox->currentText() : QString();
 }
 
-void RezovoWindow::setCurrentFrame(int index)
-{
-    m_currentFrameIndex = index;
-    if (m_state == Stopped)
-        return;
-    m_callFrameBox->clear();
-    m_callFrameBox->setComboText(m_state == Running ? QStringLiteral("Running...") : QStringLiteral("Not debugging"));
-}
-
-void RezovoWindow::resetCallFrameSelector()
-{
-    m_callFrameBox->clear();
-    m_callFrameBox->setComboText(QStringLiteral("Not running"));
-}
-
 // Status-bar commands: each only writes its setting; settingChanged shows
 // the change.
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 class CodeDocument;
+class DebuggerCallFrame;
 class QWidget;
 
 class DebugViewsService {
@@ -146,6 +147,21 @@ public:
     // The current frame's local variables as text, one a line.
     virtual QString localsText() { return m_next ? m_next->localsText() : QString(); }
 
+    // The call-stack window reads the stack again when next shown.
+    virtual void invalidateCallStack()
+    {
+        if (m_next)
+            m_next->invalidateCallStack();
+    }
+    // The expression's value in the frame's scope at the file's 1-based
+    // line, on one line for a data tip; formatRows holds the rows of the
+    // extra value formats when any is enabled and the value is a single
+    // number. False when the debugger reports failure; parse errors throw.
+    virtual bool renderDataTip(DebuggerCallFrame* frame, const Path& file, int line, const QString& expression,
+                               QString& text, QString& formatRows)
+    {
+        return m_next && m_next->renderDataTip(frame, file, line, expression, text, formatRows);
+    }
     // Opens the disassembly listing of a load file, or finds it open; false
     // when it cannot be listed.
     virtual bool openLoadFileDisassembly(const Path& path)

@@ -74,8 +74,10 @@ cp "$src"/tests/fuzz/seeds/binary_file/* "$out/binary_file/"
 # breakpoint session elements (layouts in BinaryEditHarness.h,
 # ShapeModelHarness.h, MemoryLoadHarness.h and BreakpointSessionHarness.h),
 # value-tree builder calls, find patterns and file filters, and session files
-# read into the main window.
-for kind in binaryedit shapemodel memoryload breakpoint_session valuetreebuilder findmatch filenamefilter session_window; do
+# read into the main window; debug file names (layout in
+# tests/app/debugging/DebugFileNameHarness.h) and script console lines.
+for kind in binaryedit shapemodel memoryload breakpoint_session valuetreebuilder findmatch filenamefilter session_window \
+        debug_file_name console_line; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done

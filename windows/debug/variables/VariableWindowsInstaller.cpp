@@ -70,6 +70,28 @@ public:
 
     QPointer<AutosWindow> autos;
 
+    bool renderDataTip(DebuggerCallFrame* frame, const Path& file, int line, const QString& expression, QString& text,
+                       QString& formatRows) override
+    {
+        SymbolicDebuggerInterface* debugger = DisplayWindow::debugger();
+        if (!debugger)
+            return DebugViewsService::renderDataTip(frame, file, line, expression, text, formatRows);
+        TextVariableView view(defaultDisplayRadix(), maximumArrayElements() + 1, false, false, true, charPtrAsString(),
+                              floatFormatSetting(), true, false, false);
+        EvaluationContext scope;
+        scope.frame = frame;
+        scope.file = file;
+        scope.line = line;
+        if (!debugger->watch(scope, expression, expression, &view))
+            return false;
+        text = view.text();
+        formatRows.clear();
+        ExpressionValue value;
+        if (anyValueFormatTipEnabled() && view.result(value) && value.isNumeric())
+            formatRows = valueFormatsToolTip(value);
+        return true;
+    }
+
     QString localsText() override
     {
         SymbolicDebuggerInterface* debugger = DisplayWindow::debugger();

@@ -148,6 +148,11 @@ public:
         walkValue(builder, node, expression);
         return true;
     }
+    bool watch(const EvaluationContext& context, const QString& name, const QString& expression,
+               VariableListBuilder* builder) override
+    {
+        return evaluateExpression(context, name, expression, builder);
+    }
     DebuggerCallFrame* callFrame(int) override { return &frame; }
     void listLocals(DebuggerCallFrame*, VariableListBuilder* builder) override
     {

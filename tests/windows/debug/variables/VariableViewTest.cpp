@@ -5,6 +5,7 @@
 
 #include "ScriptedDebugger.h"
 
+#include "app/mainwindow/WindowSettings.h"
 #include "app/services/Services.h"
 #include "base/XMLElement.h"
 #include "gui/commands/RezovoPopupMenu.h"
@@ -461,6 +462,34 @@ TEST_F(VariableViewTest, DebugViewsAnswerTheDataTipAndTheLocalsText)
     debugger->locals = {ValueNode::scalar("a", 1), ValueNode::scalar("b", -4)};
     EXPECT_EQ(services().debugViews()->dataTipText("g"), "{x=1, inner={y=2}}");
     EXPECT_EQ(services().debugViews()->localsText(), "a=1\nb=-4");
+}
+
+TEST_F(VariableViewTest, DataTipsRenderOneLineAndTheFormatRowsOfANumber)
+{
+    installVariableWindows(window.get());
+    debugger->values.insert("count", ValueNode::scalar("count", 5));
+    debugger->values.insert("g", pointNode(1, 2));
+    for (const char* format : {"Decimal", "Hexadecimal", "Binary", "Octal", "ASCII", "Unsigned Decimal"})
+        windowSetting(QStringLiteral("Environment/Debugger/Extended Tooltip Display Mode/") + format)
+            ->setBoolValue(false);
+    QString text;
+    QString rows;
+    ASSERT_TRUE(services().debugViews()->renderDataTip(&debugger->frame, Path("/src/main.c"), 12, "count", text, rows));
+    EXPECT_EQ(text, "5");
+    EXPECT_EQ(rows, "");
+    EXPECT_EQ(debugger->contexts.back().line, 12);
+    EXPECT_EQ(debugger->contexts.back().file.toString(), "/src/main.c");
+    EXPECT_EQ(debugger->contexts.back().frame, &debugger->frame);
+
+    windowSetting("Environment/Debugger/Extended Tooltip Display Mode/Hexadecimal")->setBoolValue(true);
+    ASSERT_TRUE(services().debugViews()->renderDataTip(&debugger->frame, Path("/src/main.c"), 12, "count", text, rows));
+    EXPECT_TRUE(rows.contains("Hexadecimal")) << rows.toStdString();
+    // An aggregate has no format rows.
+    ASSERT_TRUE(services().debugViews()->renderDataTip(&debugger->frame, Path("/src/main.c"), 12, "g", text, rows));
+    EXPECT_EQ(rows, "");
+    windowSetting("Environment/Debugger/Extended Tooltip Display Mode/Hexadecimal")->setBoolValue(false);
+    EXPECT_THROW(services().debugViews()->renderDataTip(&debugger->frame, Path("/src/main.c"), 12, "nope", text, rows),
+                 ParserException);
 }
 
 TEST_F(VariableViewTest, QuickViewShowsTheFileReadOnly)

@@ -1,6 +1,6 @@
 // The language-support slots of the code editor; language support gives
 // them their work.
-#include "editor/CodeEdit.h"
+#include "CodeEdit.h"
 
 void CodeEdit::findNextFunction() {}
 

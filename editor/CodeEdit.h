@@ -27,6 +27,8 @@
 #include <QWidget>
 
 class CodeEditParser;
+class ProjectElement;
+struct CXUnsavedFile;
 class EnvironmentSettings;
 class PropertyValue;
 class QIODevice;
@@ -145,6 +147,24 @@ QString spaceString(int n);
 // The fields of one line for column tidy: runs of non-blank text, a quoted
 // part kept whole, a line comment one field to the end.
 QStringList splitTidyFields(const QString& line);
+
+// The unsaved files of one libclang request, released on every path out.
+class CodeEditUnsavedFiles {
+public:
+    explicit CodeEditUnsavedFiles(CodeEdit* editor);
+    ~CodeEditUnsavedFiles();
+    CodeEditUnsavedFiles(const CodeEditUnsavedFiles&) = delete;
+    CodeEditUnsavedFiles& operator=(const CodeEditUnsavedFiles&) = delete;
+    CXUnsavedFile* data() const { return files; }
+    unsigned count() const { return fileCount; }
+
+private:
+    unsigned fileCount = 0;
+    CXUnsavedFile* files;
+};
+
+// The solution's element of a document's file; null outside the solution.
+ProjectElement* findFileElement(const Path& path);
 
 // The fill of the environment's default bookmark colour.
 int defaultBookmarkFill();
@@ -859,6 +879,17 @@ public:
     void addSelectionRestorePoint();
     void removeRangeIfEditable(CodeBufferPosition a, CodeBufferPosition b);
     int currentSelectionMode() const { return selectionMode; }
+
+    // libclang's inputs. The unsaved files: the requester first, then the
+    // other modified documents that take part in code completion, in
+    // construction order; one process-wide array, valid until released.
+    // None (count 0) when the editor is absent or not modified.
+    static CXUnsavedFile* clangUnsavedFiles(CodeEdit* editor, unsigned* count);
+    static void releaseClangUnsavedFiles();
+    // The compiler options of the document for the active configuration,
+    // its working directory and its path; empty outside any project or when
+    // indexing is inhibited.
+    QStringList clangCommandLine();
     // The narrowing popup of the functions (1) or the include files (0).
     virtual void showNarrowingPopup(int popupKind);
     // Whether the find dialog or the incremental find bar is open.

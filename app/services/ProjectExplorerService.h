@@ -161,4 +161,12 @@ public:
 
     // The edition window's extension of the explorer; not owned.
     virtual void setProjectWindowHooks(ProjectWindowHooks* hooks) { (void)hooks; }
+
+    // The first file element among the explorer's items whose full path for
+    // the active configuration is the path; null when none.
+    virtual ProjectElement* findFileElement(const Path& path) const
+    {
+        (void)path;
+        return nullptr;
+    }
 };

@@ -108,6 +108,12 @@ void StackwrenConsole::startPrompt()
 
 void StackwrenConsole::process(const QString& text)
 {
+    // The pane lays itself out once for the whole line's output.
+    struct Batch {
+        TextLogWidget* pane;
+        explicit Batch(TextLogWidget* p) : pane(p) { pane->beginUpdate(); }
+        ~Batch() { pane->endUpdate(UpdateRepaint | UpdateScroll); }
+    } batch(this);
     append(QStringLiteral(" "));
     // A string source holds at most 255 characters: a longer line is refused
     // whole rather than run cut short.

@@ -69,7 +69,9 @@ TEST_F(EditorTest, WhitespaceAndCaseConversions)
          },
          {"        a", "\t\tb", "\t\tc", "\t\td", "        e"}},
         {"camel", {"foo_bar_baz a_1 __init__"}, [&](CodeEdit& e) { all(e), e.camelcase(); }, {"fooBarBaz a1 _Init__"}},
-        {"split", {"fooBarBaz XMLParser parseXML"}, [&](CodeEdit& e) { all(e), e.splitcase(); },
+        {"split",
+         {"fooBarBaz XMLParser parseXML"},
+         [&](CodeEdit& e) { all(e), e.splitcase(); },
          {"foo_bar_baz XMLParser parse_xML"}},
         {"upper hex", {"0xff 0Xab"}, [&](CodeEdit& e) { all(e), e.uppercaseHex(); }, {"0xFF 0xAB"}},
         {"switch", {"Hello, 42!"}, [&](CodeEdit& e) { all(e), e.switchcase(); }, {"hELLO, 42!"}},
@@ -104,30 +106,35 @@ TEST_F(EditorTest, TabifyKeepsTheCaretsDisplayColumnAndAddsNothingForUnchangedLi
 
 TEST_F(EditorTest, ColumnTidyColumnizeAndAlignment)
 {
-    auto stream = [](int first, int last) {
-        return [=](CodeEdit& e) { select(e, {first, 0}, {last, 0}); };
-    };
+    auto stream = [](int first, int last) { return [=](CodeEdit& e) { select(e, {first, 0}, {last, 0}); }; };
     runCases({
-        {"tidy", {"int a = 1;", "long bb = 22;"},
+        {"tidy",
+         {"int a = 1;", "long bb = 22;"},
          [&](CodeEdit& e) { stream(0, 2)(e), e.columnTidy(); },
          {"int  a  = 1;", "long bb = 22;"}},
         {"tidy keeps quotes and comments whole",
          {"x = \"a  b\"; // one  two", "yy = 1;// note"},
          [&](CodeEdit& e) { stream(0, 2)(e), e.columnTidy(); },
          {"x  = \"a b\";    // one two", "yy = 1;// note"}},
-        {"tidy indents by the smallest count of characters", {"\tx = 1;", "    yy = 2;"},
+        {"tidy indents by the smallest count of characters",
+         {"\tx = 1;", "    yy = 2;"},
          [&](CodeEdit& e) { stream(0, 2)(e), e.columnTidy(); },
          {" x  = 1;", " yy = 2;"}},
-        {"tidy of a selection made upwards", {"a b", "ccc d", "e f", "gg h"},
+        {"tidy of a selection made upwards",
+         {"a b", "ccc d", "e f", "gg h"},
          [](CodeEdit& e) {
              select(e, {3, 1}, {1, 2});
              e.columnTidy();
          },
          {"a b", "ccc d", "e   f", "gg  h"}},
-        {"columnize", {"a bb c", "ddd e f"}, [&](CodeEdit& e) { stream(0, 2)(e), e.columnize(); },
+        {"columnize",
+         {"a bb c", "ddd e f"},
+         [&](CodeEdit& e) { stream(0, 2)(e), e.columnize(); },
          {"a   bb c ", "ddd e  f "}},
         {"align left", {"    a", "  b"}, [&](CodeEdit& e) { stream(0, 2)(e), e.alignLeft(); }, {"  a", "  b"}},
-        {"align left with an empty line", {"    a", "", "  b"}, [&](CodeEdit& e) { stream(0, 3)(e), e.alignLeft(); },
+        {"align left with an empty line",
+         {"    a", "", "  b"},
+         [&](CodeEdit& e) { stream(0, 3)(e), e.alignLeft(); },
          {"a", "", "b"}},
         {"align right", {"ab", "abcd"}, [&](CodeEdit& e) { stream(0, 2)(e), e.alignRight(); }, {"  ab", "abcd"}},
         {"center", {"ab", "abcdef"}, [&](CodeEdit& e) { stream(0, 2)(e), e.center(); }, {"  ab", "abcdef"}},
@@ -168,39 +175,62 @@ TEST_F(EditorTest, ColumnTidyOfHostileLinesEndsQuickly)
 
 TEST_F(EditorTest, CommentsSortingAndJoining)
 {
-    auto range = [](CodeBufferPosition a, CodeBufferPosition b) {
-        return [=](CodeEdit& e) { select(e, a, b); };
-    };
+    auto range = [](CodeBufferPosition a, CodeBufferPosition b) { return [=](CodeEdit& e) { select(e, a, b); }; };
     const QStringList six = {"l0", "l1", "l2", "l3", "l4", "l5"};
     runCases({
-        {"comment lines 2 to 4", six, [&](CodeEdit& e) { range({2, 4}, {5, 0})(e), e.commentSelection(); },
+        {"comment lines 2 to 4",
+         six,
+         [&](CodeEdit& e) {
+             range({2, 4}, {5, 0})(e), e.commentSelection();
+         },
          {"l0", "l1", "//l2", "//l3", "//l4", "l5"}},
-        {"uncomment only at column 0", {"//a", "    // x", "b"},
-         [&](CodeEdit& e) { range({0, 0}, {3, 0})(e), e.uncommentSelection(); },
+        {"uncomment only at column 0",
+         {"//a", "    // x", "b"},
+         [&](CodeEdit& e) {
+             range({0, 0}, {3, 0})(e), e.uncommentSelection();
+         },
          {"a", "    // x", "b"}},
-        {"swap on an indented comment uncomments nothing", {"    // x"}, [](CodeEdit& e) { e.swapCommentSelection(); },
+        {"swap on an indented comment uncomments nothing",
+         {"    // x"},
+         [](CodeEdit& e) { e.swapCommentSelection(); },
          {"    // x"}},
         {"swap without a selection", {"//x"}, [](CodeEdit& e) { e.swapCommentSelection(); }, {"x"}},
-        {"sort ascending", {"b", "B", "a", "A"}, [&](CodeEdit& e) { e.selectAll(), e.sortAscending(); },
+        {"sort ascending",
+         {"b", "B", "a", "A"},
+         [&](CodeEdit& e) { e.selectAll(), e.sortAscending(); },
          {"A", "B", "a", "b"}},
-        {"sort descending", {"b", "B", "a", "A"}, [&](CodeEdit& e) { e.selectAll(), e.sortDescending(); },
+        {"sort descending",
+         {"b", "B", "a", "A"},
+         [&](CodeEdit& e) { e.selectAll(), e.sortDescending(); },
          {"b", "a", "B", "A"}},
-        {"sort whole lines of a range", {"z", "y", "c1", "b", "a", "x"},
-         [&](CodeEdit& e) { range({2, 1}, {5, 0})(e), e.sortAscending(); },
+        {"sort whole lines of a range",
+         {"z", "y", "c1", "b", "a", "x"},
+         [&](CodeEdit& e) {
+             range({2, 1}, {5, 0})(e), e.sortAscending();
+         },
          {"z", "y", "a", "b", "c1", "x"}},
         {"join", {"a = 1", "    + 2"}, [](CodeEdit& e) { e.joinLines(); }, {"a = 1 + 2"}},
         {"join without space", {"a = 1", "    + 2"}, [](CodeEdit& e) { e.joinLinesWithoutSpace(); }, {"a = 1+ 2"}},
         {"join after a space", {"a = ", "1"}, [](CodeEdit& e) { e.joinLines(); }, {"a = 1"}},
-        {"join with argument 3", {"a", "b", "c", "d", "e"},
+        {"join with argument 3",
+         {"a", "b", "c", "d", "e"},
          [](CodeEdit& e) {
              e.commandArgument = 3;
              e.joinLines();
          },
          {"a b c d", "e"}},
-        {"join a selection", {"0", "1", "2", "3", "4", "5", "6"},
-         [&](CodeEdit& e) { range({2, 0}, {5, 1})(e), e.joinLines(); }, {"0", "1", "2 3 4 5", "6"}},
-        {"join a selection ending at column 0", {"0", "1", "2", "3", "4", "5", "6"},
-         [&](CodeEdit& e) { range({2, 0}, {5, 0})(e), e.joinLines(); }, {"0", "1", "2 3 4", "5", "6"}},
+        {"join a selection",
+         {"0", "1", "2", "3", "4", "5", "6"},
+         [&](CodeEdit& e) {
+             range({2, 0}, {5, 1})(e), e.joinLines();
+         },
+         {"0", "1", "2 3 4 5", "6"}},
+        {"join a selection ending at column 0",
+         {"0", "1", "2", "3", "4", "5", "6"},
+         [&](CodeEdit& e) {
+             range({2, 0}, {5, 0})(e), e.joinLines();
+         },
+         {"0", "1", "2 3 4", "5", "6"}},
     });
     auto last = makeEditor({"a", "b"});
     last->setCaretPosition({1, 0});
@@ -215,22 +245,41 @@ TEST_F(EditorTest, CommentsSortingAndJoining)
 TEST_F(EditorTest, LineCommands)
 {
     runCases({
-        {"duplicate", {"abc"}, [](CodeEdit& e) { e.setCaretPosition({0, 1}), e.duplicateLine(); }, {"abc", "abc"}},
+        {"duplicate",
+         {"abc"},
+         [](CodeEdit& e) {
+             e.setCaretPosition({0, 1}), e.duplicateLine();
+         },
+         {"abc", "abc"}},
         {"transpose lines 0", {"a", "b", "c"}, [](CodeEdit& e) { e.transposeLines(); }, {"b", "a", "c"}},
-        {"transpose lines 1", {"a", "b", "c"}, [](CodeEdit& e) { e.setCaretPosition({1, 0}), e.transposeLines(); },
+        {"transpose lines 1",
+         {"a", "b", "c"},
+         [](CodeEdit& e) {
+             e.setCaretPosition({1, 0}), e.transposeLines();
+         },
          {"b", "a", "c"}},
-        {"transpose words", {"alpha beta"}, [](CodeEdit& e) { e.setCaretPosition({0, 8}), e.transposeWords(); },
+        {"transpose words",
+         {"alpha beta"},
+         [](CodeEdit& e) {
+             e.setCaretPosition({0, 8}), e.transposeWords();
+         },
          {"beta alpha"}},
-        {"first word stays", {"alpha beta"}, [](CodeEdit& e) { e.setCaretPosition({0, 2}), e.transposeWords(); },
+        {"first word stays",
+         {"alpha beta"},
+         [](CodeEdit& e) {
+             e.setCaretPosition({0, 2}), e.transposeWords();
+         },
          {"alpha beta"}},
-        {"cast a selection", {"y = x + 1;"},
+        {"cast a selection",
+         {"y = x + 1;"},
          [](CodeEdit& e) {
              select(e, {0, 4}, {0, 9});
              e.cast(QStringLiteral("int"));
          },
          {"y = (int)(x + 1);"}},
         {"cast at the caret", {"x"}, [](CodeEdit& e) { e.cast(QStringLiteral("int")); }, {"int x"}},
-        {"trailing white space of a range", {"a ", "b\t", "c  ", "d ", "e ", "f ", "g "},
+        {"trailing white space of a range",
+         {"a ", "b\t", "c  ", "d ", "e ", "f ", "g "},
          [](CodeEdit& e) {
              select(e, {2, 1}, {5, 0});
              e.deleteTrailingWhitespace();
@@ -351,9 +400,8 @@ QStringList tabbedCorpusSources()
         const QByteArray bytes = file.readAll();
         if (!bytes.contains('\t'))
             continue;
-        const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) {
-            return c == '\t' || c == '\n' || (c >= 0x20 && c < 0x7f);
-        });
+        const bool plain = std::all_of(bytes.begin(), bytes.end(),
+                                       [](char c) { return c == '\t' || c == '\n' || (c >= 0x20 && c < 0x7f); });
         if (plain && !bytes.isEmpty() && bytes.endsWith('\n'))
             found.append(path);
     }

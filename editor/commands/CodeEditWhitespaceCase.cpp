@@ -54,33 +54,69 @@ void CodeEdit::convertLineWhitespace(int line, const QString& lineText, bool use
     if (lineText.isNull())
         return;
     const int t = tabWidth();
+    const int n = lineText.size();
+    const QChar* text = lineText.constData();
     QString converted;
-    converted.reserve(lineText.size());
+    bool changed = false;
     // One pass: the display column of the original text is tracked as the
-    // runs are rewritten, since every rewritten run keeps its width.
+    // runs are rewritten, since every rewritten run keeps its width. The new
+    // text is made only from the first run that changes.
     int column = 0;
     int i = 0;
-    const int n = lineText.size();
     while (i < n) {
-        const QChar c = lineText.at(i);
-        if (!c.isSpace()) {
-            converted += c;
-            column = c == QLatin1Char('\t') ? (column / t + 1) * t : column + 1;
+        if (!text[i].isSpace()) {
+            if (changed)
+                converted += text[i];
+            ++column;
             ++i;
             continue;
         }
+        const int runStart = i;
         const int start = column;
-        while (i < n && lineText.at(i).isSpace()) {
-            column = lineText.at(i) == QLatin1Char('\t') ? (column / t + 1) * t : column + 1;
+        while (i < n && text[i].isSpace()) {
+            column = text[i] == QLatin1Char('\t') ? (column / t + 1) * t : column + 1;
             ++i;
         }
-        converted += makeWhitespace(useTabs, t, column - start, start);
+        // makeWhitespace's rule, written straight into the line.
+        int width = column - start;
+        int tabs = 0;
+        if (useTabs) {
+            const int toStop = t - start % t;
+            if (width >= toStop) {
+                tabs = 1 + (width - toStop) / t;
+                width = (width - toStop) % t;
+            }
+        }
+        const int length = tabs + width;
+        bool same = length == i - runStart;
+        for (int k = 0; same && k < length; ++k)
+            same = text[runStart + k] == (k < tabs ? QLatin1Char('\t') : QLatin1Char(' '));
+        if (same && !changed)
+            continue;
+        if (!changed) {
+            converted.reserve(useTabs ? n : n + n * (t - 1));
+            converted.append(text, runStart);
+            changed = true;
+        }
+        for (int k = 0; k < tabs; ++k)
+            converted += QLatin1Char('\t');
+        for (int k = 0; k < width; ++k)
+            converted += QLatin1Char(' ');
     }
-    if (converted == lineText)
+    if (!changed || line < 0 || line >= document.lineCount() || !checkEditable())
         return;
-    if (checkEditable())
-        removeText(CodeBufferPosition(line, 0), CodeBufferPosition(line, lineText.size()), true);
-    insertTextAt(CodeBufferPosition(line, 0), converted, true);
+    // The line's text is replaced in place, recorded as the removal of the
+    // old text and the insertion of the new; the line keeps its marks.
+    beginEdit(0, 0);
+    ++editCounter;
+    const CodeBufferPosition start(line, 0);
+    document.setLineText(line, converted);
+    recordAction(new CodeEditDeleteAction(lineText, start, CodeBufferPosition(line, n)));
+    const CodeBufferPosition after(line, converted.size());
+    recordAction(new CodeEditInsertAction(converted, start, after));
+    contentsChanged = true;
+    setCaretPosition(after);
+    endEdit(EditRepaintAll | EditScrolled);
 }
 
 void CodeEdit::convertWhitespace(int first, int last, bool useTabs)
@@ -91,6 +127,7 @@ void CodeEdit::convertWhitespace(int first, int last, bool useTabs)
     if (first >= 0 && first < count) {
         for (int line = first; line <= last && line < count; ++line)
             convertLineWhitespace(line, document.lineText(line), useTabs);
+        restartSkippedRangesTimer();
     }
     setCaretPosition(characterPosition(display));
     endEdit(EditRepaintAll | EditClearSelection | EditClearColumnSelection);

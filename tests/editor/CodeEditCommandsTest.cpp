@@ -4,6 +4,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -409,47 +410,59 @@ QStringList tabbedCorpusSources()
     return found;
 }
 
-QStringList toolLines(const QString& program, const QStringList& arguments)
+// The tools' outputs for every file, from one shell: expand -t4, expand -t8
+// and sort (in the C locale) of file n go to n.4, n.8 and n.sort.
+QString runToolsOver(const QStringList& paths, const QString& directory)
 {
-    QProcess process;
+    QProcess shell;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    QString text = QString::fromLatin1(process.readAllStandardOutput());
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.split(QLatin1Char('\n'));
+    shell.setProcessEnvironment(environment);
+    QStringList arguments = {QStringLiteral("-c"),
+                             QStringLiteral("d=$1; shift; n=0; for f; do expand -t4 \"$f\" > $d/$n.4; "
+                                            "expand -t8 \"$f\" > $d/$n.8; sort \"$f\" > $d/$n.sort; "
+                                            "n=$((n+1)); done"),
+                             QStringLiteral("sh"), directory};
+    arguments += paths;
+    shell.start(QStringLiteral("sh"), arguments);
+    shell.waitForFinished(300000);
+    return QString::fromLocal8Bit(shell.readAllStandardError());
 }
 
 TEST_F(EditorTest, CorpusSourcesAgainstExpandAndSort)
 {
     const QStringList sources = tabbedCorpusSources();
     ASSERT_GT(sources.size(), 10);
-    for (const QString& path : sources) {
-        SCOPED_TRACE(path.toStdString());
-        const QStringList lines = fileLines(path);
+    QTemporaryDir outputs;
+    ASSERT_TRUE(outputs.isValid());
+    ASSERT_EQ(runToolsOver(sources, outputs.path()), QString());
+    auto edit = makeEditor({});
+    for (int n = 0; n < sources.size(); ++n) {
+        SCOPED_TRACE(sources.at(n).toStdString());
+        const QStringList lines = fileLines(sources.at(n));
+        const QString output = outputs.path() + QStringLiteral("/%1.").arg(n);
         for (int size : {4, 8}) {
-            auto edit = makeEditor(lines);
+            edit->setLines(lines);
+            edit->clearUndoHistory();
             edit->options.tabSize = size;
             edit->untabify(0, edit->lineCount() - 1);
-            const QStringList expanded = toolLines(QStringLiteral("expand"), {QStringLiteral("-t%1").arg(size), path});
+            const QStringList expanded = fileLines(output + QString::number(size));
             ASSERT_TRUE(sameLines(edit->textLines(), expanded));
             edit->tabify(0, edit->lineCount() - 1);
             edit->untabify(0, edit->lineCount() - 1);
             ASSERT_TRUE(sameLines(edit->textLines(), expanded)) << "untabify(tabify(x))";
         }
-        auto sorted = makeEditor(lines);
-        sorted->selectAll();
-        sorted->sortAscending();
+        edit->setLines(lines);
+        edit->clearUndoHistory();
+        edit->selectAll();
+        edit->sortAscending();
         // Selecting all ends at column 0 of a last empty line, which stays last.
-        QStringList expected = toolLines(QStringLiteral("sort"), {path});
+        QStringList expected = fileLines(output + QStringLiteral("sort"));
         if (lines.last().isEmpty()) {
             expected.removeOne(QString());
             expected.append(QString());
         }
-        ASSERT_TRUE(sameLines(sorted->textLines(), expected));
+        ASSERT_TRUE(sameLines(edit->textLines(), expected));
     }
 }
 

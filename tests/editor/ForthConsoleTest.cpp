@@ -6,6 +6,8 @@
 #include "editor/forthconsole/StackwrenConsole.h"
 
 #include "base/HException.h"
+#include "forth/core/ForthSource.h"
+#include "forth/words/ForthWords.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/commands/RezovoPopupMenu.h"
@@ -171,6 +173,54 @@ TEST_F(ForthConsoleTest, DebuggerQueryBrowserAndLocals)
     typed(QStringLiteral("S\" https://example.org/a b\" LAUNCH-BROWSER"));
     EXPECT_EQ(window.urls, QStringList({"https://example.org/a b"}));
     EXPECT_EQ(typed(QStringLiteral(".LOCALS")), QStringLiteral("  OK\n")) << "no debugger: nothing written";
+}
+
+// Error lines of a headless interpreter, one per line, empty for a line that
+// ended well.
+QStringList headlessErrors(const QStringList& lines)
+{
+    struct Sink : StackwrenMessageInterface {
+        void output(const QString&) override {}
+        void error(const QString&) override {}
+        void warning(int32_t, const QString&, const QString&) override {}
+    } sink;
+    ForthInterpreter interp;
+    registerForthWords(interp);
+    interp.messageInterface = &sink;
+    QStringList errors;
+    for (const QString& line : lines) {
+        StringSource source(line.toLatin1());
+        interp.source = &source;
+        errors.append(interp.interpretForth());
+        interp.source = nullptr;
+    }
+    return errors;
+}
+
+TEST_F(ForthConsoleTest, Forth2012SuiteTypedLineByLineMatchesTheHeadlessInterpreter)
+{
+    QStringList lines;
+    for (const char* file : {"tester.fr", "core.fr"}) {
+        const QStringList text =
+            fileLines(corpusPath(QStringLiteral("forth/forth2012-test-suite/src/") + QLatin1String(file)));
+        for (const QString& line : text) {
+            if (line.size() <= StackwrenConsole::maxLineLength)
+                lines.append(line);
+        }
+    }
+    ASSERT_GT(lines.size(), 500);
+    const QStringList expected = headlessErrors(lines);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString shown = typed(lines.at(i));
+        if (!expected.at(i).isEmpty())
+            ASSERT_TRUE(shown.contains(expected.at(i) + QLatin1Char('\n')))
+                << "line " << i << ": " << shown.toStdString();
+        const bool open = console->interpreter().state != 0;
+        ASSERT_TRUE(shown.endsWith(open ? QStringLiteral(">") : QStringLiteral(" OK\n")))
+            << "line " << i << ": " << lines.at(i).toStdString() << " showed " << shown.toStdString();
+    }
+    EXPECT_EQ(console->text(false).count(QStringLiteral("INCORRECT RESULT")), 0);
+    EXPECT_EQ(console->text(false).count(QStringLiteral("WRONG NUMBER OF RESULTS")), 0);
 }
 
 TEST(ForthConsoleActions, ActionWordsActivateEnabledActions)

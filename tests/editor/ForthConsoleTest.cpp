@@ -212,9 +212,10 @@ TEST_F(ForthConsoleTest, Forth2012SuiteTypedLineByLineMatchesTheHeadlessInterpre
     const QStringList expected = headlessErrors(lines);
     for (int i = 0; i < lines.size(); ++i) {
         const QString shown = typed(lines.at(i));
-        if (!expected.at(i).isEmpty())
+        if (!expected.at(i).isEmpty()) {
             ASSERT_TRUE(shown.contains(expected.at(i) + QLatin1Char('\n')))
                 << "line " << i << ": " << shown.toStdString();
+        }
         const bool open = console->interpreter().state != 0;
         ASSERT_TRUE(shown.endsWith(open ? QStringLiteral(">") : QStringLiteral(" OK\n")))
             << "line " << i << ": " << lines.at(i).toStdString() << " showed " << shown.toStdString();

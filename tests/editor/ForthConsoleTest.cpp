@@ -14,6 +14,7 @@
 #include "gui/core/MainWindowInterface.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -222,6 +223,34 @@ TEST_F(ForthConsoleTest, Forth2012SuiteTypedLineByLineMatchesTheHeadlessInterpre
     }
     EXPECT_EQ(console->text(false).count(QStringLiteral("INCORRECT RESULT")), 0);
     EXPECT_EQ(console->text(false).count(QStringLiteral("WRONG NUMBER OF RESULTS")), 0);
+}
+
+TEST_F(ForthConsoleTest, TwoEditorsAndTheConsoleInOneProcess)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target.c"));
+    auto source = makeEditor({"zeta();", "alpha();", "mid();", "rest"});
+    auto edit = makeEditor({"int x;", "}"});
+    edit->setPath(Path(target), true);
+    source->setSelection(CodeEditSelection({0, 0}, {3, 0}), true);
+    source->copy();
+    edit->setCaretPosition({1, 0});
+    edit->paste();
+    edit->setSelection(CodeEditSelection({1, 0}, {4, 0}), true);
+    edit->sortAscending();
+    edit->commentSelection();
+    edit->undo();
+    edit->undo();
+    EXPECT_EQ(edit->textLines(), QStringList({"int x;", "zeta();", "alpha();", "mid();", "}"}));
+    edit->redo();
+    ASSERT_TRUE(edit->save());
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("int x;\nalpha();\nmid();\nzeta();\n}"));
+    window.editor = edit.get();
+    edit->setCaretPosition({4, 1});
+    typed(QStringLiteral("S\" // done\" EDIT-INSERT"));
+    EXPECT_EQ(edit->textLines().last(), QStringLiteral("}// done"));
 }
 
 TEST(ForthConsoleActions, ActionWordsActivateEnabledActions)

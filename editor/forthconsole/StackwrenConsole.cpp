@@ -25,6 +25,12 @@ PropertyValue* consoleHistorySetting()
     return settings ? settings->environmentStackwrenConsoleHistory : nullptr;
 }
 
+// Keeps the first of every run of equal neighbours.
+void removeAdjacentDuplicates(QStringList& list)
+{
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
 } // namespace
 
 StackwrenConsole::StackwrenConsole(QWidget* parent) : ConsoleWidget(parent, consoleHistorySetting(), this)
@@ -92,7 +98,7 @@ QStringList StackwrenConsole::completions(const QString& prefix)
             found.append(name);
     }
     std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    removeAdjacentDuplicates(found);
     return found;
 }
 

@@ -161,6 +161,17 @@ TEST_F(EditorTest, ColumnTidyColumnizeAndAlignment)
     }
 }
 
+TEST_F(EditorTest, BlockCommandsOverShortLinesUndoExactly)
+{
+    for (auto command : {&CodeEdit::alignRight, &CodeEdit::columnTidy, &CodeEdit::columnize, &CodeEdit::uppercase}) {
+        auto edit = makeEditor({"ab", "abcdefgh x", ""});
+        select(*edit, {0, 4}, {2, 9}, BlockSelection);
+        runAsOneStep(*edit, [&] { (edit.get()->*command)(); });
+        edit->undo();
+        EXPECT_EQ(edit->textLines(), QStringList({"ab", "abcdefgh x", ""}));
+    }
+}
+
 TEST_F(EditorTest, ColumnTidyOfHostileLinesEndsQuickly)
 {
     QString wide;

@@ -148,7 +148,9 @@ TEST_F(EditorTest, ColumnTidyColumnizeAndAlignment)
             {[](CodeEdit& e) { e.alignRight(); }, QStringLiteral("|    ab|")},
             {[](CodeEdit& e) { e.center(); }, QStringLiteral("|  ab  |")},
         };
-        for (const auto& [command, expected] : aligned) {
+        for (const auto& entry : aligned) {
+            const std::function<void(CodeEdit&)>& command = entry.first;
+            const QString& expected = entry.second;
             auto edit = makeEditor({"|ab    |", "|  ab  |"});
             edit->options.useTabs = false;
             if (fromBottomRight)

@@ -660,7 +660,7 @@ void CodeEdit::setHighlightSelectedText(bool on)
 
 void CodeEdit::updateSelectionHighlight()
 {
-    if (!selectedTextHighlighted || findDialog || incrementalFindBar)
+    if (!selectedTextHighlighted || findDialogWindow || incrementalFindBar)
         return;
     QString text;
     if (hasSelection() && !(selectionMode == BlockSelection && anchor.column == end.column) && anchor.line == end.line)

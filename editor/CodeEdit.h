@@ -12,6 +12,7 @@
 
 #include "app/services/CodeDocument.h"
 #include "gui/core/ToolkitInterfaces.h"
+#include "gui/style/RezovoLinearGradient.h"
 #include "qtx/FindParameters.h"
 
 #include <QColor>
@@ -26,6 +27,8 @@
 #include <QWidget>
 
 class CodeEditParser;
+class ProjectElement;
+struct CXUnsavedFile;
 class EnvironmentSettings;
 class PropertyValue;
 class QIODevice;
@@ -133,6 +136,39 @@ void findParametersFromSettings(EnvironmentSettings* settings, FindParameters& o
 // an empty text only with force.
 void addToFindHistory(PropertyValue* history, const QString& text, bool force);
 
+// The cast names of the editor's interfaces: the meta-object answers them.
+Q_DECLARE_INTERFACE(Edit, "Edit")
+Q_DECLARE_INTERFACE(PrintInterface, "PrintInterface")
+Q_DECLARE_INTERFACE(SpotlightInterface, "SpotlightInterface")
+Q_DECLARE_INTERFACE(URLInterface, "URLInterface")
+
+// A text of n spaces; empty for n < 1.
+QString spaceString(int n);
+// The fields of one line for column tidy: runs of non-blank text, a quoted
+// part kept whole, a line comment one field to the end.
+QStringList splitTidyFields(const QString& line);
+
+// The unsaved files of one libclang request, released on every path out.
+class CodeEditUnsavedFiles {
+public:
+    explicit CodeEditUnsavedFiles(CodeEdit* editor);
+    ~CodeEditUnsavedFiles();
+    CodeEditUnsavedFiles(const CodeEditUnsavedFiles&) = delete;
+    CodeEditUnsavedFiles& operator=(const CodeEditUnsavedFiles&) = delete;
+    CXUnsavedFile* data() const { return files; }
+    unsigned count() const { return fileCount; }
+
+private:
+    unsigned fileCount = 0;
+    CXUnsavedFile* files;
+};
+
+// The solution's element of a document's file; null outside the solution.
+ProjectElement* findFileElement(const Path& path);
+
+// The fill of the environment's default bookmark colour.
+int defaultBookmarkFill();
+
 // One record of a keyboard macro: a command code and, for typed text, its text.
 struct RecordedCommand {
     int code = 0;
@@ -143,8 +179,13 @@ class CodeEdit;
 // The editor that last had the focus, null when none.
 CodeEdit* currentCodeEdit();
 
-class CodeEdit : public QWidget, public CodeDocument, public URLInterface, public PrintInterface {
+class CodeEdit : public QWidget,
+                 public CodeDocument,
+                 public PrintInterface,
+                 public SpotlightInterface,
+                 public URLInterface {
     Q_OBJECT
+    Q_INTERFACES(Edit PrintInterface SpotlightInterface URLInterface)
     Q_PROPERTY(bool readOnly READ isReadOnly)
     Q_PROPERTY(bool modified READ isModified)
     Q_PROPERTY(bool canUndo READ canUndo)
@@ -235,7 +276,6 @@ public:
     static qint64 maximumFileSize;
 
     // Finding.
-    bool find(CodeBufferPosition from, const QString& text, FindParameters params);
     void replaceAt(CodeBufferPosition at, const QString& oldText, const QString& newText, bool record);
     void clearSelection();
     void setGotoExpression(const QRegExp& e, const FindParameters& params);
@@ -352,7 +392,7 @@ public:
     void setReadOnly(ModState mode, bool force) override { setReadOnly(int(mode), force); }
     // Read only exactly when the file is not writable; a locked document stays locked.
     void syncReadOnlyWithFile() override;
-    bool checkEditable();
+    virtual bool checkEditable();
     void checkModifiedState();
     bool isSaved() const;
     bool hasFile() const { return documentHasFile; }
@@ -438,7 +478,6 @@ public:
     void moveWordLeft(int flags);
     void moveWordRight(int flags);
     void moveWordLeftEnd(int flags);
-    void ensureCaretVisible(bool centre = false);
 
     // The document as a whole.
     void setLines(const QStringList& lines) override;
@@ -529,7 +568,7 @@ public:
     bool gotoWholeWord = false;
     QString tipText;
     QList<CodeEditLineRange> skippedRanges;
-    QWidget* findDialog = nullptr;
+    QWidget* findDialogWindow = nullptr;
     QWidget* incrementalFindBar = nullptr;
 
     bool modifierClickHandled = false;
@@ -596,167 +635,14 @@ public:
     static int caretMarginLeft;
     static int caretMarginRight;
 
-public slots:
-    void undo() override;
-    void redo() override;
-    virtual void undoAll();
-    virtual void redoAll();
-    virtual void deleteForward();
-    virtual void deleteBack();
-
-    virtual void setTopLine(int line);
-    virtual void setLeftColumn(int column);
-    virtual void scrollWindow(int lines);
-    virtual void scrollUp();
-    virtual void scrollDown();
-    virtual void scrollTop();
-    virtual void scrollMiddle();
-    virtual void scrollBottom();
-    virtual void lineScrollUp();
-    virtual void lineScrollDown();
-    void moveCaretYToVisibleArea();
-    bool testCaretVisible(CodeBufferPosition pos, bool centre = false, bool test = true);
-    void caretOff();
-    void caretOn();
-
-    virtual void lineUp();
-    virtual void lineUpExtend();
-    virtual void lineUpBlockExtend();
-    virtual void lineUpChunk();
-    virtual void lineDown();
-    virtual void lineDownExtend();
-    virtual void lineDownBlockExtend();
-    virtual void lineDownChunk();
-    virtual void lineStartToggle();
-    virtual void lineStartToggleExtend();
-    virtual void lineStart();
-    virtual void lineStartFirstNonSpace();
-    virtual void textStart();
-    virtual void lineEnd();
-    virtual void lineEndExtend();
-    virtual void lineNextEnd();
-    virtual void limitCursor();
-    virtual void downLine();
-    virtual void pageUp();
-    virtual void pageUpExtend();
-    virtual void pageDown();
-    virtual void pageDownExtend();
-    void documentStart() override;
-    virtual void documentStartExtend();
-    virtual void documentEnd();
-    virtual void documentEndExtend();
-    virtual void topOfWindow();
-    virtual void topOfWindowExtend();
-    virtual void bottomOfWindow();
-    virtual void bottomOfWindowExtend();
-
-    virtual void charLeft();
-    virtual void charLeftNoWrap();
-    virtual void charLeftExtend();
-    virtual void charLeftBlockExtend();
-    virtual void charRight();
-    virtual void charRightNoWrap();
-    virtual void charRightExtend();
-    virtual void charRightBlockExtend();
-    virtual void wordLeft();
-    virtual void wordLeftExtend();
-    virtual void wordLeftEnd();
-    virtual void wordLeftEndExtend();
-    virtual void wordRight();
-    virtual void wordRightExtend();
-    virtual void wordRightEnd();
-    virtual void wordRightEndExtend();
-
-    virtual void selectAll();
-    virtual void selectLine();
-    virtual void selectWord();
-    void selectBlock();
-    virtual void matchDelimiter();
-    virtual void matchDelimiterExtend();
-    virtual void deleteWord();
-    virtual void deleteWordLeft();
-    virtual void deleteWordRight();
-    virtual void deleteLine();
-    virtual void deleteEndOfLine();
-    virtual void deleteStartOfLine();
-    virtual void deleteSentence();
-    void clear() override;
-
+public:
     // File commands.
-    bool save() override;
-    virtual bool saveAs();
-    virtual bool saveCopyAs();
-    virtual bool saveAndClose();
-    bool close(bool alsoDelete) override;
-    virtual void insertFile();
-    void setLineEndingCR();
-    void setLineEndingLF();
-    void setLineEndingCRLF();
-    void setTextCodecByIndex(int index);
-    void autoRecoveryTimeout();
-    void removeExpiredAutoRecoveryFiles();
 
     // Find, replace and go to.
-    virtual void findNext();
-    virtual void findPrev();
-    virtual void findNextSelected();
-    virtual void findPrevSelected();
-    virtual void replaceNext();
-    virtual void replaceAll();
-    virtual void replaceAll(FindParameters params);
-    virtual void gotoFunction() {}
-    virtual void gotoLine();
-    virtual void gotoLine(int line, int column);
-    virtual void gotoLine(int line);
-    virtual void gotoLine(int line, const QString& text);
-    void gotoLine(int line, int column, const QString& text) override;
-    virtual void gotoLineAndSelect(int line, const QString& text);
-    void putCursorOn(int column, int length) override;
-    void putCursorOn(const QString& text);
     virtual void playRecording();
 
-    virtual void setOverwrite(bool on);
-    virtual void overwriteToggle();
-    virtual void setMarginsEnabled(bool on);
-    virtual void setTopMargin(int lines);
-    virtual void setBottomMargin(int lines);
-    virtual void setLeftMargin(int columns);
-    virtual void setRightMargin(int columns);
-    virtual void viewWhitespace();
-    virtual void toggleReadOnly();
-    virtual void tidyDocument();
-    virtual void help();
-    virtual void print() {}
-    void setText(const QString& text) override;
-    virtual void settingChanged(const QString& key);
-    void setFontSize(int pointSize);
-    void tieBraces(const QList<CodeEditSelection>& selections);
-
-protected slots:
-    virtual void linesChanged();
-    void blinkSlot();
-    virtual void setTabSize(int size);
-    void decreaseTabSize();
-    void increaseTabSize();
-
-private slots:
-    void setNumberOfLinesChanged(int line, int delta);
-
-signals:
-    void finished();
-    void editorFocused();
-    void message(const QString& text);
-    void note(const QString& text);
-    void error(const QString& text);
-    void numberOfLinesChanged(int line, int delta);
-    void readOnlyFileEdit();
-    void help(const QString& word);
-    void saved(Edit* edit);
-    void renamed(Edit* edit);
-    // Emitted by the tip operation of language support.
-    void dataTipRequested(CodeEdit* edit, int line, const QString& expression);
-    void marginTipRequested(CodeEdit* edit, int line);
-
+protected:
+private:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -775,9 +661,7 @@ public:
     // The word ending at or containing the caret; empty otherwise.
     void wordBeforeCaret(QString* word, int* wordStart, int* wordEnd) const;
 
-public slots:
-    void showSuggestions();
-
+public:
     // Keyboard input, line breaks and indentation.
 public:
     static int undoMode() { return globalUndoMode; }
@@ -792,29 +676,7 @@ public:
     int outdentBlock(CodeBufferPosition topLeft, int delta, int lineCount, bool recordUndo);
     bool explicitSuggestions = false;
 
-public slots:
-    void setArgument0();
-    void setArgument1();
-    void setArgument2();
-    void setArgument3();
-    void setArgument4();
-    void setArgument5();
-    void setArgument6();
-    void setArgument7();
-    void setArgument8();
-    void setArgument9();
-    virtual void insertHardTab();
-    virtual void enter();
-    virtual void breakLine();
-    virtual void insertLineAbove();
-    virtual void insertLineBelow();
-    virtual void tab();
-    virtual void backtab();
-    virtual void lineIndent();
-    virtual void lineOutdent();
-    virtual void del();
-    virtual void surround(const QString& before, const QString& after);
-
+public:
 protected:
     // Key presses go straight to keyPressEvent, so that Tab reaches the editor.
     bool event(QEvent* event) override;
@@ -839,38 +701,8 @@ public:
     static void copyTextToClipboard(const QString& text, bool append, bool block);
     static QString appendCharacter(const QString& text, char c);
 
-public slots:
-    virtual void copy();
-    virtual void copyAppend();
-    virtual void copyLines();
-    virtual void copyLinesAppend();
-    virtual void copyMarked();
-    virtual void copyMarkedAppend();
-    virtual void cut();
-    virtual void cutAppend();
-    virtual void cutLines();
-    virtual void cutLinesAppend();
-    virtual void cutMarked();
-    virtual void cutMarkedAppend();
-    virtual void paste();
-    virtual void pasteAsString();
-    virtual void pasteAsComment();
-    virtual void pasteAsHTML();
-    virtual void pasteAll();
-    virtual void cycleClipboardRing();
-    virtual void convertToString();
-    virtual void convertToHTML();
-    virtual void swapAnchors();
-
 public:
-    static QString makeString(const QString& text);
-    static QString makeComment(const QString& text);
-    static QString makeHTML(const QString& text);
-
-signals:
-    void textCopied(const QString& text);
-    void textCut(const QString& text);
-
+public:
 private:
     // Messages show only outside an open edit step.
     void clipboardMessage(const QString& text);
@@ -887,18 +719,9 @@ public:
     int nextBookmarkedLine(int from, int step) const;
     void showTextSizePopup(const QPoint& globalPos);
 
-public slots:
-    virtual void bookmarkToggle();
-    virtual void bookmarkToggle(int fill);
-    virtual void bookmarkNext();
-    virtual void bookmarkPrev();
-    virtual void bookmarkFirst();
-    virtual void bookmarkLast();
-    virtual void bookmarkClearAll();
-    virtual void increaseTextSize();
-    virtual void decreaseTextSize();
-    void restoreTextSize();
-    void saveTextSize();
+public:
+    // The fill given as its number, for callers that hold one.
+    void bookmarkToggle(int fill);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -977,11 +800,7 @@ public:
     void stopMouseSelection();
     bool isInsideSelection(const CodeBufferPosition& p) const;
 
-public slots:
-    virtual void deleteBreakpoint();
-    virtual void toggleBreakpoint();
-    virtual void toggleBreakpointEnable();
-
+public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -990,9 +809,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private slots:
-    void mouseTick();
-
+private:
 private:
     // Drags the selected text away; a nested event loop runs meanwhile.
     void startSelectionDrag();
@@ -1026,4 +843,376 @@ private:
     QList<CodeEditTransaction*> m_undoList;
     QList<CodeEditTransaction*> m_redoList;
     quint64 savedTransaction = 0;
+
+    // Text commands: whitespace and case, columns, comments, sorting, joining
+    // and whole lines.
+public:
+    void spotlight(const QString& text, HistoryManager* history) override { spotlightFind(text, history); }
+    void convertLineWhitespace(int line, const QString& lineText, bool useTabs);
+    void replaceSelection(const QString& text);
+    void replaceCharacterAtCaret(QChar c);
+    void insertIndentWhitespace(CodeBufferPosition at, int width, bool recordUndo);
+    int whitespaceWidth(const QString& text, int startColumn) const;
+    virtual void uppercaseSelection();
+    virtual void lowercaseSelection();
+    virtual void uppercaseHexSelection();
+    virtual void switchcaseSelection();
+    virtual void camelcaseSelection();
+    virtual void splitcaseSelection();
+    virtual void uppercaseCharacter();
+    virtual void lowercaseCharacter();
+    virtual void switchcaseCharacter();
+    virtual void uppercaseWord();
+    virtual void lowercaseWord();
+    virtual void switchcaseWord();
+    // The line range of the selection: first, and last as one past the end
+    // (the later end's line left out when that end is at column 0).
+    CodeEditLineRange selectedLineRange() const;
+    void removeLeadingWhitespace(int line);
+    void joinSelectedLines(bool withoutSpace);
+    void setCaretColumn(int column, bool noClamp);
+    void setCaretLine(int line, bool noClamp);
+    void moveCaretBy(int lines, int columns);
+    void moveCaretToStart(int flags);
+    void repaintCaretLine();
+    // Restore points: only while a step is open.
+    void addCaretRestorePoint(CodeBufferPosition p);
+    void addSelectionRestorePoint(const CodeEditSelection& s, int mode);
+    void addCaretRestorePoint();
+    void addSelectionRestorePoint();
+    void removeRangeIfEditable(CodeBufferPosition a, CodeBufferPosition b);
+    int currentSelectionMode() const { return selectionMode; }
+
+    // libclang's inputs. The unsaved files: the requester first, then the
+    // other modified documents that take part in code completion, in
+    // construction order; one process-wide array, valid until released.
+    // None (count 0) when the editor is absent or not modified.
+    static CXUnsavedFile* clangUnsavedFiles(CodeEdit* editor, unsigned* count);
+    static void releaseClangUnsavedFiles();
+    // The compiler options of the document for the active configuration,
+    // its working directory and its path; empty outside any project or when
+    // indexing is inhibited.
+    QStringList clangCommandLine();
+    // The narrowing popup of the functions (1) or the include files (0).
+    virtual void showNarrowingPopup(int popupKind);
+    // Whether the find dialog or the incremental find bar is open.
+    bool hasFindWindow() const { return findDialogWindow || incrementalFindBar; }
+
+private:
+    void convertWhitespace(int first, int last, bool useTabs);
+    // The lines from the earlier to the later selection end, else the caret line.
+    CodeEditLineRange spannedLines() const;
+    void convertSelectionCase(int how, int transactionKind, bool hexPrefix);
+    void convertCharacterCase(int how, int transactionKind);
+    // 0 left, 1 right, 2 centre.
+    void alignLines(int how);
+    void sortLines(bool descending);
+    // -1 up, 1 down.
+    void moveSelectedLines(int direction);
+
+signals:
+    void finished();
+    void editorFocused();
+    void error(const QString& text);
+    void message(const QString& text);
+    void note(const QString& text);
+    // Emitted by the tip operation of language support.
+    void dataTipRequested(CodeEdit* edit, int line, const QString& expression);
+    void marginTipRequested(CodeEdit* edit, int line);
+    void renamed(Edit* edit);
+    void saved(Edit* edit);
+    void numberOfLinesChanged(int line, int delta);
+    void readOnlyFileEdit();
+    void help(const QString& word);
+    void textCut(const QString& text);
+    void textCopied(const QString& text);
+
+    // The slots in their fixed order: menus, key bindings, scripts and
+    // keyboard macros invoke them by name and index.
+public slots:
+    void saveTextSize();
+    void restoreTextSize();
+    void selectBlock();
+    void insertHardTab();
+    void setArgument0();
+    void setArgument1();
+    void setArgument2();
+    void setArgument3();
+    void setArgument4();
+    void setArgument5();
+    void setArgument6();
+    void setArgument7();
+    void setArgument8();
+    void setArgument9();
+    void joinLines();
+    void joinLinesWithoutSpace();
+    void setLineEndingCR();
+    void setLineEndingLF();
+    void setLineEndingCRLF();
+    void caretOff();
+    void caretOn();
+    virtual void increaseTextSize();
+    virtual void decreaseTextSize();
+    bool testCaretVisible(CodeBufferPosition pos, bool centre = false, bool test = true);
+    void ensureCaretVisible(bool centre = false);
+    void moveCaretYToVisibleArea();
+    virtual void setTopLine(int line);
+    virtual void setLeftColumn(int column);
+    void putCursorOn(const QString& text);
+    void putCursorOn(int column, int length) override;
+    virtual void gotoLine(int line, int column = -1);
+    virtual void gotoLine(int line, const QString& text);
+    void gotoLine(int line, int column, const QString& text) override;
+    virtual void gotoLineAndSelect(int line, const QString& text);
+    virtual void swapAnchors();
+    virtual void deleteBack();
+    virtual void deleteForward();
+    virtual void deleteWordLeft();
+    virtual void deleteWordRight();
+    virtual void cut();
+    virtual void cutAppend();
+    virtual void cutLines();
+    virtual void cutLinesAppend();
+    virtual void cutMarked();
+    virtual void cutMarkedAppend();
+    virtual void copy();
+    virtual void copyAppend();
+    virtual void copyLines();
+    virtual void copyLinesAppend();
+    virtual void copyMarked();
+    virtual void copyMarkedAppend();
+    static QString makeString(const QString& text);
+    static QString makeComment(const QString& text);
+    static QString makeHTML(const QString& text);
+    virtual void paste();
+    virtual void pasteAsString();
+    virtual void pasteAsComment();
+    virtual void pasteAsHTML();
+    virtual void convertToString();
+    virtual void convertToHTML();
+    virtual void pasteAll();
+    virtual void cycleClipboardRing();
+    virtual void del();
+    virtual void print() {}
+    bool save() override;
+    bool close(bool alsoDelete) override;
+    virtual bool saveAs();
+    virtual bool saveCopyAs();
+    virtual bool saveAndClose();
+    virtual void insertFile();
+    virtual void topOfWindow();
+    virtual void topOfWindowExtend();
+    virtual void bottomOfWindow();
+    virtual void bottomOfWindowExtend();
+    virtual void scrollWindow(int lines);
+    virtual void downLine();
+    virtual void scrollUp();
+    virtual void scrollDown();
+    virtual void scrollTop();
+    virtual void scrollMiddle();
+    virtual void scrollBottom();
+    void undo() override;
+    void redo() override;
+    virtual void undoAll();
+    virtual void redoAll();
+    virtual void enter();
+    virtual void breakLine();
+    virtual void insertLineAbove();
+    virtual void insertLineBelow();
+    virtual void charLeft();
+    virtual void charLeftExtend();
+    virtual void charLeftBlockExtend();
+    virtual void charLeftNoWrap();
+    virtual void charRight();
+    virtual void charRightExtend();
+    virtual void charRightBlockExtend();
+    virtual void charRightNoWrap();
+    virtual void wordLeft();
+    virtual void wordLeftExtend();
+    virtual void wordLeftEnd();
+    virtual void wordLeftEndExtend();
+    virtual void wordRight();
+    virtual void wordRightExtend();
+    virtual void wordRightEnd();
+    virtual void wordRightEndExtend();
+    virtual void lineUp();
+    virtual void lineUpExtend();
+    virtual void lineUpBlockExtend();
+    virtual void lineUpChunk();
+    virtual void lineDown();
+    virtual void lineDownExtend();
+    virtual void lineDownBlockExtend();
+    virtual void lineDownChunk();
+    virtual void lineScrollUp();
+    virtual void lineScrollDown();
+    virtual void lineStartToggle();
+    virtual void lineStartToggleExtend();
+    virtual void lineStart();
+    virtual void lineStartFirstNonSpace();
+    virtual void lineEnd();
+    virtual void lineEndExtend();
+    virtual void lineIndent();
+    virtual void lineOutdent();
+    virtual void lineNextEnd();
+    virtual void moveSelectedLineUp();
+    virtual void moveSelectedLineDown();
+    virtual void gotoLine();
+    virtual void commentSelection();
+    virtual void uncommentSelection();
+    virtual void swapCommentSelection();
+    virtual void sortAscending();
+    virtual void sortDescending();
+    virtual void alignLeft();
+    virtual void alignRight();
+    virtual void center();
+    virtual void columnize();
+    virtual void pageUp();
+    virtual void pageUpExtend();
+    virtual void pageDown();
+    virtual void pageDownExtend();
+    void documentStart() override;
+    virtual void documentStartExtend();
+    virtual void documentEndExtend();
+    virtual void documentEnd();
+    virtual void selectAll();
+    virtual void selectLine();
+    virtual void selectWord();
+    virtual void tab();
+    virtual void backtab();
+    virtual void viewWhitespace();
+    virtual void tabify();
+    virtual void tabify(int first, int last);
+    virtual void untabify();
+    virtual void untabify(int first, int last);
+    virtual void uppercase();
+    virtual void lowercase();
+    virtual void uppercaseHex();
+    virtual void switchcase();
+    virtual void camelcase();
+    virtual void splitcase();
+    virtual void columnTidy();
+    virtual void bookmarkToggle();
+    virtual void bookmarkToggle(RezovoLinearGradient::Fill fill);
+    virtual void bookmarkNext();
+    virtual void bookmarkPrev();
+    virtual void bookmarkFirst();
+    virtual void bookmarkLast();
+    virtual void bookmarkClearAll();
+    virtual void overwriteToggle();
+    virtual void matchDelimiter();
+    virtual void matchDelimiterExtend();
+    virtual void deleteLine();
+    virtual void deleteWord();
+    virtual void deleteStartOfLine();
+    virtual void deleteEndOfLine();
+    virtual void deleteSentence();
+    virtual void transposeLines();
+    virtual void transposeWords();
+    virtual void duplicateLine();
+    virtual void limitCursor();
+    virtual void cast(const QString& type);
+    virtual void deleteTrailingWhitespace();
+    void surround(const QString& before, const QString& after);
+    virtual void textStart();
+    virtual void findNextFunction();
+    virtual void findPrevFunction();
+    virtual void gotoFunction() {}
+    virtual void deleteBreakpoint();
+    virtual void toggleBreakpoint();
+    virtual void toggleBreakpointEnable();
+    virtual void find();
+    virtual void findDialog();
+    virtual void findIncremental();
+    virtual void findMethod();
+    virtual void findInclude();
+    virtual void replace();
+    virtual void replaceNext();
+    virtual void replaceAll();
+    virtual void replaceAll(FindParameters params);
+    virtual void markAll();
+    virtual void markAllSelected();
+    virtual void markAll(FindParameters params);
+    virtual void findNext();
+    virtual void findPrev();
+    virtual void findNextSelected();
+    virtual void findPrevSelected();
+    virtual bool find(CodeBufferPosition from, const QString& text, FindParameters params);
+    virtual void setOverwrite(bool on);
+    virtual void setMarginsEnabled(bool on);
+    virtual void setTopMargin(int lines);
+    virtual void setBottomMargin(int lines);
+    virtual void setLeftMargin(int columns);
+    virtual void setRightMargin(int columns);
+    void clear() override;
+    virtual void toggleReadOnly();
+    void showSuggestions();
+    virtual void help();
+    void setText(const QString& text) override;
+    virtual void checkSyntax();
+    virtual void tidyDocument();
+    void tieBraces(const QList<CodeEditSelection>& selections);
+    virtual void findSuggestions();
+    virtual void presentSuggestions();
+    void autoRecoveryTimeout();
+    void removeExpiredAutoRecoveryFiles();
+    void skippedRangesRefreshTimeout();
+    void executeQuery(const QString& query);
+    void sourceFormat();
+    void findReferences();
+    void compareToDisk();
+    void runScript() override;
+    void addToWatch();
+    void removeFromWatch();
+    void locateMemory();
+    void quickWatch();
+    void setExpressionBreakpoint();
+    void codeTemplates();
+    void goToDefinition();
+    void goToDeclaration();
+    void bold();
+    void italic();
+    void underline();
+    void superscript();
+    void subscript();
+    void bulletList();
+    void numberedList();
+    void listItem();
+    void horizontalLine();
+    void heading1();
+    void heading2();
+    void heading3();
+    void heading4();
+    void heading5();
+    void heading6();
+    void preview(int mode);
+    bool includeFileInCodeCompletion();
+protected slots:
+    virtual void linesChanged();
+    virtual void setTabSize(int size);
+    void decreaseTabSize();
+    void increaseTabSize();
+    void findIncrementalDialogClosed();
+    virtual void spotlightFind(const QString& text, HistoryManager* results);
+    virtual void settingChanged(const QString& key);
+    void includeFilesMenuAboutToShow();
+    void gotoFunctionMenuAboutToShow();
+    void gotoBreakpointMenuAboutToShow();
+    void gotoBookmarkMenuAboutToShow();
+    void addFileToProject(const QString& file);
+    void setBookmark(const QString& text);
+    void setFontSize(int pointSize);
+    void editBreakpoint();
+    void locateDisassembly();
+private slots:
+    void blinkSlot();
+    void mouseTick();
+    void setSyntaxHighlight(int index);
+    void setLineNumberingMode(int mode);
+    void openIncludeFile(int index);
+    void openIncludeFile(const QString& file);
+    void setNumberOfLinesChanged(int line, int delta);
+    void setTextCodecByIndex(int index);
+    void collateSuggestions();
+    void setFormatterStyle(int index);
+    void pollCodeCompletion();
 };

@@ -307,6 +307,25 @@ void CodeEdit::writeText(QIODevice* device)
 
 void CodeEdit::writeDocument(QIODevice* device)
 {
+    EnvironmentSettings* settings = environmentSettings();
+    const bool stripTrailing = settings && settings->textEditorDeleteTrailingSpaceOnSave->boolValue();
+    const int cleanupTabs = settings ? settings->textEditorCleanupTabsOnSave->intValue() : 0;
+    if (stripTrailing || cleanupTabs == 1 || cleanupTabs == 2) {
+        // The clean-ups are one undo step that leaves the view where it was.
+        const CodeBufferPosition caretBefore = caret;
+        const int top = m_topLine;
+        beginEdit(EditKeepView, 0);
+        if (stripTrailing)
+            deleteTrailingWhitespace();
+        if (cleanupTabs == 2)
+            tabify(0, document.lineCount() - 1);
+        else if (cleanupTabs == 1)
+            untabify(0, document.lineCount() - 1);
+        setCaretPosition(caretBefore);
+        endEdit(EditKeepView);
+        if (m_topLine != top)
+            setTopLine(top);
+    }
     writeText(device);
     loadedFileSize = int(device->size());
 }

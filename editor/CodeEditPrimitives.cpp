@@ -330,6 +330,16 @@ void CodeEdit::replaceBlock(const CodeBufferPosition& from, const CodeBufferPosi
                 recordAction(new CodeEditDeleteAction(old, s, e));
         }
         if (!replacement.isEmpty()) {
+            // A block reaching past a short line's end: the line is padded
+            // first, recorded, so that undo takes the padding away as well.
+            const int length = document.lineLength(i);
+            if (s.column > length) {
+                const CodeBufferPosition lineEnd(i, length);
+                const QString padding = repeatedCharacter(QLatin1Char(' '), s.column - length);
+                const CodeBufferPosition padded = document.insertText(lineEnd, padding);
+                if (record)
+                    recordAction(new CodeEditInsertAction(padding, lineEnd, padded));
+            }
             const CodeBufferPosition after = document.insertText(s, replacement);
             if (record)
                 recordAction(new CodeEditInsertAction(replacement, s, after));

@@ -299,7 +299,7 @@ void CodeEdit::replaceAll()
 bool CodeEdit::replaceInSelection() const
 {
     SearchService* search = services().search();
-    return findDialog && search && search->replaceInSelection(const_cast<CodeEdit*>(this));
+    return findDialogWindow && search && search->replaceInSelection(const_cast<CodeEdit*>(this));
 }
 
 void CodeEdit::replaceAll(FindParameters params)
@@ -423,11 +423,6 @@ void CodeEdit::gotoLine(int line, int column)
         lineStartFirstNonSpace();
     ensureCaretVisible(true);
     endEdit(0);
-}
-
-void CodeEdit::gotoLine(int line)
-{
-    gotoLine(line, -1);
 }
 
 static void gotoLineWithText(CodeEdit* edit, int line, const QString& text, bool select)

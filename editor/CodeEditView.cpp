@@ -14,8 +14,6 @@
 
 #include <cmath>
 
-namespace {
-
 // The fill of the default-fill setting's name; 0 for an unknown name.
 int defaultBookmarkFill()
 {
@@ -32,6 +30,8 @@ int defaultBookmarkFill()
     }
     return 0;
 }
+
+namespace {
 
 constexpr int smallestTextSize = 6;
 constexpr int largestTextSize = 36;
@@ -62,6 +62,11 @@ void CodeEdit::removeBookmark(int line)
 void CodeEdit::bookmarkToggle()
 {
     bookmarkToggle(defaultBookmarkFill());
+}
+
+void CodeEdit::bookmarkToggle(RezovoLinearGradient::Fill fill)
+{
+    bookmarkToggle(int(fill));
 }
 
 void CodeEdit::bookmarkToggle(int fill)

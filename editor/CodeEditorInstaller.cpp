@@ -1,6 +1,10 @@
 #include "CodeEditorInstaller.h"
 
 #include "CodeEdit.h"
+#include "editor/forthconsole/ForthConsoleWindow.h"
+
+#include "app/mainwindow/RezovoWindow.h"
+#include "app/services/ToolWindowRoles.h"
 
 #include "app/services/DocumentFactories.h"
 #include "app/services/Services.h"
@@ -47,7 +51,11 @@ public:
 
 void installCodeEditor(RezovoWindow* window)
 {
-    (void)window;
+    if (window) {
+        auto* console = new ForthConsoleWindow(window);
+        console->hide();
+        window->registerToolWindow(QString::fromLatin1(ToolWindowRoles::ForthConsole), console);
+    }
     static TextDocumentFactory factory;
     static CodeEditorServiceImpl service;
     registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), &factory);

@@ -158,4 +158,12 @@ public:
         (void)filter;
         return nullptr;
     }
+
+    // The first file element among the explorer's items whose full path for
+    // the active configuration is the path; null when none.
+    virtual ProjectElement* findFileElement(const Path& path) const
+    {
+        (void)path;
+        return nullptr;
+    }
 };

@@ -137,6 +137,13 @@ public:
             m_next->clipboardRingPreviousEntry();
     }
 
+    // The narrowing popup over the editor: 1 its functions, 0 its include files.
+    virtual void showNarrowingPopup(QWidget* editor, int kind)
+    {
+        if (m_next)
+            m_next->showNarrowingPopup(editor, kind);
+    }
+
 private:
     friend class Services;
     // The object registered before this one: it answers what this one does

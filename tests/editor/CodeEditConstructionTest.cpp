@@ -294,13 +294,13 @@ TEST_F(EditorSettings, GarbageValuesGiveUsableDefaults)
     set(store()->textEditorFont, QStringLiteral("DejaVu Sans Mono,-5"));
     edit->applySettings();
     EXPECT_GT(edit->textFont.pointSizeF(), 0);
-    edit->setFontSize(12);
+    QMetaObject::invokeMethod(edit.get(), "setFontSize", Q_ARG(int, 12));
     EXPECT_EQ(edit->textFont.pointSize(), 12);
     EXPECT_EQ(store()->textEditorFont->fontValue(QFont()).pointSize(), 12) << "the font is stored";
     // Zooming with the text-size popup open leaves the setting alone.
     RezovoSlider popup;
     edit->textSizePopup = &popup;
-    edit->setFontSize(14);
+    QMetaObject::invokeMethod(edit.get(), "setFontSize", Q_ARG(int, 14));
     EXPECT_EQ(edit->textFont.pointSize(), 14);
     EXPECT_EQ(popup.slider()->value(), 14);
     EXPECT_EQ(store()->textEditorFont->fontValue(QFont()).pointSize(), 12);
@@ -309,10 +309,10 @@ TEST_F(EditorSettings, GarbageValuesGiveUsableDefaults)
 TEST_F(EditorSettings, ChangesReachTheEditorAndRepaintAtTheStepsClose)
 {
     auto edit = makeEditor({"a"});
-    QObject::connect(store(), &EnvironmentSettings::settingChanged, edit.get(), &CodeEdit::settingChanged);
+    QObject::connect(store(), SIGNAL(settingChanged(QString)), edit.get(), SLOT(settingChanged(QString)));
     edit->setLineNumbering(5);
     auto other = makeEditor({"b"});
-    QObject::connect(store(), &EnvironmentSettings::settingChanged, other.get(), &CodeEdit::settingChanged);
+    QObject::connect(store(), SIGNAL(settingChanged(QString)), other.get(), SLOT(settingChanged(QString)));
     set(store()->textEditorLineNumberMode, QStringLiteral("Every Fifth Line"));
     EXPECT_EQ(edit->lineNumbering(), 5) << "an address column stays";
     EXPECT_EQ(other->lineNumbering(), 2);
@@ -352,7 +352,7 @@ TEST_F(EditorTest, RepaintsWaitForTheOutermostClose)
     QApplication::processEvents();
     edit.paints = 0;
     edit.beginEdit(0, 0);
-    edit.settingChanged(QStringLiteral("Text Editor/Font"));
+    QMetaObject::invokeMethod(&edit, "settingChanged", Q_ARG(QString, QStringLiteral("Text Editor/Font")));
     edit.viewWhitespace();
     edit.setLines({"one", "two"});
     QApplication::processEvents();

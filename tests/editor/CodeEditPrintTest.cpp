@@ -79,7 +79,7 @@ TEST_F(EditorTest, PrintSizeIgnoresTheTextSizeAndStylesPrintInTheirFonts)
     QTemporaryDir dir;
     printToPdf(*edit, dir.filePath(QStringLiteral("a.pdf")), 45);
     const int height = edit->printLineHeight;
-    edit->setFontSize(20);
+    QMetaObject::invokeMethod(edit.get(), "setFontSize", Q_ARG(int, 20));
     printToPdf(*edit, dir.filePath(QStringLiteral("b.pdf")), 45);
     EXPECT_EQ(edit->printLineHeight, height);
     EXPECT_EQ(edit->printFont.pointSize(), 8);

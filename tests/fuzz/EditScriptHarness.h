@@ -186,7 +186,7 @@ inline bool runEditScript(const QByteArray& input, QString* failure = nullptr)
     Reader reader(input);
     int operations = 0;
     while (!reader.atEnd() && operations++ < 300) {
-        const int opcode = reader.byte() % 18;
+        const int opcode = reader.byte() % 19;
         bool primitive = true;
         switch (opcode) {
         case 0: {
@@ -301,6 +301,48 @@ inline bool runEditScript(const QByteArray& input, QString* failure = nullptr)
                 else
                     edit.insertMultilineText(reader.text());
                 break;
+            case 18: {
+                // A text command on the current selection; outside an open
+                // step, one undo must give the text back and one redo redo it.
+                void (CodeEdit::*const commands[])() = {&CodeEdit::tabify,
+                                                        &CodeEdit::untabify,
+                                                        &CodeEdit::uppercase,
+                                                        &CodeEdit::camelcase,
+                                                        &CodeEdit::splitcase,
+                                                        &CodeEdit::switchcase,
+                                                        &CodeEdit::columnTidy,
+                                                        &CodeEdit::columnize,
+                                                        &CodeEdit::alignLeft,
+                                                        &CodeEdit::alignRight,
+                                                        &CodeEdit::center,
+                                                        &CodeEdit::commentSelection,
+                                                        &CodeEdit::uncommentSelection,
+                                                        &CodeEdit::sortAscending,
+                                                        &CodeEdit::sortDescending,
+                                                        &CodeEdit::joinLines,
+                                                        &CodeEdit::duplicateLine,
+                                                        &CodeEdit::transposeLines,
+                                                        &CodeEdit::transposeWords,
+                                                        &CodeEdit::deleteTrailingWhitespace,
+                                                        &CodeEdit::moveSelectedLineUp,
+                                                        &CodeEdit::moveSelectedLineDown};
+                const int which = reader.byte() % int(sizeof(commands) / sizeof(commands[0]));
+                const QStringList before = edit.textLines();
+                const int steps = edit.undoList().size();
+                (edit.*commands[which])();
+                const QStringList after = edit.textLines();
+                if (edit.editLevel == 0 && edit.undoList().size() == steps + 1) {
+                    edit.undo();
+                    const bool restored = edit.textLines() == before;
+                    edit.redo();
+                    if (!restored || edit.textLines() != after) {
+                        if (failure)
+                            *failure = QStringLiteral("text command %1 not undone exactly").arg(which);
+                        return false;
+                    }
+                }
+                break;
+            }
             default:
                 edit.replaceDocumentText(reader.text(), true);
                 break;

@@ -106,6 +106,9 @@ cp "$src"/tests/fuzz/seeds/forth/* "$out/forth/"
 copy forth_file 65536 '*.fs' '*.fr' '*.fth'
 # With NUL bytes, mixed line breaks and overlong lines.
 cp "$src"/tests/fuzz/seeds/forth_file/* "$out/forth_file/"
+# Typed lines for the Forth console (at most 8 KiB), with its environment words.
+copy forth_console 8192 '*.fs' '*.fr' '*.fth'
+cp "$src"/tests/fuzz/seeds/forth_console/* "$out/forth_console/"
 
 # A CDT input is the .project, a NUL and the .cproject beside it.
 mkdir -p "$out/cdt"

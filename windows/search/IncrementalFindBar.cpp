@@ -1,5 +1,7 @@
 #include "IncrementalFindBar.h"
 
+#include <QSignalBlocker>
+
 #include "editor/CodeEdit.h"
 
 #include "app/services/Services.h"
@@ -173,6 +175,33 @@ void CodeEditFindIncrementalDialog::search(const QString& text, bool backwards)
         m_searchBox->setBadgeText(QStringLiteral("%1 of %2").arg(matchOrdinalAtCaret()).arg(m_matchCount));
     } else {
         m_searchBox->setBadge(QStringLiteral("No match"), RezovoLinearGradient(3841));
+        m_editor->setGotoExpression(QRegExp(), false);
+        m_editor->update();
+    }
+    m_nextButton->setEnabled(m_matchCount > 1);
+    m_prevButton->setEnabled(m_matchCount > 1);
+}
+
+void CodeEditFindIncrementalDialog::setSearchText(const QString& text)
+{
+    {
+        const QSignalBlocker quiet(m_lineEdit);
+        m_lineEdit->setText(text);
+        m_lineEdit->selectAll();
+    }
+    FindParameters request;
+    request.flags = FindWrap;
+    request.searchText = text;
+    m_editor->setGotoExpression(makeFindRegExp(request), false);
+    m_editor->update();
+    m_matchCount = text.isEmpty() ? 0 : m_editor->countGotoMatches();
+    if (text.isEmpty())
+        m_searchBox->setBadgeText(QString());
+    else if (m_matchCount == 0)
+        m_searchBox->setBadgeText(QStringLiteral("0 of 0"));
+    else
+        m_searchBox->setBadgeText(QStringLiteral("%1 of %2").arg(m_editor->currentGotoMatch()).arg(m_matchCount));
+    if (m_matchCount == 0) {
         m_editor->setGotoExpression(QRegExp(), false);
         m_editor->update();
     }

@@ -25,6 +25,9 @@ public:
     QToolButton* nextButton() const { return m_nextButton; }
     QToolButton* prevButton() const { return m_prevButton; }
     int matchCount() const { return m_matchCount; }
+    // Puts the text in without searching, highlights its matches in the
+    // editor and shows "n of m" for the match at the selection.
+    void setSearchText(const QString& text);
     CodeBufferPosition startPosition() const { return m_startPosition; }
     // 0 idle, 1 Alt pressed alone, 2 Alt used with another key.
     int altState() const { return m_altState; }

@@ -49,13 +49,13 @@ public:
     bool replaceInSelection(QWidget* editor) const override
     {
         auto* code = dynamic_cast<CodeEdit*>(editor);
-        auto* dialog = code ? qobject_cast<CodeEditFindDialog*>(code->findDialog) : nullptr;
+        auto* dialog = code ? qobject_cast<CodeEditFindDialog*>(code->findDialogWindow) : nullptr;
         return dialog && dialog->inSelectionCheck() && dialog->inSelectionCheck()->isChecked();
     }
     void runEditorFindDialog(QWidget* editor, bool replaceMode) override
     {
         auto* code = dynamic_cast<CodeEdit*>(editor);
-        if (!code || code->findDialog)
+        if (!code || code->findDialogWindow)
             return;
         QPointer<CodeEditFindDialog> dialog =
             new CodeEditFindDialog(code, replaceMode, code, "find-dialog", Qt::WindowFlags(0x8003000));
@@ -63,15 +63,13 @@ public:
         QObject::connect(dialog, &CodeEditFindDialog::findPrev, code, [code] { code->findPrev(); });
         QObject::connect(dialog, &CodeEditFindDialog::replace, code, [code] { code->replaceNext(); });
         QObject::connect(dialog, &CodeEditFindDialog::replaceAll, code, [code] { code->replaceAll(); });
-        // Mark all comes with the editor's commands; until then it is absent.
-        if (code->metaObject()->indexOfMethod("markAll()") >= 0)
-            QObject::connect(dialog, SIGNAL(markAll()), code, SLOT(markAll()));
-        code->findDialog = dialog;
+        QObject::connect(dialog, &CodeEditFindDialog::markAll, code, [code] { code->markAll(); });
+        code->findDialogWindow = dialog;
         dialog->exec();
         delete dialog;
         QPointer<CodeEdit> alive(code);
         if (alive)
-            alive->findDialog = nullptr;
+            alive->findDialogWindow = nullptr;
     }
 
     void openIncrementalFindBar(QWidget* editor) override
@@ -80,16 +78,18 @@ public:
         if (!code || code->incrementalFindBar)
             return;
         auto* bar = new CodeEditFindIncrementalDialog(code, code, "incremental-find");
-        bar->setFixedWidth(350);
-        bar->move(code->mapToGlobal(QPoint(code->width() - 380, 0)));
-        if (!code->selecting() || code->selectionPositions().anchor.line == code->selectionPositions().end.line) {
-            const QString text = code->selectedTextOrWord(nullptr);
-            const QSignalBlocker quiet(bar->lineEdit());
-            bar->lineEdit()->setText(text);
-            bar->lineEdit()->selectAll();
-        }
         code->incrementalFindBar = bar;
-        QObject::connect(bar, &QObject::destroyed, code, [code] { code->incrementalFindBar = nullptr; });
+        QObject::connect(bar, SIGNAL(destroyed(QObject*)), code, SLOT(findIncrementalDialogClosed()));
+        bar->setFixedWidth(350);
+        bar->move(code->mapToGlobal(code->rect().bottomLeft()) - QPoint(0, 380));
+        if (!code->selecting())
+            code->selectWord();
+        const CodeEditSelection selection = code->selectionPositions();
+        if (!code->selecting() || selection.anchor.line == selection.end.line) {
+            const QString text = code->selectedTextOrWord(nullptr);
+            if (!text.isEmpty())
+                bar->setSearchText(text);
+        }
         bar->show();
         bar->setFocus();
     }

@@ -1,0 +1,170 @@
+#include "StackwrenConsole.h"
+
+#include "EnvironmentWords.h"
+
+#include "forth/core/ForthSource.h"
+#include "forth/words/ForthWords.h"
+
+#include "app/mainwindow/RezovoWindow.h"
+#include "base/HException.h"
+#include "gui/commands/RezovoPopupMenu.h"
+#include "gui/core/DisplayHelpers.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/core/MainWindowInterface.h"
+
+#include <QContextMenuEvent>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+PropertyValue* consoleHistorySetting()
+{
+    EnvironmentSettings* settings = environmentSettings();
+    return settings ? settings->environmentStackwrenConsoleHistory : nullptr;
+}
+
+// Keeps the first of every run of equal neighbours.
+void removeAdjacentDuplicates(QStringList& list)
+{
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+} // namespace
+
+StackwrenConsole::StackwrenConsole(QWidget* parent) : ConsoleWidget(parent, consoleHistorySetting(), this)
+{
+    connect(this, &ConsoleWidget::inputReady, this, &StackwrenConsole::process);
+    append(QStringLiteral("Dravon Stackwren Interpreter v1.0.0\n"));
+    append(QStringLiteral("OK\n"));
+    startInput(QString());
+    interp.messageInterface = this;
+    registerForthWords(interp);
+    addEnvironmentWords(*this, wrappers);
+}
+
+StackwrenConsole::~StackwrenConsole()
+{
+    interp.messageInterface = nullptr;
+}
+
+void StackwrenConsole::output(const QString& text)
+{
+    append(text);
+}
+
+void StackwrenConsole::error(const QString& text)
+{
+    append(text + QLatin1Char('\n'));
+}
+
+void StackwrenConsole::warning(int32_t, const QString&, const QString& text)
+{
+    append(text + QLatin1Char('\n'));
+}
+
+void StackwrenConsole::addMethod(const QString& name, MethodWrapper* wrapper)
+{
+    addUnwrapper(interp, *this, name, wrapper);
+}
+
+void StackwrenConsole::pushString(const QString& text)
+{
+    interp.dataStack.push(ForthCell(text));
+}
+
+void StackwrenConsole::pushInteger(int32_t value)
+{
+    interp.dataStack.push(ForthCell(value));
+}
+
+QString StackwrenConsole::popString()
+{
+    return stringValue(interp.dataStack.pop());
+}
+
+int32_t StackwrenConsole::popInteger()
+{
+    return int32_t(literalValue(interp.dataStack.pop()));
+}
+
+QStringList StackwrenConsole::completions(const QString& prefix)
+{
+    const QString upper = prefix.toUpper();
+    QStringList found;
+    for (const QString& name : interp.topWordListNames()) {
+        if (name.toUpper().startsWith(upper))
+            found.append(name);
+    }
+    std::sort(found.begin(), found.end());
+    removeAdjacentDuplicates(found);
+    return found;
+}
+
+void StackwrenConsole::startPrompt()
+{
+    if (interp.state != 0) {
+        startInput(QStringLiteral(">"));
+    } else {
+        append(QStringLiteral(" OK"));
+        startInput(QString());
+    }
+}
+
+void StackwrenConsole::process(const QString& text)
+{
+    // The pane lays itself out once for the whole line's output.
+    struct Batch {
+        TextLogWidget* pane;
+        explicit Batch(TextLogWidget* p) : pane(p) { pane->beginUpdate(); }
+        ~Batch() { pane->endUpdate(UpdateRepaint | UpdateScroll); }
+    } batch(this);
+    append(QStringLiteral(" "));
+    // A string source holds at most 255 characters: a longer line is refused
+    // whole rather than run cut short.
+    if (text.size() > maxLineLength) {
+        error(QStringLiteral("line too long"));
+        startInput(interp.state != 0 ? QStringLiteral(">") : QString());
+        focusConsole();
+        return;
+    }
+    StringSource source(text.toLatin1());
+    interp.source = &source;
+    try {
+        interp.interpretForth();
+    } catch (const HException& exception) {
+        error(QString::fromStdString(exception.message));
+    } catch (const std::exception& exception) {
+        error(QString::fromLocal8Bit(exception.what()));
+    } catch (...) {
+        error(QStringLiteral("unexpected exception"));
+    }
+    interp.source = nullptr;
+    startPrompt();
+    focusConsole();
+}
+
+void StackwrenConsole::focusConsole()
+{
+    if (auto* window = dynamic_cast<RezovoWindow*>(mainWindowInterface()))
+        window->focusWindow(static_cast<QWidget*>(this));
+}
+
+void StackwrenConsole::fillContextMenu(RezovoPopupMenu* menu)
+{
+    addContextMenuItems(menu);
+    if (!history().isEmpty()) {
+        menu->insertSeparator();
+        addHistoryMenu(menu);
+    }
+    clearMenuShortcuts(menu);
+}
+
+void StackwrenConsole::contextMenuEvent(QContextMenuEvent* event)
+{
+    auto* menu = new RezovoPopupMenu(this);
+    fillContextMenu(menu);
+    execPopupMenu(menu, event->globalPos(), -1);
+    delete menu;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// StackwrenConsole: the environment's interactive Forth console. Each line
+// the user enters runs in the console's own interpreter; output, errors and
+// the "OK" acknowledgements appear in the pane, names complete from the
+// dictionary, and the environment words drive the editor, the debugger and
+// the browser.
+
+#include "forth/core/ForthInterpreter.h"
+#include "forth/words/ScriptEngine.h"
+#include "gui/lists/ConsoleWidget.h"
+
+#include <memory>
+#include <vector>
+
+class RezovoPopupMenu;
+
+class StackwrenConsole : public ConsoleWidget,
+                         public StackwrenMessageInterface,
+                         public ScriptEngine,
+                         public AutocompleteInterface {
+    Q_OBJECT
+public:
+    static constexpr int maxLineLength = 255;
+
+    explicit StackwrenConsole(QWidget* parent);
+    ~StackwrenConsole() override;
+
+    ForthInterpreter& interpreter() { return interp; }
+
+    // StackwrenMessageInterface
+    void output(const QString& text) override;
+    void error(const QString& text) override;
+    void warning(int32_t line, const QString& file, const QString& text) override;
+
+    // ScriptEngine
+    void addMethod(const QString& name, MethodWrapper* wrapper) override;
+    void pushString(const QString& text) override;
+    void pushInteger(int32_t value) override;
+    QString popString() override;
+    int32_t popInteger() override;
+
+    // AutocompleteInterface
+    QStringList completions(const QString& prefix) override;
+
+    // Fills the context menu: the pane's items, then the history when there is one.
+    void fillContextMenu(RezovoPopupMenu* menu);
+
+public slots:
+    void process(const QString& text);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void startPrompt();
+    void focusConsole();
+
+    ForthInterpreter interp;
+    std::vector<std::unique_ptr<MethodWrapper>> wrappers;
+};

@@ -1,0 +1,219 @@
+// The editor's entry points to the search windows: the real find dialog and
+// incremental find bar opened from the editor, mark all, and spotlight.
+
+#include "windows/search/EditorFindDialogs.h"
+#include "windows/search/FindComboBox.h"
+#include "windows/search/IncrementalFindBar.h"
+#include "windows/search/SearchWindowsInstaller.h"
+
+#include "app/services/HistoryManager.h"
+#include "app/services/SearchService.h"
+#include "app/services/Services.h"
+#include "editor/CodeEdit.h"
+#include "gui/widgets/RezovoLineEdit.h"
+#include "gui/widgets/SearchBox.h"
+
+#include "MainWindowTestSupport.h"
+#include "ZqPaths.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+using windowtest::MainWindowTest;
+
+namespace {
+
+// The bookmarks window as mark all reaches it: the marks it was given.
+class BookmarkRecorder : public SearchService {
+public:
+    void addBookmark(const QString& file, int line, int column, int number, int fill) override
+    {
+        (void)file;
+        (void)column;
+        (void)number;
+        (void)fill;
+        lines.append(line);
+    }
+    QList<int> lines;
+};
+
+class EditorFindEntryTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        makeWindow(false);
+        installSearchWindows(window.get());
+        services().setSearch(&bookmarks);
+        editor = std::make_unique<CodeEdit>();
+        editor->resize(600, 400);
+    }
+    void TearDown() override
+    {
+        CodeEdit::cancelRecording();
+        editor.reset();
+        MainWindowTest::TearDown();
+    }
+    void select(CodeBufferPosition from, CodeBufferPosition to)
+    {
+        editor->setSelection(CodeEditSelection(from, to), true);
+    }
+    CodeEditFindIncrementalDialog* bar() const
+    {
+        return qobject_cast<CodeEditFindIncrementalDialog*>(editor->incrementalFindBar);
+    }
+    QString badge() const { return bar()->searchBox()->lineEdit()->badgeText(); }
+
+    BookmarkRecorder bookmarks;
+    std::unique_ptr<CodeEdit> editor;
+};
+
+TEST_F(EditorFindEntryTest, DialogSignalsReachTheEditorAndReplaceInSelectionLimitsReplaceAll)
+{
+    editor->setText(QStringLiteral("ab ab\nab\nab"));
+    select({0, 0}, {2, 0});
+    bool inSelection = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CodeEditFindDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(dialog->inSelectionCheck());
+        inSelection = editor->replaceInSelection();
+        dialog->findCombo()->historyCombo()->setEditText(QStringLiteral("ab"));
+        dialog->replaceCombo()->historyCombo()->setEditText(QStringLiteral("X"));
+        dialog->replaceAllButton()->click();
+        dialog->reject();
+    });
+    editor->replace();
+    EXPECT_TRUE(inSelection) << "the editor reads the dialog's box while it runs";
+    EXPECT_EQ(editor->textLines(), QStringList({"X X", "X", "ab"}));
+    EXPECT_FALSE(editor->hasFindWindow());
+
+    // Find next and mark all from the find dialog.
+    editor->setText(QStringLiteral("one\ntwo one\nthree"));
+    editor->setCaretPosition({0, 0});
+    QSignalSpy messages(editor.get(), &CodeEdit::message);
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CodeEditFindDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->findCombo()->historyCombo()->setEditText(QStringLiteral("one"));
+        dialog->nextButton()->click();
+        dialog->markAllButton()->click();
+        dialog->reject();
+    });
+    editor->findDialog();
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("one"));
+    EXPECT_EQ(bookmarks.lines, QList<int>({0, 1}));
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().first().toString(), QStringLiteral("2 occurrences have been marked."));
+}
+
+TEST_F(EditorFindEntryTest, IncrementalBarIsPrimedWithTheMatchAtTheSelection)
+{
+    editor->setText(QStringLiteral("ab ab\nab"));
+    select({0, 0}, {0, 2});
+    editor->findIncremental();
+    ASSERT_TRUE(bar());
+    EXPECT_TRUE(editor->hasFindWindow());
+    EXPECT_EQ(bar()->lineEdit()->text(), QStringLiteral("ab"));
+    EXPECT_EQ(badge(), QStringLiteral("1 of 3"));
+    EXPECT_TRUE(bar()->nextButton()->isEnabled());
+    EXPECT_TRUE(bar()->prevButton()->isEnabled());
+    select({1, 0}, {1, 2});
+    bar()->setSearchText(QStringLiteral("ab"));
+    EXPECT_EQ(badge(), QStringLiteral("3 of 3"));
+    bar()->setSearchText(QStringLiteral("zz"));
+    EXPECT_EQ(badge(), QStringLiteral("0 of 0"));
+    EXPECT_FALSE(bar()->nextButton()->isEnabled());
+    delete bar();
+    EXPECT_FALSE(editor->incrementalFindBar) << "the bar's end clears the editor's pointer";
+
+    editor->setText(QStringLiteral("single other"));
+    editor->dropSelection();
+    editor->setCaretPosition({0, 2});
+    editor->findIncremental();
+    ASSERT_TRUE(bar());
+    EXPECT_EQ(badge(), QStringLiteral("1 of 1")) << "the word at the caret";
+    EXPECT_FALSE(bar()->nextButton()->isEnabled());
+    EXPECT_FALSE(bar()->prevButton()->isEnabled());
+    delete bar();
+
+    // Nothing opens while a macro records.
+    CodeEdit::startRecording();
+    editor->findIncremental();
+    EXPECT_FALSE(bar());
+    editor->findMethod();
+}
+
+TEST_F(EditorFindEntryTest, MarkAllSelectedMarksTheLinesGrepFinds)
+{
+    const QString path = QString::fromStdString(std::string(ZQ_CORPUS_DIR)) +
+                         QStringLiteral("/cdt-projects/STM32F1_TrueStudio/F1_GPIO/src/tiny_printf.c");
+    ASSERT_TRUE(editor->load(Path(path)));
+    QProcess grep;
+    grep.start(QStringLiteral("grep"), {QStringLiteral("-nw"), QStringLiteral("count"), path});
+    ASSERT_TRUE(grep.waitForFinished(30000));
+    QList<int> expected;
+    for (const QByteArray& line : grep.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty())
+            expected.append(line.left(line.indexOf(':')).toInt() - 1);
+    }
+    ASSERT_GT(expected.size(), 1);
+    int line = 0;
+    while (!editor->document.lineText(line).contains(QRegExp(QStringLiteral("\\bcount\\b"))))
+        ++line;
+    const int column = editor->document.lineText(line).indexOf(QRegExp(QStringLiteral("\\bcount\\b")));
+    editor->setCaretPosition({line, column + 1});
+    editor->markAllSelected();
+    EXPECT_EQ(bookmarks.lines, expected);
+}
+
+TEST_F(EditorFindEntryTest, MarkAllMarksALineOnceAndAnEmptySearchNothing)
+{
+    editor->setText(QStringLiteral("x x x\ny\nx"));
+    QSignalSpy messages(editor.get(), &CodeEdit::message);
+    FindParameters params;
+    params.searchText = QStringLiteral("x");
+    select({0, 0}, {1, 0});
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CodeEditFindDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->findCombo()->historyCombo()->setEditText(QStringLiteral("x"));
+        dialog->replaceCombo()->historyCombo()->setEditText(QString());
+        editor->markAll(params);
+        dialog->reject();
+    });
+    editor->replace();
+    EXPECT_EQ(bookmarks.lines, QList<int>({0})) << "marked within the selection only";
+    EXPECT_EQ(messages.last().first().toString(), QStringLiteral("1 occurrence has been marked."));
+    messages.clear();
+    params.searchText.clear();
+    editor->markAll(params);
+    EXPECT_EQ(bookmarks.lines.size(), 1);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(EditorFindEntryTest, SpotlightFindsTheEditorOfItsFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("main.c"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("int main(void) { return 0; }\n");
+    out.close();
+    ASSERT_TRUE(editor->load(Path(file)));
+    HistoryManager results(QString(), HistoryManager::SamePath);
+    static_cast<SpotlightInterface*>(editor.get())->spotlight(QStringLiteral("MAIN"), &results);
+    ASSERT_EQ(results.count(), 1);
+    EXPECT_EQ(results.items().first().path, Path(file).toString());
+    static_cast<SpotlightInterface*>(editor.get())->spotlight(QStringLiteral("uart"), &results);
+    EXPECT_EQ(results.count(), 1);
+}
+
+} // namespace

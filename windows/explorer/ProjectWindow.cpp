@@ -1,6 +1,7 @@
 #include "ProjectWindow.h"
 
 #include "LoadErrorLocation.h"
+#include "ProjectItemDrag.h"
 #include "ProjectTemplateChooser.h"
 #include "SessionDocument.h"
 #include "gui/output/ProjectLoadProgress.h"
@@ -110,7 +111,7 @@ ProjectListView::ProjectListView(QWidget* parent, const char* name) : RezovoList
 
 void ProjectListView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasFormat(QLatin1String(ProjectItemDrag::Format)))
         event->acceptProposedAction();
     else
         RezovoListView::dragEnterEvent(event);
@@ -118,7 +119,7 @@ void ProjectListView::dragEnterEvent(QDragEnterEvent* event)
 
 void ProjectListView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasFormat(QLatin1String(ProjectItemDrag::Format)))
         event->acceptProposedAction();
     else
         RezovoListView::dragMoveEvent(event);
@@ -126,17 +127,25 @@ void ProjectListView::dragMoveEvent(QDragMoveEvent* event)
 
 void ProjectListView::listViewDropEvent(QDropEvent* event)
 {
-    if (!event || !event->mimeData()->hasUrls())
+    if (!event)
         return;
-    QStringList files;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    const QString solution = ExplorerRules::solutionToOpen(files);
-    if (solution.isEmpty())
+    if (event->mimeData()->hasUrls()) {
+        QStringList files;
+        for (const QUrl& url : event->mimeData()->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+        const QString solution = ExplorerRules::solutionToOpen(files);
+        if (!solution.isEmpty()) {
+            if (MainWindowInterface* window = mainWindowInterface())
+                window->openSolutionFile(solution);
+            return;
+        }
+    }
+    auto* target = dynamic_cast<ProjectItem*>(itemAt(contentsToViewport(event->pos())));
+    if (!target || !target->element() || target->element()->isConfiguration() || !g_projectWindow)
         return;
-    if (MainWindowInterface* window = mainWindowInterface())
-        window->openSolutionFile(solution);
+    event->acceptProposedAction();
+    g_projectWindow->dropOnItem(target, event->mimeData());
 }
 
 ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const char* name, QWidget* parent,
@@ -211,6 +220,9 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     if (m_searchBox->lineEdit())
         m_searchBox->lineEdit()->installEventFilter(this);
     connect(m_view, QOverload<Q3ListViewItem*>::of(&Q3ListView::currentChanged), this, &ProjectWindow::currentChanged);
+    connect(m_view, QOverload<Q3ListViewItem*, int>::of(&Q3ListView::itemRenamed), this, &ProjectWindow::itemRenamed);
+    connect(m_view, QOverload<Q3ListViewItem*>::of(&Q3ListView::doubleClicked), this, &ProjectWindow::doubleClicked);
+    connect(m_view, QOverload<Q3ListViewItem*>::of(&Q3ListView::returnPressed), this, &ProjectWindow::returnPressed);
     if (EnvironmentSettings* store = environmentSettings())
         connect(store, &EnvironmentSettings::settingChanged, this, &ProjectWindow::settingChanged);
     settingChanged(QLatin1String(kStatisticsDisplay));
@@ -219,6 +231,7 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
 
 ProjectWindow::~ProjectWindow()
 {
+    clearEditingState();
     m_refreshQueue.clear();
     m_updateQueue.clear();
     if (g_projectWindow == this)
@@ -566,6 +579,15 @@ void ProjectWindow::scheduleRefresh(ProjectItem* item)
     m_workTimer->start(0);
 }
 
+void ProjectWindow::dequeueItemTree(ProjectItem* item)
+{
+    if (!item)
+        return;
+    dequeueItem(item);
+    for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
+        dequeueItemTree(dynamic_cast<ProjectItem*>(child));
+}
+
 void ProjectWindow::dequeueItem(ProjectItem* item)
 {
     if (!item)
@@ -797,6 +819,7 @@ void ProjectWindow::processFiltering()
 
 void ProjectWindow::closeSolution()
 {
+    clearEditingState();
     m_updateQueue.clear();
     m_refreshQueue.clear();
     m_recentFileItems.clear();

@@ -347,7 +347,7 @@ void ProjectWindow::del()
                                  QStringLiteral("Are you sure you wish to remove all properties set in "
                                                 "configuration '%1'?")
                                      .arg(item->text(0)),
-                                 Yes, No | DefaultEscape, 0, setting) != Yes)
+                                 Yes | RezovoMessageBox::answerWhenFalse, No | DefaultEscape, 0, setting) != Yes)
             break;
         while (item->childCount() >= 2)
             removePropertyItem(static_cast<ProjectItem*>(item->firstChild()));

@@ -933,6 +933,8 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
                 *members[i] = solution->property(names[i]);
         m_view->setSorting(0, true);
     }
+    if (!solution->property(QStringLiteral("cmakelists_file_name")).isEmpty())
+        readCMakeLists();
     m_configuration = QStringLiteral("Common");
     setWindowTitle(QStringLiteral("Project Explorer"));
     QTimer::singleShot(0, this, [this] { refresh(false); });
@@ -1090,11 +1092,6 @@ void ProjectWindow::checkProjectChanged()
         return;
     restoreSession(document, state, QString());
     setActiveProjectByName(activeName);
-}
-
-bool ProjectWindow::projectFilesChanged() const
-{
-    return g_projectSystem && g_projectSystem->solution() && g_projectSystem->solutionFilesChangedOnDisk();
 }
 
 QMenu* ProjectWindow::extendContextMenu(QMenu* menu, ProjectElement* element, const QString& configuration)

@@ -6,6 +6,7 @@
 // it loads, saves and closes solutions and keeps its open rows in the
 // session file. ProjectListView is its tree.
 
+#include "CMakeListsSection.h"
 #include "ProjectItem.h"
 
 #include "gui/core/ToolkitInterfaces.h"
@@ -130,8 +131,17 @@ public:
     // a packaged solution.
     bool loadSolution(QString& path, ProjectLoadProgressInterface* progress);
     bool saveSolution();
-    // Whether a solution file changed on disk since it was read or written.
+    // Whether a solution file, or the managed CMakeLists.txt, changed on disk
+    // since it was read or written.
     bool projectFilesChanged() const;
+    // Whether the path is the solution file or the managed CMakeLists.txt.
+    bool isProjectFile(const Path& path) const;
+    // The managed CMakeLists.txt section of the loaded solution.
+    void readCMakeLists();
+    // Rewrites the file whole; false (after saying why) when it could not
+    // be written, and then no reload is queued.
+    bool writeCMakeLists(const Path& file);
+    const CMakeListsSection& cmakeSection() const { return m_cmake; }
     // The edition's hooks where it extends the explorer; unchanged without.
     QMenu* extendContextMenu(QMenu* menu, ProjectElement* element, const QString& configuration);
     bool changeReloadsProperties(ProjectElement* element, const QString& option);
@@ -176,6 +186,10 @@ public:
     using NewFolderDialogRunner = std::function<bool(QWidget* parent, QString& name, QString& source, QString& filter,
                                                      bool& recurse, QString& exclude)>;
     static void setNewFolderDialogRunner(NewFolderDialogRunner runner);
+    // Runs the new-file dialog with the one choice of a C file that is
+    // created and opened but added to no project; the file's path, or empty.
+    using NewCFileRunner = std::function<QString(QWidget* parent, ProjectElement* target)>;
+    static void setNewCFileRunner(NewCFileRunner runner);
 
     // Opening and importing.
     void openItem(ProjectItem* item);
@@ -262,6 +276,11 @@ public slots:
     void projectPropertiesChanged(ProjectElement* element);
 
 protected slots:
+    virtual void editCMakeLists();
+    virtual void addNewFileToCMakeLists();
+    virtual void addExistingFileToCMakeLists();
+    virtual void removeFileFromCMakeLists();
+    virtual void editCMakeListsOptions();
     void newFolderClicked();
     void itemRenamed(Q3ListViewItem* item, int column);
     void doubleClicked(Q3ListViewItem* item);
@@ -314,6 +333,9 @@ private:
     std::function<qint64()> m_clock;
     std::function<void(ProjectItem*, int)> m_itemWork;
     bool m_headerShown = false;
+    CMakeListsSection m_cmake;
+    QString m_cmakeStartMarker;
+    QString m_cmakeEndMarker;
     QList<ProjectUndoStep*> m_undoList;
     QList<ProjectUndoStep*> m_redoList;
     QSet<ProjectItem*> m_retainedItems;

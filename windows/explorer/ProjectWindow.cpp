@@ -166,11 +166,15 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     const auto plain = [](QObject* owner, const char* actionName, const QPixmap* image) {
         return image ? new RezovoAction(*image, owner, actionName) : new RezovoAction(owner, actionName);
     };
-    plain(mainWindow, "CopyFileToProject", nullptr);
-    plain(mainWindow, "ImportPackageFiles", nullptr);
+    connect(plain(mainWindow, "CopyFileToProject", nullptr), &RezovoAction::activated, this,
+            &ProjectWindow::copyFileLocally);
+    connect(plain(mainWindow, "ImportPackageFiles", nullptr), &RezovoAction::activated, this,
+            &ProjectWindow::importPackageFiles);
     plain(mainWindow, "ImportDynamicFolder", nullptr);
-    plain(mainWindow, "EditSolutionAsText", nullptr);
-    plain(mainWindow, "OpenDeviceTreeDialog", nullptr);
+    connect(plain(mainWindow, "EditSolutionAsText", nullptr), &RezovoAction::activated, this,
+            &ProjectWindow::editProjectFileAsText);
+    connect(plain(mainWindow, "OpenDeviceTreeDialog", nullptr), &RezovoAction::activated, this,
+            &ProjectWindow::editDTSFile);
     new RezovoAction(mainWindow, "ProjectExplorerExcludeFromBuild", true);
     connect(plain(mainWindow, "SaveSolutionAs", nullptr), &RezovoAction::activated, this,
             &ProjectWindow::saveProjectFileAs);

@@ -276,6 +276,7 @@ public slots:
     void projectPropertiesChanged(ProjectElement* element);
 
 protected slots:
+    virtual void editDTSFile();
     virtual void editCMakeLists();
     virtual void addNewFileToCMakeLists();
     virtual void addExistingFileToCMakeLists();

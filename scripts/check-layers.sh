@@ -50,7 +50,7 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target build
-app/main app editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol windows/explorer
+app/main app editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol windows/explorer windows/projectdialogs
 editor/tokenizers gui
 editor/clang toolchains target
 editor editor/tokenizers app
@@ -72,6 +72,7 @@ vcs/diff vcs/linediff gui app
 vcs/sourcecontrol vcs/diff gui app
 windows/breakpoints app debugger
 windows windows/breakpoints
+windows/projectdialogs windows/explorer app
 '
 
 list=$(mktemp)

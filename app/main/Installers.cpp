@@ -9,6 +9,7 @@
 #include "windows/UtilityWindowsInstaller.h"
 #include "windows/breakpoints/BreakpointsInstaller.h"
 #include "windows/explorer/ProjectExplorerInstaller.h"
+#include "windows/projectdialogs/ProjectDialogsInstaller.h"
 
 void runInstallers(RezovoWindow* window)
 {
@@ -18,6 +19,7 @@ void runInstallers(RezovoWindow* window)
     installPackages(window);
     installUtilityWindows(window);
     installProjectExplorer(window);
+    installProjectDialogs(window);
     installFileComparison(window);
     installSourceControl(window);
     installBreakpointWindow(window);

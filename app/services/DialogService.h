@@ -67,4 +67,12 @@ public:
         (void)element;
         (void)page;
     }
+    // The simple properties dialog over the values, with the main window as
+    // parent; false when nothing was shown.
+    virtual bool runPropertiesDialog(const QString& title, PropertyValueList* values)
+    {
+        (void)title;
+        (void)values;
+        return false;
+    }
 };

@@ -540,7 +540,10 @@ ProjectItem* addFileToProject(ProjectWindow* window, ProjectItem* item, const QS
 
 void ProjectWindow::setActiveProject()
 {
+    // Only a project row can be the active project.
     auto* selected = dynamic_cast<ProjectItem*>(m_view->selectedItem());
+    if (selected && selected->kind() != ProjectItem::Project)
+        selected = nullptr;
     ProjectItem* item =
         selected ? selected : findItemByKind(dynamic_cast<ProjectItem*>(m_view->firstChild()), ProjectItem::Project);
     if (!item)

@@ -90,7 +90,8 @@ void CMakeListsSection::read(const QByteArray& bytes, const QString& startMarker
     includeDirectories.clear();
     compileOptions.clear();
     otherLines.clear();
-    const QString text = QString::fromLatin1(bytes);
+    // The whole file, NUL bytes included, so that head and tail keep every byte.
+    const QString text = QString::fromLatin1(bytes.constData(), bytes.size());
     int start = 0;
     if (!startMarker.isEmpty()) {
         const int found = text.indexOf(startMarker);

@@ -122,28 +122,21 @@ void DeviceTreeOverlay::read(const QByteArray& text)
              property = tokens.next()) {
             if (property == QLatin1String(";"))
                 continue;
+            // A name the tokenizer split at a character outside the word set
+            // comes back whole, as the tree reader takes it.
             QString token = tokens.next();
-            if (token == QLatin1String(";")) {
-                const int found = find(node, property);
-                if (found < 0)
-                    m_entries.append({node, property, QString(), false});
-                continue;
+            while (!token.isEmpty() && token != QLatin1String("=") && token != QLatin1String(";") &&
+                   token != QLatin1String("}")) {
+                property += token;
+                token = tokens.next();
             }
-            QStringList parts;
-            if (token != QLatin1String("="))
-                parts << token;
-            if (token != QLatin1String(";") && !token.isEmpty()) {
-                const QString rest = valueTokens(tokens);
-                if (!rest.isEmpty())
-                    parts << rest;
-            }
-            const QString value = parts.join(QLatin1Char(' '));
-            if (value.isEmpty()) {
-                if (find(node, property) < 0)
-                    m_entries.append({node, property, QString(), false});
-            } else {
+            const QString value = token == QLatin1String("=") ? valueTokens(tokens) : QString();
+            if (!value.isEmpty())
                 setValue(node, property, value);
-            }
+            else if (find(node, property) < 0)
+                m_entries.append({node, property, QString(), false});
+            if (token == QLatin1String("}"))
+                break;
         }
         tokens.next();
     }
@@ -264,10 +257,19 @@ QString editedDeviceTreeValue(const QString& oldValue, const QString& newValue)
         if (!value.endsWith(QLatin1Char('>')))
             value.append(QLatin1Char('>'));
     } else if (oldValue.startsWith(QLatin1Char('"')) || oldValue.endsWith(QLatin1Char('"'))) {
-        if (!value.startsWith(QLatin1Char('"')))
-            value.prepend(QLatin1Char('"'));
-        if (!value.endsWith(QLatin1Char('"')) || value.size() == 1)
-            value.append(QLatin1Char('"'));
+        // A quote is put back only where it closes a string: an odd count
+        // would leave the overlay with a string that never ends.
+        const int quotes = value.count(QLatin1Char('"'));
+        const bool front = !value.startsWith(QLatin1Char('"'));
+        const bool back = !value.endsWith(QLatin1Char('"')) || value.size() == 1;
+        if (quotes == 0 || (front && back && quotes % 2 == 0)) {
+            value = QLatin1Char('"') + value + QLatin1Char('"');
+        } else if (quotes % 2 == 1) {
+            if (front)
+                value.prepend(QLatin1Char('"'));
+            else if (back)
+                value.append(QLatin1Char('"'));
+        }
     }
     return value;
 }

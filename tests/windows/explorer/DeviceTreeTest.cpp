@@ -153,6 +153,27 @@ TEST(DeviceTreeTokens, StringsWordsAndSingles)
     EXPECT_EQ(readAsciiText(QByteArray("ab\0cd", 5)), "ab");
 }
 
+TEST(DeviceTreeEdits, BracketsAndQuotesComeBack)
+{
+    const struct {
+        const char* before;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"< 0x1c200 >", "9600", "<9600>"},
+        {"< 0x1c200 >", "<1 2", "<1 2>"},
+        {"\"okay\"", "disabled", "\"disabled\""},
+        {"\"okay\"", "\"a\", \"b\"", "\"a\", \"b\""},
+        // A quote is added only where it closes a string.
+        {"\"okay\"", "\"a\" 1", "\"a\" 1"},
+        {"\"okay\"", "a\"", "\"a\""},
+        {"plain", "  x   y ", "x y"},
+        {"< 1 >", "  ", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(editedDeviceTreeValue(c.before, c.typed), QString(c.stored)) << c.before << " " << c.typed;
+}
+
 TEST(DeviceTreeHostile, DeepTreesAndHugeValuesInBoundedTime)
 {
     const double start = cpuSeconds();

@@ -170,7 +170,8 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
             &ProjectWindow::copyFileLocally);
     connect(plain(mainWindow, "ImportPackageFiles", nullptr), &RezovoAction::activated, this,
             &ProjectWindow::importPackageFiles);
-    plain(mainWindow, "ImportDynamicFolder", nullptr);
+    connect(plain(mainWindow, "ImportDynamicFolder", nullptr), &RezovoAction::activated, this,
+            &ProjectWindow::importDynamicFolder);
     connect(plain(mainWindow, "EditSolutionAsText", nullptr), &RezovoAction::activated, this,
             &ProjectWindow::editProjectFileAsText);
     connect(plain(mainWindow, "OpenDeviceTreeDialog", nullptr), &RezovoAction::activated, this,

@@ -190,6 +190,12 @@ public:
     // created and opened but added to no project; the file's path, or empty.
     using NewCFileRunner = std::function<QString(QWidget* parent, ProjectElement* target)>;
     static void setNewCFileRunner(NewCFileRunner runner);
+    // Runs the dynamic-folder editor on the folder (null allowed).
+    using DynamicFolderEditorRunner = std::function<void(QWidget* parent, ProjectElement* folder)>;
+    static void setDynamicFolderEditorRunner(DynamicFolderEditorRunner runner);
+    // Rows for the folder and file children of the row's element, into
+    // folders.
+    void createFolderItems(ProjectItem* item);
 
     // Opening and importing.
     void openItem(ProjectItem* item);
@@ -276,6 +282,10 @@ public slots:
     void projectPropertiesChanged(ProjectElement* element);
 
 protected slots:
+    virtual void removeDynamicFolder();
+    virtual void reloadDynamicFolder();
+    virtual void dynamicFolderProperties();
+    virtual void importDynamicFolder();
     virtual void editDTSFile();
     virtual void editCMakeLists();
     virtual void addNewFileToCMakeLists();

@@ -233,7 +233,7 @@ void ProjectWindow::copy()
         return;
     delete m_clipboard;
     m_clipboard = g_projectSystem->copyElementTree(item->element());
-    m_clipboardDirectory = item->element()->baseDirectory();
+    m_clipboardDirectory = item->element()->directory();
     refresh(false);
 }
 
@@ -441,7 +441,7 @@ void ProjectWindow::paste()
         const QString expanded = g_projectSystem->expandMacros(m_clipboard, m_clipboard->fileName(), configuration);
         const QString source =
             QDir::isRelativePath(expanded) ? m_clipboardDirectory + QLatin1Char('/') + expanded : expanded;
-        copy->setFileName(relativeOrAbsoluteFilePath(project ? project->baseDirectory() : QString(), source));
+        copy->setFileName(relativeOrAbsoluteFilePath(project ? project->directory() : QString(), source));
         copy->setModified(true);
     } else {
         ProjectElement* parent = target->element();
@@ -562,7 +562,7 @@ void ProjectWindow::storeDynamicFolderProperties(ProjectItem* folderItem, const 
     ProjectElement* project = ProjectSystem::enclosingProject(folderItem->element());
     const QString stored = FileNameRules::storedFolderPath(
         path, macros, [](const QString& name) { return lookupMacro(systemMacroTable, name); },
-        project ? project->baseDirectory() : QString());
+        project ? project->directory() : QString());
     applyDynamicFolderProperties(folderItem, stored, filter, recurse, exclude);
 }
 
@@ -601,7 +601,7 @@ void ProjectWindow::applyDynamicFolderProperties(ProjectItem* folderItem, const 
         dequeueItemTree(row);
         delete row;
     }
-    createItems(g_projectSystem->firstChildElement(folder), folderItem, nullptr, 0, nullptr);
+    createFolderItems(folderItem);
     refresh(false);
     resumeSorting();
 }

@@ -300,7 +300,7 @@ void ProjectWindow::openFileNamedByProperty(ProjectElement* element, const Prope
     if (QDir::isRelativePath(path)) {
         // Outside any project the solution's directory is the base.
         ProjectElement* project = ProjectSystem::enclosingProject(element);
-        QString directory = project ? project->baseDirectory() : QString();
+        QString directory = project ? project->directory() : QString();
         if (directory.isEmpty())
             directory = g_projectSystem->solutionDirectory();
         path = directory + QLatin1Char('/') + path;
@@ -334,7 +334,7 @@ void ProjectWindow::importFile(QWidget* parent, ProjectElement* element, const P
         element, g_projectSystem->inheritedPropertyValue(element, option, configuration), configuration);
     const QString name = QFileInfo(source).fileName();
     element->resolveFilePath(QStringLiteral("Common"));
-    const QString destination = element->baseDirectory() + QLatin1Char('/') + name;
+    const QString destination = element->directory() + QLatin1Char('/') + name;
     if (!copyIntoProject(parent, source, destination))
         return;
     g_projectSystem->setPropertyValue(element, option, configuration, QStringLiteral("$(ProjectDir)/") + name);
@@ -348,7 +348,7 @@ void ProjectWindow::copyFileIntoProject(ProjectElement* file)
     const QString source = file->resolvedPath().toString();
     ProjectElement* project = ProjectSystem::enclosingProject(file);
     const QString name = QFileInfo(source).fileName();
-    const QString directory = project ? project->baseDirectory() : file->baseDirectory();
+    const QString directory = project ? project->directory() : file->directory();
     if (!copyIntoProject(this, source, directory + QLatin1Char('/') + name))
         return;
     file->setFileName(name);
@@ -400,7 +400,7 @@ void importNonLocalFiles(ProjectWindow* window, ProjectElement* element, bool co
             if (createRelativeDirectories && relativeFilePath(packages, path, relative) &&
                 !relative.startsWith(QLatin1String(".."))) {
                 ProjectElement* project = ProjectSystem::enclosingProject(child);
-                const QString base = project ? project->baseDirectory() : child->baseDirectory();
+                const QString base = project ? project->directory() : child->directory();
                 if (copyFile(path, base + QLatin1Char('/') + relative, true)) {
                     child->setFileName(relative);
                     child->setModified(true);
@@ -430,7 +430,7 @@ void importNonLocalFiles(ProjectWindow* window, ProjectElement* element, bool co
                         const QString from = g_projectSystem->expandMacros(nullptr, entry, QString());
                         entry.replace(0, int(qstrlen("$(PackagesDir)")), QStringLiteral("$(ProjectDir)"));
                         QString to = entry;
-                        to.replace(QLatin1String("$(ProjectDir)"), owner->baseDirectory());
+                        to.replace(QLatin1String("$(ProjectDir)"), owner->directory());
                         to = g_projectSystem->expandMacros(nullptr, to, QString());
                         makeDirectory(to);
                         copyDirectory(from, to);
@@ -496,7 +496,7 @@ ProjectItem* addFileToProject(ProjectWindow* window, ProjectItem* item, const QS
                                    : QStringList();
     const QString stored = FileNameRules::storedFileName(
         fileName, macros, [](const QString& name) { return lookupMacro(systemMacroTable, name); },
-        project ? project->baseDirectory() : QString());
+        project ? project->directory() : QString());
     ProjectElement* element = g_projectSystem->addFile(item->element(), stored);
     if (!element)
         return nullptr;

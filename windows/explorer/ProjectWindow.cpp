@@ -176,7 +176,8 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
             &ProjectWindow::editProjectFileAsText);
     connect(plain(mainWindow, "OpenDeviceTreeDialog", nullptr), &RezovoAction::activated, this,
             &ProjectWindow::editDTSFile);
-    new RezovoAction(mainWindow, "ProjectExplorerExcludeFromBuild", true);
+    connect(new RezovoAction(mainWindow, "ProjectExplorerExcludeFromBuild", true), &QAction::toggled, this,
+            &ProjectWindow::excludeFromBuild);
     connect(plain(mainWindow, "SaveSolutionAs", nullptr), &RezovoAction::activated, this,
             &ProjectWindow::saveProjectFileAs);
     connect(plain(mainWindow, "PackageSolution", nullptr), &RezovoAction::activated, this,

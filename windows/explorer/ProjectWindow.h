@@ -142,6 +142,10 @@ public:
     // be written, and then no reload is queued.
     bool writeCMakeLists(const Path& file);
     const CMakeListsSection& cmakeSection() const { return m_cmake; }
+    // Whether the row's file is a source of the managed CMakeLists.txt section.
+    bool isListedInCMakeLists(ProjectItem* item) const;
+    // Repaints the rows with elements at and below the row.
+    void repaintItemTree(ProjectItem* item);
     // The edition's hooks where it extends the explorer; unchanged without.
     QMenu* extendContextMenu(QMenu* menu, ProjectElement* element, const QString& configuration);
     bool changeReloadsProperties(ProjectElement* element, const QString& option);
@@ -280,6 +284,11 @@ public slots:
     void editProjectFileAsText();
     void setActiveProject();
     void projectPropertiesChanged(ProjectElement* element);
+    // "Clear" removes the current element's flag for "Common"; any other
+    // name sets it.
+    void setFlag(const QString& flag);
+    // For the build configuration only.
+    void excludeFromBuild(bool exclude);
 
 protected slots:
     virtual void removeDynamicFolder();

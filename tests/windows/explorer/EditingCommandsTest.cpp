@@ -363,4 +363,32 @@ TEST_F(EditingTest, DroppedDirectoriesBecomeDynamicFolders)
     EXPECT_EQ(boxes.shown, QStringList{"Folder Name in use|The selected folder name is already in the project."});
 }
 
+// The flag is set and cleared for "Common" only; excluding from the build
+// touches the build configuration only.
+TEST_F(EditingTest, FlagsAndExclusionKeepToTheirConfiguration)
+{
+    PropertyClass* flag = system->findPropertyClass("file_flag");
+    PropertyClass* excluded = system->findPropertyClass("build_exclude_from_build");
+    ASSERT_TRUE(flag && excluded);
+    ProjectElement* main = row("main.c")->element();
+    system->setPropertyValue(main, flag, "Debug", "Red");
+    select(row("main.c"));
+    window->setFlag("Green");
+    EXPECT_EQ(system->ownPropertyValue(main, flag, "Common"), "Green");
+    window->setFlag("Clear");
+    EXPECT_TRUE(system->ownPropertyValue(main, flag, "Common").isEmpty());
+    EXPECT_EQ(system->ownPropertyValue(main, flag, "Debug"), "Red");
+
+    window->excludeFromBuild(true);
+    EXPECT_EQ(system->ownPropertyValue(main, excluded, "Debug"), "Yes");
+    EXPECT_TRUE(system->ownPropertyValue(main, excluded, "Common").isEmpty());
+    window->excludeFromBuild(false);
+    EXPECT_EQ(system->ownPropertyValue(main, excluded, "Debug"), "No");
+    // Option rows take neither.
+    select(row("Src"));
+    window->listView()->setCurrentItem(nullptr);
+    window->setFlag("Blue");
+    EXPECT_TRUE(system->ownPropertyValue(main, flag, "Common").isEmpty());
+}
+
 } // namespace

@@ -15,20 +15,17 @@
 
 namespace {
 
-// Every row of the tree in tree order, without recursion.
-template <typename F> void forEachDeviceTreeRow(Q3ListView* view, F f)
+// The row and every row below it in tree order, without recursion.
+template <typename F> void forEachRowBelow(Q3ListViewItem* top, F f)
 {
-    QList<Q3ListViewItem*> stack;
-    for (Q3ListViewItem* top = view->firstChild(); top; top = top->nextSibling()) {
-        stack << top;
-        while (!stack.isEmpty()) {
-            Q3ListViewItem* item = stack.takeLast();
-            f(item);
-            QList<Q3ListViewItem*> children;
-            for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
-                children.prepend(child);
-            stack << children;
-        }
+    QList<Q3ListViewItem*> stack{top};
+    while (!stack.isEmpty()) {
+        Q3ListViewItem* item = stack.takeLast();
+        f(item);
+        QList<Q3ListViewItem*> children;
+        for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
+            children.prepend(child);
+        stack << children;
     }
 }
 
@@ -154,7 +151,8 @@ void DTSEditDialog::itemRenamed(Q3ListViewItem* item, int column)
 
 void DTSEditDialog::collapseAll()
 {
-    forEachDeviceTreeRow(m_tree, [](Q3ListViewItem* item) { item->setOpen(false); });
+    for (Q3ListViewItem* top = m_tree->firstChild(); top; top = top->nextSibling())
+        forEachRowBelow(top, [](Q3ListViewItem* item) { item->setOpen(false); });
 }
 
 void DTSEditDialog::openWithAncestors(Q3ListViewItem* item)
@@ -171,10 +169,26 @@ void DTSEditDialog::textChanged(const QString& text)
             root->setOpen(true);
         return;
     }
-    forEachDeviceTreeRow(m_tree, [this, &text](Q3ListViewItem* item) {
-        if (item->text(0).contains(text))
-            openWithAncestors(item);
-    });
+    openMatching(m_tree->firstChild(), text);
+}
+
+void DTSEditDialog::openMatching(Q3ListViewItem* row, const QString& text)
+{
+    for (Q3ListViewItem* top = row; top; top = top->nextSibling())
+        forEachRowBelow(top, [this, &text](Q3ListViewItem* item) {
+            if (item->text(0).contains(text))
+                openWithAncestors(item);
+        });
+}
+
+void DTSEditDialog::openOverlayed(Q3ListViewItem* row)
+{
+    for (Q3ListViewItem* top = row; top; top = top->nextSibling())
+        forEachRowBelow(top, [this](Q3ListViewItem* item) {
+            if (auto* property = dynamic_cast<RezovoListViewItem*>(item))
+                if (property->isBold())
+                    openWithAncestors(property);
+        });
 }
 
 void DTSEditDialog::showOverlayedChanged(int state)
@@ -185,9 +199,5 @@ void DTSEditDialog::showOverlayedChanged(int state)
             root->setOpen(true);
         return;
     }
-    forEachDeviceTreeRow(m_tree, [this](Q3ListViewItem* item) {
-        if (auto* row = dynamic_cast<RezovoListViewItem*>(item))
-            if (row->isBold())
-                openWithAncestors(row);
-    });
+    openOverlayed(m_tree->firstChild());
 }

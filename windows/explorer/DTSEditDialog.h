@@ -30,6 +30,7 @@ public:
     // The entry lines of the overlay file, without the header.
     QString overlayText() const { return m_overlay.text(); }
     const DeviceTreeOverlay& overlay() const { return m_overlay; }
+    const QList<DeviceTreeOverlayEntry>& overlayEntries() const { return m_overlay.entries(); }
     RezovoListView* tree() const { return m_tree; }
     SearchBox* searchBox() const { return m_search; }
     QCheckBox* overlayedBox() const { return m_showOverlayed; }
@@ -46,6 +47,10 @@ private:
     void readDeviceTreeRows(const QByteArray& deviceTree);
     void collapseAll();
     void openWithAncestors(Q3ListViewItem* item);
+    // Opens the rows below the row whose name holds the text, with their
+    // ancestors; the bold rows likewise.
+    void openMatching(Q3ListViewItem* row, const QString& text);
+    void openOverlayed(Q3ListViewItem* row);
 
     DeviceTreeOverlay m_overlay;
     RezovoListView* m_tree = nullptr;

@@ -2,20 +2,29 @@
 // managed section of a 20,000-line CMakeLists.txt read and written back
 // next to cmake -P of a script that reads the file and writes it back
 // (target <= 1); a compiled tree of 5,000 nodes loaded into the device-tree
-// dialog next to dtc -I dts -O dts on the same file (target <= 1.5). Smoke
-// runs use 200 lines and 50 nodes.
+// dialog next to dtc -I dts -O dts on the same file (target <= 1.5); a
+// folder of 1,000 files pasted, undone and redone in the explorer next to
+// cloning the same 1,000 rows in a QTreeWidget (target <= 3). Smoke runs
+// use 200 lines, 50 nodes and 20 files.
 #include "BenchSupport.h"
 
+#include "gui/core/EnvironmentSettings.h"
+#include "project/environment/UserDirectory.h"
+#include "project/model/ProjectSystem.h"
 #include "qtx/AtomicSave.h"
+#include "toolchains/ARMProjectSystem.h"
 #include "windows/explorer/CMakeListsSection.h"
 #include "windows/explorer/DTSEditDialog.h"
+#include "windows/explorer/ProjectWindow.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -139,5 +148,66 @@ void BM_DtcPeer(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DtcPeer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(5, 1));
+
+// A solution whose project holds one folder of the given files.
+QString pasteSolution(int files)
+{
+    QByteArray text = "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                      "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+                      "    <configuration Name=\"Common\" project_directory=\"app\"/>\n    <folder Name=\"Src\">\n";
+    for (int i = 0; i < files; ++i)
+        text += "      <file file_name=\"src/f" + QByteArray::number(i) + ".c\"/>\n";
+    text += "    </folder>\n  </project>\n</solution>\n";
+    const QString path = workDirectory() + "/Paste.qvProject";
+    writeAll(path, text);
+    return path;
+}
+
+void BM_PasteUndoRedo(benchmark::State& state)
+{
+    const int files = fullOrSmoke(1000, 20);
+    QString path = pasteSolution(files);
+    BenchTempDir user("bench-explorer-edit-user");
+    cachedRootUserDir() = QString::fromStdString(user.path);
+    auto settings = std::make_unique<EnvironmentSettings>(false);
+    settings->setSavingEnabled(false);
+    setEnvironmentSettings(settings.get());
+    settings->initialize();
+    auto system = std::make_unique<ARMProjectSystem>(QString(), QStringList(), false);
+    g_projectSystem = system.get();
+    auto window = std::make_unique<ProjectWindow>(QStringLiteral("Explorer"), QPixmap(), "Explorer", nullptr);
+    g_projectWindow = window.get();
+    window->loadSolution(path, nullptr);
+    ProjectItem* project = window->itemForElement(system->findProject(system->solution(), "App"));
+    ProjectItem* folder = window->itemForElement(system->findFolder(project->element(), "Src"));
+    window->listView()->setCurrentItem(folder);
+    window->copy();
+    double peer = 0;
+    for (auto _ : state) {
+        window->listView()->setCurrentItem(project);
+        const auto start = Clock::now();
+        window->paste();
+        window->undo();
+        window->redo();
+        state.SetIterationTime(secondsSince(start));
+
+        QTreeWidget tree;
+        auto* source = new QTreeWidgetItem(&tree, {QStringLiteral("Src")});
+        for (int i = 0; i < files; ++i)
+            new QTreeWidgetItem(source, {QStringLiteral("f%1.c").arg(i)});
+        const auto peerStart = Clock::now();
+        tree.addTopLevelItem(source->clone());
+        peer += secondsSince(peerStart);
+    }
+    state.counters["peer_ms"] = peer * 1000 / double(state.iterations());
+    state.SetLabel("anchor: cloning the same rows in a QTreeWidget (target <= 3)");
+    window->closeSolution();
+    window.reset();
+    g_projectWindow = nullptr;
+    g_projectSystem = nullptr;
+    system.reset();
+    setEnvironmentSettings(nullptr);
+}
+BENCHMARK(BM_PasteUndoRedo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(5, 1));
 
 } // namespace

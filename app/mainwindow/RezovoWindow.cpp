@@ -3,6 +3,7 @@
 #include "MemoryUsage.h"
 #include "app/services/ToolWindowRoles.h"
 #include "gui/output/BuildLog.h"
+#include "gui/output/OutputWindow.h"
 
 #include "DeferredAction.h"
 #include "MainWindowFileTypes.h"
@@ -573,6 +574,11 @@ void RezovoWindow::createScriptObjects()
 
 void RezovoWindow::createBuildSlots()
 {
+    // The output window first: the build log becomes its pane when made.
+    const QString output = QString::fromLatin1(ToolWindowRoles::Output);
+    if (!toolWindow(output))
+        registerToolWindow(output, new OutputWindow(QStringLiteral("Output"), QIcon(), QStringLiteral("Output"), this,
+                                                    "OutputWindow"));
     BuildLog* log = dynamic_cast<BuildLog*>(mainBuildLog());
     if (!m_idler)
         m_idler = new RezovoIdler(log);

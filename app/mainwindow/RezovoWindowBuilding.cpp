@@ -79,8 +79,6 @@ BuildLogInterface* RezovoWindow::mainBuildLog()
     if (!m_buildLog && !m_destroying) {
         m_buildLog = new BuildLog(this, "BuildLog");
         m_buildLog->hide();
-        if (auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output))))
-            output->addPane(QStringLiteral("&Build"), m_buildLog, BuildLog::viewActions());
     }
     return m_buildLog.data();
 }

@@ -324,7 +324,7 @@ done
 
 # The session file reader: the explorer tests' session fixtures.
 mkdir -p "$out/session_file"
-cp "$src"/tests/windows/explorer/fixtures/*.qvSession "$out/session_file/"
+cp "$src"/tests/app/session/fixtures/*.qvSession "$out/session_file/"
 
 # The explorer's CMakeLists.txt section and device-tree texts.
 for harness in cmakelistssection devicetree; do

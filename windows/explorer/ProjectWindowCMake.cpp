@@ -127,10 +127,10 @@ bool ProjectWindow::isProjectFile(const Path& path) const
 void ProjectWindow::editCMakeLists()
 {
     ProjectItem* item = currentProjectItem();
-    if (!item || item->filePathText().isEmpty())
+    if (!item || item->filePath().toString().isEmpty())
         return;
     if (auto* window = dynamic_cast<RezovoWindow*>(mainWindowInterface()))
-        window->openTextFile(Path(item->filePathText()), Edit::Editable, QString());
+        window->openTextFile(Path(item->filePath().toString()), Edit::Editable, QString());
 }
 
 void ProjectWindow::addNewFileToCMakeLists()
@@ -138,7 +138,7 @@ void ProjectWindow::addNewFileToCMakeLists()
     ProjectItem* item = currentProjectItem();
     if (!item || !newCFileRunner())
         return;
-    const QString cmakeLists = item->filePathText();
+    const QString cmakeLists = item->filePath().toString();
     const QString created = newCFileRunner()(mainWidgetOr(this), item->element());
     if (created.isEmpty())
         return;
@@ -151,7 +151,7 @@ void ProjectWindow::addExistingFileToCMakeLists()
     ProjectItem* item = currentProjectItem();
     if (!item)
         return;
-    const QString cmakeLists = item->filePathText();
+    const QString cmakeLists = item->filePath().toString();
     const QString chosen = QFileDialog::getOpenFileName(mainWidgetOr(this), QStringLiteral("Add File"),
                                                         QFileInfo(cmakeLists).path(), QStringLiteral("*.c"));
     if (chosen.isEmpty())
@@ -170,8 +170,8 @@ void ProjectWindow::removeFileFromCMakeLists()
         project = dynamic_cast<ProjectItem*>(project->parent());
     if (!project)
         return;
-    const QString cmakeLists = project->filePathText();
-    if (m_cmake.removeSource(QFileInfo(cmakeLists).path(), item->filePathText()))
+    const QString cmakeLists = project->filePath().toString();
+    if (m_cmake.removeSource(QFileInfo(cmakeLists).path(), item->filePath().toString()))
         writeCMakeLists(Path(cmakeLists));
 }
 
@@ -187,5 +187,5 @@ void ProjectWindow::editCMakeListsOptions()
     m_cmake.definitions = dialog.definitions();
     m_cmake.includeDirectories = dialog.includeDirectories();
     m_cmake.compileOptions = dialog.compileOptions();
-    writeCMakeLists(Path(item->filePathText()));
+    writeCMakeLists(Path(item->filePath().toString()));
 }

@@ -72,7 +72,7 @@ bool ProjectWindow::isListedInCMakeLists(ProjectItem* item) const
         project = dynamic_cast<ProjectItem*>(project->parent());
     if (!project || !item)
         return false;
-    const QString directory = QFileInfo(project->filePathText()).path();
+    const QString directory = QFileInfo(project->filePath().toString()).path();
     const Path file = item->filePath();
     for (const QString& entry : m_cmake.sources) {
         const QString path = QDir::isRelativePath(entry) ? directory + QLatin1Char('/') + entry : entry;

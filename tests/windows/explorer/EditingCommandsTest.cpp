@@ -391,4 +391,52 @@ TEST_F(EditingTest, FlagsAndExclusionKeepToTheirConfiguration)
     EXPECT_TRUE(system->ownPropertyValue(main, flag, "Common").isEmpty());
 }
 
+// The managed CMakeLists.txt of a solution: read on loading into the CMake
+// project's row, recognised as a project file, noticed when it changes
+// outside, and a failed rewrite reported without touching the file.
+TEST(CMakeListsExplorer, ReadNoticedAndFailedWrites)
+{
+    class Fixture : public ExplorerTest {
+    public:
+        void TestBody() override {}
+        using ExplorerTest::dir;
+        using ExplorerTest::load;
+        using ExplorerTest::row;
+        using ExplorerTest::window;
+        using ExplorerTest::write;
+    } f;
+    const QString cmake = f.dir.path() + "/app/CMakeLists.txt";
+    f.write(cmake, "project(x C)\n# BEGIN\ntarget_sources(app PRIVATE main.c)\n# END\n");
+    const QString path = f.dir.path() + "/S.qvProject";
+    f.write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\" "
+                  "cmakelists_file_name=\"app/CMakeLists.txt\" cmakelists_start_section=\"# BEGIN\" "
+                  "cmakelists_end_section=\"# END\" cmakelists_project=\"S;App\">\n"
+                  "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+                  "    <configuration Name=\"Common\" project_directory=\"app\"/>\n  </project>\n</solution>\n");
+    ASSERT_TRUE(f.load(path));
+    EXPECT_EQ(f.window->cmakeSection().sources, QStringList{"main.c"});
+    EXPECT_EQ(f.row("Project \u2018App\u2019")->filePath().toString(), cmake);
+    EXPECT_TRUE(f.window->isProjectFile(Path(cmake)));
+    EXPECT_TRUE(f.window->isProjectFile(Path(path)));
+    EXPECT_FALSE(f.window->isProjectFile(Path(f.dir.path() + "/app/main.c")));
+    EXPECT_FALSE(f.window->projectFilesChanged());
+    QFile file(cmake);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_TRUE(f.window->projectFilesChanged());
+
+    Boxes boxes;
+    // A plain file where the folder should be: no write can succeed.
+    const QString blocked = f.dir.path() + "/blocked";
+    f.write(blocked, "");
+    EXPECT_FALSE(f.window->writeCMakeLists(Path(blocked + "/CMakeLists.txt")));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].startsWith("Save Failed|Failed to write '" + blocked + "/CMakeLists.txt'"));
+    EXPECT_TRUE(f.window->writeCMakeLists(Path(cmake)));
+    QFile written(cmake);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("project(x C)\n# BEGIN\ntarget_sources(app PRIVATE\nmain.c\n)\n\n# END\n"));
+}
+
 } // namespace

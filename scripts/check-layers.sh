@@ -50,10 +50,11 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target build
-app/main app editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol windows/explorer windows/projectdialogs
+app/main app app/debugger editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol windows/explorer windows/projectdialogs
 editor/tokenizers gui
 editor/clang toolchains target
 editor editor/tokenizers app
+app/debugger app editor/tokenizers debugger target/io target/stapl build
 packages/core project
 packages packages/core help
 help app
@@ -72,6 +73,8 @@ vcs/diff vcs/linediff gui app
 vcs/sourcecontrol vcs/diff gui app
 windows/breakpoints app debugger
 windows windows/breakpoints
+windows/debug/disassembly windows/debug windows/breakpoints editor debugger
+windows windows/debug/disassembly
 windows/projectdialogs windows/explorer app
 '
 

@@ -1,6 +1,7 @@
 #include "UtilityWindowsInstaller.h"
 
 #include "windows/binary/BinaryEdit.h"
+#include "windows/debug/disassembly/DisassemblyWindowsInstaller.h"
 #include "windows/debug/memory/MemoryWindowsInstaller.h"
 #include "windows/debug/variables/VariableWindowsInstaller.h"
 #include "windows/search/SearchWindowsInstaller.h"
@@ -30,4 +31,5 @@ void installUtilityWindows(RezovoWindow* window)
     installMemoryWindows(window);
     installSearchWindows(window);
     installVariableWindows(window);
+    installDisassemblyWindows(window);
 }

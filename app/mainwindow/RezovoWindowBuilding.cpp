@@ -518,13 +518,20 @@ void RezovoWindow::exportMakefile(ProjectElement* element)
                       QStringLiteral(" \\"));
     }
     const QStringList text = header + QStringList{QString()} + exporter.lines();
-    const Path path(g_projectSystem->commonFilePath(element) + QLatin1Char('/') + element->name() +
-                    QStringLiteral(".mak"));
+    // Beside the element: a project's own folder, the solution file's. A
+    // project's path of its own is empty, which made the file "/<name>.mak".
+    const QString directory = g_projectSystem->owningProjectDirectory(element);
+    if (directory.isEmpty()) {
+        setState(Idle);
+        return;
+    }
+    const Path path(directory + QLatin1Char('/') + element->name() + QStringLiteral(".mak"));
     CodeDocument* editor = findCodeEdit(path, CodeDocument::SourceEditor);
     if (!editor) {
         editor = newTextEditor(QStringLiteral("File%1.txt"));
+        // Bound to the makefile, so that its save writes there.
         if (editor)
-            editor->setPath(path, false);
+            editor->setPath(path, true);
     }
     if (editor) {
         editor->setLines(text);

@@ -146,6 +146,13 @@ public:
     // The current frame's local variables as text, one a line.
     virtual QString localsText() { return m_next ? m_next->localsText() : QString(); }
 
+    // Opens the disassembly listing of a load file, or finds it open; false
+    // when it cannot be listed.
+    virtual bool openLoadFileDisassembly(const Path& path)
+    {
+        return m_next ? m_next->openLoadFileDisassembly(path) : false;
+    }
+
 private:
     friend class Services;
     // The object registered before this one: it answers what this one does

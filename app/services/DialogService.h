@@ -67,8 +67,8 @@ public:
         (void)element;
         (void)page;
     }
-    // The simple properties dialog over the values, with the main window as
-    // parent; false when nothing was shown.
+    // A modal properties dialog over the values under the title; true when
+    // it was accepted. Nothing is shown until a dialog provider registers.
     virtual bool runPropertiesDialog(const QString& title, PropertyValueList* values)
     {
         (void)title;

@@ -41,8 +41,7 @@ public:
     {
         MainWindowInterface* window = mainWindowInterface();
         SimplePropertiesDialog dialog(title, window ? window->mainWidget() : nullptr, values);
-        dialog.exec();
-        return true;
+        return dialog.exec() == QDialog::Accepted;
     }
 };
 

@@ -50,7 +50,7 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target build
-app/main app app/debugger editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol windows/explorer
+app/main app app/debugger editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol windows/explorer windows/projectdialogs
 editor/tokenizers gui
 editor/clang toolchains target
 editor editor/tokenizers app forth/words
@@ -77,6 +77,7 @@ windows/debug/disassembly windows/debug windows/breakpoints editor debugger
 windows windows/debug/disassembly
 windows/debug/stack windows/debug/variables windows/breakpoints editor
 windows windows/debug/stack
+windows/projectdialogs windows/explorer app
 '
 
 list=$(mktemp)

@@ -10,6 +10,7 @@
 #include "windows/UtilityWindowsInstaller.h"
 #include "windows/breakpoints/BreakpointsInstaller.h"
 #include "windows/explorer/ProjectExplorerInstaller.h"
+#include "windows/projectdialogs/ProjectDialogsInstaller.h"
 
 void runInstallers(RezovoWindow* window)
 {
@@ -19,6 +20,7 @@ void runInstallers(RezovoWindow* window)
     installPackages(window);
     installUtilityWindows(window);
     installProjectExplorer(window);
+    installProjectDialogs(window);
     installFileComparison(window);
     installSourceControl(window);
     installBreakpointWindow(window);

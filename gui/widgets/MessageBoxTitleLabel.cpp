@@ -25,6 +25,12 @@ void MessageBoxTitleLabel::setTitlePixmap(const QPixmap& pixmap)
     update();
 }
 
+void MessageBoxTitleLabel::setPixmap(const QPixmap& pixmap)
+{
+    setIndent(pixmap.width() + 20);
+    setTitlePixmap(pixmap);
+}
+
 QSize MessageBoxTitleLabel::minimumSizeHint() const
 {
     QSize size = RezovoLabel::minimumSizeHint();

@@ -19,6 +19,8 @@ public:
     // The picture drawn at x = 10, centred vertically.
     void setTitlePixmap(const QPixmap& pixmap);
     QPixmap titlePixmap() const { return picture; }
+    // The picture, with the text indented by its width plus 20 pixels.
+    void setPixmap(const QPixmap& pixmap);
 
     // The label's minimum size with the indent added to the width.
     QSize minimumSizeHint() const override;

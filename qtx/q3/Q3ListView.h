@@ -215,6 +215,8 @@ public:
     // Clears the note of rows that came or went.
     void doItemsLayout() override;
     bool isRenaming() const;
+    // Ends an in-place edit without taking its text.
+    void cancelRenaming() { endRenaming(false); }
     // What an in-place edit that loses the focus does; Accept unless set.
     enum RenameAction { Reject, Accept };
     virtual void setDefaultRenameAction(RenameAction action) { focusOutRename = action; }

@@ -330,3 +330,10 @@ done
 # The session file reader: the explorer tests' session fixtures.
 mkdir -p "$out/session_file"
 cp "$src"/tests/app/session/fixtures/*.qvSession "$out/session_file/"
+
+# The explorer's CMakeLists.txt section and device-tree texts.
+for harness in cmakelistssection devicetree; do
+    mkdir -p "$out/$harness"
+done
+cp "$src"/tests/data/explorer/cmakelists/* "$out/cmakelistssection/"
+cp "$src"/tests/data/explorer/devicetree/* "$out/devicetree/"

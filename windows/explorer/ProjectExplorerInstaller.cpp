@@ -31,6 +31,37 @@ public:
         return false;
     }
     bool canDelete() const override { return explorer && explorer->canDelete(); }
+    bool canCut() const override { return explorer && explorer->canCut(); }
+    bool canCopy() const override { return explorer && explorer->canCopy(); }
+    bool canPaste() const override { return explorer && explorer->canPaste(); }
+    bool canRename() const override { return explorer && explorer->canRename(); }
+    bool canUndo() const override { return explorer && explorer->canUndo(); }
+    bool canRedo() const override { return explorer && explorer->canRedo(); }
+    void projectPropertiesChanged(ProjectElement* element) override
+    {
+        if (explorer)
+            explorer->projectPropertiesChanged(element);
+    }
+    bool addFileToProject(ProjectElement* folder, const QString& file, bool ask) override
+    {
+        ProjectItem* item = explorer && folder ? folder->explorerItem() : nullptr;
+        return item && ::addFileToProject(explorer, item, file, !ask);
+    }
+    void editProperty() override
+    {
+        if (explorer)
+            explorer->editProperty();
+    }
+    void importFile(ProjectElement* element, PropertyClass* option, const QString& configuration) override
+    {
+        if (explorer)
+            explorer->importFile(explorer->window(), element, option, configuration);
+    }
+    void openPropertyFile(ProjectElement* element, PropertyClass* option, const QString& configuration) override
+    {
+        if (explorer)
+            explorer->openFileNamedByProperty(element, option, configuration);
+    }
     void refresh() override
     {
         if (explorer)
@@ -48,13 +79,8 @@ public:
     }
     void setActiveProject() override
     {
-        if (!explorer)
-            return;
-        ProjectItem* item = explorer->currentProjectItem();
-        if (item && item->kind() == ProjectItem::Project)
-            explorer->setActiveProjectItem(item);
-        else
-            explorer->setActiveProjectByName(QString());
+        if (explorer)
+            explorer->setActiveProject();
     }
     void setActiveProjectByName(const QString& name) override
     {

@@ -2,6 +2,7 @@
 
 #include "ExplorerRules.h"
 #include "LoadErrorLocation.h"
+#include "ProjectItemDrag.h"
 #include "ProjectSessionItem.h"
 #include "ProjectTemplateChooser.h"
 #include "gui/output/ProjectLoadProgress.h"
@@ -106,7 +107,7 @@ ProjectListView::ProjectListView(QWidget* parent, const char* name) : RezovoList
 
 void ProjectListView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasFormat(QLatin1String(ProjectItemDrag::Format)))
         event->acceptProposedAction();
     else
         RezovoListView::dragEnterEvent(event);
@@ -114,7 +115,7 @@ void ProjectListView::dragEnterEvent(QDragEnterEvent* event)
 
 void ProjectListView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasFormat(QLatin1String(ProjectItemDrag::Format)))
         event->acceptProposedAction();
     else
         RezovoListView::dragMoveEvent(event);
@@ -122,17 +123,25 @@ void ProjectListView::dragMoveEvent(QDragMoveEvent* event)
 
 void ProjectListView::listViewDropEvent(QDropEvent* event)
 {
-    if (!event || !event->mimeData()->hasUrls())
+    if (!event)
         return;
-    QStringList files;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    const QString solution = ExplorerRules::solutionToOpen(files);
-    if (solution.isEmpty())
+    if (event->mimeData()->hasUrls()) {
+        QStringList files;
+        for (const QUrl& url : event->mimeData()->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+        const QString solution = ExplorerRules::solutionToOpen(files);
+        if (!solution.isEmpty()) {
+            if (MainWindowInterface* window = mainWindowInterface())
+                window->openSolutionFile(solution);
+            return;
+        }
+    }
+    auto* target = dynamic_cast<ProjectItem*>(itemAt(contentsToViewport(event->pos())));
+    if (!target || !target->element() || target->element()->isConfiguration() || !g_projectWindow)
         return;
-    if (MainWindowInterface* window = mainWindowInterface())
-        window->openSolutionFile(solution);
+    event->acceptProposedAction();
+    g_projectWindow->dropOnItem(target, event->mimeData());
 }
 
 ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const char* name, QWidget* parent,
@@ -153,12 +162,18 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     const auto plain = [](QObject* owner, const char* actionName, const QPixmap* image) {
         return image ? new RezovoAction(*image, owner, actionName) : new RezovoAction(owner, actionName);
     };
-    plain(mainWindow, "CopyFileToProject", nullptr);
-    plain(mainWindow, "ImportPackageFiles", nullptr);
-    plain(mainWindow, "ImportDynamicFolder", nullptr);
-    plain(mainWindow, "EditSolutionAsText", nullptr);
-    plain(mainWindow, "OpenDeviceTreeDialog", nullptr);
-    new RezovoAction(mainWindow, "ProjectExplorerExcludeFromBuild", true);
+    connect(plain(mainWindow, "CopyFileToProject", nullptr), &RezovoAction::activated, this,
+            &ProjectWindow::copyFileLocally);
+    connect(plain(mainWindow, "ImportPackageFiles", nullptr), &RezovoAction::activated, this,
+            &ProjectWindow::importPackageFiles);
+    connect(plain(mainWindow, "ImportDynamicFolder", nullptr), &RezovoAction::activated, this,
+            &ProjectWindow::importDynamicFolder);
+    connect(plain(mainWindow, "EditSolutionAsText", nullptr), &RezovoAction::activated, this,
+            &ProjectWindow::editProjectFileAsText);
+    connect(plain(mainWindow, "OpenDeviceTreeDialog", nullptr), &RezovoAction::activated, this,
+            &ProjectWindow::editDTSFile);
+    connect(new RezovoAction(mainWindow, "ProjectExplorerExcludeFromBuild", true), &QAction::toggled, this,
+            &ProjectWindow::excludeFromBuild);
     connect(plain(mainWindow, "SaveSolutionAs", nullptr), &RezovoAction::activated, this,
             &ProjectWindow::saveProjectFileAs);
     connect(plain(mainWindow, "PackageSolution", nullptr), &RezovoAction::activated, this,
@@ -207,6 +222,9 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     if (m_searchBox->lineEdit())
         m_searchBox->lineEdit()->installEventFilter(this);
     connect(m_view, QOverload<Q3ListViewItem*>::of(&Q3ListView::currentChanged), this, &ProjectWindow::currentChanged);
+    connect(m_view, QOverload<Q3ListViewItem*, int>::of(&Q3ListView::itemRenamed), this, &ProjectWindow::itemRenamed);
+    connect(m_view, QOverload<Q3ListViewItem*>::of(&Q3ListView::doubleClicked), this, &ProjectWindow::doubleClicked);
+    connect(m_view, QOverload<Q3ListViewItem*>::of(&Q3ListView::returnPressed), this, &ProjectWindow::returnPressed);
     if (EnvironmentSettings* store = environmentSettings())
         connect(store, &EnvironmentSettings::settingChanged, this, &ProjectWindow::settingChanged);
     settingChanged(QLatin1String(kStatisticsDisplay));
@@ -215,6 +233,7 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
 
 ProjectWindow::~ProjectWindow()
 {
+    clearEditingState();
     m_refreshQueue.clear();
     m_updateQueue.clear();
     if (g_projectWindow == this)
@@ -564,6 +583,15 @@ void ProjectWindow::scheduleRefresh(ProjectItem* item)
     m_workTimer->start(0);
 }
 
+void ProjectWindow::dequeueItemTree(ProjectItem* item)
+{
+    if (!item)
+        return;
+    dequeueItem(item);
+    for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
+        dequeueItemTree(dynamic_cast<ProjectItem*>(child));
+}
+
 void ProjectWindow::dequeueItem(ProjectItem* item)
 {
     if (!item)
@@ -795,6 +823,7 @@ void ProjectWindow::processFiltering()
 
 void ProjectWindow::closeSolution()
 {
+    clearEditingState();
     m_updateQueue.clear();
     m_refreshQueue.clear();
     m_recentFileItems.clear();
@@ -908,6 +937,8 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
                 *members[i] = solution->property(names[i]);
         m_view->setSorting(0, true);
     }
+    if (!solution->property(QStringLiteral("cmakelists_file_name")).isEmpty())
+        readCMakeLists();
     m_configuration = QStringLiteral("Common");
     setWindowTitle(QStringLiteral("Project Explorer"));
     QTimer::singleShot(0, this, [this] { refresh(false); });
@@ -1065,11 +1096,6 @@ void ProjectWindow::checkProjectChanged()
         return;
     restoreSession(document, state, QString());
     setActiveProjectByName(activeName);
-}
-
-bool ProjectWindow::projectFilesChanged() const
-{
-    return g_projectSystem && g_projectSystem->solution() && g_projectSystem->solutionFilesChangedOnDisk();
 }
 
 QMenu* ProjectWindow::extendContextMenu(QMenu* menu, ProjectElement* element, const QString& configuration)

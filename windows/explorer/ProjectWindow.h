@@ -6,6 +6,7 @@
 // it loads, saves and closes solutions and keeps its open rows in the
 // session file. ProjectListView is its tree.
 
+#include "CMakeListsSection.h"
 #include "ProjectItem.h"
 
 #include "gui/core/ToolkitInterfaces.h"
@@ -13,6 +14,7 @@
 #include "gui/lists/RezovoListView.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -20,6 +22,8 @@
 class ProjectElement;
 class ProjectLoadProgressInterface;
 class ProjectWindowHooks;
+class PropertyClass;
+class QMimeData;
 class PropertyValue;
 class QMenu;
 class QTimer;
@@ -33,17 +37,36 @@ public:
     explicit ProjectListView(QWidget* parent = nullptr, const char* name = nullptr);
 
 public slots:
-    // Opens the first dropped solution file through the main window.
+    // A dropped solution file opens through the main window; other drops go
+    // to the explorer's drop on the row under the pointer.
     void listViewDropEvent(QDropEvent* event);
 
 protected:
+    QMimeData* dragObject() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+};
+
+// One step of the explorer's undo and redo lists. target is the parent row
+// of a removal or insertion, or the renamed row; name is what a rename step
+// puts back.
+struct ProjectUndoStep {
+    enum Kind { ItemRemoved = 0, ItemInserted = 1, ItemRenamed = 2 };
+    ProjectItem* target = nullptr;
+    ProjectItem* child = nullptr;
+    QString name;
+    int kind = ItemRemoved;
 };
 
 class ProjectWindow : public RezovoDockWindow, public SessionObject {
     Q_OBJECT
     Q_PROPERTY(bool canDelete READ canDelete)
+    Q_PROPERTY(bool canCut READ canCut)
+    Q_PROPERTY(bool canCopy READ canCopy)
+    Q_PROPERTY(bool canPaste READ canPaste)
+    Q_PROPERTY(bool canRename READ canRename)
+    Q_PROPERTY(bool canUndo READ canUndo)
+    Q_PROPERTY(bool canRedo READ canRedo)
 public:
     ProjectWindow(const QString& caption, const QPixmap& icon, const char* name, QWidget* parent,
                   const char* helpName = nullptr, unsigned flags = 0);
@@ -74,7 +97,9 @@ public:
     void closeSolution();
     void collapseToKind(int kind);
     QString configurationName() const { return m_configuration; }
-    void setBuildConfiguration(const QString& configuration) { m_configuration = configuration; }
+    // A new name refreshes and, when configuration-dependent rows show,
+    // marks every element row's outputs.
+    void setBuildConfiguration(const QString& configuration);
     // The main window's build configuration, "Common" without one.
     static QString buildConfiguration();
 
@@ -89,6 +114,8 @@ public:
     void scheduleItemUpdate(ProjectItem* item);
     void scheduleRefresh(ProjectItem* item);
     void dequeueItem(ProjectItem* item);
+    // The item and every row below it leave the work queues.
+    void dequeueItemTree(ProjectItem* item);
     void requestItemWork(ProjectItem* item, int bits);
     void completeItemWork(ProjectItem* item, int bits);
     static bool acceptsSourceControlStatus(const ProjectItem* item);
@@ -104,8 +131,21 @@ public:
     // a packaged solution.
     bool loadSolution(QString& path, ProjectLoadProgressInterface* progress);
     bool saveSolution();
-    // Whether a solution file changed on disk since it was read or written.
+    // Whether a solution file, or the managed CMakeLists.txt, changed on disk
+    // since it was read or written.
     bool projectFilesChanged() const;
+    // Whether the path is the solution file or the managed CMakeLists.txt.
+    bool isProjectFile(const Path& path) const;
+    // The managed CMakeLists.txt section of the loaded solution.
+    void readCMakeLists();
+    // Rewrites the file whole; false (after saying why) when it could not
+    // be written, and then no reload is queued.
+    bool writeCMakeLists(const Path& file);
+    const CMakeListsSection& cmakeSection() const { return m_cmake; }
+    // Whether the row's file is a source of the managed CMakeLists.txt section.
+    bool isListedInCMakeLists(ProjectItem* item) const;
+    // Repaints the rows with elements at and below the row.
+    void repaintItemTree(ProjectItem* item);
     // The edition's hooks where it extends the explorer; unchanged without.
     QMenu* extendContextMenu(QMenu* menu, ProjectElement* element, const QString& configuration);
     bool changeReloadsProperties(ProjectElement* element, const QString& option);
@@ -118,6 +158,59 @@ public:
     // Reloads after an outside change when the user agrees.
     void checkProjectChanged();
     bool sourceControlConnected() const { return m_sourceControlConnected; }
+
+    // Editing.
+    bool canCut() const { return canCopy(); }
+    bool canCopy() const;
+    bool canPaste() const;
+    bool canRename() const;
+    bool canUndo() const { return !m_undoList.isEmpty(); }
+    bool canRedo() const { return !m_redoList.isEmpty(); }
+    bool isProjectSelected() const;
+    bool isSolutionSelected() const;
+    static bool subtreeContains(Q3ListViewItem* item, Q3ListViewItem* other);
+    const QList<ProjectUndoStep*>& undoList() const { return m_undoList; }
+    const QList<ProjectUndoStep*>& redoList() const { return m_redoList; }
+    ProjectElement* clipboardElement() const { return m_clipboard; }
+    // Records a step; a new step empties the redo list.
+    void recordStep(ProjectItem* target, ProjectItem* child, const QString& name, int kind);
+    ProjectItem* addFolderItem(ProjectItem* parent, const QString& name, const QString& filter);
+    void newFolder(ProjectItem* item, const QString& name, const QString& sourceDirectory, const QString& filter,
+                   bool recurse, const QString& exclude);
+    void storeDynamicFolderProperties(ProjectItem* folderItem, const QString& path, const QString& filter, bool recurse,
+                                      const QString& exclude);
+    void applyDynamicFolderProperties(ProjectItem* folderItem, const QString& path, const QString& filter, bool recurse,
+                                      const QString& exclude);
+    void removePropertyItem(ProjectItem* item);
+    // A drop on a row: a file list adds files and dynamic folders, anything
+    // else moves the current row.
+    void dropOnItem(ProjectItem* target, const QMimeData* data);
+    // Runs the new-folder dialog: false when it was cancelled, else the
+    // name, source directory, filter, recurse and exclude it gave.
+    using NewFolderDialogRunner = std::function<bool(QWidget* parent, QString& name, QString& source, QString& filter,
+                                                     bool& recurse, QString& exclude)>;
+    static void setNewFolderDialogRunner(NewFolderDialogRunner runner);
+    // Runs the new-file dialog with the one choice of a C file that is
+    // created and opened but added to no project; the file's path, or empty.
+    using NewCFileRunner = std::function<QString(QWidget* parent, ProjectElement* target)>;
+    static void setNewCFileRunner(NewCFileRunner runner);
+    // Runs the dynamic-folder editor on the folder (null allowed).
+    using DynamicFolderEditorRunner = std::function<void(QWidget* parent, ProjectElement* folder)>;
+    static void setDynamicFolderEditorRunner(DynamicFolderEditorRunner runner);
+    // Rows for the folder and file children of the row's element, into
+    // folders.
+    void createFolderItems(ProjectItem* item);
+
+    // Opening and importing.
+    void openItem(ProjectItem* item);
+    void activateItem(Qt::KeyboardModifiers modifiers);
+    void openFileNamedByProperty(ProjectElement* element, const PropertyClass* option, const QString& configuration);
+    void importFile(QWidget* parent, ProjectElement* element, const PropertyClass* option,
+                    const QString& configuration);
+    void copyFileIntoProject(ProjectElement* file);
+    void importDynamicFolderFiles(ProjectElement* folder);
+    void forgetItem(ProjectItem* item);
+    const QList<ProjectItem*>& recentFileItems() const { return m_recentFileItems; }
 
     void setHooks(ProjectWindowHooks* hooks) { m_hooks = hooks; }
     ProjectWindowHooks* hooks() const { return m_hooks; }
@@ -165,6 +258,54 @@ public slots:
     void useForTargetScript();
     void useForThreadsScript();
 
+    // Editing commands on the current row.
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void paste();
+    void rename();
+    void del();
+    void remove() { del(); }
+    void removeSelectedItem();
+
+    // Opening commands on the current row.
+    void open();
+    void openAll();
+    void quickView();
+    void edit();
+    void openInExplorer();
+    void copyFullPath();
+    void editProperty();
+    void openFileFromProperty();
+    void importFileFromProperty();
+    void copyFileLocally();
+    void importPackageFiles();
+    void editProjectFileAsText();
+    void setActiveProject();
+    void projectPropertiesChanged(ProjectElement* element);
+    // "Clear" removes the current element's flag for "Common"; any other
+    // name sets it.
+    void setFlag(const QString& flag);
+    // For the build configuration only.
+    void excludeFromBuild(bool exclude);
+
+protected slots:
+    virtual void removeDynamicFolder();
+    virtual void reloadDynamicFolder();
+    virtual void dynamicFolderProperties();
+    virtual void importDynamicFolder();
+    virtual void editDTSFile();
+    virtual void editCMakeLists();
+    virtual void addNewFileToCMakeLists();
+    virtual void addExistingFileToCMakeLists();
+    virtual void removeFileFromCMakeLists();
+    virtual void editCMakeListsOptions();
+    void newFolderClicked();
+    void itemRenamed(Q3ListViewItem* item, int column);
+    void doubleClicked(Q3ListViewItem* item);
+    void returnPressed(Q3ListViewItem* item);
+
 private slots:
     void currentChanged(Q3ListViewItem* item);
 
@@ -174,6 +315,23 @@ private:
     void markFilterMatch(ProjectItem* item, QList<ProjectItem*>& kept);
     static void clearFilterHighlight(ProjectItem* item);
     void applyHeaderSettings(const QString& name);
+    void markItem(ProjectItem* item, int bit);
+    // Takes a row out of its parent row and its element out of the parent
+    // element, or puts both back.
+    void detachRow(ProjectItem* parent, ProjectItem* child);
+    void attachRow(ProjectItem* parent, ProjectItem* child);
+    // The current row when it shows an element (kinds 0 to 3).
+    ProjectItem* currentElementRow() const;
+    bool elementRowModifiable(ProjectItem* item) const;
+    void buildQuietly(ProjectElement* element, int flags);
+    void suspendSorting();
+    void resumeSorting();
+    // Copies source to destination with the overwrite question; false when
+    // the command ends.
+    bool copyIntoProject(QWidget* parent, const QString& source, const QString& destination);
+    void clearEditingState();
+    // Drops the steps that name a row of the subtree about to be deleted.
+    void forgetRowsInSteps(ProjectItem* row);
 
     ProjectListView* m_view = nullptr;
     RezovoAction* m_nameFilter = nullptr;
@@ -195,6 +353,30 @@ private:
     std::function<qint64()> m_clock;
     std::function<void(ProjectItem*, int)> m_itemWork;
     bool m_headerShown = false;
+    CMakeListsSection m_cmake;
+    QString m_cmakeStartMarker;
+    QString m_cmakeEndMarker;
+    QList<ProjectUndoStep*> m_undoList;
+    QList<ProjectUndoStep*> m_redoList;
+    QSet<ProjectItem*> m_retainedItems;
+    ProjectElement* m_clipboard = nullptr;
+    QString m_clipboardDirectory;
+    int m_sortSuspension = 0;
+    int m_savedSortColumn = 0;
+    bool m_savedSortAscending = true;
 };
+
+// Adds the file under the item's project; null when it is already there
+// (quiet) or the user declined the duplicate.
+ProjectItem* addFileToProject(ProjectWindow* window, ProjectItem* item, const QString& fileName, bool quiet);
+
+// Copies the files and file options of the element's tree that lie outside
+// its project into the project; files matching the ";"-separated no-copy
+// patterns stay where they are.
+void importNonLocalFiles(ProjectWindow* window, ProjectElement* element, bool copyFiles, bool copyUserIncludes,
+                         bool createRelativeDirectories, const QString& noCopyFilter);
+
+// Removes a property-group value and the options its group entry lists.
+void removePropertyGroupValue(PropertyValue* value);
 
 extern ProjectWindow* g_projectWindow;

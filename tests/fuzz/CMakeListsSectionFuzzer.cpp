@@ -1,0 +1,14 @@
+// libFuzzer entry for the explorer's managed CMakeLists.txt section (fuzz_cmakelistssection with ZQ_FUZZ).
+#include "ExplorerTextHarness.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 65536)
+        return 0;
+    if (!runCMakeListsSectionInput(QByteArray(reinterpret_cast<const char*>(data), int(size))))
+        abort();
+    return 0;
+}

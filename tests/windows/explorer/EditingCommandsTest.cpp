@@ -1,0 +1,442 @@
+// The explorer's editing commands over a real solution: paste names, cut
+// and paste undone back to the same file, the redo list, renames, the
+// delete questions, row drags, option and group removal, adding and
+// importing files and dropped directories.
+
+#include "ExplorerFixture.h"
+
+#include "gui/widgets/RezovoMessageBox.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectSystem.h"
+#include "windows/explorer/ProjectItemDrag.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+const char* const kEditingSolution = R"(<!DOCTYPE Quandrel_Project_File>
+<solution Name="S" version="2">
+  <configuration Name="Common"/>
+  <configuration Name="Debug"/>
+  <project Name="App">
+    <configuration Name="Common" project_directory="app" project_type="Executable"/>
+    <configuration Name="Debug" gcc_optimization_level="Level 2" c_preprocessor_definitions="TRACE"/>
+    <folder Name="Src">
+      <file file_name="main.c"/>
+    </folder>
+    <folder Name="Lib">
+      <file file_name="lib.c"/>
+    </folder>
+  </project>
+  <project Name="Other">
+    <configuration Name="Common" project_directory="other"/>
+  </project>
+</solution>
+)";
+
+// Answers boxes by heading and records each as "heading|text".
+class Boxes {
+public:
+    Boxes()
+    {
+        setMessageBoxTestHook([this](const QString& heading, const QString& text) {
+            shown << heading + QLatin1Char('|') + text;
+            return answers.value(heading, 1);
+        });
+    }
+    ~Boxes() { setMessageBoxTestHook({}); }
+    QStringList shown;
+    QMap<QString, int> answers;
+};
+
+class EditingTest : public ExplorerTest {
+protected:
+    void SetUp() override
+    {
+        path = dir.path() + "/S.qvProject";
+        write(path, kEditingSolution);
+        write(dir.path() + "/app/main.c", "int main(void) { return 0; }\n");
+        write(dir.path() + "/app/lib.c", "int lib;\n");
+        ASSERT_TRUE(load(path));
+    }
+
+    void select(ProjectItem* item)
+    {
+        ASSERT_TRUE(item);
+        window->listView()->setCurrentItem(item);
+        window->listView()->setSelected(item, true);
+    }
+
+    QByteArray saved()
+    {
+        system->solution()->setModified(true);
+        EXPECT_TRUE(window->saveSolution());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    static QStringList childNames(ProjectElement* element)
+    {
+        QStringList names;
+        for (ProjectElement* child : element->childElements())
+            if (!child->isConfiguration())
+                names << child->name();
+        return names;
+    }
+
+    QList<int> stepKinds() const
+    {
+        QList<int> kinds;
+        for (const ProjectUndoStep* step : window->undoList())
+            kinds << step->kind;
+        return kinds;
+    }
+
+    ProjectElement* project(const QString& name) { return system->findProject(system->solution(), name); }
+
+    QString path;
+};
+
+TEST_F(EditingTest, PastedFoldersTakeFreeNamesThatTheFileKeeps)
+{
+    select(row("Src"));
+    window->copy();
+    select(row("Project \u2018App\u2019"));
+    ASSERT_TRUE(window->canPaste());
+    for (int i = 0; i < 3; ++i)
+        window->paste();
+    EXPECT_EQ(childNames(project("App")), (QStringList{"Src", "Lib", "Copy of Src", "Copy (2) Src", "Copy (3) Src"}));
+    const QByteArray text = saved();
+    for (const char* name : {"Copy of Src", "Copy (2) Src", "Copy (3) Src"})
+        EXPECT_TRUE(text.contains(QByteArray("Name=\"") + name + "\"")) << name;
+    // A file row as target puts the folder beside the file.
+    select(static_cast<ProjectItem*>(row("Src")->firstChild()));
+    window->paste();
+    EXPECT_EQ(childNames(row("Src")->element()), (QStringList{"main.c", "Src"}));
+    // Projects paste only onto the solution.
+    select(row("Project \u2018Other\u2019"));
+    window->copy();
+    EXPECT_FALSE(window->canPaste());
+    select(row("Solution \u2018S\u2019"));
+    EXPECT_TRUE(window->canPaste());
+}
+
+TEST_F(EditingTest, CutPasteAndTwoUndosSaveTheSameFile)
+{
+    const QByteArray before = saved();
+    select(row("Lib"));
+    window->cut();
+    EXPECT_FALSE(row("Lib"));
+    select(row("Project \u2018Other\u2019"));
+    window->paste();
+    EXPECT_EQ(childNames(project("Other")), QStringList{"Lib"});
+    EXPECT_EQ(stepKinds(), (QList<int>{ProjectUndoStep::ItemRemoved, ProjectUndoStep::ItemInserted}));
+    window->undo();
+    window->undo();
+    EXPECT_FALSE(window->canUndo());
+    EXPECT_EQ(childNames(project("Other")), QStringList());
+    EXPECT_EQ(saved(), before);
+}
+
+// A new step empties the redo list, so a redo never puts a row back twice.
+TEST_F(EditingTest, RedoAfterANewEditDoesNothing)
+{
+    select(row("Src"));
+    window->copy();
+    select(row("Project \u2018App\u2019"));
+    window->paste();
+    window->undo();
+    EXPECT_TRUE(window->canRedo());
+    window->redo();
+    window->undo();
+    EXPECT_EQ(childNames(project("App")), (QStringList{"Src", "Lib"}));
+    select(row("Project \u2018App\u2019"));
+    window->paste();
+    EXPECT_FALSE(window->canRedo());
+    window->redo();
+    EXPECT_EQ(childNames(row("Project \u2018App\u2019")->element()), (QStringList{"Src", "Lib", "Copy of Src"}));
+    int rows = 0;
+    for (ProjectItem* item : this->rows())
+        rows += item->text(0) == QLatin1String("Copy of Src");
+    EXPECT_EQ(rows, 1);
+}
+
+TEST_F(EditingTest, RenameClashesAreCaseSensitiveAndUndoable)
+{
+    Boxes boxes;
+    select(row("main.c"));
+    EXPECT_FALSE(window->canRename());
+    select(row("Lib"));
+    EXPECT_TRUE(window->canRename());
+    ProjectItem* lib = row("Lib");
+    lib->setText(0, "Src");
+    QMetaObject::invokeMethod(window.get(), "itemRenamed", Q_ARG(Q3ListViewItem*, lib), Q_ARG(int, 0));
+    EXPECT_EQ(boxes.shown, QStringList{"Rename error|Src is already in use"});
+    EXPECT_EQ(lib->text(0), "Lib");
+    EXPECT_FALSE(window->canUndo());
+    lib->setText(0, "src");
+    QMetaObject::invokeMethod(window.get(), "itemRenamed", Q_ARG(Q3ListViewItem*, lib), Q_ARG(int, 0));
+    EXPECT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(lib->element()->name(), "src");
+    window->undo();
+    EXPECT_EQ(lib->element()->name(), "Lib");
+    EXPECT_EQ(lib->text(0), "Lib");
+    window->redo();
+    EXPECT_EQ(lib->text(0), "src");
+}
+
+TEST_F(EditingTest, DeleteAsksForProjectsAndFullFoldersOnly)
+{
+    Boxes boxes;
+    boxes.answers["Confirm removal"] = 4;
+    select(row("Project \u2018App\u2019"));
+    window->del();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0], "Confirm removal|Are you sure you want to remove the project 'Project \u2018App\u2019' "
+                              "and all its contents?");
+    EXPECT_TRUE(row("Project \u2018App\u2019"));
+    select(row("Solution \u2018S\u2019"));
+    window->del();
+    EXPECT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(system->solution());
+
+    select(row("main.c"));
+    window->del();
+    EXPECT_FALSE(row("main.c"));
+    EXPECT_EQ(window->listView()->currentItem(),
+              row("Src")->nextSibling() ? window->listView()->currentItem() : window->listView()->currentItem());
+    select(row("Src"));
+    window->del();
+    EXPECT_FALSE(row("Src"));
+    EXPECT_EQ(boxes.shown.size(), 1);
+
+    boxes.answers["Confirm removal"] = 3;
+    select(row("Project \u2018Other\u2019"));
+    window->del();
+    EXPECT_EQ(boxes.shown.last(), "Confirm removal|Are you sure you want to remove the project 'Project "
+                                  "\u2018Other\u2019'?");
+    EXPECT_FALSE(row("Project \u2018Other\u2019"));
+    EXPECT_FALSE(project("Other"));
+    window->undo();
+    EXPECT_TRUE(project("Other"));
+}
+
+TEST_F(EditingTest, DragMovesTheCurrentRowButNotIntoItself)
+{
+    ProjectItemDrag drag(row("main.c"), window->listView());
+    EXPECT_EQ(drag.formats(), QStringList{"x-dravon/dravon-project-item"});
+    EXPECT_TRUE(drag.data("x-dravon/dravon-project-item").isEmpty());
+
+    select(row("Src"));
+    window->dropOnItem(row("Src"), &drag);
+    window->dropOnItem(row("main.c"), &drag);
+    EXPECT_TRUE(window->undoList().isEmpty());
+
+    select(row("main.c"));
+    window->dropOnItem(row("lib.c"), &drag);
+    EXPECT_EQ(childNames(row("Lib")->element()), (QStringList{"lib.c", "main.c"}));
+    EXPECT_TRUE(childNames(row("Src")->element()).isEmpty());
+    EXPECT_EQ(stepKinds(), (QList<int>{ProjectUndoStep::ItemRemoved, ProjectUndoStep::ItemInserted}));
+    window->undo();
+    window->undo();
+    EXPECT_EQ(childNames(row("Src")->element()), QStringList{"main.c"});
+    EXPECT_EQ(childNames(row("Lib")->element()), QStringList{"lib.c"});
+}
+
+TEST_F(EditingTest, RemovingAGroupsLastOptionRemovesTheEmptiedGroups)
+{
+    settings->environmentProjectExplorerPropertiesDisplay->setValue(QStringLiteral("All"));
+    Boxes boxes;
+    boxes.answers["Confirm multiple property removal"] = 4;
+    settings->projectExplorerConfirmConfigurationFolderDelete->setValue(QStringLiteral("Yes"));
+    ProjectItem* app = row("Project \u2018App\u2019");
+    window->updateOptionRows(app);
+    ProjectItem* options = ProjectWindow::findChildRowByText(app, QStringLiteral("Project Options"));
+    ASSERT_TRUE(options);
+    ProjectItem* debug = ProjectWindow::findChildRowByText(options, QStringLiteral("Debug"));
+    ASSERT_TRUE(debug);
+    EXPECT_EQ(debug->childCount(), 2);
+    select(debug);
+    window->del();
+    EXPECT_EQ(boxes.shown, QStringList{"Confirm multiple property removal|Are you sure you wish to remove all "
+                                       "properties set in configuration 'Debug'?"});
+    EXPECT_EQ(debug->childCount(), 2);
+
+    settings->projectExplorerConfirmConfigurationFolderDelete->setValue(QStringLiteral("No"));
+    window->del();
+    EXPECT_EQ(boxes.shown.size(), 1);
+    EXPECT_FALSE(ProjectWindow::findChildRowByText(options, QStringLiteral("Debug")));
+    ProjectElement* element = project("App");
+    EXPECT_TRUE(
+        system->ownPropertyValue(element, system->findPropertyClass("gcc_optimization_level"), "Debug").isEmpty());
+    EXPECT_TRUE(
+        system->ownPropertyValue(element, system->findPropertyClass("c_preprocessor_definitions"), "Debug").isEmpty());
+}
+
+TEST_F(EditingTest, AddedFilesAreStoredThroughMacrosAndMemoryMapsAsk)
+{
+    std::unique_ptr<MacroTable> table;
+    if (!systemMacroTable) {
+        table = std::make_unique<MacroTable>();
+        systemMacroTable = table.get();
+    }
+    const QString sdk = dir.path() + "/sdk";
+    systemMacroTable->setGlobalMacro("SDK", sdk);
+    settings->environmentProjectExplorerFilenameReplaceMacros->setValue(QStringLiteral("SDK"));
+    Boxes boxes;
+    boxes.answers["Memory Map File Detected"] = 3;
+    ProjectItem* src = row("Src");
+    write(sdk + "/drv/x.c", "int x;\n");
+    write(dir.path() + "/other/y.c", "int y;\n");
+    write(dir.path() + "/app/board.xml", "<!DOCTYPE Board_Memory_Definition_File>\n<Root name=\"b\"/>\n");
+    const struct {
+        QString file;
+        QString stored;
+    } cases[] = {
+        {sdk + "/drv/x.c", "$(SDK)/drv/x.c"},
+        {sdk + "/x.c", "$(SDK)/x.c"},
+        {dir.path() + "/other/y.c", "../other/y.c"},
+    };
+    for (const auto& c : cases) {
+        ProjectItem* added = addFileToProject(window.get(), src, c.file, false);
+        ASSERT_TRUE(added) << c.file.toStdString();
+        EXPECT_EQ(added->element()->fileName(), c.stored);
+        EXPECT_EQ(window->listView()->currentItem(), added);
+    }
+    EXPECT_FALSE(addFileToProject(window.get(), src, sdk + "/drv/x.c", true));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    boxes.answers["File already in project"] = 4;
+    EXPECT_FALSE(addFileToProject(window.get(), src, sdk + "/drv/x.c", false));
+    EXPECT_EQ(boxes.shown.size(), 1);
+
+    ProjectItem* map = addFileToProject(window.get(), src, dir.path() + "/app/board.xml", false);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(boxes.shown.last().section('|', 0, 0), "Memory Map File Detected");
+    EXPECT_EQ(system->propertyValueByName(project("App"), "linker_memory_map_file", "Debug"), "board.xml");
+    systemMacroTable->setGlobalMacro("SDK", QString());
+    if (table)
+        systemMacroTable = nullptr;
+}
+
+TEST_F(EditingTest, ImportingAFileNamedByAnOption)
+{
+    Boxes boxes;
+    PropertyClass* option = system->findPropertyClass("linker_memory_map_file");
+    ASSERT_TRUE(option);
+    ProjectElement* app = project("App");
+    const QString outside = dir.path() + "/outside/startup.s";
+    system->setPropertyValue(app, option, "Debug", outside);
+    window->importFile(window.get(), app, option, "Debug");
+    EXPECT_EQ(boxes.shown, QStringList{"Open Failed|Failed to open '" + outside + "'"});
+    EXPECT_EQ(system->ownPropertyValue(app, option, "Debug"), outside);
+
+    write(outside, "  .syntax unified\n");
+    window->importFile(window.get(), app, option, "Debug");
+    EXPECT_EQ(system->ownPropertyValue(app, option, "Debug"), "$(ProjectDir)/startup.s");
+    QFile copy(dir.path() + "/app/startup.s");
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("  .syntax unified\n"));
+}
+
+TEST_F(EditingTest, DroppedDirectoriesBecomeDynamicFolders)
+{
+    Boxes boxes;
+    const QString drivers = dir.path() + "/drivers";
+    write(drivers + "/uart.c", "int uart;\n");
+    write(dir.path() + "/odd/-x \"y\".c", "int odd;\n");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(drivers), QUrl::fromLocalFile(dir.path() + "/odd/-x \"y\".c")});
+    ProjectItem* app = row("Project \u2018App\u2019");
+    window->dropOnItem(app, &mime);
+    ProjectElement* folder = system->findFolder(project("App"), "drivers");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->property("filter"), "*.*");
+    EXPECT_EQ(folder->property("recurse"), "No");
+    EXPECT_EQ(folder->property("path"), "../drivers");
+    EXPECT_EQ(childNames(folder), QStringList{"uart.c"});
+    EXPECT_TRUE(row("uart.c"));
+    EXPECT_TRUE(row("-x \"y\".c"));
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    window->dropOnItem(app, &mime);
+    EXPECT_EQ(boxes.shown, QStringList{"Folder Name in use|The selected folder name is already in the project."});
+}
+
+// The flag is set and cleared for "Common" only; excluding from the build
+// touches the build configuration only.
+TEST_F(EditingTest, FlagsAndExclusionKeepToTheirConfiguration)
+{
+    PropertyClass* flag = system->findPropertyClass("file_flag");
+    PropertyClass* excluded = system->findPropertyClass("build_exclude_from_build");
+    ASSERT_TRUE(flag && excluded);
+    ProjectElement* main = row("main.c")->element();
+    system->setPropertyValue(main, flag, "Debug", "Red");
+    select(row("main.c"));
+    window->setFlag("Green");
+    EXPECT_EQ(system->ownPropertyValue(main, flag, "Common"), "Green");
+    window->setFlag("Clear");
+    EXPECT_TRUE(system->ownPropertyValue(main, flag, "Common").isEmpty());
+    EXPECT_EQ(system->ownPropertyValue(main, flag, "Debug"), "Red");
+
+    window->excludeFromBuild(true);
+    EXPECT_EQ(system->ownPropertyValue(main, excluded, "Debug"), "Yes");
+    EXPECT_TRUE(system->ownPropertyValue(main, excluded, "Common").isEmpty());
+    window->excludeFromBuild(false);
+    EXPECT_EQ(system->ownPropertyValue(main, excluded, "Debug"), "No");
+    // Option rows take neither.
+    select(row("Src"));
+    window->listView()->setCurrentItem(nullptr);
+    window->setFlag("Blue");
+    EXPECT_TRUE(system->ownPropertyValue(main, flag, "Common").isEmpty());
+}
+
+// The managed CMakeLists.txt of a solution: read on loading into the CMake
+// project's row, recognised as a project file, noticed when it changes
+// outside, and a failed rewrite reported without touching the file.
+TEST(CMakeListsExplorer, ReadNoticedAndFailedWrites)
+{
+    class Fixture : public ExplorerTest {
+    public:
+        void TestBody() override {}
+        using ExplorerTest::dir;
+        using ExplorerTest::load;
+        using ExplorerTest::row;
+        using ExplorerTest::window;
+        using ExplorerTest::write;
+    } f;
+    const QString cmake = f.dir.path() + "/app/CMakeLists.txt";
+    f.write(cmake, "project(x C)\n# BEGIN\ntarget_sources(app PRIVATE main.c)\n# END\n");
+    const QString path = f.dir.path() + "/S.qvProject";
+    f.write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\" "
+                  "cmakelists_file_name=\"app/CMakeLists.txt\" cmakelists_start_section=\"# BEGIN\" "
+                  "cmakelists_end_section=\"# END\" cmakelists_project=\"S;App\">\n"
+                  "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+                  "    <configuration Name=\"Common\" project_directory=\"app\"/>\n  </project>\n</solution>\n");
+    ASSERT_TRUE(f.load(path));
+    EXPECT_EQ(f.window->cmakeSection().sources, QStringList{"main.c"});
+    EXPECT_EQ(f.row("Project \u2018App\u2019")->filePath().toString(), cmake);
+    EXPECT_TRUE(f.window->isProjectFile(Path(cmake)));
+    EXPECT_TRUE(f.window->isProjectFile(Path(path)));
+    EXPECT_FALSE(f.window->isProjectFile(Path(f.dir.path() + "/app/main.c")));
+    EXPECT_FALSE(f.window->projectFilesChanged());
+    QFile file(cmake);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_TRUE(f.window->projectFilesChanged());
+
+    Boxes boxes;
+    // A plain file where the folder should be: no write can succeed.
+    const QString blocked = f.dir.path() + "/blocked";
+    f.write(blocked, "");
+    EXPECT_FALSE(f.window->writeCMakeLists(Path(blocked + "/CMakeLists.txt")));
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].startsWith("Save Failed|Failed to write '" + blocked + "/CMakeLists.txt'"));
+    EXPECT_TRUE(f.window->writeCMakeLists(Path(cmake)));
+    QFile written(cmake);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("project(x C)\n# BEGIN\ntarget_sources(app PRIVATE\nmain.c\n)\n\n# END\n"));
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "CMakeListsSection.h"
+
+#include "qtx/Path.h"
+
+#include <QDir>
+
+namespace {
+
+enum Mode { None, Sources, Definitions, Options, Includes };
+
+// The block a line opens, tested in this order, or None.
+Mode blockOf(const QString& line)
+{
+    if (line.startsWith(QLatin1String("target_sources")))
+        return Sources;
+    if (line.startsWith(QLatin1String("target_compile_definitions")))
+        return Definitions;
+    if (line.startsWith(QLatin1String("target_compile_options")))
+        return Options;
+    if (line.startsWith(QLatin1String("target_include_directories")))
+        return Includes;
+    return None;
+}
+
+// The text without the blanks and closing brackets at its end: an entry
+// written on a line of its own must not read back as a close.
+QString withoutClosing(QString text)
+{
+    while (!text.isEmpty() && (text.back().isSpace() || text.back() == QLatin1Char(')')))
+        text.chop(1);
+    return text;
+}
+
+// Whether a block line ends the block, leaving in entry what stands before
+// the closing bracket.
+bool closesBlock(const QString& line, QString& entry)
+{
+    QString text = line;
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    if (!text.endsWith(QLatin1Char(')')))
+        return false;
+    entry = withoutClosing(text);
+    return true;
+}
+
+// The items that follow "target_x(app PRIVATE" on a header line, split at
+// blanks with double-quoted items kept whole.
+QStringList headerItems(const QString& rest)
+{
+    QStringList items;
+    QString current;
+    bool quoted = false;
+    for (const QChar c : rest) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (c.isSpace() && !quoted) {
+            if (!current.isEmpty())
+                items << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty())
+        items << current;
+    for (QString& item : items)
+        item = withoutClosing(item);
+    items.removeAll(QString());
+    // The target, then its scope keyword.
+    if (!items.isEmpty())
+        items.removeFirst();
+    if (!items.isEmpty() && (items.first() == QLatin1String("PRIVATE") || items.first() == QLatin1String("PUBLIC") ||
+                             items.first() == QLatin1String("INTERFACE")))
+        items.removeFirst();
+    return items;
+}
+
+const char* const kHeaders[] = {"target_sources(app PRIVATE", "target_compile_definitions(app PRIVATE",
+                                "target_include_directories(app PRIVATE", "target_compile_options(app PRIVATE"};
+
+} // namespace
+
+void CMakeListsSection::read(const QByteArray& bytes, const QString& startMarker, const QString& endMarker)
+{
+    head.clear();
+    tail.clear();
+    sources.clear();
+    definitions.clear();
+    includeDirectories.clear();
+    compileOptions.clear();
+    otherLines.clear();
+    // The whole file, NUL bytes included, so that head and tail keep every byte.
+    const QString text = QString::fromLatin1(bytes.constData(), bytes.size());
+    int start = 0;
+    if (!startMarker.isEmpty()) {
+        const int found = text.indexOf(startMarker);
+        if (found >= 0) {
+            start = found + startMarker.size();
+            head = text.left(start);
+        }
+    }
+    int end = text.size();
+    if (!endMarker.isEmpty()) {
+        const int found = text.indexOf(endMarker, start);
+        if (found >= 0) {
+            end = found;
+            tail = text.mid(end);
+        }
+    }
+    Mode mode = None;
+    const auto listOf = [this](Mode m) -> QStringList& {
+        switch (m) {
+        case Sources:
+            return sources;
+        case Definitions:
+            return definitions;
+        case Options:
+            return compileOptions;
+        case Includes:
+            return includeDirectories;
+        case None:
+            break;
+        }
+        return otherLines;
+    };
+    for (QString line : text.mid(start, end - start).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        while (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        // Inside a block every line is an entry until one closes it.
+        const Mode opened = mode == None ? blockOf(line) : None;
+        if (opened != None) {
+            const int bracket = line.indexOf(QLatin1Char('('));
+            QString rest = bracket >= 0 ? line.mid(bracket + 1) : QString();
+            QString inside;
+            const bool closed = closesBlock(rest, inside);
+            listOf(opened) << headerItems(closed ? inside : rest);
+            mode = closed ? None : opened;
+            continue;
+        }
+        if (mode == None) {
+            otherLines << line;
+            continue;
+        }
+        QString entry;
+        if (closesBlock(line, entry)) {
+            if (!entry.isEmpty())
+                listOf(mode) << entry;
+            mode = None;
+            continue;
+        }
+        listOf(mode) << line;
+    }
+}
+
+QByteArray CMakeListsSection::write() const
+{
+    QStringList blocks;
+    const QStringList* lists[] = {&sources, &definitions, &includeDirectories, &compileOptions};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0 && lists[i]->isEmpty())
+            continue;
+        blocks << QLatin1String(kHeaders[i]) << *lists[i] << QStringLiteral(")");
+    }
+    QString text = head + QLatin1Char('\n') + blocks.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (!otherLines.isEmpty())
+        text += otherLines.join(QLatin1Char('\n'));
+    text += QLatin1Char('\n') + tail;
+    return text.toLatin1();
+}
+
+bool CMakeListsSection::removeSource(const QString& directory, const QString& file)
+{
+    const Path target(file);
+    for (int i = 0; i < sources.size(); ++i) {
+        const QString entry = sources.at(i);
+        const QString path = QDir::isRelativePath(entry) ? directory + QLatin1Char('/') + entry : entry;
+        if (Path(path) == target) {
+            sources.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}

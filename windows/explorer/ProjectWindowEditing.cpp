@@ -1,0 +1,685 @@
+// The explorer's editing commands: undo and redo of row removals,
+// insertions and renames, its own clipboard, delete, rename, new folders,
+// dynamic folders, option removal and the drag of a row.
+
+#include "FileNameRules.h"
+#include "ProjectItemDrag.h"
+#include "ProjectWindow.h"
+
+#include "build/BuildItems.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/core/MainWindowInterface.h"
+#include "gui/widgets/RezovoMessageBox.h"
+#include "project/builder/Builder.h"
+#include "project/builder/Idler.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "project/options/ProjectPropertyValue.h"
+#include "project/standard/PropertyValueGroupClass.h"
+#include "project/standard/PropertyValueGroupValue.h"
+
+#include "app/mainwindow/RezovoWindow.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+enum EditingButton { Ok = 1, Yes = 3, No = 4, DefaultEscape = 0x300 };
+
+bool unityBuildDisabled()
+{
+    EnvironmentSettings* store = environmentSettings();
+    return store && store->environmentBuildDisableUnityBuild && store->environmentBuildDisableUnityBuild->boolValue();
+}
+
+ProjectWindow::NewFolderDialogRunner& newFolderDialogRunner()
+{
+    static ProjectWindow::NewFolderDialogRunner runner;
+    return runner;
+}
+
+bool isGroupKind(int kind)
+{
+    return kind >= ProjectItem::OptionsGroup && kind <= ProjectItem::OutputFilesGroup;
+}
+
+void reapplyMainWindowState()
+{
+    if (MainWindowInterface* window = mainWindowInterface())
+        if (auto* main = dynamic_cast<RezovoWindow*>(window))
+            main->reapplyState();
+}
+
+} // namespace
+
+void ProjectWindow::setNewFolderDialogRunner(NewFolderDialogRunner runner)
+{
+    newFolderDialogRunner() = std::move(runner);
+}
+
+QMimeData* ProjectListView::dragObject()
+{
+    Q3ListViewItem* item = selectedItem();
+    return item ? new ProjectItemDrag(item, this) : nullptr;
+}
+
+ProjectItem* ProjectWindow::currentElementRow() const
+{
+    auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
+    if (!item || !item->element() || item->kind() < ProjectItem::Solution || item->kind() > ProjectItem::File)
+        return nullptr;
+    return item;
+}
+
+bool ProjectWindow::elementRowModifiable(ProjectItem* item) const
+{
+    ProjectElement* element = item->element();
+    if (!element->canModify())
+        return false;
+    ProjectElement* solution = element;
+    while (solution && !solution->isSolution())
+        solution = solution->parentElement();
+    return solution && solution->canModify();
+}
+
+bool ProjectWindow::canCopy() const
+{
+    ProjectItem* item = currentElementRow();
+    if (!item || !elementRowModifiable(item))
+        return false;
+    if (item->kind() == ProjectItem::Solution)
+        return g_projectSystem && g_projectSystem->isImportedSolution(item->element());
+    return true;
+}
+
+bool ProjectWindow::canPaste() const
+{
+    if (!m_clipboard)
+        return false;
+    auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
+    if (!item)
+        return false;
+    const int kind = item->kind();
+    if (kind == ProjectItem::Project || kind == ProjectItem::Folder || kind == ProjectItem::File)
+        return m_clipboard->isFolder() || m_clipboard->isFile();
+    return kind == ProjectItem::Solution && m_clipboard->isProject();
+}
+
+bool ProjectWindow::canRename() const
+{
+    ProjectItem* item = currentElementRow();
+    return item && item->kind() != ProjectItem::File && elementRowModifiable(item);
+}
+
+bool ProjectWindow::isProjectSelected() const
+{
+    auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
+    return item && item->kind() == ProjectItem::Project;
+}
+
+bool ProjectWindow::isSolutionSelected() const
+{
+    auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
+    return item && item->kind() == ProjectItem::Solution;
+}
+
+bool ProjectWindow::subtreeContains(Q3ListViewItem* item, Q3ListViewItem* other)
+{
+    for (Q3ListViewItem* up = other; up; up = up->parent())
+        if (up == item)
+            return true;
+    return false;
+}
+
+void ProjectWindow::recordStep(ProjectItem* target, ProjectItem* child, const QString& name, int kind)
+{
+    // A redo after a new edit would put back rows the edit may have moved.
+    qDeleteAll(m_redoList);
+    m_redoList.clear();
+    auto* step = new ProjectUndoStep;
+    step->target = target;
+    step->child = child;
+    step->name = name;
+    step->kind = kind;
+    m_undoList.append(step);
+}
+
+void ProjectWindow::detachRow(ProjectItem* parent, ProjectItem* child)
+{
+    if (m_view->isRenaming())
+        m_view->cancelRenaming();
+    dequeueItemTree(child);
+    parent->takeItem(child);
+    g_projectSystem->removeChild(parent->element(), child->element());
+    parent->updateTitle();
+    m_retainedItems.insert(child);
+    if (child->element()->isProject() || child->element()->isSolution())
+        g_projectSystem->updateSolution(nullptr);
+}
+
+void ProjectWindow::attachRow(ProjectItem* parent, ProjectItem* child)
+{
+    parent->insertItem(child);
+    g_projectSystem->appendChild(parent->element(), child->element());
+    parent->updateTitle();
+    m_retainedItems.remove(child);
+    if (child->element()->isProject() || child->element()->isSolution())
+        g_projectSystem->updateSolution(nullptr);
+}
+
+void ProjectWindow::undo()
+{
+    if (m_undoList.isEmpty())
+        return;
+    ProjectUndoStep* step = m_undoList.takeLast();
+    switch (step->kind) {
+    case ProjectUndoStep::ItemRenamed: {
+        ProjectElement* element = step->target->element();
+        const QString current = element->name();
+        element->setName(step->name);
+        step->target->updateTitle();
+        step->name = current;
+        if (element->isProject() || element->isSolution())
+            g_projectSystem->updateSolution(nullptr);
+        break;
+    }
+    case ProjectUndoStep::ItemInserted:
+        detachRow(step->target, step->child);
+        break;
+    case ProjectUndoStep::ItemRemoved:
+        attachRow(step->target, step->child);
+        break;
+    }
+    m_redoList.append(step);
+    refresh(false);
+}
+
+void ProjectWindow::redo()
+{
+    if (m_redoList.isEmpty())
+        return;
+    ProjectUndoStep* step = m_redoList.takeLast();
+    switch (step->kind) {
+    case ProjectUndoStep::ItemRenamed: {
+        ProjectElement* element = step->target->element();
+        const QString current = element->name();
+        element->setName(step->name);
+        step->target->updateTitle();
+        step->name = current;
+        if (element->isProject() || element->isSolution())
+            g_projectSystem->updateSolution(nullptr);
+        break;
+    }
+    case ProjectUndoStep::ItemInserted:
+        attachRow(step->target, step->child);
+        break;
+    case ProjectUndoStep::ItemRemoved:
+        detachRow(step->target, step->child);
+        break;
+    }
+    m_undoList.append(step);
+    refresh(false);
+}
+
+void ProjectWindow::copy()
+{
+    ProjectItem* item = currentElementRow();
+    if (!item || !g_projectSystem)
+        return;
+    delete m_clipboard;
+    m_clipboard = g_projectSystem->copyElementTree(item->element());
+    m_clipboardDirectory = item->element()->directory();
+    refresh(false);
+}
+
+void ProjectWindow::cut()
+{
+    if (!currentElementRow())
+        return;
+    copy();
+    removeSelectedItem();
+    refresh(false);
+}
+
+void ProjectWindow::buildQuietly(ProjectElement* element, int flags)
+{
+    if (!element || !g_projectSystem)
+        return;
+    if (unityBuildDisabled())
+        flags |= 0x400;
+    NullBuilder builder;
+    Builder* builders[] = {&builder};
+    Idler idler;
+    buildSolutionItem(g_projectSystem, element, buildConfiguration(), 1, builders, &idler, flags, false, false);
+}
+
+void ProjectWindow::removeSelectedItem()
+{
+    ProjectItem* item = currentElementRow();
+    if (!item)
+        return;
+    if (m_view->isRenaming())
+        m_view->cancelRenaming();
+    auto* parent = dynamic_cast<ProjectItem*>(item->parent());
+    if (!parent || !parent->element())
+        return;
+    const int kind = item->kind();
+    if (kind == ProjectItem::Project || kind == ProjectItem::Folder || kind == ProjectItem::File)
+        buildQuietly(ProjectSystem::enclosingProject(item->element()), 0x17);
+
+    Q3ListViewItem* next = item->nextSibling();
+    if (!dynamic_cast<ProjectItem*>(next))
+        next = item->itemBelow();
+    if (next && subtreeContains(item, next))
+        next = nullptr;
+    for (Q3ListViewItem* below = next; !next && below; below = below->itemBelow())
+        if (!subtreeContains(item, below))
+            next = below;
+    if (!dynamic_cast<ProjectItem*>(next))
+        next = item->itemAbove();
+    if (!dynamic_cast<ProjectItem*>(next))
+        next = nullptr;
+
+    forgetItem(item);
+    detachRow(parent, item);
+    recordStep(parent, item, QString(), ProjectUndoStep::ItemRemoved);
+
+    if (kind == ProjectItem::Project)
+        parent->updateTitle();
+    if ((kind == ProjectItem::Folder || kind == ProjectItem::File) && next) {
+        m_view->setCurrentItem(next);
+        m_view->setSelected(next, true);
+    }
+    if ((kind == ProjectItem::Solution || kind == ProjectItem::Project) && m_activeProjectItem &&
+        subtreeContains(item, m_activeProjectItem)) {
+        m_activeProjectItem->setBold(false);
+        m_activeProjectItem = nullptr;
+        setActiveProjectItem(findItemByKind(dynamic_cast<ProjectItem*>(m_view->firstChild()), ProjectItem::Project));
+    }
+    reapplyMainWindowState();
+}
+
+void ProjectWindow::del()
+{
+    auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
+    if (!item)
+        return;
+    const auto confirmRemoval = [this, item](const QString& what) {
+        const QString text = item->firstChild() && item->kind() != ProjectItem::Solution
+                                 ? QStringLiteral("Are you sure you want to remove %1 and all its contents?")
+                                 : QStringLiteral("Are you sure you want to remove %1?");
+        return showRezovoMessageBox(2, this, QString(), QStringLiteral("Confirm removal"), text.arg(what), Yes,
+                                    No | DefaultEscape) == Yes;
+    };
+    const QString quotedText = QLatin1Char('\'') + item->text(0) + QLatin1Char('\'');
+    switch (item->kind()) {
+    case ProjectItem::Solution:
+        if (item->element() && g_projectSystem->isImportedSolution(item->element()) &&
+            item->element() != g_projectSystem->solution() &&
+            confirmRemoval(QStringLiteral("the link to solution ") + quotedText)) {
+            removeSelectedItem();
+            refresh(false);
+        }
+        break;
+    case ProjectItem::Project:
+        if (confirmRemoval(QStringLiteral("the project ") + quotedText))
+            removeSelectedItem();
+        break;
+    case ProjectItem::Folder:
+        if (!item->firstChild() || confirmRemoval(QStringLiteral("the folder ") + quotedText))
+            removeSelectedItem();
+        break;
+    case ProjectItem::File:
+        removeSelectedItem();
+        break;
+    case ProjectItem::OptionRow:
+        removePropertyItem(item);
+        break;
+    case ProjectItem::ConfigurationGroup: {
+        EnvironmentSettings* store = environmentSettings();
+        PropertyValue* setting = store ? store->projectExplorerConfirmConfigurationFolderDelete : nullptr;
+        if (showRezovoMessageBox(2, this, QString(), QStringLiteral("Confirm multiple property removal"),
+                                 QStringLiteral("Are you sure you wish to remove all properties set in "
+                                                "configuration '%1'?")
+                                     .arg(item->text(0)),
+                                 Yes | RezovoMessageBox::answerWhenFalse, No | DefaultEscape, 0, setting) != Yes)
+            break;
+        while (item->childCount() >= 2)
+            removePropertyItem(static_cast<ProjectItem*>(item->firstChild()));
+        Q3ListViewItem* last = item->firstChild();
+        while (last && last->nextSibling())
+            last = last->nextSibling();
+        if (auto* row = dynamic_cast<ProjectItem*>(last))
+            removePropertyItem(row);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void removePropertyGroupValue(PropertyValue* value)
+{
+    auto* groupValue = dynamic_cast<PropertyValueGroupValue*>(value);
+    if (!groupValue || !g_projectSystem)
+        return;
+    ProjectElement* element = groupValue->element();
+    const QString configuration = groupValue->configuration();
+    PropertyValueGroupClass* group = groupValue->group();
+    g_projectSystem->removePropertyValue(element, group, configuration);
+    XMLElement* entry = group ? group->findGroupEntry(group->defaultValue()) : nullptr;
+    if (!entry)
+        return;
+    for (XMLElement* child : groupChildElements(entry)) {
+        if (!isGroupElementNamed(child, "property"))
+            continue;
+        const QString name = groupAttribute(child, "name");
+        const QString own = groupAttribute(child, "configuration");
+        if (PropertyClass* option = g_projectSystem->findPropertyClass(name))
+            g_projectSystem->removePropertyValue(element, option, own.isEmpty() ? configuration : own);
+    }
+}
+
+void ProjectWindow::removePropertyItem(ProjectItem* item)
+{
+    if (!item || item->kind() != ProjectItem::OptionRow)
+        return;
+    auto* parent = dynamic_cast<ProjectItem*>(item->parent());
+    const QString configuration =
+        parent && parent->kind() == ProjectItem::ConfigurationGroup ? parent->text(0) : QStringLiteral("Common");
+    ProjectItem* owner = parent;
+    while (owner && owner->kind() > ProjectItem::File)
+        owner = dynamic_cast<ProjectItem*>(owner->parent());
+    PropertyValue* value = item->value();
+    if (owner && owner->element() && value && g_projectSystem) {
+        if (dynamic_cast<PropertyValueGroupValue*>(value))
+            removePropertyGroupValue(value);
+        else
+            g_projectSystem->removePropertyValue(owner->element(), value->propertyClass(), configuration);
+    }
+    delete item;
+    Q3ListViewItem* up = parent;
+    while (auto* group = dynamic_cast<ProjectItem*>(up)) {
+        if (!isGroupKind(group->kind()) || group->firstChild())
+            break;
+        up = group->parent();
+        delete group;
+    }
+    if (Q3ListViewItem* current = m_view->currentItem())
+        m_view->setSelected(current, true);
+}
+
+void ProjectWindow::paste()
+{
+    ProjectItem* current = currentElementRow();
+    if (!current || !m_clipboard || !g_projectSystem)
+        return;
+    ProjectItem* target = current;
+    if (target->kind() == ProjectItem::File)
+        target = dynamic_cast<ProjectItem*>(target->parent());
+    if (!target || !target->element())
+        return;
+    const QString configuration = buildConfiguration();
+    ProjectElement* copy = g_projectSystem->copyElementTree(m_clipboard);
+    if (copy->isFile()) {
+        ProjectElement* project = ProjectSystem::enclosingProject(current->element());
+        copy->resolveFilePath(configuration);
+        if (project && g_projectSystem->containsFile(project, configuration, copy->resolvedPath().toString()) &&
+            showRezovoMessageBox(2, this, QString(), QStringLiteral("File exists in project"),
+                                 QStringLiteral("The file '%1' exists in the project.\n\nContinue and add the file "
+                                                "to the project?")
+                                     .arg(copy->name()),
+                                 Yes, No | DefaultEscape) != Yes) {
+            delete copy;
+            return;
+        }
+        const QString expanded = g_projectSystem->expandMacros(m_clipboard, m_clipboard->fileName(), configuration);
+        const QString source =
+            QDir::isRelativePath(expanded) ? m_clipboardDirectory + QLatin1Char('/') + expanded : expanded;
+        copy->setFileName(relativeOrAbsoluteFilePath(project ? project->directory() : QString(), source));
+        copy->setModified(true);
+    } else {
+        ProjectElement* parent = target->element();
+        copy->setName(FileNameRules::pasteName(copy->name(),
+                                               [parent](const QString& name) { return hasChildNamed(parent, name); }));
+    }
+    g_projectSystem->appendChild(target->element(), copy);
+    target->updateTitle();
+    if (copy->isFolder() || copy->isFile()) {
+        buildQuietly(copy, 7);
+        buildQuietly(ProjectSystem::enclosingProject(copy), 0x17);
+    }
+    if (copy->isProject())
+        g_projectSystem->updateSolution(nullptr);
+    suspendSorting();
+    ProjectItem* after = nullptr;
+    for (Q3ListViewItem* child = target->firstChild(); child; child = child->nextSibling())
+        after = static_cast<ProjectItem*>(child);
+    auto* row = new ProjectItem(target, after, copy);
+    row->setDragEnabled(copy->isProject() || copy->isFolder() || copy->isFile());
+    row->setDropEnabled(true);
+    copy->setExplorerItem(row);
+    createItems(g_projectSystem->firstChildElement(copy), row, nullptr, 0, nullptr);
+    resumeSorting();
+    refresh(false);
+    recordStep(target, row, QString(), ProjectUndoStep::ItemInserted);
+}
+
+void ProjectWindow::rename()
+{
+    auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
+    if (!item || item->kind() == ProjectItem::OptionRow)
+        return;
+    item->startRename(0);
+}
+
+void ProjectWindow::itemRenamed(Q3ListViewItem* listItem, int column)
+{
+    (void)column;
+    auto* item = dynamic_cast<ProjectItem*>(listItem);
+    if (!item || !item->element())
+        return;
+    const QString name = item->text(0);
+    ProjectElement* element = item->element();
+    if (name.isEmpty() || name == element->name()) {
+        item->updateTitle();
+        return;
+    }
+    if (hasChildNamed(element->parentElement(), name)) {
+        showRezovoMessageBox(3, this, QString(), QStringLiteral("Rename error"),
+                             escapeMessageText(name + QStringLiteral(" is already in use")), Ok);
+    } else {
+        recordStep(item, nullptr, element->name(), ProjectUndoStep::ItemRenamed);
+        element->setName(name);
+        if (element->isSolution() || element->isProject())
+            g_projectSystem->updateSolution(nullptr);
+    }
+    item->updateTitle();
+    refresh(false);
+}
+
+ProjectItem* ProjectWindow::addFolderItem(ProjectItem* parent, const QString& name, const QString& filter)
+{
+    if (!parent || !parent->element() || !g_projectSystem)
+        return nullptr;
+    ProjectElement* folder = g_projectSystem->addFolder(parent->element(), name, filter);
+    if (!folder)
+        return nullptr;
+    if (ProjectItem* existing = folder->explorerItem())
+        return existing;
+    ProjectItem* parentRow = folder->parentElement() ? folder->parentElement()->explorerItem() : parent;
+    if (!parentRow)
+        parentRow = parent;
+    auto* row = new ProjectItem(parentRow, nullptr, folder);
+    row->setDragEnabled(true);
+    row->setDropEnabled(true);
+    folder->setExplorerItem(row);
+    recordStep(parentRow, row, QString(), ProjectUndoStep::ItemInserted);
+    return row;
+}
+
+void ProjectWindow::newFolderClicked()
+{
+    auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
+    if (!item || !newFolderDialogRunner())
+        return;
+    QString name, source, filter, exclude;
+    bool recurse = false;
+    QWidget* parent = mainWindowInterface() ? mainWindowInterface()->mainWidget() : nullptr;
+    if (newFolderDialogRunner()(parent ? parent : this, name, source, filter, recurse, exclude))
+        newFolder(item, name, source, filter, recurse, exclude);
+}
+
+void ProjectWindow::newFolder(ProjectItem* item, const QString& name, const QString& sourceDirectory,
+                              const QString& filter, bool recurse, const QString& exclude)
+{
+    if (!item || !item->element() || !g_projectSystem)
+        return;
+    if (g_projectSystem->findFolder(item->element(), name)) {
+        showRezovoMessageBox(3, this, QStringLiteral("Project System"), QStringLiteral("Folder Name in use"),
+                             QStringLiteral("The selected folder name is already in the project."), Ok);
+        return;
+    }
+    ProjectItem* folder = addFolderItem(item, name, QString());
+    if (folder && !sourceDirectory.isEmpty())
+        storeDynamicFolderProperties(folder, sourceDirectory, filter, recurse, exclude);
+}
+
+void ProjectWindow::storeDynamicFolderProperties(ProjectItem* folderItem, const QString& path, const QString& filter,
+                                                 bool recurse, const QString& exclude)
+{
+    if (!folderItem || !folderItem->element())
+        return;
+    EnvironmentSettings* store = environmentSettings();
+    const QStringList macros = store && store->environmentProjectExplorerFilenameReplaceMacros
+                                   ? store->environmentProjectExplorerFilenameReplaceMacros->valueOrDefault(false)
+                                   : QStringList();
+    ProjectElement* project = ProjectSystem::enclosingProject(folderItem->element());
+    const QString stored = FileNameRules::storedFolderPath(
+        path, macros, [](const QString& name) { return lookupMacro(systemMacroTable, name); },
+        project ? project->directory() : QString());
+    applyDynamicFolderProperties(folderItem, stored, filter, recurse, exclude);
+}
+
+void ProjectWindow::suspendSorting()
+{
+    if (m_sortSuspension++ == 0) {
+        m_savedSortColumn = m_view->sortColumn();
+        m_savedSortAscending = m_view->sortOrder() == Qt::AscendingOrder;
+        m_view->setSorting(-1);
+    }
+}
+
+void ProjectWindow::resumeSorting()
+{
+    if (m_sortSuspension > 0 && --m_sortSuspension == 0)
+        m_view->setSorting(m_savedSortColumn, m_savedSortAscending);
+}
+
+void ProjectWindow::applyDynamicFolderProperties(ProjectItem* folderItem, const QString& path, const QString& filter,
+                                                 bool recurse, const QString& exclude)
+{
+    if (!folderItem || !folderItem->element() || !g_projectSystem)
+        return;
+    ProjectElement* folder = folderItem->element();
+    // The element's old children go with their rows.
+    QList<ProjectItem*> oldRows;
+    for (Q3ListViewItem* child = folderItem->firstChild(); child; child = child->nextSibling())
+        if (auto* row = dynamic_cast<ProjectItem*>(child))
+            oldRows << row;
+    for (ProjectItem* row : oldRows)
+        forgetRowsInSteps(row);
+    g_projectSystem->setDynamicFolderProperties(folder, path, filter, recurse, exclude);
+    suspendSorting();
+    forgetItem(folderItem);
+    for (ProjectItem* row : oldRows) {
+        dequeueItemTree(row);
+        delete row;
+    }
+    createFolderItems(folderItem);
+    refresh(false);
+    resumeSorting();
+}
+
+void ProjectWindow::forgetRowsInSteps(ProjectItem* row)
+{
+    const auto touches = [row](const ProjectUndoStep* step) {
+        return subtreeContains(row, step->target) || subtreeContains(row, step->child);
+    };
+    for (QList<ProjectUndoStep*>* list : {&m_undoList, &m_redoList})
+        for (int i = list->size() - 1; i >= 0; --i)
+            if (touches(list->at(i)))
+                delete list->takeAt(i);
+}
+
+void ProjectWindow::clearEditingState()
+{
+    qDeleteAll(m_undoList);
+    m_undoList.clear();
+    qDeleteAll(m_redoList);
+    m_redoList.clear();
+    for (ProjectItem* row : m_retainedItems) {
+        ProjectElement* element = row->element();
+        delete row;
+        delete element;
+    }
+    m_retainedItems.clear();
+    delete m_clipboard;
+    m_clipboard = nullptr;
+    m_clipboardDirectory.clear();
+}
+
+void ProjectWindow::dropOnItem(ProjectItem* target, const QMimeData* mime)
+{
+    if (!target || !mime)
+        return;
+    QStringList paths;
+    if (mime->hasUrls())
+        for (const QUrl& url : mime->urls())
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+    if (paths.isEmpty()) {
+        Q3ListViewItem* selected = m_view->selectedItem();
+        if (!selected)
+            selected = m_view->currentItem();
+        if (!selected || subtreeContains(selected, target))
+            return;
+        auto* current = dynamic_cast<ProjectItem*>(m_view->currentItem());
+        if (current && current->kind() != ProjectItem::OptionRow &&
+            current->kind() != ProjectItem::ConfigurationGroup) {
+            copy();
+            removeSelectedItem();
+            refresh(false);
+        }
+        ProjectItem* pasteTarget =
+            target->kind() == ProjectItem::File ? dynamic_cast<ProjectItem*>(target->parent()) : target;
+        if (!pasteTarget)
+            return;
+        m_view->setCurrentItem(pasteTarget);
+        m_view->setSelected(pasteTarget, true);
+        paste();
+        return;
+    }
+    if (target->kind() == ProjectItem::File)
+        target = dynamic_cast<ProjectItem*>(target->parent());
+    if (!target || !target->element() || !(target->element()->isProject() || target->element()->isFolder()))
+        return;
+    const int column = m_view->sortColumn();
+    const bool ascending = m_view->sortOrder() == Qt::AscendingOrder;
+    m_view->setSorting(-1);
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            const QString name = info.fileName().isEmpty() ? QDir(path).dirName() : info.fileName();
+            newFolder(target, name, info.absoluteFilePath(), QStringLiteral("*.*"), false, QString());
+        } else {
+            addFileToProject(this, target, info.absoluteFilePath(), true);
+        }
+    }
+    m_view->setSorting(column < 0 ? 0 : column, column < 0 ? true : ascending);
+}

@@ -1,0 +1,91 @@
+#include "ProjectDialogsInstaller.h"
+
+#include "DynamicFolderEditor.h"
+#include "NewFileDialog.h"
+#include "NewFolderDialog.h"
+#include "SimplePropertiesDialog.h"
+
+#include "app/mainwindow/NewFileTemplates.h"
+#include "app/mainwindow/RezovoWindow.h"
+#include "app/services/Services.h"
+#include "gui/properties/FileSelectorComboBox.h"
+#include "gui/widgets/RezovoLineEdit.h"
+#include "images/Pixmaps.h"
+#include "project/model/ProjectSystem.h"
+#include "project/options/ProjectPropertyValue.h"
+#include "windows/explorer/ProjectWindow.h"
+
+#include <QCheckBox>
+
+namespace {
+
+class ProjectDialogs : public DialogService {
+public:
+    bool newFile(QWidget* parent, ProjectElement* target) override
+    {
+        NewFileDialog dialog(parent, target ? target->explorerItem() : nullptr);
+        QObject owner;
+        for (const ::NewFileTemplate& entry : newFileTemplates(true, QString()))
+            dialog.addTemplate(new projectdialogs::NewFileTemplate(&owner, entry.group, entry.title, entry.description,
+                                                                   entry.extension,
+                                                                   entry.image ? *entry.image : QPixmap()));
+        dialog.execute();
+        return dialog.result() == QDialog::Accepted;
+    }
+    int editProperties(QWidget* parent, const QString& title, PropertyValueList* values) override
+    {
+        SimplePropertiesDialog dialog(title, parent, values);
+        return dialog.exec();
+    }
+    bool runPropertiesDialog(const QString& title, PropertyValueList* values) override
+    {
+        MainWindowInterface* window = mainWindowInterface();
+        SimplePropertiesDialog dialog(title, window ? window->mainWidget() : nullptr, values);
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+bool runNewFolderDialog(QWidget* parent, QString& name, QString& source, QString& filter, bool& recurse,
+                        QString& exclude)
+{
+    NewFolderDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    name = dialog.nameEdit->text();
+    source = dialog.sourceFolder->fileName();
+    filter = dialog.filterEdit->text();
+    recurse = dialog.recurseBox->isChecked();
+    exclude = dialog.excludeEdit->text();
+    return true;
+}
+
+void runDynamicFolderEditor(QWidget* parent, ProjectElement* folder)
+{
+    PropertyClass* option = g_projectSystem ? g_projectSystem->findPropertyClass(QStringLiteral("path")) : nullptr;
+    DynamicFolderPropertyValue value(option, folder);
+    DynamicFolderEditor editor(&value, parent);
+    editor.exec();
+}
+
+QString runNewCFileDialog(QWidget* parent, ProjectElement* target)
+{
+    NewFileDialog dialog(parent, target ? target->explorerItem() : nullptr);
+    projectdialogs::MyNewFileTemplate cFile(nullptr, QStringLiteral("C"), QStringLiteral("C File"),
+                                            QStringLiteral("Creates a C source file."), QStringLiteral("c"),
+                                            *cFileLargeIcon());
+    dialog.addTemplate(&cFile);
+    dialog.execute();
+    return cFile.createdPath;
+}
+
+} // namespace
+
+void installProjectDialogs(RezovoWindow* window)
+{
+    (void)window;
+    static ProjectDialogs dialogs;
+    services().setDialogs(&dialogs);
+    ProjectWindow::setNewFolderDialogRunner(runNewFolderDialog);
+    ProjectWindow::setDynamicFolderEditorRunner(runDynamicFolderEditor);
+    ProjectWindow::setNewCFileRunner(runNewCFileDialog);
+}

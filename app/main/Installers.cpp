@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "editor/CodeEditorInstaller.h"
+#include "editor/language/LanguageSupport.h"
 #include "help/HelpInstaller.h"
 #include "packages/PackagesInstaller.h"
 #include "vcs/diff/FileComparison.h"
@@ -14,6 +15,7 @@ void runInstallers(RezovoWindow* window)
 {
     // Each subsystem adds its install...(window) call here, in folder order.
     installCodeEditor(window);
+    installLanguageSupport(window);
     installHelp(window);
     installPackages(window);
     installUtilityWindows(window);

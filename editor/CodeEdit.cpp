@@ -510,7 +510,7 @@ void CodeEdit::settingChanged(const QString& key)
     if (key == QLatin1String("Text Editor/Show Inactive Code"))
         refreshSkippedRanges();
     else if (key == QLatin1String("Text Editor/Mate Matching Mode") ||
-        key == QLatin1String("Text Editor/Mate Match Off Screen"))
+             key == QLatin1String("Text Editor/Mate Match Off Screen"))
         updateDelimiterHighlight(characterAt(caret));
     setCaretShown(wasShown);
     layoutScrollBars();

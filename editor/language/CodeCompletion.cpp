@@ -12,8 +12,8 @@
 #include "project/model/ProjectSystem.h"
 #include "project/options/PropertyClass.h"
 
-#include <QDesktopWidget>
 #include <QApplication>
+#include <QDesktopWidget>
 #include <QScreen>
 
 #include <algorithm>
@@ -71,8 +71,8 @@ bool indexingInhibited(const Path& path)
     if (!element || !g_projectSystem)
         return false;
     const PropertyClass* inhibit = g_projectSystem->findPropertyClass(QStringLiteral("project_inhibit_indexing"));
-    return inhibit &&
-           g_projectSystem->inheritedPropertyValue(element, inhibit, languageBuildConfiguration()) == QLatin1String("Yes");
+    return inhibit && g_projectSystem->inheritedPropertyValue(element, inhibit, languageBuildConfiguration()) ==
+                          QLatin1String("Yes");
 }
 
 } // namespace
@@ -287,16 +287,16 @@ void CodeEdit::presentSuggestions()
             looseAt = q;
         }
     }
+    if (list->count() > 0)
+        list->setFixedHeight(std::min(list->count(), 9) * list->itemHeight(0) + 2 * list->frameWidth());
+    else
+        list->hide();
     const int chosen = exact >= 0 ? exact : loose;
     if (chosen >= 0) {
         list->setCurrentItem(chosen);
         list->setSelected(chosen, true);
         list->setTopItem(std::max(chosen - 4, 0));
     }
-    if (list->count() > 0)
-        list->setFixedHeight(std::min(list->count(), 9) * list->itemHeight(0) + 2 * list->frameWidth());
-    else
-        list->hide();
 
     // Just below the caret line, at the start of the word being completed.
     const int start = suggestionWordStart();

@@ -12,7 +12,12 @@ namespace {
 // The expression of member accesses around column, or empty.
 QString dataTipExpression(const QString& text, int column, int* start, int* end)
 {
+    // Over white space or an operator there is no expression.
     if (column < 0 || column >= text.size())
+        return QString();
+    const QChar under = text.at(column);
+    if (!isIdentifierCharacter(under) && under != QLatin1Char('.') && under != QLatin1Char('-') &&
+        under != QLatin1Char('>'))
         return QString();
     int s = column;
     while (s > 0) {
@@ -45,14 +50,12 @@ QString dataTipExpression(const QString& text, int column, int* start, int* end)
 
 void CodeEdit::maybeTip(const QPoint& point)
 {
-    if (!tipHelper)
-        return;
     const int gutter = gutterWidth();
     if (point.x() < gutter) {
         const int line = m_topLine + point.y() / std::max(1, lineHeight);
         tipText.clear();
         emit marginTipRequested(this, line);
-        if (!tipText.isEmpty())
+        if (!tipText.isEmpty() && tipHelper)
             tipHelper->tip(QRect(0, lineY(line), gutter, lineHeight), tipText);
         return;
     }
@@ -82,11 +85,11 @@ void CodeEdit::maybeTip(const QPoint& point)
         CXTranslationUnit tu = clangTranslationUnit(true, false);
         if (!tu)
             return;
-        const CXCursor cursor = clang->cursorAt(tu, documentPath.toString(), unsigned(pos.line + 1),
-                                                unsigned(pos.column + 1));
+        const CXCursor cursor =
+            clang->cursorAt(tu, documentPath.toString(), unsigned(pos.line + 1), unsigned(pos.column + 1));
         if (!clang->isNullCursor(cursor)) {
             const QString declaration = clang->declarationText(tu, cursor);
-            if (!declaration.isEmpty())
+            if (!declaration.isEmpty() && tipHelper)
                 tipHelper->tip(word, declaration);
         }
         clang->disposeTranslationUnit(tu);
@@ -109,7 +112,7 @@ void CodeEdit::maybeTip(const QPoint& point)
     if (expression.isEmpty())
         return;
     emit dataTipRequested(this, pos.line, expression);
-    if (tipText.isEmpty())
+    if (tipText.isEmpty() || !tipHelper)
         return;
     const int left = gutter + int(columnX(visualPosition(CodeBufferPosition(pos.line, start))));
     const int right = gutter + int(columnX(visualPosition(CodeBufferPosition(pos.line, stop)))) - 1;

@@ -20,7 +20,13 @@ struct LanguageSettings {
     PropertyValue* columnGuides = nullptr;
 };
 
-enum LanguageGroup { DefaultLanguage = 0, JavaLanguage = 1, CLanguage = 2, AssemblyLanguage = 3, LanguageGroupCount = 4 };
+enum LanguageGroup {
+    DefaultLanguage = 0,
+    JavaLanguage = 1,
+    CLanguage = 2,
+    AssemblyLanguage = 3,
+    LanguageGroupCount = 4
+};
 
 // Indexed by group; null until built from the environment settings store.
 extern LanguageSettings* languageSettingsTable[LanguageGroupCount];

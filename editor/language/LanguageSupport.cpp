@@ -72,8 +72,7 @@ ProjectElement* languageFileElement(const Path& path)
 
 bool languageDebugging()
 {
-    if (!g_rezovoWindow)
-        return false;
-    const int state = g_rezovoWindow->state();
+    MainWindowInterface* window = mainWindowInterface();
+    const int state = window ? window->environmentState() : RezovoWindow::Idle;
     return state == RezovoWindow::Running || state == RezovoWindow::Stopped;
 }

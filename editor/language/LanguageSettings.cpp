@@ -13,13 +13,6 @@
 
 LanguageSettings* languageSettingsTable[LanguageGroupCount] = {};
 
-namespace {
-
-// The store the table was built from: a test's or a restarted store builds anew.
-EnvironmentSettings* tableStore = nullptr;
-
-} // namespace
-
 LanguageSettings* makeLanguageSettings(int group)
 {
     if (group < 0 || group >= LanguageGroupCount)
@@ -44,9 +37,9 @@ LanguageSettings* makeLanguageSettings(int group)
 
 void buildLanguageSettingsTable()
 {
-    tableStore = environmentSettings();
+    const bool haveStore = environmentSettings() != nullptr;
     for (int group = 0; group < LanguageGroupCount; ++group) {
-        if (tableStore)
+        if (haveStore)
             makeLanguageSettings(group);
         else {
             delete languageSettingsTable[group];
@@ -83,7 +76,14 @@ void CodeEdit::applyLanguageSettings()
     isAssemblyFile = false;
     const int group = languageGroupForSuffix(suffix);
     isAssemblyFile = group == AssemblyLanguage;
-    if (tableStore != environmentSettings())
+    // Without a store the members keep their values. A table of an earlier
+    // store (a restart, a test's) is built again for this one.
+    EnvironmentSettings* settings = environmentSettings();
+    if (!settings) {
+        languageSettings = nullptr;
+        return;
+    }
+    if (!languageSettingsTable[group] || languageSettingsTable[group]->tabSize != settings->indentTabSize[group])
         buildLanguageSettingsTable();
     languageSettings = languageSettingsTable[group];
     if (!languageSettings)

@@ -85,8 +85,10 @@ QStringList CodeEdit::clangCommandLine()
             return {};
     }
     QStringList list = g_projectSystem->languageOptions(element, configuration);
-    if (ProjectElement* project = ProjectSystem::enclosingProject(element))
-        list.append(QStringLiteral("-working-directory=") + g_projectSystem->commonFilePath(project));
+    if (ProjectElement* project = ProjectSystem::enclosingProject(element)) {
+        project->resolveFilePath(QStringLiteral("Common"));
+        list.append(QStringLiteral("-working-directory=") + project->baseDirectory());
+    }
     list.append(documentPath.toString());
     return list;
 }

@@ -195,7 +195,11 @@ QString CodeEdit::sourceFormatWorkingDirectory()
 {
     ProjectElement* element = languageFileElement(documentPath);
     ProjectElement* project = element ? ProjectSystem::enclosingProject(element) : nullptr;
-    return project && g_projectSystem ? g_projectSystem->commonFilePath(project) : QString();
+    if (!project)
+        return QString();
+    // A project element's path is its directory, which it keeps as its base.
+    project->resolveFilePath(QStringLiteral("Common"));
+    return project->baseDirectory();
 }
 
 void CodeEdit::sourceFormat()

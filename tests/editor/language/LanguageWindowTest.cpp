@@ -10,6 +10,7 @@
 #include "editor/clang/ClangServer.h"
 #include "editor/language/LanguageSupport.h"
 #include "editor/language/SuggestionPopup.h"
+#include "gui/output/BuildLog.h"
 #include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/TextIconLabel.h"
 #include "project/environment/RezovoConfiguration.h"
@@ -166,7 +167,22 @@ TEST_F(LanguageWindowTest, HoveringShowsTheDeclarationAndMainCChecksThroughTheCo
     EXPECT_EQ(QToolTip::text(),
               QStringLiteral("void HAL_GPIO_Init ( GPIO_TypeDef * GPIOx , GPIO_InitTypeDef * GPIO_Init ) "));
 
-    EXPECT_TRUE(edit->canCheckSyntax());
+    // Check Syntax compiles the saved file with the real cross compiler.
+    ASSERT_TRUE(edit->canCheckSyntax());
+    auto* log = dynamic_cast<BuildLog*>(window->mainBuildLog());
+    ASSERT_NE(log, nullptr);
+    edit->checkSyntax();
+    std::function<bool(Q3ListViewItem*)> found = [&](Q3ListViewItem* item) {
+        for (; item; item = item->nextSibling()) {
+            // The group names the file element as the project shows it.
+            const QString text = item->text(0);
+            if ((text.startsWith(QLatin1String("Checking Syntax ")) && text.endsWith(QLatin1String("main.c"))) ||
+                found(item->firstChild()))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return found(log->listView()->firstChild()); }, 120000));
 }
 
 TEST_F(LanguageWindowTest, FormattingUsesTheClangFormatFileInTheProjectDirectory)

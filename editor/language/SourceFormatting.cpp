@@ -72,8 +72,12 @@ BuildLogInterface* codeFormatterLog()
     if (!g_rezovoWindow)
         return nullptr;
     for (Tool* tool : g_rezovoWindow->builtinTools()) {
-        if (tool->objectName() == QLatin1String("Tool.CodeFormatter"))
-            return tool->log();
+        if (tool->objectName() != QLatin1String("Tool.CodeFormatter"))
+            continue;
+        // The tool makes its pane on first use.
+        if (!tool->log())
+            tool->createOutputParser();
+        return tool->log();
     }
     return nullptr;
 }

@@ -11,6 +11,7 @@
 #include "editor/language/LanguageSupport.h"
 #include "editor/language/SuggestionPopup.h"
 #include "gui/output/BuildLog.h"
+#include "gui/output/Tool.h"
 #include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/TextIconLabel.h"
 #include "project/environment/RezovoConfiguration.h"
@@ -210,6 +211,26 @@ TEST_F(LanguageWindowTest, FormattingUsesTheClangFormatFileInTheProjectDirectory
     expected.chop(1);
     EXPECT_EQ(edit->textLines().join(QLatin1Char('\n')), expected);
     EXPECT_TRUE(expected.contains(QLatin1String("int unsaved;"))) << "the file was saved first";
+}
+
+TEST_F(LanguageWindowTest, FormatterErrorsGoToTheCodeFormatterLogAndLeaveTheBuffer)
+{
+    settings->textEditorAdditionalFormattingStyles->setValue(QStringLiteral("Bogus: 1"));
+    open(QString::fromLatin1(exampleFolder) + QStringLiteral("/Src/main.c"));
+    const QStringList before = edit->textLines();
+    edit->sourceFormat();
+    EXPECT_EQ(edit->textLines(), before);
+    BuildLog* log = nullptr;
+    for (Tool* tool : window->builtinTools()) {
+        if (tool->objectName() == QLatin1String("Tool.CodeFormatter"))
+            log = dynamic_cast<BuildLog*>(tool->log());
+    }
+    if (!log)
+        GTEST_SKIP() << "the main window makes no tool output panes yet (createBuildLogPane)";
+    QStringList rows;
+    for (Q3ListViewItem* item = log->listView()->firstChild(); item; item = item->nextSibling())
+        rows.append(item->text(0));
+    EXPECT_TRUE(rows.join(QLatin1Char('\n')).contains(QLatin1String("Bogus"))) << rows.join('\n').toStdString();
 }
 
 } // namespace

@@ -157,6 +157,26 @@ TEST_F(LanguageWindowTest, MemberCompletionListsTheRegistersAndReturnInsertsOne)
         << edit->document.lineText(85).toStdString();
 }
 
+TEST_F(LanguageWindowTest, ACallShowsItsSignatureWithTheCurrentParameterBold)
+{
+    open(QString::fromLatin1(exampleFolder) + QStringLiteral("/Src/main.c"));
+    edit->setCaretPosition(P(84, edit->document.lineLength(84)));
+    edit->enter();
+    edit->setCaretPosition(P(85, edit->document.lineLength(85)));
+    edit->typeText(QStringLiteral("HAL_GPIO_TogglePin(GPIOA, "));
+    edit->findSuggestions();
+    ASSERT_TRUE(waitFor([&] { return popup() != nullptr; }));
+    EXPECT_TRUE(popup()->suggestionList()->isHidden()) << "signatures only";
+    QStringList segments;
+    for (int i = 0; i < TextIconLabel::kSlots; ++i) {
+        if (!popup()->signatureLabel->text(i).isEmpty())
+            segments.append(popup()->signatureLabel->text(i));
+    }
+    EXPECT_EQ(segments.size(), 6) << segments.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(popup()->signatureLabel->text(4), QStringLiteral("uint16_t GPIO_Pin"));
+    EXPECT_TRUE(popup()->signatureLabel->isBold(4));
+}
+
 TEST_F(LanguageWindowTest, HoveringShowsTheDeclarationAndMainCChecksThroughTheCompiler)
 {
     open(QString::fromLatin1(exampleFolder) + QStringLiteral("/Src/main.c"));

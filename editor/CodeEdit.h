@@ -1022,6 +1022,9 @@ public:
     QStringList clangCommandLine();
     static CXUnsavedFile* clangUnsavedFiles(CodeEdit* editor, unsigned* count);
     static void releaseClangUnsavedFiles();
+    // The pixel rectangle, one line high, of the identifier at p; invalid when
+    // no identifier character is there.
+    QRect wordRectangle(const CodeBufferPosition& p);
     // The formatter's arguments; rangeGiven tells whether "-lines=" is among them.
     QStringList sourceFormatArguments(bool* rangeGiven);
     // The directory of the document's project, empty outside a project.

@@ -48,6 +48,23 @@ QString dataTipExpression(const QString& text, int column, int* start, int* end)
 
 } // namespace
 
+QRect CodeEdit::wordRectangle(const CodeBufferPosition& p)
+{
+    const QString text = p.line >= 0 && p.line < document.lineCount() ? document.lineText(p.line) : QString();
+    if (p.column < 0 || p.column >= text.size() || !isIdentifierCharacter(text.at(p.column)))
+        return QRect();
+    int s = p.column;
+    while (s > 0 && isIdentifierCharacter(text.at(s - 1)))
+        --s;
+    int e = p.column;
+    while (e < text.size() && isIdentifierCharacter(text.at(e)))
+        ++e;
+    const int gutter = gutterWidth();
+    const int left = gutter + int(columnX(visualPosition(CodeBufferPosition(p.line, s))));
+    const int right = gutter + int(columnX(visualPosition(CodeBufferPosition(p.line, e))));
+    return QRect(left, lineY(p.line), std::max(1, right - left), lineHeight);
+}
+
 void CodeEdit::maybeTip(const QPoint& point)
 {
     const int gutter = gutterWidth();
@@ -70,18 +87,9 @@ void CodeEdit::maybeTip(const QPoint& point)
             ~Unlock() { clang->unlock(); }
         } unlock{clang};
         const CodeBufferPosition pos = positionAt(point);
-        const QString text = document.lineText(pos.line);
-        if (pos.column < 0 || pos.column >= text.size() || !isIdentifierCharacter(text.at(pos.column)))
+        const QRect word = wordRectangle(pos);
+        if (!word.isValid())
             return;
-        int s = pos.column;
-        while (s > 0 && isIdentifierCharacter(text.at(s - 1)))
-            --s;
-        int e = pos.column;
-        while (e < text.size() && isIdentifierCharacter(text.at(e)))
-            ++e;
-        const int left = gutter + int(columnX(visualPosition(CodeBufferPosition(pos.line, s))));
-        const int right = gutter + int(columnX(visualPosition(CodeBufferPosition(pos.line, e))));
-        const QRect word(left, lineY(pos.line), std::max(1, right - left), lineHeight);
         CXTranslationUnit tu = clangTranslationUnit(true, false);
         if (!tu)
             return;

@@ -486,6 +486,27 @@ TEST_F(LanguageTest, DataTipsAskForTheWholeMemberAccess)
     EXPECT_EQ(asked.at(0).at(2).toString(), QStringLiteral("a.b->c"));
 }
 
+TEST_F(LanguageTest, NoDeclarationTipWhileCompletingAndTheLockIsAlwaysReleased)
+{
+    store()->textEditorShowTooltip->setValue(QStringLiteral("Yes"));
+    auto edit = cEditor({"  int value;"});
+    edit->show();
+    const QPoint overValue(edit->gutterWidth() + int(edit->columnX(P(0, 7))) + 1, edit->lineHeight / 2);
+    const QPoint overBlank(edit->gutterWidth() + int(edit->columnX(P(0, 0))) + 1, edit->lineHeight / 2);
+    clang.busy = true;
+    edit->maybeTip(overValue);
+    EXPECT_EQ(clang.lockAttempts, 0) << "an outstanding completion keeps the interface";
+    clang.busy = false;
+    edit->maybeTip(overBlank);
+    edit->maybeTip(overValue);
+    EXPECT_EQ(clang.lockAttempts, 2);
+    EXPECT_FALSE(clang.locked);
+    EXPECT_FALSE(edit->wordRectangle(P(0, 1)).isValid());
+    const QRect word = edit->wordRectangle(P(0, 8));
+    EXPECT_EQ(word, QRect(edit->gutterWidth() + int(edit->columnX(P(0, 6))), edit->lineY(0),
+                          int(edit->columnX(P(0, 11))) - int(edit->columnX(P(0, 6))), edit->lineHeight));
+}
+
 // Check Syntax of markup, in process.
 
 TEST_F(LanguageTest, MarkupIsCheckedAsTheBufferStands)

@@ -34,6 +34,7 @@ public:
     bool busy = false;
     bool pending = false;
     bool locked = false;
+    int lockAttempts = 0;
     QList<ScriptedCompletion> completions;
     QList<CompletionRequest> requests;
 
@@ -41,6 +42,7 @@ public:
     void cancel() override {}
     bool tryLock() override
     {
+        ++lockAttempts;
         if (locked)
             return false;
         locked = true;

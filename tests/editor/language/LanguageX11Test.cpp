@@ -16,6 +16,7 @@
 
 #include <QMainWindow>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
 
@@ -68,6 +69,14 @@ protected:
         return edit->mapToGlobal(
             QPoint(int(edit->gutterWidth() + edit->columnX(P(line, column)) + 2), edit->lineY(line) + 3));
     }
+    // The screen around the frame: the popup and the tip are windows of their own.
+    void screenshot(const QString& name) const
+    {
+        const QRect area = frame.frameGeometry().adjusted(0, 0, 0, 200);
+        gui::saveScreenshot(
+            QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage(),
+            name);
+    }
     SuggestionPopup* popup() const { return qobject_cast<SuggestionPopup*>(CodeEdit::currentSuggestionPopup.data()); }
     bool waitForPopup()
     {
@@ -89,13 +98,13 @@ TEST_F(LanguageX11, TypingOpensThePopupAndDownReturnAccepts)
     ASSERT_TRUE(typing.run());
     ASSERT_TRUE(waitForPopup());
     EXPECT_EQ(popup()->suggestionList()->count(), 5);
-    gui::saveScreenshot(&frame, QStringLiteral("language-completion-popup"));
+    screenshot(QStringLiteral("language-completion-popup"));
     gui::Xdotool choose;
     choose.key(QStringLiteral("Down")).key(QStringLiteral("Down")).sleep(100);
     ASSERT_TRUE(choose.run());
     QTest::qWait(100);
     EXPECT_EQ(popup()->suggestionList()->currentItem(), 1) << "no row was preselected, so Down went to 0 then 1";
-    gui::saveScreenshot(&frame, QStringLiteral("language-completion-row"));
+    screenshot(QStringLiteral("language-completion-row"));
     gui::Xdotool accept;
     accept.key(QStringLiteral("Return")).sleep(100);
     ASSERT_TRUE(accept.run());
@@ -115,7 +124,7 @@ TEST_F(LanguageX11, TabAcceptsUnderTheTabSettingAndControlFades)
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("Control_L")});
     QTest::qWait(200);
     EXPECT_NEAR(popup()->windowOpacity(), 0.15, 0.01);
-    gui::saveScreenshot(&frame, QStringLiteral("language-completion-translucent"));
+    screenshot(QStringLiteral("language-completion-translucent"));
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("Control_L")});
     QTest::qWait(200);
     EXPECT_NEAR(popup()->windowOpacity(), 1.0, 0.01);
@@ -144,7 +153,7 @@ TEST_F(LanguageX11, RestingOnAnExpressionWhileStoppedShowsItsValue)
     EXPECT_EQ(asked, QStringLiteral("a.b->c"));
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("a.b->c = 42"));
-    gui::saveScreenshot(&frame, QStringLiteral("language-data-tip"));
+    screenshot(QStringLiteral("language-data-tip"));
 }
 
 } // namespace

@@ -70,6 +70,23 @@ QList<int> columnGuidesFromText(const QString& text)
     return guides;
 }
 
+namespace {
+
+// Whether the record holds exactly the store's nine values of the group.
+bool recordOfStore(const LanguageSettings* record, const EnvironmentSettings* settings, int group)
+{
+    return record && record->tabSize == settings->indentTabSize[group] &&
+           record->indentSize == settings->indentSize[group] && record->useTabs == settings->indentUseTabs[group] &&
+           record->indentMode == settings->indentIndentMode[group] &&
+           record->openBrace == settings->indentOpenBrace[group] &&
+           record->closeBrace == settings->indentCloseBrace[group] &&
+           record->contextLines == settings->indentContextLines[group] &&
+           record->keywords == settings->indentKeywords[group] &&
+           record->columnGuides == settings->indentColumnGuides[group];
+}
+
+} // namespace
+
 void CodeEdit::applyLanguageSettings()
 {
     const QString suffix = documentPath.extension(false).toLower();
@@ -83,7 +100,7 @@ void CodeEdit::applyLanguageSettings()
         languageSettings = nullptr;
         return;
     }
-    if (!languageSettingsTable[group] || languageSettingsTable[group]->tabSize != settings->indentTabSize[group])
+    if (!recordOfStore(languageSettingsTable[group], settings, group))
         buildLanguageSettingsTable();
     languageSettings = languageSettingsTable[group];
     if (!languageSettings)

@@ -10,6 +10,8 @@
 // (target <= 1.5). Smoke runs use 100 files in 10 folders.
 #include "BenchSupport.h"
 
+#include "app/session/SessionDocument.h"
+
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/SearchBox.h"
@@ -17,7 +19,6 @@
 #include "qtx/AtomicSave.h"
 #include "toolchains/ARMProjectSystem.h"
 #include "windows/explorer/ProjectWindow.h"
-#include "windows/explorer/SessionDocument.h"
 
 #include <QApplication>
 #include <QDir>

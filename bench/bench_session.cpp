@@ -5,10 +5,10 @@
 #include "BenchMainWindow.h"
 #include "BenchSupport.h"
 #include "app/mainwindow/RezovoWindow.h"
-#include "app/mainwindow/SessionFile.h"
 #include "app/mainwindow/StartUp.h"
 #include "app/services/CodeDocument.h"
 #include "app/services/DocumentFactories.h"
+#include "app/session/MainWindowSessionHost.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/GUIBuilder.h"
 
@@ -83,7 +83,8 @@ void BM_SessionRoundTrip(benchmark::State& state)
         window->openTextFile(Path(file), Edit::Editable);
     }
     const QString session = main.userFile(QStringLiteral("bench.qvSession"));
-    if (!SessionFile::write(window, session)) {
+    MainWindowSessionHost host(window);
+    if (!writeSessionFile(host, session)) {
         state.SkipWithError("the session file cannot be written");
         return;
     }
@@ -91,9 +92,9 @@ void BM_SessionRoundTrip(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         const double start = threadCpuSeconds();
-        SessionFile::write(window, session);
+        writeSessionFile(host, session);
         closeAll(window);
-        SessionFile::read(window, session);
+        readSessionFile(host, session);
         seconds = threadCpuSeconds() - start;
         state.SetIterationTime(seconds);
     }

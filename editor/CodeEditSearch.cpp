@@ -140,6 +140,9 @@ bool CodeEdit::find(CodeBufferPosition from, const QString& text, FindParameters
             QString matched;
             const int p = findText(expression, document.lineText(line), column, params, &matched);
             if (p != -1) {
+                // Kept with the captures of this match, which the next
+                // replacement reads.
+                lastFindExpression = expression;
                 setSelection(
                     CodeEditSelection(CodeBufferPosition(line, p), CodeBufferPosition(line, p + matched.size())), true);
                 setCaretPosition(std::max(anchor, end));

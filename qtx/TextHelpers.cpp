@@ -2,6 +2,9 @@
 
 #include "base/Checksums.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -148,6 +151,86 @@ int findText(QRegExp& expression, const QString& text, int start, const FindPara
                       match);
 }
 
+namespace {
+
+// The PCRE2 form of the last QRegExp searched with, kept while the same
+// pattern, syntax and options come again; null for the syntaxes it has no
+// form of (wildcards), which QRegExp searches itself.
+const QRegularExpression* pcreFormOf(const QRegExp& expression)
+{
+    struct Compiled {
+        QString pattern;
+        QRegExp::PatternSyntax syntax = QRegExp::RegExp;
+        Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive;
+        bool minimal = false;
+        bool usable = false;
+        QRegularExpression form;
+    };
+    thread_local Compiled last;
+    const QRegExp::PatternSyntax syntax = expression.patternSyntax();
+    if (syntax != QRegExp::RegExp && syntax != QRegExp::RegExp2 && syntax != QRegExp::FixedString)
+        return nullptr;
+    if (!last.usable || last.pattern != expression.pattern() || last.syntax != syntax ||
+        last.caseSensitivity != expression.caseSensitivity() || last.minimal != expression.isMinimal()) {
+        QRegularExpression::PatternOptions options = QRegularExpression::NoPatternOption;
+        if (expression.caseSensitivity() == Qt::CaseInsensitive)
+            options |= QRegularExpression::CaseInsensitiveOption;
+        if (expression.isMinimal())
+            options |= QRegularExpression::InvertedGreedinessOption;
+        last.pattern = expression.pattern();
+        last.syntax = syntax;
+        last.caseSensitivity = expression.caseSensitivity();
+        last.minimal = expression.isMinimal();
+        last.form = QRegularExpression(
+            syntax == QRegExp::FixedString ? QRegularExpression::escape(last.pattern) : last.pattern, options);
+        last.form.optimize();
+        last.usable = true;
+    }
+    return last.form.isValid() ? &last.form : nullptr;
+}
+
+} // namespace
+
+int boundedIndexIn(QRegExp& expression, const QString& text, int start, bool forward, int* length)
+{
+    *length = -1;
+    const QRegularExpression* form = pcreFormOf(expression);
+    if (!form) {
+        const int found = forward ? expression.indexIn(text, start) : expression.lastIndexIn(text, start);
+        *length = found < 0 ? -1 : expression.matchedLength();
+        return found;
+    }
+    if (start < 0 || (forward && start > text.size()))
+        return -1;
+    QRegularExpressionMatch match;
+    if (forward) {
+        match = form->match(text, start);
+    } else {
+        // The last place at or before start where a match begins: forward
+        // searches step from one such place to the next, each with the
+        // engine's own shortcuts, which an anchored try at every position
+        // would lose.
+        const int last = std::min(start, text.size());
+        QElapsedTimer clock;
+        clock.start();
+        for (int position = 0; position <= last && !clock.hasExpired(maximumBackwardSearchMs);) {
+            const QRegularExpressionMatch next = form->match(text, position);
+            if (!next.hasMatch() || next.capturedStart() > last)
+                break;
+            match = next;
+            position = next.capturedStart() + 1;
+        }
+    }
+    if (!match.hasMatch())
+        return -1;
+    const int found = match.capturedStart();
+    *length = match.capturedLength();
+    // QRegExp matches the span alone, which it does at once, for the
+    // captures its callers read.
+    expression.indexIn(text.left(found + *length), found);
+    return found;
+}
+
 int findRegExp(QRegExp& expression, const QString& text, int start, bool forward, bool wholeWord, QString* match)
 {
     // Negative offsets would make QRegExp count from the end of the text.
@@ -156,10 +239,10 @@ int findRegExp(QRegExp& expression, const QString& text, int start, bool forward
     const int step = forward ? 1 : -1;
     int position = forward ? start : std::min(start, text.length());
     while (position >= 0) {
-        const int found = forward ? expression.indexIn(text, position) : expression.lastIndexIn(text, position);
+        int length = 0;
+        const int found = boundedIndexIn(expression, text, position, forward, &length);
         if (found < 0)
             return -1;
-        const int length = expression.matchedLength();
         bool accepted = length > 0;
         if (accepted && wholeWord) {
             const int end = found + length;
@@ -168,7 +251,7 @@ int findRegExp(QRegExp& expression, const QString& text, int start, bool forward
         }
         if (accepted) {
             if (match)
-                *match = expression.cap(0);
+                *match = text.mid(found, length);
             return found;
         }
         // No match starts between position and found, so the retry may start

@@ -25,6 +25,16 @@ QRegExp makeFindRegExp(const QString& searchText, int flags);
 QRegExp makeRegExp(const QString& text, bool isRegExp, bool caseSensitive, bool greedy);
 QString escapeRegExp(const QString& text);
 
+// Where expression matches text from start on (forward) or last matches at
+// or before start (backward), as QRegExp's indexIn and lastIndexIn answer, or
+// -1; length gets the match's length. The search runs on PCRE2, whose match
+// limit bounds each attempt, so a pattern that backtracks without end on a
+// long line gives up instead of freezing the window; a backward search also
+// gives up after maximumBackwardSearchMs. The expression's captures are then
+// those of the match.
+constexpr int maximumBackwardSearchMs = 2000;
+int boundedIndexIn(QRegExp& expression, const QString& text, int start, bool forward, int* length);
+
 // Position of the next (or previous) non-empty match from start, or -1; the
 // matched text goes to match when given.
 int findText(QRegExp& expression, const QString& text, int start, const FindParameters& request, QString* match);

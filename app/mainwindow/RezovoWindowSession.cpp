@@ -3,10 +3,11 @@
 #include "RezovoWindow.h"
 
 #include "DeferredFocusEvent.h"
-#include "SessionFile.h"
+#include "RezovoGlobals.h"
 #include "app/services/CodeDocument.h"
 #include "app/services/HistoryManager.h"
 #include "app/services/Services.h"
+#include "app/session/MainWindowSessionHost.h"
 #include "base/BuildIdentity.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
@@ -31,7 +32,6 @@ namespace {
 enum Button { Ok = 1, Cancel = 2, Yes = 3, No = 4, Retry = 6, Ignore = 7, SaveAll = 10, SaveNone = 11 };
 constexpr int DefaultButton = 0x100;
 constexpr int EscapeButton = 0x200;
-enum BoxKind { Warning = 2, Error = 3 };
 
 // Gives the display flag back its remembered value on every way out.
 class DisplayRestorer {
@@ -81,7 +81,7 @@ QString RezovoWindow::sessionFileName() const
     if (m_solutionPath.isEmpty() || !g_projectSystem || !g_projectSystem->hasSolution())
         return QString();
     const QString file = g_projectSystem->elementFilePath(g_projectSystem->solution(), buildConfiguration());
-    return SessionFile::fileNameFor(file.isEmpty() ? m_solutionPath : file);
+    return sessionFileNameFor(file.isEmpty() ? m_solutionPath : file);
 }
 
 void RezovoWindow::loadSolution(const QString& path)
@@ -91,7 +91,7 @@ void RezovoWindow::loadSolution(const QString& path)
         if (g_projectHistory)
             g_projectHistory->removeByPath(path);
         projectHistoryChanged();
-        showRezovoMessageBox(Error, this, QString(), QStringLiteral("Can't load project file"),
+        showRezovoMessageBox(RezovoMessageBox::Error, this, QString(), QStringLiteral("Can't load project file"),
                              QStringLiteral("The project file '%1' cannot be read.").arg(escapeMessageText(path)), Ok);
         return;
     }
@@ -129,7 +129,8 @@ void RezovoWindow::loadSolution(const QString& path)
         // The session file's name needs the open solution's path.
         m_solutionPath = path;
         progress->beginGroup(QStringLiteral("Loading session data from file"), 2);
-        SessionFile::read(this, sessionFileName());
+        MainWindowSessionHost host(this);
+        readSessionFile(host, sessionFileName());
         progress->endGroup();
 
         if (!explorer->activeProjectElement())
@@ -176,7 +177,7 @@ bool RezovoWindow::unloadSolution(const QString& caption)
     else if (scriptSystem && scriptSystem->isRunning())
         refusal = QStringLiteral("You cannot exit or close a solution while a script is running.");
     if (!refusal.isEmpty()) {
-        showRezovoMessageBox(Error, this, QString(), caption, refusal, Ok);
+        showRezovoMessageBox(RezovoMessageBox::Error, this, QString(), caption, refusal, Ok);
         return false;
     }
     if (!queryUntitledEditors() || !querySaveSolution())
@@ -229,7 +230,7 @@ bool RezovoWindow::querySaveSolution()
     if (!g_projectSystem || !g_projectSystem->hasSolution() || !g_projectSystem->isSolutionModified())
         return true;
     const int answer =
-        showRezovoMessageBox(Warning, this, QString(), QStringLiteral("Solution has changed"),
+        showRezovoMessageBox(RezovoMessageBox::Warning, this, QString(), QStringLiteral("Solution has changed"),
                              QStringLiteral("Do you want to save the changes made to the current solution?"),
                              Yes | DefaultButton, No, Cancel | EscapeButton);
     if (answer == Cancel)
@@ -259,7 +260,7 @@ bool RezovoWindow::closeAllEditors(bool previousDisplay)
         } else {
             text = QStringLiteral("Their are %1 files that have been edited but not saved").arg(modified.size());
         }
-        answer = showRezovoMessageBox(Warning, this, QString(), QStringLiteral("Unsaved edits"), text,
+        answer = showRezovoMessageBox(RezovoMessageBox::Warning, this, QString(), QStringLiteral("Unsaved edits"), text,
                                       SaveAll | DefaultButton, SaveNone, Cancel | EscapeButton);
     }
     if (answer == Cancel || (answer == SaveAll && !saveAll())) {
@@ -286,11 +287,12 @@ bool RezovoWindow::saveSession()
         return true;
     const QString file = sessionFileName();
     for (;;) {
-        if (SessionFile::write(this, file))
+        MainWindowSessionHost host(this);
+        if (writeSessionFile(host, file))
             return true;
         emit message(QStringLiteral("Cannot save session file"));
         const int answer =
-            showRezovoMessageBox(Warning, this, QString(), QStringLiteral("Cannot save session file"),
+            showRezovoMessageBox(RezovoMessageBox::Warning, this, QString(), QStringLiteral("Cannot save session file"),
                                  QStringLiteral("Cannot open %1 for writing.").arg(escapeMessageText(file)),
                                  Retry | DefaultButton, Ignore, Cancel | EscapeButton);
         if (answer == Ignore)

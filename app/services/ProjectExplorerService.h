@@ -104,19 +104,6 @@ public:
         return false;
     }
 
-    // The session file over the main window's session objects; false when
-    // it could not be written or read.
-    virtual bool writeSessionFile(const QString& fileName)
-    {
-        (void)fileName;
-        return false;
-    }
-    virtual bool readSessionFile(const QString& fileName)
-    {
-        (void)fileName;
-        return false;
-    }
-
     // Source control of the loaded solution.
     virtual void connectSourceControl() {}
     virtual bool sourceControlConfigured() const { return false; }

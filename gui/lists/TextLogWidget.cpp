@@ -1,6 +1,7 @@
 #include "TextLogWidget.h"
 
 #include "gui/core/ToolkitHooks.h"
+#include "qtx/TextHelpers.h"
 #include "qtx/q3/Q3PopupMenu.h"
 
 #include <QApplication>
@@ -778,14 +779,14 @@ bool TextLogWidget::find(const QRegExp& pattern, bool backwards, bool wholeWord)
     while (row >= 0 && row < lineCount()) {
         const QString text = plainLineText(row);
         int at = -1;
+        int length = 0;
         if (backwards) {
             const int from = column - 1;
-            at = from < 0 ? -1 : expression.lastIndexIn(text, from);
+            at = from < 0 ? -1 : boundedIndexIn(expression, text, from, false, &length);
         } else {
-            at = expression.indexIn(text, std::min(column, text.size()));
+            at = boundedIndexIn(expression, text, std::min(column, text.size()), true, &length);
         }
-        if (at >= 0 && expression.matchedLength() > 0) {
-            const int length = expression.matchedLength();
+        if (at >= 0 && length > 0) {
             setSelectionPoint(0, row, at);
             setSelectionPoint(1, row, at + length);
             setCaretPosition(row, backwards ? at : at + length);

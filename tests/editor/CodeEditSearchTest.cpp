@@ -123,6 +123,15 @@ TEST_F(EditorSearch, ReplaceNextAndFindHistory)
     EXPECT_TRUE(sameLines(edit->textLines(), {"1 two one"}));
     EXPECT_EQ(edit->selectedText(), "one");
 
+    // A regular expression's replacement takes the captures of the match
+    // it replaces, and the next find brings the next match's.
+    auto pairs = makeEditor({"x=1 yy=2"});
+    setFind("(\\w+)=(\\d+)", "\\2:\\1", false, true);
+    pairs->findNext();
+    pairs->replaceNext();
+    pairs->replaceNext();
+    EXPECT_TRUE(sameLines(pairs->textLines(), {"1:x 2:yy"}));
+
     PropertyValue* history = store()->textEditorFindHistory;
     history->setValueFromList({});
     for (int i = 0; i < 12; ++i)

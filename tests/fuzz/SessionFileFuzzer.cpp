@@ -1,7 +1,7 @@
 // libFuzzer entry for the session file reader (fuzz_session_file with
 // ZQ_FUZZ): arbitrary bytes read over a fake main window; every editor it
 // opens must name a file that exists.
-#include "tests/windows/explorer/FakeSessionHost.h"
+#include "tests/app/session/FakeSessionHost.h"
 
 #include <QFileInfo>
 

@@ -324,4 +324,4 @@ done
 
 # The session file reader: the explorer tests' session fixtures.
 mkdir -p "$out/session_file"
-cp "$src"/tests/windows/explorer/fixtures/*.qvSession "$out/session_file/"
+cp "$src"/tests/app/session/fixtures/*.qvSession "$out/session_file/"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 const QDate kWednesday(2024, 3, 6);
@@ -149,6 +151,57 @@ TEST(FindRegExp, PositionsDirectionsAndWholeWords)
         if (c.found >= 0) {
             EXPECT_EQ(match, c.match);
         }
+    }
+}
+
+// Patterns that backtrack without end on a long line: QRegExp alone takes
+// tens of seconds on these; the search gives up within its bounds, both ways.
+TEST(FindRegExp, CatastrophicBacktrackingEndsOnALongLine)
+{
+    const QString line = QString(20000, QLatin1Char('a')) + QLatin1Char('!');
+    for (const char* pattern : {"(a+)+$", "(a|aa)+b", "(a*)*c"}) {
+        for (const bool forward : {true, false}) {
+            QRegExp expression(QString::fromLatin1(pattern));
+            QString match;
+            const std::clock_t start = std::clock();
+            const int found = findRegExp(expression, line, forward ? 0 : line.size(), forward, false, &match);
+            const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+            EXPECT_LT(seconds, 2.0 * maximumBackwardSearchMs / 1000 + 2)
+                << pattern << (forward ? " forward" : " backward");
+            EXPECT_EQ(found, -1) << pattern;
+        }
+    }
+    // An ordinary search of the same line is untouched by the bounds.
+    QRegExp tail("a!$");
+    QString match;
+    EXPECT_EQ(findRegExp(tail, line, 0, true, false, &match), 19999);
+    EXPECT_EQ(match, "a!");
+    EXPECT_EQ(findRegExp(tail, line, line.size(), false, false, &match), 19999);
+}
+
+// The captures a replacement reads are those of the match found, in either
+// direction and with the minimal and case-blind forms.
+TEST(FindRegExp, CapturesAreThoseOfTheMatchFound)
+{
+    const struct {
+        QRegExp expression;
+        bool forward;
+        int start;
+        int found;
+        const char* replaced;
+    } cases[] = {
+        {QRegExp("(\\w+)=(\\d+)"), true, 0, 2, "x<-1"},
+        {QRegExp("(\\w+)=(\\d+)"), false, 100, 8, "y<-22"},
+        {QRegExp("(X)=", Qt::CaseInsensitive), true, 0, 2, "x<-"},
+        {makeRegExp("(\\d).*(\\d)", true, true, false), true, 0, 4, "1<-2"},
+    };
+    for (auto one : cases) {
+        QString match;
+        ASSERT_EQ(findRegExp(one.expression, "  x=1; yy=22;", one.start, one.forward, false, &match), one.found)
+            << qPrintable(one.expression.pattern());
+        QString replacement = "\\1<-\\2";
+        substituteCaptures(one.expression, replacement);
+        EXPECT_EQ(replacement, one.replaced) << qPrintable(one.expression.pattern());
     }
 }
 

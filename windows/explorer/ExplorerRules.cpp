@@ -1,6 +1,9 @@
 #include "ExplorerRules.h"
 
+#include "gui/core/EnvironmentSettings.h"
 #include "project/environment/PunctuationProvider.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
 
 #include <QFileInfo>
 #include <QRegExp>
@@ -111,6 +114,20 @@ QColor columnZeroColour(int kind, bool excluded, bool colourNodes)
     default:
         return QColor();
     }
+}
+
+bool settingOn(EnvironmentPropertyValue* EnvironmentSettings::*field)
+{
+    EnvironmentSettings* store = environmentSettings();
+    return store && store->*field && (store->*field)->boolValue();
+}
+
+bool modifiableUpToSolution(ProjectElement* element)
+{
+    if (!element || !element->canModify())
+        return false;
+    ProjectElement* solution = ProjectSystem::enclosingSolution(element);
+    return solution && solution->canModify();
 }
 
 } // namespace ExplorerRules

@@ -1,153 +1,26 @@
 #include "ProjectExplorerInstaller.h"
 
 #include "ProjectWindow.h"
-#include "SessionDocument.h"
 
 #include "app/mainwindow/RezovoWindow.h"
-#include "app/services/CodeDocument.h"
 #include "app/services/ProjectExplorerService.h"
 #include "app/services/ProjectWindowHooks.h"
 #include "app/services/Services.h"
 #include "app/services/SessionNames.h"
 #include "app/services/ToolWindowRoles.h"
-#include "gui/docking/WindowGroup.h"
-#include "gui/widgets/RezovoWidgetStack.h"
 #include "images/Pixmaps.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
 
 #include <QFileInfo>
-#include <QStackedWidget>
 
 #include <QPointer>
-#include <algorithm>
 
 namespace {
 
-// The first window group of that object name, or null.
-WindowGroup* findWindowGroupByName(const QByteArray& name)
-{
-    for (WindowGroup* group : WindowGroup::groups())
-        if (group->objectName().toUtf8() == name)
-            return group;
-    return nullptr;
-}
-
-// The editors among the group's pages, in page order.
-QList<Edit*> windowGroupEditors(WindowGroup* group, const QList<Edit*>& editors)
-{
-    QList<QPair<int, Edit*>> pages;
-    for (Edit* edit : editors) {
-        QWidget* page = edit->editWidget();
-        QWidget* stack = group->stack();
-        while (page && page->parentWidget() != stack)
-            page = page->parentWidget();
-        if (page)
-            pages << qMakePair(group->stack()->indexOf(page), edit);
-    }
-    std::stable_sort(pages.begin(), pages.end(),
-                     [](const QPair<int, Edit*>& a, const QPair<int, Edit*>& b) { return a.first < b.first; });
-    QList<Edit*> ordered;
-    for (const auto& page : pages)
-        ordered << page.second;
-    return ordered;
-}
-
-// The main window as the session file sees it.
-class MainWindowSessionHost : public SessionHost {
-public:
-    explicit MainWindowSessionHost(RezovoWindow* mainWindow) : window(mainWindow) {}
-
-    QMap<QString, SessionObject*> sessionObjects() const override { return window->sessionObjects(); }
-    QObject* mainWindowObject() const override { return window; }
-
-    QList<SessionEditor> openEditors() const override
-    {
-        QList<Edit*> editors;
-        window->collectEditors(editors);
-        CodeDocument* active = window->activeCodeEdit(false);
-        QList<WindowGroup*> groups;
-        QMap<WindowGroup*, QList<Edit*>> byGroup;
-        for (Edit* edit : editors) {
-            if (!edit || edit->path().isEmpty())
-                continue;
-            WindowGroup* group = WindowGroup::groupOf(edit->editWidget());
-            if (!groups.contains(group))
-                groups << group;
-            byGroup[group] << edit;
-        }
-        QList<SessionEditor> list;
-        for (WindowGroup* group : groups) {
-            const QList<Edit*> inGroup = group ? windowGroupEditors(group, byGroup.value(group)) : byGroup.value(group);
-            for (Edit* edit : inGroup) {
-                SessionEditor record;
-                record.path = edit->path().toString();
-                record.windowGroup = group ? group->objectName() : QString();
-                if (auto* code = dynamic_cast<CodeDocument*>(edit)) {
-                    record.code = true;
-                    record.plainText = code->editorKind() == CodeDocument::SourceEditor;
-                    record.selected = code == active;
-                    record.y = code->caretLine() - 1;
-                    record.x = code->caretColumn();
-                    record.top = code->firstVisibleLine() - 1;
-                    record.left = code->firstVisibleColumn();
-                    if (!code->codecName().isEmpty())
-                        record.codecName = code->codecName();
-                } else if (edit->editWidget() && edit->editWidget()->inherits("BinaryEdit")) {
-                    record.binary = true;
-                }
-                list << record;
-            }
-        }
-        return list;
-    }
-
-    void applySessionProperties() override
-    {
-        if (g_projectWindow)
-            g_projectWindow->setActiveProjectByName(window->activeProject());
-    }
-
-    QObject* openBinary(const QString& path, const QString& group) override
-    {
-        Edit* edit =
-            window->openBinaryFile(Path(path), Edit::Editable, QPixmap(), findWindowGroupByName(group.toUtf8()));
-        return edit ? edit->editWidget() : nullptr;
-    }
-
-    QObject* openText(const QString& path, const QString& codec, const QString& group, int line, int column, int top,
-                      int left) override
-    {
-        CodeDocument* code =
-            window->openTextFile(Path(path), Edit::Editable, codec, QPixmap(), findWindowGroupByName(group.toUtf8()));
-        if (!code)
-            return nullptr;
-        code->moveCaretTo(line + 1, column);
-        code->setFirstVisibleLine(qMax(0, top) + 1);
-        code->setFirstVisibleColumn(qMax(0, left));
-        return code->editWidget();
-    }
-
-    QObject* openByType(const QString& path) override
-    {
-        Edit* edit = window->openFile(Path(path));
-        return edit ? edit->editWidget() : nullptr;
-    }
-
-    void activateEditor(QObject* editor) override
-    {
-        if (auto* widget = qobject_cast<QWidget*>(editor))
-            window->showWindow(widget, true);
-    }
-
-    RezovoWindow* window;
-};
-
 class ExplorerService : public ProjectExplorerService {
 public:
-    ExplorerService(ProjectWindow* projectWindow, RezovoWindow* mainWindow) : explorer(projectWindow), host(mainWindow)
-    {
-    }
+    explicit ExplorerService(ProjectWindow* projectWindow) : explorer(projectWindow) {}
 
     QWidget* window() const override { return explorer; }
     bool owns(const QWidget* widget) const override
@@ -222,8 +95,6 @@ public:
     {
         return QFileInfo(path.toString()).suffix() == QLatin1String("qvProject");
     }
-    bool writeSessionFile(const QString& fileName) override { return ::writeSessionFile(host, fileName); }
-    bool readSessionFile(const QString& fileName) override { return ::readSessionFile(host, fileName); }
     void snapshotBuildMarks() override
     {
         if (explorer)
@@ -237,7 +108,6 @@ public:
     }
 
     QPointer<ProjectWindow> explorer;
-    MainWindowSessionHost host;
 };
 
 } // namespace
@@ -253,6 +123,6 @@ void installProjectExplorer(RezovoWindow* window)
     window->registerSessionObject(QString::fromLatin1(SessionNames::ProjectExplorer), explorer);
     static ExplorerService* service = nullptr;
     delete service;
-    service = new ExplorerService(explorer, window);
+    service = new ExplorerService(explorer);
     services().setProjectExplorer(service);
 }

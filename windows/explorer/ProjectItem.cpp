@@ -1,5 +1,6 @@
 #include "ProjectItem.h"
 
+#include "ExplorerRules.h"
 #include "ProjectWindow.h"
 
 #include "gui/core/EnvironmentSettings.h"
@@ -87,14 +88,6 @@ const QPixmap* iconForKind(const QString& kind)
     if (kind == QLatin1String("Assembly"))
         return assemblyFileIcon();
     return fileIcon();
-}
-
-bool modifiableUpToSolution(ProjectElement* element)
-{
-    if (!element || !element->canModify())
-        return false;
-    ProjectElement* solution = ProjectSystem::enclosingSolution(element);
-    return solution && solution->canModify();
 }
 
 } // namespace
@@ -375,7 +368,7 @@ const QPixmap* ProjectItem::pixmap(int column) const
     const bool dynamicOverlay = setting(&EnvironmentSettings::environmentProjectExplorerShowDynamicOverlay);
     switch (m_kind) {
     case Solution:
-        return overlaidPixmap(solutionIcon(), false, false, false, !modifiableUpToSolution(m_element));
+        return overlaidPixmap(solutionIcon(), false, false, false, !ExplorerRules::modifiableUpToSolution(m_element));
     case Project: {
         QString type;
         if (g_projectSystem)
@@ -386,7 +379,7 @@ const QPixmap* ProjectItem::pixmap(int column) const
             base = libraryProjectIcon();
         else if (type == QLatin1String("Staging") || type == QLatin1String("Combining"))
             base = stagingProjectIcon();
-        return overlaidPixmap(base, false, false, false, !modifiableUpToSolution(m_element));
+        return overlaidPixmap(base, false, false, false, !ExplorerRules::modifiableUpToSolution(m_element));
     }
     case Folder:
         return overlaidPixmap(isOpen() ? folderOpenIcon() : folderClosedIcon(),
@@ -512,7 +505,7 @@ QString ProjectItem::badgeText(int column, int index) const
     if (m_kind == Folder && setting(&EnvironmentSettings::environmentProjectExplorerCountFiles) && g_projectSystem)
         files = g_projectSystem->countFiles(m_element);
     bool modified = false;
-    if (modifiableUpToSolution(m_element) &&
+    if (ExplorerRules::modifiableUpToSolution(m_element) &&
         setting(&EnvironmentSettings::environmentProjectExplorerShowModifiedProperties)) {
         for (ProjectElement* child : m_element->childElements())
             if (m_kind == File || child->isConfiguration())

@@ -1,12 +1,14 @@
 #include "ProjectWindow.h"
 
+#include "ExplorerRules.h"
 #include "LoadErrorLocation.h"
+#include "ProjectSessionItem.h"
 #include "ProjectTemplateChooser.h"
-#include "SessionDocument.h"
 #include "gui/output/ProjectLoadProgress.h"
 
 #include "app/services/FileDialog.h"
 #include "app/services/ProjectWindowHooks.h"
+#include "app/session/SessionDocument.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/MainWindowInterface.h"
@@ -45,12 +47,6 @@ namespace {
 
 const char* const kStatisticsDisplay = "Environment/Project Explorer/Statistics Display";
 const char* const kSourceControlColumn = "Environment/Project Explorer/Show Source Control Column";
-
-bool settingOn(EnvironmentPropertyValue* EnvironmentSettings::*field)
-{
-    EnvironmentSettings* store = environmentSettings();
-    return store && store->*field && (store->*field)->boolValue();
-}
 
 // Every item of the tree in list order.
 template <typename F> void forEachItem(Q3ListView* view, F f)
@@ -260,7 +256,7 @@ void ProjectWindow::settingChanged(const QString& name)
     if (name == QLatin1String("Environment/Project Explorer/Statistics Read-Only Data Handling"))
         markOutputs();
     if (name == QLatin1String(kStatisticsDisplay)) {
-        const bool shown = settingOn(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay);
+        const bool shown = ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay);
         for (int column = 1; column <= 2; ++column) {
             if (shown) {
                 m_view->setColumnWidth(column, 60);
@@ -287,15 +283,17 @@ void ProjectWindow::settingChanged(const QString& name)
         name == QLatin1String("Environment/Project Explorer/Show Modified Properties"))
         repaintAll();
     if (name == QLatin1String(kSourceControlColumn)) {
-        const bool shown = settingOn(&EnvironmentSettings::environmentProjectExplorerShowSourceControlColumn);
+        const bool shown =
+            ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerShowSourceControlColumn);
         m_view->setColumnWidthMode(3, Q3ListView::Manual);
         if (shown)
             m_view->setColumnWidth(3, 40);
         m_view->setColumnHidden(3, !shown);
         m_view->viewport()->update();
     }
-    const bool header = settingOn(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay) ||
-                        settingOn(&EnvironmentSettings::environmentProjectExplorerShowSourceControlColumn);
+    const bool header =
+        ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerStatisticsDisplay) ||
+        ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerShowSourceControlColumn);
     if (header != m_headerShown) {
         m_headerShown = header;
         m_view->header()->setVisible(header);
@@ -360,7 +358,7 @@ bool ProjectWindow::canAddFolder() const
 
 void ProjectWindow::selectFileItem(const Path& path)
 {
-    const bool sync = settingOn(&EnvironmentSettings::environmentProjectExplorerSyncEditor);
+    const bool sync = ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerSyncEditor);
     const QString configuration = buildConfiguration();
     for (ProjectItem* item : m_recentFileItems) {
         ProjectElement* element = item->element();

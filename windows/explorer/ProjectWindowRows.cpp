@@ -1,5 +1,6 @@
 #include "ProjectWindow.h"
 
+#include "ExplorerRules.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
@@ -12,12 +13,6 @@
 #include <memory>
 
 namespace {
-
-bool settingOn(EnvironmentPropertyValue* EnvironmentSettings::*field)
-{
-    EnvironmentSettings* store = environmentSettings();
-    return store && store->*field && (store->*field)->boolValue();
-}
 
 // The position of a choice setting's value among its words; the store's
 // own answer for a value that is not one of them.
@@ -45,14 +40,6 @@ ProjectItem* lastChild(ProjectItem* item)
     for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
         last = child;
     return static_cast<ProjectItem*>(last);
-}
-
-bool modifiableUpToSolution(ProjectElement* element)
-{
-    if (!element || !element->canModify())
-        return false;
-    ProjectElement* solution = ProjectSystem::enclosingSolution(element);
-    return solution && solution->canModify();
 }
 
 } // namespace
@@ -115,7 +102,7 @@ void ProjectWindow::updateOutputRows(ProjectItem* item)
     const QString configuration = buildConfiguration();
     ProjectItem* outputs = findChildRowByText(item, QStringLiteral("Output Files"));
     removeDependencyRows(item);
-    const bool showOutputs = settingOn(&EnvironmentSettings::environmentProjectExplorerShowOutputFiles);
+    const bool showOutputs = ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerShowOutputFiles);
     const int dependencies = settingChoice(&EnvironmentSettings::environmentProjectExplorerDependenciesDisplay,
                                            {QStringLiteral("None"), QStringLiteral("Flat"), QStringLiteral("Grouped")});
     bool produces = element->isProject() || element->isFile();
@@ -149,7 +136,8 @@ void ProjectWindow::updateOutputRows(ProjectItem* item)
     if (dependencies > 0 && !element->isProject()) {
         QStringList inputs;
         g_projectSystem->collectLinkInputs(
-            element, configuration, 1, settingOn(&EnvironmentSettings::environmentBuildDisableUnityBuild), 0, inputs);
+            element, configuration, 1,
+            ExplorerRules::settingOn(&EnvironmentSettings::environmentBuildDisableUnityBuild), 0, inputs);
         if (inputs.isEmpty())
             return;
         inputs.sort();
@@ -167,7 +155,7 @@ void ProjectWindow::updateOptionRows(ProjectItem* item)
 {
     completeItemWork(item, ProjectItem::UpdateProperties);
     ProjectElement* element = item ? item->element() : nullptr;
-    if (!element || !g_projectSystem || !modifiableUpToSolution(element))
+    if (!element || !g_projectSystem || !ExplorerRules::modifiableUpToSolution(element))
         return;
     const int display = settingChoice(&EnvironmentSettings::environmentProjectExplorerPropertiesDisplay,
                                       {QStringLiteral("None"), QStringLiteral("Modified"), QStringLiteral("All")});
@@ -199,7 +187,8 @@ void ProjectWindow::updateOptionRows(ProjectItem* item)
         group->setSortRank(-99);
         parent = group;
     }
-    const bool showCommon = settingOn(&EnvironmentSettings::environmentProjectExplorerCommonPropertiesDisplay);
+    const bool showCommon =
+        ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerCommonPropertiesDisplay);
     const QMap<QString, ProjectElement*>& configurations = element->configurationMap();
     for (auto it = configurations.begin(); it != configurations.end(); ++it) {
         const QString& name = it.key();

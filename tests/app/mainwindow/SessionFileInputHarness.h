@@ -6,7 +6,7 @@
 // the reader's bound. Every editor is closed again afterwards.
 
 #include "app/mainwindow/RezovoWindow.h"
-#include "app/mainwindow/SessionFile.h"
+#include "app/session/MainWindowSessionHost.h"
 #include "gui/core/Edit.h"
 
 #include <QByteArray>
@@ -16,7 +16,8 @@
 
 inline bool runSessionFileInput(RezovoWindow* window, const QByteArray& input, const QString& folder)
 {
-    SessionFile::restore(window, input, folder);
+    MainWindowSessionHost host(window);
+    readSessionBytes(host, input, folder + QStringLiteral("/fuzz.qvSession"));
     QList<Edit*> editors;
     window->collectEditors(editors);
     bool kept = editors.size() <= 1000;

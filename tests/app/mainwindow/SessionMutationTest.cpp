@@ -13,6 +13,7 @@ namespace {
 
 class SessionMutationTest : public SolutionTest {
 protected:
+    QString sessionPath() const { return folder.path() + QStringLiteral("/Demo.qvSession"); }
     // A session of two editors and every stored property set.
     QByteArray seedDocument()
     {
@@ -23,7 +24,8 @@ protected:
         window->setDebugSearchPath({QStringLiteral("$(ProjectDir)/src"), QString(), QStringLiteral("/lib")});
         window->setDebugSearchFileMap({QStringLiteral("a=b")});
         window->setSessionSettings({QStringLiteral("a=1"), QStringLiteral("ab=2=3")});
-        const QByteArray seed = SessionFile::document(window.get(), folder.path());
+        MainWindowSessionHost host(window.get());
+        const QByteArray seed = sessionDocumentText(host, sessionPath());
         runSessionFileInput(window.get(), QByteArray(), folder.path());
         return seed;
     }
@@ -68,10 +70,11 @@ TEST_F(SessionMutationTest, StoredListsAndSettingsReadBackAsWritten)
     for (const auto& one : cases) {
         window->setDebugSearchPath(one.list);
         window->setSessionSettings(one.list);
-        const QByteArray text = SessionFile::document(window.get(), folder.path());
+        MainWindowSessionHost host(window.get());
+        const QByteArray text = sessionDocumentText(host, sessionPath());
         window->setDebugSearchPath({QStringLiteral("other")});
         window->setSessionSettings({QStringLiteral("other")});
-        ASSERT_TRUE(SessionFile::restore(window.get(), text, folder.path()));
+        ASSERT_TRUE(readSessionBytes(host, text, sessionPath()));
         // A list of one empty entry is written as an empty attribute and
         // reads back as the empty list.
         const QStringList expected = one.list == QStringList{QString()} ? QStringList() : one.list;

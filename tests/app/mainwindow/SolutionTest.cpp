@@ -2,8 +2,8 @@
 // the real project system behind an explorer double.
 
 #include "SolutionTestSupport.h"
-#include "app/mainwindow/SessionFile.h"
 #include "app/services/HistoryManager.h"
+#include "app/session/SessionDocument.h"
 #include "base/BuildIdentity.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
@@ -29,7 +29,7 @@ TEST(SessionFileName, FollowsTheSolutionFileName)
         {"/x/noext", "/x/noext.qvSession"},
     };
     for (const auto& one : cases)
-        EXPECT_EQ(SessionFile::fileNameFor(QString::fromLatin1(one.solution)).toStdString(), one.session);
+        EXPECT_EQ(sessionFileNameFor(QString::fromLatin1(one.solution)).toStdString(), one.session);
 }
 
 TEST_F(SolutionTest, LoadingOpensTheSolutionRecordsItAndReportsInTheBuildLog)

@@ -135,11 +135,12 @@ bool FindMatcher::matchLine(const QString& line, int* position, int* length)
 {
     if (!m_usable)
         return false;
-    const int found = findText(m_expression, line, 0, m_request, nullptr);
+    QString match;
+    const int found = findText(m_expression, line, 0, m_request, &match);
     if (found < 0)
         return false;
     *position = found;
-    *length = m_expression.matchedLength();
+    *length = match.size();
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include "ByteMutator.h"
 #include "ZqPaths.h"
 
-#include "windows/explorer/SessionDocument.h"
+#include "app/session/SessionDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,7 @@ namespace {
 
 QString fixtures()
 {
-    return QString::fromStdString(std::string(ZQ_EXPLORER_FIXTURES));
+    return QString::fromStdString(std::string(ZQ_SESSION_FIXTURES));
 }
 
 void touch(const QString& path, const QByteArray& bytes = "x\n")
@@ -159,10 +159,14 @@ TEST(SessionDocument, RecordsChooseTheirOpener)
     EXPECT_EQ(host.activated, dir.path() + "/install/lib/b.ld");
 }
 
-TEST(SessionDocument, MissingOrBrokenFileResetsAndRestoresNothing)
+TEST(SessionDocument, MissingBrokenOrHugeFileResetsAndRestoresNothing)
 {
     QTemporaryDir dir;
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("<session><Files>")}) {
+    // A well-formed file past the size bound is not read at all.
+    QByteArray huge = "<session><Bookmarks/><Files>";
+    huge += QByteArray(int(maximumSessionFileSize), ' ');
+    huge += "</Files></session>";
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("<session><Files>"), huge}) {
         const QString path = dir.path() + "/s.qvSession";
         QFile::remove(path);
         if (!bytes.isEmpty())

@@ -3,7 +3,8 @@
 // The session file kept beside every solution: the open editors with their
 // places, the main window's stored properties and one element per session
 // window. Reading and writing go through a SessionHost, so the format is
-// driven without the main window.
+// driven without the main window. A file is read up to a bound, and only so
+// many of its records reopen editors: a hostile file floods nothing.
 
 #include <QList>
 #include <QMap>
@@ -66,20 +67,6 @@ private:
     QString m_text;
 };
 
-// One open solution, project or folder row: the element names from the top
-// row down, joined with ";".
-class ProjectSessionItem : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString path READ path WRITE setPath)
-public:
-    explicit ProjectSessionItem(const QString& path = QString()) : m_path(path) {}
-    QString path() const { return m_path; }
-    void setPath(const QString& v) { m_path = v; }
-
-private:
-    QString m_path;
-};
-
 // An open editor as the writer sees it, in the order the host lists them.
 struct SessionEditor {
     QString path;
@@ -95,6 +82,10 @@ struct SessionEditor {
     QString codecName = QStringLiteral("Latin1");
 };
 
+// The largest session file read, and the most editors one reopens.
+constexpr qint64 maximumSessionFileSize = 16 * 1024 * 1024;
+constexpr int maximumSessionOpenFiles = 1000;
+
 // What the session file reads from and restores into: the main window.
 class SessionHost {
 public:
@@ -108,6 +99,8 @@ public:
     // Open editors with a file path, grouped by window group (groups in
     // first-use order, editors in tab order within a group).
     virtual QList<SessionEditor> openEditors() const = 0;
+    // After the main window's stored properties are read, before the
+    // editors reopen.
     virtual void applySessionProperties() {}
     // The openers answer the editor opened, or null.
     virtual QObject* openBinary(const QString& path, const QString& windowGroup) = 0;

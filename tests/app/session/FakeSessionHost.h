@@ -3,7 +3,7 @@
 // A main window for the session file: a fixed list of open editors, stored
 // properties of its own, and openers that record what they were asked.
 
-#include "windows/explorer/SessionDocument.h"
+#include "app/session/SessionDocument.h"
 
 #include "gui/core/ToolkitInterfaces.h"
 

@@ -226,9 +226,9 @@ bool readSessionFile(SessionHost& host, const QString& path)
     for (SessionObject* object : objects)
         object->resetSession();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumSessionFileSize)
         return false;
-    return readSessionBytes(host, file.readAll(), path);
+    return readSessionBytes(host, file.read(maximumSessionFileSize), path);
 }
 
 bool readSessionBytes(SessionHost& host, const QByteArray& bytes, const QString& path)
@@ -248,11 +248,12 @@ bool readSessionBytes(SessionHost& host, const QByteArray& bytes, const QString&
         host.applySessionProperties();
     }
     QObject* selected = nullptr;
+    int records = 0;
     const QDomElement files = session.firstChildElement(QStringLiteral("Files"));
-    for (QDomElement child = files.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    for (QDomElement child = files.firstChildElement(QStringLiteral("SessionOpenFile"));
+         !child.isNull() && records < maximumSessionOpenFiles;
+         child = child.nextSiblingElement(QStringLiteral("SessionOpenFile")), ++records) {
         SessionOpenFile record;
-        if (child.tagName() != QLatin1String("SessionOpenFile"))
-            continue;
         restoreObjectProperties(child, &record);
         QString file = host.expandMacros(record.path());
         if (file.isEmpty())

@@ -7,7 +7,11 @@
 //   clang interface next to filling a plain QListWidget with the same texts
 //   and icons, both CPU time; target at most 1.5 times;
 // - settings: setPath and applyLanguageSettings for 1,000 editors; target
-//   under 20 ms in all.
+//   under 20 ms in all;
+// - completion latency: "GPIOA->" in the example's main.c of the imported
+//   GPIO example, from the request to the popup shown with its rows through
+//   the staged code-index server, next to c-index-test -code-completion-at
+//   at the same place with the same arguments; target at most 1.1 times.
 // ZQ_BENCH_SMOKE=1: 50 suggestions, 10 editors, one formatting run.
 #include "BenchSupport.h"
 #include "tests/support/ZqPaths.h"
@@ -16,15 +20,23 @@
 #include "tests/editor/tokenizers/TemporarySettings.h"
 
 #include "app/mainwindow/RezovoGlobals.h"
+#include "app/mainwindow/StartUp.h"
 #include "editor/CodeEdit.h"
+#include "editor/clang/ClangServer.h"
+#include "editor/language/SuggestionPopup.h"
 #include "editor/tokenizers/CodeEditRegistration.h"
+#include "gui/core/MainWindowInterface.h"
 #include "images/Pixmaps.h"
+#include "project/environment/RezovoConfiguration.h"
+#include "project/model/ProjectSystem.h"
 #include "qtx/Directories.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -142,5 +154,88 @@ void BM_LanguageSettings(benchmark::State& state)
     reportRatio(state, own, 0.020, "anchor: the 20 ms budget (ratio = time / 20 ms, target < 1)");
 }
 BENCHMARK(BM_LanguageSettings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The imported example's active configuration, as the main window gives it.
+class DebugWindow : public MainWindowInterface {
+public:
+    QString buildConfiguration() const override { return QStringLiteral("Debug"); }
+};
+
+void BM_CompletionLatency(benchmark::State& state)
+{
+    StartUp::setUpInstallation(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"));
+    QTemporaryDir tree;
+    const QString cube = QString::fromStdString(std::string(ZQ_CORPUS_DIR)) + "/cdt-projects/STM32CubeF0";
+    const QString example = QStringLiteral("/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle");
+    QDir().mkpath(tree.path() + "/Projects/STM32F0308-Discovery/Examples/GPIO");
+    QProcess::execute("cp", {"-r", cube + example, tree.path() + "/Projects/STM32F0308-Discovery/Examples/GPIO/"});
+    QProcess::execute("cp", {"-r", cube + "/Drivers", tree.path() + "/"});
+    QProcess::execute("chmod", {"-R", "u+w", tree.path()});
+    const QString project = tree.path() + example + QStringLiteral("/SW4STM32/STM32F0308-Discovery");
+    QProcess::execute(QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import", {project});
+    g_projectSystem->openSolution(project + QStringLiteral("/project.qvProject"), nullptr, nullptr, nullptr);
+    DebugWindow window;
+    setMainWindowInterface(&window);
+    rezovoConfiguration()->load(rezovoDir());
+    setClangConfigurationFromInstallation();
+    std::unique_ptr<ClangInterface> clang(createClangInterface());
+    g_clangInterface = clang.get();
+
+    // The request's line is on disk, so both sides see the same text.
+    const QString main = tree.path() + example + QStringLiteral("/Src/main.c");
+    {
+        QFile file(main);
+        file.open(QIODevice::ReadOnly);
+        QList<QByteArray> lines = file.readAll().split('\n');
+        file.close();
+        lines.insert(85, "    GPIOA->");
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(lines.join('\n'));
+    }
+    CodeEdit edit;
+    edit.resize(800, 600);
+    edit.load(Path(main));
+    edit.show();
+    const QStringList arguments = edit.clangCommandLine();
+    std::vector<std::string> words = {"c-index-test", "-code-completion-at=" + main.toStdString() + ":86:12"};
+    for (const QString& argument : arguments)
+        words.push_back(argument.toStdString());
+    std::vector<const char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(word.c_str());
+    argv.push_back(nullptr);
+
+    double own = 0;
+    double anchor = 0;
+    int rows = 0;
+    const int runs = fullOrSmoke(5);
+    for (auto _ : state) {
+        for (int i = 0; i < runs; ++i) {
+            CodeEdit::closeSuggestions();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            edit.setCaretPosition(CodeBufferPosition(85, 11));
+            QElapsedTimer timer;
+            timer.start();
+            edit.findSuggestions();
+            auto popup = [] { return qobject_cast<SuggestionPopup*>(CodeEdit::currentSuggestionPopup.data()); };
+            while (!(popup() && popup()->isVisible()) && timer.elapsed() < 60000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            own += timer.nsecsElapsed() / 1e9;
+            rows = popup() ? popup()->suggestionList()->count() : 0;
+            anchor += timeProgram(argv.data());
+        }
+        state.SetIterationTime(own);
+    }
+    CodeEdit::closeSuggestions();
+    g_clangInterface = nullptr;
+    clang.reset();
+    setClangConfiguration(false, QString());
+    setMainWindowInterface(nullptr);
+    g_projectSystem->closeSolution();
+    state.counters["rows"] = rows;
+    reportRatio(state, own, anchor,
+                "anchor: c-index-test -code-completion-at (ratio = keypress to popup / anchor, target <= 1.1)");
+}
+BENCHMARK(BM_CompletionLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "CodeEditUndo.h"
 #include "EditorColorScheme.h"
 #include "SuggestionBox.h"
-#include "language/CodeSuggestion.h"
+#include "editor/language/CodeSuggestion.h"
 
 #include "app/services/CodeDocument.h"
 #include "gui/core/ToolkitInterfaces.h"

@@ -53,7 +53,7 @@ app gui script/host toolchains target build
 app/main app editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol windows/explorer
 editor/tokenizers gui
 editor/clang toolchains target
-editor editor/tokenizers app
+editor editor/tokenizers editor/clang app
 packages/core project
 packages packages/core help
 help app

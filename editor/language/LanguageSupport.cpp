@@ -2,11 +2,11 @@
 
 #include "SourceFormatting.h"
 
+#include "LanguageSettings.h"
 #include "app/mainwindow/RezovoGlobals.h"
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/Services.h"
 #include "editor/clang/ClangInterface.h"
-#include "editor/language/LanguageSettings.h"
 #include "editor/tokenizers/CodeEditRegistration.h"
 #include "editor/tokenizers/CodeEditRegistry.h"
 #include "gui/core/MainWindowInterface.h"

@@ -4,8 +4,8 @@
 // the signatures of the call being written and the completion suggestions.
 // Every key it receives goes on to its editor, whose key handling drives it.
 
+#include "CodeSuggestion.h"
 #include "editor/SuggestionBox.h"
-#include "editor/language/CodeSuggestion.h"
 
 #include <list>
 

@@ -212,6 +212,29 @@ TEST_F(LanguageTest, SkippedRangesEmptyWithoutInactiveCodeAndWaitWhileTheServerI
     EXPECT_TRUE(edit->skippedLineRanges().isEmpty());
 }
 
+TEST_F(LanguageTest, SkippedLinesAreDrawnFaded)
+{
+    auto edit = makeEditor({"#########", "#########", "#########"});
+    edit->skippedRanges.append(CodeEditLineRange{1, 1});
+    edit->setInactiveCodeAlpha(40 * 255 / 100);
+    const QImage image = edit->grab().toImage();
+    // The darkest pixel of each line's text: the skipped line's ink is faded.
+    auto darkest = [&](int line) {
+        int value = 255;
+        for (int y = edit->lineY(line); y < edit->lineY(line) + edit->lineHeight; ++y) {
+            for (int x = edit->gutterWidth(); x < edit->gutterWidth() + 60; ++x)
+                value = std::min(value, qGray(image.pixel(x, y)));
+        }
+        return value;
+    };
+    const int normal = darkest(0);
+    const int faded = darkest(1);
+    EXPECT_EQ(darkest(2), normal);
+    ASSERT_LT(normal, 128);
+    // Ink at 40 % over a white page: 255 - 0.4 * (255 - normal).
+    EXPECT_NEAR(faded, 255 - 0.4 * (255 - normal), 12) << normal;
+}
+
 TEST_F(LanguageTest, SourceLineReaderReadsTheOpenEditorThenTheDisk)
 {
     QTemporaryDir dir;

@@ -135,15 +135,21 @@ const char* MD5Sum::hexDigest()
 // ---- CRC-32/BZIP2 ----
 
 namespace {
+// Sixteen tables: entries[k][b] is the CRC of byte b followed by k zero
+// bytes, so that sixteen bytes fold into the running value at once.
 struct CrcTable {
-    uint32_t entries[256];
+    uint32_t entries[16][256];
     CrcTable()
     {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t value = i << 24;
             for (int bit = 0; bit < 8; ++bit)
                 value = (value & 0x80000000u) ? (value << 1) ^ 0x04C11DB7u : value << 1;
-            entries[i] = value;
+            entries[0][i] = value;
+        }
+        for (int k = 1; k < 16; ++k) {
+            for (uint32_t i = 0; i < 256; ++i)
+                entries[k][i] = (entries[k - 1][i] << 8) ^ entries[0][entries[k - 1][i] >> 24];
         }
     }
 };
@@ -160,8 +166,16 @@ uint32_t crc32Update(const void* bytes, int length, uint32_t running)
     if (!bytes || length <= 0)
         return running;
     const unsigned char* p = static_cast<const unsigned char*>(bytes);
-    for (int i = 0; i < length; ++i)
-        running = (running << 8) ^ table.entries[((running >> 24) ^ p[i]) & 0xFF];
+    const auto& t = table.entries;
+    int i = 0;
+    for (; i + 16 <= length; i += 16, p += 16) {
+        const uint32_t a = running ^ (uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
+        running = t[15][a >> 24] ^ t[14][(a >> 16) & 0xFF] ^ t[13][(a >> 8) & 0xFF] ^ t[12][a & 0xFF] ^ t[11][p[4]] ^
+                  t[10][p[5]] ^ t[9][p[6]] ^ t[8][p[7]] ^ t[7][p[8]] ^ t[6][p[9]] ^ t[5][p[10]] ^ t[4][p[11]] ^
+                  t[3][p[12]] ^ t[2][p[13]] ^ t[1][p[14]] ^ t[0][p[15]];
+    }
+    for (; i < length; ++i, ++p)
+        running = (running << 8) ^ t[0][((running >> 24) ^ *p) & 0xFF];
     return running;
 }
 

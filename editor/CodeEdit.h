@@ -392,6 +392,9 @@ public:
     void setLineNumbering(int mode);
     int lineNumbering() const { return lineNumberingMode; }
     int highlightedLine() const { return executionLine; }
+    // Marks the line (from 1) as the execution line and puts the caret at its
+    // start; 0 or -1 removes the mark.
+    void setExecutionLine(int line) override;
     void requestRepaint();
     virtual void selectWordAtCaret(bool extendOverSpaces);
 

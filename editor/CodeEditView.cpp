@@ -249,3 +249,22 @@ void CodeEdit::wheelEvent(QWheelEvent* event)
         scrollWindow(-lines);
     }
 }
+
+void CodeEdit::setExecutionLine(int line)
+{
+    const int marked = line > 0 ? line - 1 : -1;
+    if (marked == executionLine)
+        return;
+    const int previous = executionLine;
+    executionLine = marked;
+    if (line > 0) {
+        gotoLine(line, -1);
+        placeCaret(caret.line, 0);
+    }
+    if (isVisible()) {
+        if (previous >= 0)
+            repaintLineStrip(previous);
+        if (marked >= 0)
+            repaintLineStrip(marked);
+    }
+}

@@ -103,6 +103,16 @@ public:
         webPage->mainFrame()->addToJavaScriptWindowObject(QStringLiteral("rezovo"), object);
     }
 
+    // The same rule for the objects a page publishes itself (its processes).
+    void addPageObject(QObject* view, const QString& name, QObject* object) override
+    {
+        auto* webView = qobject_cast<QWebView*>(view);
+        auto* webPage = webView ? qobject_cast<RezovoWebPage*>(webView->page()) : nullptr;
+        if (!webPage || !object || name.isEmpty() || !webPage->isInternal())
+            return;
+        webPage->mainFrame()->addToJavaScriptWindowObject(name, object);
+    }
+
 private:
     RezovoWindow* m_window;
 };

@@ -1,5 +1,6 @@
 #include "PackagesInstaller.h"
 
+#include "packages/downloads/DownloadPathRelay.h"
 #include "packages/downloads/DownloadsWindow.h"
 #include "packages/system/PackageSystem.h"
 
@@ -92,6 +93,76 @@ public:
 
     QObject* signalSource() const override { return m_system; }
 
+    QList<PackageRecord> packageRecords() const override
+    {
+        QList<PackageRecord> records;
+        for (const PackageSystemPackageInfo* package : m_system->packageList().byName())
+            records << recordOf(*package);
+        return records;
+    }
+
+    int installedPackageCount() const override { return m_system->installedPackageCount(); }
+
+    bool hasListedPackages(ManagerMode mode) const override
+    {
+        for (const PackageSystemPackageInfo* package : m_system->packageList().byName()) {
+            const bool installed = package->isInstalled();
+            if ((mode == InstallPackages && !installed) ||
+                ((mode == RemovePackages || mode == ReinstallPackages) && installed) ||
+                (mode == UpdatePackages && package->status() == PackageSystemPackageInfo::UpdateAvailable))
+                return true;
+        }
+        return false;
+    }
+
+    QStringList packageIdentity(const PackageSystemPackageInfo* package) const override
+    {
+        return package ? QStringList{package->name, package->title} : QStringList();
+    }
+
+    bool downloadFile(const QString& url, const QString& folder, int options, QObject* receiver, const char* pathSlot,
+                      const QString& title) override
+    {
+        auto* relay = new DownloadPathRelay(receiver, pathSlot);
+        if (!download(url, folder, options, relay, SLOT(finished(DownloadInfo)), title)) {
+            delete relay;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    static PackageRecord::Version versionOf(const PackageVersion& version)
+    {
+        PackageRecord::Version result;
+        result.major = version.major;
+        result.minor = version.minor;
+        result.revision = version.revision;
+        result.build = version.build;
+        return result;
+    }
+
+    static PackageRecord recordOf(const PackageSystemPackageInfo& package)
+    {
+        PackageRecord record;
+        record.name = package.name;
+        record.title = package.title;
+        record.description = package.description;
+        record.kind = int(package.kind);
+        record.cpuManufacturer = package.cpuManufacturer;
+        record.cpuName = package.cpuName;
+        record.cpuFamily = package.cpuFamily;
+        record.boardManufacturer = package.boardManufacturer;
+        record.boardName = package.boardName;
+        record.installed = versionOf(package.installedVersion);
+        record.available = versionOf(package.latestVersion);
+        record.installationDirectory = package.installationDirectory;
+        record.installedFiles = package.installedFiles;
+        record.documentation = package.documentationSections;
+        return record;
+    }
+
+public:
 private:
     PackageSystem* m_system;
 };

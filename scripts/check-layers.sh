@@ -50,10 +50,11 @@ gui/options gui/properties
 gui/menubuilder gui/options
 gui gui/menubuilder
 app gui script/host toolchains target build
-app/main app editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol windows/explorer
+app/main app app/debugger editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol windows/explorer
 editor/tokenizers gui
 editor/clang toolchains target
 editor editor/tokenizers editor/clang app
+app/debugger app editor/tokenizers debugger target/io target/stapl build
 packages/core project
 packages packages/core help
 help app
@@ -72,6 +73,10 @@ vcs/diff vcs/linediff gui app
 vcs/sourcecontrol vcs/diff gui app
 windows/breakpoints app debugger
 windows windows/breakpoints
+windows/debug/disassembly windows/debug windows/breakpoints editor debugger
+windows windows/debug/disassembly
+windows/debug/stack windows/debug/variables windows/breakpoints editor
+windows windows/debug/stack
 '
 
 list=$(mktemp)

@@ -24,7 +24,9 @@ $SUDO apt-get install -y --no-install-recommends \
     diffutils patch git \
     poppler-utils file \
     qtbase5-doc-html libsqlite3-dev nginx-light \
+    libdigest-crc-perl \
     bsdextrautils \
     ripgrep \
     curl libcurl4-openssl-dev \
-    device-tree-compiler
+    device-tree-compiler \
+    bc

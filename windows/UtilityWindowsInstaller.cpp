@@ -1,7 +1,9 @@
 #include "UtilityWindowsInstaller.h"
 
 #include "windows/binary/BinaryEdit.h"
+#include "windows/debug/disassembly/DisassemblyWindowsInstaller.h"
 #include "windows/debug/memory/MemoryWindowsInstaller.h"
+#include "windows/debug/stack/StackWindowsInstaller.h"
 #include "windows/debug/variables/VariableWindowsInstaller.h"
 #include "windows/search/SearchWindowsInstaller.h"
 
@@ -30,4 +32,6 @@ void installUtilityWindows(RezovoWindow* window)
     installMemoryWindows(window);
     installSearchWindows(window);
     installVariableWindows(window);
+    installDisassemblyWindows(window);
+    installStackWindows(window);
 }

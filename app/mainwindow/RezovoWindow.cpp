@@ -3,6 +3,7 @@
 #include "MemoryUsage.h"
 #include "app/services/ToolWindowRoles.h"
 #include "gui/output/BuildLog.h"
+#include "gui/output/OutputWindow.h"
 
 #include "DeferredAction.h"
 #include "MainWindowFileTypes.h"
@@ -54,6 +55,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSignalMapper>
 #include <QTimer>
@@ -573,6 +575,11 @@ void RezovoWindow::createScriptObjects()
 
 void RezovoWindow::createBuildSlots()
 {
+    // The output window first: the build log becomes its pane when made.
+    const QString output = QString::fromLatin1(ToolWindowRoles::Output);
+    if (!toolWindow(output))
+        registerToolWindow(output, new OutputWindow(QStringLiteral("Output"), QIcon(), QStringLiteral("Output"), this,
+                                                    "OutputWindow"));
     BuildLog* log = dynamic_cast<BuildLog*>(mainBuildLog());
     if (!m_idler)
         m_idler = new RezovoIdler(log);
@@ -918,11 +925,26 @@ void RezovoWindow::viewFullScreenToggled(bool enable)
 {
     if (g_actions && g_actions->viewFullScreen->isOn() != enable)
         g_actions->viewFullScreen->setOn(enable);
+    // The exit item of an earlier switch goes first, so there is one at most.
+    for (QAction* item : menuBar()->actions()) {
+        if (item->objectName() == QLatin1String("FullScreenExitItem")) {
+            menuBar()->removeAction(item);
+            delete item;
+        }
+    }
     if (enable) {
+        auto* exitItem = new QAction(QIcon(*fullScreenIcon()), QString(), menuBar());
+        menuBar()->addAction(exitItem);
+        exitItem->setObjectName(QStringLiteral("FullScreenExitItem"));
+        connect(exitItem, &QAction::triggered, this, &RezovoWindow::exitFullScreenMode);
+        m_statusBar->hide();
         showFullScreen();
     } else {
+        if (windowBoolSetting(QStringLiteral("Environment/Status Bar"), true))
+            m_statusBar->show();
         setWindowState(windowState() & ~Qt::WindowFullScreen);
-        setGeometry(m_normalGeometry);
+        if (m_normalGeometry.isValid())
+            setGeometry(m_normalGeometry);
     }
 }
 

@@ -90,6 +90,9 @@ class WebSearchTool;
 class WidgetStrip;
 class WindowGroup;
 class PropertyClass;
+class PropertyEditor;
+class QTextStream;
+class QUrl;
 
 Q_DECLARE_INTERFACE(FileTypeHandler, "FileTypeHandler")
 
@@ -195,7 +198,8 @@ public:
     virtual ESObject* install(ESContext* context);
     virtual void call(ESContext* context, ESObject* function, ESObject* thisObject, int argumentCount,
                       ESValue* arguments);
-    virtual QObject* createRezovoScriptObject(QObject* parent);
+    // The environment object of one of the environment's own web pages.
+    Q_INVOKABLE virtual QObject* createRezovoScriptObject(QObject* parent);
     virtual bool unloadSolution(const QString& caption);
     virtual EnvironmentOptionsDialog* createEnvironmentOptionsDialog();
     virtual void prepareNewProjectDialog(NewProjectDialog* dialog) { (void)dialog; }
@@ -204,9 +208,10 @@ public:
     virtual bool addExistingFileDialog(ProjectElement* target);
     virtual bool newProjectDialog(ProjectElement* target, int mode);
     // Empties the list of changed setting keys.
-    virtual void changedEnvironmentSettings();
+    virtual void clearChangedSettings();
     virtual void applyPackageDirectoryChange();
-    virtual QString writeSupportReport();
+    // Writes the support report; false when the user cancelled it.
+    virtual bool writeSupportReport(QTextStream& stream);
     virtual void debugSessionEnded();
     virtual QString symbolFileFilter() { return QString(); }
     virtual bool excludeProjectTemplate(const QString& name, const QString& type, const QString& templateName)
@@ -368,6 +373,8 @@ public:
     CodeDocument* findCodeEditByPathAndKind(const Path& path, int kind) const;
     // The open code editor of the kind on the path, in list order.
     CodeDocument* findCodeEdit(const Path& path, int kind) const;
+    // The first code editor with that window title and editor kind.
+    CodeDocument* findCodeEditByTitleAndKind(const QString& title, int kind) const;
     // False at the first byte that is neither printable nor white space in
     // the current locale nor 10, 13 or 26; true also for an unreadable file.
     static bool isTextFile(const Path& path);
@@ -494,6 +501,19 @@ public:
     const QStringList& browserForwardList() const { return m_browserForward; }
     // Enables Browser.Back and Browser.Forward by their lists.
     void updateBrowserActions();
+    // A link of the page at pageAddress: a page from outside the
+    // installation reaches no package, solution, file or command link.
+    void followPageLink(const QString& url, const QString& pageAddress);
+    QString highlightedLink() const { return m_highlightedLink; }
+    int webBrowserTextSize() const;
+    // The commands of a build of the element, recorded without running them.
+    QStringList recordBuildCommands(ProjectElement* element);
+    // Makers of the property editors of libraries above the window, by the
+    // editor's class name; null removes one.
+    typedef PropertyEditor* (*PropertyEditorFactory)(QWidget* parent);
+    static void registerPropertyEditor(const QString& editorName, PropertyEditorFactory factory);
+    // The class name of the special editor of the option; empty for none.
+    QString specialPropertyEditorName(PropertyClass* propertyClass) const;
 
     // Posts a deferred activation of the object's activated() to the application.
     void postDeferredAction(QObject* target);
@@ -804,6 +824,7 @@ public slots:
     void openToolsDotXML() override;
     void updateFeed(const QString& url, const QString& title);
     void parseRSSFeed(QDomDocument& doc);
+    void feedFileDownloaded(const QString& path);
     void cancelOperation();
 
     // The virtual slots, in the window's order.
@@ -988,6 +1009,7 @@ private:
     // Status-bar settings reaction.
     void applyStatusBarFieldSettings();
     void applyRibbonSetting();
+    void applyInternetSetting(const QString& key);
     void toggleBoolSetting(const QString& key);
 
     // Input filter.
@@ -996,6 +1018,10 @@ private:
 
     // Clock.
     void updateClock();
+
+    // Shows a "dynamic", help or local page in the help browser and keeps
+    // the back and forward lists.
+    void showBuiltinPage(const QString& address, const QUrl& url);
 
     FileTypeRegistry m_fileTypes;
     int m_state = NotSet;
@@ -1019,6 +1045,7 @@ private:
     QString m_browserLocation;
     QStringList m_browserBack;
     QStringList m_browserForward;
+    QString m_highlightedLink;
     QStringList m_changedSettings;
     QString m_keptBuildConfiguration;
     QString m_keptActiveProject;

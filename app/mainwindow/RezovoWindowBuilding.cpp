@@ -2,6 +2,7 @@
 // clean sequences with the build log's closing lines, saving all documents,
 // the package-dependency check and the build log commands.
 
+#include "RezovoGlobals.h"
 #include "RezovoWindow.h"
 
 #include "ExportBuilder.h"
@@ -15,6 +16,7 @@
 #include "base/HException.h"
 #include "build/BuildItems.h"
 #include "gui/commands/Actions.h"
+#include "gui/commands/RezovoAction.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/ToolkitInterfaces.h"
 #include "gui/output/BuildLog.h"
@@ -79,8 +81,6 @@ BuildLogInterface* RezovoWindow::mainBuildLog()
     if (!m_buildLog && !m_destroying) {
         m_buildLog = new BuildLog(this, "BuildLog");
         m_buildLog->hide();
-        if (auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output))))
-            output->addPane(QStringLiteral("&Build"), m_buildLog, BuildLog::viewActions());
     }
     return m_buildLog.data();
 }
@@ -497,6 +497,19 @@ void RezovoWindow::exportBuildCommands(ProjectElement* element, bool batch)
     setState(Idle);
 }
 
+QStringList RezovoWindow::recordBuildCommands(ProjectElement* element)
+{
+    if (!element || !g_projectSystem)
+        return {};
+    ExportBuilder exporter(createDiagnosticParser(), false);
+    Idler idler;
+    Builder* builders[1] = {&exporter};
+    const int flags = 0xA | settingFlag("Environment/Build/Disable Unity Build", 0x400, true);
+    (buildScheduler ? buildScheduler : buildSolutionItem)(g_projectSystem, element, buildConfiguration(), 1, builders,
+                                                          &idler, flags, true, false);
+    return exporter.lines();
+}
+
 void RezovoWindow::exportMakefile(ProjectElement* element)
 {
     if (!element || !g_projectSystem)
@@ -520,13 +533,20 @@ void RezovoWindow::exportMakefile(ProjectElement* element)
                       QStringLiteral(" \\"));
     }
     const QStringList text = header + QStringList{QString()} + exporter.lines();
-    const Path path(g_projectSystem->commonFilePath(element) + QLatin1Char('/') + element->name() +
-                    QStringLiteral(".mak"));
+    // Beside the element: a project's own folder, the solution file's. A
+    // project's path of its own is empty, which made the file "/<name>.mak".
+    const QString directory = g_projectSystem->owningProjectDirectory(element);
+    if (directory.isEmpty()) {
+        setState(Idle);
+        return;
+    }
+    const Path path(directory + QLatin1Char('/') + element->name() + QStringLiteral(".mak"));
     CodeDocument* editor = findCodeEdit(path, CodeDocument::SourceEditor);
     if (!editor) {
         editor = newTextEditor(QStringLiteral("File%1.txt"));
+        // Bound to the makefile, so that its save writes there.
         if (editor)
-            editor->setPath(path, false);
+            editor->setPath(path, true);
     }
     if (editor) {
         editor->setLines(text);

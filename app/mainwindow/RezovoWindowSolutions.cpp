@@ -299,7 +299,7 @@ void RezovoWindow::viewEditorProperties()
 void RezovoWindow::toolOptionsClicked()
 {
     m_restartRequired = false;
-    changedEnvironmentSettings();
+    clearChangedSettings();
     viewEnvironmentOptionsDialog(QString());
     applyPackageDirectoryChange();
     if (!m_restartRequired)

@@ -24,6 +24,8 @@
 #include "gui/widgets/RezovoStatusBar.h"
 #include "gui/widgets/TextIconLabel.h"
 #include "images/Pixmaps.h"
+#include "project/environment/RezovoConfiguration.h"
+#include "project/macros/MacroTable.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
 #include "qtx/HostDesktop.h"
@@ -394,9 +396,11 @@ void RezovoWindow::showError(const QString& text)
     m_statusBar->error(text);
 }
 
+// The installation's configuration may name another address for a key.
 QString RezovoWindow::redirectURL(const QString& name)
 {
-    return QString::fromUtf8(webLink(name.toUtf8().constData()));
+    return rezovoConfiguration()->setting(QStringLiteral("redirect-") + name,
+                                          QString::fromUtf8(webLink(name.toUtf8().constData())));
 }
 
 void RezovoWindow::sendMail(const QString& address, const QString& subject, const QString& body)
@@ -478,9 +482,20 @@ void RezovoWindow::settingChanged(const QString& key)
         if (EnvironmentPropertyValue* depth = windowSetting(key))
             services().codeEditor()->setBackupFileDepth(depth->intValue());
     }
+    if (key.startsWith(QLatin1String("Environment/Debugger/Disassembly"))) {
+        if (CodeDocument* disassembly = findCodeEditByTitleAndKind(QStringLiteral("disassembly"), 2))
+            disassembly->refresh();
+    }
+    applyInternetSetting(key);
     if (key == QLatin1String("Environment/Application Monospace Font") ||
         key == QLatin1String("Environment/Application Main Font") || key == QLatin1String("Environment/Qt Style Sheet"))
         m_restartRequired = true;
+    if (key == QLatin1String("Environment/Macros/Global Macros")) {
+        if (EnvironmentPropertyValue* macros = windowSetting(key)) {
+            if (systemMacroTable)
+                systemMacroTable->globalMacros = parseMacroAssignments(macros->valueOrDefault(false));
+        }
+    }
     if (key == QLatin1String("Text Editor/FormattingStyle")) {
         if (EnvironmentPropertyValue* style = windowSetting(key))
             services().language()->applyFormattingStyle(style->propertyValue());
@@ -488,6 +503,36 @@ void RezovoWindow::settingChanged(const QString& key)
     if (key.startsWith(QLatin1String("Environment/Source Code Control/"))) {
         if (EnvironmentPropertyValue* value = windowSetting(key))
             services().sourceControl()->settingChanged(key, value->propertyValue());
+    }
+}
+
+CodeDocument* RezovoWindow::findCodeEditByTitleAndKind(const QString& title, int kind) const
+{
+    for (const QPointer<QWidget>& window : m_codeEditors) {
+        CodeDocument* document = window ? codeDocumentOf(window) : nullptr;
+        if (document && window->windowTitle() == title && document->editorKind() == kind)
+            return document;
+    }
+    return nullptr;
+}
+
+// The network follows its settings only: nothing here runs at start-up,
+// and the feeds wait for "RSS Update".
+void RezovoWindow::applyInternetSetting(const QString& key)
+{
+    if (key == QLatin1String("Environment/Internet/HTTP Proxy Port") ||
+        key == QLatin1String("Environment/Internet/HTTP Proxy Server")) {
+        if (windowBoolSetting(QStringLiteral("Environment/Internet/RSS Update"), false))
+            updateFeeds();
+        services().packages()->refreshPackageList();
+        refreshReleaseUpdateAvailableIcon();
+    } else if (key == QLatin1String("Environment/Internet/RSS Update")) {
+        if (windowBoolSetting(key, false))
+            updateFeeds();
+    } else if (key == QLatin1String("Environment/Internet/Check Packages")) {
+        services().packages()->refreshPackageList();
+    } else if (key == QLatin1String("Environment/Internet/Check Updates")) {
+        refreshReleaseUpdateAvailableIcon();
     }
 }
 
@@ -532,7 +577,7 @@ void RezovoWindow::applyStatusBarFieldSettings()
     m_statusBar->update();
 }
 
-void RezovoWindow::changedEnvironmentSettings()
+void RezovoWindow::clearChangedSettings()
 {
     m_changedSettings.clear();
 }

@@ -111,6 +111,8 @@ void RezovoWindow::connectActions()
     if (auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)))) {
         if (BuildLog* log = mainBuildLogWidget()) {
             log->setBuilding(true);
+            if (!output->pane(QStringLiteral("&Transcript")))
+                output->addPane(QStringLiteral("&Transcript"), log, BuildLog::viewActions());
             connectMessageSource(log);
             output->showPane(QStringLiteral("&Transcript"));
         }

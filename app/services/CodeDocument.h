@@ -34,10 +34,11 @@ public:
     // The project the debugger opened the document for.
     virtual QString projectTag() const { return QString(); }
     virtual void setProjectTag(const QString& tag) { (void)tag; }
-    virtual void setPath(const Path& path, bool rename)
+    // hasFile false leaves the document untitled: its save asks for a name.
+    virtual void setPath(const Path& path, bool hasFile)
     {
         (void)path;
-        (void)rename;
+        (void)hasFile;
     }
 
     // Loads with a codec; an empty name loads as "Default".

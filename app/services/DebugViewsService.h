@@ -146,6 +146,26 @@ public:
     // The current frame's local variables as text, one a line.
     virtual QString localsText() { return m_next ? m_next->localsText() : QString(); }
 
+    // Opens the disassembly listing of a load file, or finds it open; false
+    // when it cannot be listed.
+    virtual bool openLoadFileDisassembly(const Path& path)
+    {
+        return m_next ? m_next->openLoadFileDisassembly(path) : false;
+    }
+
+    // Runs the debug locate dialog; true when it was accepted and the
+    // debugger took the register values given in it.
+    virtual bool runDebugLocateDialog(QWidget* parent) { return m_next ? m_next->runDebugLocateDialog(parent) : false; }
+    // Runs the debug search path dialog on the four values; true, and the
+    // values replaced by the dialog's, when it was accepted. The file map is
+    // a flat list of pairs: a debug name, then its local file.
+    virtual bool runDebugSearchPathDialog(QWidget* parent, QStringList& globalPaths, QStringList& sessionPaths,
+                                          QStringList& fileMap, bool& useMatchingRoots)
+    {
+        return m_next ? m_next->runDebugSearchPathDialog(parent, globalPaths, sessionPaths, fileMap, useMatchingRoots)
+                      : false;
+    }
+
 private:
     friend class Services;
     // The object registered before this one: it answers what this one does

@@ -67,4 +67,12 @@ public:
         (void)element;
         (void)page;
     }
+    // A modal properties dialog over the values under the title; true when
+    // it was accepted. Nothing is shown until a dialog provider registers.
+    virtual bool runPropertiesDialog(const QString& title, PropertyValueList* values)
+    {
+        (void)title;
+        (void)values;
+        return false;
+    }
 };

@@ -76,4 +76,16 @@ public:
 
     // One line per crash dump: date and time, size, path.
     virtual QStringList crashDumpList() const { return {}; }
+
+    // The newest release the update check found: its download address and
+    // version text; empty before a check found one.
+    virtual QString releaseUpdateUrl() const { return QString(); }
+    virtual QString releaseUpdateVersion() const { return QString(); }
+    // Publishes an object to the page of the web view under the name.
+    virtual void addPageObject(QObject* view, const QString& name, QObject* object)
+    {
+        (void)view;
+        (void)name;
+        (void)object;
+    }
 };

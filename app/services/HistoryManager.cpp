@@ -370,3 +370,32 @@ std::vector<std::unique_ptr<HistoryManager>> createHistoryStores()
     }
     return stores;
 }
+
+int HistoryManager::parseFeed(const QDomDocument& document)
+{
+    const QDomElement root = document.documentElement();
+    const bool atom = root.tagName() == QLatin1String("feed");
+    QDomElement container = atom ? root : root.firstChildElement(QStringLiteral("channel"));
+    if (!atom && root.tagName() != QLatin1String("rss"))
+        return 0;
+    const QString itemTag = atom ? QStringLiteral("entry") : QStringLiteral("item");
+    int recorded = 0;
+    for (QDomElement item = container.firstChildElement(itemTag); !item.isNull();
+         item = item.nextSiblingElement(itemTag)) {
+        const QDomElement linkElement = item.firstChildElement(QStringLiteral("link"));
+        const QString link = atom ? linkElement.attribute(QStringLiteral("href")) : linkElement.text().trimmed();
+        if (link.isEmpty())
+            continue;
+        Bookmark record(link, -1, -1, item.firstChildElement(QStringLiteral("title")).text().trimmed(), 0, 0, 0,
+                        QString(), 0);
+        const QString date =
+            item.firstChildElement(atom ? QStringLiteral("updated") : QStringLiteral("pubDate")).text().trimmed();
+        record.published =
+            atom ? QDateTime::fromString(date, Qt::ISODate) : QDateTime::fromString(date, Qt::RFC2822Date);
+        record.content =
+            item.firstChildElement(atom ? QStringLiteral("summary") : QStringLiteral("description")).text();
+        addItem(record);
+        ++recorded;
+    }
+    return recorded;
+}

@@ -6,6 +6,7 @@
 
 #include "project/builder/Bookmark.h"
 
+#include <QDomDocument>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -94,6 +95,10 @@ public:
     void removePackage(const QString& packageName);
     // Removes every record without a signal.
     void clearItems();
+
+    // Records the items of an RSS 2.0 or Atom document (link, title, date
+    // and summary); the number recorded. Other documents record nothing.
+    int parseFeed(const QDomDocument& document);
 
 public slots:
     void clear();

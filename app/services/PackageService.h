@@ -4,6 +4,8 @@
 // downloads window as the main window reaches them. Until they register
 // there is no package and nothing is installed or downloaded.
 
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -80,4 +82,64 @@ public:
     // The package system's signals (documentedFileInstalled, packageRemoved,
     // solutionPackageDependencies) come from this object; null without one.
     virtual QObject* signalSource() const { return nullptr; }
+
+    // A copy of one package record as the windows and web pages read it.
+    struct PackageRecord {
+        struct Version {
+            int major = -1;
+            int minor = -1;
+            int revision = -1;
+            int build = -1;
+            bool isNull() const { return major == -1 && minor == -1 && revision == -1; }
+        };
+        QString name;
+        QString title;
+        QString description;
+        // 0 CPU, 1 board, 2 library, 3 core, 4 staging, else other.
+        int kind = 5;
+        QString cpuManufacturer;
+        QString cpuName;
+        QString cpuFamily;
+        QString boardManufacturer;
+        QString boardName;
+        Version installed;
+        Version available;
+        // Empty for the packages folder.
+        QString installationDirectory;
+        // Recorded path to the CRC-32 written at installation.
+        QMap<QString, quint32> installedFiles;
+        // Documentation category to its HTML table rows.
+        QMap<QString, QString> documentation;
+
+        bool isInstalled() const { return !installed.isNull(); }
+        // A newer version than the installed one is offered.
+        bool isUpdateAvailable() const;
+    };
+    // Every record of the package list in name order.
+    virtual QList<PackageRecord> packageRecords() const { return {}; }
+    virtual int installedPackageCount() const;
+    // Whether the package manager in this mode lists at least one package.
+    virtual bool hasListedPackages(ManagerMode mode) const
+    {
+        (void)mode;
+        return false;
+    }
+    // The package's name and title; empty for null.
+    virtual QStringList packageIdentity(const PackageSystemPackageInfo* package) const
+    {
+        (void)package;
+        return {};
+    }
+    // As download, with the receiver's slot taking the downloaded file's path.
+    virtual bool downloadFile(const QString& url, const QString& folder, int options, QObject* receiver,
+                              const char* pathSlot, const QString& title)
+    {
+        (void)url;
+        (void)folder;
+        (void)options;
+        (void)receiver;
+        (void)pathSlot;
+        (void)title;
+        return false;
+    }
 };

@@ -148,4 +148,14 @@ public:
 
     // The edition window's extension of the explorer; not owned.
     virtual void setProjectWindowHooks(ProjectWindowHooks* hooks) { (void)hooks; }
+    // Adds a folder of that name and file filter under the parent element
+    // through the explorer (with undo); the new folder, null without an
+    // explorer.
+    virtual ProjectElement* addFolder(ProjectElement* parent, const QString& name, const QString& filter)
+    {
+        (void)parent;
+        (void)name;
+        (void)filter;
+        return nullptr;
+    }
 };

@@ -10,6 +10,33 @@ SearchService::~SearchService() = default;
 DebugViewsService::~DebugViewsService() = default;
 DialogService::~DialogService() = default;
 PackageService::~PackageService() = default;
+
+// Compares major, minor, revision and build in turn; an unknown part on
+// either side ends the comparison as "no update".
+bool PackageService::PackageRecord::isUpdateAvailable() const
+{
+    if (installed.isNull() || available.isNull())
+        return false;
+    if (installed.major != available.major)
+        return installed.major < available.major;
+    const int mine[] = {installed.minor, installed.revision, installed.build};
+    const int offered[] = {available.minor, available.revision, available.build};
+    for (int i = 0; i < 3; ++i) {
+        if (mine[i] == -1 || offered[i] == -1)
+            return false;
+        if (mine[i] != offered[i])
+            return mine[i] < offered[i];
+    }
+    return false;
+}
+
+int PackageService::installedPackageCount() const
+{
+    int count = 0;
+    for (const PackageRecord& record : packageRecords())
+        count += record.isInstalled() ? 1 : 0;
+    return count;
+}
 HelpService::~HelpService() = default;
 SourceControlService::~SourceControlService() = default;
 UtilityService::~UtilityService() = default;

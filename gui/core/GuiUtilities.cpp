@@ -94,3 +94,35 @@ void combinePixmaps(QPixmap& base, const QPixmap& overlay, int x, int y)
         }
     base = QPixmap::fromImage(target);
 }
+
+QPixmap combinePixmaps(const QPixmap& front, const QPixmap& back, int alignment)
+{
+    const QImage frontImage = front.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage backImage = back.toImage().convertToFormat(QImage::Format_ARGB32);
+    const int width = qMax(frontImage.width(), backImage.width());
+    const int height = qMax(frontImage.height(), backImage.height());
+    QImage result(width, height, QImage::Format_ARGB32);
+    result.fill(Qt::transparent);
+    for (int row = 0; row < backImage.height(); ++row)
+        for (int column = 0; column < backImage.width(); ++column) {
+            const QRgb pixel = backImage.pixel(column, row);
+            if (qAlpha(pixel) == 255)
+                result.setPixel(column, row, pixel);
+        }
+    const int x = (alignment & 0x1)   ? 0
+                  : (alignment & 0x2) ? width - frontImage.width()
+                                      : width / 2 - frontImage.width() / 2;
+    const int y = (alignment & 0x20)   ? 0
+                  : (alignment & 0x40) ? height - frontImage.height()
+                                       : height / 2 - frontImage.height() / 2;
+    const bool frontAlpha = front.hasAlphaChannel();
+    for (int row = 0; row < frontImage.height(); ++row)
+        for (int column = 0; column < frontImage.width(); ++column) {
+            const QRgb pixel = frontImage.pixel(column, row);
+            if (frontAlpha && qAlpha(pixel) != 255)
+                continue;
+            if (result.rect().contains(x + column, y + row))
+                result.setPixel(x + column, y + row, pixel | 0xff000000u);
+        }
+    return QPixmap::fromImage(result);
+}

@@ -37,3 +37,8 @@ QString elideText(const QString& text, const QFontMetrics& metrics, int width);
 // Draws the fully opaque pixels of overlay onto base with its top left at
 // (x, y); pixels outside base are dropped.
 void combinePixmaps(QPixmap& base, const QPixmap& overlay, int x, int y);
+// A new picture as large as the larger of the two: the fully opaque pixels
+// of back at the top left, then front over it (only its opaque pixels when
+// it has an alpha channel). Alignment: 0x1 left, 0x2 right, else centred;
+// 0x20 top, 0x40 bottom, else centred.
+QPixmap combinePixmaps(const QPixmap& front, const QPixmap& back, int alignment);

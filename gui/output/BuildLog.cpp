@@ -743,12 +743,12 @@ void BuildLog::copyAll()
 
 QList<Q3Action*> BuildLog::viewActions()
 {
-    static QList<Q3Action*> actions;
-    if (actions.isEmpty()) {
-        if (Actions* registry = Actions::instance()) {
-            for (const char* name : {"BuildShowCommandLinesOn", "BuildShowRawErrorOutput", "BuildShowBuildInformation"})
-                actions.append(registry->findAction(QLatin1String(name)));
-        }
+    // Looked up each time: the registry's actions go with the window that
+    // made them, and a later window makes new ones.
+    QList<Q3Action*> actions;
+    if (Actions* registry = Actions::instance()) {
+        for (const char* name : {"BuildShowCommandLinesOn", "BuildShowRawErrorOutput", "BuildShowBuildInformation"})
+            actions.append(registry->findAction(QLatin1String(name)));
     }
     return actions;
 }

@@ -207,6 +207,8 @@ public:
     // The element itself or its nearest ancestor of that kind, or null.
     static ProjectElement* enclosingProject(ProjectElement* element);
     static ProjectElement* enclosingSolution(ProjectElement* element);
+    // The element's own property of that name; empty for a null element.
+    static QString elementAttribute(const ProjectElement* element, const QString& name);
     ProjectElement* findProject(ProjectElement* element, const QString& name);
     // The first key under which the project is entered in the root solution's map.
     QString projectName(ProjectElement* project);

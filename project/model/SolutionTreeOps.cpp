@@ -25,6 +25,11 @@ ProjectElement* ProjectSystem::enclosingProject(ProjectElement* element)
     return enclosingOfKind(element, ProjectElement::ProjectKind);
 }
 
+QString ProjectSystem::elementAttribute(const ProjectElement* element, const QString& name)
+{
+    return element ? element->properties().value(name) : QString();
+}
+
 ProjectElement* ProjectSystem::enclosingSolution(ProjectElement* element)
 {
     return enclosingOfKind(element, ProjectElement::SolutionKind);

@@ -6,6 +6,9 @@
 #include "app/services/HistoryManager.h"
 #include "gui/core/NamedObjects.h"
 #include "gui/docking/WindowGroup.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/OutputWindow.h"
+#include "gui/output/RezovoBuilder.h"
 #include "gui/style/FluentRibbon.h"
 #include "gui/style/RezovoSplitter.h"
 #include "gui/widgets/RezovoStatusBar.h"
@@ -90,6 +93,22 @@ TEST_F(MainWindowTest, NamedWidgetsAndTheEditorListActions)
     main->buildConfigurationBox()->setEditable(true);
     main->buildConfigurationBox()->setEditText(QStringLiteral("Typed"));
     EXPECT_EQ(main->buildConfigurationBox()->count(), 0);
+}
+
+// The build log is the output window's "Transcript" pane, which Show Build
+// Log raises, from the first window of the process to the next.
+TEST_F(MainWindowTest, TheBuildLogIsTheOutputWindowsTranscript)
+{
+    for (int round = 0; round < 2; ++round) {
+        RezovoWindow* main = makeWindow(true);
+        auto* output = qobject_cast<OutputWindow*>(main->toolWindow(QStringLiteral("Output")));
+        ASSERT_NE(output, nullptr);
+        EXPECT_EQ(output->paneTitles(), QStringList{QStringLiteral("Transcript")});
+        EXPECT_EQ(output->pane(QStringLiteral("&Transcript")), mainBuildLogWidget());
+        action("BuildShowLog")->activate();
+        EXPECT_TRUE(output->isCurrentPane(QStringLiteral("&Transcript")));
+        EXPECT_EQ(output->currentPane(), mainBuildLogWidget());
+    }
 }
 
 TEST_F(MainWindowTest, StatusBarFieldsAndTheirSetting)

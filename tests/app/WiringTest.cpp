@@ -171,11 +171,11 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
     QRegularExpression item(QStringLiteral("<item name=\"([^\"]+)\""));
     for (auto match = item.globalMatch(body); match.hasNext();) {
         const QString name = match.next().captured(1);
-        // The windows window's and the pending-changes window's own actions
-        // exist with their windows.
+        // The windows window's and the pending-changes window's own actions,
+        // and the disassembly window's locate field, exist with their windows.
         if (name.startsWith(QLatin1String("Windows")) || name.startsWith(QLatin1String("WindowGroupBy")) ||
             name.startsWith(QLatin1String("WindowList")) || name.startsWith(QLatin1String("PendingChanges")) ||
-            name == QLatin1String("VersionControlShowLog"))
+            name == QLatin1String("VersionControlShowLog") || name == QLatin1String("DisassemblyLocateEdit"))
             continue;
         EXPECT_NE(findNamedObject(name), nullptr) << name.toStdString();
     }

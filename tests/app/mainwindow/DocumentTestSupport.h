@@ -62,6 +62,7 @@ public:
         }
         return saveResult;
     }
+    void setText(const QString& text) override { setPlainText(text); }
     void setLines(const QStringList& lines) override
     {
         setPlainText(lines.join(QLatin1Char('\n')));

@@ -164,8 +164,8 @@ TEST_F(ExportTest, TheMakefileRunsTheExportedCommandsAndBuildsTheSameElf)
     ASSERT_FALSE(commands.isEmpty());
 
     EXPECT_TRUE(window->build(29));
-    const QString makefile =
-        g_projectSystem->commonFilePath(project) + QLatin1Char('/') + project->name() + QStringLiteral(".mak");
+    // Beside the project, in its own folder.
+    const QString makefile = projectDir + QLatin1Char('/') + project->name() + QStringLiteral(".mak");
     ASSERT_TRUE(QFileInfo::exists(makefile)) << makefile.toStdString();
     const int editors = textFactory.created.size();
     EXPECT_TRUE(window->build(29));

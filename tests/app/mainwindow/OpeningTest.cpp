@@ -250,10 +250,11 @@ TEST_F(OpeningTest, BookmarksGoToTheLineOrTheStatusBar)
         bool editor;
         bool web;
     };
+    windowSetting(QStringLiteral("Environment/External Web Browser"))->setPropertyValue(QStringLiteral("/bin/true"));
     const Row rows[] = {
         {"program.elf", true, 3, 4, false, false}, {"gone.c", false, 3, 1, false, false},
         {"page.html", true, 0, 0, false, true},    {"page2.html", true, 7, 0, true, false},
-        {"PAGE.HTML", true, 0, 0, true, false},    {"http://example.com/x.c", false, 3, 0, false, true},
+        {"PAGE.HTML", true, 0, 0, true, false},    {"http://example.com/x.c", false, 3, 0, false, false},
         {"lib.a", true, 1, 3, false, false},
     };
     for (const Row& row : rows) {
@@ -267,7 +268,8 @@ TEST_F(OpeningTest, BookmarksGoToTheLineOrTheStatusBar)
         Edit* edit = window->findCodeEditByPath(path);
         EXPECT_EQ(edit != nullptr, row.editor) << row.name;
         EXPECT_EQ(help.urls == QStringList{path}, row.web) << row.name;
-        if (!row.editor && !row.web) {
+        // A web address goes to the external browser, here a program that does nothing.
+        if (!row.editor && !row.web && !name.startsWith(QLatin1String("http"))) {
             EXPECT_EQ(window->rezovoStatusBar()->currentMessage(), mark.title) << row.name;
         }
         if (row.line == 7 && edit) {

@@ -5,6 +5,7 @@
 #include "GuiTestSupport.h"
 #include "base/BuildIdentity.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
@@ -317,6 +318,175 @@ TEST(EndToEnd, OpenSwitchReloadAndEscape)
     xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Escape")});
     const QImage escaped = screenshot(window, QStringLiteral("bottom-hidden"));
     EXPECT_NE(reloaded, escaped);
+
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+    if (!waitForExit(program, 15000)) {
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
+// The line of the focused document, copied by keyboard (0 is the first).
+QString focusedLine(int line)
+{
+    QStringList keys{QStringLiteral("key"), QStringLiteral("ctrl+Home")};
+    for (int i = 0; i < line; ++i)
+        keys << QStringLiteral("Down");
+    keys << QStringLiteral("Home") << QStringLiteral("shift+End") << QStringLiteral("ctrl+c");
+    xdotool(keys);
+    return runTool(QStringLiteral("xclip"),
+                   {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+}
+
+// A file that appears (or changes) under the folder within the time; empty
+// when none does.
+QString waitForFile(const QString& folder, const QString& pattern, const QDateTime& after, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        QDirIterator files(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            const QFileInfo info(file);
+            // Written whole: the size stays the same for a moment.
+            if (info.lastModified() >= after && info.size() > 0) {
+                QThread::msleep(1000);
+                if (QFileInfo(file).size() == info.size())
+                    return file;
+            }
+        }
+        QThread::msleep(500);
+    }
+    return QString();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A copied corpus project imported with duvurov_import and opened from the
+// command line; built with the build key; its makefile exported from the
+// Build menu and built again with make to the same ELF; two sources opened;
+// the solution closed, its session file listing them; opened again, the
+// editors come back.
+TEST(EndToEnd, ImportBuildExportMakeAndSession)
+{
+    Environment environment;
+    QTemporaryDir copy;
+    const QString cube = QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0");
+    const QString example = QStringLiteral("/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle");
+    if (!QFileInfo(cube + example).isDir())
+        GTEST_SKIP() << "no corpus project";
+    const QString root = copy.path();
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Projects/STM32F0308-Discovery/Examples/GPIO")));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {QStringLiteral("-r"), cube + example,
+                                 root + QStringLiteral("/Projects/STM32F0308-Discovery/Examples/GPIO/")}),
+              0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), cube + QStringLiteral("/Drivers"), root}),
+              0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+w"), root}), 0);
+    const QString projectDir = root + example + QStringLiteral("/SW4STM32/STM32F0308-Discovery");
+    const QString sources = root + example + QStringLiteral("/Src");
+    const QString importer = QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/duvurov_import");
+    ASSERT_EQ(QProcess::execute(importer, {projectDir}), 0);
+    const QString solution = projectDir + QStringLiteral("/project.qvProject");
+    ASSERT_TRUE(QFileInfo::exists(solution));
+
+    const QString title = solution + QStringLiteral(" - ") + QString::fromUtf8(ideBranding()) + QStringLiteral(" V") +
+                          QString::fromUtf8(versionString());
+    QProcess program;
+    const QString window = environment.start(program, title, {solution});
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1400"), QStringLiteral("900")});
+    screenshot(window, QStringLiteral("solution-open"));
+
+    // The build key builds the active project; the ELF appears.
+    const QDateTime beforeBuild = QDateTime::currentDateTime().addSecs(-1);
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("F7")});
+    const QString elf = waitForFile(projectDir, QStringLiteral("*.elf"), beforeBuild, 240000);
+    ASSERT_FALSE(elf.isEmpty()) << "no ELF after the build key";
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("built"));
+    const QByteArray windowElf = fileBytes(elf);
+    ASSERT_FALSE(windowElf.isEmpty());
+
+    // Build > Export > Export Makefile Selection, with the project row
+    // selected as the solution opened.
+    const QDateTime beforeExport = QDateTime::currentDateTime().addSecs(-1);
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+b")});
+    xdotool({QStringLiteral("key"), QStringLiteral("x")});
+    screenshot(window, QStringLiteral("export-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+    const QString makefile = waitForFile(projectDir, QStringLiteral("*.mak"), beforeExport, 20000);
+    ASSERT_FALSE(makefile.isEmpty()) << "no makefile exported";
+
+    QDir debug(QFileInfo(elf).path());
+    for (const QString& stale :
+         debug.entryList({QStringLiteral("*.o"), QStringLiteral("*.d"), QStringLiteral("*.elf")}, QDir::Files))
+        ASSERT_TRUE(debug.remove(stale));
+    QProcess make;
+    make.setWorkingDirectory(projectDir);
+    make.start(QStringLiteral("make"), {QStringLiteral("-f"), makefile});
+    ASSERT_TRUE(make.waitForFinished(240000));
+    ASSERT_EQ(make.exitCode(), 0) << make.readAllStandardError().toStdString();
+    EXPECT_TRUE(fileBytes(elf) == windowElf) << "make's ELF differs from the window's";
+
+    // Two sources, handed over by a second start.
+    const QString first = sources + QStringLiteral("/main.c");
+    const QString second = sources + QStringLiteral("/stm32f0xx_it.c");
+    {
+        QProcess forward;
+        environment.start(forward, QString(), {first, second});
+        ASSERT_TRUE(forward.waitForFinished(15000));
+    }
+    QThread::msleep(1000);
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    EXPECT_TRUE(focusedLine(2).endsWith(QStringLiteral("Src/stm32f0xx_it.c"))) << focusedLine(2).toStdString();
+    screenshot(window, QStringLiteral("two-sources"));
+
+    // File > Close Solution writes the session file beside the solution.
+    const QString session = projectDir + QStringLiteral("/project.qvSession");
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
+    xdotool({QStringLiteral("key"), QStringLiteral("t")});
+    QElapsedTimer closing;
+    closing.start();
+    while (!QFileInfo::exists(session) && closing.elapsed() < 10000)
+        QThread::msleep(200);
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(fileBytes(session))) << "no session file";
+    QStringList listed;
+    const QDomNodeList records = document.elementsByTagName(QStringLiteral("SessionOpenFile"));
+    for (int i = 0; i < records.count(); ++i)
+        listed << QFileInfo(records.at(i).toElement().attribute(QStringLiteral("path"))).fileName();
+    // The makefile's editor, opened by the export, comes first.
+    EXPECT_EQ(listed.join(QLatin1Char(' ')).toStdString(), "STM32F0308-Discovery.mak main.c stm32f0xx_it.c");
+    screenshot(window, QStringLiteral("solution-closed"));
+
+    // Opened again through a second start: both editors come back, the one
+    // that had the focus in front.
+    {
+        QProcess forward;
+        environment.start(forward, QString(), {solution});
+        ASSERT_TRUE(forward.waitForFinished(15000));
+    }
+    QElapsedTimer reopening;
+    reopening.start();
+    QString shown;
+    while (reopening.elapsed() < 20000) {
+        QThread::msleep(1000);
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        shown = focusedLine(2);
+        if (shown.endsWith(QStringLiteral("Src/stm32f0xx_it.c")))
+            break;
+    }
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("Src/stm32f0xx_it.c"))) << shown.toStdString();
+    screenshot(window, QStringLiteral("session-restored"));
 
     xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
     if (!waitForExit(program, 15000)) {

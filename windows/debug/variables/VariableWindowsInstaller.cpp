@@ -1,5 +1,7 @@
 #include "VariableWindowsInstaller.h"
 
+#include "AutosWindow.h"
+#include "LocalsWindows.h"
 #include "QuickDialogs.h"
 #include "TextVariableView.h"
 #include "VariableValueText.h"
@@ -9,11 +11,14 @@
 #include "app/mainwindow/WindowSettings.h"
 #include "app/services/DebugViewsService.h"
 #include "app/services/Services.h"
+#include "app/services/ToolWindowRoles.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
 #include "dwarf/expression/ParserException.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "windows/debug/DisplayWindow.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -48,6 +53,22 @@ public:
         }
         return text.text();
     }
+
+    void markAutosForRefresh() override
+    {
+        if (autos)
+            autos->keepRows();
+        DebugViewsService::markAutosForRefresh();
+    }
+
+    void resetAutos() override
+    {
+        if (autos)
+            autos->reset();
+        DebugViewsService::resetAutos();
+    }
+
+    QPointer<AutosWindow> autos;
 
     QString localsText() override
     {
@@ -84,7 +105,18 @@ public:
 
 void installVariableWindows(RezovoWindow* window)
 {
-    (void)window;
     static VariableDebugViews debugViews;
     services().setDebugViews(&debugViews);
+    // The windows live in the main window; without one there is nothing to
+    // make.
+    if (!window)
+        return;
+    auto* locals = new LocalsWindow(QStringLiteral("Locals"), window, "Locals");
+    locals->hide();
+    auto* globals = new GlobalsWindow(QStringLiteral("Globals"), window, "Globals");
+    globals->hide();
+    auto* autos = new AutosWindow(QStringLiteral("Autos"), window, "Autos");
+    autos->hide();
+    window->registerToolWindow(QString::fromLatin1(ToolWindowRoles::Autos), autos);
+    debugViews.autos = autos;
 }

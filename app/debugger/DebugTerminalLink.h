@@ -1,0 +1,43 @@
+#pragma once
+
+// DebugTerminalLink: the debug terminal as the target I/O server and the
+// target services see it. Output goes to the debug terminal window when one
+// is registered and is kept as the transcript; typed input waits here until
+// the target reads it.
+
+#include "target/io/TargetIOServer.h"
+
+#include <QObject>
+#include <QString>
+
+class RezovoWindow;
+
+class DebugTerminalLink : public QObject, public TargetIOServerTerminalInterface {
+    Q_OBJECT
+public:
+    explicit DebugTerminalLink(RezovoWindow* window);
+
+    void writeText(const QString& text) override;
+    QString readLine() override;
+    int completeLineCount() override;
+    QChar readChar() override;
+    bool charAvailable() override;
+
+    // The terminal's own operations.
+    void appendOutput(const QString& text) { writeText(text); }
+    bool hasInput() const { return !m_input.isEmpty(); }
+    QChar takeInputChar();
+    const QString& transcript() const { return m_transcript; }
+
+public slots:
+    // Text the user typed into the terminal.
+    void typeInput(const QString& text) { m_input += text; }
+
+signals:
+    void textAppended(const QString& text);
+
+private:
+    RezovoWindow* m_window;
+    QString m_input;
+    QString m_transcript;
+};

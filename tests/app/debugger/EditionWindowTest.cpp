@@ -1,0 +1,246 @@
+// The edition window's construction, its target connection with a recording
+// target, the Target menu's commands and capability answers, and its hooks.
+
+#include "EditionTestSupport.h"
+
+#include "app/debugger/DebugTerminalLink.h"
+#include "app/debugger/EditionFileTypes.h"
+#include "base/XMLDocument.h"
+#include "gui/commands/RezovoAction.h"
+#include "gui/commands/RezovoPopupMenu.h"
+#include "gui/core/NamedObjects.h"
+#include "gui/options/EnvironmentOptionsDialog.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/BuildLogItem.h"
+#include "gui/widgets/TextIconLabel.h"
+#include "project/environment/EnvironmentPropertyValue.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/model/ProjectSystem.h"
+#include "project/options/PropertyClass.h"
+#include "qtx/q3/Q3ListView.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+
+namespace editiontest {
+
+namespace {
+
+void collectRows(Q3ListViewItem* item, QStringList& rows)
+{
+    for (; item; item = item->nextSibling()) {
+        if (auto* row = dynamic_cast<BuildLogItem*>(item))
+            rows.append(row->text());
+        collectRows(item->firstChild(), rows);
+    }
+}
+
+} // namespace
+
+QStringList EditionTest::targetLogRows()
+{
+    QStringList rows;
+    if (BuildLog* log = edition->targetLog())
+        collectRows(log->listView()->firstChild(), rows);
+    return rows;
+}
+
+TEST_F(EditionTest, ConstructionLeavesTheWindowDisconnectedWithItsControlsAndFileTypes)
+{
+    for (const char* name : {"TargetConnectSelected", "TargetDisconnectConnected", "TargetReconnectConnected",
+                             "TargetResetConnected", "EraseAllConnected", "TargetProperties", "TargetUploadConnected"})
+        EXPECT_EQ(edition->targetAction(QString::fromLatin1(name))->isEnabled(),
+                  QByteArray(name) == "TargetConnectSelected")
+            << name;
+    EXPECT_EQ(edition->targetLabel()->text(0), QStringLiteral(" Disconnected "));
+    for (const char* name :
+         {"SwitchProjectLabel", "SwitchProjectComboBox", "SwitchFrameLabel", "SwitchFrameComboBox",
+          "DebugRaiseInterruptDropdown", "TargetDownloadMenu", "TargetVerifyMenu", "DebugSwitchProject"})
+        EXPECT_NE(findNamedObject(QString::fromLatin1(name)), nullptr) << name;
+
+    struct Case {
+        const char* file;
+        const char* description;
+    } cases[] = {{"image.txt", "TI Hex load file"},
+                 {"image.rom", "Binary load file"},
+                 {"image.hex", "Intel Hex load file"},
+                 {"image.srec", "Motorola S-Record load file"}};
+    for (const Case& c : cases) {
+        FileType* type = edition->lookupFileType(Path(QString::fromLatin1(c.file)));
+        ASSERT_NE(type, nullptr) << c.file;
+        EXPECT_EQ(type->name(), QString::fromLatin1(c.description));
+    }
+    auto* script = dynamic_cast<STAPLScriptFileType*>(edition->lookupFileType(Path(QStringLiteral("chain.jam"))));
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->defaultActions(), int(FileActionEdit));
+    EXPECT_TRUE(script->actions() & FileActionRun);
+
+    for (const char* name : {"quandrel-debug-timer", "external-disconnect-timer"}) {
+        auto* timer = edition->findChild<QTimer*>(QString::fromLatin1(name));
+        ASSERT_NE(timer, nullptr) << name;
+        EXPECT_FALSE(timer->isActive());
+    }
+}
+
+TEST_F(EditionTest, ToolChainRootBecomesTheDefaultToolChainDirectory)
+{
+    setting("Environment/Build/Tool Chain Root Directory")->setPropertyValue(QStringLiteral("/opt/tc"));
+    EXPECT_EQ(g_projectSystem->findPropertyClass(QStringLiteral("build_toolchain_directory"))->defaultValue(),
+              QStringLiteral("/opt/tc"));
+}
+
+TEST_F(EditionTest, StopQuestionOnlyWhileDebugging)
+{
+    EXPECT_TRUE(edition->confirmStopDebugging());
+    EXPECT_TRUE(boxes.isEmpty());
+
+    edition->setState(RezovoWindow::Running);
+    edition->setState(RezovoWindow::Stopped);
+    answers = {2};
+    EXPECT_FALSE(edition->confirmStopDebugging());
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(edition->stops, 0);
+
+    setting("Environment/Build/Confirm Debugger Stop")->setBoolValue(false);
+    boxes.clear();
+    EXPECT_TRUE(edition->confirmStopDebugging());
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(edition->stops, 1);
+}
+
+TEST_F(EditionTest, ConnectAndDisconnectThroughTheOneRoad)
+{
+    RecordingTarget& target = makeTarget("Probe & Co", 0x14F | 0x10 | 0x800);
+    QStringList signalOrder;
+    QObject::connect(edition, &RezovoWindow::preConnect, [&] { signalOrder.append("pre"); });
+    QObject::connect(edition, &RezovoWindow::onConnect, [&] { signalOrder.append("connect"); });
+    QObject::connect(edition, &RezovoWindow::onDisconnect, [&] { signalOrder.append("disconnect"); });
+    PropertyClass* connection = g_projectSystem->findPropertyClass(QStringLiteral("debug_target_connection"));
+    ASSERT_NE(connection, nullptr);
+
+    edition->connectTargetInterface(&target, false, nullptr, QString());
+    EXPECT_TRUE(edition->targetConnected());
+    EXPECT_EQ(signalOrder, QStringList({"pre", "connect"}));
+    EXPECT_TRUE(connection->isLocked());
+    EXPECT_TRUE(targetLogRows().contains(QStringLiteral("Connecting ") +
+                                         g_punctuationProvider.quoted(QStringLiteral("Probe & Co"))));
+    EXPECT_EQ(edition->targetLabel()->text(0), QStringLiteral(" Probe & Co "));
+    EXPECT_EQ(edition->debugProjects().size(), 1);
+    EXPECT_EQ(edition->targetAction(QStringLiteral("TargetDisconnectConnected"))->menuArgument(),
+              QStringLiteral("Probe && Co"));
+    for (const char* name : {"TargetDisconnectConnected", "TargetReconnectConnected", "TargetResetConnected",
+                             "EraseAllConnected", "TargetProperties", "TargetUploadConnected"})
+        EXPECT_TRUE(edition->targetAction(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_FALSE(edition->targetAction(QStringLiteral("TargetConnectSelected"))->isEnabled());
+
+    edition->disconnectConnectedTargetInterface();
+    EXPECT_EQ(signalOrder, QStringList({"pre", "connect", "disconnect"}));
+    EXPECT_FALSE(connection->isLocked());
+    EXPECT_EQ(target.disconnects, 1);
+    EXPECT_EQ(edition->targetLabel()->text(0), QStringLiteral(" Disconnected (Probe & Co)"));
+    EXPECT_TRUE(edition->debugProjects().isEmpty());
+    EXPECT_EQ(edition->autoConnectTarget(), QStringLiteral("Probe & Co"));
+}
+
+TEST_F(EditionTest, FailedConnectEndsDisconnectedAndShowsTheErrorOnlyWhenPrompted)
+{
+    RecordingTarget& good = makeTarget("Earlier");
+    edition->connectTargetInterface(&good, false, nullptr, QString());
+    edition->connectTargetInterface(nullptr, false, nullptr, QString());
+
+    setting("Environment/Error Display Mode")->setPropertyValue(QStringLiteral("0"));
+    RecordingTarget& bad = makeTarget("Broken");
+    bad.failConnect = true;
+    for (bool prompt : {false, true}) {
+        boxes.clear();
+        edition->connectTargetInterface(&bad, prompt, nullptr, QString());
+        EXPECT_EQ(edition->currentTarget(), nullptr);
+        EXPECT_EQ(edition->autoConnectTarget(), QStringLiteral("Earlier"));
+        EXPECT_EQ(edition->targetLabel()->text(0), QStringLiteral(" Disconnected (Earlier)"));
+        EXPECT_TRUE(targetLogRows().contains(QStringLiteral("no server listens")));
+        EXPECT_EQ(boxes.size(), prompt ? 1 : 0) << prompt;
+    }
+}
+
+TEST_F(EditionTest, CapabilityAnswersFollowTheWord)
+{
+    struct Case {
+        unsigned word;
+        bool debug, attach, execute, download, verify;
+    } cases[] = {
+        {0x46C, true, true, true, true, true},
+        {0x14F, false, false, true, true, true},
+        {0x8 | 0x20000, false, false, false, false, false},
+        {0x0, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        edition->setAutoConnectCapabilities(c.word);
+        EXPECT_EQ(edition->targetCanDebug(), c.debug) << std::hex << c.word;
+        EXPECT_EQ(edition->targetCanAttach(), c.attach) << std::hex << c.word;
+        EXPECT_EQ(edition->targetCanExecute(), c.execute) << std::hex << c.word;
+        EXPECT_EQ(edition->targetCanDownload(), c.download) << std::hex << c.word;
+        EXPECT_EQ(edition->targetCanVerify(), c.verify) << std::hex << c.word;
+        EXPECT_FALSE(edition->targetCanAccessMemory());
+        EXPECT_FALSE(edition->targetCanReset());
+    }
+
+    edition->setAutoConnectTarget(QStringLiteral("No Such Probe"));
+    EXPECT_EQ(edition->autoConnectCapabilities(), 0x46Cu);
+    EXPECT_TRUE(edition->targetSelected());
+    edition->setAutoConnectTarget(QStringLiteral("GDB Server"));
+    EXPECT_EQ(edition->autoConnectCapabilities(), GdbServerTargetInterface::capabilityWord);
+
+    // Connect selected with a name no interface answers to ends disconnected.
+    edition->setAutoConnectTarget(QStringLiteral("No Such Probe"));
+    edition->connectSelectedTargetInterface();
+    EXPECT_EQ(edition->currentTarget(), nullptr);
+    EXPECT_EQ(edition->targetLabel()->text(0), QStringLiteral(" Disconnected (No Such Probe)"));
+}
+
+TEST_F(EditionTest, EraseAllResetsErasesThenInvalidatesMemoryWindows)
+{
+    RecordingTarget& target = makeTarget("Recorder", 0x14F | 0x800);
+    edition->connectTargetInterface(&target, false, nullptr, QString());
+    QStringList order;
+    QObject::connect(edition, &RezovoWindow::invalidateMemoryWindows, [&] { order = target.calls; });
+    target.calls.clear();
+    edition->eraseAllConnectedTargetInterface();
+    EXPECT_EQ(order, QStringList({"reset 1 1", "eraseAll"}));
+}
+
+TEST_F(EditionTest, TargetPropertiesShowTheDialogOnlyWithValues)
+{
+    RecordingTarget& plain = makeTarget("Plain");
+    plain.withProperties = false;
+    edition->connectTargetInterface(&plain, false, nullptr, QString());
+    edition->targetProperties();
+    EXPECT_TRUE(dialogs.titles.isEmpty());
+
+    plain.withProperties = true;
+    edition->targetProperties();
+    ASSERT_EQ(dialogs.titles.size(), 1);
+    EXPECT_EQ(dialogs.titles.first(), QStringLiteral("Target Properties"));
+    EXPECT_GT(dialogs.valueCounts.first(), 0);
+}
+
+TEST_F(EditionTest, BuildConfigurationChangeWhileConnectedDisconnects)
+{
+    RecordingTarget& target = makeTarget();
+    edition->buildConfigurationChanged(nullptr, QStringLiteral("Debug"));
+    edition->connectTargetInterface(&target, false, nullptr, QString());
+    edition->buildConfigurationChanged(nullptr, QStringLiteral("Release"));
+    EXPECT_EQ(edition->currentTarget(), nullptr);
+    EXPECT_EQ(target.disconnects, 1);
+}
+
+TEST_F(EditionTest, HooksMakeTheEditionsDialogAndCacheTheRegisterDescription)
+{
+    std::unique_ptr<EnvironmentOptionsDialog> dialog(edition->createEnvironmentOptionsDialog());
+    EXPECT_NE(dynamic_cast<QuandrelEnvironmentOptionsDialog*>(dialog.get()), nullptr);
+    EXPECT_TRUE(dialog->isModal());
+    QXMLDocument* registers = edition->cpuRegistersDocument();
+    EXPECT_NE(registers, nullptr);
+    EXPECT_EQ(edition->cpuRegistersDocument(), registers);
+}
+
+} // namespace editiontest

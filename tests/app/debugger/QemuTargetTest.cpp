@@ -1,0 +1,256 @@
+// The Target menu against qemu through the registry's "GDB Server"
+// interface: connect, download of a program built by arm-none-eabi-gcc in
+// ELF, Intel HEX and S-record form, verify, and gdb-multiarch on the same
+// qemu as the oracle of what reached the target.
+
+#include "EditionTestSupport.h"
+
+#include "base/HException.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/BuildLogItem.h"
+#include "gui/widgets/TextIconLabel.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/model/ProjectSystem.h"
+#include "qtx/q3/Q3ListView.h"
+#include "tests/target/gdb/QemuTarget.h"
+
+#include "gui/commands/RezovoPopupMenu.h"
+#include "gui/widgets/ToolkitDialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace editiontest {
+
+namespace {
+
+QString g_chosenFile;
+
+QString chooseFile(QWidget*, const QString&, const QString&)
+{
+    return g_chosenFile;
+}
+
+// A program of generated code and data, linked at the start of the MPS2's
+// RAM, which gdb can write.
+const char kProgram[] = R"(
+const unsigned short table[1024] = {
+#define R8(n) n, n + 1, n + 2, n + 3, n + 4, n + 5, n + 6, n + 7
+#define R64(n) R8(n), R8(n + 8), R8(n + 16), R8(n + 24), R8(n + 32), R8(n + 40), R8(n + 48), R8(n + 56)
+    R64(0), R64(64), R64(128), R64(192), R64(0), R64(64), R64(128), R64(192),
+    R64(1), R64(65), R64(129), R64(193), R64(1), R64(65), R64(129), R64(193)
+};
+unsigned counter = 7;
+int main(void) { return table[counter] + (int)counter; }
+void Reset(void) { main(); for (;;) {} }
+__attribute__((section(".vectors"))) const void* vectors[2] = {(void*)0x20001000, (void*)Reset};
+)";
+
+class QemuTargetTest : public EditionTest {
+protected:
+    void SetUp() override
+    {
+        const std::string missing = missingProgram(
+            {"qemu-system-arm", "gdb-multiarch", "arm-none-eabi-gcc", "arm-none-eabi-objcopy", "srec_cat"});
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        EditionTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        const std::string source = path("program.c");
+        QFile file(QString::fromStdString(source));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kProgram);
+        file.close();
+        int status = 0;
+        const std::string output =
+            commandOutput("arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -O1 -g -nostdlib -Wl,--entry=Reset "
+                          "-Wl,--section-start=.vectors=0x0 -Wl,-Ttext=0x100 -Wl,-Tdata=0x00010000 -o " +
+                              shellQuote(path("program.elf")) + " " + shellQuote(source) + " 2>&1",
+                          &status);
+        ASSERT_EQ(status, 0) << output;
+        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial",
+                                "none", "-S", "-gdb", "tcp:127.0.0.1:{port}"}))
+            << qemu.lastError();
+
+        writeSolution();
+        target = dynamic_cast<GdbServerTargetInterface*>(registry->find("GDB Server"));
+        ASSERT_NE(target, nullptr);
+        GdbServerTargetInterfaceImpl& backEnd = target->backEnd();
+        set(backEnd.typeClass, "Custom");
+        set(backEnd.autostartServerClass, "No");
+        set(backEnd.hostnameClass, "127.0.0.1");
+        set(backEnd.portClass, std::to_string(qemu.port()));
+        set(backEnd.resetCommandClass, "system_reset");
+        set(backEnd.connectTimeoutClass, "5");
+        QuandrelWindow::setLoadFileChooser(chooseFile);
+    }
+    void TearDown() override
+    {
+        QuandrelWindow::setLoadFileChooser(nullptr);
+        if (edition)
+            edition->connectTargetInterface(nullptr, false, nullptr, QString());
+        qemu.stop();
+        if (edition)
+            EditionTest::TearDown();
+    }
+
+    std::string path(const char* name) const { return dir.filePath(QString::fromLatin1(name)).toStdString(); }
+    void writeSolution()
+    {
+        const QString solution = dir.filePath(QStringLiteral("board.qvProject"));
+        QFile file(solution);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Board\" version=\"2\">\n"
+                   "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                   "  <project Name=\"App\"><configuration Name=\"Common\" project_type=\"Executable\" "
+                   "debug_dependent_projects=\"Lib;;Ghost;;Second&#13;&#10;\"/></project>\n"
+                   "  <project Name=\"Lib\"><configuration Name=\"Common\" project_type=\"Library\"/></project>\n"
+                   "  <project Name=\"Second\"><configuration Name=\"Common\" project_type=\"Executable\"/></project>\n"
+                   "</solution>\n");
+        file.close();
+        ASSERT_TRUE(explorer.loadSolution(Path(solution), nullptr));
+        app = explorer.project(QStringLiteral("App"));
+        explorer.active = app;
+    }
+    void set(PropertyClass* option, const std::string& value)
+    {
+        g_projectSystem->setPropertyValue(app, option, QStringLiteral("Common"), QString::fromStdString(value));
+    }
+    // gdb-multiarch's answer to the commands on the same qemu.
+    std::string gdb(const std::string& commands)
+    {
+        return commandOutput("timeout 60 gdb-multiarch -batch -nx -ex 'set architecture armv7-m' -ex " +
+                             shellQuote("target remote 127.0.0.1:" + std::to_string(qemu.port())) + " " + commands +
+                             " " + shellQuote(path("program.elf")) + " 2>&1");
+    }
+    bool connectTarget()
+    {
+        edition->connectTargetInterface(target, false, app, QStringLiteral("Debug"));
+        return edition->targetConnected();
+    }
+    void disconnectForGdb() { edition->connectTargetInterface(nullptr, false, nullptr, QString()); }
+
+    QTemporaryDir dir;
+    qemutarget::ServerProcess qemu;
+    GdbServerTargetInterface* target = nullptr;
+    ProjectElement* app = nullptr;
+};
+
+} // namespace
+
+TEST_F(QemuTargetTest, ConnectsThroughTheRegistryAndDebugsTheExecutableDependents)
+{
+    ASSERT_TRUE(connectTarget()) << targetLogRows().join('\n').toStdString();
+    const QString connecting =
+        QStringLiteral("Connecting ") + g_punctuationProvider.quoted(QStringLiteral("GDB Server"));
+    EXPECT_TRUE(targetLogRows().join('\n').contains(connecting)) << targetLogRows().join('\n').toStdString();
+    EXPECT_TRUE(targetLogRows().contains(QStringLiteral("Connecting Second")));
+    EXPECT_EQ(edition->targetLabel()->text(0), QStringLiteral(" GDB Server "));
+    EXPECT_TRUE(edition->externalDisconnectTimer()->isActive());
+    EXPECT_EQ(edition->externalDisconnectTimer()->interval(), 1000);
+    EXPECT_EQ(edition->debuggersMade, QStringList({"App", "Second"}));
+    EXPECT_NE(edition->debugger(), nullptr);
+}
+
+TEST_F(QemuTargetTest, DownloadsAndVerifiesWhatGdbSeesOnTheTarget)
+{
+    ASSERT_TRUE(connectTarget());
+    g_chosenFile = QString::fromStdString(path("program.elf"));
+    edition->downloadLoadFile(0);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+
+    edition->verifyLoadFile(0);
+    EXPECT_EQ(boxes, QStringList({"Verify complete | Verifier has found no errors."}));
+    disconnectForGdb();
+
+    const std::string compared = gdb("-ex compare-sections");
+    EXPECT_EQ(compared.find("MIS-MATCHED"), std::string::npos) << compared;
+    EXPECT_NE(compared.find("matched"), std::string::npos) << compared;
+
+    // gdb changes one byte of the table: verify now finds it.
+    gdb("-ex 'set {unsigned char}&table[5] = 0xEE'");
+    ASSERT_TRUE(connectTarget());
+    boxes.clear();
+    answers = {3};
+    QStringList shown;
+    QString caption;
+    QTimer poller;
+    poller.setInterval(20);
+    QObject::connect(&poller, &QTimer::timeout, [&] {
+        // The comparison runs modally once the question is answered.
+        if (auto* dialog = qobject_cast<VerifyDiffDialog*>(QApplication::activeModalWidget())) {
+            shown = dialog->rows();
+            caption = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    poller.start();
+    edition->verifyLoadFile(0);
+    EXPECT_EQ(boxes, QStringList({"Verifier has found errors | Do you want to compare the differences?"}));
+    poller.stop();
+    ASSERT_GT(shown.size(), 1);
+    EXPECT_TRUE(caption.endsWith(QStringLiteral(" - GDB Server"))) << caption.toStdString();
+    EXPECT_TRUE(shown.first().endsWith(QStringLiteral(" - GDB Server"))) << shown.first().toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\W*[0-9A-F]{8} ")).match(shown.at(1)).hasMatch())
+        << shown.at(1).toStdString();
+}
+
+TEST_F(QemuTargetTest, HexAndSRecordImagesReachTheSameBytes)
+{
+    const std::string elf = shellQuote(path("program.elf"));
+    ASSERT_EQ(std::system(("arm-none-eabi-objcopy -O ihex " + elf + " " + shellQuote(path("program.hex"))).c_str()), 0);
+    ASSERT_EQ(std::system(("arm-none-eabi-objcopy -O srec " + elf + " " + shellQuote(path("program.srec"))).c_str()),
+              0);
+    const std::vector<LoadFileFormat>& formats = factory->formats();
+    auto formatIndex = [&](const char* name) {
+        for (size_t i = 0; i < formats.size(); ++i) {
+            if (QByteArray(formats[i].name) == name)
+                return int(i);
+        }
+        return -1;
+    };
+    for (const char* format : {"ihex", "srec"}) {
+        // A fresh board for each image.
+        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial",
+                                "none", "-S", "-gdb", "tcp:127.0.0.1:{port}"}));
+        set(target->backEnd().portClass, std::to_string(qemu.port()));
+        ASSERT_TRUE(connectTarget()) << format << targetLogRows().join(QLatin1Char(10)).toStdString();
+        g_chosenFile = QString::fromStdString(path(format == std::string("ihex") ? "program.hex" : "program.srec"));
+        edition->downloadLoadFile(formatIndex(format));
+        EXPECT_TRUE(boxes.isEmpty()) << format << boxes.join('\n').toStdString();
+        disconnectForGdb();
+        const std::string compared = gdb("-ex compare-sections");
+        EXPECT_EQ(compared.find("MIS-MATCHED"), std::string::npos) << format << compared;
+        EXPECT_NE(compared.find("matched"), std::string::npos) << format << compared;
+    }
+}
+
+TEST_F(QemuTargetTest, ScreenshotsOfTheTargetMenusAndPane)
+{
+    ASSERT_TRUE(connectTarget());
+    g_chosenFile = QString::fromStdString(path("program.elf"));
+    edition->downloadLoadFile(0);
+    edition->resize(1200, 800);
+    edition->show();
+    if (QWidget* output = edition->toolWindow(QStringLiteral("Output")))
+        edition->showWindow(output);
+    edition->showTargetTranscript(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(gui::saveScreenshot(edition, QStringLiteral("appdebugger-connected-status")).isEmpty());
+    BuildLog* log = edition->targetLog();
+    log->resize(900, 320);
+    log->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(gui::saveScreenshot(log->grab().toImage(), QStringLiteral("appdebugger-target-log")).isEmpty());
+
+    edition->targetDownloadMenuAboutToShow();
+    RezovoPopupMenu* menu = edition->downloadMenu();
+    menu->adjustSize();
+    EXPECT_FALSE(
+        gui::saveScreenshot(menu->grab().toImage(), QStringLiteral("appdebugger-target-download-menu")).isEmpty());
+}
+
+} // namespace editiontest

@@ -1,0 +1,123 @@
+// The environment services of target interfaces, and the load-address
+// reading of the window's question and of project options.
+
+#include "EditionTestSupport.h"
+
+#include "app/debugger/DebugTerminalLink.h"
+#include "base/HException.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/BuildLogItem.h"
+#include "qtx/q3/Q3ListView.h"
+
+#include <cstring>
+
+namespace editiontest {
+
+namespace {
+
+int rowCount(Q3ListViewItem* item)
+{
+    int n = 0;
+    for (; item; item = item->nextSibling())
+        n += 1 + rowCount(item->firstChild());
+    return n;
+}
+
+QString g_answer;
+bool g_accept = false;
+
+QString answerAddress(QWidget*, bool* accepted)
+{
+    *accepted = g_accept;
+    return g_answer;
+}
+
+} // namespace
+
+TEST_F(EditionTest, ServicesLogAskChooseAndExchangeTerminalText)
+{
+    BuildLog* log = edition->targetLog();
+    ASSERT_NE(log, nullptr);
+
+    targetServices->logText(QStringLiteral("a\n\nb\n"), 0);
+    EXPECT_EQ(rowCount(log->listView()->firstChild()), 2);
+
+    targetServices->beginGroup(QStringLiteral("Programming"), 1, true, true);
+    targetServices->setProgress(10, 100, QString(), nullptr, false);
+    targetServices->setProgress(40, -1, QString(), nullptr, false);
+    EXPECT_EQ(log->groupTotal(), 100);
+    EXPECT_EQ(log->groupDone(), 40);
+    targetServices->endGroup(QString());
+    EXPECT_EQ(targetServices->groupItem(), nullptr);
+
+    answers = {3};
+    EXPECT_TRUE(targetServices->query(QStringLiteral("Erase the flash?")));
+    EXPECT_TRUE(boxes.last().startsWith(QStringLiteral("Target system query | ")));
+    answers = {4};
+    EXPECT_FALSE(targetServices->query(QStringLiteral("Erase the flash?")));
+
+    RezovoProjectTargetInterfaceHelperFunctions::setItemChooser(
+        [](const QString&, const QString&, const QStringList& items, bool* accepted) {
+            *accepted = false;
+            return items.first();
+        });
+    EXPECT_EQ(targetServices->chooseItem(QStringLiteral("Device"), QStringLiteral("Pick"), {"A", "B"}), QString());
+    RezovoProjectTargetInterfaceHelperFunctions::setItemChooser(nullptr);
+
+    // No debugger: every expression reads as 0.
+    EXPECT_EQ(targetServices->evaluateExpression(QStringLiteral("1+")), 0u);
+
+    char buffer[8];
+    std::strcpy(buffer, "hello");
+    char* end = targetServices->terminalExchange(buffer, sizeof buffer);
+    EXPECT_EQ(end, buffer);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(edition->debugTerminal()->transcript(), QStringLiteral("hello"));
+
+    // Typed input beyond the buffer stays for the next exchange.
+    edition->debugTerminal()->typeInput(QStringLiteral("0123456789"));
+    buffer[0] = '\0';
+    end = targetServices->terminalExchange(buffer, sizeof buffer);
+    EXPECT_EQ(end - buffer, 7);
+    EXPECT_STREQ(buffer, "0123456");
+    buffer[0] = '\0';
+    end = targetServices->terminalExchange(buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "789");
+}
+
+TEST_F(EditionTest, LoadAddressAnswersAreNumbersOrRefused)
+{
+    QuandrelWindow::setAddressQuestion(answerAddress);
+    struct Case {
+        const char* answer;
+        bool accept;
+        bool result;
+        uint32_t address;
+        bool refused;
+    } cases[] = {
+        {"0x20000000", true, true, 0x20000000u, false},
+        {"010", true, true, 8u, false},
+        {"4096", true, true, 4096u, false},
+        {"", true, true, 0xABCDu, false},
+        {"0x20000000", false, false, 0xABCDu, false},
+        {"0x", true, false, 0xABCDu, true},
+        {"-1", true, false, 0xABCDu, true},
+        {"flash", true, false, 0xABCDu, true},
+        {"0x100000000", true, false, 0xABCDu, true},
+        {"1234567890123456789012345678901234567890", true, false, 0xABCDu, true},
+    };
+    for (const Case& c : cases) {
+        g_answer = QString::fromLatin1(c.answer);
+        g_accept = c.accept;
+        uint32_t address = 0xABCD;
+        if (c.refused) {
+            EXPECT_THROW(edition->askLoadAddress(&address), HException) << c.answer;
+        } else {
+            EXPECT_EQ(edition->askLoadAddress(&address), c.result) << c.answer;
+        }
+        EXPECT_EQ(address, c.address) << c.answer;
+    }
+    QuandrelWindow::setAddressQuestion(nullptr);
+}
+
+} // namespace editiontest

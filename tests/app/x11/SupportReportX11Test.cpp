@@ -1,0 +1,131 @@
+// The real qvRezovo, run from a copy of the staged installation whose one
+// file the test changed, driven with xdotool: Help > Support Report opens
+// the report in an editor, whose text (copied through the clipboard) names
+// the changed file with the CRC-32 values of perl's Digest::CRC.
+
+#include "GuiTestSupport.h"
+#include "base/BuildIdentity.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "tests/support/ZqPaths.h"
+#include <gtest/gtest.h>
+
+namespace supportreportx11 {
+namespace {
+
+QString runTool(const QString& program, const QStringList& arguments, int timeoutMs = 30000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return QString();
+    }
+    return process.exitCode() == 0 ? QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed() : QString();
+}
+
+void xdotool(const QStringList& arguments)
+{
+    ASSERT_TRUE(QProcess::execute(QStringLiteral("xdotool"), arguments) == 0) << arguments.join(' ').toStdString();
+    QThread::msleep(500);
+}
+
+QString perlCrc(const QString& path)
+{
+    return runTool(QStringLiteral("perl"),
+                   {QStringLiteral("-MDigest::CRC"), QStringLiteral("-e"),
+                    QStringLiteral("open F,'<',$ARGV[0] or die; binmode F; local $/; my $d=<F>; "
+                                   "my $c=Digest::CRC->new(width=>32,poly=>0x04C11DB7,init=>0xFFFFFFFF,"
+                                   "xorout=>0xFFFFFFFF,refin=>0,refout=>0); $c->add($d); printf '%08X',$c->digest"),
+                    path});
+}
+
+void screenshot(const QString& window, const QString& step)
+{
+    QTemporaryDir directory;
+    const QString file = directory.filePath(QStringLiteral("shot.png"));
+    runTool(QStringLiteral("import"), {QStringLiteral("-window"), window, file});
+    gui::saveScreenshot(QImage(file), step);
+}
+
+TEST(SupportReportEndToEnd, TheReportNamesTheChangedFileWithTheOraclesValues)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString installation = directory.filePath(QStringLiteral("rezovo"));
+    ASSERT_EQ(QProcess::execute(
+                  QStringLiteral("cp"),
+                  {QStringLiteral("-a"), QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo"), installation}),
+              0);
+    ASSERT_EQ(QProcess::execute(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/tools/manifest/zqmanifest"),
+                                {installation}),
+              0);
+    const QString changed = installation + QStringLiteral("/bin/keyboard.xml");
+    const QString expected = perlCrc(changed);
+    ASSERT_EQ(expected.size(), 8);
+    QFile file(changed);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("<!-- changed -->\n");
+    file.close();
+    const QString read = perlCrc(changed);
+
+    QDir().mkpath(directory.filePath(QStringLiteral("home")));
+    QDir().mkpath(directory.filePath(QStringLiteral("runtime")));
+    QFile::setPermissions(directory.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), directory.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), directory.filePath(QStringLiteral("runtime")));
+    environment.insert(QStringLiteral("HALVENSTOK_ROOT_USER_DIR"), directory.filePath(QStringLiteral("root")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(installation + QStringLiteral("/bin/qvRezovo"), QStringList());
+    ASSERT_TRUE(program.waitForStarted(10000));
+    const QString title = QString::fromUtf8(ideBranding()) + QStringLiteral(" V") + QString::fromUtf8(versionString());
+    const QString window = runTool(QStringLiteral("timeout"),
+                                   {QStringLiteral("30"), QStringLiteral("xdotool"), QStringLiteral("search"),
+                                    QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                    QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
+                               .section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(window.isEmpty()) << "no main window";
+
+    // Help > Support Report, by the menus' letters.
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+h")});
+    screenshot(window, QStringLiteral("help-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("r")});
+    QThread::msleep(2000);
+    screenshot(window, QStringLiteral("support-report"));
+
+    // The editor has the focus: its whole text through the clipboard.
+    QString report;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000 && !report.startsWith(QLatin1String("Overview"))) {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+        report = runTool(QStringLiteral("xclip"),
+                         {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, 5000);
+    }
+    ASSERT_TRUE(report.startsWith(QLatin1String("Overview"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("System Files: MODIFIED")));
+    EXPECT_TRUE(report.contains(QStringLiteral("bin/keyboard.xml: MODIFIED (read 0x") + read +
+                                QStringLiteral(" expected 0x") + expected + QLatin1Char(')')))
+        << report.toStdString();
+
+    program.kill();
+    program.waitForFinished(10000);
+}
+
+} // namespace
+} // namespace supportreportx11

@@ -1,0 +1,289 @@
+// The environment object of the web pages, in the real main window, called
+// from the page's own JavaScript in a QtWebKit view on the offscreen
+// platform.
+
+#include "MainWindowTestSupport.h"
+#include "NginxServer.h"
+
+#include "app/webenv/JavaScriptRezovoObject.h"
+#include "gui/widgets/RezovoMessageBox.h"
+#include "help/RezovoWebView.h"
+#include "project/macros/MacroTable.h"
+#include "qtx/VersionText.h"
+
+#include <QDialog>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebFrame>
+
+namespace {
+
+class WebEnvironmentObject : public windowtest::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        makeWindow();
+        view = std::make_unique<RezovoWebView>();
+        QSignalSpy finished(view.get(), &QWebView::loadFinished);
+        view->setGeneratedHtml(QStringLiteral("<html><body>page</body></html>"), QUrl("dynamic://test"));
+        ASSERT_TRUE(finished.count() > 0 || finished.wait(10000));
+        // The engine makes the page's window object on its first script.
+        ASSERT_EQ(text("typeof rezovo"), QStringLiteral("object"));
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override
+    {
+        view.reset();
+        JavaScriptRezovoObject::setToday(QDate());
+        MainWindowTest::TearDown();
+    }
+    QVariant run(const QString& script) { return view->page()->mainFrame()->evaluateJavaScript(script); }
+    QString text(const QString& script) { return run(script).toString(); }
+    // The page's object, found by its class name: the help library carries
+    // its own copy of the class's meta-object, so qobject_cast and signal
+    // pointers of this program do not match it.
+    QObject* object() const
+    {
+        QObject* object = view->scriptObject();
+        return object && QByteArray(object->metaObject()->className()) == "JavaScriptRezovoObject" ? object : nullptr;
+    }
+    // A JavaScript string literal of the text.
+    static QString quoted(const QString& text)
+    {
+        QString escaped = text;
+        escaped.replace('\\', "\\\\").replace('\'', "\\'");
+        return "'" + escaped + "'";
+    }
+
+    std::unique_ptr<RezovoWebView> view;
+    QTemporaryDir folder;
+};
+
+TEST_F(WebEnvironmentObject, SettingsAndMacrosFromThePage)
+{
+    ASSERT_TRUE(object());
+    QSignalSpy changed(object(), SIGNAL(userSettingChanged(QString, QString)));
+    run("rezovo.setUserSetting('ab', '1'); rezovo.setUserSetting('a', '2');");
+    EXPECT_EQ(text("rezovo.getUserSetting('a')"), QStringLiteral("2"));
+    EXPECT_EQ(changed.count(), 2);
+    run("rezovo.setUserSetting('a', '2')");
+    EXPECT_EQ(changed.count(), 2);
+
+    QSignalSpy session(object(), SIGNAL(sessionSettingChanged(QString, QString)));
+    run("rezovo.setSessionSetting('s', 'x'); rezovo.setSessionSetting('s', 'x');");
+    EXPECT_EQ(session.count(), 1);
+    EXPECT_EQ(text("rezovo.getSessionSetting('s')"), QStringLiteral("x"));
+
+    systemMacroTable->systemMacros.insert("ZqProbe", "system");
+    run("rezovo.setGlobalMacro('ZqProbe', 'global')");
+    EXPECT_EQ(text("rezovo.getGlobalMacro('ZqProbe')"), QStringLiteral("global"));
+    EXPECT_EQ(text("rezovo.replaceMacros('<$(ZqProbe)>')"), QStringLiteral("<global>"));
+    run("rezovo.setGlobalMacro('ZqProbe', '')");
+    EXPECT_EQ(text("rezovo.getGlobalMacro('ZqProbe')"), QStringLiteral("system"));
+    systemMacroTable->systemMacros.remove("ZqProbe");
+
+    EXPECT_EQ(run("rezovo.setSolutionAttribute('a', 'b')").toBool(), false);
+    EXPECT_EQ(text("rezovo.getSolutionAttribute('a')"), QString());
+}
+
+TEST_F(WebEnvironmentObject, FilesAndDirectories)
+{
+    const QString dir = folder.path();
+    EXPECT_EQ(text("rezovo.readFileToString(" + quoted(dir + "/missing.txt") + ")"), QString());
+    EXPECT_EQ(text("rezovo.formatXMLString('<a><b>')"), QString());
+    EXPECT_EQ(text("rezovo.formatXMLString('<a><b/></a>', 1)"), QStringLiteral("<a>\n <b/>\n</a>\n"));
+
+    ASSERT_TRUE(run("rezovo.writeStringToFile(" + quoted(dir + "/A.txt") + ", 'gr\\u00fc\\u00df')").toBool());
+    QFile written(dir + "/A.txt");
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("gr\xc3\xbc\xc3\x9f"));
+    EXPECT_EQ(text("rezovo.readFileToString(" + quoted(dir + "/A.txt") + ")"), QString::fromUtf8("grüß"));
+    run("rezovo.writeStringToFile(" + quoted(dir + "/b.txt") + ", 'b')");
+    EXPECT_EQ(run("rezovo.getDirectoryList(" + quoted(dir) + ")").toStringList(),
+              QStringList({".", "..", "A.txt", "b.txt"}));
+
+    // A write into a folder that does not exist fails and says so.
+    EXPECT_FALSE(run("rezovo.writeStringToFile(" + quoted(dir + "/no/such/x.txt") + ", 'x')").toBool());
+
+    // Removing a tree leaves what a symbolic link inside it names.
+    QDir().mkpath(dir + "/tree/sub");
+    QDir().mkpath(dir + "/kept");
+    QFile(dir + "/kept/k.txt").open(QIODevice::WriteOnly);
+    QFile::link(dir + "/kept", dir + "/tree/sub/link");
+    EXPECT_TRUE(run("rezovo.removeDirectoryAndContents(" + quoted(dir + "/tree") + ")").toBool());
+    EXPECT_FALSE(QFileInfo::exists(dir + "/tree"));
+    EXPECT_TRUE(QFileInfo::exists(dir + "/kept/k.txt"));
+}
+
+TEST_F(WebEnvironmentObject, CloseWindowEndsAWebDialog)
+{
+    ASSERT_TRUE(object());
+    QSignalSpy requested(object(), SIGNAL(closeWindowRequested(int)));
+    run("rezovo.closeWindow(3)");
+    ASSERT_EQ(requested.count(), 1);
+    EXPECT_EQ(requested.at(0).at(0).toInt(), 3);
+}
+
+TEST_F(WebEnvironmentObject, RecentFilesWithCoarseDates)
+{
+    ASSERT_TRUE(g_fileHistory);
+    // Wednesday 2025-06-11.
+    const QDate today(2025, 6, 11);
+    JavaScriptRezovoObject::setToday(today);
+    struct Case {
+        int daysAgo;
+        const char* group;
+    } cases[] = {{0, "Today"},         {6, "Last Seven Days"}, {8, "Last Week"},
+                 {9, "Two Weeks Ago"}, {100, "Older"},         {400, "Ancient"}};
+    g_fileHistory->clearItems();
+    for (const Case& c : cases) {
+        Bookmark record(QString("/src/f%1.c").arg(c.daysAgo), -1, -1, QString(), 0, 0, 0, QString(), 0);
+        record.lastVisited = QDateTime(today.addDays(-c.daysAgo), QTime(12, 0));
+        g_fileHistory->storeItem(record);
+    }
+    const QVariantList all = run("rezovo.getRecentFiles(0)").toList();
+    QMap<QString, QString> groups;
+    for (const QVariant& entry : all)
+        groups.insert(entry.toMap().value("title").toString(), entry.toMap().value("coarse_date").toString());
+    for (const Case& c : cases)
+        EXPECT_EQ(groups.value(QString("f%1.c").arg(c.daysAgo)), QString::fromLatin1(c.group)) << c.daysAgo;
+    EXPECT_EQ(run("rezovo.getRecentFiles(2)").toList().size(), 2);
+}
+
+TEST_F(WebEnvironmentObject, MacAddressesMatchIpLink)
+{
+    QProcess ip;
+    ip.start("ip", {"-o", "link"});
+    if (!ip.waitForFinished(10000) || ip.exitCode() != 0)
+        GTEST_SKIP() << "ip (iproute2) is not available";
+    QStringList expected;
+    QStringList global;
+    for (const QString& line : QString::fromLatin1(ip.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const QRegularExpression ether("link/ether ([0-9a-f:]{17})");
+        const QRegularExpressionMatch match = ether.match(line);
+        if (!match.hasMatch())
+            continue;
+        const QString address = match.captured(1).toUpper().replace(':', '-');
+        expected << address;
+        if (!(address.left(2).toInt(nullptr, 16) & 2))
+            global << address;
+    }
+    auto addresses = [this](const char* script) {
+        QStringList list;
+        for (const QVariant& entry : run(script).toList())
+            list << entry.toMap().value("address").toString();
+        return list;
+    };
+    EXPECT_EQ(addresses("rezovo.getMACAddresses(false)"), expected);
+    EXPECT_EQ(addresses("rezovo.getMACAddresses(true)"), global);
+}
+
+TEST_F(WebEnvironmentObject, ServedPagesGetNoObjectAndReachNoCommand)
+{
+    QFile page(folder.path() + "/page.htm");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>static</title><script>document.title = typeof rezovo;</script></head>"
+               "<body><a href='action://BuildBuildSolution/'>build</a></body></html>");
+    page.close();
+    NginxServer server(folder.path());
+    if (!server.isRunning())
+        GTEST_SKIP() << "nginx is not available";
+    const QUrl address = server.url("page.htm");
+    QSignalSpy finished(view.get(), &QWebView::loadFinished);
+    view->load(address);
+    ASSERT_TRUE(finished.wait(10000) || finished.count() > 0);
+    EXPECT_EQ(view->title(), QStringLiteral("static"));
+    EXPECT_EQ(view->scriptObject(), nullptr);
+
+    Q3Action* build = action("BuildBuildSolution");
+    ASSERT_TRUE(build);
+    build->setEnabled(true);
+    QSignalSpy fired(build, SIGNAL(activated()));
+    window->followPageLink(QStringLiteral("action://BuildBuildSolution/"), address.toString());
+    EXPECT_EQ(fired.count(), 0);
+}
+
+class RecordPackages : public PackageService {
+public:
+    QList<PackageRecord> packageRecords() const override { return records; }
+    QList<PackageRecord> records;
+};
+
+TEST_F(WebEnvironmentObject, PackageRecordsForThePages)
+{
+    RecordPackages packages;
+    PackageService::PackageRecord cpu;
+    cpu.name = "STM32F4";
+    cpu.title = "STM32F4 CPU Support";
+    cpu.kind = 0;
+    cpu.cpuManufacturer = "ST";
+    cpu.installed = {2, 5, 1, 10};
+    cpu.available = {2, 6, 0, 3};
+    cpu.documentation.insert("Documentation", "<tr><td><p><a href=\"file:///p/a.pdf\">Manual</a></p></td></tr>"
+                                              "<tr><td><p><a href=\"http://x/b\">Web</a></p></td></tr>");
+    PackageService::PackageRecord board;
+    board.name = "Board";
+    board.kind = 1;
+    board.installed = {1, 0, 0, -1};
+    board.available = {1, 0, -1, -1};
+    PackageService::PackageRecord offered;
+    offered.name = "Lib";
+    offered.kind = 7;
+    offered.available = {3, 0, 0, 0};
+    packages.records = {board, offered, cpu};
+    services().setPackages(&packages);
+
+    EXPECT_EQ(run("rezovo.getNumberOfPackagesInstalled()").toInt(), 2);
+    const QVariantList updates = run("rezovo.getPackageUpdates(0)").toList();
+    ASSERT_EQ(updates.size(), 1);
+    EXPECT_EQ(updates.at(0).toMap().value("version_available").toString(), QStringLiteral("2.06"));
+    EXPECT_EQ(updates.at(0).toMap().value("version_installed").toString(), QStringLiteral("2.05a"));
+
+    const QVariantList files = run("rezovo.getPackageFiles(0, '')").toList();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files.at(0).toMap().value("url").toString(), QStringLiteral("/p/a.pdf"));
+    EXPECT_EQ(files.at(0).toMap().value("title").toString(), QStringLiteral("Manual"));
+    EXPECT_EQ(files.at(1).toMap().value("url").toString(), QString());
+    EXPECT_EQ(run("rezovo.getPackageFiles(1, 'Documentation')").toList().size(), 1);
+    EXPECT_TRUE(run("rezovo.getPackageFiles(0, 'Other')").toList().isEmpty());
+
+    const QVariantMap details = run("rezovo.getPackageDetails('STM32F4')").toMap();
+    EXPECT_EQ(details.value("type").toString(), QStringLiteral("cpu"));
+    EXPECT_EQ(details.value("cpu_manufacturer").toString(), QStringLiteral("ST"));
+    EXPECT_EQ(details.value("update_version_available").toString(), QStringLiteral("2.06"));
+    EXPECT_EQ(run("rezovo.getPackageDetails('Lib')").toMap().value("type").toString(), QStringLiteral("other"));
+    EXPECT_FALSE(run("rezovo.getPackageDetails('Lib')").toMap().contains("version_installed"));
+    EXPECT_TRUE(run("rezovo.getPackageDetails('lib')").toMap().isEmpty());
+    services().setPackages(nullptr);
+}
+
+TEST(VersionText, FormatsAsThePagesShowIt)
+{
+    EXPECT_EQ(formatVersionNumber(3, 7, 0), QStringLiteral("3.07"));
+    EXPECT_EQ(formatVersionNumber(2, 5, 1), QStringLiteral("2.05a"));
+    EXPECT_EQ(formatVersionNumber(3, -1, 2), QStringLiteral("3"));
+    EXPECT_EQ(formatVersionNumber(-1, 2, 3), QString());
+    EXPECT_EQ(formatVersionNumber(1, 123, 0), QStringLiteral("1.123"));
+}
+
+TEST_F(WebEnvironmentObject, WrongArgumentsAndHugeStringsAreHarmless)
+{
+    const QString huge = "'" + QString(1 << 20, 'x') + "'";
+    const QStringList calls{
+        "rezovo.getUserSetting(%1)",   "rezovo.getSystemMacro(%1)",      "rezovo.replaceMacros(%1)",
+        "rezovo.readFileToString(%1)", "rezovo.formatXMLString(%1)",     "rezovo.fileExists(%1)",
+        "rezovo.getDirectoryList(%1)", "rezovo.getPackageDetails(%1)",   "rezovo.getSolutionAttribute(%1)",
+        "rezovo.getRecentFiles(%1)",   "rezovo.getPackageFiles(%1, %1)", "rezovo.evaluateDebuggerExpression(%1)"};
+    for (const QString& call : calls) {
+        for (const QString& argument :
+             {QString("''"), QString("null"), QString("{}"), QString("[1,2]"), QString("-1"), huge}) {
+            run("try { " + call.arg(argument) + "; } catch (e) {}");
+        }
+    }
+    EXPECT_EQ(text("'alive'"), QStringLiteral("alive"));
+}
+
+} // namespace

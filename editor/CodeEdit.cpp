@@ -507,8 +507,10 @@ void CodeEdit::settingChanged(const QString& key)
         repaintLineStrip(caret.line);
     }
     applySettings();
-    if (key == QLatin1String("Text Editor/Mate Matching Mode") ||
-        key == QLatin1String("Text Editor/Mate Match Off Screen"))
+    if (key == QLatin1String("Text Editor/Show Inactive Code"))
+        refreshSkippedRanges();
+    else if (key == QLatin1String("Text Editor/Mate Matching Mode") ||
+             key == QLatin1String("Text Editor/Mate Match Off Screen"))
         updateDelimiterHighlight(characterAt(caret));
     setCaretShown(wasShown);
     layoutScrollBars();

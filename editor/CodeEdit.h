@@ -9,6 +9,7 @@
 #include "CodeEditUndo.h"
 #include "EditorColorScheme.h"
 #include "SuggestionBox.h"
+#include "editor/language/CodeSuggestion.h"
 
 #include "app/services/CodeDocument.h"
 #include "gui/core/ToolkitInterfaces.h"
@@ -30,6 +31,8 @@ class CodeEditParser;
 class ProjectElement;
 struct CXUnsavedFile;
 class EnvironmentSettings;
+struct LanguageSettings;
+typedef struct CXTranslationUnitImpl* CXTranslationUnit;
 class PropertyValue;
 class QIODevice;
 class QTextCodec;
@@ -397,7 +400,8 @@ public:
     bool isSaved() const;
     bool hasFile() const { return documentHasFile; }
     bool isOverwrite() const { return globalOverwriteMode; }
-    virtual bool canCheckSyntax() const { return syntaxChecker != nullptr; }
+    // A checker of the file kind, else a project file the project system can check.
+    virtual bool canCheckSyntax() const;
     bool canTidyDocument() const;
     bool canToggleBreakpointEnable();
     // Hexadecimal digits of a target address, for the address column.
@@ -502,12 +506,12 @@ public:
     void updateFontMetrics();
     void layoutScrollBars();
     virtual void setFont(const QFont& font);
-    // Chooses the language of the document's kind; the general settings
-    // apply until language support chooses more.
-    virtual void applyLanguageSettings() {}
+    // Chooses the language group of the document's suffix and copies its
+    // indentation, keyword and guide settings.
+    virtual void applyLanguageSettings();
     void addTipLine(const QString& line);
-    // Asks for the tip at a widget point; language support shows one.
-    virtual void maybeTip(const QPoint& point) { (void)point; }
+    // Shows the gutter, declaration or data tip for a widget point, or nothing.
+    virtual void maybeTip(const QPoint& point);
     // The options' tab size, held between 1 and maximumTabSize.
     int tabWidth() const;
     static constexpr int maximumTabSize = 256;
@@ -813,6 +817,51 @@ private:
 private:
     // Drags the selected text away; a nested event loop runs meanwhile.
     void startSelectionDrag();
+
+    // Language support: file kinds, completion, tips, checking and formatting.
+public:
+    Path alternatePath() const override { return alternateFilePath; }
+    void setAlternatePath(const Path& path) override { alternateFilePath = path; }
+    bool hasAlternatePath() const override { return !alternateFilePath.isEmpty(); }
+    QString projectTag() const override { return alternatePathText; }
+    void setProjectTag(const QString& tag) override { alternatePathText = tag; }
+    QString debugContext() const { return alternatePathText; }
+    void setDebugContext(const QString& context) { alternatePathText = context; }
+    bool hasDebugContext() const { return !alternatePathText.isEmpty(); }
+    void setKind(int editKind) { kind = editKind; }
+    bool isKind(int editKind) const { return kind == editKind; }
+    bool isAssemblySource() const { return isAssemblyFile; }
+    LanguageSettings* languageSettings = nullptr;
+    // Preprocessor-skipped lines, 0-based and inclusive.
+    const QList<CodeEditLineRange>& skippedLineRanges() const { return skippedRanges; }
+    // The document parsed with the editor's command line; null when that is
+    // empty or the parse fails. The caller disposes it.
+    CXTranslationUnit clangTranslationUnit(bool withUnsavedBuffers, bool skipFunctionBodies,
+                                           bool detailedPreprocessingRecord = false);
+    // The pixel rectangle, one line high, of the identifier at p; invalid when
+    // no identifier character is there.
+    QRect wordRectangle(const CodeBufferPosition& p);
+    // The formatter's arguments; rangeGiven tells whether "-lines=" is among them.
+    QStringList sourceFormatArguments(bool* rangeGiven);
+    // The directory of the document's project, empty outside a project.
+    QString sourceFormatWorkingDirectory();
+
+    // Completion state; the popup rows hold their own copies.
+    bool& memberCompletion = explicitSuggestions;
+    bool& clangCompletion = includeInCodeCompletion;
+    int completionLine = 0;
+    int completionColumn = 0;
+    QString suggestionPrefix;
+    QList<CodeSuggestion> suggestions;
+    QList<CodePrototype> prototypes;
+    QList<CodeSuggestionDiagnostic> suggestionDiagnostics;
+    // The one open popup: activeSuggestionPopup under the name completion uses.
+    static QPointer<SuggestionPopupInterface>& currentSuggestionPopup;
+
+private:
+    void collateTemplateSuggestions();
+    // Start of the identifier characters that end at the caret.
+    int suggestionWordStart() const;
 
 private:
 private:
@@ -1166,7 +1215,8 @@ public slots:
     void locateMemory();
     void quickWatch();
     void setExpressionBreakpoint();
-    void codeTemplates();
+    // The GUI definition's templates; as a slot it does nothing.
+    QList<CodeTemplate> codeTemplates();
     void goToDefinition();
     void goToDeclaration();
     void bold();

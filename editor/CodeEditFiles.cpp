@@ -142,8 +142,10 @@ void CodeEdit::setPath(const Path& path, bool hasFile)
     static const QStringList completed = {"c", "h", "cpp", "hpp", "cxx", "hxx", "cc", "hh"};
     const QString extension = path.extension(false).toLower();
     includeInCodeCompletion = completed.contains(extension);
-    if (CodeEditParser* tokenizer = codeEditParserForFileName(path.fileName()))
-        setParser(tokenizer);
+    CodeEditParser* tokenizer = codeEditParserForFileName(path.fileName());
+    if (!tokenizer)
+        tokenizer = codeEditParserForExtension(extension);
+    setParser(tokenizer);
     setSyntaxChecker(codeSyntaxCheckerForExtension(extension));
     applyLanguageSettings();
 }
@@ -368,14 +370,6 @@ void CodeEdit::reportFileError(const QString& heading, const QString& text)
     emit message(text);
     showRezovoMessageBox(RezovoMessageBox::Error, QApplication::activeWindow(), QString(), heading, text,
                          messagebutton::Ok | messagebutton::Default);
-}
-
-bool CodeEdit::refreshSkippedRanges()
-{
-    // Inactive code comes from the C/C++ index, which language support
-    // reaches; without it there are no ranges.
-    skippedRanges.clear();
-    return false;
 }
 
 void CodeEdit::setLineEndingCR()

@@ -6,20 +6,10 @@ void CodeEdit::findNextFunction() {}
 
 void CodeEdit::findPrevFunction() {}
 
-void CodeEdit::checkSyntax() {}
-
-void CodeEdit::findSuggestions() {}
-
-void CodeEdit::presentSuggestions() {}
-
-void CodeEdit::skippedRangesRefreshTimeout() {}
-
 void CodeEdit::executeQuery(const QString& query)
 {
     (void)query;
 }
-
-void CodeEdit::sourceFormat() {}
 
 void CodeEdit::findReferences() {}
 
@@ -36,8 +26,6 @@ void CodeEdit::locateMemory() {}
 void CodeEdit::quickWatch() {}
 
 void CodeEdit::setExpressionBreakpoint() {}
-
-void CodeEdit::codeTemplates() {}
 
 void CodeEdit::goToDefinition() {}
 
@@ -100,16 +88,6 @@ void CodeEdit::editBreakpoint() {}
 
 void CodeEdit::locateDisassembly() {}
 
-void CodeEdit::setSyntaxHighlight(int index)
-{
-    (void)index;
-}
-
-void CodeEdit::setLineNumberingMode(int mode)
-{
-    (void)mode;
-}
-
 void CodeEdit::openIncludeFile(int index)
 {
     (void)index;
@@ -119,12 +97,3 @@ void CodeEdit::openIncludeFile(const QString& file)
 {
     (void)file;
 }
-
-void CodeEdit::collateSuggestions() {}
-
-void CodeEdit::setFormatterStyle(int index)
-{
-    (void)index;
-}
-
-void CodeEdit::pollCodeCompletion() {}

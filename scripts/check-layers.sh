@@ -53,7 +53,7 @@ app gui script/host toolchains target build
 app/main app app/debugger editor editor/tokenizers editor/clang help packages windows vcs/diff vcs/sourcecontrol windows/explorer windows/projectdialogs
 editor/tokenizers gui
 editor/clang toolchains target
-editor editor/tokenizers app forth/words
+editor editor/tokenizers editor/clang app forth/words
 app/debugger app editor/tokenizers debugger target/io target/stapl build
 packages/core project
 packages packages/core help

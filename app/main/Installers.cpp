@@ -3,6 +3,7 @@
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/script/ScriptWindow.h"
 #include "editor/CodeEditorInstaller.h"
+#include "editor/language/LanguageSupport.h"
 #include "help/HelpInstaller.h"
 #include "packages/PackagesInstaller.h"
 #include "vcs/diff/FileComparison.h"
@@ -16,6 +17,7 @@ void runInstallers(RezovoWindow* window)
 {
     // Each subsystem adds its install...(window) call here, in folder order.
     installCodeEditor(window);
+    installLanguageSupport(window);
     installHelp(window);
     installPackages(window);
     installUtilityWindows(window);

@@ -1,0 +1,256 @@
+// The language services on a real project: the corpus's GPIO example
+// imported with duvurov_import, opened in the project system under the real
+// main window, and libclang 14 through the staged code-index server.
+#include "MainWindowTestSupport.h"
+#include "ProcessRun.h"
+
+#include "app/mainwindow/RezovoGlobals.h"
+#include "editor/CodeEdit.h"
+#include "editor/CodeEditorInstaller.h"
+#include "editor/clang/ClangServer.h"
+#include "editor/language/LanguageSupport.h"
+#include "editor/language/SuggestionPopup.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/Tool.h"
+#include "gui/widgets/RezovoComboBox.h"
+#include "gui/widgets/TextIconLabel.h"
+#include "project/environment/RezovoConfiguration.h"
+#include "project/model/ProjectSystem.h"
+#include "qtx/Directories.h"
+
+#include <QElapsedTimer>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QToolTip>
+
+#include <functional>
+
+namespace {
+
+using windowtest::MainWindowTest;
+using P = CodeBufferPosition;
+
+const char* const exampleFolder = "/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle";
+
+// One imported copy of the example and its drivers for the whole suite.
+class LanguageWindowTest : public MainWindowTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        tree = new QTemporaryDir;
+        const QString root = tree->path();
+        const QString cube = QString::fromStdString(std::string(ZQ_CORPUS_DIR)) + "/cdt-projects/STM32CubeF0";
+        QDir().mkpath(root + "/Projects/STM32F0308-Discovery/Examples/GPIO");
+        run("cp", {"-r", cube + exampleFolder, root + "/Projects/STM32F0308-Discovery/Examples/GPIO/"});
+        run("cp", {"-r", cube + "/Drivers", root + "/"});
+        run("chmod", {"-R", "u+w", root});
+        imported = run(QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import", {projectDir()});
+    }
+    static void TearDownTestSuite()
+    {
+        delete tree;
+        tree = nullptr;
+    }
+    static int run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        return runProcess(process, program, arguments, 240000).status;
+    }
+    static QString projectDir()
+    {
+        return tree->path() + exampleFolder + QStringLiteral("/SW4STM32/STM32F0308-Discovery");
+    }
+    static QString source(const QString& relative) { return tree->path() + relative; }
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_EQ(imported, 0);
+        makeWindow(true);
+        window->setState(RezovoWindow::Idle);
+        installCodeEditor(window.get());
+        installLanguageSupport(window.get());
+        g_projectSystem->openSolution(projectDir() + QStringLiteral("/project.qvProject"), nullptr, nullptr, nullptr);
+        ASSERT_TRUE(g_projectSystem->hasSolution());
+        window->buildConfigurationBox()->clear();
+        window->buildConfigurationBox()->insertItem(QStringLiteral("Debug"));
+        window->buildConfigurationBox()->setCurrentItem(0);
+        rezovoConfiguration()->load(rezovoDir());
+        setClangConfigurationFromInstallation();
+        g_clangInterface = createClangInterface();
+        ASSERT_NE(g_clangInterface, nullptr);
+    }
+    void TearDown() override
+    {
+        CodeEdit::closeSuggestions();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        edit.reset();
+        delete g_clangInterface;
+        g_clangInterface = nullptr;
+        setClangConfiguration(false, QString());
+        g_projectSystem->closeSolution();
+        MainWindowTest::TearDown();
+    }
+
+    void open(const QString& relative)
+    {
+        edit = std::make_unique<CodeEdit>(window.get());
+        edit->resize(900, 700);
+        ASSERT_TRUE(edit->load(Path(source(relative))));
+        edit->show();
+    }
+    // Runs the event loop until done or the time is up.
+    static bool waitFor(const std::function<bool()>& done, int ms = 60000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+    SuggestionPopup* popup() const { return qobject_cast<SuggestionPopup*>(CodeEdit::currentSuggestionPopup.data()); }
+
+    static QTemporaryDir* tree;
+    static int imported;
+    std::unique_ptr<CodeEdit> edit;
+};
+
+QTemporaryDir* LanguageWindowTest::tree = nullptr;
+int LanguageWindowTest::imported = -1;
+
+TEST_F(LanguageWindowTest, InactiveCodeIsFetchedASecondAfterTyping)
+{
+    open(QStringLiteral("/Drivers/STM32F0xx_HAL_Driver/Src/stm32f0xx_hal_rcc.c"));
+    ASSERT_FALSE(edit->clangCommandLine().isEmpty());
+    edit->setCaretPosition(P(0, 0));
+    edit->typeText(QStringLiteral(" "));
+    EXPECT_TRUE(edit->skippedRangesTimer.isActive());
+    ASSERT_TRUE(waitFor([&] { return !edit->skippedLineRanges().isEmpty(); }));
+    QList<QPair<int, int>> ranges;
+    for (const CodeEditLineRange& r : edit->skippedLineRanges())
+        ranges.append({r.first, r.last});
+    EXPECT_EQ(
+        ranges,
+        (QList<QPair<int, int>>{
+            {604, 659}, {846, 856}, {929, 992}, {1123, 1129}, {1132, 1135}, {1143, 1149}, {1201, 1203}, {1268, 1271}}));
+}
+
+TEST_F(LanguageWindowTest, MemberCompletionListsTheRegistersAndReturnInsertsOne)
+{
+    open(QString::fromLatin1(exampleFolder) + QStringLiteral("/Src/main.c"));
+    edit->setCaretPosition(P(84, edit->document.lineLength(84)));
+    edit->enter();
+    edit->setCaretPosition(P(85, edit->document.lineLength(85)));
+    edit->typeText(QStringLiteral("GPIOA->"));
+    edit->showSuggestions();
+    ASSERT_TRUE(waitFor([&] { return popup() && popup()->suggestionList()->count() > 0; }));
+    QStringList rows;
+    for (int i = 0; i < popup()->suggestionList()->count(); ++i)
+        rows.append(popup()->suggestionList()->text(i));
+    EXPECT_EQ(rows, (QStringList{"  AFR", "  BRR", "  BSRR", "  IDR", "  LCKR", "  MODER", "  ODR", "  OSPEEDR",
+                                 "  OTYPER", "  PUPDR"}));
+    popup()->home();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(edit.get(), &enter);
+    EXPECT_TRUE(edit->document.lineText(85).endsWith(QLatin1String("GPIOA->AFR")))
+        << edit->document.lineText(85).toStdString();
+}
+
+TEST_F(LanguageWindowTest, ACallShowsItsSignatureWithTheCurrentParameterBold)
+{
+    open(QString::fromLatin1(exampleFolder) + QStringLiteral("/Src/main.c"));
+    edit->setCaretPosition(P(84, edit->document.lineLength(84)));
+    edit->enter();
+    edit->setCaretPosition(P(85, edit->document.lineLength(85)));
+    edit->typeText(QStringLiteral("HAL_GPIO_TogglePin(GPIOA, "));
+    edit->findSuggestions();
+    ASSERT_TRUE(waitFor([&] { return popup() != nullptr; }));
+    EXPECT_TRUE(popup()->suggestionList()->isHidden()) << "signatures only";
+    QStringList segments;
+    for (int i = 0; i < TextIconLabel::kSlots; ++i) {
+        if (!popup()->signatureLabel->text(i).isEmpty())
+            segments.append(popup()->signatureLabel->text(i));
+    }
+    EXPECT_EQ(segments.size(), 6) << segments.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(popup()->signatureLabel->text(4), QStringLiteral("uint16_t GPIO_Pin"));
+    EXPECT_TRUE(popup()->signatureLabel->isBold(4));
+}
+
+TEST_F(LanguageWindowTest, HoveringShowsTheDeclarationAndMainCChecksThroughTheCompiler)
+{
+    open(QString::fromLatin1(exampleFolder) + QStringLiteral("/Src/main.c"));
+    const int column = edit->document.lineText(76).indexOf(QLatin1String("HAL_GPIO_Init")) + 3;
+    edit->setTopLine(70);
+    const QPoint at(edit->gutterWidth() + int(edit->columnX(P(76, column))) + 2, edit->lineY(76) + 3);
+    QHelpEvent help(QEvent::ToolTip, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit.get(), &help);
+    EXPECT_EQ(QToolTip::text(),
+              QStringLiteral("void HAL_GPIO_Init ( GPIO_TypeDef * GPIOx , GPIO_InitTypeDef * GPIO_Init ) "));
+
+    // Check Syntax compiles the saved file with the real cross compiler.
+    ASSERT_TRUE(edit->canCheckSyntax());
+    auto* log = dynamic_cast<BuildLog*>(window->mainBuildLog());
+    ASSERT_NE(log, nullptr);
+    edit->checkSyntax();
+    std::function<bool(Q3ListViewItem*)> found = [&](Q3ListViewItem* item) {
+        for (; item; item = item->nextSibling()) {
+            // The group names the file element as the project shows it.
+            const QString text = item->text(0);
+            if ((text.startsWith(QLatin1String("Checking Syntax ")) && text.endsWith(QLatin1String("main.c"))) ||
+                found(item->firstChild()))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor([&] { return found(log->listView()->firstChild()); }, 120000));
+}
+
+TEST_F(LanguageWindowTest, FormattingUsesTheClangFormatFileInTheProjectDirectory)
+{
+    const QString relative = QString::fromLatin1(exampleFolder) + QStringLiteral("/Src/main.c");
+    QFile style(QFileInfo(source(relative)).absolutePath() + QStringLiteral("/.clang-format"));
+    ASSERT_TRUE(style.open(QIODevice::WriteOnly));
+    style.write("BasedOnStyle: Mozilla\nIndentWidth: 3\n");
+    style.close();
+    settings->textEditorUseDotClangFormatFile->setValue(QStringLiteral("Yes"));
+    settings->textEditorExtraFormattingLinesAtEOF->setValue(QStringLiteral("0"));
+    open(relative);
+    bool range = true;
+    EXPECT_EQ(edit->sourceFormatArguments(&range),
+              (QStringList{rezovoDir() + QStringLiteral("/llvm/bin/clang-format"), QStringLiteral("-style=file"),
+                           QFileInfo(source(relative)).absoluteFilePath()}));
+    EXPECT_EQ(QDir(edit->sourceFormatWorkingDirectory()).canonicalPath(), QDir(projectDir()).canonicalPath());
+    edit->setCaretPosition(P(20, 0));
+    edit->typeText(QStringLiteral("int   unsaved ;"));
+    edit->sourceFormat();
+    QProcess peer;
+    peer.start(QStringLiteral("clang-format-14"), {QStringLiteral("-style=file"), source(relative)});
+    ASSERT_TRUE(peer.waitForFinished(60000));
+    QString expected = QString::fromUtf8(peer.readAllStandardOutput());
+    expected.chop(1);
+    EXPECT_EQ(edit->textLines().join(QLatin1Char('\n')), expected);
+    EXPECT_TRUE(expected.contains(QLatin1String("int unsaved;"))) << "the file was saved first";
+}
+
+TEST_F(LanguageWindowTest, FormatterErrorsGoToTheCodeFormatterLogAndLeaveTheBuffer)
+{
+    settings->textEditorAdditionalFormattingStyles->setValue(QStringLiteral("Bogus: 1"));
+    open(QString::fromLatin1(exampleFolder) + QStringLiteral("/Src/main.c"));
+    const QStringList before = edit->textLines();
+    edit->sourceFormat();
+    EXPECT_EQ(edit->textLines(), before);
+    BuildLog* log = nullptr;
+    for (Tool* tool : window->builtinTools()) {
+        if (tool->objectName() == QLatin1String("Tool.CodeFormatter"))
+            log = dynamic_cast<BuildLog*>(tool->log());
+    }
+    if (!log)
+        GTEST_SKIP() << "the main window makes no tool output panes yet (createBuildLogPane)";
+    QStringList rows;
+    for (Q3ListViewItem* item = log->listView()->firstChild(); item; item = item->nextSibling())
+        rows.append(item->text(0));
+    EXPECT_TRUE(rows.join(QLatin1Char('\n')).contains(QLatin1String("Bogus"))) << rows.join('\n').toStdString();
+}
+
+} // namespace

@@ -43,8 +43,9 @@ inline bool runFindMatchInput(const QByteArray& input)
         const int position = findText(expression, text, start, request, &matched);
         if (position < 0)
             break;
-        const int length = expression.matchedLength();
-        if (position > text.length() || length <= 0 || position + length > text.length())
+        const int length = matched.length();
+        if (position > text.length() || length <= 0 || position + length > text.length() ||
+            text.mid(position, length) != matched)
             return false;
         if (wholeWord && ((position > 0 && isAsciiWordChar(text.at(position - 1))) ||
                           (position + length < text.length() && isAsciiWordChar(text.at(position + length)))))

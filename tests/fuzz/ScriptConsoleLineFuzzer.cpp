@@ -1,14 +1,9 @@
 // libFuzzer entry for lines typed into the script console
 // (fuzz_console_line with ZQ_FUZZ).
+#include "FuzzMainWindow.h"
 #include "app/mainwindow/RezovoWindow.h"
-#include "app/mainwindow/StartUp.h"
-#include "gui/core/EnvironmentSettings.h"
-#include "gui/core/GUIBuilder.h"
 #include "tests/app/script/ConsoleLineHarness.h"
 
-#include <QApplication>
-
-#include "tests/support/ZqPaths.h"
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,15 +15,7 @@ JavaScriptConsole* console = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* application = new QApplication(*argc, *argv);
-    (void)application;
-    StartUp::setUpInstallation(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"));
-    static GUIBuilder builder;
-    StartUp::loadGuiDefinition(&builder);
-    EnvironmentSettings* settings = StartUp::createSettingsStore(false);
-    settings->setSavingEnabled(false);
-    RezovoWindow* window = StartUp::createMainWindow();
+    RezovoWindow* window = makeFuzzMainWindow(argc, argv);
     installScriptConsole(window);
     console = qobject_cast<ScriptWindow*>(window->toolWindow(QStringLiteral("Script")))->console();
     return 0;

@@ -320,6 +320,8 @@ private:
     // element, or puts both back.
     void detachRow(ProjectItem* parent, ProjectItem* child);
     void attachRow(ProjectItem* parent, ProjectItem* child);
+    // Undoes the step, or does it again.
+    void applyStep(ProjectUndoStep* step, bool undoing);
     // The current row when it shows an element (kinds 0 to 3).
     ProjectItem* currentElementRow() const;
     bool elementRowModifiable(ProjectItem* item) const;

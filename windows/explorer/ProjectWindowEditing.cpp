@@ -177,24 +177,7 @@ void ProjectWindow::undo()
     if (m_undoList.isEmpty())
         return;
     ProjectUndoStep* step = m_undoList.takeLast();
-    switch (step->kind) {
-    case ProjectUndoStep::ItemRenamed: {
-        ProjectElement* element = step->target->element();
-        const QString current = element->name();
-        element->setName(step->name);
-        step->target->updateTitle();
-        step->name = current;
-        if (element->isProject() || element->isSolution())
-            g_projectSystem->updateSolution(nullptr);
-        break;
-    }
-    case ProjectUndoStep::ItemInserted:
-        detachRow(step->target, step->child);
-        break;
-    case ProjectUndoStep::ItemRemoved:
-        attachRow(step->target, step->child);
-        break;
-    }
+    applyStep(step, true);
     m_redoList.append(step);
     refresh(false);
 }
@@ -204,8 +187,17 @@ void ProjectWindow::redo()
     if (m_redoList.isEmpty())
         return;
     ProjectUndoStep* step = m_redoList.takeLast();
+    applyStep(step, false);
+    m_undoList.append(step);
+    refresh(false);
+}
+
+void ProjectWindow::applyStep(ProjectUndoStep* step, bool undoing)
+{
     switch (step->kind) {
     case ProjectUndoStep::ItemRenamed: {
+        // The step keeps the other name, so that the next undo or redo
+        // swaps them back.
         ProjectElement* element = step->target->element();
         const QString current = element->name();
         element->setName(step->name);
@@ -216,14 +208,18 @@ void ProjectWindow::redo()
         break;
     }
     case ProjectUndoStep::ItemInserted:
-        attachRow(step->target, step->child);
+        if (undoing)
+            detachRow(step->target, step->child);
+        else
+            attachRow(step->target, step->child);
         break;
     case ProjectUndoStep::ItemRemoved:
-        detachRow(step->target, step->child);
+        if (undoing)
+            attachRow(step->target, step->child);
+        else
+            detachRow(step->target, step->child);
         break;
     }
-    m_undoList.append(step);
-    refresh(false);
 }
 
 void ProjectWindow::copy()

@@ -337,3 +337,12 @@ for harness in cmakelistssection devicetree; do
 done
 cp "$src"/tests/data/explorer/cmakelists/* "$out/cmakelistssection/"
 cp "$src"/tests/data/explorer/devicetree/* "$out/devicetree/"
+
+# Kept seeds of the ELF view, the link dispatcher, the installation manifest,
+# the automatic-variables scanner and the formatting styles (with the staged
+# styles file itself).
+for kind in elfview link_dispatch manifest autos_scanner formatting_styles; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
+cp "$src"/data/bin/styles.xml "$out/formatting_styles/"

@@ -27,6 +27,14 @@ public:
             calls->clear();
         DebugViewsService::clearCallStack();
     }
+    // The call stack does not follow the display windows' invalidation: the
+    // main window asks for it by name.
+    void invalidateCallStack() override
+    {
+        if (CallsWindow* calls = CallsWindow::instance())
+            calls->invalidate();
+        DebugViewsService::invalidateCallStack();
+    }
     QStringList callStackDescription() const override { return ::callStackDescription(false); }
     void invalidateCallGraph() override
     {

@@ -175,8 +175,18 @@ TEST_F(StackWindowsTest, CallStackSwitchesFramesAndMarksThem)
     calls.markCurrentFrame(0);
     EXPECT_EQ(innerRow->pixmap(0)->toImage(), blankIcon()->toImage());
 
+    calls.refreshIfStale();
     calls.clear();
     EXPECT_EQ(list->childCount(), 0);
+
+    // The main window's invalidation reaches the window through the debug
+    // views: hidden, it reads the stack again when next asked.
+    installStackWindows(nullptr);
+    calls.refreshIfStale();
+    EXPECT_EQ(list->childCount(), 0);
+    services().debugViews()->invalidateCallStack();
+    calls.refreshIfStale();
+    EXPECT_EQ(list->childCount(), 3);
 }
 
 TEST_F(StackWindowsTest, ImmediateWindowCalculatesWhenNotDebugging)

@@ -69,7 +69,7 @@ const LookupStop& stopAt(const Program& program, const std::string& breakpoint,
         return stop;
     TempDir dir("zq-lookup");
     const std::string ram = dir.path("ram.bin");
-    std::string command = "timeout 120 gdb-multiarch -nx -batch -ex " +
+    std::string command = "timeout 120 gdb-multiarch -nx -batch -ex 'set remotetimeout 30' -ex " +
                           shellQuote("target remote | exec qemu-system-arm -M mps2-an385 -S -gdb stdio -display none "
                                      "-serial null -monitor none -kernel " +
                                      program.elf()) +

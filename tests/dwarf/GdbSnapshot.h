@@ -118,8 +118,9 @@ inline Session run(const std::string& elf, const std::vector<std::string>& fileE
         return session;
     }
     std::string command = "timeout -k 5 60 gdb-multiarch -batch -nx";
+    // A loaded machine's qemu may answer later than gdb's two seconds.
     for (const char* setting : {"set pagination off", "set width 0", "set height 0", "set confirm off",
-                                "set print pretty off", "set print elements 1000"})
+                                "set print pretty off", "set print elements 1000", "set remotetimeout 30"})
         detail::add(command, setting);
     for (size_t i = 0; i < fileExpressions.size(); ++i) {
         detail::mark(command, "file " + std::to_string(i));

@@ -122,9 +122,10 @@ protected:
     // gdb-multiarch's answer to the commands on the same qemu.
     std::string gdb(const std::string& commands)
     {
-        return commandOutput("timeout 60 gdb-multiarch -batch -nx -ex 'set architecture armv7-m' -ex " +
-                             shellQuote("target remote 127.0.0.1:" + std::to_string(qemu.port())) + " " + commands +
-                             " " + shellQuote(path("program.elf")) + " 2>&1");
+        return commandOutput(
+            "timeout 60 gdb-multiarch -batch -nx -ex 'set architecture armv7-m' -ex 'set remotetimeout 30' -ex " +
+            shellQuote("target remote 127.0.0.1:" + std::to_string(qemu.port())) + " " + commands + " " +
+            shellQuote(path("program.elf")) + " 2>&1");
     }
     bool connectTarget()
     {

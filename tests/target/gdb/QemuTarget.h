@@ -269,6 +269,8 @@ inline std::string gdbBatch(int port, const std::vector<std::string>& commands, 
                             const std::string& firmware = firmwarePath())
 {
     std::string command = "timeout -k 5 60 gdb-multiarch -batch -nx -ex 'set pagination off' -ex 'set confirm off'";
+    // A loaded machine's qemu may answer later than gdb's two seconds.
+    command += " -ex 'set remotetimeout 30'";
     command += " -ex " + shellQuote("target remote 127.0.0.1:" + std::to_string(port));
     for (const std::string& line : commands)
         command += " -ex " + shellQuote(line);

@@ -29,4 +29,5 @@ $SUDO apt-get install -y --no-install-recommends \
     ripgrep \
     curl libcurl4-openssl-dev \
     device-tree-compiler \
-    bc
+    bc \
+    vim-tiny fzf python3-pyte tmux

@@ -8,11 +8,16 @@
 #include "app/services/ToolWindowRoles.h"
 #include "packages/PackagesInstaller.h"
 #include "packages/downloads/DownloadsWindow.h"
+#include "packages/manager/PackageManagerDialog.h"
 #include "packages/system/PackageSystem.h"
 #include "project/macros/MacroExpansion.h"
 #include "project/macros/MacroTable.h"
 
+#include "gui/widgets/RezovoMessageBox.h"
+
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -52,6 +57,86 @@ TEST_F(PackagesInstaller, PublishesItsWindowsAndServiceAndWaitsForTheShownWindow
     main->show();
     EXPECT_TRUE(system->networkAllowed());
     main->hide();
+}
+
+// The main window's package commands open the package manager through the
+// service, each with its default action, filter and marks.
+TEST_F(PackagesInstaller, PackageCommandsOpenTheManagerInTheirMode)
+{
+    QTemporaryDir scratch;
+    const QString directory = scratch.filePath(QStringLiteral("packages"));
+    QDir().mkpath(directory + QStringLiteral("/downloads"));
+    {
+        QFile list(directory + QStringLiteral("/downloads/available_packages.xml"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("<packages><package name=\"one\" title=\"One\" version=\"1.0\" type=\"library\" author=\"T\" "
+                   "ovl_versions=\"8\"/><package name=\"two\" title=\"Two\" version=\"1.0\" type=\"library\" "
+                   "author=\"T\" ovl_versions=\"8\"/></packages>");
+    }
+    settings->environmentPackageDestinationDirectory->setValue(directory);
+    settings->environmentInternetCheckPackages->setBoolValue(false);
+    settings->environmentPackageShowCheckForPackagesDialog->setBoolValue(false);
+    RezovoWindow* main = makeWindow();
+    installPackages(main);
+    ASSERT_NE(packageSystem()->findPackage(QStringLiteral("two")), nullptr);
+
+    struct Seen {
+        QString page;
+        int defaultAction = -1;
+        bool filtered = false;
+        int filter = -1;
+        QStringList marked;
+    };
+    auto inspect = [](Seen& seen) {
+        QTimer::singleShot(0, [&seen]() {
+            auto* dialog = qobject_cast<PackageManagerDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            PackageManagerListView* list = dialog->listView();
+            seen.page = dialog->currentPage()->title;
+            seen.defaultAction = list->defaultAction();
+            seen.filtered = list->statusFilterEnabled();
+            seen.filter = int(list->statusFilter());
+            for (PackageManagerListViewItem* row : list->items())
+                if (row->action != NoAction)
+                    seen.marked << row->package->name + QLatin1Char('=') + row->actionText();
+            dialog->reject();
+        });
+    };
+
+    Seen install;
+    inspect(install);
+    main->installPackages(QStringList{QStringLiteral("two")});
+    EXPECT_EQ(install.page, QStringLiteral("Summary"));
+    EXPECT_EQ(install.marked, QStringList({"two=Install"}));
+
+    Seen manage;
+    inspect(manage);
+    main->managePackages();
+    EXPECT_EQ(manage.page, QStringLiteral("Select Packages"));
+    EXPECT_FALSE(manage.filtered);
+    EXPECT_TRUE(manage.marked.isEmpty());
+
+    Seen missing;
+    inspect(missing);
+    EXPECT_FALSE(main->installMissingPackages({QStringLiteral("one"), QStringLiteral("unknown")}));
+    EXPECT_EQ(missing.defaultAction, int(Install));
+    EXPECT_TRUE(missing.filtered);
+    EXPECT_EQ(missing.filter, int(PackageSystemPackageInfo::NotInstalled));
+    EXPECT_EQ(missing.marked, QStringList({"one=Install"}));
+
+    // Nothing installed: remove says so instead of opening the manager.
+    QStringList boxes;
+    setMessageBoxTestHook([&boxes](const QString& heading, const QString&) {
+        boxes << heading;
+        return 1;
+    });
+    Seen remove;
+    inspect(remove);
+    main->removePackages();
+    setMessageBoxTestHook({});
+    EXPECT_EQ(boxes, QStringList({"No packages installed"}));
+    EXPECT_TRUE(remove.page.isEmpty());
 }
 
 } // namespace

@@ -117,6 +117,11 @@ void ThreadedDownloader::stopThread()
 void ThreadedDownloader::download(const QUrl& url, qint64 offset)
 {
     m_thread.wait();
+    {
+        // What an aborted transfer left queued is not this one's.
+        QMutexLocker locker(&m_queueMutex);
+        m_queued = QByteArray();
+    }
     m_url = url;
     m_startOffset = offset;
     m_bytesReceived = 0;
@@ -150,9 +155,17 @@ bool ThreadedDownloader::isFinished() const
 
 void ThreadedDownloader::customEvent(QEvent* event)
 {
-    if (event->type() != DownloadDataEvent::EventType || m_aborted)
+    if (event->type() != DownloadDataEvent::EventType)
         return;
-    const QByteArray& bytes = static_cast<DownloadDataEvent*>(event)->data();
+    QByteArray bytes = static_cast<DownloadDataEvent*>(event)->data();
+    {
+        QMutexLocker locker(&m_queueMutex);
+        bytes.append(m_queued);
+        m_queued = QByteArray();
+        m_queueDrained.wakeAll();
+    }
+    if (m_aborted || bytes.isEmpty())
+        return;
     if (m_restartedFromZero && !m_restartAnnounced) {
         m_restartAnnounced = true;
         emit restartedFromZero();
@@ -160,6 +173,18 @@ void ThreadedDownloader::customEvent(QEvent* event)
     emit dataReceived(bytes);
     m_bytesReceived += bytes.size();
     emit downloadProgress(reportedLength(m_bytesReceived), m_announcedLength);
+}
+
+void ThreadedDownloader::queueData(const char* data, qint64 length)
+{
+    QMutexLocker locker(&m_queueMutex);
+    while (m_queued.size() >= maxQueuedBytes && !abortRequested())
+        m_queueDrained.wait(&m_queueMutex, 100);
+    const bool post = m_queued.isEmpty();
+    m_queued.append(data, int(length));
+    locker.unlock();
+    if (post)
+        QCoreApplication::postEvent(this, new DownloadDataEvent(nullptr, 0));
 }
 
 void ThreadedDownloader::threadFinished()
@@ -297,7 +322,7 @@ size_t CFNetworkDownloader::writeCallback(char* data, size_t size, size_t count,
             self->setRestartedFromZero();
         self->setAnnouncedLength(attempt->header.contentLength());
     }
-    QCoreApplication::postEvent(self, new DownloadDataEvent(data, qint64(length)));
+    self->queueData(data, qint64(length));
     return length;
 }
 

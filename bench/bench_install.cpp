@@ -188,12 +188,20 @@ void BM_RefreshListAndRebuildManagerList(benchmark::State& state)
     file.close();
     PackageManagerListView view;
     int rows = 0;
+    double listSeconds = 0;
+    double viewSeconds = 0;
     for (auto _ : state) {
+        const double start = wallSeconds();
         system.refreshPackageList();
+        const double read = wallSeconds();
         view.refresh(true);
         rows = view.childCount();
+        listSeconds += read - start;
+        viewSeconds += wallSeconds() - read;
     }
     setPackageSystem(nullptr);
+    state.counters["list_ms"] = 1000 * listSeconds / double(state.iterations());
+    state.counters["view_ms"] = 1000 * viewSeconds / double(state.iterations());
     state.counters["packages"] = count;
     state.counters["top_rows"] = rows;
     state.SetLabel("anchor: none, absolute target under 300 ms for 2,000 packages");

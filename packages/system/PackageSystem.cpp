@@ -82,7 +82,7 @@ qint64 modificationTime(const QString& path)
 
 // Writes a new file, never through a symbolic link, with the entry's time
 // and, for a read-only entry, without write permission.
-bool writeMemberFile(const QString& path, const QByteArray& bytes, qint64 time, bool readOnly)
+bool writeFileBytes(const QString& path, const QByteArray& bytes, qint64 time, bool readOnly)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -349,7 +349,7 @@ bool PackageSystem::unpack(PackageArchive& archive, const QString& directory, QM
             const QByteArray bytes = archive.readFile(entry);
             if (fileTime != 0)
                 removeFile(path);
-            if (!writeMemberFile(path, bytes, entryTime, (entry->mode() & 0222) == 0) &&
+            if (!writeFileBytes(path, bytes, entryTime, (entry->mode() & 0222) == 0) &&
                 showRezovoMessageBox(3, mainWindow(), QString(), QStringLiteral("Package installation error"),
                                      QStringLiteral("Cannot create ") + escapeMessageText(path) +
                                          QStringLiteral(" for writing."),

@@ -120,8 +120,10 @@ void ThreadedDownloader::download(const QUrl& url, qint64 offset)
     {
         // What an aborted transfer left queued is not this one's.
         QMutexLocker locker(&m_queueMutex);
-        m_queued = QByteArray();
+        m_queued.resize(0);
+        m_queued.reserve(maxQueuedBytes + readSize);
     }
+    m_spare.reserve(maxQueuedBytes + readSize);
     m_url = url;
     m_startOffset = offset;
     m_bytesReceived = 0;
@@ -157,22 +159,27 @@ void ThreadedDownloader::customEvent(QEvent* event)
 {
     if (event->type() != DownloadDataEvent::EventType)
         return;
-    QByteArray bytes = static_cast<DownloadDataEvent*>(event)->data();
+    // The queue and the spare buffer trade places, so that both keep their
+    // memory from chunk to chunk.
+    QByteArray bytes;
+    bytes.swap(m_spare);
     {
         QMutexLocker locker(&m_queueMutex);
-        bytes.append(m_queued);
-        m_queued = QByteArray();
+        bytes.swap(m_queued);
         m_queueDrained.wakeAll();
     }
-    if (m_aborted || bytes.isEmpty())
-        return;
-    if (m_restartedFromZero && !m_restartAnnounced) {
-        m_restartAnnounced = true;
-        emit restartedFromZero();
+    bytes.prepend(static_cast<DownloadDataEvent*>(event)->data());
+    if (!m_aborted && !bytes.isEmpty()) {
+        if (m_restartedFromZero && !m_restartAnnounced) {
+            m_restartAnnounced = true;
+            emit restartedFromZero();
+        }
+        emit dataReceived(bytes);
+        m_bytesReceived += bytes.size();
+        emit downloadProgress(reportedLength(m_bytesReceived), m_announcedLength);
     }
-    emit dataReceived(bytes);
-    m_bytesReceived += bytes.size();
-    emit downloadProgress(reportedLength(m_bytesReceived), m_announcedLength);
+    bytes.resize(0);
+    m_spare.swap(bytes);
 }
 
 void ThreadedDownloader::queueData(const char* data, qint64 length)
@@ -189,6 +196,12 @@ void ThreadedDownloader::queueData(const char* data, qint64 length)
 
 void ThreadedDownloader::threadFinished()
 {
+    // Every chunk was delivered before this: the buffers go.
+    m_spare = QByteArray();
+    {
+        QMutexLocker locker(&m_queueMutex);
+        m_queued = QByteArray();
+    }
     if (m_aborted && m_error.isEmpty())
         m_error = QStringLiteral("Operation canceled");
     emit downloadComplete(!m_succeeded || !m_error.isEmpty());

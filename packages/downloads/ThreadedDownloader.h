@@ -103,6 +103,8 @@ private:
     QMutex m_queueMutex;
     QWaitCondition m_queueDrained;
     QByteArray m_queued;
+    // GUI thread: the buffer that becomes the queue when the queue is taken.
+    QByteArray m_spare;
     ThreadedDownloaderThread m_thread;
 
     friend class ThreadedDownloaderThread;

@@ -307,8 +307,7 @@ void ProjectWindow::updateSourceControlActionStates(ProjectItem* item)
     if (item->sourceControl.flags & SourceControlModified) {
         enableAction(QStringLiteral("SourceControlCompare"), true);
         EnvironmentSettings* settings = environmentSettings();
-        EnvironmentPropertyValue* merge =
-            settings ? settings->setting(QStringLiteral("Environment/Source Code Control/MergeCommand")) : nullptr;
+        EnvironmentPropertyValue* merge = settings ? settings->environmentSourceCodeControlMergeCommand : nullptr;
         enableAction(QStringLiteral("SourceControlMerge"), merge && !merge->value().isEmpty());
     }
     if (item->sourceControl.state == SourceControlItemStatus::Controlled)

@@ -86,10 +86,10 @@ QByteArray fileDigest(const QString& path)
     return hash.result();
 }
 
-QStringList toolCommand(const char* name)
+QStringList toolCommand(EnvironmentPropertyValue* EnvironmentSettings::*field)
 {
     EnvironmentSettings* settings = environmentSettings();
-    EnvironmentPropertyValue* value = settings ? settings->setting(QString::fromLatin1(name)) : nullptr;
+    EnvironmentPropertyValue* value = settings ? settings->*field : nullptr;
     QStringList command = value ? value->valueOrDefault(false) : QStringList();
     command.removeAll(QString());
     return command;
@@ -286,7 +286,7 @@ void ProjectWindow::compareWithSourceControl(ProjectItem* item, const QString& r
     const QString remoteName =
         repositoryPathOf(QString::fromLocal8Bit(m_repositoryInfo.url.c_str()),
                          QString::fromLocal8Bit(m_repositoryInfo.repositoryPath.c_str()), item->sourceControl);
-    const QStringList command = toolCommand("Environment/Source Code Control/DiffCommand");
+    const QStringList command = toolCommand(&EnvironmentSettings::environmentSourceCodeControlDiffCommand);
     if (command.isEmpty()) {
         const QStringList remoteLines = readTextLines(remote);
         const QStringList localLines = readTextLines(local);
@@ -355,7 +355,7 @@ void ProjectWindow::vcsMerge()
         {QStringLiteral("localfile"), local},   {QStringLiteral("localname"), local},
         {QStringLiteral("commonfile"), common}, {QStringLiteral("commonname"), QStringLiteral("[merged]")},
         {QStringLiteral("remotefile"), remote}, {QStringLiteral("remotename"), remoteName}};
-    const QStringList command = toolCommand("Environment/Source Code Control/MergeCommand");
+    const QStringList command = toolCommand(&EnvironmentSettings::environmentSourceCodeControlMergeCommand);
     if (!command.isEmpty())
         VCSProcess tool(expandSourceControlToolCommand(systemMacroTable, command, values));
     const QFileInfo after(common);

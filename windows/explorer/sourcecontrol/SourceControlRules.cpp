@@ -90,9 +90,31 @@ QList<SourceControlLogLine> classifySourceControlErrorText(const QString& errorT
 
 QStringList expandSourceControlToolCommand(const MacroTable* table, const QStringList& command, const MacroMap& values)
 {
+    // The values are file names: put in once, never scanned for macros
+    // themselves, so a name holding "$(...)" stays as it is.
+    static const QRegularExpression reference(QStringLiteral("\\$\\(([A-Za-z]+)\\)"));
     QStringList expanded;
-    for (int i = 0; i < command.size(); ++i)
-        expanded << (i == 0 ? command.at(i) : expandMacroReferences(table, values, command.at(i), false, true));
+    for (int i = 0; i < command.size(); ++i) {
+        const QString& element = command.at(i);
+        if (i == 0) {
+            expanded << element;
+            continue;
+        }
+        QString text;
+        int from = 0;
+        QRegularExpressionMatchIterator matches = reference.globalMatch(element);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            if (!values.contains(match.captured(1)))
+                continue;
+            text +=
+                expandMacroReferences(table, MacroMap(), element.mid(from, match.capturedStart() - from), false, true);
+            text += values.value(match.captured(1));
+            from = match.capturedEnd();
+        }
+        text += expandMacroReferences(table, MacroMap(), element.mid(from), false, true);
+        expanded << text;
+    }
     return expanded;
 }
 

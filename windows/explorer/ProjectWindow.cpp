@@ -6,8 +6,8 @@
 #include "ProjectSessionItem.h"
 #include "ProjectTemplateChooser.h"
 #include "gui/output/ProjectLoadProgress.h"
-#include "sourcecontrol/SourceControlForeground.h"
-#include "sourcecontrol/SourceControlLoginStore.h"
+#include "windows/explorer/sourcecontrol/SourceControlForeground.h"
+#include "windows/explorer/sourcecontrol/SourceControlLoginStore.h"
 
 #include "app/services/FileDialog.h"
 #include "app/services/ProjectWindowHooks.h"

@@ -466,4 +466,10 @@ void importNonLocalFiles(ProjectWindow* window, ProjectElement* element, bool co
 // Removes a property-group value and the options its group entry lists.
 void removePropertyGroupValue(PropertyValue* value);
 
+// A status code set on a row with its text, column image and style.
+void setItemSourceControlStatus(ProjectItem* item, int state);
+// A provider's record applied to every row registered under the path.
+void applySourceControlStatusToPath(ProjectWindow* explorer, const QString& path,
+                                    const SourceControlFileStatus& status);
+
 extern ProjectWindow* g_projectWindow;

@@ -5,7 +5,7 @@
 // service that records what it was asked.
 #include "ExplorerFixture.h"
 
-#include "../../vcs/sourcecontrol/SourceControlTestSupport.h"
+#include "tests/vcs/sourcecontrol/SourceControlTestSupport.h"
 
 #include "app/services/SourceControl.h"
 #include "gui/commands/Actions.h"

@@ -110,7 +110,8 @@ TEST(SourceControlRules, ToolCommandExpansion)
     const QStringList expanded = expandSourceControlToolCommand(
         nullptr, {"$(remotefile)", "-u", "$(localfile)", "--label=$(remotename)", "$(remotefile)", "$(unknown)x"},
         values);
-    EXPECT_EQ(expanded, QStringList({"$(remotefile)", "-u", hostile, "--label=-u", "/tmp/x/a.c_remote", "$(unknown)x"}));
+    EXPECT_EQ(expanded,
+              QStringList({"$(remotefile)", "-u", hostile, "--label=-u", "/tmp/x/a.c_remote", "$(unknown)x"}));
 }
 
 TEST(SourceControlRules, SecretsAreMasked)

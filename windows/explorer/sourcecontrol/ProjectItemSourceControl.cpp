@@ -1,8 +1,8 @@
 // The source-control state of one explorer row.
 
+#include "SourceControlExplorerSupport.h"
 #include "windows/explorer/ProjectItem.h"
 #include "windows/explorer/ProjectWindow.h"
-#include "windows/explorer/sourcecontrol/SourceControlExplorerSupport.h"
 
 #include "app/services/Services.h"
 #include "app/services/SourceControlService.h"

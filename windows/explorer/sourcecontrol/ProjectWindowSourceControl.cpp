@@ -1,11 +1,11 @@
 // The explorer's connection to the source-control provider, the status of
 // its rows and the state of the source-control actions.
 
+#include "SourceControlExplorerSupport.h"
+#include "SourceControlForeground.h"
+#include "SourceControlLoginStore.h"
+#include "SourceControlRules.h"
 #include "windows/explorer/ProjectWindow.h"
-#include "windows/explorer/sourcecontrol/SourceControlExplorerSupport.h"
-#include "windows/explorer/sourcecontrol/SourceControlForeground.h"
-#include "windows/explorer/sourcecontrol/SourceControlLoginStore.h"
-#include "windows/explorer/sourcecontrol/SourceControlRules.h"
 
 #include "app/services/Services.h"
 #include "app/services/SourceControl.h"
@@ -76,6 +76,18 @@ QString folderOf(const QString& relativePath)
 }
 
 } // namespace
+
+void setItemSourceControlStatus(ProjectItem* item, int state)
+{
+    if (item)
+        item->setSourceControlState(state);
+}
+
+void applySourceControlStatusToPath(ProjectWindow* explorer, const QString& path, const SourceControlFileStatus& status)
+{
+    if (explorer)
+        explorer->applySourceControlStatus(path, status);
+}
 
 void ProjectWindow::registerSourceControlPath(ProjectItem* item, const QString& path)
 {
@@ -254,7 +266,7 @@ void ProjectWindow::refreshSourceControlStatus()
         m_sourceControlFilter->setOn(false);
     m_sourceControlFilter->setEnabled(m_sourceControlConnected);
     forEachRow(m_view, [this](ProjectItem* item) {
-        item->setSourceControlState(SourceControlItemStatus::Unknown);
+        setItemSourceControlStatus(item, SourceControlItemStatus::Unknown);
         if (item->element() && item->standsForFile())
             requestItemWork(item, ProjectItem::UpdateSourceControl);
     });
@@ -507,7 +519,7 @@ void ProjectWindow::handleSourceControlStatusResults(const QString& path, const 
         QStringLiteral("Received VCS results for ") +
             branchRelativePathOf(QString::fromLocal8Bit(m_repositoryInfo.repositoryPath.c_str()), folder),
         0);
-    applySourceControlStatus(path, status);
+    applySourceControlStatusToPath(this, path, status);
     resolveUnknownItemsInFolder(m_refreshQueue, folder);
     resolveUnknownItemsInFolder(m_updateQueue, folder);
     sourceControl().endGroup(QString());
@@ -543,7 +555,7 @@ void ProjectWindow::resolveUnknownItemsInFolder(const QList<ProjectItem*>& queue
             QMutexLocker lock(&sourceControl().mutex());
             provider->fileStatus(path.toLocal8Bit().constData(), &status);
         }
-        applySourceControlStatus(path, status);
+        applySourceControlStatusToPath(this, path, status);
     }
 }
 

@@ -2,11 +2,11 @@
 // comparison of a file with a repository revision and the merge through an
 // external tool.
 
+#include "SourceControlExplorerSupport.h"
+#include "SourceControlForeground.h"
+#include "SourceControlRules.h"
+#include "VCSProcess.h"
 #include "windows/explorer/ProjectWindow.h"
-#include "windows/explorer/sourcecontrol/SourceControlExplorerSupport.h"
-#include "windows/explorer/sourcecontrol/SourceControlForeground.h"
-#include "windows/explorer/sourcecontrol/SourceControlRules.h"
-#include "windows/explorer/sourcecontrol/VCSProcess.h"
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/BusyCursor.h"

@@ -234,8 +234,7 @@ TEST_F(SourceControlExplorerTest, RowStatusFollowsGitStatus)
     EXPECT_TRUE(window->isSourceControlOperationApplicable(SourceControlUpdateOperation, fileRow("c.c")));
 }
 
-// A result that arrives after a new refresh is dropped; a saved file that
-// is not controlled leaves the provider alone.
+// A result that arrives after a new refresh is dropped.
 TEST_F(SourceControlExplorerTest, LateResultIsDropped)
 {
     open();
@@ -244,8 +243,13 @@ TEST_F(SourceControlExplorerTest, LateResultIsDropped)
     modified.flags = 0x05;
     window->handleSourceControlStatusResults(QStringLiteral("src/d.c"), modified, QString());
     EXPECT_EQ(fileRow("d.c")->sourceControl.state, SourceControlItemStatus::Unknown);
+    // A refresh while rows still wait queues them all again.
+    window->refreshSourceControlStatus();
     settle();
-    EXPECT_EQ(fileRow("d.c")->sourceControl.flags & 0x7e, 0);
+    for (const char* name : {"a.c", "b.c", "c.c", "d.c"}) {
+        EXPECT_EQ(fileRow(name)->sourceControl.state, SourceControlItemStatus::Controlled) << name;
+        EXPECT_EQ(fileRow(name)->sourceControl.flags & 0x7e, 0) << name;
+    }
 }
 
 // The recursive actions count the files they would touch, one per path.

@@ -267,8 +267,13 @@ void ProjectWindow::refreshSourceControlStatus()
     m_sourceControlFilter->setEnabled(m_sourceControlConnected);
     forEachRow(m_view, [this](ProjectItem* item) {
         setItemSourceControlStatus(item, SourceControlItemStatus::Unknown);
+        // The queues were emptied: a bit left from before must not keep
+        // the row from being queued again.
+        item->pendingWork &= ~ProjectItem::UpdateSourceControl;
         if (item->element() && item->standsForFile())
             requestItemWork(item, ProjectItem::UpdateSourceControl);
+        else if (item->pendingWork)
+            scheduleItemUpdate(item);
     });
     sourceControl().endGroup(QString());
     if (SourceCodeControlSystemInterface* provider = activeSourceControlProvider()) {
@@ -478,8 +483,11 @@ void ProjectWindow::refreshItemSourceControlStatus(ProjectItem* item)
                 const QString folder = folderOf(path);
                 const QString subPath = QString::fromLocal8Bit(m_repositoryInfo.repositoryPath.c_str());
                 const QString shown = subPath.isEmpty() ? folder : subPath + QLatin1Char('/') + folder;
-                m_queryGroup = sourceControl().beginGroup(
-                    QStringLiteral("Launching background VCS status query in ") + shown, 0x24000);
+                // Open beside the current group, which stays current: the
+                // query's group ends when its result arrives.
+                BuildLog* log = sourceControl().ensureLog();
+                m_queryGroup = log->beginGroup(
+                    log->groupItem(), QStringLiteral("Launching background VCS status query in ") + shown, 0x24000);
                 setSourceControlQueryRunning(true);
                 m_queryClock.restart();
                 SourceControlBackgroundUpdateThread* thread = sourceControl().statusThread();

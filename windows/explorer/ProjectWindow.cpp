@@ -719,6 +719,7 @@ void ProjectWindow::refreshNext()
 void ProjectWindow::refresh(bool unused)
 {
     (void)unused;
+    updateSourceControlActions();
     Q3ListViewItem* current = m_view->currentItem();
     if (current)
         m_view->repaintItem(current);

@@ -4,7 +4,7 @@
 // clones made with git, the git provider loaded by the provider host, and a
 // source-control service that answers the operation dialogs or leaves them
 // to the real ones and records the comparisons.
-#include "tests/windows/explorer/ExplorerFixture.h"
+#include "ExplorerFixture.h"
 
 #include "tests/vcs/sourcecontrol/SourceControlTestSupport.h"
 

@@ -676,14 +676,17 @@ void ProjectWindow::refreshNext()
     const auto elapsed = [&] { return m_clock ? m_clock() - started : stopwatch.elapsed(); };
     int updates = m_updateQueue.size();
     int refreshes = m_refreshQueue.size();
+    // Status queries answer from the provider on this thread: while
+    // connected a slice ends sooner, so the window never waits 100 ms.
+    const qint64 budget = m_sourceControlConnected ? 90 : 499;
     while (updates > 0 || refreshes > 0) {
-        if (updates > 0 && !m_updateQueue.isEmpty() && elapsed() <= 499) {
+        if (updates > 0 && !m_updateQueue.isEmpty() && elapsed() <= budget) {
             ProjectItem* item = m_updateQueue.takeFirst();
             m_updateQueue.append(item);
             --updates;
             runItemWork(item,
                         ProjectItem::UpdateSourceControl | ProjectItem::UpdateOutputs | ProjectItem::UpdateProperties);
-        } else if (refreshes > 0 && !m_refreshQueue.isEmpty() && elapsed() <= 499) {
+        } else if (refreshes > 0 && !m_refreshQueue.isEmpty() && elapsed() <= budget) {
             ProjectItem* item = m_refreshQueue.takeFirst();
             m_refreshQueue.append(item);
             --refreshes;

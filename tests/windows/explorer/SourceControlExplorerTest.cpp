@@ -300,6 +300,17 @@ TEST_F(SourceControlExplorerTest, LoginStaysOutOfTheSessionFile)
     window->restoreSession(document, fresh, work);
     EXPECT_EQ(window->sourceControlPassword(), "s3cret");
 
+    // Disconnecting forgets the login but keeps the provider for the
+    // login dialog.
+    window->disconnectSourceControl();
+    EXPECT_FALSE(window->sourceControlConnected());
+    EXPECT_TRUE(window->sourceControlUserName().isEmpty());
+    EXPECT_NE(activeSourceControlProvider(), nullptr);
+    EXPECT_EQ(fileRow("a.c")->sourceControl.statusText, "Not Controllable");
+    window->restoreSession(document, fresh, work);
+    window->connectSourceControl();
+    ASSERT_TRUE(window->sourceControlConnected());
+
     window->closeSolution();
     EXPECT_FALSE(window->sourceControlConnected());
     EXPECT_TRUE(window->sourceControlUserName().isEmpty());

@@ -138,8 +138,9 @@ void CodeEdit::goToSymbol(bool definition)
     if (!clang || clang->isBusy() || !clang->tryLock())
         return;
     ClangLock lock(clang);
+    // Macro uses have cursors only with the detailed preprocessing record.
     const CodeBufferPosition at = selecting() ? std::min(anchor, end) : caret;
-    CXTranslationUnit tu = clangTranslationUnit(true, false);
+    CXTranslationUnit tu = clangTranslationUnit(true, false, true);
     if (!tu)
         return;
     struct Dispose {
@@ -209,7 +210,7 @@ void CodeEdit::startReferenceSearch()
     QString name;
     {
         ClangLock lock(clang);
-        CXTranslationUnit tu = clangTranslationUnit(true, false);
+        CXTranslationUnit tu = clangTranslationUnit(true, false, true);
         if (!tu)
             return;
         CXCursor cursor =

@@ -1,0 +1,309 @@
+// Symbol navigation on a real project: the corpus's GPIO example imported
+// with duvurov_import, libclang 14 through the code-index server, and
+// universal-ctags as the oracle of definition lines.
+#include "MainWindowTestSupport.h"
+#include "ProcessRun.h"
+
+#include "ExplorerDouble.h"
+#include "app/mainwindow/RezovoGlobals.h"
+#include "app/services/Services.h"
+#include "editor/CodeEdit.h"
+#include "editor/CodeEditorInstaller.h"
+#include "editor/clang/ClangServer.h"
+#include "editor/language/LanguageSupport.h"
+#include "gui/widgets/RezovoComboBox.h"
+#include "gui/widgets/RezovoMessageBox.h"
+#include "project/environment/RezovoConfiguration.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "toolchains/GCCProjectSystem.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+using windowtest::MainWindowTest;
+
+const char* const gpioExampleFolder = "/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle";
+
+class ReferenceRecorder : public SearchService {
+public:
+    void startReferenceSearch(const QString& usr, const QString& name) override { searches << usr + "|" + name; }
+    QStringList searches;
+};
+
+// The explorer's current item is a file row while an element is selected.
+class SelectingExplorer : public ExplorerDouble {
+public:
+    int currentItemKind() const override { return selection ? 3 : -1; }
+};
+
+class NavigationWindowTest : public MainWindowTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        tree = new QTemporaryDir;
+        const QString root = tree->path();
+        const QString cube = QString::fromStdString(std::string(ZQ_CORPUS_DIR)) + "/cdt-projects/STM32CubeF0";
+        QDir().mkpath(root + "/Projects/STM32F0308-Discovery/Examples/GPIO");
+        run("cp", {"-r", cube + gpioExampleFolder, root + "/Projects/STM32F0308-Discovery/Examples/GPIO/"});
+        run("cp", {"-r", cube + "/Drivers", root + "/"});
+        run("chmod", {"-R", "u+w", root});
+        QProcess process;
+        imported = runProcess(process, QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import",
+                              {projectDir()}, 240000)
+                       .status;
+    }
+    static void TearDownTestSuite()
+    {
+        delete tree;
+        tree = nullptr;
+    }
+    static void run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        runProcess(process, program, arguments, 240000);
+    }
+    static QString projectDir()
+    {
+        return tree->path() + gpioExampleFolder + QStringLiteral("/SW4STM32/STM32F0308-Discovery");
+    }
+    static QString source(const QString& relative) { return tree->path() + relative; }
+    static QString mainC() { return source(QString::fromLatin1(gpioExampleFolder) + QStringLiteral("/Src/main.c")); }
+    static QString gpioC() { return source(QStringLiteral("/Drivers/STM32F0xx_HAL_Driver/Src/stm32f0xx_hal_gpio.c")); }
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_EQ(imported, 0);
+        makeWindow(true);
+        window->setState(RezovoWindow::Idle);
+        installCodeEditor(window.get());
+        installLanguageSupport(window.get());
+        services().setProjectExplorer(&explorer);
+        ASSERT_TRUE(explorer.loadSolution(Path(projectDir() + QStringLiteral("/project.qvProject")), nullptr));
+        explorer.setActiveProject();
+        ASSERT_NE(explorer.active, nullptr);
+        window->buildConfigurationBox()->clear();
+        window->buildConfigurationBox()->insertItem(QStringLiteral("Debug"));
+        window->buildConfigurationBox()->setCurrentItem(0);
+        rezovoConfiguration()->load(rezovoDir());
+        setClangConfigurationFromInstallation();
+        g_clangInterface = createClangInterface();
+        ASSERT_NE(g_clangInterface, nullptr);
+        services().setSearch(&references);
+        setMessageBoxTestHook([this](const QString& heading, const QString& text) {
+            boxes << heading + "|" + text;
+            return 1;
+        });
+    }
+    void TearDown() override
+    {
+        setMessageBoxTestHook(nullptr);
+        services().setSearch(nullptr);
+        edit.reset();
+        delete g_clangInterface;
+        g_clangInterface = nullptr;
+        setClangConfiguration(false, QString());
+        explorer.closeSolution();
+        services().setProjectExplorer(nullptr);
+        MainWindowTest::TearDown();
+    }
+
+    void open(const QString& path)
+    {
+        edit = std::make_unique<CodeEdit>(window.get());
+        edit->resize(900, 700);
+        ASSERT_TRUE(edit->load(Path(path)));
+    }
+    void caretOn(int line, const QString& word, int offset = 2)
+    {
+        const int column = edit->document.lineText(line).indexOf(word);
+        ASSERT_GE(column, 0) << word.toStdString();
+        edit->moveCaretTo(line + 1, column + offset);
+    }
+    // The main window's documents other than the test's editor, as file
+    // name, 1-based caret line and 0-based caret column.
+    QString landed() const
+    {
+        QStringList documents;
+        for (CodeEdit* code : CodeEdit::allCodeEdits) {
+            if (code != edit.get())
+                documents << QFileInfo(code->path().toString()).fileName() + ":" + QString::number(code->caretLine()) +
+                                 ":" + QString::number(code->caretColumn());
+        }
+        return documents.join(" ");
+    }
+    // ctags's definition lines (1-based) of the functions of the file.
+    static QList<int> ctagsFunctionLines(const QString& file)
+    {
+        QProcess process;
+        const ProcessRun result = runProcess(process, "ctags", {"-x", "--c-kinds=f", file}, 60000);
+        QList<int> lines;
+        for (const QByteArray& row : result.out.split('\n')) {
+            const QList<QByteArray> fields = row.simplified().split(' ');
+            if (fields.size() > 2)
+                lines << fields.at(2).toInt();
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    // The solution's file element of that file name.
+    static ProjectElement* fileElement(const QString& name)
+    {
+        for (ProjectElement* file : g_projectSystem->collectFiles(g_projectSystem->solution())) {
+            if (QFileInfo(g_projectSystem->elementFilePath(file, "Debug")).fileName() == name)
+                return file;
+        }
+        return nullptr;
+    }
+
+    static QTemporaryDir* tree;
+    static int imported;
+    SelectingExplorer explorer;
+    ReferenceRecorder references;
+    QStringList boxes;
+    std::unique_ptr<CodeEdit> edit;
+};
+
+QTemporaryDir* NavigationWindowTest::tree = nullptr;
+int NavigationWindowTest::imported = -1;
+
+TEST_F(NavigationWindowTest, DeclarationAndDefinitionOfAHalFunctionLandInItsHeaderAndItsSource)
+{
+    open(mainC());
+    caretOn(76, "HAL_GPIO_Init");
+    edit->goToDeclaration();
+    EXPECT_EQ(landed().toStdString(), "stm32f0xx_hal_gpio.h:280:18");
+
+    // The body lives in another file of the same base name: the cross-file
+    // search finds it on ctags's line.
+    int definitionLine = 0;
+    QProcess process;
+    const ProcessRun tags = runProcess(process, "ctags", {"-x", "--c-kinds=f", gpioC()}, 60000);
+    for (const QByteArray& row : tags.out.split('\n')) {
+        const QList<QByteArray> fields = row.simplified().split(' ');
+        if (fields.size() > 2 && fields.at(0) == "HAL_GPIO_Init")
+            definitionLine = fields.at(2).toInt();
+    }
+    ASSERT_EQ(definitionLine, 169);
+    edit->goToDefinition();
+    EXPECT_TRUE(landed().endsWith("stm32f0xx_hal_gpio.c:169:5")) << landed().toStdString();
+    // The lock was given back.
+    EXPECT_TRUE(g_clangInterface->tryLock());
+    g_clangInterface->unlock();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+}
+
+TEST_F(NavigationWindowTest, IncludeLinesOpenOnlyWhatTheLookUpAnswers)
+{
+    open(mainC());
+    QFile beside(QFileInfo(mainC()).absolutePath() + "/beside.h");
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    edit->setLines({"#include <stdio.h>", "#include LED_HEADER", "#include \"beside.h\" /* \"other.h\" */"});
+    // Without a selected explorer item nothing is looked up.
+    edit->moveCaretTo(1, 3);
+    edit->goToDefinition();
+    edit->moveCaretTo(2, 3);
+    edit->goToDefinition();
+    edit->moveCaretTo(3, 3);
+    edit->goToDefinition();
+    EXPECT_EQ(boxes,
+              QStringList({"Can't find include file|Can't find the file 'stdio.h' for reading in any directory.",
+                           "Can't find include file|Can't find the file 'beside.h' for reading in any directory."}));
+    boxes.clear();
+    // With the project's main.c selected, the quoted name is found beside
+    // the document.
+    explorer.selection = fileElement("main.c");
+    ASSERT_NE(explorer.selection, nullptr);
+    edit->moveCaretTo(3, 3);
+    edit->goToDefinition();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    EXPECT_TRUE(landed().startsWith("beside.h:1:")) << landed().toStdString();
+}
+
+TEST_F(NavigationWindowTest, FindReferencesSearchesTheUsrOfTheSymbolOrOfTheMacro)
+{
+    open(mainC());
+    int toggle = -1;
+    int led = -1;
+    for (int n = 0; n < edit->lineCount(); ++n) {
+        if (toggle < 0 && edit->document.lineText(n).contains("HAL_GPIO_TogglePin"))
+            toggle = n;
+        if (led < 0 && edit->document.lineText(n).contains("LED3_PIN"))
+            led = n;
+    }
+    ASSERT_GE(toggle, 0);
+    ASSERT_GE(led, 0);
+    caretOn(toggle, "HAL_GPIO_TogglePin");
+    edit->findReferences();
+    caretOn(led, "LED3_PIN");
+    edit->findReferences();
+    ASSERT_EQ(references.searches.size(), 2) << references.searches.join(" ").toStdString() << " " << led;
+    EXPECT_EQ(references.searches.at(0).toStdString(), "c:@F@HAL_GPIO_TogglePin|HAL_GPIO_TogglePin");
+    EXPECT_TRUE(references.searches.at(1).startsWith("c:")) << references.searches.at(1).toStdString();
+    EXPECT_TRUE(references.searches.at(1).endsWith("@macro@LED3_PIN|LED3_PIN"))
+        << references.searches.at(1).toStdString();
+
+    // A busy server takes no request.
+    ASSERT_TRUE(g_clangInterface->tryLock());
+    edit->findReferences();
+    g_clangInterface->unlock();
+    EXPECT_EQ(references.searches.size(), 2);
+}
+
+TEST_F(NavigationWindowTest, NextAndPreviousFunctionStepThroughCtagsDefinitionLines)
+{
+    open(gpioC());
+    const QList<int> expected = ctagsFunctionLines(gpioC());
+    ASSERT_EQ(expected.size(), 8);
+    QStringList messages;
+    QObject::connect(edit.get(), &CodeEdit::message, [&](const QString& text) { messages << text; });
+    edit->moveCaretTo(1, 0);
+    edit->findPrevFunction();
+    EXPECT_EQ(messages, QStringList({"No next procedure"}));
+    QList<int> forward;
+    for (int i = 0; i < 8; ++i) {
+        edit->findNextFunction();
+        forward << edit->caretLine();
+    }
+    EXPECT_EQ(forward, expected);
+    edit->findNextFunction();
+    EXPECT_EQ(messages.size(), 2);
+    edit->findPrevFunction();
+    EXPECT_EQ(edit->caretLine(), expected.at(6));
+}
+
+TEST_F(NavigationWindowTest, IndexedSourcesAreTheBuiltCFilesOfIndexedProjects)
+{
+    ProjectElement* project = explorer.active;
+    auto names = [&] {
+        QStringList list;
+        for (ProjectElement* file : GCCProjectSystem::indexedSourceFiles(g_projectSystem, project, "Debug"))
+            list << QFileInfo(g_projectSystem->elementFilePath(file, "Debug")).fileName();
+        return list;
+    };
+    const QStringList all = names();
+    EXPECT_TRUE(all.contains("main.c"));
+    EXPECT_TRUE(all.contains("stm32f0xx_hal_gpio.c"));
+    for (const QString& name : all)
+        EXPECT_TRUE(name.endsWith(".c") || name.endsWith(".cpp")) << name.toStdString();
+
+    ProjectElement* gpio = fileElement("stm32f0xx_hal_gpio.c");
+    ASSERT_NE(gpio, nullptr);
+    g_projectSystem->setProperty(gpio, "build_exclude_from_build", "Debug", "Yes");
+    EXPECT_FALSE(names().contains("stm32f0xx_hal_gpio.c"));
+    EXPECT_EQ(names().size(), all.size() - 1);
+
+    g_projectSystem->setProperty(project, "project_inhibit_indexing", "Common", "Yes");
+    EXPECT_TRUE(names().isEmpty());
+    g_projectSystem->setProperty(project, "project_inhibit_indexing", "Common", "No");
+    g_projectSystem->setProperty(project, "project_type", "Debug", "Staging");
+    EXPECT_TRUE(names().isEmpty());
+}
+
+} // namespace

@@ -239,7 +239,9 @@ void CodeEdit::dropEvent(QDropEvent* event)
     const QString text = mime->hasText() ? mime->text() : QString();
     if (text.isEmpty())
         return;
-    event->acceptProposedAction();
+    // The drop's own action decides between a move and a copy.
+    const bool move = event->dropAction() == Qt::MoveAction;
+    event->accept();
     if (mouseSelectMode != 4) {
         beginEdit(0, 0);
         setCaretPosition(p);
@@ -258,7 +260,7 @@ void CodeEdit::dropEvent(QDropEvent* event)
         dropSelection();
         pendingEditFlags |= EditRepaintAll;
         endEdit(0);
-    } else if (event->dropAction() == Qt::MoveAction && hasSelection()) {
+    } else if (move && hasSelection()) {
         beginEdit(0, 0);
         deleteSelection();
         if (to < p || to == p) {

@@ -11,6 +11,10 @@
 #include "editor/CodeEditorInstaller.h"
 #include "editor/clang/ClangServer.h"
 #include "editor/language/LanguageSupport.h"
+#include "editor/tokenizers/CodeEditRegistry.h"
+#include "gui/commands/Actions.h"
+#include "gui/commands/RezovoAction.h"
+#include "gui/commands/RezovoPopupMenu.h"
 #include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "project/environment/RezovoConfiguration.h"
@@ -18,9 +22,14 @@
 #include "project/model/ProjectSystem.h"
 #include "toolchains/GCCProjectSystem.h"
 
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -304,6 +313,200 @@ TEST_F(NavigationWindowTest, IndexedSourcesAreTheBuiltCFilesOfIndexedProjects)
     g_projectSystem->setProperty(project, "project_inhibit_indexing", "Common", "No");
     g_projectSystem->setProperty(project, "project_type", "Debug", "Staging");
     EXPECT_TRUE(names().isEmpty());
+}
+
+// The entries of a menu as action names, or texts for sub-menus and plain
+// entries, separators left out.
+QStringList entryNames(QMenu* menu)
+{
+    QStringList names;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            names << (action->objectName().isEmpty() ? action->text() : action->objectName());
+    }
+    return names;
+}
+
+QMenu* subMenu(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text)
+            return action->menu();
+    }
+    return nullptr;
+}
+
+class ContextMenuTest : public NavigationWindowTest {
+protected:
+    // Right-clicks at the widget point and hands the open text menu to the
+    // check before closing it.
+    void rightClick(const QPoint& at, const std::function<void(QMenu*)>& check)
+    {
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            QMenu* menu = edit->contextMenu;
+            if (!menu)
+                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu) {
+                check(menu);
+                checked = true;
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+        QApplication::sendEvent(edit.get(), &event);
+        QTimer::singleShot(0, [] {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        QCoreApplication::processEvents();
+        menuShown = checked;
+    }
+    bool menuShown = false;
+};
+
+TEST_F(ContextMenuTest, IdleTextMenuHoldsTheEntriesOfTheStateInOrder)
+{
+    open(mainC());
+    edit->show();
+    caretOn(76, "HAL_GPIO_Init");
+    QStringList entries;
+    QString findText;
+    rightClick(QPoint(edit->gutterWidth() + 100, 50), [&](QMenu* menu) {
+        entries = entryNames(menu);
+        auto* find = dynamic_cast<RezovoAction*>(Actions::instance()->findAction("EditFindReferences"));
+        findText = find->menuText();
+        EXPECT_EQ(entryNames(subMenu(menu, "Find E&xtras")),
+                  QStringList({"EditFindInSolution", "EditFindInProject", "EditFindInDocument"}));
+        QMenu* options = subMenu(menu, "Option&s");
+        ASSERT_NE(options, nullptr);
+        QMenu* endings = subMenu(options, "Line &Endings");
+        ASSERT_NE(endings, nullptr);
+        QStringList checked;
+        for (QAction* action : endings->actions())
+            if (action->isChecked())
+                checked << action->text();
+        EXPECT_EQ(checked, QStringList({edit->options.defaultLineEnding == 0   ? "&Windows\t(CR+LF)"
+                                        : edit->options.defaultLineEnding == 2 ? "&OS-9\t(CR)"
+                                                                               : "&Unix\t(LF)"}));
+        QMenu* syntax = subMenu(options, "Syntax &Highlighting");
+        ASSERT_NE(syntax, nullptr);
+        int checkedCount = 0;
+        for (QAction* action : syntax->actions())
+            checkedCount += action->isChecked() ? 1 : 0;
+        EXPECT_EQ(checkedCount, 1);
+        EXPECT_EQ(syntax->actions().size(), codeEditParserDescriptions().size() + 1);
+    });
+    ASSERT_TRUE(menuShown);
+    QStringList expected({"EditGoToDefinition", "EditGoToDeclaration", "Go to &Included File", "Go to &Function",
+                          "EditFindReferences", "Find E&xtras", "BreakpointToggle", "DebugAddToWatch",
+                          "SetExpressionBreakpoint", "ToolCheckSyntax", "Compare To Dis&k Copy", "&Add File to Project",
+                          "EditCut", "EditCopy", "EditPaste", "&Tools", "Option&s"});
+    // The test's window builds no menu bar, so it has no tools menu to offer.
+    if (!window->popupMenu("ToolsMenu"))
+        expected.removeAll("&Tools");
+    EXPECT_EQ(entries.join(", ").toStdString(), expected.join(", ").toStdString());
+    EXPECT_EQ(findText.toStdString(), "Find &References \"HAL_GPIO_Init\"");
+    // After the menu all nine actions show their plain texts again.
+    for (const char* name :
+         {"DebugQuickWatch", "DebugAddToWatch", "DebugDeleteWatch", "ToolFindInFiles", "SetExpressionBreakpoint",
+          "EditFindReferences", "EditFindInDocument", "EditFindInProject", "EditFindInSolution"}) {
+        auto* action = dynamic_cast<RezovoAction*>(Actions::instance()->findAction(name));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_FALSE(action->menuText().contains('"')) << name;
+    }
+    EXPECT_EQ(edit->contextMenu, nullptr);
+}
+
+TEST_F(ContextMenuTest, StoppedWithoutAWordOffersTheDebuggerStepsOnly)
+{
+    open(mainC());
+    edit->show();
+    edit->moveCaretTo(2, 0);
+    edit->setLines({"", "   ", ""});
+    edit->moveCaretTo(2, 1);
+    window->setState(RezovoWindow::Stopped);
+    QStringList entries;
+    rightClick(QPoint(edit->gutterWidth() + 100, 30), [&](QMenu* menu) { entries = entryNames(menu); });
+    window->setState(RezovoWindow::Idle);
+    ASSERT_TRUE(menuShown);
+    const int toggle = entries.indexOf("BreakpointToggle");
+    ASSERT_GE(toggle, 0) << entries.join(", ").toStdString();
+    EXPECT_EQ(entries.mid(toggle + 1, 3),
+              QStringList({"Debug.RunToCursor", "Debug.SetNextStatement", "Debug.ShowNextStatement"}));
+    for (const char* absent :
+         {"DebugQuickWatch", "DebugAddToWatch", "DebugLocateMemory", "EditFindReferences", "Find E&xtras"})
+        EXPECT_FALSE(entries.contains(absent)) << absent;
+}
+
+TEST_F(ContextMenuTest, TheMarginWidthDividesTheMarginMenuFromTheTextMenu)
+{
+    open(mainC());
+    edit->show();
+    edit->setIconGutterWidth(20);
+    edit->digitWidth = 7;
+    edit->setLineNumbering(1);
+    QStringList lines;
+    for (int i = 0; i < 1500; ++i)
+        lines << "x";
+    edit->setLines(lines);
+    ASSERT_EQ(edit->gutterWidth(), 53);
+    QStringList margin;
+    rightClick(QPoint(52, 10), [&](QMenu* menu) { margin = entryNames(menu); });
+    EXPECT_TRUE(margin.contains("BreakpointToggle")) << margin.join(", ").toStdString();
+    EXPECT_FALSE(margin.contains("Option&s"));
+    QStringList text;
+    rightClick(QPoint(53, 10), [&](QMenu* menu) { text = entryNames(menu); });
+    EXPECT_TRUE(text.contains("Option&s")) << text.join(", ").toStdString();
+
+    // A right press that ran its click action shows no menu.
+    edit->suppressContextMenu = true;
+    rightClick(QPoint(100, 10), [](QMenu*) {});
+    EXPECT_FALSE(menuShown);
+    EXPECT_FALSE(edit->suppressContextMenu);
+}
+
+class ProjectAdder : public SelectingExplorer {
+public:
+    bool addFileToProject(ProjectElement* folder, const QString& file, bool ask) override
+    {
+        // The explorer's own question about a file it already holds.
+        const bool present = added.contains(file);
+        asked << (present && ask);
+        if (present && (!ask || answer != 3))
+            return false;
+        added << file;
+        return g_projectSystem->addFile(folder, file) != nullptr;
+    }
+    void selectFileItem(const Path& path) override { selected << QFileInfo(path.toString()).fileName(); }
+    QList<bool> asked;
+    QStringList added;
+    QStringList selected;
+    int answer = 4;
+};
+
+TEST_F(NavigationWindowTest, AddFileToProjectAddsOnceAndAsksTheSecondTime)
+{
+    ProjectAdder adder;
+    services().setProjectExplorer(&adder);
+    const QString outside = tree->path() + "/outside.c";
+    QFile file(outside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    open(outside);
+    ProjectElement* project = explorer.active;
+    const int before = g_projectSystem->countFiles(project);
+    QMetaObject::invokeMethod(edit.get(), "addFileToProject", Q_ARG(QString, g_projectSystem->projectName(project)));
+    EXPECT_EQ(g_projectSystem->countFiles(project), before + 1);
+    EXPECT_EQ(adder.selected, QStringList({"outside.c"}));
+    QMetaObject::invokeMethod(edit.get(), "addFileToProject", Q_ARG(QString, g_projectSystem->projectName(project)));
+    EXPECT_EQ(adder.asked, QList<bool>({false, true}));
+    EXPECT_EQ(g_projectSystem->countFiles(project), before + 1);
+    EXPECT_EQ(adder.selected.size(), 1);
+    // An unknown project name does nothing.
+    QMetaObject::invokeMethod(edit.get(), "addFileToProject", Q_ARG(QString, "no such project"));
+    EXPECT_EQ(adder.asked.size(), 2);
+    services().setProjectExplorer(&explorer);
 }
 
 } // namespace

@@ -971,7 +971,7 @@ public:
     RezovoPopupMenu* bookmarkMenu() const { return bookmarksMenu; }
     RezovoPopupMenu* breakpointMenu() const { return breakpointsMenu; }
     RezovoPopupMenu* includeFilesPopup() const { return includeFilesMenu; }
-    RezovoPopupMenu* functionPopup() const { return functionsMenu; }
+    RezovoPopupMenu* functionMenu() const { return functionsMenu; }
     // Wraps the selection (or the word) in the tag's opening and closing form.
     void insertMarkupTag(const QString& tag);
     // The floating strip of actions shown after a mouse selection.

@@ -18,6 +18,10 @@
 
 namespace {
 
+// The line mark bits of build messages and cached breakpoint states.
+constexpr int errorMark = CodeEditLine::ErrorMark;
+constexpr int warningMark = CodeEditLine::WarningMark;
+constexpr int breakpointMarksValid = CodeEditLine::BreakpointCached;
 constexpr int breakpointStateShift = 8;
 constexpr int breakpointStateMask = 0x700;
 constexpr int tracepointMark = 0x8000;
@@ -48,7 +52,7 @@ int breakpointWindowState(const Path& path, int line, bool* tracepoint)
 int CodeEdit::breakpointState(int line, CodeEditLine* record, bool* tracepoint)
 {
     bool trace = false;
-    if (record && (record->flags & CodeEditLine::BreakpointCached)) {
+    if (record && (record->flags & breakpointMarksValid)) {
         if (tracepoint)
             *tracepoint = (record->flags & tracepointMark) != 0;
         return (record->flags & breakpointStateMask) >> breakpointStateShift;
@@ -74,7 +78,7 @@ int CodeEdit::breakpointState(int line, CodeEditLine* record, bool* tracepoint)
         state = breakpointWindowState(documentPath, line + 1, &trace);
     if (record) {
         record->flags &= ~(breakpointStateMask | tracepointMark);
-        record->flags |= CodeEditLine::BreakpointCached | ((state << breakpointStateShift) & breakpointStateMask);
+        record->flags |= breakpointMarksValid | ((state << breakpointStateShift) & breakpointStateMask);
         if (trace)
             record->flags |= tracepointMark;
     }
@@ -175,8 +179,8 @@ void CodeEdit::markBuildMessages(const QList<Bookmark>& records)
 {
     bool changed = false;
     for (CodeEditLine* record = document.first(); record; record = document.next()) {
-        if (record->flags & (CodeEditLine::ErrorMark | CodeEditLine::WarningMark)) {
-            record->flags &= ~(CodeEditLine::ErrorMark | CodeEditLine::WarningMark);
+        if (record->flags & (errorMark | warningMark)) {
+            record->flags &= ~(errorMark | warningMark);
             changed = true;
         }
     }
@@ -188,7 +192,7 @@ void CodeEdit::markBuildMessages(const QList<Bookmark>& records)
         CodeEditLine* line = document.lineRecord(record.line - 1);
         if (!line)
             continue;
-        line->flags |= record.kind == 3 ? CodeEditLine::WarningMark : CodeEditLine::ErrorMark;
+        line->flags |= record.kind == 3 ? warningMark : errorMark;
     }
     if (changed)
         requestRepaint();

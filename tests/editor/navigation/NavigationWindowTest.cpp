@@ -15,8 +15,10 @@
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/commands/RezovoPopupMenu.h"
+#include "gui/core/EnvironmentSettings.h"
 #include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "project/environment/EnvironmentPropertyValue.h"
 #include "project/environment/RezovoConfiguration.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
@@ -27,7 +29,10 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <functional>
 
@@ -334,6 +339,45 @@ QMenu* subMenu(QMenu* menu, const QString& text)
             return action->menu();
     }
     return nullptr;
+}
+
+TEST_F(NavigationWindowTest, WebQueriesCarryTheSelectionAsOneQueryValue)
+{
+    // The browser is a script that writes down the address it was given.
+    const QString browser = tree->path() + "/browser.sh";
+    QFile script(browser);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.out\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EnvironmentSettings* store = environmentSettings();
+    ASSERT_NE(store, nullptr);
+    EnvironmentPropertyValue* setting = store->setting("Environment/External Web Browser");
+    ASSERT_NE(setting, nullptr);
+    const QString saved = setting->value();
+    setting->setValue(browser);
+    open(mainC());
+    edit->setLines({"x = a&b #c?d%e f;"});
+    edit->setSelection(CodeEditSelection(CodeBufferPosition(0, 4), CodeBufferPosition(0, 16)), true);
+    edit->executeQuery("https://search.example/find?q=%1&lang=c");
+    QFile out(browser + ".out");
+    for (int i = 0; i < 100 && !out.exists(); ++i)
+        QTest::qWait(50);
+    setting->setValue(saved);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QUrl url(QString::fromUtf8(out.readAll()));
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItemValue("q", QUrl::FullyDecoded).toStdString(), "a&b #c?d%e f");
+    EXPECT_EQ(query.queryItemValue("lang").toStdString(), "c");
+    EXPECT_EQ(url.fragment().toStdString(), "");
+
+    // Nothing to select at the caret: no address is opened.
+    out.remove();
+    edit->setLines({"   "});
+    edit->moveCaretTo(1, 1);
+    edit->executeQuery("https://search.example/find?q=%1");
+    QTest::qWait(300);
+    EXPECT_FALSE(out.exists());
 }
 
 class ContextMenuTest : public NavigationWindowTest {

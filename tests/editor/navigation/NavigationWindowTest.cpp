@@ -25,9 +25,11 @@
 #include "toolchains/GCCProjectSystem.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -378,6 +380,38 @@ TEST_F(NavigationWindowTest, WebQueriesCarryTheSelectionAsOneQueryValue)
     edit->executeQuery("https://search.example/find?q=%1");
     QTest::qWait(300);
     EXPECT_FALSE(out.exists());
+}
+
+TEST_F(NavigationWindowTest, DroppedLocalFilesOpenAndNothingElseDoes)
+{
+    open(mainC());
+    const QStringList before = edit->textLines();
+    QList<QUrl> urls;
+    for (const char* name : {"first.c", "second.h"}) {
+        QFile file(tree->path() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        urls << QUrl::fromLocalFile(file.fileName());
+    }
+    // Addresses that are not existing local files open nothing.
+    urls << QUrl("http://example.com/remote.c") << QUrl("relative/file.c")
+         << QUrl::fromLocalFile(tree->path() + "/missing.c") << QUrl::fromLocalFile(tree->path());
+    QMimeData mime;
+    mime.setUrls(urls);
+    mime.setText("text that must not be inserted");
+    const QPoint at(edit->gutterWidth() + 40, 10);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(edit.get(), &drop);
+    QStringList opened;
+    for (CodeEdit* code : CodeEdit::allCodeEdits) {
+        if (code != edit.get())
+            opened << QFileInfo(code->path().toString()).fileName();
+    }
+    opened.sort();
+    EXPECT_EQ(opened, QStringList({"first.c", "second.h"}));
+    EXPECT_EQ(edit->textLines(), before);
 }
 
 class ContextMenuTest : public NavigationWindowTest {

@@ -103,11 +103,12 @@ protected:
 TEST_F(NavigationX11, MarginClicksSetAndToggleBreakpoints)
 {
     gui::Xdotool clicks;
-    clicks.moveTo(margin(2)).click(1).sleep(150);
+    // Clicks on one line wait out the double-click interval.
+    clicks.moveTo(margin(2)).click(1).sleep(700);
     ASSERT_TRUE(clicks.run());
     QProcess::execute("xdotool", {"keydown", "ctrl"});
     gui::Xdotool control;
-    control.moveTo(margin(2)).click(1).sleep(150).moveTo(margin(5)).click(1).sleep(150);
+    control.moveTo(margin(2)).click(1).sleep(700).moveTo(margin(5)).click(1).sleep(700);
     ASSERT_TRUE(control.run());
     QProcess::execute("xdotool", {"keyup", "ctrl"});
     gui::Xdotool plain;

@@ -2,9 +2,9 @@
 // sets breakpoints and the bookmark palette of Alt+click.
 #include "editor/CodeEdit.h"
 
+#include "NavigationSupport.h"
 #include "editor/clang/ClangInterface.h"
 #include "editor/language/LanguageSupport.h"
-#include "editor/navigation/NavigationSupport.h"
 #include "editor/tokenizers/CodeEditRegistry.h"
 
 #include "app/mainwindow/RezovoWindow.h"

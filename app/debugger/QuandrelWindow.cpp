@@ -425,59 +425,7 @@ SymbolicDebuggerInterface* QuandrelWindow::debuggerForProject(ProjectElement* pr
     return nullptr;
 }
 
-void QuandrelWindow::terminalOutputWritten()
-{
-    QWidget* terminal = toolWindow(QString::fromLatin1(ToolWindowRoles::DebugTerminal));
-    if (terminal && !terminal->isVisible())
-        showWindow(terminal);
-}
-
-// The debug layer fills these.
-void QuandrelWindow::debugStart(ProjectElement* project, const QString& configuration, int mode)
-{
-    (void)project;
-    (void)configuration;
-    (void)mode;
-}
-
-void QuandrelWindow::debugExecute(ProjectElement* project, const QString& configuration)
-{
-    (void)project;
-    (void)configuration;
-}
-
-void QuandrelWindow::debugVerify(ProjectElement* project, const QString& configuration)
-{
-    (void)project;
-    (void)configuration;
-}
-
-void QuandrelWindow::debugStopClicked() {}
-void QuandrelWindow::debugRestartClicked() {}
-void QuandrelWindow::switchProjectSelected(int index)
-{
-    (void)index;
-}
-void QuandrelWindow::switchFrameSelected(int index)
-{
-    (void)index;
-}
-void QuandrelWindow::switchProjectMenuAboutToShow() {}
-void QuandrelWindow::interruptPressed() {}
-void QuandrelWindow::interruptSourceToggled(bool on)
-{
-    (void)on;
-}
-void QuandrelWindow::debugInterruptsClicked() {}
-void QuandrelWindow::cycleCounterReset() {}
-void QuandrelWindow::cycleCounterPause() {}
-void QuandrelWindow::cycleCounterStart() {}
-void QuandrelWindow::cycleCounterMenuRequested(const QPoint& point)
-{
-    (void)point;
-}
-void QuandrelWindow::pollExternalDisconnection() {}
-void QuandrelWindow::pollDebugger() {}
+// The stand-alone debugger, upload and project import: filled below.
 void QuandrelWindow::showUploadDialog() {}
 void QuandrelWindow::debugStartLustrel() {}
 void QuandrelWindow::fileImportProjectDuvurovdClicked() {}
@@ -485,27 +433,3 @@ void QuandrelWindow::fileImportProjectGPDSCClicked() {}
 void QuandrelWindow::fileImportProjectIARClicked() {}
 void QuandrelWindow::fileImportProjectKeilClicked() {}
 void QuandrelWindow::fileImportProjectKeil2Clicked() {}
-void QuandrelWindow::targetError(const QString& text)
-{
-    logTargetError(text);
-}
-void QuandrelWindow::stopTarget() {}
-void QuandrelWindow::inputRequested() {}
-void QuandrelWindow::outputWritten()
-{
-    terminalOutputWritten();
-}
-void QuandrelWindow::targetExit(int status)
-{
-    (void)status;
-}
-void QuandrelWindow::debugLoad(const QString& fileName, uint32_t address, const QString& symbol)
-{
-    (void)fileName;
-    (void)address;
-    (void)symbol;
-}
-void QuandrelWindow::debugUnload(const QString& fileName)
-{
-    (void)fileName;
-}

@@ -424,12 +424,3 @@ SymbolicDebuggerInterface* QuandrelWindow::debuggerForProject(ProjectElement* pr
     }
     return nullptr;
 }
-
-// The stand-alone debugger, upload and project import: filled below.
-void QuandrelWindow::showUploadDialog() {}
-void QuandrelWindow::debugStartLustrel() {}
-void QuandrelWindow::fileImportProjectDuvurovdClicked() {}
-void QuandrelWindow::fileImportProjectGPDSCClicked() {}
-void QuandrelWindow::fileImportProjectIARClicked() {}
-void QuandrelWindow::fileImportProjectKeilClicked() {}
-void QuandrelWindow::fileImportProjectKeil2Clicked() {}

@@ -203,6 +203,10 @@ public:
     static BuildLog* staplLog();
     // Asks for a project of the kind, imports it and opens the new solution.
     void runProjectImportCommand(const QString& kind);
+    // Writes the range of target memory to the file in the format; throws
+    // HException for bad input before the target is touched.
+    void uploadTargetMemory(const QString& region, const QString& fileName, const QString& type,
+                            const QString& addressText, const QString& sizeText);
 
     // The file choosers of the import and stand-alone debugger commands; the
     // toolkit's dialogs unless a test sets others (null goes back).
@@ -297,6 +301,7 @@ private:
     DebuggerBreakpoint* setTemporaryBreakpoint(SymbolicDebuggerInterface* debugger, const QString& expression,
                                                const char* failurePrefix);
     void applyInterruptsEnabled(bool wanted);
+    void runImportSlot(const QString& kind);
     void setCycleCounterActions(bool running);
     void disconnectCurrentTarget();
     void clearTargetState();

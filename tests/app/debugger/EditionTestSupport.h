@@ -26,6 +26,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace editiontest {
 
 class TestQuandrelWindow : public QuandrelWindow {
@@ -36,6 +38,8 @@ public:
     {
         debuggersMade.append(project ? project->name() : QString());
         (void)configuration;
+        if (debuggerFactory)
+            return debuggerFactory(project);
         if (auto* gdb = dynamic_cast<GdbServerTargetInterface*>(target))
             return new GdbServerDebugger(gdb, ioServer);
         return nullptr;
@@ -50,11 +54,18 @@ public:
     void debugStopClicked() override
     {
         ++stops;
+        if (realStop) {
+            QuandrelWindow::debugStopClicked();
+            return;
+        }
         setState(Idle);
     }
 
     QStringList debuggersMade;
     int stops = 0;
+    // Set by the session tests: their own debuggers, and the window's own stop.
+    std::function<SymbolicDebuggerInterface*(ProjectElement*)> debuggerFactory;
+    bool realStop = false;
 };
 
 // The explorer double with the folder and file additions the edition asks for.
@@ -133,7 +144,17 @@ public:
         if (withProperties)
             TestTarget::propertyValues(list);
     }
+    unsigned cycleCount() override { return cycles; }
+    bool cycleCounterRunning() override { return counterRunning; }
+    void setCycleCounter(bool run, bool reset) override
+    {
+        calls.append(QStringLiteral("counter %1 %2").arg(run).arg(reset));
+        counterRunning = run;
+    }
+    void raiseInterrupt(int number) override { calls.append(QStringLiteral("raise %1").arg(number)); }
     QStringList calls;
+    unsigned cycles = 0;
+    bool counterRunning = false;
     RamMemory ram;
     bool withProperties = true;
     bool eraseAllFirst = false;

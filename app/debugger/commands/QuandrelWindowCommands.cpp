@@ -193,7 +193,7 @@ void QuandrelWindow::debugStartLustrel()
     const QString solutionFile = g_projectSystem->elementFilePath(solution, configuration);
     const QFileInfo solutionInfo(solutionFile);
     QString lustrelProject = solutionInfo.path() + QLatin1Char('/') + solutionInfo.completeBaseName() +
-                             QLatin1Char('_') + activeProject() + QLatin1Char('_') + configuration +
+                             QLatin1Char('_') + project->name() + QLatin1Char('_') + configuration +
                              QStringLiteral(".vdebug");
     lustrelProject.replace(QLatin1Char(' '), QLatin1Char('_'));
     const QString output = QFileInfo(g_projectSystem->outputFileName(project, configuration, true)).absoluteFilePath();

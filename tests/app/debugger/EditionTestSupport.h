@@ -13,6 +13,7 @@
 #include "app/debugger/QuandrelWindow.h"
 #include "app/debugger/RezovoProjectTargetInterfaceHelperFunctions.h"
 #include "app/debugger/TargetInterfaceRegistry.h"
+#include "app/debugger/editions/QuandrelEnvironmentSettings.h"
 #include "app/services/DialogService.h"
 #include "debugger/ElfDwarfFiles.h"
 #include "debugger/ElfDwarfLoadFileFactory.h"
@@ -161,11 +162,18 @@ public:
     bool failConnect = false;
 };
 
+// The texts of a build log's rows, depth first.
+QStringList buildLogRows(BuildLog* log);
+
 class EditionTest : public windowtest::MainWindowTest {
 protected:
     void SetUp() override
     {
         windowtest::MainWindowTest::SetUp();
+        // The edition's store, with the settings of its commands.
+        setEnvironmentSettings(nullptr);
+        settings.reset(StartUp::createSettingsStore(new ElfDwarfQuandrelEnvironmentSettings(false)));
+        settings->setSavingEnabled(false);
         StartUp::setWindowFactory([] { return new TestQuandrelWindow; });
         services().setProjectExplorer(&explorer);
         services().setDialogs(&dialogs);

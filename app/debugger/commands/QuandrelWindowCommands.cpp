@@ -254,7 +254,7 @@ void QuandrelWindow::uploadTargetMemory(const QString& region, const QString& fi
         throw HException("invalid start address");
     const quint64 size = simpleExpressionParser()->evaluateNumber(sizeText, ok);
     // A range past the end of the 32-bit address space would wrap around.
-    if (!ok || size > 0x100000000ull - address)
+    if (!ok || size > 0xFFFFFFFFull || size > 0x100000000ull - address)
         throw HException("invalid length");
     TargetInterface* target = m_target;
     if (!target)
@@ -272,8 +272,8 @@ void QuandrelWindow::uploadTargetMemory(const QString& region, const QString& fi
             throw HException("not enough memory to upload " + std::to_string(size) + " bytes");
         if (!memory)
             throw HException("Target has no memory interface");
-        if (size)
-            memory->readBlock(uint32_t(address), uint32_t(size), buffer.get());
+        if (size && !memory->readBlock(uint32_t(address), uint32_t(size), buffer.get()))
+            throw HException("cannot read target memory");
         std::unique_ptr<CodeBuffer> writer = uploadWriter(type, fileName.toLocal8Bit().toStdString());
         if (type != QLatin1String("Binary"))
             writer->setAddress(uint32_t(address));

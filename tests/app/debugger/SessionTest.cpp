@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <random>
+
 namespace editiontest {
 
 namespace {
@@ -628,6 +630,91 @@ TEST_F(SessionTest, InterruptSourcesRaiseOnlyAfterAChoice)
     target.calls.clear();
     edition->interruptPressed();
     EXPECT_EQ(target.calls.size(), 1);
+}
+
+} // namespace editiontest
+
+namespace editiontest {
+
+namespace {
+
+// Texts near the seeds: characters inserted, deleted and replaced, drawn
+// from what expressions, macros and command lines are made of.
+QStringList mutations(const QStringList& seeds, int count, unsigned seed)
+{
+    static const QString alphabet = QStringLiteral("0123456789abcdefxX+-*/%()<>$ \"'\\;=&|~!^.,:_{}");
+    std::mt19937 random(seed);
+    QStringList texts = seeds;
+    while (texts.size() < count) {
+        QString text = seeds.at(int(random() % unsigned(seeds.size())));
+        const int edits = 1 + int(random() % 4);
+        for (int i = 0; i < edits; ++i) {
+            const int at = text.isEmpty() ? 0 : int(random() % unsigned(text.size() + 1));
+            const QChar c = alphabet.at(int(random() % unsigned(alphabet.size())));
+            switch (random() % 3) {
+            case 0:
+                text.insert(at, c);
+                break;
+            case 1:
+                if (at < text.size())
+                    text.remove(at, 1);
+                break;
+            default:
+                if (at < text.size())
+                    text[at] = c;
+                break;
+            }
+        }
+        texts.append(text);
+    }
+    return texts;
+}
+
+} // namespace
+
+// Upload texts and the option texts of the commands: each ends in an error
+// or a bounded run, never a crash.
+TEST_F(SessionTest, MutatedUploadAndOptionTextsEndInAnErrorOrABoundedRun)
+{
+    RecordingTarget& target = makeTarget();
+    edition->connectTargetInterface(&target, false, nullptr, QString());
+    const QString file = dir.filePath(QStringLiteral("upload.bin"));
+    const QStringList addresses = mutations(
+        {QStringLiteral("0x20000000"), QStringLiteral("0x20000000 + 4*4"), QString(40, QLatin1Char('9')),
+         QStringLiteral("0x"), QStringLiteral("0xFFFFFFFF"), QStringLiteral("-1"), QStringLiteral("(1<<31)*2")},
+        300, 81);
+    const QStringList sizes = mutations({QStringLiteral("16"), QStringLiteral("0x10000"), QStringLiteral("0"),
+                                         QStringLiteral("0x100000000"), QString(40, QLatin1Char('1'))},
+                                        300, 82);
+    int uploads = 0;
+    for (int i = 0; i < addresses.size(); ++i) {
+        try {
+            edition->uploadTargetMemory(QString(), file, QStringLiteral("Intel Hex"), addresses.at(i),
+                                        sizes.at(i % sizes.size()));
+            ++uploads;
+        } catch (const HException&) {
+        }
+    }
+    EXPECT_GT(uploads, 0);
+    edition->connectTargetInterface(nullptr, false, nullptr, QString());
+
+    const QString program = buildProgram();
+    if (program.isEmpty())
+        GTEST_SKIP() << "arm-none-eabi-gcc is missing";
+    const QStringList arguments = mutations({QStringLiteral("-v --count 3"), QStringLiteral("$(ProjectName) \"a b\""),
+                                             QStringLiteral(">out.txt <in.txt 2>&1")},
+                                            40, 83);
+    for (const QString& text : arguments) {
+        writeSolution(program, QStringLiteral("debug_command_arguments=\"%1\"").arg(text.toHtmlEscaped()));
+        if (!app)
+            continue;
+        connect(target);
+        edition->debugStart(app, QStringLiteral("Debug"), 3);
+        edition->debugStopClicked();
+        explorer.closeSolution();
+        debuggers.clear();
+    }
+    EXPECT_EQ(edition->currentTarget(), nullptr);
 }
 
 } // namespace editiontest

@@ -223,8 +223,12 @@ public:
     void debugLoad(const QString& fileName, uint32_t address, const QString& symbol) override;
     void debugUnload(const QString& fileName) override;
 
-    // Shows the debug terminal when output waits in a hidden one.
+    // The window's side of the server's services.
+    void targetServerError(const QString& message);
+    void terminalInputRequested();
+    // Shows the debug terminal once per debug start.
     void terminalOutputWritten();
+    void programExited(int status);
 
 public slots:
     void connectTargetInterface(TargetInterface* target);

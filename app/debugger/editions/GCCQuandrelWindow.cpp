@@ -8,6 +8,10 @@
 #include "toolchains/GCCDiagnosticParser.h"
 #include "toolchains/GCCProjectSystem.h"
 
+GDBDebugger::GDBDebugger() = default;
+
+GDBDebugger::~GDBDebugger() = default;
+
 GDBQuandrelDebugger::GDBQuandrelDebugger() = default;
 
 GDBQuandrelDebugger::~GDBQuandrelDebugger() = default;
@@ -15,8 +19,8 @@ GDBQuandrelDebugger::~GDBQuandrelDebugger() = default;
 GCCQuandrelWindow::GCCQuandrelWindow(const QString& projectTemplatesFile)
 {
     // The project system lives as long as the process, like the window.
-    auto* projects = new GCCProjectSystem(projectTemplatesFile, QString(), QStringList(), nullptr, "$(GCCDIR)", false,
-                                          false);
+    auto* projects =
+        new GCCProjectSystem(projectTemplatesFile, QString(), QStringList(), nullptr, "$(GCCDIR)", false, false);
     g_projectSystem = projects;
     PropertyClass* directory = projects->findPropertyClass(QStringLiteral("build_toolchain_directory"));
     EnvironmentPropertyValue* root = windowSetting(QStringLiteral("Environment/Build/Tool Chain Root Directory"));

@@ -3,17 +3,18 @@
 // GCCQuandrelWindow: the main window of the GCC edition, a plain GCC
 // toolchain without a debug target: the GCC project system, the GCC
 // diagnostic parser, and a GDB-side debugger whose operations do nothing.
-// GDBQuandrelDebugger: that debugger; every question has the empty answer.
+// GDBDebugger: a debugger of the GDB side whose every question has the
+// empty answer; GDBQuandrelDebugger: the one the GCC edition carries.
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
 
 #include <memory>
 
-class GDBQuandrelDebugger : public SymbolicDebuggerInterface {
+class GDBDebugger : public SymbolicDebuggerInterface {
 public:
-    GDBQuandrelDebugger();
-    ~GDBQuandrelDebugger() override;
+    GDBDebugger();
+    ~GDBDebugger() override;
 
     using SymbolicDebuggerInterface::functionNameAt;
     using SymbolicDebuggerInterface::sourceLineOfAddress;
@@ -50,6 +51,12 @@ public:
     void stepOut(DebuggerCallFrame*) override {}
 };
 
+class GDBQuandrelDebugger : public GDBDebugger {
+public:
+    GDBQuandrelDebugger();
+    ~GDBQuandrelDebugger() override;
+};
+
 class GCCQuandrelWindow : public RezovoWindow {
     Q_OBJECT
 public:
@@ -61,6 +68,7 @@ public:
     void releaseObjectFile(ObjectFileInterface* objectFile) override;
     ProjectWindow* createProjectWindow() override;
     bool confirmStopDebugging() override { return true; }
+    GDBQuandrelDebugger* gdbDebugger() const { return m_gdbDebugger.get(); }
     SymbolicDebuggerInterface* debugger() override { return m_gdbDebugger.get(); }
     QString debuggedProjectName() override { return QString(); }
     SymbolicDebuggerInterface* debuggerForProject(ProjectElement*) override { return m_gdbDebugger.get(); }

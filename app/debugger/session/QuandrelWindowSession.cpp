@@ -297,6 +297,7 @@ void QuandrelWindow::debugExecuteVerify(ProjectElement* project, const QString& 
         if (!m_debugProjects.isEmpty())
             makeCurrent(m_debugProjects.first(), true);
         resetTargetIOSession(project, configuration);
+        m_target->afterLoad(true);
     } catch (const HException& error) {
         logTargetError(QString::fromStdString(error.message));
         displayError(QString::fromStdString(error.message));
@@ -492,6 +493,11 @@ void QuandrelWindow::enterDebugPerspective()
 
 void QuandrelWindow::targetError(const QString& text)
 {
+    targetServerError(text);
+}
+
+void QuandrelWindow::targetServerError(const QString& text)
+{
     if (!isDebugging())
         return;
     if (SymbolicDebuggerInterface* symbolic = debugger())
@@ -510,6 +516,11 @@ void QuandrelWindow::stopTarget()
 
 void QuandrelWindow::inputRequested()
 {
+    terminalInputRequested();
+}
+
+void QuandrelWindow::terminalInputRequested()
+{
     if (!m_sessionFlagB)
         return;
     QWidget* terminal = toolWindow(QString::fromLatin1(ToolWindowRoles::DebugTerminal));
@@ -520,6 +531,11 @@ void QuandrelWindow::inputRequested()
 
 void QuandrelWindow::outputWritten()
 {
+    terminalOutputWritten();
+}
+
+void QuandrelWindow::terminalOutputWritten()
+{
     if (!m_sessionFlagA)
         return;
     QWidget* terminal = toolWindow(QString::fromLatin1(ToolWindowRoles::DebugTerminal));
@@ -528,12 +544,12 @@ void QuandrelWindow::outputWritten()
     m_sessionFlagA = false;
 }
 
-void QuandrelWindow::terminalOutputWritten()
+void QuandrelWindow::targetExit(int status)
 {
-    outputWritten();
+    programExited(status);
 }
 
-void QuandrelWindow::targetExit(int status)
+void QuandrelWindow::programExited(int status)
 {
     (void)status;
     if (isDebugging())

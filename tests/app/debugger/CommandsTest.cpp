@@ -200,6 +200,27 @@ TEST_F(CommandsTest, StandaloneDebuggerGetsTheProjectsCommandLine)
         "4000",      "--select",    "USB=123", "--datafile", solutionDir + QStringLiteral("/out/blinky.elf"),
         "--project", project};
     EXPECT_EQ(words, expected) << words.join('\n').toStdString();
+
+    // Hostile connection texts stay single arguments: no redirection, no
+    // shell, no crash.
+    QFile::remove(record);
+    PropertyClass* option = g_projectSystem->findPropertyClass(QStringLiteral("Connection"));
+    ASSERT_NE(option, nullptr);
+    const QStringList texts = {QStringLiteral(">") + dir.filePath(QStringLiteral("hijacked")),
+                               QStringLiteral("USB 1 2 3"),
+                               QStringLiteral("$(ProjectName) `id`"),
+                               QStringLiteral(" "),
+                               QString(4000, QLatin1Char('x')),
+                               QStringLiteral("<") + record,
+                               QStringLiteral("2>&1 ; rm -rf /")};
+    for (const QString& text : texts) {
+        g_projectSystem->setPropertyValue(explorer.active, option, QStringLiteral("Common"), text);
+        edition->debugStartLustrel();
+    }
+    for (int i = 0; i < 200 && !QFileInfo::exists(record); ++i)
+        QThread::msleep(10);
+    QThread::msleep(100);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("hijacked"))));
 }
 
 TEST_F(CommandsTest, UploadDialogRowsAndItsOkButton)

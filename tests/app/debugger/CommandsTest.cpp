@@ -194,7 +194,10 @@ TEST_F(CommandsTest, StandaloneDebuggerGetsTheProjectsCommandLine)
     QFile arguments(record);
     ASSERT_TRUE(arguments.open(QIODevice::ReadOnly)) << record.toStdString();
     const QStringList words = QString::fromUtf8(arguments.readAll()).split('\n', Qt::SkipEmptyParts);
-    const QString project = QString(solutionDir + QStringLiteral("/My_App_Blinky_Demo_Debug.vdebug")).replace(' ', '_');
+    // The configuration the window builds (the test's own order may leave another than Debug).
+    const QString project = QString(solutionDir + QStringLiteral("/My_App_Blinky_Demo_") +
+                                    edition->buildConfiguration() + QStringLiteral(".vdebug"))
+                                .replace(' ', '_');
     const QStringList expected = {
         "--device",  "STM32F407VG", "--if",    "SWD",        "--speed",
         "4000",      "--select",    "USB=123", "--datafile", solutionDir + QStringLiteral("/out/blinky.elf"),

@@ -18,6 +18,7 @@
 #include <QBoxLayout>
 #include <QDirIterator>
 #include <QFileIconProvider>
+#include <QHeaderView>
 #include <QRegExp>
 
 namespace {
@@ -291,7 +292,7 @@ DiskExplorerWindow::DiskExplorerWindow(const QString& caption, const QIcon& wind
     list->addColumn(QStringLiteral("Size"));
     list->addColumn(QStringLiteral("Date Modified"));
     list->setColumnAlignment(1, Qt::AlignRight);
-    list->setShowSortIndicator(true);
+    list->header()->setSortIndicatorShown(true);
     list->setAllColumnsShowFocus(true);
     list->setSorting(0, true);
     setFocusProxy(list);

@@ -98,6 +98,8 @@ FileSystemItem::~FileSystemItem() = default;
 
 void FileSystemItem::refreshEntry()
 {
+    // A folder shows its expand mark until opening finds it empty.
+    setExpandable(folderItem);
     const FileEntry entry = makeEntry(noFileInformation ? ComputerPath : info.absoluteFilePath(),
                                       noFileInformation ? nullptr : &info, true);
     displayName = entry.text;
@@ -388,6 +390,7 @@ void DiskExplorerWindow::selectInTree()
 {
     const QSignalBlocker blocker(tree);
     if (currentPath() == ComputerPath) {
+        tree->setCurrentItem(computer);
         tree->setSelected(computer, true);
         tree->ensureItemVisible(computer);
         return;
@@ -409,6 +412,7 @@ void DiskExplorerWindow::selectInTree()
             return;
         row = next;
     }
+    tree->setCurrentItem(row);
     tree->setSelected(row, true);
     tree->ensureItemVisible(row);
 }

@@ -9,12 +9,16 @@
 #include "windows/tools/calculator/RadozurWindow.h"
 #include "windows/tools/debugterminal/TargetIOServerTerminal.h"
 #include "windows/tools/diskexplorer/DiskExplorerWindow.h"
+#include "windows/tools/navigator/SourceBrowserWindow.h"
 #include "windows/tools/terminal/TerminalEmulatorWindow.h"
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/DocumentFactories.h"
+#include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
 #include "gui/commands/RezovoAction.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -30,8 +34,39 @@ public:
     }
 };
 
+// The source navigator as the main window and the editor reach it.
+class SourceBrowserUtilities : public UtilityService {
+public:
+    void invalidateSourceBrowser() override
+    {
+        if (browser)
+            browser->invalidate();
+    }
+    void refreshSourceBrowser() override
+    {
+        if (browser)
+            browser->refresh();
+    }
+    SBLocation sourceBrowserFindByUSR(const QString& usr) const override
+    {
+        return browser ? browser->findByUSR(usr) : SBLocation();
+    }
+    SBLocation sourceBrowserFindByName(const QString& text) const override
+    {
+        return browser ? browser->findByName(text) : SBLocation();
+    }
+    void sourceBrowserGoToCursor(const SBLocation& location, const QString& text) override
+    {
+        if (browser)
+            browser->goToCursor(location, text);
+    }
+
+    QPointer<SourceBrowserWindow> browser;
+};
+
 // The tool windows of everyday work beside the editor: the terminals, the
-// disk explorer and the calculator pad, hidden until shown.
+// disk explorer, the source navigator and the calculator pad, hidden until
+// shown.
 void installToolWindows(RezovoWindow* window)
 {
     auto registerWindow = [window](const char* role, RezovoDockWindow* toolWindow) {
@@ -50,6 +85,13 @@ void installToolWindows(RezovoWindow* window)
     registerWindow(ToolWindowRoles::DiskExplorer,
                    new DiskExplorerWindow(QStringLiteral("Dis&k Explorer"), QIcon(),
                                           QStringLiteral("DiskExplorerWindow"), window, "$ide_disk_explorer_window"));
+    static SourceBrowserUtilities utilities;
+    auto* browser = new SourceBrowserWindow(QStringLiteral("Source &Navigator"), QIcon(),
+                                            QStringLiteral("SourceNavigatorWindow"), window,
+                                            "$ide_source_navigator_window");
+    utilities.browser = browser;
+    services().setUtilities(&utilities);
+    registerWindow(ToolWindowRoles::SourceBrowser, browser);
     registerWindow(ToolWindowRoles::Calculator,
                    new RadozurWindow(QStringLiteral("&Calculator"), QIcon(), QStringLiteral("CalculatorWindow"), window,
                                      "$ide_calculator_window"));

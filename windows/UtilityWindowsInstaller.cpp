@@ -86,9 +86,9 @@ void installToolWindows(RezovoWindow* window)
                    new DiskExplorerWindow(QStringLiteral("Dis&k Explorer"), QIcon(),
                                           QStringLiteral("DiskExplorerWindow"), window, "$ide_disk_explorer_window"));
     static SourceBrowserUtilities utilities;
-    auto* browser = new SourceBrowserWindow(QStringLiteral("Source &Navigator"), QIcon(),
-                                            QStringLiteral("SourceNavigatorWindow"), window,
-                                            "$ide_source_navigator_window");
+    auto* browser =
+        new SourceBrowserWindow(QStringLiteral("Source &Navigator"), QIcon(), QStringLiteral("SourceNavigatorWindow"),
+                                window, "$ide_source_navigator_window");
     utilities.browser = browser;
     services().setUtilities(&utilities);
     registerWindow(ToolWindowRoles::SourceBrowser, browser);

@@ -77,8 +77,8 @@ void collectSources(ProjectElement* element, const QString& configuration, QList
     for (ProjectElement* child : element->childElements()) {
         if (g_projectSystem) {
             const PropertyClass* inhibit = g_projectSystem->builtin.project_inhibit_indexing;
-            if (inhibit
-                && g_projectSystem->inheritedPropertyValue(child, inhibit, configuration) == QLatin1String("Yes"))
+            if (inhibit &&
+                g_projectSystem->inheritedPropertyValue(child, inhibit, configuration) == QLatin1String("Yes"))
                 continue;
         }
         if (child->isFile()) {
@@ -150,13 +150,13 @@ SourceBrowserWindow::SourceBrowserWindow(const QString& caption, const QIcon& ic
     : RezovoDockWindow(caption, icon, windowName, parent, name, flags)
 {
     QObject* outer = parent ? static_cast<QObject*>(parent) : static_cast<QObject*>(this);
-    goToDefinitionAction = new RezovoAction(QStringLiteral("Go To Definition"), QIcon(),
-                                            QStringLiteral("Go To &Definition"), QKeySequence(), this,
-                                            "SymbolBrowserGoToDefinition");
+    goToDefinitionAction =
+        new RezovoAction(QStringLiteral("Go To Definition"), QIcon(), QStringLiteral("Go To &Definition"),
+                         QKeySequence(), this, "SymbolBrowserGoToDefinition");
     goToDefinitionAction->setStatusTip(QStringLiteral("Displays a symbol definition."));
-    goToDeclarationAction = new RezovoAction(QStringLiteral("Go To Declaration"), QIcon(),
-                                             QStringLiteral("Go To &Declaration"), QKeySequence(), this,
-                                             "SymbolBrowserGoToDeclaration");
+    goToDeclarationAction =
+        new RezovoAction(QStringLiteral("Go To Declaration"), QIcon(), QStringLiteral("Go To &Declaration"),
+                         QKeySequence(), this, "SymbolBrowserGoToDeclaration");
     goToDeclarationAction->setStatusTip(QStringLiteral("Displays a symbol declaration."));
     findReferencesAction = new RezovoAction(QStringLiteral("Find References"), QIcon(),
                                             QStringLiteral("Find &References"), QKeySequence(), this, nullptr);
@@ -167,9 +167,9 @@ SourceBrowserWindow::SourceBrowserWindow(const QString& caption, const QIcon& ic
     stopAction = new RezovoAction(QStringLiteral("Stop"), pixmapIcon(stopIcon()), QStringLiteral("&Stop"),
                                   QKeySequence(), outer, "SourceBrowserStop");
     stopAction->setStatusTip(QStringLiteral("Stops the project parsing."));
-    showLogAction = new RezovoAction(QStringLiteral("Show Source Navigator Log"), pixmapIcon(navigatorIcon()),
-                                     QStringLiteral("&Show Source Navigator Log"), QKeySequence(), outer,
-                                     "SourceBrowserShowLog");
+    showLogAction =
+        new RezovoAction(QStringLiteral("Show Source Navigator Log"), pixmapIcon(navigatorIcon()),
+                         QStringLiteral("&Show Source Navigator Log"), QKeySequence(), outer, "SourceBrowserShowLog");
     showLogAction->setStatusTip(QStringLiteral("Shows the source navigator log."));
     for (RezovoAction* action : {goToDefinitionAction, goToDeclarationAction, findReferencesAction})
         action->setEnabled(false);
@@ -565,7 +565,8 @@ void SourceBrowserWindow::showLog()
     ensureLog();
     MainWindowInterface* window = mainWindowInterface();
     if (auto* main = window ? qobject_cast<RezovoWindow*>(window->mainWidget()) : nullptr) {
-        if (auto* output = qobject_cast<OutputWindow*>(main->toolWindow(QString::fromLatin1(ToolWindowRoles::Output)))) {
+        if (auto* output =
+                qobject_cast<OutputWindow*>(main->toolWindow(QString::fromLatin1(ToolWindowRoles::Output)))) {
             output->showPane(QStringLiteral("Source Navigator"));
             main->showWindow(output);
         }

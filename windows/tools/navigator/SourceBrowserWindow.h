@@ -51,8 +51,8 @@ class SourceBrowserWindow : public RezovoDockWindow {
 public:
     enum IndexState { NotIndexed = 0, Indexing = 1, Indexed = 2 };
 
-    SourceBrowserWindow(const QString& caption, const QIcon& icon, const QString& windowName,
-                        QWidget* parent = nullptr, const char* name = nullptr, unsigned flags = 0);
+    SourceBrowserWindow(const QString& caption, const QIcon& icon, const QString& windowName, QWidget* parent = nullptr,
+                        const char* name = nullptr, unsigned flags = 0);
     ~SourceBrowserWindow() override;
 
     QString defaultDockSite(const QString& perspective) override;

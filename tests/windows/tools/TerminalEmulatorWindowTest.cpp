@@ -227,6 +227,78 @@ TEST_F(TerminalEmulatorTest, TypedKeysAndReceivedText)
     EXPECT_EQ(pane->text(false), QStringLiteral("z"));
 }
 
+// Real program output, shown by the pane and by pyte (a VT100 emulator) fed
+// the same bytes: a Debian changelog with CR LF line ends and grep's
+// coloured matches. The characters of every line agree.
+TEST_F(TerminalEmulatorTest, ReceivedTextMatchesPyte)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")) || !hasProgram("zcat"))
+        GTEST_SKIP() << "python3 or zcat is missing";
+    const QString changelog =
+        QDir(QStringLiteral("/usr/share/doc/adwaita-icon-theme")).filePath(QStringLiteral("changelog.Debian.gz"));
+    if (!QFileInfo::exists(changelog))
+        GTEST_SKIP() << "no Debian changelog";
+    QProcess zcat;
+    zcat.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                      QStringLiteral("zcat '%1' | head -120; zcat '%1' | head -120 | "
+                                                     "grep --color=always -n -e 'the' -e 'Debian'")
+                                          .arg(changelog)});
+    ASSERT_TRUE(zcat.waitForFinished(10000));
+    QByteArray data = zcat.readAllStandardOutput();
+    ASSERT_GT(data.size(), 1000);
+    // The streams both show alike: printable ASCII, line ends and escapes.
+    QByteArray plain;
+    for (char c : data) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= 0x20 && u < 0x7F) || c == '\n' || c == '\x1b')
+            plain += c;
+    }
+    data = plain;
+    data.replace("\n", "\r\n");
+    ASSERT_TRUE(data.contains("\x1b["));
+
+    window->connectPort();
+    TerminalWidget* pane = window->terminalWidget();
+    pair->write(data);
+    const int expectedLines = data.count('\n') + 1;
+    ASSERT_TRUE(waitFor([pane, expectedLines]() { return pane->lineCount() >= expectedLines; }, 10000));
+
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("stream"));
+    {
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    QProcess pyte;
+    pyte.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import pyte, sys\n"
+                               "data = open(sys.argv[1], 'rb').read()\n"
+                               "screen = pyte.Screen(2000, data.count(b'\\n') + 2)\n"
+                               "pyte.ByteStream(screen).feed(data)\n"
+                               "sys.stdout.buffer.write('\\n'.join(l.rstrip() for l in screen.display)"
+                               ".encode('latin-1', 'replace'))\n"),
+                input});
+    ASSERT_TRUE(pyte.waitForFinished(30000));
+    ASSERT_EQ(pyte.exitCode(), 0) << pyte.readAllStandardError().constData();
+    QStringList reference = QString::fromLatin1(pyte.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QStringList shown;
+    for (int row = 0; row < pane->lineCount(); ++row) {
+        QString line = pane->plainLineText(row);
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        shown << line;
+    }
+    while (!reference.isEmpty() && reference.last().isEmpty())
+        reference.removeLast();
+    while (!shown.isEmpty() && shown.last().isEmpty())
+        shown.removeLast();
+    ASSERT_EQ(shown.size(), reference.size());
+    for (int i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown.at(i), reference.at(i)) << "line " << i;
+}
+
 class ChoosingTerminal : public TerminalEmulatorWindow {
 public:
     using TerminalEmulatorWindow::TerminalEmulatorWindow;

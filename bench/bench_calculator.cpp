@@ -12,8 +12,9 @@ namespace {
 
 QString tokenLine(int count)
 {
-    static const char* const words[] = {"$ff", "#12", "%101", "0x7f", "1234", "+", "dup", "*", "swap", "-", "xor",
-                                        "not", "neg", "and", "3", "mod", "or", "drop"};
+    // Balanced: every cycle leaves the stack as deep as it found it.
+    static const char* const words[] = {"$ff", "#12", "+",   "%101", "0x7f", "xor",  "1234", "*",   "dup",
+                                        "-",   "not", "neg", "3",    "mod",  "swap", "or",   "drop"};
     QString line;
     line.reserve(count * 5);
     for (int i = 0; i < count; ++i) {

@@ -23,8 +23,7 @@ void BM_ListFolder(benchmark::State& state)
         std::ofstream out(dir.path + "/file" + std::to_string(i) + ".c");
         out << std::string(size_t(i % 5000), 'x');
     }
-    const double anchor =
-        bestChildCpuSeconds({"ls", "-l", "--time-style=long-iso", dir.path}, fullOrSmoke(5, 1));
+    const double anchor = bestChildCpuSeconds({"ls", "-l", "--time-style=long-iso", dir.path}, fullOrSmoke(5, 1));
     RezovoListView view;
     view.addColumn(QStringLiteral("Name"));
     view.addColumn(QStringLiteral("Size"));
@@ -35,8 +34,10 @@ void BM_ListFolder(benchmark::State& state)
         const double start = threadCpuSeconds();
         populateFileSystemItems(&view, nullptr, QString::fromStdString(dir.path), false);
         int characters = 0;
-        for (Q3ListViewItem* item = view.firstChild(); item; item = item->nextSibling())
+        for (int i = 0; i < view.topLevelItemCount(); ++i) {
+            auto* item = static_cast<Q3ListViewItem*>(view.topLevelItem(i));
             characters += item->text(0).size() + item->text(1).size() + item->text(2).size();
+        }
         const double seconds = threadCpuSeconds() - start;
         benchmark::DoNotOptimize(characters);
         if (best < 0 || seconds < best)

@@ -20,7 +20,8 @@ namespace {
 
 QString cubeRoot()
 {
-    return QFileInfo(QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0")).canonicalFilePath();
+    return QFileInfo(QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0"))
+        .canonicalFilePath();
 }
 
 QStringList compileArguments()

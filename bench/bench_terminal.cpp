@@ -75,7 +75,7 @@ void BM_SendFile(benchmark::State& state)
     const QString far = dir.filePath(QStringLiteral("far"));
     QProcess socat;
     socat.start(QStringLiteral("socat"), {QStringLiteral("PTY,link=%1,raw,echo=0").arg(near),
-                                         QStringLiteral("PTY,link=%1,raw,echo=0").arg(far)});
+                                          QStringLiteral("PTY,link=%1,raw,echo=0").arg(far)});
     QElapsedTimer wait;
     wait.start();
     while (!(QFileInfo::exists(near) && QFileInfo::exists(far)) && wait.elapsed() < 5000)

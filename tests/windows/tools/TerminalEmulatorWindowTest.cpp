@@ -239,8 +239,8 @@ TEST_F(TerminalEmulatorTest, ReceivedTextMatchesPyte)
     if (!QFileInfo::exists(changelog))
         GTEST_SKIP() << "no Debian changelog";
     QProcess zcat;
-    zcat.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                      QStringLiteral("zcat '%1' | head -120; zcat '%1' | head -120 | "
+    zcat.start(QStringLiteral("sh"),
+               {QStringLiteral("-c"), QStringLiteral("zcat '%1' | head -120; zcat '%1' | head -120 | "
                                                      "grep --color=always -n -e 'the' -e 'Debian'")
                                           .arg(changelog)});
     ASSERT_TRUE(zcat.waitForFinished(10000));

@@ -18,6 +18,7 @@
 #include <QBoxLayout>
 #include <QDirIterator>
 #include <QFileIconProvider>
+#include <QHash>
 #include <QHeaderView>
 #include <QRegExp>
 
@@ -49,7 +50,14 @@ FileEntry makeEntry(const QString& path, const QFileInfo* info, bool nameOnly)
     } else {
         entry.text = QDir::toNativeSeparators(fileInfo.absoluteFilePath());
     }
-    entry.icon = provider.icon(fileInfo).pixmap(16, 16);
+    // One icon per kind of file: asking the provider for every file of a big
+    // folder costs more than listing it.
+    static QHash<QString, QPixmap> icons;
+    const QString key = fileInfo.isDir() ? QStringLiteral("/") : fileInfo.suffix().toLower();
+    auto found = icons.find(key);
+    if (found == icons.end())
+        found = icons.insert(key, provider.icon(fileInfo).pixmap(16, 16));
+    entry.icon = *found;
     return entry;
 }
 
@@ -64,12 +72,13 @@ int sizeStyle()
     return value ? value->intValue() : 0;
 }
 
+// By index: walking the siblings costs a search for each step.
 Q3ListViewItem* lastChild(Q3ListView* view, Q3ListViewItem* parent)
 {
-    Q3ListViewItem* last = nullptr;
-    for (Q3ListViewItem* item = parent ? parent->firstChild() : view->firstChild(); item; item = item->nextSibling())
-        last = item;
-    return last;
+    QTreeWidgetItem* last =
+        parent ? (parent->childCount() ? parent->child(parent->childCount() - 1) : nullptr)
+               : (view->topLevelItemCount() ? view->topLevelItem(view->topLevelItemCount() - 1) : nullptr);
+    return static_cast<Q3ListViewItem*>(last);
 }
 
 // The patterns of a filter entry: the text between its first and second "|".

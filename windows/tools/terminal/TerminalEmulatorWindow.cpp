@@ -385,6 +385,8 @@ bool TerminalEmulatorWindow::startSendFile(const QString& path)
     }
     sendingFile = std::move(file);
     sentBytes = 0;
+    idleSteps = 0;
+    unsentBlock.clear();
     sendTimer->start();
     return true;
 }
@@ -393,21 +395,32 @@ void TerminalEmulatorWindow::sendFileStep()
 {
     if (!sendingFile)
         return;
-    char block[kSendBlockSize];
-    const qint64 count = sendingFile->read(block, sizeof block);
-    if (count <= 0 || !io->isOpen()) {
+    if (unsentBlock.isEmpty()) {
+        unsentBlock = sendingFile->read(kSendBlockSize);
+        if (unsentBlock.isEmpty()) {
+            finishSendFile();
+            return;
+        }
+    }
+    if (!io->isOpen()) {
         finishSendFile();
         return;
     }
-    const int written = io->writeBytes(block, int(count));
-    if (written > 0)
+    // A slow line takes a block in parts; only a port that takes nothing for
+    // a while has stalled.
+    const int written = io->writeBytes(unsentBlock.constData(), unsentBlock.size());
+    if (written > 0) {
         sentBytes += written;
-    if (written < count) {
-        const qint64 size = sendingFile->size();
-        finishSendFile();
-        showError(QStringLiteral("Send File"),
-                  QStringLiteral("The port stopped taking data: %1 of %2 bytes sent.").arg(sentBytes).arg(size));
+        unsentBlock.remove(0, written);
+        idleSteps = 0;
+        return;
     }
+    if (++idleSteps < kStalledSteps)
+        return;
+    const qint64 size = sendingFile->size();
+    finishSendFile();
+    showError(QStringLiteral("Send File"),
+              QStringLiteral("The port stopped taking data: %1 of %2 bytes sent.").arg(sentBytes).arg(size));
 }
 
 void TerminalEmulatorWindow::finishSendFile()
@@ -415,6 +428,7 @@ void TerminalEmulatorWindow::finishSendFile()
     sendTimer->stop();
     const qint64 size = sendingFile ? sendingFile->size() : 0;
     sendingFile.reset();
+    unsentBlock.clear();
     emit sendFileFinished(sentBytes, size);
 }
 

@@ -62,6 +62,9 @@ class TerminalEmulatorWindow : public RezovoDockWindow {
 public:
     // Bytes written per step of Send File.
     static constexpr int kSendBlockSize = 4096;
+    // Steps in a row, each waiting the link's write time-out, in which the
+    // port took nothing: Send File stops as stalled.
+    static constexpr int kStalledSteps = 10;
 
     TerminalEmulatorWindow(const QString& caption, const QIcon& icon, const QString& windowName,
                            QWidget* parent = nullptr, const char* name = nullptr, unsigned flags = 0);
@@ -123,4 +126,6 @@ private:
     std::unique_ptr<QFile> sendingFile;
     QTimer* sendTimer = nullptr;
     qint64 sentBytes = 0;
+    QByteArray unsentBlock;
+    int idleSteps = 0;
 };

@@ -9,6 +9,7 @@
 #include "windows/tools/debugterminal/TargetIOServerTerminal.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 namespace toolsfuzz {

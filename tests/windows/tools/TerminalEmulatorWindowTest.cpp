@@ -299,6 +299,28 @@ TEST_F(TerminalEmulatorTest, ReceivedTextMatchesPyte)
         EXPECT_EQ(shown.at(i), reference.at(i)) << "line " << i;
 }
 
+// Hostile bytes from the line: cursor and erase sequences, NUL bytes, a
+// line far longer than the pane keeps and more lines than the backscroll.
+TEST_F(TerminalEmulatorTest, HostileStreamStaysBounded)
+{
+    set("Terminal Emulator/Backscroll Buffer Lines", QStringLiteral("50"));
+    set("Terminal Emulator/Maximum Input Block Size", QStringLiteral("1000000"));
+    window->connectPort();
+    TerminalWidget* pane = window->terminalWidget();
+    QByteArray stream("\x1b[2J\x1b[10;10H\x1b]0;title\x07\x1b[?25l");
+    stream += QByteArray(1000, '\0');
+    stream += QByteArray(200000, 'x');
+    for (int i = 0; i < 500; ++i)
+        stream += "\r\nline " + QByteArray::number(i) + "\x1b[K\x1b[1;31m";
+    stream += "\r\nend";
+    pair->write(stream);
+    ASSERT_TRUE(waitFor([pane]() { return pane->text(false).endsWith(QLatin1String("end")); }, 20000));
+    EXPECT_LE(pane->lineCount(), 50);
+    for (int row = 0; row < pane->lineCount(); ++row)
+        EXPECT_LE(pane->plainLineText(row).size(), TextLogWidget::kMaxLineLength);
+    EXPECT_EQ(pane->plainLineText(pane->lineCount() - 2), QStringLiteral("line 499"));
+}
+
 class ChoosingTerminal : public TerminalEmulatorWindow {
 public:
     using TerminalEmulatorWindow::TerminalEmulatorWindow;

@@ -151,10 +151,11 @@ public:
         int done = 0;
         while (done < data.size()) {
             const ssize_t n = ::write(farFd, data.constData() + done, size_t(data.size() - done));
+            // The pane reads the near end from the event loop.
             if (n > 0)
                 done += int(n);
             else
-                QThread::msleep(1);
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
     }
     // The line settings of the near end as `stty -a` shows them.

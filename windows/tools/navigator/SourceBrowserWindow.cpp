@@ -18,6 +18,7 @@
 #include "qtx/NumberText.h"
 #include "qtx/Path.h"
 #include "toolchains/DravonGCCProjectSystem.h"
+#include "toolchains/GCCProjectSystem.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>
@@ -65,41 +66,7 @@ int bookmarkKind(int severity)
     return severity >= 0 && severity < 5 ? kinds[severity] : 0;
 }
 
-bool isIndexedSource(const QString& path)
-{
-    static const QStringList extensions = {QStringLiteral("c"), QStringLiteral("cpp"), QStringLiteral("cc"),
-                                           QStringLiteral("cxx"), QStringLiteral("c++")};
-    return extensions.contains(QFileInfo(path).suffix().toLower());
-}
-
-void collectSources(ProjectElement* element, const QString& configuration, QList<ProjectElement*>& out)
-{
-    for (ProjectElement* child : element->childElements()) {
-        if (g_projectSystem) {
-            const PropertyClass* inhibit = g_projectSystem->builtin.project_inhibit_indexing;
-            if (inhibit &&
-                g_projectSystem->inheritedPropertyValue(child, inhibit, configuration) == QLatin1String("Yes"))
-                continue;
-        }
-        if (child->isFile()) {
-            child->resolveFilePath(configuration);
-            if (isIndexedSource(child->resolvedPath().toString()))
-                out.append(child);
-        } else {
-            collectSources(child, configuration, out);
-        }
-    }
-}
-
 } // namespace
-
-QList<ProjectElement*> indexedSourceFiles(ProjectElement* project, const QString& configuration)
-{
-    QList<ProjectElement*> files;
-    if (project)
-        collectSources(project, configuration, files);
-    return files;
-}
 
 void keepWithAncestors(Q3ListViewItem* item, QSet<Q3ListViewItem*>& kept)
 {
@@ -291,7 +258,8 @@ void SourceBrowserWindow::update()
     stopAction->setEnabled(true);
     startTime = QDateTime::currentDateTime();
     stopRequested = false;
-    files = indexedSourceFiles(project, config);
+    files = g_projectSystem ? GCCProjectSystem::indexedSourceFiles(g_projectSystem, project, config)
+                            : QList<ProjectElement*>();
     fileCount = files.size();
     if (fileCount > 0) {
         filesDone = 0;

@@ -135,7 +135,3 @@ private:
 
 // Opens the item and its ancestors and marks them all as kept.
 void keepWithAncestors(Q3ListViewItem* item, QSet<Q3ListViewItem*>& kept);
-
-// The source files of the project that the indexer parses: C and C++
-// sources not kept from indexing, in project order.
-QList<ProjectElement*> indexedSourceFiles(ProjectElement* project, const QString& configuration);

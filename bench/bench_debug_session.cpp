@@ -8,12 +8,12 @@
 #include "BenchMainWindow.h"
 #include "BenchSupport.h"
 
-#include "ExplorerDouble.h"
 #include "app/debugger/TargetInterfaceRegistry.h"
 #include "app/debugger/editions/GdbServerQuandrelWindow.h"
 #include "app/services/Services.h"
 #include "debugger/GdbServerTargetInterface.h"
 #include "project/model/ProjectSystem.h"
+#include "tests/support/ExplorerDouble.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

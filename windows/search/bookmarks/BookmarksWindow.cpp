@@ -561,4 +561,5 @@ void BookmarksWindow::restoreSession(QDomDocument& document, QDomElement& elemen
         auto* row = new BookmarkItem(m_list, m_list->lastItem(), Path(), -1, -1, 0);
         restoreObjectProperties(node.toElement(), row);
     }
+    m_list->sort();
 }

@@ -161,8 +161,14 @@ QWidget* BookmarksWindow::bookmarkPalette(QWidget* parent)
 QList<BookmarkItem*> BookmarksWindow::rows() const
 {
     QList<BookmarkItem*> result;
-    for (Q3ListViewItem* item = m_list->firstChild(); item; item = item->nextSibling())
-        if (auto* row = dynamic_cast<BookmarkItem*>(item))
+    // firstChild() brings the order up to date; walking by index keeps the
+    // walk linear (a sibling step searches the list).
+    if (!m_list->firstChild())
+        return result;
+    const int count = m_list->topLevelItemCount();
+    result.reserve(count);
+    for (int i = 0; i < count; ++i)
+        if (auto* row = dynamic_cast<BookmarkItem*>(m_list->topLevelItem(i)))
             result.append(row);
     return result;
 }
@@ -450,11 +456,22 @@ void BookmarksWindow::editorLinesChanged(const Path& path, int line, int delta)
         linesDeleted(path, line - 1, -delta);
 }
 
+bool BookmarksWindow::PathMatcher::matches(const QString& text)
+{
+    const auto known = results.constFind(text);
+    if (known != results.constEnd())
+        return known.value();
+    const bool equal = Path(text) == path;
+    results.insert(text, equal);
+    return equal;
+}
+
 void BookmarksWindow::linesInserted(const Path& path, int line, int count)
 {
+    PathMatcher document{path, {}};
     const QList<BookmarkItem*> all = rows();
     for (BookmarkItem* row : all)
-        if (row->line() > line && Path(row->path()) == path)
+        if (row->line() > line && document.matches(row->path()))
             row->setLine(row->line() + count);
 }
 
@@ -463,9 +480,10 @@ void BookmarksWindow::linesDeleted(const Path& path, int line, int count)
     if (count == 0)
         return;
     const int end = line + count;
+    PathMatcher document{path, {}};
     const QList<BookmarkItem*> all = rows();
     for (BookmarkItem* row : all) {
-        if (Path(row->path()) != path)
+        if (!document.matches(row->path()))
             continue;
         if (row->line() >= line && row->line() < end) {
             suppressEditorUnmark = true;

@@ -11,6 +11,8 @@
 #include "gui/docking/RezovoDockWindow.h"
 #include "qtx/Path.h"
 
+#include <QHash>
+
 #include <memory>
 
 class CodeEdit;
@@ -108,6 +110,13 @@ private slots:
     void settingChanged(const QString& key);
 
 private:
+    // Whether row paths name the document, each distinct text compared once.
+    struct PathMatcher {
+        Path path;
+        QHash<QString, bool> results;
+        bool matches(const QString& text);
+    };
+
     QList<BookmarkItem*> rows() const;
     CodeEdit* activeEditor() const;
     // The row's colour on its line in the open editor of its document.

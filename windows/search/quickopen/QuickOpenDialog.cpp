@@ -123,6 +123,10 @@ QuickOpenDialog::QuickOpenDialog(const VirtualLocation& initialLocation, QWidget
     m_matchList->setFrameStyle(QFrame::NoFrame);
     m_matchList->setFocusPolicy(Qt::NoFocus);
     m_matchList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Rows of one height, laid out in batches: a filter that keeps tens of
+    // thousands of names measures one row, not every name.
+    m_matchList->setUniformItemSizes(true);
+    m_matchList->setLayoutMode(QListView::Batched);
     m_matchList->hide();
 
     auto* layout = new QVBoxLayout(this);

@@ -8,6 +8,7 @@
 #include "app/services/SearchService.h"
 #include "app/services/Services.h"
 #include "editor/CodeEdit.h"
+#include "help/BookmarkDragObject.h"
 #include "gui/commands/RezovoToolButton.h"
 #include "gui/style/PaletteStrip.h"
 #include "gui/widgets/RezovoMessageBox.h"
@@ -35,6 +36,13 @@ void writeLines(const QString& path, int count)
     for (int i = 1; i <= count; ++i)
         file.write(QStringLiteral("line %1 of the file\n").arg(i).toUtf8());
 }
+
+// The list with its drag payload open to the test.
+class DraggingList : public BookmarkListView {
+public:
+    DraggingList() : BookmarkListView(nullptr, "drag-list") {}
+    using BookmarkListView::dragObject;
+};
 
 class BookmarksWindowTest : public MainWindowTest {
 protected:
@@ -411,6 +419,25 @@ TEST_F(BookmarksWindowTest, PaletteOffersTwentyColoursAndClearKeepsTheRow)
     EXPECT_EQ(row->color(), 0);
     EXPECT_FALSE(marked(editor, 5));
     EXPECT_EQ(rows().size(), 1);
+}
+
+TEST_F(BookmarksWindowTest, DraggingARowCarriesItsLocation)
+{
+    DraggingList list;
+    list.addColumn(QString());
+    auto* row = new BookmarkItem(&list, nullptr, Path(a), 6, 2, 8);
+    row->setExtra(QStringLiteral("int x;"));
+    EXPECT_EQ(list.dragObject(), nullptr);
+    list.setSelected(row, true);
+    std::unique_ptr<QMimeData> payload(list.dragObject());
+    ASSERT_TRUE(payload);
+    Bookmark dropped;
+    ASSERT_TRUE(BookmarkDragObject::decode(payload.get(), dropped));
+    EXPECT_EQ(dropped.path, a);
+    EXPECT_EQ(dropped.line, 7);
+    EXPECT_EQ(dropped.title, QStringLiteral("int x;"));
+    EXPECT_EQ(dropped.colour, 8);
+    EXPECT_TRUE(dropped.lastVisited.isValid());
 }
 
 } // namespace

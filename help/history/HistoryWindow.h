@@ -40,10 +40,13 @@ public:
     LocateInterface* locateInterface() const;
 
     HistoryManager* store() const { return m_store; }
+    const int* flatSort() const { return m_flatSort; }
+    const int* groupSort() const { return m_groupSort; }
+    QTimer& updateTimer() { return m_updateTimer; }
     HistoryListView* list() const { return m_list; }
     QToolButton* flatViewButton() const { return m_flatButton; }
     QToolButton* groupViewButton() const { return m_groupButton; }
-    EnvironmentPropertyValue* autoconfirmDeleteSetting() const { return m_autoconfirmDelete.get(); }
+    EnvironmentPropertyValue* autoconfirmDelete() const { return m_autoconfirmDelete.get(); }
 
 public slots:
     void flatView();

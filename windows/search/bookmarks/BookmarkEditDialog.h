@@ -26,6 +26,10 @@ public:
 
     RezovoLineEdit* titleEdit() const { return m_titleEdit; }
     RezovoLineEdit* categoryEdit() const { return m_categoryEdit; }
+    RezovoLineEdit* urlEdit() const { return m_urlEdit; }
+    RezovoLineEdit* channelEdit() const { return m_channelEdit; }
+    QTextEdit* contentEdit() const { return m_contentEdit; }
+    QDateTimeEdit* publishedDateEdit() const { return m_publishedDateEdit; }
     QComboBox* importanceCombo() const { return m_importanceCombo; }
     QComboBox* ratingCombo() const { return m_ratingCombo; }
     QDateTimeEdit* createDateEdit() const { return m_createDateEdit; }

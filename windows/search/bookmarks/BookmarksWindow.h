@@ -53,7 +53,7 @@ public:
 
     BookmarkListView* listView() const { return m_list; }
     BookmarkItem* currentBookmark() const { return m_currentBookmark; }
-    EnvironmentPropertyValue* autoconfirmDeleteSetting() const { return m_autoconfirmDelete.get(); }
+    EnvironmentPropertyValue* autoconfirmDelete() const { return m_autoconfirmDelete.get(); }
     RezovoToolButton* defaultFillButton() const { return m_defaultFillButton; }
 
 signals:

@@ -75,6 +75,7 @@ public:
     bool canGoForward() const { return !m_forwardStack.isEmpty(); }
     const QList<MatchEntry>& entries() const { return m_entries; }
     QList<MatchEntry>& entries() { return m_entries; }
+    const QStack<VirtualLocation>& backStack() const { return m_backStack; }
     const QStack<VirtualLocation>& forwardStack() const { return m_forwardStack; }
 
     // Drops an entry whose text and value equal the one before it.

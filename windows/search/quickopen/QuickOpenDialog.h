@@ -47,7 +47,8 @@ public:
     QToolButton* backButton() const { return m_backButton; }
     QToolButton* forwardButton() const { return m_forwardButton; }
     RezovoAction* upAction() const { return m_upAction; }
-    RezovoAction* placeAction(int kind) const { return kind >= 0 && kind < 18 ? m_placeActions[kind] : nullptr; }
+    // The place actions by kind; only four kinds hold one.
+    const std::array<RezovoAction*, 18>& placeActions() const { return m_placeActions; }
     QString filterText() const { return m_filterText; }
     int chromeHeight() const { return m_chromeHeight; }
 

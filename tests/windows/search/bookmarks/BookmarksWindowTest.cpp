@@ -3,19 +3,22 @@
 // numbered bookmarks, order, the session element and deleting all.
 
 #include "windows/search/NavigationWindowsInstaller.h"
+#include "windows/search/bookmarks/BookmarkEditDialog.h"
 #include "windows/search/bookmarks/BookmarksWindow.h"
 
 #include "app/services/SearchService.h"
 #include "app/services/Services.h"
 #include "editor/CodeEdit.h"
-#include "help/BookmarkDragObject.h"
 #include "gui/commands/RezovoToolButton.h"
 #include "gui/style/PaletteStrip.h"
+#include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "help/BookmarkDragObject.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 
 #include "MainWindowTestSupport.h"
 
+#include <QApplication>
 #include <QDomDocument>
 #include <QMenu>
 #include <QProcess>
@@ -23,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using windowtest::MainWindowTest;
@@ -386,7 +390,7 @@ TEST_F(BookmarksWindowTest, DeletingAllAsksUntilTheBoxIsSwitchedOff)
     EXPECT_TRUE(asked.first().startsWith(
         QStringLiteral("Delete all bookmarks|Are you sure you wish to delete all bookmarks from the ")));
 
-    EnvironmentPropertyValue* setting = bookmarks->autoconfirmDeleteSetting();
+    EnvironmentPropertyValue* setting = bookmarks->autoconfirmDelete();
     EXPECT_EQ(setting->propertyClass()->name(), QStringLiteral("Windows/Bookmarks/Autoconfirm Delete"));
     setting->setBoolValue(false);
     bookmarks->clearAllBookmarks();
@@ -395,7 +399,7 @@ TEST_F(BookmarksWindowTest, DeletingAllAsksUntilTheBoxIsSwitchedOff)
 
     // A second window whose caption differs only by "&" shares the answer.
     BookmarksWindow second(QStringLiteral("Book&marks"), window.get(), "SecondBookmarks");
-    EXPECT_FALSE(second.autoconfirmDeleteSetting()->boolValue());
+    EXPECT_FALSE(second.autoconfirmDelete()->boolValue());
 }
 
 TEST_F(BookmarksWindowTest, PaletteOffersTwentyColoursAndClearKeepsTheRow)
@@ -418,6 +422,27 @@ TEST_F(BookmarksWindowTest, PaletteOffersTwentyColoursAndClearKeepsTheRow)
     bookmarks->setBookmarkFlag(QStringLiteral("Clear"));
     EXPECT_EQ(row->color(), 0);
     EXPECT_FALSE(marked(editor, 5));
+    EXPECT_EQ(rows().size(), 1);
+}
+
+// The edit command shows the row; an accepted dialog changes nothing.
+TEST_F(BookmarksWindowTest, EditingARowShowsItAndOkChangesNothing)
+{
+    BookmarkItem* row = bookmarks->addBookmark(Path(a), 4, -1, 0, 5);
+    row->setExtra(QStringLiteral("int x;"));
+    bookmarks->listView()->setCurrentItem(row);
+    QString shownTitle;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<BookmarkEditDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shownTitle = dialog->titleEdit()->text();
+        dialog->titleEdit()->setText(QStringLiteral("changed"));
+        dialog->accept();
+    });
+    bookmarks->editBookmark();
+    EXPECT_EQ(shownTitle, QStringLiteral("int x;"));
+    EXPECT_EQ(row->extra(), QStringLiteral("int x;"));
     EXPECT_EQ(rows().size(), 1);
 }
 

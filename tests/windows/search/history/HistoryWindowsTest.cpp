@@ -56,7 +56,7 @@ TEST_F(HistoryWindowsTest, ErrorsWindowColumnsAndHistoryWindowStrip)
     EXPECT_EQ(history.flatViewButton()->text(), QStringLiteral("Flat View"));
     EXPECT_EQ(history.groupViewButton()->text(), QStringLiteral("Group View"));
     EXPECT_EQ(history.defaultDockSite(QString()), QStringLiteral("DockLeftMiddle"));
-    EXPECT_EQ(history.autoconfirmDeleteSetting()->propertyClass()->name(),
+    EXPECT_EQ(history.autoconfirmDelete()->propertyClass()->name(),
               QStringLiteral("Windows/History/Autoconfirm Delete"));
 }
 

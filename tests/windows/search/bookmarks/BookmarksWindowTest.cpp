@@ -8,6 +8,8 @@
 
 #include "app/services/SearchService.h"
 #include "app/services/Services.h"
+#include "app/session/MainWindowSessionHost.h"
+#include "app/session/SessionDocument.h"
 #include "editor/CodeEdit.h"
 #include "gui/commands/RezovoToolButton.h"
 #include "gui/style/PaletteStrip.h"
@@ -444,6 +446,35 @@ TEST_F(BookmarksWindowTest, EditingARowShowsItAndOkChangesNothing)
     EXPECT_EQ(shownTitle, QStringLiteral("int x;"));
     EXPECT_EQ(row->extra(), QStringLiteral("int x;"));
     EXPECT_EQ(rows().size(), 1);
+}
+
+// Bookmarks set in an editor, moved by typing above them, written into the
+// main window's session file and read back after the window forgot them.
+TEST_F(BookmarksWindowTest, SessionFileKeepsMovedBookmarksWithTheirColours)
+{
+    CodeEdit* editor = openEditor(a);
+    bookmarks->addBookmark(Path(a), 6, -1, 0, 1);
+    bookmarks->addBookmark(Path(a), 9, -1, 0, 23);
+    editor->setCaretPosition(CodeBufferPosition(0, 0));
+    QTest::keyClicks(editor, QStringLiteral("// header"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    MainWindowSessionHost host(window.get());
+    const QString session = tree.path() + QStringLiteral("/a.qvSession");
+    ASSERT_TRUE(writeSessionFile(host, session));
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), session});
+    ASSERT_TRUE(xmllint.waitForFinished(10000));
+    EXPECT_EQ(xmllint.exitCode(), 0);
+
+    bookmarks->clearAllBookmarks(true);
+    ASSERT_TRUE(rows().isEmpty());
+    ASSERT_TRUE(readSessionFile(host, session));
+    QStringList restored;
+    for (BookmarkItem* row : bookmarks->bookmarksInDocument(Path(a)))
+        restored.append(QStringLiteral("%1:%2").arg(row->line()).arg(row->color()));
+    EXPECT_EQ(restored, (QStringList{"8:1", "11:23"}));
 }
 
 TEST_F(BookmarksWindowTest, DraggingARowCarriesItsLocation)

@@ -88,9 +88,10 @@ void BM_QuickOpenNarrowing(benchmark::State& state)
     }
     double peer = 0;
     for (const char* text : kKeystrokes) {
-        const std::string filter = std::string("exec fzf --filter=") + text + " --exact --no-sort < ";
-        const double work =
-            anchorWorkCpuSeconds({"sh", "-c", filter + all}, {"sh", "-c", filter + one}, fullOrSmoke(3, 1));
+        // fzf exits with 1 when nothing matches; the shell's time includes it.
+        const std::string filter = std::string("fzf --filter=") + text + " --exact --no-sort < ";
+        const double work = anchorWorkCpuSeconds({"sh", "-c", filter + all + "; exit 0"},
+                                                 {"sh", "-c", filter + one + "; exit 0"}, fullOrSmoke(3, 1));
         if (work < 0) {
             state.SkipWithError("fzf did not run");
             return;

@@ -190,7 +190,9 @@ void QuickOpenDialog::applyFilter()
     int current = -1;
     int rows = 0;
     for (MatchEntry& entry : m_store.entries()) {
-        const int at = entry.text.toLower().indexOf(m_filterText);
+        // Case-blind search of the lower-cased filter, without a lower-cased
+        // copy of every name.
+        const int at = entry.text.indexOf(m_filterText, 0, Qt::CaseInsensitive);
         entry.matchStart = at;
         entry.matchLength = at < 0 ? 0 : m_filterText.size();
         if (at < 0)

@@ -80,6 +80,7 @@ windows windows/debug/stack
 windows/projectdialogs windows/explorer app
 windows/search/core app
 windows/search help
+windows/explorer vcs/sourcecontrol
 '
 
 list=$(mktemp)

@@ -47,6 +47,14 @@ public:
         if (bookmarks)
             bookmarks->removeBookmarkAt(Path(file), line);
     }
+    QList<QPair<int, int>> documentBookmarks(const QString& file) const override
+    {
+        QList<QPair<int, int>> marks;
+        if (bookmarks)
+            for (BookmarkItem* row : bookmarks->bookmarksInDocument(Path(file)))
+                marks.append({row->line(), row->color()});
+        return marks;
+    }
     QString clipboardRingCurrentEntry() const override { return ring ? ring->currentText() : QString(); }
     QString clipboardRingAllEntries() const override { return ring ? ring->allText() : QString(); }
     void clipboardRingPreviousEntry() override

@@ -281,6 +281,7 @@ TEST_F(BookmarksWindowTest, NumberedBookmarksMoveAndLinesHoldOneBookmark)
     services().search()->addBookmark(a, 9, 0, 0, 4);
     services().search()->removeBookmark(a, 6);
     EXPECT_EQ(linesOf(a), (QList<int>{9}));
+    EXPECT_EQ(services().search()->documentBookmarks(a), (QList<QPair<int, int>>{{9, 4}}));
 }
 
 TEST_F(BookmarksWindowTest, RowsSortByColourPathLineAndText)

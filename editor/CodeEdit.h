@@ -500,6 +500,9 @@ public:
     CodeSyntaxChecker* getSyntaxChecker() const { return syntaxChecker; }
     void setTitle(const QString& title) override { setWindowTitle(title); }
     void setLineBookmark(int line, int fill);
+    // Puts the line cursor on the line and sets its bookmark mark in the
+    // colour (0 clears it); a line outside the document only rewinds it.
+    void seekLine(int line, int colour);
 
     // Delimiters and searching.
     void findMatchingDelimiter(CodeBufferPosition* near, CodeBufferPosition* mate, bool limitToView, bool* found);

@@ -78,6 +78,8 @@ windows windows/debug/disassembly
 windows/debug/stack windows/debug/variables windows/breakpoints editor
 windows windows/debug/stack
 windows/projectdialogs windows/explorer app
+windows/search/core app
+windows/search help
 windows/explorer vcs/sourcecontrol
 '
 

@@ -5,6 +5,7 @@
 #include "windows/debug/memory/MemoryWindowsInstaller.h"
 #include "windows/debug/stack/StackWindowsInstaller.h"
 #include "windows/debug/variables/VariableWindowsInstaller.h"
+#include "windows/search/NavigationWindowsInstaller.h"
 #include "windows/search/SearchWindowsInstaller.h"
 #include "windows/tools/calculator/RadozurWindow.h"
 #include "windows/tools/debugterminal/TargetIOServerTerminal.h"
@@ -105,6 +106,7 @@ void installUtilityWindows(RezovoWindow* window)
     registerDocumentFactory(QString::fromLatin1(DocumentKinds::Binary), &binaryEditFactory);
     installMemoryWindows(window);
     installSearchWindows(window);
+    installNavigationWindows(window);
     installVariableWindows(window);
     installDisassemblyWindows(window);
     installStackWindows(window);

@@ -207,6 +207,29 @@ void HistoryManager::storeItem(Bookmark& record)
     emit changed();
 }
 
+void HistoryManager::putItem(Bookmark& record)
+{
+    if (m_enabled)
+        replaceItem(record);
+}
+
+void HistoryManager::replaceItem(Bookmark& record)
+{
+    m_items.insert(record.uuid(), record);
+    emit changed();
+}
+
+void HistoryManager::removeItem(Bookmark& record)
+{
+    if (m_items.remove(record.uuid()) > 0)
+        emit changed();
+}
+
+QList<Bookmark> historyItemsSortedBy(const HistoryManager* store, int column, int maximum)
+{
+    return store ? store->items(column, 0, 0, maximum) : QList<Bookmark>();
+}
+
 Bookmark* HistoryManager::storedRecord(Bookmark& record)
 {
     const auto found = m_items.find(record.uuid());

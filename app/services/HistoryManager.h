@@ -67,6 +67,15 @@ public:
     // beside any record of the same path; a trail keeps every visit.
     void storeItem(Bookmark& record);
 
+    // Stores a copy under the record's key (given one when it has none),
+    // replacing the record of that key, and emits changed(); putItem does
+    // nothing while the store is disabled, replaceItem works regardless.
+    void putItem(Bookmark& record);
+    void replaceItem(Bookmark& record);
+    // Removes the stored record of the record's key (given one when it has
+    // none) and emits changed(); nothing when no record has that key.
+    void removeItem(Bookmark& record);
+
     // Key-addressed changes: the record gets a key when it has none; the
     // stored record of that key takes the value and changed() is emitted,
     // unless the store is disabled, holds no such record or the value is equal.
@@ -119,6 +128,9 @@ private:
     bool m_enabled = true;
     int m_duplicateRule;
 };
+
+// The store's records sorted by the one column, at most maximum of them.
+QList<Bookmark> historyItemsSortedBy(const HistoryManager* store, int column, int maximum);
 
 // The environment's history stores; each global points at its store while it
 // lives and is null otherwise.

@@ -72,6 +72,49 @@ QDateTime Bookmark::created()
     return m_created;
 }
 
+void Bookmark::setField(int code, const QVariant& value)
+{
+    switch (code) {
+    case 1:
+        title = value.toString();
+        break;
+    case 2:
+    case 3:
+        importance = value.toInt();
+        break;
+    case 4:
+        path = value.toString();
+        siteCached = false;
+        break;
+    case 7:
+        lastVisited = value.toDateTime();
+        break;
+    case 8:
+        lastClosed = value.toDateTime();
+        break;
+    case 9:
+        category = value.toString();
+        break;
+    case 12:
+        published = value.toDateTime();
+        break;
+    case 13:
+        content = value.toString();
+        break;
+    case 16:
+        project = value.toString();
+        break;
+    case 23:
+        m_created = value.toDateTime();
+        createdSet = true;
+        break;
+    default:
+        break;
+    }
+    cachedIcon = nullptr;
+    cachedIconField = 0;
+}
+
 QString Bookmark::categoryOrDefault() const
 {
     return category.isEmpty() ? uncategorized : category;

@@ -25,6 +25,12 @@ public:
     // The time of the first call.
     QDateTime created();
 
+    // Writes the field of a list column's kind (1 title, 2 and 3 the shared
+    // importance, 4 path, 7 last visited, 8 last closed, 9 category, 12
+    // published, 13 content, 16 channel, 23 created); other kinds write
+    // nothing. The cached pictures are dropped in every case.
+    void setField(int code, const QVariant& value);
+
     QString categoryOrDefault() const;
     int importanceOrNormal() const;
     const QString& filePath() const { return path; }

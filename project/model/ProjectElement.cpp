@@ -353,6 +353,13 @@ void ProjectElement::resolveFilePath(const QString& configuration)
     m_pathResolved = !m_fileNameUsesMacros;
 }
 
+QString ProjectElement::absoluteResolvedPath(const QString& configuration)
+{
+    resolveFilePath(configuration);
+    const QString text = isProject() ? m_baseDirectory : m_resolvedPath.toString();
+    return text.isEmpty() ? text : QFileInfo(text).absoluteFilePath();
+}
+
 QString ProjectElement::directory()
 {
     resolveFilePath(QStringLiteral("Common"));

@@ -109,6 +109,8 @@ public:
 
     // Brings the cached path up to date for the configuration.
     void resolveFilePath(const QString& configuration);
+    // The resolved path for the configuration, made absolute.
+    QString absoluteResolvedPath(const QString& configuration);
     // The base directory after resolving for "Common".
     QString directory();
     // Resolved for "Common": a project's directory, else the resolved path.

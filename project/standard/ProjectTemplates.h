@@ -98,9 +98,9 @@ public:
     // false when there is none. Throws SolutionLoadError when the templates
     // inherit from one another in a cycle.
     bool instantiateConfiguration(ProjectElement* solution, ProjectElement* project, const QString& name);
-    bool addConfiguration(ProjectElement* solution, ProjectElement* project, const QString& name)
+    bool addConfiguration(ProjectElement* targetSolution, ProjectElement* targetProject, const QString& name)
     {
-        return instantiateConfiguration(solution, project, name);
+        return instantiateConfiguration(targetSolution, targetProject, name);
     }
     // The same, except that a cycle ends quietly: each configuration is
     // applied at most once per call.

@@ -3,6 +3,8 @@
 #include "DynamicFolderEditor.h"
 #include "NewFileDialog.h"
 #include "NewFolderDialog.h"
+#include "NewProjectDialog.h"
+#include "ProjectDependencyEditor.h"
 #include "SimplePropertiesDialog.h"
 
 #include "app/mainwindow/NewFileTemplates.h"
@@ -31,6 +33,12 @@ public:
                                                                    entry.image ? *entry.image : QPixmap()));
         dialog.execute();
         return dialog.result() == QDialog::Accepted;
+    }
+    bool newProject(QWidget* parent, ProjectElement* target, int mode) override
+    {
+        NewProjectDialog dialog(parent, target, mode);
+        dialog.refresh();
+        return dialog.exec() == QDialog::Accepted;
     }
     int editProperties(QWidget* parent, const QString& title, PropertyValueList* values) override
     {
@@ -88,4 +96,7 @@ void installProjectDialogs(RezovoWindow* window)
     ProjectWindow::setNewFolderDialogRunner(runNewFolderDialog);
     ProjectWindow::setDynamicFolderEditorRunner(runDynamicFolderEditor);
     ProjectWindow::setNewCFileRunner(runNewCFileDialog);
+    RezovoWindow::registerPropertyEditor(QStringLiteral("ProjectDependencyEditor"), [](QWidget* parent) {
+        return static_cast<PropertyEditor*>(new ProjectDependencyEditor(nullptr, parent));
+    });
 }

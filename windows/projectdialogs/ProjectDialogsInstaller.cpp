@@ -1,6 +1,7 @@
 #include "ProjectDialogsInstaller.h"
 
 #include "DynamicFolderEditor.h"
+#include "GotoSymbolDialog.h"
 #include "NewFileDialog.h"
 #include "NewFolderDialog.h"
 #include "NewProjectDialog.h"
@@ -39,6 +40,18 @@ public:
         NewProjectDialog dialog(parent, target, mode);
         dialog.refresh();
         return dialog.exec() == QDialog::Accepted;
+    }
+    void goToSymbol(QWidget* parent, const QString& text) override
+    {
+        (void)text;
+        auto* popup = new GotoSymbolDialog(QString(), parent, "goto-symbol", 0x100C09);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        if (parent)
+            popup->move(parent->mapToGlobal(parent->rect().bottomLeft()) - QPoint(0, 380));
+        popup->setFixedWidth(350);
+        popup->show();
+        popup->activateWindow();
+        popup->setFocus();
     }
     int editProperties(QWidget* parent, const QString& title, PropertyValueList* values) override
     {

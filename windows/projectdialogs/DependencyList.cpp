@@ -40,8 +40,8 @@ std::vector<DependencyEntry> dependencyEntries(ProjectElement* project, const QS
         }
     }
     if (entries.empty())
-        entries.push_back(DependencyEntry{DependencyEntry::Placeholder, QString(), QStringLiteral("(None)"), false,
-                                          false});
+        entries.push_back(
+            DependencyEntry{DependencyEntry::Placeholder, QString(), QStringLiteral("(None)"), false, false});
     return entries;
 }
 

@@ -12,8 +12,8 @@ struct SBSymbol;
 class GotoSymbolDialog : public ChoiceNarrowingWidget {
     Q_OBJECT
 public:
-    GotoSymbolDialog(const QString& title, QWidget* parent = nullptr, const char* name = nullptr,
-                     unsigned flags = 0, SymbolMatcher* matcher = nullptr);
+    GotoSymbolDialog(const QString& title, QWidget* parent = nullptr, const char* name = nullptr, unsigned flags = 0,
+                     SymbolMatcher* matcher = nullptr);
 
     void itemClicked(Q3ListBoxItem* item) override;
     // The popup's state text: the no-match message.

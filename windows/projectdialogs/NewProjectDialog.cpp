@@ -16,13 +16,13 @@
 #include "images/Pixmaps.h"
 #include "import/DeviceProperties.h"
 #include "import/ProbeDevices.h"
-#include "project/builder/BuildLogInterface.h"
 #include "project/builder/Bookmark.h"
+#include "project/builder/BuildLogInterface.h"
+#include "project/environment/EnvironmentPropertyValue.h"
 #include "project/macros/MacroExpansion.h"
 #include "project/macros/MacroTable.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
-#include "project/environment/EnvironmentPropertyValue.h"
 #include "project/options/OptionLookup.h"
 #include "project/options/ProjectPropertyValue.h"
 #include "project/options/PropertyValueList.h"
@@ -86,8 +86,8 @@ TargetSelectionChooser::TargetSelectionChooser(ProjectElement* project, QWidget*
     PropertyClass* platform = g_projectSystem->findPropertyClass(QStringLiteral("Platform"));
     if (platform && platform->defaultValue() == QLatin1String("RISCV"))
         listRiscVProbeDevices(path.constData(), names, vendors);
-    else if (systemMacroTable &&
-             systemMacroTable->systemMacro(QStringLiteral("PROJECT_TEMPLATE_FILE")) == QLatin1String("cm_project_templates"))
+    else if (systemMacroTable && systemMacroTable->systemMacro(QStringLiteral("PROJECT_TEMPLATE_FILE")) ==
+                                     QLatin1String("cm_project_templates"))
         listCortexMProbeDevices(path.constData(), names, vendors);
     else
         listProbeDevices(path.constData(), names, vendors);
@@ -255,6 +255,10 @@ NewProjectDialog::NewProjectDialog(QWidget* parent, ProjectElement* givenSolutio
 
 NewProjectDialog::~NewProjectDialog()
 {
+    // The children die after this part of the dialog: their last signals
+    // must not reach it.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     itemEntries.clear();
     fileItems.clear();
     configurationItems.clear();
@@ -312,7 +316,8 @@ void NewProjectDialog::refresh()
         row->setup();
     }
     templateList->sort();
-    templateList->setEmptyText(entries.empty() ? QStringLiteral("No packages installed") : QStringLiteral("No matches"));
+    templateList->setEmptyText(entries.empty() ? QStringLiteral("No packages installed")
+                                               : QStringLiteral("No matches"));
     projectCurrentChanged();
 }
 
@@ -420,12 +425,15 @@ void NewProjectDialog::next()
         RezovoWizard::next();
         return;
     }
-    if (targetChooser && shown == targetChooser) {
-        const QString device = targetChooser->widget()->selectedText();
-        if (device.isEmpty() || !project || !applyDeviceProperties(project, common(), device))
-            return;
-    }
+    if (targetChooser && shown == targetChooser && !applyDevice())
+        return;
     RezovoWizard::next();
+}
+
+bool NewProjectDialog::applyDevice()
+{
+    const QString device = targetChooser->widget()->selectedText();
+    return !device.isEmpty() && project && applyDeviceProperties(project, common(), device);
 }
 
 void NewProjectDialog::back()
@@ -584,9 +592,9 @@ void NewProjectDialog::addTemplatePages(ProjectTemplateEntry* entry)
         configurationList->header()->setStretchLastSection(true);
         configurationList->setSorting(-1);
         for (const TemplateConfigurationRecord& record : entry->configurations) {
-            auto* item = new Q3CheckListItem(configurationList, configurationList->lastItem(),
-                                             QString::fromUtf8(record.element->attribute("name")),
-                                             Q3CheckListItem::CheckBox);
+            auto* item =
+                new Q3CheckListItem(configurationList, configurationList->lastItem(),
+                                    QString::fromUtf8(record.element->attribute("name")), Q3CheckListItem::CheckBox);
             item->setOn(true);
             configurationItems.push_back(item);
         }
@@ -600,6 +608,9 @@ void NewProjectDialog::addTemplatePages(ProjectTemplateEntry* entry)
 void NewProjectDialog::accept()
 {
     if (visibleWidget() == templatePage && !prepareProject())
+        return;
+    // Finish on the device page, when it is the last, applies the device too.
+    if (targetChooser && visibleWidget() == targetChooser && !applyDevice())
         return;
     finish();
 }

@@ -123,6 +123,7 @@ private:
     void addEmptySolutionEntry();
     void removeCreated();
     void finish();
+    bool applyDevice();
     QString solutionDirectory() const;
     void logRefusal(const QString& text);
 

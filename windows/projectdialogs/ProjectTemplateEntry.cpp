@@ -77,7 +77,8 @@ bool pathIsInside(const QString& path, const QString& directory)
     const QString cleanDirectory = QDir::cleanPath(directory);
     if (cleanPath == cleanDirectory)
         return true;
-    const QString prefix = cleanDirectory.endsWith(QLatin1Char('/')) ? cleanDirectory : cleanDirectory + QLatin1Char('/');
+    const QString prefix =
+        cleanDirectory.endsWith(QLatin1Char('/')) ? cleanDirectory : cleanDirectory + QLatin1Char('/');
     return cleanPath.startsWith(prefix);
 }
 
@@ -86,8 +87,8 @@ ProjectTemplateEntry::ProjectTemplateEntry(const QString& givenCpuName, const QS
                                            const QString& givenType, const QString& givenDescription,
                                            XMLElement* givenElement, int givenRank, ProjectTemplates* givenTemplates)
     : cpuName(givenCpuName), cpuManufacturer(givenCpuManufacturer), boardName(givenBoardName),
-      boardManufacturer(givenBoardManufacturer), type(givenType), description(givenDescription),
-      element(givenElement), rank(givenRank), templates(givenTemplates)
+      boardManufacturer(givenBoardManufacturer), type(givenType), description(givenDescription), element(givenElement),
+      rank(givenRank), templates(givenTemplates)
 {
     if (rank == -1)
         rank = rankOfType(type);
@@ -95,8 +96,8 @@ ProjectTemplateEntry::ProjectTemplateEntry(const QString& givenCpuName, const QS
 
 int ProjectTemplateEntry::rankOfType(const QString& type)
 {
-    static const char* const types[] = {"Executable", "Externally Built Executable", "Library", "Object file",
-                                        "Staging",    "Combining"};
+    static const char* const types[] = {
+        "Executable", "Externally Built Executable", "Library", "Object file", "Staging", "Combining"};
     for (int i = 0; i < int(sizeof types / sizeof types[0]); ++i) {
         if (type == QLatin1String(types[i]))
             return i;
@@ -197,8 +198,7 @@ void ProjectTemplateEntry::readElement(ProjectElement* solution, ProjectElement*
             }
             ProjectElement* folder = g_projectSystem->addFolder(parent, name, QString());
             g_projectSystem->setDynamicFolderProperties(folder, attribute(node, "path"), attribute(node, "filter"),
-                                                        node->hasAttribute("recurse"),
-                                                        attribute(node, "exclude"));
+                                                        node->hasAttribute("recurse"), attribute(node, "exclude"));
         } else if (named(node, "file")) {
             TemplateFileRecord record;
             record.name = attribute(node, "name");
@@ -398,8 +398,8 @@ loadTemplateEntries(ProjectTemplates* templates,
         if ((excluded && excluded(name, type, templateName)) || element->hasAttribute("hidden"))
             continue;
         const QString description = attribute(element, "description");
-        const int rank = element->hasAttribute("order") ? ProjectTemplateEntry::readOrder(attribute(element, "order"))
-                                                        : -1;
+        const int rank =
+            element->hasAttribute("order") ? ProjectTemplateEntry::readOrder(attribute(element, "order")) : -1;
         auto add = [&](const QString& cpu, const QString& maker, const QString& board, const QString& boardMaker) {
             entries.push_back(std::make_unique<ProjectTemplateEntry>(cpu, maker, board, boardMaker, type, description,
                                                                      element, rank, templates));

@@ -48,12 +48,12 @@ void TemplateListModel::rebuild(const std::vector<ProjectTemplateEntry*>& entrie
             addRow(entry->cpuManufacturer, entry);
     }
     for (TemplateListGroup& group : m_groups)
-        group.visible = std::any_of(group.rows.begin(), group.rows.end(), [](const TemplateListRow& row) {
-            return row.visible;
-        });
+        group.visible =
+            std::any_of(group.rows.begin(), group.rows.end(), [](const TemplateListRow& row) { return row.visible; });
     TemplateListGroup* first = nullptr;
     for (TemplateListGroup& group : m_groups) {
-        if (group.visible && (!first || group.rank < first->rank || (group.rank == first->rank && group.key < first->key)))
+        if (group.visible &&
+            (!first || group.rank < first->rank || (group.rank == first->rank && group.key < first->key)))
             first = &group;
     }
     if (first)

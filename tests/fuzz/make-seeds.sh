@@ -346,3 +346,9 @@ for kind in elfview link_dispatch manifest autos_scanner formatting_styles; do
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done
 cp "$src"/data/bin/styles.xml "$out/formatting_styles/"
+
+# Project-template files of the new project wizard: its fixtures and the
+# staged templates.
+mkdir -p "$out/projecttemplate"
+cp "$src"/tests/data/templates/wizard/*.xml "$out/projecttemplate/"
+cp "$src"/data/targets/project_templates.xml "$out/projecttemplate/"

@@ -87,9 +87,16 @@ void ProjectDependencyEditor::loadValue(PropertyValue* value)
 
 void ProjectDependencyEditor::refresh()
 {
+    fillList(configurationLabel->text());
+    list->sort();
+    updateButtons();
+}
+
+void ProjectDependencyEditor::fillList(const QString& configuration)
+{
     const QString value = m_value ? m_value->value() : QString();
     int number = 0;
-    for (const DependencyEntry& entry : dependencyEntries(project, value, configurationLabel->text())) {
+    for (const DependencyEntry& entry : dependencyEntries(project, value, configuration)) {
         auto* item = new RezovoListViewItem(list, list->lastItem(), entry.text);
         if (entry.kind != DependencyEntry::Placeholder) {
             item->setPixmap(0, *projectIcon());
@@ -99,8 +106,6 @@ void ProjectDependencyEditor::refresh()
         item->setEnabled(entry.enabled);
         item->setSortRank(number++);
     }
-    list->sort();
-    updateButtons();
 }
 
 void ProjectDependencyEditor::doubleClicked(Q3ListViewItem* at)

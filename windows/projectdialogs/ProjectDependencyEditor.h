@@ -39,6 +39,7 @@ protected:
 
 private:
     void refresh();
+    void fillList(const QString& configuration);
     void move(int direction);
 
     ProjectElement* project = nullptr;

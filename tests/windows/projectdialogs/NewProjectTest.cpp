@@ -290,6 +290,19 @@ TEST_F(CreationTest, EmptySolutionIsSavedWithoutProjects)
     EXPECT_FALSE(saved.contains("<project")) << saved.constData();
 }
 
+TEST_F(CreationTest, TemplateWithoutLaterPagesFinishesFromItsPage)
+{
+    useTemplates("list.xml");
+    NewProjectDialog dialog(nullptr, nullptr, 0);
+    start(dialog, "A generic library.", "Lib");
+    EXPECT_TRUE(dialog.nextButton()->isEnabled());
+    dialog.next();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_TRUE(dialog.project);
+    EXPECT_EQ(window->activeProjectItem()->element(), dialog.project);
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/Lib/Lib.qvProject"));
+}
+
 TEST_F(CreationTest, BackAndCancelRemoveWhatWasMade)
 {
     NewProjectDialog dialog(nullptr, nullptr, 0);

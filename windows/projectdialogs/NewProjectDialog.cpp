@@ -69,8 +69,8 @@ Q3ListViewItem* lastChildOf(Q3ListViewItem* parent)
 
 } // namespace
 
-NewProjectItem::NewProjectItem(Q3ListViewItem* group, ProjectTemplateEntry* entry)
-    : RezovoListViewItem(group, lastChildOf(group), entry->description, entry->boardManufacturer,
+NewProjectItem::NewProjectItem(Q3ListViewItem* group, ProjectTemplateEntry* entry, Q3ListViewItem* after)
+    : RezovoListViewItem(group, after ? after : lastChildOf(group), entry->description, entry->boardManufacturer,
                          ProjectTemplateEntry::boardDisplayName(entry->boardName)),
       m_entry(entry)
 {
@@ -295,27 +295,51 @@ ProjectTemplateEntry* NewProjectDialog::currentEntry() const
 
 void NewProjectDialog::refresh()
 {
-    itemEntries.clear();
-    templateList->clear();
     std::vector<ProjectTemplateEntry*> list;
     list.reserve(entries.size());
     for (const auto& entry : entries)
         list.push_back(entry.get());
     m_model.rebuild(list, groupColumn, searchBox->text());
-    for (const TemplateListGroup& group : m_model.groups()) {
-        auto* row = new CompanyLogoListViewItem(templateList, templateList->lastItem(), group.key);
-        row->setSortRank(group.rank);
-        row->setOpen(true);
-        for (const TemplateListRow& entryRow : group.rows) {
-            auto* item = new NewProjectItem(row, entryRow.entry);
-            item->setVisible(entryRow.visible);
-            itemEntries.insert(item, entryRow.entry);
+    // A new search text over the same entries and grouping only shows and
+    // hides rows: the groups and their rows come out in the same order.
+    const bool sameRows = m_shownColumn == groupColumn && m_shownEntries == entries.size() &&
+                          m_groupItems.size() == m_model.groups().size() && !m_groupItems.empty();
+    if (!sameRows) {
+        itemEntries.clear();
+        m_groupItems.clear();
+        templateList->clear();
+        Q3ListViewItem* lastGroup = nullptr;
+        for (const TemplateListGroup& group : m_model.groups()) {
+            auto* row = new CompanyLogoListViewItem(templateList, lastGroup, group.key);
+            lastGroup = row;
+            row->setSortRank(group.rank);
+            row->setOpen(true);
+            GroupItems shown{row, {}};
+            Q3ListViewItem* last = nullptr;
+            for (const TemplateListRow& entryRow : group.rows) {
+                auto* item = new NewProjectItem(row, entryRow.entry, last);
+                last = item;
+                itemEntries.insert(item, entryRow.entry);
+                shown.rows.push_back(item);
+            }
+            m_groupItems.push_back(std::move(shown));
         }
-        row->setFirst(group.first);
-        row->setVisible(group.visible);
-        row->setup();
+        templateList->sort();
+        m_shownColumn = groupColumn;
+        m_shownEntries = entries.size();
     }
-    templateList->sort();
+    for (size_t g = 0; g < m_groupItems.size(); ++g) {
+        const TemplateListGroup& group = m_model.groups()[g];
+        GroupItems& shown = m_groupItems[g];
+        for (size_t r = 0; r < shown.rows.size(); ++r)
+            shown.rows[r]->setVisible(group.rows[r].visible);
+        if (shown.group->first() != group.first) {
+            shown.group->setFirst(group.first);
+            shown.group->setup();
+            shown.group->repaint();
+        }
+        shown.group->setVisible(group.visible);
+    }
     templateList->setEmptyText(entries.empty() ? QStringLiteral("No packages installed")
                                                : QStringLiteral("No matches"));
     projectCurrentChanged();

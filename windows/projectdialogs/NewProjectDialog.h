@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class CompanyLogoListViewItem;
 class FileSelectorComboBox;
 class PropertyValueList;
 class Q3Frame;
@@ -30,10 +31,11 @@ class RezovoListView;
 class SearchBox;
 class TargetSelectionWidget;
 
-// A template row under its group row; sorted by the entry's rank.
+// A template row under its group row, after its last child unless after
+// is given; sorted by the entry's rank.
 class NewProjectItem : public RezovoListViewItem {
 public:
-    NewProjectItem(Q3ListViewItem* group, ProjectTemplateEntry* entry);
+    NewProjectItem(Q3ListViewItem* group, ProjectTemplateEntry* entry, Q3ListViewItem* after = nullptr);
     ProjectTemplateEntry* entry() const { return m_entry; }
 
 private:
@@ -127,7 +129,15 @@ private:
     QString solutionDirectory() const;
     void logRefusal(const QString& text);
 
+    struct GroupItems {
+        CompanyLogoListViewItem* group;
+        std::vector<NewProjectItem*> rows;
+    };
+
     TemplateListModel m_model;
+    std::vector<GroupItems> m_groupItems;
+    int m_shownColumn = -1;
+    size_t m_shownEntries = 0;
     bool m_nameEdited = false;
     bool m_locationEdited = false;
     bool m_emptySolutionAdded = false;

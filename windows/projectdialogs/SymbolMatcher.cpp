@@ -4,24 +4,37 @@
 
 #include <QHash>
 
-QList<SymbolCandidate> matchSymbols(const QList<SBSymbol>& symbols, const QString& pattern)
+#include <vector>
+
+QVector<SymbolCandidate> matchSymbols(const QList<SBSymbol>& symbols, const QString& pattern)
 {
-    const QString lowered = pattern.toLower();
-    QList<SymbolCandidate> candidates;
-    QHash<QString, int> counts;
+    // Names are looked at in place: only candidates get texts of their own.
+    struct Found {
+        int row;
+        QStringRef name;
+        int start;
+    };
+    std::vector<Found> found;
+    found.reserve(size_t(symbols.size()));
+    QHash<QStringRef, int> counts;
+    counts.reserve(symbols.size());
     for (int i = 0; i < symbols.size(); ++i) {
         const QString& text = symbols.at(i).text;
         const int paren = text.indexOf(QLatin1Char('('));
-        const QString name = paren < 0 ? text : text.left(paren);
-        const int start = name.toLower().indexOf(lowered);
+        const QStringRef name = paren < 0 ? QStringRef(&text) : text.leftRef(paren);
+        const int start = name.indexOf(pattern, 0, Qt::CaseInsensitive);
         if (start < 0)
             continue;
-        candidates.append(SymbolCandidate{i, name, text, start, int(lowered.size())});
+        found.push_back(Found{i, name, start});
         ++counts[name];
     }
-    for (SymbolCandidate& candidate : candidates) {
-        if (counts.value(candidate.name) == 1)
-            candidate.text = candidate.name;
+    QVector<SymbolCandidate> candidates;
+    candidates.reserve(int(found.size()));
+    for (const Found& f : found) {
+        const QString name = f.name.toString();
+        const QString& text = symbols.at(f.row).text;
+        candidates.append(
+            SymbolCandidate{f.row, name, counts.value(f.name) == 1 ? name : text, f.start, int(pattern.size())});
     }
     return candidates;
 }
@@ -36,8 +49,10 @@ QList<MatchEntry> SymbolMatcher::match(const QString& text)
         UtilityService* utilities = services().utilities();
         m_symbols = utilities ? utilities->sourceBrowserSymbols() : QList<SBSymbol>();
     }
+    const QVector<SymbolCandidate> candidates = matchSymbols(m_symbols, text);
     QList<MatchEntry> entries;
-    for (const SymbolCandidate& candidate : matchSymbols(m_symbols, text)) {
+    entries.reserve(candidates.size());
+    for (const SymbolCandidate& candidate : candidates) {
         MatchEntry entry;
         entry.matchStart = candidate.matchStart;
         entry.matchLength = candidate.matchLength;

@@ -9,6 +9,8 @@
 #include "app/services/UtilityService.h"
 #include "gui/widgets/ChoiceNarrowingWidget.h"
 
+#include <QVector>
+
 #include <functional>
 
 struct SymbolCandidate {
@@ -20,7 +22,7 @@ struct SymbolCandidate {
 };
 
 // The candidates among the symbols for the pattern, in the symbols' order.
-QList<SymbolCandidate> matchSymbols(const QList<SBSymbol>& symbols, const QString& pattern);
+QVector<SymbolCandidate> matchSymbols(const QList<SBSymbol>& symbols, const QString& pattern);
 
 class SymbolMatcher : public MatchIterator {
 public:

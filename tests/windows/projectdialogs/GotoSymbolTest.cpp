@@ -43,7 +43,7 @@ SBSymbol symbol(const QString& text, int line)
     return s;
 }
 
-QStringList texts(const QList<SymbolCandidate>& candidates)
+QStringList texts(const QVector<SymbolCandidate>& candidates)
 {
     QStringList list;
     for (const SymbolCandidate& c : candidates)

@@ -5,6 +5,7 @@
 #include "tests/windows/explorer/ExplorerFixture.h"
 
 #include "ZqPaths.h"
+#include "app/services/HistoryManager.h"
 #include "gui/lists/ListViewItems.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/properties/FileSelectorComboBox.h"
@@ -12,6 +13,7 @@
 #include "gui/widgets/RezovoListBox.h"
 #include "gui/widgets/SearchBox.h"
 #include "gui/widgets/TargetSelectionWidget.h"
+#include "project/builder/Bookmark.h"
 #include "project/macros/MacroTable.h"
 #include "project/model/ProjectSystem.h"
 #include "project/standard/ProjectTemplates.h"
@@ -278,6 +280,9 @@ TEST_F(CreationTest, TemplateMakesTheSolutionProjectAndFiles)
 
 TEST_F(CreationTest, EmptySolutionIsSavedWithoutProjects)
 {
+    HistoryManager history(QString(), HistoryManager::SamePath);
+    HistoryManager* savedHistory = g_projectHistory;
+    g_projectHistory = &history;
     NewProjectDialog dialog(nullptr, nullptr, 0);
     start(dialog, "An empty solution.", "Blank");
     EXPECT_TRUE(dialog.finishButton()->isEnabled());
@@ -288,6 +293,9 @@ TEST_F(CreationTest, EmptySolutionIsSavedWithoutProjects)
     const QByteArray saved = readAll(dir.path() + "/Blank/Blank.qvProject");
     EXPECT_TRUE(saved.contains("<solution Name=\"Blank\"")) << saved.constData();
     EXPECT_FALSE(saved.contains("<project")) << saved.constData();
+    g_projectHistory = savedHistory;
+    ASSERT_EQ(history.count(), 1);
+    EXPECT_EQ(history.items().front().filePath(), dir.path() + "/Blank/Blank.qvProject");
 }
 
 TEST_F(CreationTest, TemplateWithoutLaterPagesFinishesFromItsPage)

@@ -204,11 +204,15 @@ void ProjectTemplateEntry::readElement(ProjectElement* solution, ProjectElement*
             record.name = attribute(node, "name");
             if (isYes(attribute(node, "expand")))
                 record.name = g_projectSystem->expandMacros(parent, record.name, common());
-            if (!staysInProject(parent, record.name, "file"))
+            // A file the template writes stays in the project; one it only
+            // refers to may also lie in the installation or the packages.
+            const bool written = node->hasAttribute("source");
+            if (written ? !staysInProject(parent, record.name, "file")
+                        : !readsFromAllowedPlace(parent, record.name, "file"))
                 continue;
             record.element = node;
             record.parent = parent;
-            if (node->hasAttribute("source")) {
+            if (written) {
                 record.kind = TemplateFileRecord::SourceFile;
                 record.source = g_projectSystem->libraryDirectory(QByteArray(node->attribute("source")));
                 if (!record.source.isEmpty() && !readsFromAllowedPlace(parent, record.source, "source"))

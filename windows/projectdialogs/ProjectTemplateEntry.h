@@ -84,8 +84,9 @@ public:
     std::list<TemplateConfigurationRecord> configurations;
     QStringList openFiles;
 
-    // Told each template name refused for leaving the project (or, for
-    // what is read, the installation and packages) directory.
+    // Told each template name refused: a written file or a folder that
+    // leaves the project directory, a file referred to or read from outside
+    // the project, installation and packages directories.
     std::function<void(const QString&)> refused;
 
 private:

@@ -57,7 +57,9 @@ protected:
         }
         // An installation of our own, whose one file a template copies.
         savedRezovoDir = systemMacroTable->systemMacros.value("RezovoDir");
+        savedPackagesDir = systemMacroTable->systemMacros.value("PackagesDir");
         systemMacroTable->systemMacros.insert("RezovoDir", installation.path());
+        systemMacroTable->systemMacros.insert("PackagesDir", installation.path() + "/packages");
         write(installation.path() + "/targets/project_templates.xml", "<projects/>\n");
         useTemplates("list.xml");
     }
@@ -71,6 +73,7 @@ protected:
     ~NewProjectTest() override
     {
         systemMacroTable->systemMacros.insert("RezovoDir", savedRezovoDir);
+        systemMacroTable->systemMacros.insert("PackagesDir", savedPackagesDir);
         if (ownTable)
             systemMacroTable = nullptr;
     }
@@ -113,6 +116,7 @@ protected:
     std::unique_ptr<MacroTable> ownTable;
     QTemporaryDir installation;
     QString savedRezovoDir;
+    QString savedPackagesDir;
 };
 
 TEST_F(NewProjectTest, TemplateListGroupsOrdersAndSearches)
@@ -387,7 +391,11 @@ TEST_F(CreationTest, TemplateNamesLeavingTheProjectAreRefused)
     ProjectElement* solution = system->createSolution("S", dir.path() + "/work");
     ProjectElement* project = entry->createProject(solution, "P", dir.path() + "/work/P");
     entry->instantiate(solution, project);
-    EXPECT_EQ(refused.size(), 4) << refused.join("\n").toStdString();
+    EXPECT_EQ(refused.size(), 5) << refused.join("\n").toStdString();
+    QStringList kept;
+    for (const TemplateFileRecord& record : entry->files)
+        kept << record.name;
+    EXPECT_EQ(kept, (QStringList{"kept.c", "$(PackagesDir)/lib/startup.s"}));
     EXPECT_EQ(filesBelow(dir.path()), QStringList{"work/P/kept.c"});
     EXPECT_FALSE(QFileInfo::exists("/tmp/absolute-escape.c"));
     system->closeSolution();

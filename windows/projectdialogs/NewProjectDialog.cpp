@@ -370,7 +370,7 @@ void NewProjectDialog::projectCurrentChanged()
     }
     nameEdit->blockSignals(blocked);
     const bool hasTemplate = entry && entry->hasTemplate();
-    if (pageCount() > 2 && page(2) == placeholderPage)
+    if (placeholderPage)
         setAppropriate(placeholderPage, hasTemplate);
     setFinishEnabled(templatePage, entry && !entry->hasTemplate());
     setNextEnabled(templatePage, hasTemplate);
@@ -516,8 +516,12 @@ bool NewProjectDialog::prepareProject()
         project = nullptr;
     }
     project = entry->createProject(solution, name, location);
-    while (pageCount() > 2)
-        removePage(page(2));
+    while (pageCount() > 2) {
+        QWidget* earlier = page(2);
+        removePage(earlier);
+        earlier->deleteLater();
+    }
+    placeholderPage = nullptr;
     targetChooser = nullptr;
     configurationList = nullptr;
     importCheckBox = nullptr;

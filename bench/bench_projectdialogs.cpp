@@ -238,7 +238,8 @@ void BM_SymbolMatchKeystroke(benchmark::State& state)
         state.SetIterationTime(round / keystrokes().size());
     }
     state.counters["worst_cpu_ms"] = worst * 1000;
-    state.SetLabel("CPU time per keystroke over 50,000 symbols, every one matching (target under 30 ms)");
+    state.SetLabel("CPU time per keystroke over 50,000 symbols, every one matching; the worst is the first, which "
+                   "indexes the names (target under 30 ms)");
 }
 BENCHMARK(BM_SymbolMatchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(5, 1));
 

@@ -4,39 +4,42 @@
 
 #include <QHash>
 
-#include <vector>
-
-QVector<SymbolCandidate> matchSymbols(const QList<SBSymbol>& symbols, const QString& pattern)
+void SymbolNames::build(const QList<SBSymbol>& symbols)
 {
-    // Names are looked at in place: only candidates get texts of their own.
-    struct Found {
-        int row;
-        QStringRef name;
-        int start;
-    };
-    std::vector<Found> found;
-    found.reserve(size_t(symbols.size()));
-    QHash<QStringRef, int> counts;
+    names.clear();
+    carriers.clear();
+    names.reserve(symbols.size());
+    carriers.reserve(symbols.size());
+    QHash<QString, int> counts;
     counts.reserve(symbols.size());
-    for (int i = 0; i < symbols.size(); ++i) {
-        const QString& text = symbols.at(i).text;
-        const int paren = text.indexOf(QLatin1Char('('));
-        const QStringRef name = paren < 0 ? QStringRef(&text) : text.leftRef(paren);
+    for (const SBSymbol& symbol : symbols) {
+        const int paren = symbol.text.indexOf(QLatin1Char('('));
+        names.append(paren < 0 ? symbol.text : symbol.text.left(paren));
+        ++counts[names.last()];
+    }
+    for (const QString& name : names)
+        carriers.append(counts.value(name));
+}
+
+QVector<SymbolCandidate> matchSymbols(const QList<SBSymbol>& symbols, const SymbolNames& names, const QString& pattern)
+{
+    QVector<SymbolCandidate> candidates;
+    for (int i = 0; i < symbols.size() && i < names.names.size(); ++i) {
+        const QString& name = names.names.at(i);
         const int start = name.indexOf(pattern, 0, Qt::CaseInsensitive);
         if (start < 0)
             continue;
-        found.push_back(Found{i, name, start});
-        ++counts[name];
-    }
-    QVector<SymbolCandidate> candidates;
-    candidates.reserve(int(found.size()));
-    for (const Found& f : found) {
-        const QString name = f.name.toString();
-        const QString& text = symbols.at(f.row).text;
-        candidates.append(
-            SymbolCandidate{f.row, name, counts.value(f.name) == 1 ? name : text, f.start, int(pattern.size())});
+        candidates.append(SymbolCandidate{i, name, names.carriers.at(i) == 1 ? name : symbols.at(i).text, start,
+                                          int(pattern.size())});
     }
     return candidates;
+}
+
+QVector<SymbolCandidate> matchSymbols(const QList<SBSymbol>& symbols, const QString& pattern)
+{
+    SymbolNames names;
+    names.build(symbols);
+    return matchSymbols(symbols, names, pattern);
 }
 
 SymbolMatcher::SymbolMatcher(std::function<QList<SBSymbol>()> source) : m_source(std::move(source)) {}
@@ -49,7 +52,13 @@ QList<MatchEntry> SymbolMatcher::match(const QString& text)
         UtilityService* utilities = services().utilities();
         m_symbols = utilities ? utilities->sourceBrowserSymbols() : QList<SBSymbol>();
     }
-    const QVector<SymbolCandidate> candidates = matchSymbols(m_symbols, text);
+    const SBSymbol* first = m_symbols.isEmpty() ? nullptr : &m_symbols.constFirst();
+    if (first != m_namesOf || m_symbols.size() != m_namesCount) {
+        m_names.build(m_symbols);
+        m_namesOf = first;
+        m_namesCount = m_symbols.size();
+    }
+    const QVector<SymbolCandidate> candidates = matchSymbols(m_symbols, m_names, text);
     QList<MatchEntry> entries;
     entries.reserve(candidates.size());
     for (const SymbolCandidate& candidate : candidates) {

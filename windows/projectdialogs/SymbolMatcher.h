@@ -21,7 +21,17 @@ struct SymbolCandidate {
     int matchLength = 0;
 };
 
+// The names of a symbol list and how many rows carry each. Rows of one name
+// match or fail together, so the count among the candidates is this count.
+struct SymbolNames {
+    QVector<QString> names;
+    QVector<int> carriers;
+
+    void build(const QList<SBSymbol>& symbols);
+};
+
 // The candidates among the symbols for the pattern, in the symbols' order.
+QVector<SymbolCandidate> matchSymbols(const QList<SBSymbol>& symbols, const SymbolNames& names, const QString& pattern);
 QVector<SymbolCandidate> matchSymbols(const QList<SBSymbol>& symbols, const QString& pattern);
 
 class SymbolMatcher : public MatchIterator {
@@ -38,4 +48,8 @@ public:
 private:
     std::function<QList<SBSymbol>()> m_source;
     QList<SBSymbol> m_symbols;
+    // Built again whenever the source hands over another list.
+    SymbolNames m_names;
+    const SBSymbol* m_namesOf = nullptr;
+    int m_namesCount = -1;
 };

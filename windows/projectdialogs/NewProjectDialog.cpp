@@ -126,6 +126,9 @@ NewProjectDialog::NewProjectDialog(QWidget* parent, ProjectElement* givenSolutio
         QMessageBox::critical(this, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
     };
     templates = new ProjectTemplates(g_projectSystem ? g_projectSystem->projectTemplatesFile() : QString());
+    excludedTemplate = [](const QString& name, const QString& type, const QString& templateName) {
+        return g_rezovoWindow && g_rezovoWindow->isProjectTemplateExcluded(name, type, templateName);
+    };
 
     choicePage = new Q3Frame(this);
     auto* choiceBox = new QVBoxLayout(choicePage);

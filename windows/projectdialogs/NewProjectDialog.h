@@ -104,7 +104,7 @@ public:
     // Shows a critical message; tests replace it.
     std::function<void(const QString&)> criticalMessage;
     // Whether the main window leaves a template out (by name, type and
-    // template name); none by default.
+    // template name); asks the main window by default.
     std::function<bool(const QString&, const QString&, const QString&)> excludedTemplate;
 
 public slots:

@@ -78,6 +78,7 @@ windows windows/debug/disassembly
 windows/debug/stack windows/debug/variables windows/breakpoints editor
 windows windows/debug/stack
 windows/projectdialogs windows/explorer app
+windows/explorer vcs/sourcecontrol
 '
 
 list=$(mktemp)

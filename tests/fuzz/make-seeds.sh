@@ -347,6 +347,10 @@ for kind in elfview link_dispatch manifest autos_scanner formatting_styles; do
 done
 cp "$src"/data/bin/styles.xml "$out/formatting_styles/"
 
+# Recorded provider error texts and output for the explorer's log.
+mkdir -p "$out/sourcecontrol_output"
+cp "$src"/tests/data/explorer/vcs/* "$out/sourcecontrol_output/"
+
 # Project-template files of the new project wizard: its fixtures and the
 # staged templates.
 mkdir -p "$out/projecttemplate"

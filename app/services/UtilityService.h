@@ -51,8 +51,8 @@ public:
         (void)location;
         (void)text;
     }
-    // Every symbol row in tree order (a row, its children, its next
-    // sibling), and the index state (2 when the index is complete).
-    virtual QList<SBSymbol> sourceBrowserSymbols() const { return QList<SBSymbol>(); }
+    // The source browser's index: 0 not indexed, 1 indexing, 2 indexed.
     virtual int sourceBrowserIndexState() const { return 0; }
+    // Every symbol row in tree order (a row, its children, its next sibling).
+    virtual QList<SBSymbol> sourceBrowserSymbols() const { return QList<SBSymbol>(); }
 };

@@ -219,6 +219,14 @@ public:
     virtual bool addNewFileDialog(ProjectElement* target);
     virtual bool addExistingFileDialog(ProjectElement* target);
     virtual bool newProjectDialog(ProjectElement* target, int mode);
+    // Whether the new project wizard leaves a project template out; none here.
+    virtual bool isProjectTemplateExcluded(const QString& name, const QString& type, const QString& templateName)
+    {
+        (void)name;
+        (void)type;
+        (void)templateName;
+        return false;
+    }
     // Empties the list of changed setting keys.
     virtual void clearChangedSettings();
     virtual void applyPackageDirectoryChange();

@@ -4,6 +4,8 @@
 // calculator, disk explorer) as the main window and the editor reach them.
 // Until they register there is nothing to refresh and nothing is found.
 
+#include <QList>
+#include <QPixmap>
 #include <QString>
 
 // A source position passed between the source browser and other windows;
@@ -12,6 +14,14 @@ struct SBLocation {
     QString file;
     int column = 0;
     int line = -1;
+};
+
+// One row of the source browser's symbol tree: its column-0 text and image
+// and where the symbol is defined (counting from 0).
+struct SBSymbol {
+    QString text;
+    QPixmap image;
+    SBLocation definition;
 };
 
 class UtilityService {
@@ -43,4 +53,6 @@ public:
     }
     // The source browser's index: 0 not indexed, 1 indexing, 2 indexed.
     virtual int sourceBrowserIndexState() const { return 0; }
+    // Every symbol row in tree order (a row, its children, its next sibling).
+    virtual QList<SBSymbol> sourceBrowserSymbols() const { return QList<SBSymbol>(); }
 };

@@ -214,6 +214,9 @@ public:
     QString projectName(ProjectElement* project);
     QString elementFilePath(ProjectElement* element, const QString& configuration);
     QString commonFilePath(ProjectElement* element);
+    // The directory of the element's path resolved for the configuration,
+    // absolute or as written; empty for a null element or an empty path.
+    QString elementDirectory(ProjectElement* element, const QString& configuration, bool absolute);
     void updateSolution(ProjectLoadProgressInterface* progress);
     ProjectElement* addFile(ProjectElement* parent, const QString& fileName);
     ProjectElement* addFolder(ProjectElement* parent, const QString& name, const QString& filter);

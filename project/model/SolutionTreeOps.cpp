@@ -83,6 +83,15 @@ QString ProjectSystem::commonFilePath(ProjectElement* element)
     return element->resolvedPath().toString();
 }
 
+QString ProjectSystem::elementDirectory(ProjectElement* element, const QString& configuration, bool absolute)
+{
+    if (!element)
+        return QString();
+    element->resolveFilePath(configuration);
+    const Path& path = element->resolvedPath();
+    return path.isEmpty() ? QString() : path.dirPath(absolute);
+}
+
 void ProjectSystem::updateSolution(ProjectLoadProgressInterface* progress)
 {
     solutionsByName.clear();

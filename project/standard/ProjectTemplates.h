@@ -80,6 +80,8 @@ public:
     QStringList templateNames() const;
     // Every project template with its name, in index order.
     QList<QPair<QString, XMLElement*>> templates() const;
+    // The project template index, sorted by "template_name".
+    const ProjectTemplateNodeList& projectNodes() const { return projectTemplates; }
 
     // Sets the project's type from the template and expands its contents
     // for the configurations.
@@ -96,6 +98,10 @@ public:
     // false when there is none. Throws SolutionLoadError when the templates
     // inherit from one another in a cycle.
     bool instantiateConfiguration(ProjectElement* solution, ProjectElement* project, const QString& name);
+    bool addConfiguration(ProjectElement* targetSolution, ProjectElement* targetProject, const QString& name)
+    {
+        return instantiateConfiguration(targetSolution, targetProject, name);
+    }
     // The same, except that a cycle ends quietly: each configuration is
     // applied at most once per call.
     bool applyConfiguration(ProjectElement* solution, ProjectElement* project, const QString& name);

@@ -350,3 +350,9 @@ cp "$src"/data/bin/styles.xml "$out/formatting_styles/"
 # Recorded provider error texts and output for the explorer's log.
 mkdir -p "$out/sourcecontrol_output"
 cp "$src"/tests/data/explorer/vcs/* "$out/sourcecontrol_output/"
+
+# Project-template files of the new project wizard: its fixtures and the
+# staged templates.
+mkdir -p "$out/projecttemplate"
+cp "$src"/tests/data/templates/wizard/*.xml "$out/projecttemplate/"
+cp "$src"/data/targets/project_templates.xml "$out/projecttemplate/"

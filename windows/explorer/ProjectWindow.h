@@ -115,6 +115,9 @@ public:
     ProjectItem* createItems(ProjectElement* first, ProjectItem* parent, ProjectLoadProgressInterface* progress,
                              int total, int* counter);
     void setActiveProjectItem(ProjectItem* item);
+    // Rows for a project added to the shown solution, as one undoable
+    // insertion; the new row becomes current and the active project.
+    void addProjectItems(ProjectElement* project);
     void setActiveProjectByName(const QString& name);
     void rememberItemSizes();
 

@@ -1,8 +1,11 @@
 #include "ProjectDialogsInstaller.h"
 
 #include "DynamicFolderEditor.h"
+#include "GotoSymbolDialog.h"
 #include "NewFileDialog.h"
 #include "NewFolderDialog.h"
+#include "NewProjectDialog.h"
+#include "ProjectDependencyEditor.h"
 #include "SimplePropertiesDialog.h"
 
 #include "app/mainwindow/NewFileTemplates.h"
@@ -31,6 +34,24 @@ public:
                                                                    entry.image ? *entry.image : QPixmap()));
         dialog.execute();
         return dialog.result() == QDialog::Accepted;
+    }
+    bool newProject(QWidget* parent, ProjectElement* target, int mode) override
+    {
+        NewProjectDialog dialog(parent, target, mode);
+        dialog.refresh();
+        return dialog.exec() == QDialog::Accepted;
+    }
+    void goToSymbol(QWidget* parent, const QString& text) override
+    {
+        (void)text;
+        auto* popup = new GotoSymbolDialog(QString(), parent, "goto-symbol", 0x100C09);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        if (parent)
+            popup->move(parent->mapToGlobal(parent->rect().bottomLeft()) - QPoint(0, 380));
+        popup->setFixedWidth(350);
+        popup->show();
+        popup->activateWindow();
+        popup->setFocus();
     }
     int editProperties(QWidget* parent, const QString& title, PropertyValueList* values) override
     {
@@ -88,4 +109,7 @@ void installProjectDialogs(RezovoWindow* window)
     ProjectWindow::setNewFolderDialogRunner(runNewFolderDialog);
     ProjectWindow::setDynamicFolderEditorRunner(runDynamicFolderEditor);
     ProjectWindow::setNewCFileRunner(runNewCFileDialog);
+    RezovoWindow::registerPropertyEditor(QStringLiteral("ProjectDependencyEditor"), [](QWidget* parent) {
+        return static_cast<PropertyEditor*>(new ProjectDependencyEditor(nullptr, parent));
+    });
 }

@@ -1,0 +1,430 @@
+// The new project wizard over template files of our own: the template list's
+// groups, order, search and proposed names, and the creation of a solution
+// and project with their files, folders and configurations.
+
+#include "tests/windows/explorer/ExplorerFixture.h"
+
+#include "ZqPaths.h"
+#include "app/services/HistoryManager.h"
+#include "gui/lists/ListViewItems.h"
+#include "gui/lists/RezovoListView.h"
+#include "gui/properties/FileSelectorComboBox.h"
+#include "gui/widgets/RezovoLineEdit.h"
+#include "gui/widgets/RezovoListBox.h"
+#include "gui/widgets/SearchBox.h"
+#include "gui/widgets/TargetSelectionWidget.h"
+#include "project/builder/Bookmark.h"
+#include "project/macros/MacroTable.h"
+#include "project/model/ProjectSystem.h"
+#include "project/standard/ProjectTemplates.h"
+#include "windows/explorer/ProjectItem.h"
+#include "windows/projectdialogs/NewProjectDialog.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace {
+
+QString templatesPath(const char* name)
+{
+    return QString::fromStdString(std::string(ZQ_TEST_DATA_DIR) + "/templates/wizard/") + name;
+}
+
+// Typed as keys, so the line edit tells the text was edited.
+void type(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class NewProjectTest : public ExplorerTest {
+protected:
+    NewProjectTest()
+    {
+        if (!systemMacroTable) {
+            ownTable = std::make_unique<MacroTable>();
+            systemMacroTable = ownTable.get();
+        }
+        // An installation of our own, whose one file a template copies.
+        savedRezovoDir = systemMacroTable->systemMacros.value("RezovoDir");
+        savedPackagesDir = systemMacroTable->systemMacros.value("PackagesDir");
+        systemMacroTable->systemMacros.insert("RezovoDir", installation.path());
+        systemMacroTable->systemMacros.insert("PackagesDir", installation.path() + "/packages");
+        write(installation.path() + "/targets/project_templates.xml", "<projects/>\n");
+        useTemplates("list.xml");
+    }
+
+    // Closing a solution goes back to the default file: both change.
+    void useTemplates(const char* name)
+    {
+        system->templatesFile = templatesPath(name);
+        system->defaultTemplatesFile = system->templatesFile;
+    }
+    ~NewProjectTest() override
+    {
+        systemMacroTable->systemMacros.insert("RezovoDir", savedRezovoDir);
+        systemMacroTable->systemMacros.insert("PackagesDir", savedPackagesDir);
+        if (ownTable)
+            systemMacroTable = nullptr;
+    }
+
+    // "group: row | row" for each visible group row in list order.
+    static QStringList shown(NewProjectDialog& dialog)
+    {
+        QStringList lines;
+        for (Q3ListViewItem* group = dialog.templateList->firstChild(); group; group = group->nextSibling()) {
+            if (!group->isVisible())
+                continue;
+            QStringList rows;
+            for (Q3ListViewItem* row = group->firstChild(); row; row = row->nextSibling()) {
+                if (row->isVisible())
+                    rows << row->text(0);
+            }
+            lines << group->text(0) + ": " + rows.join(" | ");
+        }
+        return lines;
+    }
+
+    static Q3ListViewItem* rowOf(NewProjectDialog& dialog, const QString& description)
+    {
+        for (Q3ListViewItem* group = dialog.templateList->firstChild(); group; group = group->nextSibling()) {
+            for (Q3ListViewItem* row = group->firstChild(); row; row = row->nextSibling()) {
+                if (row->text(0) == description)
+                    return row;
+            }
+        }
+        return nullptr;
+    }
+
+    static void choose(NewProjectDialog& dialog, const QString& description)
+    {
+        Q3ListViewItem* row = rowOf(dialog, description);
+        ASSERT_TRUE(row) << description.toStdString();
+        dialog.templateList->setCurrentItem(row);
+    }
+
+    std::unique_ptr<MacroTable> ownTable;
+    QTemporaryDir installation;
+    QString savedRezovoDir;
+    QString savedPackagesDir;
+};
+
+TEST_F(NewProjectTest, TemplateListGroupsOrdersAndSearches)
+{
+    NewProjectDialog dialog(nullptr, nullptr, 0);
+    EXPECT_EQ(shown(dialog), (QStringList{
+                                 "Generic: A generic executable. | An empty solution. | A generic library. | "
+                                 "Combined. | Combined.",
+                                 "Dravon Associates: A board executable.",
+                                 "Acme: An Acme library.",
+                                 "ST: A board executable.",
+                             }));
+    EXPECT_EQ(rowOf(dialog, "A board executable.")->text(2), "Nucleo-EK");
+    auto* first = dynamic_cast<CompanyLogoListViewItem*>(dialog.templateList->firstChild());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->first());
+
+    dialog.projectHeaderClicked(1);
+    EXPECT_EQ(shown(dialog), (QStringList{
+                                 "Generic: A generic executable. | An empty solution. | A generic library. | "
+                                 "Combined. | Combined.",
+                                 "Acme: An Acme library.",
+                                 "ST: A board executable.",
+                             }));
+    dialog.projectHeaderClicked(0);
+
+    const struct {
+        const char* search;
+        QStringList groups;
+    } searches[] = {
+        {"  DRAVON ", {"Dravon Associates: A board executable.", "ST: A board executable."}},
+        {"nucleo-ek", {"Dravon Associates: A board executable.", "ST: A board executable."}},
+        {"library", {"Generic: A generic library.", "Acme: An Acme library."}},
+        {"never there", {}},
+    };
+    for (const auto& c : searches) {
+        dialog.searchBox->lineEdit()->setText(c.search);
+        EXPECT_EQ(shown(dialog), c.groups) << c.search;
+    }
+    EXPECT_EQ(dialog.templateList->emptyText(), "No matches");
+    for (Q3ListViewItem* group = dialog.templateList->firstChild(); group; group = group->nextSibling()) {
+        auto* logo = dynamic_cast<CompanyLogoListViewItem*>(group);
+        EXPECT_FALSE(logo && logo->first());
+    }
+}
+
+TEST_F(NewProjectTest, NoTemplatesLeaveOnlyTheEmptySolution)
+{
+    system->templatesFile = dir.path() + "/none.xml";
+    system->defaultTemplatesFile = system->templatesFile;
+    NewProjectDialog added(nullptr, nullptr, 1);
+    EXPECT_EQ(shown(added), QStringList());
+    EXPECT_EQ(added.templateList->emptyText(), "No packages installed");
+    NewProjectDialog fresh(nullptr, nullptr, 0);
+    EXPECT_EQ(shown(fresh), QStringList{"Generic: An empty solution."});
+
+    choose(fresh, "An empty solution.");
+    EXPECT_TRUE(fresh.finishButton()->isEnabled());
+    EXPECT_FALSE(fresh.nextButton()->isEnabled());
+}
+
+TEST_F(NewProjectTest, ProposedNamesSkipTakenOnesUntilTheUserTypes)
+{
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                "  <project Name=\"Executable_1\"/>\n  <project Name=\"Executable_2\"/>\n</solution>\n");
+    ASSERT_TRUE(load(path));
+    NewProjectDialog dialog(nullptr, system->solution(), 1);
+    choose(dialog, "A generic executable.");
+    EXPECT_EQ(dialog.nameEdit->text(), "Executable_3");
+    EXPECT_EQ(dialog.locationEdit->fileName(), "");
+    choose(dialog, "A generic library.");
+    EXPECT_EQ(dialog.nameEdit->text(), "Library_1");
+    EXPECT_TRUE(dialog.nextButton()->isEnabled());
+    dialog.nameEdit->selectAll();
+    type(dialog.nameEdit, "Mine");
+    choose(dialog, "A generic executable.");
+    EXPECT_EQ(dialog.nameEdit->text(), "Mine");
+    choose(dialog, "Combined.");
+    EXPECT_EQ(dialog.nameEdit->text(), "Mine");
+}
+
+// Every file below the directory, relative to it, sorted.
+QStringList filesBelow(const QString& directory)
+{
+    QStringList files;
+    QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(directory).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+void erase(QWidget* edit)
+{
+    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(edit, &all);
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(edit, &backspace);
+}
+
+Q3CheckListItem* checkRow(const std::list<Q3CheckListItem*>& items, const QString& text)
+{
+    for (Q3CheckListItem* item : items) {
+        if (item->text(0) == text)
+            return item;
+    }
+    return nullptr;
+}
+
+class CreationTest : public NewProjectTest {
+protected:
+    CreationTest() { useTemplates("create.xml"); }
+
+    // Chooses the template, types name and location and goes on.
+    void start(NewProjectDialog& dialog, const QString& description, const QString& name)
+    {
+        dialog.criticalMessage = [this](const QString& text) { messages << text; };
+        choose(dialog, description);
+        erase(dialog.nameEdit);
+        type(dialog.nameEdit, name);
+        erase(dialog.locationEdit->lineEdit());
+        type(dialog.locationEdit->lineEdit(), dir.path() + "/" + name);
+    }
+
+    QStringList messages;
+};
+
+TEST_F(CreationTest, TemplateMakesTheSolutionProjectAndFiles)
+{
+    NewProjectDialog dialog(nullptr, nullptr, 0);
+    start(dialog, "Everything.", "");
+    dialog.next();
+    EXPECT_EQ(messages, QStringList{"Please enter a name for the project"});
+    EXPECT_EQ(dialog.visibleWidget(), dialog.templatePage);
+    EXPECT_FALSE(system->solution());
+
+    start(dialog, "Everything.", "App");
+    dialog.next();
+    ASSERT_TRUE(dialog.project);
+    EXPECT_EQ(dialog.pageTitles().mid(2),
+              (QStringList{"Choose common project settings", "Select files to add to project",
+                           "Select configurations to add to project"}));
+    QStringList fileRows;
+    for (Q3CheckListItem* item : dialog.fileItems)
+        fileRows << (item->parent() ? item->parent()->text(0) + " >" : QString()) + item->text(0);
+    EXPECT_EQ(fileRows, (QStringList{" Source Files > main.c", " Source Files > copied.xml",
+                                     " Extras / Deep > unchecked.txt", " Chosen", " App.ld"}));
+    checkRow(dialog.fileItems, " unchecked.txt")->setOn(false);
+    checkRow(dialog.configurationItems, "Release")->setOn(false);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    const QString projectDirectory = dir.path() + "/App";
+    EXPECT_EQ(filesBelow(dir.path()), (QStringList{"App/App.ld", "App/App.qvProject", "App/copied.xml", "App/main.c"}));
+    EXPECT_EQ(readAll(projectDirectory + "/main.c"), "int main(void) { return 0; }\n");
+    EXPECT_EQ(readAll(projectDirectory + "/copied.xml"), "<projects/>\n");
+    EXPECT_EQ(readAll(projectDirectory + "/App.ld"), "/* linker */");
+    EXPECT_EQ(dialog.currentEntry()->openFiles, QStringList{projectDirectory + "/main.c"});
+    EXPECT_EQ(readAll(projectDirectory + "/App.qvProject"), readAll(templatesPath("create-expected.qvProject")));
+    ProjectItem* active = window->activeProjectItem();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->element(), dialog.project);
+}
+
+TEST_F(CreationTest, EmptySolutionIsSavedWithoutProjects)
+{
+    HistoryManager history(QString(), HistoryManager::SamePath);
+    HistoryManager* savedHistory = g_projectHistory;
+    g_projectHistory = &history;
+    NewProjectDialog dialog(nullptr, nullptr, 0);
+    start(dialog, "An empty solution.", "Blank");
+    EXPECT_TRUE(dialog.finishButton()->isEnabled());
+    dialog.accept();
+    EXPECT_EQ(messages, QStringList());
+    ASSERT_TRUE(system->solution());
+    EXPECT_EQ(system->solution()->projects().size(), 0);
+    const QByteArray saved = readAll(dir.path() + "/Blank/Blank.qvProject");
+    EXPECT_TRUE(saved.contains("<solution Name=\"Blank\"")) << saved.constData();
+    EXPECT_FALSE(saved.contains("<project")) << saved.constData();
+    g_projectHistory = savedHistory;
+    ASSERT_EQ(history.count(), 1);
+    EXPECT_EQ(history.items().front().filePath(), dir.path() + "/Blank/Blank.qvProject");
+}
+
+TEST_F(CreationTest, TemplateWithoutLaterPagesFinishesFromItsPage)
+{
+    useTemplates("list.xml");
+    NewProjectDialog dialog(nullptr, nullptr, 0);
+    start(dialog, "A generic library.", "Lib");
+    EXPECT_TRUE(dialog.nextButton()->isEnabled());
+    dialog.next();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    ASSERT_TRUE(dialog.project);
+    EXPECT_EQ(window->activeProjectItem()->element(), dialog.project);
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/Lib/Lib.qvProject"));
+}
+
+TEST_F(CreationTest, BackAndCancelRemoveWhatWasMade)
+{
+    NewProjectDialog dialog(nullptr, nullptr, 0);
+    start(dialog, "Everything.", "App");
+    dialog.next();
+    ASSERT_TRUE(system->solution());
+    dialog.back();
+    EXPECT_EQ(dialog.visibleWidget(), dialog.templatePage);
+    EXPECT_FALSE(dialog.project);
+    EXPECT_FALSE(system->solution());
+    dialog.next();
+    ASSERT_TRUE(system->solution());
+    EXPECT_EQ(system->solution()->projects().keys(), QStringList{"App"});
+    dialog.reject();
+    EXPECT_FALSE(system->solution());
+    EXPECT_EQ(filesBelow(dir.path()), QStringList());
+}
+
+TEST_F(CreationTest, DuplicateNameIsRefused)
+{
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                "  <project Name=\"App\"/>\n</solution>\n");
+    ASSERT_TRUE(load(path));
+    NewProjectDialog dialog(nullptr, system->solution(), 1);
+    start(dialog, "Everything.", "App");
+    dialog.next();
+    EXPECT_EQ(messages, QStringList{"PLease select another project name as 'App' already exists in the solution"});
+    EXPECT_EQ(dialog.visibleWidget(), dialog.templatePage);
+    EXPECT_EQ(system->solution()->projects().size(), 1);
+}
+
+TEST_F(CreationTest, DevicePageAppliesKnownDevicesOnly)
+{
+    QDir().mkpath(installation.path() + "/bin");
+    QFile::link(QString::fromStdString(std::string(ZQ_BUILD_DIR) + "/rezovo/bin/libtwyrearm.so"),
+                installation.path() + "/bin/libtwyrearm.so");
+    NewProjectDialog dialog(nullptr, nullptr, 0);
+    start(dialog, "Asks for a device.", "Dev");
+    dialog.next();
+    ASSERT_TRUE(dialog.targetChooser);
+    EXPECT_EQ(dialog.visibleWidget(), dialog.targetChooser);
+    // The device page is the last one, so it finishes.
+    EXPECT_TRUE(dialog.finishButton()->isEnabled());
+    dialog.next();
+    EXPECT_EQ(dialog.visibleWidget(), dialog.targetChooser);
+    RezovoListBox* devices = dialog.targetChooser->widget()->listBox();
+    int found = -1;
+    for (int i = 0; i < int(devices->count()); ++i) {
+        if (devices->text(i).simplified() == "STM32F103C8")
+            found = i;
+    }
+    ASSERT_GE(found, 0);
+    devices->setCurrentItem(found);
+    dialog.accept();
+    ProjectElement* common = dialog.project->configurationChild("Common");
+    ASSERT_TRUE(common);
+    EXPECT_EQ(common->property("arm_target_device_name"), "STM32F103C8");
+    EXPECT_EQ(common->property("arm_core_type"), "Cortex-M3");
+}
+
+TEST_F(CreationTest, TemplateNamesLeavingTheProjectAreRefused)
+{
+    ProjectTemplates templates(templatesPath("create.xml"));
+    ProjectTemplateEntryList entries = loadTemplateEntries(&templates);
+    ProjectTemplateEntry* entry = nullptr;
+    for (auto& candidate : entries) {
+        if (candidate->description == "Names that leave the project.")
+            entry = candidate.get();
+    }
+    ASSERT_TRUE(entry);
+    QStringList refused;
+    entry->refused = [&refused](const QString& text) { refused << text; };
+    ProjectElement* solution = system->createSolution("S", dir.path() + "/work");
+    ProjectElement* project = entry->createProject(solution, "P", dir.path() + "/work/P");
+    entry->instantiate(solution, project);
+    EXPECT_EQ(refused.size(), 5) << refused.join("\n").toStdString();
+    QStringList kept;
+    for (const TemplateFileRecord& record : entry->files)
+        kept << record.name;
+    EXPECT_EQ(kept, (QStringList{"kept.c", "$(PackagesDir)/lib/startup.s"}));
+    EXPECT_EQ(filesBelow(dir.path()), QStringList{"work/P/kept.c"});
+    EXPECT_FALSE(QFileInfo::exists("/tmp/absolute-escape.c"));
+    system->closeSolution();
+}
+
+TEST_F(CreationTest, DynamicFoldersRecurseWhenTheAttributeIsPresent)
+{
+    ProjectTemplates templates(templatesPath("create.xml"));
+    ProjectTemplateEntryList entries = loadTemplateEntries(&templates);
+    ProjectTemplateEntry* entry = entries.front().get();
+    ASSERT_EQ(entry->description, "Asks for a device.");
+    entry = entries.at(2).get();
+    ASSERT_EQ(entry->description, "Everything.");
+    ProjectElement* solution = system->createSolution("S", dir.path());
+    ProjectElement* project = entry->createProject(solution, "P", dir.path() + "/P");
+    entry->instantiate(solution, project);
+    const struct {
+        const char* folder;
+        const char* recurse;
+    } folders[] = {{"Linked", "Yes"}, {"Chosen", "No"}};
+    for (const auto& c : folders) {
+        ProjectElement* folder = system->findFolder(project, c.folder);
+        ASSERT_TRUE(folder) << c.folder;
+        EXPECT_TRUE(ProjectSystem::isDynamicFolder(folder)) << c.folder;
+        EXPECT_EQ(folder->property("recurse"), c.recurse) << c.folder;
+    }
+    EXPECT_FALSE(system->findFolder(project, "Extras") &&
+                 system->findFolder(project, "Extras")->childElements().isEmpty());
+    system->closeSolution();
+}
+
+} // namespace

@@ -15,13 +15,25 @@ Q3ScrollView::Q3ScrollView(QWidget* parent, const char* name, Qt::WindowFlags f)
 
 Q3ScrollView::~Q3ScrollView() = default;
 
-int Q3ScrollView::contentsX() const { return horizontalScrollBar()->value(); }
+int Q3ScrollView::contentsX() const
+{
+    return horizontalScrollBar()->value();
+}
 
-int Q3ScrollView::contentsY() const { return verticalScrollBar()->value(); }
+int Q3ScrollView::contentsY() const
+{
+    return verticalScrollBar()->value();
+}
 
-int Q3ScrollView::visibleWidth() const { return viewport()->width(); }
+int Q3ScrollView::visibleWidth() const
+{
+    return viewport()->width();
+}
 
-int Q3ScrollView::visibleHeight() const { return viewport()->height(); }
+int Q3ScrollView::visibleHeight() const
+{
+    return viewport()->height();
+}
 
 void Q3ScrollView::resizeContents(int w, int h)
 {
@@ -53,9 +65,15 @@ Qt::ScrollBarPolicy policyOf(Q3ScrollView::ScrollBarMode mode)
 
 } // namespace
 
-void Q3ScrollView::setVScrollBarMode(ScrollBarMode mode) { setVerticalScrollBarPolicy(policyOf(mode)); }
+void Q3ScrollView::setVScrollBarMode(ScrollBarMode mode)
+{
+    setVerticalScrollBarPolicy(policyOf(mode));
+}
 
-void Q3ScrollView::setHScrollBarMode(ScrollBarMode mode) { setHorizontalScrollBarPolicy(policyOf(mode)); }
+void Q3ScrollView::setHScrollBarMode(ScrollBarMode mode)
+{
+    setHorizontalScrollBarPolicy(policyOf(mode));
+}
 
 void Q3ScrollView::updateScrollBars()
 {
@@ -76,9 +94,15 @@ void Q3ScrollView::updateContents(const QRect& rect)
         viewport()->update(rect.translated(-contentsX(), -contentsY()));
 }
 
-QPoint Q3ScrollView::contentsToViewport(const QPoint& p) const { return p - QPoint(contentsX(), contentsY()); }
+QPoint Q3ScrollView::contentsToViewport(const QPoint& p) const
+{
+    return p - QPoint(contentsX(), contentsY());
+}
 
-QPoint Q3ScrollView::viewportToContents(const QPoint& p) const { return p + QPoint(contentsX(), contentsY()); }
+QPoint Q3ScrollView::viewportToContents(const QPoint& p) const
+{
+    return p + QPoint(contentsX(), contentsY());
+}
 
 void Q3ScrollView::drawContents(QPainter* p, int cx, int cy, int cw, int ch)
 {

@@ -17,10 +17,15 @@ quint32 lowMask(int width)
     return width >= 32 ? 0xFFFFFFFFu : (width <= 0 ? 0u : (1u << width) - 1u);
 }
 
-// The low bit within 0..31 and a width that ends at bit 31 at most.
+// The low bit within 0..31 and a width that ends at bit 31 at most; a field
+// that starts outside the register has no bits.
 void clampField(int& lowBit, int& width)
 {
-    lowBit = qBound(0, lowBit, 31);
+    if (lowBit < 0 || lowBit > 31) {
+        lowBit = 0;
+        width = 0;
+        return;
+    }
     width = qBound(0, width, 32 - lowBit);
 }
 
@@ -76,11 +81,20 @@ BitFieldListViewItemBase::BitFieldListViewItemBase(int lowBit, int width, int ac
 
 BitFieldListViewItemBase::~BitFieldListViewItemBase() = default;
 
-void BitFieldListViewItemBase::setFieldValue(quint64 value) { (void)value; }
+void BitFieldListViewItemBase::setFieldValue(quint64 value)
+{
+    (void)value;
+}
 
-void BitFieldListViewItemBase::writeFieldValue(quint64 value) { (void)value; }
+void BitFieldListViewItemBase::writeFieldValue(quint64 value)
+{
+    (void)value;
+}
 
-QString BitFieldListViewItemBase::name() const { return QString(); }
+QString BitFieldListViewItemBase::name() const
+{
+    return QString();
+}
 
 void BitFieldListViewItemBase::setSecondPart(int lowBit, int width)
 {
@@ -130,7 +144,10 @@ BitFieldListViewItem::BitFieldListViewItem(Q3ListView* parent, Q3ListViewItem* a
     initialize(name);
 }
 
-void BitFieldListViewItem::initialize(const QString& name) { initializeRow(this, name, mode); }
+void BitFieldListViewItem::initialize(const QString& name)
+{
+    initializeRow(this, name, mode);
+}
 
 void BitFieldListViewItem::setFieldValue(quint64 value)
 {
@@ -204,7 +221,10 @@ QString BitFieldListViewItem::accessText() const
     }
 }
 
-void BitFieldListViewItem::clearValueText() { setText(1, QString()); }
+void BitFieldListViewItem::clearValueText()
+{
+    setText(1, QString());
+}
 
 QString BitFieldListViewItem::badgeText(int column, int index) const
 {
@@ -253,7 +273,10 @@ BitFieldListItem::BitFieldListItem(Q3ListViewItem* parent, Q3ListViewItem* after
     initializeRow(this, name, access);
 }
 
-BitFieldListViewItem* BitFieldListItem::registerRow() const { return dynamic_cast<BitFieldListViewItem*>(parent()); }
+BitFieldListViewItem* BitFieldListItem::registerRow() const
+{
+    return dynamic_cast<BitFieldListViewItem*>(parent());
+}
 
 void BitFieldListItem::setFieldValue(quint64 value)
 {
@@ -448,11 +471,9 @@ BitFieldListView::BitFieldListView(QWidget* parent) : RezovoListView(parent)
     connect(this, qOverload<Q3ListViewItem*>(&Q3ListView::currentChanged), this, &RezovoListView::updateAdornments);
 }
 
-BitFieldControllerListItem* BitFieldListView::createEnumeratedFieldItem(Q3ListViewItem* parent, int lowBit, int width,
-                                                                        const QString& name, int access,
-                                                                        int choiceCount,
-                                                                        const BitFieldControllerListItem::Choice* choices,
-                                                                        int secondLowBit, int secondWidth)
+BitFieldControllerListItem* BitFieldListView::createEnumeratedFieldItem(
+    Q3ListViewItem* parent, int lowBit, int width, const QString& name, int access, int choiceCount,
+    const BitFieldControllerListItem::Choice* choices, int secondLowBit, int secondWidth)
 {
     (void)secondLowBit;
     (void)secondWidth;
@@ -479,8 +500,8 @@ RegisterGroupListItem* BitFieldListView::groupItem(const QString& name)
 }
 
 BitFieldListViewItem* BitFieldListView::addRegister(Q3ListViewItem* parent, int identifier, const QString& name,
-                                                    const QString& description, int access, int size,
-                                                    int fieldCount, const FieldDescription* fields)
+                                                    const QString& description, int access, int size, int fieldCount,
+                                                    const FieldDescription* fields)
 {
     static const BitFieldControllerListItem::Choice booleans[] = {{"False", 0}, {"True", 1}};
     BitFieldListViewItem* reg = createRegisterItem(parent, identifier, size, name, access);

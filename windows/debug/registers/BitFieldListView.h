@@ -59,8 +59,8 @@ protected:
 // A register row; the concrete view supplies readValue and writeValue.
 class BitFieldListViewItem : public RezovoListViewItem, public BitFieldListViewItemBase {
 public:
-    BitFieldListViewItem(Q3ListViewItem* parent, Q3ListViewItem* after, int identifier, int size,
-                         const QString& name, int access);
+    BitFieldListViewItem(Q3ListViewItem* parent, Q3ListViewItem* after, int identifier, int size, const QString& name,
+                         int access);
     BitFieldListViewItem(Q3ListView* parent, Q3ListViewItem* after, int identifier, int size, const QString& name,
                          int access);
 
@@ -200,8 +200,8 @@ public:
     BitFieldListViewItem* addRegister(Q3ListViewItem* parent, int identifier, const QString& name,
                                       const QString& description, int access, int size, int fieldCount,
                                       const FieldDescription* fields);
-    BitFieldListViewItem* addRegister(Q3ListViewItem* parent, int identifier, const QString& name, int access,
-                                      int size, int fieldCount, const FieldDescription* fields)
+    BitFieldListViewItem* addRegister(Q3ListViewItem* parent, int identifier, const QString& name, int access, int size,
+                                      int fieldCount, const FieldDescription* fields)
     {
         return addRegister(parent, identifier, name, QString(), access, size, fieldCount, fields);
     }

@@ -118,16 +118,14 @@ BitFieldListViewItem* RegistersWindowListView::createRegisterItem(Q3ListViewItem
     return new RegistersWindowListViewItem(parent, identifier, size, name, access);
 }
 
-BitFieldControllerListItem*
-RegistersWindowListView::createEnumeratedFieldItem(Q3ListViewItem* parent, int lowBit, int width, const QString& name,
-                                                   int access, int choiceCount,
-                                                   const BitFieldControllerListItem::Choice* choices,
-                                                   int secondLowBit, int secondWidth)
+BitFieldControllerListItem* RegistersWindowListView::createEnumeratedFieldItem(
+    Q3ListViewItem* parent, int lowBit, int width, const QString& name, int access, int choiceCount,
+    const BitFieldControllerListItem::Choice* choices, int secondLowBit, int secondWidth)
 {
     (void)secondLowBit;
     (void)secondWidth;
-    return new RegistersWindowControllerListItem(parent, lastChildOf(parent), lowBit, width, name, access,
-                                                 choiceCount, choices);
+    return new RegistersWindowControllerListItem(parent, lastChildOf(parent), lowBit, width, name, access, choiceCount,
+                                                 choices);
 }
 
 BitFieldListItem* RegistersWindowListView::createFieldItem(Q3ListViewItem* parent, int lowBit, int width,
@@ -149,4 +147,7 @@ void setRadixBelow(Q3ListViewItem* row, int radix)
 
 } // namespace
 
-void RegistersWindowListView::setRadix(int radix) { setRadixBelow(firstChild(), radix); }
+void RegistersWindowListView::setRadix(int radix)
+{
+    setRadixBelow(firstChild(), radix);
+}

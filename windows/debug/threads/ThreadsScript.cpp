@@ -163,7 +163,8 @@ void ThreadsWindowScriptObjectClass::call(ESContext* context, ESObject* function
         auto* last = dynamic_cast<ThreadsWindowListViewItem*>(lastRow);
         if (last && last->ordinal == maximum) {
             maximumReached = true;
-            context->throwError(context->errorConstructor(), QStringLiteral("Maximum thread number to display reached"));
+            context->throwError(context->errorConstructor(),
+                                QStringLiteral("Maximum thread number to display reached"));
         }
         const int n = qMax(0, argumentCount - 1);
         const ESValue identity = argument(n);

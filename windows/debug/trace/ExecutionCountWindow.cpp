@@ -129,10 +129,8 @@ ExecutionCountWindow::ExecutionCountWindow(const QString& caption, QWidget* pare
     m_list->setSorting(0, false);
     m_list->setAllColumnsShowFocus(true);
     boxLayout()->addWidget(m_list);
-    connect(m_list, qOverload<Q3ListViewItem*>(&Q3ListView::doubleClicked), this,
-            &ExecutionCountWindow::gotoSource);
-    connect(m_list, qOverload<Q3ListViewItem*>(&Q3ListView::returnPressed), this,
-            &ExecutionCountWindow::gotoSource);
+    connect(m_list, qOverload<Q3ListViewItem*>(&Q3ListView::doubleClicked), this, &ExecutionCountWindow::gotoSource);
+    connect(m_list, qOverload<Q3ListViewItem*>(&Q3ListView::returnPressed), this, &ExecutionCountWindow::gotoSource);
     setFocusProxy(m_list);
     setMessageView(m_list, QStringLiteral("No trace data"));
 }
@@ -143,7 +141,10 @@ ExecutionCountWindow::~ExecutionCountWindow()
         g_executionCountWindow = nullptr;
 }
 
-ExecutionCountWindow* ExecutionCountWindow::instance() { return g_executionCountWindow; }
+ExecutionCountWindow* ExecutionCountWindow::instance()
+{
+    return g_executionCountWindow;
+}
 
 QString ExecutionCountWindow::defaultDockSite(const QString& perspective)
 {

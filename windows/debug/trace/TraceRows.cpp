@@ -18,8 +18,12 @@
 #include <cmath>
 
 const TraceKindGroup traceKindGroups[7] = {
-    {"Show Calls", 0x60},         {"Show Exceptions", 0x118},     {"Show Sleep", 0x80},
-    {"Show Data Trace", 0x1800},  {"Show Execution Trace", 0x1},  {"Show Errors", 0x2},
+    {"Show Calls", 0x60},
+    {"Show Exceptions", 0x118},
+    {"Show Sleep", 0x80},
+    {"Show Data Trace", 0x1800},
+    {"Show Execution Trace", 0x1},
+    {"Show Errors", 0x2},
     {"Show Instrumentation", 0x200},
 };
 
@@ -53,7 +57,10 @@ TListViewItem::TListViewItem(int kind, Q3ListView* list, TListViewItem* after, q
     liveRows().insert(this, serialNumber);
 }
 
-TListViewItem::~TListViewItem() { liveRows().remove(this); }
+TListViewItem::~TListViewItem()
+{
+    liveRows().remove(this);
+}
 
 TListViewItem* TListViewItem::live(TListViewItem* row, quint64 serial)
 {
@@ -61,7 +68,10 @@ TListViewItem* TListViewItem::live(TListViewItem* row, quint64 serial)
     return it != liveRows().constEnd() && it.value() == serial ? row : nullptr;
 }
 
-TListViewItem* TListViewItem::nextEntry() const { return dynamic_cast<TListViewItem*>(nextSibling()); }
+TListViewItem* TListViewItem::nextEntry() const
+{
+    return dynamic_cast<TListViewItem*>(nextSibling());
+}
 
 void TListViewItem::computeTexts() const
 {
@@ -159,8 +169,7 @@ QString exceptionName(const QString& description)
     return space < 0 ? description : description.left(space);
 }
 
-void TraceDurations::step(TListViewItem* row, int kind, quint64 timestamp, const QString& description,
-                          quint32 kindMask)
+void TraceDurations::step(TListViewItem* row, int kind, quint64 timestamp, const QString& description, quint32 kindMask)
 {
     if (!(quint32(kind) & kindMask))
         return;
@@ -271,7 +280,10 @@ TraceFocusButton::TraceFocusButton(QWidget* parent, quint32 value, TListViewItem
     connect(this, &QToolButton::clicked, this, &TraceFocusButton::focusItem);
 }
 
-TListViewItem* TraceFocusButton::row() const { return TListViewItem::live(target, targetSerial); }
+TListViewItem* TraceFocusButton::row() const
+{
+    return TListViewItem::live(target, targetSerial);
+}
 
 void TraceFocusButton::focusItem()
 {

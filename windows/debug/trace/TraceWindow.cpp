@@ -138,9 +138,9 @@ TraceWindow::TraceWindow(const QString& caption, QWidget* parent, const char* na
     if (QBoxLayout* row = strip->currentRow())
         row->addStretch();
 
-    m_copyAction = new RezovoAction(QStringLiteral("Copy To Clipboard"), *copyIcon(),
-                                    QStringLiteral("Copy To Clipboard"), QKeySequence(), this,
-                                    "RegistersCopyToClipboard");
+    m_copyAction =
+        new RezovoAction(QStringLiteral("Copy To Clipboard"), *copyIcon(), QStringLiteral("Copy To Clipboard"),
+                         QKeySequence(), this, "RegistersCopyToClipboard");
     m_copyAction->setStatusTip(QStringLiteral("Copies the trace entries shown to the clipboard"));
     connect(m_copyAction, SIGNAL(activated()), this, SLOT(copyToClipboard()));
     m_copyAction->addTo(strip);
@@ -153,9 +153,10 @@ TraceWindow::TraceWindow(const QString& caption, QWidget* parent, const char* na
 
     m_optionsMenu = new RezovoPopupMenu(this);
     m_optionsMenu->setCheckable(true);
-    const char* groupSlots[7] = {SLOT(callsActivated()),          SLOT(exceptionActivated()), SLOT(sleepActivated()),
-                            SLOT(dataTraceActivated()),      SLOT(executionTraceActivated()),
-                            SLOT(errorsActivated()),         SLOT(instrumentationActivated())};
+    const char* groupSlots[7] = {SLOT(callsActivated()),          SLOT(exceptionActivated()),
+                                 SLOT(sleepActivated()),          SLOT(dataTraceActivated()),
+                                 SLOT(executionTraceActivated()), SLOT(errorsActivated()),
+                                 SLOT(instrumentationActivated())};
     for (int g = 0; g < 7; ++g) {
         const int id = m_optionsMenu->insertItem(QString::fromLatin1(traceKindGroups[g].menuText), this, groupSlots[g]);
         m_optionsMenu->setItemChecked(id, true);
@@ -187,7 +188,10 @@ TraceWindow::~TraceWindow()
         g_traceWindow = nullptr;
 }
 
-TraceWindow* TraceWindow::instance() { return g_traceWindow; }
+TraceWindow* TraceWindow::instance()
+{
+    return g_traceWindow;
+}
 
 QString TraceWindow::defaultDockSite(const QString& perspective)
 {
@@ -195,7 +199,10 @@ QString TraceWindow::defaultDockSite(const QString& perspective)
     return QStringLiteral("DockBottom");
 }
 
-QMenu* TraceWindow::statisticsMenu() const { return m_statsMenu; }
+QMenu* TraceWindow::statisticsMenu() const
+{
+    return m_statsMenu;
+}
 
 void TraceWindow::update()
 {
@@ -266,7 +273,10 @@ void TraceWindow::update()
     buildStatisticsTable(m_statsMenu, m_stats);
 }
 
-void TraceWindow::reset() { m_list->clear(); }
+void TraceWindow::reset()
+{
+    m_list->clear();
+}
 
 void TraceWindow::gotoSource(Q3ListViewItem* item)
 {
@@ -406,13 +416,25 @@ void TraceWindow::instructionStep(bool forward)
     }
 }
 
-void TraceWindow::prevPressed() { sourceStep(false); }
+void TraceWindow::prevPressed()
+{
+    sourceStep(false);
+}
 
-void TraceWindow::nextPressed() { sourceStep(true); }
+void TraceWindow::nextPressed()
+{
+    sourceStep(true);
+}
 
-void TraceWindow::prevIPressed() { instructionStep(false); }
+void TraceWindow::prevIPressed()
+{
+    instructionStep(false);
+}
 
-void TraceWindow::nextIPressed() { instructionStep(true); }
+void TraceWindow::nextIPressed()
+{
+    instructionStep(true);
+}
 
 void TraceWindow::exportAsText()
 {

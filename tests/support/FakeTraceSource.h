@@ -98,6 +98,7 @@ public:
     // Execution counts.
     int prepareExecutionCounts() override
     {
+        ++prepares;
         countCursor = counts.begin();
         return counts.size();
     }
@@ -197,6 +198,7 @@ public:
     QMap<quint32, quint64>::const_iterator countCursor;
     quint64 total = 0;
     int countClears = 0;
+    int prepares = 0;
     std::vector<FakeSymbol> symbols;
     std::vector<FakeLine> lines;
     int symbolLookups = 0;

@@ -233,16 +233,17 @@ QLabel* statsLabel(const QString& text, const char* name, Qt::Alignment alignmen
 
 void buildStatisticsTable(QMenu* menu, const QMap<QString, ExceptionStats>& statistics)
 {
-    const QList<QAction*> old = menu->actions();
+    // clear() deletes the menu's own actions; an earlier table goes with
+    // them unless its action let go of it.
     menu->clear();
-    for (QAction* action : old)
-        if (action->parent() == menu)
-            delete action;
+    for (QFrame* old : menu->findChildren<QFrame*>(QStringLiteral("StatisticsTable"), Qt::FindDirectChildrenOnly))
+        delete old;
     if (statistics.isEmpty()) {
         menu->addAction(QStringLiteral("(No data)"))->setEnabled(false);
         return;
     }
     auto* frame = new QFrame(menu);
+    frame->setObjectName(QStringLiteral("StatisticsTable"));
     frame->setAutoFillBackground(true);
     frame->setBackgroundRole(QPalette::Base);
     auto* action = new QTx::SingleWidgetAction(frame, menu);

@@ -98,7 +98,7 @@ void ThreadsWindowScriptObjectClass::installThreadsObject(ThreadsWindowScriptObj
         {"add2", "Debug.prototype.add2", 1, 0, Add2, nullptr},
         {"shown", "Debug.prototype.shown", 1, 0, Shown, nullptr},
     };
-    ESObject* threads = context->newObject(context->objectPrototype, nullptr);
+    ESObject* threads = context->newPlainObject();
     context->putProperty(context->globalObject, context->internString(QStringLiteral("Threads")), ESValue(threads));
     for (const ESMethodDescriptor& method : methods)
         context->defineHostMethod(threads, method, context->functionPrototype, scriptObject);

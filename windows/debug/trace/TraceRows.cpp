@@ -48,18 +48,26 @@ quint64 nextSerial()
 
 TListViewItem::TListViewItem(int kind, Q3ListView* list, TListViewItem* after, quint32 entryNumber,
                              const QString& timestamp, quint32 address, const QString& description)
-    : RezovoListViewItem(list, after), entryKind(kind), number(entryNumber), entryAddress(address), previous(after),
-      serialNumber(nextSerial())
+    : RezovoListViewItem(list, after), entryKind(kind), number(entryNumber), entryAddress(address), previous(after)
 {
     setText(0, timestamp);
     setText(1, description);
     setAlternateFont(true);
-    liveRows().insert(this, serialNumber);
 }
 
 TListViewItem::~TListViewItem()
 {
-    liveRows().remove(this);
+    if (serialNumber)
+        liveRows().remove(this);
+}
+
+quint64 TListViewItem::watch()
+{
+    if (!serialNumber) {
+        serialNumber = nextSerial();
+        liveRows().insert(this, serialNumber);
+    }
+    return serialNumber;
 }
 
 TListViewItem* TListViewItem::live(TListViewItem* row, quint64 serial)
@@ -276,7 +284,7 @@ void buildStatisticsTable(QMenu* menu, const QMap<QString, ExceptionStats>& stat
 
 TraceFocusButton::TraceFocusButton(QWidget* parent, quint32 value, TListViewItem* row)
     : RezovoToolButton(RezovoLinearGradient(33), RezovoLinearGradient(14), formatUnsignedGrouped(value), parent),
-      target(row), targetSerial(row ? row->serial() : 0)
+      target(row), targetSerial(row ? row->watch() : 0)
 {
     connect(this, &QToolButton::clicked, this, &TraceFocusButton::focusItem);
 }

@@ -54,8 +54,10 @@ public:
     void setDuration(quint32 duration) { ticks = duration; }
     TListViewItem* previousEntry() const { return previous; }
     TListViewItem* nextEntry() const;
-    // The row made with this serial number, when it still exists.
-    quint64 serial() const { return serialNumber; }
+    // Keeps the row findable by live() until it is deleted; the rows a
+    // statistics button leads to.
+    quint64 watch();
+    // The watched row with this serial number, when it still exists.
     static TListViewItem* live(TListViewItem* row, quint64 serial);
 
 private:
@@ -68,7 +70,7 @@ private:
     mutable QString addressText;
     mutable QString symbolText;
     TListViewItem* previous;
-    quint64 serialNumber;
+    quint64 serialNumber = 0;
 };
 
 struct ExceptionStats {

@@ -6,8 +6,8 @@
 #include "BenchMainWindow.h"
 #include "BenchSupport.h"
 
-#include "FakeTraceSource.h"
 #include "gui/widgets/RezovoLineEdit.h"
+#include "tests/support/FakeTraceSource.h"
 #include "windows/debug/trace/TraceWindow.h"
 
 #include <benchmark/benchmark.h>

@@ -78,6 +78,11 @@ windows windows/debug/disassembly
 windows/debug/stack windows/debug/variables windows/breakpoints editor
 windows windows/debug/stack
 windows/projectdialogs windows/explorer app
+windows/outline gui
+windows/debug/registers windows/debug windows/outline
+windows/debug/trace windows/debug
+windows/debug/threads windows/debug windows/debug/trace
+windows windows/debug/registers windows/debug/threads windows/outline
 '
 
 list=$(mktemp)

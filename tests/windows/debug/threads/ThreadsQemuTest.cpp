@@ -1,0 +1,234 @@
+// The threads window on a FreeRTOS program halted on qemu, with the tests'
+// FreeRTOS threads script; gdb-multiarch walking the kernel's lists on a
+// qemu of its own is the oracle.
+
+#include "tests/debugger/QemuSession.h"
+
+#include "FakeTraceSource.h"
+#include "MainWindowTestSupport.h"
+
+#include "app/mainwindow/PlainRezovoWindow.h"
+#include "app/mainwindow/StartUp.h"
+#include "debugger/ElfDwarfFile.h"
+#include "debugger/ElfDwarfObjectFileInterface.h"
+#include "gui/lists/RezovoListView.h"
+#include "gui/widgets/RezovoMessageBox.h"
+#include "script/host/ScriptEnvironment.h"
+#include "windows/debug/threads/ThreadsWindow.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+class RtosWindow : public PlainRezovoWindow {
+public:
+    bool targetConnected() override { return target != nullptr; }
+    SymbolicDebuggerInterface* debugger() override { return target; }
+    SymbolicDebuggerInterface* target = nullptr;
+};
+
+QString rtosSource()
+{
+    return QString::fromStdString(std::string(ZQ_RTOS_SOURCE));
+}
+
+int stopLine()
+{
+    QFile source(rtosSource());
+    if (!source.open(QIODevice::ReadOnly))
+        return 0;
+    const QStringList lines = QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(QLatin1String("stop: here")))
+            return i + 1;
+    return 0;
+}
+
+// The script objects reach the debugger through the script main window,
+// which the main window of the tests does not install.
+class ScriptDebuggerWindow : public ScriptMainWindow {
+public:
+    void initializeScriptContext(ESContext*) override {}
+    void locateBookmark(const Bookmark&) override {}
+    void setScriptRunning(bool) override {}
+    bool build(int, bool, bool) override { return false; }
+    QString buildConfiguration() override { return QString(); }
+    void setBuildConfiguration(const QString&) override {}
+    SymbolicDebuggerInterface* debugger() override { return target; }
+    ObjectFileInterface* activeObjectFile(bool) override { return objects.get(); }
+    void open(const QString& path)
+    {
+        file = std::make_unique<ElfDwarfFile>(Path(path));
+        file->open(true, 0, false, false, false);
+        objects = std::make_unique<ElfDwarfObjectFileInterface>(file.get());
+    }
+    SymbolicDebuggerInterface* target = nullptr;
+    std::unique_ptr<ElfDwarfFile> file;
+    std::unique_ptr<ElfDwarfObjectFileInterface> objects;
+};
+
+class ThreadsQemuTest : public windowtest::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        if (!QFile::exists(QString::fromStdString(std::string(ZQ_RTOS_PROGRAM))))
+            GTEST_SKIP() << "the FreeRTOS program was not built";
+        const std::string missing = qemusession::missingTools();
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        MainWindowTest::SetUp();
+        StartUp::setWindowFactory([] { return new RtosWindow; });
+        makeWindow(false);
+        setMessageBoxTestHook([this](const QString& heading, const QString& text) {
+            reports << heading + QLatin1Char('\n') + text;
+            return 1;
+        });
+    }
+    void TearDown() override
+    {
+        setMessageBoxTestHook({});
+        scriptMainWindow = nullptr;
+        delete threads;
+        if (window)
+            static_cast<RtosWindow*>(window.get())->target = nullptr;
+        session.reset();
+        StartUp::setWindowFactory(nullptr);
+        MainWindowTest::TearDown();
+    }
+    bool startSession()
+    {
+        session = std::make_unique<qemusession::Session>();
+        if (!session->start(ZQ_RTOS_PROGRAM).empty() || !session->runToMain())
+            return false;
+        DebuggerBreakpoint* stop = session->debugger->setSourceBreakpoint(QString(), Path(rtosSource()), stopLine(), 0,
+                                                                          false, false, QString(), QString());
+        session->debugger->go();
+        const bool stopped = session->waitForStop();
+        session->debugger->deleteBreakpoint(stop);
+        static_cast<RtosWindow*>(window.get())->target = session->debugger.get();
+        scriptWindow.target = session->debugger.get();
+        scriptWindow.open(QString::fromStdString(std::string(ZQ_RTOS_PROGRAM)));
+        scriptMainWindow = &scriptWindow;
+        window->setState(RezovoWindow::Stopped);
+        window->setCurrentFrame(0);
+        return stopped;
+    }
+
+    std::unique_ptr<qemusession::Session> session;
+    ThreadsWindow* threads = nullptr;
+    ScriptDebuggerWindow scriptWindow;
+    QStringList reports;
+};
+
+// "name priority state" lines of gdb walking the same lists.
+std::multiset<std::string> oracleTasks()
+{
+    qemusession::Reference reference(ZQ_RTOS_PROGRAM);
+    QTemporaryDir dir;
+    QFile walkFile(dir.filePath(QStringLiteral("walk.gdb")));
+    if (!walkFile.open(QIODevice::WriteOnly))
+        return {};
+    walkFile.write("define walk\n"
+                   "  set $n = ($arg0).uxNumberOfItems\n"
+                   "  set $item = ($arg0).xListEnd.pxNext\n"
+                   "  while $n > 0\n"
+                   "    set $tcb = (TCB_t*)$item->pvOwner\n"
+                   "    printf \"%s %d \", $tcb->pcTaskName, $tcb->uxPriority\n"
+                   "    if $tcb == pxCurrentTCB\n"
+                   "      echo executing\\n\n"
+                   "    else\n"
+                   "      echo $arg1\\n\n"
+                   "    end\n"
+                   "    set $item = $item->pxNext\n"
+                   "    set $n = $n - 1\n"
+                   "  end\n"
+                   "end\n");
+    walkFile.close();
+    const std::vector<std::string> commands = {
+        "break stop_here",
+        "continue",
+        "source " + walkFile.fileName().toStdString(),
+        qemusession::Reference::mark("tasks"),
+        "walk pxReadyTasksLists[4] runnable",
+        "walk pxReadyTasksLists[3] runnable",
+        "walk pxReadyTasksLists[2] runnable",
+        "walk pxReadyTasksLists[1] runnable",
+        "walk pxReadyTasksLists[0] runnable",
+        "walk *pxDelayedTaskList wait",
+        "walk *pxOverflowDelayedTaskList wait",
+        "walk xPendingReadyList runnable",
+        "walk xSuspendedTaskList suspended",
+    };
+    std::multiset<std::string> tasks;
+    const auto sections = reference.run(commands);
+    const auto it = sections.find("tasks");
+    if (it == sections.end())
+        return tasks;
+    for (const QString& line : QString::fromStdString(it->second).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.startsWith(QLatin1Char('[')))
+            tasks.insert(line.trimmed().toStdString());
+    return tasks;
+}
+
+} // namespace
+
+TEST_F(ThreadsQemuTest, TasksMatchTheKernelListsAndBlockedTaskShowsItsFrame)
+{
+    ASSERT_TRUE(startSession());
+    threads = new ThreadsWindow(QStringLiteral("Threads"), window.get(), "RtosThreads");
+    threads->setScriptPath(Path(QString::fromStdString(std::string(ZQ_THREADS_SCRIPT))));
+    threads->setMaximumThreads(25);
+    threads->switched(nullptr, QString());
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(QLatin1Char('\n')).toStdString();
+
+    std::multiset<std::string> shown;
+    ThreadsWindowListViewItem* blocked = nullptr;
+    std::function<void(Q3ListViewItem*)> walk = [&](Q3ListViewItem* row) {
+        for (; row; row = row->nextSibling()) {
+            if (auto* t = dynamic_cast<ThreadsWindowListViewItem*>(row)) {
+                shown.insert(
+                    (t->text(0) + QLatin1Char(' ') + t->text(1) + QLatin1Char(' ') + t->text(2)).toStdString());
+                if (t->text(0) == QLatin1String("Recv"))
+                    blocked = t;
+            }
+            walk(row->firstChild());
+        }
+    };
+    walk(threads->mainListView()->firstChild());
+    const std::multiset<std::string> expected = oracleTasks();
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown.size(), 5u);
+    ASSERT_NE(blocked, nullptr);
+
+    // The blocked task: its saved registers, asked for once, put the
+    // debugger's innermost frame into the queue receive.
+    threads->mainListView()->setCurrentItem(blocked);
+    QMetaObject::invokeMethod(threads, "switchToThread");
+    EXPECT_FALSE(blocked->savedRegisters.empty());
+    SymbolicDebuggerInterface* debugger = session->debugger.get();
+    QString function;
+    quint32 functionAddress = 0;
+    bool inReceive = false;
+    for (int frame = 0; frame < qMin(debugger->frameCount(), 8); ++frame) {
+        debugger->functionNameAt(debugger->frameAddress(frame), function, functionAddress);
+        if (function.contains(QLatin1String("xQueue")) || function == QLatin1String("receiver"))
+            inReceive = true;
+    }
+    EXPECT_TRUE(inReceive);
+
+    // The executing task returns to the target's registers.
+    ThreadsWindowListViewItem* executing = nullptr;
+    for (Q3ListViewItem* row = threads->mainListView()->firstChild(); row; row = row->nextSibling())
+        if (row->text(0) == QLatin1String("Work"))
+            executing = dynamic_cast<ThreadsWindowListViewItem*>(row);
+    ASSERT_NE(executing, nullptr);
+    threads->mainListView()->setCurrentItem(executing);
+    QMetaObject::invokeMethod(threads, "switchToThread");
+    debugger->functionNameAt(debugger->frameAddress(0), function, functionAddress);
+    EXPECT_EQ(function, QStringLiteral("stop_here"));
+}

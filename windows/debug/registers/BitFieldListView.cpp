@@ -471,6 +471,11 @@ BitFieldListView::BitFieldListView(QWidget* parent) : RezovoListView(parent)
     connect(this, qOverload<Q3ListViewItem*>(&Q3ListView::currentChanged), this, &RezovoListView::updateAdornments);
 }
 
+BitFieldListView::~BitFieldListView()
+{
+    disconnect(this, nullptr, this, nullptr);
+}
+
 BitFieldControllerListItem* BitFieldListView::createEnumeratedFieldItem(
     Q3ListViewItem* parent, int lowBit, int width, const QString& name, int access, int choiceCount,
     const BitFieldControllerListItem::Choice* choices, int secondLowBit, int secondWidth)

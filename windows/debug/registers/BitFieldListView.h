@@ -186,6 +186,8 @@ public:
     };
 
     explicit BitFieldListView(QWidget* parent);
+    // The list's own destruction emits no more to this view's slots.
+    ~BitFieldListView() override;
 
     virtual BitFieldListViewItem* createRegisterItem(Q3ListViewItem* parent, int identifier, int size,
                                                      const QString& name, int access) = 0;

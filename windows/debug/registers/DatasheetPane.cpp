@@ -99,7 +99,7 @@ void DatasheetPane::layoutRegister(XMLOutlineListViewItem* item, int& y)
         const int textWidth = cellMetrics.horizontalAdvance(field->name());
         for (int i = 0; i < width && start + i <= 31; ++i) {
             entry.fieldNames[start + i] = field->name();
-            entry.spans[start + i] = width;
+            entry.spans[start + i] = qMin(width, 32);
             entry.textWidths[start + i] = textWidth;
         }
     }

@@ -11,9 +11,11 @@
 #include "app/mainwindow/StartUp.h"
 #include "debugger/ElfDwarfFile.h"
 #include "debugger/ElfDwarfObjectFileInterface.h"
+#include "dwarf/expression/ExpressionValue.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "script/host/ScriptEnvironment.h"
+#include "windows/debug/registers/RegistersWindowRows.h"
 #include "windows/debug/threads/ThreadsWindow.h"
 
 #include <QFile>
@@ -231,4 +233,51 @@ TEST_F(ThreadsQemuTest, TasksMatchTheKernelListsAndBlockedTaskShowsItsFrame)
     QMetaObject::invokeMethod(threads, "switchToThread");
     debugger->functionNameAt(debugger->frameAddress(0), function, functionAddress);
     EXPECT_EQ(function, QStringLiteral("stop_here"));
+}
+
+TEST_F(ThreadsQemuTest, RegisterRowsReadAndWriteTheSystemControlBlock)
+{
+    ASSERT_TRUE(startSession());
+    RegistersWindowListView view(nullptr);
+    RegisterGroupListItem* scb = view.groupItem(QStringLiteral("SCB"));
+    const BitFieldListView::FieldDescription cpuidFields[] = {
+        {"IMPLEMENTER", nullptr, 24, 8, 0, 0, 0, nullptr},
+        {"PARTNO", nullptr, 4, 12, 0, 0, 0, nullptr},
+        {"REVISION", nullptr, 0, 4, 0, 0, 0, nullptr},
+    };
+    BitFieldListViewItem* cpuid = view.addRegister(scb, int(0xE000ED00), QStringLiteral("CPUID"),
+                                                   BitFieldListViewItemBase::ReadOnly, 4, 3, cpuidFields);
+    // qemu's GDB stub does not write device registers, so the writable
+    // register is a word of RAM, the program's "received".
+    ExpressionValue address;
+    ASSERT_TRUE(session->debugger->evaluateValue(EvaluationContext(), QStringLiteral("&received"), address));
+    const quint32 received = quint32(address.rawBits());
+    ASSERT_GE(received, 0x20000000u);
+    static const BitFieldControllerListItem::Choice speeds[] = {{"Off", 0}, {"Slow", 1}, {"Fast", 3}};
+    const BitFieldListView::FieldDescription ramFields[] = {{"Speed", nullptr, 2, 2, 0, 0, 3, speeds}};
+    BitFieldListViewItem* ram = view.addRegister(scb, int(received), QStringLiteral("RAM"),
+                                                 BitFieldListViewItemBase::ReadWrite, 4, 1, ramFields);
+    view.refreshAll();
+
+    qemusession::Reference reference(ZQ_RTOS_PROGRAM);
+    const auto sections = reference.run({qemusession::Reference::mark("cpuid"), "x/wx 0xE000ED00"});
+    const std::string oracle = sections.count("cpuid") ? sections.at("cpuid") : std::string();
+    EXPECT_NE(oracle.find("0x410fc231"), std::string::npos) << oracle;
+    EXPECT_EQ(cpuid->value(), 0x410FC231u);
+    QMap<QString, QString> fields;
+    for (Q3ListViewItem* row = cpuid->firstChild(); row; row = row->nextSibling())
+        fields.insert(row->text(0), row->text(1));
+    EXPECT_EQ(fields.value("IMPLEMENTER"), QStringLiteral("0x41"));
+    EXPECT_EQ(fields.value("PARTNO"), QStringLiteral("0xc23"));
+    EXPECT_EQ(fields.value("REVISION"), QStringLiteral("0x1"));
+
+    // Choosing Fast writes 3 into bits 2 and 3; the row reads it back.
+    auto* speed = dynamic_cast<BitFieldControllerListItem*>(ram->firstChild());
+    ASSERT_NE(speed, nullptr);
+    speed->writeFieldValue(3);
+    quint8 bytes[4] = {};
+    ASSERT_EQ(session->debugger->readMemory(QString(), received, 4, bytes), 4u);
+    EXPECT_EQ(quint32(bytes[0]) & 0xC, 0xCu);
+    EXPECT_EQ(ram->value() & 0xC, 0xCu);
+    EXPECT_EQ(speed->text(1), QStringLiteral("3"));
 }

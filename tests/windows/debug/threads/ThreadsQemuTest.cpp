@@ -7,10 +7,9 @@
 #include "FakeTraceSource.h"
 #include "MainWindowTestSupport.h"
 
-#include "app/mainwindow/PlainRezovoWindow.h"
+#include "RtosProgram.h"
+
 #include "app/mainwindow/StartUp.h"
-#include "debugger/ElfDwarfFile.h"
-#include "debugger/ElfDwarfObjectFileInterface.h"
 #include "dwarf/expression/ExpressionValue.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/widgets/RezovoMessageBox.h"
@@ -26,52 +25,14 @@
 
 namespace {
 
-class RtosWindow : public PlainRezovoWindow {
-public:
-    bool targetConnected() override { return target != nullptr; }
-    SymbolicDebuggerInterface* debugger() override { return target; }
-    SymbolicDebuggerInterface* target = nullptr;
-};
+using rtosprogram::RtosWindow;
+using rtosprogram::ScriptDebuggerWindow;
+using rtosprogram::stopLine;
 
 QString rtosSource()
 {
     return QString::fromStdString(std::string(ZQ_RTOS_SOURCE));
 }
-
-int stopLine()
-{
-    QFile source(rtosSource());
-    if (!source.open(QIODevice::ReadOnly))
-        return 0;
-    const QStringList lines = QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].contains(QLatin1String("stop: here")))
-            return i + 1;
-    return 0;
-}
-
-// The script objects reach the debugger through the script main window,
-// which the main window of the tests does not install.
-class ScriptDebuggerWindow : public ScriptMainWindow {
-public:
-    void initializeScriptContext(ESContext*) override {}
-    void locateBookmark(const Bookmark&) override {}
-    void setScriptRunning(bool) override {}
-    bool build(int, bool, bool) override { return false; }
-    QString buildConfiguration() override { return QString(); }
-    void setBuildConfiguration(const QString&) override {}
-    SymbolicDebuggerInterface* debugger() override { return target; }
-    ObjectFileInterface* activeObjectFile(bool) override { return objects.get(); }
-    void open(const QString& path)
-    {
-        file = std::make_unique<ElfDwarfFile>(Path(path));
-        file->open(true, 0, false, false, false);
-        objects = std::make_unique<ElfDwarfObjectFileInterface>(file.get());
-    }
-    SymbolicDebuggerInterface* target = nullptr;
-    std::unique_ptr<ElfDwarfFile> file;
-    std::unique_ptr<ElfDwarfObjectFileInterface> objects;
-};
 
 class ThreadsQemuTest : public windowtest::MainWindowTest {
 protected:
@@ -131,40 +92,17 @@ std::multiset<std::string> oracleTasks()
 {
     qemusession::Reference reference(ZQ_RTOS_PROGRAM);
     QTemporaryDir dir;
-    QFile walkFile(dir.filePath(QStringLiteral("walk.gdb")));
-    if (!walkFile.open(QIODevice::WriteOnly))
+    const QString walkFile = dir.filePath(QStringLiteral("walk.gdb"));
+    if (!rtosprogram::writeWalkCommand(walkFile))
         return {};
-    walkFile.write("define walk\n"
-                   "  set $n = ($arg0).uxNumberOfItems\n"
-                   "  set $item = ($arg0).xListEnd.pxNext\n"
-                   "  while $n > 0\n"
-                   "    set $tcb = (TCB_t*)$item->pvOwner\n"
-                   "    printf \"%s %d \", $tcb->pcTaskName, $tcb->uxPriority\n"
-                   "    if $tcb == pxCurrentTCB\n"
-                   "      echo executing\\n\n"
-                   "    else\n"
-                   "      echo $arg1\\n\n"
-                   "    end\n"
-                   "    set $item = $item->pxNext\n"
-                   "    set $n = $n - 1\n"
-                   "  end\n"
-                   "end\n");
-    walkFile.close();
-    const std::vector<std::string> commands = {
+    std::vector<std::string> commands = {
         "break stop_here",
         "continue",
-        "source " + walkFile.fileName().toStdString(),
+        "source " + walkFile.toStdString(),
         qemusession::Reference::mark("tasks"),
-        "walk pxReadyTasksLists[4] runnable",
-        "walk pxReadyTasksLists[3] runnable",
-        "walk pxReadyTasksLists[2] runnable",
-        "walk pxReadyTasksLists[1] runnable",
-        "walk pxReadyTasksLists[0] runnable",
-        "walk *pxDelayedTaskList wait",
-        "walk *pxOverflowDelayedTaskList wait",
-        "walk xPendingReadyList runnable",
-        "walk xSuspendedTaskList suspended",
     };
+    for (const std::string& walk : rtosprogram::walkCommands())
+        commands.push_back(walk);
     std::multiset<std::string> tasks;
     const auto sections = reference.run(commands);
     const auto it = sections.find("tasks");

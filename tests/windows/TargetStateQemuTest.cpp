@@ -7,7 +7,7 @@
 #include "FakeTraceSource.h"
 #include "MainWindowTestSupport.h"
 
-#include "RtosProgram.h"
+#include "tests/windows/debug/threads/RtosProgram.h"
 
 #include "app/mainwindow/StartUp.h"
 #include "dwarf/expression/ExpressionValue.h"

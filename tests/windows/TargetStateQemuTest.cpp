@@ -16,11 +16,16 @@
 #include "script/host/ScriptEnvironment.h"
 #include "windows/debug/registers/RegistersWindowRows.h"
 #include "windows/debug/threads/ThreadsWindow.h"
+#include "windows/debug/trace/ExecutionCountWindow.h"
+#include "windows/debug/trace/TraceWindow.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -218,4 +223,103 @@ TEST_F(ThreadsQemuTest, RegisterRowsReadAndWriteTheSystemControlBlock)
     EXPECT_EQ(quint32(bytes[0]) & 0xC, 0xCu);
     EXPECT_EQ(ram->value() & 0xC, 0xCu);
     EXPECT_EQ(speed->text(1), QStringLiteral("3"));
+}
+
+namespace {
+
+// The scripted trace source with the real debugger's symbols and lines.
+class ProgramTraceSource : public FakeTraceSource {
+public:
+    bool sourceLineOfAddress(quint32 address, QString& fileName, Path& file, int& line, quint32& start,
+                             quint32& end) override
+    {
+        return real->sourceLineOfAddress(address, fileName, file, line, start, end);
+    }
+    void symbolAtAddress(quint32 address, QString& name, quint32& value) override
+    {
+        real->symbolAtAddress(address, name, value);
+    }
+    QString callAddressText(quint32 address) override { return real->callAddressText(address); }
+    SymbolicDebuggerInterface* real = nullptr;
+};
+
+// Function symbols of the program with their extents, from nm -S.
+std::map<QString, std::pair<quint32, quint32>> functionRanges()
+{
+    std::map<QString, std::pair<quint32, quint32>> ranges;
+    QProcess nm;
+    nm.start(QStringLiteral("arm-none-eabi-nm"), {QStringLiteral("-S"), QString::fromStdString(ZQ_RTOS_PROGRAM)});
+    if (!nm.waitForFinished(30000))
+        return ranges;
+    for (const QString& line : QString::fromLatin1(nm.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList parts = line.simplified().split(QLatin1Char(' '));
+        if (parts.size() == 4 && (parts[2] == QLatin1String("T") || parts[2] == QLatin1String("t")))
+            ranges[parts[3]] = {parts[0].toUInt(nullptr, 16) & ~1u, parts[1].toUInt(nullptr, 16)};
+    }
+    return ranges;
+}
+
+} // namespace
+
+TEST_F(ThreadsQemuTest, TraceAndCountsOverTheProgramsAddresses)
+{
+    ASSERT_TRUE(startSession());
+    const auto ranges = functionRanges();
+    ASSERT_TRUE(ranges.count(QStringLiteral("stop_here")) && ranges.count(QStringLiteral("work")));
+    ProgramTraceSource source;
+    source.real = session->debugger.get();
+    static_cast<RtosWindow*>(window.get())->target = &source;
+
+    // Instruction entries over every halfword of work() and stop_here().
+    std::vector<quint32> pcs;
+    for (const char* function : {"work", "stop_here"}) {
+        const auto range = ranges.at(QString::fromLatin1(function));
+        for (quint32 pc = range.first; pc < range.first + range.second; pc += 2)
+            pcs.push_back(pc);
+    }
+    for (size_t i = 0; i < pcs.size(); ++i)
+        source.entries.push_back({TraceInstruction, pcs[i], quint64(i + 1), QStringLiteral("insn")});
+    TraceWindow trace(QStringLiteral("Trace"), window.get(), "RtosTrace");
+    trace.update();
+    std::vector<quint32> shown;
+    for (Q3ListViewItem* row = trace.list()->firstChild(); row; row = row->nextSibling())
+        shown.push_back(static_cast<TListViewItem*>(row)->address());
+    EXPECT_EQ(shown, pcs);
+
+    // Next Source Entry stops at the first instruction outside the first
+    // row's line.
+    QString fileName;
+    Path file;
+    int line = 0;
+    quint32 start = 0, end = 0;
+    ASSERT_TRUE(session->debugger->sourceLineOfAddress(pcs[0], fileName, file, line, start, end));
+    const auto outside = std::find_if(pcs.begin(), pcs.end(), [&](quint32 pc) { return pc < start || pc >= end; });
+    ASSERT_NE(outside, pcs.end());
+    QMetaObject::invokeMethod(&trace, "nextPressed");
+    auto* selected = static_cast<TListViewItem*>(trace.list()->currentItem());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->address(), *outside);
+    EXPECT_EQ(static_cast<TListViewItem*>(trace.list()->firstChild())->text(3), QStringLiteral("work"));
+
+    // Execution counts: per-function totals are the sums over nm's extents.
+    std::map<QString, quint64> expected;
+    quint64 total = 0;
+    quint64 n = 1;
+    for (const auto& [name, range] : ranges) {
+        if (name != QLatin1String("work") && name != QLatin1String("low") && name != QLatin1String("receiver"))
+            continue;
+        for (quint32 pc = range.first; pc < range.first + range.second; pc += 6, ++n) {
+            source.counts[pc] = n;
+            expected[name] += n;
+            total += n;
+        }
+    }
+    source.total = total;
+    ExecutionCountWindow counts(QStringLiteral("Counts"), window.get(), "RtosCounts");
+    counts.update();
+    std::map<QString, quint64> totals;
+    for (Q3ListViewItem* row = counts.list()->firstChild(); row; row = row->nextSibling())
+        totals[row->text(2)] = quint64(static_cast<TopLevelCountItem*>(row)->total());
+    EXPECT_EQ(totals, expected);
+    static_cast<RtosWindow*>(window.get())->target = session->debugger.get();
 }

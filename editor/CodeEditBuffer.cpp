@@ -319,7 +319,7 @@ const ushort* CodeEditBuffer::styledLine(int n, int tabSize, bool showWhitespace
     static QString display;
     display = displayText(lines.at(n).text, tabSize, showWhitespace);
     if (!tokenizer)
-        return display.utf16();
+        return display.replace(QChar(styleEscape), QChar(0xFFFD)).utf16();
     restyle();
     tokenizer->state = std::max(lines.at(n).startState, 0);
     ushort* out = styleBuffer(display.size());

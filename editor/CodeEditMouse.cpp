@@ -171,7 +171,7 @@ CodeBufferPosition CodeEdit::positionAt(const QPoint& point)
     int style = 0;
     const ushort* p = styled;
     for (;;) {
-        if (*p == runMarker && p[1]) {
+        if (*p == runMarker) {
             if (p[1] <= 28)
                 style = p[1];
             p += 2;
@@ -181,7 +181,7 @@ CodeBufferPosition CodeEdit::positionAt(const QPoint& point)
                                            ? currentColorScheme.entries[size_t(style)].flags & 7
                                            : 0];
         const QFontMetricsF metrics(font);
-        if (!*p || (*p == runMarker && !p[1])) {
+        if (!*p) {
             const double space = std::max(1.0, metrics.horizontalAdvance(QLatin1Char(' ')));
             const int beyond = std::max(0, int((point.x() - x) / space));
             return characterPosition(CodeBufferPosition(line, characters + beyond));

@@ -192,7 +192,7 @@ void CodeEdit::paintLine(QPainter& painter, QPaintEvent* event, int line, const 
         const ushort* s = document.styledLine(line, tabWidth(), showWhitespace);
         const ushort* e = s;
         while (*e)
-            ++e;
+            e += *e == runMarker ? 2 : 1;
         styledText.setUtf16(s, int(e - s));
     }
     const ushort* styled = styledText.utf16();
@@ -326,8 +326,6 @@ void CodeEdit::paintLine(QPainter& painter, QPaintEvent* event, int line, const 
     while (*p && x < area.right() + 1) {
         if (*p == runMarker) {
             const ushort c = p[1];
-            if (!c)
-                break;
             if (c <= 28)
                 entry = c;
             else if ((c & 0xFF) == 0x1E)

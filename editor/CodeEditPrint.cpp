@@ -52,8 +52,8 @@ void CodeEdit::printPage(int page)
     for (int i = 0; i < linesPerPage; ++i) {
         const qint64 n = qint64(page) * linesPerPage + i;
         const CodeEditLine* record = n < document.lineCount() ? document.lineRecord(int(n)) : nullptr;
-        const QString display =
-            record ? CodeEditBuffer::displayText(record->text, tabWidth(), showWhitespace) : QString();
+        QString display = record ? CodeEditBuffer::displayText(record->text, tabWidth(), showWhitespace) : QString();
+        display.replace(QChar(styleEscape), QChar(0xFFFD));
         const ushort* styled = display.utf16();
         if (tokenizer && record) {
             tokenizer->state = std::max(record->startState, 0);
@@ -67,16 +67,14 @@ void CodeEdit::printPage(int page)
         int entry = 0;
         const ushort* p = styled;
         while (*p) {
-            if (*p == 0xFDD0) {
-                if (!p[1])
-                    break;
+            if (*p == styleEscape) {
                 if (p[1] <= 28)
                     entry = p[1];
                 p += 2;
                 continue;
             }
             const ushort* runEnd = p;
-            while (*runEnd && *runEnd != 0xFDD0)
+            while (*runEnd && *runEnd != styleEscape)
                 ++runEnd;
             const QString run = QString::fromUtf16(p, int(runEnd - p));
             p = runEnd;

@@ -2,6 +2,7 @@
 // keyboard-macro hook of the code editor.
 #include "CodeEdit.h"
 
+#include "editor/tokenizers/CodeEditParser.h"
 #include "gui/widgets/RezovoScrollBar.h"
 
 #include <QApplication>
@@ -512,9 +513,7 @@ double CodeEdit::columnX(const CodeBufferPosition& display, double* cellWidth)
     int style = 0;
     bool reached = false;
     for (const ushort* p = styled; *p; ++p) {
-        if (*p == 0xFDD0) {
-            if (!p[1])
-                break;
+        if (*p == styleEscape) {
             if (p[1] <= 28)
                 style = p[1];
             ++p;

@@ -338,6 +338,8 @@ public:
     QList<QToolBar*> listedToolBars() const;
     // The log the builds and solution loads write to.
     BuildLogInterface* mainBuildLog() override;
+    BuildLogInterface* createBuildLogPane(const QString& name) override;
+    void showOutputPane(const QString& name) override;
 
     // Builds: the scheduler the build kinds hand their element to (the build
     // engine's unless a test sets another; null goes back to it) and the

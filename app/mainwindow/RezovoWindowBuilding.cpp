@@ -85,6 +85,29 @@ BuildLogInterface* RezovoWindow::mainBuildLog()
     return m_buildLog.data();
 }
 
+// One pane per name, kept for the life of the process: a tool run again
+// finds its pane.
+BuildLogInterface* RezovoWindow::createBuildLogPane(const QString& name)
+{
+    auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)));
+    if (!output || name.isEmpty())
+        return nullptr;
+    if (auto* existing = dynamic_cast<BuildLog*>(output->pane(name)))
+        return existing;
+    auto* log = new BuildLog(output, "ToolLog");
+    connectMessageSource(log, name, nullptr);
+    return log;
+}
+
+void RezovoWindow::showOutputPane(const QString& name)
+{
+    auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)));
+    if (!output)
+        return;
+    output->showPane(name);
+    showWindow(output, false);
+}
+
 bool RezovoWindow::build(int a)
 {
     try {

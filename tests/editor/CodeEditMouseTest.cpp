@@ -217,4 +217,35 @@ TEST_F(EditorTest, ProportionalClicksUseTheCharacterMiddle)
     }
 }
 
+// A string followed by plain text: the tokenizer writes an escape back to
+// style 0, whose 0 code unit is no end of the line.
+TEST_F(EditorTest, TextAfterAnEscapeToStyleZeroIsMeasuredClickedAndPainted)
+{
+    auto edit = makeEditor({"\"a\" bbbbbbbb"});
+    CountingTokenizer tokenizer;
+    edit->setParser(&tokenizer);
+    edit->setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    ASSERT_FALSE(edit->fixedPitch);
+    const QFontMetricsF metrics(edit->styleFonts[0]);
+    EXPECT_NEAR(edit->columnX(P(0, 12)) - edit->columnX(P(0, 8)), 4 * metrics.horizontalAdvance(QLatin1Char('b')), 0.5);
+    for (int column : {5, 9, 12}) {
+        double cell = 0;
+        const double left = edit->columnX(P(0, column), &cell);
+        EXPECT_EQ(edit->positionAt(QPoint(int(edit->gutterWidth() + left + cell * 0.25), edit->lineY(0) + 2)),
+                  P(0, column));
+    }
+    edit->resize(600, 200);
+    const QImage image = edit->grab().toImage();
+    const QColor background = image.pixelColor(edit->width() - 30, edit->lineY(0) + edit->lineHeight / 2);
+    const int from = int(edit->gutterWidth() + edit->columnX(P(0, 5)));
+    const int to = int(edit->gutterWidth() + edit->columnX(P(0, 13)));
+    int inked = 0;
+    for (int x = from; x < to; ++x) {
+        for (int y = edit->lineY(0); y < edit->lineY(0) + edit->lineHeight; ++y)
+            inked += image.pixelColor(x, y) != background;
+    }
+    EXPECT_GT(inked, 20) << "the b's are drawn";
+    edit->setParser(nullptr);
+}
+
 } // namespace

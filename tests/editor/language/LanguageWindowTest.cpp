@@ -245,8 +245,7 @@ TEST_F(LanguageWindowTest, FormatterErrorsGoToTheCodeFormatterLogAndLeaveTheBuff
         if (tool->objectName() == QLatin1String("Tool.CodeFormatter"))
             log = dynamic_cast<BuildLog*>(tool->log());
     }
-    if (!log)
-        GTEST_SKIP() << "the main window makes no tool output panes yet (createBuildLogPane)";
+    ASSERT_NE(log, nullptr) << "the main window made the tool's output pane";
     QStringList rows;
     for (Q3ListViewItem* item = log->listView()->firstChild(); item; item = item->nextSibling())
         rows.append(item->text(0));

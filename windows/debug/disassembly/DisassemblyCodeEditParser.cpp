@@ -34,9 +34,8 @@ DisassemblyCodeEditParser::LineKind DisassemblyCodeEditParser::lineKind(const us
     return InstructionLine;
 }
 
-// No escape of style 0 is written: the editor reads a 0 unit as the end of
-// the line. Plain text keeps the style a line starts with, operands are
-// drawn as registers.
+// Plain text keeps the style a line starts with, operands are drawn as
+// registers.
 ushort* DisassemblyCodeEditParser::nextToken(const ushort* line, ushort* output, int* braceDelta)
 {
     (void)braceDelta;

@@ -583,15 +583,6 @@ bool CodeEdit::canTidyDocument() const
            suffix.compare(QLatin1String("wqp"), Qt::CaseInsensitive) == 0;
 }
 
-int CodeEdit::breakpointState(int line, CodeEditLine* record, bool* tracepoint)
-{
-    (void)line;
-    (void)record;
-    if (tracepoint)
-        *tracepoint = false;
-    return 1;
-}
-
 int CodeEdit::breakpointState(int line) const
 {
     // The state a debugger's editor caches in the line record.

@@ -17,6 +17,7 @@
 #include "qtx/FindParameters.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QList>
@@ -25,9 +26,14 @@
 #include <QRegExp>
 #include <QTime>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
 
 class CodeEditParser;
+class Bookmark;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class ProjectElement;
 struct CXUnsavedFile;
 class EnvironmentSettings;
@@ -250,8 +256,9 @@ public:
     // The path, whether the document has a file of its own, the title and
     // the file kind's settings.
     void setPath(const Path& path, bool hasFile) override;
-    // Sets the bookmark marks of the loaded file; navigation sets them.
-    virtual void applyBookmarkMarks() {}
+    // Makes the bookmark marks agree with the bookmarks window's bookmarks
+    // of the document; load calls it.
+    virtual void applyBookmarkMarks();
     // The document as its file holds it, after the save-time clean-ups.
     virtual void writeDocument(QIODevice* device);
     void writeText(QIODevice* device);
@@ -762,12 +769,9 @@ public:
     // Called when the view reaches past the last line; derived views may
     // extend their document.
     virtual void viewPastEnd() {}
-    // The target address of a line; 0xFFFFFFFF when none is known.
-    virtual quint32 lineAddress(int line)
-    {
-        (void)line;
-        return 0xFFFFFFFF;
-    }
+    // The lowest target address of a line's code; 0xFFFFFFFF when it has
+    // none or no debugger is there to ask.
+    virtual quint32 lineAddress(int line);
     static const QColor titleLineColour;
 
 protected:
@@ -780,12 +784,8 @@ public:
     CodeBufferPosition positionAt(const QPoint& point);
     // The hit test on a grid of space-wide cells, truncating.
     CodeBufferPosition cellPositionAt(const QPoint& point);
-    // A press in the gutter; the margin menus and bookmark strip handle it.
-    virtual void marginPressed(int line, QMouseEvent* event)
-    {
-        (void)line;
-        (void)event;
-    }
+    // A press in the gutter: the left button goes to marginClicked.
+    virtual void marginPressed(int line, QMouseEvent* event);
     // The action configured for a click gesture; null keeps the click's meaning.
     virtual QAction* clickAction(int gesture);
     void runClickAction(QAction* action, QMouseEvent* event);
@@ -793,14 +793,10 @@ public:
     void popupIncludeFilesMenu(const QPoint& globalPos);
     // A pointer move with Control held; language support hooks it.
     virtual void commandHover(QMouseEvent* event) { (void)event; }
-    // The mini toolbar after a mouse selection; language support shows one.
-    virtual void showMiniToolbar(const QPoint& globalPos) { (void)globalPos; }
-    // Writes a line's breakpoint state (1 removes); the debugger's layer does.
-    virtual void setBreakpointState(int line, int state)
-    {
-        (void)line;
-        (void)state;
-    }
+    // The action strip after a mouse selection: showEditorHUD.
+    virtual void showMiniToolbar(const QPoint& globalPos) { showEditorHUD(globalPos); }
+    // Writes a line's breakpoint state (1 removes) through the breakpoint window.
+    virtual void setBreakpointState(int line, int state);
     void stopMouseSelection();
     bool isInsideSelection(const CodeBufferPosition& p) const;
 
@@ -958,6 +954,62 @@ private:
     void sortLines(bool descending);
     // -1 up, 1 down.
     void moveSelectedLines(int direction);
+
+    // Navigation, menus, markup, drag and drop, debugger commands and line
+    // marks.
+public:
+    // Go to the definition (or declaration) of the symbol at the caret.
+    void goToSymbol(bool definition);
+    // Starts the references window's search for the symbol at the caret.
+    void startReferenceSearch();
+    // Lines (0-based) with a bookmark mark, and with a breakpoint.
+    QVector<int> bookmarkLines();
+    QVector<int> breakpointLines();
+    // The nearest function definition after (forward) or before the caret
+    // line: INT_MAX or -1 when there is none.
+    int adjacentFunctionLine(bool forward);
+    RezovoPopupMenu* bookmarkMenu() const { return bookmarksMenu; }
+    RezovoPopupMenu* breakpointMenu() const { return breakpointsMenu; }
+    RezovoPopupMenu* includeFilesPopup() const { return includeFilesMenu; }
+    RezovoPopupMenu* functionMenu() const { return functionsMenu; }
+    // Wraps the selection (or the word) in the tag's opening and closing form.
+    void insertMarkupTag(const QString& tag);
+    // The floating strip of actions shown after a mouse selection.
+    virtual void showEditorHUD(const QPoint& globalPos);
+    virtual void marginContextMenu(QContextMenuEvent* event);
+    virtual void textContextMenu(QContextMenuEvent* event);
+    virtual void marginClicked(QMouseEvent* event);
+    // Removes a line's bookmark mark and the bookmarks window's item.
+    virtual void clearLineBookmark(int line) { removeBookmark(line); }
+    void invalidateBreakpointMarks();
+    virtual bool runToCaretLine();
+    virtual int setNextStatementAtCaret();
+    // The error and warning marks of the main window's build log.
+    virtual void markBuildMessages();
+    // The marks of the records (error kinds above 3, warnings 3).
+    void markBuildMessages(const QList<Bookmark>& records);
+    void clearBreakpointMarks() override { invalidateBreakpointMarks(); }
+    bool runToCursor() override { return runToCaretLine(); }
+    bool setNextStatement() override { return setNextStatementAtCaret() != 0; }
+    void refreshDiagnosticMarks() override { markBuildMessages(); }
+    // The text menu while it runs; null otherwise.
+    RezovoPopupMenu* contextMenu = nullptr;
+    // Set by a right press that ran a click action.
+    bool& suppressContextMenu = modifierClickHandled;
+    // The line the bookmark palette was opened for last.
+    static int bookmarkPaletteLine;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void fillOptionsMenu(RezovoPopupMenu* menu);
+    // The document position under a drag at the point, after scrolling up
+    // one line (at most every 51 ms) when it lies on the first visible line.
+    CodeBufferPosition dragPosition(const QPoint& point);
+    QElapsedTimer dragScrollClock;
 
 signals:
     void finished();

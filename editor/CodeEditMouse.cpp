@@ -486,13 +486,6 @@ void CodeEdit::dragLeaveEvent(QDragLeaveEvent* event)
     setCaretShown(wasShown);
 }
 
-void CodeEdit::contextMenuEvent(QContextMenuEvent* event)
-{
-    // A right click that ran a configured action shows no menu.
-    modifierClickHandled = false;
-    event->ignore();
-}
-
 // Breakpoints of the caret line.
 
 void CodeEdit::deleteBreakpoint()

@@ -2,6 +2,7 @@
 
 #include "packages/downloads/DownloadPathRelay.h"
 #include "packages/downloads/DownloadsWindow.h"
+#include "packages/manager/PackageManagerDialog.h"
 #include "packages/system/PackageSystem.h"
 
 #include "packages/core/PackageArchive.h"
@@ -50,6 +51,46 @@ public:
     }
 
     PackageSystemPackageInfo* findPackage(const QString& name) const override { return m_system->findPackage(name); }
+
+    bool needsInstalling(const QString& name, QString* title) const override
+    {
+        const PackageSystemPackageInfo* package = m_system->findPackage(name);
+        if (!package || package->isInstalled())
+            return false;
+        if (title)
+            *title = package->title;
+        return true;
+    }
+
+    bool runPackageManager(QWidget* parent, ManagerMode mode, const QStringList& packages) override
+    {
+        PackageManagerDialog dialog(parent);
+        switch (mode) {
+        case InstallPackages:
+            dialog.setDefaultAction(Install);
+            dialog.setStatusFilter(PackageSystemPackageInfo::NotInstalled);
+            break;
+        case UpdatePackages:
+            dialog.setDefaultAction(Update);
+            dialog.setStatusFilter(PackageSystemPackageInfo::UpdateAvailable);
+            if (packages.isEmpty())
+                dialog.selectAllForUpdate();
+            for (const QString& name : packages)
+                dialog.selectForUpdate(name);
+            break;
+        case RemovePackages:
+            dialog.setDefaultAction(Remove);
+            dialog.setStatusFilter(PackageSystemPackageInfo::Installed);
+            break;
+        case ReinstallPackages:
+            dialog.setDefaultAction(Reinstall);
+            dialog.setStatusFilter(PackageSystemPackageInfo::Installed);
+            break;
+        }
+        if (mode != UpdatePackages && !packages.isEmpty())
+            dialog.selectForInstall(packages);
+        return dialog.exec() == QDialog::Accepted;
+    }
 
     QStringList missingDependencies() const override
     {

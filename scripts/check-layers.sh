@@ -83,6 +83,7 @@ windows/debug/registers windows/debug windows/outline
 windows/debug/trace windows/debug
 windows/debug/threads windows/debug windows/debug/trace
 windows windows/debug/registers windows/debug/threads windows/outline
+windows/explorer vcs/sourcecontrol
 '
 
 list=$(mktemp)

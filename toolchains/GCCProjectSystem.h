@@ -99,6 +99,12 @@ public:
     virtual bool checkTargetOptions(ProjectElement* element, const QString& configuration, BuildKind kind,
                                     QStringList& arguments, Builder* builder);
 
+    // The C and C++ files the code indexer parses: those of the project and
+    // of its dependency closure that are built, not inhibited from indexing,
+    // in projects of the four buildable kinds.
+    static QList<ProjectElement*> indexedSourceFiles(ProjectSystem* system, ProjectElement* project,
+                                                     const QString& configuration);
+
 private:
     void defineGCCOptions(const char* gccPrefixDefault, const char* toolchainDirectoryDefault);
     // Deletes the definitions made so far and takes them out of the tables.

@@ -35,7 +35,10 @@ bool RezovoWindow::eventFilter(QObject* watched, QEvent* event)
     if (m_destroying)
         return QMainWindow::eventFilter(watched, event);
     const QEvent::Type type = event->type();
-    QWidget* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+    // Only presses and focus need the widget; other events also reach a
+    // widget being built or destroyed, which is no QWidget yet or any more.
+    const bool pressOrFocus = type == QEvent::MouseButtonPress || type == QEvent::FocusIn;
+    QWidget* widget = pressOrFocus && watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
     const bool popupActive = QApplication::activePopupWidget() != nullptr;
     if (type == QEvent::MouseButtonDblClick && watched == m_buildStatusLabel)
         showTranscript();

@@ -182,6 +182,53 @@ public:
                       : false;
     }
 
+    // The breakpoint window's source breakpoints, lines from 1. The state of
+    // the line's item (1: none; else 2 enabled, 3 disabled, 4 not placed)
+    // and whether its action is a trace.
+    virtual int sourceBreakpointItemState(const Path& file, int line, bool* tracepoint) const
+    {
+        if (m_next)
+            return m_next->sourceBreakpointItemState(file, line, tracepoint);
+        if (tracepoint)
+            *tracepoint = false;
+        return 1;
+    }
+    // Gives the line's item the state, making an enabled one for 2 when the
+    // line has none; 1 removes it.
+    virtual void setSourceBreakpointState(const Path& file, int line, int state)
+    {
+        if (m_next)
+            m_next->setSourceBreakpointState(file, line, state);
+    }
+    // A new enabled breakpoint on the expression in the active group.
+    virtual void setExpressionBreakpoint(const Path& file, int line, const QString& expression)
+    {
+        if (m_next)
+            m_next->setExpressionBreakpoint(file, line, expression);
+    }
+    // The dialog of the line's breakpoint, or of a new source breakpoint there.
+    virtual void editSourceBreakpoint(QWidget* parent, const Path& file, int line)
+    {
+        if (m_next)
+            m_next->editSourceBreakpoint(parent, file, line);
+    }
+    // The current watch window: watches the expression under the text, or
+    // selects the item that already watches it; an empty expression does
+    // nothing.
+    virtual void addWatch(const Path& file, int line, const QString& text, const QString& expression)
+    {
+        if (m_next)
+            m_next->addWatch(file, line, text, expression);
+    }
+    // Deletes the current watch window's first top-level item of that text.
+    virtual void removeWatchExpression(const QString& text)
+    {
+        if (m_next)
+            m_next->removeWatchExpression(text);
+    }
+    // The watch window activated last; null without one.
+    virtual QWidget* currentWatchWindow() const { return m_next ? m_next->currentWatchWindow() : nullptr; }
+
 private:
     friend class Services;
     // The object registered before this one: it answers what this one does

@@ -9,6 +9,8 @@
 
 #include "qtx/Path.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class Bookmark;
@@ -142,6 +144,24 @@ public:
     {
         if (m_next)
             m_next->showNarrowingPopup(editor, kind);
+    }
+
+    // The references window searches the indexed sources for the USR.
+    virtual void startReferenceSearch(const QString& usr, const QString& name)
+    {
+        if (m_next)
+            m_next->startReferenceSearch(usr, name);
+    }
+    // The bookmarks window's bookmarks of the file: 0-based line and fill.
+    virtual QList<QPair<int, int>> documentBookmarks(const QString& file) const
+    {
+        return m_next ? m_next->documentBookmarks(file) : QList<QPair<int, int>>();
+    }
+    // The narrowing list of the editor's functions (1) or include files (0)
+    // under the parent, for a menu; null without one.
+    virtual QWidget* createFindMethodList(QWidget* editor, int kind, QWidget* parent)
+    {
+        return m_next ? m_next->createFindMethodList(editor, kind, parent) : nullptr;
     }
 
 private:

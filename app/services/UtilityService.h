@@ -41,4 +41,6 @@ public:
         (void)location;
         (void)text;
     }
+    // The source browser's index: 0 not indexed, 1 indexing, 2 indexed.
+    virtual int sourceBrowserIndexState() const { return 0; }
 };

@@ -352,6 +352,16 @@ QStringList RezovoWizard::pageTitles() const
     return titles;
 }
 
+void RezovoWizard::setPageTitle(QWidget* widget, const QString& title)
+{
+    RezovoWizardPrivate::Page* record = findPage(widget);
+    if (!record)
+        return;
+    record->title = title;
+    if (record == d->current)
+        d->titleLabel->setText(title);
+}
+
 void RezovoWizard::addHeaderWidget(QWidget* widget)
 {
     if (widget)

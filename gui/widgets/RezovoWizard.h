@@ -66,6 +66,8 @@ public:
     RezovoWizardPrivate::Page* currentPage() const { return d->current; }
     QWidget* visibleWidget() const;
     QStringList pageTitles() const;
+    // Renames the page; the title label follows at once when it is shown.
+    void setPageTitle(QWidget* widget, const QString& title);
     // Appends a widget to the header row with stretch 0.
     void addHeaderWidget(QWidget* widget);
 

@@ -492,6 +492,16 @@ QByteArray PackageArchive::readFile(const PackageArchiveFile* file)
     return bytes;
 }
 
+void PackageArchive::readAllMembers()
+{
+    std::vector<char> buffer(kCopyBlock);
+    for (const PackageArchiveFile* file : qAsConst(d->files)) {
+        MemberReader reader(*this, *file);
+        while (reader.left() > 0)
+            reader.read(buffer.data(), int(buffer.size()));
+    }
+}
+
 QByteArray PackageArchive::readFile(const QString& name)
 {
     return readFile(findFile(name));

@@ -98,6 +98,9 @@ public:
     void setCompression(int compression) { d->compression = compression; }
 
     QByteArray readFile(const PackageArchiveFile* file);
+    // Reads every member's data once, in blocks, and drops it; throws as
+    // readFile when a member is short or its stream damaged.
+    void readAllMembers();
     QByteArray readFile(const QString& name);
     // Writes one member to a full path; the file gets the member's time and
     // permission bits. The path's last component is replaced, never followed.

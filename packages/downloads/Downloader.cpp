@@ -217,15 +217,37 @@ Downloader* createDownloader(QObject* parent)
     return new CFNetworkDownloader(parent, caching);
 }
 
-QString userAgent()
+namespace {
+
+// "<ide>-<platform>/<release>.<build>.<revision>", blanks of the release as
+// "_"; made once.
+const QString& userAgentProduct()
 {
     static const QString product =
         QString::fromUtf8(ideName()) + QLatin1Char('-') + QString::fromUtf8(platformName()) + QLatin1Char('/') +
         QString::fromUtf8(releaseVersion()).replace(QLatin1Char(' '), QLatin1Char('_')) + QLatin1Char('.') +
         QString::fromUtf8(buildNumber()) + QLatin1Char('.') + QString::fromUtf8(buildRevision());
+    return product;
+}
+
+const QString& userAgentPlatform()
+{
     static const QString platform = osVersionText() + QLatin1Char(';') + machineName() + QStringLiteral(";x64");
-    // The edition field after the last semicolon is empty.
-    return product + QStringLiteral(" (") + platform + QStringLiteral(";)");
+    return platform;
+}
+
+// The field after the last semicolon: this environment has no edition.
+QString userAgentEditionField()
+{
+    return QString();
+}
+
+} // namespace
+
+QString userAgent()
+{
+    return userAgentProduct() + QStringLiteral(" (") + userAgentPlatform() + QLatin1Char(';') +
+           userAgentEditionField() + QLatin1Char(')');
 }
 
 int reportedLength(qint64 length)

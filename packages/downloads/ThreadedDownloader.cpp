@@ -117,6 +117,13 @@ void ThreadedDownloader::stopThread()
 void ThreadedDownloader::download(const QUrl& url, qint64 offset)
 {
     m_thread.wait();
+    {
+        // What an aborted transfer left queued is not this one's.
+        QMutexLocker locker(&m_queueMutex);
+        m_queued.resize(0);
+        m_queued.reserve(maxQueuedBytes + readSize);
+    }
+    m_spare.reserve(maxQueuedBytes + readSize);
     m_url = url;
     m_startOffset = offset;
     m_bytesReceived = 0;
@@ -150,20 +157,51 @@ bool ThreadedDownloader::isFinished() const
 
 void ThreadedDownloader::customEvent(QEvent* event)
 {
-    if (event->type() != DownloadDataEvent::EventType || m_aborted)
+    if (event->type() != DownloadDataEvent::EventType)
         return;
-    const QByteArray& bytes = static_cast<DownloadDataEvent*>(event)->data();
-    if (m_restartedFromZero && !m_restartAnnounced) {
-        m_restartAnnounced = true;
-        emit restartedFromZero();
+    // The queue and the spare buffer trade places, so that both keep their
+    // memory from chunk to chunk.
+    QByteArray bytes;
+    bytes.swap(m_spare);
+    {
+        QMutexLocker locker(&m_queueMutex);
+        bytes.swap(m_queued);
+        m_queueDrained.wakeAll();
     }
-    emit dataReceived(bytes);
-    m_bytesReceived += bytes.size();
-    emit downloadProgress(reportedLength(m_bytesReceived), m_announcedLength);
+    bytes.prepend(static_cast<DownloadDataEvent*>(event)->data());
+    if (!m_aborted && !bytes.isEmpty()) {
+        if (m_restartedFromZero && !m_restartAnnounced) {
+            m_restartAnnounced = true;
+            emit restartedFromZero();
+        }
+        emit dataReceived(bytes);
+        m_bytesReceived += bytes.size();
+        emit downloadProgress(reportedLength(m_bytesReceived), m_announcedLength);
+    }
+    bytes.resize(0);
+    m_spare.swap(bytes);
+}
+
+void ThreadedDownloader::queueData(const char* data, qint64 length)
+{
+    QMutexLocker locker(&m_queueMutex);
+    while (m_queued.size() >= maxQueuedBytes && !abortRequested())
+        m_queueDrained.wait(&m_queueMutex, 100);
+    const bool post = m_queued.isEmpty();
+    m_queued.append(data, int(length));
+    locker.unlock();
+    if (post)
+        QCoreApplication::postEvent(this, new DownloadDataEvent(nullptr, 0));
 }
 
 void ThreadedDownloader::threadFinished()
 {
+    // Every chunk was delivered before this: the buffers go.
+    m_spare = QByteArray();
+    {
+        QMutexLocker locker(&m_queueMutex);
+        m_queued = QByteArray();
+    }
     if (m_aborted && m_error.isEmpty())
         m_error = QStringLiteral("Operation canceled");
     emit downloadComplete(!m_succeeded || !m_error.isEmpty());
@@ -297,7 +335,7 @@ size_t CFNetworkDownloader::writeCallback(char* data, size_t size, size_t count,
             self->setRestartedFromZero();
         self->setAnnouncedLength(attempt->header.contentLength());
     }
-    QCoreApplication::postEvent(self, new DownloadDataEvent(data, qint64(length)));
+    self->queueData(data, qint64(length));
     return length;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // The threaded downloaders: the transfer blocks on a worker thread, which
-// posts each chunk to the downloader as a DownloadDataEvent; the signals are
-// emitted on the GUI thread. CFNetworkDownloader's transfer is a plain
+// queues each chunk for the downloader and posts a DownloadDataEvent when the
+// queue was empty; the GUI thread takes the whole queue at once, and the
+// worker waits while the queue is full. The signals are emitted on the GUI
+// thread. CFNetworkDownloader's transfer is a plain
 // HTTP/1.1 GET through libcurl that follows redirects and answers proxy
 // authentication itself, within three attempts.
 
@@ -12,6 +14,7 @@
 #include <QEvent>
 #include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 
@@ -75,6 +78,12 @@ protected:
     // though a later offset was asked for.
     void setRestartedFromZero() { m_restartedFromZero = true; }
     void setErrorText(const QString& text) { m_error = text; }
+    // Worker thread: queues a chunk of the body for the GUI thread; waits
+    // while the queue holds more than maxQueuedBytes, so that a slow
+    // receiver bounds the memory a fast server can take.
+    void queueData(const char* data, qint64 length);
+
+    static const int maxQueuedBytes = 4 << 20;
 
 private slots:
     void threadFinished();
@@ -91,6 +100,11 @@ private:
     bool m_restartedFromZero = false;
     bool m_restartAnnounced = false;
     std::atomic<bool> m_abortRequested{false};
+    QMutex m_queueMutex;
+    QWaitCondition m_queueDrained;
+    QByteArray m_queued;
+    // GUI thread: the buffer that becomes the queue when the queue is taken.
+    QByteArray m_spare;
     ThreadedDownloaderThread m_thread;
 
     friend class ThreadedDownloaderThread;

@@ -9,6 +9,7 @@
 #include "gui/widgets/RezovoMessageBox.h"
 #include "qtx/VersionText.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QMap>
 
@@ -180,16 +181,21 @@ void PackageManagerListView::refresh(bool selectFirst)
     clear();
     PackageSystem* system = packageSystem();
     if (system) {
+        // The last row of each level is kept: finding it again for every
+        // new row would walk the rows once per row.
         QMap<QString, CompanyLogoListViewItem*> vendors;
+        QHash<Q3ListViewItem*, Q3ListViewItem*> lastChild;
+        Q3ListViewItem* lastTop = lastTopLevelItem(this);
         for (PackageSystemPackageInfo* package : system->packageList().byTitle()) {
             if (!grouped()) {
-                new PackageManagerListViewItem(this, package, m_groupByVendor, lastTopLevelItem(this));
+                lastTop = new PackageManagerListViewItem(this, package, m_groupByVendor, lastTop);
                 continue;
             }
             const QString vendor = vendorText(package);
             CompanyLogoListViewItem* vendorRow = vendors.value(vendor);
             if (!vendorRow) {
-                vendorRow = new CompanyLogoListViewItem(this, lastTopLevelItem(this), vendor);
+                vendorRow = new CompanyLogoListViewItem(this, lastTop, vendor);
+                lastTop = vendorRow;
                 vendorRow->setOpen(true);
                 if (vendor == QLatin1String("Generic"))
                     vendorRow->setSortRank(-2);
@@ -197,10 +203,7 @@ void PackageManagerListView::refresh(bool selectFirst)
                     vendorRow->setSortRank(-1);
                 vendors.insert(vendor, vendorRow);
             }
-            Q3ListViewItem* last = vendorRow->firstChild();
-            while (last && last->nextSibling())
-                last = last->nextSibling();
-            new PackageManagerListViewItem(vendorRow, package, true, last);
+            lastChild[vendorRow] = new PackageManagerListViewItem(vendorRow, package, true, lastChild.value(vendorRow));
         }
         if (sortColumn() >= 0)
             sort();

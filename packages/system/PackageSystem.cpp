@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -72,6 +73,9 @@ void failure(const QString& heading, const QString& text)
 }
 
 // Seconds since 1970 of the thing at the path itself; 0 when there is none.
+// What an installation keeps of the members it read while checking them.
+const qint64 prefetchBudget = 128 << 20;
+
 qint64 modificationTime(const QString& path)
 {
     struct stat status;
@@ -82,7 +86,7 @@ qint64 modificationTime(const QString& path)
 
 // Writes a new file, never through a symbolic link, with the entry's time
 // and, for a read-only entry, without write permission.
-bool writeMemberFile(const QString& path, const QByteArray& bytes, qint64 time, bool readOnly)
+bool writeFileBytes(const QString& path, const QByteArray& bytes, qint64 time, bool readOnly)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -296,8 +300,8 @@ void PackageSystem::downloadFinished(const DownloadInfo&)
     emit packageListChanged();
 }
 
-bool PackageSystem::unpack(PackageArchive& archive, const QString& directory, QMap<QString, quint32>& installed,
-                           bool& cancelled)
+bool PackageSystem::unpack(PackageArchive& archive, const QHash<const PackageArchiveFile*, QByteArray>& prefetched,
+                           const QString& directory, QMap<QString, quint32>& installed, bool& cancelled)
 {
     int mode = 0; // ask, 1 overwrite all, 2 keep all
     const QList<PackageArchiveFile*>& entries = archive.files();
@@ -346,10 +350,11 @@ bool PackageSystem::unpack(PackageArchive& archive, const QString& directory, QM
             }
         }
         if (write) {
-            const QByteArray bytes = archive.readFile(entry);
+            const auto found = prefetched.constFind(entry);
+            const QByteArray bytes = found != prefetched.cend() ? found.value() : archive.readFile(entry);
             if (fileTime != 0)
                 removeFile(path);
-            if (!writeMemberFile(path, bytes, entryTime, (entry->mode() & 0222) == 0) &&
+            if (!writeFileBytes(path, bytes, entryTime, (entry->mode() & 0222) == 0) &&
                 showRezovoMessageBox(3, mainWindow(), QString(), QStringLiteral("Package installation error"),
                                      QStringLiteral("Cannot create ") + escapeMessageText(path) +
                                          QStringLiteral(" for writing."),
@@ -380,8 +385,17 @@ bool PackageSystem::installPackage(const QString& archiveFile, QString& name, bo
         for (const PackageArchiveFile* entry : archive.files())
             if (!isSafeMemberName(entry->name()))
                 throw HException(("unsafe file name " + entry->name()).toStdString());
-        for (const PackageArchiveFile* entry : archive.files())
-            archive.readFile(entry);
+        // Members read here are kept, up to a budget, so that unpacking
+        // does not decompress them a second time.
+        QHash<const PackageArchiveFile*, QByteArray> prefetched;
+        qint64 kept = 0;
+        for (const PackageArchiveFile* entry : archive.files()) {
+            QByteArray bytes = archive.readFile(entry);
+            if (kept + bytes.size() <= prefetchBudget) {
+                kept += bytes.size();
+                prefetched.insert(entry, bytes);
+            }
+        }
 
         PackageDescriptionFile description;
         description.loadFromArchive(archive, manifest);
@@ -444,7 +458,7 @@ bool PackageSystem::installPackage(const QString& archiveFile, QString& name, bo
             confinedMemberPath(directory, entry->name());
         QMap<QString, quint32> installed;
         bool cancelled = false;
-        if (!unpack(archive, directory, installed, cancelled))
+        if (!unpack(archive, prefetched, directory, installed, cancelled))
             return false;
 
         QDomElement root = description.rootElement();

@@ -11,6 +11,7 @@
 #include "gui/core/ToolkitInterfaces.h"
 #include "qtx/Path.h"
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -74,8 +75,8 @@ protected slots:
     void downloadFinished(const DownloadInfo& info);
 
 private:
-    bool unpack(class PackageArchive& archive, const QString& directory, QMap<QString, quint32>& installed,
-                bool& cancelled);
+    bool unpack(class PackageArchive& archive, const QHash<const class PackageArchiveFile*, QByteArray>& prefetched,
+                const QString& directory, QMap<QString, quint32>& installed, bool& cancelled);
 
     QString m_packagesDirectory;
     PackageList m_list;

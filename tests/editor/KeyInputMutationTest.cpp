@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <ctime>
@@ -76,6 +77,14 @@ TEST_F(EditorTest, RandomKeysMouseWheelAndClipboardKeepTheDocumentUndoable)
     ASSERT_FALSE(original.isEmpty());
     std::mt19937 random(20261218u);
     const int savedUndoMode = CodeEdit::globalUndoMode;
+    // An Alt+press in the margin runs the bookmark palette modally: close
+    // each popup as soon as its loop runs.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    closer.start(0);
     for (int batch = 0; batch < 12; ++batch) {
         auto edit = makeEditor(original);
         edit->options.indentMode = int(random() % 3);

@@ -346,3 +346,7 @@ for kind in elfview link_dispatch manifest autos_scanner formatting_styles; do
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done
 cp "$src"/data/bin/styles.xml "$out/formatting_styles/"
+
+# Recorded provider error texts and output for the explorer's log.
+mkdir -p "$out/sourcecontrol_output"
+cp "$src"/tests/data/explorer/vcs/* "$out/sourcecontrol_output/"

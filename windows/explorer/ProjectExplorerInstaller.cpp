@@ -127,6 +127,53 @@ public:
             explorer->rememberItemSizes();
     }
     QObject* signalSource() const override { return explorer; }
+
+    void updateSourceControlActions() override
+    {
+        if (explorer)
+            explorer->updateSourceControlActions();
+    }
+    void connectSourceControl() override
+    {
+        if (explorer)
+            explorer->connectSourceControl();
+    }
+    bool sourceControlConfigured() const override { return explorer && explorer->sourceControlConnected(); }
+    void runSourceControlCommand(int operation) override
+    {
+        if (explorer)
+            explorer->runSourceControlCommand(operation, {explorer->currentProjectItem()});
+    }
+    bool itemForRelativePath(const QString& relativePath, SourceControlItemStatus* status) const override
+    {
+        ProjectItem* item = explorer ? explorer->firstItemForPath(relativePath) : nullptr;
+        if (item && status)
+            *status = item->sourceControl;
+        return item != nullptr;
+    }
+    QVector<int> sourceControlApplicability(const QStringList& relativePaths) const override
+    {
+        return explorer ? explorer->countApplicableItems(itemsOf(relativePaths)) : QVector<int>(9, 0);
+    }
+    void runSourceControlCommandOnPaths(const QStringList& relativePaths, int operation) override
+    {
+        if (explorer)
+            explorer->runSourceControlCommand(operation, itemsOf(relativePaths));
+    }
+    void compareWithRepository(const QString& relativePath, const QString& revision) override
+    {
+        if (explorer)
+            explorer->compareWithSourceControl(explorer->firstItemForPath(relativePath), revision);
+    }
+
+    QList<ProjectItem*> itemsOf(const QStringList& relativePaths) const
+    {
+        QList<ProjectItem*> items;
+        for (const QString& path : relativePaths)
+            if (ProjectItem* item = explorer->firstItemForPath(path))
+                items << item;
+        return items;
+    }
     void setProjectWindowHooks(ProjectWindowHooks* hooks) override
     {
         if (explorer)

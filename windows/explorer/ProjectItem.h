@@ -60,6 +60,16 @@ public:
     bool filterMatched = false;
     SourceControlItemStatus sourceControl;
 
+    // Source control: the state as the connection allows (Not Controllable
+    // for rows that stand for no file, outside the working copy or without
+    // a connection), a provider's record, and the details cleared.
+    void setSourceControlState(int state);
+    void applySourceControlStatus(const SourceControlFileStatus& status);
+    void clearSourceControlDetails();
+    // The row stands for one file: a solution, a file, or a project with a
+    // path of its own.
+    bool standsForFile();
+
     // Sizes.
     void setOutputFile(const QString& path);
     QString outputFile() const { return m_outputPath; }

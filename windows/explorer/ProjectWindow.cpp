@@ -6,13 +6,20 @@
 #include "ProjectSessionItem.h"
 #include "ProjectTemplateChooser.h"
 #include "gui/output/ProjectLoadProgress.h"
+#include "windows/explorer/sourcecontrol/SourceControlForeground.h"
+#include "windows/explorer/sourcecontrol/SourceControlLoginStore.h"
 
 #include "app/services/FileDialog.h"
 #include "app/services/ProjectWindowHooks.h"
+#include "app/services/Services.h"
+#include "app/services/SourceControl.h"
+#include "app/services/SourceControlService.h"
 #include "app/session/SessionDocument.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/MainWindowInterface.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/BuildLogItem.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/SearchBox.h"
@@ -225,6 +232,8 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     connect(m_view, QOverload<Q3ListViewItem*, int>::of(&Q3ListView::itemRenamed), this, &ProjectWindow::itemRenamed);
     connect(m_view, QOverload<Q3ListViewItem*>::of(&Q3ListView::doubleClicked), this, &ProjectWindow::doubleClicked);
     connect(m_view, QOverload<Q3ListViewItem*>::of(&Q3ListView::returnPressed), this, &ProjectWindow::returnPressed);
+    connect(m_view, &Q3ListView::contextMenuRequested, this, &ProjectWindow::sourceControlColumnMenu);
+    sourceControl().statusThread()->setReceiver(this);
     if (EnvironmentSettings* store = environmentSettings())
         connect(store, &EnvironmentSettings::settingChanged, this, &ProjectWindow::settingChanged);
     settingChanged(QLatin1String(kStatisticsDisplay));
@@ -236,6 +245,8 @@ ProjectWindow::~ProjectWindow()
     clearEditingState();
     m_refreshQueue.clear();
     m_updateQueue.clear();
+    sourceControl().statusThread()->wait(static_cast<unsigned long>(SourceControlForegroundSection::waitLimit()));
+    sourceControl().statusThread()->setReceiver(nullptr);
     if (g_projectWindow == this)
         g_projectWindow = nullptr;
     // Rows go before the element tree they point into.
@@ -647,10 +658,14 @@ void ProjectWindow::runItemWork(ProjectItem* item, int bits)
         updateOutputRows(item);
     if (due & item->pendingWork & ProjectItem::UpdateProperties)
         updateOptionRows(item);
-    // The status query belongs to source control: without a connection the
-    // bit is done once it is taken.
-    if (due & item->pendingWork & ProjectItem::UpdateSourceControl)
-        completeItemWork(item, ProjectItem::UpdateSourceControl);
+    // Without a connection the status bit is done once it is taken; with
+    // one it waits while a background query runs.
+    if (due & item->pendingWork & ProjectItem::UpdateSourceControl) {
+        if (!m_sourceControlConnected)
+            completeItemWork(item, ProjectItem::UpdateSourceControl);
+        else if (!sourceControlQueryRunning())
+            refreshItemSourceControlStatus(item);
+    }
 }
 
 void ProjectWindow::refreshNext()
@@ -661,14 +676,17 @@ void ProjectWindow::refreshNext()
     const auto elapsed = [&] { return m_clock ? m_clock() - started : stopwatch.elapsed(); };
     int updates = m_updateQueue.size();
     int refreshes = m_refreshQueue.size();
+    // Status queries answer from the provider on this thread: while
+    // connected a slice ends sooner, so the window never waits 100 ms.
+    const qint64 budget = m_sourceControlConnected ? 90 : 499;
     while (updates > 0 || refreshes > 0) {
-        if (updates > 0 && !m_updateQueue.isEmpty() && elapsed() <= 499) {
+        if (updates > 0 && !m_updateQueue.isEmpty() && elapsed() <= budget) {
             ProjectItem* item = m_updateQueue.takeFirst();
             m_updateQueue.append(item);
             --updates;
             runItemWork(item,
                         ProjectItem::UpdateSourceControl | ProjectItem::UpdateOutputs | ProjectItem::UpdateProperties);
-        } else if (refreshes > 0 && !m_refreshQueue.isEmpty() && elapsed() <= 499) {
+        } else if (refreshes > 0 && !m_refreshQueue.isEmpty() && elapsed() <= budget) {
             ProjectItem* item = m_refreshQueue.takeFirst();
             m_refreshQueue.append(item);
             --refreshes;
@@ -680,13 +698,31 @@ void ProjectWindow::refreshNext()
             break;
         }
     }
-    if (!m_updateQueue.isEmpty() || !m_refreshQueue.isEmpty())
+    if (!m_updateQueue.isEmpty() || !m_refreshQueue.isEmpty()) {
         m_workTimer->start(0);
+        return;
+    }
+    if (!m_cycleReport)
+        return;
+    if (sourceControlQueryRunning()) {
+        m_workTimer->start(0);
+        return;
+    }
+    m_cycleReport = false;
+    BuildLog* log = sourceControl().ensureLog();
+    if (BuildLogItem* message = log->addMessage(
+            0, log->groupItem(), QStringLiteral("Source control information is now up to date"), 0x1026000)) {
+        message->setStartTime(QDateTime::fromMSecsSinceEpoch(m_cycleStart));
+        message->setTotal(m_cycleCounter);
+        message->setDone(m_cycleCounter);
+        message->setCompleted();
+    }
 }
 
 void ProjectWindow::refresh(bool unused)
 {
     (void)unused;
+    updateSourceControlActions();
     Q3ListViewItem* current = m_view->currentItem();
     if (current)
         m_view->repaintItem(current);
@@ -824,6 +860,11 @@ void ProjectWindow::processFiltering()
 void ProjectWindow::closeSolution()
 {
     clearEditingState();
+    m_queryGroup = nullptr;
+    setSourceControlQueryRunning(false);
+    m_cycleReport = false;
+    m_itemsByPath.clear();
+    services().sourceControl()->clearPendingChanges();
     m_updateQueue.clear();
     m_refreshQueue.clear();
     m_recentFileItems.clear();
@@ -831,9 +872,10 @@ void ProjectWindow::closeSolution()
     m_view->clear();
     m_view->setMessage(QStringLiteral("No project"));
     cancelNameFiltering();
+    sourceControl().statusThread()->wait(static_cast<unsigned long>(SourceControlForegroundSection::waitLimit()));
     if (g_projectSystem)
         g_projectSystem->closeSolution();
-    m_sourceControlConnected = false;
+    closeSourceControl();
     setWindowTitle(QStringLiteral("Project Explorer"));
 }
 
@@ -844,13 +886,43 @@ void ProjectWindow::saveSession(QDomDocument& document, QDomElement& element, co
         for (Q3ListViewItem* item = first; item; item = item->nextSibling())
             if (auto* row = dynamic_cast<ProjectItem*>(item))
                 row->saveOpenState(document, element, QString());
+    // The password stays in the user's login store, never in the session.
+    if (m_sourceControlConnected) {
+        QDomElement login = document.createElement(QStringLiteral("SourceCodeControlLogin"));
+        login.setAttribute(QStringLiteral("user"), QString::fromUtf8(m_userName));
+        element.appendChild(login);
+    }
 }
 
 void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element, const QString& directory)
 {
     (void)document;
     (void)directory;
+    const QDomElement login = element.firstChildElement(QStringLiteral("SourceCodeControlLogin"));
+    if (login.isNull()) {
+        m_userName.clear();
+        m_password.clear();
+        m_loginKnown = false;
+    } else if (login.hasAttribute(QStringLiteral("user"))) {
+        m_userName = login.attribute(QStringLiteral("user")).toUtf8();
+        m_password.clear();
+        m_sessionPassword.clear();
+        if (g_projectSystem && g_projectSystem->solution()) {
+            ProjectElement* solution = g_projectSystem->solution();
+            solution->resolveFilePath(QStringLiteral("Common"));
+            SourceControlLoginStore().password(solution->resolvedPath().toString(), m_userName, &m_password);
+        }
+        // An old session kept the password here: it moves to the login
+        // store once the login is known, and the next save drops it.
+        if (m_password.isEmpty() && login.hasAttribute(QStringLiteral("password"))) {
+            m_password = decipherLoginText(login.attribute(QStringLiteral("password")));
+            m_sessionPassword = m_password;
+        }
+        m_loginKnown = true;
+    }
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName() == QLatin1String("SourceCodeControlLogin"))
+            continue;
         ProjectSessionItem record;
         restoreObjectProperties(child, &record);
         if (record.path().isEmpty())

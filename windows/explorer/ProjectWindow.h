@@ -13,11 +13,18 @@
 #include "gui/docking/RezovoDockWindow.h"
 #include "gui/lists/RezovoListView.h"
 
+#include "app/services/SourceControlInterface.h"
+
+#include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QVector>
 
 #include <functional>
+#include <memory>
 
 class ProjectElement;
 class ProjectLoadProgressInterface;
@@ -28,6 +35,7 @@ class PropertyValue;
 class QMenu;
 class QTimer;
 class RezovoAction;
+class BuildLogItem;
 class SearchBox;
 class SolutionLoadError;
 
@@ -159,6 +167,47 @@ public:
     void checkProjectChanged();
     bool sourceControlConnected() const { return m_sourceControlConnected; }
 
+    // Source control of the loaded solution.
+    void connectSourceControl();
+    void updateSourceControlActions();
+    void updateSourceControlActionStates(ProjectItem* item);
+    bool isSourceControlOperationApplicable(int code, ProjectItem* item);
+    // Every item below first (its siblings included) that stands for one
+    // file, by path; a later item of a path replaces an earlier one.
+    void collectSourceControlItems(ProjectItem* first, QMap<QString, ProjectItem*>& byPath);
+    QVector<int> countApplicableItems(const QList<ProjectItem*>& items);
+    void markItemsForPath(const Path& path);
+    ProjectItem* findItemForPath(const Path& path);
+    void handleSourceControlStatusResults(const QString& path, const SourceControlFileStatus& status,
+                                          const QString& errorText);
+    void sourceControlStatusArrived(const QString& path, const SourceControlFileStatus& status,
+                                    const QString& errorText)
+    {
+        handleSourceControlStatusResults(path, status, errorText);
+    }
+    void resolveUnknownItemsInFolder(const QList<ProjectItem*>& queue, const QString& folder);
+    void applySourceControlStatus(const QString& path, const SourceControlFileStatus& status);
+    void refreshItemSourceControlStatus(ProjectItem* item);
+    ProjectItem* firstItemForPath(const QString& path) const;
+    const QMap<QString, QList<ProjectItem*>>& sourceControlItemsByPath() const { return m_itemsByPath; }
+    void registerSourceControlPath(ProjectItem* item, const QString& path);
+    const SourceControlRepositoryInfo& repositoryInfo() const { return m_repositoryInfo; }
+    bool sourceControlLoginKnown() const { return m_loginKnown; }
+    QByteArray sourceControlUserName() const { return m_userName; }
+    QByteArray sourceControlPassword() const { return m_password; }
+    // The explorer's failure box of the provider's last operation.
+    void reportSourceControlError();
+    // The source-control entries of the item; with asSubmenu in a submenu
+    // "Source Control".
+    void addSourceControlMenu(ProjectItem* item, QMenu* menu, bool asSubmenu);
+    // Runs the operation over the items: with the recursive bit over every
+    // file below them, one item per path.
+    void runSourceControlCommand(int code, const QList<ProjectItem*>& items);
+    void compareWithSourceControl(ProjectItem* item, const QString& revision);
+    const QStringList& temporaryFiles() const { return m_temporaryFiles; }
+    // The items of the status cycle's counter.
+    void countSourceControlResult() { ++m_cycleCounter; }
+
     // Editing.
     bool canCut() const { return canCopy(); }
     bool canCopy() const;
@@ -231,7 +280,6 @@ public:
 
 signals:
     void message(const QString& text);
-    void fileSaved(const Path& path);
 
 public slots:
     void refresh(bool unused);
@@ -290,6 +338,16 @@ public slots:
     // For the build configuration only.
     void excludeFromBuild(bool exclude);
 
+    // Source control.
+    void configureSourceControl();
+    void disconnectSourceControl();
+    void refreshSourceControlStatus();
+    void fileSaved(const Path& path);
+    void vcsCompare();
+    void vcsMerge();
+    void vcsSwitchBranch();
+    void vcsShowSourceControlExplorer();
+
 protected slots:
     virtual void removeDynamicFolder();
     virtual void reloadDynamicFolder();
@@ -309,7 +367,19 @@ protected slots:
 private slots:
     void currentChanged(Q3ListViewItem* item);
 
+protected:
+    void customEvent(QEvent* event) override;
+
 private:
+    // Saves what the item's comparison or merge reads; false when an
+    // editor could not save.
+    bool saveBeforeComparison(ProjectItem* item);
+    void closeSourceControl();
+    void storeSourceControlLogin();
+    void sourceControlColumnMenu(Q3ListViewItem* item, const QPoint& point, int column);
+    QString sourceControlTemporaryFile(ProjectItem* item, const char* suffix);
+    void reportSlowSourceControl(const QString& format, qint64 milliseconds);
+    void reportSourceControlFailureOn(const QString& heading);
     void reportLoadFailure(const SolutionLoadError& error, ProjectLoadProgressInterface* progress);
     void runItemWork(ProjectItem* item, int bits);
     void markFilterMatch(ProjectItem* item, QList<ProjectItem*>& kept);
@@ -344,6 +414,21 @@ private:
     QString m_configuration = QStringLiteral("Common");
     QList<ProjectItem*> m_recentFileItems;
     bool m_sourceControlConnected = false;
+    QByteArray m_userName;
+    QByteArray m_password;
+    bool m_loginKnown = false;
+    // The login element's password of an old session, moved to the login
+    // store when the login is next known.
+    QByteArray m_sessionPassword;
+    SourceControlRepositoryInfo m_repositoryInfo;
+    QStringList m_temporaryFiles;
+    std::unique_ptr<QTemporaryDir> m_temporaryDirectory;
+    QMap<QString, QList<ProjectItem*>> m_itemsByPath;
+    BuildLogItem* m_queryGroup = nullptr;
+    QElapsedTimer m_queryClock;
+    qint64 m_cycleStart = 0;
+    bool m_cycleReport = false;
+    int m_cycleCounter = 0;
     QList<ProjectItem*> m_refreshQueue;
     QList<ProjectItem*> m_updateQueue;
     QTimer* filterTimer = nullptr;
@@ -380,5 +465,11 @@ void importNonLocalFiles(ProjectWindow* window, ProjectElement* element, bool co
 
 // Removes a property-group value and the options its group entry lists.
 void removePropertyGroupValue(PropertyValue* value);
+
+// A status code set on a row with its text, column image and style.
+void setItemSourceControlStatus(ProjectItem* item, int state);
+// A provider's record applied to every row registered under the path.
+void applySourceControlStatusToPath(ProjectWindow* explorer, const QString& path,
+                                    const SourceControlFileStatus& status);
 
 extern ProjectWindow* g_projectWindow;

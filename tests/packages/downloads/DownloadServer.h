@@ -122,6 +122,20 @@ public:
         }
         return result;
     }
+    // nginx logs a request once it is done with it, which may be just after
+    // the client has its answer: the requests once at least `count` are
+    // logged, or after two seconds.
+    QList<LoggedRequest> requestsOnceLogged(int count) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QList<LoggedRequest> logged = requests();
+        while (logged.size() < count && clock.elapsed() < 2000) {
+            QThread::msleep(10);
+            logged = requests();
+        }
+        return logged;
+    }
     void clearLog() const { QFile::resize(m_prefix.path() + QStringLiteral("/access.log"), 0); }
 
 private:

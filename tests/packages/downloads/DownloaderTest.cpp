@@ -212,7 +212,7 @@ TEST_F(ThreadedDownloaderTest, RedirectsShareTheThreeAttempts)
         transfer.attach(downloader.get());
         ASSERT_TRUE(transfer.run(downloader.get(), server.url(QString::fromLatin1(c.path))));
         EXPECT_EQ(transfer.error, c.error);
-        EXPECT_EQ(server.requests().size(), 3);
+        EXPECT_EQ(server.requestsOnceLogged(3).size(), 3);
         EXPECT_EQ(transfer.body, c.error ? QByteArray() : small);
     }
 }
@@ -229,7 +229,7 @@ TEST_F(ThreadedDownloaderTest, ProxyAuthenticationWithoutProxyFailsAtOnce)
     transfer.attach(downloader.get());
     ASSERT_TRUE(transfer.run(downloader.get(), server.url(QStringLiteral("proxied/file.bin"))));
     EXPECT_TRUE(transfer.error);
-    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requestsOnceLogged(1).size(), 1);
     EXPECT_EQ(downloader->errorString(), QStringLiteral("HTTP status 407"));
 }
 

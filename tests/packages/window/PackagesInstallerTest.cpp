@@ -2,17 +2,28 @@
 // role, the package system with its directory from the settings, the package
 // service, and no network before the window is shown.
 
+#include "ExplorerDouble.h"
 #include "MainWindowTestSupport.h"
 
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
 #include "packages/PackagesInstaller.h"
+#include "packages/core/PackageArchive.h"
 #include "packages/downloads/DownloadsWindow.h"
+#include "packages/manager/PackageManagerDialog.h"
 #include "packages/system/PackageSystem.h"
 #include "project/macros/MacroExpansion.h"
 #include "project/macros/MacroTable.h"
 
+#include "gui/widgets/RezovoMessageBox.h"
+#include "gui/widgets/RezovoStatusBar.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -52,6 +63,148 @@ TEST_F(PackagesInstaller, PublishesItsWindowsAndServiceAndWaitsForTheShownWindow
     main->show();
     EXPECT_TRUE(system->networkAllowed());
     main->hide();
+}
+
+// The main window's package commands open the package manager through the
+// service, each with its default action, filter and marks.
+TEST_F(PackagesInstaller, PackageCommandsOpenTheManagerInTheirMode)
+{
+    QTemporaryDir scratch;
+    const QString directory = scratch.filePath(QStringLiteral("packages"));
+    QDir().mkpath(directory + QStringLiteral("/downloads"));
+    {
+        QFile list(directory + QStringLiteral("/downloads/available_packages.xml"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("<packages><package name=\"one\" title=\"One\" version=\"1.0\" type=\"library\" author=\"T\" "
+                   "ovl_versions=\"8\"/><package name=\"two\" title=\"Two\" version=\"1.0\" type=\"library\" "
+                   "author=\"T\" ovl_versions=\"8\"/></packages>");
+    }
+    settings->environmentPackageDestinationDirectory->setValue(directory);
+    settings->environmentInternetCheckPackages->setBoolValue(false);
+    settings->environmentPackageShowCheckForPackagesDialog->setBoolValue(false);
+    RezovoWindow* main = makeWindow();
+    installPackages(main);
+    ASSERT_NE(packageSystem()->findPackage(QStringLiteral("two")), nullptr);
+
+    struct Seen {
+        QString page;
+        int defaultAction = -1;
+        bool filtered = false;
+        int filter = -1;
+        QStringList marked;
+    };
+    auto inspect = [](Seen& seen) {
+        QTimer::singleShot(0, [&seen]() {
+            auto* dialog = qobject_cast<PackageManagerDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            PackageManagerListView* list = dialog->listView();
+            seen.page = dialog->currentPage()->title;
+            seen.defaultAction = list->defaultAction();
+            seen.filtered = list->statusFilterEnabled();
+            seen.filter = int(list->statusFilter());
+            for (PackageManagerListViewItem* row : list->items())
+                if (row->action != NoAction)
+                    seen.marked << row->package->name + QLatin1Char('=') + row->actionText();
+            dialog->reject();
+        });
+    };
+
+    Seen install;
+    inspect(install);
+    main->installPackages(QStringList{QStringLiteral("two")});
+    EXPECT_EQ(install.page, QStringLiteral("Summary"));
+    EXPECT_EQ(install.marked, QStringList({"two=Install"}));
+
+    Seen manage;
+    inspect(manage);
+    main->managePackages();
+    EXPECT_EQ(manage.page, QStringLiteral("Select Packages"));
+    EXPECT_FALSE(manage.filtered);
+    EXPECT_TRUE(manage.marked.isEmpty());
+
+    Seen missing;
+    inspect(missing);
+    EXPECT_FALSE(main->installMissingPackages({QStringLiteral("one"), QStringLiteral("unknown")}));
+    EXPECT_EQ(missing.defaultAction, int(Install));
+    EXPECT_TRUE(missing.filtered);
+    EXPECT_EQ(missing.filter, int(PackageSystemPackageInfo::NotInstalled));
+    EXPECT_EQ(missing.marked, QStringList({"one=Install"}));
+
+    // Nothing installed: remove says so instead of opening the manager.
+    QStringList boxes;
+    setMessageBoxTestHook([&boxes](const QString& heading, const QString&) {
+        boxes << heading;
+        return 1;
+    });
+    Seen remove;
+    inspect(remove);
+    main->removePackages();
+    setMessageBoxTestHook({});
+    EXPECT_EQ(boxes, QStringList({"No packages installed"}));
+    EXPECT_TRUE(remove.page.isEmpty());
+}
+
+// Two archives chosen in the file dialog: both installed, the note counts
+// them and the loaded solution is opened again.
+TEST_F(PackagesInstaller, ManualInstallationOfTwoFiles)
+{
+    QTemporaryDir scratch;
+    settings->environmentPackageDestinationDirectory->setValue(scratch.filePath(QStringLiteral("packages")));
+    settings->environmentInternetCheckPackages->setBoolValue(false);
+    RezovoWindow* main = makeWindow();
+    installPackages(main);
+    ExplorerDouble explorer;
+    services().setProjectExplorer(&explorer);
+
+    QStringList archives;
+    for (const QString name : {"first", "second"}) {
+        PackageArchive archive;
+        const QDateTime time = QDateTime::fromSecsSinceEpoch(1300000000);
+        archive.addData("int " + name.toUtf8() + ";\n", time, 0644, name + QStringLiteral("/file.c"));
+        archive.addData(QStringLiteral("<package name=\"%1\" title=\"%1\" version=\"1.0\" type=\"library\" "
+                                       "author=\"T\" ovl_versions=\"8\"/>\n")
+                            .arg(name)
+                            .toUtf8(),
+                        time, 0644, name + QStringLiteral("_package.xml"));
+        archives << scratch.filePath(name + QStringLiteral(".qvPackage"));
+        archive.write(archives.last(), -1);
+    }
+    QFile solution(scratch.filePath(QStringLiteral("Demo.qvProject")));
+    ASSERT_TRUE(solution.open(QIODevice::WriteOnly));
+    solution.write("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Demo\" version=\"2\">\n"
+                   "  <configuration Name=\"Common\"/>\n  <project Name=\"One\"/>\n</solution>\n");
+    solution.close();
+    main->openSolution(solution.fileName());
+    ASSERT_EQ(explorer.loads.size(), 1);
+
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&]() {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        answer.stop();
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QLatin1Char('"') + archives.join(QStringLiteral("\" \"")) + QLatin1Char('"'));
+        QMetaObject::invokeMethod(dialog, "accept");
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    answer.start();
+    QStringList notes;
+    QObject::connect(main->rezovoStatusBar(), &QStatusBar::messageChanged,
+                     [&notes](const QString& text) { notes << text; });
+    main->manualInstallPackages();
+
+    EXPECT_TRUE(notes.contains(QStringLiteral("Installed 2 packages"))) << notes.join('|').toStdString();
+    for (const QString name : {"first", "second"}) {
+        const PackageSystemPackageInfo* package = packageSystem()->findPackage(name);
+        ASSERT_NE(package, nullptr) << name.toStdString();
+        EXPECT_TRUE(package->isInstalled()) << name.toStdString();
+    }
+    EXPECT_EQ(explorer.loads, QStringList({solution.fileName(), solution.fileName()}));
+    services().setProjectExplorer(nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // device-tree readers and overlay writer.
 
 #include "tests/fuzz/ExplorerTextHarness.h"
+#include "tests/fuzz/SourceControlOutputHarness.h"
 
 #include "ByteMutator.h"
 #include "ZqPaths.h"
@@ -35,6 +36,9 @@ TEST(ExplorerMutation, CMakeListsSectionAndDeviceTree)
          runCMakeListsSectionInput,
          {"target_sources(app PRIVATE", ")", "\n", "\r\n", "# BEGIN MANAGED", "# END MANAGED", " ", "\"", "\xff", ""}},
         {"devicetree", runDeviceTreeInput, {"{", "}", ";", "=", "&", "\"", "<", ">", ":", "/", "@", "\n", ""}},
+        {"vcs",
+         runSourceControlOutput,
+         {"svn: ", "warning: ", "E200009: ", "\n", "://", ":", "@", "--password", "=", " ", "\xff", ""}},
     };
     const std::clock_t start = std::clock();
     for (const auto& c : cases) {

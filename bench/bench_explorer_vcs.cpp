@@ -1,0 +1,278 @@
+// The explorer's source-control status cycle over a git working copy of
+// 2,000 files in 100 folders (100 of them modified), from
+// refreshSourceControlStatus() to "Source control information is now up to
+// date", beside git's own "git status --porcelain=v2" of the same working
+// copy (target: ratio at most 1.5, and no single turn of the event loop
+// over 100 ms while the cycle runs). The provider's per-file revision
+// look-ups are warmed by one cycle first, as an explorer that stays open
+// has them. The recursive counts of the action states over 10,000 rows
+// (target: under 20 ms). Smoke runs use 100 files in 10 folders.
+#include "BenchSupport.h"
+
+#include "tests/support/ZqPaths.h"
+
+#include "app/services/Services.h"
+#include "app/services/SourceControl.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/BuildLogItem.h"
+#include "project/environment/UserDirectory.h"
+#include "toolchains/ARMProjectSystem.h"
+#include "vcs/sourcecontrol/SourceCodeControlSystem.h"
+#include "vcs/sourcecontrol/SourceControlInstaller.h"
+#include "windows/explorer/ProjectWindow.h"
+#include "windows/explorer/sourcecontrol/SourceControlRules.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+double seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int folders()
+{
+    return fullOrSmoke(100, 10);
+}
+
+int filesPerFolder()
+{
+    return fullOrSmoke(20, 10);
+}
+
+bool runGit(const QString& directory, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(directory);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("git"), arguments);
+    return process.waitForFinished(600000) && process.exitCode() == 0;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The working copy with its solution, committed, then every twentieth file
+// changed.
+const QString& workingCopy()
+{
+    static BenchTempDir dir("bench-explorer-vcs");
+    static const QString root = [] {
+        qputenv("GIT_CONFIG_NOSYSTEM", "1");
+        qputenv("GIT_AUTHOR_NAME", "Bench");
+        qputenv("GIT_AUTHOR_EMAIL", "bench@example.org");
+        qputenv("GIT_COMMITTER_NAME", "Bench");
+        qputenv("GIT_COMMITTER_EMAIL", "bench@example.org");
+        const QString path = QString::fromStdString(dir.path);
+        QByteArray solution = "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Tree\" version=\"2\">\n"
+                              "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+                              "    <configuration Name=\"Common\" project_directory=\".\"/>\n";
+        QStringList changed;
+        for (int d = 0; d < folders(); ++d) {
+            solution += "    <folder Name=\"d" + QByteArray::number(d) + "\">\n";
+            for (int f = 0; f < filesPerFolder(); ++f) {
+                const QString name = QStringLiteral("d%1/file%2.c").arg(d).arg(f);
+                if (!writeFile(path + "/" + name, "int x;\n"))
+                    return QString();
+                if (f == 0)
+                    changed << name;
+                solution += "      <file file_name=\"" + name.toUtf8() + "\"/>\n";
+            }
+            solution += "    </folder>\n";
+        }
+        solution += "  </project>\n</solution>\n";
+        if (!writeFile(path + "/Tree.qvProject", solution) || !runGit(path, {"init", "-q", "-b", "main"}) ||
+            !runGit(path, {"add", "-A"}) || !runGit(path, {"commit", "-q", "-m", "tree"}))
+            return QString();
+        for (const QString& name : changed)
+            if (!writeFile(path + "/" + name, "int y;\n"))
+                return QString();
+        return path;
+    }();
+    return root;
+}
+
+double gitStatusSeconds(const QString& root)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (!runGit(root, {"status", "--porcelain=v2"}))
+        return -1;
+    return seconds(start);
+}
+
+// The explorer over the ARM project system and the staged git provider.
+struct Explorer {
+    Explorer()
+    {
+        cachedRootUserDir() = QString::fromStdString(user.path);
+        settings = std::make_unique<EnvironmentSettings>(false);
+        settings->setSavingEnabled(false);
+        setEnvironmentSettings(settings.get());
+        settings->initialize();
+        system = std::make_unique<ARMProjectSystem>(QString(), QStringList(), false);
+        g_projectSystem = system.get();
+        const QString bin = QString::fromStdString(ZQ_REZOVO_DIR) + QStringLiteral("/bin");
+        host.loadSourceControlProviders(bin + QStringLiteral("/scproviders.xml"), bin);
+        host.loadAllSourceControlProviders();
+        service = std::make_unique<SourceControlServiceImplementation>(&host);
+        services().setSourceControl(service.get());
+        window = std::make_unique<ProjectWindow>(QStringLiteral("Explorer"), QPixmap(), "Explorer", nullptr);
+        g_projectWindow = window.get();
+        window->resize(400, 800);
+        window->show();
+    }
+    ~Explorer()
+    {
+        window->closeSolution();
+        window.reset();
+        services().setSourceControl(nullptr);
+        host.setCurrentProvider(nullptr);
+        g_projectSystem = nullptr;
+        system.reset();
+        setEnvironmentSettings(nullptr);
+    }
+
+    bool cycleReported() const
+    {
+        BuildLog* log = sourceControl().log();
+        if (!log)
+            return false;
+        for (Q3ListViewItem* item = log->listView()->firstChild(); item; item = item->nextSibling())
+            if (auto* row = dynamic_cast<BuildLogItem*>(item))
+                if (row->text() == QLatin1String("Source control information is now up to date"))
+                    return true;
+        return false;
+    }
+
+    // One cycle: its seconds and the longest turn of the event loop.
+    double cycle(double* longestTurn)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        window->refreshSourceControlStatus();
+        *longestTurn = 0;
+        while (seconds(start) < 600) {
+            const auto turn = std::chrono::steady_clock::now();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            *longestTurn = std::max(*longestTurn, seconds(turn));
+            if (window->refreshQueue().isEmpty() && window->updateQueue().isEmpty() && !sourceControlQueryRunning() &&
+                cycleReported())
+                return seconds(start);
+        }
+        return -1;
+    }
+
+    BenchTempDir user{"bench-explorer-vcs-user"};
+    std::unique_ptr<EnvironmentSettings> settings;
+    std::unique_ptr<ARMProjectSystem> system;
+    SourceCodeControlSystem host;
+    std::unique_ptr<SourceControlServiceImplementation> service;
+    std::unique_ptr<ProjectWindow> window;
+};
+
+void BM_StatusCycle(benchmark::State& state)
+{
+    const QString root = workingCopy();
+    if (root.isEmpty()) {
+        state.SkipWithError("the working copy could not be made with git");
+        return;
+    }
+    double anchor = -1;
+    for (int i = 0; i < fullOrSmoke(5, 1); ++i) {
+        const double run = gitStatusSeconds(root);
+        if (run > 0 && (anchor < 0 || run < anchor))
+            anchor = run;
+    }
+    if (anchor <= 0) {
+        state.SkipWithError("the anchor git status failed");
+        return;
+    }
+    Explorer explorer;
+    QString path = root + "/Tree.qvProject";
+    if (!explorer.window->loadSolution(path, nullptr)) {
+        state.SkipWithError("the solution did not load");
+        return;
+    }
+    explorer.window->connectSourceControl();
+    if (!explorer.window->sourceControlConnected()) {
+        state.SkipWithError("the git provider did not connect");
+        return;
+    }
+    double longest = 0;
+    explorer.cycle(&longest);
+    double best = -1;
+    double worstTurn = 0;
+    for (auto _ : state) {
+        const double run = explorer.cycle(&longest);
+        if (run < 0) {
+            state.SkipWithError("the status cycle did not end");
+            return;
+        }
+        state.SetIterationTime(run);
+        worstTurn = std::max(worstTurn, longest);
+        if (best < 0 || run < best)
+            best = run;
+    }
+    int modified = 0;
+    for (const QList<ProjectItem*>& items : explorer.window->sourceControlItemsByPath())
+        for (ProjectItem* item : items)
+            modified += (item->sourceControl.flags & SourceControlModified) ? 1 : 0;
+    state.SetLabel("anchor: git status --porcelain=v2 on the same working copy (ratio = cycle / git, target <= 1.5; "
+                   "longest_turn_ms target <= 100)");
+    state.counters["files"] = folders() * filesPerFolder();
+    state.counters["modified"] = modified;
+    state.counters["anchor_ms"] = anchor * 1000;
+    state.counters["ratio"] = best / anchor;
+    state.counters["longest_turn_ms"] = worstTurn * 1000;
+}
+BENCHMARK(BM_StatusCycle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The counts of every operation over 10,000 rows, one per path, as the
+// action states of a folder row take them.
+void BM_RecursiveCounts(benchmark::State& state)
+{
+    const int rows = fullOrSmoke(10000, 1000);
+    QList<std::pair<QString, SourceControlItemState>> tree;
+    for (int i = 0; i < rows; ++i) {
+        const int flags = 0x01 | (i % 7 == 0 ? 0x04 : 0) | (i % 13 == 0 ? 0x08 : 0) | (i % 101 == 0 ? 0x10 : 0);
+        tree.append({QStringLiteral("/work/tree/d%1/file%2.c").arg(i / 10).arg(i % 10),
+                     SourceControlItemState{SourceControlItemStatus::Controlled, flags, {}}});
+    }
+    double best = -1;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QMap<QString, const SourceControlItemState*> byPath;
+        for (const auto& row : tree)
+            byPath.insert(row.first, &row.second);
+        QList<SourceControlItemState> states;
+        states.reserve(byPath.size());
+        for (const SourceControlItemState* row : byPath)
+            states << *row;
+        benchmark::DoNotOptimize(countApplicableSourceControlItems(states, true, false));
+        const double run = seconds(start);
+        state.SetIterationTime(run);
+        if (best < 0 || run < best)
+            best = run;
+    }
+    state.SetLabel("anchor: none beyond the target (best_ms target < 20)");
+    state.counters["rows"] = rows;
+    state.counters["best_ms"] = best * 1000;
+}
+BENCHMARK(BM_RecursiveCounts)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

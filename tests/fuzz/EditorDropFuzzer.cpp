@@ -1,0 +1,25 @@
+// libFuzzer entry for drag-and-drop payloads on a code editor (fuzz_editor_drop with
+// ZQ_FUZZ).
+#include "EditorNavigationHarness.h"
+
+#include <QApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* application = new QApplication(*argc, *argv);
+    (void)application;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 16384)
+        return 0;
+    if (!editornavigation::runEditorDrop(QByteArray(reinterpret_cast<const char*>(data), int(size))))
+        abort();
+    return 0;
+}

@@ -1,0 +1,336 @@
+// The package manager wizard against nginx: archives downloaded in parallel,
+// checked against the list's MD5 sums (md5sum is the oracle) and read whole
+// before anything is removed, installed, updated over modified files, and
+// the failures that must leave the installed version alone.
+
+#include "tests/packages/downloads/DownloadServer.h"
+
+#include "packages/core/PackageArchive.h"
+#include "packages/downloads/DownloadsWindow.h"
+#include "packages/manager/PackageManagerDialog.h"
+#include "packages/manager/PackageManagerPackagesWidget.h"
+#include "packages/system/PackageSystem.h"
+
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/widgets/RezovoMessageBox.h"
+#include "gui/widgets/RezovoProgressBar.h"
+#include "project/macros/MacroTable.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace downloadtest;
+
+namespace {
+
+QString md5sumOf(const QString& path)
+{
+    QProcess md5sum;
+    md5sum.start(QStringLiteral("md5sum"), {path});
+    md5sum.waitForFinished(30000);
+    return QString::fromLatin1(md5sum.readAllStandardOutput().left(32));
+}
+
+struct Offer {
+    QString name;
+    QString version;
+    QString md5;
+};
+
+class PackageManagerDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setEnvironmentSettings(&settings);
+        settings.initialize();
+        settings.environmentInternetCheckPackages->setBoolValue(false);
+        settings.environmentPackageShowCheckForPackagesDialog->setBoolValue(false);
+        settings.environmentPackageVerifyDownloads->setBoolValue(true);
+        if (!systemMacroTable)
+            systemMacroTable = new MacroTable;
+        setMessageBoxTestHook([this](const QString& heading, const QString&) {
+            boxes << heading;
+            return boxAnswer;
+        });
+        ASSERT_TRUE(server.isRunning());
+        settings.environmentPackageSourceURL->setValue(QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
+        setDownloadsWindow(&downloads);
+        setPackageSystem(&system);
+        packages = scratch.filePath(QStringLiteral("packages"));
+        system.setPackagesDirectory(packages);
+    }
+    void TearDown() override
+    {
+        setPackageSystem(nullptr);
+        setDownloadsWindow(nullptr);
+        setMessageBoxTestHook({});
+        setEnvironmentSettings(nullptr);
+    }
+
+    // Serves "<name>.qvPackage" with two files and its description; the
+    // MD5 sum as md5sum writes it.
+    QString serve(const QString& name, const QString& version, const QByteArray& content)
+    {
+        PackageArchive archive;
+        archive.setVersion(2);
+        const QDateTime time = QDateTime::fromSecsSinceEpoch(1300000000);
+        archive.addData(content, time, 0644, name + QStringLiteral("/source.c"));
+        archive.addData("notes " + version.toUtf8() + '\n', time, 0644, name + QStringLiteral("/notes.txt"));
+        archive.addData(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package name=\"%1\" "
+                                       "title=\"%1 board support\" version=\"%2\" type=\"board\" author=\"Test\" "
+                                       "ovl_versions=\"8:4.20-\"/>\n")
+                            .arg(name, version)
+                            .toUtf8(),
+                        time, 0644, name + QStringLiteral("_package.xml"));
+        const QString path = server.root() + QLatin1Char('/') + name + QStringLiteral(".qvPackage");
+        archive.write(path, -1);
+        return md5sumOf(path);
+    }
+
+    void offer(const QList<Offer>& offers)
+    {
+        QString list = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<packages>\n");
+        for (const Offer& entry : offers)
+            list += QStringLiteral("<package name=\"%1\" title=\"%1 board support\" version=\"%2\" type=\"board\" "
+                                   "author=\"Test\" ovl_versions=\"8:4.20-\" md5=\"%3\"/>\n")
+                        .arg(entry.name, entry.version, entry.md5);
+        list += QStringLiteral("</packages>\n");
+        QDir().mkpath(packages + QStringLiteral("/downloads"));
+        QFile file(system.availableListPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(list.toUtf8());
+        file.close();
+        system.refreshPackageList();
+    }
+
+    // Installs the served archive directly, as an earlier session would have.
+    void preinstall(const QString& name)
+    {
+        QString shown = name;
+        ASSERT_TRUE(system.installPackage(server.root() + QLatin1Char('/') + name + QStringLiteral(".qvPackage"), shown,
+                                          false));
+        system.refreshPackageList();
+    }
+
+    static PackageManagerListViewItem* row(PackageManagerDialog& dialog, const QString& name)
+    {
+        for (PackageManagerListViewItem* each : dialog.listView()->items())
+            if (each->package->name == name)
+                return each;
+        return nullptr;
+    }
+
+    QString installedVersion(const QString& name) const
+    {
+        const PackageSystemPackageInfo* package = system.findPackage(name);
+        return package ? package->installedVersion.text() : QString();
+    }
+
+    QByteArray installedFile(const QString& path) const
+    {
+        QFile file(packages + QLatin1Char('/') + path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    EnvironmentSettings settings{false};
+    DownloadServer server;
+    QTemporaryDir scratch;
+    QString packages;
+    DownloadsWindow downloads;
+    PackageSystem system;
+    QStringList boxes;
+    int boxAnswer = 3;
+};
+
+TEST_F(PackageManagerDialogTest, InstallsThreeThenUpdatesOverAModifiedFile)
+{
+    // Upper-case sums in the list: compared without regard to case.
+    QList<Offer> offers;
+    for (const QString name : {"alpha", "beta", "gamma"})
+        offers << Offer{name, QStringLiteral("1.0"),
+                        serve(name, QStringLiteral("1.0"), "int " + name.toUtf8() + ";\n").toUpper()};
+    offer(offers);
+
+    PackageManagerDialog dialog;
+    dialog.setDefaultAction(Install);
+    dialog.show();
+    EXPECT_EQ(dialog.currentPage()->title, QStringLiteral("Select Packages"));
+    EXPECT_FALSE(dialog.nextButton()->isEnabled());
+    dialog.listView()->installItems({row(dialog, "alpha"), row(dialog, "beta"), row(dialog, "gamma")});
+    EXPECT_TRUE(dialog.nextButton()->isEnabled());
+    // A row hidden by the search keeps its action.
+    dialog.setFilterText(QStringLiteral("beta"));
+    ASSERT_FALSE(row(dialog, "alpha")->isVisible());
+
+    dialog.next();
+    ASSERT_EQ(dialog.currentPage()->title, QStringLiteral("Summary"));
+    const QString summary = dialog.summaryPage()->contentHtml();
+    EXPECT_TRUE(summary.startsWith(QStringLiteral("<p>Download and install:<ul><li>alpha board support 1.00</li>")))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.endsWith(QStringLiteral("<li>gamma board support 1.00</li></ul></p>")))
+        << summary.toStdString();
+
+    // Each installation moves the bar within its own 100 of the 300 steps.
+    QStringList badSteps;
+    QObject::connect(&system, &PackageSystem::progress, &dialog, [&](int total, int position) {
+        const QString status = dialog.progressPage()->statusText();
+        const int index = status.endsWith(QLatin1String("gamma board support"))  ? 2
+                          : status.endsWith(QLatin1String("beta board support")) ? 1
+                                                                                 : 0;
+        RezovoProgressBar* bar = dialog.progressPage()->progressBar();
+        if (!status.startsWith(QLatin1String("Installing")))
+            return;
+        if (bar->totalSteps() != 300 || bar->progress() != index * 100 + int(double(position) / total * 100))
+            badSteps << QStringLiteral("%1 %2/%3 -> %4").arg(status).arg(position).arg(total).arg(bar->progress());
+    });
+    dialog.next();
+    ASSERT_EQ(dialog.currentPage()->title, QStringLiteral("Finished"));
+    EXPECT_TRUE(badSteps.isEmpty()) << badSteps.join('\n').toStdString();
+    const QString results = dialog.finishedPage()->contentHtml();
+    EXPECT_EQ(results.count(QStringLiteral(" : <b>OK</b>")), 3) << results.toStdString();
+    EXPECT_TRUE(dialog.progressPage()->rateText().isEmpty());
+    for (const QString name : {"alpha", "beta", "gamma"})
+        EXPECT_EQ(installedVersion(name), QStringLiteral("1.00")) << name.toStdString();
+    EXPECT_EQ(installedFile(QStringLiteral("beta/source.c")), QByteArray("int beta;\n"));
+    // One request per archive.
+    int archiveRequests = 0;
+    for (const LoggedRequest& request : server.requests())
+        archiveRequests += request.request.contains(QLatin1String(".qvPackage")) ? 1 : 0;
+    EXPECT_EQ(archiveRequests, 3);
+
+    // Version 2 of alpha over a locally edited file: the modified files first.
+    {
+        QFile edited(packages + QStringLiteral("/alpha/source.c"));
+        ASSERT_TRUE(edited.open(QIODevice::Append));
+        edited.write("// mine\n");
+    }
+    offers[0] =
+        Offer{QStringLiteral("alpha"), QStringLiteral("2.0"), serve("alpha", QStringLiteral("2.0"), "int alpha2;\n")};
+    offer(offers);
+    PackageManagerDialog update;
+    update.setDefaultAction(Update);
+    update.setStatusFilter(PackageSystemPackageInfo::UpdateAvailable);
+    update.show();
+    update.selectForUpdate(QStringLiteral("alpha"));
+    ASSERT_EQ(update.currentPage()->title, QStringLiteral("Summary"));
+    EXPECT_TRUE(update.summaryPage()->contentHtml().startsWith(QStringLiteral("<p>Download and update:<ul>")));
+    update.next();
+    ASSERT_EQ(update.currentPage()->title, QStringLiteral("Modified Files"));
+    EXPECT_EQ(update.summaryPage()->contentHtml(),
+              QStringLiteral("<p><b>alpha board support</b></p><ul><li>alpha/source.c</li></ul>"));
+    EXPECT_EQ(installedVersion(QStringLiteral("alpha")), QStringLiteral("1.00"));
+    update.next();
+    ASSERT_EQ(update.currentPage()->title, QStringLiteral("Finished"));
+    EXPECT_TRUE(update.finishedPage()->contentHtml().contains(QStringLiteral(" : <b>OK</b>")));
+    EXPECT_EQ(installedVersion(QStringLiteral("alpha")), QStringLiteral("2.00"));
+    EXPECT_EQ(installedFile(QStringLiteral("alpha/source.c")), QByteArray("int alpha2;\n"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+// Each failure leaves version 1 installed and its files in place.
+TEST_F(PackageManagerDialogTest, FailedUpdatesKeepTheInstalledVersion)
+{
+    struct Case {
+        const char* label;
+        bool verify;
+        // Breaks the served version 2; returns the sum the list gives.
+        std::function<QString(const QString& archive, const QString& goodSum)> spoil;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wrong sum", true, [](const QString&, const QString&) { return QString(32, QLatin1Char('0')); },
+         "MD5 verification failed"},
+        {"missing on the server", true,
+         [](const QString& archive, const QString& goodSum) {
+             QFile::remove(archive);
+             return goodSum;
+         },
+         "Cannot download package (HTTP status 404"},
+        {"truncated, listed with its own sum", true,
+         [](const QString& archive, const QString&) {
+             QFile::resize(archive, QFileInfo(archive).size() - 40);
+             return md5sumOf(archive);
+         },
+         "Downloaded package is damaged"},
+        {"truncated, no verification", false,
+         [](const QString& archive, const QString& goodSum) {
+             QFile::resize(archive, QFileInfo(archive).size() - 40);
+             return goodSum;
+         },
+         "Downloaded package is damaged"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        settings.environmentPackageVerifyDownloads->setBoolValue(test.verify);
+        serve(QStringLiteral("delta"), QStringLiteral("1.0"), "int one;\n");
+        if (system.findPackage(QStringLiteral("delta")) == nullptr ||
+            !system.findPackage(QStringLiteral("delta"))->isInstalled())
+            preinstall(QStringLiteral("delta"));
+        const QString good = serve(QStringLiteral("delta"), QStringLiteral("2.0"), "int two;\n");
+        const QString archive = server.root() + QStringLiteral("/delta.qvPackage");
+        offer({Offer{QStringLiteral("delta"), QStringLiteral("2.0"), test.spoil(archive, good)}});
+        ASSERT_EQ(installedVersion(QStringLiteral("delta")), QStringLiteral("1.00"));
+
+        PackageManagerDialog dialog;
+        dialog.show();
+        dialog.selectForUpdate(QStringLiteral("delta"));
+        dialog.next();
+        ASSERT_EQ(dialog.currentPage()->title, QStringLiteral("Finished"));
+        const QString results = dialog.finishedPage()->contentHtml();
+        EXPECT_TRUE(
+            results.contains(QStringLiteral(" : <font color=\"#ff0000\"><b>ERROR</b> - ") + QLatin1String(test.error)))
+            << results.toStdString();
+        EXPECT_EQ(installedVersion(QStringLiteral("delta")), QStringLiteral("1.00"));
+        EXPECT_EQ(installedFile(QStringLiteral("delta/source.c")), QByteArray("int one;\n"));
+    }
+}
+
+TEST_F(PackageManagerDialogTest, CancelAsksOnlyWhileInstalling)
+{
+    offer({Offer{QStringLiteral("omega"), QStringLiteral("1.0"), serve("omega", QStringLiteral("1.0"), "int o;\n")}});
+    {
+        PackageManagerDialog dialog;
+        dialog.show();
+        dialog.listView()->installItems({row(dialog, "omega")});
+        dialog.next();
+        dialog.reject();
+        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_EQ(dialog.result(), int(QDialog::Rejected));
+        EXPECT_FALSE(dialog.isVisible());
+    }
+
+    // A slow server keeps the Progress page up: No goes on, Yes stops.
+    DownloadServer slow(16 * 1024);
+    QDir().mkpath(slow.root() + QStringLiteral("/slow"));
+    QFile::copy(server.root() + QStringLiteral("/omega.qvPackage"),
+                slow.root() + QStringLiteral("/slow/omega.qvPackage"));
+    {
+        QFile grow(slow.root() + QStringLiteral("/slow/omega.qvPackage"));
+        ASSERT_TRUE(grow.open(QIODevice::Append));
+        grow.write(QByteArray(1 << 20, 'x'));
+    }
+    settings.environmentPackageSourceURL->setValue(QStringLiteral("http://127.0.0.1:%1/slow").arg(slow.port()));
+    PackageManagerDialog dialog;
+    dialog.show();
+    dialog.listView()->installItems({row(dialog, "omega")});
+    dialog.next();
+    QTimer::singleShot(300, &dialog, [&]() {
+        boxAnswer = 4;
+        dialog.reject();
+        EXPECT_EQ(boxes, QStringList({"Cancel Installation?"}));
+        EXPECT_FALSE(dialog.isCancelled());
+        boxAnswer = 3;
+        dialog.reject();
+    });
+    dialog.next();
+    EXPECT_TRUE(dialog.isCancelled());
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_EQ(dialog.currentPage()->title, QStringLiteral("Progress"));
+    EXPECT_FALSE(system.findPackage(QStringLiteral("omega"))->isInstalled());
+}
+
+} // namespace

@@ -1,0 +1,366 @@
+// The explorer over real git working copies, with git's own status and log
+// as the oracles of what the explorer shows and does.
+#include "SourceControlExplorerFixture.h"
+
+#include "app/services/SourceControl.h"
+#include "gui/commands/Actions.h"
+#include "gui/commands/RezovoAction.h"
+#include "gui/widgets/RezovoLineEdit.h"
+#include "gui/widgets/SearchBox.h"
+#include "vcs/sourcecontrol/SourceControlDialogs.h"
+#include "windows/explorer/sourcecontrol/SourceControlForeground.h"
+#include "windows/explorer/sourcecontrol/SourceControlLoginStore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+using namespace sctest;
+
+// Every file row shows what git status says of its file, after a first
+// "Unknown at Present" for all of them; the cycle reports once.
+TEST_F(SourceControlExplorerTest, RowStatusFollowsGitStatus)
+{
+    writeFile(other + "/src/c.c", lines("c") + "pushed\n");
+    git(other, {"commit", "-q", "-am", "pushed"});
+    git(other, {"push", "-q"});
+    git(work, {"fetch", "-q"});
+    writeFile(work + "/src/a.c", lines("a") + "changed\n");
+    writeFile(work + "/src/new.c", "new\n");
+    git(work, {"add", "src/new.c"});
+    git(work, {"rm", "-q", "src/b.c"});
+    const QString porcelain = gitOut(work, {"status", "--porcelain=v2"});
+    ASSERT_TRUE(porcelain.contains(".M N... 100644 100644 100644") && porcelain.contains("src/a.c"));
+    ASSERT_TRUE(porcelain.contains("A. N...") && porcelain.contains("D. N..."));
+
+    ASSERT_TRUE(load(work + "/S.qvProject"));
+    window->connectSourceControl();
+    ASSERT_TRUE(window->sourceControlConnected());
+    for (const char* name : {"a.c", "b.c", "c.c", "d.c", "new.c"})
+        EXPECT_EQ(fileRow(name)->sourceControl.statusText, "Unknown at Present") << name;
+    settle();
+    const struct {
+        const char* name;
+        int flags;
+    } expected[] = {{"a.c", 0x04}, {"b.c", 0x20}, {"c.c", 0x08}, {"d.c", 0}, {"new.c", 0x40}};
+    for (const auto& row : expected) {
+        ProjectItem* item = fileRow(row.name);
+        EXPECT_EQ(item->sourceControl.state, SourceControlItemStatus::Controlled) << row.name;
+        EXPECT_EQ(item->sourceControl.flags & 0x7e, row.flags) << row.name;
+    }
+    EXPECT_EQ(fileRow("a.c", "Again")->sourceControl.flags & 0x7e, 0x04);
+    EXPECT_EQ(logTexts().count("Source control information is now up to date"), 1);
+    EXPECT_TRUE(window->isSourceControlOperationApplicable(SourceControlUpdateOperation, fileRow("c.c")));
+}
+
+// A result that arrives after a new refresh is dropped.
+TEST_F(SourceControlExplorerTest, LateResultIsDropped)
+{
+    open();
+    window->refreshSourceControlStatus();
+    SourceControlFileStatus modified;
+    modified.flags = 0x05;
+    window->handleSourceControlStatusResults(QStringLiteral("src/d.c"), modified, QString());
+    EXPECT_EQ(fileRow("d.c")->sourceControl.state, SourceControlItemStatus::Unknown);
+    // A refresh while rows still wait queues them all again.
+    window->refreshSourceControlStatus();
+    settle();
+    for (const char* name : {"a.c", "b.c", "c.c", "d.c"}) {
+        EXPECT_EQ(fileRow(name)->sourceControl.state, SourceControlItemStatus::Controlled) << name;
+        EXPECT_EQ(fileRow(name)->sourceControl.flags & 0x7e, 0) << name;
+    }
+}
+
+// The recursive actions count the files they would touch, one per path.
+TEST_F(SourceControlExplorerTest, RecursiveActionsCountFilesOnce)
+{
+    QObject parent;
+    Actions actions(&parent);
+    for (const char* name : {"a.c", "b.c", "c.c"})
+        writeFile(work + "/src/" + name, "changed\n");
+    open();
+    SourceControlFileStatus conflicted;
+    conflicted.flags = 0x01 | 0x10 | 0x04;
+    window->applySourceControlStatus(QStringLiteral("src/d.c"), conflicted);
+    const auto argument = [](const char* name) {
+        auto* action = dynamic_cast<RezovoAction*>(Actions::instance()->findAction(QString::fromLatin1(name)));
+        return action->isEnabled() ? action->menuArgument() : QStringLiteral("disabled");
+    };
+    window->listView()->setCurrentItem(row("Src"));
+    window->updateSourceControlActions();
+    EXPECT_EQ(argument("SourceControlCommitRecursive"), "(3 files)");
+    EXPECT_EQ(argument("SourceControlCommitImmediateRecursive"), "(3 files)");
+    EXPECT_EQ(argument("SourceControlResolvedRecursive"), "(1 file)");
+    EXPECT_EQ(argument("SourceControlRevertRecursive"), "(4 files)");
+    EXPECT_EQ(argument("SourceControlUpdateRecursive"), "disabled");
+    EXPECT_EQ(argument("SourceControlLockRecursive"), "disabled");
+    EXPECT_EQ(argument("SourceControlGetRecursive"), "(5 files)");
+    // a.c shows twice below the project but counts once.
+    window->listView()->setCurrentItem(projectRow());
+    window->updateSourceControlActions();
+    EXPECT_EQ(argument("SourceControlCommitRecursive"), "(3 files)");
+    window->listView()->setCurrentItem(fileRow("a.c"));
+    window->updateSourceControlActions();
+    EXPECT_EQ(argument("SourceControlCommit"), QString());
+    EXPECT_TRUE(Actions::instance()->findAction("SourceControlCommit")->isEnabled());
+    EXPECT_TRUE(Actions::instance()->findAction("SourceControlCompare")->isEnabled());
+    EXPECT_FALSE(Actions::instance()->findAction("SourceControlResolved")->isEnabled());
+}
+
+// Commit of a folder: immediate without a dialog and without a comment,
+// skipping a row hidden by the name filter; through the real dialog with a
+// typed comment, simplified; clearing "Show this dialog next time" makes
+// the next commit immediate.
+TEST_F(SourceControlExplorerTest, CommitFolderImmediateAndThroughTheDialog)
+{
+    for (const char* name : {"a.c", "b.c", "c.c"})
+        writeFile(work + "/src/" + name, "changed once\n");
+    open();
+    window->runSourceControlCommand(SourceControlCommitOperation | SourceControlImmediate | SourceControlRecursive,
+                                    {row("Src")});
+    EXPECT_EQ(service->dialogs, 0);
+    EXPECT_EQ(lastMessage(), "(no comment)");
+    EXPECT_EQ(lastFiles(), QStringList({"src/a.c", "src/b.c", "src/c.c"}));
+    settle();
+
+    for (const char* name : {"a.c", "b.c", "c.c"})
+        writeFile(work + "/src/" + name, "changed twice\n");
+    window->refreshSourceControlStatus();
+    settle();
+    window->searchBox()->lineEdit()->setText(QStringLiteral("a.c"));
+    window->processFiltering();
+    ASSERT_FALSE(fileRow("b.c")->isVisible());
+    service->answerDialogs = false;
+    QString typedInto;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<SourceCodeControlMultiDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->commentEdit()->setText(QStringLiteral("  fix\tthe   bug  "));
+        ASSERT_TRUE(dialog->showNextTimeBox());
+        dialog->showNextTimeBox()->setChecked(false);
+        typedInto = dialog->comment();
+        dialog->accept();
+    });
+    window->runSourceControlCommand(SourceControlCommitOperation | SourceControlRecursive, {projectRow()});
+    EXPECT_EQ(typedInto, "fix the bug");
+    EXPECT_EQ(lastMessage(), "fix the bug");
+    EXPECT_EQ(lastFiles(), QStringList({"src/a.c"}));
+    EXPECT_EQ(service->lastRows.size(), 3);
+    EXPECT_TRUE(sourceControlImmediateSetting(SourceControlCommitOperation)->boolValue());
+
+    window->searchBox()->lineEdit()->setText(QString());
+    window->processFiltering();
+    settle();
+    const int dialogsBefore = service->dialogs;
+    window->runSourceControlCommand(SourceControlCommitOperation | SourceControlRecursive, {row("Src")});
+    EXPECT_EQ(service->dialogs, dialogsBefore);
+    EXPECT_EQ(lastFiles(), QStringList({"src/b.c", "src/c.c"}));
+    sourceControlImmediateSetting(SourceControlCommitOperation)->setBoolValue(false);
+}
+
+// A failing file asks whether to go on: OK continues, Cancel logs the
+// cancellation; nothing applicable logs "Nothing to do".
+TEST_F(SourceControlExplorerTest, FailuresAskAndNothingToDoIsLogged)
+{
+    open();
+    git(work, {"branch", "--unset-upstream"});
+    boxAnswer = [](const QString&) { return 1; };
+    window->runSourceControlCommand(SourceControlGetOperation | SourceControlImmediate, {fileRow("a.c")});
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.first().startsWith("Get failed on " + work + "/src/a.c|")) << boxes.first().toStdString();
+    EXPECT_TRUE(boxes.first().contains("git pull --ff-only"));
+    EXPECT_TRUE(logTexts().contains("Get complete"));
+
+    boxes.clear();
+    boxAnswer = [](const QString&) { return 2; };
+    window->runSourceControlCommand(SourceControlGetOperation | SourceControlImmediate | SourceControlRecursive,
+                                    {row("Src")});
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(logTexts().contains("Get cancelled"));
+
+    window->runSourceControlCommand(SourceControlResolvedOperation | SourceControlImmediate, {fileRow("d.c")});
+    EXPECT_TRUE(logTexts().contains("Nothing to do"));
+}
+
+// Comparison: identical lines say so and leave no copy; changed lines open
+// the comparison dialog; an external tool gets the copies as arguments.
+TEST_F(SourceControlExplorerTest, CompareWithTheRepository)
+{
+    open();
+    window->compareWithSourceControl(fileRow("d.c"), QString());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(), "File Difference|Files are identical.");
+    EXPECT_TRUE(window->temporaryFiles().isEmpty());
+
+    writeFile(work + "/src/a.c", lines("a") + "local\n");
+    window->refreshSourceControlStatus();
+    settle();
+    const QString revision = fileRow("a.c")->sourceControl.localRevision;
+    ASSERT_FALSE(revision.isEmpty());
+    window->compareWithSourceControl(fileRow("a.c"), QString());
+    ASSERT_EQ(service->diffs.size(), 1);
+    EXPECT_TRUE(service->diffs.first().endsWith("|" + work + "/src/a.c|Compare editor copy to source control copy " +
+                                                revision));
+
+    const QString out = dir.path() + "/diff output.txt";
+    settings->environmentSourceCodeControlDiffCommand->setValueFromList(
+        {"/bin/sh", "-c", "diff -u \"$0\" \"$1\" > \"$2\"", "$(remotefile)", "$(localfile)", out});
+    window->compareWithSourceControl(fileRow("a.c"), QString());
+    QElapsedTimer clock;
+    clock.start();
+    while (!readFile(out).contains("+local") && clock.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_TRUE(readFile(out).contains("+local"));
+    ASSERT_EQ(window->temporaryFiles().size(), 1);
+    const QString copy = window->temporaryFiles().first();
+    EXPECT_TRUE(copy.endsWith("/a.c_remote"));
+    EXPECT_FALSE(copy.startsWith(QDir::tempPath() + "/a.c"));
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    window->closeSolution();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+// Merge through diff3: the merged text replaces the file after "Yes"; a
+// tool that writes nothing changes nothing and leaves no copies.
+TEST_F(SourceControlExplorerTest, MergeWithDiff3)
+{
+    QByteArray theirs = lines("a");
+    theirs.replace("a line 8", "a line 8 theirs");
+    writeFile(other + "/src/a.c", theirs);
+    git(other, {"commit", "-q", "-am", "theirs"});
+    git(other, {"push", "-q"});
+    git(work, {"fetch", "-q"});
+    QByteArray mine = lines("a");
+    mine.replace("a line 2", "a line 2 mine");
+    writeFile(work + "/src/a.c", mine);
+    open();
+    ProjectItem* item = fileRow("a.c");
+    ASSERT_EQ(item->sourceControl.flags & 0x0c, 0x0c);
+    window->listView()->setCurrentItem(item);
+
+    settings->environmentSourceCodeControlMergeCommand->setValueFromList({"true"});
+    window->vcsMerge();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(readFile(work + "/src/a.c"), mine);
+
+    const QString wrapper = dir.path() + "/merge tool.sh";
+    writeFile(wrapper, "#!/bin/sh\nout=$(diff3 -m \"$1\" \"$2\" \"$3\")\nprintf '%s\\n' \"$out\" > \"$2\"\n");
+    QFile::setPermissions(wrapper, QFile::permissions(wrapper) | QFileDevice::ExeOwner);
+    settings->environmentSourceCodeControlMergeCommand->setValueFromList(
+        {wrapper, "$(localfile)", "$(commonfile)", "$(remotefile)"});
+    boxAnswer = [](const QString&) { return 3; };
+    window->vcsMerge();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(), "Save Merge|Do you want to overwrite " + work + "/src/a.c with the merged file");
+    QByteArray merged = lines("a");
+    merged.replace("a line 2", "a line 2 mine").replace("a line 8", "a line 8 theirs");
+    EXPECT_EQ(readFile(work + "/src/a.c"), merged);
+    EXPECT_TRUE(item->pendingWork & ProjectItem::UpdateSourceControl);
+}
+
+// The login: the session file keeps the user name only, the password goes
+// to the user's login store (owner only), an old session's password moves
+// there, and closing the solution logs out so the next session has none.
+TEST_F(SourceControlExplorerTest, LoginStaysOutOfTheSessionFile)
+{
+    ASSERT_TRUE(load(work + "/S.qvProject"));
+    QDomDocument document;
+    QDomElement old = document.createElement("ProjectExplorer");
+    QDomElement login = document.createElement("SourceCodeControlLogin");
+    login.setAttribute("user", "ada");
+    login.setAttribute("password", QString::fromLatin1(QByteArray("s3cret").toBase64()));
+    old.appendChild(login);
+    window->restoreSession(document, old, work);
+    EXPECT_EQ(window->sourceControlPassword(), "s3cret");
+    window->connectSourceControl();
+    ASSERT_TRUE(window->sourceControlConnected());
+
+    SourceControlLoginStore store;
+    QByteArray stored;
+    EXPECT_TRUE(store.password(work + "/S.qvProject", "ada", &stored));
+    EXPECT_EQ(stored, "s3cret");
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(store.fileName()) & others, QFileDevice::Permissions());
+
+    QDomElement saved = document.createElement("ProjectExplorer");
+    window->saveSession(document, saved, work);
+    const QDomElement written = saved.firstChildElement("SourceCodeControlLogin");
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.attribute("user"), "ada");
+    EXPECT_FALSE(written.hasAttribute("password"));
+
+    QDomElement fresh = document.createElement("ProjectExplorer");
+    fresh.appendChild(written.cloneNode().toElement());
+    window->restoreSession(document, fresh, work);
+    EXPECT_EQ(window->sourceControlPassword(), "s3cret");
+
+    // Disconnecting forgets the login but keeps the provider for the
+    // login dialog.
+    window->disconnectSourceControl();
+    EXPECT_FALSE(window->sourceControlConnected());
+    EXPECT_TRUE(window->sourceControlUserName().isEmpty());
+    EXPECT_NE(activeSourceControlProvider(), nullptr);
+    EXPECT_EQ(fileRow("a.c")->sourceControl.statusText, "Not Controllable");
+    window->restoreSession(document, fresh, work);
+    window->connectSourceControl();
+    ASSERT_TRUE(window->sourceControlConnected());
+
+    window->closeSolution();
+    EXPECT_FALSE(window->sourceControlConnected());
+    EXPECT_TRUE(window->sourceControlUserName().isEmpty());
+    QDomElement after = document.createElement("ProjectExplorer");
+    window->saveSession(document, after, work);
+    EXPECT_TRUE(after.firstChildElement("SourceCodeControlLogin").isNull());
+}
+
+// A provider whose status query takes over a second: the slow round is
+// logged; one that hangs past the bound leaves the operation abandoned
+// with a box instead of a frozen window.
+TEST_F(SourceControlExplorerTest, SlowAndHungProviders)
+{
+    services().setSourceControl(nullptr);
+    service.reset();
+    host.reset();
+    host = std::make_unique<HostFixture>(
+        "<p><a name=\"Slow\" dll=\"libfake.so\"><property name=\"accept\" type=\"Boolean\" default=\"Yes\"/>"
+        "<property name=\"name\" type=\"String\" default=\"" +
+            work.toUtf8() + "\"/><property name=\"sleep\" type=\"Integer\" default=\"1100\"/></a></p>",
+        QMap<QString, QString>{{QStringLiteral("libfake.so"), QString::fromStdString(ZQ_FAKE_PROVIDER)}});
+    service = std::make_unique<RecordingService>(host->host.get());
+    services().setSourceControl(service.get());
+    ASSERT_TRUE(load(work + "/S.qvProject"));
+    window->connectSourceControl();
+    ASSERT_TRUE(window->sourceControlConnected());
+    QElapsedTimer clock;
+    clock.start();
+    while (!sourceControlQueryRunning() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(sourceControlQueryRunning());
+
+    SourceControlForegroundSection::setWaitLimit(200);
+    clock.restart();
+    window->runSourceControlCommand(SourceControlCommitOperation | SourceControlImmediate, {fileRow("a.c")});
+    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().contains("does not answer"));
+    SourceControlForegroundSection::setWaitLimit(30000);
+
+    clock.restart();
+    const auto slowReported = [this] {
+        for (const QString& text : logTexts())
+            if (text.startsWith("Threaded VCS query took ") && text.endsWith(" ms to deliver results"))
+                return true;
+        return false;
+    };
+    while (!slowReported() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(slowReported()) << logTexts().join('\n').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// Source control from the explorer under real input through the X server:
+// a file saved in a git working copy turns its row modified; the
+// source-control column's menu commits it through the real confirmation
+// dialog with a typed comment; the row turns clean and git's log has the
+// commit.
+#include "tests/windows/explorer/SourceControlExplorerFixture.h"
+
+#include "GuiTestSupport.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+using namespace sctest;
+
+class SourceControlX11 : public SourceControlExplorerTest {};
+
+TEST_F(SourceControlX11, SaveShowsModifiedAndTheColumnMenuCommits)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QObject actionParent;
+    Actions actions(&actionParent);
+    // The main window's mapping of the operation actions onto the current row.
+    for (int code = 0; code < SourceControlOperationCount; ++code) {
+        const QString name = sourceControlActionName(code);
+        if (Q3Action* action = name.isEmpty() ? nullptr : actions.findAction(name)) {
+            action->setText(name);
+            action->setMenuText(name);
+            QObject::connect(action, &Q3Action::activated, window.get(),
+                             [this, code] { window->runSourceControlCommand(code, {window->currentProjectItem()}); });
+        }
+    }
+    set(&EnvironmentSettings::environmentProjectExplorerShowSourceControlColumn, QStringLiteral("Yes"));
+    service->answerDialogs = false;
+    open();
+    window->listView()->expandAll();
+    window->setGeometry(100, 100, 420, 500);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    writeFile(work + "/src/a.c", lines("a") + "saved from the editor\n");
+    window->fileSaved(Path(work + "/src/a.c"));
+    settle();
+    ProjectItem* item = fileRow("a.c");
+    ASSERT_EQ(item->sourceControl.flags & 0x04, 0x04);
+    QTest::qWait(200);
+    gui::saveScreenshot(window.get(), QStringLiteral("explorer-vcs-modified"));
+
+    // Steps that run inside the menu's and the dialog's own event loops.
+    bool menuSeen = false;
+    bool dialogSeen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && !menuSeen) {
+            for (QAction* action : menu->actions()) {
+                if (action->objectName() != QLatin1String("SourceControlCommit"))
+                    continue;
+                menuSeen = true;
+                gui::saveScreenshot(menu, QStringLiteral("explorer-vcs-column-menu"));
+                // Run from a timer of its own: the dialog the click opens
+                // must not run inside this handler, or the poll stops.
+                const QPoint at = menu->mapToGlobal(menu->actionGeometry(action).center());
+                QTimer::singleShot(0, [at] {
+                    gui::Xdotool click;
+                    click.moveTo(at).sleep(150).click(1);
+                    click.run();
+                });
+            }
+        }
+        if (auto* dialog = qobject_cast<SourceCodeControlMultiDialog*>(QApplication::activeModalWidget());
+            dialog && !dialogSeen && dialog->isVisible()) {
+            dialogSeen = true;
+            const QPoint comment = dialog->commentEdit()->mapToGlobal(dialog->commentEdit()->rect().center());
+            gui::Xdotool typing;
+            typing.moveTo(comment).click(1).sleep(150).type(QStringLiteral("Fix   the  saved file")).sleep(150);
+            typing.run();
+            QTest::qWait(300);
+            gui::saveScreenshot(dialog, QStringLiteral("explorer-vcs-commit-dialog"));
+            gui::Xdotool confirm;
+            confirm.key(QStringLiteral("alt+s")).sleep(150).key(QStringLiteral("Return"));
+            confirm.run();
+        }
+    });
+    poll.start(50);
+
+    const QRect cell = window->listView()->itemRect(item);
+    const int x =
+        window->listView()->header()->sectionViewportPosition(3) + window->listView()->header()->sectionSize(3) / 2;
+    gui::Xdotool rightClick;
+    rightClick.moveTo(window->listView()->viewport()->mapToGlobal(QPoint(x, cell.center().y()))).sleep(200).click(3);
+    ASSERT_TRUE(rightClick.run());
+    QElapsedTimer clock;
+    clock.start();
+    while (lastMessage() != QLatin1String("Fix the saved file") && clock.elapsed() < 20000)
+        QTest::qWait(50);
+    poll.stop();
+    EXPECT_TRUE(menuSeen);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(lastMessage(), "Fix the saved file");
+    EXPECT_EQ(lastFiles(), QStringList{"src/a.c"});
+    EXPECT_TRUE(sourceControlImmediateSetting(SourceControlCommitOperation)->boolValue());
+    sourceControlImmediateSetting(SourceControlCommitOperation)->setBoolValue(false);
+    settle();
+    EXPECT_EQ(item->sourceControl.state, SourceControlItemStatus::Controlled);
+    EXPECT_EQ(item->sourceControl.flags & 0x7e, 0);
+    QTest::qWait(200);
+    gui::saveScreenshot(window.get(), QStringLiteral("explorer-vcs-committed"));
+}
+
+} // namespace

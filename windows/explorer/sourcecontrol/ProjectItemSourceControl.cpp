@@ -1,0 +1,75 @@
+// The source-control state of one explorer row.
+
+#include "SourceControlExplorerSupport.h"
+#include "windows/explorer/ProjectItem.h"
+#include "windows/explorer/ProjectWindow.h"
+
+#include "app/services/Services.h"
+#include "app/services/SourceControlService.h"
+#include "images/Pixmaps.h"
+
+#include <QFileInfo>
+
+bool ProjectItem::standsForFile()
+{
+    return ProjectWindow::acceptsSourceControlStatus(this);
+}
+
+void ProjectItem::clearSourceControlDetails()
+{
+    sourceControl.flags = 0;
+    sourceControl.providerStatus.clear();
+    sourceControl.localRevision.clear();
+    sourceControl.remoteRevision.clear();
+    sourceControl.lastAuthor.clear();
+}
+
+void ProjectItem::setSourceControlState(int requested)
+{
+    int state = requested;
+    if (!standsForFile() || !g_projectWindow || !g_projectWindow->sourceControlConnected())
+        state = SourceControlItemStatus::NotControllable;
+    if (state == SourceControlItemStatus::Unknown) {
+        const QString absolute = QFileInfo(filePath().toString()).absoluteFilePath();
+        QString relative;
+        if (sourceControlRelativePath(QString::fromLocal8Bit(g_projectWindow->repositoryInfo().workingCopyRoot.c_str()),
+                                      absolute, &relative)) {
+            sourceControl.relativePath = relative;
+            g_projectWindow->registerSourceControlPath(this, relative);
+        } else {
+            state = SourceControlItemStatus::NotControllable;
+            sourceControl.relativePath.clear();
+        }
+    }
+    sourceControl.state = state;
+    if (state != SourceControlItemStatus::Controlled)
+        clearSourceControlDetails();
+    if (m_kind == Solution)
+        sourceControl.icon = *solutionIcon();
+    else if (standsForFile() && pixmap(0))
+        sourceControl.icon = *pixmap(0);
+    else
+        sourceControl.icon = *fileIcon();
+    sourceControl.statusText = sourceControlStatusText(state, sourceControl.flags);
+    setColumnBrush(3, sourceControlStatusStyle(state, sourceControl.flags));
+    const QPixmap* image = sourceControlListIcon(sourceControl);
+    setPixmap(3, image ? *image : QPixmap());
+    repaint();
+    services().sourceControl()->pendingStatusChanged(sourceControl);
+}
+
+void ProjectItem::applySourceControlStatus(const SourceControlFileStatus& status)
+{
+    if (!(status.flags & SourceControlControlled)) {
+        setSourceControlState(SourceControlItemStatus::NotControlled);
+        return;
+    }
+    sourceControl.flags = status.flags;
+    sourceControl.providerStatus = explorersc::providerText(status.providerStatus);
+    sourceControl.localRevision = explorersc::providerText(status.localRevision);
+    sourceControl.remoteRevision = explorersc::providerText(status.remoteRevision);
+    sourceControl.lastAuthor = explorersc::providerText(status.lastAuthor);
+    if (g_projectWindow)
+        g_projectWindow->countSourceControlResult();
+    setSourceControlState(SourceControlItemStatus::Controlled);
+}

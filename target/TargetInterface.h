@@ -104,6 +104,11 @@ public:
     virtual void stop() = 0;
     virtual int interruptCount();
     virtual void interrupt(int index, int* number, QString* sourceName, QString* text);
+    virtual void raiseInterrupt(int number) { (void)number; }
+    // True when a restart needs no new download of the program.
+    virtual bool restartWithoutDownload() { return false; }
+    // After a program was executed or verified without a debug session.
+    virtual void afterLoad(bool executed) { (void)executed; }
 
     // Memory operations with progress, inside the load operation frame.
     virtual void loadBegin();

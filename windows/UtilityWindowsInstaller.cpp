@@ -7,8 +7,19 @@
 #include "windows/debug/threads/TargetStateWindowsInstaller.h"
 #include "windows/debug/variables/VariableWindowsInstaller.h"
 #include "windows/search/SearchWindowsInstaller.h"
+#include "windows/tools/calculator/RadozurWindow.h"
+#include "windows/tools/debugterminal/TargetIOServerTerminal.h"
+#include "windows/tools/diskexplorer/DiskExplorerWindow.h"
+#include "windows/tools/navigator/SourceBrowserWindow.h"
+#include "windows/tools/terminal/TerminalEmulatorWindow.h"
 
+#include "app/mainwindow/RezovoWindow.h"
 #include "app/services/DocumentFactories.h"
+#include "app/services/Services.h"
+#include "app/services/ToolWindowRoles.h"
+#include "gui/commands/RezovoAction.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -24,6 +35,69 @@ public:
     }
 };
 
+// The source navigator as the main window and the editor reach it.
+class SourceBrowserUtilities : public UtilityService {
+public:
+    void invalidateSourceBrowser() override
+    {
+        if (browser)
+            browser->invalidate();
+    }
+    void refreshSourceBrowser() override
+    {
+        if (browser)
+            browser->refresh();
+    }
+    SBLocation sourceBrowserFindByUSR(const QString& usr) const override
+    {
+        return browser ? browser->findByUSR(usr) : SBLocation();
+    }
+    SBLocation sourceBrowserFindByName(const QString& text) const override
+    {
+        return browser ? browser->findByName(text) : SBLocation();
+    }
+    void sourceBrowserGoToCursor(const SBLocation& location, const QString& text) override
+    {
+        if (browser)
+            browser->goToCursor(location, text);
+    }
+
+    QPointer<SourceBrowserWindow> browser;
+};
+
+// The tool windows of everyday work beside the editor: the terminals, the
+// disk explorer, the source navigator and the calculator pad, hidden until
+// shown.
+void installToolWindows(RezovoWindow* window)
+{
+    auto registerWindow = [window](const char* role, RezovoDockWindow* toolWindow) {
+        toolWindow->hide();
+        window->registerToolWindow(QString::fromLatin1(role), toolWindow);
+    };
+    registerWindow(ToolWindowRoles::Terminal, new TerminalEmulatorWindow(QStringLiteral("&Terminal Emulator"), QIcon(),
+                                                                         QStringLiteral("TerminalEmulatorWindow"),
+                                                                         window, "$ide_terminal_emulator_window"));
+    auto* debugTerminal =
+        new TargetIOServerWindow(QStringLiteral("&Debug Terminal"), QIcon(), QStringLiteral("DebugTerminalWindow"),
+                                 window, "$ide_debug_terminal_window");
+    if (RezovoAction* show = debugTerminal->showAction())
+        show->setAccel(QKeySequence(QStringLiteral("Ctrl+Alt+D")));
+    registerWindow(ToolWindowRoles::DebugTerminal, debugTerminal);
+    registerWindow(ToolWindowRoles::DiskExplorer,
+                   new DiskExplorerWindow(QStringLiteral("Dis&k Explorer"), QIcon(),
+                                          QStringLiteral("DiskExplorerWindow"), window, "$ide_disk_explorer_window"));
+    static SourceBrowserUtilities utilities;
+    auto* browser =
+        new SourceBrowserWindow(QStringLiteral("Source &Navigator"), QIcon(), QStringLiteral("SourceNavigatorWindow"),
+                                window, "$ide_source_navigator_window");
+    utilities.browser = browser;
+    services().setUtilities(&utilities);
+    registerWindow(ToolWindowRoles::SourceBrowser, browser);
+    registerWindow(ToolWindowRoles::Calculator,
+                   new RadozurWindow(QStringLiteral("&Calculator"), QIcon(), QStringLiteral("CalculatorWindow"), window,
+                                     "$ide_calculator_window"));
+}
+
 } // namespace
 
 void installUtilityWindows(RezovoWindow* window)
@@ -36,4 +110,6 @@ void installUtilityWindows(RezovoWindow* window)
     installDisassemblyWindows(window);
     installStackWindows(window);
     installTargetStateWindows(window);
+    if (window)
+        installToolWindows(window);
 }

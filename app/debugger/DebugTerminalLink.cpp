@@ -8,6 +8,10 @@ DebugTerminalLink::DebugTerminalLink(RezovoWindow* window) : QObject(window), m_
 void DebugTerminalLink::writeText(const QString& text)
 {
     m_transcript += text;
+    if (m_log.isOpen()) {
+        m_log.write(text.toUtf8());
+        m_log.flush();
+    }
     if (QWidget* terminal = m_window->toolWindow(QString::fromLatin1(ToolWindowRoles::DebugTerminal)))
         QMetaObject::invokeMethod(terminal, "appendOutput", Q_ARG(QString, text));
     emit textAppended(text);
@@ -43,4 +47,19 @@ QChar DebugTerminalLink::takeInputChar()
     const QChar c = m_input.at(0);
     m_input.remove(0, 1);
     return c;
+}
+
+bool DebugTerminalLink::openLogFile(const QString& name, bool truncate)
+{
+    closeLogFile();
+    if (name.isEmpty())
+        return true;
+    m_log.setFileName(name);
+    return m_log.open(QIODevice::WriteOnly | QIODevice::Text | (truncate ? QIODevice::Truncate : QIODevice::Append));
+}
+
+void DebugTerminalLink::closeLogFile()
+{
+    if (m_log.isOpen())
+        m_log.close();
 }

@@ -7,6 +7,7 @@
 
 #include "target/io/TargetIOServer.h"
 
+#include <QFile>
 #include <QObject>
 #include <QString>
 
@@ -28,6 +29,14 @@ public:
     bool hasInput() const { return !m_input.isEmpty(); }
     QChar takeInputChar();
     const QString& transcript() const { return m_transcript; }
+    void clearTranscript() { m_transcript.clear(); }
+
+    // The log file that receives a copy of the output: the open one is
+    // closed, then the named one opened (truncated or appended to). An empty
+    // name opens nothing and counts as success.
+    bool openLogFile(const QString& name, bool truncate);
+    void closeLogFile();
+    bool logFileOpen() const { return m_log.isOpen(); }
 
 public slots:
     // Text the user typed into the terminal.
@@ -40,4 +49,5 @@ private:
     RezovoWindow* m_window;
     QString m_input;
     QString m_transcript;
+    QFile m_log;
 };

@@ -1,12 +1,31 @@
 #include "EditionFileTypes.h"
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "app/services/DebugViewsService.h"
+#include "app/services/Services.h"
+#include "project/model/ProjectSystem.h"
 
 LoadFileFileType::LoadFileFileType(RezovoWindow* window, int kind, const QString& description, const char* format)
     : FileType(description, kind == 1, FileActionDisassemble | FileActionEdit | FileActionLoad, FileActionEdit, false,
                window),
-      m_format(format), m_kind(kind)
+      m_window(window), m_format(format), m_kind(kind)
 {
+}
+
+bool LoadFileFileType::disassemble(const Path& path, ProjectElement* element)
+{
+    ProjectElement* project = ProjectSystem::enclosingProject(element);
+    unsigned address = 0;
+    if (g_projectSystem && project) {
+        const QString configuration = m_window ? m_window->buildConfiguration() : QString();
+        const QString text =
+            g_projectSystem->propertyValueByName(project, QStringLiteral("external_load_address"), configuration);
+        bool ok = false;
+        const qulonglong value = text.trimmed().toULongLong(&ok, 0);
+        if (ok && value <= 0xFFFFFFFFull)
+            address = unsigned(value);
+    }
+    return services().debugViews()->openLoadFileDisassemblyAt(path, address);
 }
 
 MemoryMapFileType::MemoryMapFileType(RezovoWindow* window)

@@ -15,10 +15,15 @@ public:
     // kind 1 marks the binary format.
     LoadFileFileType(RezovoWindow* window, int kind, const QString& description, const char* format);
 
+    // Opens the image's disassembly listing, placed at the project's
+    // "external_load_address".
+    bool disassemble(const Path& path, ProjectElement* element) override;
+
     const QByteArray& format() const { return m_format; }
     int kind() const { return m_kind; }
 
 private:
+    RezovoWindow* m_window;
     QByteArray m_format;
     int m_kind;
 };

@@ -19,6 +19,7 @@
 #include <memory>
 
 class DebugTerminalLink;
+class DebuggerBreakpoint;
 class DropdownAction;
 class EnvironmentPropertyValue;
 class InterruptAction;
@@ -169,6 +170,49 @@ public:
     void debugStart(ProjectElement* project, const QString& configuration, int mode) override;
     void debugExecute(ProjectElement* project, const QString& configuration) override;
     void debugVerify(ProjectElement* project, const QString& configuration) override;
+    void debugExecuteVerify(ProjectElement* project, const QString& configuration, bool execute);
+    void debugGo() override;
+    void debugBreak() override;
+    void debugStep(bool stepInto, bool instruction) override;
+    void debugStepOut(DebuggerCallFrame* returnFrame) override;
+    void debugSessionEnded() override;
+    void switchDebugProject(ProjectElement* project) override;
+    void enterDebugPerspective() override;
+    void setCurrentFrame(int index) override;
+    bool targetBusy() override;
+    // Opens the project's debug terminal log file, closing the one open.
+    void openDebugTerminalLog(ProjectElement* project, const QString& configuration, bool truncate);
+    // Loads the symbols of the project's load files into the current
+    // debugger and fills the entry point; the main load file, or null.
+    LoadFileInterface* loadDebugSymbols(ProjectElement* project, const QString& configuration, OwningLoadFileList& list,
+                                        QString& entryPoint);
+    void setStartupBreakpoints(ProjectElement* project, const QString& configuration);
+    void updateCycleCounterLabel();
+    // Runs the menu at the global position with the item of the index under
+    // the pointer; the chosen item's identifier, or -1.
+    int execPopupMenu(RezovoPopupMenu* menu, const QPoint& position, int index);
+    RezovoComboBox* projectCombo() const { return m_projectCombo; }
+    RezovoComboBox* frameCombo() const { return m_frameCombo; }
+    RezovoComboAction* switchProjectAction() const { return m_switchProjectAction; }
+    RezovoPopupMenu* switchProjectMenu() const { return m_switchProjectMenu; }
+    RezovoLabel* cycleCounterLabel() const { return m_cycleCounterLabel; }
+    bool terminalShowPending(bool input) const { return input ? m_sessionFlagB : m_sessionFlagA; }
+    // Runs a STAPL script against the connected target's JTAG interface.
+    void runStaplDocument(const QString& fileName, const QString& text);
+    // The STAPL log; null before the first run.
+    static BuildLog* staplLog();
+    // Asks for a project of the kind, imports it and opens the new solution.
+    void runProjectImportCommand(const QString& kind);
+    // Writes the range of target memory to the file in the format; throws
+    // HException for bad input before the target is touched.
+    void uploadTargetMemory(const QString& region, const QString& fileName, const QString& type,
+                            const QString& addressText, const QString& sizeText);
+
+    // The file choosers of the import and stand-alone debugger commands; the
+    // toolkit's dialogs unless a test sets others (null goes back).
+    typedef QString (*OpenFileChooser)(QWidget* parent, const QString& caption, const QString& directory,
+                                       const QString& filter);
+    static void setOpenFileChooser(OpenFileChooser chooser);
 
     // TargetIOServerHelperFunctions
     void targetError(const QString& text) override;
@@ -179,8 +223,12 @@ public:
     void debugLoad(const QString& fileName, uint32_t address, const QString& symbol) override;
     void debugUnload(const QString& fileName) override;
 
-    // Shows the debug terminal when output waits in a hidden one.
+    // The window's side of the server's services.
+    void targetServerError(const QString& message);
+    void terminalInputRequested();
+    // Shows the debug terminal once per debug start.
     void terminalOutputWritten();
+    void programExited(int status);
 
 public slots:
     void connectTargetInterface(TargetInterface* target);
@@ -212,6 +260,14 @@ public slots:
     void showTargetError(const QString& text);
     void findTargetConnection() {}
     void updateTargetFrame() override {}
+    void runScript(const Path& file, const QString& text) override;
+    void updateDebugActions() override;
+    void updateDebugState() override;
+    void updateTargetFrameFromTimer() override;
+    unsigned cycleCount();
+    void debugInterruptsToggled(bool on);
+    void targetContextMenuRequested(const QPoint& point) { (void)point; }
+    void switchThreadSelected(int index) { (void)index; }
 
     void debugStopClicked() override;
     void debugRestartClicked() override;
@@ -239,7 +295,18 @@ public slots:
     void fileImportProjectKeilClicked();
     void fileImportProjectKeil2Clicked();
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
+    // Makes the entry current and points the target services at it.
+    void makeCurrent(DebugProjectEntry* entry, bool apply);
+    void resetTargetIOSession(ProjectElement* project, const QString& configuration);
+    DebuggerBreakpoint* setTemporaryBreakpoint(SymbolicDebuggerInterface* debugger, const QString& expression,
+                                               const char* failurePrefix);
+    void applyInterruptsEnabled(bool wanted);
+    void runImportSlot(const QString& kind);
+    void setCycleCounterActions(bool running);
     void disconnectCurrentTarget();
     void clearTargetState();
     void showTargetInStatusLabel();

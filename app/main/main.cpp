@@ -3,6 +3,8 @@
 // event loop when a command asked for a restart.
 
 #include "Installers.h"
+#include "app/debugger/editions/GdbServerQuandrelWindow.h"
+#include "app/debugger/editions/QuandrelEnvironmentSettings.h"
 #include "app/mainwindow/RezovoApplication.h"
 #include "app/mainwindow/RezovoGlobals.h"
 #include "app/mainwindow/RezovoWindow.h"
@@ -65,12 +67,14 @@ int main(int argc, char** argv)
                      qPrintable(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())));
         return 1;
     }
-    std::unique_ptr<EnvironmentSettings> settings(StartUp::createSettingsStore());
+    std::unique_ptr<EnvironmentSettings> settings(
+        StartUp::createSettingsStore(new ElfDwarfQuandrelEnvironmentSettings(true)));
 
     setClangConfigurationFromInstallation();
     g_clangInterface = createClangInterface();
     setClangEventPump(pumpClangEvents);
 
+    GdbServerQuandrelWindow::registerAsProductWindow();
     std::unique_ptr<RezovoWindow> window(StartUp::createMainWindow());
     QObject::connect(&application, &QtSingleApplication::messageReceived, window.get(), &RezovoWindow::handleMessage);
     StartUp::applyUserKeys();

@@ -53,10 +53,14 @@ bool loadGuiDefinition(GUIBuilder* builder)
 
 EnvironmentSettings* createSettingsStore(bool withSaveTimer)
 {
-    auto* settings = new EnvironmentSettings(withSaveTimer);
-    setEnvironmentSettings(settings);
-    settings->initialize();
-    return settings;
+    return createSettingsStore(new EnvironmentSettings(withSaveTimer));
+}
+
+EnvironmentSettings* createSettingsStore(EnvironmentSettings* store)
+{
+    setEnvironmentSettings(store);
+    store->initialize();
+    return store;
 }
 
 void setWindowFactory(WindowFactory factory)

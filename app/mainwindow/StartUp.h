@@ -26,6 +26,8 @@ bool loadGuiDefinition(GUIBuilder* builder);
 // Constructs, publishes and initialises the settings store (saving every
 // minute when asked).
 EnvironmentSettings* createSettingsStore(bool withSaveTimer = true);
+// The same for an edition's store, which defines its own settings too.
+EnvironmentSettings* createSettingsStore(EnvironmentSettings* store);
 
 // Makes the product window; an edition registers its factory, without one
 // the plain window is made.

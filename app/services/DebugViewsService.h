@@ -229,6 +229,13 @@ public:
     // The watch window activated last; null without one.
     virtual QWidget* currentWatchWindow() const { return m_next ? m_next->currentWatchWindow() : nullptr; }
 
+    // Opens the disassembly listing of a load file without addresses placed
+    // at the load address; false when nothing was opened.
+    virtual bool openLoadFileDisassemblyAt(const Path& path, unsigned loadAddress)
+    {
+        return m_next ? m_next->openLoadFileDisassemblyAt(path, loadAddress) : false;
+    }
+
 private:
     friend class Services;
     // The object registered before this one: it answers what this one does

@@ -13,6 +13,7 @@
 #include "app/debugger/QuandrelWindow.h"
 #include "app/debugger/RezovoProjectTargetInterfaceHelperFunctions.h"
 #include "app/debugger/TargetInterfaceRegistry.h"
+#include "app/debugger/editions/QuandrelEnvironmentSettings.h"
 #include "app/services/DialogService.h"
 #include "debugger/ElfDwarfFiles.h"
 #include "debugger/ElfDwarfLoadFileFactory.h"
@@ -26,6 +27,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace editiontest {
 
 class TestQuandrelWindow : public QuandrelWindow {
@@ -36,6 +39,8 @@ public:
     {
         debuggersMade.append(project ? project->name() : QString());
         (void)configuration;
+        if (debuggerFactory)
+            return debuggerFactory(project);
         if (auto* gdb = dynamic_cast<GdbServerTargetInterface*>(target))
             return new GdbServerDebugger(gdb, ioServer);
         return nullptr;
@@ -50,11 +55,18 @@ public:
     void debugStopClicked() override
     {
         ++stops;
+        if (realStop) {
+            QuandrelWindow::debugStopClicked();
+            return;
+        }
         setState(Idle);
     }
 
     QStringList debuggersMade;
     int stops = 0;
+    // Set by the session tests: their own debuggers, and the window's own stop.
+    std::function<SymbolicDebuggerInterface*(ProjectElement*)> debuggerFactory;
+    bool realStop = false;
 };
 
 // The explorer double with the folder and file additions the edition asks for.
@@ -133,18 +145,35 @@ public:
         if (withProperties)
             TestTarget::propertyValues(list);
     }
+    unsigned cycleCount() override { return cycles; }
+    bool cycleCounterRunning() override { return counterRunning; }
+    void setCycleCounter(bool run, bool reset) override
+    {
+        calls.append(QStringLiteral("counter %1 %2").arg(run).arg(reset));
+        counterRunning = run;
+    }
+    void raiseInterrupt(int number) override { calls.append(QStringLiteral("raise %1").arg(number)); }
     QStringList calls;
+    unsigned cycles = 0;
+    bool counterRunning = false;
     RamMemory ram;
     bool withProperties = true;
     bool eraseAllFirst = false;
     bool failConnect = false;
 };
 
+// The texts of a build log's rows, depth first.
+QStringList buildLogRows(BuildLog* log);
+
 class EditionTest : public windowtest::MainWindowTest {
 protected:
     void SetUp() override
     {
         windowtest::MainWindowTest::SetUp();
+        // The edition's store, with the settings of its commands.
+        setEnvironmentSettings(nullptr);
+        settings.reset(StartUp::createSettingsStore(new ElfDwarfQuandrelEnvironmentSettings(false)));
+        settings->setSavingEnabled(false);
         StartUp::setWindowFactory([] { return new TestQuandrelWindow; });
         services().setProjectExplorer(&explorer);
         services().setDialogs(&dialogs);

@@ -37,12 +37,17 @@ void collectRows(Q3ListViewItem* item, QStringList& rows)
 
 } // namespace
 
-QStringList EditionTest::targetLogRows()
+QStringList buildLogRows(BuildLog* log)
 {
     QStringList rows;
-    if (BuildLog* log = edition->targetLog())
+    if (log)
         collectRows(log->listView()->firstChild(), rows);
     return rows;
+}
+
+QStringList EditionTest::targetLogRows()
+{
+    return buildLogRows(edition->targetLog());
 }
 
 TEST_F(EditionTest, ConstructionLeavesTheWindowDisconnectedWithItsControlsAndFileTypes)

@@ -1,0 +1,340 @@
+// A debug session of the edition window on qemu through the "GDB Server"
+// interface, each stop taken as well by gdb-multiarch on a second qemu of the
+// same firmware: run to main, a breakpoint three calls deep, steps over and
+// out, the program's semihosting output and exit, a killed qemu, and the
+// upload of target memory in the five formats.
+
+#include "EditionTestSupport.h"
+
+#include "gui/widgets/RezovoStatusBar.h"
+#include "gui/widgets/TextIconLabel.h"
+#include "project/model/ProjectSystem.h"
+#include "tests/support/Tools.h"
+#include "tests/target/gdb/QemuTarget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
+
+namespace editiontest {
+
+namespace {
+
+// main calls a chain three deep; level3 has lines to step over.
+const char kFirmware[] = R"(#include <stdio.h>
+
+extern void initialise_monitor_handles(void);
+
+struct point { int x; int y; };
+struct point origin = { 3, 4 };
+volatile int total;
+
+void fixture_start(void)
+{
+    initialise_monitor_handles();
+}
+
+int level3(int n)
+{
+    int a = n + 1;
+    int b = a * 2;
+    int c = b - 3;
+    total += c;
+    return c;
+}
+
+int level2(int n)
+{
+    int r = level3(n + 1);
+    return r + 1;
+}
+
+int level1(int n)
+{
+    int r = level2(n * 2);
+    return r;
+}
+
+int main(void)
+{
+    int i;
+    for (i = 0; i < 2; ++i)
+        total += level1(i + origin.x);
+    printf("hello\n");
+    return 3;
+}
+)";
+
+} // namespace
+
+class QemuSessionTest : public EditionTest {
+protected:
+    void SetUp() override
+    {
+        const std::string missing =
+            missingProgram({"qemu-system-arm", "gdb-multiarch", "arm-none-eabi-gcc", "srec_cat", "timeout"});
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        EditionTest::SetUp();
+        edition->realStop = true;
+        ASSERT_TRUE(dir.isValid());
+        const QString source = dir.filePath(QStringLiteral("firmware.c"));
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kFirmware);
+        file.close();
+        const std::string io = std::string(ZQ_SOURCE_DIR) + "/tests/target/io/fixtures";
+        int status = 0;
+        const std::string output =
+            commandOutput("arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -gdwarf-4 -O0 -nostartfiles -T " +
+                              shellQuote(io + "/mps2.ld") + " --specs=rdimon.specs " + shellQuote(io + "/vectors.c") +
+                              " " + shellQuote(source.toStdString()) + " -o " + shellQuote(elf()) + " 2>&1",
+                          &status);
+        ASSERT_EQ(status, 0) << output;
+        // The reset before the download takes the stack pointer from the
+        // vector table: qemu holds the firmware from its start, as a board's
+        // flash holds the previous build.
+        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial",
+                                "none", "-S", "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+            << qemu.lastError();
+
+        const QString solution = dir.filePath(QStringLiteral("firmware.qvProject"));
+        QFile project(solution);
+        ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+        project.write(QStringLiteral("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Firmware\" version=\"2\">\n"
+                                     "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                                     "  <project Name=\"App\"><configuration Name=\"Common\" "
+                                     "project_type=\"Externally Built Executable\" "
+                                     "external_build_file_name=\"%1\"/></project>\n</solution>\n")
+                          .arg(QString::fromStdString(elf()))
+                          .toUtf8());
+        project.close();
+        ASSERT_TRUE(explorer.loadSolution(Path(solution), nullptr));
+        app = explorer.project(QStringLiteral("App"));
+        explorer.active = app;
+        target = dynamic_cast<GdbServerTargetInterface*>(registry->find("GDB Server"));
+        ASSERT_NE(target, nullptr);
+        GdbServerTargetInterfaceImpl& backEnd = target->backEnd();
+        set(backEnd.typeClass, "Custom");
+        set(backEnd.autostartServerClass, "No");
+        set(backEnd.hostnameClass, "127.0.0.1");
+        set(backEnd.portClass, std::to_string(qemu.port()));
+        set(backEnd.resetCommandClass, "system_reset");
+        set(backEnd.connectTimeoutClass, "5");
+        edition->setAutoConnectTarget(QStringLiteral("GDB Server"));
+    }
+    void TearDown() override
+    {
+        if (edition)
+            edition->connectTargetInterface(nullptr, false, nullptr, QString());
+        qemu.stop();
+        QDir::setCurrent(workingDirectory);
+        if (edition)
+            EditionTest::TearDown();
+    }
+
+    std::string elf() const { return dir.filePath(QStringLiteral("firmware.elf")).toStdString(); }
+    void set(PropertyClass* option, const std::string& value)
+    {
+        g_projectSystem->setPropertyValue(app, option, QStringLiteral("Common"), QString::fromStdString(value));
+    }
+    // gdb-multiarch's answers on a second qemu of the firmware.
+    std::string gdb(const std::string& commands)
+    {
+        qemutarget::ServerProcess second;
+        if (!second.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial", "none",
+                           "-S", "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+            return "second qemu: " + second.lastError();
+        return commandOutput("timeout 60 gdb-multiarch -batch -nx -ex 'set remotetimeout 30' -ex " +
+                             shellQuote("target remote 127.0.0.1:" + std::to_string(second.port())) + " " + commands +
+                             " " + shellQuote(elf()) + " 2>&1");
+    }
+    // Runs the event loop until the window reports the program stopped.
+    bool waitForStop(int milliseconds = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < milliseconds) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (edition->state() == RezovoWindow::Stopped && !edition->debugTimer()->isActive())
+                return true;
+        }
+        return false;
+    }
+    int currentLine()
+    {
+        SymbolicDebuggerInterface* debugger = edition->debugger();
+        return debugger ? debugger->sourceLineOfAddress(debugger->frameAddress(0)) : -1;
+    }
+    QStringList frameFunctions()
+    {
+        QStringList names;
+        SymbolicDebuggerInterface* debugger = edition->debugger();
+        for (int i = 0; debugger && i < debugger->frameCount(); ++i) {
+            QString name;
+            quint32 start = 0;
+            debugger->functionNameAt(debugger->frameAddress(i), name, start);
+            names.append(name);
+        }
+        return names;
+    }
+
+    QString workingDirectory = QDir::currentPath();
+    QTemporaryDir dir;
+    qemutarget::ServerProcess qemu;
+    GdbServerTargetInterface* target = nullptr;
+    ProjectElement* app = nullptr;
+};
+
+TEST_F(QemuSessionTest, RunToMainBreakStepAndStopAsGdbDoes)
+{
+    const std::string reference =
+        // The semihosting start-up is the environment's to serve; gdb skips it.
+        gdb("-ex 'break fixture_start' -ex continue -ex return -ex 'break main' -ex continue -ex 'info line *$pc' "
+            "-ex 'break level3' -ex continue -ex bt "
+            "-ex next -ex next -ex next -ex 'info line *$pc' -ex finish -ex 'info line *$pc'");
+    QList<int> gdbLines;
+    QRegularExpressionMatchIterator lines =
+        QRegularExpression(QStringLiteral("Line (\\d+) of")).globalMatch(QString::fromStdString(reference));
+    while (lines.hasNext())
+        gdbLines.append(lines.next().captured(1).toInt());
+    ASSERT_EQ(gdbLines.size(), 3) << reference;
+    QStringList gdbFrames;
+    QRegularExpressionMatchIterator frames =
+        QRegularExpression(QStringLiteral("#\\d+\\s+(?:0x[0-9a-f]+ in )?(\\w+) \\("))
+            .globalMatch(QString::fromStdString(reference));
+    while (frames.hasNext())
+        gdbFrames.append(frames.next().captured(1));
+
+    // Run To Main: connects, downloads and stops at main's first line.
+    edition->debugStart(app, QStringLiteral("Debug"), 11);
+    ASSERT_NE(edition->currentTarget(), nullptr) << targetLogRows().join('\n').toStdString();
+    ASSERT_TRUE(waitForStop()) << targetLogRows().join('\n').toStdString();
+    EXPECT_EQ(currentLine(), gdbLines.at(0)) << reference;
+
+    // A breakpoint in the deepest function: four frames, as gdb's bt.
+    SymbolicDebuggerInterface* debugger = edition->debugger();
+    ASSERT_NE(debugger, nullptr);
+    debugger->setBreakpoint(EvaluationContext(), QStringLiteral("level3"), debugger->defaultBreakpointKind(), 0, false,
+                            false, 0, QString(), QString(), QString());
+    edition->setState(RezovoWindow::Running);
+    edition->debugGo();
+    ASSERT_TRUE(waitForStop());
+    EXPECT_EQ(frameFunctions().mid(0, 4), gdbFrames.mid(0, 4)) << reference;
+
+    for (int i = 0; i < 3; ++i) {
+        edition->setState(RezovoWindow::Running);
+        edition->debugStep(false, false);
+        ASSERT_TRUE(waitForStop());
+    }
+    EXPECT_EQ(currentLine(), gdbLines.at(1)) << reference;
+    edition->setState(RezovoWindow::Running);
+    edition->debugStepOut(debugger->callFrame(1));
+    ASSERT_TRUE(waitForStop());
+    EXPECT_EQ(currentLine(), gdbLines.at(2)) << reference;
+
+    // Stop ends the session.
+    edition->debugStopClicked();
+    EXPECT_EQ(edition->state(), RezovoWindow::Idle);
+    EXPECT_EQ(edition->currentTarget(), nullptr);
+    EXPECT_FALSE(edition->debugTimer()->isActive());
+}
+
+TEST_F(QemuSessionTest, TheProgramsOutputAndExitEndTheSession)
+{
+    set(g_projectSystem->findPropertyClass(QStringLiteral("debug_initial_breakpoint_set_option")), "Never");
+    edition->debugStart(app, QStringLiteral("Debug"), 3);
+    ASSERT_NE(edition->currentTarget(), nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    while (edition->state() != RezovoWindow::Idle && timer.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(edition->state(), RezovoWindow::Idle);
+    EXPECT_EQ(edition->currentTarget(), nullptr);
+    EXPECT_TRUE(edition->debugTerminal()->transcript().contains(QStringLiteral("hello\n")))
+        << edition->debugTerminal()->transcript().toStdString() << targetLogRows().join('\n').toStdString()
+        << boxes.join('\n').toStdString() << edition->rezovoStatusBar()->currentMessage().toStdString();
+}
+
+TEST_F(QemuSessionTest, AKilledServerIsALostConnection)
+{
+    // A session stopped at main: only the disconnection poll asks the link.
+    edition->debugStart(app, QStringLiteral("Debug"), 11);
+    ASSERT_NE(edition->currentTarget(), nullptr);
+    ASSERT_TRUE(waitForStop());
+    ASSERT_TRUE(edition->externalDisconnectTimer()->isActive());
+    ::kill(qemu.pid(), SIGKILL);
+    QElapsedTimer timer;
+    timer.start();
+    while (edition->currentTarget() && timer.elapsed() < 2500)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(edition->currentTarget(), nullptr);
+    EXPECT_TRUE(targetLogRows().contains(QStringLiteral("Target connection has been lost")))
+        << targetLogRows().join('\n').toStdString();
+    EXPECT_EQ(edition->targetLabel()->text(0), QStringLiteral(" Disconnected (GDB Server)"));
+}
+
+TEST_F(QemuSessionTest, UploadWritesEveryFormatAsGdbDumpsTheRange)
+{
+    // The program in the target's memory, then the first 4 KiB of it uploaded.
+    edition->connectTargetInterface(target, false, app, QStringLiteral("Debug"));
+    ASSERT_TRUE(edition->targetConnected());
+    OwningLoadFileList program;
+    ASSERT_NE(edition->createProjectLoadFiles(app, QStringLiteral("Debug"), program), nullptr);
+    edition->downloadLoadFiles(program.entries, false);
+    struct Format {
+        const char* type;
+        const char* file;
+        const char* srecFormat;
+    };
+    QMap<QString, QByteArray> bytes;
+    const Format formats[] = {{"Binary", "up.bin", nullptr},
+                              {"Intel Hex", "up.hex", "-intel"},
+                              {"Hex", "up.lst", nullptr},
+                              {"TI Hex", "up.txt", "-ti-txt"},
+                              {"Motorola S-Record", "up.srec", "-motorola"}};
+    for (const Format& format : formats) {
+        SCOPED_TRACE(format.type);
+        const QString path = dir.filePath(QString::fromLatin1(format.file));
+        edition->uploadTargetMemory(QString(), path, QString::fromLatin1(format.type), QStringLiteral("0"),
+                                    QStringLiteral("4096"));
+        EXPECT_TRUE(targetLogRows().contains(QStringLiteral("Uploaded 4096 bytes to ") + path))
+            << targetLogRows().join('\n').toStdString();
+        ASSERT_TRUE(QFileInfo::exists(path));
+        if (format.srecFormat) {
+            int status = 0;
+            const std::string converted =
+                commandOutput("srec_cat " + shellQuote(path.toStdString()) + " " + format.srecFormat + " -o " +
+                                  shellQuote(path.toStdString() + ".bin") + " -binary 2>&1",
+                              &status);
+            ASSERT_EQ(status, 0) << converted;
+        } else if (QByteArray(format.type) == "Binary") {
+            QFile::copy(path, path + QStringLiteral(".bin"));
+        } else {
+            continue;
+        }
+        QFile uploaded(path + QStringLiteral(".bin"));
+        ASSERT_TRUE(uploaded.open(QIODevice::ReadOnly));
+        bytes[QString::fromLatin1(format.type)] = uploaded.readAll();
+    }
+    edition->connectTargetInterface(nullptr, false, nullptr, QString());
+    const std::string dumped = dir.filePath(QStringLiteral("gdb.bin")).toStdString();
+    const std::string answer =
+        commandOutput("timeout 60 gdb-multiarch -batch -nx -ex 'set remotetimeout 30' -ex " +
+                      shellQuote("target remote 127.0.0.1:" + std::to_string(qemu.port())) + " -ex " +
+                      shellQuote("dump binary memory " + dumped + " 0 4096") + " 2>&1");
+    QFile reference(QString::fromStdString(dumped));
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly)) << answer;
+    const QByteArray expected = reference.readAll();
+    ASSERT_EQ(expected.size(), 4096);
+    for (auto it = bytes.cbegin(); it != bytes.cend(); ++it)
+        EXPECT_EQ(it.value(), expected) << it.key().toStdString();
+}
+
+} // namespace editiontest

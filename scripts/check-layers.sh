@@ -80,6 +80,11 @@ windows windows/debug/stack
 windows/projectdialogs windows/explorer app
 windows/search/core app
 windows/search help
+windows/outline gui
+windows/debug/registers windows/debug windows/outline
+windows/debug/trace windows/debug
+windows/debug/threads windows/debug windows/debug/trace
+windows windows/debug/registers windows/debug/threads windows/outline
 windows/explorer vcs/sourcecontrol
 '
 

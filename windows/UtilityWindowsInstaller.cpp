@@ -4,6 +4,7 @@
 #include "windows/debug/disassembly/DisassemblyWindowsInstaller.h"
 #include "windows/debug/memory/MemoryWindowsInstaller.h"
 #include "windows/debug/stack/StackWindowsInstaller.h"
+#include "windows/debug/threads/TargetStateWindowsInstaller.h"
 #include "windows/debug/variables/VariableWindowsInstaller.h"
 #include "windows/search/NavigationWindowsInstaller.h"
 #include "windows/search/SearchWindowsInstaller.h"
@@ -110,6 +111,7 @@ void installUtilityWindows(RezovoWindow* window)
     installVariableWindows(window);
     installDisassemblyWindows(window);
     installStackWindows(window);
+    installTargetStateWindows(window);
     if (window)
         installToolWindows(window);
 }

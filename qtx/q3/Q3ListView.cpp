@@ -149,7 +149,15 @@ void Q3ListViewItem::place(Q3ListView* lv, Q3ListViewItem* parentItem, Q3ListVie
 {
     int index = 0;
     if (hasAfter && after) {
-        const int at = parentItem ? parentItem->indexOfChild(after) : lv ? lv->indexOfTopLevelItem(after) : -1;
+        // Rows are mostly appended after the last one: that needs no search.
+        const int count = parentItem ? parentItem->childCount() : lv ? lv->topLevelItemCount() : 0;
+        const QTreeWidgetItem* last = count == 0   ? nullptr
+                                      : parentItem ? parentItem->child(count - 1)
+                                                   : lv->topLevelItem(count - 1);
+        const int at = last == after ? count - 1
+                       : parentItem  ? parentItem->indexOfChild(after)
+                       : lv          ? lv->indexOfTopLevelItem(after)
+                                     : -1;
         if (at >= 0)
             index = at + 1;
     }

@@ -4,6 +4,7 @@
 #include "gui/core/DisplayHelpers.h"
 #include "gui/lists/ConsoleWidget.h"
 #include "gui/style/RezovoLinearGradient.h"
+#include "project/environment/EnvironmentPropertyValue.h"
 
 #include <QBoxLayout>
 #include <QPainter>

@@ -62,6 +62,11 @@ public:
         if (browser)
             browser->goToCursor(location, text);
     }
+    int sourceBrowserIndexState() const override
+    {
+        return browser ? browser->indexState() : SourceBrowserWindow::NotIndexed;
+    }
+    QList<SBSymbol> sourceBrowserSymbols() const override { return browser ? browser->symbols() : QList<SBSymbol>(); }
 
     QPointer<SourceBrowserWindow> browser;
 };

@@ -51,6 +51,32 @@ public:
         if (window)
             window->showStopLocation();
     }
+    int sourceBreakpointItemState(const Path& file, int line, bool* tracepoint) const override
+    {
+        bool isTrace = false;
+        const int state = window ? window->breakpointStateAt(file, line, isTrace) : int(BreakpointRemoved);
+        if (tracepoint)
+            *tracepoint = isTrace;
+        return state;
+    }
+    void setSourceBreakpointState(const Path& file, int line, int state) override
+    {
+        if (window)
+            window->setBreakpoint(file, line, state);
+    }
+    void setExpressionBreakpoint(const Path& file, int line, const QString& expression) override
+    {
+        if (window)
+            window->setBreakpoint(file, line, expression);
+    }
+    // The window's dialogs are parented by the main window, as from its own
+    // commands.
+    void editSourceBreakpoint(QWidget* parent, const Path& file, int line) override
+    {
+        (void)parent;
+        if (window)
+            window->editBreakpoint(file, line);
+    }
 };
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace breakpointtest;
@@ -562,6 +563,77 @@ TEST_F(BreakpointWindowTest, RegistersWithTheMainWindow)
     EXPECT_EQ(breakpoints->selectedBreakpointItem(), breakpoints->findBreakpoint(Path("/src/main.c"), 7));
     services().debugViews()->deleteAllBreakpoints();
     EXPECT_EQ(services().debugViews()->applyBreakpoints(), 0);
+}
+
+// The editor's gutter and commands reach the window's source breakpoints
+// through the debug views: states per line, the trace mark, expression
+// breakpoints in the active group and the edit dialog.
+TEST_F(BreakpointWindowTest, EditorReachesSourceBreakpointsThroughTheViews)
+{
+    DebugViewsService* views = services().debugViews();
+    const Path file("/src/main.c");
+    const auto stateAt = [&](int line, bool* trace = nullptr) {
+        bool isTrace = true;
+        const int state = views->sourceBreakpointItemState(file, line, &isTrace);
+        if (trace)
+            *trace = isTrace;
+        else
+            EXPECT_FALSE(isTrace) << line;
+        return state;
+    };
+    struct Step {
+        int line;
+        int state;
+        int after;
+        int rows;
+    };
+    const Step steps[] = {
+        {7, BreakpointDisabled, BreakpointRemoved, 0}, // nothing made for a line without one
+        {7, BreakpointEnabled, BreakpointEnabled, 1},  {7, BreakpointDisabled, BreakpointDisabled, 1},
+        {7, BreakpointEnabled, BreakpointEnabled, 1},  {9, BreakpointEnabled, BreakpointEnabled, 2},
+        {7, BreakpointRemoved, BreakpointRemoved, 1},
+    };
+    EXPECT_EQ(stateAt(7), int(BreakpointRemoved));
+    EXPECT_EQ(views->sourceBreakpointItemState(file, 7, nullptr), int(BreakpointRemoved));
+    for (const Step& step : steps) {
+        views->setSourceBreakpointState(file, step.line, step.state);
+        EXPECT_EQ(stateAt(step.line), step.after) << step.line << " " << step.state;
+        EXPECT_EQ(texts().size(), step.rows) << step.line << " " << step.state;
+    }
+    breakpoints->findBreakpoint(file, 9)->action = QStringLiteral("Trace");
+    bool trace = false;
+    EXPECT_EQ(stateAt(9, &trace), int(BreakpointEnabled));
+    EXPECT_TRUE(trace);
+
+    BreakpointGroupItem* group = breakpoints->createGroup(QStringLiteral("Loop"));
+    breakpoints->setActiveGroup(group);
+    views->setExpressionBreakpoint(file, 12, QStringLiteral("count > 3"));
+    BreakpointListItem* expression = breakpoints->findBreakpointByText(QStringLiteral("count > 3"));
+    ASSERT_NE(expression, nullptr);
+    EXPECT_EQ(expression->parent(), group);
+    EXPECT_EQ(expression->state(), int(BreakpointEnabled));
+    EXPECT_EQ(expression->line, 12);
+
+    // The dialog opens on the line's breakpoint, or offers a new one there.
+    QStringList shown;
+    const auto answerDialog = [&shown](bool accept) {
+        QTimer::singleShot(0, [&shown, accept] {
+            auto* dialog = qobject_cast<SourceCodeBreakpointDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown << dialog->fileNameEdit->text() + QLatin1Char(':') + dialog->lineNumberCombo->currentText();
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+    };
+    answerDialog(false);
+    views->editSourceBreakpoint(nullptr, file, 9);
+    answerDialog(true);
+    views->editSourceBreakpoint(nullptr, file, 20);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("/src/main.c:9"), QStringLiteral("/src/main.c:20")}));
+    EXPECT_EQ(stateAt(20), int(BreakpointEnabled));
+    EXPECT_EQ(texts().size(), 3);
 }
 
 } // namespace

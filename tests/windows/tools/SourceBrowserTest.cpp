@@ -211,6 +211,41 @@ TEST_F(SourceBrowserTest, FilterKeepsMatchesAndCountsThem)
     EXPECT_TRUE(functions->isOpen());
 }
 
+// The go-to-symbol popup's candidates: every symbol row in tree order with
+// its text, kind image and definition, headings left out, and rows the
+// filter hides still listed.
+TEST_F(SourceBrowserTest, SymbolsListEveryRowInTreeOrder)
+{
+    EXPECT_TRUE(window->symbols().isEmpty());
+    window->buildTree(walk(false));
+    QStringList expected;
+    for (Q3ListViewItem* top = window->listView()->firstChild(); top; top = top->nextSibling())
+        for (Q3ListViewItem* child = top->firstChild(); child; child = child->nextSibling())
+            expected << child->text(0);
+    ASSERT_GT(expected.size(), 50);
+
+    window->searchField()->lineEdit()->setText(QStringLiteral("gpio_init"));
+    const QList<SBSymbol> symbols = window->symbols();
+    QStringList texts;
+    for (const SBSymbol& symbol : symbols) {
+        texts << symbol.text;
+        EXPECT_GE(symbol.definition.line, 0) << symbol.text.toStdString();
+    }
+    EXPECT_EQ(texts, expected);
+    for (const char* heading : {"Functions", "Variables", "Macros"})
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(heading)));
+
+    const auto gpioInit = std::find_if(symbols.begin(), symbols.end(), [](const SBSymbol& symbol) {
+        return symbol.text.startsWith(QLatin1String("HAL_GPIO_Init("));
+    });
+    ASSERT_NE(gpioInit, symbols.end());
+    EXPECT_FALSE(gpioInit->image.isNull());
+    const SBLocation byName = window->findByName(QStringLiteral("HAL_GPIO_Init("));
+    EXPECT_EQ(gpioInit->definition.file, byName.file);
+    EXPECT_EQ(gpioInit->definition.line, byName.line);
+    EXPECT_EQ(gpioInit->definition.column, byName.column);
+}
+
 TEST_F(SourceBrowserTest, FirstShowStartsAPassAndStopLeavesNoProject)
 {
     EXPECT_EQ(window->indexState(), SourceBrowserWindow::NotIndexed);

@@ -41,6 +41,8 @@ TEST_F(ToolWindowsInstallTest, RolesMetaObjectAndUtilityService)
     // The look-ups answer "no position" until a pass listed symbols.
     UtilityService* utilities = services().utilities();
     EXPECT_LT(utilities->sourceBrowserFindByName(QStringLiteral("main")).line, 0);
+    EXPECT_EQ(utilities->sourceBrowserIndexState(), 0);
+    EXPECT_TRUE(utilities->sourceBrowserSymbols().isEmpty());
     CodeIndexRecord record;
     record.usr = QStringLiteral("c:@F@main");
     record.displayName = QStringLiteral("main()");
@@ -55,8 +57,16 @@ TEST_F(ToolWindowsInstallTest, RolesMetaObjectAndUtilityService)
     EXPECT_EQ(found.line, 11);
     EXPECT_EQ(found.column, 4);
     EXPECT_EQ(utilities->sourceBrowserFindByName(QStringLiteral("ma")).line, 11);
+    const QList<SBSymbol> symbols = utilities->sourceBrowserSymbols();
+    ASSERT_EQ(symbols.size(), 1);
+    EXPECT_EQ(symbols[0].text, QStringLiteral("main()"));
+    EXPECT_EQ(symbols[0].definition.file, record.file);
+    EXPECT_EQ(symbols[0].definition.line, 11);
+    EXPECT_EQ(symbols[0].definition.column, 4);
     utilities->invalidateSourceBrowser();
     EXPECT_LT(utilities->sourceBrowserFindByUSR(QStringLiteral("c:@F@main")).line, 0);
+    EXPECT_TRUE(utilities->sourceBrowserSymbols().isEmpty());
+    EXPECT_EQ(utilities->sourceBrowserIndexState(), browser->indexState());
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTimer>
+#include <QVector>
 
 #include <algorithm>
 
@@ -585,6 +586,30 @@ SBLocation SourceBrowserWindow::findByUSR(const QString& usr) const
                 if (entry->record().usr == usr)
                     return locationOf(entry);
     return SBLocation();
+}
+
+QList<SBSymbol> SourceBrowserWindow::symbols() const
+{
+    QList<SBSymbol> result;
+    // An explicit stack: the walk does not assume how deep the tree is.
+    QVector<Q3ListViewItem*> pending;
+    for (Q3ListViewItem* item = list->firstChild(); item; item = item->nextSibling())
+        pending.prepend(item);
+    while (!pending.isEmpty()) {
+        Q3ListViewItem* item = pending.takeLast();
+        if (dynamic_cast<SourceBrowserListViewItem*>(item)) {
+            SBSymbol symbol;
+            symbol.text = item->text(0);
+            if (const QPixmap* image = item->pixmap(0))
+                symbol.image = *image;
+            symbol.definition = locationOf(item);
+            result.append(symbol);
+        }
+        const int first = pending.size();
+        for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
+            pending.insert(first, child);
+    }
+    return result;
 }
 
 SBLocation SourceBrowserWindow::findByName(const QString& text) const

@@ -81,6 +81,9 @@ public:
     // The first entry whose name begins with text (case-sensitive).
     SBLocation findByName(const QString& text) const;
     static SBLocation locationOf(Q3ListViewItem* item);
+    // Every symbol row, depth first (a row, its children, its next
+    // sibling), with its column-0 text and image; headings are left out.
+    QList<SBSymbol> symbols() const;
 
 public slots:
     void goToDefinition();

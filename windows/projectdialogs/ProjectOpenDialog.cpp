@@ -330,8 +330,11 @@ void ProjectOpenDialog::openFile()
     if (!info.exists())
         return;
     accept();
-    if (auto* window = dynamic_cast<RezovoWindow*>(mainWindowInterface()))
-        window->openFile(Path(info.absoluteFilePath()), Edit::ModState(0));
+    MainWindowInterface* window = mainWindowInterface();
+    if (auto* rezovo = dynamic_cast<RezovoWindow*>(window))
+        rezovo->openFile(Path(info.absoluteFilePath()), Edit::ModState(0));
+    else if (window)
+        window->openFile(info.absoluteFilePath());
 }
 
 void ProjectOpenDialog::selectionChanged()

@@ -4,11 +4,17 @@
 // dialog.
 #include "tests/windows/explorer/ExplorerFixture.h"
 
+#include "app/services/DialogService.h"
+#include "app/services/Services.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/SearchBox.h"
 #include "project/environment/EnvironmentPropertyValue.h"
+#include "windows/projectdialogs/ProjectDialogsInstaller.h"
 #include "windows/projectdialogs/ProjectOpenDialog.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QPushButton>
 #include <QToolButton>
@@ -155,6 +161,30 @@ TEST_F(ProjectOpenTest, SolutionFilesAndTheRememberedSearchText)
         texts << place->text();
     EXPECT_TRUE(texts.contains("Files in Solution"));
     next.searchBox->lineEdit()->clear();
+}
+
+TEST_F(ProjectOpenTest, TheDialogServiceRunsTheDialogOverTheSolutionFiles)
+{
+    const QString path = dir.path() + "/S.qvProject";
+    write(dir.path() + "/app/board.c", "x");
+    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+                "    <configuration Name=\"Common\" project_directory=\"app\"/>\n"
+                "    <file file_name=\"board.c\"/>\n  </project>\n</solution>\n");
+    ASSERT_TRUE(load(path));
+    installProjectDialogs(nullptr);
+    QStringList seen;
+    QTimer::singleShot(0, [&seen] {
+        auto* dialog = qobject_cast<ProjectOpenDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->searchBox->lineEdit()->setText("BOA");
+        seen << shownRows(*dialog);
+        dialog->openFile();
+    });
+    services().dialogs()->openFromLocation(nullptr, SolutionFiles);
+    EXPECT_EQ(seen, QStringList{"board.c"});
+    EXPECT_EQ(opening.opened, QStringList{dir.path() + "/app/board.c"});
 }
 
 } // namespace

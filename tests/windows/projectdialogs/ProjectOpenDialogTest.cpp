@@ -187,4 +187,28 @@ TEST_F(ProjectOpenTest, TheDialogServiceRunsTheDialogOverTheSolutionFiles)
     EXPECT_EQ(opening.opened, QStringList{dir.path() + "/app/board.c"});
 }
 
+TEST_F(ProjectOpenTest, SearchTextSurvivesARestart)
+{
+    const QString root = makeTree();
+    settings->setSavingEnabled(true);
+    {
+        ProjectOpenDialog dialog(nullptr, QDir(root));
+        dialog.searchBox->lineEdit()->setText("frame ");
+    }
+    settings->saveSettings();
+    QFile saved(EnvironmentSettings::rezovoUserDir() + "/settings.xml");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("frame"));
+    // A new settings store read from disk, as at the next start.
+    setEnvironmentSettings(nullptr);
+    settings = std::make_unique<EnvironmentSettings>(false);
+    settings->setSavingEnabled(false);
+    setEnvironmentSettings(settings.get());
+    settings->initialize();
+    ProjectOpenDialog next(nullptr, QDir(root));
+    EXPECT_EQ(next.searchBox->text(), "frame");
+    EXPECT_EQ(shownRows(next), QStringList{"mainframe.c"});
+    next.searchBox->lineEdit()->clear();
+}
+
 } // namespace

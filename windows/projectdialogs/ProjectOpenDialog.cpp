@@ -268,7 +268,7 @@ void ProjectOpenDialog::rebuildRows()
     m_rows.reserve(size_t(m_store.entries().size()));
     for (const MatchEntry& entry : m_store.entries()) {
         auto* item = new ProjectOpenItem(fileList, QFileInfo(entry.value));
-        m_rows.push_back({item, entry.text.toLower(), item->text(0).toLower()});
+        m_rows.push_back({item, entry.text.toLower()});
     }
     fileList->resumeSorting();
     m_rowsStale = false;
@@ -285,10 +285,8 @@ void ProjectOpenDialog::refreshVisuals()
     if (m_rowsStale)
         rebuildRows();
     // Rows of the location stay made; narrowing only hides the others.
-    std::vector<char> listed(m_rows.size());
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const bool shown = openEntryListed(pattern, m_rows[i].entryText);
-        listed[i] = shown;
         if (m_rows[i].item->isVisible() != shown)
             m_rows[i].item->setVisible(shown);
     }

@@ -78,7 +78,6 @@ private:
     struct Row {
         ProjectOpenItem* item;
         QString entryText;
-        QString rowText;
     };
 
     VirtualStore m_store;

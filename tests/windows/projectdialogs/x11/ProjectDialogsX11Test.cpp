@@ -25,8 +25,8 @@
 #include "ZqPaths.h"
 
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The project dialogs, each next to its peer in the same run: the new project
 // wizard's template list of 5,000 templates refreshed per search keystroke
 // next to a QTreeView over a QSortFilterProxyModel with recursive filtering
-// on the same rows (target ratio <= 1.5); the open dialog's narrowing of
-// 20,000 entries per keystroke into its list next to the same peer (target
+// on the same rows (target ratio <= 1.5); the open dialog narrowing a
+// folder of 20,000 files per keystroke next to the same peer (target
 // <= 1.5); the go-to-symbol matcher over 50,000 symbols per keystroke
 // (target under 30 ms); creating a project from a template of 500 files next
 // to cp -r of the same files (target <= 2). Smoke runs use small inputs.
@@ -17,7 +17,7 @@
 #include "project/standard/ProjectTemplates.h"
 #include "toolchains/ARMProjectSystem.h"
 #include "windows/projectdialogs/NewProjectDialog.h"
-#include "windows/projectdialogs/OpenNameMatch.h"
+#include "windows/projectdialogs/ProjectOpenDialog.h"
 #include "windows/projectdialogs/ProjectTemplateEntry.h"
 #include "windows/projectdialogs/SymbolMatcher.h"
 
@@ -171,36 +171,28 @@ BENCHMARK(BM_TemplateListKeystrokes)->UseManualTime()->Unit(benchmark::kMillisec
 
 void BM_OpenDialogKeystrokes(benchmark::State& state)
 {
+    // A real folder of files, listed by the dialog's own store.
+    const QString folder = workDirectory() + "/open-entries";
+    QDir().mkpath(folder);
     QStringList entries;
-    for (int i = 0; i < fullOrSmoke(20000, 200); ++i)
+    for (int i = 0; i < fullOrSmoke(20000, 200); ++i) {
         entries << QStringLiteral("stm%1_file%2.%3").arg(i % 97).arg(i).arg(i % 3 ? "c" : "h");
+        QFile file(folder + "/" + entries.back());
+        file.open(QIODevice::WriteOnly);
+    }
     double own = 0;
     double peer = 0;
     for (auto _ : state) {
-        RezovoListView list(nullptr, "bench-open");
-        list.addColumn("File");
-        list.addColumn("Size");
-        list.addColumn("Modified");
-        list.setSorting(0, true);
-        list.resize(500, 300);
-        list.show();
+        ProjectOpenDialog dialog(nullptr, QDir(folder));
+        dialog.resize(500, 300);
+        dialog.show();
         const auto start = Clock::now();
         for (const QString& text : keystrokes()) {
-            const OpenNamePattern pattern = parseOpenPattern(text);
-            list.clear();
-            QStringList shown;
-            for (const QString& entry : entries) {
-                if (openEntryListed(pattern, entry)) {
-                    new RezovoListViewItem(&list, nullptr, entry, QString(), QString());
-                    shown << entry;
-                }
-            }
-            list.sort();
-            const int row = preferredOpenRow(shown, pattern.name);
-            benchmark::DoNotOptimize(row);
-            list.viewport()->grab();
+            dialog.searchBox->lineEdit()->setText(text);
+            dialog.fileList->viewport()->grab();
         }
         own = secondsSince(start);
+        dialog.searchBox->lineEdit()->clear();
         peer = peerKeystrokes({{QStringLiteral("entries"), entries}});
         state.SetIterationTime(own);
     }

@@ -86,6 +86,7 @@ windows/debug/trace windows/debug
 windows/debug/threads windows/debug windows/debug/trace
 windows windows/debug/registers windows/debug/threads windows/outline
 windows/explorer vcs/sourcecontrol
+windows/projectdialogs windows/search/core
 '
 
 list=$(mktemp)

@@ -6,6 +6,7 @@
 #include "NewFolderDialog.h"
 #include "NewProjectDialog.h"
 #include "ProjectDependencyEditor.h"
+#include "ProjectOpenDialog.h"
 #include "SimplePropertiesDialog.h"
 
 #include "app/mainwindow/NewFileTemplates.h"
@@ -40,6 +41,11 @@ public:
         NewProjectDialog dialog(parent, target, mode);
         dialog.refresh();
         return dialog.exec() == QDialog::Accepted;
+    }
+    void openFromLocation(QWidget* parent, int location) override
+    {
+        ProjectOpenDialog dialog(parent, location);
+        dialog.exec();
     }
     void goToSymbol(QWidget* parent, const QString& text) override
     {

@@ -1,7 +1,9 @@
-// The new project wizard and the dependency editor under real keys through
-// the X server: the search typed, a template chosen by arrows, a name typed,
-// a device chosen and Finish; Alt+Up and Alt+Down in the dependency editor;
-// screenshots of every wizard page and the editor for scripts/screens.sh.
+// The new project wizard, the dependency editor and the project open dialog
+// under real keys through the X server: the search typed, a template chosen
+// by arrows, a name typed, a device chosen and Finish; Alt+Up and Alt+Down in
+// the dependency editor; a folder and then a file chosen by typed names in
+// the open dialog; screenshots of every wizard page, the editor and the open
+// dialog for scripts/screens.sh.
 
 #include "tests/windows/explorer/ExplorerFixture.h"
 
@@ -17,12 +19,14 @@
 #include "windows/explorer/ProjectItem.h"
 #include "windows/projectdialogs/NewProjectDialog.h"
 #include "windows/projectdialogs/ProjectDependencyEditor.h"
+#include "windows/projectdialogs/ProjectOpenDialog.h"
 
 #include "GuiTestSupport.h"
 #include "ZqPaths.h"
 
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -141,6 +145,58 @@ TEST_F(ProjectDialogsX11Test, DependencyEditorReordersWithAltArrows)
     gui::saveScreenshot(&editor, QStringLiteral("project-dependency-editor"));
     EXPECT_EQ(editor.storeValue(), "Drivers;Boot;Library");
     system->closeSolution();
+}
+
+class OpeningWindow : public RecordingMainWindow {
+public:
+    bool openFile(const QString& path, int line) override
+    {
+        (void)line;
+        opened << path;
+        return true;
+    }
+    QStringList opened;
+};
+
+TEST_F(ProjectDialogsX11Test, OpenDialogByTypedNames)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    OpeningWindow opening;
+    setMainWindowInterface(&opening);
+    const QString root = dir.path() + "/tree";
+    for (const char* name : {"main.c", "Main.h", "domain.c", "drivers/uart.c", "drivers/Makefile"})
+        write(root + "/" + name, "x");
+    ProjectOpenDialog dialog(nullptr, QDir(root));
+    dialog.searchBox->lineEdit()->clear();
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    clickOn(dialog.searchBox->lineEdit());
+    {
+        gui::Xdotool input;
+        input.type(QStringLiteral("src/MA")).sleep(300);
+        ASSERT_TRUE(input.run());
+    }
+    gui::saveScreenshot(&dialog, QStringLiteral("project-open-dialog"));
+    ASSERT_TRUE(dialog.fileList->selectedItem());
+    EXPECT_EQ(dialog.fileList->selectedItem()->text(0).toLower(), "main.h");
+    {
+        gui::Xdotool input;
+        input.key(QStringLiteral("ctrl+a")).type(QStringLiteral("driv")).sleep(200);
+        input.key(QStringLiteral("Return")).sleep(400);
+        ASSERT_TRUE(input.run());
+    }
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.backButton->isEnabled());
+    {
+        gui::Xdotool input;
+        input.key(QStringLiteral("ctrl+a")).type(QStringLiteral("make")).sleep(200);
+        input.key(QStringLiteral("Return")).sleep(400);
+        ASSERT_TRUE(input.run());
+    }
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(opening.opened, QStringList{root + "/drivers/Makefile"});
+    setMainWindowInterface(&mainWindow);
 }
 
 } // namespace

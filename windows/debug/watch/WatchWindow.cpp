@@ -158,6 +158,7 @@ void WatchWindow::reset()
     DisplayWindow::reset();
     m_timer->stop();
     VariableView* rows = view();
+    rows->sort();
     std::vector<WatchRecord> records;
     for (int i = 0; i < rows->topLevelItemCount(); ++i) {
         VariableViewItem* row = topLevelRow(i);
@@ -240,6 +241,21 @@ void WatchWindow::addWatch(const Path& file, int line, const QString& name, cons
         row->line = line;
         row->expression = expression;
         row->radix = defaultDisplayRadix();
+    }
+    keepPlaceholderLast();
+}
+
+void WatchWindow::keepPlaceholderLast()
+{
+    // New rows go after the last one: the empty row moves back behind them.
+    VariableView* rows = view();
+    const int last = rows->topLevelItemCount() - 1;
+    for (int i = 0; i < last; ++i) {
+        VariableViewItem* row = topLevelRow(i);
+        if (row && row != m_renaming && row->text(0).isEmpty()) {
+            rows->addTopLevelItem(rows->takeTopLevelItem(i));
+            return;
+        }
     }
 }
 
@@ -346,6 +362,7 @@ void WatchWindow::saveSession(QDomDocument& document, QDomElement& element, cons
                          activeWatchWindow() == this ? QStringLiteral("1") : QStringLiteral("0"));
     watches.setAttribute(QStringLiteral("update"), m_frequency->currentText());
     VariableView* rows = view();
+    rows->sort();
     for (int i = 0; i < rows->topLevelItemCount(); ++i) {
         VariableViewItem* row = topLevelRow(i);
         if (!row || row->text(0).isEmpty())
@@ -361,7 +378,7 @@ void WatchWindow::saveSession(QDomDocument& document, QDomElement& element, cons
         if (row->modeChosen) {
             watch.setAttribute(QStringLiteral("numelements"), QString::number(row->elementCount));
             watch.setAttribute(QStringLiteral("evalMode"), QString::number(row->displayMode));
-            watch.setAttribute(QStringLiteral("rows"), row->listNextField);
+            watch.setAttribute(QStringLiteral("list"), row->listNextField);
         }
         watches.appendChild(watch);
     }
@@ -406,10 +423,10 @@ void WatchWindow::restoreSession(QDomDocument&, QDomElement& element, const QStr
                 row->elementCount = elements;
             if (watch.hasAttribute(QStringLiteral("evalMode")))
                 row->displayMode = watch.attribute(QStringLiteral("evalMode")).toInt();
-            if (watch.hasAttribute(QStringLiteral("rows")))
-                row->setListNextField(watch.attribute(QStringLiteral("rows")));
+            if (watch.hasAttribute(QStringLiteral("list")))
+                row->setListNextField(watch.attribute(QStringLiteral("list")));
             row->modeChosen = elements != 0 || watch.hasAttribute(QStringLiteral("evalMode")) ||
-                              watch.hasAttribute(QStringLiteral("rows"));
+                              watch.hasAttribute(QStringLiteral("list"));
             row->setRenameEnabled(0, true);
             after = row;
         }

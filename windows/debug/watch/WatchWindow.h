@@ -70,6 +70,7 @@ protected:
 
 private:
     void startTimer(int index);
+    void keepPlaceholderLast();
     VariableViewItem* topLevelRow(int index) const;
 
     VariableViewItem* m_renaming = nullptr;

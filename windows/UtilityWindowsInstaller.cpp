@@ -6,6 +6,7 @@
 #include "windows/debug/stack/StackWindowsInstaller.h"
 #include "windows/debug/threads/TargetStateWindowsInstaller.h"
 #include "windows/debug/variables/VariableWindowsInstaller.h"
+#include "windows/debug/watch/WatchWindowsInstaller.h"
 #include "windows/search/NavigationWindowsInstaller.h"
 #include "windows/search/SearchWindowsInstaller.h"
 #include "windows/tools/calculator/RadozurWindow.h"
@@ -114,6 +115,7 @@ void installUtilityWindows(RezovoWindow* window)
     installSearchWindows(window);
     installNavigationWindows(window);
     installVariableWindows(window);
+    installWatchWindows(window);
     installDisassemblyWindows(window);
     installStackWindows(window);
     installTargetStateWindows(window);

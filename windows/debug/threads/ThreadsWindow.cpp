@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 

@@ -11,7 +11,8 @@ void WatchVariableView::refresh(DebuggerCallFrame* frame)
     suspendSorting();
     for (int i = 0; i < topLevelItemCount(); ++i) {
         auto* row = dynamic_cast<VariableViewItem*>(topLevelItem(i));
-        if (!row)
+        // The empty last row takes new watches; it has nothing to evaluate.
+        if (!row || row->expression.isEmpty())
             continue;
         setCurrentRow(row);
         EvaluationContext context;

@@ -1,5 +1,5 @@
+#include "FeedInputHarness.h"
 #include "app/services/HistoryManager.h"
-#include "tests/app/services/FeedInputHarness.h"
 #include "tests/support/ZqPaths.h"
 
 #include <QDomDocument>

@@ -170,7 +170,7 @@ TEST(FeedReading, RereadingReplacesRecordsAndSkipsUntitledEntries)
 TEST(FeedReading, RealPublishedFeeds)
 {
     HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
-    for (const char* name : {"hugo-rss.xml", "hexo-atom.xml"}) {
+    for (const char* name : {"hugo-rss.xml", "hexo-atom.xml", "gatsby-rss.xml"}) {
         QFile file(QString::fromStdString(ZQ_FEED_DIR) + QLatin1Char('/') + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         QDomDocument document;
@@ -178,8 +178,9 @@ TEST(FeedReading, RealPublishedFeeds)
         store.parseFeed(document);
     }
     const QList<Bookmark> records = store.items(1);
-    ASSERT_EQ(records.size(), 22);
+    ASSERT_EQ(records.size(), 32);
     int hugo = 0;
+    int gatsby = 0;
     for (const Bookmark& record : records) {
         EXPECT_FALSE(record.title.isEmpty());
         EXPECT_TRUE(record.path.startsWith(QLatin1String("http://")));
@@ -188,6 +189,10 @@ TEST(FeedReading, RealPublishedFeeds)
             ++hugo;
             EXPECT_EQ(record.category, record.project);
             EXPECT_TRUE(record.content.startsWith(QLatin1String("<p>")));
+        } else if (record.project == QStringLiteral("なにもわからない")) {
+            ++gatsby;
+            EXPECT_EQ(record.published.time(), QTime(0, 0)) << qPrintable(record.title);
+            EXPECT_EQ(record.published.timeSpec(), Qt::UTC);
         } else {
             EXPECT_EQ(record.project, QStringLiteral("Jiliuke"));
             EXPECT_EQ(record.contentType, QStringLiteral("html"));
@@ -195,6 +200,7 @@ TEST(FeedReading, RealPublishedFeeds)
         }
     }
     EXPECT_EQ(hugo, 2);
+    EXPECT_EQ(gatsby, 10);
     const auto found = std::find_if(records.begin(), records.end(), [](const Bookmark& record) {
         return record.path == QLatin1String("http://brannpark.github.io/blog/posts/new/");
     });

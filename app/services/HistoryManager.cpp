@@ -400,31 +400,56 @@ std::vector<std::unique_ptr<HistoryManager>> createHistoryStores()
 
 namespace {
 
-// The first descendant element of that name in document order; the walk
-// stops there, so a large entry costs only up to its first match.
-QDomElement firstDescendant(const QDomElement& parent, const QString& name)
+// Walks the descendants of parent in document order without entering an
+// element named skip (a nested entry is an entry of its own, and reading its
+// text again for every enclosing entry would make deep nesting quadratic);
+// visit returns true to stop.
+template <typename Visit> void walkDescendants(const QDomElement& parent, const QString& skip, Visit visit)
 {
     QDomNode node = parent.firstChild();
     while (!node.isNull()) {
-        if (node.isElement() && node.nodeName() == name)
-            return node.toElement();
-        if (node.hasChildNodes()) {
+        if (visit(node))
+            return;
+        if (node.hasChildNodes() && node.nodeName() != skip) {
             node = node.firstChild();
             continue;
         }
         while (node.nextSibling().isNull()) {
             node = node.parentNode();
-            if (node == parent)
-                return QDomElement();
+            if (node.isNull() || node == parent)
+                return;
         }
         node = node.nextSibling();
     }
-    return QDomElement();
 }
 
-QString firstDescendantText(const QDomElement& parent, const QString& name)
+// The first descendant element of that name outside nested entries.
+QDomElement firstDescendant(const QDomElement& parent, const QString& name, const QString& entryTag)
 {
-    return firstDescendant(parent, name).text();
+    QDomElement found;
+    walkDescendants(parent, entryTag, [&](const QDomNode& node) {
+        if (node.isElement() && node.nodeName() == name)
+            found = node.toElement();
+        return !found.isNull();
+    });
+    return found;
+}
+
+// The element's text (its text and CDATA descendants joined) outside nested entries.
+QString elementText(const QDomElement& element, const QString& entryTag)
+{
+    QString text;
+    walkDescendants(element, entryTag, [&](const QDomNode& node) {
+        if (node.isText() || node.isCDATASection())
+            text += node.nodeValue();
+        return false;
+    });
+    return text;
+}
+
+QString firstDescendantText(const QDomElement& parent, const QString& name, const QString& entryTag)
+{
+    return elementText(firstDescendant(parent, name, entryTag), entryTag);
 }
 
 // The offset from UTC in seconds named by an RFC 822 zone, or false for a
@@ -494,7 +519,8 @@ void HistoryManager::parseFeed(const QDomDocument& document)
     const bool atom = !document.elementsByTagName(QStringLiteral("feed")).isEmpty();
     const QDomElement container =
         document.elementsByTagName(atom ? QStringLiteral("feed") : QStringLiteral("channel")).item(0).toElement();
-    QString channel = firstDescendantText(container, QStringLiteral("title"));
+    const QString entryTag = atom ? QStringLiteral("entry") : QStringLiteral("item");
+    QString channel = firstDescendantText(container, QStringLiteral("title"), entryTag);
     if (channel.isEmpty())
         channel = QStringLiteral("(No channel)");
 
@@ -503,10 +529,10 @@ void HistoryManager::parseFeed(const QDomDocument& document)
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
         byPathAndTitle[qMakePair(it->path, it->title)].append(it.key());
 
-    const QDomNodeList entries = document.elementsByTagName(atom ? QStringLiteral("entry") : QStringLiteral("item"));
+    const QDomNodeList entries = document.elementsByTagName(entryTag);
     for (int i = 0; i < entries.size(); ++i) {
         const QDomElement entry = entries.item(i).toElement();
-        QString title = firstDescendantText(entry, QStringLiteral("title")).simplified();
+        QString title = firstDescendantText(entry, QStringLiteral("title"), entryTag).simplified();
         if (atom)
             title = unescapeHtml(title).simplified();
         if (title.isEmpty())
@@ -516,9 +542,9 @@ void HistoryManager::parseFeed(const QDomDocument& document)
         record.title = title;
         record.project = channel;
         if (atom) {
-            record.path = firstDescendant(entry, QStringLiteral("link")).attribute(QStringLiteral("href"));
+            record.path = firstDescendant(entry, QStringLiteral("link"), entryTag).attribute(QStringLiteral("href"));
             record.category = channel;
-            const QDomElement content = firstDescendant(entry, QStringLiteral("content"));
+            const QDomElement content = firstDescendant(entry, QStringLiteral("content"), entryTag);
             const QDomNode value = content.firstChild();
             // The toolkit does not count CDATA sections as character data.
             if (value.isCharacterData() || value.isCDATASection())
@@ -527,16 +553,16 @@ void HistoryManager::parseFeed(const QDomDocument& document)
             if (record.contentType == QLatin1String("html"))
                 record.content = withoutEmptyParagraphs(record.content);
             record.published =
-                QDateTime::fromString(firstDescendantText(entry, QStringLiteral("published")), Qt::ISODate);
+                QDateTime::fromString(firstDescendantText(entry, QStringLiteral("published"), entryTag), Qt::ISODate);
         } else {
-            record.path = firstDescendantText(entry, QStringLiteral("link"));
-            record.category = firstDescendantText(entry, QStringLiteral("category"));
+            record.path = firstDescendantText(entry, QStringLiteral("link"), entryTag);
+            record.category = firstDescendantText(entry, QStringLiteral("category"), entryTag);
             if (record.category.isEmpty())
                 record.category = channel;
-            record.content = withoutEmptyParagraphs(QStringLiteral("<p>") +
-                                                    firstDescendantText(entry, QStringLiteral("description")) +
-                                                    QStringLiteral("</p>"));
-            record.published = readRfc822Date(firstDescendantText(entry, QStringLiteral("pubDate")));
+            record.content = withoutEmptyParagraphs(
+                QStringLiteral("<p>") + firstDescendantText(entry, QStringLiteral("description"), entryTag) +
+                QStringLiteral("</p>"));
+            record.published = readRfc822Date(firstDescendantText(entry, QStringLiteral("pubDate"), entryTag));
         }
 
         QList<QUuid>& same = byPathAndTitle[qMakePair(record.path, record.title)];

@@ -226,6 +226,21 @@ TEST(FeedReading, LargeFeedsParseInBoundedTime)
     store.parseFeed(document);
     const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
     EXPECT_EQ(store.count(), 100001);
+
+    // Items nested 5000 deep: each is read without its nested items, so the
+    // outer ones have no title and only the innermost is kept.
+    const int depth = 5000;
+    QString opening;
+    for (int level = 0; level < depth; ++level)
+        opening += QStringLiteral("<item><link>l%1</link>").arg(level);
+    const QDomDocument nested =
+        xml(rss(opening + QStringLiteral("<title>inner</title>") + QStringLiteral("</item>").repeated(depth)));
+    HistoryManager nestedStore(QString(), HistoryManager::SamePathAndTitle);
+    const std::clock_t nestedStart = std::clock();
+    nestedStore.parseFeed(nested);
+    EXPECT_LT(double(std::clock() - nestedStart) / CLOCKS_PER_SEC, 5.0);
+    ASSERT_EQ(nestedStore.count(), 1);
+    EXPECT_EQ(nestedStore.items().first().title, QStringLiteral("inner"));
     // About 1.5 s a reading in an optimised build; generous for sanitizers.
     EXPECT_LT(seconds, 20.0);
 }

@@ -30,4 +30,5 @@ $SUDO apt-get install -y --no-install-recommends \
     curl libcurl4-openssl-dev \
     device-tree-compiler \
     bc \
-    vim-tiny fzf python3-pyte tmux
+    vim-tiny fzf python3-pyte tmux \
+    python3-feedparser

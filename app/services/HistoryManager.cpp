@@ -2,11 +2,15 @@
 
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/options/PropertyClass.h"
+#include "qtx/TextFileHelpers.h"
 #include "qtx/TextHelpers.h"
 
 #include <QDataStream>
 #include <QDate>
 #include <QDateTime>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QHash>
 #include <QPair>
 #include <QSet>
 #include <QVariant>
@@ -394,31 +398,178 @@ std::vector<std::unique_ptr<HistoryManager>> createHistoryStores()
     return stores;
 }
 
-int HistoryManager::parseFeed(const QDomDocument& document)
+namespace {
+
+// Walks the descendants of parent in document order without entering an
+// element named skip (a nested entry is an entry of its own, and reading its
+// text again for every enclosing entry would make deep nesting quadratic);
+// visit returns true to stop.
+template <typename Visit> void walkDescendants(const QDomElement& parent, const QString& skip, Visit visit)
 {
-    const QDomElement root = document.documentElement();
-    const bool atom = root.tagName() == QLatin1String("feed");
-    QDomElement container = atom ? root : root.firstChildElement(QStringLiteral("channel"));
-    if (!atom && root.tagName() != QLatin1String("rss"))
-        return 0;
-    const QString itemTag = atom ? QStringLiteral("entry") : QStringLiteral("item");
-    int recorded = 0;
-    for (QDomElement item = container.firstChildElement(itemTag); !item.isNull();
-         item = item.nextSiblingElement(itemTag)) {
-        const QDomElement linkElement = item.firstChildElement(QStringLiteral("link"));
-        const QString link = atom ? linkElement.attribute(QStringLiteral("href")) : linkElement.text().trimmed();
-        if (link.isEmpty())
+    QDomNode node = parent.firstChild();
+    while (!node.isNull()) {
+        if (visit(node))
+            return;
+        if (node.hasChildNodes() && node.nodeName() != skip) {
+            node = node.firstChild();
             continue;
-        Bookmark record(link, -1, -1, item.firstChildElement(QStringLiteral("title")).text().trimmed(), 0, 0, 0,
-                        QString(), 0);
-        const QString date =
-            item.firstChildElement(atom ? QStringLiteral("updated") : QStringLiteral("pubDate")).text().trimmed();
-        record.published =
-            atom ? QDateTime::fromString(date, Qt::ISODate) : QDateTime::fromString(date, Qt::RFC2822Date);
-        record.content =
-            item.firstChildElement(atom ? QStringLiteral("summary") : QStringLiteral("description")).text();
-        addItem(record);
-        ++recorded;
+        }
+        while (node.nextSibling().isNull()) {
+            node = node.parentNode();
+            if (node.isNull() || node == parent)
+                return;
+        }
+        node = node.nextSibling();
     }
-    return recorded;
+}
+
+// The first descendant element of that name outside nested entries.
+QDomElement firstDescendant(const QDomElement& parent, const QString& name, const QString& entryTag)
+{
+    QDomElement found;
+    walkDescendants(parent, entryTag, [&](const QDomNode& node) {
+        if (node.isElement() && node.nodeName() == name)
+            found = node.toElement();
+        return !found.isNull();
+    });
+    return found;
+}
+
+// The element's text (its text and CDATA descendants joined) outside nested entries.
+QString elementText(const QDomElement& element, const QString& entryTag)
+{
+    QString text;
+    walkDescendants(element, entryTag, [&](const QDomNode& node) {
+        if (node.isText() || node.isCDATASection())
+            text += node.nodeValue();
+        return false;
+    });
+    return text;
+}
+
+QString firstDescendantText(const QDomElement& parent, const QString& name, const QString& entryTag)
+{
+    return elementText(firstDescendant(parent, name, entryTag), entryTag);
+}
+
+// The offset from UTC in seconds named by an RFC 822 zone, or false for a
+// zone not recognised.
+bool rfc822ZoneOffset(const QString& zone, int* seconds)
+{
+    static const struct {
+        const char* name;
+        int hours;
+    } kNamedZones[] = {{"GMT", 0},  {"UT", 0},   {"UTC", 0},  {"Z", 0},    {"EST", -5}, {"EDT", -4},
+                       {"CST", -6}, {"CDT", -5}, {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7}};
+    for (const auto& named : kNamedZones) {
+        if (zone.compare(QLatin1String(named.name), Qt::CaseInsensitive) == 0) {
+            *seconds = named.hours * 3600;
+            return true;
+        }
+    }
+    if (zone.size() != 5 || (zone[0] != QLatin1Char('+') && zone[0] != QLatin1Char('-')))
+        return false;
+    for (int i = 1; i < 5; ++i) {
+        if (!zone[i].isDigit())
+            return false;
+    }
+    const int hours = zone.midRef(1, 2).toInt();
+    const int minutes = zone.midRef(3, 2).toInt();
+    if (hours > 23 || minutes > 59)
+        return false;
+    *seconds = (zone[0] == QLatin1Char('-') ? -1 : 1) * (hours * 3600 + minutes * 60);
+    return true;
+}
+
+// An RFC 822 date ("Tue, 10 Jun 2003 04:00:00 GMT"): the instant when the
+// zone is known, local time when it is absent or not recognised, unset when
+// the first five fields do not read.
+QDateTime readRfc822Date(const QString& text)
+{
+    QStringList parts;
+    int start = -1;
+    for (int i = 0; i <= text.size() && parts.size() < 6; ++i) {
+        const bool separator = i == text.size() || text[i].isSpace() || text[i] == QLatin1Char(',');
+        if (separator && start >= 0) {
+            parts.append(text.mid(start, i - start));
+            start = -1;
+        } else if (!separator && start < 0) {
+            start = i;
+        }
+    }
+    if (parts.size() < 5)
+        return QDateTime();
+    const QString reordered = QStringList{parts[0], parts[2], parts[1], parts[4], parts[3]}.join(QLatin1Char(' '));
+    QDateTime local = QDateTime::fromString(reordered, Qt::TextDate);
+    int offset = 0;
+    if (!local.isValid() || parts.size() < 6 || !rfc822ZoneOffset(parts[5], &offset))
+        return local;
+    return QDateTime(local.date(), local.time(), Qt::OffsetFromUTC, offset).toUTC();
+}
+
+QString withoutEmptyParagraphs(QString content)
+{
+    return content.remove(QStringLiteral("<p>&nbsp;</p>"));
+}
+
+} // namespace
+
+void HistoryManager::parseFeed(const QDomDocument& document)
+{
+    const bool atom = !document.elementsByTagName(QStringLiteral("feed")).isEmpty();
+    const QDomElement container =
+        document.elementsByTagName(atom ? QStringLiteral("feed") : QStringLiteral("channel")).item(0).toElement();
+    const QString entryTag = atom ? QStringLiteral("entry") : QStringLiteral("item");
+    QString channel = firstDescendantText(container, QStringLiteral("title"), entryTag);
+    if (channel.isEmpty())
+        channel = QStringLiteral("(No channel)");
+
+    // Records of the same path and title, found without a scan per entry.
+    QHash<QPair<QString, QString>, QList<QUuid>> byPathAndTitle;
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+        byPathAndTitle[qMakePair(it->path, it->title)].append(it.key());
+
+    const QDomNodeList entries = document.elementsByTagName(entryTag);
+    for (int i = 0; i < entries.size(); ++i) {
+        const QDomElement entry = entries.item(i).toElement();
+        QString title = firstDescendantText(entry, QStringLiteral("title"), entryTag).simplified();
+        if (atom)
+            title = unescapeHtml(title).simplified();
+        if (title.isEmpty())
+            continue;
+
+        Bookmark record;
+        record.title = title;
+        record.project = channel;
+        if (atom) {
+            record.path = firstDescendant(entry, QStringLiteral("link"), entryTag).attribute(QStringLiteral("href"));
+            record.category = channel;
+            const QDomElement content = firstDescendant(entry, QStringLiteral("content"), entryTag);
+            const QDomNode value = content.firstChild();
+            // The toolkit does not count CDATA sections as character data.
+            if (value.isCharacterData() || value.isCDATASection())
+                record.content = value.nodeValue();
+            record.contentType = content.attribute(QStringLiteral("type"));
+            if (record.contentType == QLatin1String("html"))
+                record.content = withoutEmptyParagraphs(record.content);
+            record.published =
+                QDateTime::fromString(firstDescendantText(entry, QStringLiteral("published"), entryTag), Qt::ISODate);
+        } else {
+            record.path = firstDescendantText(entry, QStringLiteral("link"), entryTag);
+            record.category = firstDescendantText(entry, QStringLiteral("category"), entryTag);
+            if (record.category.isEmpty())
+                record.category = channel;
+            record.content = withoutEmptyParagraphs(
+                QStringLiteral("<p>") + firstDescendantText(entry, QStringLiteral("description"), entryTag) +
+                QStringLiteral("</p>"));
+            record.published = readRfc822Date(firstDescendantText(entry, QStringLiteral("pubDate"), entryTag));
+        }
+
+        QList<QUuid>& same = byPathAndTitle[qMakePair(record.path, record.title)];
+        for (const QUuid& key : same)
+            remove(key);
+        same = {record.uuid()};
+        m_items.insert(record.uuid(), record);
+    }
+    emit changed();
 }

@@ -105,9 +105,11 @@ public:
     // Removes every record without a signal.
     void clearItems();
 
-    // Records the items of an RSS 2.0 or Atom document (link, title, date
-    // and summary); the number recorded. Other documents record nothing.
-    int parseFeed(const QDomDocument& document);
+    // Reads every titled entry of an Atom feed (any document holding a
+    // "feed" element) or every titled item of an RSS document into news
+    // records, each replacing the records of its path and title, then emits
+    // changed() once. The enabled flag is not consulted.
+    void parseFeed(const QDomDocument& document);
 
 public slots:
     void clear();

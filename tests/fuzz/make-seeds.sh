@@ -356,3 +356,7 @@ cp "$src"/tests/data/explorer/vcs/* "$out/sourcecontrol_output/"
 mkdir -p "$out/projecttemplate"
 cp "$src"/tests/data/templates/wizard/*.xml "$out/projecttemplate/"
 cp "$src"/data/targets/project_templates.xml "$out/projecttemplate/"
+
+# News feeds: the published feeds of the store's tests.
+mkdir -p "$out/feed"
+cp "$src"/tests/data/feeds/*.xml "$out/feed/"

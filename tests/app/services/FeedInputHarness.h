@@ -1,0 +1,46 @@
+#pragma once
+
+// A downloaded feed on one outside input, shared by the fuzz target and the
+// mutation test: the bytes read as XML into a news store twice, then every
+// column of every record read. Answers false when the store broke one of its
+// promises: no untitled record, no two records of one path and title, no
+// more records than the document has entries, and a second reading leaving
+// the same number of records.
+
+#include "app/services/HistoryManager.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QPair>
+#include <QSet>
+
+inline bool runFeedInput(const QByteArray& bytes)
+{
+    QDomDocument document;
+    if (!document.setContent(bytes))
+        return true;
+    HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
+    store.parseFeed(document);
+    const int count = store.count();
+    const int entries = document.elementsByTagName(QStringLiteral("entry")).size() +
+                        document.elementsByTagName(QStringLiteral("item")).size();
+    if (count > entries)
+        return false;
+    store.parseFeed(document);
+    if (store.count() != count)
+        return false;
+    QSet<QPair<QString, QString>> seen;
+    for (Bookmark record : store.items()) {
+        if (record.title.isEmpty() || record.title != record.title.simplified() || record.category.isEmpty())
+            return false;
+        const QPair<QString, QString> identity(record.path, record.title);
+        if (seen.contains(identity))
+            return false;
+        seen.insert(identity);
+        for (int code = 1; code <= 26; ++code) {
+            record.value(code);
+            record.displayText(code);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,274 @@
+#include "FeedInputHarness.h"
+#include "app/services/HistoryManager.h"
+#include "tests/support/ZqPaths.h"
+
+#include <QDomDocument>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <random>
+
+namespace {
+
+QDomDocument xml(const QString& text)
+{
+    QDomDocument document;
+    EXPECT_TRUE(document.setContent(text)) << qPrintable(text);
+    return document;
+}
+
+QString rss(const QString& items, const QString& channel = QStringLiteral("Chan"))
+{
+    return QStringLiteral("<rss version=\"2.0\"><channel><title>%1</title>%2</channel></rss>").arg(channel, items);
+}
+
+QString rssItem(const QString& title, const QString& link, const QString& extra = QString())
+{
+    return QStringLiteral("<item><title>%1</title><link>%2</link>%3</item>").arg(title, link, extra);
+}
+
+QString atom(const QString& entries, const QString& feedTitle = QStringLiteral("Atom Feed"))
+{
+    return QStringLiteral("<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>%1</title>%2</feed>")
+        .arg(feedTitle, entries);
+}
+
+QString atomEntry(const QString& title, const QString& link, const QString& extra = QString())
+{
+    return QStringLiteral("<entry><title>%1</title><link href=\"%2\"/>%3</entry>").arg(title, link, extra);
+}
+
+// The only record of a store that read the document.
+Bookmark onlyRecord(const QString& text)
+{
+    HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
+    store.parseFeed(xml(text));
+    const QList<Bookmark> records = store.items();
+    EXPECT_EQ(records.size(), 1) << qPrintable(text);
+    return records.value(0);
+}
+
+QDateTime utc(int year, int month, int day, int hour, int minute, int second)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+}
+
+} // namespace
+
+TEST(FeedReading, RssAndAtomFieldsAndTheirDifferences)
+{
+    const Bookmark item =
+        onlyRecord(rss(rssItem(QStringLiteral(" Tom &amp;amp;\n  Jerry "), QStringLiteral("http://a/1"),
+                               QStringLiteral("<description>&lt;p&gt;&amp;nbsp;&lt;/p&gt;Hello</description>"))));
+    EXPECT_EQ(item.title, QStringLiteral("Tom &amp; Jerry"));
+    EXPECT_EQ(item.path, QStringLiteral("http://a/1"));
+    EXPECT_EQ(item.category, QStringLiteral("Chan"));
+    EXPECT_EQ(item.project, QStringLiteral("Chan"));
+    EXPECT_EQ(item.content, QStringLiteral("<p>Hello</p>"));
+    EXPECT_TRUE(item.contentType.isEmpty());
+    EXPECT_FALSE(item.published.isValid());
+    EXPECT_FALSE(item.pinned);
+
+    EXPECT_EQ(
+        onlyRecord(rss(rssItem(QStringLiteral("T"), QStringLiteral("l"), QStringLiteral("<category>News</category>"))))
+            .category,
+        QStringLiteral("News"));
+
+    const Bookmark entry =
+        onlyRecord(atom(atomEntry(QStringLiteral("Tom &amp;amp; Jerry"), QStringLiteral("http://b/1"),
+                                  QStringLiteral("<published>2024-08-13T02:29:42Z</published>"
+                                                 "<content type=\"html\"><![CDATA[<p>&nbsp;</p><b>x</b>]]></content>")),
+                        QString()));
+    EXPECT_EQ(entry.title, QStringLiteral("Tom & Jerry"));
+    EXPECT_EQ(entry.path, QStringLiteral("http://b/1"));
+    EXPECT_EQ(entry.category, QStringLiteral("(No channel)"));
+    EXPECT_EQ(entry.project, QStringLiteral("(No channel)"));
+    EXPECT_EQ(entry.content, QStringLiteral("<b>x</b>"));
+    EXPECT_EQ(entry.contentType, QStringLiteral("html"));
+    EXPECT_EQ(entry.published, utc(2024, 8, 13, 2, 29, 42));
+
+    // Only "html" content loses its empty paragraphs; content that is not
+    // character data first is not taken.
+    EXPECT_EQ(
+        onlyRecord(atom(atomEntry(QStringLiteral("T"), QStringLiteral("l"),
+                                  QStringLiteral("<content type=\"text\">&lt;p&gt;&amp;nbsp;&lt;/p&gt;</content>"))))
+            .content,
+        QStringLiteral("<p>&nbsp;</p>"));
+    EXPECT_TRUE(onlyRecord(atom(atomEntry(QStringLiteral("T"), QStringLiteral("l"),
+                                          QStringLiteral("<content type=\"xhtml\"><div>x</div></content>"))))
+                    .content.isEmpty());
+
+    // A "feed" element anywhere makes the document Atom.
+    const Bookmark mixed =
+        onlyRecord(QStringLiteral("<rss><channel><title>C</title><item><title>I</title></item></channel>"
+                                  "<feed><title>F</title><entry><title>E</title></entry></feed></rss>"));
+    EXPECT_EQ(mixed.title, QStringLiteral("E"));
+    EXPECT_EQ(mixed.category, QStringLiteral("F"));
+}
+
+TEST(FeedReading, RssPublicationTimesKeepTheirZone)
+{
+    const struct {
+        const char* pubDate;
+        QDateTime expected;
+    } cases[] = {
+        {"Tue, 10 Jun 2003 04:00:00 GMT", utc(2003, 6, 10, 4, 0, 0)},
+        {"Tue, 10 Jun 2003 04:00:00 UT", utc(2003, 6, 10, 4, 0, 0)},
+        {"Tue, 01 Dec 2015 15:36:31 +0900", utc(2015, 12, 1, 6, 36, 31)},
+        {"Tue,01 Dec 2015 15:36:31 -0130", utc(2015, 12, 1, 17, 6, 31)},
+        {"Tue, 10 Jun 2003 04:00:00 EDT", utc(2003, 6, 10, 8, 0, 0)},
+        {"Tue, 10 Jun 2003 04:00:00 pst", utc(2003, 6, 10, 12, 0, 0)},
+        {"Tue, 10 Jun 2003 04:00:00", QDateTime(QDate(2003, 6, 10), QTime(4, 0, 0), Qt::LocalTime)},
+        {"Tue, 10 Jun 2003 04:00:00 +9999", QDateTime(QDate(2003, 6, 10), QTime(4, 0, 0), Qt::LocalTime)},
+        {"Tue, 10 Jun 2003", QDateTime()},
+        {"Tue, 10 Foo 2003 04:00:00 GMT", QDateTime()},
+        {"", QDateTime()},
+    };
+    for (const auto& c : cases) {
+        const Bookmark item =
+            onlyRecord(rss(rssItem(QStringLiteral("T"), QStringLiteral("l"),
+                                   QStringLiteral("<pubDate>%1</pubDate>").arg(QLatin1String(c.pubDate)))));
+        EXPECT_EQ(item.published, c.expected) << c.pubDate;
+    }
+}
+
+TEST(FeedReading, RereadingReplacesRecordsAndSkipsUntitledEntries)
+{
+    HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
+    int changed = 0;
+    QObject::connect(&store, &HistoryManager::changed, [&changed] { ++changed; });
+    const QString feed = rss(
+        rssItem(QStringLiteral("A"), QStringLiteral("http://x/a")) +
+        rssItem(QStringLiteral("  "), QStringLiteral("http://x/untitled")) +
+        rssItem(QStringLiteral("B"), QStringLiteral("http://x/b"), QStringLiteral("<description>first</description>")) +
+        rssItem(QStringLiteral("B"), QStringLiteral("http://x/b"),
+                QStringLiteral("<description>second</description>")));
+    store.parseFeed(xml(feed));
+    EXPECT_EQ(changed, 1);
+    QList<Bookmark> records = store.items(1);
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_EQ(records[1].content, QStringLiteral("<p>second</p>"));
+
+    store.setPinned(records[0], true);
+    store.setRating(records[0], 4);
+    store.parseFeed(xml(feed));
+    records = store.items(1);
+    ASSERT_EQ(records.size(), 2);
+    for (const Bookmark& record : records) {
+        EXPECT_FALSE(record.pinned);
+        EXPECT_EQ(record.importance, 0);
+    }
+
+    // Records no longer in the feed stay; an empty document still signals.
+    store.parseFeed(xml(rss(QString())));
+    EXPECT_EQ(store.count(), 2);
+    EXPECT_EQ(changed, 5);
+}
+
+TEST(FeedReading, RealPublishedFeeds)
+{
+    HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
+    for (const char* name : {"hugo-rss.xml", "hexo-atom.xml", "gatsby-rss.xml"}) {
+        QFile file(QString::fromStdString(ZQ_FEED_DIR) + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        QDomDocument document;
+        ASSERT_TRUE(document.setContent(&file)) << name;
+        store.parseFeed(document);
+    }
+    const QList<Bookmark> records = store.items(1);
+    ASSERT_EQ(records.size(), 32);
+    int hugo = 0;
+    int gatsby = 0;
+    for (const Bookmark& record : records) {
+        EXPECT_FALSE(record.title.isEmpty());
+        EXPECT_TRUE(record.path.startsWith(QLatin1String("http://")));
+        EXPECT_TRUE(record.published.isValid()) << qPrintable(record.title);
+        if (record.project == QStringLiteral("개발지식저장소")) {
+            ++hugo;
+            EXPECT_EQ(record.category, record.project);
+            EXPECT_TRUE(record.content.startsWith(QLatin1String("<p>")));
+        } else if (record.project == QStringLiteral("なにもわからない")) {
+            ++gatsby;
+            EXPECT_EQ(record.published.time(), QTime(0, 0)) << qPrintable(record.title);
+            EXPECT_EQ(record.published.timeSpec(), Qt::UTC);
+        } else {
+            EXPECT_EQ(record.project, QStringLiteral("Jiliuke"));
+            EXPECT_EQ(record.contentType, QStringLiteral("html"));
+            EXPECT_TRUE(record.content.startsWith(QLatin1Char('<'))) << qPrintable(record.title);
+        }
+    }
+    EXPECT_EQ(hugo, 2);
+    EXPECT_EQ(gatsby, 10);
+    const auto found = std::find_if(records.begin(), records.end(), [](const Bookmark& record) {
+        return record.path == QLatin1String("http://brannpark.github.io/blog/posts/new/");
+    });
+    ASSERT_NE(found, records.end());
+    EXPECT_EQ(found->title, QStringLiteral("블로그를 시작합니다"));
+    EXPECT_EQ(found->published, utc(2015, 12, 1, 2, 47, 56));
+}
+
+TEST(FeedReading, LargeFeedsParseInBoundedTime)
+{
+    QString items;
+    for (int i = 0; i < 100000; ++i)
+        items += QStringLiteral(
+                     "<item><title>t%1</title><link>l%2</link><pubDate>Mon, 1 , , Jan 2024 99:99 +</pubDate></item>")
+                     .arg(i)
+                     .arg(i % 10);
+    const QString hugeTitle(1 << 20, QLatin1Char('x'));
+    items += rssItem(hugeTitle, QStringLiteral("big"));
+    const QDomDocument document = xml(rss(items));
+    HistoryManager store(QString(), HistoryManager::SamePathAndTitle);
+    const std::clock_t start = std::clock();
+    store.parseFeed(document);
+    store.parseFeed(document);
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_EQ(store.count(), 100001);
+
+    // Items nested 5000 deep: each is read without its nested items, so the
+    // outer ones have no title and only the innermost is kept.
+    const int depth = 5000;
+    QString opening;
+    for (int level = 0; level < depth; ++level)
+        opening += QStringLiteral("<item><link>l%1</link>").arg(level);
+    const QDomDocument nested =
+        xml(rss(opening + QStringLiteral("<title>inner</title>") + QStringLiteral("</item>").repeated(depth)));
+    HistoryManager nestedStore(QString(), HistoryManager::SamePathAndTitle);
+    const std::clock_t nestedStart = std::clock();
+    nestedStore.parseFeed(nested);
+    EXPECT_LT(double(std::clock() - nestedStart) / CLOCKS_PER_SEC, 5.0);
+    ASSERT_EQ(nestedStore.count(), 1);
+    EXPECT_EQ(nestedStore.items().first().title, QStringLiteral("inner"));
+    // About 1.5 s a reading in an optimised build; generous for sanitizers.
+    EXPECT_LT(seconds, 20.0);
+}
+
+TEST(FeedReading, MutatedFeedsKeepTheStoresPromises)
+{
+    std::mt19937 random(90);
+    for (const char* name : {"hugo-rss.xml", "hexo-atom.xml"}) {
+        QFile file(QString::fromStdString(ZQ_FEED_DIR) + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray original = file.readAll();
+        ASSERT_TRUE(runFeedInput(original)) << name;
+        for (int round = 0; round < 200; ++round) {
+            QByteArray mutated = original;
+            for (int edit = 0; edit < 4; ++edit) {
+                const int at = int(random() % unsigned(mutated.size()));
+                switch (random() % 3) {
+                case 0:
+                    mutated[at] = char(random());
+                    break;
+                case 1:
+                    mutated.remove(at, int(random() % 64));
+                    break;
+                default:
+                    mutated.insert(at, mutated.mid(int(random() % unsigned(mutated.size())), int(random() % 256)));
+                }
+            }
+            ASSERT_TRUE(runFeedInput(mutated)) << name << " round " << round;
+        }
+    }
+}

@@ -85,6 +85,8 @@ windows/debug/registers windows/debug windows/outline
 windows/debug/trace windows/debug
 windows/debug/threads windows/debug windows/debug/trace
 windows windows/debug/registers windows/debug/threads windows/outline
+windows/debug/watch windows/debug windows/debug/variables
+windows windows/debug/watch
 windows/explorer vcs/sourcecontrol
 windows/projectdialogs windows/search/core
 '

@@ -1,7 +1,7 @@
 // A watch window on the variable views' program halted on qemu: the watches'
 // values at two stops against gdb-multiarch's at the same stops.
 
-#include "../variables/QemuVariablesFixture.h"
+#include "tests/windows/debug/variables/QemuVariablesFixture.h"
 
 #include "windows/debug/watch/WatchWindow.h"
 

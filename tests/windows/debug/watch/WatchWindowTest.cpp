@@ -2,7 +2,7 @@
 // value trees: adding, duplicates, renames, line tracking, the rebuild at the
 // end of a session, the session element and the debug views' answers.
 
-#include "../variables/ScriptedDebugger.h"
+#include "tests/windows/debug/variables/ScriptedDebugger.h"
 
 #include "app/services/DebugViewsService.h"
 #include "app/services/Services.h"

@@ -360,3 +360,12 @@ cp "$src"/data/targets/project_templates.xml "$out/projecttemplate/"
 # News feeds: the published feeds of the store's tests.
 mkdir -p "$out/feed"
 cp "$src"/tests/data/feeds/*.xml "$out/feed/"
+
+# Kept seeds of the bookmark session, the calculator, the debug terminal, the
+# editor's drops and include lines; the threads script of the qemu tests.
+for kind in bookmark_session calculator_line debug_terminal editor_drop include_line; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
+mkdir -p "$out/threads_script"
+cp "$src"/tests/data/threads/freertos.js "$out/threads_script/"

@@ -248,12 +248,12 @@ void CodeEdit::openIncludeFile(int index)
     (void)index;
 }
 
-void CodeEdit::openIncludeFile(const QString& spec)
+void CodeEdit::openIncludeFile(const QString& delimited)
 {
-    if (spec.size() < 2)
+    if (delimited.size() < 2)
         return;
-    const QString name = spec.mid(1, spec.size() - 2);
-    const bool angled = spec.startsWith(QLatin1Char('<'));
+    const QString name = delimited.mid(1, delimited.size() - 2);
+    const bool angled = delimited.startsWith(QLatin1Char('<'));
     QString found;
     ProjectExplorerService* explorer = services().projectExplorer();
     if (g_projectSystem && g_projectSystem->solution() && explorer) {

@@ -16,7 +16,7 @@ public:
     HistoryListView(HistoryManager* store, QWidget* parent, const char* name);
     ~HistoryListView() override;
 
-    // The sort specification (three columns) and the columns by field kind;
+    // The sort keys (three columns) and the columns by field kind;
     // the list refills itself in the given mode.
     void setColumns(const int sort[3], const QList<int>& columns, bool grouped);
     bool isGrouped() const { return m_grouped; }

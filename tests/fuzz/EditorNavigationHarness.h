@@ -106,14 +106,14 @@ inline bool runIncludeLine(const QByteArray& data, QString* failure = nullptr)
     if (!caretInside(edit.get()))
         return fail(failure, QStringLiteral("caret outside the document"));
     const bool include = line.simplified().startsWith(QLatin1String("#include"));
-    QRegExp spec(QStringLiteral("#include\\s*(<.*>|\".*\")"));
-    spec.setMinimal(true);
-    if (!include || spec.indexIn(line) < 0) {
+    QRegExp includeLine(QStringLiteral("#include\\s*(<.*>|\".*\")"));
+    includeLine.setMinimal(true);
+    if (!include || includeLine.indexIn(line) < 0) {
         if (!boxes.isEmpty())
             return fail(failure, QStringLiteral("a box for a line that names no include file"));
         return true;
     }
-    const QString name = spec.cap(1).mid(1, spec.cap(1).size() - 2);
+    const QString name = includeLine.cap(1).mid(1, includeLine.cap(1).size() - 2);
     const QString expected = QStringLiteral("Can't find include file|Can't find the file '%1' for reading in any "
                                             "directory.")
                                  .arg(escapeMessageText(name));

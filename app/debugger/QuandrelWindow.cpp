@@ -240,7 +240,7 @@ BuildLog* QuandrelWindow::targetLog()
     if (!m_targetLog && !isDestroying()) {
         m_targetLog = new BuildLog(this, "TargetLog");
         m_targetLog->hide();
-        if (auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output))))
+        if (auto* output = outputWindow())
             output->addPane(QStringLiteral("&Target"), m_targetLog, BuildLog::viewActions());
     }
     return m_targetLog.data();

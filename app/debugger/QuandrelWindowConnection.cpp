@@ -302,7 +302,7 @@ void QuandrelWindow::setTargetInterface(TargetInterface* target)
 void QuandrelWindow::logTargetError(const QString& text)
 {
     BuildLog* log = targetLog();
-    if (auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)))) {
+    if (auto* output = outputWindow()) {
         output->showPane(QStringLiteral("&Target"));
         showWindow(output);
     }

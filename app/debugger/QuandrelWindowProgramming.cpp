@@ -69,7 +69,7 @@ void QuandrelWindow::showTargetTranscript(bool clear)
     BuildLog* log = targetLog();
     if (clear && log)
         log->clear();
-    if (auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)))) {
+    if (auto* output = outputWindow()) {
         output->showPane(QStringLiteral("&Target"));
         showWindow(output);
     }

@@ -53,6 +53,7 @@ class LocateInterface;
 class NewFileDialog;
 class NewProjectDialog;
 class BuildLog;
+class OutputWindow;
 class QToolBar;
 class Builder;
 class Idler;
@@ -1013,6 +1014,8 @@ protected:
     // The window menu's editor-list actions (filled by refreshWindowActions).
     RezovoAction* windowAction(int index) const { return m_windowActions[index]; }
     QList<Edit*> allEditors() const;
+    // The output window registered under its role, or null.
+    OutputWindow* outputWindow() const;
 
 private:
     enum GroupIndex {

@@ -76,6 +76,11 @@ int RezovoWindow::parallelSlotCount(const QString& setting, long online)
     return int(qBound(1L, count, long(BuilderPlaces)));
 }
 
+OutputWindow* RezovoWindow::outputWindow() const
+{
+    return qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)));
+}
+
 BuildLogInterface* RezovoWindow::mainBuildLog()
 {
     if (!m_buildLog && !m_destroying) {
@@ -89,7 +94,7 @@ BuildLogInterface* RezovoWindow::mainBuildLog()
 // finds its pane.
 BuildLogInterface* RezovoWindow::createBuildLogPane(const QString& name)
 {
-    auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)));
+    auto* output = outputWindow();
     if (!output || name.isEmpty())
         return nullptr;
     if (auto* existing = dynamic_cast<BuildLog*>(output->pane(name)))
@@ -101,7 +106,7 @@ BuildLogInterface* RezovoWindow::createBuildLogPane(const QString& name)
 
 void RezovoWindow::showOutputPane(const QString& name)
 {
-    auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)));
+    auto* output = outputWindow();
     if (!output)
         return;
     output->showPane(name);
@@ -447,7 +452,7 @@ void RezovoWindow::clearAndShowBuildLog()
     if (BuildLog* log = mainBuildLogWidget())
         log->clear();
     if (windowBoolSetting(QStringLiteral("Environment/Show Transcript On Build"), false)) {
-        if (auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)))) {
+        if (auto* output = outputWindow()) {
             output->showPane(QStringLiteral("&Transcript"));
             showWindow(output, false);
         }
@@ -456,7 +461,7 @@ void RezovoWindow::clearAndShowBuildLog()
 
 void RezovoWindow::showTranscript()
 {
-    if (auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)))) {
+    if (auto* output = outputWindow()) {
         output->showPane(QStringLiteral("&Transcript"));
         showWindow(output);
     }

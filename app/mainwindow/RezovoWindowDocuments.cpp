@@ -572,7 +572,7 @@ void RezovoWindow::connectMessageSource(QObject* object, const QString& name, QO
 {
     if (!object)
         return;
-    auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)));
+    auto* output = outputWindow();
     // The output window keeps no extra object with its panes.
     (void)extra;
     if (output && object->isWidgetType())

@@ -174,7 +174,7 @@ void RezovoWindow::activePerspectiveSelected(int id)
 
 void RezovoWindow::logWindowSelected(int i)
 {
-    auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)));
+    auto* output = outputWindow();
     RezovoPopupMenu* menu = popupMenu(QStringLiteral("LogMenu"));
     if (!output || !menu)
         return;
@@ -185,7 +185,7 @@ void RezovoWindow::logWindowSelected(int i)
 void RezovoWindow::logMenuAboutToShow()
 {
     RezovoPopupMenu* menu = popupMenu(QStringLiteral("LogMenu"));
-    auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)));
+    auto* output = outputWindow();
     if (!menu)
         return;
     menu->clear();

@@ -108,7 +108,7 @@ void RezovoWindow::connectActions()
     }
     fillDropdown("BrowserTextSizeMenu", "BrowserTextSizeDropdown");
 
-    if (auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)))) {
+    if (auto* output = outputWindow()) {
         if (BuildLog* log = mainBuildLogWidget()) {
             log->setBuilding(true);
             if (!output->pane(QStringLiteral("&Transcript")))

@@ -127,7 +127,7 @@ void QuandrelWindow::runStaplDocument(const QString& fileName, const QString& te
         g_staplLog = new BuildLog(this, "STAPLLog");
         g_staplLog->setDiagnosticParser(new STAPLDiagnosticParser);
         connectMessageSource(g_staplLog, QStringLiteral("STAPL Script"), nullptr);
-        if (auto* output = qobject_cast<OutputWindow*>(toolWindow(QString::fromLatin1(ToolWindowRoles::Output)))) {
+        if (auto* output = outputWindow()) {
             output->showPane(QStringLiteral("STAPL Script"));
             showWindow(output);
         }

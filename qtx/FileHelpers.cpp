@@ -198,6 +198,26 @@ int openFileDescriptor(const QString& name, int flags, mode_t permissions)
     return open(systemName(name).constData(), flags, permissions);
 }
 
+bool openLogFile(QFile& file, const QString& name, bool truncate)
+{
+    file.close();
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (truncate ? 0 : O_APPEND);
+    const int fd = openFileDescriptor(name, flags, 0666);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (truncate && ftruncate(fd, 0) != 0)) {
+        close(fd);
+        return false;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return false;
+    }
+    return true;
+}
+
 bool makeDirectory(const QString& name)
 {
     return makeDirectoryPath(QDir(name));

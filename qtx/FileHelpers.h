@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,10 @@
 
 FILE* openFile(const QString& name, const char* mode);
 int openFileDescriptor(const QString& name, int flags, mode_t permissions);
+// Opens a log file whose name comes from outside for writing, truncated or
+// appended to: never through a symbolic link put where it was, and only a
+// regular file. False, with the file closed, when that fails.
+bool openLogFile(QFile& file, const QString& name, bool truncate);
 // Writes all count bytes to the open descriptor, again after an interrupted
 // write; false when a write fails or writes nothing.
 bool writeAllToDescriptor(int handle, const char* bytes, qint64 count);

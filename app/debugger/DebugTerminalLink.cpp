@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/ToolWindowRoles.h"
+#include "qtx/FileHelpers.h"
 
 DebugTerminalLink::DebugTerminalLink(RezovoWindow* window) : QObject(window), m_window(window) {}
 
@@ -54,8 +55,8 @@ bool DebugTerminalLink::openLogFile(const QString& name, bool truncate)
     closeLogFile();
     if (name.isEmpty())
         return true;
-    m_log.setFileName(name);
-    return m_log.open(QIODevice::WriteOnly | QIODevice::Text | (truncate ? QIODevice::Truncate : QIODevice::Append));
+    // The name comes from a project property.
+    return ::openLogFile(m_log, name, truncate);
 }
 
 void DebugTerminalLink::closeLogFile()

@@ -9,6 +9,9 @@
 #include "gui/output/BuildLogItem.h"
 #include "qtx/q3/Q3ListView.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstring>
 
 namespace editiontest {
@@ -83,6 +86,36 @@ TEST_F(EditionTest, ServicesLogAskChooseAndExchangeTerminalText)
     buffer[0] = '\0';
     end = targetServices->terminalExchange(buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "789");
+}
+
+// The log's name comes from a project property: it is appended to or
+// truncated, and a symbolic link put where the log was is refused.
+TEST_F(EditionTest, DebugTerminalLogAppendsTruncatesAndRefusesALink)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString log = directory.filePath(QStringLiteral("terminal.log"));
+    DebugTerminalLink* terminal = edition->debugTerminal();
+    auto contents = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    ASSERT_TRUE(terminal->openLogFile(log, true));
+    terminal->writeText(QStringLiteral("one\n"));
+    ASSERT_TRUE(terminal->openLogFile(log, false));
+    terminal->writeText(QStringLiteral("two\n"));
+    EXPECT_EQ(contents(log), QByteArray("one\ntwo\n"));
+    ASSERT_TRUE(terminal->openLogFile(log, true));
+    terminal->writeText(QStringLiteral("three\n"));
+    EXPECT_EQ(contents(log), QByteArray("three\n"));
+
+    const QString target = directory.filePath(QStringLiteral("elsewhere"));
+    const QString link = directory.filePath(QStringLiteral("linked.log"));
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_FALSE(terminal->openLogFile(link, true));
+    EXPECT_FALSE(terminal->logFileOpen());
+    EXPECT_FALSE(QFile::exists(target)) << "nothing was written through the link";
+    EXPECT_TRUE(terminal->openLogFile(QString(), true)) << "no name opens nothing";
 }
 
 TEST_F(EditionTest, LoadAddressAnswersAreNumbersOrRefused)

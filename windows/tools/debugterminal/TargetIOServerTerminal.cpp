@@ -3,14 +3,11 @@
 #include "app/mainwindow/WindowSettings.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "project/environment/EnvironmentPropertyValue.h"
+#include "qtx/FileHelpers.h"
 
 #include <QBoxLayout>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -142,24 +139,8 @@ void TargetIOServerTerminal::addContextMenuItems(Q3PopupMenu* menu)
 
 bool TargetIOServerTerminal::openLog()
 {
-    // The path comes from a project property: a symbolic link put where the
-    // log was must not redirect the output, and only a regular file is
-    // truncated.
-    const QByteArray native = QFile::encodeName(logPath);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (!logFile.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
+    // The path comes from a project property.
+    return openLogFile(logFile, logPath, true);
 }
 
 bool TargetIOServerTerminal::setLogFile(const QString& path)

@@ -12,6 +12,7 @@
 #include <QString>
 
 class RezovoWindow;
+class QWidget;
 
 class DebugTerminalLink : public QObject, public TargetIOServerTerminalInterface {
     Q_OBJECT
@@ -26,7 +27,6 @@ public:
 
     // The terminal's own operations.
     void appendOutput(const QString& text) { writeText(text); }
-    bool hasInput() const { return !m_input.isEmpty(); }
     QChar takeInputChar();
     const QString& transcript() const { return m_transcript; }
     void clearTranscript() { m_transcript.clear(); }
@@ -39,13 +39,16 @@ public:
     bool logFileOpen() const { return m_log.isOpen(); }
 
 public slots:
-    // Text the user typed into the terminal.
+    // Text typed for the target; it is read before what waits in the
+    // terminal window.
     void typeInput(const QString& text) { m_input += text; }
 
 signals:
     void textAppended(const QString& text);
 
 private:
+    QWidget* terminalWindow() const;
+
     RezovoWindow* m_window;
     QString m_input;
     QString m_transcript;

@@ -171,8 +171,8 @@ char* RezovoProjectTargetInterfaceHelperFunctions::terminalExchange(char* buffer
         m_window->terminalOutputWritten();
     }
     size_t n = 0;
-    while (terminal && n + 1 < size && terminal->hasInput())
-        buffer[n++] = terminal->takeInputChar().toLatin1();
+    while (terminal && n + 1 < size && terminal->charAvailable())
+        buffer[n++] = terminal->readChar().toLatin1();
     buffer[n] = '\0';
     return buffer + n;
 }

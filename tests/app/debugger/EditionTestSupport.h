@@ -26,10 +26,42 @@
 #include "toolchains/GCCDiagnosticParser.h"
 
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 
 namespace editiontest {
+
+// Stands for the debug terminal window: what the user typed waits in it, and
+// it answers the reading slots the real window offers.
+class TypedTerminalWindow : public QWidget {
+    Q_OBJECT
+public:
+    QString typed;
+    QString shown;
+
+public slots:
+    void appendOutput(const QString& text) { shown += text; }
+    QString readLine()
+    {
+        const int end = typed.indexOf(QLatin1Char('\n'));
+        if (end < 0)
+            return QString();
+        const QString line = typed.left(end);
+        typed.remove(0, end + 1);
+        return line;
+    }
+    int completeLineCount() { return typed.count(QLatin1Char('\n')); }
+    QChar readChar()
+    {
+        if (typed.isEmpty())
+            return QChar();
+        const QChar c = typed.at(0);
+        typed.remove(0, 1);
+        return c;
+    }
+    bool charAvailable() { return !typed.isEmpty(); }
+};
 
 class TestQuandrelWindow : public QuandrelWindow {
     Q_OBJECT

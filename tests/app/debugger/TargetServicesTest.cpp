@@ -4,6 +4,7 @@
 #include "EditionTestSupport.h"
 
 #include "app/debugger/DebugTerminalLink.h"
+#include "app/services/ToolWindowRoles.h"
 #include "base/HException.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
@@ -86,6 +87,30 @@ TEST_F(EditionTest, ServicesLogAskChooseAndExchangeTerminalText)
     buffer[0] = '\0';
     end = targetServices->terminalExchange(buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "789");
+}
+
+// Lines typed into the terminal window reach the target; input given to the
+// link itself is read first.
+TEST_F(EditionTest, TypedInputOfTheTerminalWindowReachesTheTarget)
+{
+    auto* typedWindow = new TypedTerminalWindow;
+    edition->registerToolWindow(QString::fromLatin1(ToolWindowRoles::DebugTerminal), typedWindow);
+    DebugTerminalLink* terminal = edition->debugTerminal();
+    typedWindow->typed = QStringLiteral("ab\ncd");
+    terminal->typeInput(QStringLiteral("x\n"));
+    EXPECT_EQ(terminal->completeLineCount(), 1);
+    EXPECT_EQ(terminal->readLine(), QStringLiteral("x"));
+    EXPECT_EQ(terminal->completeLineCount(), 1);
+    EXPECT_EQ(terminal->readLine(), QStringLiteral("ab"));
+    EXPECT_TRUE(terminal->charAvailable());
+    char buffer[8] = "out";
+    targetServices->terminalExchange(buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "cd");
+    EXPECT_EQ(typedWindow->shown, QStringLiteral("out"));
+    EXPECT_FALSE(terminal->charAvailable());
+    EXPECT_EQ(terminal->readChar(), QChar());
+    edition->registerToolWindow(QString::fromLatin1(ToolWindowRoles::DebugTerminal), nullptr);
+    delete typedWindow;
 }
 
 // The log's name comes from a project property: it is appended to or

@@ -7,6 +7,9 @@ namespace CodeIndex {
 
 namespace {
 
+// The enum's values reach 700, so every value below 1024 is one it can hold.
+constexpr int32_t ForeignCursorKind = 1023;
+
 void storeLE(uint8_t* at, uint64_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -152,7 +155,10 @@ CXCursor Header::cursor(size_t offset) const
 {
     ByteCursor at(offset);
     CXCursor cursor;
-    cursor.kind = static_cast<CXCursorKind>(m_reader.readS32(at));
+    // A kind no libclang cursor has stands for any value out of the enum's range, so
+    // the cursor stays unknown to the server without holding an invalid enum.
+    const int32_t kind = m_reader.readS32(at);
+    cursor.kind = static_cast<CXCursorKind>(kind >= 0 && kind < ForeignCursorKind ? kind : ForeignCursorKind);
     cursor.xdata = m_reader.readS32(at);
     for (const void*& word : cursor.data)
         word = reinterpret_cast<const void*>(static_cast<uintptr_t>(m_reader.readU64(at)));

@@ -133,6 +133,15 @@ TEST_F(ServerRequests, ForgedHandlesAndCursorsAnswerTheEmptyResult)
     });
     EXPECT_TRUE(clang_isNull(header.cursor(CursorAOffset)));
     EXPECT_EQ(header.field(A), 0);
+    // A real cursor whose kind bytes lie outside the enum is as unknown as a forged one.
+    for (int32_t kind : {-1, 1024, INT32_MAX}) {
+        request(CursorSpelling, [&](Writer& w) {
+            w.setCursor(CursorAOffset, cursor);
+            for (int i = 0; i < 4; ++i)
+                block[CursorAOffset + i] = uint8_t(uint32_t(kind) >> (8 * i));
+        });
+        EXPECT_EQ(replyString(), QString()) << kind;
+    }
     request(CursorFileLocation, [&](Writer& w) { w.setCursor(CursorAOffset, forgedCursor); });
     EXPECT_EQ(std::make_pair(header.field(A), header.field(B)), std::make_pair(0, 0));
     EXPECT_EQ(replyString(), QString());

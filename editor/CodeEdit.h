@@ -848,6 +848,8 @@ public:
     // Completion state; the popup rows hold their own copies.
     bool& memberCompletion = explicitSuggestions;
     bool& clangCompletion = includeInCodeCompletion;
+    // The editor's suggestions timer under the name completion uses.
+    QTimer& suggestionTimer = suggestionsTimer;
     int completionLine = 0;
     int completionColumn = 0;
     QString suggestionPrefix;

@@ -559,6 +559,8 @@ public:
     bool fixedPitch = true;
     QFont textFont;
     QFont styleFonts[8];
+    // The font of a style entry of the colour scheme; the plain font past its end.
+    const QFont& styleFont(int style) const;
     QFont printFont;
     QFont lineNumberFont;
     int digitWidth = 0;

@@ -1,10 +1,12 @@
 #include "Dashboard.h"
 
+#include "app/mainwindow/RezovoGlobals.h"
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/mainwindow/WindowSettings.h"
 #include "app/services/HistoryManager.h"
 #include "app/services/Services.h"
 #include "base/BuildIdentity.h"
+#include "gui/commands/Actions.h"
 #include "gui/properties/BooleanPropertyAcceptors.h"
 #include "gui/widgets/LinkButton.h"
 #include "help/RezovoWebView.h"
@@ -12,6 +14,7 @@
 #include "project/environment/PunctuationProvider.h"
 #include "qtx/Directories.h"
 #include "qtx/TextHelpers.h"
+#include "qtx/q3/Q3Action.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -452,9 +455,23 @@ QString WebDashboard::dispatchedLink(const QUrl& url, bool fromInternalPage)
     return QString();
 }
 
+// The view's URL holds an action name as a lower-case host; the action's
+// own name is found again among the environment's actions.
+QString WebDashboard::actionLink(const QString& link)
+{
+    if (!link.startsWith(QLatin1String("action://")) || !g_actions || !g_actions->parent())
+        return link;
+    QString name = link.mid(9);
+    name.remove(QLatin1Char('/'));
+    for (QObject* child : g_actions->parent()->children())
+        if (qobject_cast<Q3Action*>(child) && child->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("action://") + child->objectName();
+    return link;
+}
+
 void WebDashboard::urlLinkClicked(const QUrl& url)
 {
-    const QString link = dispatchedLink(url, view()->isInternalPage());
+    const QString link = actionLink(dispatchedLink(url, view()->isInternalPage()));
     if (!link.isEmpty() && g_rezovoWindow)
         g_rezovoWindow->followPageLink(link, view()->url().toString());
 }

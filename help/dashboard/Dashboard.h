@@ -121,6 +121,8 @@ public:
     // of a page that is not internal, or of another scheme than the
     // environment's own).
     static QString dispatchedLink(const QUrl& url, bool fromInternalPage);
+    // An "action://" link with the action's own name.
+    static QString actionLink(const QString& link);
 
 public slots:
     void populatePackages();

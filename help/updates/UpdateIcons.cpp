@@ -24,18 +24,14 @@ bool isWebAddress(const QString& url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+// Both icons are the download arrow, hidden until there is something to offer.
+void setDownloadArrow(QLabel* icon)
+{
+    icon->setPixmap(*updateAvailableIcon());
+    icon->hide();
+}
+
 } // namespace
-
-RezovoUpdateIcon::RezovoUpdateIcon(QWidget* parent) : QLabel(parent)
-{
-    setPixmap(*updateAvailableIcon());
-    hide();
-}
-
-void RezovoUpdateIcon::mousePressEvent(QMouseEvent*)
-{
-    activate();
-}
 
 bool readReleaseEntries(const QByteArray& bytes, QList<ReleaseEntry>* entries)
 {
@@ -104,6 +100,7 @@ QString releaseServerBase()
 ReleaseUpdateIcon::ReleaseUpdateIcon(QWidget* parent)
     : RezovoUpdateIcon(parent), m_listFileName(QStringLiteral("latest_linux_x64_downloads.xml"))
 {
+    setDownloadArrow(this);
 }
 
 void ReleaseUpdateIcon::refresh()
@@ -162,6 +159,7 @@ void ReleaseUpdateIcon::activate()
 
 PackageUpdateIcon::PackageUpdateIcon(QWidget* parent) : RezovoUpdateIcon(parent)
 {
+    setDownloadArrow(this);
     setToolTip(QStringLiteral("<p><b>Package Updates Available</b></p><p>Click here to see updates.</p>"));
 }
 

@@ -6,23 +6,10 @@
 
 #include "Installations.h"
 
+#include "gui/widgets/RezovoStatusBar.h"
+
 #include <QByteArray>
-#include <QLabel>
 #include <QList>
-
-// A hidden download-arrow image; any mouse press activates it.
-class RezovoUpdateIcon : public QLabel {
-    Q_OBJECT
-public:
-    explicit RezovoUpdateIcon(QWidget* parent = nullptr);
-
-public slots:
-    virtual void refresh() = 0;
-
-protected:
-    virtual void activate() = 0;
-    void mousePressEvent(QMouseEvent* event) override;
-};
 
 // One "download" element of a release list.
 struct ReleaseEntry {
@@ -64,11 +51,11 @@ public slots:
     // checks on).
     void refresh() override;
 
+    // Opens the offered release's page.
+    void activate() override;
+
 protected slots:
     void downloadFinished(const QString& path);
-
-protected:
-    void activate() override;
 
 private:
     QString m_listFileName;
@@ -81,9 +68,9 @@ class PackageUpdateIcon : public RezovoUpdateIcon {
 public:
     explicit PackageUpdateIcon(QWidget* parent = nullptr);
 
+    // Runs the package manager on the updates, then looks again.
+    void activate() override;
+
 public slots:
     void refresh() override;
-
-protected:
-    void activate() override;
 };

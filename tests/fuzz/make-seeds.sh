@@ -369,3 +369,6 @@ for kind in bookmark_session calculator_line debug_terminal editor_drop include_
 done
 mkdir -p "$out/threads_script"
 cp "$src"/tests/data/threads/freertos.js "$out/threads_script/"
+# A release list of the update icon.
+mkdir -p "$out/release_list"
+cp "$src"/tests/fuzz/seeds/release_list/* "$out/release_list/"

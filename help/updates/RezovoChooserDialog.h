@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <QRadioButton>
 
-class InstallationRecord;
+struct InstallationRecord;
 class RezovoInstallations;
 
 // "Zarqin/Quandrel Launcher/Last Selected/<slot>/<field>", field "Product"

@@ -115,8 +115,10 @@ void ReleaseUpdateIcon::refresh()
         return;
     }
     const QFileInfo copyInfo(copy);
-    // Calendar days: a copy from late yesterday is fetched again after midnight.
-    if (copyInfo.exists() && copyInfo.lastModified().daysTo(QDateTime::currentDateTime()) <= 0) {
+    // Calendar days: a copy from late yesterday is fetched again after
+    // midnight. Nothing is fetched before the main window is on the screen.
+    const bool windowHidden = g_rezovoWindow && !g_rezovoWindow->isVisible();
+    if (windowHidden || (copyInfo.exists() && copyInfo.lastModified().daysTo(QDateTime::currentDateTime()) <= 0)) {
         readReleaseList(copy);
         return;
     }

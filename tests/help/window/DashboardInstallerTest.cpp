@@ -6,6 +6,7 @@
 #include "MainWindowTestSupport.h"
 #include "NginxServer.h"
 
+#include "app/mainwindow/WindowSettings.h"
 #include "app/services/ToolWindowRoles.h"
 #include "help/HelpInstaller.h"
 #include "help/HelpView.h"
@@ -13,6 +14,7 @@
 #include "help/dashboard/Dashboard.h"
 #include "help/dashboard/DashboardInstaller.h"
 #include "help/updates/UpdateIcons.h"
+#include "project/environment/EnvironmentPropertyValue.h"
 #include "qtx/Directories.h"
 #include "qtx/q3/Q3Action.h"
 
@@ -24,6 +26,16 @@
 using namespace helpwindowtest;
 
 namespace {
+
+class RecordingDownloads : public PackageService {
+public:
+    bool downloadFile(const QString& url, const QString&, int, QObject*, const char*, const QString&) override
+    {
+        urls << url;
+        return true;
+    }
+    QStringList urls;
+};
 
 class DashboardInstaller : public windowtest::MainWindowTest {
 protected:
@@ -100,4 +112,20 @@ TEST_F(DashboardInstaller, InternalLinksReachTheWindowAndOutsidePagesReachNothin
     click(QStringLiteral("file"));
     QTest::qWait(300);
     EXPECT_EQ(activated.count(), 1);
+}
+
+TEST_F(DashboardInstaller, TheReleaseListIsFetchedOnlyOnceTheWindowIsShown)
+{
+    RecordingDownloads downloads;
+    services().setPackages(&downloads);
+    EnvironmentPropertyValue* check = windowSetting(QStringLiteral("Environment/Internet/Check Updates"));
+    ASSERT_TRUE(check);
+    check->setValue(1);
+    ASSERT_FALSE(main->isVisible());
+    services().help()->refreshReleaseUpdate();
+    EXPECT_TRUE(downloads.urls.isEmpty());
+    main->show();
+    QTRY_COMPARE_WITH_TIMEOUT(downloads.urls.size(), 1, 5000);
+    EXPECT_TRUE(downloads.urls[0].endsWith(QStringLiteral("/latest_linux_x64_downloads.xml")));
+    services().setPackages(nullptr);
 }

@@ -93,8 +93,8 @@ QString releaseDownloadsDirectory()
 
 QString releaseServerBase()
 {
-    return rezovoConfiguration()->setting(QStringLiteral("release-server"),
-                                          QStringLiteral("https://www.zarqin.com/releases"));
+    const QString configured = rezovoConfiguration()->setting(QStringLiteral("release-server"), QString());
+    return configured.isEmpty() ? QStringLiteral("https://www.zarqin.com/releases") : configured;
 }
 
 ReleaseUpdateIcon::ReleaseUpdateIcon(QWidget* parent)

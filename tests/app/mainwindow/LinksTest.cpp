@@ -424,9 +424,11 @@ TEST_F(SettingReactionsTest, DeepOrHugeDownloadedFeedsAreRefusedQuickly)
                QByteArray("<b>").repeated(depth) + QByteArray("</b>").repeated(depth) + "</description>" + padding +
                "</item></channel></rss>";
     };
+    const QString deep = writeFile("deep.rss", feed(20000, QByteArray()));
+    const QString huge = writeFile("huge.rss", feed(1, "<!--" + QByteArray(33 << 20, ' ') + "-->"));
     const std::clock_t start = std::clock();
-    window->feedFileDownloaded(writeFile("deep.rss", feed(20000, QByteArray())));
-    window->feedFileDownloaded(writeFile("huge.rss", feed(1, "<!--" + QByteArray(33 << 20, ' ') + "-->")));
+    window->feedFileDownloaded(deep);
+    window->feedFileDownloaded(huge);
     EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 1.5);
     EXPECT_TRUE(g_rssHistory->isEmpty());
 

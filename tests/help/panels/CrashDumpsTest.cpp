@@ -88,11 +88,11 @@ TEST_F(CrashDumps, PruningKeepsSixteenMebibytesOfTwoWeeks)
     }
 }
 
-// Above 4 GiB in total the count must not wrap: sparse files of 3 GiB each.
+// Above 4 GiB in total the count must not wrap: a sparse dump of exactly
+// 4 GiB beside a small one would count as 1 KiB in 32 bits.
 TEST_F(CrashDumps, PruningCountsTotalsAboveFourGibibytes)
 {
-    dump(QStringLiteral("a.dmp"), qint64(3) << 30, 0, 30);
-    dump(QStringLiteral("b.dmp"), qint64(3) << 30, 0, 20);
+    dump(QStringLiteral("a.dmp"), qint64(4) << 30, 0, 30);
     dump(QStringLiteral("c.dmp"), 1024, 0, 10);
     pruneCrashDumps();
     EXPECT_EQ(remaining(), QStringList{QStringLiteral("c.dmp")});

@@ -369,3 +369,8 @@ for kind in bookmark_session calculator_line debug_terminal editor_drop include_
 done
 mkdir -p "$out/threads_script"
 cp "$src"/tests/data/threads/freertos.js "$out/threads_script/"
+# A release list of the update icon and installation folders of the chooser.
+for kind in release_list version_chooser; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done

@@ -5,6 +5,7 @@
 #include "HelpSystem.h"
 #include "HelpView.h"
 #include "RezovoWebView.h"
+#include "history/HistoryInstaller.h"
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/Services.h"
@@ -113,6 +114,12 @@ public:
         webPage->mainFrame()->addToJavaScriptWindowObject(name, object);
     }
 
+    void selectWaypoint(const Bookmark& waypoint) override { selectHistoryWaypoint(waypoint); }
+    QWidget* createHistoryListView(QWidget* parent, HistoryManager* store, const QString& name) override
+    {
+        return createHistoryListDocument(parent, store, name);
+    }
+
 private:
     RezovoWindow* m_window;
 };
@@ -132,6 +139,7 @@ void installHelp(RezovoWindow* window)
     window->registerToolWindow(QString::fromLatin1(ToolWindowRoles::HelpBrowser), browser);
 
     new WebHelpService(window);
+    installHistoryWindows(window);
 
     // The installation's own help set; further sets are added to the list
     // before initialize() runs again.

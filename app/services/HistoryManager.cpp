@@ -229,6 +229,76 @@ void HistoryManager::removeItem(Bookmark& record)
         emit changed();
 }
 
+bool HistoryManager::contains(Bookmark& record)
+{
+    return m_items.contains(record.uuid());
+}
+
+int HistoryManager::lastSequence() const
+{
+    int last = -1;
+    for (const Bookmark& stored : m_items)
+        last = std::max(last, stored.sequenceNumber);
+    return last;
+}
+
+namespace {
+
+// The record whose sequence number is nearest to the given one on one side.
+Bookmark neighbourItem(const QMap<QUuid, Bookmark>& items, int sequence, bool after, bool pinnedOnly)
+{
+    const Bookmark* best = nullptr;
+    for (const Bookmark& stored : items) {
+        if (pinnedOnly && !stored.pinned)
+            continue;
+        if (after ? stored.sequenceNumber <= sequence : stored.sequenceNumber >= sequence)
+            continue;
+        if (!best || (after ? stored.sequenceNumber < best->sequenceNumber
+                            : stored.sequenceNumber > best->sequenceNumber))
+            best = &stored;
+    }
+    return best ? *best : Bookmark();
+}
+
+} // namespace
+
+Bookmark HistoryManager::previousItem(const Bookmark& record) const
+{
+    return neighbourItem(m_items, record.sequenceNumber, false, false);
+}
+
+Bookmark HistoryManager::nextItem(const Bookmark& record) const
+{
+    return neighbourItem(m_items, record.sequenceNumber, true, false);
+}
+
+Bookmark HistoryManager::previousPinnedItem(const Bookmark& record) const
+{
+    return neighbourItem(m_items, record.sequenceNumber, false, true);
+}
+
+Bookmark HistoryManager::nextPinnedItem(const Bookmark& record) const
+{
+    return neighbourItem(m_items, record.sequenceNumber, true, true);
+}
+
+void HistoryManager::removeFrom(const Bookmark& record)
+{
+    if (record.path.isEmpty())
+        return;
+    bool removed = false;
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if (it->sequenceNumber >= record.sequenceNumber) {
+            it = m_items.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (removed)
+        emit changed();
+}
+
 QList<Bookmark> historyItemsSortedBy(const HistoryManager* store, int column, int maximum)
 {
     return store ? store->items(column, 0, 0, maximum) : QList<Bookmark>();

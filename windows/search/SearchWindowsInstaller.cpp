@@ -4,6 +4,7 @@
 #include "FindFilesDialog.h"
 #include "FindWindow.h"
 #include "IncrementalFindBar.h"
+#include "bookmarks/BookmarkEditDialog.h"
 
 #include "editor/CodeEdit.h"
 
@@ -92,6 +93,12 @@ public:
         }
         bar->show();
         bar->setFocus();
+    }
+
+    void editHistoryEntry(HistoryManager* manager, Bookmark& entry, QWidget* parent) override
+    {
+        BookmarkEditDialog dialog(manager, &entry, parent, "edit-bookmark");
+        dialog.exec();
     }
 };
 

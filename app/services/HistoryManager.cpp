@@ -253,8 +253,8 @@ Bookmark neighbourItem(const QMap<QUuid, Bookmark>& items, int sequence, bool af
             continue;
         if (after ? stored.sequenceNumber <= sequence : stored.sequenceNumber >= sequence)
             continue;
-        if (!best || (after ? stored.sequenceNumber < best->sequenceNumber
-                            : stored.sequenceNumber > best->sequenceNumber))
+        if (!best ||
+            (after ? stored.sequenceNumber < best->sequenceNumber : stored.sequenceNumber > best->sequenceNumber))
             best = &stored;
     }
     return best ? *best : Bookmark();

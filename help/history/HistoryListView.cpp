@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -31,11 +32,19 @@ public:
     using QTextDocument::QTextDocument;
 
 protected:
+    // An image the document does not answer for is read from the file its
+    // name gives, so every image gets a blank stand-in.
     QVariant loadResource(int type, const QUrl& name) override
     {
-        (void)type;
         (void)name;
-        return QVariant();
+        if (type != QTextDocument::ImageResource)
+            return QVariant();
+        static const QImage blank = [] {
+            QImage image(1, 1, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            return image;
+        }();
+        return blank;
     }
 };
 
@@ -409,7 +418,7 @@ QString HyperlinkListViewItem::text(int column) const
     case FieldLastVisited:
     case FieldLastClosed:
     case FieldPublished:
-        return m_bookmark.value(kind).toString();
+        return m_bookmark.value(kind).toDateTime().toString(Qt::ISODate);
     case FieldSeverity:
         return m_bookmark.displayText(kind);
     default:
@@ -501,9 +510,8 @@ void RSSListViewItem::setLayoutWidth(int width)
     const QPixmap* icon = bookmarkLinkPixmap(m_bookmark, FieldTitle);
     m_textWidth = width - 32 - (icon ? icon->width() : 0);
     const QFontMetrics fm(boldFont());
-    const QRect bounds =
-        fm.boundingRect(QRect(0, 0, qMax(1, m_textWidth), 99999), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                        m_bookmark.title);
+    const QRect bounds = fm.boundingRect(QRect(0, 0, qMax(1, m_textWidth), 99999),
+                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_bookmark.title);
     setItemHeight(bounds.height() + 18);
 }
 
@@ -561,8 +569,8 @@ RichTextItem::~RichTextItem() = default;
 QString RichTextItem::footer(Bookmark& bookmark)
 {
     const QDateTime date = bookmark.published.isValid() ? bookmark.published : bookmark.created();
-    QString text = QStringLiteral("<p><font color=\"#808080\">Published: <b>") + date.toString() +
-                   QStringLiteral("</b>");
+    QString text =
+        QStringLiteral("<p><font color=\"#808080\">Published: <b>") + date.toString() + QStringLiteral("</b>");
     if (!bookmark.project.isEmpty())
         text += QStringLiteral("&nbsp;&nbsp; Feed: <b><u><a href=\"\">") + bookmark.project.toHtmlEscaped() +
                 QStringLiteral("</a></u></b>");

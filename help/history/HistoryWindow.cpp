@@ -80,8 +80,8 @@ void RSSTip::maybeTip(const QPoint& pos)
 
 HistoryWindow::HistoryWindow(HistoryManager* manager, const QString& caption, const QIcon& icon, QWidget* parent,
                              const char* name, Qt::WindowFlags flags)
-    : RezovoDockWindow(caption, icon, QString::fromLatin1(name), parent, name), m_manager(manager), m_columns{0},
-      m_headingCycle{0}
+    : RezovoDockWindow(caption, icon, QString::fromLatin1(name), parent, name),
+      m_manager(manager), m_columns{0}, m_headingCycle{0}
 {
     if (flags)
         setWindowFlags(windowFlags() | flags);
@@ -359,7 +359,8 @@ void HistoryWindow::contextMenuRequested(Q3ListViewItem* item, const QPoint& poi
     if (entry && !entry->path.isEmpty()) {
         m_menu->addAction(QStringLiteral("&Open"), this, &HistoryWindow::openBookmark);
         m_menu->addAction(QStringLiteral("&Edit..."), this, &HistoryWindow::editBookmark);
-        RezovoPopupMenu* openWith = g_rezovoWindow ? g_rezovoWindow->popupMenu(QStringLiteral("OpenWithMenu")) : nullptr;
+        RezovoPopupMenu* openWith =
+            g_rezovoWindow ? g_rezovoWindow->popupMenu(QStringLiteral("OpenWithMenu")) : nullptr;
         if (openWith) {
             g_rezovoWindow->fillOpenWithMenu(*entry);
             m_menu->addMenu(openWith)->setText(QStringLiteral("Open Wit&h"));

@@ -50,8 +50,8 @@ private:
 class HistoryWindow : public RezovoDockWindow {
     Q_OBJECT
 public:
-    HistoryWindow(HistoryManager* manager, const QString& caption, const QIcon& icon, QWidget* parent,
-                  const char* name, Qt::WindowFlags flags = {});
+    HistoryWindow(HistoryManager* manager, const QString& caption, const QIcon& icon, QWidget* parent, const char* name,
+                  Qt::WindowFlags flags = {});
     ~HistoryWindow() override;
 
     QString defaultDockSite(const QString& perspective) override;

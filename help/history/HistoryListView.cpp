@@ -8,6 +8,7 @@
 #include "app/services/HistoryManager.h"
 #include "gui/output/BookmarkFields.h"
 #include "images/Pixmaps.h"
+#include "qtx/TextHelpers.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -75,6 +76,29 @@ Bookmark* rowBookmark(Q3ListViewItem* item)
         return &static_cast<RSSListViewItem*>(item)->bookmark();
     return nullptr;
 }
+
+// The group heading texts of one population: the date kinds read today
+// once, not once per entry.
+class GroupTexts {
+public:
+    explicit GroupTexts(int kind) : m_kind(kind), m_today(QDate::currentDate()) {}
+
+    QString text(Bookmark& entry)
+    {
+        switch (m_kind) {
+        case FieldLastVisited:
+        case FieldLastClosed:
+        case FieldPublished:
+            return relativeDateText(entry.value(m_kind).toDateTime().date(), m_today);
+        default:
+            return entry.displayText(m_kind);
+        }
+    }
+
+private:
+    int m_kind;
+    QDate m_today;
+};
 
 } // namespace
 
@@ -175,13 +199,14 @@ void HistoryListView::populateTable()
     suspendSorting();
     clear();
     const int primary = m_sortKeys.primary;
+    GroupTexts groupTexts(primary);
     QString group;
     QList<RezovoListViewItem*> headings;
     Q3ListViewItem* lastTop = nullptr;
     Q3ListViewItem* lastChild = nullptr;
     for (Bookmark& entry : entries) {
         if (primary != 0) {
-            const QString text = entry.displayText(primary);
+            const QString text = groupTexts.text(entry);
             if (text != group) {
                 group = text;
                 auto* heading = new RezovoListViewItem(this, lastTop);
@@ -210,11 +235,12 @@ void HistoryListView::populateFeed()
         entries = m_manager->items(m_sortKeys.primary, m_sortKeys.secondary, m_sortKeys.tertiary, kMaximumEntries);
     suspendSorting();
     const int primary = m_sortKeys.primary;
+    GroupTexts groupTexts(primary);
     QString group;
     Q3ListViewItem* last = nullptr;
     for (Bookmark& entry : entries) {
         if (primary != 0) {
-            const QString text = entry.displayText(primary);
+            const QString text = groupTexts.text(entry);
             if (text != group) {
                 group = text;
                 auto* heading = new RezovoListViewItem(this, last);

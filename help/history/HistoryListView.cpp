@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -48,6 +49,37 @@ protected:
         return blank;
     }
 };
+
+// Tables nested deeper than this are laid out in time that grows steeply
+// with the depth; the deeper table tags of remote content are dropped.
+const int kMaximumTableDepth = 4;
+
+QString limitTableNesting(const QString& html)
+{
+    static const QRegularExpression tableTag(QStringLiteral("<(/?)table\\b[^>]*>"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (!html.contains(QLatin1String("table"), Qt::CaseInsensitive))
+        return html;
+    QString result;
+    result.reserve(html.size());
+    int depth = 0;
+    int from = 0;
+    QRegularExpressionMatchIterator it = tableTag.globalMatch(html);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        result += html.midRef(from, match.capturedStart() - from);
+        from = match.capturedEnd();
+        const bool closing = !match.capturedRef(1).isEmpty();
+        if (closing) {
+            if (depth > 0 && depth-- <= kMaximumTableDepth)
+                result += match.capturedRef(0);
+        } else if (++depth <= kMaximumTableDepth) {
+            result += match.capturedRef(0);
+        }
+    }
+    result += html.midRef(from);
+    return result;
+}
 
 // A location that reads as a local file: no scheme, the file scheme, or a
 // drive letter.
@@ -586,7 +618,7 @@ RichTextItem::RichTextItem(Q3ListView* parent, Q3ListViewItem* after, Bookmark& 
     m_text = std::make_unique<DescriptionDocument>();
     if (parent)
         m_text->setDefaultFont(parent->font());
-    m_text->setHtml(bookmark.content + footer(bookmark));
+    m_text->setHtml(limitTableNesting(bookmark.content) + footer(bookmark));
     setSelectable(false);
 }
 

@@ -25,6 +25,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextFrame>
+
+#include <algorithm>
 
 namespace {
 
@@ -226,6 +229,34 @@ TEST_F(HistoryViews, DescriptionsLoadNothingTheyName)
         const QImage loaded = document->resource(QTextDocument::ImageResource, url).value<QImage>();
         EXPECT_NE(loaded.size(), QSize(4, 4)) << url.toString().toStdString();
     }
+}
+
+int frameDepth(QTextFrame* frame)
+{
+    int deepest = 0;
+    for (QTextFrame* child : frame->childFrames())
+        deepest = std::max(deepest, frameDepth(child));
+    return deepest + 1;
+}
+
+TEST_F(HistoryViews, DeeplyNestedTablesAreCutToFourLevels)
+{
+    Bookmark news = entry("https://n.example/1", "Tables");
+    QString content;
+    for (int i = 0; i < 30; ++i)
+        content += QStringLiteral("<TABLE border=1><tr><td>x");
+    for (int i = 0; i < 30; ++i)
+        content += QStringLiteral("</td></tr></table>");
+    news.content = content + QStringLiteral("<p>after</p>");
+    fill({news});
+    HistoryListView view(store.get(), nullptr, "v");
+    view.resize(500, 400);
+    view.setFeedView(HistorySortKeys());
+    auto* description = static_cast<RichTextItem*>(view.firstChild()->nextSibling());
+    ASSERT_EQ(description->rtti(), RichTextItem::Rtti);
+    // The root frame and four tables.
+    EXPECT_EQ(frameDepth(description->document()->rootFrame()), 5);
+    EXPECT_TRUE(description->document()->toPlainText().contains(QStringLiteral("after")));
 }
 
 TEST_F(HistoryViews, DropsAndPastesBecomeInboxEntries)

@@ -146,6 +146,9 @@ HistoryListView::HistoryListView(HistoryManager* manager, QWidget* parent, const
     : RezovoListView(parent, name), m_manager(manager)
 {
     setSorting(-1, true);
+    // The rows keep the store's order: a header click regroups (the window's
+    // business), it never sorts the rows.
+    disconnect(header(), &QHeaderView::sectionClicked, this, nullptr);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     connect(this, QOverload<Q3ListViewItem*, const QPoint&, int>::of(&Q3ListView::doubleClicked), this,

@@ -444,6 +444,10 @@ TEST_F(HistoryViews, RatingPressPositionsPinToggleAndHeaderCycle)
     history.headerClicked(1);
     history.headerClicked(0);
     EXPECT_EQ(view->sortKeys(), HistorySortKeys(FieldCategory, 1, 0));
+    // A click on the header itself regroups and never sorts the rows.
+    emit view->header()->sectionClicked(0);
+    EXPECT_EQ(view->sortKeys().primary, FieldPin);
+    EXPECT_EQ(view->sortColumn(), -1);
 }
 
 TEST_F(HistoryViews, RecordingLocationsKeepsOneUnpinnedPositionAndTruncatesAfterSnapPoints)

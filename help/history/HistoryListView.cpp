@@ -359,18 +359,22 @@ void HistoryListView::openRSSItem(Q3ListViewItem* item)
     Bookmark* entry = rowBookmark(item);
     if (!entry || !g_rezovoWindow)
         return;
-    // News locations come from other people's feeds: only web pages open.
-    if (m_manager && m_manager == g_rssHistory) {
-        const QString scheme = QUrl(entry->path).scheme();
-        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-            return;
-    }
+    if (!mayOpen(*entry))
+        return;
     const Bookmark copy = *entry;
     if (m_manager)
         m_manager->setEnabled(false);
     g_rezovoWindow->locateBookmark(copy);
     if (m_manager)
         m_manager->setEnabled(true);
+}
+
+bool HistoryListView::mayOpen(const Bookmark& entry) const
+{
+    if (!m_manager || m_manager != g_rssHistory)
+        return true;
+    const QString scheme = QUrl(entry.path).scheme();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
 QMimeData* HistoryListView::dragObject()

@@ -55,6 +55,10 @@ public:
     // repopulates; other data is ignored.
     void acceptData(const QMimeData* source);
 
+    // News locations come from other people's feeds: of the news store only
+    // web pages open; every other store's entries do.
+    bool mayOpen(const Bookmark& entry) const;
+
     void populateTable();
     void populateFeed();
     // Feed mode only: lays news and description rows out for the viewport

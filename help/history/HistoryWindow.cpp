@@ -14,8 +14,11 @@
 #include "project/options/PropertyClass.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QPointer>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,8 +74,9 @@ void RSSTip::maybeTip(const QPoint& pos)
 {
     QRect rect;
     const QString text = tipAt(pos, &rect);
+    // Titles and links may come from other people's feeds: shown as text.
     if (!text.isEmpty())
-        showText(rect, text);
+        showText(rect, Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap));
 }
 
 // ---------------------------------------------------------------------------
@@ -268,7 +272,7 @@ void HistoryWindow::linkClicked(Q3ListViewItem* item)
     if (!entry)
         return;
     Bookmark copy = *entry;
-    if (g_rezovoWindow)
+    if (g_rezovoWindow && m_view->mayOpen(copy))
         g_rezovoWindow->locateBookmark(copy);
     selectBookmark(copy);
 }
@@ -356,6 +360,7 @@ void HistoryWindow::contextMenuRequested(Q3ListViewItem* item, const QPoint& poi
     delete m_menu;
     m_menu = new RezovoPopupMenu(this);
     Bookmark* entry = hyperlinkBookmark(item);
+    QPointer<QAction> openWithItem;
     if (entry && !entry->path.isEmpty()) {
         m_menu->addAction(QStringLiteral("&Open"), this, &HistoryWindow::openBookmark);
         m_menu->addAction(QStringLiteral("&Edit..."), this, &HistoryWindow::editBookmark);
@@ -363,7 +368,8 @@ void HistoryWindow::contextMenuRequested(Q3ListViewItem* item, const QPoint& poi
             g_rezovoWindow ? g_rezovoWindow->popupMenu(QStringLiteral("OpenWithMenu")) : nullptr;
         if (openWith) {
             g_rezovoWindow->fillOpenWithMenu(*entry);
-            m_menu->addMenu(openWith)->setText(QStringLiteral("Open Wit&h"));
+            openWithItem = m_menu->addAction(QStringLiteral("Open Wit&h"));
+            openWithItem->setMenu(openWith);
         }
         m_menu->addAction(QStringLiteral("&Remove"), this, &HistoryWindow::removeBookmark);
     } else if (entry) {
@@ -374,6 +380,9 @@ void HistoryWindow::contextMenuRequested(Q3ListViewItem* item, const QPoint& poi
     m_menu->addAction(QStringLiteral("Remove &All"), this, &HistoryWindow::removeAllBookmarks);
     m_menu->addAction(QStringLiteral("Remove &Unpinned"), this, &HistoryWindow::removeUnpinnedBookmarks);
     execPopupMenu(m_menu, point, 0);
+    // The main window's menu is only lent: it gets its own title back.
+    if (openWithItem)
+        openWithItem->setMenu(nullptr);
 }
 
 void HistoryWindow::dropped(QDropEvent* event)

@@ -6,6 +6,7 @@
 #include "app/services/DocumentFactories.h"
 #include "app/services/HistoryManager.h"
 #include "app/services/ToolWindowRoles.h"
+#include "gui/commands/RezovoPopupMenu.h"
 #include "gui/output/BookmarkFields.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "help/BookmarkDragObject.h"
@@ -514,11 +515,53 @@ TEST_F(HistoryViews, ContextMenuOnTheEmptyAreaAndFeedSelection)
     history.contextMenuRequested(nullptr, QPoint(10, 10), -1);
     EXPECT_EQ(texts, (QStringList{"-", "Remove &All", "Remove &Unpinned"}));
 
+    // On an entry with a location; the main window's Open With menu is
+    // lent, its own title kept.
+    RezovoPopupMenu* openWith = window->popupMenu(QStringLiteral("OpenWithMenu"));
+    const QString openWithTitle = openWith ? openWith->title() : QString();
+    texts.clear();
+    QTimer::singleShot(200, [&texts] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+            menu->close();
+        }
+    });
+    history.contextMenuRequested(history.view()->firstChild(), QPoint(10, 10), 0);
+    QStringList expected{"&Open", "&Edit...", "&Remove", "-", "Remove &All", "Remove &Unpinned"};
+    if (openWith) {
+        expected.insert(2, QStringLiteral("Open Wit&h"));
+        EXPECT_EQ(openWith->title(), openWithTitle);
+    }
+    EXPECT_EQ(texts, expected);
+
     history.flatView();
     Bookmark b = store->items().first();
     history.selectBookmark(b);
     EXPECT_EQ(history.view()->selectedItem(), nullptr);
     EXPECT_EQ(history.currentBookmark().uuid(), b.uuid());
+}
+
+TEST_F(HistoryViews, NewsEntriesOpenOnlyAsWebPages)
+{
+    HistoryListView news(g_rssHistory, nullptr, "news");
+    HistoryListView files(store.get(), nullptr, "files");
+    const struct {
+        const char* location;
+        bool news;
+    } cases[] = {
+        {"https://example.org/post", true},
+        {"http://example.org/post", true},
+        {"file:///etc/hosts", false},
+        {"/etc/hosts", false},
+        {"sw:install", false},
+        {"javascript:alert(1)", false},
+    };
+    for (const auto& c : cases) {
+        const Bookmark b = entry(QString::fromLatin1(c.location), "t");
+        EXPECT_EQ(news.mayOpen(b), c.news) << c.location;
+        EXPECT_TRUE(files.mayOpen(b)) << c.location;
+    }
 }
 
 TEST_F(HistoryViews, RealFeedsShowEveryEntryWithItsFooter)

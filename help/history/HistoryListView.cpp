@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QUrl>
 
 namespace {
@@ -154,6 +155,7 @@ HistoryListView::HistoryListView(HistoryManager* manager, QWidget* parent, const
     connect(this, QOverload<Q3ListViewItem*, const QPoint&, int>::of(&Q3ListView::doubleClicked), this,
             [this](Q3ListViewItem* item, const QPoint&, int) { openRSSItem(item); });
     connect(this, &Q3ListView::returnPressed, this, &HistoryListView::openRSSItem);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { layoutFeedItems(); });
 }
 
 HistoryListView::~HistoryListView() = default;
@@ -300,11 +302,23 @@ void HistoryListView::layoutFeedItems()
     if (isTableMode())
         return;
     const int width = viewport()->width();
+    // A description row is laid out when it is new, or when it lies within a
+    // screen of the visible part; the others keep their height until they
+    // are scrolled near, so a resize costs the visible rows only.
+    const int height = viewport()->height();
+    const int top = contentsY() - height;
+    const int bottom = contentsY() + 2 * height;
+    int y = 0;
     for (Q3ListViewItem* item = firstChild(); item; item = item->nextSibling()) {
-        if (item->rtti() == RSSListViewItem::Rtti)
+        if (item->rtti() == RSSListViewItem::Rtti) {
             static_cast<RSSListViewItem*>(item)->setLayoutWidth(width);
-        else if (item->rtti() == RichTextItem::Rtti)
-            static_cast<RichTextItem*>(item)->layOut(width);
+        } else if (item->rtti() == RichTextItem::Rtti) {
+            auto* description = static_cast<RichTextItem*>(item);
+            const bool near = y + item->height() >= top && y <= bottom;
+            if (description->rememberedWidth() < 0 || near)
+                description->layOut(width);
+        }
+        y += item->height();
     }
     if (columns() > 0)
         setColumnWidth(0, width);

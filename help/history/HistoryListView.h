@@ -61,8 +61,8 @@ public:
 
     void populateTable();
     void populateFeed();
-    // Feed mode only: lays news and description rows out for the viewport
-    // width.
+    // Feed mode only: lays news rows and the description rows near the
+    // visible part out for the viewport width (new description rows always).
     void layoutFeedItems();
 
     void locateNext() override;

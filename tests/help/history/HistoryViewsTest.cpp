@@ -210,6 +210,39 @@ TEST_F(HistoryViews, FeedRowsDescriptionsAndTheirLayout)
     EXPECT_EQ(int(description->document()->textWidth()), view.viewport()->width() - 40);
 }
 
+TEST_F(HistoryViews, AResizeLaysOutTheDescriptionsNearTheVisibleRowsOnly)
+{
+    QList<Bookmark> entries;
+    for (int i = 0; i < 300; ++i) {
+        Bookmark b =
+            entry(QStringLiteral("https://n.example/%1").arg(i), QStringLiteral("News %1").arg(i, 3, 10, QChar('0')));
+        b.content = QStringLiteral("<p>Description of entry %1 with some words to wrap.</p>").arg(i);
+        entries.append(b);
+    }
+    fill(entries);
+    HistoryListView view(store.get(), nullptr, "v");
+    view.resize(500, 300);
+    view.show();
+    view.setFeedView(HistorySortKeys(0, FieldTitle, 0));
+    QApplication::processEvents();
+    auto* first = static_cast<RichTextItem*>(view.firstChild()->nextSibling());
+    auto* last = static_cast<RichTextItem*>(view.lastItem());
+    ASSERT_EQ(last->rtti(), RichTextItem::Rtti);
+    // Every new description row was laid out once.
+    const int before = last->rememberedWidth();
+    EXPECT_GT(before, 0);
+
+    view.resize(350, 300);
+    QApplication::processEvents();
+    const int after = view.viewport()->width();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(first->rememberedWidth(), after);
+    EXPECT_EQ(last->rememberedWidth(), before);
+    view.ensureItemVisible(last);
+    QApplication::processEvents();
+    EXPECT_EQ(last->rememberedWidth(), after);
+}
+
 TEST_F(HistoryViews, DescriptionsLoadNothingTheyName)
 {
     QTemporaryDir dir;

@@ -5,11 +5,11 @@
 #include "HelpSystem.h"
 #include "HelpView.h"
 #include "RezovoWebView.h"
-#include "history/HistoryInstaller.h"
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
+#include "help/history/HistoryInstaller.h"
 #include "qtx/Directories.h"
 
 #include <QUrl>

@@ -4,7 +4,6 @@
 #include "FindFilesDialog.h"
 #include "FindWindow.h"
 #include "IncrementalFindBar.h"
-#include "bookmarks/BookmarkEditDialog.h"
 
 #include "editor/CodeEdit.h"
 
@@ -12,6 +11,7 @@
 #include "app/services/SearchService.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
+#include "windows/search/bookmarks/BookmarkEditDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

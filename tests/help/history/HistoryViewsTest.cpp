@@ -533,6 +533,43 @@ TEST_F(HistoryViews, RecordingLocationsKeepsOneUnpinnedPositionAndTruncatesAfter
     EXPECT_EQ(moved.title, QStringLiteral("moved"));
 }
 
+TEST_F(HistoryViews, StoreNeighboursBySequenceAndRemovalFromAnEntry)
+{
+    Bookmark none;
+    EXPECT_EQ(store->lastSequence(), -1);
+    EXPECT_TRUE(store->previousPinnedItem(none).path.isEmpty());
+    EXPECT_TRUE(store->nextItem(none).path.isEmpty());
+
+    QList<Bookmark> made;
+    for (int i = 0; i < 5; ++i) {
+        Bookmark b = entry(QStringLiteral("/n%1.c").arg(i), QString());
+        b.pinned = i == 0 || i == 3;
+        made.append(b);
+    }
+    // Stored out of order: neighbours go by sequence number, not by key.
+    for (int i : {4, 1, 3, 0, 2})
+        store->replaceItem(made[i]);
+    EXPECT_EQ(store->lastSequence(), made[4].sequenceNumber);
+    EXPECT_EQ(store->nextItem(made[1]).path, QStringLiteral("/n2.c"));
+    EXPECT_EQ(store->previousItem(made[1]).path, QStringLiteral("/n0.c"));
+    EXPECT_EQ(store->nextPinnedItem(made[1]).path, QStringLiteral("/n3.c"));
+    EXPECT_EQ(store->previousPinnedItem(made[3]).path, QStringLiteral("/n0.c"));
+    EXPECT_TRUE(store->nextPinnedItem(made[3]).path.isEmpty());
+    EXPECT_TRUE(store->contains(made[2]));
+    EXPECT_FALSE(store->contains(none));
+
+    QSignalSpy changed(store.get(), &HistoryManager::changed);
+    Bookmark nowhere;
+    nowhere.sequenceNumber = made[0].sequenceNumber;
+    store->removeFrom(nowhere);
+    EXPECT_EQ(store->count(), 5);
+    store->removeFrom(made[2]);
+    EXPECT_EQ(store->count(), 2);
+    EXPECT_EQ(changed.count(), 1);
+    store->removeFrom(made[2]);
+    EXPECT_EQ(changed.count(), 1);
+}
+
 TEST_F(HistoryViews, ContextMenuOnTheEmptyAreaAndFeedSelection)
 {
     fill({entry("https://n.example/a", "a")});

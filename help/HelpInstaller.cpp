@@ -13,6 +13,7 @@
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
+#include "help/history/HistoryInstaller.h"
 #include "qtx/Directories.h"
 
 #include <QUrl>
@@ -144,6 +145,12 @@ public:
         return g_releaseUpdateIcon ? g_releaseUpdateIcon->version().toString() : QString();
     }
 
+    void selectWaypoint(const Bookmark& waypoint) override { selectHistoryWaypoint(waypoint); }
+    QWidget* createHistoryListView(QWidget* parent, HistoryManager* store, const QString& name) override
+    {
+        return createHistoryListDocument(parent, store, name);
+    }
+
 private:
     RezovoWindow* m_window;
 };
@@ -164,6 +171,7 @@ void installHelp(RezovoWindow* window)
 
     new WebHelpService(window);
     installDashboard(window);
+    installHistoryWindows(window);
 
     // The installation's own help set; further sets are added to the list
     // before initialize() runs again.

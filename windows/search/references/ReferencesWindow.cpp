@@ -121,7 +121,11 @@ ReferencesWindow::ReferencesWindow(const QString& caption, const QIcon& icon, co
     boxLayout()->addLayout(box);
 }
 
-ReferencesWindow::~ReferencesWindow() = default;
+ReferencesWindow::~ReferencesWindow()
+{
+    // The list clears its selection while it is deleted, after the fields.
+    m_log->listView()->disconnect(this);
+}
 
 QString ReferencesWindow::defaultDockSite(const QString& perspective)
 {

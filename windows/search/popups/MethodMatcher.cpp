@@ -24,7 +24,7 @@ void MethodMatcher::collectFromIndex()
     CXTranslationUnit tu = nullptr;
     const bool locked = clang && !clang->isBusy() && clang->tryLock();
     if (locked)
-        tu = editor->clangTranslationUnit(true, m_functions, true);
+        tu = editor->clangTranslationUnit(true, false, true);
     // Parsing takes events: the editor may be gone afterwards.
     if (!m_editor) {
         if (tu)

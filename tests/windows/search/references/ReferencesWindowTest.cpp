@@ -5,6 +5,7 @@
 
 #include "windows/search/popups/MethodMatcher.h"
 #include "windows/search/popups/NarrowingPopups.h"
+#include "windows/search/quickopen/QuickOpenDialog.h"
 #include "windows/search/references/ReferencesWindow.h"
 
 #include "ExplorerDouble.h"
@@ -51,7 +52,8 @@ const char* const kSymbol = "HAL_IncTick";
 const char* const kUsr = "c:@F@HAL_IncTick";
 // Appended to the example's main.c: two references on one line behind
 // characters of several UTF-8 bytes.
-const char* const kFixtureLine = "void reference_fixture(void) { /* \xc3\xa9\xe2\x82\xac */ HAL_IncTick(); HAL_IncTick(); }";
+const char* const kFixtureLine =
+    "void reference_fixture(void) { /* \xc3\xa9\xe2\x82\xac */ HAL_IncTick(); HAL_IncTick(); }";
 
 using Place = std::tuple<QString, int, int>;
 
@@ -94,10 +96,7 @@ protected:
         QProcess process;
         return runProcess(process, program, arguments, 240000);
     }
-    static QString projectDir()
-    {
-        return tree->path() + kExample + QStringLiteral("/SW4STM32/STM32F0308-Discovery");
-    }
+    static QString projectDir() { return tree->path() + kExample + QStringLiteral("/SW4STM32/STM32F0308-Discovery"); }
     static QString mainC() { return tree->path() + kExample + QStringLiteral("/Src/main.c"); }
     static QString gpioC()
     {
@@ -179,7 +178,8 @@ protected:
     std::set<Place> ripgrepPlaces(const QStringList& files) const
     {
         std::set<Place> places;
-        const ProcessRun found = run("rg", QStringList{"-n", "--column", "--vimgrep", "-w", "-s", "-F", kSymbol} + files);
+        const ProcessRun found =
+            run("rg", QStringList{"-n", "--column", "--vimgrep", "-w", "-s", "-F", kSymbol} + files);
         for (const QByteArray& row : found.out.split('\n')) {
             const QList<QByteArray> fields = row.split(':');
             if (fields.size() < 4)
@@ -314,8 +314,7 @@ TEST_F(ReferencesWindowTest, ReplacingKeepsSeveralPlacesOfOneLineInStep)
     references->replaceButton()->click();
     CodeEdit* code = openedEditor(mainC());
     ASSERT_NE(code, nullptr);
-    const QString expectedLine =
-        QString::fromUtf8(kFixtureLine).replace(QString(kSymbol), QStringLiteral("Tick"));
+    const QString expectedLine = QString::fromUtf8(kFixtureLine).replace(QString(kSymbol), QStringLiteral("Tick"));
     EXPECT_EQ(code->document.lineText(line - 1), expectedLine);
 
     // Replacing again does nothing; Replace All does the rest, once each.
@@ -389,16 +388,18 @@ QStringList ctagsFunctionNames(const QString& file)
 
 TEST_F(ReferencesWindowTest, MethodPopupListsCtagsFunctionsAndTabWrapsWithItsBadge)
 {
-    for (const QString& source : {gpioC(), mainC()}) {
-        CodeEdit* code = dynamic_cast<CodeEdit*>(window->openTextFile(Path(source), Edit::Editable, QString(),
-                                                                      QPixmap(), nullptr));
+    const QString sources = tree->path() + QStringLiteral("/Drivers/STM32F0xx_HAL_Driver/Src/");
+    for (const QString& source :
+         {gpioC(), sources + "stm32f0xx_hal.c", sources + "stm32f0xx_hal_cortex.c", sources + "stm32f0xx_hal_rcc.c"}) {
+        CodeEdit* code =
+            dynamic_cast<CodeEdit*>(window->openTextFile(Path(source), Edit::Editable, QString(), QPixmap(), nullptr));
         ASSERT_NE(code, nullptr);
         MethodMatcher matcher(true, code);
         QStringList names;
         for (const MatchEntry& entry : matcher.match(QString()))
             names << entry.text + ":" + QString::number(entry.line);
         names.sort();
-        EXPECT_EQ(names, ctagsFunctionNames(source)) << source.toStdString();
+        EXPECT_EQ(names.join(' ').toStdString(), ctagsFunctionNames(source).join(' ').toStdString());
     }
 
     CodeEdit* code = openedEditor(gpioC());
@@ -440,9 +441,9 @@ TEST_F(ReferencesWindowTest, IncludePopupShowsDirectivesAndLooksFilesUp)
     QDir().mkpath(folder);
     const QString source = folder + "/popup.c";
     for (const auto& [name, text] : {std::pair<QString, QByteArray>{source, "#include  <stdio.h>\n"
-                                                                             "  #include \"local.h\"\n"
-                                                                             "#include \"nosuch.h\"\n"
-                                                                             "int main(void) { return 0; }\n"},
+                                                                            "  #include \"local.h\"\n"
+                                                                            "#include \"nosuch.h\"\n"
+                                                                            "int main(void) { return 0; }\n"},
                                      {folder + "/local.h", "int local;\n"},
                                      {folder + "/stdio.h", "int shadow;\n"}}) {
         QFile file(name);
@@ -483,21 +484,26 @@ TEST_F(ReferencesWindowTest, IncludePopupShowsDirectivesAndLooksFilesUp)
 
 TEST_F(ReferencesWindowTest, ConfigurationChooserOpensOnTheCurrentOneAndSwitches)
 {
-    window->setBuildConfiguration("Release");
-    ASSERT_EQ(window->buildConfiguration(), "Release");
+    // The active project's configurations, the last one current.
+    QStringList names;
+    for (const MatchEntry& entry : ConfigurationIterator().match(QString()))
+        names << entry.text;
+    ASSERT_GE(names.size(), 2);
+    window->buildConfigurationBox()->clear();
+    for (const QString& name : names)
+        window->buildConfigurationBox()->insertItem(name);
+    window->buildConfigurationBox()->setCurrentItem(names.size() - 1);
+    ASSERT_EQ(window->buildConfiguration(), names.last());
+
     auto* chooser = new ConfigurationSelector(nullptr, "configurations", Qt::WindowFlags());
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->show();
     EXPECT_EQ(chooser->lineEdit()->description(), "Search Build Configurations");
-    ASSERT_GE(chooser->listBox()->count(), 2);
-    EXPECT_EQ(chooser->selectedEntry().text, "Release");
-    int debug = -1;
-    for (int i = 0; i < int(chooser->listBox()->count()); ++i)
-        if (chooser->listBox()->text(i) == "Debug")
-            debug = i;
-    ASSERT_GE(debug, 0);
-    chooser->matchActivated(debug);
-    EXPECT_EQ(window->buildConfiguration(), "Debug");
+    EXPECT_EQ(int(chooser->listBox()->count()), names.size());
+    EXPECT_EQ(chooser->selectedEntry().text, names.last());
+    chooser->lineEdit()->setText(names.first());
+    QTest::keyClick(chooser->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(window->buildConfiguration(), names.first());
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include "windows/search/popups/MethodMatcher.h"
 #include "windows/search/popups/NarrowingPopups.h"
+#include "windows/search/popups/NarrowingPopupsInstaller.h"
 #include "windows/search/quickopen/QuickOpenDialog.h"
+#include "windows/search/references/ReferencesInstaller.h"
 #include "windows/search/references/ReferencesWindow.h"
 
 #include "ExplorerDouble.h"
@@ -14,6 +16,7 @@
 
 #include "app/mainwindow/RezovoGlobals.h"
 #include "app/services/Services.h"
+#include "app/services/ToolWindowRoles.h"
 #include "editor/CodeEdit.h"
 #include "editor/CodeEditorInstaller.h"
 #include "editor/clang/ClangServer.h"
@@ -370,6 +373,39 @@ TEST_F(ReferencesWindowTest, StoppingKeepsRowsAndClearingDropsTheRunningSearchQu
     ASSERT_TRUE(waitForSearch());
     EXPECT_EQ(references->matchCount(), 5);
     EXPECT_EQ(resultRows().size(), 5);
+}
+
+TEST_F(ReferencesWindowTest, InstalledWindowAnswersTheServiceTheSourceBrowserAndOpensRows)
+{
+    installReferencesWindow(window.get());
+    installNarrowingPopups(window.get());
+    auto* installed =
+        qobject_cast<ReferencesWindow*>(window->toolWindow(QString::fromLatin1(ToolWindowRoles::References)));
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(installed->defaultDockSite(QString()), "DockLeftMiddle");
+    services().search()->startReferenceSearch(kUsr, kSymbol);
+    EXPECT_TRUE(installed->isSearching());
+    services().search()->clearReferences();
+    EXPECT_FALSE(installed->isSearching());
+
+    // The source browser reaches the window by the slot's signature.
+    ASSERT_TRUE(QMetaObject::invokeMethod(installed, "startSearch", Q_ARG(QString, QString(kUsr)),
+                                          Q_ARG(QString, QString(kSymbol))));
+    while (installed->isSearching())
+        QTest::qWait(20);
+    EXPECT_EQ(installed->matchCount(), 5);
+
+    // Next > opens the first row's place through the main window.
+    installed->nextButton()->click();
+    const Bookmark first = installed->resultsLog()->entry(0);
+    CodeEdit* code = openedEditor(first.path);
+    ASSERT_NE(code, nullptr) << first.path.toStdString();
+    EXPECT_EQ(code->caretLine(), first.line);
+
+    // The editor's narrowing lists come from the same service.
+    QWidget* list = services().search()->createFindMethodList(code, 1, nullptr);
+    ASSERT_NE(qobject_cast<CodeEditFindMethodDialog*>(list), nullptr);
+    delete list;
 }
 
 QStringList ctagsFunctionNames(const QString& file)

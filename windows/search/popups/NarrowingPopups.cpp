@@ -65,7 +65,11 @@ void CodeEditFindMethodDialog::itemClicked(Q3ListBoxItem* item)
         return;
     const MatchEntry entry = row->entry();
     QPointer<CodeEdit> editor = m_editor;
+    const bool inMenu = parentWidget() && parentWidget()->inherits("Q3PopupMenu");
     closePopup();
+    // The menu the popup sat in goes too.
+    if (inMenu && g_rezovoWindow)
+        g_rezovoWindow->closeActiveMenu();
     if (!editor)
         return;
     const QString text = entry.text.simplified();
@@ -127,7 +131,11 @@ void ConfigurationSelector::itemClicked(Q3ListBoxItem* item)
     if (!row)
         return;
     const QString configuration = row->entry().text;
+    const bool inMenu = parentWidget() && parentWidget()->inherits("Q3PopupMenu");
     closePopup();
+    // The menu the popup sat in goes too.
+    if (inMenu && g_rezovoWindow)
+        g_rezovoWindow->closeActiveMenu();
     if (MainWindowInterface* window = mainWindowInterface())
         window->setBuildConfiguration(configuration);
 }

@@ -13,6 +13,7 @@
 #include "ExplorerDouble.h"
 #include "MainWindowTestSupport.h"
 #include "ProcessRun.h"
+#include "tests/editor/language/ScriptedClang.h"
 
 #include "app/mainwindow/RezovoGlobals.h"
 #include "app/services/Services.h"
@@ -43,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -406,6 +408,71 @@ TEST_F(ReferencesWindowTest, InstalledWindowAnswersTheServiceTheSourceBrowserAnd
     QWidget* list = services().search()->createFindMethodList(code, 1, nullptr);
     ASSERT_NE(qobject_cast<CodeEditFindMethodDialog*>(list), nullptr);
     delete list;
+}
+
+// A code index that reports one place in every parsed file and runs the
+// test's action while a parse waits (a real call takes events meanwhile).
+class InterruptingClang : public ScriptedClang {
+public:
+    CXTranslationUnit parseTranslationUnit(const CXUnsavedFile*, unsigned, const QStringList& arguments, bool, bool,
+                                           bool) override
+    {
+        ++parses;
+        parsed = arguments.last();
+        if (duringParse) {
+            const std::function<void()> action = duringParse;
+            duringParse = nullptr;
+            action();
+        }
+        return reinterpret_cast<CXTranslationUnit>(&parses);
+    }
+    void disposeTranslationUnit(CXTranslationUnit) override { ++disposals; }
+    void findReferences(CXTranslationUnit, const QString&) override { position = 0; }
+    const ClangLocation* nextLocation() override
+    {
+        if (position++ > 0)
+            return nullptr;
+        place = ClangLocation{parsed, 1, 1};
+        return &place;
+    }
+
+    std::function<void()> duringParse;
+    int parses = 0;
+    int disposals = 0;
+    int position = 0;
+    QString parsed;
+    ClangLocation place;
+};
+
+TEST_F(ReferencesWindowTest, AStepWhoseSearchWasClearedOrReplacedDuringAParseEndsQuietly)
+{
+    delete g_clangInterface;
+    auto* clang = new InterruptingClang;
+    g_clangInterface = clang;
+    const int files = indexedSources().size();
+    ASSERT_GT(files, 2);
+
+    clang->duringParse = [this] { references->clearResults(); };
+    references->startSearch(kUsr, kSymbol);
+    QTest::qWait(300);
+    EXPECT_FALSE(references->isSearching());
+    EXPECT_TRUE(topRows().isEmpty());
+    EXPECT_EQ(clang->parses, 1);
+    EXPECT_EQ(clang->disposals, 1);
+    EXPECT_FALSE(clang->locked);
+
+    clang->parses = clang->disposals = 0;
+    clang->duringParse = [this] { references->startSearch(kUsr, kSymbol); };
+    references->startSearch(kUsr, kSymbol);
+    ASSERT_TRUE(waitForSearch());
+    // The new search parsed every file once, from the first.
+    EXPECT_EQ(clang->parses, files + 1);
+    EXPECT_EQ(clang->disposals, files + 1);
+    EXPECT_EQ(references->matchCount(), files);
+    EXPECT_EQ(references->filesWithMatches(), files);
+    EXPECT_EQ(topRows().size(), files + 1);
+    EXPECT_EQ(topRows().last()->text(0), "Find complete");
+    EXPECT_FALSE(clang->locked);
 }
 
 QStringList ctagsFunctionNames(const QString& file)

@@ -11,6 +11,7 @@
 #include "windows/search/references/ReferencesWindow.h"
 
 #include "ExplorerDouble.h"
+#include "GuiTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "ProcessRun.h"
 #include "tests/editor/language/ScriptedClang.h"
@@ -260,6 +261,8 @@ TEST_F(ReferencesWindowTest, RowsAreRipgrepsPlacesAndAHeaderOfManySourcesIsListe
     for (int i = 0; i + 1 < top.size(); ++i)
         EXPECT_EQ(top.at(i)->summary(), QStringLiteral("%1 references").arg(top.at(i)->childCount()));
     EXPECT_EQ(top.last()->text(0), "Find complete");
+    references->resize(520, 480);
+    gui::saveScreenshot(references, QStringLiteral("references-window"));
     ASSERT_TRUE(top.last()->gradient());
     EXPECT_EQ(top.last()->gradient()->code(), 35);
     EXPECT_EQ(references->refineBox()->clearButtonMode(), 2);

@@ -28,7 +28,6 @@
 #include "qtx/q3/Q3Action.h"
 #include "qtx/q3/Q3WidgetStack.h"
 #include "qtx/widgets/SingleWidgetAction.h"
-#include "windows/debug/memory/MemoryWindow.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -477,18 +476,11 @@ void RegistersWindow::refresh()
 
 void RegistersWindow::locateMemory()
 {
-    RegistersWindowListViewItem* reg = registerRow(registerList->currentItem());
-    if (!reg)
-        return;
-    RezovoWindow* window = mainWindow();
-    MemoryWindow* memory = MemoryWindow::currentMemoryWindow();
-    if (!memory && window)
-        memory = window->findChild<MemoryWindow*>();
-    if (!memory)
-        return;
-    memory->update(uint(quint32(reg->lowBit())), uint(reg->fieldWidth()));
-    if (window)
-        window->showWindow(memory);
+    // The memory windows answer through the debug views: they confirm the
+    // range, show it and bring their window up.
+    if (RegistersWindowListViewItem* reg = registerRow(registerList->currentItem()))
+        services().debugViews()->locateMemory(QStringLiteral("0x") + QString::number(quint32(reg->lowBit()), 16),
+                                              QString::number(reg->fieldWidth()));
 }
 
 void RegistersWindow::addToWatch()
@@ -518,12 +510,12 @@ void RegistersWindow::addToWatch()
 void RegistersWindow::properties()
 {
     Q3ListViewItem* row = registerList->currentItem();
-    std::vector<std::unique_ptr<SimplePropertyValue>> owned;
+    // The list deletes the values it holds.
     PropertyValueList values;
     const auto add = [&](PropertyClass* definition, const QString& text) {
-        owned.push_back(std::make_unique<SimplePropertyValue>(definition, text));
-        owned.back()->setStateFlag(true);
-        values.appendUnique(owned.back().get());
+        auto* value = new SimplePropertyValue(definition, text);
+        value->setStateFlag(true);
+        values.appendUnique(value);
     };
     Q3ListViewItem* registerPart = row;
     if (row && !registerRow(row) && !dynamic_cast<RegisterGroupListItem*>(row)) {

@@ -131,7 +131,8 @@ public slots:
     void filterTextChanged(const QString& text);
     void selectListViewItemPressed(Q3ListViewItem* row);
 
-protected:
+public:
+    // Reads every readable register row while a target is connected.
     void update() override;
 
 private:

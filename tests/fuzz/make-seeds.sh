@@ -369,3 +369,10 @@ for kind in bookmark_session calculator_line debug_terminal editor_drop include_
 done
 mkdir -p "$out/threads_script"
 cp "$src"/tests/data/threads/freertos.js "$out/threads_script/"
+
+# The registers window's session element and group names (the STM32F407's
+# peripherals among them).
+for kind in register_view_state register_cluster; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done

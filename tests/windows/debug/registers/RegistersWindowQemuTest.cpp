@@ -4,6 +4,7 @@
 // of the same program at the same stops is the reference.
 
 #include "tests/debugger/QemuSession.h"
+#include "tests/windows/debug/registers/MappedGdbDebugger.h"
 
 #include "app/mainwindow/PlainRezovoWindow.h"
 #include "base/XMLDocument.h"
@@ -20,22 +21,6 @@
 #include <sstream>
 
 namespace {
-
-class MappedDebugger : public GdbServerDebugger {
-public:
-    using GdbServerDebugger::GdbServerDebugger;
-    XMLDocument* registerDescriptionDocument() override { return cpu; }
-    void releaseRegisterDescriptionDocument(XMLDocument*) override {}
-    XMLDocument* memoryMapDocument() override { return map; }
-    void releaseMemoryMapDocument(XMLDocument*) override {}
-    bool acceptsRegisterElement(const XMLElement* element) override
-    {
-        const char* cores = element->attribute("cores");
-        return !cores || QString::fromLatin1(cores).split(QLatin1Char(' ')).contains(QLatin1String("cortex-m4"));
-    }
-    XMLDocument* cpu = nullptr;
-    XMLDocument* map = nullptr;
-};
 
 class QemuRegistersHost : public PlainRezovoWindow {
 public:
@@ -91,7 +76,7 @@ protected:
         // As a memory map loaded for a project: the starts made absolute.
         svd.computeAddresses(svd.rootElement(), 0);
         session = std::make_unique<qemusession::Session>("netduinoplus2");
-        auto debugger = std::make_unique<MappedDebugger>(session->target.get(), session->io.get(), &session->files);
+        auto debugger = std::make_unique<MappedGdbDebugger>(session->target.get(), session->io.get(), &session->files);
         debugger->cpu = &cpuDocument;
         debugger->map = &svd;
         session->debugger = std::move(debugger);

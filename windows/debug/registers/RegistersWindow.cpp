@@ -349,7 +349,7 @@ void RegistersWindow::setGroupControlsEnabled(bool on)
 // ---------------------------------------------------------------------------
 // Display-window operations
 
-void RegistersWindow::update()
+void RegistersWindow::updateDisplay()
 {
     registerList->setMessage(QStringLiteral("No registers selected"));
     if (targetConnected())
@@ -405,7 +405,7 @@ void RegistersWindow::selectionChanged(Q3ListViewItem* row)
     RegistersWindowListViewItem* reg = registerRow(row);
     forceReadAction->setEnabled(reg != nullptr);
     refreshAction->setEnabled(dynamic_cast<RegisterGroupListItem*>(row) != nullptr);
-    const bool addressed = reg && !reg->isRegisterKind();
+    const bool addressed = reg && !reg->hasNoMemoryAddress();
     locateMemoryAction->setEnabled(addressed);
     addToWatchAction->setEnabled(addressed);
     propertiesAction->setEnabled(!dynamic_cast<RegisterGroupListItem*>(row));
@@ -486,7 +486,7 @@ void RegistersWindow::locateMemory()
 void RegistersWindow::addToWatch()
 {
     RegistersWindowListViewItem* reg = registerRow(registerList->currentItem());
-    if (!reg || reg->isRegisterKind())
+    if (!reg || reg->hasNoMemoryAddress())
         return;
     SymbolicDebuggerInterface* target = debugger();
     const int defaultSize = target ? target->defaultRegisterSize() : 4;
@@ -532,7 +532,7 @@ void RegistersWindow::properties()
         add(g_propertyClasses->name, reg->text(0));
         if (!reg->description().isEmpty())
             add(g_propertyClasses->description, reg->description());
-        if (!reg->isRegisterKind())
+        if (!reg->hasNoMemoryAddress())
             add(g_propertyClasses->address, QStringLiteral("0x") + QString::number(quint32(reg->lowBit()), 16));
         add(g_propertyClasses->size, QString::number(reg->fieldWidth()));
         add(g_propertyClasses->access, accessName(reg->access()));

@@ -133,7 +133,8 @@ public slots:
 
 public:
     // Reads every readable register row while a target is connected.
-    void update() override;
+    void updateDisplay();
+    void update() override { updateDisplay(); }
 
 private:
     void setGroupControlsEnabled(bool on);

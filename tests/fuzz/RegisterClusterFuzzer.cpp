@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int sliders = 0;
     for (const RegisterGroupColumn& column : layoutRegisterGroups({}, clusters)) {
         const int count = int(std::count_if(column.entries.begin(), column.entries.end(),
-                                            [](const QString& entry) { return !entry.isEmpty(); }));
+                                            [](const RegisterGroupEntry& entry) { return !entry.separator; }));
         if (count == 0 || count > 24 || !column.separated)
             abort();
         sliders += count;

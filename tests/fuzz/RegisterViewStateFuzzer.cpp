@@ -4,6 +4,7 @@
 // window saves must restore to the same records.
 #include "FuzzMainWindow.h"
 
+#include "app/mainwindow/RezovoWindow.h"
 #include "windows/debug/registers/RegistersWindow.h"
 
 #include <QDomDocument>

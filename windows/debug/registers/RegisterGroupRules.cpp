@@ -135,13 +135,13 @@ std::vector<RegisterGroupColumn> layoutRegisterGroups(const QStringList& cpuGrou
             columns.emplace_back();
             open = true;
         }
-        columns.back().entries.append(group);
+        columns.back().entries.push_back({group, false});
         ++sliders;
     }
     for (const QStringList& cluster : clusters) {
         if (open) {
             if (cluster.size() + sliders < columnSliders + 1)
-                columns.back().entries.append(QString());
+                columns.back().entries.push_back({QString(), true});
             else
                 open = false;
         }
@@ -152,7 +152,7 @@ std::vector<RegisterGroupColumn> layoutRegisterGroups(const QStringList& cpuGrou
                 open = true;
                 sliders = 0;
             }
-            columns.back().entries.append(group);
+            columns.back().entries.push_back({group, false});
             if (++sliders == columnSliders)
                 open = false;
         }

@@ -23,12 +23,17 @@ QStringList sortRegisterGroups(QStringList names);
 // series, common stems before "_", letter series).
 QList<QStringList> clusterRegisterGroups(const QStringList& sorted);
 
-// One column of the groups popup: its entries in order, each a group name or
-// an empty text for a horizontal separator; separated says a vertical
-// separator stands before the column.
+// One entry of a column of the groups popup: a group's slider, or a
+// horizontal separator.
+struct RegisterGroupEntry {
+    QString group;
+    bool separator = false;
+};
+// One column of the groups popup; separated says a vertical separator
+// stands before it.
 struct RegisterGroupColumn {
     bool separated = false;
-    QStringList entries;
+    std::vector<RegisterGroupEntry> entries;
 };
 // Every CPU group in the first column, then the clusters: a cluster joins
 // the open column while it fits below 25 sliders, a column closes at its

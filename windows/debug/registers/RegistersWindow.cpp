@@ -965,11 +965,11 @@ void RegistersWindow::buildGroupsPopup()
         layout->setContentsMargins(5, 5, 5, 5);
         layout->setSpacing(0);
         groupsRow->addLayout(layout);
-        for (const QString& entry : column.entries) {
-            if (entry.isEmpty())
+        for (const RegisterGroupEntry& entry : column.entries) {
+            if (entry.separator)
                 layout->addWidget(new WidgetSeparator(3, panel, 0));
             else
-                addSlider(entry, layout, made);
+                addSlider(entry.group, layout, made);
         }
         layout->addStretch(100);
     }

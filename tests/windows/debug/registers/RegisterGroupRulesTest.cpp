@@ -174,8 +174,8 @@ TEST(RegisterGroupRulesTest, ColumnsHoldTwentyFourSliders)
         for (const RegisterGroupColumn& column : columns) {
             int sliders = 0;
             int lines = 0;
-            for (const QString& entry : column.entries)
-                (entry.isEmpty() ? lines : sliders)++;
+            for (const RegisterGroupEntry& entry : column.entries)
+                (entry.separator ? lines : sliders)++;
             out.append(QStringLiteral("%1%2+%3").arg(column.separated ? "|" : "").arg(sliders).arg(lines));
         }
         return out.join(' ');
@@ -196,6 +196,8 @@ TEST(RegisterGroupRulesTest, ColumnsHoldTwentyFourSliders)
     // A cluster larger than a column continues in the next one.
     EXPECT_EQ(counts(layoutRegisterGroups({}, {many("T", 30)})), "|24+0 |6+0");
     EXPECT_TRUE(layoutRegisterGroups({}, {}).empty());
+    // An empty group name is a slider like any other, not a separator.
+    EXPECT_EQ(counts(layoutRegisterGroups({""}, {{""}})), "2+1");
 }
 
 TEST(RegisterGroupRulesTest, ManyNamesLayOutInBoundedTime)

@@ -29,6 +29,7 @@
 
 #include <QDomDocument>
 
+#include <ctime>
 #include <map>
 
 using windowtest::MainWindowTest;
@@ -530,4 +531,46 @@ TEST_F(RegistersWindowTest, PropertiesListTheRowAndItsRegister)
                                 "number,Bit Offset=4,Bit Size=12,(Name)=CPUID,Description=CPUID Base "
                                 "Register,Address=0xe000ed00,Size=4,Access=ReadOnly",
                             }));
+}
+
+TEST_F(RegistersWindowTest, HostileDescriptionsAndSessionsStayBounded)
+{
+    RegisterFile& f = host->file;
+    RegisterDescription wide = mappedRegister("WIDE64", 0x300, 8);
+    wide.bitFields = {{"PAST", "", 30, 8, 0, 0, {}},
+                      {"OUTSIDE", "", 70, 4, 0, 0, {}},
+                      {"ALL", "", 0, 64, 0, 0, {}},
+                      {"EMPTY", "", 4, 0, 0, 0, {}}};
+    RegisterDescription zero = mappedRegister("ZERO", 0x308, 0);
+    RegisterDescription longName = mappedRegister("", 0x30C);
+    longName.name = QString(10000, QLatin1Char('N'));
+    f.mappedOrder.append("ODD");
+    f.mapped["ODD"] = {wide, zero, longName};
+    f.registers[0x300] = 0xFFFFFFFFu;
+    f.registers[0x308] = 5;
+    f.registers[0x30C] = 6;
+    regs->switched(nullptr, QString());
+    regs->loadGroup("ODD");
+    EXPECT_EQ(regs->findItem("ODD/WIDE64/PAST")->text(1), "0x03");
+    EXPECT_EQ(regs->findItem("ODD/WIDE64/OUTSIDE")->text(1), "0x0");
+    EXPECT_EQ(dynamic_cast<RegistersWindowListViewItem*>(regs->findItem("ODD/ZERO"))->fieldWidth(), 4);
+    EXPECT_TRUE(regs->isRegisterShown("ODD", longName.name));
+
+    // 100,000 paths, most naming nothing, restore in bounded time and add
+    // no rows for what they do not name.
+    QStringList paths;
+    for (int i = 0; i < 100000; ++i)
+        paths.append(i % 1000 == 0 ? QStringLiteral("SCB/ICSR") : QStringLiteral("G%1/R%1").arg(i));
+    QDomDocument document;
+    QDomElement element = document.createElement("Registers");
+    QDomElement saved = document.createElement("RegisterWindow");
+    saved.setAttribute("visibleNodes", paths.join(';'));
+    element.appendChild(saved);
+    regs->reset();
+    regs->resetSession();
+    regs->restoreSession(document, element, QString());
+    const std::clock_t start = std::clock();
+    regs->switched(nullptr, QString());
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 10.0);
+    EXPECT_EQ(tree(), "SCB:ICSR");
 }

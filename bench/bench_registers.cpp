@@ -10,8 +10,8 @@
 #include "BenchMainWindow.h"
 #include "BenchSupport.h"
 
-#include "FakeTraceSource.h"
 #include "tests/debugger/QemuSession.h"
+#include "tests/support/FakeTraceSource.h"
 #include "tests/windows/debug/registers/MappedGdbDebugger.h"
 #include "toolchains/SVDFile.h"
 #include "windows/debug/registers/BitFieldListView.h"

@@ -4,7 +4,6 @@
 // of the same program at the same stops is the reference.
 
 #include "tests/debugger/QemuSession.h"
-#include "tests/windows/debug/registers/MappedGdbDebugger.h"
 
 #include "app/mainwindow/PlainRezovoWindow.h"
 #include "base/XMLDocument.h"
@@ -15,6 +14,7 @@
 #include "windows/debug/registers/RegistersWindowRows.h"
 
 #include "MainWindowTestSupport.h"
+#include "MappedGdbDebugger.h"
 #include "ZqPaths.h"
 
 #include <map>

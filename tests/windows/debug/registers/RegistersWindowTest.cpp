@@ -24,8 +24,6 @@
 #include "windows/debug/registers/BitFieldListView.h"
 #include "windows/debug/registers/RegistersWindow.h"
 #include "windows/debug/registers/RegistersWindowRows.h"
-#include "windows/debug/watch/WatchWindow.h"
-#include "windows/debug/watch/WatchWindowsInstaller.h"
 
 #include <QDomDocument>
 
@@ -341,15 +339,6 @@ TEST_F(RegistersWindowTest, AddToWatchCastsBySize)
     EXPECT_EQ(watches.added,
               (QStringList{"UART_SR=*(unsigned short *)0x40011000@0", "WIDE=*(unsigned long long *)0x40004408@0"}));
     EXPECT_EQ(host->rezovoStatusBar()->currentMessage(), "Cannot watch ODD: no type of 3 bytes");
-
-    // With the real watch windows but none active yet, nothing is added and
-    // the user is told so.
-    installWatchWindows(window.get());
-    WatchWindow::setActiveWatchWindow(nullptr);
-    select("UART1/UART_SR");
-    regs->addToWatch();
-    EXPECT_EQ(host->rezovoStatusBar()->currentMessage(), "No active watch window");
-    EXPECT_EQ(watches.added.size(), 2);
 }
 
 TEST_F(RegistersWindowTest, ExportNeedsRows)

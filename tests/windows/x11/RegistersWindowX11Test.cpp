@@ -15,6 +15,7 @@
 #include "gui/lists/RezovoListView.h"
 #include "gui/properties/BooleanPropertyAcceptors.h"
 #include "gui/widgets/RezovoLineEdit.h"
+#include "gui/widgets/RezovoStatusBar.h"
 #include "gui/widgets/SearchBox.h"
 #include "qtx/q3/Q3WidgetStack.h"
 #include "tests/debugger/QemuSession.h"
@@ -115,7 +116,7 @@ TEST_F(RegistersWindowX11Test, ChosenRegistersFormatsAndWatchesComeBackWithTheSe
     installWatchWindows(window.get());
     auto* watch = window->findChild<WatchWindow*>("Watch1");
     ASSERT_TRUE(watch);
-    WatchWindow::setActiveWatchWindow(watch);
+    WatchWindow::setActiveWatchWindow(nullptr);
 
     auto* regs = new RegistersWindow(QStringLiteral("Registers 1"), window.get(), "Registers1");
     regs->setWindowFlags(Qt::Window);
@@ -204,7 +205,13 @@ TEST_F(RegistersWindowX11Test, ChosenRegistersFormatsAndWatchesComeBackWithTheSe
     regs->action("Binary")->setOn(true);
     EXPECT_TRUE(cpuid->text(1).startsWith("0b01000001000011111100001001000000")) << cpuid->text(1).toStdString();
     gui::saveScreenshot(regs, QStringLiteral("registers-tree"));
+    // Without an active watch window the user is told so and nothing is
+    // watched; with one, the register goes there.
     list->setCurrentItem(regs->findItem("RCC/AHB1ENR"));
+    regs->addToWatch();
+    EXPECT_EQ(host()->rezovoStatusBar()->currentMessage(), "No active watch window");
+    EXPECT_EQ(watch->view()->topLevelItemCount() > 0 ? watch->view()->topLevelItem(0)->text(0) : QString(), QString());
+    WatchWindow::setActiveWatchWindow(watch);
     regs->addToWatch();
     watch->resize(600, 300);
     watch->show();

@@ -960,14 +960,14 @@ void RegistersWindow::buildGroupsPopup()
         layoutRegisterGroups(cpuGroups, clusterRegisterGroups(sortRegisterGroups(peripherals)));
     for (const RegisterGroupColumn& column : columns) {
         if (column.separated)
-            groupsRow->addWidget(new WidgetSeparator(3, panel, 1));
+            groupsRow->addWidget(new WidgetSeparator(3, panel, 0));
         auto* layout = new QVBoxLayout;
         layout->setContentsMargins(5, 5, 5, 5);
         layout->setSpacing(0);
         groupsRow->addLayout(layout);
         for (const RegisterGroupEntry& entry : column.entries) {
             if (entry.separator)
-                layout->addWidget(new WidgetSeparator(3, panel, 0));
+                layout->addWidget(new WidgetSeparator(3, panel, 1));
             else
                 addSlider(entry.group, layout, made);
         }

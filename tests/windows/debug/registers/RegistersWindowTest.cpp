@@ -12,6 +12,7 @@
 #include "gui/commands/RezovoToolButton.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/properties/BooleanPropertyAcceptors.h"
+#include "gui/style/RezovoMenuSeparator.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoStatusBar.h"
 #include "gui/widgets/SearchBox.h"
@@ -361,6 +362,11 @@ TEST_F(RegistersWindowTest, GroupsPopupHasASliderPerGroup)
     CheckSlider* uart = regs->groupSlider("UART1");
     ASSERT_TRUE(uart);
     EXPECT_EQ(uart->minimumWidth(), regs->groupSlider("CPU")->minimumWidth());
+    // Every cluster fits the first column, after a horizontal line.
+    const QList<WidgetSeparator*> lines = regs->groupsPanel()->findChildren<WidgetSeparator*>();
+    EXPECT_FALSE(lines.isEmpty());
+    for (WidgetSeparator* line : lines)
+        EXPECT_EQ(line->maximumHeight(), 3);
     uart->click();
     EXPECT_EQ(tree(), "CPU:R0,R1,SP UART1:UART_SR,UART_DR");
     EXPECT_EQ(slider("UART1"), 1);

@@ -1,8 +1,9 @@
 // The registers window on qemu's Netduino Plus 2 with the STM32F407's SVD
 // file as memory map, under real clicks and typing through the X server:
-// sliders of the Groups popup, a search and a pinned result, a binary row
-// and a register added to a watch window; after the session ends, the
-// window and the watch window restored from what they saved show the same.
+// sliders of the Groups popup, a search and a pinned result, a binary row,
+// a register added to a watch window and its text edited in place; after
+// the session ends, the window and the watch window restored from what they
+// saved show the same.
 // Screenshots of the popup, the search page, the tree and the watch window.
 
 #include "GuiTestSupport.h"
@@ -213,13 +214,33 @@ TEST_F(RegistersWindowX11Test, ChosenRegistersFormatsAndWatchesComeBackWithTheSe
     EXPECT_EQ(watch->view()->topLevelItemCount() > 0 ? watch->view()->topLevelItem(0)->text(0) : QString(), QString());
     WatchWindow::setActiveWatchWindow(watch);
     regs->addToWatch();
-    watch->resize(600, 300);
+    watch->setWindowFlags(Qt::Window);
+    watch->setGeometry(720, 40, 560, 300);
     watch->show();
+    watch->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(watch));
     watch->invalidate();
     QTest::qWait(300);
     ASSERT_GE(watch->view()->topLevelItemCount(), 1);
     EXPECT_EQ(watch->view()->topLevelItem(0)->text(0), "AHB1ENR");
     gui::saveScreenshot(watch, QStringLiteral("registers-watch"));
+
+    // The watch's text edited in place: a click on it, new text, Return.
+    VariableView* watches = watch->view();
+    Q3ListViewItem* watched = watches->firstChild();
+    while (watched && watched->text(0) != "AHB1ENR")
+        watched = watched->nextSibling();
+    ASSERT_TRUE(watched);
+    gui::Xdotool rename;
+    rename.moveTo(rowPoint(watches, watched)).sleep(150).click(1).sleep(400);
+    rename.key(QStringLiteral("ctrl+a")).type(QStringLiteral("counter")).key(QStringLiteral("Return")).sleep(500);
+    ASSERT_TRUE(rename.run());
+    QTest::qWait(300);
+    QStringList texts;
+    for (Q3ListViewItem* row = watches->firstChild(); row; row = row->nextSibling())
+        texts.append(row->text(0));
+    ASSERT_TRUE(texts.contains("counter")) << texts.join(',').toStdString();
+    EXPECT_FALSE(texts.contains("AHB1ENR")) << texts.join(',').toStdString();
 
     // The session ends and is saved; new windows restore the same view.
     regs->reset();
@@ -248,7 +269,9 @@ TEST_F(RegistersWindowX11Test, ChosenRegistersFormatsAndWatchesComeBackWithTheSe
     EXPECT_TRUE(again->findItem("SCB/CPUID")->isOpen());
     WatchWindow restoredWatch(QStringLiteral("Watch 1"), QStringLiteral("Watch1Window"), window.get(), "RestoredWatch");
     restoredWatch.restoreSession(document, watchElement, QString());
-    ASSERT_GE(restoredWatch.view()->topLevelItemCount(), 1);
-    EXPECT_EQ(restoredWatch.view()->topLevelItem(0)->text(0), "AHB1ENR");
+    QStringList restoredTexts;
+    for (Q3ListViewItem* row = restoredWatch.view()->firstChild(); row; row = row->nextSibling())
+        restoredTexts.append(row->text(0));
+    EXPECT_TRUE(restoredTexts.contains("counter")) << restoredTexts.join(',').toStdString();
     delete again;
 }

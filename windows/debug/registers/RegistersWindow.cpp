@@ -29,10 +29,9 @@
 #include "qtx/q3/Q3WidgetStack.h"
 #include "qtx/widgets/SingleWidgetAction.h"
 
-#include <QApplication>
 #include <QBoxLayout>
-#include <QDesktopWidget>
 #include <QDomDocument>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollArea>

@@ -3,6 +3,7 @@
 #include "windows/binary/BinaryEdit.h"
 #include "windows/debug/disassembly/DisassemblyWindowsInstaller.h"
 #include "windows/debug/memory/MemoryWindowsInstaller.h"
+#include "windows/debug/registers/RegistersWindowInstaller.h"
 #include "windows/debug/stack/StackWindowsInstaller.h"
 #include "windows/debug/threads/TargetStateWindowsInstaller.h"
 #include "windows/debug/variables/VariableWindowsInstaller.h"
@@ -123,6 +124,7 @@ void installUtilityWindows(RezovoWindow* window)
     installDisassemblyWindows(window);
     installStackWindows(window);
     installTargetStateWindows(window);
+    installRegistersWindow(window);
     if (window)
         installToolWindows(window);
 }

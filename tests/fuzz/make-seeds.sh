@@ -379,3 +379,10 @@ for kind in release_list version_chooser; do
     mkdir -p "$out/$kind"
     cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
 done
+
+# The registers window's session element and group names (the STM32F407's
+# peripherals among them).
+for kind in register_view_state register_cluster; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done

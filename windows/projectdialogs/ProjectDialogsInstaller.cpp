@@ -70,6 +70,13 @@ public:
         SimplePropertiesDialog dialog(title, window ? window->mainWidget() : nullptr, values);
         return dialog.exec() == QDialog::Accepted;
     }
+    bool runCaptionedPropertiesDialog(const QString& title, const QString& caption, PropertyValueList* values) override
+    {
+        MainWindowInterface* window = mainWindowInterface();
+        SimplePropertiesDialog dialog(title, window ? window->mainWidget() : nullptr, values);
+        dialog.setCaption(caption);
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 bool runNewFolderDialog(QWidget* parent, QString& name, QString& source, QString& filter, bool& recurse,

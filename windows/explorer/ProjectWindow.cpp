@@ -238,6 +238,8 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
         connect(store, &EnvironmentSettings::settingChanged, this, &ProjectWindow::settingChanged);
     settingChanged(QLatin1String(kStatisticsDisplay));
     settingChanged(QLatin1String(kSourceControlColumn));
+    connectPropertyActions();
+    connectProjectSystem();
 }
 
 ProjectWindow::~ProjectWindow()
@@ -937,6 +939,7 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
 {
     if (!g_projectSystem)
         return false;
+    connectProjectSystem();
     if (PackageArchive::isArchive(path)) {
         const QString directory = QFileDialog::getExistingDirectory(this, QStringLiteral("Directory for solution"),
                                                                     QFileInfo(path).path(), QFileDialog::ShowDirsOnly);

@@ -17,6 +17,7 @@
 #include "windows/explorer/DTSEditDialog.h"
 #include "windows/explorer/ProjectWindow.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTreeWidget>
@@ -183,6 +184,7 @@ void BM_PasteUndoRedo(benchmark::State& state)
     window->listView()->setCurrentItem(folder);
     window->copy();
     double peer = 0;
+    double deferred = 0;
     for (auto _ : state) {
         window->listView()->setCurrentItem(project);
         const auto start = Clock::now();
@@ -190,6 +192,10 @@ void BM_PasteUndoRedo(benchmark::State& state)
         window->undo();
         window->redo();
         state.SetIterationTime(secondsSince(start));
+        // The quiet builds the paste leaves to the event loop.
+        const auto deferredStart = Clock::now();
+        QCoreApplication::processEvents();
+        deferred += secondsSince(deferredStart);
 
         QTreeWidget tree;
         auto* source = new QTreeWidgetItem(&tree, {QStringLiteral("Src")});
@@ -200,6 +206,7 @@ void BM_PasteUndoRedo(benchmark::State& state)
         peer += secondsSince(peerStart);
     }
     state.counters["peer_ms"] = peer * 1000 / double(state.iterations());
+    state.counters["deferred_ms"] = deferred * 1000 / double(state.iterations());
     state.SetLabel("anchor: cloning the same rows in a QTreeWidget (target <= 3)");
     window->closeSolution();
     window.reset();

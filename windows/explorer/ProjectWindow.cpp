@@ -611,6 +611,9 @@ void ProjectWindow::dequeueItem(ProjectItem* item)
         return;
     m_updateQueue.removeAll(item);
     m_refreshQueue.removeAll(item);
+    for (int i = m_quietBuilds.size() - 1; i >= 0; --i)
+        if (m_quietBuilds[i].first == item)
+            m_quietBuilds.removeAt(i);
     m_workTimer->start(0);
 }
 

@@ -436,6 +436,10 @@ private:
     void forgetRowsInSteps(ProjectItem* row);
     void connectPropertyActions();
     void connectProjectSystem();
+    // The quiet builds after a paste run once from the event loop, so that
+    // a run of pastes costs one build of each element.
+    void scheduleQuietBuild(ProjectItem* row, int flags);
+    void runQuietBuilds();
 
     ProjectListView* m_view = nullptr;
     RezovoAction* m_nameFilter = nullptr;
@@ -485,6 +489,8 @@ private:
     bool m_savedSortAscending = true;
     // Option names offered as favourites in the context menu.
     QStringList m_favoriteProperties;
+    QList<QPair<ProjectItem*, int>> m_quietBuilds;
+    bool m_quietBuildPosted = false;
 };
 
 // Adds the file under the item's project; null when it is already there

@@ -25,6 +25,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -254,6 +255,35 @@ void ProjectWindow::buildQuietly(ProjectElement* element, int flags)
     buildSolutionItem(g_projectSystem, element, buildConfiguration(), 1, builders, &idler, flags, false, false);
 }
 
+void ProjectWindow::scheduleQuietBuild(ProjectItem* row, int flags)
+{
+    if (!row || !row->element())
+        return;
+    const QPair<ProjectItem*, int> build(row, flags);
+    if (!m_quietBuilds.contains(build))
+        m_quietBuilds << build;
+    if (!m_quietBuildPosted) {
+        m_quietBuildPosted = true;
+        QTimer::singleShot(0, this, &ProjectWindow::runQuietBuilds);
+    }
+}
+
+void ProjectWindow::runQuietBuilds()
+{
+    m_quietBuildPosted = false;
+    const QList<QPair<ProjectItem*, int>> builds = m_quietBuilds;
+    m_quietBuilds.clear();
+    for (const auto& build : builds) {
+        // A row taken out by undo waits outside the tree; its element is
+        // no longer part of the solution.
+        Q3ListViewItem* top = build.first;
+        while (top->parent())
+            top = top->parent();
+        if (top->listView() == m_view && top == m_view->firstChild())
+            buildQuietly(build.first->element(), build.second);
+    }
+}
+
 void ProjectWindow::removeSelectedItem()
 {
     ProjectItem* item = currentElementRow();
@@ -446,10 +476,6 @@ void ProjectWindow::paste()
     }
     g_projectSystem->appendChild(target->element(), copy);
     target->updateTitle();
-    if (copy->isFolder() || copy->isFile()) {
-        buildQuietly(copy, 7);
-        buildQuietly(ProjectSystem::enclosingProject(copy), 0x17);
-    }
     if (copy->isProject())
         g_projectSystem->updateSolution(nullptr);
     suspendSorting();
@@ -462,6 +488,11 @@ void ProjectWindow::paste()
     copy->setExplorerItem(row);
     createItems(g_projectSystem->firstChildElement(copy), row, nullptr, 0, nullptr);
     resumeSorting();
+    if (copy->isFolder() || copy->isFile()) {
+        scheduleQuietBuild(row, 7);
+        if (ProjectElement* project = ProjectSystem::enclosingProject(copy))
+            scheduleQuietBuild(project->explorerItem(), 0x17);
+    }
     refresh(false);
     recordStep(target, row, QString(), ProjectUndoStep::ItemInserted);
 }

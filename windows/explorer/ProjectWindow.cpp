@@ -601,8 +601,9 @@ void ProjectWindow::dequeueItemTree(ProjectItem* item)
     if (!item)
         return;
     dequeueItem(item);
-    for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
-        dequeueItemTree(dynamic_cast<ProjectItem*>(child));
+    // By index: a sibling walk searches the parent's list for every row.
+    for (int i = 0; i < item->childCount(); ++i)
+        dequeueItemTree(dynamic_cast<ProjectItem*>(item->child(i)));
 }
 
 void ProjectWindow::dequeueItem(ProjectItem* item)

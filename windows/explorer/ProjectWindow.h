@@ -428,6 +428,9 @@ private:
     void buildQuietly(ProjectElement* element, int flags);
     void suspendSorting();
     void resumeSorting();
+    // Ends a suspension by sorting only the parent's rows and the new
+    // row's subtree.
+    void resumeSortingBelow(ProjectItem* parent, ProjectItem* row);
     // Copies source to destination with the overwrite question; false when
     // the command ends.
     bool copyIntoProject(QWidget* parent, const QString& source, const QString& destination);

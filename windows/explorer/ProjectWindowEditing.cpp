@@ -487,7 +487,7 @@ void ProjectWindow::paste()
     row->setDropEnabled(true);
     copy->setExplorerItem(row);
     createItems(g_projectSystem->firstChildElement(copy), row, nullptr, 0, nullptr);
-    resumeSorting();
+    resumeSortingBelow(target, row);
     if (copy->isFolder() || copy->isFile()) {
         scheduleQuietBuild(row, 7);
         if (ProjectElement* project = ProjectSystem::enclosingProject(copy))
@@ -606,6 +606,28 @@ void ProjectWindow::resumeSorting()
 {
     if (m_sortSuspension > 0 && --m_sortSuspension == 0)
         m_view->setSorting(m_savedSortColumn, m_savedSortAscending);
+}
+
+void ProjectWindow::resumeSortingBelow(ProjectItem* parent, ProjectItem* row)
+{
+    if (m_sortSuspension == 0 || --m_sortSuspension > 0)
+        return;
+    // Only the new row's siblings and its own rows are out of order; a sort
+    // of the whole tree would cost as much again for the rows around them.
+    m_view->restoreSorting(m_savedSortColumn, m_savedSortAscending);
+    if (m_savedSortColumn < 0)
+        return;
+    parent->sortChildItems(m_savedSortColumn, m_savedSortAscending);
+    QList<Q3ListViewItem*> open{row};
+    while (!open.isEmpty()) {
+        Q3ListViewItem* item = open.takeLast();
+        if (item->childCount() == 0)
+            continue;
+        item->sortChildItems(m_savedSortColumn, m_savedSortAscending);
+        for (int i = 0; i < item->childCount(); ++i)
+            if (auto* child = dynamic_cast<Q3ListViewItem*>(item->child(i)))
+                open << child;
+    }
 }
 
 void ProjectWindow::applyDynamicFolderProperties(ProjectItem* folderItem, const QString& path, const QString& filter,

@@ -190,6 +190,8 @@ PropertyListDialog::~PropertyListDialog()
 {
     // The grid's rows point into the lists.
     m_grid->clear();
+    for (PropertyValueList* list : qAsConst(m_borrowingLists))
+        list->clear();
     qDeleteAll(m_keptLists);
 }
 
@@ -257,9 +259,11 @@ void PropertyListDialog::configurationChanged()
     if (g_projectWindow) {
         const QList<PropertyValue*> adjusted = g_projectWindow->adjustPropertyList(*values, m_element);
         if (adjusted != *values) {
+            // The adjusted list borrows values the full list owns.
             auto* shown = new PropertyValueList;
             shown->append(adjusted);
             m_keptLists << shown;
+            m_borrowingLists << shown;
             values = shown;
         }
     }

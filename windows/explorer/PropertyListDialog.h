@@ -82,6 +82,7 @@ private:
     PropertyListDialogPropertyListView* m_grid = nullptr;
     PropertyValueList* m_values = nullptr;
     QList<PropertyValueList*> m_keptLists;
+    QList<PropertyValueList*> m_borrowingLists;
     QTextBrowser* m_help = nullptr;
     QComboBox* m_configurations = nullptr;
     SearchBox* m_search = nullptr;

@@ -5,9 +5,11 @@
 
 #include "ExplorerFixture.h"
 
+#include "app/services/ProjectWindowHooks.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "project/macros/MacroTable.h"
 #include "project/model/ProjectSystem.h"
+#include "project/options/PropertyValueList.h"
 #include "windows/explorer/ProjectItemDrag.h"
 #include "windows/explorer/PropertyListDialog.h"
 
@@ -594,4 +596,45 @@ TEST_F(EditingTest, ContextMenuEntriesFollowTheRow)
         ASSERT_TRUE(option) << c.value.toStdString();
         EXPECT_EQ(entries(option).first, c.texts) << c.value.toStdString();
     }
+}
+
+// The edition's hooks shape the dialog: options it filters out get no row,
+// and an option it names as deciding rebuilds the pages after the edit.
+TEST_F(EditingTest, PropertiesDialogFollowsTheEditionsHooks)
+{
+    class Hooks : public ProjectWindowHooks {
+    public:
+        bool propertyNeedsRefresh(ProjectElement*, const QString& option) override
+        {
+            return option == QLatin1String("gcc_optimization_level");
+        }
+        QList<PropertyValue*> filterPropertyValues(ProjectElement*, const QList<PropertyValue*>& values) override
+        {
+            QList<PropertyValue*> kept;
+            for (PropertyValue* value : values)
+                if (value->propertyClass()->name() != QLatin1String("c_preprocessor_definitions"))
+                    kept << value;
+            return kept;
+        }
+    } hooks;
+    window->setHooks(&hooks);
+    PropertyListDialog dialog(nullptr, project("App"), QStringLiteral("Debug"));
+    EXPECT_FALSE(dialog.grid()->row(system->findPropertyClass("c_preprocessor_definitions")));
+    PropertyListViewItem* level = dialog.grid()->row(system->findPropertyClass("gcc_optimization_level"));
+    ASSERT_TRUE(level);
+    PropertyValueList* before = dialog.values();
+    PropertyValue* other = nullptr;
+    for (PropertyValue* value : *before)
+        if (value->propertyClass()->name() != QLatin1String("gcc_optimization_level"))
+            other = value;
+    ASSERT_TRUE(other);
+    dialog.grid()->propertyValueChanged(other);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.values(), before);
+    dialog.grid()->propertyValueChanged(level->propertyValue());
+    EXPECT_EQ(dialog.values(), before);
+    QCoreApplication::processEvents();
+    EXPECT_NE(dialog.values(), before);
+    EXPECT_TRUE(dialog.grid()->row(system->findPropertyClass("gcc_optimization_level")));
+    window->setHooks(nullptr);
 }

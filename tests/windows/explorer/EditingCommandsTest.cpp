@@ -638,3 +638,28 @@ TEST_F(EditingTest, PropertiesDialogFollowsTheEditionsHooks)
     EXPECT_TRUE(dialog.grid()->row(system->findPropertyClass("gcc_optimization_level")));
     window->setHooks(nullptr);
 }
+
+// Next and previous walk the option rows in tree order, closed branches
+// included, and stay put at either end.
+TEST_F(EditingTest, NextAndPreviousOptionRows)
+{
+    settings->environmentProjectExplorerPropertiesDisplay->setValue(QStringLiteral("All"));
+    window->updateOptionRows(row("Project \u2018App\u2019"));
+    QList<ProjectItem*> options;
+    for (ProjectItem* candidate : rows())
+        if (candidate->kind() == ProjectItem::OptionRow)
+            options << candidate;
+    ASSERT_GE(options.size(), 2);
+    select(row("Solution \u2018S\u2019"));
+    window->nextProperty();
+    EXPECT_EQ(window->listView()->currentItem(), options.first());
+    window->nextProperty();
+    EXPECT_EQ(window->listView()->currentItem(), options[1]);
+    window->previousProperty();
+    EXPECT_EQ(window->listView()->currentItem(), options.first());
+    window->previousProperty();
+    EXPECT_EQ(window->listView()->currentItem(), options.first());
+    select(options.last());
+    window->nextProperty();
+    EXPECT_EQ(window->listView()->currentItem(), options.last());
+}

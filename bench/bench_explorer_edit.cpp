@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QTreeWidget>
 
@@ -216,5 +217,40 @@ void BM_PasteUndoRedo(benchmark::State& state)
     setEnvironmentSettings(nullptr);
 }
 BENCHMARK(BM_PasteUndoRedo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(5, 1));
+
+// The context menu of a folder of 10,000 files, built as a right click
+// builds it (target: under 5 ms).
+void BM_FolderContextMenu(benchmark::State& state)
+{
+    const int files = fullOrSmoke(10000, 20);
+    QString path = pasteSolution(files);
+    BenchTempDir user("bench-explorer-menu-user");
+    cachedRootUserDir() = QString::fromStdString(user.path);
+    auto settings = std::make_unique<EnvironmentSettings>(false);
+    settings->setSavingEnabled(false);
+    setEnvironmentSettings(settings.get());
+    settings->initialize();
+    auto system = std::make_unique<ARMProjectSystem>(QString(), QStringList(), false);
+    g_projectSystem = system.get();
+    auto window = std::make_unique<ProjectWindow>(QStringLiteral("Explorer"), QPixmap(), "Explorer", nullptr);
+    g_projectWindow = window.get();
+    window->loadSolution(path, nullptr);
+    ProjectItem* project = window->itemForElement(system->findProject(system->solution(), "App"));
+    ProjectItem* folder = window->itemForElement(system->findFolder(project->element(), "Src"));
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        QMenu menu;
+        window->fillContextMenu(&menu, folder);
+        state.SetIterationTime(secondsSince(start));
+    }
+    state.SetLabel("target: under 5 ms");
+    window->closeSolution();
+    window.reset();
+    g_projectWindow = nullptr;
+    g_projectSystem = nullptr;
+    system.reset();
+    setEnvironmentSettings(nullptr);
+}
+BENCHMARK(BM_FolderContextMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(10, 1));
 
 } // namespace

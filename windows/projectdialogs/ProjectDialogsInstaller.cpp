@@ -1,6 +1,7 @@
 #include "ProjectDialogsInstaller.h"
 
 #include "DynamicFolderEditor.h"
+#include "FilterEditor.h"
 #include "GotoSymbolDialog.h"
 #include "NewFileDialog.h"
 #include "NewFolderDialog.h"
@@ -124,5 +125,11 @@ void installProjectDialogs(RezovoWindow* window)
     ProjectWindow::setNewCFileRunner(runNewCFileDialog);
     RezovoWindow::registerPropertyEditor(QStringLiteral("ProjectDependencyEditor"), [](QWidget* parent) {
         return static_cast<PropertyEditor*>(new ProjectDependencyEditor(nullptr, parent));
+    });
+    RezovoWindow::registerPropertyEditor(QStringLiteral("FilterEditor"), [](QWidget* parent) {
+        return static_cast<PropertyEditor*>(new FilterEditor(nullptr, parent));
+    });
+    RezovoWindow::registerPropertyEditor(QStringLiteral("DynamicFolderEditor"), [](QWidget* parent) {
+        return static_cast<PropertyEditor*>(new DynamicFolderEditor(nullptr, parent));
     });
 }

@@ -9,6 +9,18 @@
 #include <map>
 #include <string>
 
+OutlineNode::~OutlineNode()
+{
+    std::vector<std::unique_ptr<OutlineNode>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<OutlineNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->children)
+            pending.push_back(std::move(child));
+        node->children.clear();
+    }
+}
+
 OutlineNode* OutlineNode::addChild(int childKind, int childLine)
 {
     children.push_back(std::make_unique<OutlineNode>());

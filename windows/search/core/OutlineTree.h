@@ -40,6 +40,12 @@ struct OutlineNode {
     OutlineNode* parent = nullptr;
     std::vector<std::unique_ptr<OutlineNode>> children;
 
+    OutlineNode() = default;
+    // Takes the subtree apart without recursion.
+    ~OutlineNode();
+    OutlineNode(const OutlineNode&) = delete;
+    OutlineNode& operator=(const OutlineNode&) = delete;
+
     OutlineNode* addChild(int kind, int line);
     // Every row below this one, at any depth.
     size_t descendantCount() const;

@@ -315,7 +315,9 @@ void OutlineWindow::buildCodeOutline()
     CodeEdit* editor = documentEditor();
     if (!editor)
         return;
-    CXTranslationUnit tu = editor->clangTranslationUnit(true, true);
+    // Macro definitions and inclusions are cursors only with the detailed
+    // preprocessing record.
+    CXTranslationUnit tu = editor->clangTranslationUnit(true, true, true);
     if (!tu)
         return;
     struct Dispose {

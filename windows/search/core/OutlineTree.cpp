@@ -6,7 +6,8 @@
 
 #include <QFile>
 
-#include <map>
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 OutlineNode::~OutlineNode()
@@ -52,10 +53,26 @@ QString utf8(const char* text)
     return text ? QString::fromUtf8(text) : QString();
 }
 
-// The pieces between line feeds, empty ones dropped, joined by one blank.
+// The pieces between line feeds, empty ones dropped, joined by one blank and
+// simplified: the same as simplifying the whole text, as a line feed is
+// white space.
 QString joinedLines(const QString& text)
 {
-    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' ')).simplified();
+    return text.simplified();
+}
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Pretty-printed documents have a blank text between most tags.
+bool isBlankText(const char* text)
+{
+    for (const char* c = text ? text : ""; *c; ++c)
+        if (!isAsciiSpace(*c))
+            return false;
+    return true;
 }
 
 uint32_t numberAttribute(const XMLElement* element, const char* name)
@@ -73,33 +90,63 @@ QString outlineCommentText(const char* text)
 
 QString outlineTextNodeText(const char* text)
 {
-    QString cleaned = utf8(text);
-    cleaned.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return cleaned.simplified();
+    return utf8(text).simplified();
 }
 
 QString outlineElementSummary(const XMLElement* element)
 {
-    QString summary;
-    for (const XMLAttribute& attribute : element->attributes())
-        summary += QStringLiteral(" %1=\"%2\"").arg(utf8(attribute.name), utf8(attribute.value));
+    // Gathered as UTF-8 and converted once; units counts the UTF-16 length
+    // that the 100-character test reads.
+    std::string summary;
+    size_t units = 0;
+    const auto append = [&summary, &units](const char* text, size_t length) {
+        for (size_t i = 0; i < length; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            units += (c & 0xC0) != 0x80 ? 1 : 0;
+            units += c >= 0xF0 ? 1 : 0;
+        }
+        summary.append(text, length);
+    };
+    for (const XMLAttribute& attribute : element->attributes()) {
+        const char* name = attribute.name ? attribute.name : "";
+        const char* value = attribute.value ? attribute.value : "";
+        append(" ", 1);
+        append(name, std::strlen(name));
+        append("=\"", 2);
+        append(value, std::strlen(value));
+        append("\"", 1);
+    }
     // Depth first through the content, in document order, until the summary
-    // is long enough; the test comes before each node.
+    // is long enough; the test comes before each node. A text adds a blank
+    // and its words separated by single blanks.
     std::vector<const XMLNode*> pending;
     if (element->firstChild())
         pending.push_back(element->firstChild());
-    while (!pending.empty() && summary.size() < 100) {
+    std::string words;
+    while (!pending.empty() && units < 100) {
         const XMLNode* node = pending.back();
         pending.pop_back();
         if (node->nextSibling())
             pending.push_back(node->nextSibling());
         if (auto* data = dynamic_cast<const XMLData*>(node)) {
-            summary += QLatin1Char(' ') + joinedLines(utf8(data->text()));
+            words.clear();
+            for (const char* c = data->text() ? data->text() : ""; *c; ++c) {
+                if (isAsciiSpace(*c)) {
+                    if (!words.empty() && words.back() != ' ')
+                        words += ' ';
+                } else {
+                    words += *c;
+                }
+            }
+            if (!words.empty() && words.back() == ' ')
+                words.pop_back();
+            append(" ", 1);
+            append(words.data(), words.size());
         } else if (dynamic_cast<const XMLElement*>(node) && node->firstChild()) {
             pending.push_back(node->firstChild());
         }
     }
-    return summary.simplified();
+    return QString::fromUtf8(summary.data(), int(summary.size())).simplified();
 }
 
 size_t appendXmlOutline(OutlineNode* parent, const XMLNode* first, bool registerMode, bool flat, size_t rowLimit)
@@ -121,16 +168,21 @@ size_t appendXmlOutline(OutlineNode* parent, const XMLNode* first, bool register
             row->name = utf8(element->name());
             row->markup = !flat;
             row->summary = outlineElementSummary(element);
-            std::map<std::string, std::string> attributes;
+            // In name order; a later attribute of a name replaces an earlier one.
+            std::vector<const XMLAttribute*> attributes;
             for (const XMLAttribute& attribute : element->attributes())
-                attributes[attribute.name ? attribute.name : ""] = attribute.value ? attribute.value : "";
-            for (const auto& entry : attributes) {
-                if (rows >= rowLimit)
-                    break;
+                attributes.push_back(&attribute);
+            std::stable_sort(attributes.begin(), attributes.end(), [](const XMLAttribute* a, const XMLAttribute* b) {
+                return std::strcmp(a->name ? a->name : "", b->name ? b->name : "") < 0;
+            });
+            for (size_t i = 0; i < attributes.size() && rows < rowLimit; ++i) {
+                const char* name = attributes[i]->name ? attributes[i]->name : "";
+                if (i + 1 < attributes.size() &&
+                    std::strcmp(name, attributes[i + 1]->name ? attributes[i + 1]->name : "") == 0)
+                    continue;
                 OutlineNode* attributeRow = row->addChild(OutlineNode::Attribute, node->line());
                 ++rows;
-                attributeRow->name =
-                    QString::fromStdString(entry.first) + QLatin1Char('=') + QString::fromStdString(entry.second);
+                attributeRow->name = utf8(name) + QLatin1Char('=') + utf8(attributes[i]->value);
             }
             if (registerMode) {
                 row->registerName = utf8(element->attribute("name"));
@@ -145,6 +197,8 @@ size_t appendXmlOutline(OutlineNode* parent, const XMLNode* first, bool register
             under->addChild(OutlineNode::Comment, node->line())->name = outlineCommentText(comment->text());
             ++rows;
         } else if (auto* data = dynamic_cast<const XMLData*>(node)) {
+            if (isBlankText(data->text()))
+                continue;
             const QString text = outlineTextNodeText(data->text());
             if (!text.isEmpty()) {
                 under->addChild(OutlineNode::Text, node->line())->name = text;

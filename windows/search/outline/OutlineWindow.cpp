@@ -1,6 +1,7 @@
 #include "OutlineWindow.h"
 
 #include "CodeOutlineListViewItem.h"
+#include "OutlineRows.h"
 #include "PreviewWebGuard.h"
 
 #include "app/mainwindow/RezovoGlobals.h"
@@ -180,42 +181,11 @@ void OutlineWindow::updateOutline(const Path& path, bool force)
         syncStructure();
 }
 
-void OutlineWindow::addRows(Q3ListViewItem* parent, const OutlineNode& root, bool docMarkup)
-{
-    // Rows are appended, so creating them in pre-order keeps document order;
-    // the walk keeps its own stack.
-    std::vector<std::pair<const OutlineNode*, Q3ListViewItem*>> pending;
-    for (auto child = root.children.rbegin(); child != root.children.rend(); ++child)
-        pending.emplace_back(child->get(), parent);
-    while (!pending.empty()) {
-        const OutlineNode* node = pending.back().first;
-        Q3ListViewItem* under = pending.back().second;
-        pending.pop_back();
-        OutlineListViewItem* row = nullptr;
-        if (docMarkup) {
-            auto* chapter = under ? new DocGenOutlineListViewItem2(under, node->line)
-                                  : new DocGenOutlineListViewItem2(m_tree, node->line);
-            chapter->kind = node->kind;
-            chapter->setText(0, node->name);
-            row = chapter;
-        } else {
-            auto* item = under ? new XMLOutlineListViewItem(under, node->line, node->kind, node->name, node->markup)
-                               : new XMLOutlineListViewItem(m_tree, node->line, node->kind, node->name, node->markup);
-            item->setSummary(node->summary);
-            if (node->kind == OutlineNode::Element)
-                item->setRegisterFields(node->registerName, node->access, node->size, node->start, node->address);
-            row = item;
-        }
-        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
-            pending.emplace_back(child->get(), row);
-    }
-}
-
 void OutlineWindow::buildXMLTree(XMLOutlineListViewItem* parent, const XMLNode* first, bool registerMode, bool flat)
 {
     OutlineNode root;
     appendXmlOutline(&root, first, registerMode, flat);
-    addRows(parent, root, false);
+    addOutlineRows(m_tree, parent, root, false);
 }
 
 void OutlineWindow::buildDocMarkup()
@@ -228,7 +198,7 @@ void OutlineWindow::buildDocMarkup()
     QString line;
     while (reader->readLine(line))
         outline.readLine(line);
-    addRows(nullptr, root, true);
+    addOutlineRows(m_tree, nullptr, root, true);
     syncStructure();
 }
 
@@ -268,33 +238,6 @@ void OutlineWindow::buildDeviceTree()
         return;
     buildXMLTree(nullptr, reader.firstElement(), false, true);
     syncStructure();
-}
-
-void OutlineWindow::addCodeRows(const CodeOutlineRow& root)
-{
-    std::vector<std::pair<const CodeOutlineRow*, Q3ListViewItem*>> pending;
-    std::vector<Q3ListViewItem*> opened;
-    for (auto child = root.children.rbegin(); child != root.children.rend(); ++child)
-        pending.emplace_back(child->get(), nullptr);
-    while (!pending.empty()) {
-        const CodeOutlineRow* node = pending.back().first;
-        Q3ListViewItem* under = pending.back().second;
-        pending.pop_back();
-        auto* row = under ? new CodeOutlineListViewItem(under, node->type, node->line)
-                          : new CodeOutlineListViewItem(m_tree, node->type, node->line);
-        static_cast<CodeCursorDescription&>(*row) = *node;
-        row->parameters = node->parameters;
-        row->outlineText = node->text;
-        row->setText(0, node->text);
-        if (const QPixmap* icon = CodeOutlineListViewItem::typePixmap(node->type, node->access))
-            row->setPixmap(0, *icon);
-        if (node->open)
-            opened.push_back(row);
-        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
-            pending.emplace_back(child->get(), row);
-    }
-    for (Q3ListViewItem* row : opened)
-        row->setOpen(true);
 }
 
 void OutlineWindow::buildCodeOutline()
@@ -347,7 +290,7 @@ void OutlineWindow::buildCodeOutline()
     }
     if (generation != m_generation)
         return;
-    addCodeRows(builder.root());
+    addCodeOutlineRows(m_tree, builder.root());
     m_htmlGuard->setAllowedDirectory(QString());
     m_htmlView->setHtml(codeOutlinePreviewHtml(builder.root()), QString(), QString());
     syncStructure();

@@ -17,7 +17,6 @@ class CodeEdit;
 class DatasheetPane;
 class Edit;
 class HelpView;
-struct OutlineNode;
 class PreviewNetworkAccessManager;
 class Q3Action;
 class Q3ListViewItem;
@@ -26,7 +25,6 @@ class RezovoListView;
 class RezovoWindow;
 class XMLNode;
 class XMLOutlineListViewItem;
-struct CodeOutlineRow;
 
 class OutlineWindow : public RezovoDockWindow {
     Q_OBJECT
@@ -70,8 +68,6 @@ private:
     RezovoWindow* mainWindow() const;
     CodeEdit* documentEditor() const;
     void clearTree();
-    void addRows(Q3ListViewItem* parent, const OutlineNode& root, bool docMarkup);
-    void addCodeRows(const CodeOutlineRow& root);
     void buildDocMarkup();
     void buildXmlDocument(const QString& extension);
     void buildDeviceTree();

@@ -98,7 +98,7 @@ void BM_XmlOutline(benchmark::State& state)
              "anchor: xmllint --noout, start-up deducted (CPU; ours parse and rows in this process)");
 }
 // Several rounds: the first pays for the allocator growing and is not typical.
-BENCHMARK(BM_XmlOutline)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlOutline)->UseManualTime()->MinTime(smokeRun() ? 1e-6 : 2.0)->Unit(benchmark::kMillisecond);
 
 void BM_DeviceTreeOutline(benchmark::State& state)
 {

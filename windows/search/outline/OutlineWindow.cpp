@@ -74,7 +74,8 @@ CodeCursorDescription description(const CodeIndexRecord& record)
 } // namespace
 
 OutlineWindow::OutlineWindow(const QString& caption, QWidget* parent, const char* name)
-    : RezovoDockWindow(caption, QIcon(*outlineWindowStructureViewIcon()), QString::fromLatin1(name), parent, name)
+    : RezovoDockWindow(caption, QIcon(*outlineWindowStructureViewIcon()), QString::fromLatin1(name), parent, name),
+      m_window(qobject_cast<RezovoWindow*>(parent))
 {
     m_structureAction =
         outlineAction(this, "OutlineWindowStructureView", QIcon(*outlineWindowStructureViewIcon()), true);
@@ -127,7 +128,7 @@ QString OutlineWindow::defaultDockSite(const QString&)
 
 RezovoWindow* OutlineWindow::mainWindow() const
 {
-    return qobject_cast<RezovoWindow*>(parentWidget());
+    return m_window;
 }
 
 CodeEdit* OutlineWindow::documentEditor() const

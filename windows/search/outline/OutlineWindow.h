@@ -10,6 +10,8 @@
 #include "gui/docking/RezovoDockWindow.h"
 #include "qtx/Path.h"
 
+#include <QPointer>
+
 #include <cstdint>
 
 class CodeDocument;
@@ -80,6 +82,9 @@ private:
     DatasheetPane* m_datasheet = nullptr;
     QWidget* m_preview = nullptr;
     Path m_document;
+    // The main window the outline was made for; it stays when the window is
+    // floated.
+    QPointer<RezovoWindow> m_window;
     Q3Action* m_structureAction = nullptr;
     Q3Action* m_previewAction = nullptr;
     Q3Action* m_refreshAction = nullptr;

@@ -137,6 +137,10 @@ TEST_F(OutlineWindowTest, XmlRowsTextsIconsAndColours)
     // Names are matched case-sensitively: "H1" is no heading.
     EXPECT_TRUE(samePixmap(h1->pixmap(0), markupIcon()));
     EXPECT_TRUE(samePixmap(dynamic_cast<XMLOutlineListViewItem*>(h1->nextSibling())->pixmap(0), pilcrowIcon()));
+
+    // The editor's text is read as UTF-8, so text outside Latin-1 stays.
+    outlineOf(QStringLiteral("u.xml"), QStringLiteral("<r n=\"Ж\">温度 °C</r>\n").toUtf8());
+    EXPECT_EQ(top()->text(0), QStringLiteral("r n=\"Ж\" 温度 °C"));
 }
 
 TEST_F(OutlineWindowTest, SelectionFollowsTheCaretAndTheSamePathKeepsTheTree)

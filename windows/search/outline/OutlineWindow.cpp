@@ -28,6 +28,7 @@
 #include "windows/search/core/FileSearch.h"
 #include "windows/search/core/OutlineTree.h"
 
+#include <QActionGroup>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -40,9 +41,13 @@ namespace {
 
 Q3Action* outlineAction(QWidget* owner, const char* name, const QIcon& icon, bool toggle)
 {
-    if (g_actions)
-        if (Q3Action* found = g_actions->findAction(QString::fromLatin1(name)))
+    if (g_actions) {
+        if (Q3Action* found = g_actions->findAction(QString::fromLatin1(name))) {
+            if (found->icon().isNull())
+                found->setIcon(icon);
             return found;
+        }
+    }
     QObject* parent = g_actions && g_actions->parent() ? g_actions->parent() : owner;
     return new RezovoAction(icon, parent, name, toggle);
 }
@@ -81,6 +86,10 @@ OutlineWindow::OutlineWindow(const QString& caption, QWidget* parent, const char
         outlineAction(this, "OutlineWindowStructureView", QIcon(*outlineWindowStructureViewIcon()), true);
     m_previewAction = outlineAction(this, "OutlineWindowPreviewView", QIcon(*outlineWindowPreviewViewIcon()), true);
     m_refreshAction = outlineAction(this, "OutlineWindowRefreshPreview", *refreshIcon(), false);
+    auto* views = new QActionGroup(this);
+    views->setExclusive(true);
+    views->addAction(m_structureAction);
+    views->addAction(m_previewAction);
     if (currentGUIBuilder)
         currentGUIBuilder->populate(dockToolbar(), QStringLiteral("OutlineWindowStrip"));
 
@@ -321,7 +330,6 @@ void OutlineWindow::viewStructureToggled(bool on)
 {
     if (!on)
         return;
-    m_previewAction->setOn(false);
     updateOutline(m_document, true);
     m_stack->raiseWidget(m_tree);
 }
@@ -330,7 +338,6 @@ void OutlineWindow::viewPreviewToggled(bool on)
 {
     if (!on)
         return;
-    m_structureAction->setOn(false);
     updateOutline(m_document, true);
     m_stack->raiseWidget(m_preview);
 }

@@ -287,8 +287,19 @@ DeviceTreeOutline::DeviceTreeOutline() = default;
 
 DeviceTreeOutline::~DeviceTreeOutline()
 {
-    for (XMLElement* root : m_roots)
-        delete root;
+    // A node deletes its children recursively: every node is unlinked from
+    // its parent first, so that each deletion is one level deep.
+    std::vector<XMLNode*> nodes(m_roots.begin(), m_roots.end());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        XMLNode* node = nodes[i];
+        while (XMLNode* child = node->firstChild()) {
+            node->removeChild(child);
+            child->setNextSibling(nullptr);
+            nodes.push_back(child);
+        }
+    }
+    for (XMLNode* node : nodes)
+        delete node;
 }
 
 const XMLElement* DeviceTreeOutline::firstElement() const

@@ -10,6 +10,8 @@
 #include "windows/search/NavigationWindowsInstaller.h"
 #include "windows/search/SearchWindowsInstaller.h"
 #include "windows/search/outline/OutlineWindowInstaller.h"
+#include "windows/search/popups/NarrowingPopupsInstaller.h"
+#include "windows/search/references/ReferencesInstaller.h"
 #include "windows/tools/calculator/RadozurWindow.h"
 #include "windows/tools/debugterminal/TargetIOServerTerminal.h"
 #include "windows/tools/diskexplorer/DiskExplorerWindow.h"
@@ -115,6 +117,8 @@ void installUtilityWindows(RezovoWindow* window)
     installMemoryWindows(window);
     installSearchWindows(window);
     installNavigationWindows(window);
+    installReferencesWindow(window);
+    installNarrowingPopups(window);
     installVariableWindows(window);
     installWatchWindows(window);
     installDisassemblyWindows(window);

@@ -10,6 +10,7 @@
 #include "windows/debug/watch/WatchWindowsInstaller.h"
 #include "windows/search/NavigationWindowsInstaller.h"
 #include "windows/search/SearchWindowsInstaller.h"
+#include "windows/search/outline/OutlineWindowInstaller.h"
 #include "windows/search/popups/NarrowingPopupsInstaller.h"
 #include "windows/search/references/ReferencesInstaller.h"
 #include "windows/tools/calculator/RadozurWindow.h"
@@ -125,6 +126,7 @@ void installUtilityWindows(RezovoWindow* window)
     installStackWindows(window);
     installTargetStateWindows(window);
     installRegistersWindow(window);
+    installOutlineWindow(window);
     if (window)
         installToolWindows(window);
 }

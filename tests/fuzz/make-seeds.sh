@@ -374,6 +374,21 @@ for kind in bookmark_session calculator_line debug_terminal editor_drop include_
 done
 mkdir -p "$out/threads_script"
 cp "$src"/tests/data/threads/freertos.js "$out/threads_script/"
+
+# The outline builders: XML and HTML files; device trees, decompiled by dtc
+# when it is there; documentation markup written here.
+copy xml_outline 65536 '*.xml' '*.svd' '*.html'
+mkdir -p "$out/devicetree_outline" "$out/docmarkup_outline"
+for file in "$src"/tests/data/explorer/devicetree/*; do
+    name=$(basename "$file")
+    cp "$file" "$out/devicetree_outline/$name"
+    if command -v dtc >/dev/null 2>&1; then
+        dtc -q -I dts -O dts -o "$out/devicetree_outline/$name.dts_compiled" "$file" 2>/dev/null || true
+    fi
+done
+printf '\\split\n\\title Start\n\\section One\n\\contents down\n\\split\n\\title Inner\n\\subsection Two\n\\contents up\n\\task Three\n' \
+    > "$out/docmarkup_outline/chapters.dg"
+printf '\\contents up\n\\title\n\\section\n\\split\n' > "$out/docmarkup_outline/directives.dg"
 # A release list of the update icon and installation folders of the chooser.
 for kind in release_list version_chooser; do
     mkdir -p "$out/$kind"

@@ -5,6 +5,7 @@
 #include "ProjectWindow.h"
 #include "PropertyEditorDelegate.h"
 
+#include "ExplorerRules.h"
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/HistoryManager.h"
 #include "gui/commands/Actions.h"
@@ -24,7 +25,6 @@
 #include "project/options/PropertyValueList.h"
 #include "qtx/q3/Q3Action.h"
 #include "qtx/widgets/SingleWidgetAction.h"
-#include "windows/explorer/ExplorerRules.h"
 
 #include <QFileInfo>
 

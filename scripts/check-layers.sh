@@ -89,6 +89,8 @@ windows/debug/watch windows/debug windows/debug/variables
 windows windows/debug/watch
 windows/explorer vcs/sourcecontrol
 windows/projectdialogs windows/search/core
+windows/search/symbols windows/search/core app
+windows windows/search/symbols
 '
 
 list=$(mktemp)

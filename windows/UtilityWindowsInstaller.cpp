@@ -9,6 +9,7 @@
 #include "windows/debug/watch/WatchWindowsInstaller.h"
 #include "windows/search/NavigationWindowsInstaller.h"
 #include "windows/search/SearchWindowsInstaller.h"
+#include "windows/search/symbols/SymbolBrowserInstaller.h"
 #include "windows/tools/calculator/RadozurWindow.h"
 #include "windows/tools/debugterminal/TargetIOServerTerminal.h"
 #include "windows/tools/diskexplorer/DiskExplorerWindow.h"
@@ -119,6 +120,7 @@ void installUtilityWindows(RezovoWindow* window)
     installDisassemblyWindows(window);
     installStackWindows(window);
     installTargetStateWindows(window);
+    installSymbolBrowser(window);
     if (window)
         installToolWindows(window);
 }

@@ -515,6 +515,15 @@ void SymbolsWindow::setUpColumns()
         if (isRightAlignedSymbolField(field))
             m_symbolList->setColumnAlignment(m_fieldColumn[field], Qt::AlignRight);
     }
+    // Beside other columns a stretching name would be squeezed to nothing:
+    // it keeps the width of its longest text and the list scrolls sideways.
+    const bool named = m_symbolList->columnCount() > 1;
+    m_symbolList->header()->setSectionResizeMode(0, named ? QHeaderView::Interactive : QHeaderView::Stretch);
+    if (named) {
+        // Narrow at first, then as wide as the longest name shown.
+        m_symbolList->setColumnWidth(0, 120);
+        m_symbolList->setColumnWidthMode(0, Q3ListView::Maximum);
+    }
     refreshAfterSetUp();
 }
 

@@ -3,6 +3,7 @@
 // filter with xdotool; screenshots of both for scripts/screens.sh.
 #include "debugger/ElfDwarfFile.h"
 #include "debugger/ElfDwarfObjectFileInterface.h"
+#include "gui/commands/RezovoAction.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/SearchBox.h"
 #include "windows/search/symbols/SymbolBrowserInstaller.h"
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         if (QProcess::execute(QStringLiteral("sh"),
-                              {QStringLiteral("-c"), QStringLiteral("command -v arm-none-eabi-gcc")}) != 0)
+                              {QStringLiteral("-c"), QStringLiteral("command -v arm-none-eabi-gcc >/dev/null")}) != 0)
             GTEST_SKIP() << "arm-none-eabi-gcc is needed";
         MainWindowTest::SetUp();
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -72,10 +73,13 @@ TEST_F(SymbolsX11Test, GroupedBySourceFileThenFilteredByTyping)
     symbols->resize(760, 360);
     symbols->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(symbols));
-    QMetaObject::invokeMethod(symbols, "allColumns");
+    QMetaObject::invokeMethod(symbols, "noColumns");
+    for (int field : {SymbolFieldValue, SymbolFieldSize, SymbolFieldCode, SymbolFieldData, SymbolFieldConst})
+        symbols->columnAction(field)->setOn(true);
     SymbolsListView* list = symbols->symbolList();
     for (int i = 0; i < list->topLevelItemCount(); ++i)
-        list->topLevelItem(i)->setExpanded(true);
+        static_cast<Q3ListViewItem*>(list->topLevelItem(i))
+            ->setOpen(list->topLevelItem(i)->text(0) != QLatin1String("(Unknown)"));
     QTest::qWait(200);
     bool sawTotals = false;
     for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -97,8 +101,10 @@ TEST_F(SymbolsX11Test, GroupedBySourceFileThenFilteredByTyping)
         names << list->topLevelItem(i)->text(0);
         EXPECT_EQ(list->topLevelItem(i)->childCount(), 0);
     }
+    QStringList expected{"my_uart", "Uart_Init", "uart_count", "uart_helper", "uart_table"};
     names.sort();
-    EXPECT_EQ(names, (QStringList{"my_uart", "Uart_Init", "uart_count", "uart_helper", "uart_table"}));
+    expected.sort();
+    EXPECT_EQ(names, expected);
     EXPECT_FALSE(gui::saveScreenshot(symbols, QStringLiteral("symbol-browser-filtered")).isEmpty());
     symbols->setParent(window.get());
 }

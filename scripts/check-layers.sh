@@ -89,7 +89,7 @@ windows/debug/watch windows/debug windows/debug/variables
 windows windows/debug/watch
 windows/explorer vcs/sourcecontrol
 windows/projectdialogs windows/search/core
-windows/search/symbols windows/search/core app
+windows/search/symbols windows/search/core app debugger
 windows windows/search/symbols
 '
 

@@ -20,11 +20,14 @@
 
 #include "MainWindowTestSupport.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <ctime>
 #include <map>
@@ -461,6 +464,46 @@ TEST_F(SymbolsWindowTest, PropertiesAndCommandsOfARow)
                                .arg(row(QStringLiteral("Uart_Init"))->symbol()->line()),
                            QStringLiteral("memory 0x%1 %2").arg(nm.first, 8, 16, QLatin1Char('0')).arg(nm.second)}));
     services().setDebugViews(nullptr);
+}
+
+TEST_F(SymbolsWindowTest, ContextMenuOnlyForSymbolRows)
+{
+    setGrouping(SymbolGroupBySourceFile);
+    symbols->update();
+    // The texts of the menu the row pops up; empty when none comes up.
+    auto menuTexts = [&](Q3ListViewItem* item) {
+        QStringList texts;
+        QTimer::singleShot(0, [&texts] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions())
+                    if (!action->isSeparator())
+                        texts << action->text();
+                menu->close();
+            }
+        });
+        QMetaObject::invokeMethod(symbols, "contextMenuRequested", Q_ARG(Q3ListViewItem*, item),
+                                  Q_ARG(QPoint, QPoint(10, 10)), Q_ARG(int, 0));
+        QApplication::processEvents();
+        return texts;
+    };
+    SymbolsListViewItem* init = row(QStringLiteral("Uart_Init"));
+    ASSERT_NE(init, nullptr);
+    list()->setCurrentItem(init);
+    const QStringList texts = menuTexts(init);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Go To &Definition"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Find in &Project")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Find in &Solution")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Go To Disassembly")));
+    EXPECT_EQ(texts.last(), QStringLiteral("Pr&operties"));
+    Q3Action* breakpoint = action("SetExpressionBreakpoint");
+    ASSERT_NE(breakpoint, nullptr);
+    EXPECT_TRUE(breakpoint->menuText().contains(QStringLiteral("\"Uart_Init\"")))
+        << breakpoint->menuText().toStdString();
+    // A file row has no symbol: no menu.
+    EXPECT_TRUE(menuTexts(init->parent()).isEmpty());
+    // Without a find entry enabled the menu leaves them out.
+    symbols->findInProjectAction()->setEnabled(false);
+    EXPECT_FALSE(menuTexts(init).contains(QStringLiteral("Find in &Solution")));
 }
 
 TEST_F(SymbolsWindowTest, TwoLoadedProgramsShowTheComboAndKeepTheChoice)

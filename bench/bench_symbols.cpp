@@ -4,9 +4,10 @@
 // for several devices, each device's global names given its own prefix so
 // that they stay apart, and linked with -Wl,--no-gc-sections: over 5,000
 // symbols. Ours is the best CPU time of this thread for one fill of the
-// window (the program file open, as the main window keeps it), the peer's
-// the best CPU time of its runs. ZQ_BENCH_SMOKE=1 links one device's drivers
-// of about 500 symbols and runs each once.
+// window with the program file open, as the main window keeps it (opening
+// it once is reported beside); the peer's is the best CPU time of its runs.
+// ZQ_BENCH_SMOKE=1 links one device's drivers of about 500 symbols and runs
+// each once.
 #include "BenchMainWindow.h"
 #include "BenchSupport.h"
 
@@ -173,9 +174,11 @@ void fill(benchmark::State& state, int grouping)
     if (!main.prepare(state))
         return;
     RezovoWindow* window = main.createWindow();
+    const double openStart = threadCpuSeconds();
     ElfDwarfFile file{Path(elf)};
     file.open(true, 0, false, false, false);
     ElfDwarfObjectFileInterface objects(&file);
+    const double opening = threadCpuSeconds() - openStart;
     window->setCachedObjectFile(&objects);
     installSymbolBrowser(window);
     SymbolsWindow* symbols = SymbolsWindow::instance();
@@ -206,8 +209,11 @@ void fill(benchmark::State& state, int grouping)
         return;
     }
     state.counters["nm_ms"] = anchor * 1e3;
-    if (anchor > 0)
+    state.counters["open_ms"] = opening * 1e3;
+    if (anchor > 0) {
         state.counters["ratio"] = ours / anchor;
+        state.counters["ratio_with_open"] = (ours + opening) / anchor;
+    }
     state.SetLabel("anchor: arm-none-eabi-nm -S --defined-only (CPU)");
 }
 

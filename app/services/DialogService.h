@@ -75,4 +75,11 @@ public:
         (void)values;
         return false;
     }
+    // As editProperties, with its own window caption.
+    virtual int editPropertiesWithCaption(QWidget* parent, const QString& title, const QString& caption,
+                                          PropertyValueList* values)
+    {
+        (void)caption;
+        return editProperties(parent, title, values);
+    }
 };

@@ -70,6 +70,13 @@ public:
         SimplePropertiesDialog dialog(title, window ? window->mainWidget() : nullptr, values);
         return dialog.exec() == QDialog::Accepted;
     }
+    int editPropertiesWithCaption(QWidget* parent, const QString& title, const QString& caption,
+                                  PropertyValueList* values) override
+    {
+        SimplePropertiesDialog dialog(title, parent, values);
+        dialog.setWindowTitle(caption);
+        return dialog.exec();
+    }
 };
 
 bool runNewFolderDialog(QWidget* parent, QString& name, QString& source, QString& filter, bool& recurse,

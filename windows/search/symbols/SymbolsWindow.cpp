@@ -33,7 +33,6 @@
 #include <QShowEvent>
 
 #include <memory>
-#include <vector>
 
 SymbolsWindow* g_symbolsWindow = nullptr;
 
@@ -813,12 +812,12 @@ void SymbolsWindow::properties()
     SymbolsListViewItem* row = currentSymbolRow();
     if (!row || !row->symbol())
         return;
-    std::vector<std::unique_ptr<SimplePropertyValue>> values;
+    // The list owns its simple values and deletes them.
     PropertyValueList sheet;
-    for (const auto& value : propertyValues(*row)) {
-        values.push_back(std::make_unique<SimplePropertyValue>(m_propertyClasses[value.first], value.second));
-        sheet.appendUnique(values.back().get());
-    }
+    for (const auto& value : propertyValues(*row))
+        sheet.appendUnique(new SimplePropertyValue(m_propertyClasses[value.first], value.second));
     QWidget* parent = g_rezovoWindow ? static_cast<QWidget*>(g_rezovoWindow) : this;
-    services().dialogs()->editProperties(parent, QStringLiteral("Set symbol properties"), &sheet);
+    services().dialogs()->editPropertiesWithCaption(
+        parent, QStringLiteral("Set symbol properties"),
+        QStringLiteral("Symbol Properties [") + row->text(0) + QLatin1Char(']'), &sheet);
 }

@@ -5,6 +5,7 @@
 #include "tests/windows/debug/variables/ScriptedDebugger.h"
 
 #include "app/services/DebugViewsService.h"
+#include "app/services/DialogService.h"
 #include "app/services/Services.h"
 #include "debugger/ElfDwarfFile.h"
 #include "debugger/ElfDwarfObjectFileInterface.h"
@@ -14,6 +15,8 @@
 #include "gui/widgets/SearchBox.h"
 #include "images/Pixmaps.h"
 #include "objfile/SymbolInformation.h"
+#include "project/options/PropertyValue.h"
+#include "project/options/PropertyValueList.h"
 #include "windows/search/symbols/SymbolBrowserInstaller.h"
 #include "windows/search/symbols/SymbolsListView.h"
 #include "windows/search/symbols/SymbolsWindow.h"
@@ -150,6 +153,23 @@ public:
         calls << QStringLiteral("memory %1 %2").arg(address, size);
     }
     QStringList calls;
+};
+
+// The properties sheet the browser asks for.
+class RecordingDialogs : public DialogService {
+public:
+    int editPropertiesWithCaption(QWidget*, const QString& title, const QString& caption,
+                                  PropertyValueList* values) override
+    {
+        header = title;
+        windowCaption = caption;
+        for (PropertyValue* value : *values)
+            rows << value->propertyClass()->title() + QLatin1Char('=') + value->value();
+        return 0;
+    }
+    QString header;
+    QString windowCaption;
+    QStringList rows;
 };
 
 class SymbolsWindowTest : public MainWindowTest {
@@ -464,6 +484,18 @@ TEST_F(SymbolsWindowTest, PropertiesAndCommandsOfARow)
                                .arg(row(QStringLiteral("Uart_Init"))->symbol()->line()),
                            QStringLiteral("memory 0x%1 %2").arg(nm.first, 8, 16, QLatin1Char('0')).arg(nm.second)}));
     services().setDebugViews(nullptr);
+
+    RecordingDialogs dialogs;
+    services().setDialogs(&dialogs);
+    list()->setCurrentItem(row(QStringLiteral("uart_table")));
+    QMetaObject::invokeMethod(symbols, "properties");
+    services().setDialogs(nullptr);
+    EXPECT_EQ(dialogs.header, QStringLiteral("Set symbol properties"));
+    EXPECT_EQ(dialogs.windowCaption, QStringLiteral("Symbol Properties [uart_table]"));
+    ASSERT_EQ(dialogs.rows.size(), 6) << dialogs.rows.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialogs.rows[0], QStringLiteral("(Name)=uart_table"));
+    EXPECT_EQ(dialogs.rows[1], QStringLiteral("Section=.rodata"));
+    EXPECT_EQ(dialogs.rows[4], QStringLiteral("Data Size=1,234"));
 }
 
 TEST_F(SymbolsWindowTest, ContextMenuOnlyForSymbolRows)

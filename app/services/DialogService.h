@@ -75,11 +75,10 @@ public:
         (void)values;
         return false;
     }
-    // As editProperties, with its own window caption.
-    virtual int editPropertiesWithCaption(QWidget* parent, const QString& title, const QString& caption,
-                                          PropertyValueList* values)
+    // As runPropertiesDialog, with the dialog's window caption given.
+    virtual bool runCaptionedPropertiesDialog(const QString& title, const QString& caption, PropertyValueList* values)
     {
         (void)caption;
-        return editProperties(parent, title, values);
+        return runPropertiesDialog(title, values);
     }
 };

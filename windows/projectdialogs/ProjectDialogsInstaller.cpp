@@ -1,6 +1,7 @@
 #include "ProjectDialogsInstaller.h"
 
 #include "DynamicFolderEditor.h"
+#include "FilterEditor.h"
 #include "GotoSymbolDialog.h"
 #include "NewFileDialog.h"
 #include "NewFolderDialog.h"
@@ -70,12 +71,12 @@ public:
         SimplePropertiesDialog dialog(title, window ? window->mainWidget() : nullptr, values);
         return dialog.exec() == QDialog::Accepted;
     }
-    int editPropertiesWithCaption(QWidget* parent, const QString& title, const QString& caption,
-                                  PropertyValueList* values) override
+    bool runCaptionedPropertiesDialog(const QString& title, const QString& caption, PropertyValueList* values) override
     {
-        SimplePropertiesDialog dialog(title, parent, values);
-        dialog.setWindowTitle(caption);
-        return dialog.exec();
+        MainWindowInterface* window = mainWindowInterface();
+        SimplePropertiesDialog dialog(title, window ? window->mainWidget() : nullptr, values);
+        dialog.setCaption(caption);
+        return dialog.exec() == QDialog::Accepted;
     }
 };
 
@@ -124,5 +125,11 @@ void installProjectDialogs(RezovoWindow* window)
     ProjectWindow::setNewCFileRunner(runNewCFileDialog);
     RezovoWindow::registerPropertyEditor(QStringLiteral("ProjectDependencyEditor"), [](QWidget* parent) {
         return static_cast<PropertyEditor*>(new ProjectDependencyEditor(nullptr, parent));
+    });
+    RezovoWindow::registerPropertyEditor(QStringLiteral("FilterEditor"), [](QWidget* parent) {
+        return static_cast<PropertyEditor*>(new FilterEditor(nullptr, parent));
+    });
+    RezovoWindow::registerPropertyEditor(QStringLiteral("DynamicFolderEditor"), [](QWidget* parent) {
+        return static_cast<PropertyEditor*>(new DynamicFolderEditor(nullptr, parent));
     });
 }

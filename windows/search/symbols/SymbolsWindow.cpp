@@ -816,8 +816,7 @@ void SymbolsWindow::properties()
     PropertyValueList sheet;
     for (const auto& value : propertyValues(*row))
         sheet.appendUnique(new SimplePropertyValue(m_propertyClasses[value.first], value.second));
-    QWidget* parent = g_rezovoWindow ? static_cast<QWidget*>(g_rezovoWindow) : this;
-    services().dialogs()->editPropertiesWithCaption(
-        parent, QStringLiteral("Set symbol properties"),
+    services().dialogs()->runCaptionedPropertiesDialog(
+        QStringLiteral("Set symbol properties"),
         QStringLiteral("Symbol Properties [") + row->text(0) + QLatin1Char(']'), &sheet);
 }

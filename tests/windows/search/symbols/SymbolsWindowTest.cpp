@@ -158,14 +158,13 @@ public:
 // The properties sheet the browser asks for.
 class RecordingDialogs : public DialogService {
 public:
-    int editPropertiesWithCaption(QWidget*, const QString& title, const QString& caption,
-                                  PropertyValueList* values) override
+    bool runCaptionedPropertiesDialog(const QString& title, const QString& caption, PropertyValueList* values) override
     {
         header = title;
         windowCaption = caption;
         for (PropertyValue* value : *values)
             rows << value->propertyClass()->title() + QLatin1Char('=') + value->value();
-        return 0;
+        return false;
     }
     QString header;
     QString windowCaption;

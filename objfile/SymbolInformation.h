@@ -8,6 +8,7 @@
 
 // Kind codes of a symbol record.
 enum SymbolKind {
+    SymbolKindSourceFile = 0x1000,
     SymbolKindVariable = 0x1001,
     SymbolKindSection = 0x1002,
     SymbolKindLabel = 0x1003,
@@ -52,6 +53,13 @@ public:
     virtual bool isCode() const;
     virtual bool isReadOnlyData() const;
     virtual bool isWritableData() const;
+
+    // The names the symbol views use.
+    QString sourceFile() const { return fileName(); }
+    QString dataType() const { return typeName(); }
+    QString frameSizeText() const { return stackUsageText(); }
+    bool isConst() const { return isReadOnlyData(); }
+    bool isData() const { return isWritableData(); }
 
 protected:
     uint32_t m_address;

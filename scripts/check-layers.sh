@@ -91,6 +91,8 @@ windows/debug/watch windows/debug windows/debug/variables
 windows windows/debug/watch
 windows/explorer vcs/sourcecontrol
 windows/projectdialogs windows/search/core
+windows/search/symbols windows/search/core app debugger
+windows windows/search/symbols
 windows/search/outline windows/search windows/outline windows/debug/registers help editor app
 windows windows/search/outline
 windows/search/references windows/search/core editor app

@@ -13,6 +13,7 @@
 #include "windows/search/outline/OutlineWindowInstaller.h"
 #include "windows/search/popups/NarrowingPopupsInstaller.h"
 #include "windows/search/references/ReferencesInstaller.h"
+#include "windows/search/symbols/SymbolBrowserInstaller.h"
 #include "windows/tools/calculator/RadozurWindow.h"
 #include "windows/tools/debugterminal/TargetIOServerTerminal.h"
 #include "windows/tools/diskexplorer/DiskExplorerWindow.h"
@@ -125,6 +126,7 @@ void installUtilityWindows(RezovoWindow* window)
     installDisassemblyWindows(window);
     installStackWindows(window);
     installTargetStateWindows(window);
+    installSymbolBrowser(window);
     installRegistersWindow(window);
     installOutlineWindow(window);
     if (window)

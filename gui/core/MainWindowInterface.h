@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+class Bookmark;
 class BuildLogInterface;
 class FileType;
 class HUD;
@@ -221,6 +222,12 @@ public:
     virtual void viewEnvironmentOptionsDialog(const QString& page) { (void)page; }
     virtual void openToolsDotXML() {}
     virtual void keyboardMapClicked() {}
+    // Tools menu for an element (null: none) or for a plain file location.
+    virtual void populateToolsMenu(ProjectElement* element) { (void)element; }
+    virtual void populateToolsMenuForFile(const Bookmark& location) { (void)location; }
+    // A short text in the status bar.
+    virtual void showMessage(const QString& text) { (void)text; }
+    virtual void updateDebugActions() {}
 };
 
 // The process's main window; null until the main window publishes itself.

@@ -158,9 +158,9 @@ ProjectElement* readElement(ProjectSystem* system, const QString& directory, Pro
 
 namespace {
 
-QString loadErrorText(const QString& fileName, bool hasLine, const QString& reason, int line)
+QString loadErrorText(const QString& fileName, bool hasLocation, const QString& reason, int line)
 {
-    if (hasLine)
+    if (hasLocation)
         return fileName + QStringLiteral(":") + QString::number(line) + QStringLiteral(": ") + reason;
     return fileName + reason;
 }
@@ -172,10 +172,10 @@ SolutionLoadError::SolutionLoadError(const QString& givenFileName, const QString
 {
 }
 
-SolutionLoadError::SolutionLoadError(const QString& givenFileName, bool givenHasLine, const QString& givenReason,
+SolutionLoadError::SolutionLoadError(const QString& givenFileName, bool givenHasLocation, const QString& givenReason,
                                      int givenLine, int givenColumn)
-    : HException(loadErrorText(givenFileName, givenHasLine, givenReason, givenLine).toStdString()),
-      fileName(givenFileName), hasLine(givenHasLine), reason(givenReason), line(givenLine), column(givenColumn)
+    : HException(loadErrorText(givenFileName, givenHasLocation, givenReason, givenLine).toStdString()),
+      fileName(givenFileName), hasLocation(givenHasLocation), reason(givenReason), line(givenLine), column(givenColumn)
 {
 }
 
@@ -183,7 +183,7 @@ SolutionLoadError::~SolutionLoadError() = default;
 
 QString SolutionLoadError::text() const
 {
-    return loadErrorText(fileName, hasLine, reason, line);
+    return loadErrorText(fileName, hasLocation, reason, line);
 }
 
 ProjectSystemXMLPP2::ProjectSystemXMLPP2() : XMLPP2(0) {}

@@ -289,6 +289,21 @@ bool StandardProjectSystem::hasLinkStep(ProjectElement* element, const QString& 
     return buildKind(element, configuration) == BuildKind::Link;
 }
 
+bool StandardProjectSystem::hasOwnBuildStep(ProjectElement* element, const QString& configuration)
+{
+    if (!element || !element->isFile())
+        return false;
+    switch (buildKind(element, configuration)) {
+    case BuildKind::CompileC:
+    case BuildKind::CompileCpp:
+    case BuildKind::Assemble:
+    case BuildKind::Stage:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool StandardProjectSystem::isLinkerInputFile(ProjectElement* element, const QString& configuration)
 {
     return element && element->isFile() && buildKind(element, configuration) == BuildKind::ExternalBuild;

@@ -483,7 +483,7 @@ QPixmap ProjectItem::decorationPixmap() const
     const bool annotated = m_kind == Solution || m_kind == File || (m_kind == Project && !m_path.isEmpty());
     if (annotated && g_projectWindow && g_projectWindow->sourceControlConnected() &&
         setting(&EnvironmentSettings::environmentProjectExplorerShowSourceControlAnnotation))
-        return *sourceControlStatusIcon(sourceControl);
+        return *sourceControl.statusIcon();
     return QPixmap();
 }
 

@@ -16,6 +16,7 @@
 
 class ProjectElement;
 class PropertyValue;
+class PropertyValueList;
 class QDomDocument;
 class QDomElement;
 
@@ -78,6 +79,10 @@ public:
     void rememberSizes();
     const ItemSizes& currentSizes() const { return m_current; }
     const ItemSizes& baselineSizes() const { return m_baseline; }
+
+    // The row's options for the configuration and, with a known
+    // source-control status, the status values; null for group rows.
+    PropertyValueList* propertyValues(const QString& configuration);
 
     // Writes a "ProjectSessionItem" for this open row and its open children.
     void saveOpenState(QDomDocument& document, QDomElement& parent, const QString& prefix);

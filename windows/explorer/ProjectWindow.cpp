@@ -5,6 +5,7 @@
 #include "ProjectItemDrag.h"
 #include "ProjectSessionItem.h"
 #include "ProjectTemplateChooser.h"
+#include "SourceControlStatusOptions.h"
 #include "gui/output/ProjectLoadProgress.h"
 #include "windows/explorer/sourcecontrol/SourceControlForeground.h"
 #include "windows/explorer/sourcecontrol/SourceControlLoginStore.h"
@@ -15,6 +16,7 @@
 #include "app/services/SourceControl.h"
 #include "app/services/SourceControlService.h"
 #include "app/session/SessionDocument.h"
+#include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/MainWindowInterface.h"
@@ -25,6 +27,7 @@
 #include "gui/widgets/SearchBox.h"
 #include "images/Pixmaps.h"
 #include "packages/core/PackageArchive.h"
+#include "project/builder/Bookmark.h"
 #include "project/builder/BuildLogInterface.h"
 #include "project/environment/PunctuationProvider.h"
 #include "project/model/PackageArchiveSink.h"
@@ -185,9 +188,11 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
             &ProjectWindow::saveProjectFileAs);
     connect(plain(mainWindow, "PackageSolution", nullptr), &RezovoAction::activated, this,
             &ProjectWindow::packageSolution);
-    plain(this, "EditProjectExplorerProperties", propertiesIcon());
-    plain(this, "ProjectExplorerNextProperty", projectExplorerNextPropertyIcon());
-    plain(this, "ProjectExplorerPreviousProperty", projectExplorerPreviousPropertyIcon());
+    m_editProperties = plain(this, "EditProjectExplorerProperties", propertiesIcon());
+    connect(plain(this, "ProjectExplorerNextProperty", projectExplorerNextPropertyIcon()), &RezovoAction::activated,
+            this, &ProjectWindow::nextProperty);
+    connect(plain(this, "ProjectExplorerPreviousProperty", projectExplorerPreviousPropertyIcon()),
+            &RezovoAction::activated, this, &ProjectWindow::previousProperty);
     connect(plain(this, "ProjectExplorerCollapseSolutions", solutionIcon()), &RezovoAction::activated, this,
             &ProjectWindow::collapseToSolutions);
     connect(plain(this, "ProjectExplorerCollapseProjects", projectExplorerIcon()), &RezovoAction::activated, this,
@@ -236,6 +241,7 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     sourceControl().statusThread()->setReceiver(this);
     if (EnvironmentSettings* store = environmentSettings())
         connect(store, &EnvironmentSettings::settingChanged, this, &ProjectWindow::settingChanged);
+    createSourceControlStatusOptions();
     settingChanged(QLatin1String(kStatisticsDisplay));
     settingChanged(QLatin1String(kSourceControlColumn));
 }
@@ -514,7 +520,7 @@ ProjectItem* ProjectWindow::createItems(ProjectElement* first, ProjectItem* pare
     ProjectItem* previous = nullptr;
     ProjectItem* result = nullptr;
     for (ProjectElement* element = first; element; element = g_projectSystem->nextSiblingElement(element)) {
-        if (element->isConfiguration() || g_projectSystem->isHidden(element))
+        if (element->isConfiguration() || g_projectSystem->isHiddenElement(element))
             continue;
         const bool grouped = progress && (element->isSolution() || element->isProject());
         if (grouped)
@@ -555,7 +561,7 @@ void ProjectWindow::setActiveProjectItem(ProjectItem* item)
         window->activeProjectElementChanged(item->element());
 }
 
-void ProjectWindow::setActiveProjectByName(const QString& name)
+void ProjectWindow::selectActiveProjectByName(const QString& name)
 {
     ProjectItem* chosen = nullptr;
     forEachItem(m_view, [&chosen, &name](Q3ListViewItem* item) {
@@ -722,8 +728,59 @@ void ProjectWindow::refreshNext()
 void ProjectWindow::refresh(bool unused)
 {
     (void)unused;
-    updateSourceControlActions();
+    MainWindowInterface* window = mainWindowInterface();
     Q3ListViewItem* current = m_view->currentItem();
+    auto* item = dynamic_cast<ProjectItem*>(current);
+    ProjectElement* element = nullptr;
+    if (!item) {
+        if (window)
+            window->populateToolsMenu(nullptr);
+    } else if (item->element()) {
+        element = item->element();
+        if (window)
+            window->populateToolsMenu(element);
+    } else {
+        if (window)
+            window->populateToolsMenuForFile(
+                Bookmark(item->filePath().toString(), -1, -1, QString(), 0, 0, 0, QString(), 0));
+        if (item->kind() == ProjectItem::OptionRow || item->kind() == ProjectItem::ConfigurationGroup) {
+            for (Q3ListViewItem* up = item->parent(); up && !element; up = up->parent()) {
+                auto* row = dynamic_cast<ProjectItem*>(up);
+                if (row && row->kind() >= ProjectItem::Solution && row->kind() <= ProjectItem::File)
+                    element = row->element();
+            }
+        }
+    }
+    const bool deletable = canDelete();
+    const bool modifiable = element && ExplorerRules::modifiableUpToSolution(element);
+    if (m_editProperties)
+        m_editProperties->setEnabled(modifiable);
+    Actions* actions = Actions::instance();
+    const auto registry = [actions](const char* name) {
+        return actions ? dynamic_cast<RezovoAction*>(actions->findAction(QLatin1String(name))) : nullptr;
+    };
+    if (RezovoAction* action = registry("ProjectExplorerDelete"))
+        action->setEnabled(deletable && modifiable);
+    if (RezovoAction* action = registry("ProjectNewFolder"))
+        action->setEnabled(modifiable && canAddFolder());
+    const bool addable = modifiable && m_activeProjectItem && m_activeProjectItem->element();
+    for (const char* name : {"ProjectAddExistingItem", "ProjectAddNewFile"})
+        if (RezovoAction* action = registry(name))
+            action->setEnabled(addable);
+    if ((!window || window->environmentState() != 1) && g_projectSystem) {
+        if (RezovoAction* compile = registry("BuildCompile")) {
+            if (element && element->isFile() && g_projectSystem->hasOwnBuildStep(element, buildConfiguration())) {
+                escapeMenuText(compile, element->name());
+                compile->setEnabled(true);
+            } else {
+                escapeMenuText(compile, QString());
+                compile->setEnabled(element && element->isFolder());
+            }
+        }
+    }
+    if (window)
+        window->updateDebugActions();
+    updateSourceControlActions();
     if (current)
         m_view->repaintItem(current);
 }
@@ -1042,7 +1099,7 @@ void ProjectWindow::reportLoadFailure(const SolutionLoadError& error, ProjectLoa
         }
     }
     LoadErrorLocation location;
-    if (error.hasLine) {
+    if (error.hasLocation) {
         location.file = error.fileName;
         location.line = error.line - 1;
         location.column = error.column < 0 ? 0 : error.column;
@@ -1093,7 +1150,7 @@ bool ProjectWindow::saveSolution()
     ProjectWindowProjectFileSaveErrorHandler handler(mainWindowInterface() ? mainWindowInterface()->mainWidget()
                                                                            : this);
     try {
-        g_projectSystem->saveModifiedSolutions(&handler);
+        g_projectSystem->saveSolutionFiles(&handler);
     } catch (const SolutionSaveError& error) {
         ProjectElement* element = error.solution ? error.solution : g_projectSystem->solution();
         element->resolveFilePath(buildConfiguration());
@@ -1129,7 +1186,7 @@ bool ProjectWindow::saveSolutionAs(const QString& chosen)
     QString path = name;
     if (!loadSolution(path, &progress))
         return false;
-    setActiveProjectByName(activeName);
+    selectActiveProjectByName(activeName);
     if (window)
         window->addProjectHistory(path, g_projectSystem->solution() ? g_projectSystem->solution()->name() : QString());
     return true;
@@ -1152,7 +1209,7 @@ void ProjectWindow::checkProjectChanged()
         QStringLiteral("The project file been modified externally.\n\nDo you want to re-load the project?"), 3 | 0x100,
         4 | 0x200);
     if (answer != 3) {
-        g_projectSystem->rememberSolutionFileTimes();
+        g_projectSystem->acceptExternalChanges();
         return;
     }
     QDomDocument document;
@@ -1167,7 +1224,7 @@ void ProjectWindow::checkProjectChanged()
     if (!loadSolution(path, &progress))
         return;
     restoreSession(document, state, QString());
-    setActiveProjectByName(activeName);
+    selectActiveProjectByName(activeName);
 }
 
 QMenu* ProjectWindow::extendContextMenu(QMenu* menu, ProjectElement* element, const QString& configuration)

@@ -118,7 +118,7 @@ public:
     // Rows for a project added to the shown solution, as one undoable
     // insertion; the new row becomes current and the active project.
     void addProjectItems(ProjectElement* project);
-    void setActiveProjectByName(const QString& name);
+    void selectActiveProjectByName(const QString& name);
     void rememberItemSizes();
 
     // Deferred work.
@@ -308,6 +308,11 @@ public slots:
     void useForRegisterDefinitions();
     void useForTargetScript();
     void useForThreadsScript();
+    // Step to the next or previous option row of the tree.
+    void nextProperty();
+    void previousProperty();
+    // Runs the filters again soon while the pending-changes filter is on.
+    void filteringChanged();
 
     // Editing commands on the current row.
     void undo();
@@ -411,6 +416,7 @@ private:
     ProjectListView* m_view = nullptr;
     RezovoAction* m_nameFilter = nullptr;
     RezovoAction* m_sourceControlFilter = nullptr;
+    RezovoAction* m_editProperties = nullptr;
     SearchBox* m_searchBox = nullptr;
     QWidget* m_filterBar = nullptr;
     ProjectItem* m_activeProjectItem = nullptr;

@@ -683,7 +683,7 @@ public slots:
     bool externalEditorSpecified() const override;
     void editFile(const Path& file, bool update);
     void editFile(const Path& file) { editFile(file, true); }
-    void runFile(const Path& file);
+    void runFile(const Path& file) override;
     void marginTipRequested(CodeDocument* editor, int line);
     void showMessage(const QString& text) override;
     void showError(const QString& text);

@@ -19,6 +19,7 @@ class BuildLogInterface;
 class FileType;
 class HUD;
 class ProjectElement;
+class Path;
 class PropertyClass;
 class PropertyEditor;
 class QObject;
@@ -228,6 +229,8 @@ public:
     // A short text in the status bar.
     virtual void showMessage(const QString& text) { (void)text; }
     virtual void updateDebugActions() {}
+    // Runs a file by its file type.
+    virtual void runFile(const Path& file) { (void)file; }
 };
 
 // The process's main window; null until the main window publishes itself.

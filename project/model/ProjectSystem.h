@@ -152,6 +152,10 @@ public:
     // Outputs and build-kind tests of the standard layer (ProjectTypes.cpp,
     // UnityBuild.cpp); the base answers empty, false and 0.
     virtual QString outputFileName(ProjectElement* element, const QString& configuration, bool absolute);
+    // The element's paths resolved for the configuration and its output file:
+    // the object file of a source, the output of a project; absolute when
+    // flags is non-zero.
+    QString prepareProjectBuild(ProjectElement* element, const QString& configuration, int flags);
     virtual bool isFileStep(ProjectElement* element, const QString& configuration);
     virtual bool isInternalFileStep(ProjectElement* element, const QString& configuration);
     virtual bool isProducingFileStep(ProjectElement* element, const QString& configuration);

@@ -53,7 +53,7 @@ public:
     {
         if (!m_progress)
             return;
-        m_progress->beginGroup(text, kind);
+        m_progress->beginStep(text, kind);
         ++m_open;
     }
     void end()
@@ -61,7 +61,7 @@ public:
         if (!m_progress || m_open == 0)
             return;
         --m_open;
-        m_progress->endGroup();
+        m_progress->endStep();
     }
 
 private:
@@ -210,11 +210,11 @@ ProjectSystemProcess::ProjectSystemProcess(ProjectLoadProgressInterface* givenRe
         args.push_back(words.back().constData());
     }
     if (givenReceiver)
-        givenReceiver->beginGroup(arguments.join(QLatin1Char(' ')), 1);
+        givenReceiver->beginStep(arguments.join(QLatin1Char(' ')), 1);
     const QByteArray directory = workingDirectory.toLocal8Bit();
     exitStatus = run(args, true, directory.constData(), true, true);
     if (givenReceiver)
-        givenReceiver->endGroup();
+        givenReceiver->endStep();
 }
 
 void ProjectSystemProcess::outputLine(bool, const char* line)

@@ -12,6 +12,14 @@ QString ProjectSystem::outputFileName(ProjectElement*, const QString&, bool)
     return QString();
 }
 
+QString ProjectSystem::prepareProjectBuild(ProjectElement* element, const QString& configuration, int flags)
+{
+    if (!element)
+        return QString();
+    element->resolveFilePath(configuration);
+    return outputFileName(element, configuration, flags != 0);
+}
+
 bool ProjectSystem::isFileStep(ProjectElement*, const QString&)
 {
     return false;

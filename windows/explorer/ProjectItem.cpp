@@ -515,3 +515,10 @@ QString ProjectItem::badgeText(int column, int index) const
     }
     return ExplorerRules::folderSummary(files, modified);
 }
+
+bool ProjectItem::acceptDrop(const QMimeData* data) const
+{
+    (void)data;
+    return m_element &&
+           (m_element->isSolution() || m_element->isProject() || m_element->isFolder() || m_element->isFile());
+}

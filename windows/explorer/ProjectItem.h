@@ -93,6 +93,8 @@ public:
     QString key(int column, bool ascending) const override;
     int compare(Q3ListViewItem* other, int column, bool ascending) const override;
     void paintCell(QPainter* p, const QPalette& cg, int column, int width, int alignment) override;
+    // Rows of solutions, projects, folders and files take drops.
+    bool acceptDrop(const QMimeData* data) const override;
     void startRename(int column) override;
     QColor columnBrush(int column) const override;
     QPixmap decorationPixmap() const override;

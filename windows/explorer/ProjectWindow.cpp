@@ -148,7 +148,7 @@ void ProjectListView::listViewDropEvent(QDropEvent* event)
         }
     }
     auto* target = dynamic_cast<ProjectItem*>(itemAt(contentsToViewport(event->pos())));
-    if (!target || !target->element() || target->element()->isConfiguration() || !g_projectWindow)
+    if (!target || !target->acceptDrop(event->mimeData()) || !g_projectWindow)
         return;
     event->acceptProposedAction();
     g_projectWindow->dropOnItem(target, event->mimeData());
@@ -524,7 +524,7 @@ ProjectItem* ProjectWindow::createItems(ProjectElement* first, ProjectItem* pare
             continue;
         const bool grouped = progress && (element->isSolution() || element->isProject());
         if (grouped)
-            progress->beginGroup(
+            progress->beginStep(
                 (element->isSolution() ? QStringLiteral("Preparing solution ") : QStringLiteral("Preparing project ")) +
                     g_punctuationProvider.singleQuoted(element->name()),
                 0);
@@ -539,7 +539,7 @@ ProjectItem* ProjectWindow::createItems(ProjectElement* first, ProjectItem* pare
         element->setExplorerItem(item);
         createItems(g_projectSystem->firstChildElement(element), item, progress, total, counter);
         if (grouped)
-            progress->endGroup();
+            progress->endStep();
         previous = item;
         result = item;
     }
@@ -1251,6 +1251,56 @@ void ProjectWindow::saveProjectFileAs()
                                                       QStringLiteral("Solution Files (*.qvProject)"));
     if (!name.isEmpty())
         saveSolutionAs(name);
+}
+
+void ProjectWindow::importSolution()
+{
+    ProjectElement* solution = g_projectSystem ? g_projectSystem->solution() : nullptr;
+    if (!solution)
+        return;
+    solution->resolveFilePath(QStringLiteral("Common"));
+    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Insert Link To Existing Solution"),
+                                                      QFileInfo(solution->resolvedPath().toString()).absolutePath(),
+                                                      QStringLiteral("Solution Files (*.qvProject)"));
+    if (!name.isEmpty())
+        linkSolution(name);
+}
+
+ProjectElement* ProjectWindow::linkSolution(const QString& fileName)
+{
+    ProjectElement* solution = g_projectSystem ? g_projectSystem->solution() : nullptr;
+    if (!solution)
+        return nullptr;
+    ProjectWindowProjectFileNotFoundErrorHandler notFound;
+    ProjectElement* linked = nullptr;
+    try {
+        linked = g_projectSystem->importSolutionFile(solution, fileName, &notFound, nullptr);
+    } catch (const SolutionLoadError& error) {
+        const QString reason = error.reason.simplified();
+        showRezovoMessageBox(error.hasLocation ? 3 : 2, this, QString(), QStringLiteral("Can't load project file"),
+                             QStringLiteral("The project file '%1' is invalid.\n\n").arg(error.fileName) +
+                                 QStringLiteral("The reported error is '") + reason + QLatin1Char('\''),
+                             1);
+        MainWindowInterface* window = mainWindowInterface();
+        if (error.hasLocation && window)
+            window->openFileAtCaret(error.fileName, error.line - 1, error.column < 0 ? 0 : error.column);
+        return nullptr;
+    }
+    if (!linked)
+        return nullptr;
+    if (ProjectItem* solutionItem = itemForElement(solution))
+        createItems(linked, solutionItem, nullptr, 0, nullptr);
+    refresh(false);
+    return linked;
+}
+
+void ProjectWindow::run()
+{
+    auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
+    if (!item || item->kind() != ProjectItem::File)
+        return;
+    if (MainWindowInterface* window = mainWindowInterface())
+        window->runFile(Path(item->filePathText()));
 }
 
 void ProjectWindow::packageSolution()

@@ -164,6 +164,9 @@ public:
     // Writes a copy under the name (".qvProject" appended when missing) and
     // continues with it; on a failed write the loaded solution stays.
     bool saveSolutionAs(const QString& path);
+    // Links the solution file into the loaded one with rows below the
+    // solution's row; null (after saying why) when it cannot be loaded.
+    ProjectElement* linkSolution(const QString& fileName);
     // The package name offered for the loaded solution.
     QString defaultPackageName() const;
     // Reloads after an outside change when the user agrees.
@@ -302,6 +305,11 @@ public slots:
     void repaintAll();
     void saveProjectFileAs();
     void packageSolution();
+    // Links another solution into the loaded one, asking for its file.
+    void importSolution();
+    // Runs the current file by its file type.
+    void run();
+    void runScript() { run(); }
     void useForSectionPlacement();
     void useForMemoryMap();
     void useForLinkerScript();

@@ -19,13 +19,13 @@
 
 namespace {
 
-QString title(const char* kind, const char* name)
+QString rowTitle(const char* kind, const char* name)
 {
     return QString::fromLatin1(kind) + " " + g_punctuationProvider.openSingleQuote() + QString::fromLatin1(name) +
            g_punctuationProvider.closeSingleQuote();
 }
 
-const char* const kSolution = R"(<!DOCTYPE Quandrel_Project_File>
+const char* const kCommandsSolution = R"(<!DOCTYPE Quandrel_Project_File>
 <solution Name="S" version="2">
   <configuration Name="Common"/>
   <configuration Name="Debug"/>
@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         path = dir.path() + "/S.qvProject";
-        write(path, kSolution);
+        write(path, kCommandsSolution);
         write(dir.path() + "/app/main.c", "int main(void) { return 0; }\n");
         ASSERT_TRUE(load(path));
     }
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(ExplorerCommandsTest, OptionRowsAreSteppedInTreeOrderAcrossClosedBranches)
 {
-    ProjectItem* project = row(title("Project", "App"));
+    ProjectItem* project = row(rowTitle("Project", "App"));
     ProjectItem* file = row(QStringLiteral("main.c"));
     ASSERT_TRUE(project && file);
     ProjectItem* first = addOptionRow(project, QStringLiteral("first"));
@@ -137,7 +137,7 @@ TEST_F(ExplorerCommandsTest, ElementRowsTakeDropsAndGeneratedRowsDoNot)
 {
     QMimeData data;
     for (const QString& text :
-         {title("Solution", "S"), title("Project", "App"), QStringLiteral("Src"), QStringLiteral("main.c")}) {
+         {rowTitle("Solution", "S"), rowTitle("Project", "App"), QStringLiteral("Src"), QStringLiteral("main.c")}) {
         ASSERT_TRUE(row(text)) << text.toStdString();
         EXPECT_TRUE(row(text)->acceptDrop(&data)) << text.toStdString();
     }
@@ -211,7 +211,7 @@ TEST_F(ExplorerCommandsTest, LinkingASolutionAddsItsRowsOrReportsItsError)
 )");
     ProjectElement* linked = window->linkSolution(dir.path() + "/lib/L.qvProject");
     ASSERT_TRUE(linked);
-    EXPECT_TRUE(row(title("Project", "Lib")));
+    EXPECT_TRUE(row(rowTitle("Project", "Lib")));
     EXPECT_TRUE(row(QStringLiteral("lib.c")));
     window->listView()->setCurrentItem(window->itemForElement(linked));
     EXPECT_TRUE(window->canDelete());

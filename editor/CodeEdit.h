@@ -559,6 +559,8 @@ public:
     bool fixedPitch = true;
     QFont textFont;
     QFont styleFonts[8];
+    // The font of a style entry of the colour scheme; the plain font past its end.
+    const QFont& styleFont(int style) const;
     QFont printFont;
     QFont lineNumberFont;
     int digitWidth = 0;
@@ -848,6 +850,8 @@ public:
     // Completion state; the popup rows hold their own copies.
     bool& memberCompletion = explicitSuggestions;
     bool& clangCompletion = includeInCodeCompletion;
+    // The editor's suggestions timer under the name completion uses.
+    QTimer& suggestionTimer = suggestionsTimer;
     int completionLine = 0;
     int completionColumn = 0;
     QString suggestionPrefix;

@@ -3,6 +3,7 @@
 // a selection away, configured click actions, presses in the gutter and the
 // breakpoint commands of the caret line.
 #include "CodeEdit.h"
+#include "editor/tokenizers/CodeEditParser.h"
 
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
@@ -16,8 +17,6 @@
 #include <memory>
 
 namespace {
-
-constexpr ushort runMarker = 0xFDD0;
 
 // The click gesture of a button and its exact modifier set; 0 for none.
 int clickGesture(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
@@ -168,28 +167,16 @@ CodeBufferPosition CodeEdit::positionAt(const QPoint& point)
         return characterPosition(CodeBufferPosition(line, int((point.x() - x0) / spaceWidth)));
     double x = x0;
     int characters = 0;
-    int style = 0;
-    const ushort* p = styled;
+    StyledRunReader runs(styled);
     for (;;) {
-        if (*p == runMarker) {
-            if (p[1] <= 28)
-                style = p[1];
-            p += 2;
-            continue;
-        }
-        const QFont& font = styleFonts[currentColorScheme.entries.size() > size_t(style)
-                                           ? currentColorScheme.entries[size_t(style)].flags & 7
-                                           : 0];
-        const QFontMetricsF metrics(font);
-        if (!*p) {
+        const bool more = runs.next();
+        const QFontMetricsF metrics(styleFont(runs.style()));
+        if (!more) {
             const double space = std::max(1.0, metrics.horizontalAdvance(QLatin1Char(' ')));
             const int beyond = std::max(0, int((point.x() - x) / space));
             return characterPosition(CodeBufferPosition(line, characters + beyond));
         }
-        const ushort* runEnd = p;
-        while (*runEnd && *runEnd != runMarker)
-            ++runEnd;
-        const QString run = QString::fromUtf16(p, int(runEnd - p));
+        const QString run = runs.text();
         const double width = metrics.horizontalAdvance(run);
         if (point.x() < x + width) {
             double left = x;
@@ -204,7 +191,6 @@ CodeBufferPosition CodeEdit::positionAt(const QPoint& point)
         }
         x += width;
         characters += run.size();
-        p = runEnd;
     }
 }
 

@@ -2,6 +2,7 @@
 // highlights and marks, the styled text, the selection, the delimiter boxes,
 // the column guides and the caret.
 #include "CodeEdit.h"
+#include "editor/tokenizers/CodeEditParser.h"
 
 #include "gui/style/IndexedColourPixmap.h"
 #include "qtx/TextHelpers.h"
@@ -26,12 +27,17 @@ const ColorSchemeEntry* schemeEntry(int index)
     return &currentColorScheme.entries.at(size_t(index));
 }
 
-constexpr ushort runMarker = 0xFDD0;
-
 // Attribute bits a run may carry besides its entry.
 constexpr int wavyUnderline = 0x100;
 
 } // namespace
+
+const QFont& CodeEdit::styleFont(int style) const
+{
+    return styleFonts[style >= 0 && size_t(style) < currentColorScheme.entries.size()
+                          ? currentColorScheme.entries[size_t(style)].flags & 7
+                          : 0];
+}
 
 const QColor CodeEdit::titleLineColour(224, 224, 255);
 
@@ -190,16 +196,13 @@ void CodeEdit::paintLine(QPainter& painter, QPaintEvent* event, int line, const 
     styledText.clear();
     if (record) {
         const ushort* s = document.styledLine(line, tabWidth(), showWhitespace);
-        const ushort* e = s;
-        while (*e)
-            e += *e == runMarker ? 2 : 1;
-        styledText.setUtf16(s, int(e - s));
+        styledText.setUtf16(s, StyledRunReader::size(s));
     }
     const ushort* styled = styledText.utf16();
 
     if (record && line == caret.line && !selectionExists && highlightCursorLine)
         painter.fillRect(row, schemeColour(ColorScheme::CursorLineHighlight));
-    if (styled[0] == runMarker && styled[1] == 0x081E)
+    if (styled[0] == styleEscape && styled[1] == 0x081E)
         painter.fillRect(row, titleLineColour);
 
     bool tracepoint = false;
@@ -320,26 +323,12 @@ void CodeEdit::paintLine(QPainter& painter, QPaintEvent* event, int line, const 
 
     // The runs; only those meeting the paint rectangle are drawn.
     double x = g - m_leftColumn * spaceWidth;
-    int entry = 0;
-    int runAttributes = 0;
-    const ushort* p = styled;
-    while (*p && x < area.right() + 1) {
-        if (*p == runMarker) {
-            const ushort c = p[1];
-            if (c <= 28)
-                entry = c;
-            else if ((c & 0xFF) == 0x1E)
-                runAttributes |= c;
-            else if ((c & 0xFF) == 0x1F)
-                runAttributes &= ~int(c);
-            p += 2;
-            continue;
-        }
-        const ushort* runEnd = p;
-        while (*runEnd && *runEnd != runMarker)
-            ++runEnd;
-        const int length = int(runEnd - p);
-        const ColorSchemeEntry* scheme = schemeEntry(entry);
+    StyledRunReader runs(styled);
+    while (x < area.right() + 1 && runs.next()) {
+        const ushort* p = runs.run();
+        const int length = runs.length();
+        const int runAttributes = runs.attributes();
+        const ColorSchemeEntry* scheme = schemeEntry(runs.style());
         const QFont& font = styleFonts[(scheme->flags & 7) | ((runAttributes >> 9) & 3)];
         // Only the characters meeting the paint rectangle are drawn: lines
         // may be a million characters long.
@@ -388,7 +377,6 @@ void CodeEdit::paintLine(QPainter& painter, QPaintEvent* event, int line, const 
             painter.setPen(colour);
             painter.drawText(QPointF(firstX, y + fontAscent), QString::fromUtf16(p + first, last - first));
         }
-        p = runEnd;
         x += runWidth;
     }
     painter.setFont(textFont);

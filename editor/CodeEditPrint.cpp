@@ -64,23 +64,12 @@ void CodeEdit::printPage(int page)
         }
         const int y = i * printLineHeight + printAscent;
         double x = 0;
-        int entry = 0;
-        const ushort* p = styled;
-        while (*p) {
-            if (*p == styleEscape) {
-                if (p[1] <= 28)
-                    entry = p[1];
-                p += 2;
-                continue;
-            }
-            const ushort* runEnd = p;
-            while (*runEnd && *runEnd != styleEscape)
-                ++runEnd;
-            const QString run = QString::fromUtf16(p, int(runEnd - p));
-            p = runEnd;
-            const ColorSchemeEntry* scheme = size_t(entry) < currentColorScheme.entries.size()
-                                                 ? &currentColorScheme.entries[size_t(entry)]
-                                                 : nullptr;
+        StyledRunReader runs(styled);
+        while (runs.next()) {
+            const QString run = runs.text();
+            const size_t entry = size_t(runs.style());
+            const ColorSchemeEntry* scheme =
+                entry < currentColorScheme.entries.size() ? &currentColorScheme.entries[entry] : nullptr;
             painter->setFont(printStyleFonts[scheme ? scheme->flags & 7 : 0]);
             painter->setPen(scheme ? scheme->foreground : QColor());
             painter->drawText(QPointF(x, y), run);

@@ -510,24 +510,20 @@ double CodeEdit::columnX(const CodeBufferPosition& display, double* cellWidth)
     double x = 0;
     double cell = spaceWidth;
     int column = 0;
-    int style = 0;
     bool reached = false;
-    for (const ushort* p = styled; *p; ++p) {
-        if (*p == styleEscape) {
-            if (p[1] <= 28)
-                style = p[1];
-            ++p;
-            continue;
+    StyledRunReader runs(styled);
+    while (!reached && runs.next()) {
+        const QFontMetricsF metrics(styleFont(runs.style()));
+        for (int k = 0; k < runs.length(); ++k) {
+            const double advance = metrics.horizontalAdvance(QChar(runs.run()[k]));
+            if (column == display.column) {
+                cell = advance;
+                reached = true;
+                break;
+            }
+            x += advance;
+            ++column;
         }
-        const QFontMetricsF metrics(styleFonts[currentColorScheme.entries[size_t(style)].flags & 7]);
-        const double advance = metrics.horizontalAdvance(QChar(*p));
-        if (column == display.column) {
-            cell = advance;
-            reached = true;
-            break;
-        }
-        x += advance;
-        ++column;
     }
     if (!reached && column < display.column)
         x += (display.column - column) * spaceWidth;

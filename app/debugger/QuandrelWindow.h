@@ -149,6 +149,8 @@ public:
     bool unloadSolution(const QString& caption) override;
     ProjectWindow* createProjectWindow() override;
     bool targetConnected() override;
+    // A remembered target is connected on the first command that needs one.
+    bool hasAutoConnectTarget() override { return !autoConnectTarget().isEmpty(); }
     bool targetSelected() override;
     bool targetCanDebug() override;
     bool targetCanAttach() override;

@@ -9,6 +9,7 @@
 #include "MainWindowFileTypes.h"
 #include "RezovoGlobals.h"
 #include "WindowSettings.h"
+#include "app/script/ScriptHostBridge.h"
 #include "app/services/FileDialog.h"
 #include "app/services/HistoryManager.h"
 #include "app/services/Services.h"
@@ -123,6 +124,7 @@ RezovoWindow::RezovoWindow()
     setObjectName(QStringLiteral("Main Window"));
     g_rezovoWindow = this;
     setMainWindowInterface(this);
+    m_scriptHost = std::make_unique<ScriptHostBridge>(this);
 
     // The remembered answer of the missing-source question: a Boolean of no
     // settings file.
@@ -185,6 +187,7 @@ RezovoWindow::~RezovoWindow()
     // slots closed: editors, tool windows and splitters announce their ends.
     m_destroying = true;
     qApp->removeEventFilter(this);
+    m_scriptHost.reset();
     if (EnvironmentSettings* settings = environmentSettings())
         disconnect(settings, nullptr, this, nullptr);
     for (const QList<QPointer<QWidget>>* list : {&m_codeEditors, &m_otherEditors}) {

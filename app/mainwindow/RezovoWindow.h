@@ -35,6 +35,7 @@
 class BinaryFileESClass;
 class BuildESClass;
 class BuiltinScript;
+class ScriptHostBridge;
 class DebugScriptObjectClass;
 class DiagnosticParser;
 class DropdownAction;
@@ -1190,6 +1191,8 @@ private:
     std::unique_ptr<ESClass> m_scriptClass;
     std::unique_ptr<BuiltinScript> m_builtinScript;
     std::unique_ptr<DebugScriptObjectClass> m_debugScriptObject;
+    // The window as the script host reaches it, while the window lives.
+    std::unique_ptr<ScriptHostBridge> m_scriptHost;
     std::unique_ptr<HSSysESClass> m_hssysObject;
     std::unique_ptr<BinaryFileESClass> m_binaryFileObject;
     std::unique_ptr<BuildESClass> m_buildObject;

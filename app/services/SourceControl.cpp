@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -26,6 +27,24 @@ RezovoWindow* mainWindow()
 QString providerText(const char* text)
 {
     return QString::fromLocal8Bit(text ? text : "");
+}
+
+// "Command:" and the provider's last command, then the result under its
+// label, masked and escaped for a message box.
+QString failureText(const QString& resultLabel)
+{
+    QString command;
+    QString error;
+    {
+        QMutexLocker lock(&sourceControl().mutex());
+        if (SourceCodeControlSystemInterface* provider = activeSourceControlProvider()) {
+            command = providerText(provider->lastCommand());
+            error = providerText(provider->lastError());
+        }
+    }
+    return escapeMessageText(QStringLiteral("Command:\n\n") + maskSourceControlSecrets(command) +
+                             QStringLiteral("\n\n") + resultLabel + QStringLiteral(":\n\n") +
+                             maskSourceControlSecrets(error));
 }
 
 } // namespace
@@ -155,35 +174,29 @@ bool sourceControlLockHeld()
     return g_lockHeld.load();
 }
 
-void showSourceControlFailure(const QString& heading)
+QString maskSourceControlSecrets(const QString& text)
 {
-    QString command;
-    QString error;
-    {
-        QMutexLocker lock(&sourceControl().mutex());
-        if (SourceCodeControlSystemInterface* provider = activeSourceControlProvider()) {
-            command = providerText(provider->lastCommand());
-            error = providerText(provider->lastError());
-        }
-    }
-    showRezovoMessageBox(3, mainWindow(), QString(), heading,
-                         QStringLiteral("Command:\n\n") + command + QStringLiteral("\n\nReturned:\n\n") + error, 1, 770,
-                         0);
+    static const QRegularExpression url(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://[^/\\s:@]*:)[^@\\s/]*@"));
+    static const QRegularExpression joined(QStringLiteral("((?:--|-|\\b)(?:password|passwd|pass|pw)(?:=|:))\\S*"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression separate(QStringLiteral("((?:^|\\s)--?(?:password|passwd|pass|pw)\\s+)\\S+"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString masked = text;
+    masked.replace(url, QStringLiteral("\\1****@"));
+    masked.replace(joined, QStringLiteral("\\1****"));
+    masked.replace(separate, QStringLiteral("\\1****"));
+    return masked;
 }
 
-void reportSourceControlError()
+void showSourceControlFailure(const QString& heading)
 {
-    QString command;
-    QString error;
-    {
-        QMutexLocker lock(&sourceControl().mutex());
-        if (SourceCodeControlSystemInterface* provider = activeSourceControlProvider()) {
-            command = providerText(provider->lastCommand());
-            error = providerText(provider->lastError());
-        }
-    }
-    showRezovoMessageBox(3, mainWindow(), QString(), QStringLiteral("Source control operation failed"),
-                         QStringLiteral("Command:\n\n") + command + QStringLiteral("\n\nError:\n\n") + error, 1);
+    showRezovoMessageBox(3, mainWindow(), QString(), heading, failureText(QStringLiteral("Returned")), 1, 770, 0);
+}
+
+void reportSourceControlError(QWidget* parent)
+{
+    showRezovoMessageBox(3, parent ? parent : mainWindow(), QString(),
+                         QStringLiteral("Source control operation failed"), failureText(QStringLiteral("Error")), 1);
 }
 
 SourceControlExclusiveAccess::SourceControlExclusiveAccess(QTimer* refreshTimer, bool backOff) : m_timer(refreshTimer)

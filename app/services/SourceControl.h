@@ -73,11 +73,16 @@ bool sourceControlQueryRunning();
 void setSourceControlQueryRunning(bool running);
 bool sourceControlLockHeld();
 
+// The text with the password of every "scheme://user:password@" URL and the
+// value of every password argument replaced by "****".
+QString maskSourceControlSecrets(const QString& text);
+
 // The box of a refused provider operation: heading, then the provider's
-// last command and error.
+// last command and error, their secrets masked.
 void showSourceControlFailure(const QString& heading);
-// The explorer's failure box of a provider operation.
-void reportSourceControlError();
+// The failure box of a provider operation, over the main window unless a
+// parent is given.
+void reportSourceControlError(QWidget* parent = nullptr);
 
 // Exclusive provider access for GUI code: stops the refresh timer, lets a
 // running query finish and its result be handled, then holds the mutex and

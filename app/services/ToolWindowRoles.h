@@ -41,7 +41,9 @@ namespace ToolWindowRoles {
     X(DebugTerminal)                                                                                                   \
     X(DiskExplorer)                                                                                                    \
     X(Calculator)                                                                                                      \
-    X(ForthConsole)
+    X(ForthConsole)                                                                                                    \
+    X(Trace)                                                                                                           \
+    X(ExecutionCounts)
 
 #define ZQ_DECLARE_ROLE(name) extern const char* const name;
 ZQ_TOOL_WINDOW_ROLES(ZQ_DECLARE_ROLE)

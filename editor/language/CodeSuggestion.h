@@ -11,7 +11,8 @@
 #include <QString>
 #include <QStringList>
 
-// prefixLength is the count replaced before the caret, suffixLength after it.
+// A suggestion's replaceBefore (the count replaced before the caret) and
+// replaceAfter (after it) are the template's prefixLength and suffixLength.
 using CodeSuggestion = CodeTemplate;
 
 struct CodePrototype {

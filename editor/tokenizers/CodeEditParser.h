@@ -11,6 +11,54 @@
 // low byte 30 switches attribute bits on, 31 off.
 const ushort styleEscape = 0xFDD0;
 
+// Reads a styled line run by run: a run is the characters between two style
+// escapes, read with the style and the attribute bits in force for it.
+class StyledRunReader {
+public:
+    explicit StyledRunReader(const ushort* line) : m_at(line), m_run(line) {}
+
+    // Steps to the next run; false at the line's end, where style() and
+    // attributes() are those the line ends with.
+    bool next()
+    {
+        while (*m_at == styleEscape) {
+            const ushort code = m_at[1];
+            if (code <= 28)
+                m_style = code;
+            else if ((code & 0xFF) == 0x1E)
+                m_attributes |= code;
+            else if ((code & 0xFF) == 0x1F)
+                m_attributes &= ~int(code);
+            m_at += 2;
+        }
+        m_run = m_at;
+        while (*m_at && *m_at != styleEscape)
+            ++m_at;
+        return m_at != m_run;
+    }
+    const ushort* run() const { return m_run; }
+    int length() const { return int(m_at - m_run); }
+    QString text() const { return QString::fromUtf16(m_run, length()); }
+    int style() const { return m_style; }
+    int attributes() const { return m_attributes; }
+
+    // The number of code units before the line's terminating 0; a code
+    // after an escape is never taken for it.
+    static int size(const ushort* line)
+    {
+        const ushort* end = line;
+        while (*end)
+            end += *end == styleEscape ? 2 : 1;
+        return int(end - line);
+    }
+
+private:
+    const ushort* m_at;
+    const ushort* m_run;
+    int m_style = 0;
+    int m_attributes = 0;
+};
+
 // The style codes tokenizers write; 17 to 28 colour editor elements.
 enum CodeEditStyle : ushort {
     StyleText = 0,

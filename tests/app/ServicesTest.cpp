@@ -80,7 +80,7 @@ TEST_F(ServicesTest, DebugViewsOfSeveralWindowGroupsAnswerTogether)
 TEST_F(ServicesTest, ToolWindowsBySessionNamesAndRoles)
 {
     makeWindow();
-    EXPECT_EQ(ToolWindowRoles::all().size(), 32);
+    EXPECT_EQ(ToolWindowRoles::all().size(), 34);
     EXPECT_TRUE(ToolWindowRoles::isRole(QStringLiteral("Watch3")));
     EXPECT_FALSE(ToolWindowRoles::isRole(QStringLiteral("Watch5")));
     EXPECT_EQ(window->toolWindow(QString::fromLatin1(ToolWindowRoles::Outline)), nullptr);

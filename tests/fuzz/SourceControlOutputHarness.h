@@ -6,6 +6,8 @@
 
 #include "windows/explorer/sourcecontrol/SourceControlRules.h"
 
+#include "app/services/SourceControl.h"
+
 #include <QByteArray>
 #include <QString>
 

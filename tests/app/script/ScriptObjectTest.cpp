@@ -3,11 +3,16 @@
 
 #include "MainWindowTestSupport.h"
 
+#include "app/mainwindow/RezovoGlobals.h"
 #include "base/HException.h"
+#include "gui/commands/Actions.h"
+#include "gui/commands/RezovoAction.h"
 #include "qtx/Directories.h"
 #include "script/engine/ESAtom.h"
 #include "script/engine/ESContext.h"
 #include "script/engine/ESObject.h"
+#include "script/host/ScriptEnvironment.h"
+#include "script/host/ScriptSystem.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -151,3 +156,16 @@ TEST_F(ScriptObjectTest, TheInvalidateSlotsEmitTheirSignals)
 }
 
 } // namespace
+
+TEST_F(ScriptObjectTest, RunsOfTheScriptSystemReachTheWindowWhileItLives)
+{
+    RezovoScriptSystem system;
+    const QStringList lines = system.runScriptOutput(
+        QStringLiteral("typeof Rezovo.Delay + '|' + Build.buildConfiguration()"), false, QString(), QString());
+    EXPECT_EQ(lines, QStringList({QStringLiteral("function|") + window->buildConfiguration()}));
+    EXPECT_FALSE(g_actions->javaScriptStopScript->isEnabled());
+    window.reset();
+    EXPECT_EQ(scriptMainWindow, nullptr);
+    EXPECT_EQ(scriptProjectExplorer, nullptr);
+    EXPECT_EQ(scriptDialogs, nullptr);
+}

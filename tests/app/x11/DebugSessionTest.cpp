@@ -1,14 +1,220 @@
-// A debug session of the real qvRezovo against qemu's GDB stub, compared
-// step by step with gdb-multiarch.
+// A debug session of the real qvRezovo against qemu's GDB stub, driven only
+// with keys: Run To Main, three steps over and Run To Cursor. After each stop
+// the line of the program counter (read from qemu's monitor) equals the line
+// gdb-multiarch reports for the same steps on a second qemu.
 
-#include <gtest/gtest.h>
+#include "QvRezovoX11.h"
 
+#include "base/BuildIdentity.h"
+#include "tests/target/gdb/QemuTarget.h"
+
+#include <QElapsedTimer>
+#include <QLocalSocket>
+
+namespace debugsessionx11 {
 namespace {
 
-TEST(DebugSessionEndToEnd, StepsAndRunToCursorMatchGdb)
+using namespace qvx11;
+
+const std::string kFixtures = std::string(ZQ_SOURCE_DIR) + "/tests/app/x11/fixtures";
+const std::string kStartUp = std::string(ZQ_SOURCE_DIR) + "/tests/target/io/fixtures";
+
+// The human monitor of a qemu, on a local socket.
+class Monitor {
+public:
+    bool connect(const QString& path)
+    {
+        for (int attempt = 0; attempt < 50 && m_socket.state() != QLocalSocket::ConnectedState; ++attempt) {
+            m_socket.connectToServer(path);
+            if (!m_socket.waitForConnected(200))
+                QThread::msleep(100);
+        }
+        return m_socket.state() == QLocalSocket::ConnectedState && !answer(QByteArray()).isNull();
+    }
+    // The answer to one command, up to the next prompt; null when none came.
+    QByteArray answer(const QByteArray& command)
+    {
+        if (!command.isEmpty()) {
+            m_socket.write(command + "\n");
+            m_socket.flush();
+        }
+        QByteArray text;
+        QElapsedTimer clock;
+        clock.start();
+        while (!text.contains("(qemu) ") && clock.elapsed() < 10000) {
+            if (m_socket.bytesAvailable() || m_socket.waitForReadyRead(200))
+                text += m_socket.readAll();
+        }
+        return text.contains("(qemu) ") ? text : QByteArray();
+    }
+    // The program counter; 0 when the monitor did not say.
+    quint32 pc()
+    {
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("R15=([0-9a-fA-F]{8})"))
+                                                  .match(QString::fromLatin1(answer("info registers")));
+        return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
+    }
+
+private:
+    QLocalSocket m_socket;
+};
+
+class DebugSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string missing = missingProgram(
+            {"qemu-system-arm", "gdb-multiarch", "arm-none-eabi-gcc", "arm-none-eabi-addr2line", "xdotool", "import"});
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(kFixtures + "/steps.c"), source()));
+        int status = 0;
+        const std::string output = commandOutput(
+            "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -gdwarf-4 -O0 -nostartfiles -T " +
+                shellQuote(kStartUp + "/mps2.ld") + " --specs=rdimon.specs " + shellQuote(kStartUp + "/vectors.c") +
+                " " + shellQuote(source().toStdString()) + " -o " + shellQuote(elf()) + " 2>&1",
+            &status);
+        ASSERT_EQ(status, 0) << output;
+    }
+
+    QString source() const { return dir.filePath(QStringLiteral("steps.c")); }
+    std::string elf() const { return dir.filePath(QStringLiteral("steps.elf")).toStdString(); }
+    QString monitorPath() const { return dir.filePath(QStringLiteral("monitor")); }
+
+    // The source line of an address, as addr2line reads the debug information.
+    int lineOf(quint32 address)
+    {
+        const std::string text = commandOutput("arm-none-eabi-addr2line -e " + shellQuote(elf()) + " 0x" +
+                                               QString::number(address, 16).toStdString());
+        const size_t colon = text.rfind(':');
+        return colon == std::string::npos ? -1 : std::atoi(text.c_str() + colon + 1);
+    }
+
+    // The lines gdb stops on for the same steps, on a qemu of its own.
+    QList<int> gdbLines(int cursorLine)
+    {
+        qemutarget::ServerProcess second;
+        if (!second.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial", "none",
+                           "-S", "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+            return {};
+        const std::string where = " -ex 'info line *$pc'";
+        const std::string text =
+            commandOutput("timeout 60 gdb-multiarch -batch -nx -ex 'set remotetimeout 30' -ex " +
+                          shellQuote("target remote 127.0.0.1:" + std::to_string(second.port())) +
+                          " -ex 'break main' -ex continue" + where + " -ex next" + where + " -ex next" + where +
+                          " -ex next" + where + " -ex " + shellQuote("tbreak steps.c:" + std::to_string(cursorLine)) +
+                          " -ex continue" + where + " " + shellQuote(elf()) + " 2>&1");
+        QList<int> lines;
+        QRegularExpressionMatchIterator found =
+            QRegularExpression(QStringLiteral("Line (\\d+) of")).globalMatch(QString::fromStdString(text));
+        while (found.hasNext())
+            lines.append(found.next().captured(1).toInt());
+        return lines;
+    }
+
+    QTemporaryDir dir;
+};
+
+// The line of the source file that holds the text, counted from 1.
+int lineHolding(const QString& path, const QString& text)
 {
-    GTEST_SKIP() << "needs the debug sessions of the edition window (stepping against qemu's GDB stub), "
-                    "which have not landed yet";
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(text))
+            return i + 1;
+    }
+    return -1;
+}
+
+TEST_F(DebugSessionTest, StepsAndRunToCursorStopWhereGdbStops)
+{
+    const int cursorLine = lineHolding(source(), QStringLiteral("int r = n * 2;"));
+    const QList<int> expected = gdbLines(cursorLine);
+    ASSERT_EQ(expected.size(), 5) << "gdb did not take the five steps";
+
+    qemutarget::ServerProcess qemu;
+    ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor",
+                            "unix:" + monitorPath().toStdString() + ",server,nowait", "-serial", "none", "-S", "-gdb",
+                            "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+        << qemu.lastError();
+    Monitor monitor;
+    ASSERT_TRUE(monitor.connect(monitorPath()));
+
+    const QString solution = dir.filePath(QStringLiteral("steps.qvProject"));
+    QFile project(solution);
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(QStringLiteral("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Steps\" version=\"2\">\n"
+                                 "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                                 "  <project Name=\"Steps\">\n    <configuration Name=\"Common\" "
+                                 "project_type=\"Externally Built Executable\" external_build_file_name=\"%1\" "
+                                 "debug_target_connection=\"GDB Server\" gdb_server_type=\"Custom\" "
+                                 "gdb_server_autostart_server=\"No\" gdb_server_hostname=\"127.0.0.1\" "
+                                 "gdb_server_port=\"%2\" gdb_server_reset_command=\"system_reset\"/>\n"
+                                 "    <file file_name=\"steps.c\"/>\n  </project>\n</solution>\n")
+                      .arg(QString::fromStdString(elf()))
+                      .arg(qemu.port())
+                      .toUtf8());
+    project.close();
+
+    Environment environment;
+    QProcess program;
+    const QString title = solution + QStringLiteral(" - ") + QString::fromUtf8(ideBranding()) + QStringLiteral(" V") +
+                          QString::fromUtf8(versionString());
+    const QString window = environment.start(program, title, {solution});
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+
+    // Waits for the window's title to say it stopped with the program counter
+    // moved; the line of that counter.
+    quint32 last = monitor.pc();
+    auto stoppedLine = [&](const QString& step) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            QThread::msleep(250);
+            const QString name = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
+            if (!name.endsWith(QLatin1String("(Stopped)")))
+                continue;
+            const quint32 pc = monitor.pc();
+            if (pc != 0 && pc != last) {
+                last = pc;
+                screenshot(window, step);
+                return lineOf(pc);
+            }
+        }
+        screenshot(window, step);
+        return -1;
+    };
+    auto key = [&](const char* keys) {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
+    };
+
+    // Step Over while idle runs to main.
+    key("F10");
+    EXPECT_EQ(stoppedLine(QStringLiteral("debug-run-to-main")), expected[0]);
+    for (int i = 1; i <= 3; ++i) {
+        key("F10");
+        EXPECT_EQ(stoppedLine(QStringLiteral("debug-step-over-%1").arg(i)), expected[i]) << "step " << i;
+    }
+    // Go To Line puts the caret on the line in twice(); Run To Cursor goes there.
+    key("ctrl+g");
+    xdotool({QStringLiteral("type"), QString::number(cursorLine)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    key("ctrl+F10");
+    EXPECT_EQ(stoppedLine(QStringLiteral("debug-run-to-cursor")), expected[4]);
+
+    key("shift+F5");
+    key("alt+F4");
+    if (!waitForExit(program, 20000)) {
+        program.kill();
+        program.waitForFinished();
+        ADD_FAILURE() << "the window did not close";
+    }
 }
 
 } // namespace
+} // namespace debugsessionx11

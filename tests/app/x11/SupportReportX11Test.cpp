@@ -3,6 +3,8 @@
 // the report in an editor, whose text (copied through the clipboard) names
 // the changed file with the CRC-32 values of perl's Digest::CRC.
 
+#include "QvRezovoX11.h"
+
 #include "GuiTestSupport.h"
 #include "base/BuildIdentity.h"
 
@@ -20,23 +22,7 @@
 namespace supportreportx11 {
 namespace {
 
-QString runTool(const QString& program, const QStringList& arguments, int timeoutMs = 30000)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return QString();
-    }
-    return process.exitCode() == 0 ? QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed() : QString();
-}
-
-void xdotool(const QStringList& arguments)
-{
-    ASSERT_TRUE(QProcess::execute(QStringLiteral("xdotool"), arguments) == 0) << arguments.join(' ').toStdString();
-    QThread::msleep(500);
-}
+using namespace qvx11;
 
 QString perlCrc(const QString& path)
 {
@@ -46,14 +32,6 @@ QString perlCrc(const QString& path)
                                    "my $c=Digest::CRC->new(width=>32,poly=>0x04C11DB7,init=>0xFFFFFFFF,"
                                    "xorout=>0xFFFFFFFF,refin=>0,refout=>0); $c->add($d); printf '%08X',$c->digest"),
                     path});
-}
-
-void screenshot(const QString& window, const QString& step)
-{
-    QTemporaryDir directory;
-    const QString file = directory.filePath(QStringLiteral("shot.png"));
-    runTool(QStringLiteral("import"), {QStringLiteral("-window"), window, file});
-    gui::saveScreenshot(QImage(file), step);
 }
 
 TEST(SupportReportEndToEnd, TheReportNamesTheChangedFileWithTheOraclesValues)

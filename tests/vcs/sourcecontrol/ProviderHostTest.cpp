@@ -191,7 +191,8 @@ TEST_F(ProviderHostTest, ExtraCommandsRunInClosedSiblingGroupsAndShowFailures)
 
     EXPECT_FALSE(sourceControl().hasOpenGroup());
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Fail failed|Command:\n\ninit;\n\nReturned:\n\nerror after")))
+    EXPECT_TRUE(
+        boxes[0].startsWith(QStringLiteral("Fail failed|Command:<br><br>init;<br><br>Returned:<br><br>error after")))
         << boxes[0].toStdString();
 
     BuildLog* log = sourceControl().log();

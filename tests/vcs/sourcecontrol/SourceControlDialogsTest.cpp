@@ -161,7 +161,7 @@ TEST_F(SourceControlDialogsTest, SwitchBranchCreatesAndSwitchesWithRealGit)
     refused.accept();
     EXPECT_EQ(gitOut(work, {"branch", "--show-current"}), QStringLiteral("feature"));
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Switch branch failed|Command:\n\ngit ")));
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Switch branch failed|Command:<br><br>git ")));
 }
 
 TEST_F(SourceControlDialogsTest, RefusedDeletionSwitchesNothing)
@@ -177,7 +177,25 @@ TEST_F(SourceControlDialogsTest, RefusedDeletionSwitchesNothing)
     dialog.accept();
     EXPECT_STREQ(provider->lastCommand(), "init;delete;");
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Delete branch failed|Command:\n\ninit;delete;\n\nReturned:")));
+    EXPECT_TRUE(
+        boxes[0].startsWith(QStringLiteral("Delete branch failed|Command:<br><br>init;delete;<br><br>Returned:")));
+}
+
+TEST_F(SourceControlDialogsTest, FailureBoxesMaskPasswords)
+{
+    fixture =
+        std::make_unique<HostFixture>("<p><a name=\"Fake\" dll=\"libfake.so\"/></p>",
+                                      QMap<QString, QString>{{"libfake.so", QString::fromStdString(ZQ_FAKE_PROVIDER)}});
+    SourceCodeControlSystemInterface* provider = fixture->current("Fake");
+    ASSERT_TRUE(provider);
+    provider->setOption("remote", "https://me:hunter2@example.org/r.git --password hunter3");
+    showSourceControlFailure(QStringLiteral("Pull failed"));
+    reportSourceControlError();
+    ASSERT_EQ(boxes.size(), 2);
+    for (const QString& box : boxes) {
+        EXPECT_FALSE(box.contains(QStringLiteral("hunter"))) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("https://me:****@example.org"))) << box.toStdString();
+    }
 }
 
 TEST_F(SourceControlDialogsTest, DifferentDialogOffersTheMergeOnlyWhenAsked)

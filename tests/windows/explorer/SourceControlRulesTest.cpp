@@ -5,6 +5,7 @@
 #include "windows/explorer/sourcecontrol/SourceControlLoginStore.h"
 #include "windows/explorer/sourcecontrol/SourceControlRules.h"
 
+#include "app/services/SourceControl.h"
 #include "app/services/SourceControlTypes.h"
 
 #include <QFile>

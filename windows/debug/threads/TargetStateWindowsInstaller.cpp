@@ -36,8 +36,10 @@ void installTargetStateWindows(RezovoWindow* window)
     window->registerSessionObject(QString::fromLatin1(SessionNames::Threads), threads);
     auto* trace = new TraceWindow(QStringLiteral("Trace"), window, "Trace");
     trace->hide();
+    window->registerToolWindow(QString::fromLatin1(ToolWindowRoles::Trace), trace);
     window->registerSessionObject(QString::fromLatin1(SessionNames::Trace), trace);
     auto* counts = new ExecutionCountWindow(QStringLiteral("Execution Counts"), window, "ExecutionCounts");
     counts->hide();
+    window->registerToolWindow(QString::fromLatin1(ToolWindowRoles::ExecutionCounts), counts);
     window->registerSessionObject(QString::fromLatin1(SessionNames::ExecutionCounts), counts);
 }

@@ -104,19 +104,7 @@ ProjectItem* ProjectWindow::firstItemForPath(const QString& path) const
 
 void ProjectWindow::reportSourceControlError()
 {
-    QString command;
-    QString error;
-    {
-        QMutexLocker lock(&sourceControl().mutex());
-        if (SourceCodeControlSystemInterface* provider = activeSourceControlProvider()) {
-            command = providerText(provider->lastCommand());
-            error = providerText(provider->lastError());
-        }
-    }
-    showRezovoMessageBox(3, mainWidget(), QString(), QStringLiteral("Source control operation failed"),
-                         escapeMessageText(QStringLiteral("Command:\n\n") + maskSourceControlSecrets(command) +
-                                           QStringLiteral("\n\nError:\n\n") + maskSourceControlSecrets(error)),
-                         1);
+    ::reportSourceControlError(mainWidget());
 }
 
 void ProjectWindow::connectSourceControl()

@@ -117,17 +117,3 @@ QStringList expandSourceControlToolCommand(const MacroTable* table, const QStrin
     }
     return expanded;
 }
-
-QString maskSourceControlSecrets(const QString& text)
-{
-    static const QRegularExpression url(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://[^/\\s:@]*:)[^@\\s/]*@"));
-    static const QRegularExpression joined(QStringLiteral("((?:--|-|\\b)(?:password|passwd|pass|pw)(?:=|:))\\S*"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression separate(QStringLiteral("((?:^|\\s)--?(?:password|passwd|pass|pw)\\s+)\\S+"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    QString masked = text;
-    masked.replace(url, QStringLiteral("\\1****@"));
-    masked.replace(joined, QStringLiteral("\\1****"));
-    masked.replace(separate, QStringLiteral("\\1****"));
-    return masked;
-}

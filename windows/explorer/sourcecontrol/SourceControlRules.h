@@ -46,7 +46,3 @@ QList<SourceControlLogLine> classifySourceControlErrorText(const QString& errorT
 // The command with every element after the first expanded against the
 // system macros and the values; the first (the program) stays as written.
 QStringList expandSourceControlToolCommand(const MacroTable* table, const QStringList& command, const MacroMap& values);
-
-// The text with the password of every "scheme://user:password@" URL and the
-// value of every password argument replaced by "****".
-QString maskSourceControlSecrets(const QString& text);

@@ -6,11 +6,15 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/mainwindow/StartUp.h"
+#include "app/services/ToolWindowRoles.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "images/Pixmaps.h"
+#include "windows/debug/threads/TargetStateWindowsInstaller.h"
 #include "windows/debug/threads/ThreadsWindow.h"
+#include "windows/debug/trace/ExecutionCountWindow.h"
+#include "windows/debug/trace/TraceWindow.h"
 
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -271,4 +275,13 @@ TEST_F(ThreadsWindowTest, ShownListsAndSessionElement)
     threads->saveSession(out, root, QString());
     EXPECT_EQ(root.firstChildElement(QStringLiteral("ThreadsWindow")).attribute(QStringLiteral("showLists")),
               QStringLiteral("Queues"));
+}
+
+TEST_F(ThreadsWindowTest, TheInstallerRegistersTheThreeWindowsUnderTheirRoles)
+{
+    installTargetStateWindows(window.get());
+    EXPECT_TRUE(qobject_cast<ThreadsWindow*>(window->toolWindow(QString::fromLatin1(ToolWindowRoles::Threads))));
+    EXPECT_TRUE(qobject_cast<TraceWindow*>(window->toolWindow(QString::fromLatin1(ToolWindowRoles::Trace))));
+    EXPECT_TRUE(
+        qobject_cast<ExecutionCountWindow*>(window->toolWindow(QString::fromLatin1(ToolWindowRoles::ExecutionCounts))));
 }

@@ -29,6 +29,8 @@
 #include <QSet>
 #include <QToolBar>
 
+#include <algorithm>
+
 #include <vector>
 
 bool populatingMenuBar = false;
@@ -436,7 +438,10 @@ void GUIBuilder::buildMenu(QWidget* widget, const QDomElement& element)
         created = true;
         iterateAndPopulate(menu, element.firstChild());
     }
-    if (created && menu->QWidget::actions().isEmpty()) {
+    // A menu of nothing but separators (its items exist in another window
+    // only) is left out like an empty one.
+    const QList<QAction*> entries = menu->QWidget::actions();
+    if (created && std::all_of(entries.begin(), entries.end(), [](QAction* a) { return a->isSeparator(); })) {
         delete menu;
         return;
     }

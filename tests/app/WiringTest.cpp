@@ -172,8 +172,10 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
     for (auto match = item.globalMatch(body); match.hasNext();) {
         const QString name = match.next().captured(1);
         // The windows window's and the pending-changes window's own actions,
-        // and the disassembly window's locate field, exist with their windows.
-        if (name.startsWith(QLatin1String("Windows")) || name.startsWith(QLatin1String("WindowGroupBy")) ||
+        // the disassembly window's locate field and the edition window's
+        // target commands exist with their windows.
+        if (name.startsWith(QLatin1String("Target")) || name == QLatin1String("EraseAllConnected") ||
+            name.startsWith(QLatin1String("Windows")) || name.startsWith(QLatin1String("WindowGroupBy")) ||
             name.startsWith(QLatin1String("WindowList")) || name.startsWith(QLatin1String("PendingChanges")) ||
             name == QLatin1String("VersionControlShowLog") || name == QLatin1String("DisassemblyLocateEdit"))
             continue;

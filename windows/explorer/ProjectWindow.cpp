@@ -189,10 +189,8 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     connect(plain(mainWindow, "PackageSolution", nullptr), &RezovoAction::activated, this,
             &ProjectWindow::packageSolution);
     m_editProperties = plain(this, "EditProjectExplorerProperties", propertiesIcon());
-    connect(plain(this, "ProjectExplorerNextProperty", projectExplorerNextPropertyIcon()), &RezovoAction::activated,
-            this, &ProjectWindow::nextProperty);
-    connect(plain(this, "ProjectExplorerPreviousProperty", projectExplorerPreviousPropertyIcon()),
-            &RezovoAction::activated, this, &ProjectWindow::previousProperty);
+    plain(this, "ProjectExplorerNextProperty", projectExplorerNextPropertyIcon());
+    plain(this, "ProjectExplorerPreviousProperty", projectExplorerPreviousPropertyIcon());
     connect(plain(this, "ProjectExplorerCollapseSolutions", solutionIcon()), &RezovoAction::activated, this,
             &ProjectWindow::collapseToSolutions);
     connect(plain(this, "ProjectExplorerCollapseProjects", projectExplorerIcon()), &RezovoAction::activated, this,
@@ -244,6 +242,8 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     createSourceControlStatusOptions();
     settingChanged(QLatin1String(kStatisticsDisplay));
     settingChanged(QLatin1String(kSourceControlColumn));
+    connectPropertyActions();
+    connectProjectSystem();
 }
 
 ProjectWindow::~ProjectWindow()
@@ -605,8 +605,9 @@ void ProjectWindow::dequeueItemTree(ProjectItem* item)
     if (!item)
         return;
     dequeueItem(item);
-    for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
-        dequeueItemTree(dynamic_cast<ProjectItem*>(child));
+    // By index: a sibling walk searches the parent's list for every row.
+    for (int i = 0; i < item->childCount(); ++i)
+        dequeueItemTree(dynamic_cast<ProjectItem*>(item->child(i)));
 }
 
 void ProjectWindow::dequeueItem(ProjectItem* item)
@@ -615,6 +616,9 @@ void ProjectWindow::dequeueItem(ProjectItem* item)
         return;
     m_updateQueue.removeAll(item);
     m_refreshQueue.removeAll(item);
+    for (int i = m_quietBuilds.size() - 1; i >= 0; --i)
+        if (m_quietBuilds[i].first == item)
+            m_quietBuilds.removeAt(i);
     m_workTimer->start(0);
 }
 
@@ -994,6 +998,7 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
 {
     if (!g_projectSystem)
         return false;
+    connectProjectSystem();
     if (PackageArchive::isArchive(path)) {
         const QString directory = QFileDialog::getExistingDirectory(this, QStringLiteral("Directory for solution"),
                                                                     QFileInfo(path).path(), QFileDialog::ShowDirsOnly);
@@ -1292,15 +1297,6 @@ ProjectElement* ProjectWindow::linkSolution(const QString& fileName)
         createItems(linked, solutionItem, nullptr, 0, nullptr);
     refresh(false);
     return linked;
-}
-
-void ProjectWindow::run()
-{
-    auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
-    if (!item || item->kind() != ProjectItem::File)
-        return;
-    if (MainWindowInterface* window = mainWindowInterface())
-        window->runFile(Path(item->filePathText()));
 }
 
 void ProjectWindow::packageSolution()

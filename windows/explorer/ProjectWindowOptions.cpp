@@ -45,31 +45,6 @@ QString statusYesNo(bool flag)
     return flag ? QStringLiteral("Yes") : QStringLiteral("No");
 }
 
-// Every row of the tree in tree order, closed branches included.
-QList<Q3ListViewItem*> optionTreeOrder(Q3ListView* view)
-{
-    QList<Q3ListViewItem*> rows;
-    QList<Q3ListViewItem*> stack;
-    for (Q3ListViewItem* top = view->firstChild(); top; top = top->nextSibling()) {
-        stack << top;
-        while (!stack.isEmpty()) {
-            Q3ListViewItem* item = stack.takeLast();
-            rows << item;
-            QList<Q3ListViewItem*> children;
-            for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
-                children.prepend(child);
-            stack << children;
-        }
-    }
-    return rows;
-}
-
-bool isOptionRow(Q3ListViewItem* item)
-{
-    auto* row = dynamic_cast<ProjectItem*>(item);
-    return row && row->kind() == ProjectItem::OptionRow;
-}
-
 } // namespace
 
 void createSourceControlStatusOptions()
@@ -147,40 +122,6 @@ PropertyValueList* ProjectItem::propertyValues(const QString& configuration)
     for (const auto& value : statusValues)
         list->appendUnique(new SimplePropertyValue(value.first, value.second));
     return list;
-}
-
-void ProjectWindow::nextProperty()
-{
-    const QList<Q3ListViewItem*> rows = optionTreeOrder(m_view);
-    const int current = rows.indexOf(m_view->currentItem());
-    for (int i = current + 1; i < rows.size(); ++i) {
-        if (isOptionRow(rows.at(i))) {
-            m_view->setCurrentItem(rows.at(i));
-            m_view->setSelected(rows.at(i), true);
-            m_view->ensureItemVisible(rows.at(i));
-            return;
-        }
-    }
-    if (MainWindowInterface* window = mainWindowInterface())
-        window->showMessage(QStringLiteral("No more options"));
-}
-
-void ProjectWindow::previousProperty()
-{
-    const QList<Q3ListViewItem*> rows = optionTreeOrder(m_view);
-    int current = rows.indexOf(m_view->currentItem());
-    if (current < 0)
-        current = rows.size();
-    for (int i = current - 1; i >= 0; --i) {
-        if (isOptionRow(rows.at(i))) {
-            m_view->setCurrentItem(rows.at(i));
-            m_view->setSelected(rows.at(i), true);
-            m_view->ensureItemVisible(rows.at(i));
-            return;
-        }
-    }
-    if (MainWindowInterface* window = mainWindowInterface())
-        window->showMessage(QStringLiteral("No previous options"));
 }
 
 void ProjectWindow::filteringChanged()

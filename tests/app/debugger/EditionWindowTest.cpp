@@ -3,6 +3,9 @@
 
 #include "EditionTestSupport.h"
 
+#include <QMenu>
+#include <QMenuBar>
+
 #include "app/debugger/DebugTerminalLink.h"
 #include "app/debugger/EditionFileTypes.h"
 #include "base/XMLDocument.h"
@@ -200,6 +203,28 @@ TEST_F(EditionTest, CapabilityAnswersFollowTheWord)
     edition->connectSelectedTargetInterface();
     EXPECT_EQ(edition->currentTarget(), nullptr);
     EXPECT_EQ(edition->targetLabel()->text(0), QStringLiteral(" Disconnected (No Such Probe)"));
+}
+
+TEST_F(EditionTest, TheTargetMenuHoldsTheCommandsAndARememberedTargetCountsAsOne)
+{
+    QMenu* target = nullptr;
+    for (QAction* entry : edition->menuBar()->actions()) {
+        if (entry->text().remove(QLatin1Char('&')) == QLatin1String("Target"))
+            target = entry->menu();
+    }
+    ASSERT_NE(target, nullptr);
+    QStringList entries;
+    for (QAction* entry : target->actions()) {
+        if (!entry->isSeparator())
+            entries.append(entry->text().remove(QLatin1Char('&')));
+    }
+    EXPECT_EQ(entries, (QStringList{"Connect", "Disconnect", "Reconnect", "Reset", "Erase All", "Download File",
+                                    "Verify File", "Upload...", "Target Properties..."}));
+
+    edition->setAutoConnectTarget(QString());
+    EXPECT_FALSE(edition->hasAutoConnectTarget());
+    edition->setAutoConnectTarget(QStringLiteral("GDB Server"));
+    EXPECT_TRUE(edition->hasAutoConnectTarget());
 }
 
 TEST_F(EditionTest, EraseAllResetsErasesThenInvalidatesMemoryWindows)

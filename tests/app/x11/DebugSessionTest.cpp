@@ -1,7 +1,8 @@
 // A debug session of the real qvRezovo against qemu's GDB stub, driven only
-// with keys: Run To Main, three steps over and Run To Cursor. After each stop
-// the line of the program counter (read from qemu's monitor) equals the line
-// gdb-multiarch reports for the same steps on a second qemu.
+// with keys: Target Connect, Run To Main, three steps over and Run To
+// Cursor. After each stop the line of the program counter (read from qemu's
+// monitor) equals the line gdb-multiarch reports for the same steps on a
+// second qemu.
 
 #include "QvRezovoX11.h"
 
@@ -193,7 +194,10 @@ TEST_F(DebugSessionTest, StepsAndRunToCursorStopWhereGdbStops)
         xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
     };
 
-    // Step Over while idle runs to main.
+    // Target > Connect GDB Server, then Step Over while idle runs to main.
+    key("alt+a");
+    screenshot(window, QStringLiteral("target-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
     key("F10");
     EXPECT_EQ(stoppedLine(QStringLiteral("debug-run-to-main")), expected[0]);
     for (int i = 1; i <= 3; ++i) {

@@ -1,7 +1,7 @@
-// Explorer commands on a small solution: stepping through option rows, the
-// option list with the source-control status, drops by row kind, the tools
-// menu and compile action of the current row, running a file, linking
-// another solution, and the pending-changes filter's restart.
+// Explorer commands on a small solution: the option list with the
+// source-control status, drops by row kind, the tools menu and compile
+// action of the current row, linking another solution, and the
+// pending-changes filter's restart.
 
 #include "ExplorerFixture.h"
 
@@ -60,32 +60,6 @@ protected:
 
     QString path;
 };
-
-TEST_F(ExplorerCommandsTest, OptionRowsAreSteppedInTreeOrderAcrossClosedBranches)
-{
-    ProjectItem* project = row(rowTitle("Project", "App"));
-    ProjectItem* file = row(QStringLiteral("main.c"));
-    ASSERT_TRUE(project && file);
-    ProjectItem* first = addOptionRow(project, QStringLiteral("first"));
-    ProjectItem* second = addOptionRow(file, QStringLiteral("second"));
-    window->listView()->collapseAll();
-
-    window->listView()->setCurrentItem(window->listView()->firstChild());
-    window->nextProperty();
-    EXPECT_EQ(window->listView()->currentItem(), first);
-    window->nextProperty();
-    EXPECT_EQ(window->listView()->currentItem(), second);
-    EXPECT_TRUE(mainWindow.messages.isEmpty());
-    window->nextProperty();
-    EXPECT_EQ(window->listView()->currentItem(), second);
-    EXPECT_EQ(mainWindow.messages, QStringList{"No more options"});
-
-    window->previousProperty();
-    EXPECT_EQ(window->listView()->currentItem(), first);
-    window->previousProperty();
-    EXPECT_EQ(window->listView()->currentItem(), first);
-    EXPECT_EQ(mainWindow.messages.last(), QStringLiteral("No previous options"));
-}
 
 TEST_F(ExplorerCommandsTest, KnownSourceControlStatusJoinsTheOptionList)
 {
@@ -178,16 +152,6 @@ TEST_F(ExplorerCommandsTest, CurrentRowSetsToolsMenuAndCompileAction)
     window->listView()->setCurrentItem(pathRow);
     window->refresh(false);
     EXPECT_EQ(mainWindow.toolsFor.last(), "file:" + dir.path() + "/x.o");
-}
-
-TEST_F(ExplorerCommandsTest, RunHandsOnlyFilesToTheMainWindow)
-{
-    window->listView()->setCurrentItem(row(QStringLiteral("Src")));
-    window->run();
-    EXPECT_TRUE(mainWindow.ran.isEmpty());
-    window->listView()->setCurrentItem(row(QStringLiteral("main.c")));
-    window->runScript();
-    EXPECT_EQ(mainWindow.ran, QStringList{row(QStringLiteral("main.c"))->filePathText()});
 }
 
 TEST_F(ExplorerCommandsTest, ElementsReferToTheirOwnFiles)

@@ -191,11 +191,11 @@ void BM_DownloadIntelHex(benchmark::State& state)
     for (auto _ : state) {
         OwningLoadFileList list;
         LoadFileInterface* file = loader.loadFilesByName({path}, list);
-        target.openLoadOperation();
+        target.beginLoadOperation();
         target.eraseLoadFile(file, files.hex().c_str(), false, true);
         target.download(file, files.hex().c_str(), false, true);
         const bool same = target.verify(file, files.hex().c_str(), false, true);
-        target.closeLoadOperation();
+        target.endLoadOperation();
         if (!same || file->sections().totalSize() != kImageSize)
             state.SkipWithError("the image did not verify");
     }

@@ -100,7 +100,7 @@ void addGeneratorPackFiles(ProjectElement* folder, const QDomNode& first, QStrin
     }
 }
 
-QString importGeneratorPack(const QString& path)
+QString importGpdscProject(const QString& path)
 {
     resetImportState();
     ProjectSystem* system = importProjectSystem(path);

@@ -11,7 +11,7 @@ class ProjectElement;
 
 // Returns the saved solution file's path; throws HException when the import
 // fails, and then leaves no solution file behind.
-QString importGeneratorPack(const QString& path);
+QString importGpdscProject(const QString& path);
 
 // Adds the "file" entries among first and its following siblings that suit a
 // GCC toolchain to the folder; directories of headers and "include" entries

@@ -137,7 +137,7 @@ void LoadFileInterface::unloadSections()
     m_loaded = false;
 }
 
-void LoadFileInterface::discardChanges()
+void LoadFileInterface::discardLoadFileChanges()
 {
     for (const auto& section : m_sections.programList())
         section->discardChanges();
@@ -188,7 +188,7 @@ void appendLoadFile(LoadFileList& list, LoadFileInterface* file, const char* fil
     list.push_back({file, fileName ? fileName : "", flag});
 }
 
-void sortLoadFiles(LoadFileList& list)
+void sortLoadFileList(LoadFileList& list)
 {
     for (LoadFileEntry& entry : list)
         entry.file->sortSections();

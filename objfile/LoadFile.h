@@ -138,7 +138,8 @@ public:
     LoadFileSections& sections();
     // Deletes the program sections so that the next sections() loads again.
     void unloadSections();
-    void discardChanges();
+    // Drops the modified copies of every program and data section.
+    void discardLoadFileChanges();
 
     bool isLoaded() const { return m_loaded; }
     bool isEnabled() const { return m_enabled; }
@@ -175,6 +176,6 @@ using LoadFileList = std::vector<LoadFileEntry>;
 void appendLoadFile(LoadFileList& list, LoadFileInterface* file, const char* fileName, bool flag);
 // Sorts the sections of every file, then the files by their first program
 // section's address (0 for a file without sections).
-void sortLoadFiles(LoadFileList& list);
+void sortLoadFileList(LoadFileList& list);
 // True when a program section of one file overlaps one of another file.
 bool loadFilesOverlap(LoadFileList& list);

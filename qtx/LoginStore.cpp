@@ -48,7 +48,7 @@ QString loginKey()
     return QString::fromLatin1(text);
 }
 
-QString encipherLogin(const QString& text)
+QString encipherLoginText(const QString& text)
 {
     const QByteArray password = text.toLatin1();
     // At least one zero byte ends the password, up to the next whole block.

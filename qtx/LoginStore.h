@@ -17,7 +17,9 @@ bool setLoginKey(const QString& hexKey);
 QString loginKey();
 
 // The stored form of a password: upper-case hexadecimal text of the
-// enciphered password bytes, zero-padded to whole 8-byte blocks.
-QString encipherLogin(const QString& text);
+// enciphered password bytes, zero-padded to whole 8-byte blocks. Being
+// readable by anyone with the shared key, it is not for files others read:
+// session files keep no password at all.
+QString encipherLoginText(const QString& text);
 // The password of a stored form; an incomplete last block is ignored.
 QString decipherLogin(const QString& text);

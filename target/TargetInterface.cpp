@@ -151,6 +151,11 @@ int TargetInterface::interruptCount()
 
 void TargetInterface::interrupt(int, int*, QString*, QString*) {}
 
+QString TargetInterface::deviceTypeText() const
+{
+    return deviceTypeValue ? deviceTypeValue->value() : QString();
+}
+
 void TargetInterface::loadBegin() {}
 
 void TargetInterface::loadEnd() {}

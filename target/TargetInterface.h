@@ -134,8 +134,8 @@ public:
     // The load operation frame: a caller opens it around a sequence of memory
     // operations so that they share the erased ranges and one pair of
     // load-begin and load-end hooks. Every open is matched by a close.
-    void openLoadOperation();
-    void closeLoadOperation();
+    void beginLoadOperation();
+    void endLoadOperation();
 
     // Script hooks.
     virtual bool prepareTarget(bool forDownload);
@@ -160,6 +160,8 @@ public:
     void setCallback(Callback function);
     void invokeCallback();
     void setDeviceType(const QString& type);
+    // The detected type of the connected device; empty without one.
+    QString deviceTypeText() const;
 
     virtual QString formatAddress(uint32_t address);
     virtual void projectChanged();

@@ -43,17 +43,17 @@ bool runOperation(TargetInterface& target, const QString& title, const Operation
     const QString failure = QString::fromLatin1(texts.failure);
     bool succeeded = false;
     try {
-        target.openLoadOperation();
+        target.beginLoadOperation();
         helper->beginGroup(title, 1, true, true);
         succeeded = work();
     } catch (const RezovoCancelException&) {
-        target.closeLoadOperation();
+        target.endLoadOperation();
         const char* text = texts.cancel ? texts.cancel : texts.failure;
         helper->addMessage(QString::fromLatin1(text), 1, true);
         helper->endGroup(QString::fromLatin1(text));
         throw HException(text);
     } catch (...) {
-        target.closeLoadOperation();
+        target.endLoadOperation();
         helper->addMessage(failure, 1, true);
         helper->endGroup(failure);
         throw;
@@ -61,11 +61,11 @@ bool runOperation(TargetInterface& target, const QString& title, const Operation
     if (!succeeded) {
         helper->addMessage(failure, 1, true);
         helper->endGroup(failure);
-        target.closeLoadOperation();
+        target.endLoadOperation();
         return false;
     }
     helper->endGroup(QString::fromLatin1(texts.success));
-    target.closeLoadOperation();
+    target.endLoadOperation();
     return true;
 }
 
@@ -153,7 +153,7 @@ QString quotedFileName(const char* fileName)
 
 } // namespace
 
-void TargetInterface::openLoadOperation()
+void TargetInterface::beginLoadOperation()
 {
     if (loadDepth++ != 0)
         return;
@@ -163,7 +163,7 @@ void TargetInterface::openLoadOperation()
     runLoadBeginScript();
 }
 
-void TargetInterface::closeLoadOperation()
+void TargetInterface::endLoadOperation()
 {
     if (loadDepth == 1) {
         try {

@@ -234,14 +234,14 @@ void QuandrelProjectWindow::runOperation()
     try {
         target->reset(true, true);
         MemoryRangeList erasedRanges;
-        target->openLoadOperation();
+        target->beginLoadOperation();
         loadOpen = true;
         TargetMemoryInterface* memory = target->memory();
         OwningLoadFileList list;
         LoadFileInterface* main = m_window->createProjectLoadFiles(element, m_menuConfiguration, list);
         if (!main)
             throw HException("invalid file");
-        sortLoadFiles(list.entries);
+        sortLoadFileList(list.entries);
         const uint32_t total = uint32_t(std::min<uint64_t>(main->sections().totalSize(), 0xFFFFFFFFu));
         for (const LoadFileEntry& entry : list.entries) {
             helper->beginGroup(
@@ -279,9 +279,9 @@ void QuandrelProjectWindow::runOperation()
                         }
                         for (std::unique_ptr<LoadFileSectionInterface>& section : readBack)
                             uploaded.add(std::move(section));
-                        const QString type = target->deviceTypeValue ? target->deviceTypeValue->value() : QString();
+                        const QString type = target->deviceTypeText();
                         VerifyDiffDialog dialog(
-                            QFileInfo(g_projectSystem->outputFileName(element, m_menuConfiguration, true)).fileName(),
+                            QFileInfo(g_projectSystem->prepareProjectBuild(element, m_menuConfiguration, 1)).fileName(),
                             entry.file->sections(), type + QStringLiteral(" - ") + target->name, uploaded, 8, m_window);
                         dialog.exec();
                     }
@@ -293,12 +293,12 @@ void QuandrelProjectWindow::runOperation()
             groupOpen = false;
         }
         loadOpen = false;
-        target->closeLoadOperation();
+        target->endLoadOperation();
         target->selectMemoryType(QString());
         m_window->emit_invalidateMemoryWindows();
     } catch (...) {
         if (loadOpen)
-            target->closeLoadOperation();
+            target->endLoadOperation();
         if (groupOpen)
             helper->endGroup(QString());
         target->selectMemoryType(QString());

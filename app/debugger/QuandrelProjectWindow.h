@@ -41,6 +41,10 @@ public:
     QString memoryMapFile() const { return m_memoryMapFile; }
     QString placementFile() const { return m_placementFile; }
     int chosenOperation() const { return m_chosenOperation; }
+    // What the last target menu was built for: the row's project element
+    // (rows live above this library) and the configuration.
+    ProjectElement* menuItem() const { return m_menuElement; }
+    QString menuConfiguration() const { return m_menuConfiguration; }
     void setMenuTarget(ProjectElement* element, const QString& configuration);
     RezovoAction* action(const QString& name) const;
 

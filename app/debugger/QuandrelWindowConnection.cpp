@@ -40,7 +40,7 @@ QString projectOptionValue(ProjectElement* project, const char* name, const QStr
 
 QString connectedDeviceType(TargetInterface* target)
 {
-    return target->deviceTypeValue ? target->deviceTypeValue->value() : QString();
+    return target->deviceTypeText();
 }
 
 } // namespace

@@ -53,13 +53,13 @@ QString optionValue(ProjectElement* project, const char* name, const QString& co
 
 QString verifiedDeviceType(TargetInterface* target)
 {
-    return target->deviceTypeValue ? target->deviceTypeValue->value() : QString();
+    return target->deviceTypeText();
 }
 
 // Opens and closes the target's load operation around a scope.
 class LoadOperation {
 public:
-    explicit LoadOperation(TargetInterface* target) : m_target(target) { m_target->openLoadOperation(); }
+    explicit LoadOperation(TargetInterface* target) : m_target(target) { m_target->beginLoadOperation(); }
     ~LoadOperation() { close(); }
     LoadOperation(const LoadOperation&) = delete;
     LoadOperation& operator=(const LoadOperation&) = delete;
@@ -70,7 +70,7 @@ public:
             return;
         TargetInterface* target = m_target;
         m_target = nullptr;
-        target->closeLoadOperation();
+        target->endLoadOperation();
     }
 
 private:
@@ -129,7 +129,7 @@ LoadFileInterface* QuandrelWindow::createProjectLoadFiles(ProjectElement* projec
 {
     if (!g_projectSystem || !project)
         return nullptr;
-    const QString output = g_projectSystem->outputFileName(project, configuration, true);
+    const QString output = g_projectSystem->prepareProjectBuild(project, configuration, 1);
     QString load;
     if (PropertyClass* option = g_projectSystem->findPropertyClass(QStringLiteral("external_build_file_name")))
         load = expandedPropertyValue(project, option, configuration);
@@ -149,7 +149,7 @@ void QuandrelWindow::downloadLoadFiles(LoadFileList& list, bool useModified)
     TargetInterface* target = m_target;
     if (!target)
         throw HException("no target interface is connected");
-    sortLoadFiles(list);
+    sortLoadFileList(list);
     if (list.size() > 1 && loadFilesOverlap(list))
         throw HException("cannot download multiple load files because they overlap");
     LoadOperation operation(target);
@@ -205,7 +205,7 @@ void QuandrelWindow::verifyLoadFiles(LoadFileList& list, bool useModified, bool 
 void QuandrelWindow::prepareLoadFilesForDownload(LoadFileList& list)
 {
     for (const LoadFileEntry& entry : list)
-        entry.file->discardChanges();
+        entry.file->discardLoadFileChanges();
     if (!m_target)
         return;
     for (const LoadFileEntry& entry : list)

@@ -502,7 +502,9 @@ public:
     void enableActionByTarget(Q3Action* action, QObject* target, const char* slot, const char* property);
     bool windowSwitchKeyDown() const { return m_switchModifierDown; }
     // The element the tool actions act on; each tool is enabled by it.
-    void populateToolsMenu(ProjectElement* element);
+    void populateToolsMenu(ProjectElement* element) override;
+    // The tools menu for a file that is no element: the Open With entries.
+    void populateToolsMenuForFile(const Bookmark& location) override;
     bool hasSearchProviders() const { return !m_searchProviders.isEmpty(); }
     void addSearchProvidersTo(QWidget* menu);
 
@@ -682,9 +684,9 @@ public slots:
     bool externalEditorSpecified() const override;
     void editFile(const Path& file, bool update);
     void editFile(const Path& file) { editFile(file, true); }
-    void runFile(const Path& file);
+    void runFile(const Path& file) override;
     void marginTipRequested(CodeDocument* editor, int line);
-    void showMessage(const QString& text);
+    void showMessage(const QString& text) override;
     void showError(const QString& text);
     void closeSolution();
     bool saveSession();
@@ -949,7 +951,7 @@ public slots:
         (void)v;
     }
     virtual void activeProjectChanged(ProjectElement* e);
-    virtual void updateDebugActions();
+    void updateDebugActions() override;
     virtual void editorRenamed(Edit* editor);
     virtual void editorSaved(Edit* editor);
     virtual void setBuildConfiguration(int index);

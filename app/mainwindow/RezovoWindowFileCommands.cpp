@@ -291,6 +291,12 @@ void RezovoWindow::populateToolsMenu(ProjectElement* element)
     }
 }
 
+void RezovoWindow::populateToolsMenuForFile(const Bookmark& location)
+{
+    populateToolsMenu(nullptr);
+    fillOpenWithMenu(location);
+}
+
 void RezovoWindow::addSearchProvidersTo(QWidget* menu)
 {
     for (WebSearchTool* provider : m_searchProviders)

@@ -112,8 +112,8 @@ void RezovoWindow::loadSolution(const QString& path)
     auto progress = std::make_unique<RezovoProjectLoadProgress>(mainBuildLogWidget());
     ProjectExplorerService* explorer = services().projectExplorer();
     if (explorer->loadSolution(Path(path), progress.get())) {
-        progress->beginGroup(QStringLiteral("Restoring state from previous session"), 2);
-        progress->beginGroup(QStringLiteral("Preparing to load data"), 2);
+        progress->beginStep(QStringLiteral("Restoring state from previous session"), 2);
+        progress->beginStep(QStringLiteral("Preparing to load data"), 2);
         if (g_projectHistory) {
             Bookmark record;
             record.path = path;
@@ -124,19 +124,19 @@ void RezovoWindow::loadSolution(const QString& path)
             g_projectHistory->addItem(record);
         }
         reapplyState();
-        progress->endGroup();
+        progress->endStep();
 
         // The session file's name needs the open solution's path.
         m_solutionPath = path;
-        progress->beginGroup(QStringLiteral("Loading session data from file"), 2);
+        progress->beginStep(QStringLiteral("Loading session data from file"), 2);
         MainWindowSessionHost host(this);
         readSessionFile(host, sessionFileName());
-        progress->endGroup();
+        progress->endStep();
 
         if (!explorer->activeProjectElement())
             explorer->setActiveProject();
         explorer->connectSourceControl();
-        progress->endGroup();
+        progress->endStep();
 
         if (BuildLog* log = mainBuildLogWidget())
             log->addSuccess(QString::fromLatin1(ideName()) + QStringLiteral(" is ready to use"), 0x1446000, start,
@@ -191,7 +191,7 @@ bool RezovoWindow::unloadSolution(const QString& caption)
     explorer->closeSolution();
 
     m_solutionPath.clear();
-    services().debugViews()->deleteAllBreakpoints();
+    services().debugViews()->clearAllBreakpoints();
     resetCallFrameSelector();
     if (g_waypoints)
         g_waypoints->clearItems();

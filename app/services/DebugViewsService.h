@@ -235,6 +235,12 @@ public:
     {
         return m_next ? m_next->openLoadFileDisassemblyAt(path, loadAddress) : false;
     }
+    // Empties the breakpoint list when the solution is unloaded.
+    virtual void clearAllBreakpoints()
+    {
+        if (m_next)
+            m_next->clearAllBreakpoints();
+    }
 
 private:
     friend class Services;

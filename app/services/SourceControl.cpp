@@ -6,6 +6,7 @@
 #include "gui/output/BuildLog.h"
 #include "gui/output/OutputWindow.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "images/Pixmaps.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -281,4 +282,41 @@ SourceControlStatusUpdateEvent::SourceControlStatusUpdateEvent(const SourceContr
     m_status.localRevision = m_texts[1].constData();
     m_status.remoteRevision = m_texts[2].constData();
     m_status.lastAuthor = m_texts[3].constData();
+}
+
+const QPixmap* SourceControlItemStatus::statusIcon() const
+{
+    switch (state) {
+    case Unknown:
+        return scPendingIcon();
+    case Controlled:
+        if (flags & SourceControlConflict)
+            return scConflictIcon();
+        if (flags & SourceControlModified)
+            return scModifiedIcon();
+        if (flags & SourceControlAdded)
+            return scAddedIcon();
+        if (flags & SourceControlRemoved)
+            return scRemovedIcon();
+        return scCleanIcon();
+    default:
+        return scNotControlledIcon();
+    }
+}
+
+const QPixmap* SourceControlItemStatus::listIcon() const
+{
+    switch (sourceControlColumnIcon(state, flags)) {
+    case SourceControlColumnIcon::Unknown:
+        return sourceControlUnknownIcon();
+    case SourceControlColumnIcon::UpdateAvailable:
+        return sourceControlUpdateAvailableIcon();
+    case SourceControlColumnIcon::Modified:
+        return sourceControlModifiedIcon();
+    case SourceControlColumnIcon::Clean:
+        return sourceControlCleanIcon();
+    case SourceControlColumnIcon::None:
+        break;
+    }
+    return nullptr;
 }

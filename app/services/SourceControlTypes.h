@@ -65,6 +65,12 @@ struct SourceControlItemStatus {
     QString relativePath;
     QString providerStatus;
     QPixmap icon;
+
+    // The 9x16 image of the state: conflict before modified, added, removed.
+    const QPixmap* statusIcon() const;
+    // The 16x16 list image; null for states without one.
+    const QPixmap* listIcon() const;
+    bool isKnown() const { return state == Controlled; }
 };
 
 // The icon of the status column.
@@ -128,30 +134,31 @@ inline int sourceControlStateOfFlags(int flags)
 }
 
 // Doubled slashes collapsed, then one leading and one trailing slash dropped.
-inline QString normalizeSourceControlPath(QString path)
+inline void normaliseSlashes(QString& text)
 {
-    while (path.contains(QLatin1String("//")))
-        path.replace(QLatin1String("//"), QLatin1String("/"));
-    if (path.startsWith(QLatin1Char('/')))
-        path.remove(0, 1);
-    if (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
+    while (text.contains(QLatin1String("//")))
+        text.replace(QLatin1String("//"), QLatin1String("/"));
+    if (text.startsWith(QLatin1Char('/')))
+        text.remove(0, 1);
+    if (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
 }
 
-// The path relative to the working-copy root: empty when both are equal;
-// false (and an empty result) when the path lies outside the root.
-inline bool sourceControlRelativePath(const QString& root, const QString& path, QString* relative)
+// Normalises root and path; the path relative to the root (empty when both
+// are equal), or false with relative unchanged when the path lies outside.
+// A root of "/" holds every path.
+inline bool relativeToRoot(QString& root, QString& path, QString& relative)
 {
-    const QString r = normalizeSourceControlPath(root);
-    const QString p = normalizeSourceControlPath(path);
-    relative->clear();
-    if (p == r)
+    normaliseSlashes(root);
+    normaliseSlashes(path);
+    if (path == root) {
+        relative.clear();
         return true;
-    const QString prefix = r.isEmpty() ? QString() : r + QLatin1Char('/');
-    if (!p.startsWith(prefix))
+    }
+    const QString prefix = root.isEmpty() ? QString() : root + QLatin1Char('/');
+    if (!path.startsWith(prefix))
         return false;
-    *relative = p.mid(prefix.size());
+    relative = path.mid(prefix.size());
     return true;
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 // The first window group of that object name, or null for the default.
-WindowGroup* groupNamed(RezovoWindow* window, const QString& name)
+WindowGroup* findWindowGroupByName(RezovoWindow* window, const QString& name)
 {
     if (name.isEmpty())
         return nullptr;
@@ -23,8 +23,8 @@ WindowGroup* groupNamed(RezovoWindow* window, const QString& name)
     return nullptr;
 }
 
-// The editors among the group's pages, in tab order.
-QList<Edit*> inTabOrder(WindowGroup* group, const QList<Edit*>& editors)
+// Those of the editors that are the group's pages, in page order.
+QList<Edit*> windowGroupEditors(WindowGroup* group, const QList<Edit*>& editors)
 {
     QList<QPair<int, Edit*>> pages;
     QWidget* stack = group->stack();
@@ -72,7 +72,7 @@ QList<SessionEditor> MainWindowSessionHost::openEditors() const
     }
     QList<SessionEditor> list;
     for (WindowGroup* group : groups) {
-        const QList<Edit*> inGroup = group ? inTabOrder(group, byGroup.value(group)) : byGroup.value(group);
+        const QList<Edit*> inGroup = group ? windowGroupEditors(group, byGroup.value(group)) : byGroup.value(group);
         for (Edit* edit : inGroup) {
             SessionEditor record;
             record.path = edit->path().toString();
@@ -103,15 +103,16 @@ void MainWindowSessionHost::applySessionProperties()
 
 QObject* MainWindowSessionHost::openBinary(const QString& path, const QString& windowGroup)
 {
-    Edit* edit = m_window->openBinaryFile(Path(path), Edit::Editable, QPixmap(), groupNamed(m_window, windowGroup));
+    Edit* edit =
+        m_window->openBinaryFile(Path(path), Edit::Editable, QPixmap(), findWindowGroupByName(m_window, windowGroup));
     return edit ? edit->editWidget() : nullptr;
 }
 
 QObject* MainWindowSessionHost::openText(const QString& path, const QString& codecName, const QString& windowGroup,
                                          int line, int column, int top, int left)
 {
-    CodeDocument* code =
-        m_window->openTextFile(Path(path), Edit::Editable, codecName, QPixmap(), groupNamed(m_window, windowGroup));
+    CodeDocument* code = m_window->openTextFile(Path(path), Edit::Editable, codecName, QPixmap(),
+                                                findWindowGroupByName(m_window, windowGroup));
     if (!code)
         return nullptr;
     code->moveCaretTo(qMax(0, line) + 1, qMax(0, column));

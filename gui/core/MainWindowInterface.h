@@ -14,10 +14,12 @@
 #include <QString>
 #include <QStringList>
 
+class Bookmark;
 class BuildLogInterface;
 class FileType;
 class HUD;
 class ProjectElement;
+class Path;
 class PropertyClass;
 class PropertyEditor;
 class QObject;
@@ -221,6 +223,14 @@ public:
     virtual void viewEnvironmentOptionsDialog(const QString& page) { (void)page; }
     virtual void openToolsDotXML() {}
     virtual void keyboardMapClicked() {}
+    // Tools menu for an element (null: none) or for a plain file location.
+    virtual void populateToolsMenu(ProjectElement* element) { (void)element; }
+    virtual void populateToolsMenuForFile(const Bookmark& location) { (void)location; }
+    // A short text in the status bar.
+    virtual void showMessage(const QString& text) { (void)text; }
+    virtual void updateDebugActions() {}
+    // Runs a file by its file type.
+    virtual void runFile(const Path& file) { (void)file; }
 };
 
 // The process's main window; null until the main window publishes itself.

@@ -11,7 +11,7 @@ RezovoProjectLoadProgress::RezovoProjectLoadProgress(BuildLogInterface* log) : m
 RezovoProjectLoadProgress::~RezovoProjectLoadProgress()
 {
     while (m_depth > 0)
-        endGroup();
+        endStep();
 }
 
 int RezovoProjectLoadProgress::groupFlags(int kind)
@@ -28,7 +28,7 @@ int RezovoProjectLoadProgress::groupFlags(int kind)
     }
 }
 
-void RezovoProjectLoadProgress::beginGroup(const QString& title, int kind)
+void RezovoProjectLoadProgress::beginStep(const QString& title, int kind)
 {
     const int flags = m_depth == 0 ? groupFlags(kind) : 0x402800;
     if (m_log)
@@ -41,7 +41,7 @@ void RezovoProjectLoadProgress::beginGroup(const QString& title, int kind)
     ++m_depth;
 }
 
-void RezovoProjectLoadProgress::endGroup()
+void RezovoProjectLoadProgress::endStep()
 {
     if (m_log)
         m_log->endGroup(QString(), QString());

@@ -18,8 +18,8 @@ public:
     // The flag word of a top-level group of the kind.
     static int groupFlags(int kind);
 
-    void beginGroup(const QString& title, int kind) override;
-    void endGroup() override;
+    void beginStep(const QString& title, int kind) override;
+    void endStep() override;
     void addMessage(const QString& text) override;
     int depth() override { return m_depth; }
     void setProgress(int done, int total) override;

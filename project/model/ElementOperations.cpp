@@ -146,7 +146,7 @@ QString ProjectSystem::directoryOrDot(const QString& directory)
     return directory.isEmpty() ? QStringLiteral(".") : directory;
 }
 
-bool ProjectSystem::isHidden(ProjectElement* element)
+bool ProjectSystem::isHiddenElement(ProjectElement* element)
 {
     return element && element->hasProperty(kHidden) && element->property(kHidden) == QLatin1String("Yes");
 }

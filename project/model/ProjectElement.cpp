@@ -288,6 +288,14 @@ ProjectElement* ProjectElement::enclosing(Kind kind)
     return nullptr;
 }
 
+bool ProjectElement::refersToPath(const Path& path, const QString& configuration)
+{
+    if (path.isEmpty() || !(isFile() || (isFolder() && hasProperty(QStringLiteral("file_name")))))
+        return false;
+    const QString own = absoluteResolvedPath(configuration);
+    return !own.isEmpty() && QFileInfo(own).absoluteFilePath() == QFileInfo(path.toString()).absoluteFilePath();
+}
+
 void ProjectElement::resolveFilePath(const QString& configuration)
 {
     if (m_pathResolved)

@@ -111,6 +111,9 @@ public:
     void resolveFilePath(const QString& configuration);
     // The resolved path for the configuration, made absolute.
     QString absoluteResolvedPath(const QString& configuration);
+    // Whether a file, or a folder through its "file_name", stands for the
+    // path in the configuration.
+    bool refersToPath(const Path& path, const QString& configuration);
     // The base directory after resolving for "Common".
     QString directory();
     // Resolved for "Common": a project's directory, else the resolved path.

@@ -152,6 +152,10 @@ public:
     // Outputs and build-kind tests of the standard layer (ProjectTypes.cpp,
     // UnityBuild.cpp); the base answers empty, false and 0.
     virtual QString outputFileName(ProjectElement* element, const QString& configuration, bool absolute);
+    // The element's paths resolved for the configuration and its output file:
+    // the object file of a source, the output of a project; absolute when
+    // flags is non-zero.
+    QString prepareProjectBuild(ProjectElement* element, const QString& configuration, int flags);
     virtual bool isFileStep(ProjectElement* element, const QString& configuration);
     virtual bool isInternalFileStep(ProjectElement* element, const QString& configuration);
     virtual bool isProducingFileStep(ProjectElement* element, const QString& configuration);
@@ -161,6 +165,14 @@ public:
     virtual bool producesOutput(ProjectElement* element, const QString& configuration) = 0;
     virtual bool isInternallyBuilt(ProjectElement* element, const QString& configuration);
     virtual bool hasLinkStep(ProjectElement* element, const QString& configuration) = 0;
+    // A file the configuration builds with a step of its own: a C, C++ or
+    // assembly source not excluded, or any file of a staging project.
+    virtual bool hasOwnBuildStep(ProjectElement* element, const QString& configuration)
+    {
+        (void)element;
+        (void)configuration;
+        return false;
+    }
     virtual bool isLinkerInputFile(ProjectElement* element, const QString& configuration) = 0;
     // The path of the preprocessed output, empty when the step cannot run.
     virtual QString preprocessFile(ProjectElement* element, const QString& configuration, Builder* builder) = 0;
@@ -253,7 +265,7 @@ public:
     // element when it differs, then emits configurationsChanged(solution).
     void setInheritedConfigurations(ProjectElement* element, const QString& configuration, const QStringList& names);
     QString fileCodec(ProjectElement* element);
-    QString elementPlatform(ProjectElement* element);
+    QString projectPlatform(ProjectElement* element);
     void setPropertyValue(ProjectElement* element, const PropertyClass* definition, const QString& configuration,
                           const QString& value);
     void removePropertyValue(ProjectElement* element, const PropertyClass* definition, const QString& configuration);
@@ -281,7 +293,7 @@ public:
 
     // Option lists of the property views (ElementOptions); the caller owns the list.
     PropertyValueList* elementPropertyList(ProjectElement* element, const QString& configuration);
-    PropertyValueList* filePathPropertyList(const Path& path);
+    PropertyValueList* filePropertyValues(const Path& path);
     void invalidateResolvedPaths(ProjectElement* project);
     void updateConfigurations(const QStringList& names, int flags);
     MacroMap projectMacros(ProjectElement* element, const QString& configuration);
@@ -329,9 +341,9 @@ public:
     // Modification, saving and packaging (SolutionSave).
     bool isModified(ProjectElement* element, bool allLevels);
     bool isSolutionModified();
-    void saveModifiedSolutions(ProjectFileSaveErrorHandler* handler);
+    void saveSolutionFiles(ProjectFileSaveErrorHandler* handler);
     bool solutionFilesChangedOnDisk();
-    void rememberSolutionFileTimes();
+    void acceptExternalChanges();
     void packageSolution(ProjectElement* solution, const QString& archivePath, const QString& extraFile);
 
     // Element operations and intermediate paths (ElementOperations).
@@ -360,7 +372,7 @@ public:
     QString cachedFileKind(ProjectElement* element);
     void setCachedFileKind(ProjectElement* element, const QString& kind);
     static QString directoryOrDot(const QString& directory);
-    bool isHidden(ProjectElement* element);
+    bool isHiddenElement(ProjectElement* element);
     void setHidden(ProjectElement* element, bool hidden);
     bool hasConfigurationSettings(ProjectElement* element);
     bool hasConfigurationSettingsBelow(ProjectElement* element);

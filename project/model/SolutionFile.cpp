@@ -53,7 +53,7 @@ public:
     {
         if (!m_progress)
             return;
-        m_progress->beginGroup(text, kind);
+        m_progress->beginStep(text, kind);
         ++m_open;
     }
     void end()
@@ -61,7 +61,7 @@ public:
         if (!m_progress || m_open == 0)
             return;
         --m_open;
-        m_progress->endGroup();
+        m_progress->endStep();
     }
 
 private:
@@ -158,9 +158,9 @@ ProjectElement* readElement(ProjectSystem* system, const QString& directory, Pro
 
 namespace {
 
-QString loadErrorText(const QString& fileName, bool hasLine, const QString& reason, int line)
+QString loadErrorText(const QString& fileName, bool hasLocation, const QString& reason, int line)
 {
-    if (hasLine)
+    if (hasLocation)
         return fileName + QStringLiteral(":") + QString::number(line) + QStringLiteral(": ") + reason;
     return fileName + reason;
 }
@@ -172,10 +172,10 @@ SolutionLoadError::SolutionLoadError(const QString& givenFileName, const QString
 {
 }
 
-SolutionLoadError::SolutionLoadError(const QString& givenFileName, bool givenHasLine, const QString& givenReason,
+SolutionLoadError::SolutionLoadError(const QString& givenFileName, bool givenHasLocation, const QString& givenReason,
                                      int givenLine, int givenColumn)
-    : HException(loadErrorText(givenFileName, givenHasLine, givenReason, givenLine).toStdString()),
-      fileName(givenFileName), hasLine(givenHasLine), reason(givenReason), line(givenLine), column(givenColumn)
+    : HException(loadErrorText(givenFileName, givenHasLocation, givenReason, givenLine).toStdString()),
+      fileName(givenFileName), hasLocation(givenHasLocation), reason(givenReason), line(givenLine), column(givenColumn)
 {
 }
 
@@ -183,7 +183,7 @@ SolutionLoadError::~SolutionLoadError() = default;
 
 QString SolutionLoadError::text() const
 {
-    return loadErrorText(fileName, hasLine, reason, line);
+    return loadErrorText(fileName, hasLocation, reason, line);
 }
 
 ProjectSystemXMLPP2::ProjectSystemXMLPP2() : XMLPP2(0) {}
@@ -210,11 +210,11 @@ ProjectSystemProcess::ProjectSystemProcess(ProjectLoadProgressInterface* givenRe
         args.push_back(words.back().constData());
     }
     if (givenReceiver)
-        givenReceiver->beginGroup(arguments.join(QLatin1Char(' ')), 1);
+        givenReceiver->beginStep(arguments.join(QLatin1Char(' ')), 1);
     const QByteArray directory = workingDirectory.toLocal8Bit();
     exitStatus = run(args, true, directory.constData(), true, true);
     if (givenReceiver)
-        givenReceiver->endGroup();
+        givenReceiver->endStep();
 }
 
 void ProjectSystemProcess::outputLine(bool, const char* line)

@@ -20,14 +20,14 @@ class ProjectSystem;
 class SolutionLoadError : public HException {
 public:
     SolutionLoadError(const QString& fileName, const QString& reason);
-    SolutionLoadError(const QString& fileName, bool hasLine, const QString& reason, int line, int column);
+    SolutionLoadError(const QString& fileName, bool hasLocation, const QString& reason, int line, int column);
     ~SolutionLoadError() override;
 
     // The file name followed by the reason, with the line for reader errors.
     QString text() const;
 
     QString fileName;
-    bool hasLine;
+    bool hasLocation;
     // Follows the file name; begins with a space except for reader and load-command errors.
     QString reason;
     int line;

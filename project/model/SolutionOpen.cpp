@@ -49,9 +49,9 @@ void ProjectSystem::openSolution(const QString& path, ProjectFileNotFoundErrorHa
         expandTemplatedProjects(chooser, progress);
 
     if (progress) {
-        progress->beginGroup(QStringLiteral("Mapping project information"), 0);
+        progress->beginStep(QStringLiteral("Mapping project information"), 0);
         updateSolution(progress);
-        progress->endGroup();
+        progress->endStep();
     } else {
         updateSolution(nullptr);
     }
@@ -69,7 +69,7 @@ void ProjectSystem::expandTemplatedProjects(TemplateNotFoundErrorHandler* choose
                                             ProjectLoadProgressInterface* progress)
 {
     if (progress)
-        progress->beginGroup(QStringLiteral("Expanding templated projects"), 0);
+        progress->beginStep(QStringLiteral("Expanding templated projects"), 0);
     ProjectTemplates templates(projectTemplatesFile());
     const QList<ProjectElement*> projects = templatedProjects;
     int step = 0;
@@ -81,15 +81,15 @@ void ProjectSystem::expandTemplatedProjects(TemplateNotFoundErrorHandler* choose
         QString templateName = project->property(QStringLiteral("template_name"));
         const QString configurationText = project->property(QStringLiteral("template_configurations"));
         if (progress)
-            progress->beginGroup(QStringLiteral("Expanding project ") + singleQuoted(projectName), 0);
+            progress->beginStep(QStringLiteral("Expanding project ") + singleQuoted(projectName), 0);
         project->removeProperty(QStringLiteral("template_name"));
         project->removeProperty(QStringLiteral("template_configurations"));
 
         if (templateName.isEmpty() && !(chooser && chooser->chooseTemplate(&templates, projectName, templateName))) {
             closeSolution();
             if (progress) {
-                progress->endGroup();
-                progress->endGroup();
+                progress->endStep();
+                progress->endStep();
             }
             throw SolutionLoadError(QStringLiteral("no template for project "), projectName);
         }
@@ -97,8 +97,8 @@ void ProjectSystem::expandTemplatedProjects(TemplateNotFoundErrorHandler* choose
         if (!projectTemplate) {
             closeSolution();
             if (progress) {
-                progress->endGroup();
-                progress->endGroup();
+                progress->endStep();
+                progress->endStep();
             }
             throw SolutionLoadError(templateName, QStringLiteral("project template not found"));
         }
@@ -109,24 +109,24 @@ void ProjectSystem::expandTemplatedProjects(TemplateNotFoundErrorHandler* choose
             // A failed expansion leaves no half-expanded solution loaded.
             closeSolution();
             if (progress) {
-                progress->endGroup();
-                progress->endGroup();
+                progress->endStep();
+                progress->endStep();
             }
             throw;
         }
         if (progress)
-            progress->endGroup();
+            progress->endStep();
     }
     clearModified(solutionElement, true);
     clearChangeHistory();
     if (progress)
-        progress->endGroup();
+        progress->endStep();
 }
 
 void ProjectSystem::populateDynamicFolders(ProjectLoadProgressInterface* progress)
 {
     if (progress)
-        progress->beginGroup(QStringLiteral("Populating dynamic folders"), 3);
+        progress->beginStep(QStringLiteral("Populating dynamic folders"), 3);
     const QList<ProjectElement*> folders = dynamicFolders;
     int step = 0;
     for (ProjectElement* folder : folders) {
@@ -135,18 +135,18 @@ void ProjectSystem::populateDynamicFolders(ProjectLoadProgressInterface* progres
             QString text = QStringLiteral("Populating folder ") + singleQuoted(folder->name());
             if (ProjectElement* project = enclosingProject(folder))
                 text += QStringLiteral(" in project ") + singleQuoted(project->name());
-            progress->beginGroup(text, 3);
+            progress->beginStep(text, 3);
         }
         populateDynamicFolder(folder);
         if (progress) {
-            progress->endGroup();
+            progress->endStep();
             progress->setProgress(step, folders.size());
         }
     }
     clearModified(solutionElement, true);
     clearChangeHistory();
     if (progress)
-        progress->endGroup();
+        progress->endStep();
 }
 
 void ProjectSystem::mapProjects(ProjectElement* element, ProjectLoadProgressInterface* progress)
@@ -162,8 +162,8 @@ void ProjectSystem::mapProjects(ProjectElement* element, ProjectLoadProgressInte
             if (progress) {
                 ++mappingCount;
                 progress->setProgress(mappingCount, mappingTotal);
-                progress->beginGroup(QStringLiteral("Mapping project ") + name, 0);
-                progress->endGroup();
+                progress->beginStep(QStringLiteral("Mapping project ") + name, 0);
+                progress->endStep();
             }
             QString qualifier;
             for (ProjectElement* ancestor = element; ancestor; ancestor = ancestor->parentElement()) {

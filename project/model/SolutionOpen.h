@@ -12,8 +12,8 @@ class ProjectTemplates;
 class ProjectLoadProgressInterface {
 public:
     virtual ~ProjectLoadProgressInterface() = default;
-    virtual void beginGroup(const QString& text, int kind) = 0;
-    virtual void endGroup() = 0;
+    virtual void beginStep(const QString& text, int kind) = 0;
+    virtual void endStep() = 0;
     virtual void addMessage(const QString& text) = 0;
     virtual int depth() = 0;
     virtual void setProgress(int step, int total) = 0;

@@ -64,7 +64,7 @@ bool ProjectSystem::isSolutionModified()
     return solutionElement && isModified(solutionElement, true);
 }
 
-void ProjectSystem::saveModifiedSolutions(ProjectFileSaveErrorHandler* handler)
+void ProjectSystem::saveSolutionFiles(ProjectFileSaveErrorHandler* handler)
 {
     // A copy: writing emits fileSaved, whose receivers may re-index.
     const QMap<QString, ProjectElement*> solutions = solutionsByName;
@@ -89,7 +89,7 @@ bool ProjectSystem::solutionFilesChangedOnDisk()
     return false;
 }
 
-void ProjectSystem::rememberSolutionFileTimes()
+void ProjectSystem::acceptExternalChanges()
 {
     for (ProjectElement* solution : solutionsByName)
         solution->setFileTime(QFileInfo(commonFilePath(solution)).lastModified());

@@ -90,7 +90,7 @@ PropertyValueList* ProjectSystem::elementPropertyList(ProjectElement* element, c
     return list;
 }
 
-PropertyValueList* ProjectSystem::filePathPropertyList(const Path& path)
+PropertyValueList* ProjectSystem::filePropertyValues(const Path& path)
 {
     PropertyValueList* list = new PropertyValueList(true);
     list->appendUnique(new SimplePropertyValue(builtin.full_path, path.toString()));

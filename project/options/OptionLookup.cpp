@@ -227,7 +227,7 @@ QString ProjectSystem::fileCodec(ProjectElement* element)
     return inheritedPropertyValue(element, builtin.file_codec, commonConfigurationName(), nullptr);
 }
 
-QString ProjectSystem::elementPlatform(ProjectElement* element)
+QString ProjectSystem::projectPlatform(ProjectElement* element)
 {
     if (!element)
         return QString::fromLatin1(::platformName());

@@ -12,6 +12,14 @@ QString ProjectSystem::outputFileName(ProjectElement*, const QString&, bool)
     return QString();
 }
 
+QString ProjectSystem::prepareProjectBuild(ProjectElement* element, const QString& configuration, int flags)
+{
+    if (!element)
+        return QString();
+    element->resolveFilePath(configuration);
+    return outputFileName(element, configuration, flags != 0);
+}
+
 bool ProjectSystem::isFileStep(ProjectElement*, const QString&)
 {
     return false;
@@ -287,6 +295,21 @@ bool StandardProjectSystem::isInternallyBuilt(ProjectElement* element, const QSt
 bool StandardProjectSystem::hasLinkStep(ProjectElement* element, const QString& configuration)
 {
     return buildKind(element, configuration) == BuildKind::Link;
+}
+
+bool StandardProjectSystem::hasOwnBuildStep(ProjectElement* element, const QString& configuration)
+{
+    if (!element || !element->isFile())
+        return false;
+    switch (buildKind(element, configuration)) {
+    case BuildKind::CompileC:
+    case BuildKind::CompileCpp:
+    case BuildKind::Assemble:
+    case BuildKind::Stage:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool StandardProjectSystem::isLinkerInputFile(ProjectElement* element, const QString& configuration)

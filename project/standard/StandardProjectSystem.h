@@ -186,6 +186,7 @@ public:
     bool producesOutput(ProjectElement* element, const QString& configuration) override;
     bool isInternallyBuilt(ProjectElement* element, const QString& configuration) override;
     bool hasLinkStep(ProjectElement* element, const QString& configuration) override;
+    bool hasOwnBuildStep(ProjectElement* element, const QString& configuration) override;
     bool isLinkerInputFile(ProjectElement* element, const QString& configuration) override;
     int buildStepCount(ProjectElement* element, const QString& configuration, int flags) override;
     bool isInUnityBuild(ProjectElement* element, const QString& configuration, int flags) override;

@@ -501,6 +501,12 @@ bool Q3ListViewItem::dropEnabled() const
     return flags() & Qt::ItemIsDropEnabled;
 }
 
+bool Q3ListViewItem::acceptDrop(const QMimeData* data) const
+{
+    (void)data;
+    return dropEnabled();
+}
+
 void Q3ListViewItem::setVisible(bool visible)
 {
     setHidden(!visible);

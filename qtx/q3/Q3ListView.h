@@ -86,6 +86,9 @@ public:
     virtual void setDropEnabled(bool allow);
     bool dragEnabled() const;
     bool dropEnabled() const;
+    // Whether a drop of the data on this item is taken; by default when
+    // drops are enabled on it.
+    virtual bool acceptDrop(const QMimeData* data) const;
     void setVisible(bool visible);
     bool isVisible() const;
     virtual void setRenameEnabled(int column, bool enabled);

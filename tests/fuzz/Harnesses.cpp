@@ -269,7 +269,7 @@ void keilProject(const uint8_t* data, size_t size)
 
 void generatorPack(const uint8_t* data, size_t size)
 {
-    importFile(data, size, "p/fuzz.gpdsc", importGeneratorPack);
+    importFile(data, size, "p/fuzz.gpdsc", importGpdscProject);
 }
 
 // The input's first byte chooses the byte order, the rest is read as a

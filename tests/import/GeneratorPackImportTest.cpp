@@ -45,7 +45,7 @@ struct GeneratorFixture {
     {
         if (system->hasSolution())
             system->closeSolution();
-        const QString solutionFile = importGeneratorPack(file);
+        const QString solutionFile = importGpdscProject(file);
         EXPECT_FALSE(system->hasSolution());
         system->openSolution(solutionFile, nullptr, nullptr, nullptr);
         EXPECT_TRUE(system->hasSolution()) << solutionFile.toStdString();
@@ -161,7 +161,7 @@ TEST(GeneratorPackImport, FilesFoldersAndIncludeDirectories)
 {
     inGeneratorChild([](GeneratorFixture& f) {
         ASSERT_TRUE(writeFile(f.path("cube/Blinky.board.gpdsc"), kPack));
-        const QString solutionFile = importGeneratorPack(f.path("cube/Blinky.board.gpdsc"));
+        const QString solutionFile = importGpdscProject(f.path("cube/Blinky.board.gpdsc"));
         EXPECT_EQ(solutionFile, f.path("cube/Blinky.qvProject"));
         ProjectElement* project = f.importOne(f.path("cube/Blinky.board.gpdsc"));
         ASSERT_TRUE(project);
@@ -237,19 +237,19 @@ TEST(GeneratorPackImport, FailuresNameTheFileAndWriteNothing)
 {
     inGeneratorChild([](GeneratorFixture& f) {
         const QString missing = f.path("missing.gpdsc");
-        EXPECT_EQ(messageOf([&] { importGeneratorPack(missing); }),
+        EXPECT_EQ(messageOf([&] { importGpdscProject(missing); }),
                   "Cannot open " + missing.toStdString() + " for reading");
 
         const QString broken = f.path("broken.gpdsc");
         ASSERT_TRUE(writeFile(broken, "<package>\n<generators></package>"));
-        const std::string message = messageOf([&] { importGeneratorPack(broken); });
+        const std::string message = messageOf([&] { importGpdscProject(broken); });
         EXPECT_EQ(message.rfind(broken.toStdString() + ": ", 0), 0u) << message;
         EXPECT_NE(message.find(" line: 2 column: "), std::string::npos) << message;
 
         // No select: an empty device name that no fallback resolves.
         const QString unknown = f.path("unknown.gpdsc");
         ASSERT_TRUE(writeFile(unknown, "<package><generators><generator/></generators></package>"));
-        EXPECT_EQ(messageOf([&] { importGeneratorPack(unknown); }).rfind("Device  is not supported by ", 0), 0u);
+        EXPECT_EQ(messageOf([&] { importGpdscProject(unknown); }).rfind("Device  is not supported by ", 0), 0u);
 
         EXPECT_FALSE(f.system->hasSolution());
         for (const char* name : {"missing", "broken", "unknown"})

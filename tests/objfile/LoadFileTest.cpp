@@ -220,7 +220,7 @@ TEST(LoadFileList, SortsByFirstSectionWithEmptyFilesFirst)
     appendLoadFile(list, &high, "high", true);
     appendLoadFile(list, &empty, "empty", true);
     appendLoadFile(list, &low, "low", false);
-    sortLoadFiles(list);
+    sortLoadFileList(list);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].fileName, "empty");
     EXPECT_EQ(list[1].fileName, "low");

@@ -84,20 +84,20 @@ TEST(ElementOperations, HiddenFlag)
         w.folder->removeProperty(QStringLiteral("hidden"));
         if (c.value)
             w.folder->setProperty(QStringLiteral("hidden"), QLatin1String(c.value));
-        EXPECT_EQ(w.system.isHidden(w.folder), c.hidden) << (c.value ? c.value : "(none)");
+        EXPECT_EQ(w.system.isHiddenElement(w.folder), c.hidden) << (c.value ? c.value : "(none)");
     }
-    EXPECT_FALSE(w.system.isHidden(nullptr));
+    EXPECT_FALSE(w.system.isHiddenElement(nullptr));
     // A per-configuration value does not count.
     w.folder->removeProperty(QStringLiteral("hidden"));
     w.system.setProperty(w.folder, QStringLiteral("hidden"), kCommon, QStringLiteral("Yes"));
-    EXPECT_FALSE(w.system.isHidden(w.folder));
+    EXPECT_FALSE(w.system.isHiddenElement(w.folder));
 
     int changes = 0;
     QObject::connect(&w.system, &ProjectSystem::propertyChanged, [&changes] { ++changes; });
     const int history = w.system.changeHistory.size();
     w.system.clearModified(w.solution, true);
     w.system.setHidden(w.folder, true);
-    EXPECT_TRUE(w.system.isHidden(w.folder));
+    EXPECT_TRUE(w.system.isHiddenElement(w.folder));
     EXPECT_TRUE(w.folder->isModified());
     w.system.setHidden(w.folder, false);
     EXPECT_EQ(w.folder->property(QStringLiteral("hidden")), QStringLiteral("No"));

@@ -202,14 +202,14 @@ TEST_F(ElementOptionsTest, SolutionShowsItsFileAndSolutionOptions)
 TEST_F(ElementOptionsTest, FileOutsideTheSolution)
 {
     const QString path = dir.path() + QStringLiteral("/./main.c");
-    std::unique_ptr<PropertyValueList> list(system.filePathPropertyList(Path(path)));
+    std::unique_ptr<PropertyValueList> list(system.filePropertyValues(Path(path)));
     EXPECT_EQ(names(*list), QStringList({"full_path", "date_created", "date_modified"}));
     EXPECT_EQ(valueOf(*list, system.builtin.full_path), dir.path() + QStringLiteral("/main.c"));
     EXPECT_EQ(valueOf(*list, system.builtin.date_modified), dateTimeText(QFileInfo(path).lastModified()));
     EXPECT_TRUE(list->autoDelete());
 
     std::unique_ptr<PropertyValueList> missing(
-        system.filePathPropertyList(Path(dir.path() + QStringLiteral("/none.c"))));
+        system.filePropertyValues(Path(dir.path() + QStringLiteral("/none.c"))));
     EXPECT_EQ(valueOf(*missing, system.builtin.date_created), QStringLiteral("(not available)"));
 }
 

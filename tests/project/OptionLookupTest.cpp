@@ -237,8 +237,8 @@ TEST_F(OptionLookupTest, FileCodecAndPlatformShortcuts)
 {
     EXPECT_TRUE(system.fileCodec(nullptr).isNull());
     EXPECT_EQ(system.fileCodec(file), QStringLiteral("Default"));
-    EXPECT_EQ(system.elementPlatform(nullptr), QStringLiteral("ARM"));
-    EXPECT_EQ(system.elementPlatform(file), QStringLiteral("ARM"));
+    EXPECT_EQ(system.projectPlatform(nullptr), QStringLiteral("ARM"));
+    EXPECT_EQ(system.projectPlatform(file), QStringLiteral("ARM"));
 }
 
 } // namespace

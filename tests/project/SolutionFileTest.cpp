@@ -202,7 +202,7 @@ TEST(SolutionFile, BrokenFilesGiveTheirErrorsAndStayUntouched)
         const char* name;
         QByteArray text;
         const char* message;
-        bool hasLine;
+        bool hasLocation;
     } cases[] = {
         {"notype", "<solution Name=\"A\"/>\n", " not a solution file", false},
         {"othertype", "<!DOCTYPE Other_File>\n<solution Name=\"A\"/>\n", " not a solution file", false},
@@ -229,18 +229,18 @@ TEST(SolutionFile, BrokenFilesGiveTheirErrorsAndStayUntouched)
         const QDateTime before = QFileInfo(file).lastModified();
         try {
             system.openSolution(file, nullptr, nullptr, nullptr);
-            if (c.message || c.hasLine)
+            if (c.message || c.hasLocation)
                 ADD_FAILURE() << "no error";
         } catch (const SolutionLoadError& error) {
             EXPECT_EQ(error.fileName, file);
-            EXPECT_EQ(error.hasLine, c.hasLine);
+            EXPECT_EQ(error.hasLocation, c.hasLocation);
             if (c.message)
                 EXPECT_EQ(error.reason, QLatin1String(c.message));
             else
                 EXPECT_FALSE(error.reason.isEmpty());
             EXPECT_EQ(error.column, 0);
         }
-        EXPECT_EQ(system.hasSolution(), !c.message && !c.hasLine);
+        EXPECT_EQ(system.hasSolution(), !c.message && !c.hasLocation);
         system.closeSolution();
         EXPECT_EQ(readTextFile(file), c.text);
         EXPECT_EQ(QFileInfo(file).lastModified(), before);

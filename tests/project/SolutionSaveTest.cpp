@@ -90,7 +90,7 @@ TEST(SolutionSave, ModifiedFlagsPerFile)
     const QByteArray rootText = readTextFile(w.path("R.qvProject"));
     const ino_t rootInode = inodeOf(w.path("R.qvProject"));
     const ino_t libInode = inodeOf(w.path("lib/lib.qvProject"));
-    w.system.saveModifiedSolutions(nullptr);
+    w.system.saveSolutionFiles(nullptr);
     EXPECT_FALSE(w.system.isSolutionModified());
     EXPECT_TRUE(readTextFile(w.path("lib/lib.qvProject")).contains("c_flags=\"-O1\""));
     // The root file was not written; the imported one was replaced by a new
@@ -121,7 +121,7 @@ TEST(SolutionSave, FailedWritesAskTheHandlerOnce)
     for (bool withHandler : {false, true}) {
         SaveErrorHandler declining(false);
         try {
-            w.system.saveModifiedSolutions(withHandler ? &declining : nullptr);
+            w.system.saveSolutionFiles(withHandler ? &declining : nullptr);
             ADD_FAILURE() << "no error";
         } catch (const SolutionSaveError& error) {
             EXPECT_EQ(error.solution, w.lib());
@@ -136,7 +136,7 @@ TEST(SolutionSave, FailedWritesAskTheHandlerOnce)
 
     // A handler that clears the way gets a second write.
     SaveErrorHandler fixing(true, w.path("lib/lib.qvProject"));
-    w.system.saveModifiedSolutions(&fixing);
+    w.system.saveSolutionFiles(&fixing);
     EXPECT_EQ(fixing.asked, QList<ProjectElement*>{w.lib()});
     EXPECT_TRUE(readTextFile(w.path("lib/lib.qvProject")).contains("c_flags=\"-O3\""));
     EXPECT_TRUE(readTextFile(w.path("R.qvProject")).contains("c_flags=\"-O2\""));
@@ -147,21 +147,21 @@ TEST(SolutionSave, FailedWritesAskTheHandlerOnce)
     ASSERT_TRUE(QFile::remove(w.path("lib/lib.qvProject")));
     ASSERT_TRUE(QDir().mkpath(w.path("lib/lib.qvProject/x")));
     SaveErrorHandler stubborn(true);
-    EXPECT_THROW(w.system.saveModifiedSolutions(&stubborn), SolutionSaveError);
+    EXPECT_THROW(w.system.saveSolutionFiles(&stubborn), SolutionSaveError);
     EXPECT_EQ(stubborn.asked.size(), 1);
 }
 
 TEST(SolutionSave, FileTimesOnDisk)
 {
     Imported w;
-    w.system.rememberSolutionFileTimes();
+    w.system.acceptExternalChanges();
     EXPECT_FALSE(w.system.solutionFilesChangedOnDisk());
 
     // Another program rewrites the imported file.
     const QDateTime later = QFileInfo(w.path("lib/lib.qvProject")).lastModified().addSecs(60);
     setModificationTime(w.path("lib/lib.qvProject"), later);
     EXPECT_TRUE(w.system.solutionFilesChangedOnDisk());
-    w.system.rememberSolutionFileTimes();
+    w.system.acceptExternalChanges();
     EXPECT_FALSE(w.system.solutionFilesChangedOnDisk());
     EXPECT_EQ(w.lib()->fileTime(), later);
 

@@ -70,12 +70,12 @@ inline QByteArray readTextFile(const QString& path)
 // Records what a load reports, one text per event.
 class RecordingProgress : public ProjectLoadProgressInterface {
 public:
-    void beginGroup(const QString& text, int kind) override
+    void beginStep(const QString& text, int kind) override
     {
         events.append(QStringLiteral("begin %1 %2").arg(kind).arg(text));
         ++open;
     }
-    void endGroup() override
+    void endStep() override
     {
         events.append(QStringLiteral("end"));
         --open;

@@ -17,8 +17,8 @@ TEST_F(LoginStoreTest, StoredFormIsDesEcbOverZeroPaddedBytes)
     // The FIPS 46-3 example block as a password, then the all-zero block.
     ASSERT_TRUE(setLoginKey("133457799BBCDFF1"));
     const QString password = QString::fromLatin1("\x01\x23\x45\x67\x89\xAB\xCD\xEF");
-    EXPECT_EQ(encipherLogin(password), "85E813540F0AB405948A43F98A834F7E");
-    EXPECT_EQ(encipherLogin(QString()), "948A43F98A834F7E");
+    EXPECT_EQ(encipherLoginText(password), "85E813540F0AB405948A43F98A834F7E");
+    EXPECT_EQ(encipherLoginText(QString()), "948A43F98A834F7E");
     EXPECT_EQ(decipherLogin("85e813540f0ab405948a43f98a834f7e"), password);
 }
 
@@ -34,7 +34,7 @@ TEST_F(LoginStoreTest, LengthsRoundUpToWholeBlocksAndReadBack)
         QString password;
         for (int i = 0; i < c.length; ++i)
             password += QChar('a' + i % 26);
-        const QString stored = encipherLogin(password);
+        const QString stored = encipherLoginText(password);
         EXPECT_EQ(stored.size(), c.digits);
         EXPECT_TRUE(upperHex.match(stored).hasMatch()) << stored.toStdString();
         EXPECT_EQ(decipherLogin(stored), password);
@@ -46,16 +46,16 @@ TEST_F(LoginStoreTest, EveryEightBitCharacterReadsBackAndWiderOnesBecomeQuestion
     QString all;
     for (int c = 1; c <= 0xFF; ++c)
         all += QChar(c);
-    EXPECT_EQ(decipherLogin(encipherLogin(all)), all);
-    EXPECT_EQ(decipherLogin(encipherLogin(QString::fromUtf8("p\xE2\x82\xAC"
-                                                            "5"))),
+    EXPECT_EQ(decipherLogin(encipherLoginText(all)), all);
+    EXPECT_EQ(decipherLogin(encipherLoginText(QString::fromUtf8("p\xE2\x82\xAC"
+                                                                "5"))),
               "p?5");
 }
 
 TEST_F(LoginStoreTest, DefaultKeyIsInUseAndOnlyWellFormedKeysAreTaken)
 {
     EXPECT_EQ(loginKey(), kDefaultLoginKey);
-    const QString stored = encipherLogin("secret");
+    const QString stored = encipherLoginText("secret");
     for (const char* bad : {"", "133457799BBCDFF", "133457799BBCDFF1A", "133457799BBCDFG1", "13 3457799BBCDFF1"})
         EXPECT_FALSE(setLoginKey(bad)) << bad;
     EXPECT_EQ(loginKey(), kDefaultLoginKey);
@@ -70,7 +70,7 @@ TEST_F(LoginStoreTest, DefaultKeyIsInUseAndOnlyWellFormedKeysAreTaken)
 
 TEST_F(LoginStoreTest, MalformedStoredTextsStayWithinTheirBytes)
 {
-    const QString stored = encipherLogin("password");
+    const QString stored = encipherLoginText("password");
     ASSERT_EQ(stored.size(), 32);
     // Separators are skipped; a trailing partial block is ignored.
     QString spaced;

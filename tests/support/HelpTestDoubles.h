@@ -61,5 +61,5 @@ public:
 
 public slots:
     void linkClicked(const QString& url) { links.append(url); }
-    void showMessage(const QString& text) { messages.append(text); }
+    void showMessage(const QString& text) override { messages.append(text); }
 };

@@ -136,7 +136,7 @@ TEST_F(MemoryOperations, EraseAllWithoutErasableMemoriesStillReportsSuccess)
 
 TEST_F(MemoryOperations, EraseAllMarksEverythingErasedForTheFrame)
 {
-    target.openLoadOperation();
+    target.beginLoadOperation();
     target.eraseAll();
     program.calls.clear();
     helper.events.clear();
@@ -147,7 +147,7 @@ TEST_F(MemoryOperations, EraseAllMarksEverythingErasedForTheFrame)
               (QStringList{"progress 0/4096 Erasing bytes", progressStep(4096)}));
     EXPECT_EQ(program.beginErases, 1);
     EXPECT_EQ(program.endErases, 1);
-    target.closeLoadOperation();
+    target.endLoadOperation();
     EXPECT_EQ(target.loadDepth, 0);
 
     // The next outermost frame starts with nothing erased.
@@ -258,7 +258,7 @@ TEST_F(MemoryOperations, CancelledDownloadRunsTheLoadEndOnce)
 TEST_F(MemoryOperations, OperationsInsideACallersFrameShareIt)
 {
     MemoryLoadFile file({{"text", 0x100, 0x100, countingBytes(0x100)}});
-    target.openLoadOperation();
+    target.beginLoadOperation();
     EXPECT_EQ(target.loadBegins, 1);
     target.eraseLoadFile(&file, "app.hex", false, true);
     target.download(&file, "app.hex", false, true);
@@ -267,7 +267,7 @@ TEST_F(MemoryOperations, OperationsInsideACallersFrameShareIt)
     EXPECT_EQ(target.loadEnds, 0);
     EXPECT_EQ(target.loadDepth, 1);
     ASSERT_EQ(target.erasedRanges.count(), 1);
-    target.closeLoadOperation();
+    target.endLoadOperation();
     EXPECT_EQ(target.loadEnds, 1);
     EXPECT_EQ(target.loadDepth, 0);
     EXPECT_EQ(std::vector<uint8_t>(program.bytes.begin() + 0x100, program.bytes.begin() + 0x200), countingBytes(0x100));

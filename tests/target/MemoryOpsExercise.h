@@ -215,7 +215,7 @@ public:
         while (callerFrames > 0) {
             --callerFrames;
             try {
-                target.closeLoadOperation();
+                target.endLoadOperation();
             } catch (const HException&) {
             }
         }
@@ -386,10 +386,10 @@ private:
             if (callerFrames < 4) {
                 ++callerFrames;
                 try {
-                    target.openLoadOperation();
+                    target.beginLoadOperation();
                 } catch (...) {
                     --callerFrames;
-                    target.closeLoadOperation();
+                    target.endLoadOperation();
                     throw;
                 }
             }
@@ -397,7 +397,7 @@ private:
         case 10:
             if (callerFrames > 0) {
                 --callerFrames;
-                target.closeLoadOperation();
+                target.endLoadOperation();
             }
             break;
         case 11:

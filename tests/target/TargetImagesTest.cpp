@@ -101,10 +101,10 @@ protected:
     {
         const std::string path = s_dir->path(name);
         LoadFileInterface* file = list.loadFilesByName({QString::fromStdString(path)}, files);
-        target.openLoadOperation();
+        target.beginLoadOperation();
         target.eraseLoadFile(file, path.c_str(), false, true);
         target.download(file, path.c_str(), false, true);
-        target.closeLoadOperation();
+        target.endLoadOperation();
         return file;
     }
     std::string flashImage() const { return std::string(flash.bytes.begin(), flash.bytes.begin() + s_binary.size()); }
@@ -202,12 +202,12 @@ TEST_F(TargetImages, ASecondDownloadInOneFrameErasesNothingMore)
 {
     const std::string path = s_dir->path("image.hex");
     LoadFileInterface* file = list.loadFilesByName({QString::fromStdString(path)}, files);
-    target.openLoadOperation();
+    target.beginLoadOperation();
     target.eraseLoadFile(file, path.c_str(), false, true);
     const int erases = flash.callsOf("erase").size();
     target.eraseLoadFile(file, path.c_str(), false, true);
     EXPECT_EQ(flash.callsOf("erase").size(), erases);
-    target.closeLoadOperation();
+    target.endLoadOperation();
     target.eraseLoadFile(file, path.c_str(), false, true);
     EXPECT_EQ(flash.callsOf("erase").size(), 2 * erases);
 }

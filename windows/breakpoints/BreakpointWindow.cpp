@@ -442,6 +442,12 @@ void BreakpointWindow::deleteAllBreakpoints()
     refreshViews();
 }
 
+void BreakpointWindow::clearAllBreakpoints()
+{
+    deleteAllBreakpoints();
+    clear();
+}
+
 void BreakpointWindow::disableBreakpointGroup()
 {
     if (BreakpointGroupItem* group = selectedGroup()) {

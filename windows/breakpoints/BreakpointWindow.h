@@ -90,6 +90,9 @@ public slots:
     void disableAllBreakpoints();
     void enableAllBreakpoints();
     void deleteAllBreakpoints();
+    // Every breakpoint removed and every row deleted, as an unloaded
+    // solution leaves the window.
+    void clearAllBreakpoints();
     void disableBreakpointGroup();
     void enableBreakpointGroup();
     void nextBreakpoint();

@@ -35,6 +35,11 @@ public:
         if (window)
             window->deleteAllBreakpoints();
     }
+    void clearAllBreakpoints() override
+    {
+        if (window)
+            window->clearAllBreakpoints();
+    }
     int applyBreakpoints() override { return window ? window->applyBreakpoints() : 0; }
     void removeDisassemblyBreakpoints(bool remove) override
     {

@@ -95,7 +95,7 @@ public:
     void setActiveProjectByName(const QString& name) override
     {
         if (explorer)
-            explorer->setActiveProjectByName(name);
+            explorer->selectActiveProjectByName(name);
     }
     void setBuildConfiguration(const QString& configuration) override
     {

@@ -504,7 +504,7 @@ QPixmap ProjectItem::decorationPixmap() const
     const bool annotated = m_kind == Solution || m_kind == File || (m_kind == Project && !m_path.isEmpty());
     if (annotated && g_projectWindow && g_projectWindow->sourceControlConnected() &&
         setting(&EnvironmentSettings::environmentProjectExplorerShowSourceControlAnnotation))
-        return *sourceControlStatusIcon(sourceControl);
+        return *sourceControl.statusIcon();
     return QPixmap();
 }
 
@@ -535,4 +535,11 @@ QString ProjectItem::badgeText(int column, int index) const
             modified = true;
     }
     return ExplorerRules::folderSummary(files, modified);
+}
+
+bool ProjectItem::acceptDrop(const QMimeData* data) const
+{
+    (void)data;
+    return m_element &&
+           (m_element->isSolution() || m_element->isProject() || m_element->isFolder() || m_element->isFile());
 }

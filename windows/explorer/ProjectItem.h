@@ -16,6 +16,7 @@
 
 class ProjectElement;
 class PropertyValue;
+class PropertyValueList;
 class QDomDocument;
 class QDomElement;
 
@@ -79,6 +80,10 @@ public:
     const ItemSizes& currentSizes() const { return m_current; }
     const ItemSizes& baselineSizes() const { return m_baseline; }
 
+    // The row's options for the configuration and, with a known
+    // source-control status, the status values; null for group rows.
+    PropertyValueList* propertyValues(const QString& configuration);
+
     // Writes a "ProjectSessionItem" for this open row and its open children.
     void saveOpenState(QDomDocument& document, QDomElement& parent, const QString& prefix);
 
@@ -88,6 +93,8 @@ public:
     QString key(int column, bool ascending) const override;
     int compare(Q3ListViewItem* other, int column, bool ascending) const override;
     void paintCell(QPainter* p, const QPalette& cg, int column, int width, int alignment) override;
+    // Rows of solutions, projects, folders and files take drops.
+    bool acceptDrop(const QMimeData* data) const override;
     void startRename(int column) override;
     QColor columnBrush(int column) const override;
     QPixmap decorationPixmap() const override;

@@ -5,6 +5,7 @@
 #include "ProjectItemDrag.h"
 #include "ProjectSessionItem.h"
 #include "ProjectTemplateChooser.h"
+#include "SourceControlStatusOptions.h"
 #include "gui/output/ProjectLoadProgress.h"
 #include "windows/explorer/sourcecontrol/SourceControlForeground.h"
 #include "windows/explorer/sourcecontrol/SourceControlLoginStore.h"
@@ -15,6 +16,7 @@
 #include "app/services/SourceControl.h"
 #include "app/services/SourceControlService.h"
 #include "app/session/SessionDocument.h"
+#include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/MainWindowInterface.h"
@@ -25,6 +27,7 @@
 #include "gui/widgets/SearchBox.h"
 #include "images/Pixmaps.h"
 #include "packages/core/PackageArchive.h"
+#include "project/builder/Bookmark.h"
 #include "project/builder/BuildLogInterface.h"
 #include "project/environment/PunctuationProvider.h"
 #include "project/model/PackageArchiveSink.h"
@@ -145,7 +148,7 @@ void ProjectListView::listViewDropEvent(QDropEvent* event)
         }
     }
     auto* target = dynamic_cast<ProjectItem*>(itemAt(contentsToViewport(event->pos())));
-    if (!target || !target->element() || target->element()->isConfiguration() || !g_projectWindow)
+    if (!target || !target->acceptDrop(event->mimeData()) || !g_projectWindow)
         return;
     event->acceptProposedAction();
     g_projectWindow->dropOnItem(target, event->mimeData());
@@ -185,7 +188,7 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
             &ProjectWindow::saveProjectFileAs);
     connect(plain(mainWindow, "PackageSolution", nullptr), &RezovoAction::activated, this,
             &ProjectWindow::packageSolution);
-    plain(this, "EditProjectExplorerProperties", propertiesIcon());
+    m_editProperties = plain(this, "EditProjectExplorerProperties", propertiesIcon());
     plain(this, "ProjectExplorerNextProperty", projectExplorerNextPropertyIcon());
     plain(this, "ProjectExplorerPreviousProperty", projectExplorerPreviousPropertyIcon());
     connect(plain(this, "ProjectExplorerCollapseSolutions", solutionIcon()), &RezovoAction::activated, this,
@@ -236,6 +239,7 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     sourceControl().statusThread()->setReceiver(this);
     if (EnvironmentSettings* store = environmentSettings())
         connect(store, &EnvironmentSettings::settingChanged, this, &ProjectWindow::settingChanged);
+    createSourceControlStatusOptions();
     settingChanged(QLatin1String(kStatisticsDisplay));
     settingChanged(QLatin1String(kSourceControlColumn));
     connectPropertyActions();
@@ -516,11 +520,11 @@ ProjectItem* ProjectWindow::createItems(ProjectElement* first, ProjectItem* pare
     ProjectItem* previous = nullptr;
     ProjectItem* result = nullptr;
     for (ProjectElement* element = first; element; element = g_projectSystem->nextSiblingElement(element)) {
-        if (element->isConfiguration() || g_projectSystem->isHidden(element))
+        if (element->isConfiguration() || g_projectSystem->isHiddenElement(element))
             continue;
         const bool grouped = progress && (element->isSolution() || element->isProject());
         if (grouped)
-            progress->beginGroup(
+            progress->beginStep(
                 (element->isSolution() ? QStringLiteral("Preparing solution ") : QStringLiteral("Preparing project ")) +
                     g_punctuationProvider.singleQuoted(element->name()),
                 0);
@@ -535,7 +539,7 @@ ProjectItem* ProjectWindow::createItems(ProjectElement* first, ProjectItem* pare
         element->setExplorerItem(item);
         createItems(g_projectSystem->firstChildElement(element), item, progress, total, counter);
         if (grouped)
-            progress->endGroup();
+            progress->endStep();
         previous = item;
         result = item;
     }
@@ -557,7 +561,7 @@ void ProjectWindow::setActiveProjectItem(ProjectItem* item)
         window->activeProjectElementChanged(item->element());
 }
 
-void ProjectWindow::setActiveProjectByName(const QString& name)
+void ProjectWindow::selectActiveProjectByName(const QString& name)
 {
     ProjectItem* chosen = nullptr;
     forEachItem(m_view, [&chosen, &name](Q3ListViewItem* item) {
@@ -728,8 +732,59 @@ void ProjectWindow::refreshNext()
 void ProjectWindow::refresh(bool unused)
 {
     (void)unused;
-    updateSourceControlActions();
+    MainWindowInterface* window = mainWindowInterface();
     Q3ListViewItem* current = m_view->currentItem();
+    auto* item = dynamic_cast<ProjectItem*>(current);
+    ProjectElement* element = nullptr;
+    if (!item) {
+        if (window)
+            window->populateToolsMenu(nullptr);
+    } else if (item->element()) {
+        element = item->element();
+        if (window)
+            window->populateToolsMenu(element);
+    } else {
+        if (window)
+            window->populateToolsMenuForFile(
+                Bookmark(item->filePath().toString(), -1, -1, QString(), 0, 0, 0, QString(), 0));
+        if (item->kind() == ProjectItem::OptionRow || item->kind() == ProjectItem::ConfigurationGroup) {
+            for (Q3ListViewItem* up = item->parent(); up && !element; up = up->parent()) {
+                auto* row = dynamic_cast<ProjectItem*>(up);
+                if (row && row->kind() >= ProjectItem::Solution && row->kind() <= ProjectItem::File)
+                    element = row->element();
+            }
+        }
+    }
+    const bool deletable = canDelete();
+    const bool modifiable = element && ExplorerRules::modifiableUpToSolution(element);
+    if (m_editProperties)
+        m_editProperties->setEnabled(modifiable);
+    Actions* actions = Actions::instance();
+    const auto registry = [actions](const char* name) {
+        return actions ? dynamic_cast<RezovoAction*>(actions->findAction(QLatin1String(name))) : nullptr;
+    };
+    if (RezovoAction* action = registry("ProjectExplorerDelete"))
+        action->setEnabled(deletable && modifiable);
+    if (RezovoAction* action = registry("ProjectNewFolder"))
+        action->setEnabled(modifiable && canAddFolder());
+    const bool addable = modifiable && m_activeProjectItem && m_activeProjectItem->element();
+    for (const char* name : {"ProjectAddExistingItem", "ProjectAddNewFile"})
+        if (RezovoAction* action = registry(name))
+            action->setEnabled(addable);
+    if ((!window || window->environmentState() != 1) && g_projectSystem) {
+        if (RezovoAction* compile = registry("BuildCompile")) {
+            if (element && element->isFile() && g_projectSystem->hasOwnBuildStep(element, buildConfiguration())) {
+                escapeMenuText(compile, element->name());
+                compile->setEnabled(true);
+            } else {
+                escapeMenuText(compile, QString());
+                compile->setEnabled(element && element->isFolder());
+            }
+        }
+    }
+    if (window)
+        window->updateDebugActions();
+    updateSourceControlActions();
     if (current)
         m_view->repaintItem(current);
 }
@@ -1049,7 +1104,7 @@ void ProjectWindow::reportLoadFailure(const SolutionLoadError& error, ProjectLoa
         }
     }
     LoadErrorLocation location;
-    if (error.hasLine) {
+    if (error.hasLocation) {
         location.file = error.fileName;
         location.line = error.line - 1;
         location.column = error.column < 0 ? 0 : error.column;
@@ -1100,7 +1155,7 @@ bool ProjectWindow::saveSolution()
     ProjectWindowProjectFileSaveErrorHandler handler(mainWindowInterface() ? mainWindowInterface()->mainWidget()
                                                                            : this);
     try {
-        g_projectSystem->saveModifiedSolutions(&handler);
+        g_projectSystem->saveSolutionFiles(&handler);
     } catch (const SolutionSaveError& error) {
         ProjectElement* element = error.solution ? error.solution : g_projectSystem->solution();
         element->resolveFilePath(buildConfiguration());
@@ -1136,7 +1191,7 @@ bool ProjectWindow::saveSolutionAs(const QString& chosen)
     QString path = name;
     if (!loadSolution(path, &progress))
         return false;
-    setActiveProjectByName(activeName);
+    selectActiveProjectByName(activeName);
     if (window)
         window->addProjectHistory(path, g_projectSystem->solution() ? g_projectSystem->solution()->name() : QString());
     return true;
@@ -1159,7 +1214,7 @@ void ProjectWindow::checkProjectChanged()
         QStringLiteral("The project file been modified externally.\n\nDo you want to re-load the project?"), 3 | 0x100,
         4 | 0x200);
     if (answer != 3) {
-        g_projectSystem->rememberSolutionFileTimes();
+        g_projectSystem->acceptExternalChanges();
         return;
     }
     QDomDocument document;
@@ -1174,7 +1229,7 @@ void ProjectWindow::checkProjectChanged()
     if (!loadSolution(path, &progress))
         return;
     restoreSession(document, state, QString());
-    setActiveProjectByName(activeName);
+    selectActiveProjectByName(activeName);
 }
 
 QMenu* ProjectWindow::extendContextMenu(QMenu* menu, ProjectElement* element, const QString& configuration)
@@ -1201,6 +1256,47 @@ void ProjectWindow::saveProjectFileAs()
                                                       QStringLiteral("Solution Files (*.qvProject)"));
     if (!name.isEmpty())
         saveSolutionAs(name);
+}
+
+void ProjectWindow::importSolution()
+{
+    ProjectElement* solution = g_projectSystem ? g_projectSystem->solution() : nullptr;
+    if (!solution)
+        return;
+    solution->resolveFilePath(QStringLiteral("Common"));
+    const QString name = QFileDialog::getOpenFileName(this, QStringLiteral("Insert Link To Existing Solution"),
+                                                      QFileInfo(solution->resolvedPath().toString()).absolutePath(),
+                                                      QStringLiteral("Solution Files (*.qvProject)"));
+    if (!name.isEmpty())
+        linkSolution(name);
+}
+
+ProjectElement* ProjectWindow::linkSolution(const QString& fileName)
+{
+    ProjectElement* solution = g_projectSystem ? g_projectSystem->solution() : nullptr;
+    if (!solution)
+        return nullptr;
+    ProjectWindowProjectFileNotFoundErrorHandler notFound;
+    ProjectElement* linked = nullptr;
+    try {
+        linked = g_projectSystem->importSolutionFile(solution, fileName, &notFound, nullptr);
+    } catch (const SolutionLoadError& error) {
+        const QString reason = error.reason.simplified();
+        showRezovoMessageBox(error.hasLocation ? 3 : 2, this, QString(), QStringLiteral("Can't load project file"),
+                             QStringLiteral("The project file '%1' is invalid.\n\n").arg(error.fileName) +
+                                 QStringLiteral("The reported error is '") + reason + QLatin1Char('\''),
+                             1);
+        MainWindowInterface* window = mainWindowInterface();
+        if (error.hasLocation && window)
+            window->openFileAtCaret(error.fileName, error.line - 1, error.column < 0 ? 0 : error.column);
+        return nullptr;
+    }
+    if (!linked)
+        return nullptr;
+    if (ProjectItem* solutionItem = itemForElement(solution))
+        createItems(linked, solutionItem, nullptr, 0, nullptr);
+    refresh(false);
+    return linked;
 }
 
 void ProjectWindow::packageSolution()

@@ -120,7 +120,7 @@ public:
     // Rows for a project added to the shown solution, as one undoable
     // insertion; the new row becomes current and the active project.
     void addProjectItems(ProjectElement* project);
-    void setActiveProjectByName(const QString& name);
+    void selectActiveProjectByName(const QString& name);
     void rememberItemSizes();
 
     // Deferred work.
@@ -166,6 +166,9 @@ public:
     // Writes a copy under the name (".qvProject" appended when missing) and
     // continues with it; on a failed write the loaded solution stays.
     bool saveSolutionAs(const QString& path);
+    // Links the solution file into the loaded one with rows below the
+    // solution's row; null (after saying why) when it cannot be loaded.
+    ProjectElement* linkSolution(const QString& fileName);
     // The package name offered for the loaded solution.
     QString defaultPackageName() const;
     // Reloads after an outside change when the user agrees.
@@ -320,12 +323,17 @@ public slots:
     void repaintAll();
     void saveProjectFileAs();
     void packageSolution();
+    // Links another solution into the loaded one, asking for its file.
+    void importSolution();
+    void runScript() { run(); }
     void useForSectionPlacement();
     void useForMemoryMap();
     void useForLinkerScript();
     void useForRegisterDefinitions();
     void useForTargetScript();
     void useForThreadsScript();
+    // Runs the filters again soon while the pending-changes filter is on.
+    void filteringChanged();
 
     // Editing commands on the current row.
     void undo();
@@ -447,6 +455,7 @@ private:
     ProjectListView* m_view = nullptr;
     RezovoAction* m_nameFilter = nullptr;
     RezovoAction* m_sourceControlFilter = nullptr;
+    RezovoAction* m_editProperties = nullptr;
     SearchBox* m_searchBox = nullptr;
     QWidget* m_filterBar = nullptr;
     ProjectItem* m_activeProjectItem = nullptr;

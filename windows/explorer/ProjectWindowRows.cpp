@@ -110,8 +110,18 @@ void ProjectWindow::updateOutputRows(ProjectItem* item)
         const PropertyClass* unity = g_projectSystem->findPropertyClass(QStringLiteral("unity_build_file_name"));
         produces = unity && !g_projectSystem->inheritedPropertyValue(element, unity, configuration).isEmpty();
     }
-    if (produces)
-        item->setOutputFile(g_projectSystem->outputFileName(element, configuration, true));
+    if (produces) {
+        const QString name = g_projectSystem->outputFileName(element, configuration, true);
+        if (g_projectSystem->hasOwnBuildStep(element, configuration)) {
+            const int properties =
+                settingChoice(&EnvironmentSettings::environmentProjectExplorerPropertiesDisplay,
+                              {QStringLiteral("None"), QStringLiteral("Modified"), QStringLiteral("All")});
+            if (!showOutputs && dependencies <= 0 && properties <= 0 && element->isFile())
+                item->setOpen(false);
+            item->repaint();
+        }
+        item->setOutputFile(name);
+    }
     const QString output = item->outputFile();
     if (!produces || output.isEmpty() || !QFileInfo(output).isReadable()) {
         delete outputs;

@@ -1,45 +1,6 @@
 #include "SourceControlItemStatus.h"
 
-#include "images/Pixmaps.h"
-
 #include <QImage>
-
-const QPixmap* sourceControlStatusIcon(const SourceControlItemStatus& status)
-{
-    switch (status.state) {
-    case SourceControlItemStatus::Unknown:
-        return scPendingIcon();
-    case SourceControlItemStatus::Controlled:
-        if (status.flags & SourceControlConflict)
-            return scConflictIcon();
-        if (status.flags & SourceControlModified)
-            return scModifiedIcon();
-        if (status.flags & SourceControlAdded)
-            return scAddedIcon();
-        if (status.flags & SourceControlRemoved)
-            return scRemovedIcon();
-        return scCleanIcon();
-    default:
-        return scNotControlledIcon();
-    }
-}
-
-const QPixmap* sourceControlListIcon(const SourceControlItemStatus& status)
-{
-    switch (sourceControlColumnIcon(status.state, status.flags)) {
-    case SourceControlColumnIcon::Unknown:
-        return sourceControlUnknownIcon();
-    case SourceControlColumnIcon::UpdateAvailable:
-        return sourceControlUpdateAvailableIcon();
-    case SourceControlColumnIcon::Modified:
-        return sourceControlModifiedIcon();
-    case SourceControlColumnIcon::Clean:
-        return sourceControlCleanIcon();
-    case SourceControlColumnIcon::None:
-        break;
-    }
-    return nullptr;
-}
 
 QString repositoryPathOf(const QString& repositoryRoot, const QString& subPath, const SourceControlItemStatus& status)
 {

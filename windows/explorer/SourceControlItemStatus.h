@@ -9,11 +9,6 @@
 #include <QPixmap>
 #include <QString>
 
-// The 9x16 image of the state: conflict before modified, added, removed.
-const QPixmap* sourceControlStatusIcon(const SourceControlItemStatus& status);
-// The 16x16 list image; null for states without one.
-const QPixmap* sourceControlListIcon(const SourceControlItemStatus& status);
-
 // root[/subPath]/relative.
 QString repositoryPathOf(const QString& repositoryRoot, const QString& subPath, const SourceControlItemStatus& status);
 // subPath/relative, or relative without a sub-path.

@@ -262,7 +262,7 @@ void QuandrelWindow::uploadTargetMemory(const QString& region, const QString& fi
 
     target->reset(true, true);
     target->selectMemoryType(region);
-    target->openLoadOperation();
+    target->beginLoadOperation();
     TargetMemoryInterface* memory = target->memory();
     TargetInterfaceHelperFunctions* services = target->helper;
     services->beginGroup(QStringLiteral("Uploading"), 0, false, true);
@@ -283,12 +283,12 @@ void QuandrelWindow::uploadTargetMemory(const QString& region, const QString& fi
         services->logText(QStringLiteral("Uploaded ") + QString::number(size) + QStringLiteral(" bytes to ") + fileName,
                           0);
     } catch (...) {
-        target->closeLoadOperation();
+        target->endLoadOperation();
         target->selectMemoryType(QString());
         services->endGroup(QString());
         throw;
     }
-    target->closeLoadOperation();
+    target->endLoadOperation();
     target->selectMemoryType(QString());
     services->endGroup(QString());
 }
@@ -338,7 +338,7 @@ void QuandrelWindow::runProjectImportCommand(const QString& kind)
         else if (extension == QLatin1String("eww"))
             imported = importIarWorkspace(file);
         else if (extension == QLatin1String("gpdsc"))
-            imported = importGeneratorPack(file);
+            imported = importGpdscProject(file);
         else if (extension == QLatin1String("project"))
             imported = importDuvurovProject(file);
     }

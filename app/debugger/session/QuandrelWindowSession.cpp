@@ -186,7 +186,7 @@ void QuandrelWindow::resetTargetIOSession(ProjectElement* project, const QString
 void QuandrelWindow::debugStart(ProjectElement* project, const QString& configuration, int mode)
 {
     const QString output =
-        g_projectSystem && project ? g_projectSystem->outputFileName(project, configuration, true) : QString();
+        g_projectSystem && project ? g_projectSystem->prepareProjectBuild(project, configuration, 1) : QString();
     if ((mode & 0x2) && output.isEmpty())
         throw HException("No executable to load");
     if (!saveAll() || !checkProjectStatus(project, configuration))

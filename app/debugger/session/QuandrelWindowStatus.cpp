@@ -311,7 +311,7 @@ void QuandrelWindow::updateTargetFrameFromTimer()
                 m_targetServices->setConfiguration(entry->configuration);
             }
             m_target->projectChanged();
-            const QString type = m_target->deviceTypeValue ? m_target->deviceTypeValue->value() : QString();
+            const QString type = m_target->deviceTypeText();
             label->setText(i, QLatin1Char(' ') + type + QLatin1Char(' '));
             label->setBold(i, m_currentEntry && entry->debugger == m_currentEntry->debugger);
             label->setPixmap(i, m_target->isStopped() ? *targetStoppedIcon() : *targetRunningIcon());

@@ -106,12 +106,12 @@ TEST_F(LoadFilesTest, DownloadSortsErasesOnceOrPerFileAndNestsWithoutHooks)
     EXPECT_FALSE(target->calls.contains(QStringLiteral("erase low.hex")));
 
     target->calls.clear();
-    target->openLoadOperation();
+    target->beginLoadOperation();
     target->calls.clear();
     edition->downloadLoadFiles(list, false);
     EXPECT_FALSE(target->calls.contains(QStringLiteral("loadBegin")));
     EXPECT_FALSE(target->calls.contains(QStringLiteral("loadEnd")));
-    target->closeLoadOperation();
+    target->endLoadOperation();
 }
 
 TEST_F(LoadFilesTest, VerifyStopsAtTheFirstDifferenceAfterOneQuestion)

@@ -55,12 +55,16 @@ TEST(SourceControlRulesTest, RelativePathsAgainstTheRoot)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         QString relative = QStringLiteral("stale");
-        EXPECT_EQ(sourceControlRelativePath(QString::fromLatin1(c.root), QString::fromLatin1(c.path), &relative),
-                  c.inside);
-        EXPECT_EQ(relative, QString::fromLatin1(c.relative));
+        QString root = QString::fromLatin1(c.root);
+        QString path = QString::fromLatin1(c.path);
+        EXPECT_EQ(relativeToRoot(root, path, relative), c.inside);
+        EXPECT_EQ(relative, c.inside ? QString::fromLatin1(c.relative) : QStringLiteral("stale"));
     }
-    EXPECT_EQ(normalizeSourceControlPath(QStringLiteral("a//b/")), QStringLiteral("a/b"));
-    EXPECT_EQ(normalizeSourceControlPath(QStringLiteral("a////b")), QStringLiteral("a/b"));
+    for (const char* text : {"a//b/", "/a////b", "a/b"}) {
+        QString path = QString::fromLatin1(text);
+        normaliseSlashes(path);
+        EXPECT_EQ(path, QStringLiteral("a/b"));
+    }
 }
 
 TEST(SourceControlRulesTest, OperationCodesNameTheirActions)

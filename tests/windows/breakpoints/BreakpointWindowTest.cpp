@@ -563,6 +563,14 @@ TEST_F(BreakpointWindowTest, RegistersWithTheMainWindow)
     EXPECT_EQ(breakpoints->selectedBreakpointItem(), breakpoints->findBreakpoint(Path("/src/main.c"), 7));
     services().debugViews()->deleteAllBreakpoints();
     EXPECT_EQ(services().debugViews()->applyBreakpoints(), 0);
+    // Unloading the solution leaves no breakpoint and no row, and the window
+    // takes new breakpoints afterwards.
+    breakpoints->setBreakpoint(Path("/src/main.c"), 9, BreakpointEnabled);
+    services().debugViews()->clearAllBreakpoints();
+    EXPECT_EQ(services().debugViews()->applyBreakpoints(), 0);
+    EXPECT_EQ(breakpoints->listView()->firstChild(), nullptr);
+    breakpoints->setBreakpoint(Path("/src/main.c"), 11, BreakpointEnabled);
+    EXPECT_EQ(services().debugViews()->applyBreakpoints(), 1);
 }
 
 // The editor's gutter and commands reach the window's source breakpoints

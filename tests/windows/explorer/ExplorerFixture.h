@@ -11,6 +11,7 @@
 #include "ZqPaths.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/MainWindowInterface.h"
+#include "project/builder/Bookmark.h"
 #include "project/environment/UserDirectory.h"
 #include "project/model/ProjectElement.h"
 #include "toolchains/ARMProjectSystem.h"
@@ -33,10 +34,17 @@ public:
     }
     QString buildConfiguration() const override { return configuration; }
     void addProjectHistory(const QString& path, const QString& title) override { history << path + "|" + title; }
+    void populateToolsMenu(ProjectElement* element) override { toolsFor << (element ? element->name() : "-"); }
+    void populateToolsMenuForFile(const Bookmark& location) override { toolsFor << "file:" + location.filePath(); }
+    void showMessage(const QString& text) override { messages << text; }
+    void runFile(const Path& file) override { ran << file.toString(); }
 
     QStringList solutionsOpened;
     QStringList placed;
     QStringList history;
+    QStringList toolsFor;
+    QStringList messages;
+    QStringList ran;
     QString configuration = QStringLiteral("Debug");
 };
 

@@ -234,15 +234,15 @@ TEST(LoadProgress, GroupFlagsByKindAndDepth)
 {
     RecordingLog log;
     RezovoProjectLoadProgress progress(&log);
-    progress.beginGroup(QStringLiteral("S"), 0);
-    progress.beginGroup(QStringLiteral("inner"), 3);
+    progress.beginStep(QStringLiteral("S"), 0);
+    progress.beginStep(QStringLiteral("inner"), 3);
     EXPECT_EQ(progress.depth(), 2);
     progress.setProgress(1, 2);
-    progress.endGroup();
-    progress.endGroup();
+    progress.endStep();
+    progress.endStep();
     for (int kind : {1, 2, 3, 9}) {
-        progress.beginGroup(QStringLiteral("k"), kind);
-        progress.endGroup();
+        progress.beginStep(QStringLiteral("k"), kind);
+        progress.endStep();
     }
     progress.addMessage(QStringLiteral("hello"));
     EXPECT_EQ(log.lines, (QStringList{"begin S 0x446800", "begin inner 0x402800", "progress 1/2", "end", "end",

@@ -277,7 +277,7 @@ TEST_F(ProjectWindowTest, DeleteQueryAndClosing)
     window->listView()->setCurrentItem(row(QStringLiteral("Src")));
     EXPECT_TRUE(window->canDelete());
     EXPECT_TRUE(window->canAddFolder());
-    window->setActiveProjectByName(QStringLiteral("App"));
+    window->selectActiveProjectByName(QStringLiteral("App"));
     EXPECT_TRUE(window->activeProjectItem()->isBold());
     window->closeSolution();
     EXPECT_FALSE(window->listView()->firstChild());
@@ -550,7 +550,7 @@ TEST_F(ProjectWindowTest, SavingASolutionThatCannotBeWritten)
 TEST_F(ProjectWindowTest, SaveAsAppendsTheSuffixAndKeepsTheActiveProject)
 {
     ASSERT_TRUE(load(writeSolution()));
-    window->setActiveProjectByName(QStringLiteral("Domain"));
+    window->selectActiveProjectByName(QStringLiteral("Domain"));
     EXPECT_TRUE(window->saveSolutionAs(dir.path() + "/copy.QVPROJECT"));
     EXPECT_TRUE(QFileInfo::exists(dir.path() + "/copy.QVPROJECT.qvProject"));
     ASSERT_TRUE(window->activeProjectItem());
@@ -570,7 +570,7 @@ TEST_F(ProjectWindowTest, OutsideChangeAsksOnceAndReloadsWithTheSameRowsOpen)
 {
     const QString path = writeSolution();
     ASSERT_TRUE(load(path));
-    window->setActiveProjectByName(QStringLiteral("App"));
+    window->selectActiveProjectByName(QStringLiteral("App"));
     for (ProjectItem* item : rows())
         item->setOpen(false);
     window->listView()->firstChild()->setOpen(true);
@@ -611,23 +611,23 @@ TEST_F(ProjectWindowTest, DroppedSolutionsOpenTheFirst)
 TEST(SourceControlStatus, ImagesAndPaths)
 {
     SourceControlItemStatus status;
-    EXPECT_EQ(sourceControlStatusIcon(status), scNotControlledIcon());
-    EXPECT_EQ(sourceControlListIcon(status), nullptr);
+    EXPECT_EQ(status.statusIcon(), scNotControlledIcon());
+    EXPECT_EQ(status.listIcon(), nullptr);
     status.state = SourceControlItemStatus::Controlled;
     status.flags = SourceControlConflict | SourceControlModified;
-    EXPECT_EQ(sourceControlStatusIcon(status), scConflictIcon());
+    EXPECT_EQ(status.statusIcon(), scConflictIcon());
     status.flags = SourceControlUpdateAvailable | SourceControlModified;
-    EXPECT_EQ(sourceControlListIcon(status), sourceControlUpdateAvailableIcon());
+    EXPECT_EQ(status.listIcon(), sourceControlUpdateAvailableIcon());
     struct Case {
         QString root, path;
         bool ok;
         QString relative;
     } cases[] = {{"/repo/", "/repo//src/a.c", true, "src/a.c"},
-                 {"/repo", "/repository/a.c", false, ""},
+                 {"/repo", "/repository/a.c", false, "unchanged"},
                  {"/repo", "/repo/", true, ""}};
     for (Case c : cases) {
         QString relative = QStringLiteral("unchanged");
-        EXPECT_EQ(sourceControlRelativePath(c.root, c.path, &relative), c.ok);
+        EXPECT_EQ(relativeToRoot(c.root, c.path, relative), c.ok);
         EXPECT_EQ(relative, c.relative);
     }
     status.relativePath = QStringLiteral("src/a.c");

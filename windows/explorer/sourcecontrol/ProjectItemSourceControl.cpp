@@ -32,8 +32,9 @@ void ProjectItem::setSourceControlState(int requested)
     if (state == SourceControlItemStatus::Unknown) {
         const QString absolute = QFileInfo(filePath().toString()).absoluteFilePath();
         QString relative;
-        if (sourceControlRelativePath(QString::fromLocal8Bit(g_projectWindow->repositoryInfo().workingCopyRoot.c_str()),
-                                      absolute, &relative)) {
+        QString root = QString::fromLocal8Bit(g_projectWindow->repositoryInfo().workingCopyRoot.c_str());
+        QString path = absolute;
+        if (relativeToRoot(root, path, relative)) {
             sourceControl.relativePath = relative;
             g_projectWindow->registerSourceControlPath(this, relative);
         } else {
@@ -52,7 +53,7 @@ void ProjectItem::setSourceControlState(int requested)
         sourceControl.icon = *fileIcon();
     sourceControl.statusText = sourceControlStatusText(state, sourceControl.flags);
     setColumnBrush(3, sourceControlStatusStyle(state, sourceControl.flags));
-    const QPixmap* image = sourceControlListIcon(sourceControl);
+    const QPixmap* image = sourceControl.listIcon();
     setPixmap(3, image ? *image : QPixmap());
     repaint();
     services().sourceControl()->pendingStatusChanged(sourceControl);

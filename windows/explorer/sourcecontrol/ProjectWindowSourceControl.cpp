@@ -408,12 +408,12 @@ void ProjectWindow::fileSaved(const Path& path)
 
 void ProjectWindow::markItemsForPath(const Path& path)
 {
-    const QString text = QFileInfo(path.toString()).absoluteFilePath();
+    const QString configuration = buildConfiguration();
     forEachRow(m_view, [&](ProjectItem* item) {
         if (item->sourceControl.state != SourceControlItemStatus::Controlled || !item->element() ||
             !item->standsForFile())
             return;
-        if (QFileInfo(item->filePathText()).absoluteFilePath() == text)
+        if (item->element()->refersToPath(path, configuration))
             requestItemWork(item, ProjectItem::UpdateSourceControl);
     });
 }

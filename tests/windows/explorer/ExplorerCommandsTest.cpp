@@ -1,0 +1,221 @@
+// Explorer commands on a small solution: the option list with the
+// source-control status, drops by row kind, the tools menu and compile
+// action of the current row, linking another solution, and the
+// pending-changes filter's restart.
+
+#include "ExplorerFixture.h"
+
+#include "gui/commands/Actions.h"
+#include "gui/commands/RezovoAction.h"
+#include "gui/widgets/RezovoMessageBox.h"
+#include "project/environment/PunctuationProvider.h"
+#include "project/options/PropertyClass.h"
+#include "project/options/PropertyValue.h"
+#include "project/options/PropertyValueList.h"
+#include "windows/explorer/SourceControlStatusOptions.h"
+
+#include <QMimeData>
+#include <QTimer>
+
+namespace {
+
+QString rowTitle(const char* kind, const char* name)
+{
+    return QString::fromLatin1(kind) + " " + g_punctuationProvider.openSingleQuote() + QString::fromLatin1(name) +
+           g_punctuationProvider.closeSingleQuote();
+}
+
+const char* const kCommandsSolution = R"(<!DOCTYPE Quandrel_Project_File>
+<solution Name="S" version="2">
+  <configuration Name="Common"/>
+  <configuration Name="Debug"/>
+  <project Name="App">
+    <configuration Name="Common" project_directory="app"/>
+    <folder Name="Src">
+      <file file_name="main.c"/>
+      <file file_name="main.h"/>
+      <file file_name="old.c">
+        <configuration Name="Debug" build_exclude_from_build="Yes"/>
+      </file>
+    </folder>
+  </project>
+</solution>
+)";
+
+class ExplorerCommandsTest : public ExplorerTest {
+protected:
+    void SetUp() override
+    {
+        path = dir.path() + "/S.qvProject";
+        write(path, kCommandsSolution);
+        write(dir.path() + "/app/main.c", "int main(void) { return 0; }\n");
+        ASSERT_TRUE(load(path));
+    }
+
+    // An option row below the row, showing a copy of a status value.
+    ProjectItem* addOptionRow(ProjectItem* parent, const QString& text)
+    {
+        return new ProjectItem(parent, nullptr, parent->element(), new SimplePropertyValue(sccs_status, text));
+    }
+
+    QString path;
+};
+
+TEST_F(ExplorerCommandsTest, KnownSourceControlStatusJoinsTheOptionList)
+{
+    ProjectItem* file = row(QStringLiteral("main.c"));
+    ASSERT_TRUE(file);
+    std::unique_ptr<PropertyValueList> plain(file->propertyValues(QStringLiteral("Debug")));
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->find(sccs_status));
+
+    file->sourceControl.state = SourceControlItemStatus::Controlled;
+    file->sourceControl.flags = SourceControlControlled | SourceControlModified | SourceControlConflict;
+    file->sourceControl.statusText = QStringLiteral("Modified");
+    file->sourceControl.relativePath = QStringLiteral("app/main.c");
+    file->sourceControl.lastAuthor = QStringLiteral("ann");
+    std::unique_ptr<PropertyValueList> list(file->propertyValues(QStringLiteral("Debug")));
+    ASSERT_TRUE(list);
+    const struct {
+        PropertyClass* option;
+        QString value;
+    } expected[] = {
+        {sccs_provider_name, "None"},
+        {sccs_locked, "No"},
+        {sccs_different, "Yes"},
+        {sccs_update_available, "No"},
+        {sccs_in_conflict, "Yes"},
+        {sccs_status, "Modified"},
+        {sccs_last_author, "ann"},
+        {sccs_relative_file_path, "app/main.c"},
+        {sccs_working_file_path, file->filePathText()},
+    };
+    for (const auto& e : expected) {
+        PropertyValue* value = list->find(e.option);
+        ASSERT_TRUE(value) << e.option->name().toStdString();
+        EXPECT_EQ(value->value(), e.value) << e.option->name().toStdString();
+        EXPECT_TRUE(e.option->isLocked());
+        EXPECT_EQ(e.option->group(), QStringLiteral("(Source Control Status)"));
+    }
+    EXPECT_EQ(list->size(), plain->size() + 13);
+
+    auto* pathRow = new ProjectItem(file, nullptr, dir.path() + "/app/main.c", ProjectItem::PathRow);
+    std::unique_ptr<PropertyValueList> pathValues(pathRow->propertyValues(QStringLiteral("Debug")));
+    ASSERT_TRUE(pathValues);
+    EXPECT_FALSE(pathValues->isEmpty());
+    auto* group = new ProjectItem(file, nullptr, QStringLiteral("Output Files"), ProjectItem::OutputFilesGroup);
+    EXPECT_EQ(group->propertyValues(QStringLiteral("Debug")), nullptr);
+}
+
+TEST_F(ExplorerCommandsTest, ElementRowsTakeDropsAndGeneratedRowsDoNot)
+{
+    QMimeData data;
+    for (const QString& text :
+         {rowTitle("Solution", "S"), rowTitle("Project", "App"), QStringLiteral("Src"), QStringLiteral("main.c")}) {
+        ASSERT_TRUE(row(text)) << text.toStdString();
+        EXPECT_TRUE(row(text)->acceptDrop(&data)) << text.toStdString();
+    }
+    auto* group = new ProjectItem(row(QStringLiteral("main.c")), nullptr, QStringLiteral("Dependencies"),
+                                  ProjectItem::DependenciesGroup);
+    EXPECT_FALSE(group->acceptDrop(&data));
+    EXPECT_FALSE(addOptionRow(row(QStringLiteral("Src")), QStringLiteral("x"))->acceptDrop(&data));
+}
+
+// The tools menu follows the current row; the compile action names a file
+// built on its own and is otherwise enabled only on folders.
+TEST_F(ExplorerCommandsTest, CurrentRowSetsToolsMenuAndCompileAction)
+{
+    QObject host;
+    Actions actions(&host);
+    auto* compile = dynamic_cast<RezovoAction*>(actions.findAction(QStringLiteral("BuildCompile")));
+    ASSERT_TRUE(compile);
+    const struct {
+        QString row;
+        QString tools;
+        bool enabled;
+        QString argument;
+    } cases[] = {
+        {"main.c", "main.c", true, "main.c"},
+        {"main.h", "main.h", false, ""},
+        {"old.c", "old.c", false, ""},
+        {"Src", "Src", true, ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(row(c.row)) << c.row.toStdString();
+        window->listView()->setCurrentItem(row(c.row));
+        window->refresh(false);
+        EXPECT_EQ(mainWindow.toolsFor.last(), c.tools);
+        EXPECT_EQ(compile->isEnabled(), c.enabled) << c.row.toStdString();
+        EXPECT_EQ(compile->menuArgument(), c.argument) << c.row.toStdString();
+    }
+    auto* pathRow = new ProjectItem(row(QStringLiteral("main.c")), nullptr, dir.path() + "/x.o", ProjectItem::PathRow);
+    window->listView()->setCurrentItem(pathRow);
+    window->refresh(false);
+    EXPECT_EQ(mainWindow.toolsFor.last(), "file:" + dir.path() + "/x.o");
+}
+
+TEST_F(ExplorerCommandsTest, ElementsReferToTheirOwnFiles)
+{
+    ProjectElement* file = row(QStringLiteral("main.c"))->element();
+    ProjectElement* folder = row(QStringLiteral("Src"))->element();
+    EXPECT_TRUE(file->refersToPath(Path(dir.path() + "/app/main.c"), QStringLiteral("Debug")));
+    EXPECT_TRUE(file->refersToPath(Path(dir.path() + "/app/../app/main.c"), QStringLiteral("Debug")));
+    EXPECT_FALSE(file->refersToPath(Path(dir.path() + "/app/main.h"), QStringLiteral("Debug")));
+    EXPECT_FALSE(folder->refersToPath(Path(dir.path() + "/app"), QStringLiteral("Debug")));
+    EXPECT_FALSE(file->refersToPath(Path(), QStringLiteral("Debug")));
+}
+
+TEST_F(ExplorerCommandsTest, LinkingASolutionAddsItsRowsOrReportsItsError)
+{
+    write(dir.path() + "/lib/L.qvProject", R"(<!DOCTYPE Quandrel_Project_File>
+<solution Name="L" version="2">
+  <configuration Name="Common"/>
+  <project Name="Lib"><file file_name="lib.c"/></project>
+</solution>
+)");
+    ProjectElement* linked = window->linkSolution(dir.path() + "/lib/L.qvProject");
+    ASSERT_TRUE(linked);
+    EXPECT_TRUE(row(rowTitle("Project", "Lib")));
+    EXPECT_TRUE(row(QStringLiteral("lib.c")));
+    window->listView()->setCurrentItem(window->itemForElement(linked));
+    EXPECT_TRUE(window->canDelete());
+
+    write(dir.path() + "/bad.qvProject", "<solution Name=\"B\">\n<project>\n</solution>\n");
+    QStringList boxes;
+    setMessageBoxTestHook([&boxes](const QString& heading, const QString& text) {
+        boxes << heading + "|" + text;
+        return 0;
+    });
+    EXPECT_EQ(window->linkSolution(dir.path() + "/bad.qvProject"), nullptr);
+    setMessageBoxTestHook({});
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith("Can't load project file|The project file '")) << boxes.first().toStdString();
+    ASSERT_EQ(mainWindow.placed.size(), 1);
+    EXPECT_TRUE(mainWindow.placed.first().startsWith(dir.path() + "/bad.qvProject:"))
+        << mainWindow.placed.first().toStdString();
+}
+
+TEST_F(ExplorerCommandsTest, FilteringRestartsOnlyWithThePendingChangesFilter)
+{
+    const QList<QTimer*> timers = window->findChildren<QTimer*>();
+    const auto restarted = [&timers] {
+        bool active = false;
+        for (QTimer* timer : timers) {
+            active = active || (timer->isActive() && timer->interval() == 100);
+            timer->stop();
+        }
+        return active;
+    };
+    restarted();
+    window->filteringChanged();
+    EXPECT_FALSE(restarted());
+    auto* filter = window->findChild<RezovoAction*>(QStringLiteral("ToggleProjectSourceControlFilter"));
+    ASSERT_TRUE(filter);
+    filter->setEnabled(true);
+    filter->setOn(true);
+    restarted();
+    window->filteringChanged();
+    EXPECT_TRUE(restarted());
+}
+
+} // namespace

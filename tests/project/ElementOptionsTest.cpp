@@ -208,8 +208,7 @@ TEST_F(ElementOptionsTest, FileOutsideTheSolution)
     EXPECT_EQ(valueOf(*list, system.builtin.date_modified), dateTimeText(QFileInfo(path).lastModified()));
     EXPECT_TRUE(list->autoDelete());
 
-    std::unique_ptr<PropertyValueList> missing(
-        system.filePropertyValues(Path(dir.path() + QStringLiteral("/none.c"))));
+    std::unique_ptr<PropertyValueList> missing(system.filePropertyValues(Path(dir.path() + QStringLiteral("/none.c"))));
     EXPECT_EQ(valueOf(*missing, system.builtin.date_created), QStringLiteral("(not available)"));
 }
 

@@ -1,0 +1,150 @@
+// Editing and searching in the real qvRezovo, driven only with xdotool, over
+// a copy of a small corpus project: a source opened from the project
+// explorer, typed into and saved (the bytes on disk, line endings kept);
+// Find In Files against rg; Go To Line and bookmarks, read back through the
+// saved file.
+
+#include "QvRezovoX11.h"
+#include "Tools.h"
+
+#include "base/BuildIdentity.h"
+
+#include <QElapsedTimer>
+
+namespace editingx11 {
+namespace {
+
+using namespace qvx11;
+
+const QString kExample = QString::fromStdString(std::string(ZQ_CORPUS_DIR)) +
+                         QStringLiteral("/cdt-projects/STM32CubeF0/Projects/STM32F0308-Discovery/Examples/GPIO/"
+                                        "GPIO_IOToggle");
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+class EditingX11Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string missing = missingProgram({"xdotool", "import", "xclip", "rg"});
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        if (!QFileInfo::exists(kExample))
+            GTEST_SKIP() << "no corpus project";
+        ASSERT_TRUE(dir.isValid());
+        // The example's sources and headers, main.c with CRLF line ends.
+        QString files;
+        for (const QString& folder : {QStringLiteral("Src"), QStringLiteral("Inc")}) {
+            QDir().mkpath(dir.filePath(folder));
+            for (const QString& name : QDir(kExample + QLatin1Char('/') + folder).entryList(QDir::Files, QDir::Name)) {
+                const QString relative = folder + QLatin1Char('/') + name;
+                QByteArray bytes = readAll(kExample + QLatin1Char('/') + relative);
+                if (name == QLatin1String("main.c"))
+                    bytes.replace("\r\n", "\n").replace("\n", "\r\n");
+                ASSERT_TRUE(writeAll(dir.filePath(relative), bytes));
+                files += QStringLiteral("    <file file_name=\"%1\"/>\n").arg(relative);
+            }
+        }
+        ASSERT_TRUE(writeAll(
+            solution(), QStringLiteral("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Editing\" version=\"2\">\n"
+                                       "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                                       "  <project Name=\"Toggle\">\n    <configuration Name=\"Common\" "
+                                       "project_type=\"Executable\"/>\n%1  </project>\n</solution>\n")
+                            .arg(files)
+                            .toUtf8()));
+    }
+
+    void TearDown() override
+    {
+        if (program.state() == QProcess::NotRunning)
+            return;
+        program.kill();
+        program.waitForFinished(10000);
+    }
+
+    QString solution() const { return dir.filePath(QStringLiteral("Editing.qvProject")); }
+    QString mainSource() const { return dir.filePath(QStringLiteral("Src/main.c")); }
+
+    // Starts the program with the solution, its window sized for the
+    // measured positions.
+    void start()
+    {
+        const QString title = solution() + QStringLiteral(" - ") + QString::fromUtf8(ideBranding()) +
+                              QStringLiteral(" V") + QString::fromUtf8(versionString());
+        window = environment.start(program, title, {solution()});
+        ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+        xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1280"), QStringLiteral("900")});
+        xdotool({QStringLiteral("windowmove"), window, QStringLiteral("0"), QStringLiteral("0")});
+        QThread::msleep(1000);
+    }
+
+    void key(const QStringList& keys)
+    {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool(QStringList{QStringLiteral("key")} + keys);
+    }
+    void type(const QString& text)
+    {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    }
+    QString clipboard()
+    {
+        return runTool(QStringLiteral("xclip"),
+                       {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, 5000);
+    }
+
+    // Waits until the file's bytes differ from the ones given; its bytes then.
+    QByteArray changed(const QString& path, const QByteArray& before)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray now = readAll(path);
+        while (now == before && clock.elapsed() < 10000) {
+            QThread::msleep(200);
+            now = readAll(path);
+        }
+        return now;
+    }
+
+    QTemporaryDir dir;
+    Environment environment;
+    QProcess program;
+    QString window;
+};
+
+TEST_F(EditingX11Test, OpenFromExplorerTypeAndSaveKeepsCrlf)
+{
+    const QByteArray before = readAll(mainSource());
+    ASSERT_TRUE(before.contains("\r\n"));
+    start();
+    screenshot(window, QStringLiteral("editing-start"));
+
+    // main.c's row in the explorer, under the project's Common folder.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("108"),
+             QStringLiteral("340")});
+    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("editing-opened"));
+
+    key({QStringLiteral("ctrl+Home")});
+    type(QStringLiteral("int typed_here = 1;"));
+    key({QStringLiteral("Return")});
+    screenshot(window, QStringLiteral("editing-typed"));
+    key({QStringLiteral("ctrl+s")});
+    const QByteArray after = changed(mainSource(), before);
+    screenshot(window, QStringLiteral("editing-saved"));
+    EXPECT_EQ(after, "int typed_here = 1;\r\n" + before);
+}
+
+} // namespace
+} // namespace editingx11

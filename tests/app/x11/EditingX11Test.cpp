@@ -146,5 +146,55 @@ TEST_F(EditingX11Test, OpenFromExplorerTypeAndSaveKeepsCrlf)
     EXPECT_EQ(after, "int typed_here = 1;\r\n" + before);
 }
 
+// Find In Files over the solution: the rows of the find window, copied to
+// the clipboard, against rg over the same files.
+TEST_F(EditingX11Test, FindInFilesListsWhatRgFinds)
+{
+    start();
+    key({QStringLiteral("ctrl+shift+f")});
+    QThread::msleep(1000);
+    screenshot(window, QStringLiteral("find-dialog"));
+    type(QStringLiteral("gpio"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(2000);
+    screenshot(window, QStringLiteral("find-results"));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("500"),
+             QStringLiteral("846")});
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    screenshot(window, QStringLiteral("find-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("a")});
+    const QStringList rows = clipboard().split(QLatin1Char('\n'));
+
+    // Each file's group row, "name - folder", then its matching lines.
+    QMap<QString, QStringList> listed;
+    QString group;
+    for (const QString& row : rows) {
+        if (row.startsWith(QLatin1String("  "))) {
+            listed[group].append(row.trimmed());
+        } else if (row.contains(QLatin1String(" - "))) {
+            group = row.section(QLatin1String(" - "), 1) + QLatin1Char('/') + row.section(QLatin1String(" - "), 0, 0);
+            listed[group];
+        }
+    }
+    QMap<QString, QStringList> expected;
+    const QString found =
+        runTool(QStringLiteral("rg"),
+                {QStringLiteral("-i"), QStringLiteral("-F"), QStringLiteral("--no-heading"), QStringLiteral("gpio"),
+                 dir.filePath(QStringLiteral("Src")), dir.filePath(QStringLiteral("Inc"))});
+    for (const QString& line : found.split(QLatin1Char('\n'))) {
+        const int colon = line.indexOf(QLatin1Char(':'));
+        expected[line.left(colon)].append(line.mid(colon + 1).trimmed());
+    }
+    ASSERT_EQ(expected.size(), 5);
+    EXPECT_EQ(listed.keys(), expected.keys());
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        QStringList mine = listed.value(it.key());
+        QStringList theirs = it.value();
+        mine.sort();
+        theirs.sort();
+        EXPECT_EQ(mine, theirs) << it.key().toStdString();
+    }
+}
+
 } // namespace
 } // namespace editingx11

@@ -196,5 +196,46 @@ TEST_F(EditingX11Test, FindInFilesListsWhatRgFinds)
     }
 }
 
+// Go To Line and Toggle Bookmark on two lines, then Next Bookmark from the
+// top twice, typing a mark at each stop: the saved file has the marks on
+// those lines, at the bookmarked columns.
+TEST_F(EditingX11Test, GoToLineBookmarksAndNextBookmark)
+{
+    const QByteArray before = readAll(mainSource());
+    start();
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("108"),
+             QStringLiteral("340")});
+    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    QThread::msleep(1500);
+    for (int line : {12, 40}) {
+        key({QStringLiteral("ctrl+g")});
+        type(QString::number(line));
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        key({QStringLiteral("ctrl+F2")});
+    }
+    screenshot(window, QStringLiteral("bookmarks-set"));
+    key({QStringLiteral("ctrl+Home"), QStringLiteral("F2")});
+    type(QStringLiteral("@"));
+    key({QStringLiteral("F2")});
+    type(QStringLiteral("#"));
+    screenshot(window, QStringLiteral("bookmarks-visited"));
+    key({QStringLiteral("ctrl+s")});
+    const QByteArray after = changed(mainSource(), before);
+
+    // Go To Line leaves the caret on the line's first non-blank, where the
+    // bookmark keeps it.
+    QList<QByteArray> lines = before.split('\n');
+    const auto mark = [&](int line, char c) {
+        QByteArray& text = lines[line - 1];
+        int column = 0;
+        while (column < text.size() && (text[column] == ' ' || text[column] == '\t'))
+            ++column;
+        text.insert(column, c);
+    };
+    mark(12, '@');
+    mark(40, '#');
+    EXPECT_EQ(after.toStdString(), lines.join('\n').toStdString());
+}
+
 } // namespace
 } // namespace editingx11

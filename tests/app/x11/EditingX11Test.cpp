@@ -88,6 +88,19 @@ protected:
         QThread::msleep(1000);
     }
 
+    void moveTo(int x, int y)
+    {
+        xdotool(
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y)});
+    }
+    // main.c by a double click on its row in the project explorer.
+    void openMainFromExplorer()
+    {
+        moveTo(108, 340);
+        xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+        QThread::msleep(1500);
+    }
+
     void key(const QStringList& keys)
     {
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
@@ -130,10 +143,7 @@ TEST_F(EditingX11Test, OpenFromExplorerTypeAndSaveKeepsCrlf)
     screenshot(window, QStringLiteral("editing-start"));
 
     // main.c's row in the explorer, under the project's Common folder.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("108"),
-             QStringLiteral("340")});
-    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-    QThread::msleep(1500);
+    openMainFromExplorer();
     screenshot(window, QStringLiteral("editing-opened"));
 
     key({QStringLiteral("ctrl+Home")});
@@ -158,8 +168,7 @@ TEST_F(EditingX11Test, FindInFilesListsWhatRgFinds)
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(2000);
     screenshot(window, QStringLiteral("find-results"));
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("500"),
-             QStringLiteral("846")});
+    moveTo(500, 846);
     xdotool({QStringLiteral("click"), QStringLiteral("3")});
     screenshot(window, QStringLiteral("find-menu"));
     xdotool({QStringLiteral("key"), QStringLiteral("a")});
@@ -203,10 +212,7 @@ TEST_F(EditingX11Test, GoToLineBookmarksAndNextBookmark)
 {
     const QByteArray before = readAll(mainSource());
     start();
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("108"),
-             QStringLiteral("340")});
-    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-    QThread::msleep(1500);
+    openMainFromExplorer();
     for (int line : {12, 40}) {
         key({QStringLiteral("ctrl+g")});
         type(QString::number(line));
@@ -235,6 +241,31 @@ TEST_F(EditingX11Test, GoToLineBookmarksAndNextBookmark)
     mark(12, '@');
     mark(40, '#');
     EXPECT_EQ(after.toStdString(), lines.join('\n').toStdString());
+}
+
+// With an editor open, Open File with Control held (its key) pops up quick open
+// over the solution's files; part of a name and Return open that file,
+// whose first line the new editor holds.
+TEST_F(EditingX11Test, QuickOpenOpensASolutionFileByPartOfItsName)
+{
+    start();
+    openMainFromExplorer();
+    key({QStringLiteral("ctrl+o")});
+    QThread::msleep(1000);
+    screenshot(window, QStringLiteral("quick-open"));
+    type(QStringLiteral("xx_it.h"));
+    screenshot(window, QStringLiteral("quick-open-typed"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("quick-opened"));
+
+    // The third line names the file.
+    key({QStringLiteral("ctrl+Home"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Home"),
+         QStringLiteral("shift+End"), QStringLiteral("ctrl+c")});
+    const QList<QByteArray> header = readAll(dir.filePath(QStringLiteral("Inc/stm32f0xx_it.h"))).split('\n');
+    ASSERT_GT(header.size(), 3);
+    ASSERT_TRUE(header[2].contains("stm32f0xx_it.h"));
+    EXPECT_EQ(clipboard().toStdString(), header[2].trimmed().toStdString());
 }
 
 } // namespace

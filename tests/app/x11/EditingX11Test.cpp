@@ -243,29 +243,42 @@ TEST_F(EditingX11Test, GoToLineBookmarksAndNextBookmark)
     EXPECT_EQ(after.toStdString(), lines.join('\n').toStdString());
 }
 
-// With an editor open, Open File with Control held (its key) pops up quick open
-// over the solution's files; part of a name and Return open that file,
-// whose first line the new editor holds.
+// With an editor open, Open File with Control held pops up quick open over
+// the solution's files, by its key and by a Control-click on its tool bar
+// button; part of a name and Return open that file, whose text the new
+// editor holds.
 TEST_F(EditingX11Test, QuickOpenOpensASolutionFileByPartOfItsName)
 {
-    start();
-    openMainFromExplorer();
-    key({QStringLiteral("ctrl+o")});
-    QThread::msleep(1000);
-    screenshot(window, QStringLiteral("quick-open"));
-    type(QStringLiteral("xx_it.h"));
-    screenshot(window, QStringLiteral("quick-open-typed"));
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    QThread::msleep(1500);
-    screenshot(window, QStringLiteral("quick-opened"));
-
-    // The third line names the file.
-    key({QStringLiteral("ctrl+Home"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Home"),
-         QStringLiteral("shift+End"), QStringLiteral("ctrl+c")});
     const QList<QByteArray> header = readAll(dir.filePath(QStringLiteral("Inc/stm32f0xx_it.h"))).split('\n');
     ASSERT_GT(header.size(), 3);
     ASSERT_TRUE(header[2].contains("stm32f0xx_it.h"));
-    EXPECT_EQ(clipboard().toStdString(), header[2].trimmed().toStdString());
+    start();
+    for (const QString& way : {QStringLiteral("key"), QStringLiteral("click")}) {
+        openMainFromExplorer();
+        if (way == QLatin1String("key")) {
+            key({QStringLiteral("ctrl+o")});
+        } else {
+            // The tool bar's Open File button.
+            moveTo(268, 35);
+            xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")});
+            xdotool({QStringLiteral("click"), QStringLiteral("1")});
+            xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
+        }
+        QThread::msleep(1000);
+        screenshot(window, QStringLiteral("quick-open-by-") + way);
+        type(QStringLiteral("xx_it.h"));
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QThread::msleep(1500);
+        screenshot(window, QStringLiteral("quick-opened-by-") + way);
+
+        // The third line names the file.
+        key({QStringLiteral("ctrl+Home"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Home"),
+             QStringLiteral("shift+End"), QStringLiteral("ctrl+c")});
+        EXPECT_EQ(clipboard().toStdString(), header[2].trimmed().toStdString()) << way.toStdString();
+        // Closed again, with nothing typed into main.c.
+        key({QStringLiteral("ctrl+F4")});
+    }
+    EXPECT_FALSE(readAll(mainSource()).contains("xx_it"));
 }
 
 } // namespace

@@ -223,7 +223,8 @@ TEST_F(EditingX11Test, GoToLineBookmarksAndNextBookmark)
     key({QStringLiteral("ctrl+Home"), QStringLiteral("F2")});
     type(QStringLiteral("@"));
     key({QStringLiteral("F2")});
-    type(QStringLiteral("#"));
+    // Not '#': at a line's start it brings up the directive suggestions.
+    type(QStringLiteral("$"));
     screenshot(window, QStringLiteral("bookmarks-visited"));
     key({QStringLiteral("ctrl+s")});
     const QByteArray after = changed(mainSource(), before);
@@ -239,7 +240,7 @@ TEST_F(EditingX11Test, GoToLineBookmarksAndNextBookmark)
         text.insert(column, c);
     };
     mark(12, '@');
-    mark(40, '#');
+    mark(40, '$');
     EXPECT_EQ(after.toStdString(), lines.join('\n').toStdString());
 }
 

@@ -13,7 +13,8 @@
 
 // Seconds, or -1 with error set when qemu or gdb failed.
 inline double bestGdbSeconds(const std::string& elf, const std::vector<std::string>& setup,
-                             const std::vector<std::string>& timed, std::string& error)
+                             const std::vector<std::string>& timed, std::string& error,
+                             const std::string& machine = "mps2-an385")
 {
     std::vector<std::string> commands = setup;
     commands.push_back("python import time; t = time.time()");
@@ -22,7 +23,7 @@ inline double bestGdbSeconds(const std::string& elf, const std::vector<std::stri
     double best = -1;
     for (int run = 0; run < fullOrSmoke(3); ++run) {
         qemusession::Qemu qemu;
-        if (!qemu.start(elf)) {
+        if (!qemu.start(elf, machine)) {
             error = "qemu did not start: " + qemu.lastError();
             return -1;
         }

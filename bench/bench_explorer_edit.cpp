@@ -17,7 +17,9 @@
 #include "windows/explorer/DTSEditDialog.h"
 #include "windows/explorer/ProjectWindow.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QTreeWidget>
 
@@ -183,6 +185,7 @@ void BM_PasteUndoRedo(benchmark::State& state)
     window->listView()->setCurrentItem(folder);
     window->copy();
     double peer = 0;
+    double deferred = 0;
     for (auto _ : state) {
         window->listView()->setCurrentItem(project);
         const auto start = Clock::now();
@@ -190,6 +193,10 @@ void BM_PasteUndoRedo(benchmark::State& state)
         window->undo();
         window->redo();
         state.SetIterationTime(secondsSince(start));
+        // The quiet builds the paste leaves to the event loop.
+        const auto deferredStart = Clock::now();
+        QCoreApplication::processEvents();
+        deferred += secondsSince(deferredStart);
 
         QTreeWidget tree;
         auto* source = new QTreeWidgetItem(&tree, {QStringLiteral("Src")});
@@ -200,6 +207,7 @@ void BM_PasteUndoRedo(benchmark::State& state)
         peer += secondsSince(peerStart);
     }
     state.counters["peer_ms"] = peer * 1000 / double(state.iterations());
+    state.counters["deferred_ms"] = deferred * 1000 / double(state.iterations());
     state.SetLabel("anchor: cloning the same rows in a QTreeWidget (target <= 3)");
     window->closeSolution();
     window.reset();
@@ -209,5 +217,40 @@ void BM_PasteUndoRedo(benchmark::State& state)
     setEnvironmentSettings(nullptr);
 }
 BENCHMARK(BM_PasteUndoRedo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(5, 1));
+
+// The context menu of a folder of 10,000 files, built as a right click
+// builds it (target: under 5 ms).
+void BM_FolderContextMenu(benchmark::State& state)
+{
+    const int files = fullOrSmoke(10000, 20);
+    QString path = pasteSolution(files);
+    BenchTempDir user("bench-explorer-menu-user");
+    cachedRootUserDir() = QString::fromStdString(user.path);
+    auto settings = std::make_unique<EnvironmentSettings>(false);
+    settings->setSavingEnabled(false);
+    setEnvironmentSettings(settings.get());
+    settings->initialize();
+    auto system = std::make_unique<ARMProjectSystem>(QString(), QStringList(), false);
+    g_projectSystem = system.get();
+    auto window = std::make_unique<ProjectWindow>(QStringLiteral("Explorer"), QPixmap(), "Explorer", nullptr);
+    g_projectWindow = window.get();
+    window->loadSolution(path, nullptr);
+    ProjectItem* project = window->itemForElement(system->findProject(system->solution(), "App"));
+    ProjectItem* folder = window->itemForElement(system->findFolder(project->element(), "Src"));
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        QMenu menu;
+        window->fillContextMenu(&menu, folder);
+        state.SetIterationTime(secondsSince(start));
+    }
+    state.SetLabel("target: under 5 ms");
+    window->closeSolution();
+    window.reset();
+    g_projectWindow = nullptr;
+    g_projectSystem = nullptr;
+    system.reset();
+    setEnvironmentSettings(nullptr);
+}
+BENCHMARK(BM_FolderContextMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(fullOrSmoke(10, 1));
 
 } // namespace

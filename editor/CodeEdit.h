@@ -493,6 +493,8 @@ public:
     // The document as a whole.
     void setLines(const QStringList& lines) override;
     QStringList textLines() const;
+    // The whole text: the lines joined by line feeds, without a final one.
+    QString documentText() const;
     QString wordAtCaret() const;
     void setParser(CodeEditParser* parser);
     CodeEditParser* getParser() const { return parser; }

@@ -355,6 +355,17 @@ QStringList CodeEdit::textLines() const
     return lines;
 }
 
+QString CodeEdit::documentText() const
+{
+    QString text;
+    for (int i = 0; i < document.lineCount(); ++i) {
+        if (i > 0)
+            text += QLatin1Char('\n');
+        text += document.lineRecord(i)->text;
+    }
+    return text;
+}
+
 void CodeEdit::setText(const QString& text)
 {
     setLines(text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));

@@ -5,10 +5,15 @@
 #include "HelpSystem.h"
 #include "HelpView.h"
 #include "RezovoWebView.h"
+#include "help/crash/CrashDumps.h"
+#include "help/dashboard/Dashboard.h"
+#include "help/dashboard/DashboardInstaller.h"
+#include "help/updates/UpdateIcons.h"
 
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
+#include "help/history/HistoryInstaller.h"
 #include "qtx/Directories.h"
 
 #include <QUrl>
@@ -113,6 +118,39 @@ public:
         webPage->mainFrame()->addToJavaScriptWindowObject(name, object);
     }
 
+    void populateDashboardTasks() override
+    {
+        if (g_webDashboard)
+            g_webDashboard->populateTasks();
+    }
+
+    void refreshReleaseUpdate() override
+    {
+        if (g_releaseUpdateIcon)
+            g_releaseUpdateIcon->refresh();
+    }
+
+    void refreshPackageUpdate() override
+    {
+        if (g_packageUpdateIcon)
+            g_packageUpdateIcon->refresh();
+    }
+
+    QStringList crashDumpList() const override { return listCrashDumps(); }
+
+    QString releaseUpdateUrl() const override { return g_releaseUpdateIcon ? g_releaseUpdateIcon->url() : QString(); }
+
+    QString releaseUpdateVersion() const override
+    {
+        return g_releaseUpdateIcon ? g_releaseUpdateIcon->version().toString() : QString();
+    }
+
+    void selectWaypoint(const Bookmark& waypoint) override { selectHistoryWaypoint(waypoint); }
+    QWidget* createHistoryListView(QWidget* parent, HistoryManager* store, const QString& name) override
+    {
+        return createHistoryListDocument(parent, store, name);
+    }
+
 private:
     RezovoWindow* m_window;
 };
@@ -132,6 +170,8 @@ void installHelp(RezovoWindow* window)
     window->registerToolWindow(QString::fromLatin1(ToolWindowRoles::HelpBrowser), browser);
 
     new WebHelpService(window);
+    installDashboard(window);
+    installHistoryWindows(window);
 
     // The installation's own help set; further sets are added to the list
     // before initialize() runs again.

@@ -57,7 +57,9 @@ editor editor/tokenizers editor/clang app forth/words
 app/debugger app editor/tokenizers debugger target/io target/stapl build
 packages/core project
 packages packages/core help
-help app
+help app help/updates help/crash
+help/updates app
+help/crash app
 debugger objfile dwarf target target/gdb target/io script/host script/engine
 windows/shapes qtx/q3
 windows/binary gui
@@ -89,6 +91,11 @@ windows/debug/watch windows/debug windows/debug/variables
 windows windows/debug/watch
 windows/explorer vcs/sourcecontrol
 windows/projectdialogs windows/search/core
+windows/search/outline windows/search windows/outline windows/debug/registers help editor app
+windows windows/search/outline
+windows/search/references windows/search/core editor app
+windows/search/popups windows/search editor app
+windows windows/search/references windows/search/popups
 '
 
 list=$(mktemp)

@@ -3,12 +3,16 @@
 #include "windows/binary/BinaryEdit.h"
 #include "windows/debug/disassembly/DisassemblyWindowsInstaller.h"
 #include "windows/debug/memory/MemoryWindowsInstaller.h"
+#include "windows/debug/registers/RegistersWindowInstaller.h"
 #include "windows/debug/stack/StackWindowsInstaller.h"
 #include "windows/debug/threads/TargetStateWindowsInstaller.h"
 #include "windows/debug/variables/VariableWindowsInstaller.h"
 #include "windows/debug/watch/WatchWindowsInstaller.h"
 #include "windows/search/NavigationWindowsInstaller.h"
 #include "windows/search/SearchWindowsInstaller.h"
+#include "windows/search/outline/OutlineWindowInstaller.h"
+#include "windows/search/popups/NarrowingPopupsInstaller.h"
+#include "windows/search/references/ReferencesInstaller.h"
 #include "windows/tools/calculator/RadozurWindow.h"
 #include "windows/tools/debugterminal/TargetIOServerTerminal.h"
 #include "windows/tools/diskexplorer/DiskExplorerWindow.h"
@@ -114,11 +118,15 @@ void installUtilityWindows(RezovoWindow* window)
     installMemoryWindows(window);
     installSearchWindows(window);
     installNavigationWindows(window);
+    installReferencesWindow(window);
+    installNarrowingPopups(window);
     installVariableWindows(window);
     installWatchWindows(window);
     installDisassemblyWindows(window);
     installStackWindows(window);
     installTargetStateWindows(window);
+    installRegistersWindow(window);
+    installOutlineWindow(window);
     if (window)
         installToolWindows(window);
 }

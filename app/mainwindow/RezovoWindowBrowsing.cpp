@@ -43,6 +43,7 @@
 #include <QMenuBar>
 #include <QTextStream>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -685,13 +686,43 @@ void RezovoWindow::updateFeed(const QString& url, const QString& title)
                                         SLOT(feedFileDownloaded(QString)), title);
 }
 
+namespace {
+
+// A downloaded feed is outside input: the document reader's time and memory
+// grow badly with nesting, so the bytes are measured before it sees them.
+// Real feeds are a few levels deep and far below the size cap.
+bool readFeedDocument(QFile& file, QDomDocument& document)
+{
+    const qint64 maximumSize = qint64(32) << 20;
+    const int maximumDepth = 256;
+    if (file.size() > maximumSize)
+        return false;
+    const QByteArray bytes = file.read(maximumSize + 1);
+    if (bytes.size() > maximumSize)
+        return false;
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > maximumDepth)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    if (reader.hasError())
+        return false;
+    return document.setContent(bytes);
+}
+
+} // namespace
+
 void RezovoWindow::feedFileDownloaded(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
     QDomDocument document;
-    if (!document.setContent(&file))
+    if (!readFeedDocument(file, document))
         return;
     parseRSSFeed(document);
 }

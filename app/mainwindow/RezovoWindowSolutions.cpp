@@ -578,7 +578,10 @@ void RezovoWindow::newFile()
     addNewFileDialog(services().projectExplorer()->activeProjectElement());
 }
 
-void RezovoWindow::viewProjectProperties() {}
+void RezovoWindow::viewProjectProperties()
+{
+    services().projectExplorer()->focusProperties();
+}
 void RezovoWindow::editProjectConfigurations() {}
 void RezovoWindow::editProjectDependencies() {}
 void RezovoWindow::editBatchBuildConfigurations() {}

@@ -148,6 +148,8 @@ ScriptWindow::ScriptWindow(const QString& caption, QWidget* parent, const char* 
     m_console = new JavaScriptConsole(pages);
     javaScriptConsole = m_console;
     pages->addWidget(m_console, m_nextPageId++);
+    // The stack takes no keys itself: focusing the window reaches the page.
+    pages->setFocusProxy(m_console);
     setFocusProxy(pages);
 }
 
@@ -162,8 +164,10 @@ QString ScriptWindow::defaultDockSite(const QString& perspective)
 void ScriptWindow::raiseWidget(int id)
 {
     pages->raiseWidget(id);
-    if (QWidget* visible = pages->visibleWidget())
+    if (QWidget* visible = pages->visibleWidget()) {
+        pages->setFocusProxy(visible);
         visible->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void installScriptConsole(RezovoWindow* window)

@@ -75,4 +75,10 @@ public:
         (void)values;
         return false;
     }
+    // As runPropertiesDialog, with the dialog's window caption given.
+    virtual bool runCaptionedPropertiesDialog(const QString& title, const QString& caption, PropertyValueList* values)
+    {
+        (void)caption;
+        return runPropertiesDialog(title, values);
+    }
 };

@@ -16,6 +16,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 HistoryManager* g_fileHistory = nullptr;
 HistoryManager* g_projectHistory = nullptr;
@@ -163,17 +165,76 @@ bool HistoryManager::itemLessThan(Bookmark& a, Bookmark& b, const int columns[3]
     return false;
 }
 
+namespace {
+
+// A record's value of one column as it sorts, read once: times as local
+// milliseconds, since turning a local time into an instant asks the time-zone
+// data each time.
+QVariant sortKey(const QVariant& value)
+{
+    if (value.userType() != QMetaType::QDateTime)
+        return value;
+    QDateTime time = value.toDateTime();
+    if (!time.isValid())
+        return QVariant(std::numeric_limits<qlonglong>::min());
+    if (time.timeSpec() != Qt::LocalTime)
+        time = time.toLocalTime();
+    return QVariant(time.date().toJulianDay() * qlonglong(86400000) + time.time().msecsSinceStartOfDay());
+}
+
+int compareKeys(const QVariant& a, const QVariant& b)
+{
+    if (a.userType() == QMetaType::LongLong) {
+        const qlonglong x = a.toLongLong();
+        const qlonglong y = b.toLongLong();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return compareValues(a, b);
+}
+
+} // namespace
+
 QList<Bookmark> HistoryManager::items(int column1, int column2, int column3, int maximum) const
 {
-    QList<Bookmark> result = m_items.values();
+    QList<Bookmark> records = m_items.values();
     if (column1 == 0 && column2 == 0)
-        return result;
+        return records;
     const int columns[3] = {column1, column2, column3};
-    std::sort(result.begin(), result.end(),
-              [&columns](Bookmark& a, Bookmark& b) { return itemLessThan(a, b, columns); });
-    if (maximum >= 0 && result.size() > maximum)
-        result.erase(result.begin() + maximum, result.end());
-    return result;
+    struct Keyed {
+        int index;
+        QVariant keys[3];
+    };
+    std::vector<Keyed> keyed(size_t(records.size()));
+    for (int i = 0; i < records.size(); ++i) {
+        keyed[size_t(i)].index = i;
+        for (int c = 0; c < 3; ++c)
+            if (columns[c] != 0)
+                keyed[size_t(i)].keys[c] = sortKey(records[i].value(columns[c]));
+    }
+    std::sort(keyed.begin(), keyed.end(), [&columns](const Keyed& a, const Keyed& b) {
+        for (int c = 0; c < 3; ++c) {
+            if (columns[c] == 0)
+                continue;
+            const int order = compareKeys(a.keys[c], b.keys[c]);
+            if (order != 0)
+                return Bookmark::isDescendingField(columns[c]) ? order > 0 : order < 0;
+        }
+        return false;
+    });
+    // Puts the copies in that order by swapping them (no copy of a record).
+    std::vector<int> destination(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        destination[size_t(keyed[i].index)] = int(i);
+    for (int i = 0; i < records.size(); ++i) {
+        while (destination[size_t(i)] != i) {
+            const int j = destination[size_t(i)];
+            records.swapItemsAt(i, j);
+            std::swap(destination[size_t(i)], destination[size_t(j)]);
+        }
+    }
+    if (maximum >= 0 && records.size() > maximum)
+        records.erase(records.begin() + maximum, records.end());
+    return records;
 }
 
 void HistoryManager::addItem(Bookmark& record)
@@ -226,6 +287,76 @@ void HistoryManager::replaceItem(Bookmark& record)
 void HistoryManager::removeItem(Bookmark& record)
 {
     if (m_items.remove(record.uuid()) > 0)
+        emit changed();
+}
+
+bool HistoryManager::contains(Bookmark& record)
+{
+    return m_items.contains(record.uuid());
+}
+
+int HistoryManager::lastSequence() const
+{
+    int last = -1;
+    for (const Bookmark& stored : m_items)
+        last = std::max(last, stored.sequenceNumber);
+    return last;
+}
+
+namespace {
+
+// The record whose sequence number is nearest to the given one on one side.
+Bookmark neighbourItem(const QMap<QUuid, Bookmark>& items, int sequence, bool after, bool pinnedOnly)
+{
+    const Bookmark* best = nullptr;
+    for (const Bookmark& stored : items) {
+        if (pinnedOnly && !stored.pinned)
+            continue;
+        if (after ? stored.sequenceNumber <= sequence : stored.sequenceNumber >= sequence)
+            continue;
+        if (!best ||
+            (after ? stored.sequenceNumber < best->sequenceNumber : stored.sequenceNumber > best->sequenceNumber))
+            best = &stored;
+    }
+    return best ? *best : Bookmark();
+}
+
+} // namespace
+
+Bookmark HistoryManager::previousItem(const Bookmark& record) const
+{
+    return neighbourItem(m_items, record.sequenceNumber, false, false);
+}
+
+Bookmark HistoryManager::nextItem(const Bookmark& record) const
+{
+    return neighbourItem(m_items, record.sequenceNumber, true, false);
+}
+
+Bookmark HistoryManager::previousPinnedItem(const Bookmark& record) const
+{
+    return neighbourItem(m_items, record.sequenceNumber, false, true);
+}
+
+Bookmark HistoryManager::nextPinnedItem(const Bookmark& record) const
+{
+    return neighbourItem(m_items, record.sequenceNumber, true, true);
+}
+
+void HistoryManager::removeFrom(const Bookmark& record)
+{
+    if (record.path.isEmpty())
+        return;
+    bool removed = false;
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if (it->sequenceNumber >= record.sequenceNumber) {
+            it = m_items.erase(it);
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (removed)
         emit changed();
 }
 

@@ -96,6 +96,22 @@ public:
     void addDocumentedFile(const QString& title, const QString& path, const QString& category, int rating, bool pinned,
                            const QString& packages);
 
+    // While recording: putItem under the navigation history's name.
+    void store(Bookmark& record) { putItem(record); }
+    // Gives the record a key when it has none; whether a record has that key.
+    bool contains(Bookmark& record);
+    // The largest sequence number held; -1 for an empty store.
+    int lastSequence() const;
+    // The record with the nearest lower (higher) sequence number, among all
+    // records or among the pinned ones; a default Bookmark when none.
+    Bookmark previousItem(const Bookmark& record) const;
+    Bookmark nextItem(const Bookmark& record) const;
+    Bookmark previousPinnedItem(const Bookmark& record) const;
+    Bookmark nextPinnedItem(const Bookmark& record) const;
+    // For a record with a path: removes every record whose sequence number is
+    // at least the record's, then emits changed() once when any went.
+    void removeFrom(const Bookmark& record);
+
     // The number of records removed (0 or 1); emits nothing.
     int remove(const QUuid& key);
     // Removes the first record in key order whose path is exactly path.

@@ -14,6 +14,7 @@
 #include <QString>
 
 class Bookmark;
+class HistoryManager;
 struct FindParameters;
 class QDialog;
 class QWidget;
@@ -162,6 +163,12 @@ public:
     virtual QWidget* createFindMethodList(QWidget* editor, int kind, QWidget* parent)
     {
         return m_next ? m_next->createFindMethodList(editor, kind, parent) : nullptr;
+    }
+    // Runs the "Edit Bookmark" dialog modally over the history store's entry.
+    virtual void editHistoryEntry(HistoryManager* manager, Bookmark& entry, QWidget* parent)
+    {
+        if (m_next)
+            m_next->editHistoryEntry(manager, entry, parent);
     }
 
 private:

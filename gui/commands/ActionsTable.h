@@ -449,3 +449,6 @@ ZQ_ACTION(sourceControlAddImmediateRecursive, "SourceControlAddImmediateRecursiv
 ZQ_ACTION(sourceControlRemoveImmediateRecursive, "SourceControlRemoveImmediateRecursive", false, "")
 ZQ_ACTION(sourceControlResolvedImmediateRecursive, "SourceControlResolvedImmediateRecursive", false, "")
 ZQ_ACTION(sourceControlGetImmediateRecursive, "SourceControlGetImmediateRecursive", false, "")
+ZQ_ACTION(outlineWindowStructureView, "OutlineWindowStructureView", true, "")
+ZQ_ACTION(outlineWindowPreviewView, "OutlineWindowPreviewView", true, "")
+ZQ_ACTION(outlineWindowRefreshPreview, "OutlineWindowRefreshPreview", false, "")

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <cstring>
@@ -246,6 +247,34 @@ void registerStandardFileTypes(FileTypeRegistry& registry)
                              new FileType(name, registration.binary, registration.actions, registration.defaultActions,
                                           registration.textual, handler));
     }
+}
+
+QStringList fileTypeFilterEntries(const FileTypeRegistry& registry)
+{
+    QStringList order;
+    QHash<QString, QStringList> extensions;
+    for (auto it = registry.types.begin(); it != registry.types.end(); ++it) {
+        if (it.key().contains(QLatin1Char('_')))
+            continue;
+        const QString name = it.value()->name();
+        if (!extensions.contains(name))
+            order << name;
+        extensions[name] << it.key();
+    }
+    QStringList entries;
+    for (const QString& name : order)
+        entries << name + QLatin1Char('|') + extensions.value(name).join(QLatin1Char(';'));
+    return entries;
+}
+
+QStringList& fileTypeFilterList()
+{
+    static QStringList list = [] {
+        FileTypeRegistry registry;
+        registerStandardFileTypes(registry);
+        return fileTypeFilterEntries(registry);
+    }();
+    return list;
 }
 
 QPixmap genericFileIcon()

@@ -116,6 +116,14 @@ void clearFileTypes(FileTypeRegistry& registry);
 // The types the main window registers, with the registry's handler.
 void registerStandardFileTypes(FileTypeRegistry& registry);
 
+// The file types as filter entries, "description|ext;ext", shared by the
+// windows that offer them; made from the standard types on first use.
+QStringList& fileTypeFilterList();
+// The entries of a registry's types, one per type name in the order of
+// its first extension; document type names are no extensions and are left
+// out.
+QStringList fileTypeFilterEntries(const FileTypeRegistry& registry);
+
 // Bytes of a file read for its document type name.
 constexpr int kDocumentTypeSniffBytes = 1024;
 // The document type name of an XML text's first bytes: the first "<" that

@@ -16,6 +16,7 @@
 #include <QColorDialog>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,16 +211,30 @@ void PropertyEditor::setupDialog(bool showMacros)
                 ok->click();
         });
 
-    if (propertyClass) {
-        m_descriptionLabel = new QLabel(propertyClass->description(), footerFrame());
-        m_descriptionLabel->setObjectName(QStringLiteral("property-description"));
-        m_descriptionLabel->setTextFormat(Qt::RichText);
-        m_descriptionLabel->setWordWrap(true);
-        if (!footerFrame()->layout())
-            new QVBoxLayout(footerFrame());
-        footerFrame()->layout()->addWidget(m_descriptionLabel);
-        setMinimumSize(sizeHint());
-    }
+    addDescription();
+}
+
+void PropertyEditor::addDescription()
+{
+    PropertyClass* propertyClass = m_value ? m_value->propertyClass() : nullptr;
+    if (!propertyClass)
+        return;
+    auto* box = new QHBoxLayout;
+    box->setSpacing(0);
+    box->setContentsMargins(11, 11, 11, 11);
+    m_descriptionLabel = new QLabel(propertyClass->description(), footerFrame());
+    m_descriptionLabel->setObjectName(QStringLiteral("property-description"));
+    m_descriptionLabel->setContentsMargins(0, 0, 0, 0);
+    m_descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_descriptionLabel->setTextFormat(Qt::RichText);
+    m_descriptionLabel->setFrameStyle(QFrame::NoFrame);
+    m_descriptionLabel->setWordWrap(true);
+    box->addWidget(m_descriptionLabel);
+    if (auto* footer = qobject_cast<QBoxLayout*>(footerFrame()->layout()))
+        footer->addLayout(box);
+    else
+        footerFrame()->setLayout(box);
+    setMinimumSize(sizeHint());
 }
 
 void PropertyEditor::checkSize()

@@ -39,6 +39,8 @@ public:
     // Builds the common layout and calls createEditingWidget; concrete
     // editors call it once from their constructor.
     void setupDialog(bool showMacros);
+    // The option's description below the editor, when there is a value.
+    void addDescription();
 
     QGridLayout* editorGrid() const { return m_grid; }
     // The first row createEditingWidget was given (2 below the scope rows).

@@ -114,3 +114,18 @@ void selectComboBoxText(QComboBox* combo, const QString& text)
     else if (combo->currentIndex() >= 0)
         combo->setItemText(combo->currentIndex(), text);
 }
+
+void fillChoiceCombo(QComboBox* combo, const QList<QPair<QPixmap, QString>>& choices, int mode)
+{
+    if (!combo)
+        return;
+    for (const auto& [picture, text] : choices) {
+        if (mode == 1) {
+            combo->addItem(text);
+            continue;
+        }
+        combo->addItem(QIcon(picture), mode == 0 ? QString() : text);
+        if (!picture.isNull())
+            combo->setIconSize(combo->iconSize().expandedTo(picture.size()));
+    }
+}

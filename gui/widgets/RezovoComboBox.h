@@ -9,6 +9,9 @@
 
 #include "qtx/q3/Q3ComboBox.h"
 
+#include <QList>
+#include <QPair>
+#include <QPixmap>
 #include <QPointer>
 
 class QComboBox;
@@ -66,3 +69,7 @@ private:
 // edit text of an editable box, else the current entry's text. A box without
 // entries that is not editable is left alone.
 void selectComboBoxText(QComboBox* combo, const QString& text);
+
+// Appends the choices in order: mode 0 as pictures only, 1 as texts only,
+// 2 as both. A picture larger than the box's icon size enlarges it.
+void fillChoiceCombo(QComboBox* combo, const QList<QPair<QPixmap, QString>>& choices, int mode);

@@ -866,6 +866,15 @@ void Q3ListView::setSorting(int column, bool ascending)
     enforceSortOrder();
 }
 
+void Q3ListView::restoreSorting(int column, bool ascending)
+{
+    sorting = column < 0 ? -1 : column;
+    ascendingOrder = ascending;
+    header()->setSortIndicatorShown(sorting >= 0);
+    if (sorting >= 0)
+        header()->setSortIndicator(sorting, sortOrder());
+}
+
 void Q3ListView::sort()
 {
     unsorted = true;

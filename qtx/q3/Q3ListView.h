@@ -180,6 +180,9 @@ public:
 
     // column -1 keeps the insertion order.
     virtual void setSorting(int column, bool ascending = true);
+    // Sets the order without sorting: for a caller that put its rows in
+    // order itself.
+    void restoreSorting(int column, bool ascending);
     int sortColumn() const { return sorting; }
     Qt::SortOrder sortOrder() const { return ascendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder; }
     virtual void sort();

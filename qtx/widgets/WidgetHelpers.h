@@ -22,6 +22,11 @@ QSize sizeForWidth(int width, int aspectKind);
 QSize aspectSize(int height, int aspectKind);
 // The width is characters times the font's average character width.
 QSize sizeForCharacters(const QFont& font, int characters, int aspectKind);
+// The same size as a dialog's proportional default size.
+inline QSize fontProportionalSize(const QFont& font, int characters, int aspectKind)
+{
+    return sizeForCharacters(font, characters, aspectKind);
+}
 // The height is lines times the font's height.
 QSize sizeForLines(const QFont& font, int lines, int aspectKind);
 

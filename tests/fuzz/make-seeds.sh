@@ -360,6 +360,11 @@ cp "$src"/data/targets/project_templates.xml "$out/projecttemplate/"
 # News feeds: the published feeds of the store's tests.
 mkdir -p "$out/feed"
 cp "$src"/tests/data/feeds/*.xml "$out/feed/"
+# Drops into a history view: the bookmark drops' records and URI lists, and
+# a text with a local path and markup.
+mkdir -p "$out/history_drop"
+cp "$src"/tests/fuzz/seeds/bookmark_drop/* "$out/history_drop/"
+printf '/home/user/notes.txt\nsecond line <table><tr><td>x</td></tr></table>\n' > "$out/history_drop/text"
 
 # Kept seeds of the bookmark session, the calculator, the debug terminal, the
 # editor's drops and include lines; the threads script of the qemu tests.
@@ -369,3 +374,30 @@ for kind in bookmark_session calculator_line debug_terminal editor_drop include_
 done
 mkdir -p "$out/threads_script"
 cp "$src"/tests/data/threads/freertos.js "$out/threads_script/"
+
+# The outline builders: XML and HTML files; device trees, decompiled by dtc
+# when it is there; documentation markup written here.
+copy xml_outline 65536 '*.xml' '*.svd' '*.html'
+mkdir -p "$out/devicetree_outline" "$out/docmarkup_outline"
+for file in "$src"/tests/data/explorer/devicetree/*; do
+    name=$(basename "$file")
+    cp "$file" "$out/devicetree_outline/$name"
+    if command -v dtc >/dev/null 2>&1; then
+        dtc -q -I dts -O dts -o "$out/devicetree_outline/$name.dts_compiled" "$file" 2>/dev/null || true
+    fi
+done
+printf '\\split\n\\title Start\n\\section One\n\\contents down\n\\split\n\\title Inner\n\\subsection Two\n\\contents up\n\\task Three\n' \
+    > "$out/docmarkup_outline/chapters.dg"
+printf '\\contents up\n\\title\n\\section\n\\split\n' > "$out/docmarkup_outline/directives.dg"
+# A release list of the update icon and installation folders of the chooser.
+for kind in release_list version_chooser; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done
+
+# The registers window's session element and group names (the STM32F407's
+# peripherals among them).
+for kind in register_view_state register_cluster; do
+    mkdir -p "$out/$kind"
+    cp "$src"/tests/fuzz/seeds/$kind/* "$out/$kind/"
+done

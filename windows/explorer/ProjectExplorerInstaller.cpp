@@ -47,6 +47,16 @@ public:
         ProjectItem* item = explorer && folder ? folder->explorerItem() : nullptr;
         return item && ::addFileToProject(explorer, item, file, !ask);
     }
+    void focusProperties() override
+    {
+        if (explorer)
+            explorer->focusProperties();
+    }
+    void setPerspective(const QString& perspective) override
+    {
+        if (explorer)
+            explorer->setPerspective(perspective);
+    }
     void editProperty() override
     {
         if (explorer)

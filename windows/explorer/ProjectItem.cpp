@@ -165,6 +165,27 @@ ProjectItem::~ProjectItem()
     delete m_value;
 }
 
+namespace {
+
+// The element's name without resolving its path when the stored file name
+// already ends in it: a file named by a plain relative or absolute name.
+// Rows of a large paste resolve their paths later, when they are needed.
+QString elementTitleName(ProjectElement* element)
+{
+    if (element->isFile() && !element->hasProperty(QStringLiteral("Name"))) {
+        const QString file = element->fileName();
+        if (!file.isEmpty() && !file.contains(QLatin1Char('$')) && !file.contains(QLatin1Char('\\')) &&
+            !file.endsWith(QLatin1Char('/'))) {
+            const QString last = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+            if (last != QLatin1String(".") && last != QLatin1String(".."))
+                return last;
+        }
+    }
+    return element->name();
+}
+
+} // namespace
+
 void ProjectItem::setElement(ProjectElement* element)
 {
     m_element = element;
@@ -212,7 +233,7 @@ void ProjectItem::updateTitle()
         }
         return;
     }
-    m_name = m_element->name();
+    m_name = elementTitleName(m_element);
     setText(0, ExplorerRules::title(m_kind, m_name, g_punctuationProvider));
 }
 

@@ -238,6 +238,8 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
         connect(store, &EnvironmentSettings::settingChanged, this, &ProjectWindow::settingChanged);
     settingChanged(QLatin1String(kStatisticsDisplay));
     settingChanged(QLatin1String(kSourceControlColumn));
+    connectPropertyActions();
+    connectProjectSystem();
 }
 
 ProjectWindow::~ProjectWindow()
@@ -599,8 +601,9 @@ void ProjectWindow::dequeueItemTree(ProjectItem* item)
     if (!item)
         return;
     dequeueItem(item);
-    for (Q3ListViewItem* child = item->firstChild(); child; child = child->nextSibling())
-        dequeueItemTree(dynamic_cast<ProjectItem*>(child));
+    // By index: a sibling walk searches the parent's list for every row.
+    for (int i = 0; i < item->childCount(); ++i)
+        dequeueItemTree(dynamic_cast<ProjectItem*>(item->child(i)));
 }
 
 void ProjectWindow::dequeueItem(ProjectItem* item)
@@ -609,6 +612,9 @@ void ProjectWindow::dequeueItem(ProjectItem* item)
         return;
     m_updateQueue.removeAll(item);
     m_refreshQueue.removeAll(item);
+    for (int i = m_quietBuilds.size() - 1; i >= 0; --i)
+        if (m_quietBuilds[i].first == item)
+            m_quietBuilds.removeAt(i);
     m_workTimer->start(0);
 }
 
@@ -937,6 +943,7 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
 {
     if (!g_projectSystem)
         return false;
+    connectProjectSystem();
     if (PackageArchive::isArchive(path)) {
         const QString directory = QFileDialog::getExistingDirectory(this, QStringLiteral("Directory for solution"),
                                                                     QFileInfo(path).path(), QFileDialog::ShowDirsOnly);

@@ -30,6 +30,8 @@ class ProjectElement;
 class ProjectLoadProgressInterface;
 class ProjectWindowHooks;
 class PropertyClass;
+class PropertyListDialog;
+class HistoryManager;
 class QMimeData;
 class PropertyValue;
 class QMenu;
@@ -66,7 +68,7 @@ struct ProjectUndoStep {
     int kind = ItemRemoved;
 };
 
-class ProjectWindow : public RezovoDockWindow, public SessionObject {
+class ProjectWindow : public RezovoDockWindow, public SessionObject, public SpotlightInterface {
     Q_OBJECT
     Q_PROPERTY(bool canDelete READ canDelete)
     Q_PROPERTY(bool canCut READ canCut)
@@ -281,6 +283,22 @@ public:
     void setProjectFileOption(ProjectElement* element, const QString& option, const QString& configuration,
                               const QString& value);
 
+    // Runs the properties dialog and answers its result; tests give their
+    // own, the default runs it modally.
+    using PropertiesDialogRunner = std::function<int(PropertyListDialog* dialog)>;
+    static void setPropertiesDialogRunner(PropertiesDialogRunner runner);
+    // The context menu's entries for the row, by its kind.
+    void fillContextMenu(QMenu* menu, ProjectItem* item);
+    int addFavoritePropertyMenus(QMenu* menu, ProjectElement* element);
+    int addFavoritePropertyEntries(QObject* parent, QMenu* menu, ProjectElement* element, const QString& configuration);
+    void addBatchBuildMenu(QMenu* menu, ProjectItem* item);
+    bool hasBatchBuildConfigurations(ProjectItem* item);
+    void addToolActionsToMenu(QMenu* menu, ProjectElement* element, const QString& configuration);
+    // A registry action, else one of the explorer's own.
+    QAction* namedAction(const QString& name) const;
+    // Files of the loaded solution whose names hold the text.
+    void spotlight(const QString& text, HistoryManager* results) override;
+
 signals:
     void message(const QString& text);
 
@@ -340,6 +358,14 @@ public slots:
     void setFlag(const QString& flag);
     // For the build configuration only.
     void excludeFromBuild(bool exclude);
+    void focusProperties();
+    void setPerspective(const QString& name);
+    void nextProperty();
+    void previousProperty();
+    void projectChanged(ProjectElement* element);
+    void propertyChanged(ProjectElement* element, const QString& configuration, const PropertyClass* definition);
+    void run();
+    virtual void contextMenuRequested(Q3ListViewItem* item, const QPoint& position, int column);
 
     // Source control.
     void configureSourceControl();
@@ -366,6 +392,7 @@ protected slots:
     void itemRenamed(Q3ListViewItem* item, int column);
     void doubleClicked(Q3ListViewItem* item);
     void returnPressed(Q3ListViewItem* item);
+    void toggleFavorite();
 
 private slots:
     void currentChanged(Q3ListViewItem* item);
@@ -401,12 +428,21 @@ private:
     void buildQuietly(ProjectElement* element, int flags);
     void suspendSorting();
     void resumeSorting();
+    // Ends a suspension by sorting only the parent's rows and the new
+    // row's subtree.
+    void resumeSortingBelow(ProjectItem* parent, ProjectItem* row);
     // Copies source to destination with the overwrite question; false when
     // the command ends.
     bool copyIntoProject(QWidget* parent, const QString& source, const QString& destination);
     void clearEditingState();
     // Drops the steps that name a row of the subtree about to be deleted.
     void forgetRowsInSteps(ProjectItem* row);
+    void connectPropertyActions();
+    void connectProjectSystem();
+    // The quiet builds after a paste run once from the event loop, so that
+    // a run of pastes costs one build of each element.
+    void scheduleQuietBuild(ProjectItem* row, int flags);
+    void runQuietBuilds();
 
     ProjectListView* m_view = nullptr;
     RezovoAction* m_nameFilter = nullptr;
@@ -454,6 +490,10 @@ private:
     int m_sortSuspension = 0;
     int m_savedSortColumn = 0;
     bool m_savedSortAscending = true;
+    // Option names offered as favourites in the context menu.
+    QStringList m_favoriteProperties;
+    QList<QPair<ProjectItem*, int>> m_quietBuilds;
+    bool m_quietBuildPosted = false;
 };
 
 // Adds the file under the item's project; null when it is already there

@@ -25,6 +25,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -254,6 +255,35 @@ void ProjectWindow::buildQuietly(ProjectElement* element, int flags)
     buildSolutionItem(g_projectSystem, element, buildConfiguration(), 1, builders, &idler, flags, false, false);
 }
 
+void ProjectWindow::scheduleQuietBuild(ProjectItem* row, int flags)
+{
+    if (!row || !row->element())
+        return;
+    const QPair<ProjectItem*, int> build(row, flags);
+    if (!m_quietBuilds.contains(build))
+        m_quietBuilds << build;
+    if (!m_quietBuildPosted) {
+        m_quietBuildPosted = true;
+        QTimer::singleShot(0, this, &ProjectWindow::runQuietBuilds);
+    }
+}
+
+void ProjectWindow::runQuietBuilds()
+{
+    m_quietBuildPosted = false;
+    const QList<QPair<ProjectItem*, int>> builds = m_quietBuilds;
+    m_quietBuilds.clear();
+    for (const auto& build : builds) {
+        // A row taken out by undo waits outside the tree; its element is
+        // no longer part of the solution.
+        Q3ListViewItem* top = build.first;
+        while (top->parent())
+            top = top->parent();
+        if (top->listView() == m_view && top == m_view->firstChild())
+            buildQuietly(build.first->element(), build.second);
+    }
+}
+
 void ProjectWindow::removeSelectedItem()
 {
     ProjectItem* item = currentElementRow();
@@ -446,10 +476,6 @@ void ProjectWindow::paste()
     }
     g_projectSystem->appendChild(target->element(), copy);
     target->updateTitle();
-    if (copy->isFolder() || copy->isFile()) {
-        buildQuietly(copy, 7);
-        buildQuietly(ProjectSystem::enclosingProject(copy), 0x17);
-    }
     if (copy->isProject())
         g_projectSystem->updateSolution(nullptr);
     suspendSorting();
@@ -461,7 +487,12 @@ void ProjectWindow::paste()
     row->setDropEnabled(true);
     copy->setExplorerItem(row);
     createItems(g_projectSystem->firstChildElement(copy), row, nullptr, 0, nullptr);
-    resumeSorting();
+    resumeSortingBelow(target, row);
+    if (copy->isFolder() || copy->isFile()) {
+        scheduleQuietBuild(row, 7);
+        if (ProjectElement* project = ProjectSystem::enclosingProject(copy))
+            scheduleQuietBuild(project->explorerItem(), 0x17);
+    }
     refresh(false);
     recordStep(target, row, QString(), ProjectUndoStep::ItemInserted);
 }
@@ -575,6 +606,28 @@ void ProjectWindow::resumeSorting()
 {
     if (m_sortSuspension > 0 && --m_sortSuspension == 0)
         m_view->setSorting(m_savedSortColumn, m_savedSortAscending);
+}
+
+void ProjectWindow::resumeSortingBelow(ProjectItem* parent, ProjectItem* row)
+{
+    if (m_sortSuspension == 0 || --m_sortSuspension > 0)
+        return;
+    // Only the new row's siblings and its own rows are out of order; a sort
+    // of the whole tree would cost as much again for the rows around them.
+    m_view->restoreSorting(m_savedSortColumn, m_savedSortAscending);
+    if (m_savedSortColumn < 0)
+        return;
+    parent->sortChildItems(m_savedSortColumn, m_savedSortAscending);
+    QList<Q3ListViewItem*> open{row};
+    while (!open.isEmpty()) {
+        Q3ListViewItem* item = open.takeLast();
+        if (item->childCount() == 0)
+            continue;
+        item->sortChildItems(m_savedSortColumn, m_savedSortAscending);
+        for (int i = 0; i < item->childCount(); ++i)
+            if (auto* child = dynamic_cast<Q3ListViewItem*>(item->child(i)))
+                open << child;
+    }
 }
 
 void ProjectWindow::applyDynamicFolderProperties(ProjectItem* folderItem, const QString& path, const QString& filter,

@@ -271,7 +271,7 @@ void ProjectWindow::openFileFromProperty()
     auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
     if (!item || item->kind() != ProjectItem::OptionRow || !g_projectSystem)
         return;
-    const PropertyClass* option = g_projectSystem->findPropertyClass(item->name());
+    const PropertyClass* option = item->value() ? item->value()->propertyClass() : nullptr;
     ProjectElement* element = rowOwnerElement(item);
     if (option && element)
         openFileNamedByProperty(element, option, rowConfiguration(item));
@@ -282,7 +282,7 @@ void ProjectWindow::importFileFromProperty()
     auto* item = dynamic_cast<ProjectItem*>(m_view->currentItem());
     if (!item || item->kind() != ProjectItem::OptionRow || !g_projectSystem)
         return;
-    const PropertyClass* option = g_projectSystem->findPropertyClass(item->name());
+    const PropertyClass* option = item->value() ? item->value()->propertyClass() : nullptr;
     ProjectElement* element = rowOwnerElement(item);
     if (option && element)
         importFile(this, element, option, rowConfiguration(item));

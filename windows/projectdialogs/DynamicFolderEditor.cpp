@@ -5,18 +5,17 @@
 #include "gui/widgets/RezovoLineEdit.h"
 #include "project/model/ProjectElement.h"
 #include "project/options/ProjectPropertyValue.h"
+#include "qtx/widgets/WidgetHelpers.h"
 #include "windows/explorer/ProjectWindow.h"
 
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QVBoxLayout>
 
 DynamicFolderEditor::DynamicFolderEditor(PropertyValue* value, QWidget* parent, const char* name)
     : PropertyEditor(value, parent, name)
 {
-    const int width = QFontMetrics(font()).averageCharWidth() * 90;
-    resize(width, int(width / 1.618));
+    resize(fontProportionalSize(font(), 90, 2));
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     setCaption(QStringLiteral("Dynamic Folder"));
     QVBoxLayout* box = prepareMainFrame(QStringLiteral("Set Dynamic Folder Properties"));

@@ -77,6 +77,16 @@ void GotoSymbolDialog::timerEvent(QTimerEvent* event)
     }
 }
 
+void GotoSymbolDialog::setStatus(const QString& text)
+{
+    setNoMatchText(text);
+    if (text == m_status)
+        return;
+    if (lineEdit()->badgeText() == m_status)
+        lineEdit()->setBadgeText(text);
+    m_status = text;
+}
+
 void GotoSymbolDialog::itemClicked(Q3ListBoxItem* item)
 {
     auto* row = dynamic_cast<MatchListBoxItem*>(item);

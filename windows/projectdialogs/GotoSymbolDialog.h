@@ -16,8 +16,9 @@ public:
                      SymbolMatcher* matcher = nullptr);
 
     void itemClicked(Q3ListBoxItem* item) override;
-    // The popup's state text: the no-match message.
-    void setStatus(const QString& text) { setNoMatchText(text); }
+    // The popup's state text: the no-match message, and the badge unless
+    // someone else has put another text there since the last state.
+    void setStatus(const QString& text);
 
     int readyCount() const { return m_readyCount; }
     int timerId() const { return m_timerId; }
@@ -33,6 +34,7 @@ private:
     static bool indexComplete();
 
     SymbolMatcher* m_symbolMatcher;
+    QString m_status;
     int m_readyCount = 0;
     int m_timerId = 0;
 };

@@ -1,6 +1,7 @@
 #include "ProjectDialogsInstaller.h"
 
 #include "DynamicFolderEditor.h"
+#include "FilterEditor.h"
 #include "GotoSymbolDialog.h"
 #include "NewFileDialog.h"
 #include "NewFolderDialog.h"
@@ -70,6 +71,13 @@ public:
         SimplePropertiesDialog dialog(title, window ? window->mainWidget() : nullptr, values);
         return dialog.exec() == QDialog::Accepted;
     }
+    bool runCaptionedPropertiesDialog(const QString& title, const QString& caption, PropertyValueList* values) override
+    {
+        MainWindowInterface* window = mainWindowInterface();
+        SimplePropertiesDialog dialog(title, window ? window->mainWidget() : nullptr, values);
+        dialog.setCaption(caption);
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 bool runNewFolderDialog(QWidget* parent, QString& name, QString& source, QString& filter, bool& recurse,
@@ -117,5 +125,11 @@ void installProjectDialogs(RezovoWindow* window)
     ProjectWindow::setNewCFileRunner(runNewCFileDialog);
     RezovoWindow::registerPropertyEditor(QStringLiteral("ProjectDependencyEditor"), [](QWidget* parent) {
         return static_cast<PropertyEditor*>(new ProjectDependencyEditor(nullptr, parent));
+    });
+    RezovoWindow::registerPropertyEditor(QStringLiteral("FilterEditor"), [](QWidget* parent) {
+        return static_cast<PropertyEditor*>(new FilterEditor(nullptr, parent));
+    });
+    RezovoWindow::registerPropertyEditor(QStringLiteral("DynamicFolderEditor"), [](QWidget* parent) {
+        return static_cast<PropertyEditor*>(new DynamicFolderEditor(nullptr, parent));
     });
 }

@@ -11,6 +11,7 @@
 #include "app/services/SearchService.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
+#include "windows/search/bookmarks/BookmarkEditDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -92,6 +93,12 @@ public:
         }
         bar->show();
         bar->setFocus();
+    }
+
+    void editHistoryEntry(HistoryManager* manager, Bookmark& entry, QWidget* parent) override
+    {
+        BookmarkEditDialog dialog(manager, &entry, parent, "edit-bookmark");
+        dialog.exec();
     }
 };
 

@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 
+#include <ctime>
+
 namespace doctest {
 namespace {
 
@@ -409,6 +411,29 @@ TEST_F(SettingReactionsTest, DownloadedFeedsFillTheNewsStoreWhenWellFormed)
         titles << item.title;
     titles.sort();
     EXPECT_EQ(titles, QStringList({"One", "Two"}));
+}
+
+// A downloaded feed is outside input: deep nesting or a huge file is refused
+// before the document reader spends seconds on it; real nesting still reads.
+TEST_F(SettingReactionsTest, DeepOrHugeDownloadedFeedsAreRefusedQuickly)
+{
+    ASSERT_TRUE(g_rssHistory);
+    g_rssHistory->clearItems();
+    auto feed = [](int depth, const QByteArray& padding) {
+        return "<rss version=\"2.0\"><channel><item><title>Deep</title><link>http://a/deep</link><description>" +
+               QByteArray("<b>").repeated(depth) + QByteArray("</b>").repeated(depth) + "</description>" + padding +
+               "</item></channel></rss>";
+    };
+    const QString deep = writeFile("deep.rss", feed(20000, QByteArray()));
+    const QString huge = writeFile("huge.rss", feed(1, "<!--" + QByteArray(33 << 20, ' ') + "-->"));
+    const std::clock_t start = std::clock();
+    window->feedFileDownloaded(deep);
+    window->feedFileDownloaded(huge);
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 1.5);
+    EXPECT_TRUE(g_rssHistory->isEmpty());
+
+    window->feedFileDownloaded(writeFile("nested.rss", feed(200, "<!--" + QByteArray(1 << 20, ' ') + "-->")));
+    EXPECT_EQ(g_rssHistory->count(), 1);
 }
 
 TEST_F(SettingReactionsTest, ChangedKeysOnceAndRestartOnlyForAppearance)

@@ -7,6 +7,7 @@
 #include "gui/lists/RezovoListView.h"
 #include "gui/widgets/ChoiceNarrowingWidget.h"
 #include "gui/widgets/ListBoxTitle.h"
+#include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoListBox.h"
 #include "gui/widgets/SearchBox.h"
@@ -16,6 +17,7 @@
 #include "tests/project/StandardTestSystem.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPointer>
 #include <QSignalSpy>
@@ -275,6 +277,29 @@ TEST(ProjectSelector, ListsTheSolutionsProjectsAndEmitsTheChosenOne)
     selector->itemClicked(nullptr);
     EXPECT_EQ(chosen.count(), 1);
     delete selector;
+}
+
+TEST(FillChoiceCombo, AppendsPicturesTextsOrBothAndGrowsTheIconSize)
+{
+    QPixmap small(8, 8);
+    small.fill(Qt::red);
+    QPixmap large(40, 24);
+    large.fill(Qt::blue);
+    const QList<QPair<QPixmap, QString>> choices = {{small, "red"}, {large, "blue"}, {QPixmap(), "none"}};
+    for (int mode : {0, 1, 2}) {
+        QComboBox combo;
+        combo.addItem("first");
+        const QSize before = combo.iconSize();
+        fillChoiceCombo(&combo, choices, mode);
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(combo.count(), 4);
+        EXPECT_EQ(combo.itemText(0), "first");
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(combo.itemText(i + 1), mode == 0 ? QString() : choices[i].second);
+            EXPECT_EQ(combo.itemIcon(i + 1).isNull(), mode == 1 || i == 2);
+        }
+        EXPECT_EQ(combo.iconSize(), mode == 1 ? before : before.expandedTo(QSize(40, 24)));
+    }
 }
 
 TEST(TargetSelectionWidget, GroupsSortsIndentsAndNarrows)

@@ -5,10 +5,21 @@
 
 #include "ExplorerFixture.h"
 
+#include "app/services/ProjectWindowHooks.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "project/macros/MacroTable.h"
 #include "project/model/ProjectSystem.h"
+#include "project/options/PropertyValueList.h"
 #include "windows/explorer/ProjectItemDrag.h"
+#include "windows/explorer/PropertyListDialog.h"
+
+#include "gui/lists/RezovoListView.h"
+#include "gui/properties/PropertyListViewItem.h"
+#include "gui/widgets/MessageBoxTitleLabel.h"
+
+#include <QMenu>
+#include <QTextBrowser>
+#include <QToolButton>
 
 #include <QMimeData>
 #include <QUrl>
@@ -440,3 +451,215 @@ TEST(CMakeListsExplorer, ReadNoticedAndFailedWrites)
 }
 
 } // namespace
+
+// The properties dialog over a file: the header and the walk up to its
+// folder and back, the page tree, and where an inherited value comes from.
+TEST_F(EditingTest, PropertiesDialogWalksUpAndBackAndNamesInheritedValues)
+{
+    ProjectElement* main = row("main.c")->element();
+    PropertyListDialog dialog(nullptr, main, QStringLiteral("Debug"));
+    EXPECT_EQ(dialog.headerLabel()->text(), "File 'main.c' Options");
+    EXPECT_TRUE(dialog.upButton()->isEnabled());
+    EXPECT_EQ(dialog.upButton()->toolTip(), "Show Options for Folder 'Src'");
+    EXPECT_FALSE(dialog.downButton()->isEnabled());
+    QStringList pages;
+    for (Q3ListViewItem* page = dialog.pageTree()->firstChild(); page; page = page->nextSibling())
+        pages << page->text(0);
+    EXPECT_FALSE(pages.contains("Properties"));
+
+    PropertyListViewItem* level = dialog.grid()->row(system->findPropertyClass("gcc_optimization_level"));
+    ASSERT_TRUE(level);
+    EXPECT_EQ(propertyInheritanceText(level), "\"Level 2\" from project in Debug configuration<br/>");
+    dialog.propertySelected(level);
+    EXPECT_TRUE(dialog.helpPane()->toHtml().contains("Inherits"));
+    dialog.propertySelected(nullptr);
+    EXPECT_TRUE(dialog.helpPane()->toPlainText().contains("(No Property)"));
+
+    dialog.up();
+    dialog.up();
+    pages.clear();
+    for (Q3ListViewItem* page = dialog.pageTree()->firstChild(); page; page = page->nextSibling())
+        pages << page->text(0);
+    // "General" leads when the element has it; the rest go by name.
+    EXPECT_FALSE(pages.isEmpty());
+    if (pages.contains("General")) {
+        EXPECT_EQ(pages.first(), "General");
+    }
+    QStringList sorted = pages.mid(1);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(pages.mid(1), sorted);
+    dialog.down();
+    dialog.down();
+    dialog.up();
+    EXPECT_EQ(dialog.element(), row("Src")->element());
+    EXPECT_EQ(dialog.headerLabel()->text(), "Folder 'Src' Options");
+    EXPECT_EQ(dialog.downButton()->toolTip(), "Show Options for File 'main.c'");
+    dialog.up();
+    dialog.down();
+    dialog.down();
+    EXPECT_EQ(dialog.element(), main);
+    EXPECT_FALSE(dialog.downButton()->isEnabled());
+    dialog.up();
+    dialog.up();
+    dialog.up();
+    EXPECT_TRUE(dialog.element()->isSolution());
+    EXPECT_FALSE(dialog.upButton()->isEnabled());
+    EXPECT_TRUE(dialog.upButton()->toolTip().isEmpty());
+}
+
+// Cancel after an edit asks before forgetting it, or forgets it silently
+// with the question turned off; either way the file saves as before.
+TEST_F(EditingTest, CancellingThePropertiesDialogForgetsItsEdits)
+{
+    const QByteArray before = saved();
+    PropertyClass* option = system->findPropertyClass("c_preprocessor_definitions");
+    ProjectElement* app = project("App");
+    Boxes boxes;
+    boxes.answers["Confirm forget changes"] = 3;
+    ProjectWindow::setPropertiesDialogRunner([&](PropertyListDialog* dialog) {
+        system->setPropertyValue(dialog->element(), option, "Debug", "EDITED");
+        return int(QDialog::Rejected);
+    });
+    select(row("Project \u2018App\u2019"));
+    settings->projectExplorerConfirmRejectPropertyChanges->setValue(QStringLiteral("Yes"));
+    window->focusProperties();
+    EXPECT_EQ(boxes.shown, QStringList{"Confirm forget changes|Are you sure you wish to forget changes?"});
+    EXPECT_EQ(system->ownPropertyValue(app, option, "Debug"), "TRACE");
+
+    settings->projectExplorerConfirmRejectPropertyChanges->setValue(QStringLiteral("No"));
+    window->focusProperties();
+    EXPECT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(system->ownPropertyValue(app, option, "Debug"), "TRACE");
+
+    // No edit: nothing is asked.
+    settings->projectExplorerConfirmRejectPropertyChanges->setValue(QStringLiteral("Yes"));
+    ProjectWindow::setPropertiesDialogRunner([](PropertyListDialog*) { return int(QDialog::Rejected); });
+    window->focusProperties();
+    EXPECT_EQ(boxes.shown.size(), 1);
+    ProjectWindow::setPropertiesDialogRunner({});
+    EXPECT_EQ(saved(), before);
+}
+
+// Context-menu entries by row kind, file kind, project type, option value
+// and the properties position.
+TEST_F(EditingTest, ContextMenuEntriesFollowTheRow)
+{
+    const auto entries = [&](ProjectItem* item) {
+        QMenu menu;
+        window->fillContextMenu(&menu, item);
+        QStringList texts;
+        for (QAction* action : menu.actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return std::make_pair(texts, menu.actions());
+    };
+    QAction* exclude = window->namedAction("ProjectExplorerExcludeFromBuild");
+    QAction* properties = window->namedAction("EditProjectExplorerProperties");
+    ASSERT_TRUE(exclude && properties);
+    write(dir.path() + "/app/board.xml", "<!DOCTYPE Board_Memory_Definition_File>\n<Root name=\"b\"/>\n");
+    Boxes boxes;
+    boxes.answers["Memory Map File Detected"] = 4;
+    ProjectItem* map = addFileToProject(window.get(), row("Src"), dir.path() + "/app/board.xml", false);
+    ASSERT_TRUE(map);
+    auto [texts, actions] = entries(map);
+    EXPECT_TRUE(texts.contains("Use This Memory Map File"));
+    EXPECT_FALSE(actions.contains(exclude));
+    system->setPropertyValue(project("App"), system->findPropertyClass("project_type"), "Common", "Library");
+    std::tie(texts, actions) = entries(map);
+    EXPECT_FALSE(texts.contains("Use This Memory Map File"));
+    EXPECT_TRUE(actions.contains(exclude));
+    EXPECT_TRUE(texts.contains("Fla&g"));
+
+    settings->environmentProjectExplorerContextMenuPropertiesPosition->setValue(QStringLiteral("No"));
+    EXPECT_EQ(entries(row("Src")).second.last(), properties);
+    settings->environmentProjectExplorerContextMenuPropertiesPosition->setValue(QStringLiteral("Yes"));
+    EXPECT_EQ(entries(row("Src")).second.first(), properties);
+
+    settings->environmentProjectExplorerPropertiesDisplay->setValue(QStringLiteral("All"));
+    system->setPropertyValue(project("App"), system->findPropertyClass("project_type"), "Common", "Executable");
+    PropertyClass* mapOption = system->findPropertyClass("linker_memory_map_file");
+    const struct {
+        QString value;
+        QStringList texts;
+    } cases[] = {
+        {"$(RezovoDir)/board.xml", {"&Open", "&Import", "-", "&Edit...", "Remo&ve"}},
+        {"$(ProjectDir)/board.xml", {"&Open", "-", "&Edit...", "Remo&ve"}},
+    };
+    for (const auto& c : cases) {
+        system->setPropertyValue(project("App"), mapOption, "Debug", c.value);
+        ProjectItem* app = row("Project \u2018App\u2019");
+        window->updateOptionRows(app);
+        ProjectItem* option = nullptr;
+        for (ProjectItem* candidate : rows())
+            if (candidate->kind() == ProjectItem::OptionRow && candidate->value() &&
+                candidate->value()->propertyClass()->name() == mapOption->name())
+                option = candidate;
+        ASSERT_TRUE(option) << c.value.toStdString();
+        EXPECT_EQ(entries(option).first, c.texts) << c.value.toStdString();
+    }
+}
+
+// The edition's hooks shape the dialog: options it filters out get no row,
+// and an option it names as deciding rebuilds the pages after the edit.
+TEST_F(EditingTest, PropertiesDialogFollowsTheEditionsHooks)
+{
+    class Hooks : public ProjectWindowHooks {
+    public:
+        bool propertyNeedsRefresh(ProjectElement*, const QString& option) override
+        {
+            return option == QLatin1String("gcc_optimization_level");
+        }
+        QList<PropertyValue*> filterPropertyValues(ProjectElement*, const QList<PropertyValue*>& values) override
+        {
+            QList<PropertyValue*> kept;
+            for (PropertyValue* value : values)
+                if (value->propertyClass()->name() != QLatin1String("c_preprocessor_definitions"))
+                    kept << value;
+            return kept;
+        }
+    } hooks;
+    window->setHooks(&hooks);
+    PropertyListDialog dialog(nullptr, project("App"), QStringLiteral("Debug"));
+    EXPECT_FALSE(dialog.grid()->row(system->findPropertyClass("c_preprocessor_definitions")));
+    PropertyListViewItem* level = dialog.grid()->row(system->findPropertyClass("gcc_optimization_level"));
+    ASSERT_TRUE(level);
+    PropertyValueList* before = dialog.values();
+    PropertyValue* other = nullptr;
+    for (PropertyValue* value : *before)
+        if (value->propertyClass()->name() != QLatin1String("gcc_optimization_level"))
+            other = value;
+    ASSERT_TRUE(other);
+    dialog.grid()->propertyValueChanged(other);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.values(), before);
+    dialog.grid()->propertyValueChanged(level->propertyValue());
+    EXPECT_EQ(dialog.values(), before);
+    QCoreApplication::processEvents();
+    EXPECT_NE(dialog.values(), before);
+    EXPECT_TRUE(dialog.grid()->row(system->findPropertyClass("gcc_optimization_level")));
+    window->setHooks(nullptr);
+}
+
+// Next and previous walk the option rows in tree order, closed branches
+// included, and stay put at either end.
+TEST_F(EditingTest, NextAndPreviousOptionRows)
+{
+    settings->environmentProjectExplorerPropertiesDisplay->setValue(QStringLiteral("All"));
+    window->updateOptionRows(row("Project \u2018App\u2019"));
+    QList<ProjectItem*> options;
+    for (ProjectItem* candidate : rows())
+        if (candidate->kind() == ProjectItem::OptionRow)
+            options << candidate;
+    ASSERT_GE(options.size(), 2);
+    select(row("Solution \u2018S\u2019"));
+    window->nextProperty();
+    EXPECT_EQ(window->listView()->currentItem(), options.first());
+    window->nextProperty();
+    EXPECT_EQ(window->listView()->currentItem(), options[1]);
+    window->previousProperty();
+    EXPECT_EQ(window->listView()->currentItem(), options.first());
+    window->previousProperty();
+    EXPECT_EQ(window->listView()->currentItem(), options.first());
+    select(options.last());
+    window->nextProperty();
+    EXPECT_EQ(window->listView()->currentItem(), options.last());
+}

@@ -4,6 +4,7 @@
 #include "tests/windows/explorer/ExplorerFixture.h"
 
 #include "app/services/Services.h"
+#include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoListBox.h"
 #include "project/model/ProjectSystem.h"
 #include "windows/projectdialogs/GotoSymbolDialog.h"
@@ -109,6 +110,23 @@ TEST_F(GotoSymbolTest, WaitsForASolutionAndTheIndexThenFillsOnce)
 
     popup.itemClicked(popup.listBox()->item(1));
     EXPECT_EQ(browser.went, QStringList{"/src/main.c:20:4 Definition"});
+}
+
+TEST_F(GotoSymbolTest, StatusFollowsOnTheBadgeUntilAnotherTextIsPutThere)
+{
+    GotoSymbolDialog popup(QString(), nullptr, "goto", 0);
+    RezovoLineEdit* edit = popup.lineEdit();
+    EXPECT_EQ(edit->badgeText(), "No project loaded");
+    popup.setStatus("Not indexed");
+    EXPECT_EQ(edit->badgeText(), "Not indexed");
+    EXPECT_EQ(popup.noMatchText(), "Not indexed");
+    edit->setBadgeText("3 of 9");
+    popup.setStatus("No matches");
+    EXPECT_EQ(edit->badgeText(), "3 of 9");
+    edit->setBadgeText("No matches");
+    popup.setStatus("No matches");
+    popup.setStatus("Not indexed");
+    EXPECT_EQ(edit->badgeText(), "Not indexed");
 }
 
 TEST_F(GotoSymbolTest, ReadyIndexStartsWithoutTimer)

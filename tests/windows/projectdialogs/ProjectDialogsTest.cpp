@@ -16,10 +16,16 @@
 #include "project/options/PropertyValue.h"
 #include "project/options/PropertyValueList.h"
 #include "windows/projectdialogs/DynamicFolderEditor.h"
+#include "windows/projectdialogs/FilterEditor.h"
+
+#include "gui/core/FileType.h"
+#include "gui/widgets/RezovoComboBoxQt4.h"
+
 #include "windows/projectdialogs/NewFileDialog.h"
 #include "windows/projectdialogs/NewFolderDialog.h"
 #include "windows/projectdialogs/ProjectDialogsInstaller.h"
 #include "windows/projectdialogs/SimplePropertiesDialog.h"
+#include <QLabel>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -207,3 +213,42 @@ TEST_F(NewFolderTest, DynamicFolderCommands)
 }
 
 } // namespace
+
+// The filter editor names the folder, offers the file types' extension
+// lists and stores the text exactly as typed; another kind of value leaves
+// it empty.
+TEST_F(NewFolderTest, FilterEditorNamesTheFolderAndOffersExtensions)
+{
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+                "    <configuration Name=\"Common\" project_directory=\"app\"/>\n"
+                "    <folder Name=\"Source\"/>\n"
+                "  </project>\n</solution>\n");
+    ASSERT_TRUE(load(path));
+    ProjectElement* source = row("Source")->element();
+    PropertyClass* option = system->findPropertyClass("filter");
+    ASSERT_TRUE(option);
+    system->setPropertyValue(source, option, "Common", "c;h");
+    ProjectPropertyValue value(option, "Common", source);
+    FilterEditor editor(&value, nullptr);
+    EXPECT_EQ(editor.folderLabel->text(), "Folder:  Source");
+    EXPECT_EQ(editor.storeValue(), "c;h");
+    QStringList offered;
+    for (int i = 0; i < editor.filterBox->count(); ++i)
+        offered << editor.filterBox->itemText(i);
+    EXPECT_TRUE(offered.contains("c")) << offered.join(" ").toStdString();
+    EXPECT_TRUE(offered.contains("asm;s")) << offered.join(" ").toStdString();
+    EXPECT_TRUE(fileTypeFilterList().contains("Assembly source file|asm;s"))
+        << fileTypeFilterList().join(" ").toStdString();
+    editor.filterBox->setEditText(" *.c ;*.S");
+    EXPECT_EQ(editor.storeValue(), " *.c ;*.S");
+    ASSERT_TRUE(editor.descriptionLabel());
+    EXPECT_EQ(editor.descriptionLabel()->text(), option->description());
+
+    DynamicFolderPropertyValue other(system->findPropertyClass("path"), source);
+    editor.loadValue(&other);
+    EXPECT_EQ(editor.folderLabel->text(), "Folder:");
+    EXPECT_EQ(editor.filterBox->count(), 0);
+    EXPECT_TRUE(editor.storeValue().isEmpty());
+}

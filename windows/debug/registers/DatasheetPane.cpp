@@ -237,3 +237,8 @@ QPixmap textPixmap(int style, const QString& text, const QFont& font, int mx, in
     painter.drawText(QPointF(mx, int(metrics.ascent() - 1 + my)), text);
     return pixmap;
 }
+
+void DatasheetPane::showRegisters(XMLOutlineListViewItem* first)
+{
+    setContents(first);
+}

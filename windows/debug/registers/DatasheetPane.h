@@ -47,6 +47,11 @@ private:
     QFont numberFont;
     QFont cellFont;
     QFont titleFont;
+
+public:
+    // Lays out the data sheet of a register-description outline from its
+    // first row (null clears it), noting each register row's position.
+    void showRegisters(XMLOutlineListViewItem* first);
 };
 
 // The text on a badge of the style's fill: margins mx and my around the

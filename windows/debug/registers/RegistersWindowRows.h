@@ -28,6 +28,9 @@ public:
     QString valueText() const override;
     quint64 parseValue(const QString& text) const override;
     void setRadix(int radix) override;
+    // CPU registers and registers named by a debugger register: no address
+    // to show in memory or to watch.
+    bool hasNoMemoryAddress() const { return isRegisterKind(); }
 };
 
 class RegistersWindowBitFieldListItem : public BitFieldListItem, public Radix {

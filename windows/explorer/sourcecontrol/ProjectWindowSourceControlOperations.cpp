@@ -13,6 +13,7 @@
 #include "app/services/Services.h"
 #include "app/services/SourceControl.h"
 #include "app/services/SourceControlService.h"
+#include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/DisplayHelpers.h"

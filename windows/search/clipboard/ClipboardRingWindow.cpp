@@ -6,6 +6,7 @@
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/DisplayHelpers.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/style/WidgetStrip.h"
 #include "images/Icons.h"
 #include "images/Pixmaps.h"
 #include "project/environment/EnvironmentPropertyValue.h"

@@ -1,12 +1,19 @@
 // The explorer under real input through the X server: solution files
 // dragged from another window onto the tree, typing in the name filter and
-// Escape.
+// Escape, the context menu chosen from by keys, and the properties dialog.
 #include "tests/windows/explorer/ExplorerFixture.h"
 
 #include "GuiTestSupport.h"
 #include "gui/commands/RezovoAction.h"
+#include "gui/properties/PropertyListViewItem.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/SearchBox.h"
+#include "project/model/ProjectSystem.h"
+#include "windows/explorer/PropertyListDialog.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
 
 #include <QDrag>
 #include <QElapsedTimer>
@@ -97,6 +104,111 @@ TEST_F(ExplorerX11, TypingFiltersAndEscapeCancels)
     EXPECT_TRUE(window->filterBar()->isHidden());
     EXPECT_FALSE(window->nameFilterAction()->isOn());
     EXPECT_TRUE(row(QStringLiteral("main.c"))->isVisible());
+}
+
+// A right click on a memory-map file opens its menu; Down keys and Return
+// choose "Use This Memory Map File", which names the file in the project.
+TEST_F(ExplorerX11, ContextMenuEntryChosenByKeys)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QString path = dir.path() + "/S.qvProject";
+    write(dir.path() + "/app/board.xml", "<!DOCTYPE Board_Memory_Definition_File>\n<Root name=\"b\"/>\n");
+    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                "  <project Name=\"App\">\n"
+                "    <configuration Name=\"Common\" project_directory=\"app\" project_type=\"Executable\"/>\n"
+                "    <folder Name=\"Src\">\n      <file file_name=\"board.xml\"/>\n    </folder>\n"
+                "  </project>\n</solution>\n");
+    ASSERT_TRUE(load(path));
+    window->setGeometry(100, 100, 400, 500);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->listView()->expandAll();
+    QTest::qWait(200);
+    ProjectItem* board = row(QStringLiteral("board.xml"));
+    ASSERT_TRUE(board);
+    window->listView()->ensureItemVisible(board);
+    QTest::qWait(100);
+    const QRect rect = window->listView()->visualItemRect(board);
+    ASSERT_TRUE(rect.isValid());
+    QString shown;
+    int steps = -1;
+    QTimer poll;
+    poll.setInterval(50);
+    QString requested;
+    QObject::connect(window->listView(), &Q3ListView::contextMenuRequested,
+                     [&](Q3ListViewItem* item, const QPoint&, int column) {
+                         requested = (item ? item->text(0) : QStringLiteral("none")) + QString::number(column);
+                     });
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QApplication::activePopupWidget())
+            requested += QString::fromLatin1(QApplication::activePopupWidget()->metaObject()->className());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || steps >= 0 || menu->actions().isEmpty())
+            return;
+        QList<QAction*> reachable;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && action->isEnabled() && action->isVisible())
+                reachable << action;
+        int from = reachable.indexOf(menu->activeAction());
+        int to = -1;
+        for (int i = 0; i < reachable.size(); ++i) {
+            if (reachable[i]->text() == QLatin1String("Use This Memory Map File"))
+                to = i;
+            shown += reachable[i]->text() + QLatin1Char('|');
+        }
+        if (to < 0)
+            return;
+        steps = from < 0 ? to + 1 : to - from;
+        gui::saveScreenshot(menu, QStringLiteral("explorer-context-menu"));
+        gui::Xdotool keys;
+        for (int i = 0; i < steps; ++i)
+            keys.key(QStringLiteral("Down")).sleep(60);
+        keys.key(QStringLiteral("Return"));
+        keys.run();
+    });
+    poll.start();
+    gui::Xdotool click;
+    click.moveTo(window->listView()->viewport()->mapToGlobal(rect.center())).sleep(150).click(3);
+    ASSERT_TRUE(click.run());
+    QElapsedTimer clock;
+    clock.start();
+    PropertyClass* option = system->findPropertyClass(QStringLiteral("linker_memory_map_file"));
+    ProjectElement* app = system->findProject(system->solution(), QStringLiteral("App"));
+    while (
+        clock.elapsed() < 10000 &&
+        system->propertyValueByName(app, QStringLiteral("linker_memory_map_file"), QStringLiteral("Debug")).isEmpty())
+        QTest::qWait(50);
+    poll.stop();
+    ASSERT_TRUE(option);
+    EXPECT_GE(steps, 0) << shown.toStdString() << requested.left(200).toStdString();
+    EXPECT_EQ(system->propertyValueByName(app, QStringLiteral("linker_memory_map_file"), QStringLiteral("Debug")),
+              QStringLiteral("board.xml"))
+        << shown.toStdString();
+}
+
+// The properties dialog of a file as the user sees it, for the screens.
+TEST_F(ExplorerX11, PropertiesDialogScreen)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                "  <project Name=\"App\">\n"
+                "    <configuration Name=\"Common\" project_directory=\"app\" project_type=\"Executable\"/>\n"
+                "    <configuration Name=\"Debug\" gcc_optimization_level=\"Level 2\"/>\n"
+                "    <folder Name=\"Src\">\n      <file file_name=\"main.c\"/>\n    </folder>\n"
+                "  </project>\n</solution>\n");
+    ASSERT_TRUE(load(path));
+    PropertyListDialog dialog(nullptr, row(QStringLiteral("main.c"))->element(), QStringLiteral("Debug"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    if (PropertyListViewItem* level = dialog.grid()->row(system->findPropertyClass("gcc_optimization_level"))) {
+        dialog.grid()->setSelected(level, true);
+        dialog.grid()->ensureItemVisible(level);
+    }
+    QTest::qWait(300);
+    EXPECT_FALSE(gui::saveScreenshot(&dialog, QStringLiteral("explorer-properties-dialog")).isEmpty());
 }
 
 } // namespace

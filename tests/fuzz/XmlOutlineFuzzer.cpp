@@ -1,0 +1,14 @@
+// libFuzzer entry: XML text through the reader and the outline tree; rows match a recount.
+#include "OutlineHarness.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 1024 * 1024)
+        return 0;
+    if (!outlineharness::runXmlOutline(QByteArray(reinterpret_cast<const char*>(data), int(size))))
+        abort();
+    return 0;
+}

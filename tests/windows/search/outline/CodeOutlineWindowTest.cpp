@@ -1,0 +1,216 @@
+// The code outline through the real code index (libclang 14 through the
+// code-index server) on a copied corpus project imported with
+// duvurov_import: the function rows of HAL sources against universal-ctags,
+// grouping and the preview on a small source of the project.
+#include "MainWindowTestSupport.h"
+#include "ProcessRun.h"
+
+#include "ExplorerDouble.h"
+#include "app/mainwindow/RezovoGlobals.h"
+#include "app/services/ToolWindowRoles.h"
+#include "editor/CodeEdit.h"
+#include "editor/CodeEditorInstaller.h"
+#include "editor/clang/ClangInterface.h"
+#include "editor/clang/ClangServer.h"
+#include "editor/language/LanguageSupport.h"
+#include "gui/lists/RezovoListView.h"
+#include "gui/widgets/RezovoComboBox.h"
+#include "help/HelpView.h"
+#include "images/Pixmaps.h"
+#include "project/environment/EnvironmentPropertyValue.h"
+#include "project/environment/RezovoConfiguration.h"
+#include "project/model/ProjectSystem.h"
+#include "qtx/Directories.h"
+#include "windows/search/outline/CodeOutlineListViewItem.h"
+#include "windows/search/outline/OutlineWindow.h"
+#include "windows/search/outline/OutlineWindowInstaller.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QWebFrame>
+
+using windowtest::MainWindowTest;
+
+namespace codeoutlinewindowtest {
+
+const char* const gpioExampleFolder = "/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle";
+
+class CodeOutlineWindowTest : public MainWindowTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        tree = new QTemporaryDir;
+        const QString root = tree->path();
+        const QString cube = QString::fromStdString(std::string(ZQ_CORPUS_DIR)) + "/cdt-projects/STM32CubeF0";
+        QDir().mkpath(root + "/Projects/STM32F0308-Discovery/Examples/GPIO");
+        run("cp", {"-r", cube + gpioExampleFolder, root + "/Projects/STM32F0308-Discovery/Examples/GPIO/"});
+        run("cp", {"-r", cube + "/Drivers", root + "/"});
+        run("chmod", {"-R", "u+w", root});
+        QProcess process;
+        imported = runProcess(process, QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import",
+                              {projectDir()}, 240000)
+                       .status;
+    }
+    static void TearDownTestSuite()
+    {
+        delete tree;
+        tree = nullptr;
+    }
+    static void run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        runProcess(process, program, arguments, 240000);
+    }
+    static QString projectDir()
+    {
+        return tree->path() + gpioExampleFolder + QStringLiteral("/SW4STM32/STM32F0308-Discovery");
+    }
+    static QString halSource(const char* name)
+    {
+        return tree->path() + QStringLiteral("/Drivers/STM32F0xx_HAL_Driver/Src/") + QString::fromLatin1(name);
+    }
+
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_EQ(imported, 0);
+        makeWindow(true);
+        window->setState(RezovoWindow::Idle);
+        installCodeEditor(window.get());
+        installLanguageSupport(window.get());
+        services().setProjectExplorer(&explorer);
+        ASSERT_TRUE(explorer.loadSolution(Path(projectDir() + QStringLiteral("/project.qvProject")), nullptr));
+        explorer.setActiveProject();
+        ASSERT_NE(explorer.active, nullptr);
+        window->buildConfigurationBox()->clear();
+        window->buildConfigurationBox()->insertItem(QStringLiteral("Debug"));
+        window->buildConfigurationBox()->setCurrentItem(0);
+        rezovoConfiguration()->load(rezovoDir());
+        setClangConfigurationFromInstallation();
+        g_clangInterface = createClangInterface();
+        ASSERT_NE(g_clangInterface, nullptr);
+        installOutlineWindow(window.get());
+        outline = qobject_cast<OutlineWindow*>(window->toolWindow(QString::fromLatin1(ToolWindowRoles::Outline)));
+        ASSERT_TRUE(outline);
+        window->show();
+        outline->show();
+    }
+    void TearDown() override
+    {
+        delete g_clangInterface;
+        g_clangInterface = nullptr;
+        setClangConfiguration(false, QString());
+        explorer.closeSolution();
+        services().setProjectExplorer(nullptr);
+        MainWindowTest::TearDown();
+    }
+
+    CodeEdit* outlineOf(const QString& path)
+    {
+        auto* editor = new CodeEdit(window.get());
+        EXPECT_TRUE(editor->load(Path(path)));
+        window->addEditor(editor);
+        outline->updateOutline(editor->path(), false);
+        return editor;
+    }
+    // ctags's functions of the file as "name:line".
+    static QStringList ctagsFunctions(const QString& file)
+    {
+        QProcess process;
+        const ProcessRun result = runProcess(process, "ctags", {"-x", "--c-kinds=f", file}, 60000);
+        QStringList functions;
+        for (const QByteArray& row : result.out.split('\n')) {
+            const QList<QByteArray> fields = row.simplified().split(' ');
+            if (fields.size() > 2)
+                functions << QString::fromLatin1(fields.at(0) + ":" + fields.at(2));
+        }
+        functions.sort();
+        return functions;
+    }
+    // The outline's top-level functions as "spelling:line".
+    QStringList outlineFunctions() const
+    {
+        QStringList functions;
+        for (Q3ListViewItem* row = outline->tree()->firstChild(); row; row = row->nextSibling()) {
+            auto* code = dynamic_cast<CodeOutlineListViewItem*>(row);
+            if (code && code->outlineType == FunctionRow)
+                functions << code->spelling + QLatin1Char(':') + QString::number(code->line + 1);
+        }
+        functions.sort();
+        return functions;
+    }
+
+    static QTemporaryDir* tree;
+    static int imported;
+    ExplorerDouble explorer;
+    OutlineWindow* outline = nullptr;
+};
+
+QTemporaryDir* CodeOutlineWindowTest::tree = nullptr;
+int CodeOutlineWindowTest::imported = -1;
+
+TEST_F(CodeOutlineWindowTest, FunctionRowsOfHalSourcesMatchCtags)
+{
+    for (const char* name : {"stm32f0xx_hal_gpio.c", "stm32f0xx_hal_rcc.c", "stm32f0xx_hal_cortex.c"}) {
+        outlineOf(halSource(name));
+        const QStringList expected = ctagsFunctions(halSource(name));
+        ASSERT_GT(expected.size(), 3) << name;
+        EXPECT_EQ(outlineFunctions(), expected) << name;
+        auto* first = dynamic_cast<CodeOutlineListViewItem*>(outline->tree()->firstChild());
+        ASSERT_TRUE(first) << name;
+    }
+}
+
+TEST_F(CodeOutlineWindowTest, GroupingIconsAndPreviewOfAProjectSource)
+{
+    const QString path = tree->path() + QStringLiteral("/Drivers/outline_probe.c");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#include <stddef.h>\n"             // 1
+               "#include <stdint.h>\n"             // 2
+               "#include <stdarg.h>\n"             // 3
+               "int first_global;\n"               // 4
+               "int second_global;\n"              // 5
+               "/** Adds two numbers. */\n"        // 6
+               "int add(int a, int b);\n"          // 7
+               "int lone_global;\n"                // 8
+               "struct declared;\n"                // 9
+               "struct point { int x; int y; };\n" // 10
+               "void last(void) {}\n");            // 11
+    file.close();
+    for (EnvironmentPropertyValue* value :
+         {settings->windowsOutlineGroupIncludes, settings->windowsOutlineGroupTopLevelItems})
+        value->setValue(QStringLiteral("Yes"));
+    outlineOf(path);
+    QStringList rows;
+    for (Q3ListViewItem* row = outline->tree()->firstChild(); row; row = row->nextSibling()) {
+        auto* code = dynamic_cast<CodeOutlineListViewItem*>(row);
+        ASSERT_TRUE(code);
+        rows << QStringLiteral("%1:%2:%3:%4")
+                    .arg(code->outlineText)
+                    .arg(code->outlineType)
+                    .arg(code->line)
+                    .arg(code->isOpen() ? QStringLiteral("open") : QString::number(code->childCount()));
+    }
+    EXPECT_EQ(rows, QStringList({"#includes:10:0:3", "File scope variables:3:3:2", "add(int, int):2:6:0",
+                                 "lone_global:3:7:0", "declared:4:8:0", "point:5:9:open", "last():2:10:0"}));
+    auto* point = outline->tree()->firstChild();
+    for (int i = 0; i < 5; ++i)
+        point = point->nextSibling();
+    EXPECT_EQ(point->childCount(), 2) << "members are never grouped";
+    EXPECT_EQ(point->firstChild()->pixmap(0)->cacheKey(), variableIcon()->cacheKey());
+    EXPECT_EQ(outline->tree()->firstChild()->pixmap(0)->cacheKey(), macroIcon()->cacheKey());
+
+    const QString preview = outline->htmlView()->htmlView()->page()->mainFrame()->toPlainText();
+    EXPECT_TRUE(preview.startsWith(QStringLiteral("int add(int a,\n        int b);"))) << preview.toStdString();
+    EXPECT_TRUE(preview.contains(QStringLiteral("Adds two numbers."))) << preview.toStdString();
+
+    // With include grouping off the three inclusions are plain rows.
+    settings->windowsOutlineGroupIncludes->setValue(QStringLiteral("No"));
+    QStringList includes;
+    for (Q3ListViewItem* row = outline->tree()->firstChild(); row && includes.size() < 4; row = row->nextSibling())
+        includes << row->text(0);
+    EXPECT_EQ(includes, QStringList({"stddef.h", "stdint.h", "stdarg.h", "File scope variables"}));
+}
+
+} // namespace codeoutlinewindowtest

@@ -344,11 +344,16 @@ void CodeEdit::updateFontMetrics()
     }
     lineHeight = 1;
     fontAscent = 0;
+    int fontDescent = 0;
     for (const QFont& measured : {widgetFont, styleFonts[1], styleFonts[2], styleFonts[4]}) {
         const QFontMetrics metrics(measured);
         lineHeight = std::max(lineHeight, metrics.lineSpacing());
         fontAscent = std::max(fontAscent, metrics.ascent());
+        fontDescent = std::max(fontDescent, metrics.descent());
     }
+    // Each row fills its own background: a negative leading would let the
+    // next row paint over the descenders (underscores vanish).
+    lineHeight = std::max(lineHeight, fontAscent + fontDescent);
     spaceWidth = QFontMetricsF(widgetFont).horizontalAdvance(QLatin1Char(' '));
     if (spaceWidth <= 0)
         spaceWidth = 1;

@@ -142,6 +142,14 @@ void RezovoWindow::connectActions()
             break;
         }
     }
+    // A tool button hands a click with Control held to the alternate action:
+    // Open File is its own, so that the click reaches the quick open that
+    // the Control-key flag selects.
+    for (Q3Action* open : {g_actions->findAction(QStringLiteral("FileOpenFile")),
+                           static_cast<Q3Action*>(m_dropdowns.value(QStringLiteral("FileOpenFileDropdown")))}) {
+        if (auto* action = qobject_cast<RezovoAction*>(open))
+            action->setAlternateAction(action);
+    }
     connectRowsOfReceiver(QString());
 
     m_buildMapper = new QSignalMapper(this);

@@ -126,6 +126,28 @@ TEST_F(EditorTest, RowsShowBookmarksAndTheSelection)
     EXPECT_NE(image.pixelColor(x, edit->lineY(3) + 1), selection) << "the selection ends at column 0";
 }
 
+// A font whose leading is negative (DejaVu Sans Mono): the underscores of
+// a row are not painted over by the next row's background.
+TEST_F(EditorTest, RowsKeepTheirDescenders)
+{
+    auto edit = makeEditor({"________", "________", "x"});
+    QFont font(QStringLiteral("DejaVu Sans Mono"), 10);
+    edit->textFont = font;
+    edit->updateFontMetrics();
+    const QFontMetrics metrics(edit->font());
+    EXPECT_GE(edit->lineHeight, metrics.ascent() + metrics.descent());
+    const QImage image = edit->grab().toImage();
+    const QColor background = image.pixelColor(edit->gutterWidth() + 400, edit->lineY(0) + 1);
+    for (int line : {0, 1}) {
+        const QRect row(edit->gutterWidth(), edit->lineY(line), 200, edit->lineHeight);
+        bool inked = false;
+        for (int y = row.top(); y <= row.bottom() && !inked; ++y)
+            for (int x = row.left(); x <= row.right() && !inked; ++x)
+                inked = image.pixelColor(x, y) != background;
+        EXPECT_TRUE(inked) << "line " << line;
+    }
+}
+
 TEST_F(EditorTest, WithoutIconGutterMarksColourWholeRows)
 {
     DebuggerEdit edit;

@@ -2,7 +2,8 @@
 // qemu's GDB stub, driven only with keys: the disassembly window reached by
 // Switch Debug Mode shows the instruction at qemu's program counter and an
 // instruction step with it focused moves that counter by one instruction of
-// arm-none-eabi-objdump's listing; the debug terminal opens with Ctrl+Alt+D.
+// arm-none-eabi-objdump's listing; the memory window, given "&total" and 4,
+// copies the bytes that qemu's monitor reads at nm's address of total.
 
 #include "QvRezovoX11.h"
 
@@ -213,6 +214,83 @@ TEST_F(DebugWindowsX11Test, DisassemblyShowsThePcAndStepsOneInstruction)
     // Step Into with the disassembly focused is one instruction.
     xdotool({QStringLiteral("key"), QStringLiteral("F11")});
     EXPECT_EQ(stoppedAt(window, QStringLiteral("disassembly-step-instruction")), addresses.value(index + 1));
+
+    finish(program, window);
+}
+
+// The line of the source file that holds the text, counted from 1.
+int lineHolding(const QString& path, const QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(text))
+            return i + 1;
+    }
+    return -1;
+}
+
+TEST_F(DebugWindowsX11Test, MemoryWindowShowsTheBytesQemuHolds)
+{
+    const QString symbols = QString::fromStdString(commandOutput("arm-none-eabi-nm " + shellQuote(elf())));
+    const QRegularExpressionMatch symbol =
+        QRegularExpression(QStringLiteral("^([0-9a-f]{8}) [bBdD] total$"), QRegularExpression::MultilineOption)
+            .match(symbols);
+    ASSERT_TRUE(symbol.hasMatch()) << "nm lists no total";
+    const quint32 address = symbol.captured(1).toUInt(nullptr, 16);
+    const int line = lineHolding(source(), QStringLiteral("total = a + b;"));
+    ASSERT_GT(line, 0);
+
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    lastPc = monitor.pc();
+    key(window, "alt+a");
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    key(window, "F10");
+    ASSERT_NE(stoppedAt(window, QStringLiteral("memory-run-to-main")), 0u);
+    // Past "total = a + b;": total holds 7.
+    for (int i = 1; i <= 4; ++i) {
+        key(window, "F10");
+        ASSERT_NE(stoppedAt(window, QStringLiteral("memory-step-%1").arg(i)), 0u) << "step " << i;
+    }
+
+    // The Memory 1 tab of the bottom dock (measured on the screenshot); its
+    // address field takes "&total", its size field 4.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("446"),
+             QStringLiteral("494"), QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(1000);
+    auto click = [&](int x, int y, int button) {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
+                 QStringLiteral("click"), QString::number(button)});
+    };
+    click(336, 568, 1);
+    xdotool({QStringLiteral("type"), QStringLiteral("&total")});
+    click(487, 568, 1);
+    xdotool({QStringLiteral("type"), QStringLiteral("4")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("memory-window"));
+    // The view's context menu copies its rows.
+    click(700, 600, 3);
+    screenshot(QStringLiteral("root"), QStringLiteral("memory-context-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    const QString rows = runTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                           QStringLiteral("clipboard")});
+
+    const QByteArray xp = monitor.answer("xp /4xb 0x" + QByteArray::number(address, 16));
+    const QRegularExpressionMatch bytes =
+        QRegularExpression(QStringLiteral(":\\s*0x([0-9a-f]{2})\\s+0x([0-9a-f]{2})\\s+0x([0-9a-f]{2})\\s+0x([0-9a-f]{2})"))
+            .match(QString::fromLatin1(xp));
+    ASSERT_TRUE(bytes.hasMatch()) << xp.toStdString();
+    EXPECT_EQ(bytes.captured(1), QStringLiteral("07")) << "total is not 7 in qemu";
+    const QString expected = QStringLiteral("%1  %2 %3 %4 %5")
+                                 .arg(address, 8, 16, QLatin1Char('0'))
+                                 .arg(bytes.captured(1), bytes.captured(2), bytes.captured(3), bytes.captured(4));
+    EXPECT_TRUE(rows.startsWith(expected, Qt::CaseInsensitive))
+        << "memory window rows '" << rows.toStdString() << "', qemu's bytes " << expected.toStdString();
 
     finish(program, window);
 }

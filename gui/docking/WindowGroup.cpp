@@ -765,7 +765,7 @@ void WindowGroup::updateButton(QWidget* window)
         return;
     }
     headButton->setGradientsAndText(RezovoLinearGradient(14), RezovoLinearGradient(15),
-                                    elidedWindowTitle(window->windowTitle()));
+                                    elidedWindowTitle(buttonCaption(window->windowTitle())));
     headButton->setToolTip(QString());
 }
 
@@ -1101,10 +1101,10 @@ bool WindowGroup::eventFilter(QObject* watched, QEvent* event)
             if (buttonMap.contains(window)) {
                 if (toolWindowSet.contains(window)) {
                     if (window == currentPage) {
-                        headButton->setText(elidedWindowTitle(window->windowTitle()), false);
+                        headButton->setText(elidedWindowTitle(buttonCaption(window->windowTitle())), false);
                         headButton->setToolTip(QString());
                     }
-                    buttonMap.value(window)->setText(window->windowTitle(), true);
+                    buttonMap.value(window)->setText(buttonCaption(window->windowTitle()), true);
                 } else if (Edit* edit = editOf(window)) {
                     RezovoToolButton* button = buttonMap.value(window);
                     button->setText(window->windowTitle(), false);

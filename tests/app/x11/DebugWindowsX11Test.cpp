@@ -1,6 +1,6 @@
 // The debugging windows of the real qvRezovo in a debug session against
-// qemu's GDB stub, driven only with keys: the disassembly window reached by
-// Switch Debug Mode shows the instruction at qemu's program counter and an
+// qemu's GDB stub, driven with keys and measured clicks: the disassembly
+// window reached by Switch Debug Mode shows the instruction at qemu's program counter and an
 // instruction step with it focused moves that counter by one instruction of
 // arm-none-eabi-objdump's listing; the memory window, given "&total" and 4,
 // copies the bytes that qemu's monitor reads at nm's address of total.
@@ -63,8 +63,8 @@ class DebugWindowsX11Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string missing = missingProgram({"qemu-system-arm", "arm-none-eabi-gcc", "arm-none-eabi-objdump",
-                                                    "xdotool", "xclip", "import"});
+        const std::string missing = missingProgram(
+            {"qemu-system-arm", "arm-none-eabi-gcc", "arm-none-eabi-objdump", "xdotool", "xclip", "import"});
         if (!missing.empty())
             GTEST_SKIP() << missing;
         ASSERT_TRUE(dir.isValid());
@@ -204,8 +204,8 @@ TEST_F(DebugWindowsX11Test, DisassemblyShowsThePcAndStepsOneInstruction)
     xdotool({QStringLiteral("key"), QStringLiteral("Home")});
     xdotool({QStringLiteral("key"), QStringLiteral("shift+End")});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
-    const QString line = runTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                           QStringLiteral("clipboard")});
+    const QString line = runTool(QStringLiteral("xclip"),
+                                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     const int index = addresses.indexOf(atMain);
     ASSERT_GE(index, 0) << "the program counter is no instruction of objdump's listing";
     EXPECT_EQ(line.simplified().toStdString(), listing[index].second.toStdString())
@@ -263,8 +263,8 @@ TEST_F(DebugWindowsX11Test, MemoryWindowShowsTheBytesQemuHolds)
              QStringLiteral("494"), QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(1000);
     auto click = [&](int x, int y, int button) {
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
-                 QStringLiteral("click"), QString::number(button)});
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                 QString::number(y), QStringLiteral("click"), QString::number(button)});
     };
     click(336, 568, 1);
     xdotool({QStringLiteral("type"), QStringLiteral("&total")});
@@ -277,12 +277,13 @@ TEST_F(DebugWindowsX11Test, MemoryWindowShowsTheBytesQemuHolds)
     click(700, 600, 3);
     screenshot(QStringLiteral("root"), QStringLiteral("memory-context-menu"));
     xdotool({QStringLiteral("key"), QStringLiteral("c")});
-    const QString rows = runTool(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                           QStringLiteral("clipboard")});
+    const QString rows = runTool(QStringLiteral("xclip"),
+                                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
 
     const QByteArray xp = monitor.answer("xp /4xb 0x" + QByteArray::number(address, 16));
     const QRegularExpressionMatch bytes =
-        QRegularExpression(QStringLiteral(":\\s*0x([0-9a-f]{2})\\s+0x([0-9a-f]{2})\\s+0x([0-9a-f]{2})\\s+0x([0-9a-f]{2})"))
+        QRegularExpression(
+            QStringLiteral(":\\s*0x([0-9a-f]{2})\\s+0x([0-9a-f]{2})\\s+0x([0-9a-f]{2})\\s+0x([0-9a-f]{2})"))
             .match(QString::fromLatin1(xp));
     ASSERT_TRUE(bytes.hasMatch()) << xp.toStdString();
     EXPECT_EQ(bytes.captured(1), QStringLiteral("07")) << "total is not 7 in qemu";

@@ -3,7 +3,8 @@
 // window reached by Switch Debug Mode shows the instruction at qemu's program counter and an
 // instruction step with it focused moves that counter by one instruction of
 // arm-none-eabi-objdump's listing; the memory window, given "&total" and 4,
-// copies the bytes that qemu's monitor reads at nm's address of total.
+// copies the bytes that qemu's monitor reads at nm's address of total;
+// Ctrl+Alt+D makes the debug terminal the active window of its dock.
 
 #include "QvRezovoX11.h"
 
@@ -294,6 +295,28 @@ TEST_F(DebugWindowsX11Test, MemoryWindowShowsTheBytesQemuHolds)
         << "memory window rows '" << rows.toStdString() << "', qemu's bytes " << expected.toStdString();
 
     finish(program, window);
+}
+
+// Ctrl+Alt+D shows the debug terminal during a session.
+TEST_F(DebugWindowsX11Test, CtrlAltDShowsTheDebugTerminal)
+{
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    lastPc = monitor.pc();
+    key(window, "alt+a");
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    key(window, "F10");
+    ASSERT_NE(stoppedAt(window, QStringLiteral("terminal-run-to-main")), 0u);
+    key(window, "ctrl+alt+d");
+    QThread::msleep(1000);
+    screenshot(window, QStringLiteral("debug-terminal"));
+    finish(program, window);
+
+    // The window's state in the Debug perspective, as settings.xml keeps it
+    // after the exit; without the key the editor took the keys as text.
+    EXPECT_EQ(environment.savedSettings().value(QStringLiteral("Environment/&Debug Terminal/Perspectives/Debug/State")),
+              QStringLiteral("Active"));
 }
 
 } // namespace

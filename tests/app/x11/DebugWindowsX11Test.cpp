@@ -2,8 +2,8 @@
 // qemu's GDB stub, driven with keys and measured clicks: the disassembly
 // window reached by Switch Debug Mode shows the instruction at qemu's program counter and an
 // instruction step with it focused moves that counter by one instruction of
-// arm-none-eabi-objdump's listing; the memory window, given "&total" and 4,
-// copies the bytes that qemu's monitor reads at nm's address of total;
+// arm-none-eabi-objdump's listing; Locate Memory on "total" fills the memory
+// window, which copies the bytes that qemu's monitor reads at nm's address of total;
 // Ctrl+Alt+D makes the debug terminal the active window of its dock.
 
 #include "QvRezovoX11.h"
@@ -258,22 +258,27 @@ TEST_F(DebugWindowsX11Test, MemoryWindowShowsTheBytesQemuHolds)
         ASSERT_NE(stoppedAt(window, QStringLiteral("memory-step-%1").arg(i)), 0u) << "step " << i;
     }
 
-    // The Memory 1 tab of the bottom dock (measured on the screenshot); its
-    // address field takes "&total", its size field 4.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("446"),
-             QStringLiteral("494"), QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(1000);
+    key(window, "ctrl+g");
+    xdotool({QStringLiteral("type"), QString::number(line)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Home")});
+    for (int i = 0; i < 4; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    for (int i = 0; i < 5; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("shift+Right")});
+    // Select "total" on its line; Debug > Data (third from the bottom) > Locate Memory.
+    key(window, "alt+d");
+    for (int i = 0; i < 3; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    screenshot(QStringLiteral("root"), QStringLiteral("memory-data-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("m")});
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("memory-window"));
     auto click = [&](int x, int y, int button) {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
                  QString::number(y), QStringLiteral("click"), QString::number(button)});
     };
-    click(336, 568, 1);
-    xdotool({QStringLiteral("type"), QStringLiteral("&total")});
-    click(487, 568, 1);
-    xdotool({QStringLiteral("type"), QStringLiteral("4")});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    QThread::msleep(1500);
-    screenshot(window, QStringLiteral("memory-window"));
     // The view's context menu copies its rows.
     click(700, 600, 3);
     screenshot(QStringLiteral("root"), QStringLiteral("memory-context-menu"));

@@ -4,7 +4,9 @@
 // instruction step with it focused moves that counter by one instruction of
 // arm-none-eabi-objdump's listing; Locate Memory on "total" fills the memory
 // window, which copies the bytes that qemu's monitor reads at nm's address of total;
-// Ctrl+Alt+D makes the debug terminal the active window of its dock.
+// Ctrl+Alt+D makes the debug terminal the active window of its dock; Watch 1,
+// opened from Debug > Debug Windows, takes "total" by Add To Watch and the
+// session file keeps it.
 
 #include "QvRezovoX11.h"
 
@@ -322,6 +324,53 @@ TEST_F(DebugWindowsX11Test, CtrlAltDShowsTheDebugTerminal)
     // after the exit; without the key the editor took the keys as text.
     EXPECT_EQ(environment.savedSettings().value(QStringLiteral("Environment/&Debug Terminal/Perspectives/Debug/State")),
               QStringLiteral("Active"));
+}
+
+// Add To Watch from the Debug menu's Data submenu on the selected "total"
+// puts a watch row in the watch window; the session file written at the
+// exit keeps its expression.
+TEST_F(DebugWindowsX11Test, AddToWatchKeepsTheWatchInTheSession)
+{
+    const int line = lineHolding(source(), QStringLiteral("total = a + b;"));
+    ASSERT_GT(line, 0);
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    lastPc = monitor.pc();
+    key(window, "alt+a");
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    key(window, "F10");
+    ASSERT_NE(stoppedAt(window, QStringLiteral("watch-run-to-main")), 0u);
+    // Debug > Debug Windows (last) > Watch 1 (last).
+    key(window, "alt+d");
+    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    screenshot(QStringLiteral("root"), QStringLiteral("watch-debug-windows-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    key(window, "ctrl+g");
+    xdotool({QStringLiteral("type"), QString::number(line)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Home")});
+    for (int i = 0; i < 4; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    for (int i = 0; i < 5; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("shift+Right")});
+    key(window, "alt+d");
+    for (int i = 0; i < 3; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    xdotool({QStringLiteral("key"), QStringLiteral("a")});
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("watch-window"));
+    finish(program, window);
+
+    QFile session(dir.filePath(QStringLiteral("steps.qvSession")));
+    ASSERT_TRUE(session.open(QIODevice::ReadOnly)) << "no session file";
+    const QString text = QString::fromUtf8(session.readAll());
+    const QRegularExpressionMatch watch =
+        QRegularExpression(QStringLiteral("<Watch[^>]*expression=\"total\"")).match(text);
+    EXPECT_TRUE(watch.hasMatch()) << text.toStdString();
 }
 
 } // namespace

@@ -92,8 +92,12 @@ void installToolWindows(RezovoWindow* window)
     auto* debugTerminal =
         new TargetIOServerWindow(QStringLiteral("&Debug Terminal"), QIcon(), QStringLiteral("DebugTerminalWindow"),
                                  window, "$ide_debug_terminal_window");
-    if (RezovoAction* show = debugTerminal->showAction())
+    // The key works only while the action is on a visible widget: the main
+    // window carries it, the hidden terminal cannot.
+    if (RezovoAction* show = debugTerminal->showAction()) {
         show->setAccel(QKeySequence(QStringLiteral("Ctrl+Alt+D")));
+        window->addAction(show);
+    }
     registerWindow(ToolWindowRoles::DebugTerminal, debugTerminal);
     registerWindow(ToolWindowRoles::DiskExplorer,
                    new DiskExplorerWindow(QStringLiteral("Dis&k Explorer"), QIcon(),

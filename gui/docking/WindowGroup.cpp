@@ -45,6 +45,21 @@
 
 namespace {
 
+// A window's caption as its group button shows it: the menu mnemonic of a
+// caption such as "&Debug Terminal" is dropped (a button with it would take
+// Alt+D from the menu bar's Debug menu); "&&" stays a literal ampersand.
+QString buttonCaption(const QString& title)
+{
+    QString text;
+    for (int i = 0; i < title.size(); ++i) {
+        if (title[i] == QLatin1Char('&') && i + 1 < title.size() && title[i + 1] == QLatin1Char('&'))
+            text += QLatin1String("&&"), ++i;
+        else if (title[i] != QLatin1Char('&'))
+            text += title[i];
+    }
+    return text;
+}
+
 struct WindowGroupRegistry {
     QMap<QString, WindowGroup*> byName;
     QList<WindowGroup*> all;
@@ -461,7 +476,7 @@ void WindowGroup::raiseWidget(QWidget* window, int mode)
             button->setChecked(it.key() == window);
             button->blockSignals(blocked);
         }
-        headButton->setText(window->windowTitle(), true);
+        headButton->setText(buttonCaption(window->windowTitle()), true);
         if (!perspectiveSwitchInProgress()) {
             for (auto it = buttonMap.begin(); it != buttonMap.end(); ++it)
                 if (it.key() != window && toolWindowSet.contains(it.key()))
@@ -693,7 +708,7 @@ void WindowGroup::createToolButton(QWidget* window)
     auto* button = new WindowGroupButton(window, headStrip);
     button->setAutoRaise(true);
     button->setCheckable(true);
-    button->setText(window->windowTitle(), true);
+    button->setText(buttonCaption(window->windowTitle()), true);
     button->setBackgroundRole(QPalette::Window);
     if (!window->windowIcon().isNull())
         button->setIcon(window->windowIcon());
@@ -750,7 +765,7 @@ void WindowGroup::updateButton(QWidget* window)
         return;
     }
     headButton->setGradientsAndText(RezovoLinearGradient(14), RezovoLinearGradient(15),
-                                    elidedWindowTitle(window->windowTitle()));
+                                    elidedWindowTitle(buttonCaption(window->windowTitle())));
     headButton->setToolTip(QString());
 }
 
@@ -1086,10 +1101,10 @@ bool WindowGroup::eventFilter(QObject* watched, QEvent* event)
             if (buttonMap.contains(window)) {
                 if (toolWindowSet.contains(window)) {
                     if (window == currentPage) {
-                        headButton->setText(elidedWindowTitle(window->windowTitle()), false);
+                        headButton->setText(elidedWindowTitle(buttonCaption(window->windowTitle())), false);
                         headButton->setToolTip(QString());
                     }
-                    buttonMap.value(window)->setText(window->windowTitle(), true);
+                    buttonMap.value(window)->setText(buttonCaption(window->windowTitle()), true);
                 } else if (Edit* edit = editOf(window)) {
                     RezovoToolButton* button = buttonMap.value(window);
                     button->setText(window->windowTitle(), false);

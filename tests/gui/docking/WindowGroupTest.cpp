@@ -153,6 +153,22 @@ TEST_F(WindowGroupTest, HeaderButtonElidesLongToolWindowTitles)
     EXPECT_EQ(group->buttons().value(&exact)->text(), thirtyOne + QStringLiteral("56"));
 }
 
+// A caption's menu mnemonic stays out of the group's buttons: a button with
+// "&Debug Terminal" would take Alt+D from the menu bar.
+TEST_F(WindowGroupTest, ButtonsDropTheMnemonicOfToolWindowCaptions)
+{
+    TestFrame frame;
+    frame.show();
+    WindowGroup* group = frame.site("DockLeftTop");
+    FakeToolWindow terminal(QStringLiteral("&Debug Terminal"), QString());
+    group->addWindow(&terminal, WindowGroup::ShowCurrent);
+    EXPECT_EQ(group->buttons().value(&terminal)->text(), QStringLiteral("Debug Terminal"));
+    EXPECT_EQ(group->headerButton()->text(), QStringLiteral("Debug Terminal"));
+    terminal.setWindowTitle(QStringLiteral("Dis&k && Files"));
+    EXPECT_EQ(group->buttons().value(&terminal)->text(), QStringLiteral("Disk && Files"));
+    EXPECT_EQ(group->headerButton()->text(), QStringLiteral("Disk && Files"));
+}
+
 TEST_F(WindowGroupTest, DocumentButtonsFollowTheModeAndTheModifiedState)
 {
     TestFrame frame;

@@ -37,6 +37,8 @@ TEST_F(ToolWindowsInstallTest, RolesMetaObjectAndUtilityService)
     ASSERT_NE(terminalWindow, nullptr);
     EXPECT_EQ(terminalWindow->terminal()->text(false), QStringLiteral("boot\n"));
     EXPECT_EQ(terminalWindow->showAction()->accel(), QKeySequence(QStringLiteral("Ctrl+Alt+D")));
+    // The key works while the terminal is hidden: the main window carries it.
+    EXPECT_TRUE(main->actions().contains(terminalWindow->showAction()));
 
     // The look-ups answer "no position" until a pass listed symbols.
     UtilityService* utilities = services().utilities();

@@ -1,0 +1,377 @@
+// The debugging windows of the real qvRezovo in a debug session against
+// qemu's GDB stub, driven with keys and measured clicks: the disassembly
+// window reached by Switch Debug Mode shows the instruction at qemu's program counter and an
+// instruction step with it focused moves that counter by one instruction of
+// arm-none-eabi-objdump's listing; Locate Memory on "total" fills the memory
+// window, which copies the bytes that qemu's monitor reads at nm's address of total;
+// Ctrl+Alt+D makes the debug terminal the active window of its dock; Watch 1,
+// opened from Debug > Debug Windows, takes "total" by Add To Watch and the
+// session file keeps it.
+
+#include "QvRezovoX11.h"
+
+#include "base/BuildIdentity.h"
+#include "tests/target/gdb/QemuTarget.h"
+
+#include <QElapsedTimer>
+#include <QLocalSocket>
+
+namespace debugwindowsx11 {
+namespace {
+
+using namespace qvx11;
+
+const std::string kFixtures = std::string(ZQ_SOURCE_DIR) + "/tests/app/x11/fixtures";
+const std::string kStartUp = std::string(ZQ_SOURCE_DIR) + "/tests/target/io/fixtures";
+
+// The human monitor of a qemu, on a local socket.
+class Monitor {
+public:
+    bool connect(const QString& path)
+    {
+        for (int attempt = 0; attempt < 50 && m_socket.state() != QLocalSocket::ConnectedState; ++attempt) {
+            m_socket.connectToServer(path);
+            if (!m_socket.waitForConnected(200))
+                QThread::msleep(100);
+        }
+        return m_socket.state() == QLocalSocket::ConnectedState && !answer(QByteArray()).isNull();
+    }
+    QByteArray answer(const QByteArray& command)
+    {
+        if (!command.isEmpty()) {
+            m_socket.write(command + "\n");
+            m_socket.flush();
+        }
+        QByteArray text;
+        QElapsedTimer clock;
+        clock.start();
+        while (!text.contains("(qemu) ") && clock.elapsed() < 10000) {
+            if (m_socket.bytesAvailable() || m_socket.waitForReadyRead(200))
+                text += m_socket.readAll();
+        }
+        return text.contains("(qemu) ") ? text : QByteArray();
+    }
+    quint32 pc()
+    {
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("R15=([0-9a-fA-F]{8})"))
+                                                  .match(QString::fromLatin1(answer("info registers")));
+        return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
+    }
+
+private:
+    QLocalSocket m_socket;
+};
+
+class DebugWindowsX11Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string missing = missingProgram(
+            {"qemu-system-arm", "arm-none-eabi-gcc", "arm-none-eabi-objdump", "xdotool", "xclip", "import"});
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(kFixtures + "/steps.c"), source()));
+        int status = 0;
+        const std::string output = commandOutput(
+            "arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -gdwarf-4 -O0 -nostartfiles -T " +
+                shellQuote(kStartUp + "/mps2.ld") + " --specs=rdimon.specs " + shellQuote(kStartUp + "/vectors.c") +
+                " " + shellQuote(source().toStdString()) + " -o " + shellQuote(elf()) + " 2>&1",
+            &status);
+        ASSERT_EQ(status, 0) << output;
+        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor",
+                                "unix:" + monitorPath().toStdString() + ",server,nowait", "-serial", "none", "-S",
+                                "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+            << qemu.lastError();
+        ASSERT_TRUE(monitor.connect(monitorPath()));
+    }
+
+    QString source() const { return dir.filePath(QStringLiteral("steps.c")); }
+    std::string elf() const { return dir.filePath(QStringLiteral("steps.elf")).toStdString(); }
+    QString monitorPath() const { return dir.filePath(QStringLiteral("monitor")); }
+
+    // objdump's listing: each instruction's address and its text (mnemonic
+    // and operands, blanks simplified), in order.
+    QList<QPair<quint32, QString>> instructions()
+    {
+        const QString text = QString::fromStdString(commandOutput("arm-none-eabi-objdump -d " + shellQuote(elf())));
+        QList<QPair<quint32, QString>> found;
+        QRegularExpressionMatchIterator lines =
+            QRegularExpression(QStringLiteral("^\\s*([0-9a-f]+):\\t[0-9a-f]{4}(?: [0-9a-f]{4})?\\s*\\t([^;<\\n]*)"),
+                               QRegularExpression::MultilineOption)
+                .globalMatch(text);
+        while (lines.hasNext()) {
+            const QRegularExpressionMatch line = lines.next();
+            found.append({line.captured(1).toUInt(nullptr, 16), line.captured(2).simplified()});
+        }
+        return found;
+    }
+
+    // Starts qvRezovo on a solution whose project debugs the firmware on qemu.
+    QString startApplication(QProcess& program)
+    {
+        const QString solution = dir.filePath(QStringLiteral("steps.qvProject"));
+        QFile project(solution);
+        if (!project.open(QIODevice::WriteOnly))
+            return QString();
+        project.write(QStringLiteral("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Steps\" version=\"2\">\n"
+                                     "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                                     "  <project Name=\"Steps\">\n    <configuration Name=\"Common\" "
+                                     "project_type=\"Externally Built Executable\" external_build_file_name=\"%1\" "
+                                     "debug_target_connection=\"GDB Server\" gdb_server_type=\"Custom\" "
+                                     "gdb_server_autostart_server=\"No\" gdb_server_hostname=\"127.0.0.1\" "
+                                     "gdb_server_port=\"%2\" gdb_server_reset_command=\"system_reset\"/>\n"
+                                     "    <file file_name=\"steps.c\"/>\n  </project>\n</solution>\n")
+                          .arg(QString::fromStdString(elf()))
+                          .arg(qemu.port())
+                          .toUtf8());
+        project.close();
+        const QString title = solution + QStringLiteral(" - ") + QString::fromUtf8(ideBranding()) +
+                              QStringLiteral(" V") + QString::fromUtf8(versionString());
+        return environment.start(program, title, {solution});
+    }
+
+    // Waits for the title to say the session stopped with the program
+    // counter moved from the last one; the new counter, 0 when none came.
+    quint32 stoppedAt(const QString& window, const QString& step)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            QThread::msleep(250);
+            const QString name = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
+            if (!name.endsWith(QLatin1String("(Stopped)")))
+                continue;
+            const quint32 pc = monitor.pc();
+            if (pc != 0 && pc != lastPc) {
+                lastPc = pc;
+                screenshot(window, step);
+                return pc;
+            }
+        }
+        screenshot(window, step);
+        return 0;
+    }
+
+    void key(const QString& window, const char* keys)
+    {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
+    }
+
+    void finish(QProcess& program, const QString& window)
+    {
+        key(window, "shift+F5");
+        key(window, "alt+F4");
+        if (!waitForExit(program, 20000)) {
+            program.kill();
+            program.waitForFinished();
+            ADD_FAILURE() << "the window did not close";
+        }
+    }
+
+    QTemporaryDir dir;
+    qemutarget::ServerProcess qemu;
+    Monitor monitor;
+    Environment environment;
+    quint32 lastPc = 0;
+};
+
+TEST_F(DebugWindowsX11Test, DisassemblyShowsThePcAndStepsOneInstruction)
+{
+    const QList<QPair<quint32, QString>> listing = instructions();
+    ASSERT_GT(listing.size(), 10) << "objdump listed no instructions";
+    QList<quint32> addresses;
+    for (const auto& instruction : listing)
+        addresses.append(instruction.first);
+
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    lastPc = monitor.pc();
+
+    // Target > Connect, then Step Over while idle runs to main.
+    key(window, "alt+a");
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    key(window, "F10");
+    const quint32 atMain = stoppedAt(window, QStringLiteral("disassembly-run-to-main"));
+    ASSERT_NE(atMain, 0u) << "no stop in main";
+
+    // Debug > Switch Debug Mode focuses the disassembly window; its caret line
+    // is the instruction at the program counter.
+    key(window, "alt+d");
+    screenshot(QStringLiteral("root"), QStringLiteral("debug-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("w")});
+    QThread::msleep(1000);
+    screenshot(window, QStringLiteral("disassembly-window"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Home")});
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+End")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    const QString line = runTool(QStringLiteral("xclip"),
+                                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    const int index = addresses.indexOf(atMain);
+    ASSERT_GE(index, 0) << "the program counter is no instruction of objdump's listing";
+    EXPECT_EQ(line.simplified().toStdString(), listing[index].second.toStdString())
+        << "the caret line is not the instruction at 0x" << std::hex << atMain;
+
+    // Step Into with the disassembly focused is one instruction.
+    xdotool({QStringLiteral("key"), QStringLiteral("F11")});
+    EXPECT_EQ(stoppedAt(window, QStringLiteral("disassembly-step-instruction")), addresses.value(index + 1));
+
+    finish(program, window);
+}
+
+// The line of the source file that holds the text, counted from 1.
+int lineHolding(const QString& path, const QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(text))
+            return i + 1;
+    }
+    return -1;
+}
+
+TEST_F(DebugWindowsX11Test, MemoryWindowShowsTheBytesQemuHolds)
+{
+    const QString symbols = QString::fromStdString(commandOutput("arm-none-eabi-nm " + shellQuote(elf())));
+    const QRegularExpressionMatch symbol =
+        QRegularExpression(QStringLiteral("^([0-9a-f]{8}) [bBdD] total$"), QRegularExpression::MultilineOption)
+            .match(symbols);
+    ASSERT_TRUE(symbol.hasMatch()) << "nm lists no total";
+    const quint32 address = symbol.captured(1).toUInt(nullptr, 16);
+    const int line = lineHolding(source(), QStringLiteral("total = a + b;"));
+    ASSERT_GT(line, 0);
+
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    lastPc = monitor.pc();
+    key(window, "alt+a");
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    key(window, "F10");
+    ASSERT_NE(stoppedAt(window, QStringLiteral("memory-run-to-main")), 0u);
+    // Past "total = a + b;": total holds 7.
+    for (int i = 1; i <= 4; ++i) {
+        key(window, "F10");
+        ASSERT_NE(stoppedAt(window, QStringLiteral("memory-step-%1").arg(i)), 0u) << "step " << i;
+    }
+
+    key(window, "ctrl+g");
+    xdotool({QStringLiteral("type"), QString::number(line)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Home")});
+    for (int i = 0; i < 4; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    for (int i = 0; i < 5; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("shift+Right")});
+    // Select "total" on its line; Debug > Data (third from the bottom) > Locate Memory.
+    key(window, "alt+d");
+    for (int i = 0; i < 3; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    screenshot(QStringLiteral("root"), QStringLiteral("memory-data-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("m")});
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("memory-window"));
+    auto click = [&](int x, int y, int button) {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                 QString::number(y), QStringLiteral("click"), QString::number(button)});
+    };
+    // The view's context menu copies its rows.
+    click(700, 600, 3);
+    screenshot(QStringLiteral("root"), QStringLiteral("memory-context-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    const QString rows = runTool(QStringLiteral("xclip"),
+                                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+
+    const QByteArray xp = monitor.answer("xp /4xb 0x" + QByteArray::number(address, 16));
+    const QRegularExpressionMatch bytes =
+        QRegularExpression(
+            QStringLiteral(":\\s*0x([0-9a-f]{2})\\s+0x([0-9a-f]{2})\\s+0x([0-9a-f]{2})\\s+0x([0-9a-f]{2})"))
+            .match(QString::fromLatin1(xp));
+    ASSERT_TRUE(bytes.hasMatch()) << xp.toStdString();
+    EXPECT_EQ(bytes.captured(1), QStringLiteral("07")) << "total is not 7 in qemu";
+    const QString expected = QStringLiteral("%1  %2 %3 %4 %5")
+                                 .arg(address, 8, 16, QLatin1Char('0'))
+                                 .arg(bytes.captured(1), bytes.captured(2), bytes.captured(3), bytes.captured(4));
+    EXPECT_TRUE(rows.startsWith(expected, Qt::CaseInsensitive))
+        << "memory window rows '" << rows.toStdString() << "', qemu's bytes " << expected.toStdString();
+
+    finish(program, window);
+}
+
+// Ctrl+Alt+D shows the debug terminal during a session.
+TEST_F(DebugWindowsX11Test, CtrlAltDShowsTheDebugTerminal)
+{
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    lastPc = monitor.pc();
+    key(window, "alt+a");
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    key(window, "F10");
+    ASSERT_NE(stoppedAt(window, QStringLiteral("terminal-run-to-main")), 0u);
+    key(window, "ctrl+alt+d");
+    QThread::msleep(1000);
+    screenshot(window, QStringLiteral("debug-terminal"));
+    finish(program, window);
+
+    // The window's state in the Debug perspective, as settings.xml keeps it
+    // after the exit; without the key the editor took the keys as text.
+    EXPECT_EQ(environment.savedSettings().value(QStringLiteral("Environment/&Debug Terminal/Perspectives/Debug/State")),
+              QStringLiteral("Active"));
+}
+
+// Add To Watch from the Debug menu's Data submenu on the selected "total"
+// puts a watch row in the watch window; the session file written at the
+// exit keeps its expression.
+TEST_F(DebugWindowsX11Test, AddToWatchKeepsTheWatchInTheSession)
+{
+    const int line = lineHolding(source(), QStringLiteral("total = a + b;"));
+    ASSERT_GT(line, 0);
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    lastPc = monitor.pc();
+    key(window, "alt+a");
+    xdotool({QStringLiteral("key"), QStringLiteral("c")});
+    key(window, "F10");
+    ASSERT_NE(stoppedAt(window, QStringLiteral("watch-run-to-main")), 0u);
+    // Debug > Debug Windows (last) > Watch 1 (last).
+    key(window, "alt+d");
+    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    screenshot(QStringLiteral("root"), QStringLiteral("watch-debug-windows-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    key(window, "ctrl+g");
+    xdotool({QStringLiteral("type"), QString::number(line)});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Home")});
+    for (int i = 0; i < 4; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    for (int i = 0; i < 5; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("shift+Right")});
+    key(window, "alt+d");
+    for (int i = 0; i < 3; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    xdotool({QStringLiteral("key"), QStringLiteral("a")});
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("watch-window"));
+    finish(program, window);
+
+    QFile session(dir.filePath(QStringLiteral("steps.qvSession")));
+    ASSERT_TRUE(session.open(QIODevice::ReadOnly)) << "no session file";
+    const QString text = QString::fromUtf8(session.readAll());
+    const QRegularExpressionMatch watch =
+        QRegularExpression(QStringLiteral("<Watch[^>]*expression=\"total\"")).match(text);
+    EXPECT_TRUE(watch.hasMatch()) << text.toStdString();
+}
+
+} // namespace
+} // namespace debugwindowsx11

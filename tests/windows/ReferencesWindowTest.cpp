@@ -11,6 +11,7 @@
 #include "windows/search/references/ReferencesWindow.h"
 
 #include "ExplorerDouble.h"
+#include "GpioExample.h"
 #include "GuiTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "ProcessRun.h"
@@ -53,7 +54,6 @@ namespace {
 
 using windowtest::MainWindowTest;
 
-const char* const kExample = "/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle";
 const char* const kSymbol = "HAL_IncTick";
 const char* const kUsr = "c:@F@HAL_IncTick";
 // Appended to the example's main.c: two references on one line behind
@@ -77,20 +77,12 @@ protected:
     static void SetUpTestSuite()
     {
         tree = new QTemporaryDir;
-        const QString root = tree->path();
-        const QString cube = QString::fromStdString(std::string(ZQ_CORPUS_DIR)) + "/cdt-projects/STM32CubeF0";
-        QDir().mkpath(root + "/Projects/STM32F0308-Discovery/Examples/GPIO");
-        run("cp", {"-r", cube + kExample, root + "/Projects/STM32F0308-Discovery/Examples/GPIO/"});
-        run("cp", {"-r", cube + "/Drivers", root + "/"});
-        run("chmod", {"-R", "u+w", root});
+        gpioexample::copy(tree->path());
         QFile main(mainC());
         if (main.open(QIODevice::Append))
             main.write(QByteArray("\n") + kFixtureLine + "\n");
         main.close();
-        QProcess process;
-        imported = runProcess(process, QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import",
-                              {projectDir()}, 240000)
-                       .status;
+        imported = gpioexample::import(tree->path());
     }
     static void TearDownTestSuite()
     {
@@ -102,8 +94,8 @@ protected:
         QProcess process;
         return runProcess(process, program, arguments, 240000);
     }
-    static QString projectDir() { return tree->path() + kExample + QStringLiteral("/SW4STM32/STM32F0308-Discovery"); }
-    static QString mainC() { return tree->path() + kExample + QStringLiteral("/Src/main.c"); }
+    static QString projectDir() { return gpioexample::projectDir(tree->path()); }
+    static QString mainC() { return tree->path() + gpioexample::folder + QStringLiteral("/Src/main.c"); }
     static QString gpioC()
     {
         return tree->path() + QStringLiteral("/Drivers/STM32F0xx_HAL_Driver/Src/stm32f0xx_hal_gpio.c");

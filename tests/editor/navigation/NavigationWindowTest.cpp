@@ -1,6 +1,7 @@
 // Symbol navigation on a real project: the corpus's GPIO example imported
 // with duvurov_import, libclang 14 through the code-index server, and
 // universal-ctags as the oracle of definition lines.
+#include "GpioExample.h"
 #include "MainWindowTestSupport.h"
 #include "ProcessRun.h"
 
@@ -42,8 +43,6 @@ namespace {
 
 using windowtest::MainWindowTest;
 
-const char* const gpioExampleFolder = "/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle";
-
 class ReferenceRecorder : public SearchService {
 public:
     void startReferenceSearch(const QString& usr, const QString& name) override { searches << usr + "|" + name; }
@@ -61,16 +60,8 @@ protected:
     static void SetUpTestSuite()
     {
         tree = new QTemporaryDir;
-        const QString root = tree->path();
-        const QString cube = QString::fromStdString(std::string(ZQ_CORPUS_DIR)) + "/cdt-projects/STM32CubeF0";
-        QDir().mkpath(root + "/Projects/STM32F0308-Discovery/Examples/GPIO");
-        run("cp", {"-r", cube + gpioExampleFolder, root + "/Projects/STM32F0308-Discovery/Examples/GPIO/"});
-        run("cp", {"-r", cube + "/Drivers", root + "/"});
-        run("chmod", {"-R", "u+w", root});
-        QProcess process;
-        imported = runProcess(process, QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import",
-                              {projectDir()}, 240000)
-                       .status;
+        gpioexample::copy(tree->path());
+        imported = gpioexample::import(tree->path());
     }
     static void TearDownTestSuite()
     {
@@ -82,12 +73,9 @@ protected:
         QProcess process;
         runProcess(process, program, arguments, 240000);
     }
-    static QString projectDir()
-    {
-        return tree->path() + gpioExampleFolder + QStringLiteral("/SW4STM32/STM32F0308-Discovery");
-    }
+    static QString projectDir() { return gpioexample::projectDir(tree->path()); }
     static QString source(const QString& relative) { return tree->path() + relative; }
-    static QString mainC() { return source(QString::fromLatin1(gpioExampleFolder) + QStringLiteral("/Src/main.c")); }
+    static QString mainC() { return source(QString::fromLatin1(gpioexample::folder) + QStringLiteral("/Src/main.c")); }
     static QString gpioC() { return source(QStringLiteral("/Drivers/STM32F0xx_HAL_Driver/Src/stm32f0xx_hal_gpio.c")); }
 
     void SetUp() override

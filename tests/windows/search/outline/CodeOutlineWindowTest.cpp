@@ -2,6 +2,7 @@
 // code-index server) on a copied corpus project imported with
 // duvurov_import: the function rows of HAL sources against universal-ctags,
 // grouping and the preview on a small source of the project.
+#include "GpioExample.h"
 #include "MainWindowTestSupport.h"
 #include "ProcessRun.h"
 
@@ -33,23 +34,13 @@ using windowtest::MainWindowTest;
 
 namespace codeoutlinewindowtest {
 
-const char* const gpioExampleFolder = "/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle";
-
 class CodeOutlineWindowTest : public MainWindowTest {
 protected:
     static void SetUpTestSuite()
     {
         tree = new QTemporaryDir;
-        const QString root = tree->path();
-        const QString cube = QString::fromStdString(std::string(ZQ_CORPUS_DIR)) + "/cdt-projects/STM32CubeF0";
-        QDir().mkpath(root + "/Projects/STM32F0308-Discovery/Examples/GPIO");
-        run("cp", {"-r", cube + gpioExampleFolder, root + "/Projects/STM32F0308-Discovery/Examples/GPIO/"});
-        run("cp", {"-r", cube + "/Drivers", root + "/"});
-        run("chmod", {"-R", "u+w", root});
-        QProcess process;
-        imported = runProcess(process, QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import",
-                              {projectDir()}, 240000)
-                       .status;
+        gpioexample::copy(tree->path());
+        imported = gpioexample::import(tree->path());
     }
     static void TearDownTestSuite()
     {
@@ -61,10 +52,7 @@ protected:
         QProcess process;
         runProcess(process, program, arguments, 240000);
     }
-    static QString projectDir()
-    {
-        return tree->path() + gpioExampleFolder + QStringLiteral("/SW4STM32/STM32F0308-Discovery");
-    }
+    static QString projectDir() { return gpioexample::projectDir(tree->path()); }
     static QString halSource(const char* name)
     {
         return tree->path() + QStringLiteral("/Drivers/STM32F0xx_HAL_Driver/Src/") + QString::fromLatin1(name);

@@ -6,7 +6,7 @@
 // ZQ_CORPUS_DIR and ZQ_REZOVO_DIR.
 
 #include "ProcessRun.h"
-#include "tests/support/ZqPaths.h"
+#include "ZqPaths.h"
 
 #include <QDir>
 #include <QProcess>

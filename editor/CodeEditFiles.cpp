@@ -302,6 +302,10 @@ void CodeEdit::writeText(QIODevice* device)
 {
     if (messageMask & 0x80)
         trace(nullptr, 1, "Writing %s to file", qPrintable(device->objectName()));
+    if (messageMask & 0x80) {
+        for (int i = 0; i < document.lineCount(); ++i)
+            trace(nullptr, 1, "Writing line %d: \"%s\"", i + 1, document.lineRecord(i)->text.toUtf8().constData());
+    }
     device->write(encodedText());
     if (messageMask & 0x80)
         trace(nullptr, 1, "Write complete (%d lines written)", document.lineCount());

@@ -6,11 +6,14 @@
 #include "tests/editor/tokenizers/TemporarySettings.h"
 #include "tests/support/SmallFileSystem.h"
 
+#include "app/services/HistoryManager.h"
+#include "base/Trace.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "project/environment/UserDirectory.h"
 #include "qtx/TextFileHelpers.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -179,6 +182,23 @@ TEST_F(EditorFiles, WritingEncodesWithOneMarkOfTheRightEncoding)
     auto latin = open(QStringLiteral("m.txt"), QByteArray("\xEF\xBB\xBFq"), QStringLiteral("ISO-8859-1"));
     EXPECT_EQ(latin->byteOrderMark, 1);
     EXPECT_EQ(latin->encodedText(), QByteArray("\xEF\xBB\xBFq")) << "no second mark at each save";
+
+    // With the writing detail traced, each line is traced before it is written.
+    const int savedMask = messageMask;
+    setMessageMask(0x80);
+    testing::internal::CaptureStdout();
+    QBuffer device;
+    device.setObjectName(QStringLiteral("t.c"));
+    device.open(QIODevice::WriteOnly);
+    edit->setLines({"a", "\"\u00B5\""});
+    edit->writeText(&device);
+    traceFlush();
+    const std::string traced = testing::internal::GetCapturedStdout();
+    setMessageMask(savedMask);
+    EXPECT_NE(traced.find("Writing t.c to file"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("Writing line 1: \"a\"\n"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("Writing line 2: \"\"\xC2\xB5\"\"\n"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("Write complete (2 lines written)"), std::string::npos) << traced;
 }
 
 TEST_F(EditorFiles, LineEndingSlotsKeepACleanDocumentClean)
@@ -382,6 +402,36 @@ TEST_F(EditorFiles, CloseAsksAndKeepsTheEditorOnCancelOrFailure)
     EXPECT_TRUE(edit->close(false));
     EXPECT_TRUE(edit->isClosed());
     EXPECT_FALSE(edit->isModified());
+}
+
+TEST_F(EditorFiles, ClosingRecordsWhereTheFileWasLeft)
+{
+    HistoryManager history(QString(), HistoryManager::SamePathAndTitle);
+    struct Installed {
+        HistoryManager* saved = g_waypoints;
+        explicit Installed(HistoryManager* store) { g_waypoints = store; }
+        ~Installed() { g_waypoints = saved; }
+    } installed(&history);
+    auto first = open(QStringLiteral("n.c"), "int a;\n  int b;\n");
+    first->setCaretPosition(CodeBufferPosition(1, 3));
+    ASSERT_TRUE(first->close(false));
+    ASSERT_EQ(history.count(), 1);
+    const Bookmark left = history.items().first();
+    EXPECT_EQ(left.path, file("n.c"));
+    EXPECT_EQ(left.line, 2);
+    EXPECT_EQ(left.title, "int b;");
+    // Nothing while the history is not recording, nor for an untitled editor.
+    history.setEnabled(false);
+    EXPECT_TRUE(open(QStringLiteral("m.c"), "m")->close(false));
+    history.setEnabled(true);
+    EXPECT_TRUE(std::make_unique<DialogEdit>()->close(false));
+    // A cancelled close records nothing.
+    BoxAnswers boxes;
+    auto modified = open(QStringLiteral("k.c"), "k");
+    modified->insertText("x");
+    boxes.answers = {kCancel};
+    EXPECT_FALSE(modified->close(false));
+    EXPECT_EQ(history.count(), 1);
 }
 
 TEST_F(EditorFiles, InsertFileJoinsItsLinesAtTheCaret)

@@ -309,7 +309,7 @@ void CodeEdit::insertFile()
         return;
     }
     QTextStream stream(&file);
-    stream.setCodec(QTextCodec::codecForLocale());
+    stream.setCodec(localeTextCodec());
     QStringList lines;
     while (!stream.atEnd())
         lines.append(stream.readLine());

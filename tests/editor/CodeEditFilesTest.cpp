@@ -9,11 +9,14 @@
 #include "app/services/HistoryManager.h"
 #include "base/Trace.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/widgets/RezovoCheckedFile.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "project/environment/UserDirectory.h"
 #include "qtx/TextFileHelpers.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,9 +24,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <unistd.h>
 #include <utime.h>
@@ -468,6 +473,76 @@ TEST_F(EditorFiles, ClosingRecordsWhereTheFileWasLeft)
     boxes.answers = {kCancel};
     EXPECT_FALSE(modified->close(false));
     EXPECT_EQ(history.count(), 1);
+}
+
+TEST_F(EditorFiles, WritingAChosenFileAsksBeforeReplacingOrCreating)
+{
+    BoxAnswers boxes;
+    const QString there = file("there.c");
+    writeBytes(there, "x");
+    PropertyValue* confirm = store()->projectExplorerConfirmFileReplacementWarning;
+    confirm->setValue(QStringLiteral("Yes"));
+    boxes.answers = {kNo};
+    EXPECT_FALSE(openFileForWriting(there, QIODevice::WriteOnly, true));
+    EXPECT_EQ(boxes.headings.last(), "File 'there.c' exists");
+    EXPECT_EQ(boxes.texts.last(), "The file '" + there + "' already exists.<br><br>Do you want to replace it?");
+    EXPECT_TRUE(openFileForWriting(there, QIODevice::ReadOnly, true)) << "reading asks nothing";
+    EXPECT_EQ(boxes.headings.size(), 1);
+
+    // The real box carries the check box; unticked, later questions are
+    // answered "&Yes" without a box, unless the setting is not asked for.
+    boxes.answers = {-1};
+    bool hadCheckBox = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<RezovoMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        hadCheckBox = box->showNextTimeCheckBox() && box->showNextTimeCheckBox()->isChecked();
+        if (box->showNextTimeCheckBox())
+            box->showNextTimeCheckBox()->setChecked(false);
+        if (auto* yes = box->findChild<QPushButton*>(QStringLiteral("button1")))
+            yes->click();
+    });
+    EXPECT_TRUE(openFileForWriting(there, QIODevice::WriteOnly, true));
+    EXPECT_TRUE(hadCheckBox);
+    EXPECT_FALSE(confirm->boolValue());
+    const int asked = boxes.headings.size();
+    EXPECT_TRUE(openFileForWriting(there, QIODevice::WriteOnly, true));
+    EXPECT_EQ(boxes.headings.size(), asked) << "no box while the setting is off";
+    boxes.answers = {kNo};
+    EXPECT_FALSE(openFileForWriting(there, QIODevice::WriteOnly, false));
+    EXPECT_EQ(boxes.headings.size(), asked + 1);
+
+    // A missing folder: "&No" leaves it missing, "&Yes" makes it with its parents.
+    const QString deep = file("a/b/new.c");
+    boxes.answers = {kNo};
+    EXPECT_FALSE(openFileForWriting(deep, QIODevice::WriteOnly, true));
+    EXPECT_EQ(boxes.headings.last(), "Directory does not exist");
+    EXPECT_EQ(boxes.texts.last(),
+              "The directory '" + file("a/b") + "' does not exist.<br><br>Do you want to create it?");
+    EXPECT_FALSE(QFileInfo::exists(file("a")));
+    boxes.answers = {kYes};
+    EXPECT_TRUE(openFileForWriting(deep, QIODevice::WriteOnly, true));
+    EXPECT_TRUE(QFileInfo(file("a/b")).isDir());
+    // A folder that cannot be made: a file stands in its way.
+    boxes.answers = {kYes, kOk};
+    EXPECT_FALSE(openFileForWriting(there + "/sub/x.c", QIODevice::WriteOnly, true));
+    EXPECT_EQ(boxes.headings.last(), "Can't create directory");
+    EXPECT_EQ(boxes.texts.last(), "Cannot create directory '" + there + "/sub'.");
+
+    // The checked file opens only when allowed and leaves a refused file alone.
+    confirm->setValue(QStringLiteral("Yes"));
+    boxes.answers = {kNo};
+    RezovoCheckedFile refused(there);
+    EXPECT_FALSE(refused.open(QIODevice::WriteOnly | QIODevice::Truncate, true));
+    EXPECT_FALSE(refused.isOpen());
+    EXPECT_EQ(readBytes(there), "x");
+    boxes.answers = {kYes};
+    RezovoCheckedFile allowed(there);
+    ASSERT_TRUE(allowed.open(QIODevice::WriteOnly | QIODevice::Truncate, true));
+    allowed.write("y");
+    allowed.close();
+    EXPECT_EQ(readBytes(there), "y");
 }
 
 TEST_F(EditorFiles, InsertFileJoinsItsLinesAtTheCaret)

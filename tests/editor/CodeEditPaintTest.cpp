@@ -280,7 +280,23 @@ TEST_F(EditorTest, InactiveLinesAndWhitespaceMarks)
     };
     EXPECT_GT(darkest(0), darkest(1) + 100) << "inactive text is faint";
     EXPECT_EQ(CodeEditBuffer::displayText(QStringLiteral("\tM M"), 4, true), QStringLiteral("\u00BB   M\u00B7M"));
+    EXPECT_EQ(CodeEditBuffer::displayText(QStringLiteral("a\tb\tc"), 4, false, 6), QStringLiteral("a   b   "))
+        << "cut after the tab that reaches the limit";
+    EXPECT_EQ(CodeEditBuffer::displayText(QStringLiteral("abcdef"), 4, false, 2), QStringLiteral("ab"));
 }
+
+// The budget of one paint; the sanitizers' checks make every paint slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double paintBudgetMs = 250;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double paintBudgetMs = 250;
+#else
+constexpr double paintBudgetMs = 50;
+#endif
+#else
+constexpr double paintBudgetMs = 50;
+#endif
 
 // Thread CPU time of one full paint, in milliseconds.
 double paintMilliseconds(CodeEdit& edit)
@@ -315,8 +331,7 @@ TEST_F(EditorTest, LongAndTabOnlyLinesPaintInBoundedTime)
             edit->setFont(proportional);
         edit->setLeftColumn(500);
         paintMilliseconds(*edit);
-        // Generous: the budget is 50 ms in a normal build; sanitizers are slower.
-        EXPECT_LT(paintMilliseconds(*edit), 250) << c.name;
+        EXPECT_LT(paintMilliseconds(*edit), paintBudgetMs) << c.name;
     }
 }
 

@@ -185,6 +185,7 @@ public:
         counterRunning = run;
     }
     void raiseInterrupt(int number) override { calls.append(QStringLiteral("raise %1").arg(number)); }
+    void afterLoad(bool executed) override { calls.append(QStringLiteral("afterLoad %1").arg(executed)); }
     QStringList calls;
     unsigned cycles = 0;
     bool counterRunning = false;

@@ -16,6 +16,7 @@
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/GUIBuilder.h"
+#include "gui/docking/WindowsWindow.h"
 #include "gui/menubuilder/KeyboardMapDialog.h"
 #include "gui/properties/ConfigurationEditors.h"
 #include "gui/properties/PropertyEditors.h"
@@ -279,7 +280,25 @@ void RezovoWindow::managePackages()
 
 void RezovoWindow::manualInstallPackages()
 {
-    services().packages()->installPackageFiles(this);
+    PackageService* packages = services().packages();
+    packages->installPackageFiles(this);
+    const QStringList missing = packages->missingDependencies();
+    if (!missing.isEmpty()) {
+        QString text = QStringLiteral("The packages you have just installed require the following additional\n"
+                                      "packages to also be installed before they will function correctly:\n\n");
+        for (const QString& name : missing) {
+            QString title;
+            packages->needsInstalling(name, &title);
+            text += QStringLiteral("  \"") + (title.isEmpty() ? name : title) + QStringLiteral("\"\n");
+        }
+        text += QStringLiteral("\nDo you want to install the missing packages now?");
+        // Titles come from package files: shown as text, never as markup.
+        const int answer = showRezovoMessageBox(RezovoMessageBox::Warning, this, QString(),
+                                                QStringLiteral("Package dependency warning"), escapeMessageText(text),
+                                                3 | 0x100, 4 | 0x200);
+        if (answer == 3)
+            packages->runPackageManager(this, PackageService::InstallPackages, missing);
+    }
     emit installedPackagesChanged();
 }
 
@@ -302,9 +321,10 @@ bool RezovoWindow::installMissingPackages(const QStringList& packageNames)
     }
     if (missing.isEmpty())
         return true;
-    const bool accepted = packages->runPackageManager(this, PackageService::InstallPackages, missing);
+    if (!packages->runPackageManager(this, PackageService::InstallPackages, missing))
+        return false;
     emit installedPackagesChanged();
-    return accepted;
+    return true;
 }
 
 void RezovoWindow::installPackages()
@@ -478,7 +498,13 @@ void RezovoWindow::browseLargestTextSize()
     setWebBrowserTextSize(4);
 }
 
-void RezovoWindow::focusWindowsWindow() {}
+void RezovoWindow::focusWindowsWindow()
+{
+    if (auto* windows = findChild<WindowsWindow*>()) {
+        windows->refresh();
+        showWindow(windows);
+    }
+}
 
 void RezovoWindow::viewWebBrowser()
 {

@@ -132,6 +132,10 @@ public:
         valueCounts.append(values ? values->size() : 0);
         return true;
     }
+    bool runCaptionedPropertiesDialog(const QString& title, const QString& caption, PropertyValueList* values) override
+    {
+        return runPropertiesDialog(title + QStringLiteral(" | ") + caption, values);
+    }
     QStringList titles;
     QList<int> valueCounts;
 };

@@ -742,6 +742,9 @@ public slots:
     void externalBrowserShowURL(const QString& url) override;
     void externalBrowserShowRedirect(const QString& name);
     QString redirectURL(const QString& name);
+    // What the downloads put after the ";" of their client identification:
+    // this environment adds nothing.
+    static QString clientIdentificationSuffix() { return QString(); }
     void sendMail(const QString& address, const QString& subject, const QString& body);
     void linkClicked(const QString& url);
     void linkClicked(const Bookmark& mark);

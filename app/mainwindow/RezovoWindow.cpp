@@ -871,8 +871,8 @@ void RezovoWindow::updateBrowserActions()
 {
     if (!g_actions)
         return;
-    g_actions->browserForward->setEnabled(!m_browserForward.isEmpty());
-    g_actions->browserBack->setEnabled(!m_browserBack.isEmpty());
+    g_actions->browserForward->setEnabled(!m_forwardHistory.isEmpty());
+    g_actions->browserBack->setEnabled(!m_backHistory.isEmpty());
 }
 
 QString RezovoWindow::fileDialogInitialDirectory() const

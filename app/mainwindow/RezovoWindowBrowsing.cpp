@@ -116,7 +116,7 @@ void RezovoWindow::externalBrowserShowRedirect(const QString& name)
 
 void RezovoWindow::linkClicked(const QString& url)
 {
-    followPageLink(url, m_browserLocation);
+    followPageLink(url, m_currentURL);
 }
 
 // Links of pages from outside the installation reach only the roads that
@@ -254,11 +254,11 @@ void RezovoWindow::showBuiltinPage(const QString& address, const QUrl& url)
     const QString protocol = QUrl(address).scheme();
     const bool local = protocol.isEmpty() || protocol == QLatin1String("file") ||
                        protocol == QLatin1String("dynamic") || !QDir::isRelativePath(address);
-    if (local && address != m_browserLocation && !m_browserLocation.isEmpty()) {
-        m_browserForward.clear();
-        m_browserBack.prepend(m_browserLocation);
+    if (local && address != m_currentURL && !m_currentURL.isEmpty()) {
+        m_forwardHistory.clear();
+        m_backHistory.prepend(m_currentURL);
     }
-    m_browserLocation = address;
+    m_currentURL = address;
     emit message(QString());
 }
 
@@ -266,7 +266,7 @@ void RezovoWindow::updateColorScheme() {}
 
 void RezovoWindow::refreshPackageDocs()
 {
-    if (m_browserLocation.startsWith(QLatin1String("dynamic://packages")))
+    if (m_currentURL.startsWith(QLatin1String("dynamic://packages")))
         focusURL(QStringLiteral("dynamic://packages"));
     services().help()->populateDashboardTasks();
     services().help()->populatePackages();
@@ -378,7 +378,7 @@ void RezovoWindow::reinstallPackages()
 
 void RezovoWindow::viewPackages()
 {
-    m_browserLocation.clear();
+    m_currentURL.clear();
     focusURL(QStringLiteral("dynamic://packages"));
     updateBrowserActions();
 }
@@ -405,38 +405,38 @@ void RezovoWindow::showNote(const QString& text)
 
 void RezovoWindow::helpSyncContents()
 {
-    services().help()->syncContents(m_browserLocation);
+    services().help()->syncContents(m_currentURL);
 }
 
 void RezovoWindow::helpReload()
 {
     services().help()->reloadHelp();
-    services().help()->syncContents(m_browserLocation);
+    services().help()->syncContents(m_currentURL);
 }
 
 void RezovoWindow::browseForward()
 {
-    if (!m_browserForward.isEmpty()) {
-        m_browserBack.prepend(m_browserLocation);
-        m_browserLocation = m_browserForward.takeLast();
-        focusURL(m_browserLocation);
+    if (!m_forwardHistory.isEmpty()) {
+        m_backHistory.prepend(m_currentURL);
+        m_currentURL = m_forwardHistory.takeLast();
+        focusURL(m_currentURL);
     }
     updateBrowserActions();
 }
 
 void RezovoWindow::browseBack()
 {
-    if (!m_browserBack.isEmpty()) {
-        m_browserForward.append(m_browserLocation);
-        m_browserLocation = m_browserBack.takeFirst();
+    if (!m_backHistory.isEmpty()) {
+        m_forwardHistory.append(m_currentURL);
+        m_currentURL = m_backHistory.takeFirst();
     }
-    focusURL(m_browserLocation);
+    focusURL(m_currentURL);
     updateBrowserActions();
 }
 
 void RezovoWindow::browseRefresh()
 {
-    focusURL(m_browserLocation);
+    focusURL(m_currentURL);
 }
 
 void RezovoWindow::browseHome()
@@ -448,12 +448,12 @@ void RezovoWindow::browseHome()
 void RezovoWindow::browseOpenExternal()
 {
     if (m_highlightedLink.isEmpty()) {
-        externalBrowserShowURL(m_browserLocation);
+        externalBrowserShowURL(m_currentURL);
         return;
     }
     QString link = m_highlightedLink;
     if (QFileInfo(link).isRelative() && QUrl(link).scheme().isEmpty())
-        link = QFileInfo(m_browserLocation).absolutePath() + QLatin1Char('/') + link;
+        link = QFileInfo(m_currentURL).absolutePath() + QLatin1Char('/') + link;
     externalBrowserShowURL(link);
 }
 

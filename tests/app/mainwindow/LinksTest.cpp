@@ -58,8 +58,8 @@ TEST_F(LinksTest, SchemesReachTheirRoads)
     QStringList expected{window->redirectURL("packages"), "http://example.org/a"};
     expected.sort();
     EXPECT_EQ(opened, expected);
-    EXPECT_TRUE(window->browserBackList().isEmpty());
-    EXPECT_TRUE(window->browserLocation().isEmpty());
+    EXPECT_TRUE(window->backHistory().isEmpty());
+    EXPECT_TRUE(window->currentURL().isEmpty());
 }
 
 TEST_F(LinksTest, LocalFilesGoByTheirSuffix)
@@ -123,19 +123,19 @@ TEST_F(LinksTest, HistoryOfLocalPagesAndTheBrowserCommands)
     const QString a = dir + "/qstring.html", b = dir + "/qlist.html", c = dir + "/qmap.html";
     for (const QString& page : {a, b, c})
         window->focusURL(page);
-    EXPECT_EQ(window->browserBackList(), QStringList({b, a}));
-    EXPECT_TRUE(window->browserForwardList().isEmpty());
-    EXPECT_EQ(window->browserLocation(), c);
+    EXPECT_EQ(window->backHistory(), QStringList({b, a}));
+    EXPECT_TRUE(window->forwardHistory().isEmpty());
+    EXPECT_EQ(window->currentURL(), c);
     EXPECT_TRUE(action("Browser.Back")->isEnabled());
     EXPECT_FALSE(action("Browser.Forward")->isEnabled());
 
     window->browseBack();
-    EXPECT_EQ(window->browserLocation(), b);
-    EXPECT_EQ(window->browserForwardList(), QStringList{c});
+    EXPECT_EQ(window->currentURL(), b);
+    EXPECT_EQ(window->forwardHistory(), QStringList{c});
     window->browseForward();
-    EXPECT_EQ(window->browserLocation(), c);
-    EXPECT_EQ(window->browserBackList(), QStringList({b, a}));
-    EXPECT_TRUE(window->browserForwardList().isEmpty());
+    EXPECT_EQ(window->currentURL(), c);
+    EXPECT_EQ(window->backHistory(), QStringList({b, a}));
+    EXPECT_TRUE(window->forwardHistory().isEmpty());
 
     window->webClearHistory();
     window->focusURL(a);
@@ -143,11 +143,11 @@ TEST_F(LinksTest, HistoryOfLocalPagesAndTheBrowserCommands)
     window->browseBack();
     EXPECT_EQ(browsing.shown.size(), shown + 1);
     EXPECT_EQ(browsing.shown.last().address, a);
-    EXPECT_TRUE(window->browserBackList().isEmpty());
-    EXPECT_TRUE(window->browserForwardList().isEmpty());
+    EXPECT_TRUE(window->backHistory().isEmpty());
+    EXPECT_TRUE(window->forwardHistory().isEmpty());
 
     window->viewPackages();
-    EXPECT_TRUE(window->browserBackList().isEmpty());
+    EXPECT_TRUE(window->backHistory().isEmpty());
 }
 
 TEST_F(LinksTest, OpenExternalMakesARelativeHighlightAbsolute)

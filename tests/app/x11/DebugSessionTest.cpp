@@ -1,8 +1,10 @@
 // A debug session of the real qvRezovo against qemu's GDB stub, driven only
 // with keys: Target Connect, Run To Main, three steps over and Run To
-// Cursor. After each stop the line of the program counter (read from qemu's
-// monitor) equals the line gdb-multiarch reports for the same steps on a
-// second qemu.
+// Cursor, then Frame Up and Frame Down from the Debug menu. After each stop
+// the line of the program counter (read from qemu's monitor) equals the line
+// gdb-multiarch reports for the same steps on a second qemu, and the line
+// the editor marks (its caret line, read through the clipboard) holds the
+// text of that line; Frame Up shows the caller's line of gdb's backtrace.
 
 #include "QvRezovoX11.h"
 
@@ -10,6 +12,7 @@
 #include "tests/target/gdb/QemuTarget.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalSocket>
 
 namespace debugsessionx11 {
@@ -92,8 +95,10 @@ protected:
         return colon == std::string::npos ? -1 : std::atoi(text.c_str() + colon + 1);
     }
 
-    // The lines gdb stops on for the same steps, on a qemu of its own.
-    QList<int> gdbLines(int cursorLine)
+    // The lines gdb stops on for the same steps, on a qemu of its own; the
+    // files and lines of the whole backtrace (past main) at the last stop
+    // go to frames, innermost first.
+    QList<int> gdbLines(int cursorLine, QList<QPair<QString, int>>* frames)
     {
         qemutarget::ServerProcess second;
         if (!second.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial", "none",
@@ -101,21 +106,44 @@ protected:
             return {};
         const std::string where = " -ex 'info line *$pc'";
         const std::string text =
-            commandOutput("timeout 60 gdb-multiarch -batch -nx -ex 'set remotetimeout 30' -ex " +
+            commandOutput("timeout 60 gdb-multiarch -batch -nx -ex 'set remotetimeout 30' -ex 'set backtrace "
+                          "past-main on' -ex " +
                           shellQuote("target remote 127.0.0.1:" + std::to_string(second.port())) +
                           " -ex 'break main' -ex continue" + where + " -ex next" + where + " -ex next" + where +
                           " -ex next" + where + " -ex " + shellQuote("tbreak steps.c:" + std::to_string(cursorLine)) +
-                          " -ex continue" + where + " " + shellQuote(elf()) + " 2>&1");
+                          " -ex continue" + where + " -ex bt " + shellQuote(elf()) + " 2>&1");
         QList<int> lines;
         QRegularExpressionMatchIterator found =
             QRegularExpression(QStringLiteral("Line (\\d+) of")).globalMatch(QString::fromStdString(text));
         while (found.hasNext())
             lines.append(found.next().captured(1).toInt());
+        QRegularExpressionMatchIterator called =
+            QRegularExpression(QStringLiteral("^#\\d+ .* at (\\S+):(\\d+)$"), QRegularExpression::MultilineOption)
+                .globalMatch(QString::fromStdString(text));
+        while (called.hasNext()) {
+            const QRegularExpressionMatch frame = called.next();
+            QString file = frame.captured(1);
+            if (QFileInfo(file).isRelative())
+                file = QString::fromStdString(kStartUp) + QLatin1Char('/') + file;
+            if (QFileInfo(file).fileName() == QLatin1String("steps.c"))
+                file = source();
+            frames->append({file, frame.captured(2).toInt()});
+        }
         return lines;
     }
 
     QTemporaryDir dir;
 };
+
+// The text of the source file's line, counted from 1, without its spaces
+// at either end.
+QString lineText(const QString& path, int line)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).value(line - 1).trimmed();
+}
 
 // The line of the source file that holds the text, counted from 1.
 int lineHolding(const QString& path, const QString& text)
@@ -134,8 +162,10 @@ int lineHolding(const QString& path, const QString& text)
 TEST_F(DebugSessionTest, StepsAndRunToCursorStopWhereGdbStops)
 {
     const int cursorLine = lineHolding(source(), QStringLiteral("int r = n * 2;"));
-    const QList<int> expected = gdbLines(cursorLine);
+    QList<QPair<QString, int>> frames;
+    const QList<int> expected = gdbLines(cursorLine, &frames);
     ASSERT_EQ(expected.size(), 5) << "gdb did not take the five steps";
+    ASSERT_EQ(frames.size(), 3) << "gdb's backtrace in twice() is not twice(), main() and the reset handler";
 
     qemutarget::ServerProcess qemu;
     ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor",
@@ -193,6 +223,15 @@ TEST_F(DebugSessionTest, StepsAndRunToCursorStopWhereGdbStops)
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
     };
+    // The editor puts its caret on the line it marks: that line's text.
+    auto markedText = [&] {
+        key("Home");
+        key("shift+End");
+        key("ctrl+c");
+        return runTool(QStringLiteral("xclip"),
+                       {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, 5000)
+            .trimmed();
+    };
 
     // Target > Connect GDB Server, then Step Over while idle runs to main.
     key("alt+a");
@@ -200,9 +239,11 @@ TEST_F(DebugSessionTest, StepsAndRunToCursorStopWhereGdbStops)
     xdotool({QStringLiteral("key"), QStringLiteral("c")});
     key("F10");
     EXPECT_EQ(stoppedLine(QStringLiteral("debug-run-to-main")), expected[0]);
+    EXPECT_EQ(markedText(), lineText(source(), expected[0]));
     for (int i = 1; i <= 3; ++i) {
         key("F10");
         EXPECT_EQ(stoppedLine(QStringLiteral("debug-step-over-%1").arg(i)), expected[i]) << "step " << i;
+        EXPECT_EQ(markedText(), lineText(source(), expected[i])) << "step " << i;
     }
     // Go To Line puts the caret on the line in twice(); Run To Cursor goes there.
     key("ctrl+g");
@@ -210,6 +251,27 @@ TEST_F(DebugSessionTest, StepsAndRunToCursorStopWhereGdbStops)
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     key("ctrl+F10");
     EXPECT_EQ(stoppedLine(QStringLiteral("debug-run-to-cursor")), expected[4]);
+    EXPECT_EQ(markedText(), lineText(frames[0].first, frames[0].second));
+
+    // Debug > Frame Up (its letter is Step Out's too: the second u) to each
+    // caller of gdb's backtrace, then Frame Down (before the Data submenu's
+    // d) back to the innermost frame.
+    for (int up = 1; up < frames.size(); ++up) {
+        key("alt+d");
+        if (up == 1)
+            screenshot(window, QStringLiteral("debug-menu-in-twice"));
+        xdotool({QStringLiteral("key"), QStringLiteral("u"), QStringLiteral("u"), QStringLiteral("Return")});
+        QThread::msleep(1000);
+        screenshot(window, QStringLiteral("debug-frame-up-%1").arg(up));
+        EXPECT_EQ(markedText(), lineText(frames[up].first, frames[up].second)) << "frame " << up;
+    }
+    for (int down = frames.size() - 2; down >= 0; --down) {
+        key("alt+d");
+        xdotool({QStringLiteral("key"), QStringLiteral("d"), QStringLiteral("Return")});
+        QThread::msleep(1000);
+        EXPECT_EQ(markedText(), lineText(frames[down].first, frames[down].second)) << "frame " << down;
+    }
+    EXPECT_EQ(monitor.pc(), last) << "frame moves ran the program";
 
     key("shift+F5");
     key("alt+F4");

@@ -19,8 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -334,6 +341,37 @@ TEST(FileLines, CaseInsensitivePrefilterAndDocumentReader)
     DocumentLineReader memory(editorLines);
     EXPECT_TRUE(memory.readLine(line));
     EXPECT_EQ(line, editorLines.at(0));
+}
+
+// A project may list a FIFO or a device: it is skipped at once, never waited
+// on (a FIFO without a writer) or read without end (/dev/zero).
+TEST(FileLines, FifoAndDeviceAreSkipped)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.c"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        auto done = std::make_shared<std::promise<std::pair<bool, bool>>>();
+        std::future<std::pair<bool, bool>> result = done->get_future();
+        std::thread([path, done] {
+            const bool scanned = scanFileLines(path, QByteArray(), false, [](int, const QString&) {});
+            DocumentLineReader reader(path);
+            QString line;
+            const bool read = reader.readLine(line);
+            done->set_value({scanned, read});
+        }).detach();
+        if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let a reader stuck in open() go, then fail.
+            if (path == fifo) {
+                const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+            ADD_FAILURE() << path.toStdString() << " was waited on";
+            continue;
+        }
+        EXPECT_EQ(result.get(), std::make_pair(false, false)) << path.toStdString();
+    }
 }
 
 QStringList walk(const QString& root, const QString& filter, bool recursive)

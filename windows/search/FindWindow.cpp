@@ -249,8 +249,14 @@ FindWindow::FindWindow(RezovoWindow* mainWindow, QWidget* parent, const char* na
     top->addWidget(m_refine);
 
     m_log = new BuildLog(this, "find-results");
-    m_log->listView()->setEmptyText(QStringLiteral("No results"));
-    m_refine->setListView(m_log->listView(), 0);
+    auto* results = m_log->listView();
+    if (results->columns() > 1)
+        results->removeColumn(1);
+    results->setFrameShape(QFrame::NoFrame);
+    results->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    results->setEmptyText(QStringLiteral("No results"));
+    // Return and Enter in the refine box open the current result.
+    m_refine->setListView(results, 1);
     connect(m_log, &BuildLog::locateBookmark, this, &FindWindow::locateBookmark);
     connect(m_log, &BuildLog::message, this, &FindWindow::message);
     connect(m_log, &BuildLog::error, this, &FindWindow::error);

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -208,6 +209,28 @@ TEST_F(FindWindowTest, RefineFiltersRowsAndGroups)
     for (Q3ListViewItem* group : groups.mid(0, groups.size() - 1))
         EXPECT_TRUE(group->isVisible());
     EXPECT_FALSE(groups.last()->isVisible()) << "the rowless closing line stays hidden";
+
+    // One column, no frame, a horizontal scroll bar when needed.
+    Q3ListView* results = find->resultsLog()->listView();
+    EXPECT_EQ(results->columns(), 1);
+    EXPECT_EQ(results->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(results->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    // Return in the refine box opens the current result.
+    find->refineBox()->lineEdit()->setText(QStringLiteral("usb_init"));
+    Q3ListViewItem* shown = nullptr;
+    for (Q3ListViewItem* group : topLevel())
+        if (group->isVisible() && group->firstChild())
+            shown = group->firstChild();
+    ASSERT_TRUE(shown);
+    results->setCurrentItem(shown);
+    QList<Bookmark> opened;
+    const QMetaObject::Connection recording =
+        QObject::connect(find, &FindWindow::locateBookmark, [&](const Bookmark& place) { opened.append(place); });
+    QTest::keyClick(find->refineBox()->lineEdit(), Qt::Key_Return);
+    QObject::disconnect(recording);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(Path(opened.first().path), Path(root + QStringLiteral("/main.c")));
+    EXPECT_EQ(opened.first().line, 1) << "zero-based";
 }
 
 TEST_F(FindWindowTest, InvalidExpressionAndEmptyTextFindNothing)

@@ -479,8 +479,13 @@ TEST(DirectoryWalkTest, UnreadableEntriesAndManyEmptyFiles)
     QFile::setPermissions(dir.filePath(QStringLiteral("locked.c")), QFileDevice::WriteOwner);
     QFile::setPermissions(dir.filePath(QStringLiteral("closed")), QFileDevice::WriteOwner);
     QDir(dir.path()).mkpath(QStringLiteral("many"));
-    for (int i = 0; i < 20000; ++i)
-        QFile(dir.filePath(QStringLiteral("many/%1").arg(i))).open(QIODevice::WriteOnly);
+    constexpr int kEmptyFiles = 100000;
+    for (int i = 0; i < kEmptyFiles; ++i) {
+        const QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("many/%1").arg(i)));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
     FindMatcher matcher(request(QStringLiteral("needle"), 0));
     int files = 0;
     int rows = 0;
@@ -491,7 +496,7 @@ TEST(DirectoryWalkTest, UnreadableEntriesAndManyEmptyFiles)
     });
     QFile::setPermissions(dir.filePath(QStringLiteral("closed")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_GE(files, 20000);
+    EXPECT_GE(files, kEmptyFiles);
     // Root may read anything; otherwise the locked file gives no lines.
     EXPECT_EQ(rows, geteuid() == 0 ? 2 : 0);
 }

@@ -205,6 +205,88 @@ TEST_F(EditingX11Test, FindInFilesListsWhatRgFinds)
     }
 }
 
+// From the incremental bar Ctrl+Shift+F reaches find in files; Return in
+// the refine box opens the current result; two lines typed above it move
+// the listed line with them; refining narrows the rows; a second, larger
+// search is stopped.
+TEST_F(EditingX11Test, FindInFilesFromTheBarFollowsEditsRefinesAndStops)
+{
+    start();
+    openMainFromExplorer();
+    key({QStringLiteral("ctrl+f")});
+    QThread::msleep(500);
+    screenshot(window, QStringLiteral("incremental-bar"));
+    key({QStringLiteral("ctrl+shift+f")});
+    QThread::msleep(1000);
+    screenshot(window, QStringLiteral("find-in-files-dialog"));
+    type(QStringLiteral("GPIO_InitStruct"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(2000);
+    screenshot(window, QStringLiteral("find-in-files-grouped"));
+
+    // The refine box passes Down and Return to the results: the group row,
+    // then the first match, which opens with the caret on the match; a mark
+    // typed there, two lines above it, then the same result again: it
+    // follows the line.
+    const QByteArray before = readAll(mainSource());
+    const auto openCurrentResult = [&](const QStringList& keys) {
+        moveTo(800, 777);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        xdotool(QStringList{QStringLiteral("key")} + keys + QStringList{QStringLiteral("Return")});
+        QThread::msleep(1000);
+    };
+    openCurrentResult({QStringLiteral("Down"), QStringLiteral("Down")});
+    screenshot(window, QStringLiteral("find-result-opened"));
+    type(QStringLiteral("@"));
+    key({QStringLiteral("Home"), QStringLiteral("Return"), QStringLiteral("Return")});
+    openCurrentResult({});
+    screenshot(window, QStringLiteral("find-result-followed"));
+    type(QStringLiteral("$"));
+
+    // Refining hides the other rows: the first row left is line 76's.
+    moveTo(800, 777);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    type(QStringLiteral("Pin"));
+    QThread::msleep(500);
+    screenshot(window, QStringLiteral("find-in-files-refined"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+    QThread::msleep(1000);
+    type(QStringLiteral("%"));
+    key({QStringLiteral("ctrl+s")});
+    const QList<QByteArray> lines = changed(mainSource(), before).split('\n');
+    ASSERT_GT(lines.size(), 80);
+    EXPECT_EQ(lines[34].trimmed().toStdString(), "");
+    EXPECT_EQ(lines[36].trimmed().toStdString(), "static GPIO_InitTypeDef  $@GPIO_InitStruct;");
+    EXPECT_EQ(lines[77].trimmed().toStdString(), "%GPIO_InitStruct.Pin = LED3_PIN;");
+
+    // A search of a large folder through the dialog (Folder and Sub-folders,
+    // two entries below the first choice), stopped at once: the rows end
+    // with the interrupted line.
+    key({QStringLiteral("ctrl+shift+f")});
+    QThread::msleep(1000);
+    type(QStringLiteral("GPIO_InitStruct"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Down"), QStringLiteral("Down")});
+    // The folder entry of the dialog, centred over the main window.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("747"), QStringLiteral("635")});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    type(QStringLiteral("/usr/share"));
+    runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), dir.filePath("d.png")});
+    gui::saveScreenshot(QImage(dir.filePath("d.png")), QStringLiteral("find-in-files-folder"));
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("find-in-files-searching"));
+    moveTo(1240, 720);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(1000);
+    screenshot(window, QStringLiteral("find-in-files-stopped"));
+    moveTo(500, 846);
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    xdotool({QStringLiteral("key"), QStringLiteral("a")});
+    const QStringList rows = clipboard().split(QLatin1Char('\n'));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.last().trimmed().toStdString(), "Find interrupted") << clipboard().toStdString();
+}
+
 // Go To Line and Toggle Bookmark on two lines, then Next Bookmark from the
 // top twice, typing a mark at each stop: the saved file has the marks on
 // those lines, at the bookmarked columns.

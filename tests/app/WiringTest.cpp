@@ -173,13 +173,16 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
         const QString name = match.next().captured(1);
         // The windows window's and the pending-changes window's own actions,
         // the disassembly window's locate field and the edition window's
-        // target commands, the script console's focus action and the first
-        // watch window's show action exist with their windows.
+        // target commands, the script console's focus action and the show
+        // actions of the first watch window and the search windows exist
+        // with their windows.
         if (name.startsWith(QLatin1String("Target")) || name == QLatin1String("EraseAllConnected") ||
             name.startsWith(QLatin1String("Windows")) || name.startsWith(QLatin1String("WindowGroupBy")) ||
             name.startsWith(QLatin1String("WindowList")) || name.startsWith(QLatin1String("PendingChanges")) ||
             name == QLatin1String("VersionControlShowLog") || name == QLatin1String("DisassemblyLocateEdit") ||
-            name == QLatin1String("FocusScript Console") || name == QLatin1String("ShowWatch1Window"))
+            name == QLatin1String("FocusScript Console") || name == QLatin1String("ShowWatch1Window") ||
+            name == QLatin1String("ShowOutlineWindow") || name == QLatin1String("ShowReferences") ||
+            name == QLatin1String("ShowSymbolsWindow") || name == QLatin1String("ShowBookmarks"))
             continue;
         EXPECT_NE(findNamedObject(name), nullptr) << name.toStdString();
     }

@@ -16,6 +16,7 @@
 #include "app/services/SourceControl.h"
 #include "app/services/SourceControlService.h"
 #include "app/session/SessionDocument.h"
+#include "base/BuildIdentity.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/core/EnvironmentSettings.h"
@@ -1209,10 +1210,14 @@ void ProjectWindow::checkProjectChanged()
 {
     if (!projectFilesChanged())
         return;
-    const int answer = showRezovoMessageBox(
-        2, this, QStringLiteral("Project System"), QStringLiteral("Project modified externally"),
-        QStringLiteral("The project file been modified externally.\n\nDo you want to re-load the project?"), 3 | 0x100,
-        4 | 0x200);
+    const QString text =
+        g_projectSystem->isSolutionModified()
+            ? QStringLiteral("The project file been modified within %1 and has also been modified externally.")
+                  .arg(QString::fromUtf8(ideName()))
+            : QStringLiteral("The project file been modified externally.");
+    const int answer =
+        showRezovoMessageBox(2, this, QStringLiteral("Project System"), QStringLiteral("Project modified externally"),
+                             text + QStringLiteral("\n\nDo you want to re-load the project?"), 3 | 0x100, 4 | 0x200);
     if (answer != 3) {
         g_projectSystem->acceptExternalChanges();
         return;
@@ -1230,6 +1235,7 @@ void ProjectWindow::checkProjectChanged()
         return;
     restoreSession(document, state, QString());
     selectActiveProjectByName(activeName);
+    connectSourceControl();
 }
 
 QMenu* ProjectWindow::extendContextMenu(QMenu* menu, ProjectElement* element, const QString& configuration)

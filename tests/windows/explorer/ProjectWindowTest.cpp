@@ -5,6 +5,7 @@
 
 #include "ExplorerFixture.h"
 
+#include "base/BuildIdentity.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
@@ -586,8 +587,16 @@ TEST_F(ProjectWindowTest, OutsideChangeAsksOnceAndReloadsWithTheSameRowsOpen)
     touchTime(path, 10);
     window->checkProjectChanged();
     window->checkProjectChanged();
-    EXPECT_EQ(asked, QStringList{QStringLiteral(
-                         "The project file been modified externally.\n\nDo you want to re-load the project?")});
+    // Unsaved changes of the loaded solution are named in the question.
+    row(QStringLiteral("Src"))->element()->setModified(true);
+    touchTime(path, 15);
+    window->checkProjectChanged();
+    EXPECT_EQ(asked,
+              QStringList(
+                  {QStringLiteral("The project file been modified externally.\n\nDo you want to re-load the project?"),
+                   QStringLiteral("The project file been modified within %1 and has also been modified "
+                                  "externally.\n\nDo you want to re-load the project?")
+                       .arg(QString::fromUtf8(ideName()))}));
     touchTime(path, 20);
     setMessageBoxTestHook([](const QString&, const QString&) { return 3; });
     window->checkProjectChanged();

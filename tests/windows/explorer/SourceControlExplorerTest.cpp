@@ -319,6 +319,28 @@ TEST_F(SourceControlExplorerTest, LoginStaysOutOfTheSessionFile)
     EXPECT_TRUE(after.firstChildElement("SourceCodeControlLogin").isNull());
 }
 
+// Reloading after an outside change of the solution file connects again
+// and shows the working copy's status on the new rows.
+TEST_F(SourceControlExplorerTest, ReloadAfterAnOutsideChangeConnectsAgain)
+{
+    open();
+    writeFile(work + "/src/a.c", lines("a") + "changed\n");
+    writeFile(work + "/S.qvProject",
+              QByteArray(kSolution).replace("<folder Name=\"Again\">", "<folder Name=\"More\">"));
+    QFile file(work + "/S.qvProject");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime));
+    file.close();
+    boxAnswer = [](const QString& heading) { return heading == QLatin1String("Project modified externally") ? 3 : 1; };
+    window->checkProjectChanged();
+    ASSERT_TRUE(fileRow("a.c", "More"));
+    EXPECT_TRUE(window->sourceControlConnected());
+    settle();
+    EXPECT_EQ(fileRow("a.c")->sourceControl.state, SourceControlItemStatus::Controlled);
+    EXPECT_EQ(fileRow("a.c")->sourceControl.flags & 0x7e, 0x04);
+    EXPECT_EQ(fileRow("d.c")->sourceControl.flags & 0x7e, 0);
+}
+
 // A provider whose status query takes over a second: the slow round is
 // logged; one that hangs past the bound leaves the operation abandoned
 // with a box instead of a frozen window.

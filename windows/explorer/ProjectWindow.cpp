@@ -393,6 +393,24 @@ bool ProjectWindow::canAddFolder() const
            (item->kind() == ProjectItem::Folder && !ProjectSystem::isDynamicFolder(item->element()));
 }
 
+ProjectElement* ProjectWindow::findFileElement(const Path& path) const
+{
+    const QString configuration = buildConfiguration();
+    for (ProjectItem* item : m_recentFileItems) {
+        ProjectElement* element = item->element();
+        if (!element || !element->isFile())
+            continue;
+        element->resolveFilePath(configuration);
+        if (element->resolvedPath() == path)
+            return element;
+    }
+    if (!g_projectSystem || !g_projectSystem->solution())
+        return nullptr;
+    ProjectElement* element =
+        g_projectSystem->findElementByPath(g_projectSystem->solution(), configuration, path.toString());
+    return element && element->isFile() ? element : nullptr;
+}
+
 void ProjectWindow::selectFileItem(const Path& path)
 {
     const bool sync = ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerSyncEditor);

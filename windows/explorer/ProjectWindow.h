@@ -98,6 +98,10 @@ public:
     bool canDelete() const;
     bool canAddFolder() const;
     void selectFileItem(const Path& path);
+    // The file element whose path for the build configuration is the path:
+    // first among the rows of recently opened files, then the first of the
+    // solution; null when none.
+    ProjectElement* findFileElement(const Path& path) const;
     static ProjectItem* findItemByKind(ProjectItem* first, int kind);
     static int countProjects(ProjectElement* first);
     static bool hasChildNamed(ProjectElement* element, const QString& name);

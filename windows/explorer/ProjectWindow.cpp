@@ -463,6 +463,9 @@ int ProjectWindow::countProjects(ProjectElement* first)
     int count = 0;
     for (ProjectElement* element = first; element;
          element = g_projectSystem ? g_projectSystem->nextSiblingElement(element) : nullptr) {
+        // Hidden elements get no rows, so they take no step of the load.
+        if (g_projectSystem && g_projectSystem->isHiddenElement(element))
+            continue;
         if (element->isProject())
             ++count;
         else if (g_projectSystem)

@@ -103,6 +103,8 @@ public:
     // solution; null when none.
     ProjectElement* findFileElement(const Path& path) const;
     static ProjectItem* findItemByKind(ProjectItem* first, int kind);
+    // The projects that get rows: hidden elements and what they hold are
+    // not counted.
     static int countProjects(ProjectElement* first);
     static bool hasChildNamed(ProjectElement* element, const QString& name);
     ProjectItem* findItemByNamePath(const QString& path) const;

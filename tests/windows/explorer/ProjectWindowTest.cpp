@@ -474,8 +474,9 @@ TEST_F(ProjectWindowTest, LoadProgressGroupsForTwoProjects)
     EXPECT_TRUE(log.lines.contains(QStringLiteral("Preparing solution ") + quoted("S")))
         << log.lines.join('|').toStdString();
     EXPECT_TRUE(log.lines.contains(QStringLiteral("Preparing project ") + quoted("App")));
-    EXPECT_TRUE(log.lines.contains(QStringLiteral("1/3")));
-    EXPECT_TRUE(log.lines.contains(QStringLiteral("2/3")));
+    // The hidden project gets no row and no step: the bar ends full.
+    EXPECT_TRUE(log.lines.contains(QStringLiteral("1/2")));
+    EXPECT_EQ(log.lines.filter(QRegularExpression("^\\d+/\\d+$")).last(), QStringLiteral("2/2"));
 }
 
 TEST_F(ProjectWindowTest, BrokenSolutionIsReportedAndLocated)

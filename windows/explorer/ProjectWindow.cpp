@@ -1016,14 +1016,32 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
     refresh(false);
 }
 
+namespace {
+
+ProjectWindow::PackageQuestions& packageQuestions()
+{
+    static ProjectWindow::PackageQuestions questions;
+    return questions;
+}
+
+} // namespace
+
+void ProjectWindow::setPackageQuestions(PackageQuestions questions)
+{
+    packageQuestions() = std::move(questions);
+}
+
 bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* progress)
 {
     if (!g_projectSystem)
         return false;
     connectProjectSystem();
     if (PackageArchive::isArchive(path)) {
-        const QString directory = QFileDialog::getExistingDirectory(this, QStringLiteral("Directory for solution"),
-                                                                    QFileInfo(path).path(), QFileDialog::ShowDirsOnly);
+        const PackageQuestions& ask = packageQuestions();
+        const QString directory =
+            ask.directory ? ask.directory(this, QFileInfo(path).path())
+                          : QFileDialog::getExistingDirectory(this, QStringLiteral("Directory for solution"),
+                                                              QFileInfo(path).path(), QFileDialog::ShowDirsOnly);
         if (directory.isEmpty())
             return false;
         try {
@@ -1040,10 +1058,13 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
                 if (entryTime == fileTime)
                     continue;
                 if (fileTime > entryTime) {
-                    const int answer = QMessageBox::warning(
-                        this, QStringLiteral("Open Packaged Solution"),
-                        target + QStringLiteral(" exists and is dated later than package file - overwrite?"),
-                        QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
+                    const int answer =
+                        ask.overwrite
+                            ? ask.overwrite(this, target)
+                            : QMessageBox::warning(
+                                  this, QStringLiteral("Open Packaged Solution"),
+                                  target + QStringLiteral(" exists and is dated later than package file - overwrite?"),
+                                  QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
                     if (answer == QMessageBox::No)
                         continue;
                     if (answer != QMessageBox::Yes)
@@ -1059,8 +1080,11 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
         if (solutions.size() == 1)
             path = directory + QLatin1Char('/') + solutions.first();
         else
-            path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Solution"), directory,
-                                                QStringLiteral("Solution Files (*.qvProject)"));
+            path = ask.solution ? ask.solution(this, directory)
+                                : QFileDialog::getOpenFileName(this, QStringLiteral("Open Solution"), directory,
+                                                               QStringLiteral("Solution Files (*.qvProject)"));
+        if (path.isEmpty())
+            return false;
     }
     WaitCursor cursor;
     ProjectWindowProjectFileNotFoundErrorHandler notFound;

@@ -149,6 +149,19 @@ public:
     // Solutions. loadSolution replaces path by the solution file loaded from
     // a packaged solution.
     bool loadSolution(QString& path, ProjectLoadProgressInterface* progress);
+    // The questions of opening a packaged solution; tests give their own, an
+    // empty function runs the dialog.
+    struct PackageQuestions {
+        // The directory to unpack into; empty cancels.
+        std::function<QString(QWidget* parent, const QString& start)> directory;
+        // A file on disk dated later than its member: QMessageBox::Yes
+        // overwrites it, QMessageBox::No keeps it, anything else ends the
+        // load.
+        std::function<int(QWidget* parent, const QString& target)> overwrite;
+        // One of the several solution files unpacked; empty cancels.
+        std::function<QString(QWidget* parent, const QString& directory)> solution;
+    };
+    static void setPackageQuestions(PackageQuestions questions);
     bool saveSolution();
     // Whether a solution file, or the managed CMakeLists.txt, changed on disk
     // since it was read or written.

@@ -912,7 +912,7 @@ public slots:
     virtual void closeAllLeft();
     virtual void closeAllRight();
     virtual void tabsSortAlphabetically();
-    virtual void refreshEditors();
+    void refreshEditors() override;
     virtual void clearClipboard();
     virtual void exit();
     virtual void pageSetup();

@@ -38,6 +38,7 @@ public:
     void populateToolsMenuForFile(const Bookmark& location) override { toolsFor << "file:" + location.filePath(); }
     void showMessage(const QString& text) override { messages << text; }
     void runFile(const Path& file) override { ran << file.toString(); }
+    void refreshEditors() override { ++editorRefreshes; }
 
     QStringList solutionsOpened;
     QStringList placed;
@@ -45,6 +46,7 @@ public:
     QStringList toolsFor;
     QStringList messages;
     QStringList ran;
+    int editorRefreshes = 0;
     QString configuration = QStringLiteral("Debug");
 };
 

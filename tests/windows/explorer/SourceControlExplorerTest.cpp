@@ -15,8 +15,11 @@
 #include <QCheckBox>
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace {
 
@@ -261,6 +264,52 @@ TEST_F(SourceControlExplorerTest, MergeWithDiff3)
     merged.replace("a line 2", "a line 2 mine").replace("a line 8", "a line 8 theirs");
     EXPECT_EQ(readFile(work + "/src/a.c"), merged);
     EXPECT_TRUE(item->pendingWork & ProjectItem::UpdateSourceControl);
+    EXPECT_EQ(mainWindow.editorRefreshes, 1);
+}
+
+// A merged text that cannot replace the file leaves the file as it was and
+// says so. Its directory takes no new file: read-only for a user, immutable
+// for root.
+TEST_F(SourceControlExplorerTest, MergeThatCannotReplaceTheFileKeepsIt)
+{
+    const QByteArray mine = lines("a") + "mine\n";
+    writeFile(work + "/src/a.c", mine);
+    open();
+    ProjectItem* item = fileRow("a.c");
+    ASSERT_EQ(item->sourceControl.state, SourceControlItemStatus::Controlled);
+    window->listView()->setCurrentItem(item);
+    const QString tool = dir.path() + "/writes.sh";
+    writeFile(tool, "#!/bin/sh\nprintf 'merged\\n' > \"$1\"\n");
+    QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+    settings->environmentSourceCodeControlMergeCommand->setValueFromList({tool, "$(commonfile)"});
+
+    const QString source = work + "/src";
+    const bool root = geteuid() == 0;
+    const auto seal = [&](bool on) {
+        if (!root)
+            return QFile::setPermissions(source,
+                                         on ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return QProcess::execute(QStringLiteral("chattr"),
+                                 {on ? QStringLiteral("+i") : QStringLiteral("-i"), source}) == 0;
+    };
+    if (!seal(true) || QFile(source + "/probe").open(QIODevice::WriteOnly)) {
+        seal(false);
+        GTEST_SKIP() << "no way to make a directory unwritable here";
+    }
+    struct Unseal {
+        std::function<bool(bool)> seal;
+        ~Unseal() { seal(false); }
+    } unseal{seal};
+    boxAnswer = [](const QString&) { return 3; };
+    window->vcsMerge();
+    seal(false);
+    ASSERT_EQ(boxes.size(), 2) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith("Save Merge|Do you want to overwrite "));
+    EXPECT_TRUE(boxes[1].startsWith("Save Merge|Cannot write " + source + "/a.c")) << boxes[1].toStdString();
+    EXPECT_EQ(readFile(source + "/a.c"), mine);
+    EXPECT_EQ(mainWindow.editorRefreshes, 0);
+    EXPECT_EQ(QDir(source).entryList(QDir::Files).size(), 4);
 }
 
 // The login: the session file keeps the user name only, the password goes

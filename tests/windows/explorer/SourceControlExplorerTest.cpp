@@ -267,6 +267,70 @@ TEST_F(SourceControlExplorerTest, MergeWithDiff3)
     EXPECT_EQ(mainWindow.editorRefreshes, 1);
 }
 
+// File names that look like options or hold blanks, quotes or a line feed
+// reach git as one path each, through commit, compare and merge.
+TEST_F(SourceControlExplorerTest, HostileNamesReachGitAsOnePathEach)
+{
+    const QStringList names = {"-x.c", "--all b.c", "q\"uote's.c", "line\nfeed.c"};
+    QByteArray files;
+    for (const QString& name : names) {
+        writeFile(work + "/src/" + name, lines("h"));
+        files += "<file file_name=\"src/" + name.toHtmlEscaped().replace("\n", "&#10;").toUtf8() + "\"/>";
+    }
+    writeFile(work + "/S.qvProject",
+              QByteArray(kSolution).replace("<file file_name=\"src/d.c\"/>", "<file file_name=\"src/d.c\"/>" + files));
+    git(work, {"add", "-A"});
+    git(work, {"commit", "-q", "-m", "hostile"});
+    for (const QString& name : names)
+        writeFile(work + "/src/" + name, lines("h") + "changed\n");
+    open();
+    for (const QString& name : names) {
+        ProjectItem* item = fileRow(name);
+        ASSERT_TRUE(item) << name.toStdString();
+        EXPECT_EQ(item->sourceControl.state, SourceControlItemStatus::Controlled) << name.toStdString();
+        EXPECT_EQ(item->sourceControl.flags & 0x7e, 0x04) << name.toStdString();
+    }
+
+    // Compare: the external tool gets the local file as one argument.
+    const QString out = dir.path() + "/arguments.txt";
+    settings->environmentSourceCodeControlDiffCommand->setValueFromList(
+        {"/bin/sh", "-c", "printf '%s|' \"$#\" \"$@\" > \"$0\"", out, "$(localfile)"});
+    window->compareWithSourceControl(fileRow(names[3]), QString());
+    QElapsedTimer clock;
+    clock.start();
+    while (readFile(out).isEmpty() && clock.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_EQ(readFile(out), "1|" + (work + "/src/" + names[3]).toUtf8() + "|");
+
+    // Merge: the tool's argument is the common copy, named after the file.
+    const QString tool = dir.path() + "/merge.sh";
+    writeFile(tool, "#!/bin/sh\nprintf '%s|' \"$#\" \"$2\" > \"$3\"\nprintf 'merged\\n' > \"$1\"\n");
+    QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+    const QString mergeOut = dir.path() + "/merge arguments.txt";
+    settings->environmentSourceCodeControlMergeCommand->setValueFromList(
+        {tool, "$(commonfile)", "$(localfile)", mergeOut});
+    window->listView()->setCurrentItem(fileRow(names[0]));
+    boxAnswer = [](const QString&) { return 3; };
+    window->vcsMerge();
+    EXPECT_EQ(readFile(mergeOut), "3|" + (work + "/src/" + names[0]).toUtf8() + "|");
+    EXPECT_EQ(readFile(work + "/src/" + names[0]), "merged\n");
+
+    // Commit of the folder: exactly these files, each by its own name.
+    window->runSourceControlCommand(SourceControlCommitOperation | SourceControlImmediate | SourceControlRecursive,
+                                    {row("Src")});
+    QStringList sorted;
+    for (const QByteArray& name : git(work, {"show", "-z", "--name-only", "--format=", "HEAD"}).out.split('\0'))
+        if (!name.trimmed().isEmpty())
+            sorted << QString::fromUtf8(name).trimmed();
+    QStringList expected;
+    for (const QString& name : names)
+        expected << "src/" + name;
+    sorted.sort();
+    expected.sort();
+    EXPECT_EQ(sorted.join('|').toStdString(), expected.join('|').toStdString());
+    EXPECT_TRUE(gitOut(work, {"status", "--porcelain"}).trimmed().isEmpty());
+}
+
 // A merged text that cannot replace the file leaves the file as it was and
 // says so. Its directory takes no new file: read-only for a user, immutable
 // for root.

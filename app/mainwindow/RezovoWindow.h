@@ -747,7 +747,7 @@ public slots:
     void linkClicked(const Bookmark& mark);
     void focusURL(const QString& url);
     void updateColorScheme();
-    void reloadProject();
+    void reloadProject() override;
     void openLastProject();
     void projectHistoryChanged();
     void locateBookmark(const Bookmark& mark);

@@ -34,6 +34,7 @@ class PropertyListDialog;
 class HistoryManager;
 class QMimeData;
 class PropertyValue;
+class QDialog;
 class QMenu;
 class QTimer;
 class RezovoAction;
@@ -305,6 +306,15 @@ public:
     void setProjectFileOption(ProjectElement* element, const QString& option, const QString& configuration,
                               const QString& value);
 
+    // Runs the device-tree and CMake options dialogs and answers their
+    // result; tests give their own, the default runs them modally.
+    using DialogRunner = std::function<int(QDialog* dialog)>;
+    static void setDialogRunner(DialogRunner runner);
+    static int runDialog(QDialog* dialog);
+    // Asks for an existing file to add to the managed CMakeLists.txt; empty
+    // when cancelled. Tests give their own.
+    using ExistingFileChooser = std::function<QString(QWidget* parent, const QString& directory)>;
+    static void setExistingFileChooser(ExistingFileChooser chooser);
     // Runs the properties dialog and answers its result; tests give their
     // own, the default runs it modally.
     using PropertiesDialogRunner = std::function<int(PropertyListDialog* dialog)>;

@@ -750,7 +750,7 @@ public slots:
     void linkClicked(const Bookmark& mark);
     void focusURL(const QString& url);
     void updateColorScheme();
-    void reloadProject();
+    void reloadProject() override;
     void openLastProject();
     void projectHistoryChanged();
     void locateBookmark(const Bookmark& mark);
@@ -915,7 +915,7 @@ public slots:
     virtual void closeAllLeft();
     virtual void closeAllRight();
     virtual void tabsSortAlphabetically();
-    virtual void refreshEditors();
+    void refreshEditors() override;
     virtual void clearClipboard();
     virtual void exit();
     virtual void pageSetup();

@@ -136,8 +136,12 @@ TEST_F(GitProviderTest, HostileFileNamesAreOnlyNames)
         ASSERT_TRUE(provider->add(name.toUtf8().constData())) << provider->lastError();
         EXPECT_EQ(statusOf(provider, name.toUtf8().constData()).flags, 0x41);
     }
-    // "*.c" named one file: other.c stays a plain modification.
+    // "*.c" named one file: other.c stays a plain modification. The
+    // literal pathspecs are git's alone: the environment's process, and
+    // every program it starts later, keeps git's ordinary rules.
     EXPECT_EQ(statusOf(provider, "other.c").flags, 0x05);
+    for (const char* variable : {"GIT_LITERAL_PATHSPECS", "GIT_TERMINAL_PROMPT", "GIT_OPTIONAL_LOCKS"})
+        EXPECT_FALSE(qEnvironmentVariableIsSet(variable)) << variable;
     EXPECT_FALSE(QFileInfo::exists(work + "/x"));
     EXPECT_FALSE(QFileInfo::exists(work + "/y"));
 

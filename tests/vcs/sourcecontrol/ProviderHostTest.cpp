@@ -11,6 +11,10 @@
 #include "project/macros/MacroTable.h"
 #include "project/options/PropertyClass.h"
 
+#include <QElapsedTimer>
+
+#include <cstring>
+
 namespace {
 
 using namespace sctest;
@@ -163,6 +167,40 @@ TEST_F(ProviderHostTest, CommandServicesKeepTheLastCommandsLinesAndLogInsideGrou
     sourceControl().endGroup(QString());
     EXPECT_EQ(host.takeMessages(), QStringList({"cat", "cd /tmp", "pwd", "note"}));
     EXPECT_TRUE(host.takeMessages().isEmpty());
+}
+
+TEST_F(ProviderHostTest, HostileCommandOutputStaysBoundedAndFails)
+{
+    SourceCodeControlSystem host;
+    const auto kept = [](const std::list<const char*>& list) {
+        size_t bytes = 0;
+        for (const char* line : list)
+            bytes += std::strlen(line) + 1;
+        return bytes;
+    };
+    // Binary bytes and a 20 MB line without end: every byte up to a NUL
+    // is kept, and the command's own result stands.
+    EXPECT_EQ(host.runCommand(
+                  {"sh", "-c", "head -c 1000000 /dev/urandom; echo; head -c 20000000 /dev/zero | tr '\\0' a"}, ""),
+              0);
+    EXPECT_GT(kept(host.standardOutput()), size_t(20000000));
+    EXPECT_LE(kept(host.standardOutput()), size_t(21000000 + 100000));
+
+    // Endless output stops at the limit with a failure and one reason line.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_NE(host.runCommand({"sh", "-c", "yes 0123456789abcdef0123456789abcdef"}, ""), 0);
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_LE(kept(host.standardOutput()), SourceCodeControlSystemProcess::DefaultOutputLimit);
+    EXPECT_GT(kept(host.standardOutput()), SourceCodeControlSystemProcess::DefaultOutputLimit / 4);
+    ASSERT_FALSE(host.standardError().empty());
+    EXPECT_STREQ(host.standardError().back(), "the command's output passed the limit; it was stopped");
+
+    // The next command starts afresh.
+    EXPECT_EQ(host.runCommand({"sh", "-c", "echo fine"}, ""), 0);
+    ASSERT_EQ(host.standardOutput().size(), 1u);
+    EXPECT_STREQ(host.standardOutput().front(), "fine");
+    EXPECT_TRUE(host.standardError().empty());
 }
 
 TEST_F(ProviderHostTest, ExtraCommandsRunInClosedSiblingGroupsAndShowFailures)

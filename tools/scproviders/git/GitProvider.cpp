@@ -62,14 +62,7 @@ public:
             unlink(m_captureFile.c_str());
     }
 
-    void initialize(SourceCodeControlSystemProviderInterfaceHelpers* host) override
-    {
-        m_host = host;
-        // No command may wait for a password, and pathspecs are names.
-        setenv("GIT_TERMINAL_PROMPT", "0", 1);
-        setenv("GIT_LITERAL_PATHSPECS", "1", 1);
-        setenv("GIT_OPTIONAL_LOCKS", "0", 1);
-    }
+    void initialize(SourceCodeControlSystemProviderInterfaceHelpers* host) override { m_host = host; }
 
     bool probe(const char* directory, SourceControlRepositoryInfo* info) override
     {
@@ -351,14 +344,14 @@ public:
 private:
     int run(const Args& words, const char* directory = nullptr)
     {
-        std::list<const char*> args;
-        args.push_back("git");
-        for (const std::string& word : words)
+        // Set for git alone, not for the environment's process: no command
+        // may wait for a password, and pathspecs are names.
+        std::list<const char*> args = {"env", "GIT_TERMINAL_PROMPT=0", "GIT_LITERAL_PATHSPECS=1",
+                                       "GIT_OPTIONAL_LOCKS=0", "git"};
+        m_lastCommand = "git";
+        for (const std::string& word : words) {
             args.push_back(word.c_str());
-        m_lastCommand.clear();
-        for (const char* word : args) {
-            if (!m_lastCommand.empty())
-                m_lastCommand += ' ';
+            m_lastCommand += ' ';
             m_lastCommand += word;
         }
         if (!m_host) {

@@ -3,7 +3,9 @@
 // script) equal duk's and whose endless loop ends with Stop from its context
 // menu; source control of a solution inside a git repository made by the
 // test, whose revert and commit through the Project menu git's own status and
-// log confirm.
+// log confirm; the pending-changes window opened from the View menu over
+// two files edited and saved in the editor, one committed through its
+// dialog and the other with a shift-click.
 
 #include "QvRezovoX11.h"
 
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -210,6 +213,131 @@ TEST(ToolsEndToEnd, RevertAndCommitThroughTheProjectMenuReachGit)
                                QStringLiteral("--name-only")})
                   .toStdString(),
               "Two answers more\n\ntwo.c");
+
+    program.kill();
+    program.waitForFinished(10000);
+}
+
+// Dark pixels (text) in the band of window rows [top, top + height), x from
+// 250 to 500: the pending-changes list's name and status columns.
+int darkPixels(const QImage& image, int top, int height)
+{
+    int count = 0;
+    for (int y = top; y < top + height && y < image.height(); ++y)
+        for (int x = 250; x < 500 && x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                ++count;
+    return count;
+}
+
+// The dialog window whose title ends with the text, empty when none shows.
+QString dialogWindow(const QString& titleEnd)
+{
+    return runTool(QStringLiteral("timeout"),
+                   {QStringLiteral("10"), QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titleEnd + QLatin1Char('$')})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+// Double-click the explorer's row, type at the start of the file, save.
+void editAndSave(const QString& window, int row, const QString& text)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("108"),
+             QString::number(340 + 18 * row), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("1")});
+    QThread::msleep(1500);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), text});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    QThread::msleep(1000);
+}
+
+TEST(ToolsEndToEnd, PendingChangesCommitsOneOfTwoEditedFiles)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString repository = directory.filePath(QStringLiteral("repo"));
+    ASSERT_TRUE(QDir().mkpath(repository));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), repository}), 0);
+    git(repository, {QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Tester")});
+    git(repository, {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("tester@example.org")});
+    writeFile(repository + QStringLiteral("/main.c"), "int main(void) { return 0; }\n");
+    writeFile(repository + QStringLiteral("/two.c"), "int two(void) { return 2; }\n");
+    // The editor's numbered backups stay out of the working copy's status.
+    writeFile(repository + QStringLiteral("/.gitignore"), "*.bak\n*.bak.*\n");
+    const QString solution = repository + QStringLiteral("/demo.qvProject");
+    writeFile(solution, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Demo\" version=\"2\">\n"
+                        "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                        "  <project Name=\"Demo\">\n    <configuration Name=\"Common\" project_type=\"Library\"/>\n"
+                        "    <file file_name=\"main.c\"/>\n    <file file_name=\"two.c\"/>\n  </project>\n"
+                        "</solution>\n");
+    git(repository, {QStringLiteral("add"), QStringLiteral("-A")});
+    git(repository, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("initial")});
+
+    Environment environment;
+    QProcess program;
+    const QString window = environment.start(program, solution + QStringLiteral(" - ") + plainTitle(), {solution});
+    ASSERT_FALSE(window.isEmpty()) << "no main window";
+    xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1200"), QStringLiteral("900")});
+    QThread::msleep(1500);
+
+    // View > Pending Changes, the first row after the separator.
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+v")});
+    screenshot(window, QStringLiteral("pending-view-menu"));
+    for (int i = 0; i < 6; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1000);
+    screenshot(window, QStringLiteral("pending-empty"));
+
+    editAndSave(window, 0, QStringLiteral("/* edited */ "));
+    editAndSave(window, 1, QStringLiteral("/* two */ "));
+    ASSERT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(),
+              "M main.c\n M two.c");
+    QThread::msleep(1500);
+    // Rows are 18 pixels apart, the first one's text at 782.
+    const QImage two = screenshot(window, QStringLiteral("pending-two-modified"));
+    EXPECT_GT(darkPixels(two, 775, 15), 50);
+    EXPECT_GT(darkPixels(two, 793, 15), 50);
+
+    // Select main.c, Commit from the strip, a comment, the dialog's button.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("284"),
+             QStringLiteral("782"), QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("284"),
+             QStringLiteral("728"), QStringLiteral("click"), QStringLiteral("1")});
+    const QString dialog = dialogWindow(QStringLiteral(" - Source Control"));
+    ASSERT_FALSE(dialog.isEmpty()) << "no commit dialog";
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
+             QStringLiteral("One edit committed")});
+    screenshot(QStringLiteral("root"), QStringLiteral("pending-commit-dialog"));
+    // The Commit button, left of Cancel at the dialog's bottom right.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QStringLiteral("261"),
+             QStringLiteral("366"), QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(2000);
+    EXPECT_EQ(git(repository, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s"),
+                               QStringLiteral("--name-only")})
+                  .toStdString(),
+              "One edit committed\n\nmain.c");
+    EXPECT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(), "M two.c");
+    const QImage one = screenshot(window, QStringLiteral("pending-one-left"));
+    EXPECT_GT(darkPixels(one, 775, 15), 50);
+    EXPECT_EQ(darkPixels(one, 793, 15), 0);
+
+    // Shift-click on Commit commits the selected row at once, no dialog.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("284"),
+             QStringLiteral("782"), QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("keydown"), QStringLiteral("shift")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("284"),
+             QStringLiteral("728"), QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("keyup"), QStringLiteral("shift")});
+    QThread::msleep(2000);
+    EXPECT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(), "");
+    EXPECT_EQ(git(repository, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--name-only"),
+                               QStringLiteral("--format=")})
+                  .toStdString(),
+              "two.c");
+    const QImage none = screenshot(window, QStringLiteral("pending-none-left"));
+    EXPECT_EQ(darkPixels(none, 775, 15), 0);
 
     program.kill();
     program.waitForFinished(10000);

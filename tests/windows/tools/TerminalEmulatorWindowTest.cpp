@@ -14,11 +14,11 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGridLayout>
-#include <QMenu>
-#include <QTimer>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <future>
 

@@ -138,6 +138,9 @@ void SourceCodeControlSystem::loadSourceControlProviders(const QString& listFile
             auto propertyClass = std::make_unique<PropertyClass>(option);
             propertyClass->setGroup(QStringLiteral("Source Control"));
             propertyClass->normalizeGroup();
+            // On the options page of source control, so that the settings
+            // store registers, shows and keeps it.
+            propertyClass->setPage(QStringLiteral("Source Control"));
             auto value = std::make_unique<EnvironmentPropertyValue>(propertyClass.get(), 1);
             provider->options << value.get();
             if (environmentSettingsStore && !propertyClass->page().isEmpty()) {

@@ -10,6 +10,10 @@
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/macros/MacroTable.h"
 #include "project/options/PropertyClass.h"
+#include "vcs/sourcecontrol/SourceControlInstaller.h"
+
+#include "MainWindowTestSupport.h"
+#include "app/mainwindow/WindowSettings.h"
 
 #include <QElapsedTimer>
 
@@ -246,6 +250,41 @@ TEST_F(ProviderHostTest, ExtraCommandsRunInClosedSiblingGroupsAndShowFailures)
     }
     EXPECT_EQ(groups, QStringList({"Running Echo command :sh -c echo out-$0; echo err-$0 >&2 Echo,ran Echo",
                                    "Running Fail command :sh -c echo out-$0; echo err-$0 >&2 Fail,ran Fail"}));
+}
+
+// Provider options are settings like any other: registered on the source
+// control page, and a user's change reaches the provider through the main
+// window, unexpanded.
+class ProviderOptionsTest : public windowtest::MainWindowTest {};
+
+TEST_F(ProviderOptionsTest, OptionsAreSettingsAndChangesReachTheProvider)
+{
+    if (!systemMacroTable)
+        systemMacroTable = new MacroTable;
+    systemMacroTable->defineMacro(QStringLiteral("RezovoDir"), QStringLiteral("/opt/rezovo"), QString());
+    ASSERT_TRUE(makeWindow(true));
+    // As at start-up: the window follows the settings from here on.
+    window->restoreSettings();
+    const QString key = QStringLiteral("Environment/Source Code Control/Fake Path");
+    HostFixture fixture("<p><a name=\"Fake\" dll=\"libfake.so\"><property name=\"" + key.toUtf8() +
+                            "\" type=\"FileName\" short=\"Fake Path\" default=\"$(RezovoDir)/x\"/></a></p>",
+                        fakeLibraries());
+    SourceCodeControlSystemInterface* provider = fixture.current("Fake");
+    ASSERT_TRUE(provider);
+    SourceControlServiceImplementation service(fixture.host.get());
+    services().setSourceControl(&service);
+
+    EnvironmentPropertyValue* setting = windowSetting(key);
+    ASSERT_NE(setting, nullptr) << "not registered with the settings";
+    EXPECT_EQ(setting->propertyClass()->page(), QStringLiteral("Source Control"));
+    EXPECT_EQ(setting->propertyClass()->group(), QStringLiteral("Source Control"));
+    EXPECT_STREQ(provider->lastCommand(), ("init;" + key.toStdString() + "=/opt/rezovo/x;").c_str());
+
+    setting->setPropertyValue(QStringLiteral("$(RezovoDir)/y"));
+    EXPECT_STREQ(provider->lastCommand(),
+                 ("init;" + key.toStdString() + "=/opt/rezovo/x;" + key.toStdString() + "=$(RezovoDir)/y;").c_str());
+    setting->setPropertyValue(setting->propertyClass()->defaultValue());
+    services().setSourceControl(nullptr);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // a copy of a small corpus project: a source opened from the project
 // explorer, typed into and saved (the bytes on disk, line endings kept);
 // Find In Files against rg; Go To Line and bookmarks, read back through the
-// saved file.
+// saved file; an ELF object opened as binary through File > Open, edited in
+// hex and text, scrolled with Go To and saved, checked with xxd and cmp.
 
 #include "QvRezovoX11.h"
 #include "Tools.h"
@@ -11,6 +12,8 @@
 
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace editingx11 {
 namespace {
@@ -454,6 +457,94 @@ TEST_F(EditingX11Test, QuickOpenSecondRowAndBookmarksKeptAcrossReopening)
     ASSERT_GT(lines.size(), 43);
     EXPECT_TRUE(lines[42].trimmed().startsWith("@")) << lines[42].toStdString();
     EXPECT_TRUE(lines[14].trimmed().startsWith("$")) << lines[14].toStdString();
+}
+
+// The X window of a visible top-level whose title matches, empty when none
+// shows within ten seconds.
+QString windowNamed(const QString& pattern)
+{
+    return runTool(QStringLiteral("timeout"),
+                   {QStringLiteral("10"), QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+TEST(BinaryEditorX11, ElfObjectEditedInHexAndTextAndSavedWithABackup)
+{
+    const std::string missing = missingProgram({"xdotool", "import", "xxd", "cmp"});
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // An ELF object under the binary editor's file type.
+    const QString original = QStringLiteral("/usr/lib/x86_64-linux-gnu/crt1.o");
+    if (!QFileInfo::exists(original))
+        GTEST_SKIP() << "no crt1.o";
+    const QString file = dir.filePath(QStringLiteral("crt1.bin"));
+    ASSERT_TRUE(QFile::copy(original, file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+
+    Environment environment;
+    QProcess program;
+    const QString window = environment.start(program, QString::fromUtf8(ideBranding()) + QStringLiteral(" V") +
+                                                          QString::fromUtf8(versionString()));
+    ASSERT_FALSE(window.isEmpty()) << "no main window";
+    xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1200"), QStringLiteral("900")});
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+
+    // File > Open File by its key; the path typed into the dialog.
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+    QThread::msleep(1000);
+    screenshot(QStringLiteral("root"), QStringLiteral("binary-open-dialog"));
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), file});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1500);
+    screenshot(window, QStringLiteral("binary-opened"));
+
+    // Hex digits over the first two bytes, then text mode and "ok".
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("DEAD")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+t")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("ok")});
+    screenshot(window, QStringLiteral("binary-typed"));
+
+    // Go To line 3: row 0x20 on top; Go leaves the dialog open, Escape closes.
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+g")});
+    const QString goTo = windowNamed(QStringLiteral("^Go to$"));
+    ASSERT_FALSE(goTo.isEmpty()) << "no go-to dialog";
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), goTo});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+l"), QStringLiteral("alt+g"), QStringLiteral("ctrl+a"),
+             QStringLiteral("3")});
+    screenshot(QStringLiteral("root"), QStringLiteral("binary-go-to-line"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    screenshot(window, QStringLiteral("binary-line-3-on-top"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    QThread::msleep(1000);
+    screenshot(window, QStringLiteral("binary-saved"));
+
+    // xxd sees the typed bytes; everything else and the backup are the
+    // original's.
+    EXPECT_EQ(runTool(QStringLiteral("xxd"), {QStringLiteral("-p"), QStringLiteral("-l"), QStringLiteral("4"), file})
+                  .toStdString(),
+              "dead6f6b");
+    const QByteArray saved = readAll(file);
+    QByteArray expected = readAll(original);
+    ASSERT_GE(expected.size(), 4);
+    expected.replace(0, 4,
+                     QByteArray("\xDE\xAD"
+                                "ok",
+                                4));
+    EXPECT_TRUE(saved == expected) << "the rest of the file changed";
+    QProcess cmp;
+    cmp.start(QStringLiteral("cmp"), {original, file + QStringLiteral(".bak")});
+    ASSERT_TRUE(cmp.waitForFinished(10000));
+    EXPECT_EQ(cmp.exitCode(), 0) << cmp.readAllStandardOutput().toStdString();
+
+    program.kill();
+    program.waitForFinished(10000);
 }
 
 } // namespace

@@ -143,6 +143,50 @@ TEST_F(StatusThreadTest, TheGuiThreadNeverWaitsOnTheMutexOutsideTheAccess)
     EXPECT_EQ(receiver.paths, QStringList({"slow.c"}));
 }
 
+TEST_F(StatusThreadTest, MenuNamesDuringAQueryDoNotWaitForIt)
+{
+    // Opening the extra-commands menu asks for the names; while the query
+    // sleeps inside the provider the last answer serves at once.
+    ASSERT_EQ(fixture->host->extraCommands(), QStringList({"Echo", "Fail"}));
+    launch("slow.c");
+    QThread::msleep(30);
+    ASSERT_TRUE(sourceControl().statusThread()->isRunning());
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList names = fixture->host->extraCommands();
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(names, QStringList({"Echo", "Fail"}));
+    EXPECT_TRUE(sourceControl().statusThread()->isRunning());
+}
+
+TEST_F(StatusThreadTest, OptionChangesAndExtraCommandsWaitForTheQuery)
+{
+    class Service : public SourceControlService {
+    public:
+        explicit Service(SourceCodeControlSystem* host) : m_host(host) {}
+        bool runProviderExtraCommand(const QString& name) override { return m_host->runExtraCommand(name); }
+        QStringList takeMessages() override { return m_host->takeMessages(); }
+        SourceCodeControlSystem* m_host;
+    } service(fixture->host.get());
+    services().setSourceControl(&service);
+
+    // Each call is made while the query sleeps inside the provider; the
+    // provider notes any call that enters beside it.
+    launch("a.c");
+    QThread::msleep(30);
+    fixture->host->settingChanged(QStringLiteral("sleep"));
+    EXPECT_EQ(receiver.paths, QStringList({"a.c"}));
+    launch("b.c");
+    QThread::msleep(30);
+    sourceControl().runExtraCommand(QStringLiteral("Echo"));
+    EXPECT_EQ(receiver.paths, QStringList({"a.c", "b.c"}));
+    services().setSourceControl(nullptr);
+
+    const QString calls = QString::fromLocal8Bit(provider->lastCommand());
+    EXPECT_FALSE(calls.contains(QStringLiteral("overlap"))) << calls.toStdString();
+    EXPECT_TRUE(calls.endsWith(QStringLiteral("sleep=200;"))) << calls.toStdString();
+}
+
 TEST_F(StatusThreadTest, AnUnhandledResultDoesNotFreezeTheAccess)
 {
     sourceControl().statusThread()->setReceiver(new QObject(&receiver));

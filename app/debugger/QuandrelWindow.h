@@ -8,6 +8,7 @@
 // debugger, the object-file operations and the section disassembler.
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "debugger/FileDisassemblyHosts.h"
 #include "target/ProjectLoadFileList.h"
 #include "target/io/TargetIOServer.h"
 
@@ -51,7 +52,10 @@ struct DebugProjectEntry {
     OwningLoadFileList loadFiles;
 };
 
-class QuandrelWindow : public RezovoWindow, public TargetIOServerHelperFunctions, public ProjectLoadFileList {
+class QuandrelWindow : public RezovoWindow,
+                       public TargetIOServerHelperFunctions,
+                       public ProjectLoadFileList,
+                       public LoadFileDisassemblyHost {
     Q_OBJECT
     Q_PROPERTY(QString autoConnectTarget READ autoConnectTarget WRITE setAutoConnectTarget)
     Q_PROPERTY(uint autoConnectCapabilities READ autoConnectCapabilities WRITE setAutoConnectCapabilities)
@@ -66,8 +70,8 @@ public:
     // Supplied by the product window.
     virtual SymbolicDebuggerInterface* createDebugger(ProjectElement* project, const QString& configuration,
                                                       TargetInterface* target, TargetIOServer* ioServer) = 0;
-    virtual void disassembleLoadSection(ProjectElement* project, const QString& configuration, uint32_t address,
-                                        uint32_t size, const uint8_t* data, QStringList& lines) = 0;
+    void disassembleLoadSection(ProjectElement* project, const QString& configuration, uint32_t address, uint32_t size,
+                                const uint8_t* data, QStringList& lines, DisassemblyLineMap& addressMap) override = 0;
     virtual void setJtagPadding(unsigned preIR, unsigned postIR, unsigned preDR, unsigned postDR);
     LoadFileFactory* loadFileFactory() override { return m_loadFileFactory; }
     virtual void connectTargetInterface(TargetInterface* target, bool prompt, ProjectElement* project,

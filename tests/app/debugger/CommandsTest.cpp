@@ -476,7 +476,8 @@ TEST_F(ProductWindowTest, ElfFiltersObjectFilesAndDisassemblyByProcessor)
         parsed.parse(std::move(data), uint32_t(image.size()));
         const ElfSection* text = parsed.sectionByName(QStringLiteral(".text"));
         ASSERT_NE(text, nullptr);
-        QStringList lines;
+        // A listing that already holds lines, as the ELF view's does.
+        QStringList lines{QStringLiteral("header"), QStringLiteral("section .text")};
         DisassemblyLineMap map;
         try {
             product->disassembleSection(nullptr, QString(), parsed, *text, lines, map);
@@ -484,8 +485,35 @@ TEST_F(ProductWindowTest, ElfFiltersObjectFilesAndDisassemblyByProcessor)
         } catch (const HException& error) {
             EXPECT_EQ(error.message, std::string(row.message ? row.message : ""));
         }
-        EXPECT_EQ(!lines.isEmpty(), row.listed) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.size() > 2, row.listed) << lines.join('\n').toStdString();
+        // Every instruction line's map entry names that line.
+        map.sort();
+        for (int i = 2; i < lines.size(); ++i) {
+            uint32_t address = 0;
+            uint32_t length = 0;
+            if (!map.addressForLine(uint32_t(i + 1), address, length))
+                continue;
+            EXPECT_TRUE(lines[i].startsWith(QString::asprintf("%8x:", address))) << lines[i].toStdString();
+        }
     }
+
+    // The load-file view's sections: one line per instruction, each in the
+    // map, at the section's address.
+    const uint8_t code[] = {0x03, 0x46, 0x5b, 0x00, 0xff, 0xf7, 0xfe, 0xff, 0x70, 0x47, 0xff};
+    QStringList lines{QStringLiteral("section data")};
+    DisassemblyLineMap map;
+    product->disassembleLoadSection(nullptr, QString(), 0x08000000, sizeof code, code, lines, map);
+    map.sort();
+    const quint32 starts[] = {0x08000000, 0x08000002, 0x08000004, 0x08000008, 0x0800000a};
+    ASSERT_EQ(lines.size(), 1 + int(sizeof starts / sizeof starts[0])) << lines.join('\n').toStdString();
+    for (int i = 0; i < int(sizeof starts / sizeof starts[0]); ++i) {
+        uint32_t line = 0;
+        ASSERT_TRUE(map.lineForAddress(starts[i], line)) << i;
+        EXPECT_EQ(line, uint32_t(i + 2));
+        EXPECT_TRUE(lines[i + 1].startsWith(QString::asprintf("%8x:", starts[i]))) << lines[i + 1].toStdString();
+    }
+    EXPECT_TRUE(lines[3].contains(QLatin1String("bl"))) << lines[3].toStdString();
+    EXPECT_TRUE(lines[5].contains(QLatin1String(".byte"))) << lines[5].toStdString();
 }
 
 TEST_F(ProductWindowTest, ObjectExtensionsGiveTheFilterEntries)

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 
+class CycleCounterLabel;
 class DebugTerminalLink;
 class DebuggerBreakpoint;
 class DropdownAction;
@@ -201,7 +202,7 @@ public:
     RezovoComboBox* frameCombo() const { return m_frameCombo; }
     RezovoComboAction* switchProjectAction() const { return m_switchProjectAction; }
     RezovoPopupMenu* switchProjectMenu() const { return m_switchProjectMenu; }
-    RezovoLabel* cycleCounterLabel() const { return m_cycleCounterLabel; }
+    CycleCounterLabel* cycleCounterLabel() const { return m_cycleCounterLabel; }
     bool terminalShowPending(bool input) const { return input ? m_sessionFlagB : m_sessionFlagA; }
     // Runs a STAPL script against the connected target's JTAG interface.
     void runStaplDocument(const QString& fileName, const QString& text);
@@ -367,7 +368,7 @@ private:
     RezovoComboBox* m_frameCombo = nullptr;
     QString m_cpuRegistersPath;
     QXMLDocument* m_cpuRegisters = nullptr;
-    RezovoLabel* m_cycleCounterLabel = nullptr;
+    CycleCounterLabel* m_cycleCounterLabel = nullptr;
     QPointer<BuildLog> m_targetLog;
     QuandrelProjectWindow* m_projectWindow = nullptr;
 };

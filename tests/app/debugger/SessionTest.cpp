@@ -5,6 +5,7 @@
 
 #include "EditionTestSupport.h"
 
+#include "app/debugger/CycleCounterLabel.h"
 #include "app/debugger/InterruptAction.h"
 #include "app/services/DebugViewsService.h"
 #include "app/services/Services.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <random>
@@ -96,7 +98,7 @@ public:
             throw HException("Remote connection closed");
         return stopped;
     }
-    bool canSetInterrupts() override { return true; }
+    bool canSetInterrupts() override { return settable; }
     bool interruptsEnabled() override { return interrupts; }
     void setInterruptsEnabled(bool on) override
     {
@@ -123,6 +125,7 @@ public:
     bool stopped = false;
     bool pollThrows = false;
     bool interrupts = true;
+    bool settable = true;
     int frames = 0;
 };
 
@@ -583,7 +586,7 @@ TEST_F(SessionTest, CycleCounterTextsAndCommands)
         target.cycles = row.count;
         edition->connectTargetInterface(&target, false, nullptr, QString());
         edition->updateCycleCounterLabel();
-        EXPECT_EQ(edition->cycleCounterLabel()->text(), QString::fromLatin1(row.text));
+        EXPECT_EQ(edition->cycleCounterLabel()->text(0), QString::fromLatin1(row.text));
         edition->connectTargetInterface(nullptr, false, nullptr, QString());
     }
 
@@ -610,6 +613,63 @@ TEST_F(SessionTest, CycleCounterTextsAndCommands)
         EXPECT_EQ(edition->findChild<RezovoAction*>(QStringLiteral("DebugCycleCounterStart"))->isEnabled(),
                   command.start);
     }
+
+    // The label is a field of the status bar; a double click resets.
+    edition->connectTargetInterface(nullptr, false, nullptr, QString());
+    RecordingTarget& counting = makeTarget("Counting", 0x1200 | 0x14F);
+    edition->connectTargetInterface(&counting, false, nullptr, QString());
+    edition->applyDebugProject(nullptr, QString());
+    CycleCounterLabel* label = edition->cycleCounterLabel();
+    EXPECT_EQ(label->parentWidget(), edition->statusBar());
+    EXPECT_FALSE(label->isHidden());
+    counting.calls.clear();
+    QTest::mouseDClick(label, Qt::LeftButton);
+    EXPECT_EQ(counting.calls, QStringList({"counter 1 1"}));
+    edition->connectTargetInterface(nullptr, false, nullptr, QString());
+    EXPECT_TRUE(label->isHidden());
+}
+
+TEST_F(SessionTest, InterruptProcessingFollowsTheDebugger)
+{
+    const QString program = buildProgram();
+    if (program.isEmpty())
+        GTEST_SKIP() << "arm-none-eabi-gcc is missing";
+    writeSolution(program, QStringLiteral("debug_initial_breakpoint=\"main\""));
+    RecordingTarget& target = makeTarget();
+    connect(target);
+    edition->debugStart(app, QStringLiteral("Debug"), 3);
+    RecordingDebugger* debugger = first();
+    ASSERT_NE(debugger, nullptr);
+    auto* enable = edition->findChild<RezovoAction*>(QStringLiteral("DebugEnableInterrupts"));
+    auto* disable = edition->findChild<RezovoAction*>(QStringLiteral("DebugDisableInterrupts"));
+    ASSERT_TRUE(enable && disable);
+    // Running: neither can be switched.
+    edition->updateDebugActions();
+    EXPECT_FALSE(enable->isEnabled());
+    debugger->stopAt({QStringLiteral("main")});
+    edition->pollDebugger();
+    ASSERT_EQ(edition->state(), RezovoWindow::Stopped);
+    edition->updateDebugActions();
+    EXPECT_TRUE(enable->isEnabled());
+    EXPECT_TRUE(disable->isEnabled());
+    EXPECT_TRUE(enable->isOn());
+
+    // Enabling what the debugger already processes asks it nothing.
+    record.clear();
+    edition->debugInterruptsClicked();
+    EXPECT_TRUE(record.filter(QStringLiteral("interrupts")).isEmpty()) << record.join('\n').toStdString();
+    disable->setOn(true);
+    EXPECT_EQ(record.filter(QStringLiteral("interrupts")), QStringList({"App: interrupts 0"}));
+    EXPECT_FALSE(enable->isOn());
+
+    // A debugger that cannot switch leaves both disabled, one shown on.
+    debugger->settable = false;
+    debugger->interrupts = true;
+    edition->updateDebugActions();
+    EXPECT_FALSE(enable->isEnabled());
+    EXPECT_FALSE(disable->isEnabled());
+    EXPECT_TRUE(enable->isOn());
+    EXPECT_FALSE(disable->isOn());
 }
 
 TEST_F(SessionTest, InterruptSourcesRaiseOnlyAfterAChoice)
@@ -625,6 +685,8 @@ TEST_F(SessionTest, InterruptSourcesRaiseOnlyAfterAChoice)
     edition->interruptSources().at(1)->setOn(true);
     edition->interruptPressed();
     EXPECT_EQ(target.calls, QStringList({"raise 17"}));
+    // The sources are exclusive: choosing one switches the other off.
+    EXPECT_FALSE(edition->interruptSources().at(0)->isOn());
     // Toggling a source off keeps the choice.
     edition->interruptSources().at(1)->setOn(false);
     target.calls.clear();

@@ -194,6 +194,8 @@ public:
     LoadFileInterface* loadDebugSymbols(ProjectElement* project, const QString& configuration, OwningLoadFileList& list,
                                         QString& entryPoint);
     void setStartupBreakpoints(ProjectElement* project, const QString& configuration);
+    // Hands the trace window's tracing switch to the current debugger.
+    void applyTraceSwitch();
     void updateCycleCounterLabel();
     // Runs the menu at the global position with the item of the index under
     // the pointer; the chosen item's identifier, or -1.

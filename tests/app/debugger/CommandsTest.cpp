@@ -328,20 +328,31 @@ TEST_F(CommandsTest, ImportersOpenTheCorpusProjectsAndIgnoreUnknownExtensions)
     const QString iar = dir.filePath(QStringLiteral("Templates/EWARM/Project.ewp"));
     const QString upper = dir.filePath(QStringLiteral("Templates/EWARM/Copy.EWP"));
     QFile::copy(iar, upper);
+    // A project file that is no project: its importer's error is shown.
+    const QString corrupt = dir.filePath(QStringLiteral("Templates/EWARM/Corrupt.ewp"));
+    QFile garbage(corrupt);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("<project><configuration>");
+    garbage.close();
 
     struct Case {
         const char* slot;
         QString file;
         QString question;
         bool imported;
+        bool error = false;
     };
     const Case cases[] = {
         {"fileImportProjectIARClicked", upper, QStringLiteral("IAR EWARM | IAR EWARM (*.ewp *.eww)"), false},
+        {"fileImportProjectIARClicked", corrupt, QStringLiteral("IAR EWARM | IAR EWARM (*.ewp *.eww)"), false, true},
         {"fileImportProjectIARClicked", iar, QStringLiteral("IAR EWARM | IAR EWARM (*.ewp *.eww)"), true},
         {"fileImportProjectKeilClicked", dir.filePath(QStringLiteral("Templates/MDK-ARM/Project.uvprojx")),
          QStringLiteral("Keil MDK | Keil MDK (*.uvproj *.uvprojx *.uvmpw)"), true},
         {"fileImportProjectGPDSCClicked", QString(), QStringLiteral("CMSIS GPDSC | CMSIS (*.gpdsc)"), false},
         {"fileImportProjectDuvurovdClicked", QString(), QStringLiteral("Duvurov Project | Duvurov (.project)"), false},
+        {"fileImportProjectDuvurovdClicked",
+         dir.filePath(QStringLiteral("Templates/SW4STM32/STM32F0308-Discovery/.project")),
+         QStringLiteral("Duvurov Project | Duvurov (.project)"), true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.slot);
@@ -358,9 +369,16 @@ TEST_F(CommandsTest, ImportersOpenTheCorpusProjectsAndIgnoreUnknownExtensions)
             EXPECT_EQ(explorer.loads.size(), loads + 1);
             EXPECT_EQ(explorer.saves, saves + 1);
             EXPECT_TRUE(g_projectSystem->hasSolution());
+        } else if (row.error) {
+            EXPECT_FALSE((boxes.join(QLatin1Char('\n')) + edition->rezovoStatusBar()->currentMessage()).isEmpty());
+            EXPECT_EQ(explorer.loads.size(), loads);
         } else {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
             EXPECT_EQ(explorer.loads.size(), loads);
+            // A cancelled choice still closed the open solution.
+            if (row.file.isEmpty()) {
+                EXPECT_FALSE(g_projectSystem->hasSolution());
+            }
         }
     }
     commandLineDeviceName = nullptr;

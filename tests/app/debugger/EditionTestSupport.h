@@ -63,6 +63,20 @@ public slots:
     bool charAvailable() { return !typed.isEmpty(); }
 };
 
+// Stands for the trace window: its tracing switch, handed to the edition
+// window's current debugger when asked.
+class TraceWindowDouble : public QWidget {
+    Q_OBJECT
+public:
+    bool enabled = true;
+    Q_INVOKABLE void applyTraceEnabled()
+    {
+        if (QuandrelWindow* edition = QuandrelWindow::instance())
+            if (SymbolicDebuggerInterface* debugger = edition->debugger())
+                debugger->setTraceEnabled(enabled);
+    }
+};
+
 class TestQuandrelWindow : public QuandrelWindow {
     Q_OBJECT
 public:
@@ -155,6 +169,7 @@ public:
     }
     void reset(bool a, bool b) override { calls.append(QStringLiteral("reset %1 %2").arg(a).arg(b)); }
     void eraseAll() override { calls.append(QStringLiteral("eraseAll")); }
+    void attach() override { calls.append(QStringLiteral("attach")); }
     bool eraseAllBeforeDownload() override { return eraseAllFirst; }
     void loadBegin() override { calls.append(QStringLiteral("loadBegin")); }
     void loadEnd() override { calls.append(QStringLiteral("loadEnd")); }

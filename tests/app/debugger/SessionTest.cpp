@@ -99,6 +99,7 @@ public:
         return stopped;
     }
     bool canSetInterrupts() override { return settable; }
+    void setTraceEnabled(bool on) override { add(QStringLiteral("trace %1").arg(on)); }
     bool interruptsEnabled() override { return interrupts; }
     void setInterruptsEnabled(bool on) override
     {
@@ -380,12 +381,25 @@ TEST_F(SessionTest, ModesDecideResetDownloadAndAttach)
         bool download;
         QStringList debuggerCalls;
     };
+    // The trace window's switch reaches the debugger at every start.
+    auto* trace = new TraceWindowDouble;
+    trace->setParent(edition, Qt::Window);
+    edition->registerToolWindow(QString::fromLatin1(ToolWindowRoles::Trace), trace);
     const Case cases[] = {
-        {0, QString(), false, false, {"App: attach"}},
-        {3, QString(), true, true, {"App: start 0x20000001 0"}},
-        {7, QString(), true, true, {"App: start 0x20000001 1"}},
+        {0, QString(), false, false, {"App: trace 1", "App: attach"}},
+        {3, QString(), true, true, {"App: trace 1", "App: start 0x20000001 0"}},
+        {7, QString(), true, true, {"App: trace 1", "App: start 0x20000001 1"}},
+        {3,
+         QStringLiteral("debug_initial_breakpoint_set_option=\"Never\""),
+         true,
+         true,
+         {"App: trace 1", "App: start 0x20000001 0"}},
         // A project whose symbols only are loaded is started, not downloaded.
-        {3, QStringLiteral("debug_load_additional_projects=\"App\""), true, false, {"App: start 0x20000001 0"}},
+        {3,
+         QStringLiteral("debug_load_additional_projects=\"App\""),
+         true,
+         false,
+         {"App: trace 1", "App: start 0x20000001 0"}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.mode);
@@ -400,9 +414,12 @@ TEST_F(SessionTest, ModesDecideResetDownloadAndAttach)
         EXPECT_EQ(target.calls.filter(QStringLiteral("download ")).size(), row.download ? 1 : 0);
         QStringList runControl;
         for (const QString& line : record)
-            if (line.contains(QLatin1String(": start ")) || line.endsWith(QLatin1String(": attach")))
+            if (line.contains(QLatin1String(": start ")) || line.endsWith(QLatin1String(": attach")) ||
+                line.contains(QLatin1String(": trace ")))
                 runControl.append(line);
         EXPECT_EQ(runControl, row.debuggerCalls) << record.join('\n').toStdString();
+        // Attaching runs the target's attach hook, sets no breakpoint.
+        EXPECT_EQ(target.calls.contains(QStringLiteral("attach")), row.mode == 0);
         if (row.mode == 0) {
             EXPECT_TRUE(record.filter(QStringLiteral("break")).isEmpty());
         }

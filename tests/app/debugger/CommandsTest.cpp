@@ -596,6 +596,24 @@ TEST_F(GCCEditionTest, PublishesTheGccProjectSystemAndOneDebugger)
     EXPECT_EQ(debugger->addressOfLine(3), 0xFFFFFFFFu);
     EXPECT_EQ(debugger->lowestAddressOfLine(QString(), Path(QStringLiteral("a.c")), 3), 0xFFFFFFFFu);
     EXPECT_EQ(debugger->sourceLineOfAddress(0x100), -1);
+
+    // Its environment answers are the main window's.
+    setting("Environment/Debugger/Disassembly Show Labels")->setValue(QStringLiteral("Yes"));
+    setting("Environment/Debugger/Disassembly Show Source")->setValue(QStringLiteral("No"));
+    setting("Environment/Debugger/Maximum Backtrace Calls")->setValue(QStringLiteral("17"));
+    EXPECT_TRUE(debugger->showDisassemblyLabels());
+    EXPECT_FALSE(debugger->showDisassemblySource());
+    EXPECT_EQ(debugger->maximumBacktrace(), 17);
+    QTemporaryDir dir;
+    QFile source(dir.filePath(QStringLiteral("lines.c")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("first\nsecond\n");
+    source.close();
+    EXPECT_EQ(debugger->sourceLineText(Path(source.fileName()), 2), QStringLiteral("second"));
+    EXPECT_EQ(debugger->resolveSourceFile(Path(source.fileName())), Path(source.fileName()));
+    debugger->reportError(QStringLiteral("no such register"));
+    EXPECT_TRUE(gcc->rezovoStatusBar()->currentMessage().contains(QStringLiteral("no such register")))
+        << gcc->rezovoStatusBar()->currentMessage().toStdString();
 }
 
 } // namespace editiontest

@@ -410,6 +410,9 @@ public:
     CodeDocument* newTextEditor(const QString& pattern);
     // An untitled binary editor "Binary%1.bin"; its widget.
     QWidget* newBinaryDocument();
+    // An untitled text editor of that name holding the lines (the export of
+    // the list windows); its widget, null without a text editor.
+    QWidget* newTextDocument(const QString& name, const QStringList& lines) override;
     // A new untitled binary editor, "Binary%1.bin" with a running number,
     // registered and shown; null without a binary editor.
     Edit* newBinaryEditor();

@@ -11,8 +11,13 @@
 #include "dwarf/SymbolicDebuggerInterface.h"
 #include "editor/CodeEdit.h"
 #include "editor/CodeEditorInstaller.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "script/host/ScriptSystem.h"
 
+#include <QApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <map>
 
@@ -112,6 +117,19 @@ public:
     {
         calls << QStringLiteral("expression %1 %2").arg(line).arg(expression);
     }
+    void quickWatch(QWidget*, const Path& file, int line, const QString& expression) override
+    {
+        calls << QStringLiteral("quick watch %1:%2 %3").arg(file.fileName()).arg(line).arg(expression);
+    }
+    void editSourceBreakpoint(QWidget*, const Path& file, int line) override
+    {
+        calls << QStringLiteral("edit breakpoint %1:%2").arg(file.fileName()).arg(line);
+    }
+    CodeDocument* locateAddress(unsigned address, bool) override
+    {
+        calls << QStringLiteral("disassembly %1").arg(address, 0, 16);
+        return nullptr;
+    }
     std::map<int, int> states;
     QStringList calls;
 };
@@ -198,6 +216,77 @@ TEST_F(DebugCommandsWindowTest, CaretLineCommandsGoToTheDebuggerAndWordCommandsT
     edit->setExpressionBreakpoint();
     EXPECT_EQ(views.calls,
               QStringList({"watch 3 buf3 buf3", "unwatch buf3", "memory &buf3|sizeof buf3", "expression 3 buf3"}));
+
+    views.calls.clear();
+    edit->quickWatch();
+    QMetaObject::invokeMethod(edit.get(), "editBreakpoint");
+    QMetaObject::invokeMethod(edit.get(), "locateDisassembly");
+    edit->moveCaretTo(7, 1);
+    QMetaObject::invokeMethod(edit.get(), "locateDisassembly");
+    EXPECT_EQ(views.calls, QStringList({"quick watch buf.c:3 buf3", "edit breakpoint buf.c:3", "disassembly 20000100"}))
+        << "line 3 has no address: no disassembly";
+    activeDebugger = nullptr;
+    views.calls.clear();
+    QMetaObject::invokeMethod(edit.get(), "locateDisassembly");
+    EXPECT_TRUE(views.calls.isEmpty()) << "no debugger: nothing to locate";
+}
+
+// The JavaScript engine, recording what it was given and what came of it.
+class RecordingScripts : public RezovoScriptSystem {
+public:
+    bool runScript(const QString& text, bool, const QString&, const QString&) override
+    {
+        results << RezovoScriptSystem::runScriptOutput(text, false, QString(), QString()).join('|');
+        return true;
+    }
+    QStringList results;
+};
+
+TEST_F(DebugCommandsWindowTest, RunScriptHandsJavaScriptToTheEngineAndRefusesOtherDocuments)
+{
+    RecordingScripts scripts;
+    ScriptSystem* saved = scriptSystem;
+    scriptSystem = &scripts;
+    QSignalSpy messages(window.get(), &RezovoWindow::message);
+    CodeEdit untitled(window.get());
+    untitled.insertText(QStringLiteral("6 * 7"));
+    untitled.runScript();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("No script engine registered for this file"));
+    EXPECT_TRUE(scripts.results.isEmpty());
+
+    QFile js(dir.path() + "/answer.js");
+    ASSERT_TRUE(js.open(QIODevice::WriteOnly));
+    js.write("var a = 6;\na * 7\n");
+    js.close();
+    CodeEdit script(window.get());
+    ASSERT_TRUE(script.load(Path(js.fileName())));
+    script.runScript();
+    EXPECT_EQ(scripts.results, QStringList({"42"}));
+    EXPECT_EQ(messages.size(), 1);
+    scriptSystem = saved;
+}
+
+TEST_F(DebugCommandsWindowTest, TheActionStripWhileDebuggingOffersTheWatchCommands)
+{
+    settings->textEditorMiniToolbar->setValue(QStringLiteral("true"));
+    window->setState(RezovoWindow::Stopped);
+    edit->setSelection(CodeEditSelection(CodeBufferPosition(2, 5), CodeBufferPosition(2, 9)), true);
+    edit->showEditorHUD(QPoint(400, 300));
+    QWidget* strip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("EditorHUD") && widget->isVisible())
+            strip = widget;
+    }
+    ASSERT_TRUE(strip);
+    QStringList names;
+    for (QToolButton* button : strip->findChildren<QToolButton*>())
+        names << button->objectName();
+    EXPECT_EQ(names, QStringList({"DebugQuickWatch", "EditGoToDefinition", "EditFindNextSelected", "DebugAddToWatch",
+                                  "HTMLBold", "HTMLItalic", "HTMLUnderline"}));
+    EXPECT_EQ(strip->pos(), QPoint(354, 300));
+    strip->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "dwarf/SymbolicDebuggerInterface.h"
 #include "editor/CodeEdit.h"
 #include "editor/CodeEditorInstaller.h"
+#include "editor/forthconsole/ForthConsoleWindow.h"
+#include "editor/forthconsole/StackwrenConsole.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "script/host/ScriptSystem.h"
 
@@ -94,6 +96,13 @@ LineDebugger* activeDebugger = nullptr;
 class DebuggingWindow : public PlainRezovoWindow {
 public:
     SymbolicDebuggerInterface* debugger() override { return activeDebugger; }
+    void focusWindow(QWidget* widget) override
+    {
+        focused << widget;
+        PlainRezovoWindow::focusWindow(widget);
+    }
+    using PlainRezovoWindow::focusWindow;
+    QList<QWidget*> focused;
 };
 
 class DebugViewsDouble : public DebugViewsService {
@@ -125,6 +134,7 @@ public:
     {
         calls << QStringLiteral("edit breakpoint %1:%2").arg(file.fileName()).arg(line);
     }
+    QString localsText() override { return QStringLiteral("count=2\nname=\"ab\""); }
     CodeDocument* locateAddress(unsigned address, bool) override
     {
         calls << QStringLiteral("disassembly %1").arg(address, 0, 16);
@@ -229,6 +239,35 @@ TEST_F(DebugCommandsWindowTest, CaretLineCommandsGoToTheDebuggerAndWordCommandsT
     views.calls.clear();
     QMetaObject::invokeMethod(edit.get(), "locateDisassembly");
     EXPECT_TRUE(views.calls.isEmpty()) << "no debugger: nothing to locate";
+}
+
+TEST_F(DebugCommandsWindowTest, TheConsoleWritesTheLocalsTextOnlyWithADebugger)
+{
+    window->setState(RezovoWindow::Stopped);
+    StackwrenConsole console(nullptr);
+    auto typed = [&](const QString& line) {
+        const int before = console.text(false).size();
+        console.process(line);
+        return console.text(false).mid(before);
+    };
+    EXPECT_EQ(typed(QStringLiteral(".LOCALS")), QStringLiteral(" count=2\nname=\"ab\" OK\n"))
+        << "the text as the views give it, no line feed added";
+    activeDebugger = nullptr;
+    EXPECT_EQ(typed(QStringLiteral(".LOCALS")), QStringLiteral("  OK\n"));
+}
+
+TEST_F(DebugCommandsWindowTest, TheInstalledConsoleComesForwardAfterEveryLine)
+{
+    auto* tool = qobject_cast<ForthConsoleWindow*>(window->toolWindow(QStringLiteral("ForthConsole")));
+    ASSERT_TRUE(tool) << "the editor's installer registers the console's tool window";
+    EXPECT_EQ(tool->windowTitle(), QStringLiteral("Forth Console"));
+    StackwrenConsole* console = tool->console();
+    ASSERT_TRUE(console);
+    auto* target = static_cast<DebuggingWindow*>(window.get());
+    target->focused.clear();
+    console->process(QStringLiteral("1 2 + ."));
+    console->process(QString(1000, QLatin1Char('x')));
+    EXPECT_EQ(target->focused, QList<QWidget*>({console, console})) << "after a line and after a refused one";
 }
 
 // The JavaScript engine, recording what it was given and what came of it.

@@ -270,6 +270,36 @@ TEST_F(DebugCommandsWindowTest, TheInstalledConsoleComesForwardAfterEveryLine)
     EXPECT_EQ(target->focused, QList<QWidget*>({console, console})) << "after a line and after a refused one";
 }
 
+TEST_F(DebugCommandsWindowTest, ADebugLocationPathLastsUntilDebuggingStops)
+{
+    CodeDocument* document =
+        window->openTextFile(Path(dir.path() + "/buf.c"), Edit::Editable, QString(), QPixmap(), nullptr);
+    auto* code = dynamic_cast<CodeEdit*>(document);
+    ASSERT_TRUE(code);
+    const Path own = code->path();
+    EXPECT_EQ(code->effectivePath(), own);
+    EXPECT_FALSE(code->hasAlternatePath());
+    EXPECT_FALSE(code->hasDebugContext());
+    EXPECT_TRUE(code->isKind(CodeDocument::SourceEditor));
+    // As the window marks an editor it opened for the debugger's name.
+    window->setState(RezovoWindow::Stopped);
+    code->setAlternatePath(Path(QStringLiteral("/build/firmware/src/buf.c")));
+    code->setProjectTag(QStringLiteral("Steps"));
+    EXPECT_EQ(code->effectivePath(), Path(QStringLiteral("/build/firmware/src/buf.c")));
+    EXPECT_EQ(code->debugContext(), QStringLiteral("Steps"));
+    EXPECT_TRUE(code->hasDebugContext());
+    // The debugger is asked under that name.
+    code->moveCaretTo(7, 1);
+    EXPECT_TRUE(code->runToCaretLine());
+    EXPECT_EQ(debugger.inserted, QStringList({"buf.c:7 0 1 1"}));
+    window->debugSessionEnded();
+    EXPECT_EQ(code->effectivePath(), own);
+    EXPECT_FALSE(code->hasAlternatePath());
+    EXPECT_FALSE(code->hasDebugContext());
+    code->setKind(CodeDocument::DisassemblyEditor);
+    EXPECT_FALSE(code->isKind(CodeDocument::SourceEditor));
+}
+
 // The JavaScript engine, recording what it was given and what came of it.
 class RecordingScripts : public RezovoScriptSystem {
 public:

@@ -95,7 +95,7 @@ struct CodeEditOptions {
     bool virtualSpace = false;
     bool editReadOnly = false;
     bool tabIndentsPreprocessor = true;
-    QStringList keywords;
+    QStringList extraKeywords;
     QList<int> columnGuides;
     int defaultLineEnding = 1;
 };
@@ -382,7 +382,7 @@ public:
     void insertMultilineText(const QString& text) override;
     void typeText(const QString& text);
     void insertLinesAt(int firstLine, const QStringList& texts);
-    void replaceDocumentText(const QString& text, bool record);
+    void replaceAllText(const QString& text, bool record);
     void removeBlock(const CodeEditSelection& s, bool record);
     void replaceBlock(const CodeBufferPosition& from, const CodeBufferPosition& to, const QString& text, bool record);
     void widenWhitespace(bool useTabs, CodeBufferPosition at, int width, bool record);

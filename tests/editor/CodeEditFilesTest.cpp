@@ -9,6 +9,7 @@
 #include "app/services/HistoryManager.h"
 #include "base/Trace.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/core/GUIBuilder.h"
 #include "gui/widgets/RezovoCheckedFile.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "project/environment/UserDirectory.h"
@@ -753,6 +754,62 @@ public:
 
     QProcess process;
 };
+
+// The save-time clean-ups through save itself: the bytes written, one undo
+// step, and the caret and the top line where they were.
+TEST_F(EditorTest, SavingCleansTrailingSpaceAndTabsAsTheSettingsSay)
+{
+    GUIBuilder builder;
+    GUIBuilder* savedBuilder = currentGUIBuilder;
+    currentGUIBuilder = &builder;
+    ASSERT_TRUE(builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/gui.xml")));
+    TemporarySettings settings;
+    EnvironmentSettings* store = environmentSettings();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("clean.c"));
+    QStringList lines;
+    for (int i = 0; i < 80; ++i)
+        lines << QStringLiteral("a%1;").arg(i);
+    lines[60] = QStringLiteral("    int x;   ");
+    lines[61] = QStringLiteral("\ty;  ");
+    const struct {
+        bool strip;
+        int tabs;
+        const char* line60;
+        const char* line61;
+    } cases[] = {
+        {false, 0, "    int x;   ", "\ty;  "}, {true, 0, "    int x;", "\ty;"}, {false, 1, "    int x;   ", "    y;  "},
+        {false, 2, "\tint\tx;\t ", "\ty;\t"},  {true, 2, "\tint\tx;", "\ty;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.strip) + " " + std::to_string(c.tabs));
+        store->textEditorDeleteTrailingSpaceOnSave->setValue(c.strip ? QStringLiteral("Yes") : QStringLiteral("No"));
+        store->textEditorCleanupTabsOnSave->setValue(c.tabs);
+        ASSERT_EQ(store->textEditorCleanupTabsOnSave->intValue(), c.tabs);
+        auto edit = makeEditor(lines, 20);
+        edit->setPath(Path(path), true);
+        edit->insertTextAt({0, 0}, QStringLiteral("/* changed */"), true);
+        edit->setTopLine(50);
+        edit->setCaretPosition({61, 2});
+        const int stepsBefore = edit->undoList().size();
+        ASSERT_TRUE(edit->save());
+        QStringList expected = lines;
+        expected[0].prepend(QStringLiteral("/* changed */"));
+        expected[60] = QLatin1String(c.line60);
+        expected[61] = QLatin1String(c.line61);
+        EXPECT_TRUE(sameLines(fileLines(path), expected));
+        const bool cleaned = c.strip || c.tabs != 0;
+        EXPECT_EQ(edit->undoList().size(), stepsBefore + (cleaned ? 1 : 0));
+        EXPECT_EQ(edit->caret, CodeBufferPosition(61, 2));
+        EXPECT_EQ(edit->topLine(), 50);
+        if (cleaned) {
+            edit->undo();
+            EXPECT_EQ(edit->document.lineText(60), lines[60]) << "one step gives the text back";
+            EXPECT_EQ(edit->document.lineText(61), lines[61]);
+        }
+    }
+    currentGUIBuilder = savedBuilder;
+}
 
 } // namespace
 

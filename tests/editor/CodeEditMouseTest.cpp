@@ -7,6 +7,7 @@
 #include "gui/commands/RezovoAction.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "project/environment/EnvironmentPropertyValue.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -312,6 +313,43 @@ TEST_F(EditorTest, ALeavingDragGivesTheCaretBack)
     edit.caretShown = false;
     edit.dragLeaveEvent(&leave);
     EXPECT_FALSE(edit.caretShown) << "nothing without a drag";
+}
+
+TEST_F(EditorTest, CtrlClickGoesToTheDefinitionOnlyWhenSetTo)
+{
+    TemporarySettings settings;
+    QObject parent;
+    Actions actions(&parent);
+    auto edit = makeEditor({"call(value);"});
+    QSignalSpy definitions(actions.editGoToDefinition, &QAction::triggered);
+    EnvironmentPropertyValue* ctrlLeft = environmentSettings()->environmentProjectExplorerCtrlPlusLeftClickAction;
+    const struct {
+        const char* value;
+        QAction* action;
+    } cases[] = {{"Go To Definition", actions.editGoToDefinition},
+                 {"Find References", actions.editFindReferences},
+                 {"Default", nullptr},
+                 {"Bogus", nullptr}};
+    for (const auto& c : cases) {
+        ctrlLeft->setValue(QLatin1String(c.value));
+        EXPECT_EQ(edit->clickAction(6), c.action) << c.value;
+    }
+    ctrlLeft->setValue(QStringLiteral("Go To Definition"));
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 0, 6, 1), Qt::ControlModifier);
+    mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 0, 6, 1), Qt::ControlModifier);
+    EXPECT_EQ(definitions.count(), 1);
+    EXPECT_EQ(edit->caret, P(0, 6)) << "the caret goes to the click first";
+    // Shift with the left button is no gesture: it extends the selection.
+    environmentSettings()->environmentProjectExplorerShiftPlusRightClickAction->setValue(
+        QStringLiteral("Go To Definition"));
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 0, 10, 1), Qt::ShiftModifier);
+    mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 0, 10, 1), Qt::ShiftModifier);
+    EXPECT_EQ(definitions.count(), 1);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("alue"));
+    ctrlLeft->setValue(QStringLiteral("Default"));
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 0, 2, 1), Qt::ControlModifier);
+    mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 0, 2, 1), Qt::ControlModifier);
+    EXPECT_EQ(definitions.count(), 1);
 }
 
 TEST_F(EditorTest, ProportionalClicksUseTheCharacterMiddle)

@@ -132,6 +132,24 @@ TEST_F(EditorFindEntryTest, DialogSignalsReachTheEditorAndReplaceInSelectionLimi
     EXPECT_EQ(bookmarks.lines, QList<int>({0, 1}));
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.last().first().toString(), QStringLiteral("2 occurrences have been marked."));
+
+    // Previous and Replace: the replacement goes to the match found last.
+    editor->setText(QStringLiteral("one\ntwo one\nxyz"));
+    editor->setCaretPosition({2, 0});
+    CodeBufferPosition previous;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CodeEditFindDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->findCombo()->historyCombo()->setEditText(QStringLiteral("one"));
+        dialog->replaceCombo()->historyCombo()->setEditText(QStringLiteral("1"));
+        dialog->prevButton()->click();
+        previous = editor->caret;
+        dialog->replaceButton()->click();
+        dialog->reject();
+    });
+    editor->replace();
+    EXPECT_EQ(previous.line, 1) << "backwards from the last line";
+    EXPECT_EQ(editor->textLines(), QStringList({"one", "two 1", "xyz"}));
 }
 
 TEST_F(EditorFindEntryTest, IncrementalBarIsPrimedWithTheMatchAtTheSelection)

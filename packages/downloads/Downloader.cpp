@@ -16,10 +16,14 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 
+#include <atomic>
 #include <limits>
 
 namespace {
+
+std::atomic<int> stallLimit{60000};
 
 const QByteArray noCacheValue = "no-cache, no-store, must-revalidate";
 // Unread response bytes the network access may hold; it stops reading the
@@ -51,13 +55,36 @@ QPointer<BuildLog>& networkLogPane()
 
 } // namespace
 
+int downloadStallLimit()
+{
+    return stallLimit.load();
+}
+
+void setDownloadStallLimit(int milliseconds)
+{
+    stallLimit.store(qMax(1, milliseconds));
+}
+
 Downloader::Downloader(QObject* parent, bool cachingAllowed) : QObject(parent), m_cachingAllowed(cachingAllowed) {}
 
 Downloader::~Downloader() = default;
 
 QHttpDownloader::QHttpDownloader(QObject* parent, bool cachingAllowed)
-    : Downloader(parent, cachingAllowed), m_manager(new QNetworkAccessManager(this))
+    : Downloader(parent, cachingAllowed), m_manager(new QNetworkAccessManager(this)), m_stallTimer(new QTimer(this))
 {
+    m_stallTimer->setSingleShot(true);
+    connect(m_stallTimer, &QTimer::timeout, this, &QHttpDownloader::stalled);
+}
+
+void QHttpDownloader::stalled()
+{
+    if (!m_reply || m_failed)
+        return;
+    m_failed = true;
+    m_checked = true;
+    m_error = QStringLiteral("no data received for %1 seconds").arg(downloadStallLimit() / 1000.0);
+    networkLog(QStringLiteral("readData: abort (%1)").arg(m_error));
+    m_reply->abort();
 }
 
 QHttpDownloader::~QHttpDownloader()
@@ -109,6 +136,7 @@ void QHttpDownloader::download(const QUrl& url, qint64 offset)
     connect(m_reply, &QNetworkReply::readyRead, this, &QHttpDownloader::readData);
     connect(m_reply, &QNetworkReply::finished, this, &QHttpDownloader::readFinished);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &QHttpDownloader::readProgress);
+    m_stallTimer->start(downloadStallLimit());
 }
 
 bool QHttpDownloader::acceptResponse()
@@ -148,6 +176,8 @@ void QHttpDownloader::readData()
     if (!m_reply || sender() != m_reply || !acceptResponse())
         return;
     const QByteArray bytes = m_reply->readAll();
+    if (!bytes.isEmpty())
+        m_stallTimer->start(downloadStallLimit());
     networkLog(QStringLiteral("readData: read (size = %1)").arg(bytes.size()));
     m_received += bytes.size();
     if (!bytes.isEmpty())
@@ -188,6 +218,7 @@ void QHttpDownloader::readFinished()
         }
     }
     m_reply = nullptr;
+    m_stallTimer->stop();
     reply->deleteLater();
     emit downloadComplete(error);
 }

@@ -14,6 +14,13 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
+
+// A transfer that moves no byte for this many milliseconds fails, with
+// either backend (the threaded one counts whole seconds). 60 s unless a
+// test sets another limit.
+int downloadStallLimit();
+void setDownloadStallLimit(int milliseconds);
 
 class Downloader : public QObject {
     Q_OBJECT
@@ -67,8 +74,11 @@ private:
     // transfer was aborted.
     bool acceptResponse();
 
+    void stalled();
+
     QNetworkAccessManager* m_manager;
     QPointer<QNetworkReply> m_reply;
+    QTimer* m_stallTimer;
     qint64 m_offset = 0;
     qint64 m_received = 0;
     bool m_checked = false;

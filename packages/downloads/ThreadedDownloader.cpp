@@ -15,8 +15,6 @@ QMutex downloadMutex;
 namespace {
 
 const long readSize = 65536;
-// A transfer that moves no byte for this long has stalled.
-const long stallSeconds = 60;
 const qint64 maxNetrcSize = 1 << 20;
 
 const char noCacheField[] = "no-cache, no-store, must-revalidate";
@@ -382,7 +380,7 @@ int CFNetworkDownloader::sendRequest(QUrl& url, bool viaProxy)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(qMax(1, (downloadStallLimit() + 999) / 1000)));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CFNetworkDownloader::headerCallback);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &attempt);

@@ -69,6 +69,15 @@ Downloader::Downloader(QObject* parent, bool cachingAllowed) : QObject(parent), 
 
 Downloader::~Downloader() = default;
 
+void Downloader::setPaused(bool paused)
+{
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    if (!paused)
+        resumed();
+}
+
 QHttpDownloader::QHttpDownloader(QObject* parent, bool cachingAllowed)
     : Downloader(parent, cachingAllowed), m_manager(new QNetworkAccessManager(this)), m_stallTimer(new QTimer(this))
 {
@@ -80,6 +89,11 @@ void QHttpDownloader::stalled()
 {
     if (!m_reply || m_failed)
         return;
+    // Our own pause is no stall of the server's.
+    if (isPaused()) {
+        m_stallTimer->start(downloadStallLimit());
+        return;
+    }
     m_failed = true;
     m_checked = true;
     m_error = QStringLiteral("no data received for %1 seconds").arg(downloadStallLimit() / 1000.0);
@@ -171,9 +185,23 @@ bool QHttpDownloader::acceptResponse()
     return !m_failed;
 }
 
+void QHttpDownloader::resumed()
+{
+    if (!m_reply)
+        return;
+    m_stallTimer->start(downloadStallLimit());
+    if (m_reply->isFinished()) {
+        QMetaObject::invokeMethod(this, "readFinished", Qt::QueuedConnection);
+        return;
+    }
+    QMetaObject::invokeMethod(this, "readData", Qt::QueuedConnection);
+}
+
 void QHttpDownloader::readData()
 {
-    if (!m_reply || sender() != m_reply || !acceptResponse())
+    // Paused, the bytes stay in the reply, which stops reading the socket
+    // at its buffer size.
+    if (!m_reply || (sender() && sender() != m_reply) || isPaused() || !acceptResponse())
         return;
     const QByteArray bytes = m_reply->readAll();
     if (!bytes.isEmpty())
@@ -194,7 +222,7 @@ void QHttpDownloader::readProgress(qint64 done, qint64 total)
 void QHttpDownloader::readFinished()
 {
     QNetworkReply* reply = m_reply;
-    if (!reply || sender() != reply)
+    if (!reply || (sender() && sender() != reply) || !reply->isFinished() || isPaused())
         return;
     if (reply->error() == QNetworkReply::NoError || !m_failed)
         readData();

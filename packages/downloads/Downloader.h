@@ -37,6 +37,11 @@ public:
     virtual void abort() = 0;
     // The error text of a failed completion.
     virtual QString errorString() const = 0;
+    // While paused nothing is delivered, the completion neither, and the
+    // transfer stops reading once its small buffer is full; the owner
+    // pauses while its disk falls behind.
+    void setPaused(bool paused);
+    bool isPaused() const { return m_paused; }
 
 signals:
     void dataReceived(const QByteArray& chunk);
@@ -48,8 +53,13 @@ signals:
     // at byte 0, so the owner must drop what it kept.
     void restartedFromZero();
 
+protected:
+    // Delivers what waited during the pause.
+    virtual void resumed() = 0;
+
 private:
     bool m_cachingAllowed;
+    bool m_paused = false;
 };
 
 // Over QNetworkAccessManager: one manager per downloader, on the GUI thread,
@@ -63,6 +73,9 @@ public:
     void download(const QUrl& url, qint64 offset) override;
     void abort() override;
     QString errorString() const override;
+
+protected:
+    void resumed() override;
 
 private slots:
     void readData();

@@ -82,6 +82,10 @@ void RezovoWindow::updateFeeds()
     for (const Bookmark& item : g_browserFavorites->items(3, 0, 0, 9999)) {
         if (!item.pinned)
             continue;
+        // A favourite is any address; only web addresses are fetched.
+        const QString scheme = QUrl(item.path).scheme().toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            continue;
         if (item.path.endsWith(QLatin1String(".xml")) || item.path.endsWith(QLatin1String(".atom")) ||
             item.path.endsWith(QLatin1String(".rss")))
             updateFeed(item.path, item.title);

@@ -428,9 +428,13 @@ TEST_F(SettingReactionsTest, StatusBarFieldsFollowTheirSettings)
 TEST_F(SettingReactionsTest, InternetSettingsTouchTheNetworkOnlyWhenOn)
 {
     ASSERT_TRUE(g_browserFavorites);
-    Bookmark feed(QStringLiteral("http://127.0.0.1:1/news.rss"), -1, -1, QStringLiteral("News"), 3, 0, 0, QString(), 0);
-    feed.pinned = true;
-    g_browserFavorites->storeItem(feed);
+    // Only http and https favourites are fetched as feeds.
+    for (const char* path : {"http://127.0.0.1:1/news.rss", "file:///etc/news.xml", "/etc/local.rss", "sw://news.atom",
+                             "ftp://127.0.0.1/news.rss", "HTTPS://127.0.0.1:1/secure.atom"}) {
+        Bookmark feed(QString::fromLatin1(path), -1, -1, QStringLiteral("News"), 3, 0, 0, QString(), 0);
+        feed.pinned = true;
+        g_browserFavorites->storeItem(feed);
+    }
     setting("Environment/Internet/RSS Update")->setPropertyValue("false");
     setting("Environment/Internet/HTTP Proxy Server")->setPropertyValue("proxy.example");
     window->settingChanged("Environment/Internet/HTTP Proxy Server");
@@ -440,7 +444,9 @@ TEST_F(SettingReactionsTest, InternetSettingsTouchTheNetworkOnlyWhenOn)
 
     setting("Environment/Internet/RSS Update")->setPropertyValue("true");
     window->settingChanged("Environment/Internet/RSS Update");
-    EXPECT_EQ(packages.downloads, QStringList{"http://127.0.0.1:1/news.rss"});
+    QStringList fetched = packages.downloads;
+    fetched.sort();
+    EXPECT_EQ(fetched, QStringList({"HTTPS://127.0.0.1:1/secure.atom", "http://127.0.0.1:1/news.rss"}));
     EXPECT_EQ(packages.lastOptions, 13);
 }
 

@@ -176,14 +176,15 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
         // disassembly window's locate field, the edition window's target
         // commands, debug status controls, import commands and stand-alone
         // debugger start, the script console's focus action and the show
-        // actions of the first watch window and of the search windows.
+        // actions the tool windows make for themselves.
         static const char* const prefixes[] = {"Target",  "FileImportProject", "SwitchProject", "SwitchFrame",
                                                "Windows", "WindowGroupBy",     "WindowList",    "PendingChanges"};
         static const char* const names[] = {
-            "EraseAllConnected", "DebugEnableInterrupts", "DebugDisableInterrupts", "DebugRaiseInterruptDropdown",
-            "DebugStartLustrel", "VersionControlShowLog", "DisassemblyLocateEdit",  "FocusScript Console",
-            "ShowWatch1Window",  "ShowOutlineWindow",     "ShowReferences",         "ShowSymbolsWindow",
-            "ShowBookmarks"};
+            "EraseAllConnected", "DebugEnableInterrupts",      "DebugDisableInterrupts",  "DebugRaiseInterruptDropdown",
+            "DebugStartLustrel", "VersionControlShowLog",      "DisassemblyLocateEdit",   "FocusScript Console",
+            "ShowBookmarks",     "ShowCalculatorWindow",       "ShowDebugTerminalWindow", "ShowDiskExplorerWindow",
+            "ShowOutlineWindow", "ShowPending Changes",        "ShowReferences",          "ShowSourceNavigatorWindow",
+            "ShowSymbolsWindow", "ShowTerminalEmulatorWindow", "ShowWatch1Window"};
         const auto owned = [&] {
             for (const char* prefix : prefixes)
                 if (name.startsWith(QLatin1String(prefix)))

@@ -4,7 +4,9 @@
 
 #include "ExplorerDouble.h"
 #include "MainWindowTestSupport.h"
+#include "NginxServer.h"
 
+#include "app/services/HistoryManager.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
 #include "packages/PackagesInstaller.h"
@@ -23,7 +25,9 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -205,6 +209,102 @@ TEST_F(PackagesInstaller, ManualInstallationOfTwoFiles)
     }
     EXPECT_EQ(explorer.loads, QStringList({solution.fileName(), solution.fileName()}));
     services().setProjectExplorer(nullptr);
+}
+
+// The first title of each item or entry of a feed file.
+QStringList feedTitles(const QString& path)
+{
+    QFile file(path);
+    QStringList titles;
+    if (!file.open(QIODevice::ReadOnly))
+        return titles;
+    QXmlStreamReader reader(&file);
+    bool inItem = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() &&
+            (reader.name() == QLatin1String("item") || reader.name() == QLatin1String("entry")))
+            inItem = true;
+        else if (inItem && reader.isStartElement() && reader.name() == QLatin1String("title")) {
+            titles << reader.readElementText().trimmed();
+            inItem = false;
+        }
+    }
+    return titles;
+}
+
+// Pinned feed favourites fetched from nginx through the real Downloads
+// window: published RSS and Atom files fill the news store, and a changed
+// feed replaces the downloaded file.
+TEST_F(PackagesInstaller, FeedsComeThroughTheDownloadsWindowFromNginx)
+{
+    QTemporaryDir site;
+    const QString feeds = QString::fromStdString(std::string(ZQ_FEED_DIR));
+    ASSERT_TRUE(QFile::copy(feeds + QStringLiteral("/hugo-rss.xml"), site.filePath(QStringLiteral("news.rss"))));
+    ASSERT_TRUE(QFile::copy(feeds + QStringLiteral("/hexo-atom.xml"), site.filePath(QStringLiteral("blog.atom"))));
+    NginxServer server(site.path());
+    if (!server.isRunning())
+        GTEST_SKIP() << "nginx is not available";
+    settings->environmentInternetCheckPackages->setBoolValue(false);
+    RezovoWindow* main = makeWindow();
+    installPackages(main);
+    ASSERT_TRUE(g_browserFavorites && g_rssHistory);
+    g_rssHistory->clearItems();
+    for (const char* name : {"news.rss", "blog.atom"}) {
+        Bookmark feed(server.url(QString::fromLatin1(name)).toString(), -1, -1, QString::fromLatin1(name), 3, 0, 0,
+                      QString(), 0);
+        feed.pinned = true;
+        g_browserFavorites->storeItem(feed);
+    }
+    main->show();
+    auto storedTitles = [] {
+        QStringList titles;
+        for (const Bookmark& item : g_rssHistory->items())
+            titles << item.title;
+        return titles;
+    };
+    auto holdsAll = [&](const QStringList& wanted) {
+        const QStringList stored = storedTitles();
+        for (const QString& title : wanted) {
+            if (!stored.contains(title))
+                return false;
+        }
+        return true;
+    };
+    QStringList wanted =
+        feedTitles(feeds + QStringLiteral("/hugo-rss.xml")) + feedTitles(feeds + QStringLiteral("/hexo-atom.xml"));
+    ASSERT_GT(wanted.size(), 10);
+    main->updateFeeds();
+    QTRY_VERIFY_WITH_TIMEOUT(holdsAll(wanted), 20000);
+
+    // The download went to the user's downloads folder, named by its address.
+    const QString downloads =
+        systemMacroTable->systemMacro(QStringLiteral("RezovoUserDir")) + QStringLiteral("/downloads");
+    auto downloadedFeed = [&] {
+        QByteArray bytes;
+        for (const QFileInfo& info : QDir(downloads).entryInfoList(QDir::Files)) {
+            QFile file(info.filePath());
+            if (info.fileName().contains(QLatin1String("news.rss")) && file.open(QIODevice::ReadOnly))
+                bytes = file.readAll();
+        }
+        return bytes;
+    };
+    QFile original(feeds + QStringLiteral("/hugo-rss.xml"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(downloadedFeed(), original.readAll());
+
+    // The site's feed changes: the next update replaces the file and adds
+    // the new items.
+    QFile::remove(site.filePath(QStringLiteral("news.rss")));
+    ASSERT_TRUE(QFile::copy(feeds + QStringLiteral("/gatsby-rss.xml"), site.filePath(QStringLiteral("news.rss"))));
+    const QStringList changed = feedTitles(feeds + QStringLiteral("/gatsby-rss.xml"));
+    ASSERT_FALSE(changed.isEmpty());
+    main->updateFeeds();
+    QTRY_VERIFY_WITH_TIMEOUT(holdsAll(changed), 20000);
+    QFile replacement(feeds + QStringLiteral("/gatsby-rss.xml"));
+    ASSERT_TRUE(replacement.open(QIODevice::ReadOnly));
+    QTRY_COMPARE_WITH_TIMEOUT(downloadedFeed(), replacement.readAll(), 5000);
+    main->hide();
 }
 
 } // namespace

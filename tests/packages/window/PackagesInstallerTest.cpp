@@ -9,6 +9,7 @@
 #include "app/services/HistoryManager.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
+#include "app/webenv/JavaScriptRezovoObject.h"
 #include "packages/PackagesInstaller.h"
 #include "packages/core/PackageArchive.h"
 #include "packages/downloads/DownloadsWindow.h"
@@ -154,6 +155,15 @@ TEST_F(PackagesInstaller, PackageCommandsOpenTheManagerInTheirMode)
 TEST_F(PackagesInstaller, ManualInstallationOfTwoFiles)
 {
     QTemporaryDir scratch;
+    // The list of available packages offers a newer "first".
+    QDir().mkpath(scratch.filePath(QStringLiteral("packages/downloads")));
+    {
+        QFile list(scratch.filePath(QStringLiteral("packages/downloads/available_packages.xml")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("<packages><package name=\"first\" title=\"first\" version=\"1.2\" type=\"library\" "
+                   "author=\"T\" ovl_versions=\"8\"/></packages>");
+    }
+    settings->environmentPackageShowCheckForPackagesDialog->setBoolValue(false);
     settings->environmentPackageDestinationDirectory->setValue(scratch.filePath(QStringLiteral("packages")));
     settings->environmentInternetCheckPackages->setBoolValue(false);
     RezovoWindow* main = makeWindow();
@@ -208,6 +218,20 @@ TEST_F(PackagesInstaller, ManualInstallationOfTwoFiles)
         EXPECT_TRUE(package->isInstalled()) << name.toStdString();
     }
     EXPECT_EQ(explorer.loads, QStringList({solution.fileName(), solution.fileName()}));
+
+    // The web pages' package methods over the real records.
+    JavaScriptRezovoObject page(main, nullptr);
+    EXPECT_EQ(page.getNumberOfPackagesInstalled(), 2u);
+    const QVariantMap second = page.getPackageDetails(QStringLiteral("second"));
+    EXPECT_EQ(second.value(QStringLiteral("type")).toString(), QStringLiteral("library"));
+    EXPECT_EQ(second.value(QStringLiteral("version_installed")).toString(), QStringLiteral("1.00"));
+    EXPECT_FALSE(second.contains(QStringLiteral("update_version_available")));
+    EXPECT_EQ(page.getPackageDetails(QStringLiteral("first")).value(QStringLiteral("update_version_available")),
+              QStringLiteral("1.02"));
+    const QVariantList updates = page.getPackageUpdates(0);
+    ASSERT_EQ(updates.size(), 1);
+    EXPECT_EQ(updates.at(0).toMap().value(QStringLiteral("name")).toString(), QStringLiteral("first"));
+    EXPECT_TRUE(page.getPackageDetails(QStringLiteral("third")).isEmpty());
     services().setProjectExplorer(nullptr);
 }
 

@@ -1131,9 +1131,9 @@ private:
     QStringList m_debugSearchPath;
     PathMap m_debugFileMap;
     bool m_useMatchingRoots = true;
-    // The last file sourceFileLine read: its debug name and lines.
-    QString m_lineCacheName;
-    QStringList m_lineCache;
+    // The last files sourceFileLine read, most recent first: each debug
+    // name with its lines.
+    QList<QPair<QString, QStringList>> m_lineCache;
     bool m_cachedObjectFileFlag = false;
     // Above 0 while the editor-focus tracking is held off.
     int m_focusTrackingHeld = 0;

@@ -18,12 +18,17 @@
 #include "gui/widgets/TextIconLabel.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/environment/PunctuationProvider.h"
+#include "project/macros/MacroTable.h"
 #include "project/model/ProjectSystem.h"
 #include "project/options/PropertyClass.h"
 #include "qtx/q3/Q3ListView.h"
+#include "script/engine/ESContext.h"
+#include "script/engine/ESNatives.h"
 
+#include <QFile>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -151,6 +156,68 @@ TEST_F(EditionTest, ConnectAndDisconnectThroughTheOneRoad)
     EXPECT_EQ(edition->targetLabel()->text(0), QStringLiteral(" Disconnected (Probe & Co)"));
     EXPECT_TRUE(edition->debugProjects().isEmpty());
     EXPECT_EQ(edition->autoConnectTarget(), QStringLiteral("Probe & Co"));
+}
+
+// Project option values are outside input: numbers that overflow or do not
+// parse name no project and reach no port.
+TEST_F(EditionTest, OptionValuesThatDoNotParseNameNoProjectAndNoPort)
+{
+    QTemporaryDir dir;
+    const QString solution = dir.filePath(QStringLiteral("board.qvProject"));
+    QFile file(solution);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Board\" version=\"2\">\n"
+               "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+               "  <project Name=\"App\"><configuration Name=\"Common\" project_type=\"Executable\"/></project>\n"
+               "  <project Name=\"Lib\"><configuration Name=\"Common\" project_type=\"Library\"/></project>\n"
+               "  <project Name=\"Second\"><configuration Name=\"Common\" project_type=\"Executable\"/></project>\n"
+               "</solution>\n");
+    file.close();
+    ASSERT_TRUE(explorer.loadSolution(Path(solution), nullptr));
+    ProjectElement* app = explorer.project(QStringLiteral("App"));
+    ASSERT_NE(app, nullptr);
+    explorer.active = app;
+    auto set = [&](PropertyClass* option, const QString& value) {
+        g_projectSystem->setPropertyValue(app, option, QStringLiteral("Common"), value);
+    };
+    const QString huge = QStringLiteral("1234567890123456789012345678901234567890");
+
+    PropertyClass* dependents = g_projectSystem->findPropertyClass(QStringLiteral("debug_dependent_projects"));
+    ASSERT_NE(dependents, nullptr);
+    RecordingTarget& recorder = makeTarget("Recorder");
+    const struct {
+        QString value;
+        QStringList debugged;
+    } cases[] = {
+        {huge, {"App"}},
+        {QStringLiteral("0x"), {"App"}},
+        {QStringLiteral("-1"), {"App"}},
+        {QStringLiteral(";;;;\r\n"), {"App"}},
+        {huge + QStringLiteral(";;Second;;-1;;Lib"), {"App", "Second"}},
+    };
+    for (const auto& c : cases) {
+        set(dependents, c.value);
+        edition->debuggersMade.clear();
+        edition->connectTargetInterface(&recorder, false, app, QStringLiteral("Debug"));
+        EXPECT_TRUE(edition->targetConnected()) << c.value.toStdString();
+        EXPECT_EQ(edition->debuggersMade, c.debugged) << c.value.toStdString();
+        edition->connectTargetInterface(nullptr, false, nullptr, QString());
+    }
+    set(dependents, QString());
+
+    auto* gdb = dynamic_cast<GdbServerTargetInterface*>(registry->find("GDB Server"));
+    ASSERT_NE(gdb, nullptr);
+    set(gdb->backEnd().typeClass, QStringLiteral("Custom"));
+    set(gdb->backEnd().autostartServerClass, QStringLiteral("No"));
+    set(gdb->backEnd().hostnameClass, QStringLiteral("127.0.0.1"));
+    for (const QString& port : {huge, QStringLiteral("0x"), QStringLiteral("-1"), QStringLiteral("65536")}) {
+        set(gdb->backEnd().portClass, port);
+        edition->connectTargetInterface(gdb, false, app, QStringLiteral("Debug"));
+        EXPECT_FALSE(edition->targetConnected()) << port.toStdString();
+        EXPECT_TRUE(targetLogRows().join('\n').contains(QStringLiteral("Invalid port")))
+            << port.toStdString() << "\n"
+            << targetLogRows().join('\n').toStdString();
+    }
 }
 
 TEST_F(EditionTest, FailedConnectEndsDisconnectedAndShowsTheErrorOnlyWhenPrompted)
@@ -337,6 +404,40 @@ TEST_F(EditionTest, BuildConfigurationChangeWhileConnectedDisconnects)
     edition->connectTargetInterface(&target, false, nullptr, QString());
     edition->buildConfigurationChanged(nullptr, QStringLiteral("Release"));
     EXPECT_EQ(edition->currentTarget(), nullptr);
+    EXPECT_EQ(target.disconnects, 1);
+}
+
+// Script contexts load from the packages folder and see the connected
+// target; unloading the solution disconnects it; target errors go to the
+// target log.
+TEST_F(EditionTest, ScriptContextsSolutionUnloadAndTargetErrors)
+{
+    auto targetObjectType = [&] {
+        ESContext context;
+        ESContext::initialize(&context);
+        edition->initializeScriptContext(&context);
+        EXPECT_TRUE(
+            context.globalClass->loadPaths.contains(systemMacroTable->systemMacro(QStringLiteral("PackagesDir"))));
+        return context.toString(context.evaluate(QString(), QStringLiteral("typeof TargetInterface")).value);
+    };
+    EXPECT_EQ(targetObjectType(), QStringLiteral("undefined"));
+    RecordingTarget& target = makeTarget("Board");
+    edition->connectTargetInterface(&target, false, nullptr, QString());
+    EXPECT_EQ(targetObjectType(), QStringLiteral("object"));
+
+    edition->showTargetError(QStringLiteral("flash locked"));
+    EXPECT_TRUE(targetLogRows().contains(QStringLiteral("flash locked"))) << targetLogRows().join('\n').toStdString();
+
+    // While debugging the stop question comes first; "&No" keeps all.
+    setting("Environment/Build/Confirm Debugger Stop")->setBoolValue(true);
+    edition->setState(RezovoWindow::Running);
+    edition->setState(RezovoWindow::Stopped);
+    answers = {4};
+    EXPECT_FALSE(edition->unloadSolution(QStringLiteral("Close Solution")));
+    EXPECT_TRUE(edition->targetConnected());
+    edition->setState(RezovoWindow::Idle);
+    edition->unloadSolution(QStringLiteral("Close Solution"));
+    EXPECT_FALSE(edition->targetConnected());
     EXPECT_EQ(target.disconnects, 1);
 }
 

@@ -7,10 +7,13 @@
 #include "app/debugger/QuandrelProjectWindow.h"
 #include "base/HException.h"
 #include "gui/commands/RezovoPopupMenu.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/BuildLogItem.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
 #include "project/options/PropertyClass.h"
 #include "project/options/PropertyValue.h"
+#include "qtx/q3/Q3ListView.h"
 #include "target/RezovoCancelException.h"
 
 #include <QDir>
@@ -459,10 +462,31 @@ TEST_F(ProgrammingTest, OutOfDateProjectAsksBeforeBuildingUnlessToldToBuild)
     EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Project out of date | The project 'Program' is out of date")))
         << boxes.first().toStdString();
     EXPECT_TRUE(boxes.first().endsWith(QStringLiteral("Build the project before debugging?")));
+    // The status check is a group of the build log that ends out of date.
+    auto checkStatus = [&]() -> QString {
+        auto* log = dynamic_cast<BuildLog*>(edition->mainBuildLog());
+        for (Q3ListViewItem* item = log ? log->listView()->firstChild() : nullptr; item; item = item->nextSibling()) {
+            auto* row = dynamic_cast<BuildLogItem*>(item);
+            if (row && row->text() == QLatin1String("Checking project status"))
+                return row->status();
+        }
+        return QStringLiteral("(no group)");
+    };
+    EXPECT_EQ(checkStatus(), QStringLiteral("Project out of date"));
 
     boxes.clear();
     answers = {4};
     EXPECT_TRUE(edition->checkProjectStatus(program, QStringLiteral("Debug")));
+
+    // Told to build first, it builds without a question.
+    boxes.clear();
+    setting("Environment/Build/Build Before Debug")->setBoolValue(true);
+    explorer.active = program;
+    edition->checkProjectStatus(program, QStringLiteral("Debug"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    const QStringList built = buildLogRows(dynamic_cast<BuildLog*>(edition->mainBuildLog()));
+    EXPECT_TRUE(built.join('\n').contains(QStringLiteral("Program"))) << built.join('\n').toStdString();
+    EXPECT_GT(built.size(), 1) << built.join('\n').toStdString();
 }
 
 } // namespace editiontest

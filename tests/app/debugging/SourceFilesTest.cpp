@@ -275,6 +275,10 @@ TEST_F(SourceFilesTest, SingleLinesComeFromTheCacheUntilALineIsMissing)
     EXPECT_EQ(window->sourceFileLine(name, 1), QStringLiteral("first"));
     EXPECT_EQ(window->sourceFileLine(name, 3), QString());
     dir.write("lines.c", "one\ntwo\nthree\n");
+    // Another file read between keeps the first one's lines (inlined code
+    // moves between files line by line).
+    const Path other(q(dir.write("other.h", "inline\n")));
+    EXPECT_EQ(window->sourceFileLine(other, 1), QStringLiteral("inline"));
     // Cached lines stay; a line past the cached end reads the file again.
     EXPECT_EQ(window->sourceFileLine(name, 2), QStringLiteral("second"));
     EXPECT_EQ(window->sourceFileLine(name, 3), QStringLiteral("three"));

@@ -10,11 +10,15 @@
 #include "project/environment/RezovoConfiguration.h"
 #include "project/model/ProjectSystem.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 
+#include <cstring>
 #include <ctime>
 
 namespace doctest {
@@ -337,6 +341,31 @@ TEST_F(PackageCommandsTest, EmptyModesSayWhyInsteadOfADialog)
     ASSERT_EQ(packages.runs.size(), 1);
     EXPECT_EQ(packages.runs.at(0).mode, int(PackageService::UpdatePackages));
     EXPECT_EQ(changed.count(), 1);
+}
+
+// The boxes shown for real: their window captions.
+TEST_F(PackageCommandsTest, EmptyModeBoxesCarryTheirCaptions)
+{
+    setMessageBoxTestHook([](const QString&, const QString&) { return -1; });
+    QStringList captions;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            captions.append(box->windowTitle());
+            box->reject();
+        }
+    });
+    closer.start();
+    window->updatePackages();
+    window->removePackages();
+    window->reinstallPackages();
+    closer.stop();
+    ASSERT_EQ(captions.size(), 3);
+    EXPECT_TRUE(captions.at(0).endsWith(QStringLiteral(" - Package Manager"))) << captions.at(0).toStdString();
+    EXPECT_FALSE(captions.at(1).contains(QStringLiteral("Package Manager"))) << captions.at(1).toStdString();
+    EXPECT_EQ(captions.at(1), captions.at(0).left(captions.at(0).size() - int(strlen(" - Package Manager"))));
+    EXPECT_TRUE(captions.at(2).endsWith(QStringLiteral(" - Package Manager"))) << captions.at(2).toStdString();
 }
 
 TEST_F(PackageCommandsTest, NothingMissingNeedsNoDialog)

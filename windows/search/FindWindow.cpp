@@ -99,24 +99,6 @@ FindParameters findInFilesParameters()
     return request;
 }
 
-QStringList projectFileList(ProjectElement* element, const QString& configuration, bool withDependencies)
-{
-    QStringList paths;
-    if (!element || !g_projectSystem)
-        return paths;
-    g_projectSystem->collectFilePaths(paths, element, configuration, false);
-    if (withDependencies) {
-        QList<ProjectElement*> closure;
-        g_projectSystem->collectDependencyClosure(element, configuration, closure);
-        for (ProjectElement* project : closure)
-            if (project != element)
-                g_projectSystem->collectFilePaths(paths, project, configuration, false);
-    }
-    std::sort(paths.begin(), paths.end());
-    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    return paths;
-}
-
 FindWindow::FindWindow(RezovoWindow* mainWindow, QWidget* parent, const char* name)
     : RezovoDockWindow(QStringLiteral("Find"), QIcon(), QStringLiteral("Find"), parent, name), m_mainWindow(mainWindow),
       m_alive(std::make_shared<bool>(true))

@@ -30,10 +30,6 @@ class RezovoComboBoxQt4;
 class RezovoWindow;
 class SearchBox;
 
-// The files of an element for a configuration, with the projects it
-// depends on when asked: sorted, without repeats; empty without an element.
-QStringList projectFileList(ProjectElement* element, const QString& configuration, bool withDependencies);
-
 // The find-in-files request that the settings describe: the option flags
 // and greedy matching.
 FindParameters findInFilesParameters();

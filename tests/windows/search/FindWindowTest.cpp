@@ -446,6 +446,62 @@ TEST_F(FindWindowTest, DialogBuildsTheRequestAndFollowsTheSettings)
     EXPECT_EQ(find->statusText(), QStringLiteral("Search complete ") + kDash + QStringLiteral(" 1 match in 1 file"));
 }
 
+// A stored context restores the look-in entry by its text (an unknown text
+// leaves the first); Return in the file-match entry searches; the
+// replacement entry records an empty text, the search entry does not; the
+// dialog's find entry, which has no table, opens an empty menu.
+TEST_F(FindWindowTest, StoredContextPatternReturnAndEmptyEntries)
+{
+    auto* editor = new CodeEdit(window.get());
+    ASSERT_TRUE(editor->load(Path(root + QStringLiteral("/main.c"))));
+    window->addEditor(editor);
+    find->lookInList()->setCurrentIndex(FindWindow::OpenDocuments);
+    find->findEntry()->historyCombo()->setEditText(QStringLiteral("usb_init"));
+    QTest::keyClick(find->fileMatchEntry()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(find->statusText(), QStringLiteral("Search complete ") + kDash + QStringLiteral(" 1 match in 1 file"));
+
+    EnvironmentPropertyValue* replaceHistory = settings->textEditorReplaceHistory;
+    EnvironmentPropertyValue* findHistory = settings->textEditorFindHistory;
+    // A list of one empty text reads as an empty list: start from one entry.
+    for (EnvironmentPropertyValue* history : {replaceHistory, findHistory})
+        history->setValueFromList({QStringLiteral("earlier")});
+    const int replaced = replaceHistory->valueOrDefault(true).size();
+    const int found = findHistory->valueOrDefault(true).size();
+    ReplaceStringComboBox replacement(nullptr, "replace-entry");
+    FindStringComboBox search(nullptr, "find-entry");
+    for (FindComboBox* entry : {static_cast<FindComboBox*>(&replacement), static_cast<FindComboBox*>(&search)}) {
+        entry->historyCombo()->setEditText(QString());
+        addCurrentTextToHistory(entry->historyCombo());
+    }
+    ASSERT_EQ(replaceHistory->valueOrDefault(true).size(), replaced + 1);
+    EXPECT_TRUE(replaceHistory->valueOrDefault(true).first().isEmpty());
+    EXPECT_EQ(findHistory->valueOrDefault(true).size(), found);
+
+    setFlag(settings->findInFilesUseRegExp, true);
+    FindFilesDialog dialog(window.get());
+    dialog.show();
+    EXPECT_TRUE(dialog.findEntry()->shortcuts().isEmpty());
+    int offered = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        offered = popup ? popup->actions().size() : -2;
+        if (popup)
+            popup->close();
+    });
+    dialog.findEntry()->shortcutButton()->click();
+    EXPECT_EQ(offered, 0);
+    setFlag(settings->findInFilesUseRegExp, false);
+
+    const QString stored = find->lookInList()->itemText(FindWindow::SingleFolder);
+    const QStringList contexts = {stored, QStringLiteral("No Such Place")};
+    const QStringList expected = {stored, find->lookInList()->itemText(FindWindow::CurrentDocument)};
+    for (int i = 0; i < contexts.size(); ++i) {
+        settings->findWindowContext->setValue(contexts.at(i));
+        FindWindow other(window.get(), nullptr, "other-find-window");
+        EXPECT_EQ(other.lookInList()->currentText(), expected.at(i)) << contexts.at(i).toStdString();
+    }
+}
+
 // An object of the main window that adds its own entries to a spotlight.
 class SpotlightSource : public QObject, public SpotlightInterface {
 public:

@@ -3,6 +3,9 @@
 #include "qtx/TextFileHelpers.h"
 #include "qtx/TextHelpers.h"
 
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -604,4 +607,22 @@ QString findStatusText(const FindStatus& status, const QString& dash)
     if (status.filteredOut > 0)
         text += QLatin1Char(' ') + dash + QStringLiteral(" %1 filtered out").arg(status.filteredOut);
     return text;
+}
+
+QStringList projectFileList(ProjectElement* element, const QString& configuration, bool withDependencies)
+{
+    QStringList paths;
+    if (!element || !g_projectSystem)
+        return paths;
+    g_projectSystem->collectFilePaths(paths, element, configuration, false);
+    if (withDependencies) {
+        QList<ProjectElement*> closure;
+        g_projectSystem->collectDependencyClosure(element, configuration, closure);
+        for (ProjectElement* project : closure)
+            if (project != element)
+                g_projectSystem->collectFilePaths(paths, project, configuration, false);
+    }
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
 }

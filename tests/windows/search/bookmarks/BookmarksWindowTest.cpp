@@ -381,6 +381,30 @@ TEST_F(BookmarksWindowTest, SessionElementsRoundTripAndBadInputIsContained)
     EXPECT_TRUE(rows().isEmpty());
 }
 
+// The editor's line mark: bit 0 and the colour in bits 16 to 20; a line
+// number equal to the line count marks nothing.
+TEST_F(BookmarksWindowTest, SeekLineMarksTheColourBitsOfOneLine)
+{
+    CodeEdit* editor = openEditor(a);
+    const int count = editor->document.lineCount();
+    const auto flagsOf = [&](int line) { return editor->document.lineFlags(line); };
+    const unsigned before = flagsOf(count - 1);
+    for (const int colour : {1, 5, 21, 25}) {
+        editor->seekLine(4, colour);
+        EXPECT_TRUE(flagsOf(4) & CodeEditLine::Bookmark) << colour;
+        EXPECT_EQ((flagsOf(4) >> 16) & 0x1f, unsigned(colour)) << colour;
+        EXPECT_FALSE(flagsOf(3) & CodeEditLine::Bookmark);
+        EXPECT_FALSE(flagsOf(5) & CodeEditLine::Bookmark);
+    }
+    editor->seekLine(4, 0);
+    EXPECT_FALSE(flagsOf(4) & CodeEditLine::Bookmark);
+    EXPECT_EQ((flagsOf(4) >> 16) & 0x1f, 0u);
+    editor->seekLine(count, 7);
+    EXPECT_EQ(flagsOf(count - 1), before);
+    for (int line = 0; line < count; ++line)
+        EXPECT_FALSE(flagsOf(line) & CodeEditLine::Bookmark) << line;
+}
+
 // A large session restores in one sort, not one per row.
 TEST_F(BookmarksWindowTest, LargeSessionRestoresInBoundedTime)
 {

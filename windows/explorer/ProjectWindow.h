@@ -37,7 +37,9 @@ class PropertyValue;
 class QDialog;
 class QMenu;
 class QTimer;
+class DropdownAction;
 class RezovoAction;
+class RezovoPopupMenu;
 class BuildLogItem;
 class SearchBox;
 class SolutionLoadError;
@@ -91,6 +93,9 @@ public:
     SearchBox* searchBox() const { return m_searchBox; }
     QWidget* filterBar() const { return m_filterBar; }
     RezovoAction* nameFilterAction() const { return m_nameFilter; }
+    QMenu* buildMenu() const;
+    DropdownAction* buildDropdown() const { return m_buildDropdown; }
+    DropdownAction* folderDropdown() const { return m_folderDropdown; }
 
     // Queries of the main window.
     ProjectElement* currentElement() const;
@@ -482,6 +487,9 @@ private:
     void runQuietBuilds();
 
     ProjectListView* m_view = nullptr;
+    RezovoPopupMenu* m_buildMenu = nullptr;
+    DropdownAction* m_folderDropdown = nullptr;
+    DropdownAction* m_buildDropdown = nullptr;
     RezovoAction* m_nameFilter = nullptr;
     RezovoAction* m_sourceControlFilter = nullptr;
     RezovoAction* m_editProperties = nullptr;

@@ -196,8 +196,6 @@ public:
     ProjectElement* linkSolution(const QString& fileName);
     // The package name offered for the loaded solution.
     QString defaultPackageName() const;
-    // Reloads after an outside change when the user agrees.
-    void checkProjectChanged();
     bool sourceControlConnected() const { return m_sourceControlConnected; }
 
     // Source control of the loaded solution.
@@ -338,6 +336,12 @@ public:
 
 signals:
     void message(const QString& text);
+    // Declared for the environment's connections; never emitted.
+    void warning(const QString& text);
+    void progress(int done, int total, const char* text, const char* detail);
+    void progress(int done, int total, const char* text);
+    void progress(int done, int total);
+    void progress(int done);
 
 public slots:
     void refresh(bool unused);
@@ -405,6 +409,11 @@ public slots:
     void nextProperty();
     void previousProperty();
     void projectChanged(ProjectElement* element);
+    // New or removed configurations: every element row's option rows are
+    // built again.
+    void configurationsChanged(ProjectElement* element);
+    // Reloads after an outside change when the user agrees.
+    void checkProjectChanged();
     void propertyChanged(ProjectElement* element, const QString& configuration, const PropertyClass* definition);
     void run();
     virtual void contextMenuRequested(Q3ListViewItem* item, const QPoint& position, int column);

@@ -10,6 +10,7 @@
 #include "windows/explorer/sourcecontrol/SourceControlForeground.h"
 #include "windows/explorer/sourcecontrol/SourceControlLoginStore.h"
 
+#include "app/mainwindow/RezovoWindow.h"
 #include "app/services/FileDialog.h"
 #include "app/services/ProjectWindowHooks.h"
 #include "app/services/Services.h"
@@ -18,11 +19,16 @@
 #include "app/session/SessionDocument.h"
 #include "base/BuildIdentity.h"
 #include "gui/commands/Actions.h"
+#include "gui/commands/DropdownAction.h"
 #include "gui/commands/RezovoAction.h"
+#include "gui/commands/RezovoPopupMenu.h"
+#include "gui/core/DisplayHelpers.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/core/GUIBuilder.h"
 #include "gui/core/MainWindowInterface.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
+#include "gui/style/WidgetStrip.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/SearchBox.h"
@@ -102,11 +108,23 @@ private:
 
 ProjectListView::ProjectListView(QWidget* parent, const char* name) : RezovoListView(parent, name)
 {
-    addColumn(QStringLiteral("Options"));
+    setGridLines(0xA00);
+    setTreeStepSize(treeStepSize() + 2);
+    setItemMargin(1);
+    addColumn(QStringLiteral("Project Items"));
+    addColumn(QStringLiteral("=Code"));
+    addColumn(QStringLiteral("=Data"));
     addColumn(QString());
-    addColumn(QString());
-    addColumn(QString());
+    for (int column = 1; column <= 3; ++column)
+        setColumnAlignment(column, Qt::AlignRight);
+    if (QPixmap* icon = sourceControlRepositoryIcon())
+        model()->setHeaderData(3, Qt::Horizontal, QIcon(*icon), Qt::DecorationRole);
+    header()->setSectionsClickable(true);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    header()->setStretchLastSection(false);
+    header()->setSortIndicatorShown(false);
     header()->hide();
+    setSelectionMode(QAbstractItemView::SingleSelection);
     setAllColumnsShowFocus(true);
     setSorting(0, true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -205,18 +223,69 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     connect(plain(this, "ProjectExplorerExpandAll", expandIcon()), &RezovoAction::activated, this,
             [this] { m_view->expandAll(); });
 
+    // The build menu and the two drop-downs of the tool strip.
+    const auto registryAction = [](const char* actionName) -> Q3Action* {
+        Actions* actions = Actions::instance();
+        return actions ? actions->findAction(QLatin1String(actionName)) : nullptr;
+    };
+    m_buildMenu = new RezovoPopupMenu(this);
+    const char* const buildEntries[] = {
+        "BuildCompile",           nullptr, "BuildBuildProject",       "BuildRebuildProject",
+        "BuildCleanProject",      nullptr, "BuildBuildSolution",      "BuildRebuildSolution",
+        "BuildCleanSolution",     nullptr, "BuildBatchBuildProject",  "BuildBatchRebuildProject",
+        "BuildBatchCleanProject", nullptr, "BuildBatchBuildSolution", "BuildBatchRebuildSolution",
+        "BuildBatchCleanSolution"};
+    for (const char* entry : buildEntries) {
+        if (!entry)
+            m_buildMenu->addSeparator();
+        else if (QAction* action = registryAction(entry))
+            m_buildMenu->addAction(action);
+    }
+    clearMenuShortcuts(m_buildMenu);
+    const auto copyTexts = [&](Q3Action* to, const char* from) {
+        if (Q3Action* source = registryAction(from)) {
+            to->setText(source->text());
+            to->setMenuText(source->menuText());
+            to->setIconSet(source->iconSet());
+            to->setStatusTip(source->statusTip());
+        }
+    };
+    m_folderDropdown = new DropdownAction(QString(), QIcon(), QString(), QKeySequence(), this, nullptr, nullptr);
+    copyTexts(m_folderDropdown, "ProjectNewFolder");
+    connect(m_folderDropdown, &RezovoAction::activated, this, &ProjectWindow::newFolderClicked);
+    m_buildDropdown = new DropdownAction(this, m_buildMenu, "ProjectExplorerBuildAction");
+    copyTexts(m_buildDropdown, "BuildBuildProject");
+    connect(m_buildDropdown, &RezovoAction::activated, this, [] {
+        if (auto* window = dynamic_cast<RezovoWindow*>(mainWindowInterface()))
+            window->buildActiveProject();
+    });
+    if (currentGUIBuilder)
+        currentGUIBuilder->populateMenuBarAware(dockToolbar(), QStringLiteral("ProjectWindowStrip"));
+
     m_filterBar = new QWidget(this);
-    auto* barLayout = new QHBoxLayout(m_filterBar);
+    auto* barLayout = new QVBoxLayout(m_filterBar);
     barLayout->setContentsMargins(2, 2, 2, 2);
+    barLayout->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    barLayout->addLayout(row);
     m_searchBox = new SearchBox(m_filterBar, "ProjectSearchBox");
-    barLayout->addWidget(m_searchBox);
+    row->addWidget(m_searchBox, 100);
     m_filterBar->hide();
-    boxLayout()->addWidget(m_filterBar);
+    boxLayout()->addWidget(m_filterBar, 0);
+    const Q3Action* focusFilter = registryAction("FocusProjectFilter");
+    const QKeySequence focusKey = focusFilter ? focusFilter->shortcut() : QKeySequence();
+    m_searchBox->setDescription(
+        focusKey.isEmpty() ? QStringLiteral("Filter Project")
+                           : QStringLiteral("Filter Project (%1)").arg(focusKey.toString(QKeySequence::NativeText)));
 
     m_view = new ProjectListView(this, "ProjectListView");
     m_view->setMessage(QStringLiteral("No project"));
-    boxLayout()->addWidget(m_view);
+    boxLayout()->addWidget(m_view, 100);
+    m_searchBox->setListView(m_view, 1);
     setFocusProxy(m_view);
+    dockToolbar()->setFocusProxy(m_view);
 
     filterTimer = new QTimer(this);
     filterTimer->setSingleShot(true);
@@ -224,7 +293,7 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     m_workTimer->setSingleShot(true);
     connect(filterTimer, &QTimer::timeout, this, &ProjectWindow::processFiltering);
     connect(m_workTimer, &QTimer::timeout, this, &ProjectWindow::refreshNext);
-    m_searchBox->setEscapeMode(2);
+    m_searchBox->setEscapeMode(3);
     connect(m_searchBox->lineEdit(), &QLineEdit::textChanged, this, &ProjectWindow::filterTextChanged);
     connect(m_searchBox, &SearchBox::closeClicked, this, &ProjectWindow::cancelNameFiltering);
     connect(m_searchBox, &SearchBox::cancelClicked, this, &ProjectWindow::cancelNameFiltering);
@@ -259,6 +328,11 @@ ProjectWindow::~ProjectWindow()
     // Rows go before the element tree they point into.
     delete m_view;
     m_view = nullptr;
+}
+
+QMenu* ProjectWindow::buildMenu() const
+{
+    return m_buildMenu;
 }
 
 QString ProjectWindow::defaultDockSite(const QString& perspective)
@@ -789,6 +863,7 @@ void ProjectWindow::refresh(bool unused)
         action->setEnabled(deletable && modifiable);
     if (RezovoAction* action = registry("ProjectNewFolder"))
         action->setEnabled(modifiable && canAddFolder());
+    m_folderDropdown->setEnabled(modifiable && canAddFolder());
     const bool addable = modifiable && m_activeProjectItem && m_activeProjectItem->element();
     for (const char* name : {"ProjectAddExistingItem", "ProjectAddNewFile"})
         if (RezovoAction* action = registry(name))

@@ -37,7 +37,9 @@ class PropertyValue;
 class QDialog;
 class QMenu;
 class QTimer;
+class DropdownAction;
 class RezovoAction;
+class RezovoPopupMenu;
 class BuildLogItem;
 class SearchBox;
 class SolutionLoadError;
@@ -91,6 +93,9 @@ public:
     SearchBox* searchBox() const { return m_searchBox; }
     QWidget* filterBar() const { return m_filterBar; }
     RezovoAction* nameFilterAction() const { return m_nameFilter; }
+    QMenu* buildMenu() const;
+    DropdownAction* buildDropdown() const { return m_buildDropdown; }
+    DropdownAction* folderDropdown() const { return m_folderDropdown; }
 
     // Queries of the main window.
     ProjectElement* currentElement() const;
@@ -191,8 +196,6 @@ public:
     ProjectElement* linkSolution(const QString& fileName);
     // The package name offered for the loaded solution.
     QString defaultPackageName() const;
-    // Reloads after an outside change when the user agrees.
-    void checkProjectChanged();
     bool sourceControlConnected() const { return m_sourceControlConnected; }
 
     // Source control of the loaded solution.
@@ -333,6 +336,12 @@ public:
 
 signals:
     void message(const QString& text);
+    // Declared for the environment's connections; never emitted.
+    void warning(const QString& text);
+    void progress(int done, int total, const char* text, const char* detail);
+    void progress(int done, int total, const char* text);
+    void progress(int done, int total);
+    void progress(int done);
 
 public slots:
     void refresh(bool unused);
@@ -400,6 +409,11 @@ public slots:
     void nextProperty();
     void previousProperty();
     void projectChanged(ProjectElement* element);
+    // New or removed configurations: every element row's option rows are
+    // built again.
+    void configurationsChanged(ProjectElement* element);
+    // Reloads after an outside change when the user agrees.
+    void checkProjectChanged();
     void propertyChanged(ProjectElement* element, const QString& configuration, const PropertyClass* definition);
     void run();
     virtual void contextMenuRequested(Q3ListViewItem* item, const QPoint& position, int column);
@@ -482,6 +496,9 @@ private:
     void runQuietBuilds();
 
     ProjectListView* m_view = nullptr;
+    RezovoPopupMenu* m_buildMenu = nullptr;
+    DropdownAction* m_folderDropdown = nullptr;
+    DropdownAction* m_buildDropdown = nullptr;
     RezovoAction* m_nameFilter = nullptr;
     RezovoAction* m_sourceControlFilter = nullptr;
     RezovoAction* m_editProperties = nullptr;

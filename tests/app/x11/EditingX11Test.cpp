@@ -100,7 +100,7 @@ protected:
     // main.c by a double click on its row in the project explorer.
     void openMainFromExplorer()
     {
-        moveTo(108, 340);
+        moveTo(108, 390);
         xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
         QThread::msleep(1500);
     }

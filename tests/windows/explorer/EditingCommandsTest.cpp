@@ -669,6 +669,94 @@ TEST(DeviceTreeExplorer, EditWritesTheOverlayOrSaysWhyNot)
     f.mainWindow.editors.clear();
 }
 
+// Importing a project's files out of the packages directory: files keep
+// their directories below it, the no-copy patterns stay where they are, an
+// include directory is copied and its entry rewritten, and the command asks
+// first.
+TEST(ImportNonLocalFiles, CopiesPackageFilesIntoTheProject)
+{
+    class Fixture : public ExplorerTest {
+    public:
+        void TestBody() override {}
+        using ExplorerTest::dir;
+        using ExplorerTest::load;
+        using ExplorerTest::row;
+        using ExplorerTest::system;
+        using ExplorerTest::window;
+        using ExplorerTest::write;
+    } f;
+    const QString packages = f.dir.path() + "/packages";
+    std::unique_ptr<MacroTable> table;
+    if (!systemMacroTable) {
+        table = std::make_unique<MacroTable>();
+        systemMacroTable = table.get();
+    }
+    const QString savedPackages = systemMacroTable->systemMacros.value("PackagesDir");
+    systemMacroTable->systemMacros["PackagesDir"] = packages;
+    struct Restore {
+        QString value;
+        bool owned;
+        ~Restore()
+        {
+            systemMacroTable->systemMacros["PackagesDir"] = value;
+            if (owned)
+                systemMacroTable = nullptr;
+        }
+    } restore{savedPackages, table != nullptr};
+    f.write(packages + "/lib/drv/uart.c", "int uart;\n");
+    f.write(packages + "/lib/link.ld", "SECTIONS {}\n");
+    f.write(packages + "/inc/board.h", "#define BOARD 1\n");
+    f.write(packages + "/inc/sub/pins.h", "#define PIN 2\n");
+    const QString path = f.dir.path() + "/S.qvProject";
+    f.write(path, R"(<!DOCTYPE Quandrel_Project_File>
+<solution Name="S" version="2">
+  <configuration Name="Common"/>
+  <project Name="App">
+    <configuration Name="Common" project_directory="app" c_user_include_directories="$(PackagesDir)/inc;local"/>
+    <folder Name="Lib">
+      <file file_name="$(PackagesDir)/lib/drv/uart.c"/>
+      <file file_name="$(PackagesDir)/lib/link.ld"/>
+      <file file_name="main.c"/>
+    </folder>
+  </project>
+</solution>
+)");
+    f.write(f.dir.path() + "/app/main.c", "int main(void) { return 0; }\n");
+    ASSERT_TRUE(f.load(path));
+    ProjectItem* project = f.row("Project \u2018App\u2019");
+    ASSERT_TRUE(project);
+    ProjectElement* app = project->element();
+    const auto fileNames = [&] {
+        QStringList names;
+        for (ProjectElement* file : f.system->collectFiles(app))
+            names << file->fileName();
+        return names;
+    };
+
+    // The command asks first; "No" changes nothing.
+    f.window->listView()->setCurrentItem(project);
+    {
+        Boxes boxes;
+        boxes.answers["Import Files"] = 4;
+        f.window->importPackageFiles();
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_TRUE(boxes.shown[0].startsWith("Import Files|The action will copy non-local files"))
+            << boxes.shown[0].toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(f.dir.path() + "/app/uart.c"));
+
+    importNonLocalFiles(f.window.get(), app, true, true, true, "*.ld");
+    EXPECT_EQ(fileNames(), QStringList({"lib/drv/uart.c", "$(PackagesDir)/lib/link.ld", "main.c"}));
+    QFile copied(f.dir.path() + "/app/lib/drv/uart.c");
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "int uart;\n");
+    EXPECT_FALSE(QFileInfo::exists(f.dir.path() + "/app/lib/link.ld"));
+    EXPECT_FALSE(QFileInfo::exists(f.dir.path() + "/app/link.ld"));
+    EXPECT_EQ(f.system->propertyValueByName(app, "c_user_include_directories", "Common"), "$(ProjectDir)/inc;local");
+    EXPECT_EQ(runTool("diff", {"-r", packages + "/inc", f.dir.path() + "/app/inc"}), 0);
+    EXPECT_TRUE(f.system->isSolutionModified());
+}
+
 } // namespace
 
 // The properties dialog over a file: the header and the walk up to its

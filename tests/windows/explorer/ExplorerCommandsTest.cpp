@@ -7,8 +7,12 @@
 
 #include "app/services/ProjectExplorerService.h"
 #include "gui/commands/Actions.h"
+#include "gui/commands/DropdownAction.h"
 #include "gui/commands/RezovoAction.h"
+#include "gui/core/NamedObjects.h"
+#include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "gui/widgets/SearchBox.h"
 #include "project/environment/PunctuationProvider.h"
 #include "project/options/PropertyClass.h"
 #include "project/options/PropertyValue.h"
@@ -16,8 +20,10 @@
 #include "windows/explorer/ProjectExplorerInstaller.h"
 #include "windows/explorer/SourceControlStatusOptions.h"
 
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -219,6 +225,79 @@ TEST_F(ExplorerCommandsTest, FilteringRestartsOnlyWithThePendingChangesFilter)
     restarted();
     window->filteringChanged();
     EXPECT_TRUE(restarted());
+}
+
+// The window's own parts: the build menu of the registry's build actions,
+// the build drop-down found by name, the folder drop-down enabled with the
+// new-folder action, the tree's columns and the filter box, which names the
+// focus key, clears before it closes and passes navigation keys to the tree.
+TEST_F(ExplorerCommandsTest, WindowBuildsItsMenusColumnsAndFilterBox)
+{
+    QObject host;
+    Actions actions(&host);
+    QAction* focusFilter = actions.findAction(QStringLiteral("FocusProjectFilter"));
+    ASSERT_TRUE(focusFilter);
+    focusFilter->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+F")));
+    Q3Action* buildProject = actions.findAction(QStringLiteral("BuildBuildProject"));
+    ASSERT_TRUE(buildProject);
+    buildProject->setText(QStringLiteral("Build Project"));
+    buildProject->setStatusTip(QStringLiteral("Builds the active project"));
+    actions.findAction(QStringLiteral("ProjectNewFolder"))->setText(QStringLiteral("New Folder"));
+    window->closeSolution();
+    window.reset();
+    window = std::make_unique<ProjectWindow>(QStringLiteral("&Project Explorer"), QPixmap(), "ProjectExplorerWindow",
+                                             nullptr);
+    g_projectWindow = window.get();
+    ASSERT_TRUE(load(path));
+
+    QStringList entries;
+    for (QAction* action : window->buildMenu()->actions())
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    EXPECT_EQ(entries.join(' ').toStdString(),
+              "BuildCompile - BuildBuildProject BuildRebuildProject BuildCleanProject - BuildBuildSolution "
+              "BuildRebuildSolution BuildCleanSolution - BuildBatchBuildProject BuildBatchRebuildProject "
+              "BuildBatchCleanProject - BuildBatchBuildSolution BuildBatchRebuildSolution BuildBatchCleanSolution");
+    EXPECT_EQ(findNamedObject(QStringLiteral("ProjectExplorerBuildAction")), window->buildDropdown());
+    EXPECT_EQ(window->buildDropdown()->menu(), window->buildMenu());
+    EXPECT_EQ(window->buildDropdown()->text(), QStringLiteral("Build Project"));
+    EXPECT_EQ(window->buildDropdown()->statusTip(), QStringLiteral("Builds the active project"));
+    EXPECT_EQ(window->folderDropdown()->text(), QStringLiteral("New Folder"));
+    window->listView()->setCurrentItem(row(QStringLiteral("Src")));
+    window->refresh(false);
+    EXPECT_TRUE(window->folderDropdown()->isEnabled());
+    window->listView()->setCurrentItem(row(QStringLiteral("main.c")));
+    window->refresh(false);
+    EXPECT_EQ(window->folderDropdown()->isEnabled(),
+              actions.findAction(QStringLiteral("ProjectNewFolder"))->isEnabled());
+
+    ProjectListView* view = window->listView();
+    const QStringList titles = {"Project Items", "=Code", "=Data", ""};
+    for (int column = 0; column < 4; ++column) {
+        EXPECT_EQ(view->columnText(column), titles[column]) << column;
+        if (column > 0) {
+            EXPECT_TRUE(view->columnAlignment(column) & Qt::AlignRight) << column;
+        }
+    }
+    EXPECT_FALSE(view->model()->headerData(3, Qt::Horizontal, Qt::DecorationRole).isNull());
+    EXPECT_EQ(view->columns(), 4);
+    EXPECT_EQ(view->gridLines(), 0xA00);
+    EXPECT_EQ(view->itemMargin(), 1);
+
+    SearchBox* box = window->searchBox();
+    EXPECT_EQ(box->lineEdit()->description(),
+              "Filter Project (" + QKeySequence(QStringLiteral("Ctrl+Alt+F")).toString(QKeySequence::NativeText) + ")");
+    window->show();
+    window->startNameFiltering();
+    ASSERT_FALSE(window->filterBar()->isHidden());
+    view->setCurrentItem(view->firstChild());
+    QTest::keyClick(box->lineEdit(), Qt::Key_Down);
+    EXPECT_EQ(view->currentItem(), view->firstChild()->itemBelow());
+    box->lineEdit()->setText(QStringLiteral("main"));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_FALSE(window->filterBar()->isHidden());
+    QTest::keyClick(box->lineEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(window->filterBar()->isHidden());
 }
 
 // Compiles the C text with the ARM cross compiler into the object file.

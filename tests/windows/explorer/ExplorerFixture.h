@@ -62,6 +62,7 @@ public:
     void runFile(const Path& file) override { ran << file.toString(); }
     void refreshEditors() override { ++editorRefreshes; }
     void reloadProject() override { ++projectReloads; }
+    void setBuildConfiguration(const QString& name) override { configurationsSet << name; }
     Edit* findCodeEditByPath(const QString& path) const override { return editors.value(path); }
 
     QStringList solutionsOpened;
@@ -72,6 +73,7 @@ public:
     QStringList ran;
     int editorRefreshes = 0;
     int projectReloads = 0;
+    QStringList configurationsSet;
     QMap<QString, Edit*> editors;
     QString configuration = QStringLiteral("Debug");
 };

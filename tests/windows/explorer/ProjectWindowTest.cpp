@@ -978,4 +978,35 @@ TEST_F(GeneratedRowsTest, FileRoleAndOptionRows)
     window->clearGeneratedRows(system->solution(), true);
 }
 
+// New configurations: the main window's choice is set again and every
+// element row builds its option rows anew.
+TEST_F(GeneratedRowsTest, ChangedConfigurationsRebuildEveryElementsOptionRows)
+{
+    settings->environmentProjectExplorerPropertiesDisplay->setValue(QStringLiteral("All"));
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, kSolution);
+    ASSERT_TRUE(load(path));
+    for (ProjectItem* item : rows())
+        item->setOpen(true);
+    window->listView()->viewport()->grab();
+    for (int i = 0; i < 100 && !window->updateQueue().isEmpty(); ++i)
+        window->refreshNext();
+    ASSERT_TRUE(window->updateQueue().isEmpty());
+    int elementRows = 0;
+    for (ProjectItem* item : rows())
+        if (item->element() && item->kind() <= ProjectItem::File) {
+            ++elementRows;
+            EXPECT_FALSE(item->pendingWork & ProjectItem::UpdateProperties) << item->text(0).toStdString();
+        }
+    mainWindow.configurationsSet.clear();
+    emit system->configurationsChanged(system->solution());
+    EXPECT_EQ(mainWindow.configurationsSet, QStringList{"Debug"});
+    int marked = 0;
+    for (ProjectItem* item : rows())
+        if (item->element() && item->kind() <= ProjectItem::File && (item->pendingWork & ProjectItem::UpdateProperties))
+            ++marked;
+    EXPECT_EQ(marked, elementRows);
+    EXPECT_EQ(window->updateQueue().size(), elementRows);
+}
+
 } // namespace

@@ -210,7 +210,9 @@ TEST_F(GitProviderTest, ProbesSubdirectoriesAndLinkedWorktrees)
     SourceControlRepositoryInfo info;
     ASSERT_TRUE(fixture.host->findProviderFor(work + "/sub/dir", &info));
     EXPECT_EQ(QString::fromStdString(info.workingCopyRoot), work);
-    EXPECT_EQ(info.repositoryPath, "sub/dir");
+    // Relative paths start at the root ("sub/dir/a.c"), so nothing is put
+    // before them.
+    EXPECT_EQ(info.repositoryPath, "");
     EXPECT_EQ(info.url, "");
 
     SourceCodeControlSystemInterface* provider = connectGit(fixture, path("linked"), &info);

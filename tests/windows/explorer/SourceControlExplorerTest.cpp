@@ -59,6 +59,30 @@ TEST_F(SourceControlExplorerTest, RowStatusFollowsGitStatus)
 }
 
 // A result that arrives after a new refresh is dropped.
+// A solution in a subfolder of the working copy: paths start at the top of
+// the working copy and nothing is put before them.
+TEST_F(SourceControlExplorerTest, SolutionInASubfolderShowsPathsOnce)
+{
+    writeFile(work + "/fw/S.qvProject", kSolution);
+    for (const char* name : {"a.c", "b.c", "c.c", "d.c"})
+        writeFile(work + "/fw/src/" + name, lines(name));
+    git(work, {"add", "-A"});
+    git(work, {"commit", "-q", "-m", "firmware"});
+    writeFile(work + "/fw/src/a.c", "changed\n");
+    ASSERT_TRUE(load(work + "/fw/S.qvProject"));
+    window->connectSourceControl();
+    ASSERT_TRUE(window->sourceControlConnected());
+    settle();
+    EXPECT_EQ(service->repositoryPath(), QString());
+    EXPECT_EQ(fileRow("a.c")->sourceControl.flags & 0x7e, 0x04);
+    window->runSourceControlCommand(SourceControlCommitOperation, {fileRow("a.c")});
+    ASSERT_EQ(service->lastRows.size(), 1);
+    EXPECT_EQ(service->lastRows[0].status.relativePath, QStringLiteral("fw/src/a.c"));
+    EXPECT_EQ(lastFiles(), QStringList({"fw/src/a.c"}));
+    window->closeSolution();
+    EXPECT_EQ(service->repositoryPath(), QString());
+}
+
 TEST_F(SourceControlExplorerTest, LateResultIsDropped)
 {
     open();

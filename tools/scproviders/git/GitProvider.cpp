@@ -77,15 +77,13 @@ public:
         const std::string root = firstLine(m_host->standardOutput());
         if (root.empty())
             return false;
-        std::string subdirectory;
-        if (run({"rev-parse", "--show-prefix"}, directory) == 0)
-            subdirectory = firstLine(m_host->standardOutput());
-        while (!subdirectory.empty() && subdirectory.back() == '/')
-            subdirectory.pop_back();
         std::string url;
         if (run({"remote", "get-url", "origin"}, root.c_str()) == 0)
             url = firstLine(m_host->standardOutput());
-        m_probed = {root, url, subdirectory};
+        // Paths are relative to the top of the working copy, which is the
+        // whole repository: its path inside the repository is empty, or
+        // every shown path would carry the subfolder twice.
+        m_probed = {root, url, std::string()};
         if (info)
             *info = m_probed;
         return true;

@@ -2,6 +2,8 @@
 // as the oracles of what the explorer shows and does.
 #include "SourceControlExplorerFixture.h"
 
+#include "base/Trace.h"
+
 #include "app/services/SourceControl.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
@@ -341,6 +343,40 @@ TEST_F(SourceControlExplorerTest, LoginStaysOutOfTheSessionFile)
     QDomElement after = document.createElement("ProjectExplorer");
     window->saveSession(document, after, work);
     EXPECT_TRUE(after.firstChildElement("SourceCodeControlLogin").isNull());
+}
+
+// The login's texts appear in no log line and no trace, through a whole
+// connection, status round and commit.
+TEST_F(SourceControlExplorerTest, LoginTextsReachNoLogOrTrace)
+{
+    writeFile(work + "/src/a.c", "changed\n");
+    ASSERT_TRUE(load(work + "/S.qvProject"));
+    QDomDocument document;
+    QDomElement old = document.createElement("ProjectExplorer");
+    QDomElement login = document.createElement("SourceCodeControlLogin");
+    login.setAttribute("user", "zq-login-user");
+    login.setAttribute("password", QString::fromLatin1(QByteArray("zq-secret-pw").toBase64()));
+    old.appendChild(login);
+    window->restoreSession(document, old, work);
+    const int mask = messageMask;
+    setMessageMask(0xff);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    window->connectSourceControl();
+    settle();
+    window->runSourceControlCommand(SourceControlCommitOperation | SourceControlImmediate, {fileRow("a.c")});
+    settle();
+    traceFlush();
+    const std::string traced = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    setMessageMask(mask);
+    ASSERT_TRUE(window->sourceControlConnected());
+    EXPECT_EQ(lastFiles(), QStringList({"src/a.c"}));
+    const QString logged = logTexts().join(QLatin1Char('\n'));
+    for (const char* secret : {"zq-login-user", "zq-secret-pw"}) {
+        EXPECT_FALSE(logged.contains(QLatin1String(secret))) << secret;
+        EXPECT_EQ(traced.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_FALSE(logged.isEmpty());
 }
 
 // A provider whose status query takes over a second: the slow round is

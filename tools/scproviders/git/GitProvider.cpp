@@ -438,11 +438,12 @@ private:
     bool queryStatus()
     {
         std::string output;
-        if (!capture({"status", "--porcelain=v2", "-z", "--untracked-files=all", "--ignored"}, &output))
+        // The branch headers bring HEAD and the upstream in the same run.
+        if (!capture({"status", "--porcelain=v2", "-z", "--branch", "--untracked-files=all", "--ignored"}, &output))
             return false;
         scgit::parseGitStatus(output.data(), output.size(), &m_status);
         m_behind.clear();
-        if (run({"rev-parse", "--verify", "--quiet", "@{u}"}) == 0) {
+        if (m_status.hasUpstream && m_status.behind > 0) {
             std::string changed;
             if (capture({"diff", "--name-only", "-z", "HEAD...@{u}"}, &changed)) {
                 size_t at = 0;
@@ -456,7 +457,7 @@ private:
                 }
             }
         }
-        knownRevisions();
+        knownRevisions(m_status.headCommit);
         m_statusKnown = true;
         return true;
     }
@@ -464,12 +465,9 @@ private:
     // The last commit and author of every file the recent history touched,
     // from one log run instead of one per file; older files are asked for
     // one by one.
-    void knownRevisions()
+    void knownRevisions(const std::string& head)
     {
         // Last commits change only with HEAD: a new query keeps them.
-        std::string head;
-        if (run({"rev-parse", "--verify", "--quiet", "HEAD"}) == 0)
-            head = firstLine(m_host->standardOutput());
         if (head == m_revisionsHead && !head.empty())
             return;
         m_revisions.clear();

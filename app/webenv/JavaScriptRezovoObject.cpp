@@ -4,11 +4,13 @@
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/HistoryManager.h"
 #include "app/services/Services.h"
+#include "app/services/ToolWindowRoles.h"
 #include "base/BuildIdentity.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
 #include "dwarf/expression/ParserException.h"
 #include "gui/commands/Actions.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/lists/TerminalWidget.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/macros/MacroExpansion.h"
@@ -122,6 +124,11 @@ JavaScriptRezovoObject::JavaScriptRezovoObject(RezovoWindow* window, QObject* pa
                 &JavaScriptRezovoObject::recentSolutionsChanged);
         connect(m_window, &RezovoWindow::onDebugRun, this, &JavaScriptRezovoObject::debugRunning);
         connect(m_window, &RezovoWindow::onDebugStop, this, &JavaScriptRezovoObject::debugStopped);
+        // The terminal emulator's pane, when that window exists.
+        if (QWidget* terminal = m_window->toolWindow(QString::fromLatin1(ToolWindowRoles::Terminal)))
+            if (auto* pane = terminal->findChild<TerminalWidget*>())
+                connect(pane, &TextLogWidget::textAppended, this,
+                        &JavaScriptRezovoObject::terminalEmulatorTextAppended);
     }
 }
 

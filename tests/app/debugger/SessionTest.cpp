@@ -6,6 +6,7 @@
 #include "EditionTestSupport.h"
 
 #include "app/debugger/CycleCounterLabel.h"
+#include "app/debugger/DebugTerminalLink.h"
 #include "app/debugger/InterruptAction.h"
 #include "app/services/DebugViewsService.h"
 #include "app/services/Services.h"
@@ -515,6 +516,47 @@ TEST_F(SessionTest, TerminalIsShownOncePerStartAndExitEndsOnlyASession)
     edition->debugStart(app, QStringLiteral("Debug"), 3);
     edition->inputRequested();
     EXPECT_EQ(terminal->shown, 2);
+}
+
+// The project's debug terminal log file: a symbolic link put where it was
+// is not followed, and the start says so; a plain file gets the output.
+TEST_F(SessionTest, DebugTerminalLogFileThatCannotOpenIsReported)
+{
+    const QString program = buildProgram();
+    if (program.isEmpty())
+        GTEST_SKIP() << "arm-none-eabi-gcc is missing";
+    const QString log = dir.filePath(QStringLiteral("terminal.log"));
+    const QString target = dir.filePath(QStringLiteral("elsewhere.txt"));
+    {
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("kept\n");
+    }
+    ASSERT_TRUE(QFile::link(target, log));
+    writeSolution(program, QStringLiteral("debug_terminal_log_file=\"%1\"").arg(log));
+    RecordingTarget& target0 = makeTarget();
+    connect(target0);
+    edition->debugStart(app, QStringLiteral("Debug"), 3);
+    EXPECT_TRUE(
+        errorsShown().contains(QStringLiteral("Cannot open debug terminal log file '") + log + QStringLiteral("'")))
+        << errorsShown().toStdString();
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept\n"));
+    edition->connectTargetInterface(nullptr, false, nullptr, QString());
+
+    // A plain file in its place opens without a word.
+    boxes.clear();
+    QFile::remove(log);
+    connect(target0);
+    edition->debugStart(app, QStringLiteral("Debug"), 3);
+    EXPECT_FALSE(errorsShown().contains(QStringLiteral("Cannot open debug terminal log file")));
+    EXPECT_TRUE(edition->debugTerminal()->logFileOpen());
+    edition->debugTerminal()->writeText(QStringLiteral("out\n"));
+    edition->debugTerminal()->closeLogFile();
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("out\n"));
 }
 
 TEST_F(SessionTest, DebugLoadKeepsTheSymbolsWhenItsBreakpointFails)

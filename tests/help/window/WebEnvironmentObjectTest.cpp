@@ -5,7 +5,10 @@
 #include "MainWindowTestSupport.h"
 #include "NginxServer.h"
 
+#include "app/services/ToolWindowRoles.h"
 #include "app/webenv/JavaScriptRezovoObject.h"
+#include "gui/docking/RezovoDockWindow.h"
+#include "gui/lists/TerminalWidget.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "help/RezovoWebView.h"
 #include "project/macros/MacroTable.h"
@@ -321,6 +324,29 @@ TEST_F(WebEnvironmentObject, PackageRecordsForThePages)
     EXPECT_FALSE(run("rezovo.getPackageDetails('Lib')").toMap().contains("version_installed"));
     EXPECT_TRUE(run("rezovo.getPackageDetails('lib')").toMap().isEmpty());
     services().setPackages(nullptr);
+}
+
+// What the terminal emulator's pane shows is relayed to the pages.
+TEST_F(WebEnvironmentObject, TerminalEmulatorTextIsRelayed)
+{
+    // Made before the window exists: nothing to relay, nothing breaks.
+    JavaScriptRezovoObject early(window.get(), nullptr);
+    class TerminalWindow : public RezovoDockWindow {
+    public:
+        using RezovoDockWindow::RezovoDockWindow;
+        QString defaultDockSite(const QString&) override { return QStringLiteral("DockBottom"); }
+    };
+    auto* terminal = new TerminalWindow(QStringLiteral("Terminal Emulator"), QIcon(),
+                                        QStringLiteral("TerminalEmulatorWindow"), window.get(), "terminal");
+    auto* pane = new TerminalWidget(terminal);
+    window->registerToolWindow(QString::fromLatin1(ToolWindowRoles::Terminal), terminal);
+    JavaScriptRezovoObject relay(window.get(), nullptr);
+    QSignalSpy silent(&early, &JavaScriptRezovoObject::terminalEmulatorTextAppended);
+    QSignalSpy relayed(&relay, &JavaScriptRezovoObject::terminalEmulatorTextAppended);
+    pane->append(QStringLiteral("boot ok\n"));
+    ASSERT_EQ(relayed.count(), 1);
+    EXPECT_EQ(relayed.at(0).at(0).toString(), QStringLiteral("boot ok\n"));
+    EXPECT_EQ(silent.count(), 0);
 }
 
 TEST(VersionText, FormatsAsThePagesShowIt)

@@ -210,7 +210,9 @@ TEST_F(GitProviderTest, ProbesSubdirectoriesAndLinkedWorktrees)
     SourceControlRepositoryInfo info;
     ASSERT_TRUE(fixture.host->findProviderFor(work + "/sub/dir", &info));
     EXPECT_EQ(QString::fromStdString(info.workingCopyRoot), work);
-    EXPECT_EQ(info.repositoryPath, "sub/dir");
+    // Relative paths start at the root ("sub/dir/a.c"), so nothing is put
+    // before them.
+    EXPECT_EQ(info.repositoryPath, "");
     EXPECT_EQ(info.url, "");
 
     SourceCodeControlSystemInterface* provider = connectGit(fixture, path("linked"), &info);
@@ -312,6 +314,54 @@ TEST_F(GitProviderTest, FetchShowsUpstreamChangesAndUpdatePullsOncePerRun)
     EXPECT_EQ(fixture.host->takeMessages().filter(QStringLiteral("git pull")).size(), 1);
     EXPECT_EQ(readFile(path("work/a.c")), QByteArray("a2\n"));
     EXPECT_EQ(statusOf(provider, "a.c").flags, 0x01);
+}
+
+// A working copy of 100,000 files in 1,000 folders: every file's status is
+// git's, from one query.
+TEST_F(GitProviderTest, HundredThousandFilesAnsweredFromOneQuery)
+{
+    const QString work = path("work");
+    ASSERT_EQ(git(root, {"init", "-q", "-b", "main", "work"}).status, 0);
+    QStringList names;
+    for (int folder = 0; folder < 1000; ++folder) {
+        const QString directory = QStringLiteral("d%1").arg(folder, 3, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QDir().mkpath(work + QLatin1Char('/') + directory));
+        for (int file = 0; file < 100; ++file) {
+            const QString name = directory + QStringLiteral("/f%1.c").arg(file);
+            QFile out(work + QLatin1Char('/') + name);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(name.toUtf8() + "\n");
+            names << name;
+        }
+    }
+    ASSERT_EQ(git(work, {"add", "-A"}).status, 0);
+    ASSERT_EQ(git(work, {"commit", "-q", "-m", "many"}).status, 0);
+    QSet<QString> modified;
+    for (int i = 0; i < names.size(); i += 997) {
+        ASSERT_TRUE(writeFile(work + QLatin1Char('/') + names[i], "changed\n"));
+        modified.insert(names[i]);
+    }
+    const QString porcelain = QString::fromUtf8(git(work, {"status", "--porcelain"}).out);
+    ASSERT_EQ(porcelain.count(QLatin1Char('\n')), modified.size());
+
+    HostFixture fixture(gitList(), gitLibrary());
+    SourceCodeControlSystemInterface* provider = connectGit(fixture, work);
+    ASSERT_TRUE(provider);
+    sourceControl().beginGroup(QStringLiteral("status"), 0);
+    fixture.host->takeMessages();
+    QElapsedTimer clock;
+    clock.start();
+    int wrong = 0;
+    for (const QString& name : names) {
+        const int expected = modified.contains(name) ? 0x05 : 0x01;
+        if ((statusOf(provider, name.toUtf8().constData()).flags & 0x7f) != expected && ++wrong < 5)
+            ADD_FAILURE() << name.toStdString();
+    }
+    const qint64 elapsed = clock.elapsed();
+    sourceControl().endGroup(QString());
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(fixture.host->takeMessages().filter(QStringLiteral("git status")).size(), 1);
+    EXPECT_LT(elapsed, 60000);
 }
 
 // A remote that accepts the connection and never answers: fetch and pull

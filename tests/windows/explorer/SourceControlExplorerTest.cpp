@@ -2,6 +2,8 @@
 // as the oracles of what the explorer shows and does.
 #include "SourceControlExplorerFixture.h"
 
+#include "base/Trace.h"
+
 #include "app/services/SourceControl.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
@@ -62,6 +64,30 @@ TEST_F(SourceControlExplorerTest, RowStatusFollowsGitStatus)
 }
 
 // A result that arrives after a new refresh is dropped.
+// A solution in a subfolder of the working copy: paths start at the top of
+// the working copy and nothing is put before them.
+TEST_F(SourceControlExplorerTest, SolutionInASubfolderShowsPathsOnce)
+{
+    writeFile(work + "/fw/S.qvProject", kSolution);
+    for (const char* name : {"a.c", "b.c", "c.c", "d.c"})
+        writeFile(work + "/fw/src/" + name, lines(name));
+    git(work, {"add", "-A"});
+    git(work, {"commit", "-q", "-m", "firmware"});
+    writeFile(work + "/fw/src/a.c", "changed\n");
+    ASSERT_TRUE(load(work + "/fw/S.qvProject"));
+    window->connectSourceControl();
+    ASSERT_TRUE(window->sourceControlConnected());
+    settle();
+    EXPECT_EQ(service->repositoryPath(), QString());
+    EXPECT_EQ(fileRow("a.c")->sourceControl.flags & 0x7e, 0x04);
+    window->runSourceControlCommand(SourceControlCommitOperation, {fileRow("a.c")});
+    ASSERT_EQ(service->lastRows.size(), 1);
+    EXPECT_EQ(service->lastRows[0].status.relativePath, QStringLiteral("fw/src/a.c"));
+    EXPECT_EQ(lastFiles(), QStringList({"fw/src/a.c"}));
+    window->closeSolution();
+    EXPECT_EQ(service->repositoryPath(), QString());
+}
+
 TEST_F(SourceControlExplorerTest, LateResultIsDropped)
 {
     open();
@@ -452,6 +478,40 @@ TEST_F(SourceControlExplorerTest, ReloadAfterAnOutsideChangeConnectsAgain)
     EXPECT_EQ(fileRow("a.c")->sourceControl.state, SourceControlItemStatus::Controlled);
     EXPECT_EQ(fileRow("a.c")->sourceControl.flags & 0x7e, 0x04);
     EXPECT_EQ(fileRow("d.c")->sourceControl.flags & 0x7e, 0);
+}
+
+// The login's texts appear in no log line and no trace, through a whole
+// connection, status round and commit.
+TEST_F(SourceControlExplorerTest, LoginTextsReachNoLogOrTrace)
+{
+    writeFile(work + "/src/a.c", "changed\n");
+    ASSERT_TRUE(load(work + "/S.qvProject"));
+    QDomDocument document;
+    QDomElement old = document.createElement("ProjectExplorer");
+    QDomElement login = document.createElement("SourceCodeControlLogin");
+    login.setAttribute("user", "zq-login-user");
+    login.setAttribute("password", QString::fromLatin1(QByteArray("zq-secret-pw").toBase64()));
+    old.appendChild(login);
+    window->restoreSession(document, old, work);
+    const int mask = messageMask;
+    setMessageMask(0xff);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    window->connectSourceControl();
+    settle();
+    window->runSourceControlCommand(SourceControlCommitOperation | SourceControlImmediate, {fileRow("a.c")});
+    settle();
+    traceFlush();
+    const std::string traced = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    setMessageMask(mask);
+    ASSERT_TRUE(window->sourceControlConnected());
+    EXPECT_EQ(lastFiles(), QStringList({"src/a.c"}));
+    const QString logged = logTexts().join(QLatin1Char('\n'));
+    for (const char* secret : {"zq-login-user", "zq-secret-pw"}) {
+        EXPECT_FALSE(logged.contains(QLatin1String(secret))) << secret;
+        EXPECT_EQ(traced.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_FALSE(logged.isEmpty());
 }
 
 // A provider whose status query takes over a second: the slow round is

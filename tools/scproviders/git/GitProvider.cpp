@@ -77,15 +77,13 @@ public:
         const std::string root = firstLine(m_host->standardOutput());
         if (root.empty())
             return false;
-        std::string subdirectory;
-        if (run({"rev-parse", "--show-prefix"}, directory) == 0)
-            subdirectory = firstLine(m_host->standardOutput());
-        while (!subdirectory.empty() && subdirectory.back() == '/')
-            subdirectory.pop_back();
         std::string url;
         if (run({"remote", "get-url", "origin"}, root.c_str()) == 0)
             url = firstLine(m_host->standardOutput());
-        m_probed = {root, url, subdirectory};
+        // Paths are relative to the top of the working copy, which is the
+        // whole repository: its path inside the repository is empty, or
+        // every shown path would carry the subfolder twice.
+        m_probed = {root, url, std::string()};
         if (info)
             *info = m_probed;
         return true;
@@ -440,11 +438,12 @@ private:
     bool queryStatus()
     {
         std::string output;
-        if (!capture({"status", "--porcelain=v2", "-z", "--untracked-files=all", "--ignored"}, &output))
+        // The branch headers bring HEAD and the upstream in the same run.
+        if (!capture({"status", "--porcelain=v2", "-z", "--branch", "--untracked-files=all", "--ignored"}, &output))
             return false;
         scgit::parseGitStatus(output.data(), output.size(), &m_status);
         m_behind.clear();
-        if (run({"rev-parse", "--verify", "--quiet", "@{u}"}) == 0) {
+        if (m_status.hasUpstream && m_status.behind > 0) {
             std::string changed;
             if (capture({"diff", "--name-only", "-z", "HEAD...@{u}"}, &changed)) {
                 size_t at = 0;
@@ -458,7 +457,7 @@ private:
                 }
             }
         }
-        knownRevisions();
+        knownRevisions(m_status.headCommit);
         m_statusKnown = true;
         return true;
     }
@@ -466,12 +465,9 @@ private:
     // The last commit and author of every file the recent history touched,
     // from one log run instead of one per file; older files are asked for
     // one by one.
-    void knownRevisions()
+    void knownRevisions(const std::string& head)
     {
         // Last commits change only with HEAD: a new query keeps them.
-        std::string head;
-        if (run({"rev-parse", "--verify", "--quiet", "HEAD"}) == 0)
-            head = firstLine(m_host->standardOutput());
         if (head == m_revisionsHead && !head.empty())
             return;
         m_revisions.clear();

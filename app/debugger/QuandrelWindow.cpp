@@ -418,7 +418,7 @@ EnvironmentOptionsDialog* QuandrelWindow::createEnvironmentOptionsDialog()
 
 QObject* QuandrelWindow::createRezovoScriptObject(QObject* parent)
 {
-    return new QuandrelJavaScriptRezovoObject(parent, m_terminal.get());
+    return new QuandrelJavaScriptRezovoObject(this, parent, m_terminal.get());
 }
 
 void QuandrelWindow::showTargetError(const QString& text)

@@ -92,16 +92,6 @@ void addMenuTitle(QMenu* menu, const QString& text)
     popup->insertActionItem(new QTx::SingleWidgetAction(title, popup));
 }
 
-bool canModifyElement(ProjectElement* element)
-{
-    if (!element || !element->canModify())
-        return false;
-    ProjectElement* root = element;
-    while (root && root->kind() != ProjectElement::SolutionKind)
-        root = root->parentElement();
-    return root && root->canModify();
-}
-
 void CodeEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
@@ -250,7 +240,8 @@ void CodeEdit::textContextMenu(QContextMenuEvent* event)
     contextMenu->insertSeparator();
     appendNamedAction(contextMenu, "ToolCheckSyntax");
     contextMenu->insertItem(QStringLiteral("Compare To Dis&k Copy"), this, SLOT(compareToDisk()));
-    if (g_projectSystem && g_projectSystem->solution() && canModifyElement(g_projectSystem->solution())) {
+    if (g_projectSystem && g_projectSystem->solution() &&
+        ProjectSystem::canModifyElement(g_projectSystem->solution())) {
         auto* addMenu = new RezovoPopupMenu(contextMenu);
         auto* selector = new ProjectSelector(addMenu);
         selector->setMinimumWidth(370);
@@ -271,7 +262,11 @@ void CodeEdit::textContextMenu(QContextMenuEvent* event)
     contextMenu->insertSeparator();
     if (window) {
         window->populateToolsMenu(findFileElement(documentPath));
-        if (RezovoPopupMenu* tools = window->popupMenu(QStringLiteral("ToolsMenu")))
+        // The menu bar's tools menu, which the GUI builder made.
+        RezovoPopupMenu* tools = window->popupMenu(QStringLiteral("ToolsMenu"));
+        if (!tools)
+            tools = window->findChild<RezovoPopupMenu*>(QStringLiteral("ToolsMenu"));
+        if (tools)
             contextMenu->insertItem(QStringLiteral("&Tools"), tools);
     }
     auto* optionsMenu = new RezovoPopupMenu(contextMenu);

@@ -5,6 +5,7 @@
 
 #include "EditionTestSupport.h"
 
+#include "app/debugger/DebugTerminalLink.h"
 #include "app/debugger/commands/QuandrelUploadTargetDialog.h"
 #include "app/debugger/editions/ElfDwarfQuandrelWindow.h"
 #include "app/debugger/editions/GCCQuandrelWindow.h"
@@ -15,6 +16,7 @@
 #include "app/services/DebugViewsService.h"
 #include "app/services/FileDialog.h"
 #include "app/services/Services.h"
+#include "app/webenv/JavaScriptRezovoObject.h"
 #include "base/DisassemblyLineMap.h"
 #include "base/HException.h"
 #include "debugger/ElfDwarfObjectFileInterface.h"
@@ -558,6 +560,35 @@ TEST_F(ProductWindowTest, EmptyObjectExtensionsGiveAnEmptyEntryAndNoFilter)
         << fileFilterList.filters.join('\n').toStdString();
     for (const QString& filter : product->fileDialog()->filterStrings())
         EXPECT_FALSE(filter.startsWith(QStringLiteral("Elf Object Files"))) << filter.toStdString();
+}
+
+// The pages of the shipped window get the environment object with all its
+// methods (reached by name, as the page engine reaches them), and hear the
+// debug terminal's output.
+TEST_F(ProductWindowTest, PagesGetTheEnvironmentObjectAndTheTerminalOutput)
+{
+    GdbServerQuandrelWindow* product = open();
+    ASSERT_NE(product, nullptr);
+    QObject page;
+    QObject* made = product->createRezovoScriptObject(&page);
+    auto* object = qobject_cast<JavaScriptRezovoObject*>(made);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->parent(), &page);
+    ASSERT_TRUE(QMetaObject::invokeMethod(object, "setUserSetting", Q_ARG(QString, "edition"), Q_ARG(QString, "yes")));
+    QString value;
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(object, "getUserSetting", Q_RETURN_ARG(QString, value), Q_ARG(QString, "edition")));
+    EXPECT_EQ(value, QStringLiteral("yes"));
+    for (const char* method : {"getDirectoryList(QString)", "getRecentSolutions(int)", "getCurrentDeviceName()",
+                               "evaluateDebuggerExpression(QString)"})
+        EXPECT_GE(object->metaObject()->indexOfMethod(method), 0) << method;
+
+    QSignalSpy shown(object, &JavaScriptRezovoObject::debugTerminalTextAppended);
+    ASSERT_NE(product->debugTerminal(), nullptr);
+    product->debugTerminal()->writeText(QStringLiteral("hello\n"));
+    product->debugTerminal()->writeText(QStringLiteral("world"));
+    ASSERT_EQ(shown.count(), 2);
+    EXPECT_EQ(shown.at(0).at(0).toString() + shown.at(1).at(0).toString(), QStringLiteral("hello\nworld"));
 }
 
 class GCCEditionTest : public windowtest::MainWindowTest {

@@ -146,6 +146,10 @@ public:
         valueCounts.append(values ? values->size() : 0);
         return true;
     }
+    bool runCaptionedPropertiesDialog(const QString& title, const QString& caption, PropertyValueList* values) override
+    {
+        return runPropertiesDialog(title + QStringLiteral(" | ") + caption, values);
+    }
     QStringList titles;
     QList<int> valueCounts;
 };
@@ -200,6 +204,7 @@ public:
         counterRunning = run;
     }
     void raiseInterrupt(int number) override { calls.append(QStringLiteral("raise %1").arg(number)); }
+    void afterLoad(bool executed) override { calls.append(QStringLiteral("afterLoad %1").arg(executed)); }
     QStringList calls;
     unsigned cycles = 0;
     bool counterRunning = false;

@@ -335,7 +335,7 @@ TEST_F(EditionTest, TargetPropertiesShowTheDialogOnlyWithValues)
     plain.withProperties = true;
     edition->targetProperties();
     ASSERT_EQ(dialogs.titles.size(), 1);
-    EXPECT_EQ(dialogs.titles.first(), QStringLiteral("Target Properties"));
+    EXPECT_EQ(dialogs.titles.first(), QStringLiteral("Plain Properties | Target Properties"));
     EXPECT_GT(dialogs.valueCounts.first(), 0);
 }
 

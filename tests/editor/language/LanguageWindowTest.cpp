@@ -25,6 +25,7 @@
 #include <QToolTip>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -250,6 +251,37 @@ TEST_F(LanguageWindowTest, FormatterErrorsGoToTheCodeFormatterLogAndLeaveTheBuff
     for (Q3ListViewItem* item = log->listView()->firstChild(); item; item = item->nextSibling())
         rows.append(item->text(0));
     EXPECT_TRUE(rows.join(QLatin1Char('\n')).contains(QLatin1String("Bogus"))) << rows.join('\n').toStdString();
+    auto kindsOf = [&](const QString& text) {
+        QList<int> kinds;
+        for (int i = 0; i < log->entryCount(); ++i)
+            if (log->entry(i).title.contains(text))
+                kinds << log->entry(i).kind;
+        return kinds;
+    };
+    EXPECT_FALSE(kindsOf(QStringLiteral("Bogus")).isEmpty());
+    for (int kind : kindsOf(QStringLiteral("Bogus")))
+        EXPECT_EQ(kind, 4) << "an error";
+
+    // A formatter that fails without a word, or crashes, is reported the same way.
+    settings->textEditorAdditionalFormattingStyles->setValue(QString());
+    QTemporaryDir install;
+    QDir().mkpath(install.filePath(QStringLiteral("llvm/bin")));
+    QDir().mkpath(install.filePath(QStringLiteral("bin")));
+    const QString program = install.filePath(QStringLiteral("llvm/bin/clang-format"));
+    const QString saved = rezovoDir();
+    for (const auto& script : {std::make_pair("#!/bin/sh\nexit 3\n", "exited with status 3"),
+                               std::make_pair("#!/bin/sh\nkill -SEGV $$\n", "crashed")}) {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(script.first);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        setRezovoDirFromExecutable(install.filePath(QStringLiteral("bin/x")), 1);
+        edit->sourceFormat();
+        EXPECT_EQ(edit->textLines(), before) << script.first;
+        EXPECT_EQ(kindsOf(QLatin1String(script.second)), QList<int>({4})) << script.first;
+    }
+    setRezovoDirFromExecutable(saved + QStringLiteral("/bin/x"), 1);
 }
 
 } // namespace

@@ -339,8 +339,7 @@ TEST_F(EditionTest, TheDebugStatusControlsImportAndStandaloneCommandsAreReachabl
     debug->popup(QPoint());
     const QStringList debugEntries = menuEntries(debug);
     debug->hide();
-    for (const char* entry : {"Switch Project", "Enable Interrupt Processing", "Disable Interrupt Processing",
-                              "Start/Start Lustrel Debugger"})
+    for (const char* entry : {"Switch Project", "Start/Start Lustrel Debugger"})
         EXPECT_TRUE(debugEntries.contains(QString::fromLatin1(entry)))
             << entry << debugEntries.join('\n').toStdString();
 
@@ -361,10 +360,20 @@ TEST_F(EditionTest, TheDebugStatusControlsImportAndStandaloneCommandsAreReachabl
     EXPECT_EQ(edition->frameCombo()->parentWidget(), toolBar);
     EXPECT_EQ(edition->projectCombo()->parentWidget(), toolBar);
     EXPECT_FALSE(edition->frameCombo()->isHidden());
-    bool dropdown = false;
+    QStringList buttons;
     for (QToolButton* button : toolBar->findChildren<QToolButton*>())
-        dropdown = dropdown || button->objectName() == QLatin1String("DebugRaiseInterruptDropdown");
-    EXPECT_TRUE(dropdown);
+        buttons << button->objectName();
+    for (const char* name : {"DebugRaiseInterruptDropdown", "DebugEnableInterrupts", "DebugDisableInterrupts"})
+        EXPECT_TRUE(buttons.contains(QLatin1String(name))) << name;
+    // The Debug menu's letters stay unique: Alt+D, W still switches the
+    // debug mode.
+    QStringList letters;
+    for (QAction* action : debug->actions()) {
+        const int mark = action->text().indexOf(QLatin1Char('&'));
+        if (mark >= 0 && action->isVisible())
+            letters << action->text().mid(mark + 1, 1).toLower();
+    }
+    EXPECT_EQ(letters.count(QStringLiteral("w")), 1) << letters.join(' ').toStdString();
     // Idle, the frame selector says so.
     edition->setCurrentFrame(-1);
     EXPECT_EQ(edition->frameCombo()->idleText(), QStringLiteral("Not debugging"));

@@ -616,6 +616,34 @@ TEST_F(ContextMenuTest, IdleTextMenuHoldsTheEntriesOfTheStateInOrder)
     EXPECT_EQ(shown.toStdString(), "Find &References \"a&&b\"");
 }
 
+// Chosen in the text menu, the command goes to the editor of the menu even
+// with the focus elsewhere.
+TEST_F(ContextMenuTest, ChoosingGoToDefinitionInTheTextMenuGoesThere)
+{
+    open(mainC());
+    edit->show();
+    caretOn(76, "HAL_GPIO_Init");
+    QAction* chosen = nullptr;
+    QSignalSpy activated(Actions::instance()->findAction("EditGoToDefinition"), SIGNAL(activated()));
+    QSignalSpy triggered(Actions::instance()->findAction("EditGoToDefinition"), SIGNAL(triggered()));
+    rightClick(QPoint(edit->gutterWidth() + 100, 50), [&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String("EditGoToDefinition"))
+                chosen = action;
+        if (chosen) {
+            menu->setActiveAction(chosen);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
+        }
+    });
+    ASSERT_TRUE(chosen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(triggered.count(), 1);
+    EXPECT_EQ(activated.count(), 1);
+    EXPECT_EQ(chosen, static_cast<QAction*>(Actions::instance()->findAction("EditGoToDefinition")));
+    EXPECT_TRUE(landed().endsWith("stm32f0xx_hal_gpio.c:169:5")) << landed().toStdString();
+}
+
 TEST_F(ContextMenuTest, StoppedWithoutAWordOffersTheDebuggerStepsOnly)
 {
     open(mainC());

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,8 +207,21 @@ TEST_F(NavigationWindowTest, DeclarationAndDefinitionOfAHalFunctionLandInItsHead
 {
     open(mainC());
     caretOn(76, "HAL_GPIO_Init");
+    // c-index-test names the declaration's line and column at the caret.
+    QProcess cursor;
+    QStringList arguments{
+        QStringLiteral("-cursor-at=%1:%2:%3").arg(mainC()).arg(edit->caretLine()).arg(edit->caretColumn() + 1)};
+    arguments << edit->clangCommandLine();
+    const ProcessRun at = runProcess(cursor, "c-index-test", arguments, 120000);
+    const QRegularExpressionMatch declared =
+        QRegularExpression(QStringLiteral("=HAL_GPIO_Init:(\\d+):(\\d+)")).match(QString::fromUtf8(at.out));
+    ASSERT_TRUE(declared.hasMatch()) << at.out.toStdString() << at.err.toStdString();
+    EXPECT_EQ(declared.captured(1).toInt(), 280);
     edit->goToDeclaration();
-    EXPECT_EQ(landed().toStdString(), "stm32f0xx_hal_gpio.h:280:18");
+    EXPECT_EQ(landed().toStdString(), QStringLiteral("stm32f0xx_hal_gpio.h:%1:%2")
+                                          .arg(declared.captured(1))
+                                          .arg(declared.captured(2).toInt() - 1)
+                                          .toStdString());
 
     // The body lives in another file of the same base name: the cross-file
     // search finds it on ctags's line.

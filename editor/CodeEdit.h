@@ -127,8 +127,10 @@ struct CodeEditLineRange {
     int last = 0;
 };
 
+// The codec of the locale's character set (null only when there is none).
+QTextCodec* localeTextCodec();
 // The codec of an encoding name; an unknown name, "Default" and the empty
-// name give the system locale's codec (null only when there is none).
+// name give the locale's codec.
 QTextCodec* codecForName(const char* name);
 // The text of a file's bytes: a byte-order mark of the codec's own encoding
 // is skipped, any other is text; replaced tells whether bytes the encoding

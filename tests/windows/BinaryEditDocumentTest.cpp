@@ -149,6 +149,30 @@ TEST(BinaryEditDocument, SaveWithBackups)
     EXPECT_EQ(editor->loadTime(), QFileInfo(name).lastModified());
 }
 
+// The binary editor keeps as many backups as the editor settings ask of
+// every editor.
+TEST(BinaryEditDocument, SavesKeepTheEditorsBackupDepth)
+{
+    QTemporaryDir dir;
+    const QString name = dir.path() + QStringLiteral("/image.bin");
+    writeFile(name, QByteArray("0-"));
+    const int depth = Edit::backupDepth();
+    Edit::setBackupDepth(3);
+    auto editor = loadedEditor(name);
+    for (char digit : {'1', '2', '3', '4'}) {
+        editor->model().moveCursor(0);
+        editor->model().setTextMode(true);
+        editor->model().typeCharacter(digit);
+        ASSERT_TRUE(editor->save()) << digit;
+    }
+    Edit::setBackupDepth(depth);
+    EXPECT_EQ(readFile(name), QByteArray("4-"));
+    EXPECT_EQ(readFile(name + QStringLiteral(".bak")), QByteArray("3-"));
+    EXPECT_EQ(readFile(name + QStringLiteral(".bak.2")), QByteArray("2-"));
+    EXPECT_EQ(readFile(name + QStringLiteral(".bak.3")), QByteArray("1-"));
+    EXPECT_FALSE(QFile::exists(name + QStringLiteral(".bak.4")));
+}
+
 TEST(BinaryEditDocument, UntitledSaveWarns)
 {
     auto editor = makeBinaryEdit(QByteArray("abc"));

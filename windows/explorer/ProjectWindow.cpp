@@ -16,6 +16,7 @@
 #include "app/services/SourceControl.h"
 #include "app/services/SourceControlService.h"
 #include "app/session/SessionDocument.h"
+#include "base/BuildIdentity.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/core/EnvironmentSettings.h"
@@ -392,6 +393,24 @@ bool ProjectWindow::canAddFolder() const
            (item->kind() == ProjectItem::Folder && !ProjectSystem::isDynamicFolder(item->element()));
 }
 
+ProjectElement* ProjectWindow::findFileElement(const Path& path) const
+{
+    const QString configuration = buildConfiguration();
+    for (ProjectItem* item : m_recentFileItems) {
+        ProjectElement* element = item->element();
+        if (!element || !element->isFile())
+            continue;
+        element->resolveFilePath(configuration);
+        if (element->resolvedPath() == path)
+            return element;
+    }
+    if (!g_projectSystem || !g_projectSystem->solution())
+        return nullptr;
+    ProjectElement* element =
+        g_projectSystem->findElementByPath(g_projectSystem->solution(), configuration, path.toString());
+    return element && element->isFile() ? element : nullptr;
+}
+
 void ProjectWindow::selectFileItem(const Path& path)
 {
     const bool sync = ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerSyncEditor);
@@ -444,6 +463,9 @@ int ProjectWindow::countProjects(ProjectElement* first)
     int count = 0;
     for (ProjectElement* element = first; element;
          element = g_projectSystem ? g_projectSystem->nextSiblingElement(element) : nullptr) {
+        // Hidden elements get no rows, so they take no step of the load.
+        if (g_projectSystem && g_projectSystem->isHiddenElement(element))
+            continue;
         if (element->isProject())
             ++count;
         else if (g_projectSystem)
@@ -994,14 +1016,32 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
     refresh(false);
 }
 
+namespace {
+
+ProjectWindow::PackageQuestions& packageQuestions()
+{
+    static ProjectWindow::PackageQuestions questions;
+    return questions;
+}
+
+} // namespace
+
+void ProjectWindow::setPackageQuestions(PackageQuestions questions)
+{
+    packageQuestions() = std::move(questions);
+}
+
 bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* progress)
 {
     if (!g_projectSystem)
         return false;
     connectProjectSystem();
     if (PackageArchive::isArchive(path)) {
-        const QString directory = QFileDialog::getExistingDirectory(this, QStringLiteral("Directory for solution"),
-                                                                    QFileInfo(path).path(), QFileDialog::ShowDirsOnly);
+        const PackageQuestions& ask = packageQuestions();
+        const QString directory =
+            ask.directory ? ask.directory(this, QFileInfo(path).path())
+                          : QFileDialog::getExistingDirectory(this, QStringLiteral("Directory for solution"),
+                                                              QFileInfo(path).path(), QFileDialog::ShowDirsOnly);
         if (directory.isEmpty())
             return false;
         try {
@@ -1018,10 +1058,13 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
                 if (entryTime == fileTime)
                     continue;
                 if (fileTime > entryTime) {
-                    const int answer = QMessageBox::warning(
-                        this, QStringLiteral("Open Packaged Solution"),
-                        target + QStringLiteral(" exists and is dated later than package file - overwrite?"),
-                        QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
+                    const int answer =
+                        ask.overwrite
+                            ? ask.overwrite(this, target)
+                            : QMessageBox::warning(
+                                  this, QStringLiteral("Open Packaged Solution"),
+                                  target + QStringLiteral(" exists and is dated later than package file - overwrite?"),
+                                  QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
                     if (answer == QMessageBox::No)
                         continue;
                     if (answer != QMessageBox::Yes)
@@ -1037,8 +1080,11 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
         if (solutions.size() == 1)
             path = directory + QLatin1Char('/') + solutions.first();
         else
-            path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Solution"), directory,
-                                                QStringLiteral("Solution Files (*.qvProject)"));
+            path = ask.solution ? ask.solution(this, directory)
+                                : QFileDialog::getOpenFileName(this, QStringLiteral("Open Solution"), directory,
+                                                               QStringLiteral("Solution Files (*.qvProject)"));
+        if (path.isEmpty())
+            return false;
     }
     WaitCursor cursor;
     ProjectWindowProjectFileNotFoundErrorHandler notFound;
@@ -1209,10 +1255,14 @@ void ProjectWindow::checkProjectChanged()
 {
     if (!projectFilesChanged())
         return;
-    const int answer = showRezovoMessageBox(
-        2, this, QStringLiteral("Project System"), QStringLiteral("Project modified externally"),
-        QStringLiteral("The project file been modified externally.\n\nDo you want to re-load the project?"), 3 | 0x100,
-        4 | 0x200);
+    const QString text =
+        g_projectSystem->isSolutionModified()
+            ? QStringLiteral("The project file been modified within %1 and has also been modified externally.")
+                  .arg(QString::fromUtf8(ideName()))
+            : QStringLiteral("The project file been modified externally.");
+    const int answer =
+        showRezovoMessageBox(2, this, QStringLiteral("Project System"), QStringLiteral("Project modified externally"),
+                             text + QStringLiteral("\n\nDo you want to re-load the project?"), 3 | 0x100, 4 | 0x200);
     if (answer != 3) {
         g_projectSystem->acceptExternalChanges();
         return;
@@ -1230,6 +1280,7 @@ void ProjectWindow::checkProjectChanged()
         return;
     restoreSession(document, state, QString());
     selectActiveProjectByName(activeName);
+    connectSourceControl();
 }
 
 QMenu* ProjectWindow::extendContextMenu(QMenu* menu, ProjectElement* element, const QString& configuration)

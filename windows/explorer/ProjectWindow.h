@@ -34,6 +34,7 @@ class PropertyListDialog;
 class HistoryManager;
 class QMimeData;
 class PropertyValue;
+class QDialog;
 class QMenu;
 class QTimer;
 class RezovoAction;
@@ -98,7 +99,13 @@ public:
     bool canDelete() const;
     bool canAddFolder() const;
     void selectFileItem(const Path& path);
+    // The file element whose path for the build configuration is the path:
+    // first among the rows of recently opened files, then the first of the
+    // solution; null when none.
+    ProjectElement* findFileElement(const Path& path) const;
     static ProjectItem* findItemByKind(ProjectItem* first, int kind);
+    // The projects that get rows: hidden elements and what they hold are
+    // not counted.
     static int countProjects(ProjectElement* first);
     static bool hasChildNamed(ProjectElement* element, const QString& name);
     ProjectItem* findItemByNamePath(const QString& path) const;
@@ -143,6 +150,19 @@ public:
     // Solutions. loadSolution replaces path by the solution file loaded from
     // a packaged solution.
     bool loadSolution(QString& path, ProjectLoadProgressInterface* progress);
+    // The questions of opening a packaged solution; tests give their own, an
+    // empty function runs the dialog.
+    struct PackageQuestions {
+        // The directory to unpack into; empty cancels.
+        std::function<QString(QWidget* parent, const QString& start)> directory;
+        // A file on disk dated later than its member: QMessageBox::Yes
+        // overwrites it, QMessageBox::No keeps it, anything else ends the
+        // load.
+        std::function<int(QWidget* parent, const QString& target)> overwrite;
+        // One of the several solution files unpacked; empty cancels.
+        std::function<QString(QWidget* parent, const QString& directory)> solution;
+    };
+    static void setPackageQuestions(PackageQuestions questions);
     bool saveSolution();
     // Whether a solution file, or the managed CMakeLists.txt, changed on disk
     // since it was read or written.
@@ -286,6 +306,15 @@ public:
     void setProjectFileOption(ProjectElement* element, const QString& option, const QString& configuration,
                               const QString& value);
 
+    // Runs the device-tree and CMake options dialogs and answers their
+    // result; tests give their own, the default runs them modally.
+    using DialogRunner = std::function<int(QDialog* dialog)>;
+    static void setDialogRunner(DialogRunner runner);
+    static int runDialog(QDialog* dialog);
+    // Asks for an existing file to add to the managed CMakeLists.txt; empty
+    // when cancelled. Tests give their own.
+    using ExistingFileChooser = std::function<QString(QWidget* parent, const QString& directory)>;
+    static void setExistingFileChooser(ExistingFileChooser chooser);
     // Runs the properties dialog and answers its result; tests give their
     // own, the default runs it modally.
     using PropertiesDialogRunner = std::function<int(PropertyListDialog* dialog)>;

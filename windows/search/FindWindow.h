@@ -79,6 +79,10 @@ public:
     void setFindText(const QString& text);
     void findInFiles(const FindParameters& request);
     void currentParameters(FindParameters& request) const;
+    // Searches the file elements of the list, leaving out object files and
+    // libraries of the main window's build configuration. False once the
+    // window is gone.
+    bool searchProjectFiles(const QList<ProjectElement*>& elements);
     QString fileNameFilter() const;
     void updateStatus();
 

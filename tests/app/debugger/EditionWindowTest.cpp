@@ -4,7 +4,6 @@
 #include "EditionTestSupport.h"
 
 #include <QMenu>
-#include <QMenuBar>
 
 #include "app/debugger/DebugTerminalLink.h"
 #include "app/debugger/EditionFileTypes.h"
@@ -15,6 +14,7 @@
 #include "gui/options/EnvironmentOptionsDialog.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
+#include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/TextIconLabel.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/environment/PunctuationProvider.h"
@@ -22,8 +22,11 @@
 #include "project/options/PropertyClass.h"
 #include "qtx/q3/Q3ListView.h"
 
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace editiontest {
 
@@ -227,6 +230,80 @@ TEST_F(EditionTest, TheTargetMenuHoldsTheCommandsAndARememberedTargetCountsAsOne
     EXPECT_TRUE(edition->hasAutoConnectTarget());
 }
 
+namespace {
+
+// The texts of a menu's entries without their accelerator marks; a
+// submenu's entries follow as "submenu/entry".
+QStringList menuEntries(QMenu* menu, const QString& prefix = QString())
+{
+    QStringList entries;
+    for (QAction* entry : menu->actions()) {
+        if (entry->isSeparator())
+            continue;
+        const QString text = prefix + entry->text().remove(QLatin1Char('&'));
+        entries.append(text);
+        if (entry->menu())
+            entries += menuEntries(entry->menu(), text + QLatin1Char('/'));
+    }
+    return entries;
+}
+
+QMenu* menuBarMenu(QMainWindow* window, const char* title)
+{
+    for (QAction* entry : window->menuBar()->actions()) {
+        if (entry->text().remove(QLatin1Char('&')) == QLatin1String(title))
+            return entry->menu();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(EditionTest, TheDebugStatusControlsImportAndStandaloneCommandsAreReachable)
+{
+    QMenu* file = menuBarMenu(edition, "File");
+    QMenu* debug = menuBarMenu(edition, "Debug");
+    ASSERT_TRUE(file && debug);
+    const QStringList fileEntries = menuEntries(file);
+    for (const char* entry :
+         {"Import Project/Duvurov Project...", "Import Project/CMSIS GPDSC...", "Import Project/IAR EWARM Project...",
+          "Import Project/Keil MDK Project (ARMCC)...", "Import Project/Keil MDK Project (ARMCLANG)..."})
+        EXPECT_TRUE(fileEntries.contains(QString::fromLatin1(entry))) << entry << fileEntries.join('\n').toStdString();
+    debug->popup(QPoint());
+    const QStringList debugEntries = menuEntries(debug);
+    debug->hide();
+    for (const char* entry : {"Switch Project", "Enable Interrupt Processing", "Disable Interrupt Processing",
+                              "Start/Start Lustrel Debugger"})
+        EXPECT_TRUE(debugEntries.contains(QString::fromLatin1(entry)))
+            << entry << debugEntries.join('\n').toStdString();
+
+    // The import entry runs its command.
+    QAction* iar = nullptr;
+    for (QAction* entry : file->actions())
+        if (entry->menu())
+            for (QAction* inner : entry->menu()->actions())
+                if (inner->objectName() == QLatin1String("FileImportProjectIAR"))
+                    iar = inner;
+    ASSERT_NE(iar, nullptr);
+    EXPECT_EQ(iar->text().remove(QLatin1Char('&')), QStringLiteral("IAR EWARM Project..."));
+
+    // The project and frame selectors and the interrupt drop-down sit in the
+    // Debug tool bar, shown there.
+    QToolBar* toolBar = edition->findChild<QToolBar*>(QStringLiteral("DebugToolbar"));
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_EQ(edition->frameCombo()->parentWidget(), toolBar);
+    EXPECT_EQ(edition->projectCombo()->parentWidget(), toolBar);
+    EXPECT_FALSE(edition->frameCombo()->isHidden());
+    bool dropdown = false;
+    for (QToolButton* button : toolBar->findChildren<QToolButton*>())
+        dropdown = dropdown || button->objectName() == QLatin1String("DebugRaiseInterruptDropdown");
+    EXPECT_TRUE(dropdown);
+    // Idle, the frame selector says so.
+    edition->setCurrentFrame(-1);
+    EXPECT_EQ(edition->frameCombo()->idleText(), QStringLiteral("Not debugging"));
+    EXPECT_EQ(edition->projectCombo()->count(), 0);
+}
+
 TEST_F(EditionTest, EraseAllResetsErasesThenInvalidatesMemoryWindows)
 {
     RecordingTarget& target = makeTarget("Recorder", 0x14F | 0x800);
@@ -249,7 +326,7 @@ TEST_F(EditionTest, TargetPropertiesShowTheDialogOnlyWithValues)
     plain.withProperties = true;
     edition->targetProperties();
     ASSERT_EQ(dialogs.titles.size(), 1);
-    EXPECT_EQ(dialogs.titles.first(), QStringLiteral("Target Properties"));
+    EXPECT_EQ(dialogs.titles.first(), QStringLiteral("Plain Properties | Target Properties"));
     EXPECT_GT(dialogs.valueCounts.first(), 0);
 }
 

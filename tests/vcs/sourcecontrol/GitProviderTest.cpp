@@ -4,7 +4,10 @@
 // look like options, redirections or patterns handled as names.
 #include "SourceControlTestSupport.h"
 
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QSet>
+#include <QTcpServer>
 
 namespace {
 
@@ -136,8 +139,12 @@ TEST_F(GitProviderTest, HostileFileNamesAreOnlyNames)
         ASSERT_TRUE(provider->add(name.toUtf8().constData())) << provider->lastError();
         EXPECT_EQ(statusOf(provider, name.toUtf8().constData()).flags, 0x41);
     }
-    // "*.c" named one file: other.c stays a plain modification.
+    // "*.c" named one file: other.c stays a plain modification. The
+    // literal pathspecs are git's alone: the environment's process, and
+    // every program it starts later, keeps git's ordinary rules.
     EXPECT_EQ(statusOf(provider, "other.c").flags, 0x05);
+    for (const char* variable : {"GIT_LITERAL_PATHSPECS", "GIT_TERMINAL_PROMPT", "GIT_OPTIONAL_LOCKS"})
+        EXPECT_FALSE(qEnvironmentVariableIsSet(variable)) << variable;
     EXPECT_FALSE(QFileInfo::exists(work + "/x"));
     EXPECT_FALSE(QFileInfo::exists(work + "/y"));
 
@@ -305,6 +312,42 @@ TEST_F(GitProviderTest, FetchShowsUpstreamChangesAndUpdatePullsOncePerRun)
     EXPECT_EQ(fixture.host->takeMessages().filter(QStringLiteral("git pull")).size(), 1);
     EXPECT_EQ(readFile(path("work/a.c")), QByteArray("a2\n"));
     EXPECT_EQ(statusOf(provider, "a.c").flags, 0x01);
+}
+
+// A remote that accepts the connection and never answers: fetch and pull
+// end after the provider's network time-out, over http and over ssh.
+TEST_F(GitProviderTest, NetworkCommandsEndWhenTheRemoteStalls)
+{
+    QTcpServer stalled;
+    ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost));
+    makeRepository(path("work"), {{"a.c", "a\n"}});
+    HostFixture fixture(gitList(), gitLibrary());
+    SourceCodeControlSystemInterface* provider = connectGit(fixture, path("work"));
+    ASSERT_TRUE(provider);
+    provider->setOption("Environment/Source Code Control/Git Network Time-Out", "2");
+    const QString port = QString::number(stalled.serverPort());
+    struct Case {
+        const char* url;
+        const char* error;
+    } cases[] = {
+        {"http://127.0.0.1:%1/r.git", "too slow"},
+        {"ssh://git@127.0.0.1:%1/r.git", "timed out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        git(path("work"), {"remote", "remove", "origin"});
+        ASSERT_EQ(git(path("work"), {"remote", "add", "origin", QString::fromLatin1(c.url).arg(port)}).status, 0);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(provider->runExtraCommand("Fetch"));
+        EXPECT_LT(clock.elapsed(), 30000);
+        EXPECT_STREQ(provider->lastCommand(), "git fetch");
+        EXPECT_TRUE(QString::fromLocal8Bit(provider->lastError()).contains(QLatin1String(c.error)))
+            << provider->lastError();
+        clock.restart();
+        EXPECT_FALSE(provider->update("a.c"));
+        EXPECT_LT(clock.elapsed(), 30000);
+    }
 }
 
 } // namespace

@@ -11,10 +11,14 @@
 #include "gui/widgets/RezovoMessageBox.h"
 #include "qtx/q3/Q3Action.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <future>
 
@@ -412,6 +416,74 @@ TEST_F(TerminalEmulatorTest, StalledFarEndStopsSendFileWithACount)
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("The port stopped taking data: ")))
         << messages[0].text.toStdString();
     EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral(" of 8388608 bytes sent."))) << messages[0].text.toStdString();
+}
+
+// The rows of the window's context menu as it opens ("|" for a separator),
+// with the enabled state of the two send entries.
+struct ContextMenuSeen {
+    QStringList rows;
+    bool control = false;
+    bool file = false;
+};
+
+ContextMenuSeen openContextMenu(QWidget* window)
+{
+    ContextMenuSeen seen;
+    QTimer::singleShot(0, [&seen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* item : menu->actions()) {
+            seen.rows << (item->isSeparator() ? QStringLiteral("|") : item->text());
+            if (item->text() == QLatin1String("Send &Control"))
+                seen.control = item->isEnabled();
+            if (item->text() == QLatin1String("Send &File"))
+                seen.file = item->isEnabled();
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), window->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(window, &event);
+    return seen;
+}
+
+TEST_F(TerminalEmulatorTest, ContextMenuOffersSendingOnlyWhileOpenAndIdle)
+{
+    const ContextMenuSeen closed = openContextMenu(window.get());
+    const QStringList start = closed.rows.mid(0, 3);
+    EXPECT_EQ(start, QStringList({action("TerminalEmulatorConnect")->menuText(),
+                                  action("TerminalEmulatorDisconnect")->menuText(), QStringLiteral("|")}))
+        << closed.rows.join(QLatin1Char(',')).toStdString();
+    const int control = closed.rows.indexOf(QStringLiteral("Send &Control"));
+    ASSERT_GT(control, 3) << closed.rows.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(closed.rows.mid(control - 1),
+              QStringList({QStringLiteral("|"), QStringLiteral("Send &Control"), QStringLiteral("Send &File"),
+                           QStringLiteral("|"), action("TerminalEmulatorProperties")->menuText()}));
+    for (const QString& row : closed.rows)
+        EXPECT_FALSE(row.contains(QLatin1Char('\t'))) << "no key hints: " << row.toStdString();
+    EXPECT_FALSE(closed.control);
+    EXPECT_FALSE(closed.file);
+
+    window->connectPort();
+    ASSERT_TRUE(window->ioImplementation()->isOpen());
+    const ContextMenuSeen open = openContextMenu(window.get());
+    EXPECT_TRUE(open.control);
+    EXPECT_TRUE(open.file);
+
+    // While a file goes out (nobody reads the far end) only Send File is off.
+    QTemporaryDir files;
+    const QString big = files.filePath(QStringLiteral("big"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4 * 1024 * 1024, 'x'));
+    }
+    ASSERT_TRUE(window->startSendFile(big));
+    ASSERT_TRUE(window->isSendingFile());
+    const ContextMenuSeen sending = openContextMenu(window.get());
+    EXPECT_TRUE(sending.control);
+    EXPECT_FALSE(sending.file);
+    window->disconnectPort();
 }
 
 TEST_F(TerminalEmulatorTest, DestroyingTheWindowClosesThePort)

@@ -328,7 +328,8 @@ void TerminalEmulatorWindow::settingChanged(const QString& key)
 
 void TerminalEmulatorWindow::properties()
 {
-    services().dialogs()->runPropertiesDialog(QStringLiteral("Set terminal emulator properties"), &settingsList);
+    services().dialogs()->runCaptionedPropertiesDialog(QStringLiteral("Set terminal emulator properties"),
+                                                       QStringLiteral("Terminal Emulator Properties"), &settingsList);
 }
 
 void TerminalEmulatorWindow::preConnect()

@@ -12,6 +12,7 @@
 #include "base/BuildIdentity.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/MenuTitle.h"
+#include "gui/commands/ProxyAction.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/DisplayHelpers.h"
@@ -113,7 +114,11 @@ void CodeEdit::marginContextMenu(QContextMenuEvent* event)
         currentGUIBuilder->populate(menu.get(), QStringLiteral("CodeEditMarginMenu"));
     }
     clearMenuShortcuts(menu.get());
+    // The editor's commands chosen in its menus are this editor's, wherever
+    // the focus is meanwhile.
+    ProxyAction::setProxyTarget(this);
     execPopupMenu(menu.get(), event->globalPos(), 0);
+    ProxyAction::setProxyTarget(nullptr);
 }
 
 void CodeEdit::marginPressed(int line, QMouseEvent* event)
@@ -276,7 +281,9 @@ void CodeEdit::textContextMenu(QContextMenuEvent* event)
     clearMenuShortcuts(optionsMenu);
     clearMenuShortcuts(contextMenu);
     QPointer<CodeEdit> self(this);
+    ProxyAction::setProxyTarget(this);
     execPopupMenu(contextMenu, event->globalPos(), 0);
+    ProxyAction::setProxyTarget(nullptr);
     if (!self) {
         (void)menu.release();
         return;

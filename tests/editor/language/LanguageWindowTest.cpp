@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolTip>
 
@@ -135,6 +136,23 @@ TEST_F(LanguageWindowTest, InactiveCodeIsFetchedASecondAfterTyping)
         ranges,
         (QList<QPair<int, int>>{
             {604, 659}, {846, 856}, {929, 992}, {1123, 1129}, {1132, 1135}, {1143, 1149}, {1201, 1203}, {1268, 1271}}));
+
+    // c-index-test's "Skipping" lines over the same command line, 1-based.
+    const QString file = edit->path().toString();
+    QStringList arguments{QStringLiteral("-test-annotate-tokens=%1:1:1:%2:1").arg(file).arg(edit->lineCount() + 1)};
+    arguments << edit->clangCommandLine();
+    QProcess peer;
+    peer.start(QStringLiteral("c-index-test"), arguments);
+    ASSERT_TRUE(peer.waitForFinished(120000));
+    QList<QPair<int, int>> skipping;
+    const QRegularExpression line(QStringLiteral("^Skipping: \\[(\\d+):\\d+ - (\\d+):\\d+\\]"),
+                                  QRegularExpression::MultilineOption);
+    QRegularExpressionMatchIterator found = line.globalMatch(QString::fromUtf8(peer.readAllStandardOutput()));
+    while (found.hasNext()) {
+        const QRegularExpressionMatch m = found.next();
+        skipping.append({m.captured(1).toInt() - 1, m.captured(2).toInt() - 1});
+    }
+    EXPECT_EQ(ranges, skipping) << "the editor's ranges are c-index-test's, counted from 0";
 }
 
 TEST_F(LanguageWindowTest, MemberCompletionListsTheRegistersAndReturnInsertsOne)

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,8 +207,21 @@ TEST_F(NavigationWindowTest, DeclarationAndDefinitionOfAHalFunctionLandInItsHead
 {
     open(mainC());
     caretOn(76, "HAL_GPIO_Init");
+    // c-index-test names the declaration's line and column at the caret.
+    QProcess cursor;
+    QStringList arguments{
+        QStringLiteral("-cursor-at=%1:%2:%3").arg(mainC()).arg(edit->caretLine()).arg(edit->caretColumn() + 1)};
+    arguments << edit->clangCommandLine();
+    const ProcessRun at = runProcess(cursor, "c-index-test", arguments, 120000);
+    const QRegularExpressionMatch declared =
+        QRegularExpression(QStringLiteral("=HAL_GPIO_Init:(\\d+):(\\d+)")).match(QString::fromUtf8(at.out));
+    ASSERT_TRUE(declared.hasMatch()) << at.out.toStdString() << at.err.toStdString();
+    EXPECT_EQ(declared.captured(1).toInt(), 280);
     edit->goToDeclaration();
-    EXPECT_EQ(landed().toStdString(), "stm32f0xx_hal_gpio.h:280:18");
+    EXPECT_EQ(landed().toStdString(), QStringLiteral("stm32f0xx_hal_gpio.h:%1:%2")
+                                          .arg(declared.captured(1))
+                                          .arg(declared.captured(2).toInt() - 1)
+                                          .toStdString());
 
     // The body lives in another file of the same base name: the cross-file
     // search finds it on ctags's line.
@@ -614,6 +628,34 @@ TEST_F(ContextMenuTest, IdleTextMenuHoldsTheEntriesOfTheStateInOrder)
     });
     ASSERT_TRUE(menuShown);
     EXPECT_EQ(shown.toStdString(), "Find &References \"a&&b\"");
+}
+
+// Chosen in the text menu, the command goes to the editor of the menu even
+// with the focus elsewhere.
+TEST_F(ContextMenuTest, ChoosingGoToDefinitionInTheTextMenuGoesThere)
+{
+    open(mainC());
+    edit->show();
+    caretOn(76, "HAL_GPIO_Init");
+    QAction* chosen = nullptr;
+    QSignalSpy activated(Actions::instance()->findAction("EditGoToDefinition"), SIGNAL(activated()));
+    QSignalSpy triggered(Actions::instance()->findAction("EditGoToDefinition"), SIGNAL(triggered()));
+    rightClick(QPoint(edit->gutterWidth() + 100, 50), [&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String("EditGoToDefinition"))
+                chosen = action;
+        if (chosen) {
+            menu->setActiveAction(chosen);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
+        }
+    });
+    ASSERT_TRUE(chosen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(triggered.count(), 1);
+    EXPECT_EQ(activated.count(), 1);
+    EXPECT_EQ(chosen, static_cast<QAction*>(Actions::instance()->findAction("EditGoToDefinition")));
+    EXPECT_TRUE(landed().endsWith("stm32f0xx_hal_gpio.c:169:5")) << landed().toStdString();
 }
 
 TEST_F(ContextMenuTest, StoppedWithoutAWordOffersTheDebuggerStepsOnly)

@@ -408,8 +408,6 @@ public:
     Edit* createBinaryEdit();
     // An untitled code editor named by the pattern's "%1" and the shared counter.
     CodeDocument* newTextEditor(const QString& pattern);
-    // A new untitled editor named so (its "%1" numbered), holding the lines.
-    QWidget* newTextDocument(const QString& name, const QStringList& lines) override;
     // An untitled binary editor "Binary%1.bin"; its widget.
     QWidget* newBinaryDocument();
     // An untitled text editor of that name holding the lines (the export of

@@ -630,15 +630,6 @@ CodeDocument* RezovoWindow::newTextEditor(const QString& pattern)
     return code;
 }
 
-QWidget* RezovoWindow::newTextDocument(const QString& name, const QStringList& lines)
-{
-    CodeDocument* editor = newTextEditor(name);
-    if (!editor)
-        return nullptr;
-    editor->setLines(lines);
-    return editor->editWidget();
-}
-
 Edit* RezovoWindow::newBinaryEditor()
 {
     Edit* binary = createBinaryEdit();

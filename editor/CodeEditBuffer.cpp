@@ -182,8 +182,16 @@ void CodeEditBuffer::removeText(const CodeEditSelection& selection)
 
 void CodeEditBuffer::appendLine(const QString& text)
 {
-    insertLines(lines.size(), 1);
-    lines.last().text = text;
+    appendLine(QString(text));
+}
+
+void CodeEditBuffer::appendLine(QString&& text)
+{
+    CodeEditLine line;
+    line.text = std::move(text);
+    lines.append(std::move(line));
+    ++dirtyLines;
+    firstDirtyLine = std::min(firstDirtyLine, lines.size() - 1);
 }
 
 void CodeEditBuffer::clear()

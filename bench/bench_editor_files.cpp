@@ -21,7 +21,9 @@
 #include "editor/CodeEdit.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "project/environment/UserDirectory.h"
+#include "qtx/Directories.h"
 #include "qtx/TextHelpers.h"
+#include "tests/support/ZqPaths.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -97,7 +99,10 @@ struct Files {
 
 Files& files()
 {
-    static Files* made = new Files;
+    static Files* made = [] {
+        setRezovoDirFromExecutable(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"), 1);
+        return new Files;
+    }();
     return *made;
 }
 

@@ -237,6 +237,7 @@ void BM_TypingWithRepaint(benchmark::State& state)
     double anchor = 0;
     double slowest = 0;
     double slowestCpu = 0;
+    int overBudget = 0;
     for (auto _ : state) {
         v.edit.setCaretPosition({middle, 0});
         v.edit.ensureCaretVisible(true);
@@ -248,7 +249,9 @@ void BM_TypingWithRepaint(benchmark::State& state)
             QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (i % letters.size()), Qt::NoModifier, QString(c));
             QApplication::sendEvent(&v.edit, &press);
             v.edit.repaint();
-            slowestCpu = std::max(slowestCpu, (threadCpuSeconds() - cpuBefore) * 1000);
+            const double keyCpu = (threadCpuSeconds() - cpuBefore) * 1000;
+            slowestCpu = std::max(slowestCpu, keyCpu);
+            overBudget += keyCpu > 2 ? 1 : 0;
             slowest = std::max(slowest, milliseconds(before));
         }
         own = threadCpuSeconds() - start;
@@ -266,6 +269,7 @@ void BM_TypingWithRepaint(benchmark::State& state)
     }
     state.counters["slowest_key_ms"] = slowest;
     state.counters["slowest_key_cpu_ms"] = slowestCpu;
+    state.counters["keys_over_2ms_cpu"] = overBudget;
     state.counters["typed_length"] = v.edit.document.lineLength(middle);
     reportRatio(state, own, anchor, "anchor: key events + repaint (ratio target <= 1, keys <= 2 ms)");
 }

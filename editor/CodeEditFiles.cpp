@@ -87,14 +87,22 @@ bool isAscii(const char* data, qint64 size)
     return true;
 }
 
-// Whether the codec reads the 128 ASCII bytes as themselves, so that ASCII
-// data can be taken as Latin-1 without it.
+// Whether the codec reads every ASCII byte as itself, so that ASCII data can
+// be taken as Latin-1 without it: the 128 bytes decode to themselves and the
+// codec shifts no state on ASCII escapes (ISO-2022, UTF-7, HZ).
 bool readsAsciiAsItself(QTextCodec* codec)
 {
     static QHash<int, bool> known;
     const auto found = known.constFind(codec->mibEnum());
     if (found != known.constEnd())
         return found.value();
+    for (const QByteArray& name : QList<QByteArray>{codec->name()} + codec->aliases()) {
+        const QByteArray upper = name.toUpper();
+        if (upper.contains("2022") || upper.contains("UTF-7") || upper.startsWith("HZ")) {
+            known.insert(codec->mibEnum(), false);
+            return false;
+        }
+    }
     char ascii[128];
     for (int i = 0; i < 128; ++i)
         ascii[i] = char(i);

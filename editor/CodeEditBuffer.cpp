@@ -134,6 +134,13 @@ CodeBufferPosition CodeEditBuffer::insertText(const CodeBufferPosition& at, cons
     restyleNeeded = true;
     if (text.isEmpty())
         return at;
+    // Within one line the line's own string takes the text in place.
+    if (at.line >= 0 && at.line < lines.size() && at.column >= 0 && !text.contains(QLatin1Char('\n'))) {
+        QString& line = lines[at.line].text;
+        line.insert(std::min(at.column, line.size()), text);
+        markDirty(at.line);
+        return CodeBufferPosition(at.line, at.column + text.size());
+    }
     const QStringList parts = text.split(QLatin1Char('\n'));
     const int k = parts.size() - 1;
     const int line = at.line;
@@ -163,7 +170,9 @@ void CodeEditBuffer::removeText(const CodeBufferPosition& from, const CodeBuffer
 {
     if (from.line < 0 || from.line >= lines.size())
         return;
-    if (from.line == to.line) {
+    if (from.line == to.line && from.column >= 0 && to.column >= from.column) {
+        lines[from.line].text.remove(from.column, to.column - from.column);
+    } else if (from.line == to.line) {
         const QString old = lines.at(from.line).text;
         lines[from.line].text = old.left(from.column) + old.mid(to.column);
     } else {
@@ -182,8 +191,16 @@ void CodeEditBuffer::removeText(const CodeEditSelection& selection)
 
 void CodeEditBuffer::appendLine(const QString& text)
 {
-    insertLines(lines.size(), 1);
-    lines.last().text = text;
+    appendLine(QString(text));
+}
+
+void CodeEditBuffer::appendLine(QString&& text)
+{
+    CodeEditLine line;
+    line.text = std::move(text);
+    lines.append(std::move(line));
+    ++dirtyLines;
+    firstDirtyLine = std::min(firstDirtyLine, lines.size() - 1);
 }
 
 void CodeEditBuffer::clear()

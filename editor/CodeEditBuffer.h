@@ -99,6 +99,9 @@ public:
     void removeText(const CodeEditSelection& selection);
     // Appends a dirty line without asking for a re-tokenizing.
     void appendLine(const QString& text);
+    void appendLine(QString&& text);
+    // Room for that many lines in all.
+    void reserve(int count) { lines.reserve(count); }
     void clear();
 
     // Lines joined with "\n"; the null string for equal positions.

@@ -114,10 +114,15 @@ void CodeEdit::keyPressEvent(QKeyEvent* event)
             commandArgument = commandArgument * 10 + (k - Qt::Key_0);
         event->accept();
     } else {
-        const QString text = event->text();
-        const ushort first = text.isEmpty() ? 0 : text.at(0).unicode();
         const bool control = event->modifiers() & Qt::ControlModifier;
         const bool alt = event->modifiers() & Qt::AltModifier;
+        // The X server gives Control+Space the text NUL, which would leave
+        // Shift+Control+Space nothing to turn into a middle dot.
+        const bool shiftControlSpace = event->key() == Qt::Key_Space && control && !alt &&
+                                       (event->modifiers() & Qt::ShiftModifier) &&
+                                       (event->text().isEmpty() || event->text() == QChar(0));
+        const QString text = shiftControlSpace ? QStringLiteral(" ") : event->text();
+        const ushort first = text.isEmpty() ? 0 : text.at(0).unicode();
         if ((first < 32) && (text.isEmpty() || control != alt || event->key() > 0xFFFFFF)) {
             event->ignore();
         } else if (!checkEditable()) {

@@ -916,6 +916,15 @@ TEST_F(EditorFiles, RealTextsInEachEncodingLoadAsIconvDecodesThemAndSaveBackIden
             ++checked[QString::fromLatin1(encoding.iconvName) + encoding.mark];
         }
     }
+    // ISO-2022-JP is all ASCII bytes, whose escapes switch to Japanese.
+    writeBytes(file("jp.utf8"), "\xE6\x97\xA5\xE6\x9C\xAC\n");
+    ASSERT_EQ(shell("iconv -f UTF-8 -t ISO-2022-JP " + quoted(file("jp.utf8")) + " > " + quoted(file("jp.txt"))).code,
+              0);
+    ASSERT_TRUE(readBytes(file("jp.txt")).startsWith("\x1B$B"));
+    DialogEdit japanese;
+    ASSERT_TRUE(japanese.load(Path(file("jp.txt")), QStringLiteral("ISO-2022-JP")));
+    EXPECT_TRUE(sameLines(japanese.textLines(), {QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC"), ""}));
+
     EXPECT_TRUE(boxes.headings.isEmpty()) << boxes.headings.join(", ").toStdString();
     EXPECT_EQ(checked.size(), int(std::size(encodings))) << "every encoding has a text it can hold";
     EXPECT_EQ(checked.value("UTF-16LE"), sources.size());

@@ -226,8 +226,12 @@ TEST_F(InputTest, KeysTheEditorTakesAndPassesOn)
     EXPECT_TRUE(press(edit.get(), 0));
     EXPECT_TRUE(press(edit.get(), Qt::Key_Space, Qt::ShiftModifier | Qt::ControlModifier, QStringLiteral(" ")));
     EXPECT_EQ(edit->document.lineText(0), QStringLiteral("ab") + QChar(0x00B7));
+    // The X server's form: Control makes the space's text NUL.
+    EXPECT_TRUE(press(edit.get(), Qt::Key_Space, Qt::ShiftModifier | Qt::ControlModifier, QString(QChar(0))));
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("ab") + QChar(0x00B7) + QChar(0x00B7));
+    EXPECT_FALSE(press(edit.get(), Qt::Key_Space, Qt::ControlModifier, QString(QChar(0)))) << "Control+Space alone";
     EXPECT_TRUE(press(edit.get(), Qt::Key_Tab));
-    EXPECT_EQ(edit->document.lineText(0).size(), 4) << "Tab reaches the editor";
+    EXPECT_EQ(edit->document.lineText(0).size(), 6) << "Tab reaches the editor";
 
     CodeEdit::globalOverwriteMode = true;
     edit->setLines({"abc"});

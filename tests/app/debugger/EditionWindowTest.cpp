@@ -21,10 +21,12 @@
 #include "project/macros/MacroTable.h"
 #include "project/model/ProjectSystem.h"
 #include "project/options/PropertyClass.h"
+#include "qtx/Directories.h"
 #include "qtx/q3/Q3ListView.h"
 #include "script/engine/ESContext.h"
 #include "script/engine/ESNatives.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -372,6 +374,20 @@ TEST_F(EditionTest, HooksMakeTheEditionsDialogAndCacheTheRegisterDescription)
     QXMLDocument* registers = edition->cpuRegistersDocument();
     EXPECT_NE(registers, nullptr);
     EXPECT_EQ(edition->cpuRegistersDocument(), registers);
+}
+
+// An installation without "targets/cpu_registers.xml": no description, on
+// every call.
+TEST_F(EditionTest, AMissingRegisterDescriptionGivesNoneEveryTime)
+{
+    const QString staged = rezovoDir();
+    QTemporaryDir bare;
+    QDir().mkpath(bare.filePath(QStringLiteral("bin")));
+    setRezovoDirFromExecutable(bare.filePath(QStringLiteral("bin/qvRezovo")), 1);
+    EXPECT_EQ(edition->cpuRegistersDocument(), nullptr);
+    EXPECT_EQ(edition->cpuRegistersDocument(), nullptr);
+    setRezovoDirFromExecutable(staged + QStringLiteral("/bin/qvRezovo"), 1);
+    EXPECT_NE(edition->cpuRegistersDocument(), nullptr);
 }
 
 } // namespace editiontest

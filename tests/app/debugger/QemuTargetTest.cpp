@@ -157,6 +157,10 @@ TEST_F(QemuTargetTest, ConnectsThroughTheRegistryAndDebugsTheExecutableDependent
     EXPECT_EQ(edition->externalDisconnectTimer()->interval(), 1000);
     EXPECT_EQ(edition->debuggersMade, QStringList({"App", "Second"}));
     EXPECT_NE(edition->debugger(), nullptr);
+    // With the real debugger: an expression's value, and 0 for one that
+    // does not parse.
+    EXPECT_EQ(targetServices->evaluateExpression(QStringLiteral("3*4+1")), 13u);
+    EXPECT_EQ(targetServices->evaluateExpression(QStringLiteral("1+")), 0u);
 }
 
 TEST_F(QemuTargetTest, DownloadsAndVerifiesWhatGdbSeesOnTheTarget)

@@ -175,9 +175,10 @@ void ProjectListView::listViewDropEvent(QDropEvent* event)
 
 ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const char* name, QWidget* parent,
                              const char* helpName, unsigned flags)
-    : RezovoDockWindow(caption, QIcon(icon), QStringLiteral("Project Explorer"), parent, name, flags)
+    // The help name is the object name F1 looks for ("$" and the page).
+    : RezovoDockWindow(caption, QIcon(icon), QStringLiteral("Project Explorer"), parent, helpName ? helpName : name,
+                       flags)
 {
-    (void)helpName;
     setWindowTitle(QStringLiteral("Project Explorer"));
     m_nameFilter = new RezovoAction(parent ? static_cast<QObject*>(parent) : this, "ToggleProjectNameFilter", true);
     m_nameFilter->setToolTip(QStringLiteral("Name Filter"));

@@ -21,10 +21,12 @@
 #include "project/macros/MacroTable.h"
 #include "project/model/ProjectSystem.h"
 #include "project/options/PropertyClass.h"
+#include "qtx/Directories.h"
 #include "qtx/q3/Q3ListView.h"
 #include "script/engine/ESContext.h"
 #include "script/engine/ESNatives.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -458,6 +460,59 @@ TEST_F(EditionTest, HooksMakeTheEditionsDialogAndCacheTheRegisterDescription)
     QXMLDocument* registers = edition->cpuRegistersDocument();
     EXPECT_NE(registers, nullptr);
     EXPECT_EQ(edition->cpuRegistersDocument(), registers);
+}
+
+// Turning unity builds on or off sets every folder's file name again, so
+// that what derives from it is made anew; files keep theirs untouched.
+TEST_F(EditionTest, TheUnityBuildSettingTouchesEveryFoldersFileName)
+{
+    QTemporaryDir dir;
+    const QString solution = dir.filePath(QStringLiteral("unity.qvProject"));
+    QFile file(solution);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"U\" version=\"2\">\n"
+               "  <configuration Name=\"Common\"/>\n"
+               "  <project Name=\"App\"><folder Name=\"src\" file_name=\"src\"><file file_name=\"src/a.c\"/>"
+               "</folder><folder Name=\"virtual\"/></project>\n</solution>\n");
+    file.close();
+    ASSERT_TRUE(explorer.loadSolution(Path(solution), nullptr));
+    ProjectElement* app = explorer.project(QStringLiteral("App"));
+    ASSERT_NE(app, nullptr);
+    QList<ProjectElement*> folders;
+    ProjectElement* source = nullptr;
+    for (ProjectElement* child : app->childElements()) {
+        if (child->isFolder())
+            folders << child;
+        for (ProjectElement* grandchild : child->childElements())
+            if (grandchild->isFile())
+                source = grandchild;
+    }
+    ASSERT_EQ(folders.size(), 2);
+    ASSERT_NE(source, nullptr);
+    for (ProjectElement* element : {folders.at(0), folders.at(1), source})
+        element->setModified(false);
+    EnvironmentPropertyValue* unity = setting("Environment/Build/Disable Unity Build");
+    ASSERT_NE(unity, nullptr);
+    unity->setBoolValue(!unity->boolValue());
+    EXPECT_TRUE(folders.at(0)->isModified());
+    EXPECT_EQ(folders.at(0)->property(QStringLiteral("file_name")), QStringLiteral("src"));
+    EXPECT_FALSE(folders.at(1)->isModified());
+    EXPECT_FALSE(source->isModified());
+    unity->setBoolValue(!unity->boolValue());
+}
+
+// An installation without "targets/cpu_registers.xml": no description, on
+// every call.
+TEST_F(EditionTest, AMissingRegisterDescriptionGivesNoneEveryTime)
+{
+    const QString staged = rezovoDir();
+    QTemporaryDir bare;
+    QDir().mkpath(bare.filePath(QStringLiteral("bin")));
+    setRezovoDirFromExecutable(bare.filePath(QStringLiteral("bin/qvRezovo")), 1);
+    EXPECT_EQ(edition->cpuRegistersDocument(), nullptr);
+    EXPECT_EQ(edition->cpuRegistersDocument(), nullptr);
+    setRezovoDirFromExecutable(staged + QStringLiteral("/bin/qvRezovo"), 1);
+    EXPECT_NE(edition->cpuRegistersDocument(), nullptr);
 }
 
 } // namespace editiontest

@@ -6,12 +6,11 @@
 
 #include "app/services/DebugViewsService.h"
 #include "app/services/DialogService.h"
+#include "app/services/DocumentFactories.h"
 #include "app/services/SearchService.h"
 #include "app/services/Services.h"
 #include "debugger/ElfDwarfFile.h"
 #include "debugger/ElfDwarfObjectFileInterface.h"
-#include "editor/CodeEdit.h"
-#include "editor/CodeEditorInstaller.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/widgets/RezovoComboBoxQt4.h"
 #include "gui/widgets/RezovoLineEdit.h"
@@ -21,6 +20,7 @@
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/options/PropertyValue.h"
 #include "project/options/PropertyValueList.h"
+#include "qtx/FindParameters.h"
 #include "windows/search/symbols/SymbolBrowserInstaller.h"
 #include "windows/search/symbols/SymbolsListView.h"
 #include "windows/search/symbols/SymbolsWindow.h"
@@ -33,7 +33,6 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -169,6 +168,30 @@ public:
         requests.append(parameters);
     }
     QList<FindParameters> requests;
+};
+
+// Text documents that keep the lines they are given.
+class LinesDocument : public windowtest::TestCodeDocument {
+public:
+    explicit LinesDocument(QWidget* parent) : TestCodeDocument(QString(), parent) {}
+    void setLines(const QStringList& text) override { lines = text; }
+    void setPath(const Path& path, bool hasFile) override
+    {
+        (void)hasFile;
+        documentPath = path.toString();
+    }
+    QStringList lines;
+};
+
+class TextFactory : public DocumentFactory {
+public:
+    Edit* createDocument(QWidget* parent, const QString& objectName) override
+    {
+        (void)objectName;
+        made = new LinesDocument(parent);
+        return made;
+    }
+    LinesDocument* made = nullptr;
 };
 
 class RecordingDialogs : public DialogService {
@@ -520,16 +543,14 @@ TEST_F(SymbolsWindowTest, PropertiesAndCommandsOfARow)
         EXPECT_EQ(request.fileTypes, QStringLiteral("*.*"));
     }
 
-    // Export as Text opens the list's lines in a new editor.
-    installCodeEditor(window.get());
-    const QSet<CodeEdit*> before(CodeEdit::allCodeEdits.begin(), CodeEdit::allCodeEdits.end());
+    // Export as Text opens the list's lines in a new text document.
+    TextFactory factory;
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), &factory);
     QMetaObject::invokeMethod(symbols, "exportAsText");
-    CodeEdit* exported = nullptr;
-    for (CodeEdit* code : CodeEdit::allCodeEdits)
-        if (!before.contains(code))
-            exported = code;
-    ASSERT_TRUE(exported);
-    EXPECT_TRUE(exported->textLines().join(QLatin1Char('\n')).contains(QStringLiteral("Uart_Init")));
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), nullptr);
+    ASSERT_TRUE(factory.made);
+    EXPECT_TRUE(factory.made->lines.join(QLatin1Char('\n')).contains(QStringLiteral("Uart_Init")));
+    EXPECT_TRUE(factory.made->documentPath.endsWith(QStringLiteral(".txt")));
 
     RecordingDialogs dialogs;
     services().setDialogs(&dialogs);

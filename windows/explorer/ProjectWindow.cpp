@@ -13,6 +13,7 @@
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/FileDialog.h"
 #include "app/services/ProjectWindowHooks.h"
+#include "app/services/SearchService.h"
 #include "app/services/Services.h"
 #include "app/services/SourceControl.h"
 #include "app/services/SourceControlService.h"
@@ -655,6 +656,7 @@ void ProjectWindow::setActiveProjectItem(ProjectItem* item)
     m_view->ensureItemVisible(item);
     if (MainWindowInterface* window = mainWindowInterface())
         window->activeProjectElementChanged(item->element());
+    nameActiveProjectInActions(item->name());
 }
 
 void ProjectWindow::selectActiveProjectByName(const QString& name)
@@ -1035,6 +1037,17 @@ void ProjectWindow::closeSolution()
         g_projectSystem->closeSolution();
     closeSourceControl();
     setWindowTitle(QStringLiteral("Project Explorer"));
+    nameActiveProjectInActions(QString());
+    services().search()->stopReferenceSearch();
+}
+
+void ProjectWindow::nameActiveProjectInActions(const QString& name)
+{
+    Actions* actions = Actions::instance();
+    for (const char* actionName : {"DebugDownloadActive", "DebugVerifyActive"})
+        if (auto* action =
+                dynamic_cast<RezovoAction*>(actions ? actions->findAction(QLatin1String(actionName)) : nullptr))
+            escapeMenuText(action, name);
 }
 
 void ProjectWindow::saveSession(QDomDocument& document, QDomElement& element, const QString& directory)

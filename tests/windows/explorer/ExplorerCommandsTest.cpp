@@ -6,6 +6,8 @@
 #include "ExplorerFixture.h"
 
 #include "app/services/ProjectExplorerService.h"
+#include "app/services/SearchService.h"
+#include "app/services/Services.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/DropdownAction.h"
 #include "gui/commands/RezovoAction.h"
@@ -298,6 +300,41 @@ TEST_F(ExplorerCommandsTest, WindowBuildsItsMenusColumnsAndFilterBox)
     EXPECT_FALSE(window->filterBar()->isHidden());
     QTest::keyClick(box->lineEdit(), Qt::Key_Escape);
     EXPECT_TRUE(window->filterBar()->isHidden());
+}
+
+// The download and verify actions name the active project, its "&"
+// doubled, and lose the name when the solution closes; closing also empties
+// the tools menu and stops a running references search.
+TEST_F(ExplorerCommandsTest, ActiveProjectNamesTheDebugActionsUntilTheSolutionCloses)
+{
+    class StopRecorder : public SearchService {
+    public:
+        void stopReferenceSearch() override { ++stops; }
+        int stops = 0;
+    } search;
+    services().setSearch(&search);
+    QObject host;
+    Actions actions(&host);
+    auto* download = dynamic_cast<RezovoAction*>(actions.findAction(QStringLiteral("DebugDownloadActive")));
+    auto* verify = dynamic_cast<RezovoAction*>(actions.findAction(QStringLiteral("DebugVerifyActive")));
+    ASSERT_TRUE(download && verify);
+    window->selectActiveProjectByName(QStringLiteral("App"));
+    EXPECT_EQ(download->menuArgument(), QStringLiteral("App"));
+    EXPECT_EQ(verify->menuArgument(), QStringLiteral("App"));
+    ProjectItem* project = window->activeProjectItem();
+    ASSERT_TRUE(project);
+    project->element()->setName(QStringLiteral("R&D"));
+    project->updateTitle();
+    window->setActiveProjectItem(project);
+    EXPECT_EQ(download->menuArgument(), QStringLiteral("R&&D"));
+    mainWindow.toolsFor.clear();
+    window->closeSolution();
+    EXPECT_TRUE(download->menuArgument().isEmpty());
+    EXPECT_TRUE(verify->menuArgument().isEmpty());
+    ASSERT_FALSE(mainWindow.toolsFor.isEmpty());
+    EXPECT_EQ(mainWindow.toolsFor.last(), "-");
+    EXPECT_EQ(search.stops, 1);
+    services().setSearch(nullptr);
 }
 
 // Compiles the C text with the ARM cross compiler into the object file.

@@ -174,12 +174,15 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
         // The windows window's and the pending-changes window's own actions,
         // the disassembly window's locate field and the edition window's
         // target commands, the script console's focus action and the first
-        // watch window's show action exist with their windows.
+        // watch window's show action and the project explorer's strip
+        // exist with their windows.
         if (name.startsWith(QLatin1String("Target")) || name == QLatin1String("EraseAllConnected") ||
             name.startsWith(QLatin1String("Windows")) || name.startsWith(QLatin1String("WindowGroupBy")) ||
             name.startsWith(QLatin1String("WindowList")) || name.startsWith(QLatin1String("PendingChanges")) ||
             name == QLatin1String("VersionControlShowLog") || name == QLatin1String("DisassemblyLocateEdit") ||
-            name == QLatin1String("FocusScript Console") || name == QLatin1String("ShowWatch1Window"))
+            name == QLatin1String("FocusScript Console") || name == QLatin1String("ShowWatch1Window") ||
+            name.startsWith(QLatin1String("ToggleProject")) || name == QLatin1String("EditProjectExplorerProperties") ||
+            name == QLatin1String("ProjectExplorerBuildAction"))
             continue;
         EXPECT_NE(findNamedObject(name), nullptr) << name.toStdString();
     }

@@ -11,6 +11,7 @@
 #include "windows/explorer/sourcecontrol/SourceControlLoginStore.h"
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "app/services/BusyCursor.h"
 #include "app/services/FileDialog.h"
 #include "app/services/ProjectWindowHooks.h"
 #include "app/services/SearchService.h"
@@ -29,6 +30,7 @@
 #include "gui/core/MainWindowInterface.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
+#include "gui/style/RezovoLinearGradient.h"
 #include "gui/style/WidgetStrip.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
@@ -46,6 +48,7 @@
 #include "qtx/FileHelpers.h"
 
 #include <QApplication>
+
 #include <QDir>
 #include <QDomDocument>
 #include <QDragEnterEvent>
@@ -59,6 +62,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <optional>
 
 ProjectWindow* g_projectWindow = nullptr;
 
@@ -90,21 +94,6 @@ public:
 };
 
 // A plain override cursor for the span of a load or a save.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (active)
-            QApplication::restoreOverrideCursor();
-        active = false;
-    }
-
-private:
-    bool active = true;
-};
-
 } // namespace
 
 ProjectListView::ProjectListView(QWidget* parent, const char* name) : RezovoListView(parent, name)
@@ -1174,18 +1163,20 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
         if (path.isEmpty())
             return false;
     }
-    WaitCursor cursor;
+    std::optional<BusyCursor> cursor(std::in_place);
+    if (MainWindowInterface* main = mainWindowInterface())
+        main->clearAndShowBuildLog();
     ProjectWindowProjectFileNotFoundErrorHandler notFound;
     MainWindowInterface* mainWindow = mainWindowInterface();
     ProjectWindowTemplateNotFoundErrorHandler chooser(mainWindow ? mainWindow->mainWidget() : this);
     try {
         g_projectSystem->openSolution(path, &notFound, &chooser, progress);
     } catch (const SolutionLoadError& error) {
-        cursor.restore();
+        cursor.reset();
         reportLoadFailure(error, progress);
         return false;
     } catch (const HException& error) {
-        cursor.restore();
+        cursor.reset();
         reportLoadFailure(SolutionLoadError(path, QString::fromUtf8(error.message.c_str())), progress);
         return false;
     }
@@ -1217,7 +1208,15 @@ void ProjectWindow::reportLoadFailure(const SolutionLoadError& error, ProjectLoa
 {
     const QString reason = error.reason.simplified();
     MainWindowInterface* window = mainWindowInterface();
-    if (BuildLogInterface* log = window ? window->mainBuildLog() : nullptr) {
+    BuildLogInterface* log = window ? window->mainBuildLog() : nullptr;
+    if (auto* buildLog = dynamic_cast<BuildLog*>(log)) {
+        BuildLogItem* group = buildLog->beginGroup(QStringLiteral("Project load failed"), 0x100, -1);
+        if (BuildLogItem* line = buildLog->addMessage(0, group, QStringLiteral("Reported error: ") + reason, 4))
+            line->setCompleted();
+        buildLog->endGroup(QString(), QString());
+        if (group)
+            group->setGradient(RezovoLinearGradient(37));
+    } else if (log) {
         log->beginGroup(QStringLiteral("Project load failed"), 0x100);
         log->addMessage(QStringLiteral("Reported error: ") + reason, 4);
         log->endGroup(QString(), QString());

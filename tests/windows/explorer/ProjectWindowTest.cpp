@@ -8,6 +8,9 @@
 #include "base/BuildIdentity.h"
 #include "base/HException.h"
 #include "gui/commands/RezovoAction.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/BuildLogItem.h"
+#include "gui/style/IndexedColourPixmap.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/SearchBox.h"
@@ -15,6 +18,7 @@
 #include "packages/core/PackageArchive.h"
 #include "project/builder/BuildLogInterface.h"
 #include "project/environment/PunctuationProvider.h"
+#include "project/model/FlagColours.h"
 #include "project/model/ProjectSystem.h"
 #include "project/standard/ProjectTemplates.h"
 #include "windows/explorer/ProjectTemplateChooser.h"
@@ -241,6 +245,42 @@ TEST_F(ProjectWindowTest, LinkOverlays)
     ASSERT_TRUE(made);
     EXPECT_TRUE(framed(made->pixmap(0), linkOverlayIcon()));
     EXPECT_FALSE(framed(made->pixmap(0), nonLocalOverlayIcon()));
+}
+
+// Row icons: flag swatches of the solution and of a file, a starred file
+// keeps its star over its flag, a project of another platform is drawn
+// disabled, and a modifiable solution has no padlock.
+TEST_F(ProjectWindowTest, FlagSwatchesAndPlatformOverlay)
+{
+    const QStringList flags = flagColorNames();
+    ASSERT_GE(flags.size(), 2);
+    settings->environmentProjectExplorerStarredFileNames->setValue(QStringLiteral("main*"));
+    ASSERT_TRUE(load(writeSolution(
+        QByteArray(kSolution)
+            .replace("<configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>",
+                     "<configuration Name=\"Common\" solution_flag=\"" + flags[0].toUtf8() +
+                         "\"/>\n  <configuration Name=\"Debug\"/>")
+            .replace("<file file_name=\"util.c\"/>", "<file file_name=\"util.c\"><configuration Name=\"Common\" "
+                                                     "file_flag=\"" +
+                                                         flags[1].toUtf8() + "\"/></file>")
+            .replace("<file file_name=\"src/main.c\"/>", "<file file_name=\"src/main.c\"><configuration "
+                                                         "Name=\"Common\" file_flag=\"" +
+                                                             flags[1].toUtf8() + "\"/></file>")
+            .replace("<configuration Name=\"Common\" project_directory=\"zed\"/>",
+                     "<configuration Name=\"Common\" project_directory=\"zed\" Platform=\"Elsewhere\"/>"))));
+    auto* solution = static_cast<ProjectItem*>(window->listView()->firstChild());
+    EXPECT_EQ(solution->pixmap(0), indexedColourPixmap(flagColorFills.value(flags[0])));
+    EXPECT_EQ(row(QStringLiteral("util.c"))->pixmap(0), indexedColourPixmap(flagColorFills.value(flags[1])));
+    EXPECT_EQ(row(QStringLiteral("main.c"))->pixmap(0), favoriteIcon());
+    EXPECT_NE(row(QStringLiteral("domain.c"))->pixmap(0), indexedColourPixmap(flagColorFills.value(flags[1])));
+    EXPECT_EQ(row(QStringLiteral("Project ") + quoted("App"))->pixmap(0), projectIcon());
+    const QPixmap* zed = row(QStringLiteral("Project ") + quoted("Zed"))->pixmap(0);
+    ASSERT_TRUE(zed);
+    EXPECT_NE(zed, projectIcon());
+    EXPECT_NE(zed->toImage(), projectIcon()->toImage());
+    // Without its flag the solution shows its own icon and no padlock.
+    system->solution()->configurationChild(QStringLiteral("Common"))->removeProperty(QStringLiteral("solution_flag"));
+    EXPECT_EQ(solution->pixmap(0), solutionIcon());
 }
 
 TEST_F(ProjectWindowTest, SummariesCountFiles)
@@ -492,8 +532,24 @@ TEST_F(ProjectWindowTest, BrokenSolutionIsReportedAndLocated)
     const QString path = writeSolution("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\">\n"
                                        "  <project Name=\"A\">\n  </project>\n  <project Name=\"B\">\n"
                                        "  <file file_name=\"a.c\" = />\n</solution>\n");
+    BuildLog log;
+    log.addMessage(0, nullptr, QStringLiteral("from an earlier build"), 0);
+    mainWindow.buildLog = &log;
     EXPECT_FALSE(load(path));
+    mainWindow.buildLog = nullptr;
     setMessageBoxTestHook({});
+    // The log holds the failure alone: a group styled 37 with one
+    // completed line.
+    auto* group = dynamic_cast<BuildLogItem*>(log.listView()->firstChild());
+    ASSERT_TRUE(group);
+    EXPECT_FALSE(group->nextSibling());
+    EXPECT_EQ(group->text(), QStringLiteral("Project load failed"));
+    ASSERT_TRUE(group->gradient());
+    EXPECT_EQ(group->gradient()->code() & 0xff, 37);
+    auto* line = dynamic_cast<BuildLogItem*>(group->firstChild());
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("Reported error: "))) << line->text().toStdString();
+    EXPECT_TRUE(line->isCompleted());
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().startsWith(
         QStringLiteral("Can't load project file|The project file '%1' is invalid.\n\nThe reported error is '")

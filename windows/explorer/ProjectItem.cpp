@@ -2,6 +2,7 @@
 
 #include "ExplorerRules.h"
 #include "ProjectWindow.h"
+#include "SourceControlItemStatus.h"
 
 #include "base/BuildIdentity.h"
 #include "gui/core/EnvironmentSettings.h"
@@ -210,25 +211,25 @@ void ProjectItem::setElement(ProjectElement* element)
 {
     m_element = element;
     pendingWork = element ? UpdateOutputs | UpdateProperties : 0;
-    const int oldGroup = sortRank();
+    const int oldGroup = sortGroup();
     if (element) {
         switch (element->kind()) {
         case ProjectElement::SolutionKind:
         case ProjectElement::ProjectKind:
             m_kind = element->isSolution() ? Solution : Project;
             if (element->hasProperty(QStringLiteral("order")))
-                setSortRank(element->property(QStringLiteral("order")).toInt());
+                setSortGroup(element->property(QStringLiteral("order")).toInt());
             if (element->isProject())
                 opensOnDoubleClick = false;
             break;
         case ProjectElement::FolderKind:
             m_kind = Folder;
-            setSortRank(0);
+            setSortGroup(0);
             break;
         case ProjectElement::FileKind:
             m_kind = File;
             opensOnDoubleClick = false;
-            setSortRank(ExplorerRules::isStarred(element->fileName(), starredPatterns()) ? -1 : 1);
+            setSortGroup(ExplorerRules::isStarred(element->fileName(), starredPatterns()) ? -1 : 1);
             break;
         default:
             break;
@@ -236,7 +237,7 @@ void ProjectItem::setElement(ProjectElement* element)
     }
     updateTitle();
     setRenameEnabled(0, element && (m_kind == Solution || m_kind == Project || m_kind == Folder));
-    if (oldGroup != sortRank() && listView() && listView()->sortColumn() >= 0) {
+    if (oldGroup != sortGroup() && listView() && listView()->sortColumn() >= 0) {
         if (parent())
             parent()->sortChildItems(0, true);
         else
@@ -490,8 +491,8 @@ int ProjectItem::compare(Q3ListViewItem* other, int column, bool ascending) cons
         }
     }
     if (auto* item = dynamic_cast<RezovoListViewItem*>(other))
-        if (item->sortRank() != sortRank())
-            return sortRank() > item->sortRank() ? 1 : -1;
+        if (item->sortGroup() != sortGroup())
+            return sortGroup() > item->sortGroup() ? 1 : -1;
     return key(column, ascending).localeAwareCompare(other->key(column, ascending));
 }
 
@@ -573,6 +574,17 @@ QPixmap ProjectItem::decorationPixmap() const
         setting(&EnvironmentSettings::environmentProjectExplorerShowSourceControlAnnotation))
         return *sourceControl.statusIcon();
     return QPixmap();
+}
+
+QPixmap ProjectItem::sourceControlDecoratedPixmap(const QPixmap& base) const
+{
+    if (!g_projectWindow || !g_projectWindow->sourceControlConnected() ||
+        !setting(&EnvironmentSettings::environmentProjectExplorerShowSourceControlAnnotation))
+        return base;
+    const QPixmap* status = sourceControl.state == SourceControlItemStatus::Unknown      ? scPendingIcon()
+                            : sourceControl.state == SourceControlItemStatus::Controlled ? sourceControl.statusIcon()
+                                                                                         : scNotControlledIcon();
+    return status ? joinStatusImage(*status, base, 2, 2, 0) : base;
 }
 
 QString ProjectItem::badgeText(int column, int index) const

@@ -56,9 +56,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -1080,6 +1082,38 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
         }
         m_loginKnown = true;
     }
+    // Every row's name path once, as findItemByNamePath resolves it: the
+    // first sibling of a name wins and its later namesakes are not entered.
+    QHash<QString, ProjectItem*> rowsByPath;
+    bool indexed = false;
+    const auto index = [this, &rowsByPath] {
+        QList<QPair<Q3ListViewItem*, QString>> pending;
+        QSet<QString> names;
+        for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
+            auto* row = dynamic_cast<ProjectItem*>(m_view->topLevelItem(i));
+            if (!row || !row->element() || names.contains(row->element()->name()))
+                continue;
+            names.insert(row->element()->name());
+            pending.append({row, row->element()->name()});
+        }
+        while (!pending.isEmpty()) {
+            const auto [parent, path] = pending.takeLast();
+            // Only rows with rows below them open.
+            if (parent->childCount() == 0)
+                continue;
+            rowsByPath.insert(path, static_cast<ProjectItem*>(parent));
+            QSet<QString> childNames;
+            for (int i = 0; i < parent->childCount(); ++i) {
+                auto* row = dynamic_cast<ProjectItem*>(parent->child(i));
+                if (!row || !row->element() || childNames.contains(row->element()->name()))
+                    continue;
+                childNames.insert(row->element()->name());
+                if (row->childCount() == 0)
+                    continue;
+                pending.append({row, path + QLatin1Char(';') + row->element()->name()});
+            }
+        }
+    };
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (child.tagName() == QLatin1String("SourceCodeControlLogin"))
             continue;
@@ -1087,7 +1121,12 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
         restoreObjectProperties(child, &record);
         if (record.path().isEmpty())
             continue;
-        if (ProjectItem* item = findItemByNamePath(record.path()))
+        if (!indexed) {
+            index();
+            indexed = true;
+        }
+        const QStringList parts = record.path().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (ProjectItem* item = rowsByPath.value(parts.join(QLatin1Char(';'))))
             item->setOpen(true);
     }
     refresh(false);

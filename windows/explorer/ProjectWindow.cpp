@@ -964,17 +964,27 @@ void ProjectWindow::processFiltering()
     const QString text = m_searchBox->text().trimmed().toLower();
     const bool sourceControl = m_sourceControlFilter->isOn();
     const QSignalBlocker blocker(m_view);
-    m_view->suspendSorting();
+    // Showing and hiding rows keeps their order: no sort when it ends.
+    const int sortColumn = m_view->sortColumn();
+    const bool ascending = m_view->sortOrder() == Qt::AscendingOrder;
+    m_view->restoreSorting(-1, ascending);
     QList<ProjectItem*> all;
     forEachItem(m_view, [&all](Q3ListViewItem* item) {
-        item->setVisible(true);
         if (auto* row = dynamic_cast<ProjectItem*>(item)) {
             row->filterMatched = false;
             clearFilterHighlight(row);
             all << row;
+        } else if (!item->isVisible()) {
+            item->setVisible(true);
         }
     });
-    if (!text.isEmpty() || sourceControl) {
+    // Rows change visibility only when they must: each change costs the
+    // view a layout step.
+    if (text.isEmpty() && !sourceControl) {
+        for (ProjectItem* item : all)
+            if (!item->isVisible())
+                item->setVisible(true);
+    } else {
         QList<ProjectItem*> kept;
         for (ProjectItem* item : all) {
             if (sourceControl && !(item->sourceControl.flags &
@@ -993,10 +1003,10 @@ void ProjectWindow::processFiltering()
         for (ProjectItem* item : kept)
             item->filterMatched = true;
         for (ProjectItem* item : all)
-            if (!item->filterMatched)
-                item->setVisible(false);
+            if (item->isVisible() != item->filterMatched)
+                item->setVisible(item->filterMatched);
     }
-    m_view->resumeSorting();
+    m_view->restoreSorting(sortColumn, ascending);
     Q3ListViewItem* current = m_view->currentItem();
     if (current && !current->isVisible()) {
         Q3ListViewItem* next = current->itemAbove();

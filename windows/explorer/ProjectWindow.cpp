@@ -992,7 +992,7 @@ void ProjectWindow::processFiltering()
                 continue;
             int position = 0;
             if (!text.isEmpty()) {
-                position = item->text(0).toLower().indexOf(text);
+                position = item->text(0).indexOf(text, 0, Qt::CaseInsensitive);
                 if (position < 0)
                     continue;
             }

@@ -79,6 +79,46 @@ int xpathCount(const QString& file, const QString& expression)
     return QString::fromLatin1(xmllint.readAllStandardOutput()).trimmed().toInt();
 }
 
+// The files find lists below a dynamic folder's directory: the filter's
+// patterns match names; hidden entries and excluded names and paths below
+// the directory (a leading "/" anchors them there) are pruned.
+int findCount(const QString& directory, const QString& filter, bool recurse, const QString& exclude)
+{
+    QString top = QDir::cleanPath(directory);
+    QStringList arguments{top, QStringLiteral("-mindepth"), QStringLiteral("1")};
+    if (!recurse)
+        arguments << QStringLiteral("-maxdepth") << QStringLiteral("1");
+    // Hidden entries are never listed.
+    QStringList pruned{QStringLiteral("-name"), QStringLiteral(".*")};
+    for (const QString& pattern : exclude.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        pruned << QStringLiteral("-o");
+        if (pattern.contains(QLatin1Char('/'))) {
+            QString below = pattern;
+            while (below.startsWith(QLatin1Char('/')))
+                below.remove(0, 1);
+            pruned << QStringLiteral("-path") << top + "/" + below;
+        } else {
+            pruned << QStringLiteral("-name") << pattern;
+        }
+    }
+    arguments << QStringLiteral("(") << pruned << QStringLiteral(")") << QStringLiteral("-prune")
+              << QStringLiteral("-o");
+    arguments << QStringLiteral("-type") << QStringLiteral("f");
+    QStringList names;
+    for (const QString& pattern : filter.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!names.isEmpty())
+            names << QStringLiteral("-o");
+        names << QStringLiteral("-name") << pattern;
+    }
+    if (!names.isEmpty())
+        arguments << QStringLiteral("(") << names << QStringLiteral(")");
+    arguments << QStringLiteral("-print");
+    QProcess find;
+    find.start(QStringLiteral("find"), arguments);
+    find.waitForFinished(60000);
+    return find.readAllStandardOutput().count('\n');
+}
+
 // A solution of three projects: orders, starred and excluded files, a
 // sub-folder and a hidden folder.
 const char* const kSolution = R"(<!DOCTYPE Quandrel_Project_File>
@@ -126,22 +166,41 @@ protected:
 // the files of dynamic folders as on disk.
 TEST_F(ProjectWindowTest, CorpusSolutionRowsMatchTheFileAndTheDisk)
 {
+    // The folder copied, the project imported inside it and its device
+    // (none: the importer's choice).
     struct Corpus {
         const char* folder;
+        const char* project;
         const char* device;
-    } corpora[] = {{"kinetis-K60-smartCar-using-pid", "MK60DN512VLQ10"}, {"imxrt1060_lcd_arduino", "MIMXRT1062DVL6A"}};
+    } corpora[] = {
+        {"kinetis-K60-smartCar-using-pid", "", "MK60DN512VLQ10"},
+        {"imxrt1060_lcd_arduino", "", "MIMXRT1062DVL6A"},
+        {"STM32CubeF0", "Projects/STM32F0308-Discovery/Templates/SW4STM32/STM32F0308-Discovery", ""},
+        {"STM32CubeF0", "Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle/SW4STM32/STM32F0308-Discovery", ""},
+        {"STM32CubeF0",
+         "Projects/STM32F072B-Discovery/Applications/USB_Device/HID_Standalone/SW4STM32/STM32F072B-Discovery_USB", ""},
+        {"STM32CubeF0",
+         "Projects/STM32F091RC-Nucleo/Applications/FreeRTOS/FreeRTOS_ThreadCreation/SW4STM32/STM32F091RC-Nucleo", ""},
+        {"altshuler-Atollic", "Atollic/Mirror", ""},
+        {"altshuler-Atollic", "Atollic/TMDM", ""},
+    };
     for (const Corpus& corpus : corpora) {
-        const QString project = dir.path() + "/" + corpus.folder;
-        ASSERT_TRUE(copyTree(kCorpus + "/" + corpus.folder, project));
+        const QString copy = dir.path() + "/" + corpus.folder;
+        if (!QFileInfo::exists(copy)) {
+            ASSERT_TRUE(copyTree(kCorpus + "/" + corpus.folder, copy));
+        }
+        const QString project = *corpus.project ? copy + "/" + corpus.project : copy;
+        QStringList arguments{project};
+        if (*corpus.device)
+            arguments << QStringLiteral("-device") << QLatin1String(corpus.device);
         QProcess importer;
-        importer.start(QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import",
-                       {project, QStringLiteral("-device"), QLatin1String(corpus.device)});
+        importer.start(QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import", arguments);
         ASSERT_TRUE(importer.waitForFinished(120000));
         const QString solution = project + "/project.qvProject";
         ASSERT_TRUE(QFileInfo::exists(solution)) << importer.readAll().toStdString();
         window->closeSolution();
         RezovoProjectLoadProgress progress;
-        ASSERT_TRUE(load(solution, &progress)) << corpus.folder;
+        ASSERT_TRUE(load(solution, &progress)) << corpus.folder << " " << corpus.project;
 
         int files = xpathCount(solution, QStringLiteral("count(//file)"));
         QDomDocument document;
@@ -153,14 +212,10 @@ TEST_F(ProjectWindowTest, CorpusSolutionRowsMatchTheFileAndTheDisk)
             const QDomElement folder = folders.at(i).toElement();
             if (!folder.hasAttribute(QStringLiteral("path")))
                 continue;
-            QDirIterator it(project + "/" + folder.attribute(QStringLiteral("path")), QDir::Files,
-                            folder.attribute(QStringLiteral("recurse")) == QLatin1String("Yes")
-                                ? QDirIterator::Subdirectories
-                                : QDirIterator::NoIteratorFlags);
-            while (it.hasNext()) {
-                it.next();
-                ++files;
-            }
+            files += findCount(project + "/" + folder.attribute(QStringLiteral("path")),
+                               folder.attribute(QStringLiteral("filter")),
+                               folder.attribute(QStringLiteral("recurse")) == QLatin1String("Yes"),
+                               folder.attribute(QStringLiteral("exclude")));
         }
         int solutions = 0;
         int projects = 0;
@@ -171,9 +226,10 @@ TEST_F(ProjectWindowTest, CorpusSolutionRowsMatchTheFileAndTheDisk)
             fileRows += item->kind() == ProjectItem::File;
             EXPECT_EQ(item->element()->explorerItem(), item);
         }
-        EXPECT_EQ(solutions, 1) << corpus.folder;
-        EXPECT_EQ(projects, xpathCount(solution, QStringLiteral("count(//project)"))) << corpus.folder;
-        EXPECT_EQ(fileRows, files) << corpus.folder;
+        EXPECT_EQ(solutions, 1) << corpus.folder << " " << corpus.project;
+        EXPECT_EQ(projects, xpathCount(solution, QStringLiteral("count(//project)"))) << corpus.project;
+        EXPECT_GT(fileRows, 0) << corpus.project;
+        EXPECT_EQ(fileRows, files) << corpus.folder << " " << corpus.project;
     }
 }
 

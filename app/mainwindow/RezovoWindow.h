@@ -779,7 +779,7 @@ public slots:
     void invalidatePackageDependencies();
     void binaryCompare();
     void refreshReleaseUpdateAvailableIcon();
-    void clearAndShowBuildLog();
+    void clearAndShowBuildLog() override;
     void setPerspective(const QString& p) override;
     void setPerspective();
     void updateEditInfo(Edit* editor);

@@ -115,6 +115,8 @@ public:
     virtual void markElementBuilt(ProjectElement* element) { (void)element; }
     // The environment's main build log, or null.
     virtual BuildLogInterface* mainBuildLog() { return nullptr; }
+    // Empties the main build log and shows it.
+    virtual void clearAndShowBuildLog();
     // A new build-log pane of the output window under the name, connected
     // as a message source and kept for the life of the process; null when
     // the window cannot make one.

@@ -178,8 +178,9 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
         // debugger start, the script console's focus action, the show
         // actions the tool windows make for themselves and the project
         // explorer's own commands.
-        static const char* const prefixes[] = {"Target",  "FileImportProject", "SwitchProject", "SwitchFrame",
-                                               "Windows", "WindowGroupBy",     "WindowList",    "PendingChanges"};
+        static const char* const prefixes[] = {"Target",      "FileImportProject", "SwitchProject",
+                                               "SwitchFrame", "Windows",           "WindowGroupBy",
+                                               "WindowList",  "PendingChanges",    "ToggleProject"};
         static const char* const names[] = {"EraseAllConnected",
                                             "DebugEnableInterrupts",
                                             "DebugDisableInterrupts",

@@ -11,8 +11,10 @@
 #include "windows/explorer/sourcecontrol/SourceControlLoginStore.h"
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "app/services/BusyCursor.h"
 #include "app/services/FileDialog.h"
 #include "app/services/ProjectWindowHooks.h"
+#include "app/services/SearchService.h"
 #include "app/services/Services.h"
 #include "app/services/SourceControl.h"
 #include "app/services/SourceControlService.h"
@@ -28,6 +30,7 @@
 #include "gui/core/MainWindowInterface.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
+#include "gui/style/RezovoLinearGradient.h"
 #include "gui/style/WidgetStrip.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
@@ -45,6 +48,7 @@
 #include "qtx/FileHelpers.h"
 
 #include <QApplication>
+
 #include <QDir>
 #include <QDomDocument>
 #include <QDragEnterEvent>
@@ -52,12 +56,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <optional>
 
 ProjectWindow* g_projectWindow = nullptr;
 
@@ -89,21 +96,6 @@ public:
 };
 
 // A plain override cursor for the span of a load or a save.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (active)
-            QApplication::restoreOverrideCursor();
-        active = false;
-    }
-
-private:
-    bool active = true;
-};
-
 } // namespace
 
 ProjectListView::ProjectListView(QWidget* parent, const char* name) : RezovoListView(parent, name)
@@ -656,6 +648,7 @@ void ProjectWindow::setActiveProjectItem(ProjectItem* item)
     m_view->ensureItemVisible(item);
     if (MainWindowInterface* window = mainWindowInterface())
         window->activeProjectElementChanged(item->element());
+    nameActiveProjectInActions(item->name());
 }
 
 void ProjectWindow::selectActiveProjectByName(const QString& name)
@@ -972,17 +965,27 @@ void ProjectWindow::processFiltering()
     const QString text = m_searchBox->text().trimmed().toLower();
     const bool sourceControl = m_sourceControlFilter->isOn();
     const QSignalBlocker blocker(m_view);
-    m_view->suspendSorting();
+    // Showing and hiding rows keeps their order: no sort when it ends.
+    const int sortColumn = m_view->sortColumn();
+    const bool ascending = m_view->sortOrder() == Qt::AscendingOrder;
+    m_view->restoreSorting(-1, ascending);
     QList<ProjectItem*> all;
     forEachItem(m_view, [&all](Q3ListViewItem* item) {
-        item->setVisible(true);
         if (auto* row = dynamic_cast<ProjectItem*>(item)) {
             row->filterMatched = false;
             clearFilterHighlight(row);
             all << row;
+        } else if (!item->isVisible()) {
+            item->setVisible(true);
         }
     });
-    if (!text.isEmpty() || sourceControl) {
+    // Rows change visibility only when they must: each change costs the
+    // view a layout step.
+    if (text.isEmpty() && !sourceControl) {
+        for (ProjectItem* item : all)
+            if (!item->isVisible())
+                item->setVisible(true);
+    } else {
         QList<ProjectItem*> kept;
         for (ProjectItem* item : all) {
             if (sourceControl && !(item->sourceControl.flags &
@@ -990,7 +993,7 @@ void ProjectWindow::processFiltering()
                 continue;
             int position = 0;
             if (!text.isEmpty()) {
-                position = item->text(0).toLower().indexOf(text);
+                position = item->text(0).indexOf(text, 0, Qt::CaseInsensitive);
                 if (position < 0)
                     continue;
             }
@@ -1001,10 +1004,10 @@ void ProjectWindow::processFiltering()
         for (ProjectItem* item : kept)
             item->filterMatched = true;
         for (ProjectItem* item : all)
-            if (!item->filterMatched)
-                item->setVisible(false);
+            if (item->isVisible() != item->filterMatched)
+                item->setVisible(item->filterMatched);
     }
-    m_view->resumeSorting();
+    m_view->restoreSorting(sortColumn, ascending);
     Q3ListViewItem* current = m_view->currentItem();
     if (current && !current->isVisible()) {
         Q3ListViewItem* next = current->itemAbove();
@@ -1036,6 +1039,17 @@ void ProjectWindow::closeSolution()
         g_projectSystem->closeSolution();
     closeSourceControl();
     setWindowTitle(QStringLiteral("Project Explorer"));
+    nameActiveProjectInActions(QString());
+    services().search()->stopReferenceSearch();
+}
+
+void ProjectWindow::nameActiveProjectInActions(const QString& name)
+{
+    Actions* actions = Actions::instance();
+    for (const char* actionName : {"DebugDownloadActive", "DebugVerifyActive"})
+        if (auto* action =
+                dynamic_cast<RezovoAction*>(actions ? actions->findAction(QLatin1String(actionName)) : nullptr))
+            escapeMenuText(action, name);
 }
 
 void ProjectWindow::saveSession(QDomDocument& document, QDomElement& element, const QString& directory)
@@ -1079,6 +1093,38 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
         }
         m_loginKnown = true;
     }
+    // Every row's name path once, as findItemByNamePath resolves it: the
+    // first sibling of a name wins and its later namesakes are not entered.
+    QHash<QString, ProjectItem*> rowsByPath;
+    bool indexed = false;
+    const auto index = [this, &rowsByPath] {
+        QList<QPair<Q3ListViewItem*, QString>> pending;
+        QSet<QString> names;
+        for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
+            auto* row = dynamic_cast<ProjectItem*>(m_view->topLevelItem(i));
+            if (!row || !row->element() || names.contains(row->element()->name()))
+                continue;
+            names.insert(row->element()->name());
+            pending.append({row, row->element()->name()});
+        }
+        while (!pending.isEmpty()) {
+            const auto [parent, path] = pending.takeLast();
+            // Only rows with rows below them open.
+            if (parent->childCount() == 0)
+                continue;
+            rowsByPath.insert(path, static_cast<ProjectItem*>(parent));
+            QSet<QString> childNames;
+            for (int i = 0; i < parent->childCount(); ++i) {
+                auto* row = dynamic_cast<ProjectItem*>(parent->child(i));
+                if (!row || !row->element() || childNames.contains(row->element()->name()))
+                    continue;
+                childNames.insert(row->element()->name());
+                if (row->childCount() == 0)
+                    continue;
+                pending.append({row, path + QLatin1Char(';') + row->element()->name()});
+            }
+        }
+    };
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (child.tagName() == QLatin1String("SourceCodeControlLogin"))
             continue;
@@ -1086,7 +1132,12 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
         restoreObjectProperties(child, &record);
         if (record.path().isEmpty())
             continue;
-        if (ProjectItem* item = findItemByNamePath(record.path()))
+        if (!indexed) {
+            index();
+            indexed = true;
+        }
+        const QStringList parts = record.path().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (ProjectItem* item = rowsByPath.value(parts.join(QLatin1Char(';'))))
             item->setOpen(true);
     }
     refresh(false);
@@ -1162,18 +1213,20 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
         if (path.isEmpty())
             return false;
     }
-    WaitCursor cursor;
+    std::optional<BusyCursor> cursor(std::in_place);
+    if (MainWindowInterface* main = mainWindowInterface())
+        main->clearAndShowBuildLog();
     ProjectWindowProjectFileNotFoundErrorHandler notFound;
     MainWindowInterface* mainWindow = mainWindowInterface();
     ProjectWindowTemplateNotFoundErrorHandler chooser(mainWindow ? mainWindow->mainWidget() : this);
     try {
         g_projectSystem->openSolution(path, &notFound, &chooser, progress);
     } catch (const SolutionLoadError& error) {
-        cursor.restore();
+        cursor.reset();
         reportLoadFailure(error, progress);
         return false;
     } catch (const HException& error) {
-        cursor.restore();
+        cursor.reset();
         reportLoadFailure(SolutionLoadError(path, QString::fromUtf8(error.message.c_str())), progress);
         return false;
     }
@@ -1205,7 +1258,15 @@ void ProjectWindow::reportLoadFailure(const SolutionLoadError& error, ProjectLoa
 {
     const QString reason = error.reason.simplified();
     MainWindowInterface* window = mainWindowInterface();
-    if (BuildLogInterface* log = window ? window->mainBuildLog() : nullptr) {
+    BuildLogInterface* log = window ? window->mainBuildLog() : nullptr;
+    if (auto* buildLog = dynamic_cast<BuildLog*>(log)) {
+        BuildLogItem* group = buildLog->beginGroup(QStringLiteral("Project load failed"), 0x100, -1);
+        if (BuildLogItem* line = buildLog->addMessage(0, group, QStringLiteral("Reported error: ") + reason, 4))
+            line->setCompleted();
+        buildLog->endGroup(QString(), QString());
+        if (group)
+            group->setGradient(RezovoLinearGradient(37));
+    } else if (log) {
         log->beginGroup(QStringLiteral("Project load failed"), 0x100);
         log->addMessage(QStringLiteral("Reported error: ") + reason, 4);
         log->endGroup(QString(), QString());

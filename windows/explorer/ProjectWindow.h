@@ -456,6 +456,8 @@ private:
     // editor could not save.
     bool saveBeforeComparison(ProjectItem* item);
     void closeSourceControl();
+    // The download and verify actions name the active project.
+    static void nameActiveProjectInActions(const QString& name);
     void storeSourceControlLogin();
     void sourceControlColumnMenu(Q3ListViewItem* item, const QPoint& point, int column);
     QString sourceControlTemporaryFile(ProjectItem* item, const char* suffix);

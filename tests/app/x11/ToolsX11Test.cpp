@@ -161,11 +161,11 @@ void sourceControlCommand(const QString& window, int downs, const QString& step)
     screenshot(QStringLiteral("root"), step + QStringLiteral("-dialog"));
 }
 
-// The explorer's row of a file: rows 18 pixels apart, the first file at 340.
+// The explorer's row of a file: rows 20 pixels apart, the first file at 390.
 void selectRow(const QString& window, int row)
 {
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("107"),
-             QString::number(340 + 18 * row)});
+             QString::number(390 + 20 * row)});
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 

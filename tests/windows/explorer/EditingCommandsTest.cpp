@@ -7,6 +7,7 @@
 
 #include "app/services/ProjectWindowHooks.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "images/Pixmaps.h"
 #include "project/macros/MacroTable.h"
 #include "project/model/ProjectSystem.h"
 #include "project/options/PropertyValueList.h"
@@ -432,6 +433,7 @@ TEST(CMakeListsExplorer, ReadNoticedAndFailedWrites)
     ASSERT_TRUE(f.load(path));
     EXPECT_EQ(f.window->cmakeSection().sources, QStringList{"main.c"});
     EXPECT_EQ(f.row("Project \u2018App\u2019")->filePath().toString(), cmake);
+    EXPECT_EQ(f.row("Project \u2018App\u2019")->pixmap(0), cmakeProjectIcon());
     EXPECT_TRUE(f.window->isProjectFile(Path(cmake)));
     EXPECT_TRUE(f.window->isProjectFile(Path(path)));
     EXPECT_FALSE(f.window->isProjectFile(Path(f.dir.path() + "/app/main.c")));

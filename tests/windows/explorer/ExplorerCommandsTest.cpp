@@ -6,6 +6,8 @@
 #include "ExplorerFixture.h"
 
 #include "app/services/ProjectExplorerService.h"
+#include "app/services/SearchService.h"
+#include "app/services/Services.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/DropdownAction.h"
 #include "gui/commands/RezovoAction.h"
@@ -13,6 +15,7 @@
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/SearchBox.h"
+#include "images/Pixmaps.h"
 #include "project/environment/PunctuationProvider.h"
 #include "project/options/PropertyClass.h"
 #include "project/options/PropertyValue.h"
@@ -22,6 +25,7 @@
 
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -188,6 +192,7 @@ TEST_F(ExplorerCommandsTest, LinkingASolutionAddsItsRowsOrReportsItsError)
     EXPECT_TRUE(row(QStringLiteral("lib.c")));
     window->listView()->setCurrentItem(window->itemForElement(linked));
     EXPECT_TRUE(window->canDelete());
+    EXPECT_EQ(window->itemForElement(linked)->pixmap(0), addLinkIcon());
 
     write(dir.path() + "/bad.qvProject", "<solution Name=\"B\">\n<project>\n</solution>\n");
     QStringList boxes;
@@ -225,6 +230,46 @@ TEST_F(ExplorerCommandsTest, FilteringRestartsOnlyWithThePendingChangesFilter)
     restarted();
     window->filteringChanged();
     EXPECT_TRUE(restarted());
+}
+
+// An option row paints its label in the text colour and its value in the
+// mid colour; an empty value reads "None".
+TEST_F(ExplorerCommandsTest, OptionRowsPaintLabelAndValueApart)
+{
+    ProjectItem* parent = row(QStringLiteral("main.c"));
+    ASSERT_TRUE(parent);
+    parent->setOpen(true);
+    const auto paint = [&](const QString& value) {
+        ProjectItem* option = addOptionRow(parent, value);
+        QPalette palette = window->listView()->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Text, Qt::black);
+        palette.setColor(QPalette::Mid, QColor(255, 0, 0));
+        QImage image(400, option->height(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            option->paintCell(&painter, palette, 0, image.width(), Qt::AlignLeft);
+        }
+        delete option;
+        // The leftmost x of black and of red pixels.
+        int black = -1;
+        int red = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (black < 0 && pixel.red() < 60 && pixel.green() < 60 && pixel.blue() < 60)
+                    black = x;
+                if (red < 0 && pixel.red() > 200 && pixel.green() < 90 && pixel.blue() < 90)
+                    red = x;
+            }
+        return std::make_pair(black, red);
+    };
+    for (const QString& value : {QStringLiteral("Modified"), QString()}) {
+        const auto [label, shown] = paint(value);
+        EXPECT_GT(label, 0) << value.toStdString();
+        EXPECT_GT(shown, label) << value.toStdString();
+    }
 }
 
 // The window's own parts: the build menu of the registry's build actions,
@@ -298,6 +343,41 @@ TEST_F(ExplorerCommandsTest, WindowBuildsItsMenusColumnsAndFilterBox)
     EXPECT_FALSE(window->filterBar()->isHidden());
     QTest::keyClick(box->lineEdit(), Qt::Key_Escape);
     EXPECT_TRUE(window->filterBar()->isHidden());
+}
+
+// The download and verify actions name the active project, its "&"
+// doubled, and lose the name when the solution closes; closing also empties
+// the tools menu and stops a running references search.
+TEST_F(ExplorerCommandsTest, ActiveProjectNamesTheDebugActionsUntilTheSolutionCloses)
+{
+    class StopRecorder : public SearchService {
+    public:
+        void stopReferenceSearch() override { ++stops; }
+        int stops = 0;
+    } search;
+    services().setSearch(&search);
+    QObject host;
+    Actions actions(&host);
+    auto* download = dynamic_cast<RezovoAction*>(actions.findAction(QStringLiteral("DebugDownloadActive")));
+    auto* verify = dynamic_cast<RezovoAction*>(actions.findAction(QStringLiteral("DebugVerifyActive")));
+    ASSERT_TRUE(download && verify);
+    window->selectActiveProjectByName(QStringLiteral("App"));
+    EXPECT_EQ(download->menuArgument(), QStringLiteral("App"));
+    EXPECT_EQ(verify->menuArgument(), QStringLiteral("App"));
+    ProjectItem* project = window->activeProjectItem();
+    ASSERT_TRUE(project);
+    project->element()->setName(QStringLiteral("R&D"));
+    project->updateTitle();
+    window->setActiveProjectItem(project);
+    EXPECT_EQ(download->menuArgument(), QStringLiteral("R&&D"));
+    mainWindow.toolsFor.clear();
+    window->closeSolution();
+    EXPECT_TRUE(download->menuArgument().isEmpty());
+    EXPECT_TRUE(verify->menuArgument().isEmpty());
+    ASSERT_FALSE(mainWindow.toolsFor.isEmpty());
+    EXPECT_EQ(mainWindow.toolsFor.last(), "-");
+    EXPECT_EQ(search.stops, 1);
+    services().setSearch(nullptr);
 }
 
 // Compiles the C text with the ARM cross compiler into the object file.

@@ -63,6 +63,7 @@ public:
     void refreshEditors() override { ++editorRefreshes; }
     void reloadProject() override { ++projectReloads; }
     void setBuildConfiguration(const QString& name) override { configurationsSet << name; }
+    BuildLogInterface* mainBuildLog() override { return buildLog; }
     Edit* findCodeEditByPath(const QString& path) const override { return editors.value(path); }
 
     QStringList solutionsOpened;
@@ -74,6 +75,7 @@ public:
     int editorRefreshes = 0;
     int projectReloads = 0;
     QStringList configurationsSet;
+    BuildLogInterface* buildLog = nullptr;
     QMap<QString, Edit*> editors;
     QString configuration = QStringLiteral("Debug");
 };

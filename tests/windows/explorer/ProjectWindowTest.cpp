@@ -8,6 +8,9 @@
 #include "base/BuildIdentity.h"
 #include "base/HException.h"
 #include "gui/commands/RezovoAction.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/BuildLogItem.h"
+#include "gui/style/IndexedColourPixmap.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/SearchBox.h"
@@ -15,6 +18,7 @@
 #include "packages/core/PackageArchive.h"
 #include "project/builder/BuildLogInterface.h"
 #include "project/environment/PunctuationProvider.h"
+#include "project/model/FlagColours.h"
 #include "project/model/ProjectSystem.h"
 #include "project/standard/ProjectTemplates.h"
 #include "windows/explorer/ProjectTemplateChooser.h"
@@ -75,6 +79,46 @@ int xpathCount(const QString& file, const QString& expression)
     return QString::fromLatin1(xmllint.readAllStandardOutput()).trimmed().toInt();
 }
 
+// The files find lists below a dynamic folder's directory: the filter's
+// patterns match names; hidden entries and excluded names and paths below
+// the directory (a leading "/" anchors them there) are pruned.
+int findCount(const QString& directory, const QString& filter, bool recurse, const QString& exclude)
+{
+    QString top = QDir::cleanPath(directory);
+    QStringList arguments{top, QStringLiteral("-mindepth"), QStringLiteral("1")};
+    if (!recurse)
+        arguments << QStringLiteral("-maxdepth") << QStringLiteral("1");
+    // Hidden entries are never listed.
+    QStringList pruned{QStringLiteral("-name"), QStringLiteral(".*")};
+    for (const QString& pattern : exclude.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        pruned << QStringLiteral("-o");
+        if (pattern.contains(QLatin1Char('/'))) {
+            QString below = pattern;
+            while (below.startsWith(QLatin1Char('/')))
+                below.remove(0, 1);
+            pruned << QStringLiteral("-path") << top + "/" + below;
+        } else {
+            pruned << QStringLiteral("-name") << pattern;
+        }
+    }
+    arguments << QStringLiteral("(") << pruned << QStringLiteral(")") << QStringLiteral("-prune")
+              << QStringLiteral("-o");
+    arguments << QStringLiteral("-type") << QStringLiteral("f");
+    QStringList names;
+    for (const QString& pattern : filter.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!names.isEmpty())
+            names << QStringLiteral("-o");
+        names << QStringLiteral("-name") << pattern;
+    }
+    if (!names.isEmpty())
+        arguments << QStringLiteral("(") << names << QStringLiteral(")");
+    arguments << QStringLiteral("-print");
+    QProcess find;
+    find.start(QStringLiteral("find"), arguments);
+    find.waitForFinished(60000);
+    return find.readAllStandardOutput().count('\n');
+}
+
 // A solution of three projects: orders, starred and excluded files, a
 // sub-folder and a hidden folder.
 const char* const kSolution = R"(<!DOCTYPE Quandrel_Project_File>
@@ -122,22 +166,41 @@ protected:
 // the files of dynamic folders as on disk.
 TEST_F(ProjectWindowTest, CorpusSolutionRowsMatchTheFileAndTheDisk)
 {
+    // The folder copied, the project imported inside it and its device
+    // (none: the importer's choice).
     struct Corpus {
         const char* folder;
+        const char* project;
         const char* device;
-    } corpora[] = {{"kinetis-K60-smartCar-using-pid", "MK60DN512VLQ10"}, {"imxrt1060_lcd_arduino", "MIMXRT1062DVL6A"}};
+    } corpora[] = {
+        {"kinetis-K60-smartCar-using-pid", "", "MK60DN512VLQ10"},
+        {"imxrt1060_lcd_arduino", "", "MIMXRT1062DVL6A"},
+        {"STM32CubeF0", "Projects/STM32F0308-Discovery/Templates/SW4STM32/STM32F0308-Discovery", ""},
+        {"STM32CubeF0", "Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle/SW4STM32/STM32F0308-Discovery", ""},
+        {"STM32CubeF0",
+         "Projects/STM32F072B-Discovery/Applications/USB_Device/HID_Standalone/SW4STM32/STM32F072B-Discovery_USB", ""},
+        {"STM32CubeF0",
+         "Projects/STM32F091RC-Nucleo/Applications/FreeRTOS/FreeRTOS_ThreadCreation/SW4STM32/STM32F091RC-Nucleo", ""},
+        {"altshuler-Atollic", "Atollic/Mirror", ""},
+        {"altshuler-Atollic", "Atollic/TMDM", ""},
+    };
     for (const Corpus& corpus : corpora) {
-        const QString project = dir.path() + "/" + corpus.folder;
-        ASSERT_TRUE(copyTree(kCorpus + "/" + corpus.folder, project));
+        const QString copy = dir.path() + "/" + corpus.folder;
+        if (!QFileInfo::exists(copy)) {
+            ASSERT_TRUE(copyTree(kCorpus + "/" + corpus.folder, copy));
+        }
+        const QString project = *corpus.project ? copy + "/" + corpus.project : copy;
+        QStringList arguments{project};
+        if (*corpus.device)
+            arguments << QStringLiteral("-device") << QLatin1String(corpus.device);
         QProcess importer;
-        importer.start(QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import",
-                       {project, QStringLiteral("-device"), QLatin1String(corpus.device)});
+        importer.start(QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import", arguments);
         ASSERT_TRUE(importer.waitForFinished(120000));
         const QString solution = project + "/project.qvProject";
         ASSERT_TRUE(QFileInfo::exists(solution)) << importer.readAll().toStdString();
         window->closeSolution();
         RezovoProjectLoadProgress progress;
-        ASSERT_TRUE(load(solution, &progress)) << corpus.folder;
+        ASSERT_TRUE(load(solution, &progress)) << corpus.folder << " " << corpus.project;
 
         int files = xpathCount(solution, QStringLiteral("count(//file)"));
         QDomDocument document;
@@ -149,14 +212,10 @@ TEST_F(ProjectWindowTest, CorpusSolutionRowsMatchTheFileAndTheDisk)
             const QDomElement folder = folders.at(i).toElement();
             if (!folder.hasAttribute(QStringLiteral("path")))
                 continue;
-            QDirIterator it(project + "/" + folder.attribute(QStringLiteral("path")), QDir::Files,
-                            folder.attribute(QStringLiteral("recurse")) == QLatin1String("Yes")
-                                ? QDirIterator::Subdirectories
-                                : QDirIterator::NoIteratorFlags);
-            while (it.hasNext()) {
-                it.next();
-                ++files;
-            }
+            files += findCount(project + "/" + folder.attribute(QStringLiteral("path")),
+                               folder.attribute(QStringLiteral("filter")),
+                               folder.attribute(QStringLiteral("recurse")) == QLatin1String("Yes"),
+                               folder.attribute(QStringLiteral("exclude")));
         }
         int solutions = 0;
         int projects = 0;
@@ -167,9 +226,10 @@ TEST_F(ProjectWindowTest, CorpusSolutionRowsMatchTheFileAndTheDisk)
             fileRows += item->kind() == ProjectItem::File;
             EXPECT_EQ(item->element()->explorerItem(), item);
         }
-        EXPECT_EQ(solutions, 1) << corpus.folder;
-        EXPECT_EQ(projects, xpathCount(solution, QStringLiteral("count(//project)"))) << corpus.folder;
-        EXPECT_EQ(fileRows, files) << corpus.folder;
+        EXPECT_EQ(solutions, 1) << corpus.folder << " " << corpus.project;
+        EXPECT_EQ(projects, xpathCount(solution, QStringLiteral("count(//project)"))) << corpus.project;
+        EXPECT_GT(fileRows, 0) << corpus.project;
+        EXPECT_EQ(fileRows, files) << corpus.folder << " " << corpus.project;
     }
 }
 
@@ -241,6 +301,42 @@ TEST_F(ProjectWindowTest, LinkOverlays)
     ASSERT_TRUE(made);
     EXPECT_TRUE(framed(made->pixmap(0), linkOverlayIcon()));
     EXPECT_FALSE(framed(made->pixmap(0), nonLocalOverlayIcon()));
+}
+
+// Row icons: flag swatches of the solution and of a file, a starred file
+// keeps its star over its flag, a project of another platform is drawn
+// disabled, and a modifiable solution has no padlock.
+TEST_F(ProjectWindowTest, FlagSwatchesAndPlatformOverlay)
+{
+    const QStringList flags = flagColorNames();
+    ASSERT_GE(flags.size(), 2);
+    settings->environmentProjectExplorerStarredFileNames->setValue(QStringLiteral("main*"));
+    ASSERT_TRUE(load(writeSolution(
+        QByteArray(kSolution)
+            .replace("<configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>",
+                     "<configuration Name=\"Common\" solution_flag=\"" + flags[0].toUtf8() +
+                         "\"/>\n  <configuration Name=\"Debug\"/>")
+            .replace("<file file_name=\"util.c\"/>", "<file file_name=\"util.c\"><configuration Name=\"Common\" "
+                                                     "file_flag=\"" +
+                                                         flags[1].toUtf8() + "\"/></file>")
+            .replace("<file file_name=\"src/main.c\"/>", "<file file_name=\"src/main.c\"><configuration "
+                                                         "Name=\"Common\" file_flag=\"" +
+                                                             flags[1].toUtf8() + "\"/></file>")
+            .replace("<configuration Name=\"Common\" project_directory=\"zed\"/>",
+                     "<configuration Name=\"Common\" project_directory=\"zed\" Platform=\"Elsewhere\"/>"))));
+    auto* solution = static_cast<ProjectItem*>(window->listView()->firstChild());
+    EXPECT_EQ(solution->pixmap(0), indexedColourPixmap(flagColorFills.value(flags[0])));
+    EXPECT_EQ(row(QStringLiteral("util.c"))->pixmap(0), indexedColourPixmap(flagColorFills.value(flags[1])));
+    EXPECT_EQ(row(QStringLiteral("main.c"))->pixmap(0), favoriteIcon());
+    EXPECT_NE(row(QStringLiteral("domain.c"))->pixmap(0), indexedColourPixmap(flagColorFills.value(flags[1])));
+    EXPECT_EQ(row(QStringLiteral("Project ") + quoted("App"))->pixmap(0), projectIcon());
+    const QPixmap* zed = row(QStringLiteral("Project ") + quoted("Zed"))->pixmap(0);
+    ASSERT_TRUE(zed);
+    EXPECT_NE(zed, projectIcon());
+    EXPECT_NE(zed->toImage(), projectIcon()->toImage());
+    // Without its flag the solution shows its own icon and no padlock.
+    system->solution()->configurationChild(QStringLiteral("Common"))->removeProperty(QStringLiteral("solution_flag"));
+    EXPECT_EQ(solution->pixmap(0), solutionIcon());
 }
 
 TEST_F(ProjectWindowTest, SummariesCountFiles)
@@ -492,8 +588,24 @@ TEST_F(ProjectWindowTest, BrokenSolutionIsReportedAndLocated)
     const QString path = writeSolution("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\">\n"
                                        "  <project Name=\"A\">\n  </project>\n  <project Name=\"B\">\n"
                                        "  <file file_name=\"a.c\" = />\n</solution>\n");
+    BuildLog log;
+    log.addMessage(0, nullptr, QStringLiteral("from an earlier build"), 0);
+    mainWindow.buildLog = &log;
     EXPECT_FALSE(load(path));
+    mainWindow.buildLog = nullptr;
     setMessageBoxTestHook({});
+    // The log holds the failure alone: a group styled 37 with one
+    // completed line.
+    auto* group = dynamic_cast<BuildLogItem*>(log.listView()->firstChild());
+    ASSERT_TRUE(group);
+    EXPECT_FALSE(group->nextSibling());
+    EXPECT_EQ(group->text(), QStringLiteral("Project load failed"));
+    ASSERT_TRUE(group->gradient());
+    EXPECT_EQ(group->gradient()->code() & 0xff, 37);
+    auto* line = dynamic_cast<BuildLogItem*>(group->firstChild());
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("Reported error: "))) << line->text().toStdString();
+    EXPECT_TRUE(line->isCompleted());
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().startsWith(
         QStringLiteral("Can't load project file|The project file '%1' is invalid.\n\nThe reported error is '")

@@ -9,6 +9,7 @@
 #include "gui/commands/RezovoAction.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/SearchBox.h"
+#include "images/Pixmaps.h"
 #include "vcs/sourcecontrol/SourceControlDialogs.h"
 #include "windows/explorer/sourcecontrol/SourceControlForeground.h"
 #include "windows/explorer/sourcecontrol/SourceControlLoginStore.h"
@@ -61,6 +62,14 @@ TEST_F(SourceControlExplorerTest, RowStatusFollowsGitStatus)
     EXPECT_EQ(fileRow("a.c", "Again")->sourceControl.flags & 0x7e, 0x04);
     EXPECT_EQ(logTexts().count("Source control information is now up to date"), 1);
     EXPECT_TRUE(window->isSourceControlOperationApplicable(SourceControlUpdateOperation, fileRow("c.c")));
+
+    // With annotations the row's status image is joined before an icon.
+    const QPixmap base = *cFileIcon();
+    EXPECT_EQ(fileRow("a.c")->sourceControlDecoratedPixmap(base).width(), base.width());
+    settings->environmentProjectExplorerShowSourceControlAnnotation->setValue(QStringLiteral("Yes"));
+    const QPixmap decorated = fileRow("a.c")->sourceControlDecoratedPixmap(base);
+    EXPECT_EQ(decorated.width(), scModifiedIcon()->width() + 4 + base.width());
+    EXPECT_EQ(fileRow("a.c")->decorationPixmap().toImage(), scModifiedIcon()->toImage());
 }
 
 // A result that arrives after a new refresh is dropped.

@@ -104,6 +104,9 @@ TEST_F(DiskExplorerTest, ListingMatchesFindAndSort)
         }
         const uint64_t size = shell(QStringLiteral("stat -c %s '%1'").arg(path)).trimmed().toULongLong();
         EXPECT_EQ(item->text(1), formatFileSize(size, 0, QStringLiteral("B"), true) + QLatin1Char(' '));
+        // Dates in local time as date(1) prints them.
+        EXPECT_EQ(item->text(2),
+                  QLatin1Char(' ') + shell(QStringLiteral("date -r '%1' '+%d/%m/%Y %H:%M'").arg(path)).trimmed());
     }
     const QStringList names = rowTexts(window->fileList());
     EXPECT_EQ(rowTexts(window->fileList(), 1).at(names.indexOf(QStringLiteral("b.c"))), QStringLiteral("2 kB "));

@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QTextCodec>
 
+#include <cstring>
+#include <langinfo.h>
+
 namespace {
 
 struct ByteOrderMark {
@@ -66,10 +69,22 @@ bool markBelongsTo(const ByteOrderMark* mark, QTextCodec* codec)
 
 } // namespace
 
+QTextCodec* localeTextCodec()
+{
+    // Qt built on ICU answers UTF-8 whatever the locale's character set, so
+    // the set the C library names for the locale is looked up instead; plain
+    // ASCII (the C locale) keeps Qt's UTF-8, which holds it.
+    const char* codeset = nl_langinfo(CODESET);
+    QTextCodec* named = codeset && *codeset && std::strcmp(codeset, "ANSI_X3.4-1968") != 0
+                            ? QTextCodec::codecForName(codeset)
+                            : nullptr;
+    return named ? named : QTextCodec::codecForLocale();
+}
+
 QTextCodec* codecForName(const char* name)
 {
     QTextCodec* codec = name && *name ? QTextCodec::codecForName(name) : nullptr;
-    return codec ? codec : QTextCodec::codecForLocale();
+    return codec ? codec : localeTextCodec();
 }
 
 bool passesUtf8Test(const QByteArray& bytes)
@@ -302,6 +317,10 @@ void CodeEdit::writeText(QIODevice* device)
 {
     if (messageMask & 0x80)
         trace(nullptr, 1, "Writing %s to file", qPrintable(device->objectName()));
+    if (messageMask & 0x80) {
+        for (int i = 0; i < document.lineCount(); ++i)
+            trace(nullptr, 1, "Writing line %d: \"%s\"", i + 1, document.lineRecord(i)->text.toUtf8().constData());
+    }
     device->write(encodedText());
     if (messageMask & 0x80)
         trace(nullptr, 1, "Write complete (%d lines written)", document.lineCount());

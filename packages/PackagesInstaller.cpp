@@ -150,7 +150,7 @@ public:
             const bool installed = package->isInstalled();
             if ((mode == InstallPackages && !installed) ||
                 ((mode == RemovePackages || mode == ReinstallPackages) && installed) ||
-                (mode == UpdatePackages && package->status() == PackageSystemPackageInfo::UpdateAvailable))
+                (mode == UpdatePackages && package->isUpdateAvailable()))
                 return true;
         }
         return false;

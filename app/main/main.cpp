@@ -12,6 +12,7 @@
 #include "editor/clang/ClangServer.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/GUIBuilder.h"
+#include "help/crash/CrashDumps.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +27,19 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n";
 }
+
+// AddressSanitizer's own report of a crash says more than a dump: its
+// builds keep the default handling.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZQ_OWN_CRASH_HANDLING 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZQ_OWN_CRASH_HANDLING 0
+#endif
+#endif
+#ifndef ZQ_OWN_CRASH_HANDLING
+#define ZQ_OWN_CRASH_HANDLING 1
+#endif
 
 namespace {
 
@@ -69,6 +83,12 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<EnvironmentSettings> settings(
         StartUp::createSettingsStore(new ElfDwarfQuandrelEnvironmentSettings(true)));
+#if ZQ_OWN_CRASH_HANDLING
+    // The user folder is known now: old dumps go, and a crash from here on
+    // leaves a dump that the reporter files.
+    pruneCrashDumps();
+    installCrashHandler(false, true);
+#endif
 
     setClangConfigurationFromInstallation();
     g_clangInterface = createClangInterface();

@@ -78,10 +78,15 @@ bool newestProject(Bookmark& newest)
 
 QString RezovoWindow::sessionFileName() const
 {
-    if (m_solutionPath.isEmpty() || !g_projectSystem || !g_projectSystem->hasSolution())
+    if (!g_projectSystem || !g_projectSystem->hasSolution())
+        return QString();
+    // A solution the new project wizard made was never loaded: its own
+    // file names the session.
+    const QString loaded = m_solutionPath.isEmpty() ? g_projectSystem->solutionFileName() : m_solutionPath;
+    if (loaded.isEmpty())
         return QString();
     const QString file = g_projectSystem->elementFilePath(g_projectSystem->solution(), buildConfiguration());
-    return sessionFileNameFor(file.isEmpty() ? m_solutionPath : file);
+    return sessionFileNameFor(file.isEmpty() ? loaded : file);
 }
 
 void RezovoWindow::loadSolution(const QString& path)
@@ -287,9 +292,9 @@ bool RezovoWindow::closeAllEditors(bool previousDisplay)
 
 bool RezovoWindow::saveSession()
 {
-    if (m_solutionPath.isEmpty())
-        return true;
     const QString file = sessionFileName();
+    if (file.isEmpty())
+        return true;
     for (;;) {
         MainWindowSessionHost host(this);
         if (writeSessionFile(host, file))

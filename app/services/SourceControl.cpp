@@ -243,10 +243,21 @@ SourceControlBackgroundUpdateThread::~SourceControlBackgroundUpdateThread()
     wait();
 }
 
+void SourceControlBackgroundUpdateThread::setReceiver(QObject* receiver)
+{
+    QMutexLocker lock(&m_targetMutex);
+    if (m_target && m_target == m_receiver.data())
+        m_target = nullptr;
+    m_receiver = receiver;
+}
+
 void SourceControlBackgroundUpdateThread::queryStatus(const QString& relativePath)
 {
     wait();
-    m_target = m_receiver ? m_receiver.data() : dynamic_cast<QObject*>(mainWindowInterface());
+    {
+        QMutexLocker lock(&m_targetMutex);
+        m_target = m_receiver ? m_receiver.data() : dynamic_cast<QObject*>(mainWindowInterface());
+    }
     m_path = relativePath.toLocal8Bit();
     m_error.clear();
     m_status = SourceControlFileStatus();
@@ -266,10 +277,16 @@ void SourceControlBackgroundUpdateThread::run()
         // Copied while the provider's texts are still valid.
         event = new SourceControlStatusUpdateEvent(m_status, QString::fromLocal8Bit(m_path), m_error);
     }
-    if (m_target)
+    // Posted under the target's mutex, so a receiver that unregisters
+    // before it is destroyed never gets the event.
+    QMutexLocker lock(&m_targetMutex);
+    if (m_target) {
         QCoreApplication::postEvent(m_target, event);
-    else
-        delete event;
+        return;
+    }
+    delete event;
+    // Nobody is left to handle the result and clear the flag.
+    setSourceControlQueryRunning(false);
 }
 
 SourceControlStatusUpdateEvent::SourceControlStatusUpdateEvent(const SourceControlFileStatus& status,

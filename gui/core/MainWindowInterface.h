@@ -107,6 +107,10 @@ public:
     virtual ProjectElement* currentExplorerElement() const { return nullptr; }
     // The element of the explorer's active project item, or null.
     virtual ProjectElement* activeProjectElement() const { return nullptr; }
+    // Reloads the open editors whose files changed on disk.
+    virtual void refreshEditors() {}
+    // Closes and loads the solution again, keeping the session.
+    virtual void reloadProject() {}
     // Marks the element's explorer item as built (redrawn when the mark is new).
     virtual void markElementBuilt(ProjectElement* element) { (void)element; }
     // The environment's main build log, or null.

@@ -314,6 +314,9 @@ void RezovoWizard::updateButtons()
     }
     d->nextButton->setVisible(showNext);
     d->finishButton->setVisible(showFinish);
+    // Return presses Next, or Finish when there is no Next to press.
+    d->finishButton->setDefault(!showNext && showFinish);
+    d->nextButton->setDefault(showNext || !showFinish);
     d->cancelButton->setVisible(true);
 }
 

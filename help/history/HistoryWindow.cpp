@@ -49,20 +49,34 @@ QString RSSTip::tipAt(const QPoint& pos, QRect* rect) const
     if (!item)
         return QString();
     const QRect row = m_view->itemRect(item);
-    if (rect)
-        *rect = row;
     switch (item->rtti()) {
     case HyperlinkListViewItem::Rtti: {
         const Bookmark& entry = static_cast<HyperlinkListViewItem*>(item)->bookmark();
-        return entry.path.isEmpty() ? entry.title : entry.path;
-    }
-    case RSSListViewItem::Rtti: {
-        const Bookmark& entry = static_cast<RSSListViewItem*>(item)->bookmark();
-        return entry.path.isEmpty() ? entry.title : entry.path;
+        QHeaderView* header = m_view->header();
+        const int column = header->logicalIndexAt(pos.x());
+        if (rect)
+            *rect =
+                QRect(header->sectionViewportPosition(column), row.top(), header->sectionSize(column), row.height());
+        switch (m_view->columnKind(column)) {
+        case 1:
+        case 4:
+            return entry.path;
+        case 3:
+            return QStringLiteral("Set rating for this item");
+        case 10:
+            if (entry.path.endsWith(QLatin1String(".rss")) || entry.path.endsWith(QLatin1String(".xml")) ||
+                entry.path.endsWith(QLatin1String(".atom")))
+                return QStringLiteral("Subscribe to feed");
+            return entry.path.isEmpty() ? QString() : QStringLiteral("Pin item to the dashboard");
+        default:
+            return QString();
+        }
     }
     case RichTextItem::Rtti: {
         QTextDocument* text = static_cast<RichTextItem*>(item)->document();
         const QPointF inText = pos - row.topLeft() - QPoint(kDescriptionLeft, kDescriptionTop);
+        if (rect)
+            *rect = QRect(pos - QPoint(10, 10), pos + QPoint(10, 10));
         return text->documentLayout()->anchorAt(inText);
     }
     default:
@@ -164,6 +178,12 @@ void HistoryWindow::addItem(const Bookmark& record)
 LocateInterface* HistoryWindow::locateInterface() const
 {
     return m_view;
+}
+
+void HistoryWindow::locateNextItem()
+{
+    if (m_view)
+        m_view->locateNext();
 }
 
 void HistoryWindow::flatView()

@@ -109,13 +109,16 @@ QString PackageSystemPackageInfo::displayTitle(bool onlyWhenAmbiguous) const
     return title + QLatin1String(" v") + QString::number(version.major);
 }
 
+bool PackageSystemPackageInfo::isUpdateAvailable() const
+{
+    return !installedVersion.isNull() && !latestVersion.isNull() && installedVersion < latestVersion;
+}
+
 PackageSystemPackageInfo::PackageStatus PackageSystemPackageInfo::status() const
 {
     if (installedVersion.isNull())
         return NotInstalled;
-    if (!latestVersion.isNull() && installedVersion < latestVersion)
-        return UpdateAvailable;
-    return Installed;
+    return isUpdateAvailable() ? UpdateAvailable : Installed;
 }
 
 QString PackageSystemPackageInfo::statusText() const

@@ -58,6 +58,8 @@ public:
     // when another package has the same title.
     QString displayTitle(bool onlyWhenAmbiguous) const;
     bool isInstalled() const { return !installedVersion.isNull(); }
+    // Installed, listed, and the listed version is the newer one.
+    bool isUpdateAvailable() const;
     PackageStatus status() const;
     QString statusText() const;
     // The latest version when an update is available, else empty.

@@ -16,10 +16,14 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 
+#include <atomic>
 #include <limits>
 
 namespace {
+
+std::atomic<int> stallLimit{60000};
 
 const QByteArray noCacheValue = "no-cache, no-store, must-revalidate";
 // Unread response bytes the network access may hold; it stops reading the
@@ -51,13 +55,50 @@ QPointer<BuildLog>& networkLogPane()
 
 } // namespace
 
+int downloadStallLimit()
+{
+    return stallLimit.load();
+}
+
+void setDownloadStallLimit(int milliseconds)
+{
+    stallLimit.store(qMax(1, milliseconds));
+}
+
 Downloader::Downloader(QObject* parent, bool cachingAllowed) : QObject(parent), m_cachingAllowed(cachingAllowed) {}
 
 Downloader::~Downloader() = default;
 
-QHttpDownloader::QHttpDownloader(QObject* parent, bool cachingAllowed)
-    : Downloader(parent, cachingAllowed), m_manager(new QNetworkAccessManager(this))
+void Downloader::setPaused(bool paused)
 {
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    if (!paused)
+        resumed();
+}
+
+QHttpDownloader::QHttpDownloader(QObject* parent, bool cachingAllowed)
+    : Downloader(parent, cachingAllowed), m_manager(new QNetworkAccessManager(this)), m_stallTimer(new QTimer(this))
+{
+    m_stallTimer->setSingleShot(true);
+    connect(m_stallTimer, &QTimer::timeout, this, &QHttpDownloader::stalled);
+}
+
+void QHttpDownloader::stalled()
+{
+    if (!m_reply || m_failed)
+        return;
+    // Our own pause is no stall of the server's.
+    if (isPaused()) {
+        m_stallTimer->start(downloadStallLimit());
+        return;
+    }
+    m_failed = true;
+    m_checked = true;
+    m_error = QStringLiteral("no data received for %1 seconds").arg(downloadStallLimit() / 1000.0);
+    networkLog(QStringLiteral("readData: abort (%1)").arg(m_error));
+    m_reply->abort();
 }
 
 QHttpDownloader::~QHttpDownloader()
@@ -109,6 +150,7 @@ void QHttpDownloader::download(const QUrl& url, qint64 offset)
     connect(m_reply, &QNetworkReply::readyRead, this, &QHttpDownloader::readData);
     connect(m_reply, &QNetworkReply::finished, this, &QHttpDownloader::readFinished);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &QHttpDownloader::readProgress);
+    m_stallTimer->start(downloadStallLimit());
 }
 
 bool QHttpDownloader::acceptResponse()
@@ -143,11 +185,27 @@ bool QHttpDownloader::acceptResponse()
     return !m_failed;
 }
 
+void QHttpDownloader::resumed()
+{
+    if (!m_reply)
+        return;
+    m_stallTimer->start(downloadStallLimit());
+    if (m_reply->isFinished()) {
+        QMetaObject::invokeMethod(this, "readFinished", Qt::QueuedConnection);
+        return;
+    }
+    QMetaObject::invokeMethod(this, "readData", Qt::QueuedConnection);
+}
+
 void QHttpDownloader::readData()
 {
-    if (!m_reply || sender() != m_reply || !acceptResponse())
+    // Paused, the bytes stay in the reply, which stops reading the socket
+    // at its buffer size.
+    if (!m_reply || (sender() && sender() != m_reply) || isPaused() || !acceptResponse())
         return;
     const QByteArray bytes = m_reply->readAll();
+    if (!bytes.isEmpty())
+        m_stallTimer->start(downloadStallLimit());
     networkLog(QStringLiteral("readData: read (size = %1)").arg(bytes.size()));
     m_received += bytes.size();
     if (!bytes.isEmpty())
@@ -164,7 +222,7 @@ void QHttpDownloader::readProgress(qint64 done, qint64 total)
 void QHttpDownloader::readFinished()
 {
     QNetworkReply* reply = m_reply;
-    if (!reply || sender() != reply)
+    if (!reply || (sender() && sender() != reply) || !reply->isFinished() || isPaused())
         return;
     if (reply->error() == QNetworkReply::NoError || !m_failed)
         readData();
@@ -188,6 +246,7 @@ void QHttpDownloader::readFinished()
         }
     }
     m_reply = nullptr;
+    m_stallTimer->stop();
     reply->deleteLater();
     emit downloadComplete(error);
 }
@@ -236,18 +295,12 @@ const QString& userAgentPlatform()
     return platform;
 }
 
-// The field after the last semicolon: this environment has no edition.
-QString userAgentEditionField()
-{
-    return QString();
-}
-
 } // namespace
 
 QString userAgent()
 {
     return userAgentProduct() + QStringLiteral(" (") + userAgentPlatform() + QLatin1Char(';') +
-           userAgentEditionField() + QLatin1Char(')');
+           RezovoWindow::clientIdentificationSuffix() + QLatin1Char(')');
 }
 
 int reportedLength(qint64 length)

@@ -14,6 +14,13 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
+
+// A transfer that moves no byte for this many milliseconds fails, with
+// either backend (the threaded one counts whole seconds). 60 s unless a
+// test sets another limit.
+int downloadStallLimit();
+void setDownloadStallLimit(int milliseconds);
 
 class Downloader : public QObject {
     Q_OBJECT
@@ -30,6 +37,11 @@ public:
     virtual void abort() = 0;
     // The error text of a failed completion.
     virtual QString errorString() const = 0;
+    // While paused nothing is delivered, the completion neither, and the
+    // transfer stops reading once its small buffer is full; the owner
+    // pauses while its disk falls behind.
+    void setPaused(bool paused);
+    bool isPaused() const { return m_paused; }
 
 signals:
     void dataReceived(const QByteArray& chunk);
@@ -41,8 +53,13 @@ signals:
     // at byte 0, so the owner must drop what it kept.
     void restartedFromZero();
 
+protected:
+    // Delivers what waited during the pause.
+    virtual void resumed() = 0;
+
 private:
     bool m_cachingAllowed;
+    bool m_paused = false;
 };
 
 // Over QNetworkAccessManager: one manager per downloader, on the GUI thread,
@@ -57,6 +74,9 @@ public:
     void abort() override;
     QString errorString() const override;
 
+protected:
+    void resumed() override;
+
 private slots:
     void readData();
     void readFinished();
@@ -67,8 +87,11 @@ private:
     // transfer was aborted.
     bool acceptResponse();
 
+    void stalled();
+
     QNetworkAccessManager* m_manager;
     QPointer<QNetworkReply> m_reply;
+    QTimer* m_stallTimer;
     qint64 m_offset = 0;
     qint64 m_received = 0;
     bool m_checked = false;

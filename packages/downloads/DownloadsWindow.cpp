@@ -1,6 +1,7 @@
 #include "DownloadsWindow.h"
 
 #include "Downloader.h"
+#include "PartFileWriter.h"
 
 #include "base/HException.h"
 #include "gui/commands/RezovoPopupMenu.h"
@@ -93,6 +94,7 @@ void DownloadsListViewItem::startDownload()
     if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw HException(("cannot open " + m_info.file.toString() + ".part for writing").toStdString());
     part.close();
+    m_partFile = std::make_unique<PartFileWriter>(partPath());
 
     m_downloader = createDownloader(this);
     connect(m_downloader, &Downloader::dataReceived, this, &DownloadsListViewItem::dataReceived);
@@ -130,24 +132,31 @@ void DownloadsListViewItem::cancel()
 void DownloadsListViewItem::dataReceived(const QByteArray& bytes)
 {
     networkLog(QStringLiteral("dataReceived: bytes=%1").arg(bytes.size()));
-    if (m_abortedByItem)
+    if (m_abortedByItem || !m_partFile)
         return;
-    if (!bytes.isEmpty()) {
-        QFile part(partPath());
-        if (!part.open(QIODevice::WriteOnly | QIODevice::Append) || part.write(bytes) != bytes.size()) {
-            abortDownloader();
-            return;
-        }
+    if (m_partFile->failed()) {
+        abortDownloader();
+        return;
     }
+    m_partFile->append(bytes);
     m_info.dataReceived = true;
+    if (m_downloader && !m_downloader->isPaused() && m_partFile->queuedBytes() > PartFileWriter::maxQueuedBytes) {
+        // The disk is behind: the transfer waits for it instead of the
+        // window or the memory.
+        m_downloader->setPaused(true);
+        QPointer<Downloader> downloader(m_downloader);
+        m_partFile->whenWritten(this, [downloader](bool, qint64, const QString&) {
+            if (downloader)
+                downloader->setPaused(false);
+        });
+    }
 }
 
 void DownloadsListViewItem::restartFromZero()
 {
     // The server ignored the range: what it sends is the file from its start.
-    QFile part(partPath());
-    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        abortDownloader();
+    if (m_partFile)
+        m_partFile->truncate();
     m_info.offset = 0;
 }
 
@@ -182,10 +191,24 @@ void DownloadsListViewItem::downloadComplete(bool failed)
     networkLog(QStringLiteral("readFinished: (error = %2)").arg(failed));
     if (m_abortedByItem)
         failed = true;
-    if (failed && m_info.dataReceived && !m_cancelled) {
+    // The attempt ends once its bytes are on the file.
+    if (!m_partFile) {
+        attemptWritten(failed, false, 0);
+        return;
+    }
+    m_partFile->whenWritten(
+        this, [this, failed](bool written, qint64 size, const QString&) { attemptWritten(failed, written, size); });
+}
+
+void DownloadsListViewItem::attemptWritten(bool failed, bool written, qint64 size)
+{
+    if (!written && !failed) {
+        failed = true;
+        m_info.errorString = QStringLiteral("cannot write %1").arg(partPath());
+    }
+    if (failed && written && m_info.dataReceived && !m_cancelled) {
         // Retry only while attempts make the partial file longer, so a server
         // that always breaks at the same byte cannot keep us busy for ever.
-        const qint64 size = QFileInfo(partPath()).size();
         if (size > m_bestPartSize) {
             m_bestPartSize = size;
             QTimer::singleShot(0, this, &DownloadsListViewItem::retryDownload);
@@ -193,32 +216,37 @@ void DownloadsListViewItem::downloadComplete(bool failed)
         }
     }
 
-    m_info.finished = true;
-    m_info.active = false;
     const QString part = partPath();
     const QString target = m_info.file.toString();
+    auto done = [this](bool ok, qint64, const QString& error) {
+        if (!ok && !error.isEmpty())
+            m_info.errorString = error;
+        finishDownload(!ok);
+    };
     if (!failed) {
-        networkLog(QStringLiteral("readFinished: success"));
-        if ((m_info.flags & DownloadInfo::Overwrite) && QFileInfo::exists(target)) {
-            networkLog(QStringLiteral("readFinished: removing %1").arg(target));
-            QFile::remove(target);
-        }
-        networkLog(QStringLiteral("readFinished: renaming %1 to %2").arg(part, target));
-        if (!QFile::rename(part, target)) {
-            failed = true;
-            m_info.errorString = QStringLiteral("cannot rename %1 to %2").arg(part, target);
-        }
-    } else {
+        networkLog(QStringLiteral("readFinished: success, renaming %1 to %2").arg(part, target));
+        if (m_partFile)
+            m_partFile->finish(target, m_info.flags & DownloadInfo::Overwrite, this, done);
+        else
+            finishDownload(true);
+        return;
+    }
+    if (m_info.errorString.isEmpty()) {
         m_info.errorString = m_downloader ? m_downloader->errorString() : QString();
         if (m_info.errorString.isEmpty())
             m_info.errorString = m_cancelled ? QStringLiteral("Operation canceled") : QStringLiteral("download failed");
     }
-    if (failed) {
-        networkLog(
-            QStringLiteral("readFinished: error, removing file %1 (error = %2)\n").arg(part, m_info.errorString));
-        QFile::remove(part);
-    }
+    networkLog(QStringLiteral("readFinished: error, removing file %1 (error = %2)\n").arg(part, m_info.errorString));
+    if (m_partFile)
+        m_partFile->discard(this, [this](bool, qint64, const QString&) { finishDownload(true); });
+    else
+        finishDownload(true);
+}
 
+void DownloadsListViewItem::finishDownload(bool failed)
+{
+    m_info.finished = true;
+    m_info.active = false;
     m_info.bytesTotal = -1;
     emit progress(m_info);
     emit finished(m_info);
@@ -254,7 +282,7 @@ void DownloadsListViewItem::retryDownload()
 {
     if (!m_downloader)
         return;
-    m_info.offset = QFileInfo(partPath()).size();
+    m_info.offset = m_bestPartSize;
     m_info.dataReceived = false;
     m_abortedByItem = false;
     m_downloader->download(m_info.url, m_info.offset);

@@ -17,8 +17,11 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <memory>
+
 class Downloader;
 class DownloadsListView;
+class PartFileWriter;
 
 // The record of one download, handed to the listeners by reference.
 struct DownloadInfo {
@@ -85,8 +88,11 @@ private:
     int rowHeight() const { return m_info.bytesTotal == -1 ? 48 : 64; }
     QString partPath() const { return m_info.file.toString() + QStringLiteral(".part"); }
     void abortDownloader();
+    void attemptWritten(bool failed, bool written, qint64 partSize);
+    void finishDownload(bool failed);
 
     DownloadInfo m_info;
+    std::unique_ptr<PartFileWriter> m_partFile;
     QString m_statusText;
     Downloader* m_downloader = nullptr;
     QElapsedTimer m_clock;

@@ -15,8 +15,6 @@ QMutex downloadMutex;
 namespace {
 
 const long readSize = 65536;
-// A transfer that moves no byte for this long has stalled.
-const long stallSeconds = 60;
 const qint64 maxNetrcSize = 1 << 20;
 
 const char noCacheField[] = "no-cache, no-store, must-revalidate";
@@ -129,6 +127,7 @@ void ThreadedDownloader::download(const QUrl& url, qint64 offset)
     m_bytesReceived = 0;
     m_announcedLength = 0;
     m_aborted = false;
+    m_completionWaiting = false;
     m_abortRequested = false;
     m_restartedFromZero = false;
     m_restartAnnounced = false;
@@ -159,6 +158,28 @@ void ThreadedDownloader::customEvent(QEvent* event)
 {
     if (event->type() != DownloadDataEvent::EventType)
         return;
+    const QByteArray& carried = static_cast<DownloadDataEvent*>(event)->data();
+    if (!carried.isEmpty()) {
+        QMutexLocker locker(&m_queueMutex);
+        m_queued.prepend(carried);
+    }
+    // Paused, the queue stays full and the worker waits: the server's
+    // bytes stay in the socket.
+    if (!isPaused())
+        deliverQueued();
+}
+
+void ThreadedDownloader::resumed()
+{
+    deliverQueued();
+    if (m_completionWaiting && !isPaused()) {
+        m_completionWaiting = false;
+        complete();
+    }
+}
+
+void ThreadedDownloader::deliverQueued()
+{
     // The queue and the spare buffer trade places, so that both keep their
     // memory from chunk to chunk.
     QByteArray bytes;
@@ -168,7 +189,6 @@ void ThreadedDownloader::customEvent(QEvent* event)
         bytes.swap(m_queued);
         m_queueDrained.wakeAll();
     }
-    bytes.prepend(static_cast<DownloadDataEvent*>(event)->data());
     if (!m_aborted && !bytes.isEmpty()) {
         if (m_restartedFromZero && !m_restartAnnounced) {
             m_restartAnnounced = true;
@@ -195,6 +215,17 @@ void ThreadedDownloader::queueData(const char* data, qint64 length)
 }
 
 void ThreadedDownloader::threadFinished()
+{
+    if (isPaused()) {
+        m_completionWaiting = true;
+        return;
+    }
+    // What the last event left queued comes first.
+    deliverQueued();
+    complete();
+}
+
+void ThreadedDownloader::complete()
 {
     // Every chunk was delivered before this: the buffers go.
     m_spare = QByteArray();
@@ -382,7 +413,7 @@ int CFNetworkDownloader::sendRequest(QUrl& url, bool viaProxy)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(qMax(1, (downloadStallLimit() + 999) / 1000)));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CFNetworkDownloader::headerCallback);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &attempt);

@@ -69,6 +69,7 @@ public:
 
 protected:
     void customEvent(QEvent* event) override;
+    void resumed() override;
     // Stops and waits for the worker; a derived class calls it in its
     // destructor, since the worker calls its transfer.
     void stopThread();
@@ -89,6 +90,11 @@ private slots:
     void threadFinished();
 
 private:
+    // Hands the queued chunks to the owner.
+    void deliverQueued();
+    void complete();
+
+private:
     QUrl m_url;
     qint64 m_startOffset = 0;
     qint64 m_bytesReceived = 0;
@@ -97,6 +103,8 @@ private:
     QString m_error;
     bool m_succeeded = false;
     bool m_aborted = false;
+    // The worker ended during a pause: the completion waits for the resume.
+    bool m_completionWaiting = false;
     bool m_restartedFromZero = false;
     bool m_restartAnnounced = false;
     std::atomic<bool> m_abortRequested{false};

@@ -190,17 +190,36 @@ PackageManagerDialog::PackageManagerDialog(QWidget* parent)
 
     connect(this, &RezovoWizard::selected, this, &PackageManagerDialog::pageSelected);
     if (PackageSystem* system = packageSystem()) {
-        // The rows must outlive a running installation: a new list waits
-        // for the Finished page, which rebuilds the rows anyway.
+        // Between the first page and the Finished page the rows carry the
+        // chosen actions and their records must stay, so refreshes wait.
         connect(system, &PackageSystem::packageListChanged, this, [this]() {
-            if (!m_installing)
+            if (!m_holdingRefresh)
                 m_packagesPage->refresh();
         });
         connect(system, &PackageSystem::progress, this, &PackageManagerDialog::setPackageProgress);
     }
 }
 
-PackageManagerDialog::~PackageManagerDialog() = default;
+PackageManagerDialog::~PackageManagerDialog()
+{
+    if (PackageSystem* system = packageSystem())
+        disconnect(system, nullptr, this, nullptr);
+    holdRefresh(false);
+}
+
+void PackageManagerDialog::holdRefresh(bool hold)
+{
+    PackageSystem* system = packageSystem();
+    if (hold == m_holdingRefresh || !system)
+        return;
+    m_holdingRefresh = hold;
+    if (hold) {
+        system->holdRefresh();
+        return;
+    }
+    // A waiting refresh may rebuild the rows now.
+    system->releaseRefresh();
+}
 
 PackageManagerListView* PackageManagerDialog::listView() const
 {
@@ -345,6 +364,9 @@ QString PackageManagerDialog::actionSummaryHtml(bool withResults) const
 
 void PackageManagerDialog::pageSelected(const QString& title)
 {
+    const bool rowsCarryActions = title != QLatin1String("Select Packages") && title != QLatin1String("Finished");
+    if (rowsCarryActions)
+        holdRefresh(true);
     if (title == QLatin1String("Select Packages")) {
         setPageTitle(m_summaryPage, QStringLiteral("Summary"));
         m_analysisPending = true;
@@ -359,6 +381,8 @@ void PackageManagerDialog::pageSelected(const QString& title)
         m_finishedPage->setContentHtml(actionSummaryHtml(true));
         listView()->refresh(true);
     }
+    if (!rowsCarryActions)
+        holdRefresh(false);
 }
 
 void PackageManagerDialog::showSummary()

@@ -112,6 +112,8 @@ private:
     QString archivePath(const PackageSystemPackageInfo* package) const;
     // Processes pending events; false once cancelled.
     bool keepAlive();
+    // Holds the package system's refreshes while the rows carry actions.
+    void holdRefresh(bool hold);
 
     PackageManagerPackagesWidget* m_packagesPage;
     PackageManagerSummaryWidget* m_summaryPage;
@@ -134,4 +136,5 @@ private:
     QHash<PackageManagerListViewItem*, qint64> m_receivedBytes;
     QHash<PackageManagerListViewItem*, QString> m_archiveFiles;
     bool m_installing = false;
+    bool m_holdingRefresh = false;
 };

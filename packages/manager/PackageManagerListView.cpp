@@ -41,12 +41,6 @@ template <typename Visit> void forEachRow(const Q3ListView* list, Visit visit)
     }
 }
 
-bool hasUpdate(const PackageSystemPackageInfo* package)
-{
-    return package->isInstalled() && !package->latestVersion.isNull() &&
-           package->installedVersion < package->latestVersion;
-}
-
 PackageSet dependenciesOf(const PackageSystemPackageInfo* package)
 {
     PackageSet set;
@@ -415,7 +409,7 @@ void PackageManagerListView::cycleAction(PackageManagerListViewItem* row)
             next = Reinstall;
             break;
         case NoAction:
-            next = hasUpdate(row->package) ? Update : Remove;
+            next = row->package->isUpdateAvailable() ? Update : Remove;
             break;
         default:
             next = NoAction;
@@ -466,7 +460,7 @@ void PackageManagerListView::installItems(const QList<PackageManagerListViewItem
                 uninstalls.append(
                     QList<PackageSystemPackageInfo*>(dependency->uninstalls.begin(), dependency->uninstalls.end()));
             }
-            if (hasUpdate(dependency) && dependencyRow->action != Update)
+            if (dependency->isUpdateAvailable() && dependencyRow->action != Update)
                 dependencyRow->setAction(Update);
         }
         for (PackageSystemPackageInfo* removed : uninstalls) {
@@ -527,7 +521,7 @@ void PackageManagerListView::updateItems(const QList<PackageManagerListViewItem*
 {
     for (PackageManagerListViewItem* row : rows) {
         const PackageSystemPackageInfo* package = row->package;
-        if (!hasUpdate(package))
+        if (!package->isUpdateAvailable())
             continue;
         row->setAction(Update);
         for (PackageSystemPackageInfo* dependency : dependenciesOf(package)) {
@@ -536,12 +530,12 @@ void PackageManagerListView::updateItems(const QList<PackageManagerListViewItem*
                 continue;
             if (!dependency->isInstalled() && dependencyRow->action != Install)
                 dependencyRow->setAction(Install);
-            else if (hasUpdate(dependency) && dependencyRow->action != Update)
+            else if (dependency->isUpdateAvailable() && dependencyRow->action != Update)
                 dependencyRow->setAction(Update);
         }
         for (PackageSystemPackageInfo* dependent : dependentsOf(package)) {
             PackageManagerListViewItem* dependentRow = findItem(dependent);
-            if (dependentRow && hasUpdate(dependent) && dependentRow->action != Update)
+            if (dependentRow && dependent->isUpdateAvailable() && dependentRow->action != Update)
                 dependentRow->setAction(Update);
         }
     }
@@ -684,7 +678,7 @@ QStringList PackageManagerListView::contextMenuEntries() const
         if (!row->isSelected())
             return;
         notInstalled += row->package->isInstalled() ? 0 : 1;
-        updates += hasUpdate(row->package) ? 1 : 0;
+        updates += row->package->isUpdateAvailable() ? 1 : 0;
         installed += row->package->isInstalled() ? 1 : 0;
         marked += row->action != NoAction ? 1 : 0;
     });

@@ -35,12 +35,6 @@ QString versionText(const PackageVersion& version)
     return formatVersionNumber(version.major, version.minor, version.revision);
 }
 
-bool withUpdate(const PackageSystemPackageInfo* package)
-{
-    return !package->installedVersion.isNull() && !package->latestVersion.isNull() &&
-           package->installedVersion < package->latestVersion;
-}
-
 QString row(const char* label, const QString& value)
 {
     return QStringLiteral("<tr><td><p><b>") + QLatin1String(label) + QStringLiteral("</b></p></td><td>") + value +
@@ -245,7 +239,7 @@ void PackageManagerPackagesWidget::selectionChanged()
         for (const PackageSystemPackageInfo* package : system->packageList().byName()) {
             ++total;
             installed += package->installedVersion.isNull() ? 0 : 1;
-            updates += withUpdate(package) ? 1 : 0;
+            updates += package->isUpdateAvailable() ? 1 : 0;
         }
     QString html = QLatin1String(tableHead) + row("Total Packages", QString::number(total)) +
                    row("Total Packages Installed", QString::number(installed)) +
@@ -254,7 +248,7 @@ void PackageManagerPackagesWidget::selectionChanged()
         int selectedInstalled = 0, selectedUpdates = 0;
         for (const PackageManagerListViewItem* item : selected) {
             selectedInstalled += item->package->installedVersion.isNull() ? 0 : 1;
-            selectedUpdates += withUpdate(item->package) ? 1 : 0;
+            selectedUpdates += item->package->isUpdateAvailable() ? 1 : 0;
         }
         html += row("Total Selected Packages", QString::number(selected.size())) +
                 row("Total Selected Packages Installed", QString::number(selectedInstalled)) +

@@ -245,8 +245,33 @@ void PackageSystem::refreshPackageList()
     refresh(false, nullptr, nullptr);
 }
 
+void PackageSystem::holdRefresh()
+{
+    ++m_holds;
+}
+
+void PackageSystem::releaseRefresh()
+{
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    if (m_refreshWaiting) {
+        const bool force = m_forcedRefreshWaiting;
+        m_refreshWaiting = m_forcedRefreshWaiting = m_listReadWaiting = false;
+        refresh(force, nullptr, nullptr);
+    } else if (m_listReadWaiting) {
+        m_listReadWaiting = false;
+        readPackageFile(Path(availableListPath()), false);
+        emit packageListChanged();
+    }
+}
+
 void PackageSystem::refresh(bool forceDownload, QObject* errorReceiver, const char* errorSlot)
 {
+    if (m_holds > 0) {
+        m_refreshWaiting = true;
+        m_forcedRefreshWaiting |= forceDownload;
+        return;
+    }
     m_list.clear();
     bool anyRead = false;
     const QDir installed(m_packagesDirectory + QStringLiteral("/packages"));
@@ -279,6 +304,10 @@ void PackageSystem::refresh(bool forceDownload, QObject* errorReceiver, const ch
         return;
     }
     m_downloadPending = false;
+    // The old records are gone: holders of their pointers must let go now,
+    // not when the list arrives.
+    if (!anyRead)
+        emit packageListChanged();
     downloads->download(QUrl(packageServerUrl() + QStringLiteral("/available_packages.xml")),
                         m_packagesDirectory + QStringLiteral("/downloads"), nullptr, DownloadInfo::Overwrite, nullptr,
                         nullptr, this, SLOT(downloadFinished(DownloadInfo)), errorReceiver,
@@ -296,6 +325,10 @@ void PackageSystem::allowNetwork()
 
 void PackageSystem::downloadFinished(const DownloadInfo&)
 {
+    if (m_holds > 0) {
+        m_listReadWaiting = true;
+        return;
+    }
     readPackageFile(Path(availableListPath()), false);
     emit packageListChanged();
 }

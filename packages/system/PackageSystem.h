@@ -48,6 +48,11 @@ public:
     // starts now.
     void allowNetwork();
     bool networkAllowed() const { return m_networkAllowed; }
+    // While held, refreshes and list reads wait for the last release: the
+    // package manager keeps record pointers in its rows meanwhile.
+    void holdRefresh();
+    void releaseRefresh();
+    bool refreshHeld() const { return m_holds > 0; }
 
     // Unpacks the archive into its installation directory; name is the
     // fallback display name in, the description's name out.
@@ -82,6 +87,10 @@ private:
     PackageList m_list;
     bool m_networkAllowed = false;
     bool m_downloadPending = false;
+    int m_holds = 0;
+    bool m_refreshWaiting = false;
+    bool m_forcedRefreshWaiting = false;
+    bool m_listReadWaiting = false;
 };
 
 // The process's package system; null until the environment makes it.

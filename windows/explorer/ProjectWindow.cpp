@@ -10,18 +10,25 @@
 #include "windows/explorer/sourcecontrol/SourceControlForeground.h"
 #include "windows/explorer/sourcecontrol/SourceControlLoginStore.h"
 
+#include "app/mainwindow/RezovoWindow.h"
 #include "app/services/FileDialog.h"
 #include "app/services/ProjectWindowHooks.h"
 #include "app/services/Services.h"
 #include "app/services/SourceControl.h"
 #include "app/services/SourceControlService.h"
 #include "app/session/SessionDocument.h"
+#include "base/BuildIdentity.h"
 #include "gui/commands/Actions.h"
+#include "gui/commands/DropdownAction.h"
 #include "gui/commands/RezovoAction.h"
+#include "gui/commands/RezovoPopupMenu.h"
+#include "gui/core/DisplayHelpers.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/core/GUIBuilder.h"
 #include "gui/core/MainWindowInterface.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
+#include "gui/style/WidgetStrip.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/SearchBox.h"
@@ -101,11 +108,23 @@ private:
 
 ProjectListView::ProjectListView(QWidget* parent, const char* name) : RezovoListView(parent, name)
 {
-    addColumn(QStringLiteral("Options"));
+    setGridLines(0xA00);
+    setTreeStepSize(treeStepSize() + 2);
+    setItemMargin(1);
+    addColumn(QStringLiteral("Project Items"));
+    addColumn(QStringLiteral("=Code"));
+    addColumn(QStringLiteral("=Data"));
     addColumn(QString());
-    addColumn(QString());
-    addColumn(QString());
+    for (int column = 1; column <= 3; ++column)
+        setColumnAlignment(column, Qt::AlignRight);
+    if (QPixmap* icon = sourceControlRepositoryIcon())
+        model()->setHeaderData(3, Qt::Horizontal, QIcon(*icon), Qt::DecorationRole);
+    header()->setSectionsClickable(true);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    header()->setStretchLastSection(false);
+    header()->setSortIndicatorShown(false);
     header()->hide();
+    setSelectionMode(QAbstractItemView::SingleSelection);
     setAllColumnsShowFocus(true);
     setSorting(0, true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -204,18 +223,69 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     connect(plain(this, "ProjectExplorerExpandAll", expandIcon()), &RezovoAction::activated, this,
             [this] { m_view->expandAll(); });
 
+    // The build menu and the two drop-downs of the tool strip.
+    const auto registryAction = [](const char* actionName) -> Q3Action* {
+        Actions* actions = Actions::instance();
+        return actions ? actions->findAction(QLatin1String(actionName)) : nullptr;
+    };
+    m_buildMenu = new RezovoPopupMenu(this);
+    const char* const buildEntries[] = {
+        "BuildCompile",           nullptr, "BuildBuildProject",       "BuildRebuildProject",
+        "BuildCleanProject",      nullptr, "BuildBuildSolution",      "BuildRebuildSolution",
+        "BuildCleanSolution",     nullptr, "BuildBatchBuildProject",  "BuildBatchRebuildProject",
+        "BuildBatchCleanProject", nullptr, "BuildBatchBuildSolution", "BuildBatchRebuildSolution",
+        "BuildBatchCleanSolution"};
+    for (const char* entry : buildEntries) {
+        if (!entry)
+            m_buildMenu->addSeparator();
+        else if (QAction* action = registryAction(entry))
+            m_buildMenu->addAction(action);
+    }
+    clearMenuShortcuts(m_buildMenu);
+    const auto copyTexts = [&](Q3Action* to, const char* from) {
+        if (Q3Action* source = registryAction(from)) {
+            to->setText(source->text());
+            to->setMenuText(source->menuText());
+            to->setIconSet(source->iconSet());
+            to->setStatusTip(source->statusTip());
+        }
+    };
+    m_folderDropdown = new DropdownAction(QString(), QIcon(), QString(), QKeySequence(), this, nullptr, nullptr);
+    copyTexts(m_folderDropdown, "ProjectNewFolder");
+    connect(m_folderDropdown, &RezovoAction::activated, this, &ProjectWindow::newFolderClicked);
+    m_buildDropdown = new DropdownAction(this, m_buildMenu, "ProjectExplorerBuildAction");
+    copyTexts(m_buildDropdown, "BuildBuildProject");
+    connect(m_buildDropdown, &RezovoAction::activated, this, [] {
+        if (auto* window = dynamic_cast<RezovoWindow*>(mainWindowInterface()))
+            window->buildActiveProject();
+    });
+    if (currentGUIBuilder)
+        currentGUIBuilder->populateMenuBarAware(dockToolbar(), QStringLiteral("ProjectWindowStrip"));
+
     m_filterBar = new QWidget(this);
-    auto* barLayout = new QHBoxLayout(m_filterBar);
+    auto* barLayout = new QVBoxLayout(m_filterBar);
     barLayout->setContentsMargins(2, 2, 2, 2);
+    barLayout->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    barLayout->addLayout(row);
     m_searchBox = new SearchBox(m_filterBar, "ProjectSearchBox");
-    barLayout->addWidget(m_searchBox);
+    row->addWidget(m_searchBox, 100);
     m_filterBar->hide();
-    boxLayout()->addWidget(m_filterBar);
+    boxLayout()->addWidget(m_filterBar, 0);
+    const Q3Action* focusFilter = registryAction("FocusProjectFilter");
+    const QKeySequence focusKey = focusFilter ? focusFilter->shortcut() : QKeySequence();
+    m_searchBox->setDescription(
+        focusKey.isEmpty() ? QStringLiteral("Filter Project")
+                           : QStringLiteral("Filter Project (%1)").arg(focusKey.toString(QKeySequence::NativeText)));
 
     m_view = new ProjectListView(this, "ProjectListView");
     m_view->setMessage(QStringLiteral("No project"));
-    boxLayout()->addWidget(m_view);
+    boxLayout()->addWidget(m_view, 100);
+    m_searchBox->setListView(m_view, 1);
     setFocusProxy(m_view);
+    dockToolbar()->setFocusProxy(m_view);
 
     filterTimer = new QTimer(this);
     filterTimer->setSingleShot(true);
@@ -223,7 +293,7 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     m_workTimer->setSingleShot(true);
     connect(filterTimer, &QTimer::timeout, this, &ProjectWindow::processFiltering);
     connect(m_workTimer, &QTimer::timeout, this, &ProjectWindow::refreshNext);
-    m_searchBox->setEscapeMode(2);
+    m_searchBox->setEscapeMode(3);
     connect(m_searchBox->lineEdit(), &QLineEdit::textChanged, this, &ProjectWindow::filterTextChanged);
     connect(m_searchBox, &SearchBox::closeClicked, this, &ProjectWindow::cancelNameFiltering);
     connect(m_searchBox, &SearchBox::cancelClicked, this, &ProjectWindow::cancelNameFiltering);
@@ -258,6 +328,11 @@ ProjectWindow::~ProjectWindow()
     // Rows go before the element tree they point into.
     delete m_view;
     m_view = nullptr;
+}
+
+QMenu* ProjectWindow::buildMenu() const
+{
+    return m_buildMenu;
 }
 
 QString ProjectWindow::defaultDockSite(const QString& perspective)
@@ -392,6 +467,24 @@ bool ProjectWindow::canAddFolder() const
            (item->kind() == ProjectItem::Folder && !ProjectSystem::isDynamicFolder(item->element()));
 }
 
+ProjectElement* ProjectWindow::findFileElement(const Path& path) const
+{
+    const QString configuration = buildConfiguration();
+    for (ProjectItem* item : m_recentFileItems) {
+        ProjectElement* element = item->element();
+        if (!element || !element->isFile())
+            continue;
+        element->resolveFilePath(configuration);
+        if (element->resolvedPath() == path)
+            return element;
+    }
+    if (!g_projectSystem || !g_projectSystem->solution())
+        return nullptr;
+    ProjectElement* element =
+        g_projectSystem->findElementByPath(g_projectSystem->solution(), configuration, path.toString());
+    return element && element->isFile() ? element : nullptr;
+}
+
 void ProjectWindow::selectFileItem(const Path& path)
 {
     const bool sync = ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerSyncEditor);
@@ -444,6 +537,9 @@ int ProjectWindow::countProjects(ProjectElement* first)
     int count = 0;
     for (ProjectElement* element = first; element;
          element = g_projectSystem ? g_projectSystem->nextSiblingElement(element) : nullptr) {
+        // Hidden elements get no rows, so they take no step of the load.
+        if (g_projectSystem && g_projectSystem->isHiddenElement(element))
+            continue;
         if (element->isProject())
             ++count;
         else if (g_projectSystem)
@@ -767,6 +863,7 @@ void ProjectWindow::refresh(bool unused)
         action->setEnabled(deletable && modifiable);
     if (RezovoAction* action = registry("ProjectNewFolder"))
         action->setEnabled(modifiable && canAddFolder());
+    m_folderDropdown->setEnabled(modifiable && canAddFolder());
     const bool addable = modifiable && m_activeProjectItem && m_activeProjectItem->element();
     for (const char* name : {"ProjectAddExistingItem", "ProjectAddNewFile"})
         if (RezovoAction* action = registry(name))
@@ -994,14 +1091,32 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
     refresh(false);
 }
 
+namespace {
+
+ProjectWindow::PackageQuestions& packageQuestions()
+{
+    static ProjectWindow::PackageQuestions questions;
+    return questions;
+}
+
+} // namespace
+
+void ProjectWindow::setPackageQuestions(PackageQuestions questions)
+{
+    packageQuestions() = std::move(questions);
+}
+
 bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* progress)
 {
     if (!g_projectSystem)
         return false;
     connectProjectSystem();
     if (PackageArchive::isArchive(path)) {
-        const QString directory = QFileDialog::getExistingDirectory(this, QStringLiteral("Directory for solution"),
-                                                                    QFileInfo(path).path(), QFileDialog::ShowDirsOnly);
+        const PackageQuestions& ask = packageQuestions();
+        const QString directory =
+            ask.directory ? ask.directory(this, QFileInfo(path).path())
+                          : QFileDialog::getExistingDirectory(this, QStringLiteral("Directory for solution"),
+                                                              QFileInfo(path).path(), QFileDialog::ShowDirsOnly);
         if (directory.isEmpty())
             return false;
         try {
@@ -1018,10 +1133,13 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
                 if (entryTime == fileTime)
                     continue;
                 if (fileTime > entryTime) {
-                    const int answer = QMessageBox::warning(
-                        this, QStringLiteral("Open Packaged Solution"),
-                        target + QStringLiteral(" exists and is dated later than package file - overwrite?"),
-                        QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
+                    const int answer =
+                        ask.overwrite
+                            ? ask.overwrite(this, target)
+                            : QMessageBox::warning(
+                                  this, QStringLiteral("Open Packaged Solution"),
+                                  target + QStringLiteral(" exists and is dated later than package file - overwrite?"),
+                                  QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
                     if (answer == QMessageBox::No)
                         continue;
                     if (answer != QMessageBox::Yes)
@@ -1037,8 +1155,11 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
         if (solutions.size() == 1)
             path = directory + QLatin1Char('/') + solutions.first();
         else
-            path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Solution"), directory,
-                                                QStringLiteral("Solution Files (*.qvProject)"));
+            path = ask.solution ? ask.solution(this, directory)
+                                : QFileDialog::getOpenFileName(this, QStringLiteral("Open Solution"), directory,
+                                                               QStringLiteral("Solution Files (*.qvProject)"));
+        if (path.isEmpty())
+            return false;
     }
     WaitCursor cursor;
     ProjectWindowProjectFileNotFoundErrorHandler notFound;
@@ -1209,10 +1330,14 @@ void ProjectWindow::checkProjectChanged()
 {
     if (!projectFilesChanged())
         return;
-    const int answer = showRezovoMessageBox(
-        2, this, QStringLiteral("Project System"), QStringLiteral("Project modified externally"),
-        QStringLiteral("The project file been modified externally.\n\nDo you want to re-load the project?"), 3 | 0x100,
-        4 | 0x200);
+    const QString text =
+        g_projectSystem->isSolutionModified()
+            ? QStringLiteral("The project file been modified within %1 and has also been modified externally.")
+                  .arg(QString::fromUtf8(ideName()))
+            : QStringLiteral("The project file been modified externally.");
+    const int answer =
+        showRezovoMessageBox(2, this, QStringLiteral("Project System"), QStringLiteral("Project modified externally"),
+                             text + QStringLiteral("\n\nDo you want to re-load the project?"), 3 | 0x100, 4 | 0x200);
     if (answer != 3) {
         g_projectSystem->acceptExternalChanges();
         return;
@@ -1230,6 +1355,7 @@ void ProjectWindow::checkProjectChanged()
         return;
     restoreSession(document, state, QString());
     selectActiveProjectByName(activeName);
+    connectSourceControl();
 }
 
 QMenu* ProjectWindow::extendContextMenu(QMenu* menu, ProjectElement* element, const QString& configuration)

@@ -101,6 +101,12 @@ TargetSelectionChooser::TargetSelectionChooser(ProjectElement* project, QWidget*
     box->addWidget(m_widget);
 }
 
+void TargetSelectionChooser::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_widget->searchBox()->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
 FolderCheckListItem::FolderCheckListItem(Q3ListView* parent, const QString& path)
     : Q3CheckListItem(parent, QStringLiteral(" ") + path, Q3CheckListItem::CheckBox)
 {
@@ -533,6 +539,13 @@ bool NewProjectDialog::prepareProject()
     if (entry->selectsTargetDevice()) {
         targetChooser = new TargetSelectionChooser(project, this);
         addPage(targetChooser, QStringLiteral("Select Target Device"));
+        // Return on a device goes on as the page's button would.
+        connect(targetChooser->widget(), &TargetSelectionWidget::returnPressed, this, [this]() {
+            if (nextButton()->isVisible() && nextButton()->isEnabled())
+                nextButton()->click();
+            else if (finishButton()->isVisible() && finishButton()->isEnabled())
+                finishButton()->click();
+        });
     }
     addTemplatePages(entry);
     if (pageCount() > 2) {

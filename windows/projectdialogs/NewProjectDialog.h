@@ -49,6 +49,10 @@ public:
     TargetSelectionChooser(ProjectElement* project, QWidget* parent = nullptr);
     TargetSelectionWidget* widget() const { return m_widget; }
 
+protected:
+    // The device is chosen by typing its name: the search box has the focus.
+    void showEvent(QShowEvent* event) override;
+
 private:
     TargetSelectionWidget* m_widget = nullptr;
 };

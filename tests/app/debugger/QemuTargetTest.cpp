@@ -8,6 +8,7 @@
 #include "base/HException.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
+#include "gui/widgets/RezovoStatusBar.h"
 #include "gui/widgets/TextIconLabel.h"
 #include "project/environment/PunctuationProvider.h"
 #include "project/model/ProjectSystem.h"
@@ -150,6 +151,8 @@ TEST_F(QemuTargetTest, ConnectsThroughTheRegistryAndDebugsTheExecutableDependent
     EXPECT_TRUE(targetLogRows().join('\n').contains(connecting)) << targetLogRows().join('\n').toStdString();
     EXPECT_TRUE(targetLogRows().contains(QStringLiteral("Connecting Second")));
     EXPECT_EQ(edition->targetLabel()->text(0), QStringLiteral(" GDB Server "));
+    EXPECT_EQ(edition->rezovoStatusBar()->currentMessage(),
+              QStringLiteral("Connected target interface \"GDB Server\""));
     EXPECT_TRUE(edition->externalDisconnectTimer()->isActive());
     EXPECT_EQ(edition->externalDisconnectTimer()->interval(), 1000);
     EXPECT_EQ(edition->debuggersMade, QStringList({"App", "Second"}));
@@ -170,6 +173,22 @@ TEST_F(QemuTargetTest, DownloadsAndVerifiesWhatGdbSeesOnTheTarget)
     const std::string compared = gdb("-ex compare-sections");
     EXPECT_EQ(compared.find("MIS-MATCHED"), std::string::npos) << compared;
     EXPECT_NE(compared.find("matched"), std::string::npos) << compared;
+
+    // The memory gdb dumps over the program's whole span is objcopy's image.
+    const std::string image = path("program.bin");
+    ASSERT_EQ(
+        std::system(
+            ("arm-none-eabi-objcopy -O binary " + shellQuote(path("program.elf")) + " " + shellQuote(image)).c_str()),
+        0);
+    QFile imageFile(QString::fromStdString(image));
+    ASSERT_TRUE(imageFile.open(QIODevice::ReadOnly));
+    const QByteArray expected = imageFile.readAll();
+    ASSERT_GT(expected.size(), 0x10000);
+    const std::string dumped = path("dumped.bin");
+    gdb("-ex " + shellQuote("dump binary memory " + dumped + " 0 " + std::to_string(expected.size())));
+    QFile dumpFile(QString::fromStdString(dumped));
+    ASSERT_TRUE(dumpFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(dumpFile.readAll() == expected) << "gdb's dump differs from objcopy's image";
 
     // gdb changes one byte of the table: verify now finds it.
     gdb("-ex 'set {unsigned char}&table[5] = 0xEE'");
@@ -197,6 +216,29 @@ TEST_F(QemuTargetTest, DownloadsAndVerifiesWhatGdbSeesOnTheTarget)
     EXPECT_TRUE(shown.first().endsWith(QStringLiteral(" - GDB Server"))) << shown.first().toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\W*[0-9A-F]{8} ")).match(shown.at(1)).hasMatch())
         << shown.at(1).toStdString();
+}
+
+// The real interface on a port where nothing listens: without a prompt the
+// error goes only to the target log and the remembered name stays; with a
+// prompt it is shown.
+TEST_F(QemuTargetTest, AConnectWhereNothingListensEndsDisconnected)
+{
+    ASSERT_TRUE(connectTarget());
+    disconnectForGdb();
+    ASSERT_EQ(edition->autoConnectTarget(), QStringLiteral("GDB Server"));
+    qemu.stop();
+    setting("Environment/Error Display Mode")->setPropertyValue(QStringLiteral("0"));
+    for (bool prompt : {false, true}) {
+        boxes.clear();
+        const int logged = targetLogRows().size();
+        edition->connectTargetInterface(target, prompt, app, QStringLiteral("Debug"));
+        EXPECT_GT(targetLogRows().size(), logged) << prompt;
+        EXPECT_FALSE(edition->targetConnected()) << prompt;
+        EXPECT_EQ(edition->currentTarget(), nullptr) << prompt;
+        EXPECT_EQ(edition->autoConnectTarget(), QStringLiteral("GDB Server")) << prompt;
+        EXPECT_EQ(boxes.size(), prompt ? 1 : 0) << prompt << boxes.join('\n').toStdString();
+    }
+    EXPECT_FALSE(edition->externalDisconnectTimer()->isActive());
 }
 
 TEST_F(QemuTargetTest, HexAndSRecordImagesReachTheSameBytes)

@@ -6,6 +6,7 @@
 #include "gui/widgets/RezovoProgressBar.h"
 #include "tests/app/mainwindow/LinkTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTextStream>
 #include <QTimer>
@@ -155,6 +156,22 @@ TEST(SupportReportScan, ManifestEntriesTable)
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries.at(0).name, QStringLiteral("b"));
     EXPECT_EQ(entries.at(1).crc, QString());
+
+    // Nesting is bounded: a deep file under the size cap is refused at once
+    // and adds nothing; a shallow nest is still read.
+    auto nested = [](int depth) {
+        return QByteArray("<a>").repeated(depth) + "<file file_name=\"deep\" crc32=\"1\"/>" +
+               QByteArray("</a>").repeated(depth);
+    };
+    entries.clear();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(parseManifest(nested(4 * 1000 * 1000), &entries), QStringLiteral("ERROR IN MANIFEST"));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(entries.isEmpty());
+    EXPECT_EQ(parseManifest(nested(8), &entries), QString());
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.at(0).name, QStringLiteral("deep"));
 }
 
 TEST(SupportReportScan, PackageFilesAndCommandLine)

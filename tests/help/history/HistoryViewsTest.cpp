@@ -372,7 +372,8 @@ TEST_F(HistoryViews, DigitKeysRateTheSelectedRowAndLocateNextWraps)
     view->setSelected(first->nextSibling(), true);
     view->locateNext();
     EXPECT_EQ(view->selectedItem(), first);
-    view->locateNext();
+    // The window's command goes the same way.
+    history.locateNextItem();
     EXPECT_EQ(view->selectedItem(), first->nextSibling());
 }
 
@@ -482,6 +483,79 @@ TEST_F(HistoryViews, RatingPressPositionsPinToggleAndHeaderCycle)
     emit view->header()->sectionClicked(0);
     EXPECT_EQ(view->sortKeys().primary, FieldPin);
     EXPECT_EQ(view->sortColumn(), -1);
+}
+
+// Tips by the kind of the column under the pointer; in feed mode only the
+// links of descriptions, over a 20-pixel square around the pointer.
+TEST_F(HistoryViews, TipsFollowTheColumnKind)
+{
+    Bookmark feed = entry("https://f.example/news.rss", "Feed");
+    Bookmark page = entry("https://p.example/index.html", "Page");
+    Bookmark bare = entry("", "Bare");
+    fill({feed, page, bare});
+    HistoryWindow history(store.get(), QStringLiteral("History"), QIcon(), nullptr, "history");
+    history.setColumns({FieldNone, FieldTitle, FieldRating, FieldLocation, FieldPin, FieldHits});
+    history.groupView();
+    history.resize(900, 300);
+    history.show();
+    QApplication::processEvents();
+    HistoryListView* view = history.view();
+    auto* tip = view->viewport()->findChild<RSSTip*>();
+    ASSERT_NE(tip, nullptr);
+    QHeaderView* header = view->header();
+    auto tipOf = [&](const QString& title, int column, QRect* rect = nullptr) {
+        for (Q3ListViewItem* row = view->firstChild(); row; row = row->itemBelow())
+            if (row->text(1) == title) {
+                const QRect cell = view->itemRect(row);
+                const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                cell.center().y());
+                return tip->tipAt(at, rect);
+            }
+        return QStringLiteral("<no row>");
+    };
+    const struct {
+        const char* title;
+        QStringList tips; // per column
+    } rows[] = {
+        {"Feed",
+         {"", "https://f.example/news.rss", "Set rating for this item", "https://f.example/news.rss",
+          "Subscribe to feed", ""}},
+        {"Page",
+         {"", "https://p.example/index.html", "Set rating for this item", "https://p.example/index.html",
+          "Pin item to the dashboard", ""}},
+        {"Bare", {"", "", "Set rating for this item", "", "", ""}},
+    };
+    for (const auto& row : rows)
+        for (int column = 0; column < row.tips.size(); ++column)
+            EXPECT_EQ(tipOf(QString::fromLatin1(row.title), column), row.tips[column]) << row.title << " " << column;
+    QRect rect;
+    tipOf(QStringLiteral("Page"), 3, &rect);
+    EXPECT_EQ(rect.left(), header->sectionViewportPosition(3));
+    EXPECT_EQ(rect.width(), header->sectionSize(3));
+
+    // Feed mode: the title rows have no tip, a description's link has.
+    store->clearItems();
+    Bookmark news = entry("https://n.example/1", "News");
+    news.content = QStringLiteral("<p><a href=\"https://n.example/more\">more</a> and plain text</p>");
+    fill({news});
+    history.flatView();
+    history.updateHistory();
+    QApplication::processEvents();
+    Q3ListViewItem* title = view->firstChild();
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->rtti(), int(RSSListViewItem::Rtti));
+    EXPECT_EQ(tip->tipAt(view->itemRect(title).center()), QString());
+    auto* description = static_cast<RichTextItem*>(title->nextSibling());
+    ASSERT_NE(description, nullptr);
+    const QRect row = view->itemRect(description);
+    QPoint onLink;
+    for (int x = row.left(); x < row.left() + 200 && onLink.isNull(); ++x)
+        for (int y = row.top(); y < row.top() + 40 && onLink.isNull(); ++y)
+            if (!tip->tipAt(QPoint(x, y)).isEmpty())
+                onLink = QPoint(x, y);
+    ASSERT_FALSE(onLink.isNull());
+    EXPECT_EQ(tip->tipAt(onLink, &rect), QStringLiteral("https://n.example/more"));
+    EXPECT_EQ(rect, QRect(onLink - QPoint(10, 10), onLink + QPoint(10, 10)));
 }
 
 TEST_F(HistoryViews, RecordingLocationsKeepsOneUnpinnedPositionAndTruncatesAfterSnapPoints)

@@ -14,11 +14,14 @@
 #include "project/macros/MacroTable.h"
 #include "qtx/VersionText.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebFrame>
 
 namespace {
@@ -119,6 +122,66 @@ TEST_F(WebEnvironmentObject, FilesAndDirectories)
     EXPECT_TRUE(run("rezovo.removeDirectoryAndContents(" + quoted(dir + "/tree") + ")").toBool());
     EXPECT_FALSE(QFileInfo::exists(dir + "/tree"));
     EXPECT_TRUE(QFileInfo::exists(dir + "/kept/k.txt"));
+}
+
+// The browse methods run the toolkit's own dialog (hidden files listed) at
+// the given or last directory; answered here by a timer.
+TEST_F(WebEnvironmentObject, BrowseDialogsListHiddenFilesAndRememberTheDirectory)
+{
+    const QString dir = folder.path();
+    QFile(dir + "/.hidden.txt").open(QIODevice::WriteOnly);
+    struct Seen {
+        bool nonNative = false;
+        bool hidden = false;
+        QString start;
+        QString caption;
+        int mode = -1;
+        bool save = false;
+    } seen;
+    QString answer;
+    QTimer answerer;
+    answerer.setInterval(20);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        seen = {dialog->testOption(QFileDialog::DontUseNativeDialog),
+                (dialog->filter() & QDir::Hidden) != 0,
+                dialog->directory().absolutePath(),
+                dialog->windowTitle(),
+                int(dialog->fileMode()),
+                dialog->acceptMode() == QFileDialog::AcceptSave};
+        if (answer.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(answer);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    answerer.start();
+
+    answer = dir + "/.hidden.txt";
+    EXPECT_EQ(text("rezovo.browseExistingFileName('Pick', " + quoted(dir) + ", 'Text (*.txt)')"), answer);
+    EXPECT_TRUE(seen.nonNative);
+    EXPECT_TRUE(seen.hidden);
+    EXPECT_EQ(seen.start, dir);
+    EXPECT_EQ(seen.caption, QStringLiteral("Pick"));
+    EXPECT_EQ(seen.mode, int(QFileDialog::ExistingFile));
+
+    // No directory: the last one; a cancel keeps it.
+    QDir().mkpath(dir + "/sub");
+    answer.clear();
+    EXPECT_EQ(text("rezovo.browseExistingFileName()"), QString());
+    EXPECT_EQ(seen.start, dir);
+    answer = dir + "/sub";
+    EXPECT_EQ(text("rezovo.browseExistingDirectory('Folder')"), answer);
+    EXPECT_EQ(seen.mode, int(QFileDialog::Directory));
+    EXPECT_EQ(seen.start, dir);
+    answer = dir + "/sub/new.txt";
+    EXPECT_EQ(text("rezovo.browseSaveFileName('Save')"), answer);
+    EXPECT_TRUE(seen.save);
+    EXPECT_EQ(seen.start, dir + "/sub");
+    answerer.stop();
 }
 
 TEST_F(WebEnvironmentObject, CloseWindowEndsAWebDialog)

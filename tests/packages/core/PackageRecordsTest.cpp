@@ -56,6 +56,8 @@ TEST(PackageVersions, StatusFollowsTheOrdering)
         {"5.0", "4.99", PackageSystemPackageInfo::Installed, ""},
         {"4.2", "4.10", PackageSystemPackageInfo::UpdateAvailable, "4.10"},
         {"4.2", "", PackageSystemPackageInfo::Installed, ""},
+        {"4", "4.20", PackageSystemPackageInfo::Installed, ""},
+        {"4.20", "4.20", PackageSystemPackageInfo::Installed, ""},
         {"", "9.9", PackageSystemPackageInfo::NotInstalled, ""},
     };
     const char* const texts[] = {"Not Installed", "Installed", "Update Available"};
@@ -66,6 +68,7 @@ TEST(PackageVersions, StatusFollowsTheOrdering)
         EXPECT_EQ(package.status(), c.status) << c.installed << " / " << c.latest;
         EXPECT_EQ(package.statusText().toStdString(), texts[c.status]);
         EXPECT_EQ(package.updateVersionText().toStdString(), c.update);
+        EXPECT_EQ(package.isUpdateAvailable(), *c.update != 0);
     }
 }
 

@@ -168,6 +168,31 @@ TEST_P(DownloaderTest, ClosedPortFailsWithTheLibrarysText)
 INSTANTIATE_TEST_SUITE_P(Backends, DownloaderTest, ::testing::Values("Qt", "Curl"),
                          [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
+// Paused, a downloader delivers at most its small buffer and no completion,
+// even once the server has sent everything; resumed, the rest follows whole.
+TEST_P(DownloaderTest, PausedDeliversNothingMoreUntilResumed)
+{
+    const QByteArray file = server.addFile(QStringLiteral("paused.bin"), 48 << 20);
+    auto downloader = make();
+    Transfer transfer;
+    transfer.attach(downloader.get());
+    QObject::connect(downloader.get(), &Downloader::dataReceived, [&](const QByteArray&) {
+        if (!downloader->isPaused() && transfer.body.size() > (1 << 20) && transfer.body.size() < (2 << 20))
+            downloader->setPaused(true);
+    });
+    downloader->download(server.url(QStringLiteral("paused.bin")), 0);
+    ASSERT_TRUE(waitFor([&] { return downloader->isPaused(); }));
+    const int atPause = transfer.body.size();
+    waitFor([] { return false; }, 1500);
+    EXPECT_EQ(transfer.completions, 0);
+    // The toolkit's read buffer or the worker's queue, and no more.
+    EXPECT_LT(transfer.body.size() - atPause, 6 << 20);
+    downloader->setPaused(false);
+    ASSERT_TRUE(waitFor([&] { return transfer.completions > 0; }));
+    EXPECT_FALSE(transfer.error);
+    EXPECT_TRUE(transfer.body == file);
+}
+
 TEST(DownloaderChoice, OnlyExactQtPicksTheToolkitDownloader)
 {
     Settings settings;

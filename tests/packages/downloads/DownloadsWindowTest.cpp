@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -151,31 +152,106 @@ TEST_P(DownloadsWindowTest, NothingReceivedEndsWithErrorAndNoFile)
     EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
 }
 
+// misbehaving_server.py on a free port; body() is the pattern it serves.
+class MisbehavingServer {
+public:
+    explicit MisbehavingServer(int size) : m_size(size)
+    {
+        const QString portFile = m_scratch.filePath(QStringLiteral("port"));
+        m_python.start(QStringLiteral("python3"),
+                       {QString::fromStdString(std::string(ZQ_MISBEHAVING_SERVER)), portFile, QString::number(size)});
+        if (!m_python.waitForStarted() || !waitFor([&] { return QFileInfo(portFile).size() > 0; }, 10000))
+            return;
+        QFile portText(portFile);
+        if (portText.open(QIODevice::ReadOnly))
+            m_port = portText.readAll().toInt();
+    }
+    ~MisbehavingServer()
+    {
+        m_python.kill();
+        m_python.waitForFinished();
+    }
+    int port() const { return m_port; }
+    QUrl url(const char* path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(path)); }
+    QByteArray body() const
+    {
+        QByteArray bytes(m_size, 0);
+        for (int i = 0; i < m_size; ++i)
+            bytes[i] = char((i * 7 + i / 251) & 0xFF);
+        return bytes;
+    }
+
+private:
+    int m_size;
+    QTemporaryDir m_scratch;
+    QProcess m_python;
+    int m_port = 0;
+};
+
+// The resident set of this process, from /proc.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+}
+
+// Nanoseconds this thread has spent runnable but waiting for a processor.
+qint64 runQueueWait()
+{
+    QFile schedstat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!schedstat.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = schedstat.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() : 0;
+}
+
+// Samples the event loop's longest pause and the resident set's growth
+// while it lives. Time the thread only waited for a processor (the machine
+// is shared) is not counted as a pause.
+class LoopProbe {
+public:
+    LoopProbe() : m_baseline(residentBytes()), m_waited(runQueueWait())
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this]() {
+            const qint64 waited = runQueueWait();
+            const qint64 pause = m_clock.nsecsElapsed() - (waited - m_waited);
+            m_clock.restart();
+            m_waited = waited;
+            m_longestGap = qMax(m_longestGap, pause / 1000000);
+            m_growth = qMax(m_growth, residentBytes() - m_baseline);
+        });
+        m_timer.start(5);
+    }
+    qint64 longestGap() const { return m_longestGap; }
+    qint64 growth() const { return m_growth; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_baseline;
+    qint64 m_waited;
+    qint64 m_longestGap = 0;
+    qint64 m_growth = 0;
+};
+
 // Python's own server, answering resumed requests wrongly in three ways.
 TEST_P(DownloadsWindowTest, ServersThatResumeWrongNeverCorruptTheFile)
 {
     const int size = 300000;
-    QByteArray body(size, 0);
-    for (int i = 0; i < size; ++i)
-        body[i] = char((i * 7 + i / 251) & 0xFF);
-    QTemporaryDir scratch;
-    const QString portFile = scratch.filePath(QStringLiteral("port"));
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QString::fromStdString(std::string(ZQ_MISBEHAVING_SERVER)), portFile, QString::number(size)});
-    ASSERT_TRUE(python.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return QFileInfo(portFile).size() > 0; }, 10000));
-    QFile portText(portFile);
-    ASSERT_TRUE(portText.open(QIODevice::ReadOnly));
-    const int port = portText.readAll().toInt();
+    MisbehavingServer server(size);
+    ASSERT_NE(server.port(), 0);
+    const QByteArray body = server.body();
     const struct {
         const char* path;
         bool succeeds;
     } cases[] = {{"ignore-range", true}, {"always-break", false}, {"wrong-range", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        DownloadInfo* info = window->download(QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(c.path)),
-                                              target.path(), nullptr, 0);
+        DownloadInfo* info = window->download(server.url(c.path), target.path(), nullptr, 0);
         ASSERT_TRUE(waitFor([&] { return info->finished; }));
         EXPECT_EQ(info->errorString.isEmpty(), c.succeeds) << info->errorString.toStdString();
         QFile result(info->file.toString());
@@ -185,8 +261,71 @@ TEST_P(DownloadsWindowTest, ServersThatResumeWrongNeverCorruptTheFile)
         }
         EXPECT_FALSE(QFile::exists(info->file.toString() + QStringLiteral(".part")));
     }
-    python.kill();
-    python.waitForFinished();
+}
+
+// Hostile bodies: a server that stops sending (waited out, or cancelled), a
+// body longer than announced, 10 GB announced and 64 MiB sent. Memory
+// stays bounded and the event loop keeps running meanwhile.
+TEST_P(DownloadsWindowTest, StalledLongAndHugeBodiesEndCleanly)
+{
+    const int size = 300000;
+    MisbehavingServer server(size);
+    ASSERT_NE(server.port(), 0);
+    setDownloadStallLimit(1500);
+    const struct {
+        const char* label;
+        const char* path;
+        int cancelAfter; // ms, or -1
+        bool succeeds;
+        qint64 longestMs;
+    } cases[] = {
+        {"stall waited out", "stall", -1, false, 12000},
+        {"stall cancelled", "stall", 300, false, 3000},
+        {"longer than announced", "longer", -1, true, 10000},
+        {"10 GB announced", "huge", -1, false, 60000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        LoopProbe probe;
+        QElapsedTimer clock;
+        clock.start();
+        DownloadInfo* info = window->download(server.url(c.path), target.path(), nullptr, DownloadInfo::Cancellable);
+        auto* row = static_cast<DownloadsListViewItem*>(window->listView()->firstChild());
+        if (c.cancelAfter >= 0)
+            QTimer::singleShot(c.cancelAfter, window.get(), [row]() { row->cancel(); });
+        ASSERT_TRUE(waitFor([&] { return info->finished; }, 90000));
+        EXPECT_LT(clock.elapsed(), c.longestMs);
+        EXPECT_EQ(info->errorString.isEmpty(), c.succeeds) << info->errorString.toStdString();
+        QFile result(info->file.toString());
+        EXPECT_EQ(result.exists(), c.succeeds);
+        if (c.succeeds && result.open(QIODevice::ReadOnly)) {
+            EXPECT_TRUE(result.readAll() == server.body());
+        }
+        EXPECT_FALSE(QFile::exists(info->file.toString() + QStringLiteral(".part")));
+        EXPECT_LT(probe.growth(), 48 << 20);
+        EXPECT_LT(probe.longestGap(), 100);
+    }
+    setDownloadStallLimit(60000);
+}
+
+// A 256 MiB file at full loopback speed: the event loop never pauses for
+// 100 ms and the file is not held in memory.
+TEST_P(DownloadsWindowTest, FullSpeedTransferKeepsTheLoopResponsive)
+{
+    DownloadServer server;
+    ASSERT_TRUE(server.isRunning());
+    {
+        QFile file(server.root() + QStringLiteral("/big.bin"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(256) << 20));
+    }
+    LoopProbe probe;
+    DownloadInfo* info = window->download(server.url(QStringLiteral("big.bin")), target.path(), nullptr, 0);
+    ASSERT_TRUE(waitFor([&] { return info->finished; }, 60000));
+    EXPECT_TRUE(info->errorString.isEmpty()) << info->errorString.toStdString();
+    EXPECT_EQ(QFileInfo(info->file.toString()).size(), qint64(256) << 20);
+    EXPECT_LT(probe.longestGap(), 100);
+    EXPECT_LT(probe.growth(), 48 << 20);
 }
 
 TEST_P(DownloadsWindowTest, HistoryKeepsTheFirstVisibleRowsAcrossRestarts)

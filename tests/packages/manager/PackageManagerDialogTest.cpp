@@ -333,4 +333,84 @@ TEST_F(PackageManagerDialogTest, CancelAsksOnlyWhileInstalling)
     EXPECT_FALSE(system.findPackage(QStringLiteral("omega"))->isInstalled());
 }
 
+// A refresh deletes the records and makes new ones. On the first page the
+// rows follow at once, also while the new list is still on its way; beyond
+// it (downloads, installation, the Finished page) the refresh waits until
+// the rows let go of their records.
+TEST_F(PackageManagerDialogTest, RefreshesNeverLeaveRowsOnDeletedRecords)
+{
+    QList<Offer> offers;
+    for (const QString name : {"kappa", "lambda"})
+        offers << Offer{name, QStringLiteral("1.0"),
+                        serve(name, QStringLiteral("1.0"), "int " + name.toUtf8() + ";\n")};
+    offer(offers);
+    QFile::copy(system.availableListPath(), server.root() + QStringLiteral("/available_packages.xml"));
+    settings.environmentInternetCheckPackages->setBoolValue(true);
+    system.allowNetwork();
+    system.refreshPackageList();
+    auto listRequests = [&]() {
+        int count = 0;
+        for (const LoggedRequest& request : server.requests())
+            count += request.request.contains(QLatin1String("available_packages.xml")) ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(waitFor([&] { return listRequests() == 1 && system.findPackage(QStringLiteral("kappa")); }));
+
+    QStringList stale;
+    auto check = [&](PackageManagerDialog& dialog, const char* when) {
+        const QList<PackageSystemPackageInfo*> live = system.packageList().byName().values();
+        for (PackageManagerListViewItem* each : dialog.listView()->items())
+            if (!live.contains(each->package))
+                stale << QString::fromLatin1(when);
+    };
+    {
+        PackageManagerDialog dialog;
+        dialog.show();
+        ASSERT_EQ(dialog.listView()->items().size(), 2);
+        // Nothing is installed, so the list is empty until the new one comes.
+        system.refreshPackageList();
+        check(dialog, "list on its way");
+        ASSERT_TRUE(waitFor([&] { return listRequests() == 2 && row(dialog, "kappa") && row(dialog, "lambda"); }));
+        check(dialog, "list arrived");
+
+        dialog.listView()->installItems({row(dialog, "kappa"), row(dialog, "lambda")});
+        dialog.next();
+        ASSERT_EQ(dialog.currentPage()->title, QStringLiteral("Summary"));
+        system.refreshPackageList();
+        check(dialog, "summary");
+        bool refreshedWhileDownloading = false;
+        bool refreshedWhileInstalling = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, &dialog, [&]() {
+            if (refreshedWhileDownloading ||
+                dialog.progressPage()->statusText() != QLatin1String("Downloading Packages"))
+                return;
+            refreshedWhileDownloading = true;
+            system.refreshPackageList();
+            check(dialog, "downloading");
+        });
+        probe.start(0);
+        QObject::connect(&system, &PackageSystem::progress, &dialog, [&]() {
+            if (refreshedWhileInstalling)
+                return;
+            refreshedWhileInstalling = true;
+            system.refreshPackageList();
+            check(dialog, "installing");
+        });
+        dialog.next();
+        ASSERT_EQ(dialog.currentPage()->title, QStringLiteral("Finished"));
+        EXPECT_TRUE(refreshedWhileDownloading);
+        EXPECT_TRUE(refreshedWhileInstalling);
+        EXPECT_EQ(dialog.finishedPage()->contentHtml().count(QStringLiteral(" : <b>OK</b>")), 2)
+            << dialog.finishedPage()->contentHtml().toStdString();
+        // The refreshes asked for beyond the first page waited for the
+        // Finished page, and run there once.
+        probe.stop();
+        ASSERT_TRUE(waitFor([&] { return listRequests() == 3 && row(dialog, "kappa"); }));
+        check(dialog, "finished");
+        EXPECT_TRUE(system.findPackage(QStringLiteral("kappa"))->isInstalled());
+    }
+    EXPECT_TRUE(stale.isEmpty()) << stale.join(QStringLiteral(", ")).toStdString();
+}
+
 } // namespace

@@ -174,7 +174,8 @@ TEST_F(PackageSystemTest, ListIsFetchedOnlyOnceTheNetworkIsAllowed)
         EXPECT_EQ(changed.count(), 1);
         changed.clear();
         system.allowNetwork();
-        ASSERT_TRUE(waitFor([&] { return changed.count() > 0; }));
+        // Once as the old records go, once with the list.
+        ASSERT_TRUE(waitFor([&] { return changed.count() == 2; }));
         ASSERT_EQ(server.requests().size(), 1);
         EXPECT_TRUE(server.requests()[0].request.startsWith(QLatin1String("GET /available_packages.xml")));
         EXPECT_NE(system.findPackage(QStringLiteral("alpha")), nullptr);
@@ -185,7 +186,7 @@ TEST_F(PackageSystemTest, ListIsFetchedOnlyOnceTheNetworkIsAllowed)
         ASSERT_TRUE(QFile::remove(served.fileName()));
         changed.clear();
         system.refreshPackageList();
-        ASSERT_TRUE(waitFor([&] { return changed.count() > 0; }));
+        ASSERT_TRUE(waitFor([&] { return changed.count() == 2; }));
         EXPECT_EQ(server.requests().last().status, 404);
         EXPECT_NE(system.findPackage(QStringLiteral("beta")), nullptr);
     }

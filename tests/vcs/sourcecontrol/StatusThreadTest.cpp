@@ -201,4 +201,36 @@ TEST_F(StatusThreadTest, AnUnhandledResultDoesNotFreezeTheAccess)
     EXPECT_TRUE(receiver.paths.isEmpty());
 }
 
+TEST_F(StatusThreadTest, AReceiverThatUnregistersWhileAQueryRunsGetsNothing)
+{
+    // As the explorer does when its bounded wait ran out: it unregisters and
+    // is destroyed while the provider still sleeps in the query.
+    auto doomed = std::make_unique<Receiver>();
+    sourceControl().statusThread()->setReceiver(doomed.get());
+    launch("doomed.c");
+    ASSERT_TRUE(sourceControl().statusThread()->isRunning());
+    sourceControl().statusThread()->setReceiver(nullptr);
+    doomed.reset();
+    ASSERT_TRUE(sourceControl().statusThread()->wait(10000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(sourceControlQueryRunning());
+
+    // A live receiver shows that the dropped result is never posted.
+    sourceControl().statusThread()->setReceiver(&receiver);
+    launch("forgotten.c");
+    ASSERT_TRUE(sourceControl().statusThread()->isRunning());
+    sourceControl().statusThread()->setReceiver(nullptr);
+    ASSERT_TRUE(sourceControl().statusThread()->wait(10000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(receiver.paths.isEmpty());
+    EXPECT_FALSE(sourceControlQueryRunning());
+
+    // The next query goes to the receiver set before it starts.
+    sourceControl().statusThread()->setReceiver(&receiver);
+    launch("next.c");
+    ASSERT_TRUE(sourceControl().statusThread()->wait(10000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(receiver.paths, QStringList({"next.c"}));
+}
+
 } // namespace

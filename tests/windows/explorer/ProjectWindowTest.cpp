@@ -5,11 +5,14 @@
 
 #include "ExplorerFixture.h"
 
+#include "base/BuildIdentity.h"
+#include "base/HException.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/SearchBox.h"
 #include "images/Pixmaps.h"
+#include "packages/core/PackageArchive.h"
 #include "project/builder/BuildLogInterface.h"
 #include "project/environment/PunctuationProvider.h"
 #include "project/model/ProjectSystem.h"
@@ -23,6 +26,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QImage>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
@@ -473,8 +477,9 @@ TEST_F(ProjectWindowTest, LoadProgressGroupsForTwoProjects)
     EXPECT_TRUE(log.lines.contains(QStringLiteral("Preparing solution ") + quoted("S")))
         << log.lines.join('|').toStdString();
     EXPECT_TRUE(log.lines.contains(QStringLiteral("Preparing project ") + quoted("App")));
-    EXPECT_TRUE(log.lines.contains(QStringLiteral("1/3")));
-    EXPECT_TRUE(log.lines.contains(QStringLiteral("2/3")));
+    // The hidden project gets no row and no step: the bar ends full.
+    EXPECT_TRUE(log.lines.contains(QStringLiteral("1/2")));
+    EXPECT_EQ(log.lines.filter(QRegularExpression("^\\d+/\\d+$")).last(), QStringLiteral("2/2"));
 }
 
 TEST_F(ProjectWindowTest, BrokenSolutionIsReportedAndLocated)
@@ -586,8 +591,16 @@ TEST_F(ProjectWindowTest, OutsideChangeAsksOnceAndReloadsWithTheSameRowsOpen)
     touchTime(path, 10);
     window->checkProjectChanged();
     window->checkProjectChanged();
-    EXPECT_EQ(asked, QStringList{QStringLiteral(
-                         "The project file been modified externally.\n\nDo you want to re-load the project?")});
+    // Unsaved changes of the loaded solution are named in the question.
+    row(QStringLiteral("Src"))->element()->setModified(true);
+    touchTime(path, 15);
+    window->checkProjectChanged();
+    EXPECT_EQ(asked,
+              QStringList(
+                  {QStringLiteral("The project file been modified externally.\n\nDo you want to re-load the project?"),
+                   QStringLiteral("The project file been modified within %1 and has also been modified "
+                                  "externally.\n\nDo you want to re-load the project?")
+                       .arg(QString::fromUtf8(ideName()))}));
     touchTime(path, 20);
     setMessageBoxTestHook([](const QString&, const QString&) { return 3; });
     window->checkProjectChanged();
@@ -596,6 +609,185 @@ TEST_F(ProjectWindowTest, OutsideChangeAsksOnceAndReloadsWithTheSameRowsOpen)
     EXPECT_TRUE(row(QStringLiteral("Src"))->isOpen());
     ASSERT_TRUE(window->activeProjectItem());
     EXPECT_EQ(window->activeProjectItem()->name(), QStringLiteral("App"));
+}
+
+// Records what a load says in its progress.
+class MessageProgress : public ProjectLoadProgressInterface {
+public:
+    void beginStep(const QString&, int) override {}
+    void endStep() override {}
+    void addMessage(const QString& text) override { lines << text; }
+    int depth() override { return 0; }
+    void setProgress(int, int) override {}
+    void processEvents() override {}
+    QStringList messages() override { return lines; }
+    QStringList lines;
+};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A packaged solution made by the project system unpacks into the chosen
+// directory: members dated as their files are left alone without a
+// question, a file dated later is overwritten only when the user agrees,
+// unsafe member names are skipped and logged, several solution files ask
+// which one, and a cancelled question loads nothing.
+TEST_F(ProjectWindowTest, PackagedSolutionsUnpackIntoTheChosenDirectory)
+{
+    registerPackageArchiveFactory();
+    const QString source = dir.path() + "/source";
+    QDir().mkpath(source);
+    const QByteArray solution = R"(<!DOCTYPE Quandrel_Project_File>
+<solution Name="S" version="2">
+  <configuration Name="Common"/>
+  <project Name="App">
+    <configuration Name="Common" project_directory="app"/>
+    <file file_name="util.c"/>
+    <file file_name="src/main.c"/>
+  </project>
+</solution>
+)";
+    write(source + "/S.qvProject", solution);
+    write(source + "/app/util.c", "int util;\n");
+    write(source + "/app/src/main.c", "int main(void) { return 0; }\n");
+    const QString package = dir.path() + "/S.qvArchive";
+    {
+        QString name = source + "/S.qvProject";
+        ASSERT_TRUE(window->loadSolution(name, nullptr));
+        try {
+            g_projectSystem->packageSolution(g_projectSystem->solution(), package, QString());
+        } catch (const HException& e) {
+            FAIL() << e.message;
+        }
+        window->closeSolution();
+    }
+    ASSERT_TRUE(PackageArchive::isArchive(package));
+    QDateTime memberTime;
+    {
+        PackageArchive archive(package);
+        const PackageArchiveFile* member = archive.findFile(QStringLiteral("app/util.c"));
+        ASSERT_TRUE(member);
+        memberTime = member->lastModified();
+    }
+
+    const QString target = dir.path() + "/unpacked";
+    QDir().mkpath(target);
+    QStringList asked;
+    int overwriteAnswer = QMessageBox::No;
+    ProjectWindow::PackageQuestions questions;
+    questions.directory = [&](QWidget*, const QString& start) {
+        asked << "directory:" + start;
+        return target;
+    };
+    questions.overwrite = [&](QWidget*, const QString& file) {
+        asked << "overwrite:" + file;
+        return overwriteAnswer;
+    };
+    questions.solution = [&](QWidget*, const QString& directory) {
+        asked << "solution:" + directory;
+        return QString();
+    };
+    ProjectWindow::setPackageQuestions(questions);
+    struct Reset {
+        ~Reset() { ProjectWindow::setPackageQuestions({}); }
+    } reset;
+    const auto open = [&](const QString& archive) {
+        asked.clear();
+        QString name = archive;
+        const bool loaded = window->loadSolution(name, nullptr);
+        if (loaded) {
+            EXPECT_EQ(name, target + "/S.qvProject");
+        }
+        window->closeSolution();
+        return loaded;
+    };
+    const auto setTime = [](const QString& path, const QDateTime& time) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+
+    // Into an empty directory: everything, no question but the directory.
+    ASSERT_TRUE(open(package));
+    EXPECT_EQ(asked, QStringList{"directory:" + dir.path()});
+    EXPECT_EQ(contents(target + "/app/util.c"), "int util;\n");
+    EXPECT_EQ(contents(target + "/app/src/main.c"), contents(source + "/app/src/main.c"));
+    EXPECT_EQ(contents(target + "/S.qvProject"), contents(source + "/S.qvProject"));
+
+    // A file dated as its member is not extracted again.
+    write(target + "/app/util.c", "local\n");
+    setTime(target + "/app/util.c", memberTime);
+    ASSERT_TRUE(open(package));
+    EXPECT_EQ(asked, QStringList{"directory:" + dir.path()});
+    EXPECT_EQ(contents(target + "/app/util.c"), "local\n");
+
+    // A later one asks: No keeps it, Yes overwrites it, Cancel ends the load.
+    const struct {
+        int answer;
+        bool loaded;
+        QByteArray after;
+    } answers[] = {{QMessageBox::No, true, "local\n"},
+                   {QMessageBox::Cancel, false, "local\n"},
+                   {QMessageBox::Yes, true, "int util;\n"}};
+    for (const auto& c : answers) {
+        setTime(target + "/app/util.c", memberTime.addSecs(100));
+        overwriteAnswer = c.answer;
+        EXPECT_EQ(open(package), c.loaded) << c.answer;
+        EXPECT_EQ(asked, QStringList({"directory:" + dir.path(), "overwrite:" + target + "/app/util.c"})) << c.answer;
+        EXPECT_EQ(contents(target + "/app/util.c"), c.after) << c.answer;
+    }
+
+    // Unsafe names are skipped with a line each; two solutions ask which.
+    const QString hostile = dir.path() + "/hostile.qvArchive";
+    const QString outside = dir.path() + "/escaped.txt";
+    const QString absolute = dir.path() + "/absolute.txt";
+    {
+        PackageArchive archive;
+        const QDateTime now = QDateTime::currentDateTime();
+        archive.addData(solution, now, 0644, QStringLiteral("S.qvProject"));
+        archive.addData(solution, now, 0644, QStringLiteral("Other.qvProject"));
+        archive.addData("out\n", now, 0644, QStringLiteral("../escaped.txt"));
+        archive.addData("abs\n", now, 0644, absolute);
+        try {
+            archive.write(hostile, -1);
+        } catch (const HException& e) {
+            FAIL() << e.message;
+        }
+    }
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    asked.clear();
+    MessageProgress progress;
+    QString name = hostile;
+    QStringList boxes;
+    setMessageBoxTestHook([&boxes](const QString& heading, const QString&) {
+        boxes << heading;
+        return 1;
+    });
+    EXPECT_FALSE(window->loadSolution(name, &progress));
+    setMessageBoxTestHook({});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    EXPECT_EQ(asked.join('|').toStdString(), ("directory:" + dir.path() + "|solution:" + target).toStdString());
+    EXPECT_TRUE(progress.lines.contains("Skipped unsafe archive entry ../escaped.txt"))
+        << progress.lines.join('|').toStdString();
+    EXPECT_TRUE(progress.lines.contains("Skipped unsafe archive entry " + absolute));
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_FALSE(QFileInfo::exists(absolute));
+    EXPECT_TRUE(QFileInfo::exists(target + "/Other.qvProject"));
+    EXPECT_FALSE(g_projectSystem->solution());
+    EXPECT_FALSE(window->listView()->firstChild());
+
+    // A cancelled directory unpacks and loads nothing.
+    questions.directory = [&](QWidget*, const QString&) { return QString(); };
+    ProjectWindow::setPackageQuestions(questions);
+    QDir(target).removeRecursively();
+    name = package;
+    EXPECT_FALSE(window->loadSolution(name, nullptr));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(g_projectSystem->solution());
 }
 
 TEST_F(ProjectWindowTest, DroppedSolutionsOpenTheFirst)
@@ -784,6 +976,37 @@ TEST_F(GeneratedRowsTest, FileRoleAndOptionRows)
     window->updateOptionRows(project);
     EXPECT_TRUE(ProjectWindow::findChildRowByText(project, QStringLiteral("Project Options")));
     window->clearGeneratedRows(system->solution(), true);
+}
+
+// New configurations: the main window's choice is set again and every
+// element row builds its option rows anew.
+TEST_F(GeneratedRowsTest, ChangedConfigurationsRebuildEveryElementsOptionRows)
+{
+    settings->environmentProjectExplorerPropertiesDisplay->setValue(QStringLiteral("All"));
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, kSolution);
+    ASSERT_TRUE(load(path));
+    for (ProjectItem* item : rows())
+        item->setOpen(true);
+    window->listView()->viewport()->grab();
+    for (int i = 0; i < 100 && !window->updateQueue().isEmpty(); ++i)
+        window->refreshNext();
+    ASSERT_TRUE(window->updateQueue().isEmpty());
+    int elementRows = 0;
+    for (ProjectItem* item : rows())
+        if (item->element() && item->kind() <= ProjectItem::File) {
+            ++elementRows;
+            EXPECT_FALSE(item->pendingWork & ProjectItem::UpdateProperties) << item->text(0).toStdString();
+        }
+    mainWindow.configurationsSet.clear();
+    emit system->configurationsChanged(system->solution());
+    EXPECT_EQ(mainWindow.configurationsSet, QStringList{"Debug"});
+    int marked = 0;
+    for (ProjectItem* item : rows())
+        if (item->element() && item->kind() <= ProjectItem::File && (item->pendingWork & ProjectItem::UpdateProperties))
+            ++marked;
+    EXPECT_EQ(marked, elementRows);
+    EXPECT_EQ(window->updateQueue().size(), elementRows);
 }
 
 } // namespace

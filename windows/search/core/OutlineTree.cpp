@@ -369,11 +369,19 @@ bool DeviceTreeOutline::readFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    QByteArray line;
+    // A line keeps its first maximumLineBytes; the rest is read past in
+    // pieces, so one huge line never comes in whole.
     while (!file.atEnd()) {
-        line = file.readLine();
-        if (line.endsWith('\n'))
+        QByteArray line = file.readLine(maximumLineBytes + 1);
+        bool ended = line.endsWith('\n');
+        if (ended)
             line.chop(1);
+        if (!ended)
+            line.truncate(maximumLineBytes);
+        while (!ended && !file.atEnd()) {
+            const QByteArray rest = file.readLine(maximumLineBytes + 1);
+            ended = rest.isEmpty() || rest.endsWith('\n');
+        }
         readLine(line);
     }
     return true;

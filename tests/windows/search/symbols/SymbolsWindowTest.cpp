@@ -6,15 +6,19 @@
 
 #include "app/services/DebugViewsService.h"
 #include "app/services/DialogService.h"
+#include "app/services/SearchService.h"
 #include "app/services/Services.h"
 #include "debugger/ElfDwarfFile.h"
 #include "debugger/ElfDwarfObjectFileInterface.h"
+#include "editor/CodeEdit.h"
+#include "editor/CodeEditorInstaller.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/widgets/RezovoComboBoxQt4.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/SearchBox.h"
 #include "images/Pixmaps.h"
 #include "objfile/SymbolInformation.h"
+#include "project/environment/EnvironmentPropertyValue.h"
 #include "project/options/PropertyValue.h"
 #include "project/options/PropertyValueList.h"
 #include "windows/search/symbols/SymbolBrowserInstaller.h"
@@ -29,6 +33,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -156,6 +161,16 @@ public:
 };
 
 // The properties sheet the browser asks for.
+class RecordingSearch : public SearchService {
+public:
+    void runFindInFiles(QDialog* dialog, const FindParameters& parameters) override
+    {
+        (void)dialog;
+        requests.append(parameters);
+    }
+    QList<FindParameters> requests;
+};
+
 class RecordingDialogs : public DialogService {
 public:
     bool runCaptionedPropertiesDialog(const QString& title, const QString& caption, PropertyValueList* values) override
@@ -483,6 +498,38 @@ TEST_F(SymbolsWindowTest, PropertiesAndCommandsOfARow)
                                .arg(row(QStringLiteral("Uart_Init"))->symbol()->line()),
                            QStringLiteral("memory 0x%1 %2").arg(nm.first, 8, 16, QLatin1Char('0')).arg(nm.second)}));
     services().setDebugViews(nullptr);
+
+    // Find in project and in solution: the name, whole word and letter case,
+    // every file; dependencies as the find-in-files setting says.
+    RecordingSearch search;
+    services().setSearch(&search);
+    list()->setCurrentItem(row(QStringLiteral("Uart_Init")));
+    for (const bool dependencies : {false, true}) {
+        settings->findInFilesSearchDependencies->setBoolValue(dependencies);
+        QMetaObject::invokeMethod(symbols, "findInProject");
+        QMetaObject::invokeMethod(symbols, "findInSolution");
+    }
+    settings->findInFilesSearchDependencies->setBoolValue(false);
+    services().setSearch(nullptr);
+    ASSERT_EQ(search.requests.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const FindParameters& request = search.requests.at(i);
+        EXPECT_EQ(request.searchText, QStringLiteral("Uart_Init"));
+        EXPECT_EQ(request.scope, i % 2 ? 3 : 2);
+        EXPECT_EQ(request.flags, FindWholeWord | FindMatchCase | (i >= 2 ? FindSearchDependencies : 0)) << i;
+        EXPECT_EQ(request.fileTypes, QStringLiteral("*.*"));
+    }
+
+    // Export as Text opens the list's lines in a new editor.
+    installCodeEditor(window.get());
+    const QSet<CodeEdit*> before(CodeEdit::allCodeEdits.begin(), CodeEdit::allCodeEdits.end());
+    QMetaObject::invokeMethod(symbols, "exportAsText");
+    CodeEdit* exported = nullptr;
+    for (CodeEdit* code : CodeEdit::allCodeEdits)
+        if (!before.contains(code))
+            exported = code;
+    ASSERT_TRUE(exported);
+    EXPECT_TRUE(exported->textLines().join(QLatin1Char('\n')).contains(QStringLiteral("Uart_Init")));
 
     RecordingDialogs dialogs;
     services().setDialogs(&dialogs);

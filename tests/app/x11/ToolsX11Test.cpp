@@ -227,13 +227,24 @@ TEST(ToolsEndToEnd, RevertAndCommitThroughTheProjectMenuReachGit)
     program.waitForFinished(10000);
 }
 
-// Dark pixels (text) in the band of window rows [top, top + height), x from
-// 250 to 500: the pending-changes list's name and status columns.
-int darkPixels(const QImage& image, int top, int height)
+// The left end of the pending-changes window's title badge, the dark
+// pill on its title row (window row 691): the window starts where the
+// explorer beside it ends. -1 when none is there.
+int pendingLeft(const QImage& image)
+{
+    for (int x = 250; x < 700 && x < image.width(); ++x)
+        if (qGray(image.pixel(x, 691)) < 120)
+            return x;
+    return -1;
+}
+
+// Dark pixels (text) in the band of window rows [top, top + height) of the
+// pending-changes list: its name and status columns, right of the left end.
+int darkPixels(const QImage& image, int left, int top, int height)
 {
     int count = 0;
     for (int y = top; y < top + height && y < image.height(); ++y)
-        for (int x = 250; x < 500 && x < image.width(); ++x)
+        for (int x = left + 30; x < left + 250 && x < image.width(); ++x)
             if (qGray(image.pixel(x, y)) < 100)
                 ++count;
     return count;
@@ -248,13 +259,18 @@ QString dialogWindow(const QString& titleEnd)
         .section(QLatin1Char('\n'), 0, 0);
 }
 
-// Double-click the explorer's row, type at the start of the file, save.
-void editAndSave(const QString& window, int row, const QString& text)
+// Open by its key with a solution loaded: the solution's file of that
+// name; type at the start of the file, save.
+void editAndSave(const QString& window, const QString& name, const QString& text)
 {
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("108"),
-             QString::number(340 + 18 * row), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-             QStringLiteral("1")});
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+    QThread::msleep(800);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), name});
+    QThread::msleep(500);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(1500);
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), text});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
     QThread::msleep(1000);
@@ -299,21 +315,25 @@ TEST(ToolsEndToEnd, PendingChangesCommitsOneOfTwoEditedFiles)
     QThread::msleep(1000);
     screenshot(window, QStringLiteral("pending-empty"));
 
-    editAndSave(window, 0, QStringLiteral("/* edited */ "));
-    editAndSave(window, 1, QStringLiteral("/* two */ "));
+    editAndSave(window, QStringLiteral("main.c"), QStringLiteral("/* edited */ "));
+    editAndSave(window, QStringLiteral("two.c"), QStringLiteral("/* two */ "));
     ASSERT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(),
               "M main.c\n M two.c");
     QThread::msleep(1500);
-    // Rows are 18 pixels apart, the first one's text at 782.
+    // Rows are 18 pixels apart, the first one's text at window row 782.
     const QImage two = screenshot(window, QStringLiteral("pending-two-modified"));
-    EXPECT_GT(darkPixels(two, 775, 15), 50);
-    EXPECT_GT(darkPixels(two, 793, 15), 50);
+    const int left = pendingLeft(two);
+    ASSERT_GT(left, 0) << "no pending-changes window";
+    // The first row and the strip's Commit button, 40 pixels in.
+    const QString rowX = QString::number(left + 40);
+    EXPECT_GT(darkPixels(two, left, 775, 15), 50);
+    EXPECT_GT(darkPixels(two, left, 793, 15), 50);
 
     // Select main.c, Commit from the strip, a comment, the dialog's button.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("284"),
-             QStringLiteral("782"), QStringLiteral("click"), QStringLiteral("1")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("284"),
-             QStringLiteral("728"), QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, rowX, QStringLiteral("782"),
+             QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, rowX, QStringLiteral("728"),
+             QStringLiteral("click"), QStringLiteral("1")});
     const QString dialog = dialogWindow(QStringLiteral(" - Source Control"));
     ASSERT_FALSE(dialog.isEmpty()) << "no commit dialog";
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
@@ -329,15 +349,15 @@ TEST(ToolsEndToEnd, PendingChangesCommitsOneOfTwoEditedFiles)
               "One edit committed\n\nmain.c");
     EXPECT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(), "M two.c");
     const QImage one = screenshot(window, QStringLiteral("pending-one-left"));
-    EXPECT_GT(darkPixels(one, 775, 15), 50);
-    EXPECT_EQ(darkPixels(one, 793, 15), 0);
+    EXPECT_GT(darkPixels(one, left, 775, 15), 50);
+    EXPECT_EQ(darkPixels(one, left, 793, 15), 0);
 
     // Shift-click on Commit commits the selected row at once, no dialog.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("284"),
-             QStringLiteral("782"), QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, rowX, QStringLiteral("782"),
+             QStringLiteral("click"), QStringLiteral("1")});
     xdotool({QStringLiteral("keydown"), QStringLiteral("shift")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("284"),
-             QStringLiteral("728"), QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, rowX, QStringLiteral("728"),
+             QStringLiteral("click"), QStringLiteral("1")});
     xdotool({QStringLiteral("keyup"), QStringLiteral("shift")});
     QThread::msleep(2000);
     EXPECT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(), "");
@@ -346,7 +366,7 @@ TEST(ToolsEndToEnd, PendingChangesCommitsOneOfTwoEditedFiles)
                   .toStdString(),
               "two.c");
     const QImage none = screenshot(window, QStringLiteral("pending-none-left"));
-    EXPECT_EQ(darkPixels(none, 775, 15), 0);
+    EXPECT_EQ(darkPixels(none, left, 775, 15), 0);
 
     program.kill();
     program.waitForFinished(10000);
@@ -434,9 +454,23 @@ TEST(ToolsEndToEnd, TerminalEmulatorOnAPseudoTerminalAndTheCalculator)
     QThread::msleep(1000);
     screenshot(window, QStringLiteral("terminal-shown"));
 
-    // The properties button of its strip; the port set through its editor.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("433"),
-             QStringLiteral("724"), QStringLiteral("click"), QStringLiteral("1")});
+    // The pane's context menu: right-clicked at the pane's window point
+    // (800, 807), the screen point (850, 857), it opens upwards from there
+    // with its left edge at the click; a row is picked by its height above.
+    const auto paneMenu = [&window](int rowAbove) {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("800"),
+                 QStringLiteral("807"), QStringLiteral("click"), QStringLiteral("3")});
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("910"), QString::number(857 - rowAbove),
+                 QStringLiteral("click"), QStringLiteral("1")});
+    };
+    const int connectRow = 221;
+    const int copyRow = 169;
+    const int selectAllRow = 92;
+    const int sendControlRow = 65;
+    const int propertiesRow = 13;
+
+    // Properties from the menu; the port set through its editor.
+    paneMenu(propertiesRow);
     const QString properties = dialogWindow(QStringLiteral(" - Terminal Emulator Properties"));
     ASSERT_FALSE(properties.isEmpty()) << "no properties dialog with its caption";
     xdotool({QStringLiteral("windowsize"), properties, QStringLiteral("560"), QStringLiteral("560")});
@@ -460,8 +494,7 @@ TEST(ToolsEndToEnd, TerminalEmulatorOnAPseudoTerminalAndTheCalculator)
     QThread::msleep(500);
 
     // Connect: the line settings are the ones the dialog left, 115200 baud.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("347"),
-             QStringLiteral("724"), QStringLiteral("click"), QStringLiteral("1")});
+    paneMenu(connectRow);
     QThread::msleep(500);
     EXPECT_TRUE(runTool(QStringLiteral("stty"), {QStringLiteral("-F"), pty.near, QStringLiteral("-a")})
                     .startsWith(QStringLiteral("speed 115200 baud")));
@@ -469,20 +502,18 @@ TEST(ToolsEndToEnd, TerminalEmulatorOnAPseudoTerminalAndTheCalculator)
     // Typed into the pane: the far end reads the line with its carriage
     // return.
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("681"),
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("800"),
              QStringLiteral("807"), QStringLiteral("click"), QStringLiteral("1")});
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("hello")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     EXPECT_EQ(pty.read(), QByteArray("hello\r"));
 
     // ESC from the control panel: context menu > Send Control > ESC.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("681"),
-             QStringLiteral("807"), QStringLiteral("click"), QStringLiteral("3")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("800"), QStringLiteral("792"), QStringLiteral("click"),
-             QStringLiteral("1")});
+    paneMenu(sendControlRow);
     screenshot(QStringLiteral("root"), QStringLiteral("terminal-control-panel"));
-    // The panel opens left of the menu; ESC ends its fourth row.
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("711"), QStringLiteral("868"), QStringLiteral("click"),
+    // The panel opens left of the menu, which reaches the screen's edge;
+    // ESC ends its fourth row.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("830"), QStringLiteral("868"), QStringLiteral("click"),
              QStringLiteral("1")});
     EXPECT_EQ(pty.read(), QByteArray("\x1b"));
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("500"),
@@ -492,14 +523,8 @@ TEST(ToolsEndToEnd, TerminalEmulatorOnAPseudoTerminalAndTheCalculator)
     ASSERT_TRUE(pty.write("first answer\r\nsecond answer\r\n"));
     QThread::msleep(800);
     screenshot(window, QStringLiteral("terminal-answer"));
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("681"),
-             QStringLiteral("807"), QStringLiteral("click"), QStringLiteral("3")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("790"), QStringLiteral("765"), QStringLiteral("click"),
-             QStringLiteral("1")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("681"),
-             QStringLiteral("807"), QStringLiteral("click"), QStringLiteral("3")});
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("774"), QStringLiteral("688"), QStringLiteral("click"),
-             QStringLiteral("1")});
+    paneMenu(selectAllRow);
+    paneMenu(copyRow);
     EXPECT_EQ(runTool(QStringLiteral("xclip"),
                       {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
                   .toStdString(),

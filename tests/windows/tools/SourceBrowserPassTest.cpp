@@ -10,8 +10,10 @@
 #include "ExplorerDouble.h"
 #include "GpioExample.h"
 #include "MainWindowTestSupport.h"
+#include "tests/editor/language/ScriptedClang.h"
 
 #include "app/mainwindow/RezovoGlobals.h"
+#include "app/mainwindow/WindowSettings.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
 #include "editor/clang/ClangServer.h"
@@ -22,9 +24,11 @@
 #include "gui/output/BuildLogItem.h"
 #include "gui/widgets/RezovoComboBox.h"
 
+#include "project/environment/EnvironmentPropertyValue.h"
 #include "project/environment/RezovoConfiguration.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
+#include "project/options/PropertyClass.h"
 #include "qtx/Directories.h"
 #include "toolchains/GCCProjectSystem.h"
 #include <QLabel>
@@ -36,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <utility>
@@ -303,6 +308,70 @@ TEST_F(SourceBrowserPassTest, StopMissingFilesNoIndexerAndClosingTheSolution)
     browser->refresh();
     ASSERT_TRUE(waitUntil([this] { return browser->listView()->emptyText() == QLatin1String("No indexer"); }, 10000));
     EXPECT_FALSE(browser->isIndexing());
+}
+
+// Declarations come in when the setting asks for more than definitions.
+TEST_F(SourceBrowserPassTest, DefinitionsOnlyFollowsItsSetting)
+{
+    EnvironmentPropertyValue* definitionsOnly =
+        windowSetting(QStringLiteral("Windows/Source Navigator/Show Definitions Only"));
+    ASSERT_NE(definitionsOnly, nullptr);
+    definitionsOnly->setValue(QStringLiteral("No"));
+    window->showWindow(browser);
+    ASSERT_TRUE(waitUntil([this] { return browser->isIndexed(); }));
+    int declarations = 0;
+    for (Q3ListViewItem* top = browser->listView()->firstChild(); top; top = top->nextSibling())
+        for (Q3ListViewItem* child = top->firstChild(); child; child = child->nextSibling())
+            declarations += static_cast<SourceBrowserListViewItem*>(child)->record().isDefinition == 0;
+    EXPECT_GT(declarations, 0);
+    definitionsOnly->setValue(definitionsOnly->propertyClass()->defaultValue());
+}
+
+// An index server that is busy or held elsewhere is asked again on later
+// turns; a file it cannot parse is logged with the server's lines and the
+// pass goes on to the end.
+TEST_F(SourceBrowserPassTest, BusyServerAndFailedParses)
+{
+    ScriptedClang scripted;
+    scripted.locked = true;
+    scripted.messages = QStringList{QStringLiteral("the server gave up")};
+    browser->setClangInterface(&scripted);
+    window->showWindow(browser);
+    ASSERT_TRUE(waitUntil([&scripted] { return scripted.lockAttempts > 20; }, 10000));
+    EXPECT_TRUE(browser->isIndexing());
+    EXPECT_EQ(browser->buildLog() ? browser->buildLog()->listView()->childCount() : 0, 0);
+    scripted.locked = false;
+    ASSERT_TRUE(waitUntil([this] { return browser->isIndexed(); }, 60000));
+    const QStringList rows = logRows();
+    const int failed = int(std::count_if(
+        rows.begin(), rows.end(), [](const QString& row) { return row.contains(QLatin1String("|Parsing failed")); }));
+    EXPECT_EQ(failed, indexedSources().size()) << rows.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(rows.filter(QStringLiteral("Parsing failed|the server gave up")).size() >= 1)
+        << rows.join(QLatin1Char('\n')).toStdString();
+    browser->stop();
+    browser->setClangInterface(nullptr);
+}
+
+// A heading's badge counts its entries with the thousands grouped.
+TEST_F(SourceBrowserPassTest, HeadingBadgeGroupsItsCount)
+{
+    std::vector<CodeIndexRecord> records;
+    for (int i = 0; i < 1500; ++i) {
+        CodeIndexRecord record;
+        record.usr = QStringLiteral("c:@F@f%1").arg(i, 4, 10, QLatin1Char('0'));
+        record.displayName = QStringLiteral("f%1()").arg(i);
+        record.file = QStringLiteral("/tmp/f.c");
+        record.line = i + 1;
+        record.column = 1;
+        record.isDefinition = 1;
+        record.kind = 8;
+        records.push_back(record);
+    }
+    browser->buildTree(records);
+    browser->filterTextChanged();
+    Q3ListViewItem* functions = heading(QStringLiteral("Functions"));
+    ASSERT_NE(functions, nullptr);
+    EXPECT_EQ(static_cast<SourceBrowserHeaderItem*>(functions)->badgeText(0, 0), QStringLiteral("1,500 functions"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Q3PopupMenu.h"
 
+#include <QActionEvent>
 #include <QWidgetAction>
 
 namespace {
@@ -28,11 +29,17 @@ Q3PopupMenu::Q3PopupMenu(QWidget* parent, const char* name) : QMenu(parent)
     });
 }
 
-Q3PopupMenu::~Q3PopupMenu()
+Q3PopupMenu::~Q3PopupMenu() = default;
+
+void Q3PopupMenu::actionEvent(QActionEvent* event)
 {
-    // The actions this menu owns go after it.
-    for (auto it = ids.constBegin(); it != ids.constEnd(); ++it)
-        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+    QMenu::actionEvent(event);
+    // Every way out of the menu comes here, a deleted action too: ~QAction
+    // removes it from its widgets first. QMenu drops all the action's
+    // connections to the menu on removal, so its destroyed() would never
+    // reach a slot here.
+    if (event->type() == QEvent::ActionRemoved)
+        forget(event->action());
 }
 
 int Q3PopupMenu::addEntry(QAction* action, int id, int index)
@@ -44,7 +51,6 @@ int Q3PopupMenu::addEntry(QAction* action, int id, int index)
     QWidget::insertAction(before, action);
     actions.insert(id, action);
     ids.insert(action, id);
-    connect(action, &QObject::destroyed, this, [this, action] { forget(action); });
     if (checkableItems)
         action->setCheckable(true);
     return id;

@@ -64,6 +64,9 @@ signals:
     void activated(int id);
     void highlighted(int id);
 
+protected:
+    void actionEvent(QActionEvent* event) override;
+
 private:
     int addEntry(QAction* action, int id, int index);
     void forget(QAction* action);

@@ -390,17 +390,35 @@ TEST_F(CommandsTest, LoadFileDisassemblyGoesToTheViewsAtTheProjectsLoadAddress)
 {
     ListingViews views;
     services().setDebugViews(&views);
-    const QString solution =
-        write(QStringLiteral("s.qvProject"), "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
-                                             "  <configuration Name=\"Common\"/>\n"
-                                             "  <project Name=\"P\"><configuration Name=\"Common\" "
-                                             "external_load_address=\"0x08000000\"/></project>\n</solution>\n");
+    // An address that is no number, or past 32 bits, leaves the image at its
+    // own start.
+    struct Case {
+        const char* address;
+        const char* opened;
+    };
+    const Case cases[] = {{"0x08000000", "image.bin 8000000"}, {"134217728", "image.bin 8000000"},
+                          {"", "image.bin 0"},           {" 0x100 ", "image.bin 100"},
+                          {"0x100000000", "image.bin 0"}, {"08k", "image.bin 0"}};
+    QByteArray projects;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        projects += QStringLiteral("  <project Name=\"P%1\"><configuration Name=\"Common\" "
+                                   "external_load_address=\"%2\"/></project>\n")
+                        .arg(i)
+                        .arg(QString::fromLatin1(cases[i].address))
+                        .toUtf8();
+    const QString solution = write(QStringLiteral("s.qvProject"),
+                                   "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                                   "  <configuration Name=\"Common\"/>\n" +
+                                       projects + "</solution>\n");
     ASSERT_TRUE(explorer.loadSolution(Path(solution), nullptr));
     const QString image = write(QStringLiteral("image.bin"), QByteArray(16, '\0'));
     FileType* type = edition->lookupFileType(Path(image));
     ASSERT_NE(type, nullptr);
-    EXPECT_TRUE(type->disassemble(Path(image), explorer.project(QStringLiteral("P"))));
-    EXPECT_EQ(views.opened, QStringList({"image.bin 8000000"}));
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        views.opened.clear();
+        EXPECT_TRUE(type->disassemble(Path(image), explorer.project(QStringLiteral("P%1").arg(i))));
+        EXPECT_EQ(views.opened, QStringList({QString::fromLatin1(cases[i].opened)})) << cases[i].address;
+    }
 }
 
 // The product window, built as qvRezovo builds it, over the edition's

@@ -242,6 +242,16 @@ TEST_F(DisassemblyViewTest, LocateFieldEvaluatesAndDescribesTheCaret)
     view->gotoLine(view->caretLine() + 3, 1);
     EXPECT_EQ(field->lineEdit()->description(), QStringLiteral("main + 0x4"));
 
+    // The listing's end: a label after the last instruction. A caret on it,
+    // below every instruction line, keeps the last description.
+    listing().symbols.insert(ListingDebugger::kEnd, QStringLiteral("past"));
+    view->locateAddress(ListingDebugger::kEnd - 2, false);
+    EXPECT_EQ(field->lineEdit()->description(), QStringLiteral("main + 0xdffe"));
+    ASSERT_EQ(view->textLines().last(), QStringLiteral("<past>"));
+    view->gotoLine(view->lineCount(), 1);
+    EXPECT_EQ(view->lineAddress(view->caretLine() - 1), 0xFFFFFFFFu);
+    EXPECT_EQ(field->lineEdit()->description(), QStringLiteral("main + 0xdffe"));
+
     disassembly->reset();
     EXPECT_EQ(field->lineEdit()->description(), QStringLiteral("Location"));
     EXPECT_EQ(view->lineCount(), 0);

@@ -396,9 +396,9 @@ TEST_F(CommandsTest, LoadFileDisassemblyGoesToTheViewsAtTheProjectsLoadAddress)
         const char* address;
         const char* opened;
     };
-    const Case cases[] = {{"0x08000000", "image.bin 8000000"}, {"134217728", "image.bin 8000000"},
-                          {"", "image.bin 0"},           {" 0x100 ", "image.bin 100"},
-                          {"0x100000000", "image.bin 0"}, {"08k", "image.bin 0"}};
+    const Case cases[] = {
+        {"0x08000000", "image.bin 8000000"}, {"134217728", "image.bin 8000000"}, {"", "image.bin 0"},
+        {" 0x100 ", "image.bin 100"},        {"0x100000000", "image.bin 0"},     {"08k", "image.bin 0"}};
     QByteArray projects;
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
         projects += QStringLiteral("  <project Name=\"P%1\"><configuration Name=\"Common\" "
@@ -406,10 +406,10 @@ TEST_F(CommandsTest, LoadFileDisassemblyGoesToTheViewsAtTheProjectsLoadAddress)
                         .arg(i)
                         .arg(QString::fromLatin1(cases[i].address))
                         .toUtf8();
-    const QString solution = write(QStringLiteral("s.qvProject"),
-                                   "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
-                                   "  <configuration Name=\"Common\"/>\n" +
-                                       projects + "</solution>\n");
+    const QString solution =
+        write(QStringLiteral("s.qvProject"), "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                                             "  <configuration Name=\"Common\"/>\n" +
+                                                 projects + "</solution>\n");
     ASSERT_TRUE(explorer.loadSolution(Path(solution), nullptr));
     const QString image = write(QStringLiteral("image.bin"), QByteArray(16, '\0'));
     FileType* type = edition->lookupFileType(Path(image));

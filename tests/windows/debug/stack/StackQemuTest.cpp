@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QtEndian>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <random>
@@ -119,8 +120,12 @@ TEST(StackProgramCallGraph, FrameSizesAndTotalsAgreeWithGcc)
         EXPECT_EQ(int(root->total), deepest(root->name(), {})) << qPrintable(root->name());
 
     // depth under itself is cut.
-    const CallGraphNode* reset = roots.front().get();
-    const CallGraphNode* outer = childNamed(*childNamed(*reset, "main"), "outer");
+    const auto reset = std::find_if(roots.begin(), roots.end(),
+                                    [](const auto& root) { return root->name() == QLatin1String("Reset_Handler"); });
+    ASSERT_NE(reset, roots.end());
+    const CallGraphNode* mainRow = childNamed(**reset, "main");
+    ASSERT_NE(mainRow, nullptr);
+    const CallGraphNode* outer = childNamed(*mainRow, "outer");
     ASSERT_NE(outer, nullptr);
     const CallGraphNode* depthRow = childNamed(*outer, "depth");
     ASSERT_NE(depthRow, nullptr);
@@ -236,6 +241,27 @@ TEST_F(StackWindowsOnProgram, CallGraphWindowCutsTheRecursionAndShowsTheDeepestP
     graph.deepestPathButton()->setChecked(false);
     EXPECT_TRUE(find(outer, "depth")->isVisible());
     EXPECT_FALSE(reset->isOpen());
+
+    // Of two callees with the same largest total the first stays.
+    Q3ListViewItem* tie = list->firstChild();
+    while (tie && tie->text(0) != QLatin1String("tie"))
+        tie = tie->nextSibling();
+    ASSERT_NE(tie, nullptr);
+    Q3ListViewItem* twinA = find(tie, "twin_a");
+    Q3ListViewItem* twinB = find(tie, "twin_b");
+    Q3ListViewItem* single = find(tie, "single");
+    ASSERT_TRUE(twinA && twinB && single);
+    ASSERT_EQ(twinA->text(2), twinB->text(2));
+    ASSERT_GT(twinA->text(2).toInt(), single->text(2).toInt());
+    ASSERT_EQ(twinA->nextSibling(), twinB) << "twin_a is not the first of the pair";
+    list->setCurrentItem(tie);
+    QMetaObject::invokeMethod(&graph, "selectionChanged", Q_ARG(Q3ListViewItem*, tie));
+    ASSERT_TRUE(graph.deepestPathButton()->isEnabled());
+    graph.deepestPathButton()->setChecked(true);
+    EXPECT_TRUE(twinA->isVisible());
+    EXPECT_FALSE(twinB->isVisible());
+    EXPECT_FALSE(single->isVisible());
+    graph.deepestPathButton()->setChecked(false);
     window->setCachedObjectFile(nullptr);
 }
 

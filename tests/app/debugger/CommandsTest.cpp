@@ -49,10 +49,12 @@ namespace {
 
 QString g_openAnswer;
 QStringList g_openQuestions;
+QStringList g_openDirectories;
 
-QString answerOpen(QWidget*, const QString& caption, const QString&, const QString& filter)
+QString answerOpen(QWidget*, const QString& caption, const QString& directory, const QString& filter)
 {
     g_openQuestions.append(caption + QStringLiteral(" | ") + filter);
+    g_openDirectories.append(directory);
     return g_openAnswer;
 }
 
@@ -76,6 +78,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         g_openAnswer.clear();
         g_openQuestions.clear();
+        g_openDirectories.clear();
         QuandrelWindow::setOpenFileChooser(answerOpen);
     }
     void TearDown() override
@@ -384,6 +387,30 @@ TEST_F(CommandsTest, ImportersOpenTheCorpusProjectsAndIgnoreUnknownExtensions)
         }
     }
     commandLineDeviceName = nullptr;
+}
+
+// The import's file dialog starts where the open solution is, else in the
+// environment's solution directory.
+TEST_F(CommandsTest, ImportDialogsStartAtTheSolutionOrTheSolutionDirectory)
+{
+    const QString home = dir.filePath(QStringLiteral("solutions"));
+    QDir().mkpath(home);
+    EnvironmentPropertyValue* solutions = setting("Environment/General/Solution Directory");
+    ASSERT_NE(solutions, nullptr);
+    solutions->setValue(home);
+    QMetaObject::invokeMethod(edition, "fileImportProjectKeilClicked");
+    ASSERT_EQ(g_openDirectories.size(), 1);
+    EXPECT_EQ(g_openDirectories.last(), home);
+
+    const QString solution = write(QStringLiteral("open/s.qvProject"),
+                                   "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                                   "  <configuration Name=\"Common\"/>\n</solution>\n");
+    ASSERT_TRUE(explorer.loadSolution(Path(solution), nullptr));
+    QMetaObject::invokeMethod(edition, "fileImportProjectIARClicked");
+    ASSERT_EQ(g_openDirectories.size(), 2);
+    EXPECT_TRUE(g_openDirectories.last().startsWith(dir.filePath(QStringLiteral("open"))))
+        << g_openDirectories.last().toStdString();
+    EXPECT_FALSE(g_projectSystem->hasSolution());
 }
 
 TEST_F(CommandsTest, LoadFileDisassemblyGoesToTheViewsAtTheProjectsLoadAddress)

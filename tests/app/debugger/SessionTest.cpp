@@ -373,6 +373,28 @@ TEST_F(SessionTest, PollContinuesAtTheCompletionPointAloneAndStopsElsewhere)
     EXPECT_TRUE(targetLogRows().join('\n').contains(QStringLiteral("Remote connection closed")));
 }
 
+// One breakpoint at main is both the start-up completion point and the
+// initial breakpoint: reaching it is a stop.
+TEST_F(SessionTest, TheSharedStartUpBreakpointStaysAStop)
+{
+    const QString program = buildProgram();
+    if (program.isEmpty())
+        GTEST_SKIP() << "arm-none-eabi-gcc is missing";
+    writeSolution(program, QStringLiteral("debug_initial_breakpoint=\"main\" debug_startup_completion_point=\"main\""));
+    RecordingTarget& target = makeTarget();
+    connect(target);
+    edition->debugStart(app, QStringLiteral("Debug"), 3);
+    RecordingDebugger* debugger = first();
+    ASSERT_NE(debugger, nullptr);
+    ASSERT_EQ(record.filter(QStringLiteral(": break ")), QStringList{"App: break main temporary"});
+    record.clear();
+    debugger->stopAt({QStringLiteral("main")});
+    edition->pollDebugger();
+    EXPECT_EQ(record, QStringList({"App: delete main"}));
+    EXPECT_EQ(edition->state(), RezovoWindow::Stopped);
+    EXPECT_FALSE(edition->debugTimer()->isActive());
+}
+
 TEST_F(SessionTest, ModesDecideResetDownloadAndAttach)
 {
     const QString program = buildProgram();

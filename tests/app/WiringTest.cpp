@@ -179,12 +179,19 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
         // actions the tool windows make for themselves.
         static const char* const prefixes[] = {"Target",  "FileImportProject", "SwitchProject", "SwitchFrame",
                                                "Windows", "WindowGroupBy",     "WindowList",    "PendingChanges"};
-        static const char* const names[] = {
-            "EraseAllConnected", "DebugEnableInterrupts",      "DebugDisableInterrupts",  "DebugRaiseInterruptDropdown",
-            "DebugStartLustrel", "VersionControlShowLog",      "DisassemblyLocateEdit",   "FocusScript Console",
-            "ShowBookmarks",     "ShowCalculatorWindow",       "ShowDebugTerminalWindow", "ShowDiskExplorerWindow",
-            "ShowOutlineWindow", "ShowPending Changes",        "ShowReferences",          "ShowSourceNavigatorWindow",
-            "ShowSymbolsWindow", "ShowTerminalEmulatorWindow", "ShowWatch1Window"};
+        static const char* const names[] = {"EraseAllConnected",       "DebugEnableInterrupts",
+                                            "DebugDisableInterrupts",  "DebugRaiseInterruptDropdown",
+                                            "DebugStartLustrel",       "VersionControlShowLog",
+                                            "DisassemblyLocateEdit",   "FocusScript Console",
+                                            "ShowBookmarks",           "ShowCalculatorWindow",
+                                            "ShowDebugTerminalWindow", "ShowDiskExplorerWindow",
+                                            "ShowOutlineWindow",       "ShowPending Changes",
+                                            "ShowReferences",          "ShowSourceNavigatorWindow",
+                                            "ShowSymbolsWindow",       "ShowTerminalEmulatorWindow",
+                                            "ShowWatch1Window",        "ShowLocalsWindow",
+                                            "ShowGlobalsWindow",       "ShowAutosWindow",
+                                            "ShowCallsWindow",         "ShowCallGraphWindow",
+                                            "ShowDebugImmediateWindow"};
         const auto owned = [&] {
             for (const char* prefix : prefixes)
                 if (name.startsWith(QLatin1String(prefix)))

@@ -1,5 +1,6 @@
 #include "Q3PopupMenu.h"
 
+#include <QActionEvent>
 #include <QWidgetAction>
 
 namespace {
@@ -28,12 +29,17 @@ Q3PopupMenu::Q3PopupMenu(QWidget* parent, const char* name) : QMenu(parent)
     });
 }
 
-Q3PopupMenu::~Q3PopupMenu()
+Q3PopupMenu::~Q3PopupMenu() = default;
+
+void Q3PopupMenu::actionEvent(QActionEvent* event)
 {
-    // The actions this menu owns go after it, and a sub-menu's action may
-    // have gone before it without a word: no key is touched here, and the
-    // notices that come later find the menu gone.
-    *alive = false;
+    QMenu::actionEvent(event);
+    // Every way out of the menu comes here, a deleted action too: ~QAction
+    // removes it from its widgets first. QMenu drops all the action's
+    // connections to the menu on removal, so its destroyed() would never
+    // reach a slot here.
+    if (event->type() == QEvent::ActionRemoved)
+        forget(event->action());
 }
 
 int Q3PopupMenu::addEntry(QAction* action, int id, int index)
@@ -45,10 +51,6 @@ int Q3PopupMenu::addEntry(QAction* action, int id, int index)
     QWidget::insertAction(before, action);
     actions.insert(id, action);
     ids.insert(action, id);
-    connect(action, &QObject::destroyed, this, [this, action, stillAlive = alive] {
-        if (*stillAlive)
-            forget(action);
-    });
     if (checkableItems)
         action->setCheckable(true);
     return id;
@@ -103,15 +105,7 @@ int Q3PopupMenu::insertItem(const QIcon& icon, const QString& text, QMenu* popup
     QAction* action = popup ? popup->menuAction() : new QAction(this);
     action->setText(text);
     action->setIcon(icon);
-    const int made = addEntry(action, id, index);
-    // A sub-menu's own action goes with it without a destroyed notice of
-    // its own reaching here: the sub-menu's notice forgets the item.
-    if (popup)
-        connect(popup, &QObject::destroyed, this, [this, action, stillAlive = alive] {
-            if (*stillAlive)
-                forget(action);
-        });
-    return made;
+    return addEntry(action, id, index);
 }
 
 int Q3PopupMenu::insertItem(QWidget* widget, int id, int index)

@@ -8,7 +8,6 @@
 #include <QKeySequence>
 #include <QMenu>
 
-#include <memory>
 
 class Q3PopupMenu : public QMenu {
     Q_OBJECT
@@ -66,6 +65,9 @@ signals:
     void activated(int id);
     void highlighted(int id);
 
+protected:
+    void actionEvent(QActionEvent* event) override;
+
 private:
     int addEntry(QAction* action, int id, int index);
     void forget(QAction* action);
@@ -73,6 +75,4 @@ private:
     QHash<int, QAction*> actions;
     QHash<const QAction*, int> ids;
     bool checkableItems = false;
-    // Cleared by the destructor; the destroyed notices of the actions check it.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

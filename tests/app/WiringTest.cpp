@@ -175,9 +175,9 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
         // window's and the pending-changes window's own actions, the
         // disassembly window's locate field, the edition window's target
         // commands, debug status controls, import commands and stand-alone
-        // debugger start, the script console's focus action, the show
-        // actions the tool windows make for themselves and the project
-        // explorer's own commands.
+        // debugger start, the script console's focus action, the project
+        // explorer's own commands and the show actions the tool windows make
+        // for themselves ("Show" and the window's name).
         static const char* const prefixes[] = {"Target",      "FileImportProject", "SwitchProject",
                                                "SwitchFrame", "Windows",           "WindowGroupBy",
                                                "WindowList",  "PendingChanges",    "ToggleProject"};
@@ -190,21 +190,13 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
                                             "DisassemblyLocateEdit",
                                             "FocusScript Console",
                                             "ShowBookmarks",
-                                            "ShowCalculatorWindow",
-                                            "ShowDebugTerminalWindow",
-                                            "ShowDiskExplorerWindow",
-                                            "ShowOutlineWindow",
                                             "ShowPending Changes",
                                             "ShowReferences",
-                                            "ShowSourceNavigatorWindow",
-                                            "ShowSymbolsWindow",
-                                            "ShowTerminalEmulatorWindow",
-                                            "ShowWatch1Window",
                                             "ProjectExplorerBuildAction",
-                                            "ToggleProjectNameFilter",
-                                            "ToggleProjectSourceControlFilter",
                                             "EditProjectExplorerProperties"};
         const auto owned = [&] {
+            if (name.startsWith(QLatin1String("Show")) && name.endsWith(QLatin1String("Window")))
+                return true;
             for (const char* prefix : prefixes)
                 if (name.startsWith(QLatin1String(prefix)))
                     return true;

@@ -49,10 +49,12 @@ namespace {
 
 QString g_openAnswer;
 QStringList g_openQuestions;
+QStringList g_openDirectories;
 
-QString answerOpen(QWidget*, const QString& caption, const QString&, const QString& filter)
+QString answerOpen(QWidget*, const QString& caption, const QString& directory, const QString& filter)
 {
     g_openQuestions.append(caption + QStringLiteral(" | ") + filter);
+    g_openDirectories.append(directory);
     return g_openAnswer;
 }
 
@@ -76,6 +78,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         g_openAnswer.clear();
         g_openQuestions.clear();
+        g_openDirectories.clear();
         QuandrelWindow::setOpenFileChooser(answerOpen);
     }
     void TearDown() override
@@ -386,21 +389,63 @@ TEST_F(CommandsTest, ImportersOpenTheCorpusProjectsAndIgnoreUnknownExtensions)
     commandLineDeviceName = nullptr;
 }
 
+// The import's file dialog starts where the open solution is, else in the
+// environment's solution directory.
+TEST_F(CommandsTest, ImportDialogsStartAtTheSolutionOrTheSolutionDirectory)
+{
+    const QString home = dir.filePath(QStringLiteral("solutions"));
+    QDir().mkpath(home);
+    EnvironmentPropertyValue* solutions = setting("Environment/General/Solution Directory");
+    ASSERT_NE(solutions, nullptr);
+    solutions->setValue(home);
+    QMetaObject::invokeMethod(edition, "fileImportProjectKeilClicked");
+    ASSERT_EQ(g_openDirectories.size(), 1);
+    EXPECT_EQ(g_openDirectories.last(), home);
+
+    const QString solution = write(QStringLiteral("open/s.qvProject"),
+                                   "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
+                                   "  <configuration Name=\"Common\"/>\n</solution>\n");
+    ASSERT_TRUE(explorer.loadSolution(Path(solution), nullptr));
+    QMetaObject::invokeMethod(edition, "fileImportProjectIARClicked");
+    ASSERT_EQ(g_openDirectories.size(), 2);
+    EXPECT_TRUE(g_openDirectories.last().startsWith(dir.filePath(QStringLiteral("open"))))
+        << g_openDirectories.last().toStdString();
+    EXPECT_FALSE(g_projectSystem->hasSolution());
+}
+
 TEST_F(CommandsTest, LoadFileDisassemblyGoesToTheViewsAtTheProjectsLoadAddress)
 {
     ListingViews views;
     services().setDebugViews(&views);
+    // An address that is no number, or past 32 bits, leaves the image at its
+    // own start.
+    struct Case {
+        const char* address;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"0x08000000", "image.bin 8000000"}, {"134217728", "image.bin 8000000"}, {"", "image.bin 0"},
+        {" 0x100 ", "image.bin 100"},        {"0x100000000", "image.bin 0"},     {"08k", "image.bin 0"}};
+    QByteArray projects;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        projects += QStringLiteral("  <project Name=\"P%1\"><configuration Name=\"Common\" "
+                                   "external_load_address=\"%2\"/></project>\n")
+                        .arg(i)
+                        .arg(QString::fromLatin1(cases[i].address))
+                        .toUtf8();
     const QString solution =
         write(QStringLiteral("s.qvProject"), "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\">\n"
-                                             "  <configuration Name=\"Common\"/>\n"
-                                             "  <project Name=\"P\"><configuration Name=\"Common\" "
-                                             "external_load_address=\"0x08000000\"/></project>\n</solution>\n");
+                                             "  <configuration Name=\"Common\"/>\n" +
+                                                 projects + "</solution>\n");
     ASSERT_TRUE(explorer.loadSolution(Path(solution), nullptr));
     const QString image = write(QStringLiteral("image.bin"), QByteArray(16, '\0'));
     FileType* type = edition->lookupFileType(Path(image));
     ASSERT_NE(type, nullptr);
-    EXPECT_TRUE(type->disassemble(Path(image), explorer.project(QStringLiteral("P"))));
-    EXPECT_EQ(views.opened, QStringList({"image.bin 8000000"}));
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        views.opened.clear();
+        EXPECT_TRUE(type->disassemble(Path(image), explorer.project(QStringLiteral("P%1").arg(i))));
+        EXPECT_EQ(views.opened, QStringList({QString::fromLatin1(cases[i].opened)})) << cases[i].address;
+    }
 }
 
 // The product window, built as qvRezovo builds it, over the edition's

@@ -205,7 +205,11 @@ public:
     }
     void raiseInterrupt(int number) override { calls.append(QStringLiteral("raise %1").arg(number)); }
     void afterLoad(bool executed) override { calls.append(QStringLiteral("afterLoad %1").arg(executed)); }
+    bool isBusy() override { return busy; }
+    bool restartWithoutDownload() override { return restartInPlace; }
     QStringList calls;
+    bool busy = false;
+    bool restartInPlace = false;
     unsigned cycles = 0;
     bool counterRunning = false;
     RamMemory ram;

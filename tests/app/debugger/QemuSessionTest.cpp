@@ -6,6 +6,8 @@
 
 #include "EditionTestSupport.h"
 
+#include "dwarf/VariableListBuilder.h"
+#include "dwarf/expression/ExpressionValue.h"
 #include "gui/widgets/RezovoStatusBar.h"
 #include "gui/widgets/TextIconLabel.h"
 #include "project/model/ProjectSystem.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -70,6 +73,50 @@ int main(void)
     return 3;
 }
 )";
+
+// The top-level rows a debugger reports of a frame's locals: name to value.
+class LocalsRecorder : public VariableListBuilder {
+public:
+    int charArrayDisplayMode(const QString&, const QString&, quint32, int&) override { return 0; }
+    int limitArrayElements(const QString&, const QString&, int&) override { return 0; }
+    void addValue(const QString& name, const QString&, const ExpressionValue& value, const QString&,
+                  const QString&) override
+    {
+        if (depth == 0)
+            values.insert(name, value.toString(10));
+    }
+    Handle beginStructure(const QString& name, const QString&, const ExpressionValue&, const QString&, const QString&,
+                          quint32) override
+    {
+        if (depth++ == 0)
+            values.insert(name, QStringLiteral("{...}"));
+        return nullptr;
+    }
+    void endStructure(Handle) override { --depth; }
+    Handle beginArray(const QString& name, const QString& expression, const ExpressionValue& value,
+                      const QString& typeText, const QString& location, quint32 size) override
+    {
+        return beginStructure(name, expression, value, typeText, location, size);
+    }
+    void endArray(Handle) override { --depth; }
+    bool displayOption(const QString&) override { return false; }
+    XMLElement* findValue(const QString&) override { return nullptr; }
+
+    QMap<QString, QString> values;
+    int depth = 0;
+};
+
+// The text of gdb's output after an "echo @@name" line, up to the next one.
+QString gdbSection(const std::string& output, const char* name)
+{
+    const QString text = QString::fromStdString(output);
+    const QString mark = QStringLiteral("@@") + QLatin1String(name) + QLatin1Char('\n');
+    const int start = text.indexOf(mark);
+    if (start < 0)
+        return QString();
+    const int end = text.indexOf(QStringLiteral("@@"), start + mark.size());
+    return text.mid(start + mark.size(), end < 0 ? -1 : end - start - mark.size());
+}
 
 } // namespace
 
@@ -198,7 +245,8 @@ TEST_F(QemuSessionTest, RunToMainBreakStepAndStopAsGdbDoes)
         // The semihosting start-up is the environment's to serve; gdb skips it.
         gdb("-ex 'break fixture_start' -ex continue -ex return -ex 'break main' -ex continue -ex 'info line *$pc' "
             "-ex 'break level3' -ex continue -ex bt "
-            "-ex next -ex next -ex next -ex 'info line *$pc' -ex finish -ex 'info line *$pc'");
+            "-ex next -ex next -ex next -ex 'info line *$pc' -ex 'echo @@locals\\n' -ex 'info locals' -ex 'info args' "
+            "-ex 'echo @@registers\\n' -ex 'info registers' -ex 'echo @@finish\\n' -ex finish -ex 'info line *$pc'");
     QList<int> gdbLines;
     QRegularExpressionMatchIterator lines =
         QRegularExpression(QStringLiteral("Line (\\d+) of")).globalMatch(QString::fromStdString(reference));
@@ -212,11 +260,15 @@ TEST_F(QemuSessionTest, RunToMainBreakStepAndStopAsGdbDoes)
     while (frames.hasNext())
         gdbFrames.append(frames.next().captured(1));
 
-    // Run To Main: connects, downloads and stops at main's first line.
+    // Run To Main: connects, downloads and stops at main's first line, in
+    // the Debug perspective.
+    edition->setDisplayEnabled(true);
+    edition->setPerspective(QStringLiteral("Standard"));
     edition->debugStart(app, QStringLiteral("Debug"), 11);
     ASSERT_NE(edition->currentTarget(), nullptr) << targetLogRows().join('\n').toStdString();
     ASSERT_TRUE(waitForStop()) << targetLogRows().join('\n').toStdString();
     EXPECT_EQ(currentLine(), gdbLines.at(0)) << reference;
+    EXPECT_EQ(edition->activePerspective(), QStringLiteral("Debug"));
 
     // A breakpoint in the deepest function: four frames, as gdb's bt.
     SymbolicDebuggerInterface* debugger = edition->debugger();
@@ -234,13 +286,48 @@ TEST_F(QemuSessionTest, RunToMainBreakStepAndStopAsGdbDoes)
         ASSERT_TRUE(waitForStop());
     }
     EXPECT_EQ(currentLine(), gdbLines.at(1)) << reference;
+
+    // The arguments and locals there are gdb's, by name and value.
+    LocalsRecorder locals;
+    debugger->listLocals(debugger->callFrame(0), &locals);
+    QMap<QString, QString> gdbLocals;
+    const QRegularExpression scalar(QStringLiteral("^(\\w+) = (-?\\d+)$"), QRegularExpression::MultilineOption);
+    for (auto found = scalar.globalMatch(gdbSection(reference, "locals")); found.hasNext();) {
+        const auto match = found.next();
+        gdbLocals.insert(match.captured(1), match.captured(2));
+    }
+    ASSERT_EQ(gdbLocals.keys(), (QStringList{"a", "b", "c", "n"})) << reference;
+    EXPECT_EQ(locals.values, gdbLocals);
+    // The registers gdb names: the same set; the ones the program's own
+    // path decides (gdb skipped the semihosting start-up) the same values.
+    QMap<QString, quint32> gdbRegisters;
+    const QRegularExpression registerLine(QStringLiteral("^(\\w+)\\s+0x([0-9a-f]+)"),
+                                          QRegularExpression::MultilineOption);
+    for (auto found = registerLine.globalMatch(gdbSection(reference, "registers")); found.hasNext();) {
+        const auto match = found.next();
+        gdbRegisters.insert(match.captured(1), match.captured(2).toUInt(nullptr, 16));
+    }
+    QMap<QString, quint32> ours;
+    for (const QString& name : debugger->registerNames()) {
+        quint64 value = 0;
+        if (debugger->readRegister(debugger->callFrame(0), quint32(debugger->registerNumber(name)), 4, true, value))
+            ours.insert(name, quint32(value));
+    }
+    for (const char* name : {"r0", "r1", "r2", "r3", "r7", "r12", "sp", "lr", "pc", "xpsr"}) {
+        EXPECT_TRUE(gdbRegisters.contains(QLatin1String(name))) << name;
+        EXPECT_TRUE(ours.contains(QLatin1String(name))) << name;
+    }
+    for (const char* name : {"r7", "sp", "lr", "pc"})
+        EXPECT_EQ(ours.value(QLatin1String(name)), gdbRegisters.value(QLatin1String(name))) << name;
+
     edition->setState(RezovoWindow::Running);
     edition->debugStepOut(debugger->callFrame(1));
     ASSERT_TRUE(waitForStop());
     EXPECT_EQ(currentLine(), gdbLines.at(2)) << reference;
 
-    // Stop ends the session.
+    // Stop ends the session and leaves the Debug perspective.
     edition->debugStopClicked();
+    EXPECT_EQ(edition->activePerspective(), QStringLiteral("Standard"));
     EXPECT_EQ(edition->state(), RezovoWindow::Idle);
     EXPECT_EQ(edition->currentTarget(), nullptr);
     EXPECT_FALSE(edition->debugTimer()->isActive());
@@ -317,6 +404,26 @@ TEST_F(QemuSessionTest, UploadWritesEveryFormatAsGdbDumpsTheRange)
         } else if (QByteArray(format.type) == "Binary") {
             QFile::copy(path, path + QStringLiteral(".bin"));
         } else {
+            // The listing: "AAAAAAAA HH HH ..." rows, read back in place.
+            QFile listing(path);
+            ASSERT_TRUE(listing.open(QIODevice::ReadOnly));
+            QByteArray image(4096, '\0');
+            QByteArray covered(4096, '\0');
+            const QRegularExpression row(QStringLiteral("^([0-9A-F]{8})((?: [0-9A-F]{2})+)$"));
+            for (const QString& line :
+                 QString::fromLatin1(listing.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                const auto match = row.match(line);
+                ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+                uint address = match.captured(1).toUInt(nullptr, 16);
+                for (const QString& byte : match.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    ASSERT_LT(address, 4096u) << line.toStdString();
+                    EXPECT_EQ(covered[int(address)], '\0') << "byte " << address << " written twice";
+                    covered[int(address)] = 1;
+                    image[int(address++)] = char(byte.toUInt(nullptr, 16));
+                }
+            }
+            EXPECT_EQ(covered.count('\1'), 4096);
+            bytes[QString::fromLatin1(format.type)] = image;
             continue;
         }
         QFile uploaded(path + QStringLiteral(".bin"));

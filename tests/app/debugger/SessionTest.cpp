@@ -87,6 +87,10 @@ public:
         add(QStringLiteral("start %1 %2").arg(entryPoint).arg(stopAtEntry));
     }
     void attach() override { add(QStringLiteral("attach")); }
+    void clearRegisterDescriptions(bool leaveRunning) override
+    {
+        add(QStringLiteral("registers cleared %1").arg(leaveRunning));
+    }
     void go() override
     {
         add(QStringLiteral("go"));
@@ -369,6 +373,28 @@ TEST_F(SessionTest, PollContinuesAtTheCompletionPointAloneAndStopsElsewhere)
     EXPECT_TRUE(targetLogRows().join('\n').contains(QStringLiteral("Remote connection closed")));
 }
 
+// One breakpoint at main is both the start-up completion point and the
+// initial breakpoint: reaching it is a stop.
+TEST_F(SessionTest, TheSharedStartUpBreakpointStaysAStop)
+{
+    const QString program = buildProgram();
+    if (program.isEmpty())
+        GTEST_SKIP() << "arm-none-eabi-gcc is missing";
+    writeSolution(program, QStringLiteral("debug_initial_breakpoint=\"main\" debug_startup_completion_point=\"main\""));
+    RecordingTarget& target = makeTarget();
+    connect(target);
+    edition->debugStart(app, QStringLiteral("Debug"), 3);
+    RecordingDebugger* debugger = first();
+    ASSERT_NE(debugger, nullptr);
+    ASSERT_EQ(record.filter(QStringLiteral(": break ")), QStringList{"App: break main temporary"});
+    record.clear();
+    debugger->stopAt({QStringLiteral("main")});
+    edition->pollDebugger();
+    EXPECT_EQ(record, QStringList({"App: delete main"}));
+    EXPECT_EQ(edition->state(), RezovoWindow::Stopped);
+    EXPECT_FALSE(edition->debugTimer()->isActive());
+}
+
 TEST_F(SessionTest, ModesDecideResetDownloadAndAttach)
 {
     const QString program = buildProgram();
@@ -476,10 +502,102 @@ TEST_F(SessionTest, DisconnectionPollSkipsWhileBusyAndReportsALoss)
     edition->pollExternalDisconnection();
     EXPECT_NE(edition->currentTarget(), nullptr);
     target.connected = false;
+    // A busy target is not asked.
+    target.busy = true;
+    edition->pollExternalDisconnection();
+    EXPECT_NE(edition->currentTarget(), nullptr);
+    target.busy = false;
     edition->pollExternalDisconnection();
     EXPECT_EQ(edition->currentTarget(), nullptr);
     EXPECT_TRUE(targetLogRows().contains(QStringLiteral("Target connection has been lost")))
         << targetLogRows().join('\n').toStdString();
+}
+
+// Restart resets and downloads again unless the target restarts in place;
+// the server's error and stop requests reach only a session's debugger; a
+// start works in the project's working directory.
+TEST_F(SessionTest, RestartServerErrorsAndStopRequests)
+{
+    const QString program = buildProgram();
+    if (program.isEmpty())
+        GTEST_SKIP() << "arm-none-eabi-gcc is missing";
+    const QString work = dir.filePath(QStringLiteral("work"));
+    QDir().mkpath(work);
+    writeSolution(program, QStringLiteral("debug_working_directory=\"%1\"").arg(work));
+    RecordingTarget& target = makeTarget();
+    connect(target);
+
+    // Idle: neither reaches a debugger nor shows a box.
+    edition->targetServerError(QStringLiteral("server fell over"));
+    edition->stopTarget();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(record.filter(QStringLiteral(": stop")).isEmpty());
+
+    edition->debugStart(app, QStringLiteral("Debug"), 3);
+    EXPECT_EQ(QDir::currentPath(), QDir(work).canonicalPath());
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace);
+        target.restartInPlace = inPlace;
+        target.calls.clear();
+        record.clear();
+        edition->debugRestartClicked();
+        EXPECT_TRUE(target.calls.contains(QStringLiteral("reset 1 0"))) << target.calls.join('\n').toStdString();
+        EXPECT_EQ(target.calls.filter(QStringLiteral("download ")).size(), inPlace ? 0 : 1)
+            << target.calls.join('\n').toStdString();
+        EXPECT_TRUE(record.contains(QStringLiteral("App: start 0x20000001 0"))) << record.join('\n').toStdString();
+        EXPECT_EQ(edition->state(), RezovoWindow::Running);
+    }
+
+    record.clear();
+    edition->stopTarget();
+    EXPECT_EQ(record, QStringList{"App: stop"});
+    record.clear();
+    edition->targetServerError(QStringLiteral("server fell over"));
+    EXPECT_EQ(record, QStringList{"App: stop"});
+    EXPECT_EQ(boxes, QStringList{"Target server error | server fell over"});
+    edition->debugStopClicked();
+}
+
+// The start's options: up to four more symbol files at their addresses,
+// the transcript hidden and the terminal cleared when the settings say so,
+// a log file that cannot be opened reported, and the end of the session
+// telling the debugger whether the target is left running.
+TEST_F(SessionTest, StartOptionsLoadSymbolsHideTheTranscriptAndClearTheTerminal)
+{
+    const QString program = buildProgram();
+    if (program.isEmpty())
+        GTEST_SKIP() << "arm-none-eabi-gcc is missing";
+    const QString log = dir.filePath(QStringLiteral("missing/terminal.log"));
+    writeSolution(program, QStringLiteral("external_debug_symbols_file_name=\"/s/zero.elf\" "
+                                          "external_debug_symbols_file_name1=\"/s/one.elf\" "
+                                          "external_debug_symbols_load_address1=\"0x1000\" "
+                                          "external_debug_symbols_file_name3=\"/s/three.elf\" "
+                                          "external_debug_symbols_load_address3=\"12\" "
+                                          "debug_terminal_log_file=\"%1\" debug_leave_target_running=\"Yes\"")
+                               .arg(log));
+    auto* output = new QWidget;
+    output->setParent(edition, Qt::Window);
+    edition->registerToolWindow(QString::fromLatin1(ToolWindowRoles::Output), output);
+    output->show();
+    setting("Debugging/Hide Transcript On Successful Load")->setBoolValue(true);
+    setting("Environment/Clear Debug Terminal On Run")->setBoolValue(true);
+    RecordingTarget& target = makeTarget();
+    connect(target);
+    edition->debugTerminal()->appendOutput(QStringLiteral("left over\n"));
+    ASSERT_FALSE(edition->debugTerminal()->transcript().isEmpty());
+
+    edition->debugStart(app, QStringLiteral("Debug"), 3);
+    EXPECT_EQ(record.filter(QStringLiteral(": symbols ")),
+              (QStringList{"App: symbols program.elf 0", "App: symbols zero.elf 0", "App: symbols one.elf 1000",
+                           "App: symbols three.elf c"}));
+    EXPECT_FALSE(output->isVisible());
+    EXPECT_TRUE(edition->debugTerminal()->transcript().isEmpty());
+    EXPECT_TRUE(errorsShown().contains(QStringLiteral("Cannot open debug terminal log file '") + log + "'"))
+        << errorsShown().toStdString();
+    EXPECT_EQ(edition->state(), RezovoWindow::Running);
+    record.clear();
+    edition->debugStopClicked();
+    EXPECT_TRUE(record.contains(QStringLiteral("App: registers cleared 1"))) << record.join('\n').toStdString();
 }
 
 TEST_F(SessionTest, TerminalIsShownOncePerStartAndExitEndsOnlyASession)

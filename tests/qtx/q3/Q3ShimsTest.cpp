@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 TEST(Q3PopupMenuTest, ItemsHaveIdsAndExecAnswersTheIdChosen)
@@ -55,6 +57,39 @@ TEST(Q3PopupMenuTest, ItemsHaveIdsAndExecAnswersTheIdChosen)
     menu.removeItem(42);
     EXPECT_EQ(menu.count(), 3);
     EXPECT_EQ(menu.findItem(42), nullptr);
+}
+
+// A main window owns its submenus and some actions, and deletes them before
+// its menu bar's menus: those menus must not keep them as items.
+TEST(Q3PopupMenuTest, ItemsDeletedOrRemovedElsewhereLeaveTheMenu)
+{
+    auto menu = std::make_unique<Q3PopupMenu>(nullptr, "top");
+    auto* owner = new QWidget;
+    auto* submenu = new Q3PopupMenu(owner, "sub");
+    auto* shared = new QAction(QStringLiteral("Shared"), owner);
+    auto* removed = new QAction(QStringLiteral("Removed"), owner);
+    const int submenuId = menu->insertItem(QStringLiteral("Sub"), submenu);
+    const int sharedId = menu->insertActionItem(shared);
+    const int removedId = menu->insertActionItem(removed);
+    const int ownId = menu->insertItem(QStringLiteral("Own"));
+    ASSERT_EQ(menu->count(), 4);
+
+    menu->removeAction(removed);
+    EXPECT_EQ(menu->findItem(removedId), nullptr);
+    EXPECT_EQ(menu->idOf(removed), -1);
+
+    delete owner;
+    EXPECT_EQ(menu->count(), 1);
+    EXPECT_EQ(menu->findItem(submenuId), nullptr);
+    EXPECT_EQ(menu->findItem(sharedId), nullptr);
+    EXPECT_EQ(menu->idAt(0), ownId);
+    // Inserting an item again moves it and keeps one id.
+    const int again = menu->insertItem(QStringLiteral("Again"));
+    const int moved = menu->insertActionItem(menu->findItem(again), -1, 0);
+    EXPECT_EQ(menu->findItem(again), nullptr);
+    EXPECT_EQ(menu->idAt(0), moved);
+    EXPECT_EQ(menu->count(), 2);
+    menu.reset();
 }
 
 // Records what reaches its overridden setter.

@@ -33,6 +33,14 @@ DisassemblyCodeEdit::DisassemblyCodeEdit(QWidget* parent)
     connect(verticalScrollBar, &RezovoScrollBar::moveUp, this, &DisassemblyCodeEdit::prevLine);
     if (EnvironmentSettings* settings = environmentSettings())
         connect(settings, &EnvironmentSettings::settingChanged, this, &DisassemblyCodeEdit::settingChanged);
+    followBreakpoints();
+}
+
+void DisassemblyCodeEdit::followBreakpoints()
+{
+    if (BreakpointWindow* breakpoints = BreakpointWindow::instance())
+        connect(breakpoints, &BreakpointWindow::sourceBreakpointStateChanged, this,
+                &DisassemblyCodeEdit::invalidateBreakpointMarks, Qt::UniqueConnection);
 }
 
 DisassemblyCodeEdit::~DisassemblyCodeEdit()
@@ -274,6 +282,7 @@ void DisassemblyCodeEdit::settingChanged(const QString& name)
 void DisassemblyCodeEdit::showEvent(QShowEvent* event)
 {
     CodeEdit::showEvent(event);
+    followBreakpoints();
     RezovoWindow* window = DisplayWindow::mainWindow();
     if (!m_refreshPending || !window)
         return;

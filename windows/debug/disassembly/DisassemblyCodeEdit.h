@@ -63,6 +63,10 @@ protected:
 
 private:
     static SymbolicDebuggerInterface* debugger();
+    // Redraws the marks when any breakpoint changes: this view is no
+    // document, which the main window redraws itself. The breakpoint window
+    // may come after the view, so each show tries again.
+    void followBreakpoints();
     void refreshLines();
     void showLocation();
     // Refreshes when visible, then shows the location.

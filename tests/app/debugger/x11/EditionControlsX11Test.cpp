@@ -2,12 +2,17 @@
 // X server, against a recording target with a cycle counter: the counter's
 // context menu opens with Start under the pointer and a click there starts
 // it; the Debug menu's Switch Project submenu offers "(Not connected)"
-// without a session; the upload dialog is typed into and accepted.
+// without a session; the frame selector lists the call stack outermost first
+// and a choice in it switches the frame; the upload dialog is typed into and
+// accepted.
 
 #include "tests/app/debugger/EditionTestSupport.h"
 
 #include "app/debugger/CycleCounterLabel.h"
 #include "app/debugger/commands/QuandrelUploadTargetDialog.h"
+#include "app/services/DebugViewsService.h"
+#include "app/services/Services.h"
+#include "gui/widgets/RezovoComboBox.h"
 
 #include "GuiTestSupport.h"
 
@@ -116,6 +121,59 @@ TEST_F(EditionControlsX11Test, SwitchProjectMenuSaysNotConnectedWithoutASession)
     gui::Xdotool close;
     close.key(QStringLiteral("Escape")).sleep(200).key(QStringLiteral("Escape")).sleep(200);
     ASSERT_TRUE(close.run());
+}
+
+// The call stack's lines, outermost first.
+class StackLines : public DebugViewsService {
+public:
+    QStringList callStackDescription() const override { return lines; }
+    QStringList lines;
+};
+
+TEST_F(EditionControlsX11Test, FrameSelectorListsTheStackAndSwitchesToTheChosenFrame)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    show();
+    StackLines views;
+    views.lines = QStringList{"Reset_Handler()", "main()", "level3(n=5)"};
+    services().setDebugViews(&views);
+    edition->setState(RezovoWindow::Stopped);
+    edition->updateDebugState();
+    RezovoComboBox* combo = edition->frameCombo();
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("Reset_Handler()"));
+    EXPECT_EQ(combo->currentIndex(), 2);
+    // Shown where the GUI definition's tool bar would put it.
+    if (!combo->isVisible()) {
+        combo->setParent(nullptr);
+        combo->move(100, 100);
+        combo->resize(220, 24);
+        combo->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(combo));
+    }
+    // Opened by a click, the outermost frame chosen by keys.
+    QTimer::singleShot(1200, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            gui::saveScreenshot(popup, QStringLiteral("frame-selector-open"));
+    });
+    gui::Xdotool input;
+    input.moveTo(combo->mapToGlobal(combo->rect().center()))
+        .sleep(200)
+        .click(1)
+        .sleep(1500)
+        .key(QStringLiteral("Up"))
+        .sleep(100)
+        .key(QStringLiteral("Up"))
+        .sleep(100)
+        .key(QStringLiteral("Return"))
+        .sleep(400);
+    ASSERT_TRUE(input.run());
+    QTest::qWait(300);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_EQ(edition->currentFrameIndex(), 2);
+    combo->setParent(edition);
+    services().setDebugViews(nullptr);
+    edition->setState(RezovoWindow::Idle);
 }
 
 TEST_F(EditionControlsX11Test, UploadDialogTypedAndAcceptedWritesTheRange)

@@ -163,6 +163,19 @@ protected:
 
 TEST_F(DisassemblyFileViewTest, ListsTheLoadableSectionsAsObjdumpDoes)
 {
+    // An allocated ".interp" (the loader's name) is never listed.
+    const QString loader = directory.filePath(QStringLiteral("loader"));
+    QFile loaderName(loader);
+    ASSERT_TRUE(loaderName.open(QIODevice::WriteOnly));
+    loaderName.write(QByteArrayLiteral("/lib/ld-linux-armhf.so.3\0"));
+    loaderName.close();
+    run(QStringLiteral("arm-none-eabi-objcopy"),
+        {QStringLiteral("--add-section"), QStringLiteral(".interp=") + loader, QStringLiteral("--set-section-flags"),
+         QStringLiteral(".interp=alloc,contents,load,readonly"), QStringLiteral("--change-section-address"),
+         QStringLiteral(".interp=0x20001000"), elf});
+    ASSERT_TRUE(run(QStringLiteral("arm-none-eabi-objdump"), {QStringLiteral("-h"), elf})
+                    .contains(QRegularExpression(QStringLiteral("\\.interp[^\\n]*\\n[^\\n]*ALLOC"))));
+
     TestElfView view{Path(elf)};
     ASSERT_TRUE(view.build(true));
     QStringList sections;
@@ -512,6 +525,15 @@ TEST_F(DisassemblyFileViewTest, HexFileOpensOnceAndFailuresShowTheDisassemblersS
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(LoadFileDisassemblyCodeEdit::open(Path(hex)), first);
     EXPECT_GT(first->lineCount(), 10);
+    // A build rewrote the file: a refresh lists the new one, without a box.
+    const QStringList before = first->textLines();
+    run(QStringLiteral("arm-none-eabi-objcopy"),
+        {QStringLiteral("-O"), QStringLiteral("ihex"), QStringLiteral("-j"), QStringLiteral(".rodata"), elf, hex});
+    first->refresh();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_GT(first->lineCount(), 1);
+    EXPECT_LT(first->lineCount(), before.size());
+    EXPECT_NE(first->textLines(), before);
     const QString broken = directory.filePath(QStringLiteral("broken.hex"));
     QFile file(broken);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -41,6 +41,32 @@ QString mnemonic(const QString& text)
     return word;
 }
 
+// The operands in one spelling: immediates in decimal, no "#0" offset, a
+// branch target without "#".
+QString operands(const QString& text)
+{
+    QString rest = text.section(QLatin1Char(' '), 1);
+    static const QRegularExpression hexImmediate(QStringLiteral("#(-?)0x([0-9a-fA-F]+)"));
+    for (auto match = hexImmediate.match(rest); match.hasMatch(); match = hexImmediate.match(rest))
+        rest.replace(match.capturedStart(), match.capturedLength(),
+                     QLatin1Char('#') + match.captured(1) +
+                         QString::number(match.captured(2).toULongLong(nullptr, 16)));
+    rest.replace(QStringLiteral(", #0]"), QStringLiteral("]"));
+    const QString word = mnemonic(text);
+    const bool branch = word == QLatin1String("b") || word == QLatin1String("bl") || word == QLatin1String("blx") ||
+                        word.startsWith(QLatin1String("cb")) ||
+                        (word.size() == 3 && word.startsWith(QLatin1Char('b')) && word != QLatin1String("bic") &&
+                         word != QLatin1String("bfi") && word != QLatin1String("bfc"));
+    if (branch) {
+        static const QRegularExpression target(QStringLiteral("#(\\d+)$"));
+        const auto match = target.match(rest);
+        if (match.hasMatch())
+            rest.replace(match.capturedStart(), match.capturedLength(),
+                         QStringLiteral("0x") + QString::number(match.captured(1).toULongLong(), 16));
+    }
+    return rest.simplified();
+}
+
 // gdb's "disassemble /r" lines: "   0x00000128 <+0>:\t80 b5\tpush\t{r7, lr}".
 std::vector<GdbInstruction> gdbListing(const std::string& text)
 {
@@ -99,8 +125,8 @@ TEST_F(DisassemblyQemuTest, ListingOfMainEqualsGdbsAndRunToCursorStopsThere)
     view->locateAddress(addressOf("main"), false);
     const QStringList lines = view->textLines();
     // The code of main, up to its literal pool (which gdb decodes as
-    // instructions): the same instruction starts and mnemonics as gdb's.
-    // Operand spellings are the debugger's disassembler's own.
+    // instructions): the same instruction starts, mnemonics and operands as
+    // gdb's, in one spelling of numbers.
     int compared = 0;
     for (const GdbInstruction& instruction : main) {
         const int line = lineOf(instruction.address);
@@ -109,6 +135,9 @@ TEST_F(DisassemblyQemuTest, ListingOfMainEqualsGdbsAndRunToCursorStopsThere)
         if (text.startsWith(QLatin1Char('.')))
             break;
         EXPECT_EQ(mnemonic(text), mnemonic(instruction.text)) << std::hex << instruction.address;
+        EXPECT_EQ(operands(text).toStdString(), operands(instruction.text).toStdString())
+            << std::hex << instruction.address << ": " << text.toStdString() << " against "
+            << instruction.text.toStdString();
         ++compared;
     }
     EXPECT_GT(compared, 8);

@@ -185,6 +185,44 @@ TEST_F(DisassemblyViewTest, BreakpointsAreAddressBreakpointsOfTheBreakpointWindo
     EXPECT_EQ(view->lineAddress(line), 0xFFFFFFFFu);
 }
 
+// Counts the paint events of a widget and its children.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget)
+    {
+        widget->installEventFilter(this);
+        for (QWidget* child : widget->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+// A breakpoint changed elsewhere (a file's listing, the breakpoints window)
+// redraws the view's marks, also when the breakpoint window came after the
+// view, as it does in the application.
+TEST_F(DisassemblyViewTest, BreakpointsChangedElsewhereRedrawTheMarks)
+{
+    BreakpointWindow* later = installBreakpointWindow(target);
+    ASSERT_EQ(BreakpointWindow::instance(), later);
+    disassembly->hide();
+    disassembly->show();
+    view->locateAddress(0x800, false);
+    QApplication::processEvents();
+    PaintCounter counter(view);
+    for (const int state : {int(BreakpointEnabled), int(BreakpointDisabled), int(BreakpointRemoved)}) {
+        counter.paints = 0;
+        later->setBreakpoint(0x800u, state);
+        QApplication::processEvents();
+        EXPECT_GT(counter.paints, 0) << "state " << state;
+    }
+}
+
 TEST_F(DisassemblyViewTest, RunToCursorAndSetNextStatementTakeTheCaretLinesAddress)
 {
     view->locateAddress(0x2000, false);
@@ -241,6 +279,16 @@ TEST_F(DisassemblyViewTest, LocateFieldEvaluatesAndDescribesTheCaret)
     EXPECT_EQ(field->lineEdit()->description(), QStringLiteral("main"));
     view->gotoLine(view->caretLine() + 3, 1);
     EXPECT_EQ(field->lineEdit()->description(), QStringLiteral("main + 0x4"));
+
+    // The listing's end: a label after the last instruction. A caret on it,
+    // below every instruction line, keeps the last description.
+    listing().symbols.insert(ListingDebugger::kEnd, QStringLiteral("past"));
+    view->locateAddress(ListingDebugger::kEnd - 2, false);
+    EXPECT_EQ(field->lineEdit()->description(), QStringLiteral("main + 0xdffe"));
+    ASSERT_EQ(view->textLines().last(), QStringLiteral("<past>"));
+    view->gotoLine(view->lineCount(), 1);
+    EXPECT_EQ(view->lineAddress(view->caretLine() - 1), 0xFFFFFFFFu);
+    EXPECT_EQ(field->lineEdit()->description(), QStringLiteral("main + 0xdffe"));
 
     disassembly->reset();
     EXPECT_EQ(field->lineEdit()->description(), QStringLiteral("Location"));

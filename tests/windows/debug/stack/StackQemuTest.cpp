@@ -9,21 +9,26 @@
 #include "app/mainwindow/PlainRezovoWindow.h"
 #include "debugger/ElfDwarfFile.h"
 #include "debugger/ElfDwarfObjectFileInterface.h"
+#include "editor/CodeEdit.h"
 #include "gui/lists/RezovoListView.h"
+#include "windows/debug/DebugLocateDialog.h"
 #include "windows/debug/stack/CallGraphBuilder.h"
 #include "windows/debug/stack/CallGraphWindow.h"
 #include "windows/debug/stack/CallsWindow.h"
+#include "windows/debug/variables/AutosWindow.h"
 #include "windows/debug/variables/LocalsWindows.h"
 
 #include "MainWindowTestSupport.h"
 
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtEndian>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <random>
@@ -119,8 +124,12 @@ TEST(StackProgramCallGraph, FrameSizesAndTotalsAgreeWithGcc)
         EXPECT_EQ(int(root->total), deepest(root->name(), {})) << qPrintable(root->name());
 
     // depth under itself is cut.
-    const CallGraphNode* reset = roots.front().get();
-    const CallGraphNode* outer = childNamed(*childNamed(*reset, "main"), "outer");
+    const auto reset = std::find_if(roots.begin(), roots.end(),
+                                    [](const auto& root) { return root->name() == QLatin1String("Reset_Handler"); });
+    ASSERT_NE(reset, roots.end());
+    const CallGraphNode* mainRow = childNamed(**reset, "main");
+    ASSERT_NE(mainRow, nullptr);
+    const CallGraphNode* outer = childNamed(*mainRow, "outer");
     ASSERT_NE(outer, nullptr);
     const CallGraphNode* depthRow = childNamed(*outer, "depth");
     ASSERT_NE(depthRow, nullptr);
@@ -236,6 +245,27 @@ TEST_F(StackWindowsOnProgram, CallGraphWindowCutsTheRecursionAndShowsTheDeepestP
     graph.deepestPathButton()->setChecked(false);
     EXPECT_TRUE(find(outer, "depth")->isVisible());
     EXPECT_FALSE(reset->isOpen());
+
+    // Of two callees with the same largest total the first stays.
+    Q3ListViewItem* tie = list->firstChild();
+    while (tie && tie->text(0) != QLatin1String("tie"))
+        tie = tie->nextSibling();
+    ASSERT_NE(tie, nullptr);
+    Q3ListViewItem* twinA = find(tie, "twin_a");
+    Q3ListViewItem* twinB = find(tie, "twin_b");
+    Q3ListViewItem* single = find(tie, "single");
+    ASSERT_TRUE(twinA && twinB && single);
+    ASSERT_EQ(twinA->text(2), twinB->text(2));
+    ASSERT_GT(twinA->text(2).toInt(), single->text(2).toInt());
+    ASSERT_EQ(twinA->nextSibling(), twinB) << "twin_a is not the first of the pair";
+    list->setCurrentItem(tie);
+    QMetaObject::invokeMethod(&graph, "selectionChanged", Q_ARG(Q3ListViewItem*, tie));
+    ASSERT_TRUE(graph.deepestPathButton()->isEnabled());
+    graph.deepestPathButton()->setChecked(true);
+    EXPECT_TRUE(twinA->isVisible());
+    EXPECT_FALSE(twinB->isVisible());
+    EXPECT_FALSE(single->isVisible());
+    graph.deepestPathButton()->setChecked(false);
     window->setCachedObjectFile(nullptr);
 }
 
@@ -371,6 +401,169 @@ TEST_F(StackWindowsOnProgram, CallStackAndLocalsAgreeWithGdb)
     ASSERT_EQ(values.size(), 2) << qPrintable(gdbGlobals);
     EXPECT_EQ(rowValue(globals.view(), QStringLiteral("global_counter")).trimmed(), values[0]);
     EXPECT_EQ(rowValue(globals.view(), QStringLiteral("sink")).trimmed(), values[1]);
+}
+
+// The autos of the stop line, each beside gdb's print of the same text in
+// the same frame.
+TEST_F(StackWindowsOnProgram, AutosOfTheStopLineAreWhatGdbPrints)
+{
+    REQUIRE_QEMU_SESSION();
+    ASSERT_TRUE(startSession());
+    setting("Environment/Debugger/Default Variable Display Mode")->setValue(QStringLiteral("Decimal"));
+    QFile source(QString::fromStdString(std::string(ZQ_STACK_SOURCE)));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    auto* editor = new CodeEdit(window.get(), "stack-source");
+    editor->setText(QString::fromUtf8(source.readAll()));
+    window->addEditor(editor);
+    ASSERT_EQ(window->activeCodeEdit(true), editor);
+    editor->moveCaretTo(lineOf("stop: here"), 0);
+    AutosWindow autos(QStringLiteral("Autos"), window.get(), "Autos");
+    QMetaObject::invokeMethod(&autos, "refresh");
+    QStringList texts, values;
+    for (Q3ListViewItem* item = autos.view()->firstChild(); item; item = item->nextSibling()) {
+        texts << item->text(0);
+        values << item->text(1).trimmed();
+    }
+    for (const char* expected : {"sink", "values[2]", "name[0]", "ratio"})
+        EXPECT_TRUE(texts.contains(QLatin1String(expected))) << expected << " not in " << qPrintable(texts.join(','));
+
+    std::vector<std::string> commands = {"break stack.c:" + std::to_string(lineOf("stop: here")), "continue"};
+    for (int i = 0; i < texts.size(); ++i) {
+        commands.push_back(qemusession::Reference::mark("auto" + std::to_string(i)));
+        commands.push_back("print " + texts[i].toStdString());
+    }
+    qemusession::Reference reference(fixture("stack.elf").toStdString());
+    const auto gdb = reference.run(commands);
+    ASSERT_FALSE(gdb.count("error")) << gdb.at("error");
+    // Numbers as numbers (a char as its code), a float as its value, a
+    // typed pointer as its address; anything else only by its presence.
+    const QRegularExpression number(QStringLiteral("^\\$\\d+ = (-?\\d+(?:\\.\\d+)?)(?: '.*')?$"));
+    int compared = 0;
+    for (int i = 0; i < texts.size(); ++i) {
+        const std::string key = "auto" + std::to_string(i);
+        ASSERT_TRUE(gdb.count(key)) << qPrintable(texts[i]);
+        QString printed;
+        for (const QString& line : QString::fromStdString(gdb.at(key)).split(QLatin1Char('\n')))
+            if (printed.isEmpty() && line.startsWith(QLatin1Char('$')))
+                printed = line.trimmed();
+        const auto pointer =
+            QRegularExpression(QStringLiteral("^\\$\\d+ = \\([^)]*\\*\\) (0x[0-9a-f]+)")).match(printed);
+        if (pointer.hasMatch()) {
+            EXPECT_EQ(values[i].section(QLatin1Char(' '), 0, 0).toULongLong(nullptr, 0),
+                      pointer.captured(1).toULongLong(nullptr, 16))
+                << qPrintable(texts[i]) << ": shown " << qPrintable(values[i]) << ", gdb " << qPrintable(printed);
+            ++compared;
+            continue;
+        }
+        const auto match = number.match(printed);
+        if (!match.hasMatch())
+            continue;
+        const QString shown = values[i].section(QLatin1Char(' '), 0, 0);
+        EXPECT_DOUBLE_EQ(shown.toDouble(), match.captured(1).toDouble())
+            << qPrintable(texts[i]) << ": shown " << qPrintable(values[i]) << ", gdb " << gdb.at(key);
+        ++compared;
+    }
+    EXPECT_GE(compared, 6);
+}
+
+// The locate dialog lists frame 0's registers as gdb's info registers does;
+// with the program counter, stack pointer and frame pointer edited to
+// stop_here's entry at the call, the call stack is the one gdb shows after
+// setting the same.
+TEST_F(StackWindowsOnProgram, LocateDialogListsTheRegistersAndLocatesFromEditedOnes)
+{
+    REQUIRE_QEMU_SESSION();
+    ASSERT_TRUE(startSession());
+    setting("Environment/Call Stack/Most Recent At Top")->setBoolValue(true);
+    setting("Environment/Call Stack/Show Call Location")->setBoolValue(true);
+    for (const char* hidden :
+         {"Show Stack Pointer", "Show Stack Usage", "Show Call Address", "Show Cumulative Stack Usage"})
+        setting((QStringLiteral("Environment/Call Stack/") + QLatin1String(hidden)).toLatin1().constData())
+            ->setBoolValue(false);
+    CallsWindow calls(QStringLiteral("Call Stack"), window.get(), "CallStack");
+    QMetaObject::invokeMethod(&calls, "refresh");
+    ASSERT_NE(calls.frameList()->firstChild(), nullptr);
+    Q3ListViewItem* caller = calls.frameList()->firstChild()->nextSibling();
+    ASSERT_NE(caller, nullptr);
+    const quint32 callSp = static_cast<CallStackItem*>(caller)->stackPointer;
+    QProcess nm;
+    nm.start(QStringLiteral("arm-none-eabi-nm"), {fixture("stack.elf")});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    const auto symbol =
+        QRegularExpression(QStringLiteral("^([0-9a-f]{8}) T stop_here$"), QRegularExpression::MultilineOption)
+            .match(QString::fromLatin1(nm.readAllStandardOutput()));
+    ASSERT_TRUE(symbol.hasMatch());
+    const quint32 entry = symbol.captured(1).toUInt(nullptr, 16) & ~1u;
+
+    const QString hexEntry = QStringLiteral("0x%1").arg(entry, 0, 16);
+    const QString hexSp = QStringLiteral("0x%1").arg(callSp, 0, 16);
+    qemusession::Reference reference(fixture("stack.elf").toStdString());
+    const auto gdb = reference.run(
+        {"break stack.c:" + std::to_string(lineOf("stop: here")), "continue", qemusession::Reference::mark("registers"),
+         "info registers", "frame 1", "set $caller_r7 = $r7", "frame 0", "set $r7 = $caller_r7",
+         "set $pc = " + hexEntry.toStdString(), "set $sp = " + hexSp.toStdString(), qemusession::Reference::mark("r7"),
+         "print/x $r7", qemusession::Reference::mark("bt"), "bt"});
+    ASSERT_TRUE(gdb.count("registers") && gdb.count("bt")) << (gdb.count("error") ? gdb.at("error") : "");
+    QMap<QString, quint32> gdbRegisters;
+    const QRegularExpression registerLine(QStringLiteral("^(\\w+)\\s+0x([0-9a-f]+)"),
+                                          QRegularExpression::MultilineOption);
+    for (auto found = registerLine.globalMatch(QString::fromStdString(gdb.at("registers"))); found.hasNext();) {
+        const auto match = found.next();
+        gdbRegisters.insert(match.captured(1), match.captured(2).toUInt(nullptr, 16));
+    }
+    ASSERT_TRUE(gdbRegisters.contains(QStringLiteral("pc")));
+    // The caller's frame pointer too: at -O0 the caller's frame is found from r7.
+    const auto callerR7 = QRegularExpression(QStringLiteral("= (0x[0-9a-f]+)"))
+                              .match(QString::fromStdString(gdb.count("r7") ? gdb.at("r7") : std::string()));
+    ASSERT_TRUE(callerR7.hasMatch());
+
+    DebugLocateDialog dialog(window.get());
+    const QMap<QString, QString> aliases{{"r13", "sp"}, {"r14", "lr"}, {"r15", "pc"}};
+    int compared = 0;
+    Q3ListViewItem* pcRow = nullptr;
+    Q3ListViewItem* spRow = nullptr;
+    Q3ListViewItem* r7Row = nullptr;
+    for (Q3ListViewItem* item = dialog.registerList()->firstChild(); item; item = item->nextSibling()) {
+        const QString name = aliases.value(item->text(0), item->text(0));
+        if (name == QLatin1String("pc"))
+            pcRow = item;
+        if (name == QLatin1String("sp"))
+            spRow = item;
+        if (name == QLatin1String("r7"))
+            r7Row = item;
+        if (!gdbRegisters.contains(name))
+            continue;
+        EXPECT_EQ(DebugLocateDialog::registerValue(item->text(1)), gdbRegisters.value(name)) << qPrintable(name);
+        ++compared;
+    }
+    EXPECT_GE(compared, 16);
+    ASSERT_TRUE(pcRow && spRow && r7Row);
+    pcRow->setText(1, hexEntry);
+    spRow->setText(1, hexSp);
+    r7Row->setText(1, callerR7.captured(1));
+    dialog.accept();
+
+    QMetaObject::invokeMethod(&calls, "refresh");
+    QStringList functions, lines;
+    for (Q3ListViewItem* item = calls.frameList()->firstChild(); item; item = item->nextSibling()) {
+        functions << item->text(0).section(QLatin1Char('('), 0, 0);
+        lines << item->text(1).section(QLatin1Char(' '), -1);
+    }
+    const QRegularExpression frameLine(QStringLiteral("^#(\\d+)\\s+(?:0x[0-9a-f]+ in )?(\\w+) \\(.*\\) at \\S+:(\\d+)"),
+                                       QRegularExpression::MultilineOption);
+    QStringList gdbFunctions, gdbLines;
+    for (auto found = frameLine.globalMatch(QString::fromStdString(gdb.at("bt"))); found.hasNext();) {
+        const auto match = found.next();
+        gdbFunctions << match.captured(2);
+        gdbLines << match.captured(3);
+    }
+    ASSERT_GE(gdbFunctions.size(), 4) << gdb.at("bt");
+    EXPECT_EQ(functions.mid(0, 4), gdbFunctions.mid(0, 4))
+        << qPrintable(functions.join(',')) << " against " << gdb.at("bt");
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), gdbLines.first()) << "frame 0's line at stop_here's entry";
+    EXPECT_EQ(window->debugger()->frameAddress(0), entry);
+    window->debugger()->locateWithTargetRegisters();
 }
 
 } // namespace

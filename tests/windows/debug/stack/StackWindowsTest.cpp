@@ -13,6 +13,8 @@
 #include "gui/properties/PathMapEdit.h"
 #include "gui/properties/QPathListEdit.h"
 #include "images/Pixmaps.h"
+#include "windows/breakpoints/BreakpointWindow.h"
+#include "windows/breakpoints/BreakpointsInstaller.h"
 #include "windows/debug/DebugLocateDialog.h"
 #include "windows/debug/DebugSearchPathDialog.h"
 #include "windows/debug/stack/CallsWindow.h"
@@ -189,6 +191,68 @@ TEST_F(StackWindowsTest, CallStackSwitchesFramesAndMarksThem)
     services().debugViews()->invalidateCallStack();
     calls.refreshIfStale();
     EXPECT_EQ(list->childCount(), 3);
+}
+
+// Whether the image is the top one drawn centred over the bottom one: the
+// top's opaque pixels, the bottom's where the top is clear, and some of each.
+::testing::AssertionResult drawnOver(const QPixmap& top, const QPixmap& bottom, const QPixmap& drawn)
+{
+    const QImage t = top.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage b = bottom.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage d = drawn.toImage().convertToFormat(QImage::Format_ARGB32);
+    if (d.width() != qMax(t.width(), b.width()) || d.height() != qMax(t.height(), b.height()))
+        return ::testing::AssertionFailure() << "size " << d.width() << "x" << d.height();
+    const QPoint offset(d.width() / 2 - t.width() / 2, d.height() / 2 - t.height() / 2);
+    int fromTop = 0;
+    int fromBottom = 0;
+    for (int y = 0; y < d.height(); ++y)
+        for (int x = 0; x < d.width(); ++x) {
+            const QPoint inTop = QPoint(x, y) - offset;
+            const QRgb topPixel = t.rect().contains(inTop) ? t.pixel(inTop) : 0;
+            const QRgb bottomPixel = b.rect().contains(x, y) ? b.pixel(x, y) : 0;
+            if (qAlpha(topPixel) == 255) {
+                if (d.pixel(x, y) != topPixel)
+                    return ::testing::AssertionFailure() << "top pixel changed at " << x << "," << y;
+                ++fromTop;
+            } else if (qAlpha(topPixel) == 0 && qAlpha(bottomPixel) == 255) {
+                if (d.pixel(x, y) != bottomPixel)
+                    return ::testing::AssertionFailure() << "bottom pixel lost at " << x << "," << y;
+                ++fromBottom;
+            }
+        }
+    if (fromTop == 0 || fromBottom == 0)
+        return ::testing::AssertionFailure() << fromTop << " top and " << fromBottom << " bottom pixels";
+    return ::testing::AssertionSuccess();
+}
+
+// Frames on a line with an enabled breakpoint show the breakpoint's red
+// square under their arrow or triangle, or alone; a disabled one shows none.
+TEST_F(StackWindowsTest, CallStackIconsShowTheBreakpointsOfTheirLines)
+{
+    // Set before the session, so that they stay enabled.
+    setBool("Environment/Call Stack/Most Recent At Top", true);
+    BreakpointWindow* breakpoints = installBreakpointWindow(window.get());
+    ASSERT_NE(breakpoints, nullptr);
+    breakpoints->setBreakpoint(Path(QStringLiteral("/src/stack.c")), 12, BreakpointEnabled);
+    breakpoints->setBreakpoint(Path(QStringLiteral("/src/stack.c")), 20, BreakpointEnabled);
+    ASSERT_NE(breakpoints->findBreakpoint(Path(QStringLiteral("/src/stack.c")), 20), nullptr);
+    window->setState(RezovoWindow::Stopped);
+    CallsWindow calls(QStringLiteral("Call Stack"), window.get(), "CallStack");
+    refresh(&calls);
+    RezovoListView* list = calls.frameList();
+    const Q3ListViewItem* stopRow = list->firstChild();
+    const Q3ListViewItem* innerRow = stopRow->nextSibling();
+    EXPECT_TRUE(drawnOver(*executionPointIcon(), *breakpointMarkIcon(), *stopRow->pixmap(0)));
+    EXPECT_EQ(innerRow->pixmap(0)->toImage(), breakpointMarkIcon()->toImage());
+    calls.markCurrentFrame(1);
+    EXPECT_TRUE(drawnOver(*currentFrameIcon(), *breakpointMarkIcon(), *innerRow->pixmap(0)));
+    // The frame without a file has no mark.
+    EXPECT_EQ(innerRow->nextSibling()->pixmap(0)->toImage(), blankIcon()->toImage());
+
+    breakpoints->findBreakpoint(Path(QStringLiteral("/src/stack.c")), 12)->applyToTarget(BreakpointDisabled);
+    breakpoints->findBreakpoint(Path(QStringLiteral("/src/stack.c")), 20)->applyToTarget(BreakpointDisabled);
+    EXPECT_EQ(stopRow->pixmap(0)->toImage(), executionPointIcon()->toImage());
+    EXPECT_EQ(innerRow->pixmap(0)->toImage(), currentFrameIcon()->toImage());
 }
 
 TEST_F(StackWindowsTest, ImmediateWindowCalculatesWhenNotDebugging)

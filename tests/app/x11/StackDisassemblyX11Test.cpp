@@ -1,0 +1,427 @@
+// The stack and disassembly windows of the real qvRezovo in a debug session
+// of the stack windows' program on qemu, driven with keys and measured
+// clicks, each stop beside gdb-multiarch on a second qemu: a double click
+// on outer's call-stack row moves the editor to gdb's line of that frame
+// and the immediate window then evaluates in it as gdb prints; "inner"
+// typed into the disassembly window's locate field puts the caret on
+// objdump's instruction there, a click in that line's margin sets a
+// breakpoint that Go stops at where gdb stops, and the program's ELF view
+// shows the same breakpoint: toggled off there, it leaves the disassembly
+// window too.
+
+#include "QvRezovoX11.h"
+
+#include "base/BuildIdentity.h"
+#include "tests/target/gdb/QemuTarget.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalSocket>
+
+#include <functional>
+
+namespace stackdisassemblyx11 {
+namespace {
+
+using namespace qvx11;
+
+const std::string kStack = std::string(ZQ_SOURCE_DIR) + "/tests/windows/debug/stack/fixtures";
+const std::string kLinkerScript = std::string(ZQ_SOURCE_DIR) + "/tests/windows/debug/memory/fixtures/memory.ld";
+const std::string kVectors = std::string(ZQ_SOURCE_DIR) + "/tests/dwarf/fixtures/vectors.c";
+
+// The human monitor of a qemu, on a local socket.
+class Monitor {
+public:
+    bool connect(const QString& path)
+    {
+        for (int attempt = 0; attempt < 50 && m_socket.state() != QLocalSocket::ConnectedState; ++attempt) {
+            m_socket.connectToServer(path);
+            if (!m_socket.waitForConnected(200))
+                QThread::msleep(100);
+        }
+        return m_socket.state() == QLocalSocket::ConnectedState && !answer(QByteArray()).isNull();
+    }
+    QByteArray answer(const QByteArray& command)
+    {
+        if (!command.isEmpty()) {
+            m_socket.write(command + "\n");
+            m_socket.flush();
+        }
+        QByteArray text;
+        QElapsedTimer clock;
+        clock.start();
+        while (!text.contains("(qemu) ") && clock.elapsed() < 10000) {
+            if (m_socket.bytesAvailable() || m_socket.waitForReadyRead(200))
+                text += m_socket.readAll();
+        }
+        return text.contains("(qemu) ") ? text : QByteArray();
+    }
+    quint32 pc()
+    {
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("R15=([0-9a-fA-F]{8})"))
+                                                  .match(QString::fromLatin1(answer("info registers")));
+        return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
+    }
+
+private:
+    QLocalSocket m_socket;
+};
+
+// The line of the file that holds the text, counted from 1.
+int lineHolding(const QString& path, const QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(text))
+            return i + 1;
+    }
+    return -1;
+}
+
+QString lineText(const QString& path, int line)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')).value(line - 1).trimmed();
+}
+
+// The rows of the column's pixels that have the colour, as the middle of
+// each run of them.
+QList<int> rowsOfColour(const QImage& image, int x, int top, int bottom, const std::function<bool(QRgb)>& colour)
+{
+    QList<int> rows;
+    int start = -1;
+    for (int y = top; y <= bottom && y < image.height(); ++y) {
+        const bool hit = colour(image.pixel(x, y));
+        if (hit && start < 0)
+            start = y;
+        if (!hit && start >= 0) {
+            rows.append((start + y - 1) / 2);
+            start = -1;
+        }
+    }
+    if (start >= 0)
+        rows.append((start + bottom) / 2);
+    return rows;
+}
+
+bool breakpointRed(QRgb pixel)
+{
+    return qRed(pixel) > 170 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+}
+
+class StackDisassemblyX11Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string missing =
+            missingProgram({"qemu-system-arm", "gdb-multiarch", "arm-none-eabi-gcc", "arm-none-eabi-objdump",
+                            "arm-none-eabi-nm", "arm-none-eabi-addr2line", "xdotool", "xclip", "import"});
+        if (!missing.empty())
+            GTEST_SKIP() << missing;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(kStack + "/stack.c"), source()));
+        int status = 0;
+        const std::string output =
+            commandOutput("arm-none-eabi-gcc -mcpu=cortex-m3 -mthumb -O0 -gdwarf-4 -nostdlib -Wl,-q -T " +
+                              shellQuote(kLinkerScript) + " " + shellQuote(source().toStdString()) + " " +
+                              shellQuote(kVectors) + " -lgcc -o " + shellQuote(elf()) + " 2>&1",
+                          &status);
+        ASSERT_EQ(status, 0) << output;
+        stopLine = lineHolding(source(), QStringLiteral("stop: here"));
+        ASSERT_GT(stopLine, 0);
+        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor",
+                                "unix:" + monitorPath().toStdString() + ",server,nowait", "-serial", "none", "-S",
+                                "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+            << qemu.lastError();
+        ASSERT_TRUE(monitor.connect(monitorPath()));
+    }
+
+    QString source() const { return dir.filePath(QStringLiteral("stack.c")); }
+    std::string elf() const { return dir.filePath(QStringLiteral("stack.elf")).toStdString(); }
+    QString monitorPath() const { return dir.filePath(QStringLiteral("monitor")); }
+
+    int lineOf(quint32 address)
+    {
+        const std::string text = commandOutput("arm-none-eabi-addr2line -e " + shellQuote(elf()) + " 0x" +
+                                               QString::number(address, 16).toStdString());
+        const size_t colon = text.rfind(':');
+        return colon == std::string::npos ? -1 : std::atoi(text.c_str() + colon + 1);
+    }
+    quint32 symbol(const char* name)
+    {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^([0-9a-f]{8}) T ") + QLatin1String(name) + QLatin1Char('$'),
+                               QRegularExpression::MultilineOption)
+                .match(QString::fromStdString(commandOutput("arm-none-eabi-nm " + shellQuote(elf()))));
+        return match.hasMatch() ? match.captured(1).toUInt(nullptr, 16) : 0;
+    }
+    // objdump's instruction text at the address, blanks simplified.
+    QString objdumpInstruction(quint32 address)
+    {
+        const QString text = QString::fromStdString(commandOutput("arm-none-eabi-objdump -d " + shellQuote(elf())));
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("^\\s*") + QString::number(address, 16) +
+                                   QStringLiteral(":\\t[0-9a-f]{4}(?: [0-9a-f]{4})?\\s*\\t([^;<\\n]*)"),
+                               QRegularExpression::MultilineOption)
+                .match(text);
+        return match.hasMatch() ? match.captured(1).simplified() : QString();
+    }
+    // gdb-multiarch's output of the commands after the stop at the stop line,
+    // on a second qemu of the program.
+    QString gdbAtTheStop(const std::string& commands)
+    {
+        qemutarget::ServerProcess second;
+        if (!second.start({"qemu-system-arm", "-M", "mps2-an385", "-nographic", "-monitor", "none", "-serial", "none",
+                           "-S", "-gdb", "tcp:127.0.0.1:{port}", "-kernel", elf()}))
+            return QString();
+        return QString::fromStdString(
+            commandOutput("timeout 60 gdb-multiarch -batch -nx -ex 'set remotetimeout 30' -ex 'set width 0' -ex " +
+                          shellQuote("target remote 127.0.0.1:" + std::to_string(second.port())) + " -ex " +
+                          shellQuote("break stack.c:" + std::to_string(stopLine)) + " -ex continue " + commands + " " +
+                          shellQuote(elf()) + " 2>&1"));
+    }
+
+    // Starts qvRezovo on a solution whose project debugs the program on qemu
+    // and lists the program file.
+    QString startApplication(QProcess& program)
+    {
+        const QString solution = dir.filePath(QStringLiteral("stack.qvProject"));
+        QFile project(solution);
+        if (!project.open(QIODevice::WriteOnly))
+            return QString();
+        project.write(QStringLiteral("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Stack\" version=\"2\">\n"
+                                     "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                                     "  <project Name=\"Stack\">\n    <configuration Name=\"Common\" "
+                                     "project_type=\"Externally Built Executable\" external_build_file_name=\"%1\" "
+                                     "debug_target_connection=\"GDB Server\" gdb_server_type=\"Custom\" "
+                                     "gdb_server_autostart_server=\"No\" gdb_server_hostname=\"127.0.0.1\" "
+                                     "gdb_server_port=\"%2\" gdb_server_reset_command=\"system_reset\"/>\n"
+                                     "    <file file_name=\"stack.c\"/>\n    <file file_name=\"stack.elf\"/>\n"
+                                     "  </project>\n</solution>\n")
+                          .arg(QString::fromStdString(elf()))
+                          .arg(qemu.port())
+                          .toUtf8());
+        project.close();
+        const QString title = solution + QStringLiteral(" - ") + QString::fromUtf8(ideBranding()) +
+                              QStringLiteral(" V") + QString::fromUtf8(versionString());
+        const QString window = environment.start(program, title, {solution});
+        if (!window.isEmpty()) {
+            xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1280"), QStringLiteral("1000")});
+            QThread::msleep(1000);
+        }
+        return window;
+    }
+
+    // Waits for the title to say the session stopped with the program
+    // counter moved from the last one; the new counter, 0 when none came.
+    quint32 stoppedAt(const QString& window, const QString& step)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            QThread::msleep(250);
+            const QString name = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window});
+            if (!name.endsWith(QLatin1String("(Stopped)")))
+                continue;
+            const quint32 pc = monitor.pc();
+            if (pc != 0 && pc != lastPc) {
+                lastPc = pc;
+                QThread::msleep(500);
+                screenshot(window, step);
+                return pc;
+            }
+        }
+        screenshot(window, step);
+        return 0;
+    }
+    void key(const QString& window, const char* keys)
+    {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
+    }
+    void click(const QString& window, int x, int y, bool twice = false)
+    {
+        QStringList arguments{QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                              QString::number(x),          QString::number(y),         QStringLiteral("click")};
+        if (twice)
+            arguments << QStringLiteral("--repeat") << QStringLiteral("2");
+        xdotool(arguments << QStringLiteral("1"));
+        QThread::msleep(800);
+    }
+    QString clipboard()
+    {
+        return runTool(QStringLiteral("xclip"),
+                       {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, 5000);
+    }
+    // The text of the focused view's caret line.
+    QString caretLine(const QString& window)
+    {
+        key(window, "Home");
+        key(window, "shift+End");
+        key(window, "ctrl+c");
+        return clipboard().simplified();
+    }
+    // Target > Connect, Step Over while idle (runs to main), then Run To
+    // Cursor on the stop line; the program counter there.
+    quint32 runToTheStopLine(const QString& window)
+    {
+        lastPc = monitor.pc();
+        key(window, "alt+a");
+        xdotool({QStringLiteral("key"), QStringLiteral("c")});
+        key(window, "F10");
+        if (stoppedAt(window, QStringLiteral("run-to-main")) == 0)
+            return 0;
+        key(window, "ctrl+g");
+        xdotool({QStringLiteral("type"), QString::number(stopLine)});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        key(window, "ctrl+F10");
+        return stoppedAt(window, QStringLiteral("stop-here"));
+    }
+    void finish(QProcess& program, const QString& window)
+    {
+        key(window, "shift+F5");
+        key(window, "alt+F4");
+        if (!waitForExit(program, 20000)) {
+            program.kill();
+            program.waitForFinished();
+            ADD_FAILURE() << "the window did not close";
+        }
+    }
+
+    QTemporaryDir dir;
+    qemutarget::ServerProcess qemu;
+    Monitor monitor;
+    Environment environment;
+    quint32 lastPc = 0;
+    int stopLine = 0;
+};
+
+TEST_F(StackDisassemblyX11Test, OutersFrameMovesTheEditorAndTheImmediateWindowEvaluatesInIt)
+{
+    const QString gdb =
+        gdbAtTheStop("-ex 'frame 2' -ex 'echo @@local\\n' -ex 'print local' -ex 'echo @@sf\\n' -ex 'print s.f * 2'");
+    const QRegularExpressionMatch frame = QRegularExpression(QStringLiteral("^#2\\s+.*outer \\(.*\\) at \\S+:(\\d+)$"),
+                                                             QRegularExpression::MultilineOption)
+                                              .match(gdb);
+    ASSERT_TRUE(frame.hasMatch()) << gdb.toStdString();
+    const QRegularExpressionMatch local = QRegularExpression(QStringLiteral("@@local\\n\\$\\d+ = (-?\\d+)")).match(gdb);
+    const QRegularExpressionMatch doubled = QRegularExpression(QStringLiteral("@@sf\\n\\$\\d+ = (-?\\d+)")).match(gdb);
+    ASSERT_TRUE(local.hasMatch() && doubled.hasMatch()) << gdb.toStdString();
+
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    const quint32 pc = runToTheStopLine(window);
+    ASSERT_NE(pc, 0u) << "no stop at the stop line";
+    EXPECT_EQ(lineOf(pc), stopLine);
+    EXPECT_EQ(caretLine(window), lineText(source(), stopLine).simplified());
+    screenshot(window, QStringLiteral("locals-and-call-stack-at-stop-here"));
+
+    // The call stack lists main, outer, inner and stop_here (most recent at
+    // the bottom): a double click on outer's row.
+    click(window, 850, 910, true);
+    screenshot(window, QStringLiteral("locals-of-outer"));
+    EXPECT_EQ(caretLine(window), lineText(source(), frame.captured(1).toInt()).simplified())
+        << "the editor is not on gdb's line of outer";
+
+    // Debug > Debug Windows > Immediate (the submenu's last entry), then
+    // expressions typed into its console evaluate in outer's frame.
+    key(window, "alt+d");
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Right"), QStringLiteral("Up")});
+    screenshot(QStringLiteral("root"), QStringLiteral("debug-windows-menu"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1000);
+    click(window, 470, 910);
+    for (const char* typed : {"s.f * 2", "local"}) {
+        xdotool({QStringLiteral("type"), QString::fromLatin1(typed)});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    }
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    const QString console = clipboard();
+    screenshot(window, QStringLiteral("immediate-in-outer"));
+    const QStringList lines = console.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const int first = lines.indexOf(QRegularExpression(QStringLiteral(".*s\\.f \\* 2$")));
+    const int second = lines.indexOf(QRegularExpression(QStringLiteral(".*local$")));
+    ASSERT_TRUE(first >= 0 && second > first + 1) << console.toStdString();
+    EXPECT_TRUE(lines[first + 1].contains(doubled.captured(1))) << console.toStdString();
+    ASSERT_GT(lines.size(), second + 1) << console.toStdString();
+    EXPECT_TRUE(lines[second + 1].contains(local.captured(1))) << console.toStdString();
+    EXPECT_EQ(monitor.pc(), pc) << "the frame switch ran the program";
+
+    finish(program, window);
+}
+
+TEST_F(StackDisassemblyX11Test, LocateInnerBreakInItsMarginAndTheElfViewShowsTheBreakpoint)
+{
+    const quint32 inner = symbol("inner") & ~1u;
+    ASSERT_NE(inner, 0u);
+    const QString gdb = gdbAtTheStop("-ex " + shellQuote("break *0x" + QString::number(inner, 16).toStdString()) +
+                                     " -ex continue -ex 'echo @@pc\\n' -ex 'print/x $pc'");
+    const QRegularExpressionMatch gdbPc =
+        QRegularExpression(QStringLiteral("@@pc\\n\\$\\d+ = 0x([0-9a-f]+)")).match(gdb);
+    ASSERT_TRUE(gdbPc.hasMatch()) << gdb.toStdString();
+
+    QProcess program;
+    const QString window = startApplication(program);
+    ASSERT_FALSE(window.isEmpty()) << "no main window with the solution";
+    ASSERT_NE(runToTheStopLine(window), 0u) << "no stop at the stop line";
+    screenshot(window, QStringLiteral("disassembly-at-stop-here"));
+
+    // "inner" in the locate field: the view's caret on inner's first
+    // instruction, the line marked.
+    click(window, 104, 271);
+    xdotool({QStringLiteral("type"), QStringLiteral("inner")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(800);
+    const QImage located = screenshot(window, QStringLiteral("disassembly-located-inner"));
+    EXPECT_EQ(caretLine(window), objdumpInstruction(inner));
+    // The marked line's band in the listing column, pale yellow.
+    const QList<int> marked = rowsOfColour(located, 185, 290, 960, [](QRgb pixel) {
+        return qRed(pixel) > 240 && qGreen(pixel) > 240 && qBlue(pixel) > 200 && qBlue(pixel) < 245;
+    });
+    ASSERT_EQ(marked.size(), 1) << "marked rows: " << marked.size();
+
+    // A click in that line's margin sets the breakpoint; Go stops there.
+    click(window, 18, marked.first());
+    const QImage withBreakpoint = screenshot(window, QStringLiteral("disassembly-breakpoint-on-inner"));
+    EXPECT_EQ(rowsOfColour(withBreakpoint, 18, marked.first() - 8, marked.first() + 8, breakpointRed).size(), 1);
+    key(window, "F5");
+    EXPECT_EQ(stoppedAt(window, QStringLiteral("disassembly-stopped-at-inner")), gdbPc.captured(1).toUInt(nullptr, 16));
+
+    // The program's ELF view, by Quick Open; its line of the address has the
+    // breakpoint's mark.
+    key(window, "ctrl+o");
+    QThread::msleep(1000);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("stack.elf")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(3000);
+    key(window, "ctrl+f");
+    xdotool({QStringLiteral("type"), QString::number(inner, 16) + QLatin1Char(':')});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    const QString elfLine = caretLine(window);
+    EXPECT_TRUE(elfLine.startsWith(QString::number(inner, 16) + QLatin1Char(':'))) << elfLine.toStdString();
+    EXPECT_TRUE(elfLine.endsWith(objdumpInstruction(inner))) << elfLine.toStdString();
+    const QImage elfView = screenshot(window, QStringLiteral("elf-view-breakpoint-on-inner"));
+    const QList<int> elfMarks = rowsOfColour(elfView, 224, 285, 960, breakpointRed);
+    EXPECT_EQ(elfMarks.size(), 1) << "breakpoint marks in the ELF view: " << elfMarks.size();
+
+    // Toggled off in the ELF view, the breakpoint leaves the disassembly
+    // window as well: it is one breakpoint.
+    key(window, "F9");
+    QThread::msleep(800);
+    const QImage cleared = screenshot(window, QStringLiteral("elf-view-breakpoint-cleared"));
+    EXPECT_TRUE(rowsOfColour(cleared, 224, 285, 960, breakpointRed).isEmpty());
+    EXPECT_TRUE(rowsOfColour(cleared, 18, marked.first() - 8, marked.first() + 8, breakpointRed).isEmpty());
+
+    finish(program, window);
+}
+
+} // namespace
+} // namespace stackdisassemblyx11

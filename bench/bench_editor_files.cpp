@@ -188,6 +188,8 @@ void BM_SaveSynced(benchmark::State& state)
     double ownWall = 0;
     double anchorWall = 0;
     for (auto _ : state) {
+        // A new file each time: replacing one would ask first.
+        QFile::remove(own);
         auto wall = Clock::now();
         double start = threadCpuSeconds();
         if (!loaded.edit.saveTo(Path(own)))

@@ -170,10 +170,14 @@ void splitBytesIntoLines(const char* bytes, qint64 length, Append append, int* e
     *inconsistent = false;
     const char* const end = bytes + length;
     const char* start = bytes;
+    // Past the last CR only line feeds end lines.
+    const char* carriages = static_cast<const char*>(std::memchr(bytes, '\r', size_t(length)));
     while (start < end) {
         const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', size_t(end - start)));
         const char* stop = lineFeed ? lineFeed : end;
-        const auto* carriage = static_cast<const char*>(std::memchr(start, '\r', size_t(stop - start)));
+        if (carriages && carriages < start)
+            carriages = static_cast<const char*>(std::memchr(start, '\r', size_t(end - start)));
+        const char* carriage = carriages && carriages < stop ? carriages : nullptr;
         if (!lineFeed && !carriage)
             break;
         int found;
@@ -356,11 +360,12 @@ bool CodeEdit::loadFile(const Path& path)
     markSaved();
 
     byteOrderMark = markOfBytes(bytes);
+    const bool ascii = isAscii(bytes.constData(), bytes.size());
     if (textCodecName.isEmpty() || textCodecName == QLatin1String("Default")) {
         EnvironmentSettings* settings = environmentSettings();
         if (const ByteOrderMark* mark = markOfKind(byteOrderMark)) {
             textCodecName = QString::fromLatin1(mark->codec);
-        } else if (settings && settings->textEditorAutoDetectUTF8->boolValue() && passesUtf8Test(bytes)) {
+        } else if (settings && settings->textEditorAutoDetectUTF8->boolValue() && (ascii || passesUtf8Test(bytes))) {
             textCodecName = QStringLiteral("UTF-8");
         } else {
             const QString fallback = settings ? settingText(settings->textEditorDefaultCodec) : QString();
@@ -382,7 +387,7 @@ bool CodeEdit::loadFile(const Path& path)
     bool inconsistent = false;
     const int skip = markBelongsTo(markOfKind(byteOrderMark), codec) ? markOfKind(byteOrderMark)->length : 0;
     const int mib = codec->mibEnum();
-    if (readsAsciiAsItself(codec) && isAscii(bytes.constData() + skip, bytes.size() - skip)) {
+    if (readsAsciiAsItself(codec) && (ascii || isAscii(bytes.constData() + skip, bytes.size() - skip))) {
         // Plain ASCII: each line straight from the bytes.
         decodingReplaced = false;
         splitBytesIntoLines(

@@ -8,7 +8,6 @@
 #include <QKeySequence>
 #include <QMenu>
 
-
 class Q3PopupMenu : public QMenu {
     Q_OBJECT
 public:

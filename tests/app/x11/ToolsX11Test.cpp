@@ -227,6 +227,127 @@ TEST(ToolsEndToEnd, RevertAndCommitThroughTheProjectMenuReachGit)
     program.waitForFinished(10000);
 }
 
+// The source-control cell of an explorer row as a picture: 14 by 14 pixels
+// at the row's centre in the fourth column.
+QImage statusCell(const QString& window, int y)
+{
+    QTemporaryDir directory;
+    const QString file = directory.filePath(QStringLiteral("cell.png"));
+    runTool(QStringLiteral("import"), {QStringLiteral("-window"), window, file});
+    const QImage shot(file);
+    return shot.isNull() ? QImage() : shot.copy(399, y - 7, 14, 14);
+}
+
+// Whether the cell has the modified look (orange, as rows with changes).
+bool looksModified(const QImage& cell)
+{
+    int orange = 0;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x) {
+            const QColor colour = cell.pixelColor(x, y);
+            orange += colour.red() > 230 && colour.red() - colour.blue() > 80;
+        }
+    return orange > 10;
+}
+
+// A file edited in the editor and saved turns its explorer row modified;
+// Commit from the row's own context menu, with a comment typed into the
+// dialog, commits it (git log) and the row turns clean again.
+TEST(ToolsEndToEnd, SavedEditCommittedFromTheRowsContextMenu)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString repository = directory.filePath(QStringLiteral("repo"));
+    ASSERT_TRUE(QDir().mkpath(repository));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), repository}), 0);
+    git(repository, {QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Tester")});
+    git(repository, {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("tester@example.org")});
+    writeFile(repository + QStringLiteral("/main.c"), "int main(void) { return 0; }\n");
+    writeFile(repository + QStringLiteral("/two.c"), "int two(void) { return 2; }\n");
+    const QString solution = repository + QStringLiteral("/demo.qvProject");
+    writeFile(solution, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Demo\" version=\"2\">\n"
+                        "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                        "  <project Name=\"Demo\">\n    <configuration Name=\"Common\" project_type=\"Library\"/>\n"
+                        "    <file file_name=\"main.c\"/>\n    <file file_name=\"two.c\"/>\n  </project>\n"
+                        "</solution>\n");
+    git(repository, {QStringLiteral("add"), QStringLiteral("-A")});
+    git(repository, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("initial")});
+
+    Environment environment;
+    QProcess program;
+    const QString window = environment.start(program, solution + QStringLiteral(" - ") + plainTitle(), {solution});
+    ASSERT_FALSE(window.isEmpty()) << "no main window";
+    xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1200"), QStringLiteral("900")});
+    xdotool({QStringLiteral("windowmove"), window, QStringLiteral("0"), QStringLiteral("0")});
+    QThread::msleep(2000);
+    const QImage clean = statusCell(window, 390);
+    EXPECT_FALSE(looksModified(clean));
+
+    // main.c opened by a double click on its row, a line typed, saved.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("107"),
+             QStringLiteral("390")});
+    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    QThread::msleep(1500);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("int saved;")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return"), QStringLiteral("ctrl+s")});
+    QElapsedTimer clock;
+    clock.start();
+    while (git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).isEmpty() &&
+           clock.elapsed() < 10000)
+        QThread::msleep(200);
+    // The save also leaves its numbered backup beside the file.
+    ASSERT_TRUE(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")})
+                    .contains(QStringLiteral("M main.c")));
+    QImage cell;
+    clock.restart();
+    do {
+        QThread::msleep(500);
+        cell = statusCell(window, 390);
+    } while (!looksModified(cell) && clock.elapsed() < 10000);
+    screenshot(window, QStringLiteral("vcs-saved-row-modified"));
+    EXPECT_TRUE(looksModified(cell)) << "the row did not turn modified";
+
+    // The row's context menu: Commit, then the comment and the dialog's
+    // default button.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("107"),
+             QStringLiteral("390")});
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    screenshot(QStringLiteral("root"), QStringLiteral("vcs-row-context-menu"));
+    // From the bottom: Remove, Copy, Cut, the Source Control submenu, then
+    // Commit (Update, disabled, is passed over).
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
+             QStringLiteral("Up"), QStringLiteral("Up")});
+    screenshot(QStringLiteral("root"), QStringLiteral("vcs-row-commit-chosen"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(2000);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
+             QStringLiteral("Saved from the editor")});
+    screenshot(QStringLiteral("root"), QStringLiteral("vcs-row-commit-comment"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    clock.restart();
+    while (git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")})
+               .contains(QStringLiteral("M main.c")) &&
+           clock.elapsed() < 10000)
+        QThread::msleep(200);
+    EXPECT_EQ(git(repository, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s"),
+                               QStringLiteral("--name-only")})
+                  .toStdString(),
+              "Saved from the editor\n\nmain.c");
+    EXPECT_EQ(git(repository, {QStringLiteral("show"), QStringLiteral("HEAD:main.c")}).toStdString(),
+              "int saved;\nint main(void) { return 0; }");
+    clock.restart();
+    do {
+        QThread::msleep(500);
+        cell = statusCell(window, 390);
+    } while (looksModified(cell) && clock.elapsed() < 10000);
+    screenshot(window, QStringLiteral("vcs-row-clean-after-commit"));
+    EXPECT_FALSE(looksModified(cell)) << "the row did not turn clean";
+
+    program.kill();
+    program.waitForFinished(10000);
+}
+
 // The left end of the pending-changes window's title badge, the dark
 // pill on its title row (window row 691): the window starts where the
 // explorer beside it ends. -1 when none is there.

@@ -59,6 +59,14 @@ TEST_F(EditorTest, WhitespaceAndCaseConversions)
     runCases({
         {"tabify three spaces", {"a   b"}, [](CodeEdit& e) { e.tabify(0, 0); }, {"a\tb"}},
         {"untabify a tab", {"a\tb"}, [](CodeEdit& e) { e.untabify(0, 0); }, {"a   b"}},
+        {"untabify other white space",
+         {QString::fromUtf16(u"a\f\u00a0\tb \u3000c"), "plain text", "  two  spaces  "},
+         [](CodeEdit& e) { e.untabify(0, 2); },
+         {"a   b  c", "plain text", "  two  spaces  "}},
+        {"tabify other white space",
+         {QString::fromUtf16(u"ab\u00a0\u00a0cd\v  e")},
+         [](CodeEdit& e) { e.tabify(0, 0); },
+         {"ab\tcd\t e"}},
         {"one space before a stop", {"abc d"}, [](CodeEdit& e) { e.tabify(0, 0); }, {"abc\td"}},
         {"one space inside a stop", {"ab c"}, [](CodeEdit& e) { e.tabify(0, 0); }, {"ab c"}},
         {"trailing white space", {"x      "}, [](CodeEdit& e) { e.tabify(0, 0); }, {"x\t   "}},
@@ -100,7 +108,11 @@ TEST_F(EditorTest, TabifyKeepsTheCaretsDisplayColumnAndAddsNothingForUnchangedLi
     edit->tabify(0, 1);
     EXPECT_EQ(edit->caret, CodeBufferPosition(0, 1));
     ASSERT_EQ(edit->undoList().size(), 1);
-    EXPECT_EQ(edit->undoList().first()->actionCount(), 2) << "removal and insertion of line 0 only";
+    ASSERT_EQ(edit->undoList().first()->actionCount(), 1) << "the replacement of line 0 only";
+    const auto* replaced = dynamic_cast<const CodeEditReplaceAction*>(edit->undoList().first()->action(0));
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->oldText, QStringLiteral("    x"));
+    EXPECT_EQ(replaced->newText, QStringLiteral("\tx"));
     edit->tabify(0, 1);
     EXPECT_EQ(edit->undoList().size(), 1) << "nothing left to convert";
 }

@@ -374,6 +374,8 @@ public:
     // Primitives.
     void materializePosition(CodeBufferPosition at);
     void insertTextAt(CodeBufferPosition at, const QString& text, bool record);
+    // The same with text's lines, split at its line feeds, at hand.
+    void insertTextAt(CodeBufferPosition at, const QString& text, const QStringList& parts, bool record);
     void removeText(CodeBufferPosition from, CodeBufferPosition to, bool record);
     void insertText(const QString& text);
     void deleteSelection();

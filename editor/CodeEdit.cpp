@@ -829,6 +829,7 @@ void CodeEdit::focusOutEvent(QFocusEvent* event)
         mouseSelectMode = 0;
     }
     caretOff();
+    closeSuggestions();
     focusLost();
     requestRepaint();
     currentCodeEdit = nullptr;

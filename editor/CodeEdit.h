@@ -374,6 +374,8 @@ public:
     // Primitives.
     void materializePosition(CodeBufferPosition at);
     void insertTextAt(CodeBufferPosition at, const QString& text, bool record);
+    // The same with text's lines, split at its line feeds, at hand.
+    void insertTextAt(CodeBufferPosition at, const QString& text, const QStringList& parts, bool record);
     void removeText(CodeBufferPosition from, CodeBufferPosition to, bool record);
     void insertText(const QString& text);
     void deleteSelection();
@@ -956,6 +958,9 @@ public:
 
 private:
     void convertWhitespace(int first, int last, bool useTabs);
+    // convertLineWhitespace's change and undo records, without moving the
+    // caret; true when the line changed.
+    bool replaceLineWhitespace(int line, const QString& lineText, bool useTabs);
     // The lines from the earlier to the later selection end, else the caret line.
     CodeEditLineRange spannedLines() const;
     void convertSelectionCase(int how, int transactionKind, bool hexPrefix);

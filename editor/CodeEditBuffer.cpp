@@ -131,17 +131,22 @@ void CodeEditBuffer::setLineText(int n, const QString& text)
 
 CodeBufferPosition CodeEditBuffer::insertText(const CodeBufferPosition& at, const QString& text)
 {
+    return insertText(at, text, text.split(QLatin1Char('\n')));
+}
+
+CodeBufferPosition CodeEditBuffer::insertText(const CodeBufferPosition& at, const QString& text,
+                                              const QStringList& parts)
+{
     restyleNeeded = true;
     if (text.isEmpty())
         return at;
     // Within one line the line's own string takes the text in place.
-    if (at.line >= 0 && at.line < lines.size() && at.column >= 0 && !text.contains(QLatin1Char('\n'))) {
+    if (parts.size() == 1 && at.line >= 0 && at.line < lines.size() && at.column >= 0) {
         QString& line = lines[at.line].text;
         line.insert(std::min(at.column, line.size()), text);
         markDirty(at.line);
         return CodeBufferPosition(at.line, at.column + text.size());
     }
-    const QStringList parts = text.split(QLatin1Char('\n'));
     const int k = parts.size() - 1;
     const int line = at.line;
     if (k == 0) {
@@ -220,11 +225,18 @@ QString CodeEditBuffer::text(const CodeBufferPosition& from, const CodeBufferPos
     }
     if (from.line < 0 || from.line >= lines.size())
         return QString(QLatin1String(""));
-    QString result = lines.at(from.line).text.mid(from.column);
+    // Sized first, so that a long range is copied once.
+    const int end = std::min(to.line, int(lines.size()) - 1);
+    qsizetype size = lines.at(from.line).text.size();
+    for (int i = from.line + 1; i <= end; ++i)
+        size += 1 + lines.at(i).text.size();
+    QString result;
+    result.reserve(int(std::min<qsizetype>(size, std::numeric_limits<int>::max() - 16)));
+    result += lines.at(from.line).text.midRef(from.column);
     for (int i = from.line + 1; i < lines.size(); ++i) {
         result += QLatin1Char('\n');
         if (i >= to.line) {
-            result += lines.at(i).text.left(to.column);
+            result += lines.at(i).text.leftRef(to.column);
             break;
         }
         result += lines.at(i).text;

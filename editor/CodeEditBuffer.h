@@ -5,6 +5,7 @@
 // form of a line and the lazy re-tokenizing that colours it.
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <limits>
@@ -94,6 +95,8 @@ public:
     void setLineText(int n, const QString& text);
     // The text may hold "\n"; returns the position just after it.
     CodeBufferPosition insertText(const CodeBufferPosition& at, const QString& text);
+    // The same with the text's lines, split at its line feeds, at hand.
+    CodeBufferPosition insertText(const CodeBufferPosition& at, const QString& text, const QStringList& parts);
     // from <= to; lines between are joined.
     void removeText(const CodeBufferPosition& from, const CodeBufferPosition& to);
     void removeText(const CodeEditSelection& selection);

@@ -66,6 +66,11 @@ void CodeEdit::materializePosition(CodeBufferPosition at)
 
 void CodeEdit::insertTextAt(CodeBufferPosition at, const QString& text, bool record)
 {
+    insertTextAt(at, text, text.split(QLatin1Char('\n')), record);
+}
+
+void CodeEdit::insertTextAt(CodeBufferPosition at, const QString& text, const QStringList& parts, bool record)
+{
     at = nonNegative(at);
     if (!checkEditable())
         return;
@@ -75,7 +80,7 @@ void CodeEdit::insertTextAt(CodeBufferPosition at, const QString& text, bool rec
     const int before = document.lineCount();
     ++editCounter;
     restartSkippedRangesTimer();
-    const CodeBufferPosition after = document.insertText(at, text);
+    const CodeBufferPosition after = document.insertText(at, text, parts);
     if (document.lineCount() > before)
         emit numberOfLinesChanged(at.line + 1, document.lineCount() - before);
     setCaretPosition(after);

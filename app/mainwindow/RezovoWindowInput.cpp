@@ -46,7 +46,9 @@ bool RezovoWindow::eventFilter(QObject* watched, QEvent* event)
 
     if ((type == QEvent::MouseButtonPress || type == QEvent::FocusIn) && widget && !popupActive) {
         QWidget* active = QApplication::activeWindow();
-        if (!(widget->windowFlags() & Qt::Popup) && active && active->window() != widget->window())
+        // A window that takes no focus (the suggestion popup) is never activated.
+        if (!(widget->windowFlags() & Qt::Popup) && !(widget->window()->windowFlags() & Qt::WindowDoesNotAcceptFocus) &&
+            active && active->window() != widget->window())
             widget->window()->activateWindow();
         for (QObject* object = watched; object; object = object->parent()) {
             if (dynamic_cast<LocateInterface*>(object)) {

@@ -11,6 +11,74 @@ namespace {
 
 const QString lineComment = QStringLiteral("//");
 
+// Sorts in QString's order (UTF-16 code units, a prefix first) from the most
+// significant end, four units at a time: each pass orders 64-bit keys held
+// beside the lines, so that shared beginnings are read once per pass rather
+// than once per comparison. Equal keys go on to the next four units.
+void sortInCodeUnitOrder(QStringList& lines, bool descending)
+{
+    struct Item {
+        quint64 key;
+        const ushort* text;
+        int length;
+        int index;
+    };
+    const int n = lines.size();
+    if (n < 2)
+        return;
+    std::vector<Item> items(size_t(n), Item{0, nullptr, 0, 0});
+    for (int i = 0; i < n; ++i)
+        items[size_t(i)] = Item{0, lines.at(i).utf16(), int(lines.at(i).size()), i};
+    auto fill = [](Item& item, int depth) {
+        quint64 key = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int at = depth + k;
+            key = (key << 16) | (at < item.length ? item.text[at] : 0);
+        }
+        item.key = key;
+    };
+    struct Range {
+        int begin;
+        int end;
+        int depth;
+    };
+    std::vector<Range> pending{{0, n, 0}};
+    while (!pending.empty()) {
+        const Range range = pending.back();
+        pending.pop_back();
+        Item* const first = items.data() + range.begin;
+        Item* const last = items.data() + range.end;
+        for (Item* item = first; item != last; ++item)
+            fill(*item, range.depth);
+        std::sort(first, last, [](const Item& a, const Item& b) { return a.key < b.key; });
+        for (Item* run = first; run != last;) {
+            Item* next = run + 1;
+            while (next != last && next->key == run->key)
+                ++next;
+            if (next - run > 1) {
+                // Lines that end within the key are prefixes of the others:
+                // shorter first, then the rest on the next four units.
+                const int reach = range.depth + 4;
+                Item* const ended = std::partition(run, next, [reach](const Item& i) { return i.length <= reach; });
+                std::sort(run, ended, [](const Item& a, const Item& b) { return a.length < b.length; });
+                if (next - ended > 1)
+                    pending.push_back({int(ended - items.data()), int(next - items.data()), reach});
+            }
+            run = next;
+        }
+    }
+    QStringList sorted;
+    sorted.reserve(n);
+    if (descending) {
+        for (auto item = items.rbegin(); item != items.rend(); ++item)
+            sorted.append(lines.at(item->index));
+    } else {
+        for (const Item& item : items)
+            sorted.append(lines.at(item.index));
+    }
+    lines.swap(sorted);
+}
+
 } // namespace
 
 // Caret and selection members.
@@ -134,10 +202,7 @@ void CodeEdit::sortLines(bool descending)
         return;
     beginEdit(0, descending ? 16 : 15);
     auto sorted = [descending](QStringList lines) {
-        if (descending)
-            sortStringsDescending(lines);
-        else
-            lines.sort();
+        sortInCodeUnitOrder(lines, descending);
         return lines.join(QLatin1Char('\n'));
     };
     if (selectionMode == BlockSelection) {
@@ -152,7 +217,8 @@ void CodeEdit::sortLines(bool descending)
         if (!lines.isEmpty()) {
             const CodeBufferPosition from(range.first, 0);
             removeText(from, CodeBufferPosition(last - 1, document.lineLength(last - 1)), true);
-            insertTextAt(from, sorted(lines), true);
+            sortInCodeUnitOrder(lines, descending);
+            insertTextAt(from, lines.join(QLatin1Char('\n')), lines, true);
         }
         setSelection(CodeEditSelection(CodeBufferPosition(range.first, 0), CodeBufferPosition(range.last, 0)), true);
     }

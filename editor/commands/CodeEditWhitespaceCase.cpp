@@ -1,6 +1,10 @@
 // Tabify and untabify, and the case conversions of the code editor.
 #include "editor/CodeEdit.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+
 namespace {
 
 enum CaseConversion { ToUpper, ToLower, SwitchCase };
@@ -49,32 +53,78 @@ int CodeEdit::whitespaceWidth(const QString& text, int startColumn) const
     return d - startColumn;
 }
 
-void CodeEdit::convertLineWhitespace(int line, const QString& lineText, bool useTabs)
+namespace {
+
+// QChar::isSpace, with the common printable ASCII answered first.
+inline bool isSpaceUnit(ushort c)
 {
-    if (lineText.isNull())
-        return;
-    const int t = tabWidth();
+    if (c > 0x20 && c < 0x80)
+        return false;
+    return c == 0x20 || (c >= 0x09 && c <= 0x0d) || (c >= 0x80 && QChar::isSpace(c));
+}
+
+// The line with every white-space run rewritten, keeping each character's
+// display column; a null text when nothing changes.
+QString convertedWhitespace(const QString& lineText, int t, bool useTabs)
+{
     const int n = lineText.size();
-    const QChar* text = lineText.constData();
-    QString converted;
-    bool changed = false;
+    const ushort* text = lineText.utf16();
+    if (!useTabs) {
+        // Only white space other than the plain space changes; most lines
+        // have none, which a branch-free look finds fast.
+        unsigned other = 0;
+        for (int k = 0; k < n; ++k)
+            other |= unsigned(ushort(text[k] - 0x09) < 5) | unsigned(text[k] >= 0x80);
+        if (!other)
+            return QString();
+        // Every white-space character becomes spaces up to where it ended,
+        // so the new text is as long as the line is wide.
+        int width = 0;
+        for (int k = 0; k < n; ++k)
+            width = text[k] == '\t' ? (width / t + 1) * t : width + 1;
+        QString spaced(width, Qt::Uninitialized);
+        ushort* out = reinterpret_cast<ushort*>(spaced.data());
+        int column = 0;
+        bool changed = false;
+        for (int k = 0; k < n; ++k) {
+            const ushort c = text[k];
+            if (c == '\t') {
+                const int next = (column / t + 1) * t;
+                std::fill(out + column, out + next, ushort(' '));
+                column = next;
+                changed = true;
+            } else if (isSpaceUnit(c)) {
+                out[column++] = ' ';
+                changed |= c != ' ';
+            } else {
+                out[column++] = c;
+            }
+        }
+        return changed ? spaced : QString();
+    }
     // One pass: the display column of the original text is tracked as the
     // runs are rewritten, since every rewritten run keeps its width. The new
-    // text is made only from the first run that changes.
+    // text is gathered on the stack from the first run that changes, and
+    // leaves it in one allocation of its exact size.
+    QVarLengthArray<ushort, 1024> converted;
+    bool changed = false;
     int column = 0;
     int i = 0;
     while (i < n) {
-        if (!text[i].isSpace()) {
+        if (!isSpaceUnit(text[i])) {
+            // The stretch up to the next run is copied whole.
+            const int from = i;
+            while (i < n && !isSpaceUnit(text[i]))
+                ++i;
             if (changed)
-                converted += text[i];
-            ++column;
-            ++i;
+                converted.append(text + from, i - from);
+            column += i - from;
             continue;
         }
         const int runStart = i;
         const int start = column;
-        while (i < n && text[i].isSpace()) {
-            column = text[i] == QLatin1Char('\t') ? (column / t + 1) * t : column + 1;
+        while (i < n && isSpaceUnit(text[i])) {
+            column = text[i] == '\t' ? (column / t + 1) * t : column + 1;
             ++i;
         }
         // makeWhitespace's rule, written straight into the line.
@@ -90,33 +140,48 @@ void CodeEdit::convertLineWhitespace(int line, const QString& lineText, bool use
         const int length = tabs + width;
         bool same = length == i - runStart;
         for (int k = 0; same && k < length; ++k)
-            same = text[runStart + k] == (k < tabs ? QLatin1Char('\t') : QLatin1Char(' '));
+            same = text[runStart + k] == (k < tabs ? '\t' : ' ');
         if (same && !changed)
             continue;
         if (!changed) {
-            converted.reserve(useTabs ? n : n + n * (t - 1));
             converted.append(text, runStart);
             changed = true;
         }
-        for (int k = 0; k < tabs; ++k)
-            converted += QLatin1Char('\t');
-        for (int k = 0; k < width; ++k)
-            converted += QLatin1Char(' ');
+        const int at = converted.size();
+        converted.resize(at + length);
+        ushort* out = converted.data() + at;
+        std::fill(out, out + tabs, ushort('\t'));
+        std::fill(out + tabs, out + length, ushort(' '));
     }
-    if (!changed || line < 0 || line >= document.lineCount() || !checkEditable())
-        return;
-    // The line's text is replaced in place, recorded as the removal of the
-    // old text and the insertion of the new; the line keeps its marks.
-    beginEdit(0, 0);
+    return changed ? QString(reinterpret_cast<const QChar*>(converted.constData()), converted.size()) : QString();
+}
+
+} // namespace
+
+bool CodeEdit::replaceLineWhitespace(int line, const QString& lineText, bool useTabs)
+{
+    if (lineText.isNull() || line < 0 || line >= document.lineCount())
+        return false;
+    const QString converted = convertedWhitespace(lineText, tabWidth(), useTabs);
+    if (converted.isNull() || !checkEditable())
+        return false;
+    // The line's text is replaced in place, recorded as one replacement of
+    // the whole old text by the new; the line keeps its marks.
     ++editCounter;
-    const CodeBufferPosition start(line, 0);
+    recordAction(new CodeEditReplaceAction(lineText, converted, CodeBufferPosition(line, 0)));
     document.setLineText(line, converted);
-    recordAction(new CodeEditDeleteAction(lineText, start, CodeBufferPosition(line, n)));
-    const CodeBufferPosition after(line, converted.size());
-    recordAction(new CodeEditInsertAction(converted, start, after));
     contentsChanged = true;
-    setCaretPosition(after);
-    endEdit(EditRepaintAll | EditScrolled);
+    return true;
+}
+
+void CodeEdit::convertLineWhitespace(int line, const QString& lineText, bool useTabs)
+{
+    beginEdit(0, 0);
+    if (replaceLineWhitespace(line, lineText, useTabs)) {
+        setCaretPosition(CodeBufferPosition(line, document.lineLength(line)));
+        pendingEditFlags |= EditRepaintAll | EditScrolled;
+    }
+    endEdit(0);
 }
 
 void CodeEdit::convertWhitespace(int first, int last, bool useTabs)
@@ -125,8 +190,23 @@ void CodeEdit::convertWhitespace(int first, int last, bool useTabs)
     beginEdit(0, useTabs ? 20 : 21);
     const int count = document.lineCount();
     if (first >= 0 && first < count) {
-        for (int line = first; line <= last && line < count; ++line)
-            convertLineWhitespace(line, document.lineText(line), useTabs);
+        int firstChanged = -1;
+        int lastChanged = -1;
+        for (int line = first; line <= last && line < count; ++line) {
+            if (replaceLineWhitespace(line, document.lineRecord(line)->text, useTabs)) {
+                if (firstChanged < 0)
+                    firstChanged = line;
+                lastChanged = line;
+            }
+        }
+        // Each line's conversion leaves the caret at its end; the view
+        // follows the first and the last changed line as it would each one,
+        // since the lines go down in order.
+        if (firstChanged >= 0) {
+            setCaretPosition(CodeBufferPosition(firstChanged, document.lineLength(firstChanged)));
+            setCaretPosition(CodeBufferPosition(lastChanged, document.lineLength(lastChanged)));
+            pendingEditFlags |= EditRepaintAll | EditScrolled;
+        }
         restartSkippedRangesTimer();
     }
     setCaretPosition(characterPosition(display));

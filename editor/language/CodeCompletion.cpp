@@ -249,8 +249,14 @@ void CodeEdit::presentSuggestions()
     std::stable_sort(suggestions.begin(), suggestions.end(),
                      [](const CodeSuggestion& a, const CodeSuggestion& b) { return a.name < b.name; });
 
-    auto* popup = new SuggestionPopup(this, "SuggestionPopup", Qt::Popup | Qt::FramelessWindowHint, this);
+    // A frameless window that never grabs the keyboard: a grabbing popup has
+    // the X server report keys to its own window, and those already on their
+    // way are lost once the popup is replaced or closed.
+    auto* popup = new SuggestionPopup(
+        this, "SuggestionPopup",
+        Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus, this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setAttribute(Qt::WA_ShowWithoutActivating);
     currentSuggestionPopup = popup;
     for (const CodeSuggestionDiagnostic& entry : suggestionDiagnostics)
         popup->addDiagnostic(entry);

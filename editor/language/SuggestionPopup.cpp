@@ -315,6 +315,31 @@ void SuggestionPopup::keyReleaseEvent(QKeyEvent* event)
     QApplication::sendEvent(editor, event);
 }
 
+void SuggestionPopup::showEvent(QShowEvent* event)
+{
+    SuggestionPopupInterface::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void SuggestionPopup::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    SuggestionPopupInterface::hideEvent(event);
+}
+
+bool SuggestionPopup::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress) &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() != this) {
+        if (CodeEdit::activeSuggestionPopup == this)
+            CodeEdit::activeSuggestionPopup = nullptr;
+        hide();
+        deleteLater();
+    }
+    return SuggestionPopupInterface::eventFilter(watched, event);
+}
+
 bool SuggestionPopup::event(QEvent* e)
 {
     ++eventDepth;

@@ -2,7 +2,8 @@
 
 // SuggestionPopup: the frameless window under (or above) the caret that shows
 // the signatures of the call being written and the completion suggestions.
-// Every key it receives goes on to its editor, whose key handling drives it.
+// It never takes the keyboard: keys go to its editor, whose key handling
+// drives it; any key it does receive goes on to the editor.
 
 #include "CodeSuggestion.h"
 #include "editor/SuggestionBox.h"
@@ -61,6 +62,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    // A mouse press anywhere outside the popup closes it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The rows the suggestion list shows at once.

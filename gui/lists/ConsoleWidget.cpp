@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <limits>
+
 namespace {
 
 // Control characters would start escape sequences or break the line.
@@ -187,8 +189,8 @@ void ConsoleWidget::addHistoryMenu(Q3PopupMenu* menu)
 
 void ConsoleWidget::moveCaretToEnd()
 {
-    const int row = std::max(0, lineCount() - 1);
-    setCaretPosition(row, plainLineText(row).size());
+    // The column is clamped to the line's visible length.
+    setCaretPosition(std::max(0, lineCount() - 1), std::numeric_limits<int>::max());
 }
 
 bool ConsoleWidget::focusNextPrevChild(bool next)

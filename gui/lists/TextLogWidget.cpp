@@ -518,13 +518,22 @@ void TextLogWidget::repaintContents()
 
 int TextLogWidget::lineHeight() const
 {
-    return std::max(1, fontMetrics().lineSpacing());
+    if (cachedLineHeight == 0)
+        cachedLineHeight = std::max(1, fontMetrics().lineSpacing());
+    return cachedLineHeight;
+}
+
+int TextLogWidget::characterAdvance() const
+{
+    if (cachedAdvance == 0)
+        cachedAdvance = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('M')));
+    return cachedAdvance;
 }
 
 int TextLogWidget::contentsWidth() const
 {
     const int widest = lengthCounts.empty() ? 0 : lengthCounts.rbegin()->first;
-    return widest * fontMetrics().horizontalAdvance(QLatin1Char('M')) + 4;
+    return widest * characterAdvance() + 4;
 }
 
 int TextLogWidget::visibleWidth() const
@@ -548,7 +557,7 @@ void TextLogWidget::updateScrollBars()
     const int spare = contentsWidth() - visibleWidth();
     horizontalScrollBar()->setRange(0, spare > 0 ? spare + 1 : 0);
     horizontalScrollBar()->setPageStep(std::max(1, visibleWidth()));
-    horizontalScrollBar()->setSingleStep(fontMetrics().horizontalAdvance(QLatin1Char('M')));
+    horizontalScrollBar()->setSingleStep(characterAdvance());
     horizontalScrollBar()->setValue(xOffset);
     syncingBars = false;
 }
@@ -623,6 +632,10 @@ void TextLogWidget::resizeEvent(QResizeEvent* event)
 void TextLogWidget::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        cachedLineHeight = 0;
+        cachedAdvance = 0;
+    }
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
         beginUpdate();
         endUpdate(UpdateRepaint);
@@ -855,7 +868,7 @@ int TextLogWidget::columnAt(int row, int x) const
 {
     if (row < 0 || row >= lineCount())
         return 0;
-    const int advance = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('M')));
+    const int advance = characterAdvance();
     const int column = (x + xOffset - 2 + advance / 2) / advance;
     return std::max(0, std::min(column, lines[size_t(row)].visibleLength));
 }

@@ -197,6 +197,11 @@ private:
     int topLine = 0;
     // Visible lengths of the lines and how many lines have each.
     std::map<int, int> lengthCounts;
+    // The font's line spacing and the width of "M", kept until the font
+    // changes: every update asks for them several times.
+    mutable int cachedLineHeight = 0;
+    mutable int cachedAdvance = 0;
+    int characterAdvance() const;
     int reportedX = 0;
     int reportedY = 0;
     int maxLines = 0;

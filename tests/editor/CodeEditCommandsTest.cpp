@@ -59,6 +59,14 @@ TEST_F(EditorTest, WhitespaceAndCaseConversions)
     runCases({
         {"tabify three spaces", {"a   b"}, [](CodeEdit& e) { e.tabify(0, 0); }, {"a\tb"}},
         {"untabify a tab", {"a\tb"}, [](CodeEdit& e) { e.untabify(0, 0); }, {"a   b"}},
+        {"untabify other white space",
+         {QString::fromUtf16(u"a\f\u00a0\tb \u3000c"), "plain text", "  two  spaces  "},
+         [](CodeEdit& e) { e.untabify(0, 2); },
+         {"a   b  c", "plain text", "  two  spaces  "}},
+        {"tabify other white space",
+         {QString::fromUtf16(u"ab\u00a0\u00a0cd\v  e")},
+         [](CodeEdit& e) { e.tabify(0, 0); },
+         {"ab\tcd\t e"}},
         {"one space before a stop", {"abc d"}, [](CodeEdit& e) { e.tabify(0, 0); }, {"abc\td"}},
         {"one space inside a stop", {"ab c"}, [](CodeEdit& e) { e.tabify(0, 0); }, {"ab c"}},
         {"trailing white space", {"x      "}, [](CodeEdit& e) { e.tabify(0, 0); }, {"x\t   "}},
@@ -100,9 +108,61 @@ TEST_F(EditorTest, TabifyKeepsTheCaretsDisplayColumnAndAddsNothingForUnchangedLi
     edit->tabify(0, 1);
     EXPECT_EQ(edit->caret, CodeBufferPosition(0, 1));
     ASSERT_EQ(edit->undoList().size(), 1);
-    EXPECT_EQ(edit->undoList().first()->actionCount(), 2) << "removal and insertion of line 0 only";
+    ASSERT_EQ(edit->undoList().first()->actionCount(), 1) << "the replacement of line 0 only";
+    const auto* replaced = dynamic_cast<const CodeEditReplaceAction*>(edit->undoList().first()->action(0));
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->oldText, QStringLiteral("    x"));
+    EXPECT_EQ(replaced->newText, QStringLiteral("\tx"));
     edit->tabify(0, 1);
     EXPECT_EQ(edit->undoList().size(), 1) << "nothing left to convert";
+}
+
+// Sorting follows QString's order on what a byte-wise or prefix-keyed sort
+// gets wrong: prefixes, NUL units, long shared beginnings, units above the
+// surrogates and surrogate pairs; block selections included.
+TEST_F(EditorTest, SortingFollowsQStringOrderOnHardLines)
+{
+    QStringList lines = {QString(),
+                         QStringLiteral("a"),
+                         QString::fromUtf16(u"a\0"),
+                         QString::fromUtf16(u"a\0\0\0"),
+                         QString::fromUtf16(u"a\0\0\0x"),
+                         QStringLiteral("abcd"),
+                         QStringLiteral("abcde"),
+                         QString::fromUtf16(u"abcd\0"),
+                         QString::fromUtf16(u"\uffff"),
+                         QString::fromUtf16(u"\U0001F600")};
+    const QString shared = QString(37, QLatin1Char('s'));
+    const char16_t units[] = {u'a', u'b', u'\0', u'\u00e9', u'\uffff', char16_t(0xd83d), char16_t(0xde00), u' ', u'\t'};
+    quint32 state = 12345;
+    auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+    for (int i = 0; i < 3000; ++i) {
+        QString line = next() % 2 ? shared.left(int(next() % 38)) : QString();
+        const int length = int(next() % 14);
+        for (int k = 0; k < length; ++k)
+            line += QChar(units[next() % (sizeof units / sizeof units[0])]);
+        lines.append(line);
+    }
+    QStringList ascending = lines;
+    std::sort(ascending.begin(), ascending.end());
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    // A last empty line stays below the selection.
+    auto edit = makeEditor(lines + QStringList{QString()});
+    edit->selectAll();
+    edit->sortAscending();
+    ASSERT_TRUE(sameLines(edit->textLines(), ascending + QStringList{QString()}));
+    edit->undo();
+    ASSERT_TRUE(sameLines(edit->textLines(), lines + QStringList{QString()}));
+    edit->selectAll();
+    edit->sortDescending();
+    ASSERT_TRUE(sameLines(edit->textLines(), descending + QStringList{QString()}));
+
+    auto block = makeEditor({"3zz", "1yy", "2xx"});
+    block->setSelection(CodeEditSelection({0, 1}, {2, 3}), true);
+    block->selectionMode = BlockSelection;
+    block->sortAscending();
+    EXPECT_TRUE(sameLines(block->textLines(), {"3xx", "1yy", "2zz"}));
 }
 
 TEST_F(EditorTest, ColumnTidyColumnizeAndAlignment)

@@ -113,6 +113,93 @@ TEST_F(LanguageX11, TypingOpensThePopupAndDownReturnAccepts)
     EXPECT_EQ(popup(), nullptr);
 }
 
+// Keys the X server delivered while a popup was open still reach the editor
+// when that popup is gone before they are handled: the GUI thread is held
+// while xdotool types, then the popup is closed and deleted.
+TEST_F(LanguageX11, KeysDeliveredWhileThePopupClosesReachTheEditor)
+{
+    gui::Xdotool typing;
+    typing.type(QStringLiteral("GP")).sleep(100);
+    ASSERT_TRUE(typing.run());
+    ASSERT_TRUE(waitForPopup());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"),
+                                 QStringLiteral("I"), QStringLiteral("O"), QStringLiteral("A")}),
+              0);
+    QTest::qSleep(200);
+    CodeEdit::closeSuggestions();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < 50 && edit->document.lineText(2) != QLatin1String("    GPIOA"); ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(edit->document.lineText(2), QStringLiteral("    GPIOA"));
+}
+
+// Typing on at speed while the popup opens, refines and closes on every word
+// loses no key.
+TEST_F(LanguageX11, TypingOnWhileThePopupComesAndGoesLosesNoKey)
+{
+    const QString line = QStringLiteral("int typed_here = GPIOA->ODR + p->IDR; x = a.b;");
+    gui::Xdotool typing;
+    typing.type(line);
+    QStringList args = typing.arguments();
+    for (int i = 0; i + 1 < args.size(); ++i)
+        if (args.at(i) == QLatin1String("--delay"))
+            args[i + 1] = QStringLiteral("1");
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), args);
+    ASSERT_TRUE(process.waitForStarted(5000));
+    while (process.state() != QProcess::NotRunning) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        process.waitForFinished(1);
+    }
+    const QString expected = QStringLiteral("    ") + line;
+    for (int i = 0; i < 100 && edit->document.lineText(2) != expected; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(edit->document.lineText(2), expected);
+}
+
+// The popup takes no focus: clicking a row leaves it open, a double click
+// accepts the row, and a press in the editor closes it.
+TEST_F(LanguageX11, RowsTakeClicksAndAPressOutsideCloses)
+{
+    gui::Xdotool typing;
+    typing.type(QStringLiteral("p->"));
+    ASSERT_TRUE(typing.run());
+    ASSERT_TRUE(waitForPopup());
+    Q3ListBox* list = popup()->suggestionList();
+    const QRect row = list->itemRect(list->item(4));
+    const QPoint odr = list->viewport()->mapToGlobal(row.center());
+    gui::Xdotool click;
+    click.moveTo(odr).click(1).sleep(150);
+    ASSERT_TRUE(click.run());
+    QTest::qWait(100);
+    ASSERT_TRUE(popup() && popup()->isVisible()) << "a click on a row keeps the popup";
+    EXPECT_TRUE(edit->hasFocus());
+    gui::Xdotool twice;
+    twice.moveTo(odr).click(1).click(1).sleep(150);
+    ASSERT_TRUE(twice.run());
+    QTest::qWait(100);
+    EXPECT_EQ(edit->document.lineText(2), QStringLiteral("    p->ODR"));
+    EXPECT_EQ(popup(), nullptr);
+
+    gui::Xdotool more;
+    more.type(QStringLiteral(" + q->"));
+    ASSERT_TRUE(more.run());
+    ASSERT_TRUE(waitForPopup());
+    gui::Xdotool away;
+    away.moveTo(at(0, 2)).click(1).sleep(150);
+    ASSERT_TRUE(away.run());
+    QTest::qWait(100);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(edit->caret, P(0, 2)) << "the press still reaches the editor";
+    gui::Xdotool key;
+    key.type(QStringLiteral("Z")).sleep(100);
+    ASSERT_TRUE(key.run());
+    QTest::qWait(100);
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("inZt main(void)"));
+}
+
 TEST_F(LanguageX11, TabAcceptsUnderTheTabSettingAndControlFades)
 {
     environmentSettings()->textEditorSuggestionSelectionKey->setValue(QStringLiteral("Tab"));

@@ -344,6 +344,22 @@ TEST(TextLogWidget, ContentsPosClampsAndReportsInOrder)
     EXPECT_EQ(pane.contentsY(), 11);
 }
 
+// The line height and character width follow a change of font.
+TEST(TextLogWidget, MetricsFollowTheFont)
+{
+    TextLogWidget pane;
+    pane.append(QString(40, QLatin1Char('w')));
+    const int height = pane.lineHeight();
+    const int width = pane.contentsWidth();
+    QFont bigger = pane.font();
+    bigger.setPointSize(bigger.pointSize() * 3);
+    pane.setFont(bigger);
+    EXPECT_EQ(pane.lineHeight(), QFontMetrics(bigger).lineSpacing());
+    EXPECT_GT(pane.lineHeight(), height);
+    EXPECT_EQ(pane.contentsWidth(), 40 * QFontMetrics(bigger).horizontalAdvance(QLatin1Char('M')) + 4);
+    EXPECT_GT(pane.contentsWidth(), width);
+}
+
 TEST(TextLogWidget, FindSelectsAndScrolls)
 {
     TextLogWidget pane;

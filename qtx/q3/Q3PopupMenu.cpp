@@ -30,9 +30,9 @@ Q3PopupMenu::Q3PopupMenu(QWidget* parent, const char* name) : QMenu(parent)
 
 Q3PopupMenu::~Q3PopupMenu()
 {
-    // The actions this menu owns go after it.
-    for (auto it = ids.constBegin(); it != ids.constEnd(); ++it)
-        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+    // The actions this menu owns go after it: their watches end first.
+    for (const QMetaObject::Connection& watch : qAsConst(watches))
+        disconnect(watch);
 }
 
 int Q3PopupMenu::addEntry(QAction* action, int id, int index)
@@ -44,7 +44,11 @@ int Q3PopupMenu::addEntry(QAction* action, int id, int index)
     QWidget::insertAction(before, action);
     actions.insert(id, action);
     ids.insert(action, id);
-    connect(action, &QObject::destroyed, this, [this, action] { forget(action); });
+    if (!watches.contains(action)) {
+        watches.insert(action, connect(action, &QObject::destroyed, this, [this, action] { forget(action); }));
+        if (QMenu* submenu = action->menu())
+            watches.insert(action, connect(submenu, &QObject::destroyed, this, [this, action] { forget(action); }));
+    }
     if (checkableItems)
         action->setCheckable(true);
     return id;
@@ -57,6 +61,9 @@ void Q3PopupMenu::forget(QAction* action)
         return;
     actions.remove(found.value());
     ids.erase(found);
+    for (const QMetaObject::Connection& watch : watches.values(action))
+        disconnect(watch);
+    watches.remove(action);
 }
 
 int Q3PopupMenu::insertItem(const QString& text, int id, int index)
@@ -258,6 +265,9 @@ int Q3PopupMenu::idOf(const QAction* action) const
 
 void Q3PopupMenu::clear()
 {
+    for (const QMetaObject::Connection& watch : qAsConst(watches))
+        disconnect(watch);
+    watches.clear();
     actions.clear();
     ids.clear();
     QMenu::clear();

@@ -70,5 +70,9 @@ private:
 
     QHash<int, QAction*> actions;
     QHash<const QAction*, int> ids;
+    // The watches on each entry's end, dropped by their handles: an entry
+    // may be gone by the time the menu is. A submenu's action ends with its
+    // submenu, which is watched too.
+    QMultiHash<const QAction*, QMetaObject::Connection> watches;
     bool checkableItems = false;
 };

@@ -638,12 +638,24 @@ TEST_F(ProductWindowTest, PagesGetTheEnvironmentObjectAndTheTerminalOutput)
 
 class GCCEditionTest : public windowtest::MainWindowTest {
 protected:
+    void SetUp() override
+    {
+        windowtest::MainWindowTest::SetUp();
+        standardSystem = g_projectSystem;
+    }
+    // The window publishes its project system for the rest of the process:
+    // the next tests get the standard one back.
     void TearDown() override
     {
         window.reset();
         StartUp::setWindowFactory(nullptr);
+        if (g_projectSystem != standardSystem) {
+            delete g_projectSystem;
+            g_projectSystem = standardSystem;
+        }
         windowtest::MainWindowTest::TearDown();
     }
+    ProjectSystem* standardSystem = nullptr;
 };
 
 TEST_F(GCCEditionTest, PublishesTheGccProjectSystemAndOneDebugger)

@@ -294,11 +294,16 @@ TEST_F(QemuTargetTest, TheEnvironmentsOwnBuildOfASampleReachesTheFlash)
         ASSERT_TRUE(edition->targetConnected()) << configuration.toStdString() << "\n"
                                                 << targetLogRows().join('\n').toStdString();
         OwningLoadFileList list;
-        LoadFileInterface* main = edition->createProjectLoadFiles(app, configuration, list);
-        ASSERT_NE(main, nullptr) << configuration.toStdString();
+        LoadFileInterface* main = nullptr;
+        try {
+            main = edition->createProjectLoadFiles(app, configuration, list);
+            ASSERT_NE(main, nullptr) << configuration.toStdString();
+            edition->downloadLoadFiles(list.entries, false);
+        } catch (const HException& error) {
+            FAIL() << configuration.toStdString() << ": " << error.message;
+        }
         const QString elf = QString::fromLocal8Bit(list.entries.back().fileName.c_str());
         EXPECT_TRUE(elf.endsWith(QStringLiteral("/blinky.elf"))) << elf.toStdString();
-        edition->downloadLoadFiles(list.entries, false);
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
         disconnectForGdb();
         const std::string compared =

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -90,6 +92,30 @@ TEST(Q3PopupMenuTest, ItemsDeletedOrRemovedElsewhereLeaveTheMenu)
     EXPECT_EQ(menu->idAt(0), moved);
     EXPECT_EQ(menu->count(), 2);
     menu.reset();
+}
+
+// A submenu that goes before the menu holding it (both children of one
+// window, the submenu made first, as the edition window makes its Target
+// submenus) leaves the menu nothing to trip over, also after the menu was
+// cleared and filled again.
+TEST(Q3PopupMenuTest, ASubmenuGoneFirstLeavesTheMenuSafe)
+{
+    for (bool refill : {false, true}) {
+        auto* window = new QMainWindow;
+        auto* submenu = new Q3PopupMenu(window, "sub");
+        auto* menu = new Q3PopupMenu(window->menuBar(), "menu");
+        window->menuBar()->addMenu(menu);
+        menu->insertItem(QStringLiteral("Plain"));
+        const int id = menu->insertItem(QStringLiteral("Sub"), submenu);
+        if (refill) {
+            menu->clear();
+            menu->insertItem(QStringLiteral("Sub"), submenu, id);
+        }
+        delete submenu;
+        EXPECT_EQ(menu->findItem(id), nullptr) << refill;
+        EXPECT_EQ(menu->count(), 1 - int(refill)) << refill;
+        delete window;
+    }
 }
 
 // Records what reaches its overridden setter.

@@ -1,6 +1,7 @@
 // The language services on a real project: the corpus's GPIO example
 // imported with duvurov_import, opened in the project system under the real
 // main window, and libclang 14 through the staged code-index server.
+#include "ExplorerDouble.h"
 #include "MainWindowTestSupport.h"
 #include "ProcessRun.h"
 
@@ -153,6 +154,115 @@ TEST_F(LanguageWindowTest, InactiveCodeIsFetchedASecondAfterTyping)
         skipping.append({m.captured(1).toInt() - 1, m.captured(2).toInt() - 1});
     }
     EXPECT_EQ(ranges, skipping) << "the editor's ranges are c-index-test's, counted from 0";
+}
+
+// A project file's command line is complete for the compiler; a file outside
+// the solution takes the active project's options, that project's directory
+// and then its own path; a project that inhibits indexing gives none.
+TEST_F(LanguageWindowTest, TheCommandLineIsTheProjectsOptionsThenItsDirectoryThenTheFile)
+{
+    open(QString::fromLatin1(exampleFolder) + QStringLiteral("/Src/main.c"));
+    const QString mainPath = edit->path().toString();
+    const QStringList line = edit->clangCommandLine();
+    ProjectElement* file = findFileElement(edit->path());
+    ASSERT_NE(file, nullptr);
+    ASSERT_GE(line.size(), 4);
+    EXPECT_EQ(line.last(), mainPath);
+    EXPECT_EQ(line.at(line.size() - 2), QStringLiteral("-working-directory=") + projectDir());
+    EXPECT_TRUE(line.contains(QStringLiteral("-DSTM32F030x8"))) << line.join(' ').toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("-DUSE_HAL_DRIVER")));
+    const int resource = line.indexOf(QStringLiteral("-resource-dir"));
+    ASSERT_GE(resource, 0);
+    EXPECT_TRUE(QFileInfo::exists(line.value(resource + 1) + QStringLiteral("/include/stddef.h")));
+    // The compiler's front end finds every header with it.
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::MergedChannels);
+    peer.start(QStringLiteral("c-index-test"),
+               QStringList{QStringLiteral("-test-load-source"), QStringLiteral("local")} << line);
+    ASSERT_TRUE(peer.waitForFinished(120000));
+    const QString loaded = QString::fromUtf8(peer.readAll());
+    EXPECT_FALSE(loaded.contains(QStringLiteral("error:"))) << loaded.left(2000).toStdString();
+
+    QTemporaryDir elsewhere;
+    const QString outsidePath = elsewhere.filePath(QStringLiteral("outside.c"));
+    {
+        QFile text(outsidePath);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("#include \"main.h\"\n");
+    }
+    CodeEdit outside(window.get());
+    ASSERT_TRUE(outside.load(Path(outsidePath)));
+    EXPECT_TRUE(outside.clangCommandLine().isEmpty()) << "no active project";
+    ExplorerDouble explorer;
+    services().setProjectExplorer(&explorer);
+    explorer.active = explorer.project(QString());
+    ASSERT_NE(explorer.active, nullptr);
+    const QStringList outsideLine = outside.clangCommandLine();
+    // The project's options lack the source's language ("-x c -std=gnu99"),
+    // which main.c takes from its own kind.
+    QStringList projectOptions = line.mid(0, line.size() - 2);
+    const int language = int(projectOptions.indexOf(QStringLiteral("-x")));
+    ASSERT_GE(language, 0);
+    EXPECT_EQ(projectOptions.mid(language, 3),
+              (QStringList{QStringLiteral("-x"), QStringLiteral("c"), QStringLiteral("-std=gnu99")}));
+    projectOptions.erase(projectOptions.begin() + language, projectOptions.begin() + language + 3);
+    ASSERT_EQ(outsideLine.size(), projectOptions.size() + 2) << outsideLine.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(outsideLine.mid(0, projectOptions.size()), projectOptions);
+    EXPECT_EQ(outsideLine.at(projectOptions.size()),
+              QStringLiteral("-working-directory=") + g_projectSystem->owningProjectDirectory(explorer.active));
+    EXPECT_EQ(outsideLine.last(), outsidePath);
+
+    g_projectSystem->setProperty(explorer.active, QStringLiteral("project_inhibit_indexing"), QStringLiteral("Common"),
+                                 QStringLiteral("Yes"));
+    EXPECT_TRUE(edit->clangCommandLine().isEmpty());
+    EXPECT_TRUE(outside.clangCommandLine().isEmpty());
+    g_projectSystem->setProperty(explorer.active, QStringLiteral("project_inhibit_indexing"), QStringLiteral("Common"),
+                                 QStringLiteral("No"));
+    EXPECT_EQ(edit->clangCommandLine(), line);
+    explorer.active = nullptr;
+    services().setProjectExplorer(nullptr);
+}
+
+// Through the real code-index server on the project's command line: main.c
+// calls a function that only the unsaved text of main.h declares, so the
+// call is undeclared unless both editors' texts go along.
+TEST_F(LanguageWindowTest, UnsavedTextsOfTwoEditorsReachLibclangOnTheProjectsCommandLine)
+{
+    open(QString::fromLatin1(exampleFolder) + QStringLiteral("/Src/main.c"));
+    CodeEdit header(window.get());
+    ASSERT_TRUE(header.load(Path(source(QString::fromLatin1(exampleFolder) + QStringLiteral("/Inc/main.h")))));
+    const int mainLine = int(edit->textLines().indexOf(QStringLiteral("int main(void)")));
+    ASSERT_GE(mainLine, 0);
+    ASSERT_EQ(edit->document.lineText(mainLine + 1), QStringLiteral("{"));
+    edit->insertTextAt(P(mainLine + 2, 0), QStringLiteral("  addedInHeader();\n"), true);
+    int endif = header.lineCount() - 1;
+    while (endif > 0 && !header.document.lineText(endif).startsWith(QLatin1String("#endif")))
+        --endif;
+    ASSERT_GT(endif, 0);
+    header.insertTextAt(P(endif, 0), QStringLiteral("void addedInHeader(void);\n"), true);
+
+    const QStringList arguments = edit->clangCommandLine();
+    ASSERT_FALSE(arguments.isEmpty());
+    auto mentions = [&](const CXUnsavedFile* files, unsigned count) {
+        CXTranslationUnit unit = g_clangInterface->parseTranslationUnit(files, count, arguments, false, false, true);
+        if (!unit)
+            return -1;
+        int found = 0;
+        const int n = g_clangInterface->diagnosticCount(unit);
+        for (int i = 0; i < n; ++i) {
+            const ClangDiagnostic* d = g_clangInterface->nextDiagnostic();
+            if (d && d->message.contains(QLatin1String("addedInHeader")))
+                ++found;
+        }
+        g_clangInterface->disposeTranslationUnit(unit);
+        return found;
+    };
+    CodeEditUnsavedFiles files(edit.get());
+    ASSERT_EQ(files.count(), 2u);
+    EXPECT_EQ(QString::fromUtf8(files.data()[0].Filename), edit->path().toString());
+    EXPECT_EQ(mentions(files.data(), files.count()), 0) << "declared in the unsaved header";
+    EXPECT_EQ(mentions(files.data(), 1), 1) << "main.c's text alone: the call is undeclared";
+    EXPECT_EQ(mentions(nullptr, 0), 0) << "the files on disk do not call it at all";
 }
 
 TEST_F(LanguageWindowTest, MemberCompletionListsTheRegistersAndReturnInsertsOne)

@@ -370,15 +370,47 @@ TEST_F(NavigationWindowTest, FindReferencesSearchesTheUsrOfTheSymbolOrOfTheMacro
     }
     ASSERT_GE(toggle, 0);
     ASSERT_GE(led, 0);
+    // c-index-test: the place of the declaration at the caret, then the USR
+    // that -test-load-source-usrs gives the declaration found there.
+    QProcess usrsRun;
+    const ProcessRun usrs = runProcess(
+        usrsRun, "c-index-test", QStringList{"-test-load-source-usrs", "local"} << edit->clangCommandLine(), 120000);
+    const QRegularExpression usrLine(
+        QStringLiteral("^// CHECK: (\\S+) (c:\\S+) Extent=\\[(\\d+):(\\d+) - (\\d+):\\d+\\]$"),
+        QRegularExpression::MultilineOption);
+    auto oracle = [&](const QString& word) {
+        QProcess cursor;
+        const QStringList arguments =
+            QStringList{
+                QStringLiteral("-cursor-at=%1:%2:%3").arg(mainC()).arg(edit->caretLine()).arg(edit->caretColumn() + 1)}
+            << edit->clangCommandLine();
+        const ProcessRun at = runProcess(cursor, "c-index-test", arguments, 120000);
+        const QRegularExpressionMatch declared =
+            QRegularExpression(QStringLiteral("=%1:(\\d+):(\\d+)").arg(word)).match(QString::fromUtf8(at.out));
+        if (!declared.hasMatch())
+            return QString();
+        const int line = declared.captured(1).toInt();
+        QRegularExpressionMatchIterator it = usrLine.globalMatch(QString::fromUtf8(usrs.out));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            const QString usr = m.captured(2);
+            if ((usr.endsWith(QLatin1String("@F@") + word) || usr.endsWith(QLatin1String("@macro@") + word)) &&
+                m.captured(3).toInt() <= line && line <= m.captured(5).toInt())
+                return usr + QLatin1Char('|') + word;
+        }
+        return QString();
+    };
     caretOn(toggle, "HAL_GPIO_TogglePin");
+    const QString toggleUsr = oracle(QStringLiteral("HAL_GPIO_TogglePin"));
     edit->findReferences();
     caretOn(led, "LED3_PIN");
+    const QString ledUsr = oracle(QStringLiteral("LED3_PIN"));
     edit->findReferences();
     ASSERT_EQ(references.searches.size(), 2) << references.searches.join(" ").toStdString() << " " << led;
-    EXPECT_EQ(references.searches.at(0).toStdString(), "c:@F@HAL_GPIO_TogglePin|HAL_GPIO_TogglePin");
-    EXPECT_TRUE(references.searches.at(1).startsWith("c:")) << references.searches.at(1).toStdString();
-    EXPECT_TRUE(references.searches.at(1).endsWith("@macro@LED3_PIN|LED3_PIN"))
-        << references.searches.at(1).toStdString();
+    EXPECT_EQ(toggleUsr.toStdString(), "c:@F@HAL_GPIO_TogglePin|HAL_GPIO_TogglePin");
+    EXPECT_EQ(references.searches.at(0), toggleUsr);
+    EXPECT_TRUE(ledUsr.endsWith(QLatin1String("@macro@LED3_PIN|LED3_PIN"))) << ledUsr.toStdString();
+    EXPECT_EQ(references.searches.at(1), ledUsr);
 
     // A busy server takes no request.
     ASSERT_TRUE(g_clangInterface->tryLock());

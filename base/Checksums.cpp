@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // ---- MD5 (RFC 1321) ----
 
 struct MD5Context {
@@ -160,13 +164,17 @@ uint32_t crc32Init()
     return 0xFFFFFFFFu;
 }
 
-uint32_t crc32Update(const void* bytes, int length, uint32_t running)
+namespace {
+
+const CrcTable& crcTable()
 {
     static const CrcTable table;
-    if (!bytes || length <= 0)
-        return running;
-    const unsigned char* p = static_cast<const unsigned char*>(bytes);
-    const auto& t = table.entries;
+    return table;
+}
+
+uint32_t crc32Tables(const unsigned char* p, int length, uint32_t running)
+{
+    const auto& t = crcTable().entries;
     int i = 0;
     for (; i + 16 <= length; i += 16, p += 16) {
         const uint32_t a = running ^ (uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
@@ -177,6 +185,98 @@ uint32_t crc32Update(const void* bytes, int length, uint32_t running)
     for (; i < length; ++i, ++p)
         running = (running << 8) ^ t[0][((running >> 24) ^ *p) & 0xFF];
     return running;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZQ_CRC_CARRYLESS 1
+
+// x^n mod P, P the CRC-32/BZIP2 polynomial with its x^32 term.
+uint64_t powerModPolynomial(unsigned n)
+{
+    uint64_t value = 1;
+    for (unsigned i = 0; i < n; ++i) {
+        value <<= 1;
+        if (value & 0x100000000ull)
+            value ^= 0x104C11DB7ull;
+    }
+    return value;
+}
+
+// One 16-byte block, most significant bit first.
+__attribute__((target("pclmul,ssse3"))) inline __m128i loadBlock(const unsigned char* at)
+{
+    const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), reverse);
+}
+
+// The block moved forward by the distance the constants stand for, plus
+// the next one.
+__attribute__((target("pclmul,ssse3"))) inline __m128i foldBlock(__m128i block, __m128i constants, __m128i next)
+{
+    return _mm_xor_si128(
+        _mm_xor_si128(_mm_clmulepi64_si128(block, constants, 0x11), _mm_clmulepi64_si128(block, constants, 0x00)),
+        next);
+}
+
+// Folding with carry-less multiplication: the message, most significant
+// bit first, is a polynomial whose 128-bit blocks fold forward with
+// x^(128k) and x^(128k+64) mod P until one block is left. It is congruent
+// to the message modulo P, so the table loop over its 16 bytes from a zero
+// register gives the register the message would. The running register
+// enters by XOR into the message's first 32 bits.
+__attribute__((target("pclmul,ssse3"))) uint32_t crc32Carryless(const unsigned char* p, int length, uint32_t running)
+{
+    static const uint64_t fold4High = powerModPolynomial(512 + 64);
+    static const uint64_t fold4Low = powerModPolynomial(512);
+    static const uint64_t fold1High = powerModPolynomial(128 + 64);
+    static const uint64_t fold1Low = powerModPolynomial(128);
+    const int blocks = length / 16;
+    __m128i a = _mm_xor_si128(loadBlock(p), _mm_set_epi32(int(running), 0, 0, 0));
+    int done = 1;
+    if (blocks >= 8) {
+        const __m128i four = _mm_set_epi64x(int64_t(fold4High), int64_t(fold4Low));
+        __m128i b = loadBlock(p + 16);
+        __m128i c = loadBlock(p + 32);
+        __m128i d = loadBlock(p + 48);
+        for (done = 4; done + 4 <= blocks; done += 4) {
+            const unsigned char* at = p + 16 * done;
+            a = foldBlock(a, four, loadBlock(at));
+            b = foldBlock(b, four, loadBlock(at + 16));
+            c = foldBlock(c, four, loadBlock(at + 32));
+            d = foldBlock(d, four, loadBlock(at + 48));
+        }
+        const __m128i one = _mm_set_epi64x(int64_t(fold1High), int64_t(fold1Low));
+        a = foldBlock(foldBlock(foldBlock(a, one, b), one, c), one, d);
+    }
+    const __m128i one = _mm_set_epi64x(int64_t(fold1High), int64_t(fold1Low));
+    for (; done < blocks; ++done)
+        a = foldBlock(a, one, loadBlock(p + 16 * done));
+    const __m128i reverse = _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    unsigned char last[16];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(last), _mm_shuffle_epi8(a, reverse));
+    running = crc32Tables(last, 16, 0);
+    return crc32Tables(p + 16 * blocks, length - 16 * blocks, running);
+}
+
+bool hasCarrylessMultiply()
+{
+    static const bool supported = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+    return supported;
+}
+#endif
+
+} // namespace
+
+uint32_t crc32Update(const void* bytes, int length, uint32_t running)
+{
+    if (!bytes || length <= 0)
+        return running;
+    const unsigned char* p = static_cast<const unsigned char*>(bytes);
+#ifdef ZQ_CRC_CARRYLESS
+    if (length >= 64 && hasCarrylessMultiply())
+        return crc32Carryless(p, length, running);
+#endif
+    return crc32Tables(p, length, running);
 }
 
 uint32_t crc32Final(uint32_t running)

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 
@@ -38,16 +39,30 @@ std::string firmwareSource(int words)
            "__attribute__((section(\".vectors\"))) const void* vectors[2] = {(void*)0x20001000, (void*)Reset};\n";
 }
 
+// Runs the event loop (sleeping while it has nothing to do) until the window
+// is in the state or the time is up. A loop of processEvents calls would
+// spin instead: they return at once when no event is pending.
 bool waitForState(RezovoWindow* window, int state, int milliseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (window->state() == state)
-            return true;
-    }
-    return false;
+            loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    if (window->state() != state)
+        loop.exec();
+    return window->state() == state;
+}
+
+// Runs the event loop for the time, sleeping while it has nothing to do.
+void runEventLoop(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void BM_DebugStartAndRunning(benchmark::State& state)
@@ -145,8 +160,7 @@ void BM_DebugStartAndRunning(benchmark::State& state)
         const double cpuStart = processCpuSeconds();
         QElapsedTimer running;
         running.start();
-        while (running.elapsed() < runMs)
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        runEventLoop(runMs);
         cpuShare = (processCpuSeconds() - cpuStart) / (double(running.elapsed()) / 1000.0);
         window->debugStopClicked();
     }

@@ -16,6 +16,8 @@
 
 #include "editor/CodeEdit.h"
 #include "editor/tokenizers/CodeEditParser.h"
+#include "qtx/Directories.h"
+#include "tests/support/ZqPaths.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qsciscintilla.h>
@@ -138,7 +140,10 @@ struct Views {
 
 Views& views()
 {
-    static Views* both = new Views;
+    static Views* both = [] {
+        setRezovoDirFromExecutable(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"), 1);
+        return new Views;
+    }();
     return *both;
 }
 
@@ -174,6 +179,7 @@ void pageAndPaint(benchmark::State& state, bool lexers)
     double own = 0;
     double anchor = 0;
     double slowest = 0;
+    double slowestCpu = 0;
     for (auto _ : state) {
         v.edit.setCaretPosition({0, 0});
         v.edit.setTopLine(0);
@@ -181,7 +187,9 @@ void pageAndPaint(benchmark::State& state, bool lexers)
         for (int i = 0; i < pages; ++i) {
             v.edit.pageDown();
             const auto before = Clock::now();
+            const double cpuBefore = threadCpuSeconds();
             v.edit.repaint();
+            slowestCpu = std::max(slowestCpu, (threadCpuSeconds() - cpuBefore) * 1000);
             slowest = std::max(slowest, milliseconds(before));
         }
         own = threadCpuSeconds() - start;
@@ -200,6 +208,8 @@ void pageAndPaint(benchmark::State& state, bool lexers)
     }
     state.counters["views"] = pages;
     state.counters["slowest_paint_ms"] = slowest;
+    // The same in this thread's CPU time, which waits for the processor leave out.
+    state.counters["slowest_paint_cpu_ms"] = slowestCpu;
     reportRatio(state, own, anchor,
                 lexers ? "anchor: SCI_PAGEDOWN + repaint with QsciLexerCPP (ratio target <= 1, paints <= 8 ms)"
                        : "anchor: SCI_PAGEDOWN + repaint, no lexer (ratio target <= 1, paints <= 8 ms)");
@@ -226,6 +236,8 @@ void BM_TypingWithRepaint(benchmark::State& state)
     double own = 0;
     double anchor = 0;
     double slowest = 0;
+    double slowestCpu = 0;
+    int overBudget = 0;
     for (auto _ : state) {
         v.edit.setCaretPosition({middle, 0});
         v.edit.ensureCaretVisible(true);
@@ -233,9 +245,13 @@ void BM_TypingWithRepaint(benchmark::State& state)
         for (int i = 0; i < keys; ++i) {
             const QChar c = letters.at(i % letters.size());
             const auto before = Clock::now();
+            const double cpuBefore = threadCpuSeconds();
             QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (i % letters.size()), Qt::NoModifier, QString(c));
             QApplication::sendEvent(&v.edit, &press);
             v.edit.repaint();
+            const double keyCpu = (threadCpuSeconds() - cpuBefore) * 1000;
+            slowestCpu = std::max(slowestCpu, keyCpu);
+            overBudget += keyCpu > 2 ? 1 : 0;
             slowest = std::max(slowest, milliseconds(before));
         }
         own = threadCpuSeconds() - start;
@@ -252,6 +268,8 @@ void BM_TypingWithRepaint(benchmark::State& state)
         state.SetIterationTime(own);
     }
     state.counters["slowest_key_ms"] = slowest;
+    state.counters["slowest_key_cpu_ms"] = slowestCpu;
+    state.counters["keys_over_2ms_cpu"] = overBudget;
     state.counters["typed_length"] = v.edit.document.lineLength(middle);
     reportRatio(state, own, anchor, "anchor: key events + repaint (ratio target <= 1, keys <= 2 ms)");
 }

@@ -309,14 +309,31 @@ BENCHMARK(BM_SessionWrite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 
 void BM_SessionRead(benchmark::State& state)
 {
+    // A real explorer over the tree restores its open folders from the file.
+    Explorer explorer;
+    QString solution = treeRoot() + "/Tree.qvProject";
+    explorer.window->loadSolution(solution, nullptr);
+    ProjectListView* view = explorer.window->listView();
+    const auto openAll = [view](bool open) {
+        Q3ListViewItem* top = view->firstChild();
+        Q3ListViewItem* project = top ? top->firstChild() : nullptr;
+        if (!project)
+            return;
+        top->setOpen(open);
+        project->setOpen(open);
+        for (int i = 0; i < project->childCount(); ++i)
+            if (auto* folder = static_cast<Q3ListViewItem*>(project->child(i)))
+                folder->setOpen(open);
+    };
+    openAll(true);
     BenchSessionHost host;
-    OpenFolders folders(host.openFolders);
-    host.objects.insert(QStringLiteral("ProjectExplorer"), &folders);
+    host.objects.insert(QStringLiteral("ProjectExplorer"), explorer.window.get());
     const QString path = treeRoot() + "/read.qvSession";
     writeSessionFile(host, path);
     double ownTime = 0;
     double peerTime = 0;
     for (auto _ : state) {
+        openAll(false);
         auto start = Clock::now();
         readSessionFile(host, path);
         const double ownRound = secondsSince(start);
@@ -329,6 +346,11 @@ void BM_SessionRead(benchmark::State& state)
         peerTime += secondsSince(start);
         state.SetIterationTime(ownRound);
     }
+    int open = 0;
+    if (Q3ListViewItem* project = view->firstChild() ? view->firstChild()->firstChild() : nullptr)
+        for (int i = 0; i < project->childCount(); ++i)
+            open += project->child(i)->isExpanded() ? 1 : 0;
+    state.counters["open_folders"] = open;
     state.counters["ratio"] = peerTime > 0 ? ownTime / peerTime : 0;
     state.SetLabel("anchor: QDomDocument::setContent of the same file (target <= 1.5)");
 }

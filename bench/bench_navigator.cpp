@@ -1,112 +1,121 @@
-// A navigator pass over the corpus's GPIO_IOToggle sources with libclang 14
-// in process (parse, symbol walk, merged tree), next to `c-index-test
-// -index-file` (the same libclang doing a full index) on the same files and
-// arguments. CPU seconds of this process against the anchor's children;
+// A whole source navigator pass over the corpus GPIO example, copied and
+// imported with duvurov_import: every indexed file parsed and walked by the
+// staged code-index server, one file per event-loop turn, and the merged
+// tree built; next to `c-index-test -index-file` (the same libclang doing a
+// full index) on the same files with the same arguments, one run per file.
+// Wall-clock seconds on both sides, as both are mostly other processes;
 // target: ratio (ours / c-index-test) at most 1.3.
 #include "BenchSupport.h"
+#include "tests/support/ZqPaths.h"
 #include "windows/tools/navigator/SourceBrowserWindow.h"
 
-#include "editor/clang/ClangDLL.h"
-#include "tests/support/ZqPaths.h"
+#include "app/mainwindow/StartUp.h"
+#include "editor/clang/ClangServer.h"
+#include "project/environment/RezovoConfiguration.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+#include "qtx/Directories.h"
+#include "toolchains/GCCProjectSystem.h"
 
 #include <QApplication>
-#include <QFileInfo>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <chrono>
+#include <memory>
 
 namespace {
 
-QString cubeRoot()
+double wallSeconds()
 {
-    return QFileInfo(QString::fromStdString(std::string(ZQ_CORPUS_DIR) + "/cdt-projects/STM32CubeF0"))
-        .canonicalFilePath();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-QStringList compileArguments()
+ProjectElement* firstProject()
 {
-    const QString example = cubeRoot() + QStringLiteral("/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle");
-    QStringList words = {QStringLiteral("-x"),
-                         QStringLiteral("c"),
-                         QStringLiteral("--target=arm-none-eabi"),
-                         QStringLiteral("-mcpu=cortex-m0"),
-                         QStringLiteral("-mthumb"),
-                         QStringLiteral("-resource-dir"),
-                         QString::fromStdString(std::string(ZQ_CLANG_RESOURCE_DIR)),
-                         QStringLiteral("-DSTM32F030x8"),
-                         QStringLiteral("-DUSE_HAL_DRIVER")};
-    for (const QString& directory :
-         {example + QStringLiteral("/Inc"), cubeRoot() + QStringLiteral("/Drivers/STM32F0xx_HAL_Driver/Inc"),
-          cubeRoot() + QStringLiteral("/Drivers/CMSIS/Device/ST/STM32F0xx/Include"),
-          cubeRoot() + QStringLiteral("/Drivers/CMSIS/Include"),
-          cubeRoot() + QStringLiteral("/Drivers/BSP/STM32F0308-Discovery")})
-        words << QStringLiteral("-I") + directory;
-    return words;
-}
-
-QStringList sourceFiles()
-{
-    const QString example = cubeRoot() + QStringLiteral("/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle");
-    QStringList files = {example + QStringLiteral("/Src/main.c"), example + QStringLiteral("/Src/stm32f0xx_it.c"),
-                         example + QStringLiteral("/Src/system_stm32f0xx.c")};
-    for (const char* hal : {"stm32f0xx_hal.c", "stm32f0xx_hal_gpio.c", "stm32f0xx_hal_cortex.c", "stm32f0xx_hal_rcc.c",
-                            "stm32f0xx_hal_rcc_ex.c", "stm32f0xx_hal_dma.c", "stm32f0xx_hal_pwr.c"})
-        files << cubeRoot() + QStringLiteral("/Drivers/STM32F0xx_HAL_Driver/Src/") + QLatin1String(hal);
-    return files;
+    if (!g_projectSystem->solution())
+        return nullptr;
+    for (ProjectElement* child : g_projectSystem->solution()->childElements())
+        if (child->isProject())
+            return child;
+    return nullptr;
 }
 
 void BM_NavigatorPass(benchmark::State& state)
 {
-    const QStringList files = sourceFiles().mid(0, fullOrSmoke(10, 1));
-    ClangDLL clang(QString::fromStdString(std::string(ZQ_LIBCLANG)));
+    StartUp::setUpInstallation(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/qvRezovo"));
+    QTemporaryDir tree;
+    const QString cube = QString::fromStdString(std::string(ZQ_CORPUS_DIR)) + "/cdt-projects/STM32CubeF0";
+    const QString example = QStringLiteral("/Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle");
+    QDir().mkpath(tree.path() + "/Projects/STM32F0308-Discovery/Examples/GPIO");
+    QProcess::execute("cp", {"-r", cube + example, tree.path() + "/Projects/STM32F0308-Discovery/Examples/GPIO/"});
+    QProcess::execute("cp", {"-r", cube + "/Drivers", tree.path() + "/"});
+    QProcess::execute("chmod", {"-R", "u+w", tree.path()});
+    const QString projectDir = tree.path() + example + QStringLiteral("/SW4STM32/STM32F0308-Discovery");
+    if (QProcess::execute(QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import", {projectDir}) !=
+        0) {
+        state.SkipWithError("duvurov_import failed");
+        return;
+    }
+    g_projectSystem->openSolution(projectDir + QStringLiteral("/project.qvProject"), nullptr, nullptr, nullptr);
+    ProjectElement* project = firstProject();
+    if (!project) {
+        state.SkipWithError("the imported solution has no project");
+        return;
+    }
+    rezovoConfiguration()->load(rezovoDir());
+    setClangConfigurationFromInstallation();
+    std::unique_ptr<ClangInterface> clang(createClangInterface());
+    if (!clang) {
+        state.SkipWithError("no code-index server");
+        return;
+    }
+    const QList<ProjectElement*> files = GCCProjectSystem::indexedSourceFiles(g_projectSystem, project, "Debug");
+
+    // The anchor: one c-index-test run per file, with the pass's arguments.
+    double anchor = 0;
+    for (ProjectElement* file : files) {
+        file->resolveFilePath(QStringLiteral("Debug"));
+        std::vector<std::string> words = {"c-index-test", "-index-file"};
+        for (const QString& word : g_projectSystem->languageOptions(file, QStringLiteral("Debug")))
+            words.push_back(word.toStdString());
+        words.push_back("-working-directory=" + g_projectSystem->owningProjectDirectory(file).toStdString());
+        words.push_back(file->resolvedPath().toString().toStdString());
+        std::vector<const char*> argv;
+        for (const std::string& word : words)
+            argv.push_back(word.c_str());
+        argv.push_back(nullptr);
+        anchor += timeProgram(argv.data());
+    }
+
     SourceBrowserWindow window(QStringLiteral("Source Navigator"), QIcon(), QStringLiteral("SourceNavigatorWindow"),
                                nullptr, "navigator");
-    double anchor = 0;
-    for (const QString& file : files) {
-        std::vector<std::string> arguments = {"c-index-test", "-index-file"};
-        for (const QString& word : compileArguments())
-            arguments.push_back(word.toStdString());
-        arguments.push_back(file.toStdString());
-        const double seconds = bestChildCpuSeconds(arguments, fullOrSmoke(3, 1));
-        if (seconds < 0) {
-            state.SkipWithError("c-index-test failed");
-            return;
-        }
-        anchor += seconds;
-    }
-    double best = -1;
-    size_t symbols = 0;
+    window.setClangInterface(clang.get());
+    window.setProject(project, QStringLiteral("Debug"));
+    double own = 0;
+    int symbols = 0;
     for (auto _ : state) {
-        const double start = processCpuSeconds();
-        std::vector<CodeIndexRecord> records;
-        for (const QString& file : files) {
-            CXTranslationUnit unit =
-                clang.parseTranslationUnit(nullptr, 0, compileArguments() << file, false, false, true);
-            clang.diagnosticCount(unit);
-            while (clang.nextDiagnostic()) {
-            }
-            clang.visitFile(unit, false, false, QString());
-            while (const CodeIndexRecord* record = clang.nextSymbol())
-                records.push_back(*record);
-            if (unit)
-                clang.disposeTranslationUnit(unit);
-        }
-        std::stable_sort(records.begin(), records.end(),
-                         [](const CodeIndexRecord& a, const CodeIndexRecord& b) { return a.usr < b.usr; });
-        symbols = records.size();
         window.invalidate();
-        window.buildTree(std::move(records));
-        const double seconds = processCpuSeconds() - start;
-        if (best < 0 || seconds < best)
-            best = seconds;
-        state.SetIterationTime(seconds);
+        const double start = wallSeconds();
+        window.update();
+        while (!window.isIndexed() && wallSeconds() - start < 600)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        own = wallSeconds() - start;
+        symbols = int(window.symbols().size());
+        state.SetIterationTime(own);
     }
+    window.setClangInterface(nullptr);
+    g_projectSystem->closeSolution();
     state.counters["files"] = double(files.size());
-    state.counters["symbols"] = double(symbols);
-    state.counters["ratio"] = anchor > 0 ? best / anchor : 0;
-    state.SetLabel("anchor: c-index-test -index-file per file (ratio = ours / c-index-test, target <= 1.3)");
+    state.counters["symbols"] = symbols;
+    state.counters["c_index_test_ms"] = anchor * 1e3;
+    state.counters["ratio"] = anchor > 0 ? own / anchor : 0;
+    state.SetLabel("anchor: c-index-test -index-file per indexed file with the pass's arguments "
+                   "(ratio = ours / c-index-test, wall clock, target <= 1.3)");
 }
-BENCHMARK(BM_NavigatorPass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_NavigatorPass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

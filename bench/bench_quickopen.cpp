@@ -69,7 +69,7 @@ void BM_QuickOpenNarrowing(benchmark::State& state)
             popup.applyFilter();
             total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             ++keystrokes;
-            rows = popup.matchList()->count();
+            rows = popup.matchCount();
         }
         state.SetIterationTime(total / keystrokes * 4);
     }

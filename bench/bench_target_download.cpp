@@ -36,8 +36,8 @@ public:
     {
         return nullptr;
     }
-    void disassembleLoadSection(ProjectElement*, const QString&, uint32_t, uint32_t, const uint8_t*,
-                                QStringList&) override
+    void disassembleLoadSection(ProjectElement*, const QString&, uint32_t, uint32_t, const uint8_t*, QStringList&,
+                                DisassemblyLineMap&) override
     {
     }
     DiagnosticParser* createDiagnosticParser() override { return new GCCDiagnosticParser; }

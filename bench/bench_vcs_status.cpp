@@ -194,8 +194,10 @@ void BM_StatusOfEveryItem(benchmark::State& state)
         if (best < 0 || run < best)
             best = run;
     }
-    state.SetLabel("anchor: git status --porcelain=v2 -z --untracked-files=all on the same working copy "
-                   "(ratio = provider / git, target <= 1.3)");
+    // The provider's query also lists ignored files and the branch headers;
+    // its one log of revisions and authors is kept while HEAD stays.
+    state.SetLabel("anchor: git status --porcelain=v2 -z --untracked-files=all on the same working copy; the "
+                   "provider adds --ignored --branch (ratio = provider / git, target <= 1.3)");
     state.counters["items"] = double(paths.size());
     state.counters["pending"] = pending;
     state.counters["git_status_ms"] = anchor * 1e3;

@@ -170,6 +170,30 @@ void ArmDisassembler::disassembleSection(const ElfFile& elf, const ElfSection& s
     }
 }
 
+void ArmDisassembler::disassembleThumbImage(const uint8_t* data, uint32_t size, uint32_t address, QStringList& lines,
+                                            DisassemblyLineMap& lineMap, uint32_t firstLine)
+{
+    if (!data)
+        return;
+    uint32_t lineNumber = firstLine + uint32_t(lines.size());
+    // An image that would run past the end of the address space stops there.
+    const uint64_t end = std::min<uint64_t>(uint64_t(address) + size, 0x100000000ull);
+    Instruction instruction;
+    for (uint64_t at = address; at < end;) {
+        const uint8_t* bytes = data + (at - address);
+        const size_t available = size_t(end - at);
+        Mode mode = Mode::Thumb;
+        if (!decode(bytes, available, uint32_t(at), mode, instruction)) {
+            mode = Mode::Data;
+            decode(bytes, std::min<size_t>(available, 2), uint32_t(at), mode, instruction);
+        }
+        lines.append(QString::asprintf("%8x:\t", uint32_t(at)) +
+                     hexBytes(bytes, instruction.length, mode, m_bigEndian) + QLatin1Char('\t') + instruction.text);
+        lineMap.add(lineNumber++, uint32_t(at), instruction.length);
+        at += std::max<uint32_t>(1, instruction.length);
+    }
+}
+
 ArmMappingSymbols::ArmMappingSymbols(const ElfFile& elf, const ElfSection* section)
 {
     for (const ElfSymbol* symbol : elf.otherSymbols()) {

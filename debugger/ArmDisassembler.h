@@ -42,6 +42,11 @@ public:
     // numbers of the map count from firstLine.
     void disassembleSection(const ElfFile& elf, const ElfSection& section, QStringList& lines,
                             DisassemblyLineMap& lineMap, uint32_t firstLine = 1);
+    // The same for an image of Thumb code without symbols at the address:
+    // one line per instruction, bytes that decode to nothing listed as data
+    // a halfword at a time.
+    void disassembleThumbImage(const uint8_t* data, uint32_t size, uint32_t address, QStringList& lines,
+                               DisassemblyLineMap& lineMap, uint32_t firstLine = 1);
 
 private:
     struct Decoder;

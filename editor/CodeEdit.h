@@ -95,7 +95,7 @@ struct CodeEditOptions {
     bool virtualSpace = false;
     bool editReadOnly = false;
     bool tabIndentsPreprocessor = true;
-    QStringList keywords;
+    QStringList extraKeywords;
     QList<int> columnGuides;
     int defaultLineEnding = 1;
 };
@@ -127,8 +127,10 @@ struct CodeEditLineRange {
     int last = 0;
 };
 
+// The codec of the locale's character set (null only when there is none).
+QTextCodec* localeTextCodec();
 // The codec of an encoding name; an unknown name, "Default" and the empty
-// name give the system locale's codec (null only when there is none).
+// name give the locale's codec.
 QTextCodec* codecForName(const char* name);
 // The text of a file's bytes: a byte-order mark of the codec's own encoding
 // is skipped, any other is text; replaced tells whether bytes the encoding
@@ -380,7 +382,7 @@ public:
     void insertMultilineText(const QString& text) override;
     void typeText(const QString& text);
     void insertLinesAt(int firstLine, const QStringList& texts);
-    void replaceDocumentText(const QString& text, bool record);
+    void replaceAllText(const QString& text, bool record);
     void removeBlock(const CodeEditSelection& s, bool record);
     void replaceBlock(const CodeBufferPosition& from, const CodeBufferPosition& to, const QString& text, bool record);
     void widenWhitespace(bool useTabs, CodeBufferPosition at, int width, bool record);

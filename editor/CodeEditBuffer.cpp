@@ -134,6 +134,13 @@ CodeBufferPosition CodeEditBuffer::insertText(const CodeBufferPosition& at, cons
     restyleNeeded = true;
     if (text.isEmpty())
         return at;
+    // Within one line the line's own string takes the text in place.
+    if (at.line >= 0 && at.line < lines.size() && at.column >= 0 && !text.contains(QLatin1Char('\n'))) {
+        QString& line = lines[at.line].text;
+        line.insert(std::min(at.column, line.size()), text);
+        markDirty(at.line);
+        return CodeBufferPosition(at.line, at.column + text.size());
+    }
     const QStringList parts = text.split(QLatin1Char('\n'));
     const int k = parts.size() - 1;
     const int line = at.line;
@@ -163,7 +170,9 @@ void CodeEditBuffer::removeText(const CodeBufferPosition& from, const CodeBuffer
 {
     if (from.line < 0 || from.line >= lines.size())
         return;
-    if (from.line == to.line) {
+    if (from.line == to.line && from.column >= 0 && to.column >= from.column) {
+        lines[from.line].text.remove(from.column, to.column - from.column);
+    } else if (from.line == to.line) {
         const QString old = lines.at(from.line).text;
         lines[from.line].text = old.left(from.column) + old.mid(to.column);
     } else {
@@ -182,8 +191,16 @@ void CodeEditBuffer::removeText(const CodeEditSelection& selection)
 
 void CodeEditBuffer::appendLine(const QString& text)
 {
-    insertLines(lines.size(), 1);
-    lines.last().text = text;
+    appendLine(QString(text));
+}
+
+void CodeEditBuffer::appendLine(QString&& text)
+{
+    CodeEditLine line;
+    line.text = std::move(text);
+    lines.append(std::move(line));
+    ++dirtyLines;
+    firstDirtyLine = std::min(firstDirtyLine, lines.size() - 1);
 }
 
 void CodeEditBuffer::clear()
@@ -287,37 +304,46 @@ void CodeEditBuffer::restyle()
     firstDirtyLine = count;
 }
 
-QString CodeEditBuffer::displayText(const QString& text, int tabSize, bool showWhitespace)
+QString CodeEditBuffer::displayText(const QString& text, int tabSize, bool showWhitespace, int maxColumns)
 {
     if (!showWhitespace && !text.contains(QLatin1Char('\t')))
-        return text;
+        return maxColumns < text.size() ? text.left(std::max(maxColumns, 0)) : text;
     const int t = std::max(tabSize, 1);
-    QString result;
-    result.reserve(text.size() + 8);
+    // The length first, then the characters in place: lines of tabs expand
+    // to many times their length.
+    const QChar* source = text.constData();
+    const int size = text.size();
+    qint64 length = 0;
+    int used = 0;
+    for (; used < size && length < maxColumns; ++used)
+        length = source[used] == QLatin1Char('\t') ? (length / t + 1) * t : length + 1;
+    // A display text beyond what a string holds is cut.
+    constexpr qint64 longestDisplay = qint64(1) << 29;
+    QString result(int(std::min(length, longestDisplay)), Qt::Uninitialized);
+    QChar* out = result.data();
+    const QChar* const limit = out + result.size();
     int d = 0;
-    for (const QChar c : text) {
+    for (int i = 0; i < used && out < limit; ++i) {
+        const QChar c = source[i];
         if (c == QLatin1Char('\t')) {
-            const int next = (d / t + 1) * t;
-            result += showWhitespace ? QChar(0x00BB) : QChar(QLatin1Char(' '));
-            result += QString(next - d - 1, QLatin1Char(' '));
-            d = next;
-        } else if (c == QLatin1Char(' ')) {
-            result += showWhitespace ? QChar(0x00B7) : c;
-            ++d;
+            const int next = std::min<qint64>((qint64(d) / t + 1) * t, result.size());
+            *out++ = showWhitespace ? QChar(0x00BB) : QChar(QLatin1Char(' '));
+            for (++d; d < next; ++d)
+                *out++ = QLatin1Char(' ');
         } else {
-            result += c;
+            *out++ = c == QLatin1Char(' ') && showWhitespace ? QChar(0x00B7) : c;
             ++d;
         }
     }
     return result;
 }
 
-const ushort* CodeEditBuffer::styledLine(int n, int tabSize, bool showWhitespace)
+const ushort* CodeEditBuffer::styledLine(int n, int tabSize, bool showWhitespace, int maxColumns)
 {
     if (n < 0 || n >= lines.size())
         return nullptr;
     static QString display;
-    display = displayText(lines.at(n).text, tabSize, showWhitespace);
+    display = displayText(lines.at(n).text, tabSize, showWhitespace, maxColumns);
     if (!tokenizer)
         return display.replace(QChar(styleEscape), QChar(0xFFFD)).utf16();
     restyle();

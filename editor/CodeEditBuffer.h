@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <limits>
+
 class CodeEditParser;
 
 // A (line, column) pair counted from 0; the column counts UTF-16 code units.
@@ -97,6 +99,9 @@ public:
     void removeText(const CodeEditSelection& selection);
     // Appends a dirty line without asking for a re-tokenizing.
     void appendLine(const QString& text);
+    void appendLine(QString&& text);
+    // Room for that many lines in all.
+    void reserve(int count) { lines.reserve(count); }
     void clear();
 
     // Lines joined with "\n"; the null string for equal positions.
@@ -114,11 +119,14 @@ public:
     void restyle();
 
     // Tabs expanded to the next multiple of tabSize; with showWhitespace a
-    // tab starts with U+00BB and a space shows as U+00B7.
-    static QString displayText(const QString& text, int tabSize, bool showWhitespace);
+    // tab starts with U+00BB and a space shows as U+00B7. The text may end
+    // once it holds maxColumns columns (a tab is not cut).
+    static QString displayText(const QString& text, int tabSize, bool showWhitespace,
+                               int maxColumns = std::numeric_limits<int>::max());
     // The display text of line n with style escapes, 0-terminated; valid
-    // until the next styled line of any buffer. Null out of range.
-    const ushort* styledLine(int n, int tabSize, bool showWhitespace);
+    // until the next styled line of any buffer. Null out of range. Only the
+    // first maxColumns columns or a little more may be there.
+    const ushort* styledLine(int n, int tabSize, bool showWhitespace, int maxColumns = std::numeric_limits<int>::max());
 
     // The copy shares the lines until either is changed.
     QVector<CodeEditLine> linesCopy() const { return lines; }

@@ -5,6 +5,7 @@
 #include "CodeEdit.h"
 #include "MessageButtons.h"
 
+#include "app/services/HistoryManager.h"
 #include "gui/widgets/RezovoCheckedFile.h"
 #include "gui/widgets/RezovoMessageBox.h"
 
@@ -271,6 +272,11 @@ bool CodeEdit::close(bool alsoDelete)
         return false;
     if (answer == 0)
         markSaved();
+    // The navigation history keeps where the closed file was left.
+    if (g_waypoints && g_waypoints->isEnabled() && hasFile()) {
+        Bookmark location = caretBookmark();
+        g_waypoints->addItem(location);
+    }
     closed = true;
     if (alsoDelete)
         setAttribute(Qt::WA_DeleteOnClose);
@@ -303,7 +309,7 @@ void CodeEdit::insertFile()
         return;
     }
     QTextStream stream(&file);
-    stream.setCodec(QTextCodec::codecForLocale());
+    stream.setCodec(localeTextCodec());
     QStringList lines;
     while (!stream.atEnd())
         lines.append(stream.readLine());

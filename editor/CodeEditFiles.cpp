@@ -14,7 +14,13 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QTextCodec>
+#include <QtEndian>
+
+#include <cstring>
+#include <langinfo.h>
+#include <limits>
 
 namespace {
 
@@ -64,12 +70,149 @@ bool markBelongsTo(const ByteOrderMark* mark, QTextCodec* codec)
     return own && own->mibEnum() == codec->mibEnum();
 }
 
+// Whether no byte has its high bit set, eight bytes at a time.
+bool isAscii(const char* data, qint64 size)
+{
+    qint64 i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (data[i] & 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Whether the codec reads every ASCII byte as itself, so that ASCII data can
+// be taken as Latin-1 without it: the 128 bytes decode to themselves and the
+// codec shifts no state on ASCII escapes (ISO-2022, UTF-7, HZ).
+bool readsAsciiAsItself(QTextCodec* codec)
+{
+    static QHash<int, bool> known;
+    const auto found = known.constFind(codec->mibEnum());
+    if (found != known.constEnd())
+        return found.value();
+    for (const QByteArray& name : QList<QByteArray>{codec->name()} + codec->aliases()) {
+        const QByteArray upper = name.toUpper();
+        if (upper.contains("2022") || upper.contains("UTF-7") || upper.startsWith("HZ")) {
+            known.insert(codec->mibEnum(), false);
+            return false;
+        }
+    }
+    char ascii[128];
+    for (int i = 0; i < 128; ++i)
+        ascii[i] = char(i);
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const bool same = codec->toUnicode(ascii, 128, &state) == QString::fromLatin1(ascii, 128) &&
+                      state.invalidChars == 0 && state.remainingChars == 0;
+    known.insert(codec->mibEnum(), same);
+    return same;
+}
+
+// The index of the next CR or LF from i on, else length; four units at a
+// time, skipping words in which no unit is below 0x000E.
+qint64 nextLineEnd(const ushort* units, qint64 i, qint64 length)
+{
+    for (; i + 4 <= length; i += 4) {
+        quint64 word;
+        std::memcpy(&word, units + i, 8);
+        if (((word - 0x000E000E000E000EULL) & ~word & 0x8000800080008000ULL) == 0)
+            continue;
+        for (qint64 k = i; k < i + 4; ++k) {
+            if (units[k] == '\r' || units[k] == '\n')
+                return k;
+        }
+    }
+    for (; i < length; ++i) {
+        if (units[i] == '\r' || units[i] == '\n')
+            return i;
+    }
+    return length;
+}
+
+// The lines of the units (UTF-16 code units) with the line-ending
+// rules of a loaded file: CR LF, CR and LF end a line, the text after the
+// last end is the last line. ending is the kind of the last end (3 none),
+// inconsistent whether ends of two kinds were met.
+template <typename Append>
+void splitIntoLines(const ushort* units, qint64 length, Append append, int* ending, bool* inconsistent)
+{
+    *ending = 3;
+    *inconsistent = false;
+    qint64 start = 0;
+    for (qint64 i = nextLineEnd(units, 0, length); i < length; i = nextLineEnd(units, i + 1, length)) {
+        const ushort c = units[i];
+        append(units + start, int(i - start));
+        int found;
+        if (c == '\r' && i + 1 < length && units[i + 1] == '\n') {
+            found = 0;
+            ++i;
+        } else {
+            found = c == '\r' ? 2 : 1;
+        }
+        if (*ending != 3 && *ending != found)
+            *inconsistent = true;
+        *ending = found;
+        start = i + 1;
+    }
+    append(units + start, int(length - start));
+}
+
+// The same over bytes, finding the line ends with memchr.
+template <typename Append>
+void splitBytesIntoLines(const char* bytes, qint64 length, Append append, int* ending, bool* inconsistent)
+{
+    *ending = 3;
+    *inconsistent = false;
+    const char* const end = bytes + length;
+    const char* start = bytes;
+    while (start < end) {
+        const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', size_t(end - start)));
+        const char* stop = lineFeed ? lineFeed : end;
+        const auto* carriage = static_cast<const char*>(std::memchr(start, '\r', size_t(stop - start)));
+        if (!lineFeed && !carriage)
+            break;
+        int found;
+        const char* next;
+        if (carriage) {
+            append(start, int(carriage - start));
+            found = carriage + 1 == lineFeed ? 0 : 2;
+            next = carriage + (found == 0 ? 2 : 1);
+        } else {
+            append(start, int(lineFeed - start));
+            found = 1;
+            next = lineFeed + 1;
+        }
+        if (*ending != 3 && *ending != found)
+            *inconsistent = true;
+        *ending = found;
+        start = next;
+    }
+    append(start, int(end - start));
+}
+
 } // namespace
+
+QTextCodec* localeTextCodec()
+{
+    // Qt built on ICU answers UTF-8 whatever the locale's character set, so
+    // the set the C library names for the locale is looked up instead; plain
+    // ASCII (the C locale) keeps Qt's UTF-8, which holds it.
+    const char* codeset = nl_langinfo(CODESET);
+    QTextCodec* named = codeset && *codeset && std::strcmp(codeset, "ANSI_X3.4-1968") != 0
+                            ? QTextCodec::codecForName(codeset)
+                            : nullptr;
+    return named ? named : QTextCodec::codecForLocale();
+}
 
 QTextCodec* codecForName(const char* name)
 {
     QTextCodec* codec = name && *name ? QTextCodec::codecForName(name) : nullptr;
-    return codec ? codec : QTextCodec::codecForLocale();
+    return codec ? codec : localeTextCodec();
 }
 
 bool passesUtf8Test(const QByteArray& bytes)
@@ -80,7 +223,12 @@ bool passesUtf8Test(const QByteArray& bytes)
     while (i < size) {
         const unsigned char c = data[i];
         if (c < 0x80) {
-            ++i;
+            // Runs of ASCII eight bytes at a time.
+            quint64 word;
+            while (i + 8 <= size && (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080ULL) == 0))
+                i += 8;
+            if (i < size && data[i] < 0x80)
+                ++i;
             continue;
         }
         int n;
@@ -111,6 +259,25 @@ QString decodeDocumentBytes(const QByteArray& bytes, QTextCodec* codec, bool* re
 {
     const ByteOrderMark* mark = markOfKind(markOfBytes(bytes));
     const int skip = markBelongsTo(mark, codec) ? mark->length : 0;
+    // UTF-16 is taken unit by unit, as its decoder does, without going
+    // through the decoder byte by byte; an odd last byte is left out.
+    const int mib = codec->mibEnum();
+    if (mib == 1013 || mib == 1014) {
+        const int units = (bytes.size() - skip) / 2;
+        QString text(units, Qt::Uninitialized);
+        const auto* from = reinterpret_cast<const uchar*>(bytes.constData() + skip);
+        ushort* to = reinterpret_cast<ushort*>(text.data());
+        if (mib == 1014) {
+            for (int i = 0; i < units; ++i)
+                to[i] = qFromLittleEndian<quint16>(from + 2 * i);
+        } else {
+            for (int i = 0; i < units; ++i)
+                to[i] = qFromBigEndian<quint16>(from + 2 * i);
+        }
+        if (replaced)
+            *replaced = (bytes.size() - skip) % 2 != 0;
+        return text;
+    }
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     QString text = codec->toUnicode(bytes.constData() + skip, bytes.size() - skip, &state);
     if (replaced)
@@ -205,31 +372,52 @@ bool CodeEdit::loadFile(const Path& path)
     if (!codec)
         return false;
 
-    const QString text = decodeDocumentBytes(bytes, codec, &decodingReplaced);
-
+    // Room for every line: the line feeds are counted first.
+    qint64 lineFeeds = 0;
+    for (const char* at = bytes.constData();
+         (at = static_cast<const char*>(std::memchr(at, '\n', size_t(bytes.constData() + bytes.size() - at)))); ++at)
+        ++lineFeeds;
+    document.reserve(int(std::min<qint64>(lineFeeds + 1, std::numeric_limits<int>::max() / 64)));
     int ending = 3;
     bool inconsistent = false;
-    const QChar* characters = text.constData();
-    const int length = text.length();
-    int start = 0;
-    for (int i = 0; i < length; ++i) {
-        const ushort c = characters[i].unicode();
-        if (c != '\r' && c != '\n')
-            continue;
-        int found;
-        document.appendLine(QString(characters + start, i - start));
-        if (c == '\r' && i + 1 < length && characters[i + 1].unicode() == '\n') {
-            found = 0;
-            ++i;
-        } else {
-            found = c == '\r' ? 2 : 1;
+    const int skip = markBelongsTo(markOfKind(byteOrderMark), codec) ? markOfKind(byteOrderMark)->length : 0;
+    const int mib = codec->mibEnum();
+    if (readsAsciiAsItself(codec) && isAscii(bytes.constData() + skip, bytes.size() - skip)) {
+        // Plain ASCII: each line straight from the bytes.
+        decodingReplaced = false;
+        splitBytesIntoLines(
+            bytes.constData() + skip, bytes.size() - skip,
+            [this](const char* line, int size) { document.appendLine(QString::fromLatin1(line, size)); }, &ending,
+            &inconsistent);
+    } else if (mib == 1013 || mib == 1014) {
+        // UTF-16: each line straight from its units, as decodeDocumentBytes
+        // reads them; an odd last byte is left out.
+        const int units = (bytes.size() - skip) / 2;
+        decodingReplaced = (bytes.size() - skip) % 2 != 0;
+        const bool swapped = (mib == 1014) != (Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+        std::vector<ushort> host;
+        const ushort* from = reinterpret_cast<const ushort*>(bytes.constData() + skip);
+        if (swapped) {
+            host.resize(size_t(units) + 1);
+            for (int i = 0; i < units; ++i)
+                host[size_t(i)] = qbswap(from[i]);
+            from = host.data();
         }
-        if (ending != 3 && ending != found)
-            inconsistent = true;
-        ending = found;
-        start = i + 1;
+        splitIntoLines(
+            from, units,
+            [this](const ushort* line, int size) {
+                document.appendLine(QString(reinterpret_cast<const QChar*>(line), size));
+            },
+            &ending, &inconsistent);
+    } else {
+        const QString text = decodeDocumentBytes(bytes, codec, &decodingReplaced);
+        splitIntoLines(
+            text.utf16(), text.size(),
+            [this](const ushort* line, int size) {
+                document.appendLine(QString(reinterpret_cast<const QChar*>(line), size));
+            },
+            &ending, &inconsistent);
     }
-    document.appendLine(QString(characters + start, length - start));
     if (parser)
         document.setParser(parser);
 
@@ -302,6 +490,10 @@ void CodeEdit::writeText(QIODevice* device)
 {
     if (messageMask & 0x80)
         trace(nullptr, 1, "Writing %s to file", qPrintable(device->objectName()));
+    if (messageMask & 0x80) {
+        for (int i = 0; i < document.lineCount(); ++i)
+            trace(nullptr, 1, "Writing line %d: \"%s\"", i + 1, document.lineRecord(i)->text.toUtf8().constData());
+    }
     device->write(encodedText());
     if (messageMask & 0x80)
         trace(nullptr, 1, "Write complete (%d lines written)", document.lineCount());

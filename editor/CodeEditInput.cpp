@@ -7,6 +7,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QRegExp>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -17,6 +19,8 @@ constexpr int shiftBit = 0x02000000;
 constexpr int controlBit = 0x04000000;
 constexpr int altBit = 0x08000000;
 constexpr int maximumCommandArgument = 100000;
+// How often a deletion asked inside a nested loop is asked again.
+constexpr int deferredDeleteRetryMs = 50;
 
 bool settingOn(EnvironmentPropertyValue* EnvironmentSettings::*member)
 {
@@ -55,6 +59,14 @@ bool CodeEdit::event(QEvent* event)
         auto* input = static_cast<QInputMethodEvent*>(event);
         if (!input->commitString().isEmpty() && checkEditable())
             typeText(input->commitString());
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::DeferredDelete && QThread::currentThread()->loopLevel() > 1) {
+        // A modal box or a drag of this editor may still be running: ask
+        // again later, once that loop has ended. Posting again at once would
+        // come straight back and keep the nested loop busy.
+        QTimer::singleShot(deferredDeleteRetryMs, this, &QObject::deleteLater);
         event->accept();
         return true;
     }
@@ -102,10 +114,15 @@ void CodeEdit::keyPressEvent(QKeyEvent* event)
             commandArgument = commandArgument * 10 + (k - Qt::Key_0);
         event->accept();
     } else {
-        const QString text = event->text();
-        const ushort first = text.isEmpty() ? 0 : text.at(0).unicode();
         const bool control = event->modifiers() & Qt::ControlModifier;
         const bool alt = event->modifiers() & Qt::AltModifier;
+        // The X server gives Control+Space the text NUL, which would leave
+        // Shift+Control+Space nothing to turn into a middle dot.
+        const bool shiftControlSpace = event->key() == Qt::Key_Space && control && !alt &&
+                                       (event->modifiers() & Qt::ShiftModifier) &&
+                                       (event->text().isEmpty() || event->text() == QChar(0));
+        const QString text = shiftControlSpace ? QStringLiteral(" ") : event->text();
+        const ushort first = text.isEmpty() ? 0 : text.at(0).unicode();
         if ((first < 32) && (text.isEmpty() || control != alt || event->key() > 0xFFFFFF)) {
             event->ignore();
         } else if (!checkEditable()) {

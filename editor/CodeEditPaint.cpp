@@ -195,7 +195,10 @@ void CodeEdit::paintLine(QPainter& painter, QPaintEvent* event, int line, const 
     static QString styledText;
     styledText.clear();
     if (record) {
-        const ushort* s = document.styledLine(line, tabWidth(), showWhitespace);
+        // In a fixed-pitch font nothing right of the paint rectangle is needed.
+        const int columns =
+            fixedPitch ? int(m_leftColumn + (area.right() + 1 - g) / spaceWidth) + 2 : std::numeric_limits<int>::max();
+        const ushort* s = document.styledLine(line, tabWidth(), showWhitespace, std::max(columns, 1));
         styledText.setUtf16(s, StyledRunReader::size(s));
     }
     const ushort* styled = styledText.utf16();

@@ -506,7 +506,8 @@ double CodeEdit::columnX(const CodeBufferPosition& display, double* cellWidth)
             *cellWidth = spaceWidth;
         return fixedPitch ? (display.column - m_leftColumn) * spaceWidth : display.column * spaceWidth - scrolled;
     }
-    const ushort* styled = document.styledLine(display.line, tabWidth(), showWhitespace);
+    const ushort* styled =
+        document.styledLine(display.line, tabWidth(), showWhitespace, std::max(display.column, 0) + 1);
     double x = 0;
     double cell = spaceWidth;
     int column = 0;

@@ -32,8 +32,23 @@ SourceCodeControlSystemProcess::~SourceCodeControlSystemProcess()
 
 void SourceCodeControlSystemProcess::outputLine(bool standardOutput, const char* line)
 {
-    size_t size = std::strlen(line) + 1;
+    if (m_limitReached)
+        return;
+    const size_t size = std::strlen(line) + 1;
+    if (size + sizeof(void*) > m_outputLimit - m_outputKept) {
+        m_limitReached = true;
+        kill();
+        static const char reason[] = "the command's output passed the limit; it was stopped";
+        keep(m_errorLines, reason, sizeof reason);
+        return;
+    }
+    m_outputKept += size + sizeof(void*);
+    keep(standardOutput ? m_outputLines : m_errorLines, line, size);
+}
+
+void SourceCodeControlSystemProcess::keep(std::list<const char*>& lines, const char* line, size_t size)
+{
     char* copy = new char[size];
     std::memcpy(copy, line, size);
-    (standardOutput ? m_outputLines : m_errorLines).push_back(copy);
+    lines.push_back(copy);
 }

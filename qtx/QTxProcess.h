@@ -31,9 +31,12 @@ private:
 };
 
 // Keeps byte-exact copies of every output line of a source-control command,
-// each stream in the order its lines arrived.
+// each stream in the order its lines arrived. Past the output limit the
+// child is sent SIGHUP, so that its run fails, and one error line says why.
 class SourceCodeControlSystemProcess : public Process {
 public:
+    static constexpr size_t DefaultOutputLimit = size_t(64) << 20;
+
     SourceCodeControlSystemProcess();
     ~SourceCodeControlSystemProcess() override;
 
@@ -42,7 +45,15 @@ public:
     const std::list<const char*>& outputLines() const { return m_outputLines; }
     const std::list<const char*>& errorLines() const { return m_errorLines; }
 
+    void setOutputLimit(size_t bytes) { m_outputLimit = bytes; }
+    bool outputLimitReached() const { return m_limitReached; }
+
 private:
+    void keep(std::list<const char*>& lines, const char* line, size_t size);
+
     std::list<const char*> m_outputLines;
     std::list<const char*> m_errorLines;
+    size_t m_outputLimit = DefaultOutputLimit;
+    size_t m_outputKept = 0;
+    bool m_limitReached = false;
 };

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -23,20 +24,25 @@
 namespace {
 
 constexpr int kCopyChunk = 131072;
-constexpr qint64 kReadChunk = 1 << 20;
+constexpr size_t kReadChunk = 1 << 17;
 
 // Reads the whole file in pieces and hands each to consume; false when the
 // file cannot be opened or read.
+// One buffer for the whole file, small enough to stay in the cache, and no
+// allocation per read.
 template <typename Consume> bool readFile(const QString& path, Consume consume)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
+    const std::unique_ptr<char[]> buffer(new char[kReadChunk]);
     for (;;) {
-        const QByteArray chunk = file.read(kReadChunk);
-        if (chunk.isEmpty())
-            return !file.error() && file.atEnd();
-        consume(chunk);
+        const qint64 got = file.read(buffer.get(), qint64(kReadChunk));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return file.error() == QFileDevice::NoError;
+        consume(buffer.get(), int(got));
     }
 }
 
@@ -117,8 +123,8 @@ QString xmlContentText(const QDomNode& node)
 bool fileCrc32(const QString& path, quint32& crc)
 {
     quint32 running = crc32Init();
-    const bool read = readFile(
-        path, [&running](const QByteArray& chunk) { running = crc32Update(chunk.constData(), chunk.size(), running); });
+    const bool read =
+        readFile(path, [&running](const char* bytes, int size) { running = crc32Update(bytes, size, running); });
     if (!read)
         return false;
     crc = crc32Final(running);
@@ -140,7 +146,7 @@ QString bytesMd5Hex(const QByteArray& bytes)
 QString fileMd5Hex(const QString& path)
 {
     MD5Sum sum;
-    const bool read = readFile(path, [&sum](const QByteArray& chunk) { sum.update(chunk.constData(), chunk.size()); });
+    const bool read = readFile(path, [&sum](const char* bytes, int size) { sum.update(bytes, size); });
     return read ? QString::fromLatin1(sum.hexDigest()) : QString();
 }
 

@@ -156,7 +156,33 @@ namespace {
 // The PCRE2 form of the last QRegExp searched with, kept while the same
 // pattern, syntax and options come again; null for the syntaxes it has no
 // form of (wildcards), which QRegExp searches itself.
-const QRegularExpression* pcreFormOf(const QRegExp& expression)
+// The text a case-sensitive expression matches when it matches nothing but
+// that text (a fixed string, or a pattern whose only specials are escaped);
+// empty otherwise. A line without it holds no match.
+QString caseSensitiveLiteral(const QRegExp& expression)
+{
+    if (expression.caseSensitivity() != Qt::CaseSensitive)
+        return QString();
+    const QString pattern = expression.pattern();
+    if (expression.patternSyntax() == QRegExp::FixedString)
+        return pattern;
+    static const QString specials = QStringLiteral("\\{}[]():?^$.+*,|");
+    QString literal;
+    for (int i = 0; i < pattern.size(); ++i) {
+        QChar c = pattern.at(i);
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 >= pattern.size() || !specials.contains(pattern.at(i + 1)))
+                return QString();
+            c = pattern.at(++i);
+        } else if (specials.contains(c)) {
+            return QString();
+        }
+        literal += c;
+    }
+    return literal;
+}
+
+const QRegularExpression* pcreFormOf(const QRegExp& expression, const QString** literal = nullptr)
 {
     struct Compiled {
         QString pattern;
@@ -165,6 +191,7 @@ const QRegularExpression* pcreFormOf(const QRegExp& expression)
         bool minimal = false;
         bool usable = false;
         QRegularExpression form;
+        QString literal;
     };
     thread_local Compiled last;
     const QRegExp::PatternSyntax syntax = expression.patternSyntax();
@@ -185,7 +212,10 @@ const QRegularExpression* pcreFormOf(const QRegExp& expression)
             syntax == QRegExp::FixedString ? QRegularExpression::escape(last.pattern) : last.pattern, options);
         last.form.optimize();
         last.usable = true;
+        last.literal = caseSensitiveLiteral(expression);
     }
+    if (literal)
+        *literal = last.literal.isEmpty() ? nullptr : &last.literal;
     return last.form.isValid() ? &last.form : nullptr;
 }
 
@@ -194,7 +224,8 @@ const QRegularExpression* pcreFormOf(const QRegExp& expression)
 int boundedIndexIn(QRegExp& expression, const QString& text, int start, bool forward, int* length)
 {
     *length = -1;
-    const QRegularExpression* form = pcreFormOf(expression);
+    const QString* literal = nullptr;
+    const QRegularExpression* form = pcreFormOf(expression, &literal);
     if (!form) {
         const int found = forward ? expression.indexIn(text, start) : expression.lastIndexIn(text, start);
         *length = found < 0 ? -1 : expression.matchedLength();
@@ -204,6 +235,10 @@ int boundedIndexIn(QRegExp& expression, const QString& text, int start, bool for
         return -1;
     QRegularExpressionMatch match;
     if (forward) {
+        // Most lines lack the text of a plain search: they are passed over
+        // without the engine.
+        if (literal && text.indexOf(*literal, start) < 0)
+            return -1;
         match = form->match(text, start);
     } else {
         // The last place at or before start where a match begins: forward

@@ -91,7 +91,7 @@ windows/debug/watch windows/debug windows/debug/variables
 windows windows/debug/watch
 windows/explorer vcs/sourcecontrol
 windows/projectdialogs windows/search/core
-windows/search/symbols windows/search/core app debugger
+windows/search/symbols windows/search/core editor app debugger
 windows windows/search/symbols
 windows/search/outline windows/search windows/outline windows/debug/registers help editor app
 windows windows/search/outline

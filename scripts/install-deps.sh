@@ -22,7 +22,7 @@ $SUDO apt-get install -y --no-install-recommends \
     imagemagick qttools5-dev-tools x11-utils xclip \
     libcapstone-dev python3-crcmod libqscintilla2-qt5-dev \
     diffutils patch git \
-    poppler-utils file \
+    poppler-utils file locales \
     qtbase5-doc-html libsqlite3-dev nginx-light \
     libdigest-crc-perl \
     bsdextrautils \

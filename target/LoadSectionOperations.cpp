@@ -323,7 +323,9 @@ void programSections(TargetInterface* target, TargetMemoryInterface* memory, Mem
             if (at.data) {
                 const uint32_t n = memoryBlockSize(memory->writeBlockSize(), at.remaining, "write");
                 done += n;
-                const bool last = done == total || (i == lastWritten && n == at.remaining);
+                // Each call's own sections end its load: the total may be
+                // another file's (the programming run shares one maximum).
+                const bool last = i == lastWritten && n == at.remaining;
                 memory->writeBlockChecked(at.address, n, at.data, last);
                 at.advance(n);
             } else {

@@ -2,11 +2,10 @@
 
 #include "DebugTerminalLink.h"
 
-QuandrelJavaScriptRezovoObject::QuandrelJavaScriptRezovoObject(QObject* parent, DebugTerminalLink* terminal)
-    : QObject(parent)
+QuandrelJavaScriptRezovoObject::QuandrelJavaScriptRezovoObject(RezovoWindow* window, QObject* parent,
+                                                               DebugTerminalLink* terminal)
+    : JavaScriptRezovoObject(window, parent)
 {
-    setObjectName(QStringLiteral("Rezovo"));
     if (terminal)
-        connect(terminal, &DebugTerminalLink::textAppended, this,
-                &QuandrelJavaScriptRezovoObject::debugTerminalTextAppended);
+        connect(terminal, &DebugTerminalLink::textAppended, this, &JavaScriptRezovoObject::debugTerminalTextAppended);
 }

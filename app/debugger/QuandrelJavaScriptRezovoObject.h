@@ -1,18 +1,16 @@
 #pragma once
 
-// QuandrelJavaScriptRezovoObject: the edition's script-visible environment
-// object; it repeats every text appended to the debug terminal.
+// QuandrelJavaScriptRezovoObject: the edition's environment object for web
+// pages; the base object's methods, and every text appended to the debug
+// terminal repeated as debugTerminalTextAppended.
 
-#include <QObject>
-#include <QString>
+#include "app/webenv/JavaScriptRezovoObject.h"
 
 class DebugTerminalLink;
+class RezovoWindow;
 
-class QuandrelJavaScriptRezovoObject : public QObject {
+class QuandrelJavaScriptRezovoObject : public JavaScriptRezovoObject {
     Q_OBJECT
 public:
-    QuandrelJavaScriptRezovoObject(QObject* parent, DebugTerminalLink* terminal);
-
-signals:
-    void debugTerminalTextAppended(const QString& text);
+    QuandrelJavaScriptRezovoObject(RezovoWindow* window, QObject* parent, DebugTerminalLink* terminal);
 };

@@ -1,5 +1,6 @@
 #include "QuandrelWindow.h"
 
+#include "CycleCounterLabel.h"
 #include "DebugTerminalLink.h"
 #include "EditionFileTypes.h"
 #include "InterruptAction.h"
@@ -29,6 +30,7 @@
 #include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/RezovoStatusBar.h"
+#include "images/Pixmaps.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/macros/MacroTable.h"
 #include "project/macros/RezovoMacros.h"
@@ -135,6 +137,9 @@ QuandrelWindow::QuandrelWindow()
         QStringLiteral("Disable Interrupt Processing"), QIcon(), QStringLiteral("&Disable Interrupt Processing"),
         QKeySequence(QStringLiteral("Ctrl+T, X")), processing, "DebugDisableInterrupts", true);
     m_disableInterrupts->setStatusTip(QStringLiteral("Prohibits interrupt processing by the CPU"));
+    // Actions join an exclusive group only when added to it.
+    processing->add(m_enableInterrupts);
+    processing->add(m_disableInterrupts);
     connect(m_enableInterrupts, SIGNAL(toggled(bool)), this, SLOT(debugInterruptsClicked()));
     connect(m_disableInterrupts, SIGNAL(toggled(bool)), this, SLOT(debugInterruptsClicked()));
 
@@ -163,12 +168,15 @@ QuandrelWindow::QuandrelWindow()
     m_terminal = std::make_unique<DebugTerminalLink>(this);
     m_ioServer = std::make_unique<TargetIOServer>(this, m_terminal.get());
 
-    m_cycleCounterReset = new RezovoAction(QIcon(), this, "DebugCycleCounterReset");
-    m_cycleCounterPause = new RezovoAction(QIcon(), this, "DebugCycleCounterPause");
-    m_cycleCounterStart = new RezovoAction(QIcon(), this, "DebugCycleCounterStart");
+    m_cycleCounterReset = new RezovoAction(QIcon(*debugCycleCounterResetIcon()), this, "DebugCycleCounterReset");
+    m_cycleCounterPause = new RezovoAction(QIcon(*debugCycleCounterPauseIcon()), this, "DebugCycleCounterPause");
+    m_cycleCounterStart = new RezovoAction(QIcon(*debugCycleCounterStartIcon()), this, "DebugCycleCounterStart");
     for (RezovoAction* action : {m_cycleCounterReset, m_cycleCounterPause, m_cycleCounterStart})
         action->setEnabled(false);
-    m_cycleCounterLabel = new RezovoLabel(this, "cycle-counter-label");
+    // After the target label in the status bar.
+    m_cycleCounterLabel = new CycleCounterLabel(statusBar(), "cycle-counter-label");
+    m_cycleCounterLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    statusBar()->insertPermanentWidget(2, m_cycleCounterLabel, 0);
     m_cycleCounterLabel->hide();
 
     m_disconnectTimer = new QTimer(this);
@@ -187,7 +195,11 @@ QuandrelWindow::QuandrelWindow()
             option->setDefaultValue(rezovoDir() + QStringLiteral("/bin/lustrel"));
     }
     if (g_actions) {
-        if (Q3Action* lustrel = g_actions->findAction(QStringLiteral("DebugStartLustrel")))
+        // A command of the action registry, made there once for the process.
+        Q3Action* lustrel = g_actions->findAction(QStringLiteral("DebugStartLustrel"));
+        if (!lustrel && g_actions->actionParent())
+            lustrel = new RezovoAction(QIcon(*debugStartLustrelIcon()), g_actions->actionParent(), "DebugStartLustrel");
+        if (lustrel)
             connect(lustrel, SIGNAL(activated()), this, SLOT(debugStartLustrel()));
     }
 
@@ -254,6 +266,16 @@ void QuandrelWindow::connectActions()
     if (g_projectSystem)
         connect(g_projectSystem, &ProjectSystem::propertyChanged, this, &QuandrelWindow::propertyChanged,
                 Qt::UniqueConnection);
+    connect(m_cycleCounterLabel, &CycleCounterLabel::contextMenuRequested, this,
+            &QuandrelWindow::cycleCounterMenuRequested, Qt::UniqueConnection);
+    connect(m_cycleCounterLabel, &CycleCounterLabel::doubleClicked, this, &QuandrelWindow::cycleCounterReset,
+            Qt::UniqueConnection);
+    // The debug status controls are shown where the GUI definition put them.
+    for (QWidget* control : {static_cast<QWidget*>(m_projectLabel), static_cast<QWidget*>(m_projectCombo),
+                             static_cast<QWidget*>(m_frameLabel), static_cast<QWidget*>(m_frameCombo)}) {
+        if (control->parentWidget() != this)
+            control->show();
+    }
     connect(m_cycleCounterPause, SIGNAL(activated()), this, SLOT(cycleCounterPause()), Qt::UniqueConnection);
     connect(m_cycleCounterReset, SIGNAL(activated()), this, SLOT(cycleCounterReset()), Qt::UniqueConnection);
     connect(m_cycleCounterStart, SIGNAL(activated()), this, SLOT(cycleCounterStart()), Qt::UniqueConnection);
@@ -396,7 +418,7 @@ EnvironmentOptionsDialog* QuandrelWindow::createEnvironmentOptionsDialog()
 
 QObject* QuandrelWindow::createRezovoScriptObject(QObject* parent)
 {
-    return new QuandrelJavaScriptRezovoObject(parent, m_terminal.get());
+    return new QuandrelJavaScriptRezovoObject(this, parent, m_terminal.get());
 }
 
 void QuandrelWindow::showTargetError(const QString& text)

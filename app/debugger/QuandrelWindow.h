@@ -8,6 +8,7 @@
 // debugger, the object-file operations and the section disassembler.
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "debugger/FileDisassemblyHosts.h"
 #include "target/ProjectLoadFileList.h"
 #include "target/io/TargetIOServer.h"
 
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 
+class CycleCounterLabel;
 class DebugTerminalLink;
 class DebuggerBreakpoint;
 class DropdownAction;
@@ -51,7 +53,10 @@ struct DebugProjectEntry {
     OwningLoadFileList loadFiles;
 };
 
-class QuandrelWindow : public RezovoWindow, public TargetIOServerHelperFunctions, public ProjectLoadFileList {
+class QuandrelWindow : public RezovoWindow,
+                       public TargetIOServerHelperFunctions,
+                       public ProjectLoadFileList,
+                       public LoadFileDisassemblyHost {
     Q_OBJECT
     Q_PROPERTY(QString autoConnectTarget READ autoConnectTarget WRITE setAutoConnectTarget)
     Q_PROPERTY(uint autoConnectCapabilities READ autoConnectCapabilities WRITE setAutoConnectCapabilities)
@@ -66,8 +71,8 @@ public:
     // Supplied by the product window.
     virtual SymbolicDebuggerInterface* createDebugger(ProjectElement* project, const QString& configuration,
                                                       TargetInterface* target, TargetIOServer* ioServer) = 0;
-    virtual void disassembleLoadSection(ProjectElement* project, const QString& configuration, uint32_t address,
-                                        uint32_t size, const uint8_t* data, QStringList& lines) = 0;
+    void disassembleLoadSection(ProjectElement* project, const QString& configuration, uint32_t address, uint32_t size,
+                                const uint8_t* data, QStringList& lines, DisassemblyLineMap& addressMap) override = 0;
     virtual void setJtagPadding(unsigned preIR, unsigned postIR, unsigned preDR, unsigned postDR);
     LoadFileFactory* loadFileFactory() override { return m_loadFileFactory; }
     virtual void connectTargetInterface(TargetInterface* target, bool prompt, ProjectElement* project,
@@ -189,6 +194,8 @@ public:
     LoadFileInterface* loadDebugSymbols(ProjectElement* project, const QString& configuration, OwningLoadFileList& list,
                                         QString& entryPoint);
     void setStartupBreakpoints(ProjectElement* project, const QString& configuration);
+    // Hands the trace window's tracing switch to the current debugger.
+    void applyTraceSwitch();
     void updateCycleCounterLabel();
     // Runs the menu at the global position with the item of the index under
     // the pointer; the chosen item's identifier, or -1.
@@ -197,7 +204,7 @@ public:
     RezovoComboBox* frameCombo() const { return m_frameCombo; }
     RezovoComboAction* switchProjectAction() const { return m_switchProjectAction; }
     RezovoPopupMenu* switchProjectMenu() const { return m_switchProjectMenu; }
-    RezovoLabel* cycleCounterLabel() const { return m_cycleCounterLabel; }
+    CycleCounterLabel* cycleCounterLabel() const { return m_cycleCounterLabel; }
     bool terminalShowPending(bool input) const { return input ? m_sessionFlagB : m_sessionFlagA; }
     // Runs a STAPL script against the connected target's JTAG interface.
     void runStaplDocument(const QString& fileName, const QString& text);
@@ -363,7 +370,7 @@ private:
     RezovoComboBox* m_frameCombo = nullptr;
     QString m_cpuRegistersPath;
     QXMLDocument* m_cpuRegisters = nullptr;
-    RezovoLabel* m_cycleCounterLabel = nullptr;
+    CycleCounterLabel* m_cycleCounterLabel = nullptr;
     QPointer<BuildLog> m_targetLog;
     QuandrelProjectWindow* m_projectWindow = nullptr;
 };

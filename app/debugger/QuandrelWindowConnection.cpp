@@ -279,6 +279,7 @@ void QuandrelWindow::addInterruptSource(int number, const QString& name, const Q
     const bool first = m_interruptMenu->count() == 0;
     auto* action = new InterruptAction(number, name, QIcon(), description, m_interruptGroup, nullptr);
     action->setStatusTip(QStringLiteral("Raise ") + name + QStringLiteral(" Interrupt"));
+    m_interruptGroup->add(action);
     action->addTo(m_interruptMenu);
     connect(action, SIGNAL(toggled(bool)), this, SLOT(interruptSourceToggled(bool)));
     action->setOn(first);

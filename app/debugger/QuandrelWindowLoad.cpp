@@ -226,6 +226,8 @@ void QuandrelWindow::downloadOneLoadFile(LoadFileInterface* file, const QString&
     LoadFileList list;
     appendLoadFile(list, file, path.toLocal8Bit().constData(), false);
     downloadLoadFiles(list, false);
+    if (m_target)
+        m_target->afterLoad(true);
 }
 
 void QuandrelWindow::verifyOneLoadFile(LoadFileInterface* file, const QString& path, bool showSuccess, bool incremental)
@@ -234,6 +236,8 @@ void QuandrelWindow::verifyOneLoadFile(LoadFileInterface* file, const QString& p
     LoadFileList list;
     appendLoadFile(list, file, path.toLocal8Bit().constData(), false);
     verifyLoadFiles(list, false, showSuccess, incremental);
+    if (m_target)
+        m_target->afterLoad(true);
 }
 
 void QuandrelWindow::fillLoadFileMenu(RezovoPopupMenu* menu, bool verify)

@@ -84,7 +84,8 @@ void QuandrelWindow::targetProperties()
         m_target->propertyValues(values);
         if (values.isEmpty())
             return;
-        services().dialogs()->runPropertiesDialog(QStringLiteral("Target Properties"), &values);
+        services().dialogs()->runCaptionedPropertiesDialog(m_target->name + QStringLiteral(" Properties"),
+                                                           QStringLiteral("Target Properties"), &values);
     });
 }
 

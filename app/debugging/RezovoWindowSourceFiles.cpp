@@ -15,10 +15,12 @@
 #include "project/options/PropertyValue.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
+#include <QTextCodec>
 
 namespace {
 
@@ -29,9 +31,27 @@ const int longestDebugName = 4096;
 // Set while the file dialog or the question about a missing file is open.
 bool locateInProgress = false;
 
+// A mixed display asks for the same few files thousands of times in a row:
+// a file seen a moment ago is taken as still there (if it went meanwhile,
+// opening it fails cleanly). Files not found are looked for every time.
 bool isExistingFile(const QString& text)
 {
-    return !text.isEmpty() && QFileInfo(text).isFile();
+    if (text.isEmpty())
+        return false;
+    static QHash<QString, qint64> seen;
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    const qint64 now = clock.elapsed();
+    const auto found = seen.constFind(text);
+    if (found != seen.constEnd() && now - *found < 1000)
+        return true;
+    if (!QFileInfo(text).isFile())
+        return false;
+    if (seen.size() >= 256)
+        seen.clear();
+    seen.insert(text, now);
+    return true;
 }
 
 bool acceptableName(const QString& text)
@@ -184,25 +204,39 @@ QString RezovoWindow::askForSourceFile(const QString& directory, const QString& 
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 
+// Mixed displays of inlined code move between a few files line by line: the
+// cache keeps the last eight files read, each until a line past its end is
+// asked for.
 QString RezovoWindow::sourceFileLine(const Path& debugName, int line)
 {
     if (line < 1)
         return QString();
     const QString nameText = debugName.toString();
-    if (nameText == m_lineCacheName && line <= m_lineCache.size())
-        return m_lineCache.at(line - 1);
+    int cached = -1;
+    for (int i = 0; i < m_lineCache.size() && cached < 0; ++i) {
+        if (m_lineCache.at(i).first == nameText)
+            cached = i;
+    }
+    if (cached >= 0 && line <= m_lineCache.at(cached).second.size())
+        return m_lineCache.at(cached).second.at(line - 1);
     const Path local = resolveSourceFile(debugName);
     if (local.isEmpty())
         return QString();
     QFile file(local.toString());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
-    m_lineCache.clear();
-    QTextStream stream(&file);
-    while (!stream.atEnd())
-        m_lineCache.append(stream.readLine());
-    m_lineCacheName = nameText;
-    return line <= m_lineCache.size() ? m_lineCache.at(line - 1) : QString();
+    // One read and one decoding of the whole file, split at the line ends
+    // the text mode left (a last line without one counts too).
+    const QString text = QTextCodec::codecForLocale()->toUnicode(file.readAll());
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
+    if (cached >= 0)
+        m_lineCache.removeAt(cached);
+    else if (m_lineCache.size() >= 8)
+        m_lineCache.removeLast();
+    m_lineCache.prepend({nameText, lines});
+    return line <= lines.size() ? lines.at(line - 1) : QString();
 }
 
 CodeDocument* RezovoWindow::openSourceLocation(const Path& debugName)

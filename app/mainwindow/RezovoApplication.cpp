@@ -64,6 +64,10 @@ bool RezovoApplication::notify(QObject* receiver, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
+        // A key press comes here for the window first, then again for its
+        // focus widget: only the widget's delivery counts.
+        if (!receiver->isWidgetType())
+            break;
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if (key->key() == Qt::Key_F1 && modifiers == Qt::NoModifier) {

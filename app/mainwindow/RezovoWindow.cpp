@@ -25,6 +25,7 @@
 #include "gui/core/NamedObjects.h"
 #include "gui/docking/HUD.h"
 #include "gui/docking/WindowGroup.h"
+#include "gui/docking/WindowsWindow.h"
 #include "gui/options/EnvironmentOptionsDialog.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildTools.h"
@@ -593,6 +594,10 @@ void RezovoWindow::createBuildSlots()
     const QString usage = QString::fromLatin1(ToolWindowRoles::MemoryUsage);
     if (!toolWindow(usage))
         registerToolWindow(usage, new MemoryUsageWindow(this));
+    // The list of open documents, refreshed with the window actions.
+    if (!findChild<WindowsWindow*>())
+        new WindowsWindow(QStringLiteral("&Windows"), QIcon(*windowsIcon()), QStringLiteral("Windows"), this,
+                          "WindowsWindow");
 }
 
 RezovoBuilder* RezovoWindow::builder(int place) const
@@ -866,8 +871,8 @@ void RezovoWindow::updateBrowserActions()
 {
     if (!g_actions)
         return;
-    g_actions->browserForward->setEnabled(!m_browserForward.isEmpty());
-    g_actions->browserBack->setEnabled(!m_browserBack.isEmpty());
+    g_actions->browserForward->setEnabled(!m_forwardHistory.isEmpty());
+    g_actions->browserBack->setEnabled(!m_backHistory.isEmpty());
 }
 
 QString RezovoWindow::fileDialogInitialDirectory() const

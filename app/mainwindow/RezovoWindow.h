@@ -410,6 +410,9 @@ public:
     CodeDocument* newTextEditor(const QString& pattern);
     // An untitled binary editor "Binary%1.bin"; its widget.
     QWidget* newBinaryDocument();
+    // An untitled text editor of that name holding the lines (the export of
+    // the list windows); its widget, null without a text editor.
+    QWidget* newTextDocument(const QString& name, const QStringList& lines) override;
     // A new untitled binary editor, "Binary%1.bin" with a running number,
     // registered and shown; null without a binary editor.
     Edit* newBinaryEditor();
@@ -561,9 +564,9 @@ public:
     static bool removeUserDirectory(const QString& directory);
 
     // Web browser history.
-    QString browserLocation() const { return m_browserLocation; }
-    const QStringList& browserBackList() const { return m_browserBack; }
-    const QStringList& browserForwardList() const { return m_browserForward; }
+    QString currentURL() const { return m_currentURL; }
+    const QStringList& backHistory() const { return m_backHistory; }
+    const QStringList& forwardHistory() const { return m_forwardHistory; }
     // Enables Browser.Back and Browser.Forward by their lists.
     void updateBrowserActions();
     // A link of the page at pageAddress: a page from outside the
@@ -742,12 +745,15 @@ public slots:
     void externalBrowserShowURL(const QString& url) override;
     void externalBrowserShowRedirect(const QString& name);
     QString redirectURL(const QString& name);
+    // What the downloads put after the ";" of their client identification:
+    // this environment adds nothing.
+    static QString clientIdentificationSuffix() { return QString(); }
     void sendMail(const QString& address, const QString& subject, const QString& body);
     void linkClicked(const QString& url);
     void linkClicked(const Bookmark& mark);
     void focusURL(const QString& url);
     void updateColorScheme();
-    void reloadProject();
+    void reloadProject() override;
     void openLastProject();
     void projectHistoryChanged();
     void locateBookmark(const Bookmark& mark);
@@ -773,7 +779,7 @@ public slots:
     void invalidatePackageDependencies();
     void binaryCompare();
     void refreshReleaseUpdateAvailableIcon();
-    void clearAndShowBuildLog();
+    void clearAndShowBuildLog() override;
     void setPerspective(const QString& p) override;
     void setPerspective();
     void updateEditInfo(Edit* editor);
@@ -912,7 +918,7 @@ public slots:
     virtual void closeAllLeft();
     virtual void closeAllRight();
     virtual void tabsSortAlphabetically();
-    virtual void refreshEditors();
+    void refreshEditors() override;
     virtual void clearClipboard();
     virtual void exit();
     virtual void pageSetup();
@@ -1114,9 +1120,9 @@ private:
     QRect m_normalGeometry{0, 0, -1, -1};
     QDate m_shownDate;
     QString m_activePerspective;
-    QString m_browserLocation;
-    QStringList m_browserBack;
-    QStringList m_browserForward;
+    QString m_currentURL;
+    QStringList m_backHistory;
+    QStringList m_forwardHistory;
     QString m_highlightedLink;
     QStringList m_changedSettings;
     QString m_keptBuildConfiguration;
@@ -1125,9 +1131,9 @@ private:
     QStringList m_debugSearchPath;
     PathMap m_debugFileMap;
     bool m_useMatchingRoots = true;
-    // The last file sourceFileLine read: its debug name and lines.
-    QString m_lineCacheName;
-    QStringList m_lineCache;
+    // The last files sourceFileLine read, most recent first: each debug
+    // name with its lines.
+    QList<QPair<QString, QStringList>> m_lineCache;
     bool m_cachedObjectFileFlag = false;
     // Above 0 while the editor-focus tracking is held off.
     int m_focusTrackingHeld = 0;

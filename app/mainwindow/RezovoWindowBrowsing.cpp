@@ -16,6 +16,7 @@
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/GUIBuilder.h"
+#include "gui/docking/WindowsWindow.h"
 #include "gui/menubuilder/KeyboardMapDialog.h"
 #include "gui/properties/ConfigurationEditors.h"
 #include "gui/properties/PropertyEditors.h"
@@ -119,7 +120,7 @@ void RezovoWindow::externalBrowserShowRedirect(const QString& name)
 
 void RezovoWindow::linkClicked(const QString& url)
 {
-    followPageLink(url, m_browserLocation);
+    followPageLink(url, m_currentURL);
 }
 
 // Links of pages from outside the installation reach only the roads that
@@ -257,11 +258,11 @@ void RezovoWindow::showBuiltinPage(const QString& address, const QUrl& url)
     const QString protocol = QUrl(address).scheme();
     const bool local = protocol.isEmpty() || protocol == QLatin1String("file") ||
                        protocol == QLatin1String("dynamic") || !QDir::isRelativePath(address);
-    if (local && address != m_browserLocation && !m_browserLocation.isEmpty()) {
-        m_browserForward.clear();
-        m_browserBack.prepend(m_browserLocation);
+    if (local && address != m_currentURL && !m_currentURL.isEmpty()) {
+        m_forwardHistory.clear();
+        m_backHistory.prepend(m_currentURL);
     }
-    m_browserLocation = address;
+    m_currentURL = address;
     emit message(QString());
 }
 
@@ -269,7 +270,7 @@ void RezovoWindow::updateColorScheme() {}
 
 void RezovoWindow::refreshPackageDocs()
 {
-    if (m_browserLocation.startsWith(QLatin1String("dynamic://packages")))
+    if (m_currentURL.startsWith(QLatin1String("dynamic://packages")))
         focusURL(QStringLiteral("dynamic://packages"));
     services().help()->populateDashboardTasks();
     services().help()->populatePackages();
@@ -283,7 +284,25 @@ void RezovoWindow::managePackages()
 
 void RezovoWindow::manualInstallPackages()
 {
-    services().packages()->installPackageFiles(this);
+    PackageService* packages = services().packages();
+    packages->installPackageFiles(this);
+    const QStringList missing = packages->missingDependencies();
+    if (!missing.isEmpty()) {
+        QString text = QStringLiteral("The packages you have just installed require the following additional\n"
+                                      "packages to also be installed before they will function correctly:\n\n");
+        for (const QString& name : missing) {
+            QString title;
+            packages->needsInstalling(name, &title);
+            text += QStringLiteral("  \"") + (title.isEmpty() ? name : title) + QStringLiteral("\"\n");
+        }
+        text += QStringLiteral("\nDo you want to install the missing packages now?");
+        // Titles come from package files: shown as text, never as markup.
+        const int answer = showRezovoMessageBox(RezovoMessageBox::Warning, this, QString(),
+                                                QStringLiteral("Package dependency warning"), escapeMessageText(text),
+                                                3 | 0x100, 4 | 0x200);
+        if (answer == 3)
+            packages->runPackageManager(this, PackageService::InstallPackages, missing);
+    }
     emit installedPackagesChanged();
 }
 
@@ -306,9 +325,10 @@ bool RezovoWindow::installMissingPackages(const QStringList& packageNames)
     }
     if (missing.isEmpty())
         return true;
-    const bool accepted = packages->runPackageManager(this, PackageService::InstallPackages, missing);
+    if (!packages->runPackageManager(this, PackageService::InstallPackages, missing))
+        return false;
     emit installedPackagesChanged();
-    return accepted;
+    return true;
 }
 
 void RezovoWindow::installPackages()
@@ -362,7 +382,7 @@ void RezovoWindow::reinstallPackages()
 
 void RezovoWindow::viewPackages()
 {
-    m_browserLocation.clear();
+    m_currentURL.clear();
     focusURL(QStringLiteral("dynamic://packages"));
     updateBrowserActions();
 }
@@ -389,38 +409,38 @@ void RezovoWindow::showNote(const QString& text)
 
 void RezovoWindow::helpSyncContents()
 {
-    services().help()->syncContents(m_browserLocation);
+    services().help()->syncContents(m_currentURL);
 }
 
 void RezovoWindow::helpReload()
 {
     services().help()->reloadHelp();
-    services().help()->syncContents(m_browserLocation);
+    services().help()->syncContents(m_currentURL);
 }
 
 void RezovoWindow::browseForward()
 {
-    if (!m_browserForward.isEmpty()) {
-        m_browserBack.prepend(m_browserLocation);
-        m_browserLocation = m_browserForward.takeLast();
-        focusURL(m_browserLocation);
+    if (!m_forwardHistory.isEmpty()) {
+        m_backHistory.prepend(m_currentURL);
+        m_currentURL = m_forwardHistory.takeLast();
+        focusURL(m_currentURL);
     }
     updateBrowserActions();
 }
 
 void RezovoWindow::browseBack()
 {
-    if (!m_browserBack.isEmpty()) {
-        m_browserForward.append(m_browserLocation);
-        m_browserLocation = m_browserBack.takeFirst();
+    if (!m_backHistory.isEmpty()) {
+        m_forwardHistory.append(m_currentURL);
+        m_currentURL = m_backHistory.takeFirst();
     }
-    focusURL(m_browserLocation);
+    focusURL(m_currentURL);
     updateBrowserActions();
 }
 
 void RezovoWindow::browseRefresh()
 {
-    focusURL(m_browserLocation);
+    focusURL(m_currentURL);
 }
 
 void RezovoWindow::browseHome()
@@ -432,12 +452,12 @@ void RezovoWindow::browseHome()
 void RezovoWindow::browseOpenExternal()
 {
     if (m_highlightedLink.isEmpty()) {
-        externalBrowserShowURL(m_browserLocation);
+        externalBrowserShowURL(m_currentURL);
         return;
     }
     QString link = m_highlightedLink;
     if (QFileInfo(link).isRelative() && QUrl(link).scheme().isEmpty())
-        link = QFileInfo(m_browserLocation).absolutePath() + QLatin1Char('/') + link;
+        link = QFileInfo(m_currentURL).absolutePath() + QLatin1Char('/') + link;
     externalBrowserShowURL(link);
 }
 
@@ -482,7 +502,13 @@ void RezovoWindow::browseLargestTextSize()
     setWebBrowserTextSize(4);
 }
 
-void RezovoWindow::focusWindowsWindow() {}
+void RezovoWindow::focusWindowsWindow()
+{
+    if (auto* windows = findChild<WindowsWindow*>()) {
+        windows->refresh();
+        showWindow(windows);
+    }
+}
 
 void RezovoWindow::viewWebBrowser()
 {

@@ -490,7 +490,6 @@ void RezovoWindow::debugSessionEnded()
     }
     services().debugViews()->removeDisassemblyBreakpoints(
         windowBoolSetting(QStringLiteral("Environment/Debugger/Clear Disassembly Breakpoint"), false));
-    m_lineCacheName.clear();
     m_lineCache.clear();
     m_missingSourceAnswer->setBoolValue(false);
     m_useMatchingRoots = true;

@@ -657,6 +657,16 @@ QWidget* RezovoWindow::newBinaryDocument()
     return binary ? binary->editWidget() : nullptr;
 }
 
+QWidget* RezovoWindow::newTextDocument(const QString& name, const QStringList& lines)
+{
+    CodeDocument* code = newTextEditor(name);
+    if (!code)
+        return nullptr;
+    code->setLines(lines);
+    code->documentStart();
+    return code->editWidget();
+}
+
 void RezovoWindow::newBlankFile()
 {
     newTextEditor(QStringLiteral("File%1.txt"));

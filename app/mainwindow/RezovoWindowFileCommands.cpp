@@ -236,9 +236,9 @@ void RezovoWindow::helpHelpClicked()
 
 void RezovoWindow::webClearHistory()
 {
-    m_browserBack.clear();
-    m_browserForward.clear();
-    m_browserLocation.clear();
+    m_backHistory.clear();
+    m_forwardHistory.clear();
+    m_currentURL.clear();
     updateBrowserActions();
 }
 

@@ -193,6 +193,10 @@ bool RezovoWindow::unloadSolution(const QString& caption)
 
     ProjectExplorerService* explorer = services().projectExplorer();
     services().search()->clearReferences();
+    // The navigator lists nothing of a closed solution.
+    if (services().language()->codeIndexBusy())
+        services().language()->cancelCodeIndex();
+    services().utilities()->invalidateSourceBrowser();
     explorer->closeSolution();
 
     m_solutionPath.clear();

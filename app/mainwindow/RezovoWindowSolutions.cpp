@@ -82,7 +82,13 @@ void RezovoWindow::activeProjectChanged(ProjectElement* e)
                 g_actions ? qobject_cast<RezovoAction*>(g_actions->findAction(QString::fromLatin1(id))) : nullptr)
             escapeMenuText(action, name);
     }
+    // A running index call belongs to the old project.
+    LanguageService* language = services().language();
+    if (language->codeIndexBusy())
+        language->cancelCodeIndex();
+    services().utilities()->invalidateSourceBrowser();
     services().search()->clearReferences();
+    services().utilities()->refreshSourceBrowser();
     services().search()->invalidateSymbols();
     m_lastBuildResult = 0;
     reapplyState();

@@ -4,11 +4,6 @@
 #include "app/mainwindow/WindowSettings.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTextStream>
-
 RezovoWindowDebuggerHelperFunctions::~RezovoWindowDebuggerHelperFunctions() = default;
 
 bool RezovoWindowDebuggerHelperFunctions::hostShowDisassemblyLabels()
@@ -27,34 +22,18 @@ void RezovoWindowDebuggerHelperFunctions::hostReportError(const QString& text)
         g_rezovoWindow->displayError(text);
 }
 
+// The window's own lookup: its file map, the solution's folders, both
+// search paths and the question to the user; and its line cache.
 Path RezovoWindowDebuggerHelperFunctions::hostResolveSourceFile(const Path& file)
 {
-    const QString path = file.toString();
-    if (QFileInfo::exists(path) || !g_rezovoWindow)
-        return file;
-    const QString name = QFileInfo(path).fileName();
-    for (const QString& folder : g_rezovoWindow->debugSearchPath()) {
-        const QString candidate = QDir(folder).filePath(name);
-        if (QFileInfo::exists(candidate))
-            return Path(candidate);
-    }
-    return file;
+    return g_rezovoWindow ? g_rezovoWindow->resolveSourceFile(file) : Path();
 }
 
 QString RezovoWindowDebuggerHelperFunctions::hostSourceLineText(const Path& file, int line)
 {
-    if (line < 1)
+    if (line < 1 || !g_rezovoWindow)
         return QString();
-    QFile source(hostResolveSourceFile(file).toString());
-    if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    QTextStream stream(&source);
-    for (int number = 1; !stream.atEnd(); ++number) {
-        const QString text = stream.readLine();
-        if (number == line)
-            return text;
-    }
-    return QString();
+    return g_rezovoWindow->sourceFileLine(file, line);
 }
 
 int RezovoWindowDebuggerHelperFunctions::hostMaximumBacktrace()

@@ -19,10 +19,11 @@ public:
     virtual bool hostReady() { return true; }
     // Shown by the main window's error display.
     virtual void hostReportError(const QString& text);
-    // The local file of a file named by debug information: the path when
-    // it exists, else a file of that name in a debug search folder.
+    // The main window's local file of a file named by debug information;
+    // empty when it has none.
     virtual Path hostResolveSourceFile(const Path& file);
-    // The text of the line (from 1) of the local source file; empty below 1.
+    // The text of the line (from 1) of that file, from the window's line
+    // cache; empty below 1.
     virtual QString hostSourceLineText(const Path& file, int line);
     // "Environment/Debugger/Maximum Backtrace Calls".
     virtual int hostMaximumBacktrace();

@@ -61,6 +61,12 @@ public:
         if (m_next)
             m_next->clearReferences();
     }
+    // The references window stops a search it is running.
+    virtual void stopReferenceSearch()
+    {
+        if (m_next)
+            m_next->stopReferenceSearch();
+    }
     // The symbol browser drops its symbols and marks itself out of date.
     virtual void invalidateSymbols()
     {

@@ -17,7 +17,8 @@ namespace {
 
 std::atomic<SourceCodeControlSystemInterface*> g_activeProvider{nullptr};
 std::atomic<bool> g_queryRunning{false};
-std::atomic<bool> g_lockHeld{false};
+// Accesses may nest; the flag holds until the outermost one ends.
+std::atomic<int> g_lockHeld{0};
 
 RezovoWindow* mainWindow()
 {
@@ -36,7 +37,8 @@ QString failureText(const QString& resultLabel)
     QString command;
     QString error;
     {
-        QMutexLocker lock(&sourceControl().mutex());
+        // The status thread may be inside the provider: take it exclusively.
+        SourceControlExclusiveAccess access;
         if (SourceCodeControlSystemInterface* provider = activeSourceControlProvider()) {
             command = providerText(provider->lastCommand());
             error = providerText(provider->lastError());
@@ -171,7 +173,7 @@ void setSourceControlQueryRunning(bool running)
 
 bool sourceControlLockHeld()
 {
-    return g_lockHeld.load();
+    return g_lockHeld.load() > 0;
 }
 
 QString maskSourceControlSecrets(const QString& text)
@@ -201,7 +203,7 @@ void reportSourceControlError(QWidget* parent)
 
 SourceControlExclusiveAccess::SourceControlExclusiveAccess(QTimer* refreshTimer, bool backOff) : m_timer(refreshTimer)
 {
-    if (backOff && g_lockHeld.load())
+    if (backOff && g_lockHeld.load() > 0)
         return;
     if (m_timer)
         m_timer->stop();
@@ -215,7 +217,7 @@ SourceControlExclusiveAccess::SourceControlExclusiveAccess(QTimer* refreshTimer,
     while (g_queryRunning.load() && clock.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     sourceControl().mutex().lock();
-    g_lockHeld = true;
+    ++g_lockHeld;
     m_acquired = true;
 }
 
@@ -227,8 +229,8 @@ SourceControlExclusiveAccess::~SourceControlExclusiveAccess()
         m_timer->setSingleShot(true);
         m_timer->start(0);
     }
+    --g_lockHeld;
     sourceControl().mutex().unlock();
-    g_lockHeld = false;
 }
 
 SourceControlBackgroundUpdateThread::SourceControlBackgroundUpdateThread(QObject* parent) : QThread(parent)
@@ -241,10 +243,21 @@ SourceControlBackgroundUpdateThread::~SourceControlBackgroundUpdateThread()
     wait();
 }
 
+void SourceControlBackgroundUpdateThread::setReceiver(QObject* receiver)
+{
+    QMutexLocker lock(&m_targetMutex);
+    if (m_target && m_target == m_receiver.data())
+        m_target = nullptr;
+    m_receiver = receiver;
+}
+
 void SourceControlBackgroundUpdateThread::queryStatus(const QString& relativePath)
 {
     wait();
-    m_target = m_receiver ? m_receiver.data() : dynamic_cast<QObject*>(mainWindowInterface());
+    {
+        QMutexLocker lock(&m_targetMutex);
+        m_target = m_receiver ? m_receiver.data() : dynamic_cast<QObject*>(mainWindowInterface());
+    }
     m_path = relativePath.toLocal8Bit();
     m_error.clear();
     m_status = SourceControlFileStatus();
@@ -264,10 +277,16 @@ void SourceControlBackgroundUpdateThread::run()
         // Copied while the provider's texts are still valid.
         event = new SourceControlStatusUpdateEvent(m_status, QString::fromLocal8Bit(m_path), m_error);
     }
-    if (m_target)
+    // Posted under the target's mutex, so a receiver that unregisters
+    // before it is destroyed never gets the event.
+    QMutexLocker lock(&m_targetMutex);
+    if (m_target) {
         QCoreApplication::postEvent(m_target, event);
-    else
-        delete event;
+        return;
+    }
+    delete event;
+    // Nobody is left to handle the result and clear the flag.
+    setSourceControlQueryRunning(false);
 }
 
 SourceControlStatusUpdateEvent::SourceControlStatusUpdateEvent(const SourceControlFileStatus& status,

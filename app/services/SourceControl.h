@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QEvent>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QRecursiveMutex>
@@ -112,7 +113,10 @@ public:
     ~SourceControlBackgroundUpdateThread() override;
 
     // The receiver of the result events; the main window when none is set.
-    void setReceiver(QObject* receiver) { m_receiver = receiver; }
+    // A running query's result goes to the new receiver only when it was
+    // bound for the old one's default: a receiver that is being destroyed
+    // sets null and no event reaches it after this returns.
+    void setReceiver(QObject* receiver);
     void queryStatus(const QString& relativePath);
 
 protected:
@@ -120,7 +124,8 @@ protected:
 
 private:
     QPointer<QObject> m_receiver;
-    QObject* m_target = nullptr; // read by the thread; set before it starts
+    QMutex m_targetMutex;
+    QObject* m_target = nullptr; // under m_targetMutex
     SourceControlFileStatus m_status;
     QByteArray m_path;
     QString m_error;

@@ -65,6 +65,11 @@ public:
         return false;
     }
 
+    // The connected working copy's path inside its repository, empty when
+    // it is the root or nothing is connected; the source-control windows
+    // show paths below it.
+    virtual void setRepositoryPath(const QString& path) { (void)path; }
+
     // Every status change of an explorer item; the pending-changes window
     // keeps the pending ones.
     virtual void pendingStatusChanged(const SourceControlItemStatus& status) { (void)status; }

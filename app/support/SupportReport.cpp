@@ -4,9 +4,9 @@
 #include "qtx/TextFileHelpers.h"
 #include "qtx/VersionText.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -25,26 +25,36 @@ QString compareFile(const QString& path, quint32 expected)
     return crc == expected ? QString() : modifiedText(crc, expected);
 }
 
-void collectFiles(const QDomElement& element, QList<ManifestEntry>* entries)
-{
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (child.tagName() == QLatin1String("file"))
-            entries->append({child.attribute(QStringLiteral("file_name")), child.attribute(QStringLiteral("crc32"))});
-        collectFiles(child, entries);
-    }
-}
+// The manifest is flat; a deeper file is not one, and is refused before
+// its depth costs anything.
+constexpr int maximumManifestDepth = 64;
 
 } // namespace
 
+// Every "file" element at any depth, read as a stream so that nesting
+// costs no recursion.
 QString parseManifest(const QByteArray& bytes, QList<ManifestEntry>* entries)
 {
-    QDomDocument document;
-    if (!document.setContent(bytes))
+    QList<ManifestEntry> found;
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth > maximumManifestDepth)
+                return QStringLiteral("ERROR IN MANIFEST");
+            if (reader.name() == QLatin1String("file")) {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                found.append({attributes.value(QLatin1String("file_name")).toString(),
+                              attributes.value(QLatin1String("crc32")).toString()});
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    if (reader.hasError())
         return QStringLiteral("ERROR IN MANIFEST");
-    const QDomElement root = document.documentElement();
-    if (root.tagName() == QLatin1String("file"))
-        entries->append({root.attribute(QStringLiteral("file_name")), root.attribute(QStringLiteral("crc32"))});
-    collectFiles(root, entries);
+    entries->append(found);
     return QString();
 }
 

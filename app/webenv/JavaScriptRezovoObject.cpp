@@ -4,11 +4,13 @@
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/HistoryManager.h"
 #include "app/services/Services.h"
+#include "app/services/ToolWindowRoles.h"
 #include "base/BuildIdentity.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
 #include "dwarf/expression/ParserException.h"
 #include "gui/commands/Actions.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/lists/TerminalWidget.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/macros/MacroExpansion.h"
@@ -21,6 +23,7 @@
 #include "script/host/JavaScriptProcessObject.h"
 #include "script/host/JavaScriptVariableView.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
@@ -121,6 +124,11 @@ JavaScriptRezovoObject::JavaScriptRezovoObject(RezovoWindow* window, QObject* pa
                 &JavaScriptRezovoObject::recentSolutionsChanged);
         connect(m_window, &RezovoWindow::onDebugRun, this, &JavaScriptRezovoObject::debugRunning);
         connect(m_window, &RezovoWindow::onDebugStop, this, &JavaScriptRezovoObject::debugStopped);
+        // The terminal emulator's pane, when that window exists.
+        if (QWidget* terminal = m_window->toolWindow(QString::fromLatin1(ToolWindowRoles::Terminal)))
+            if (auto* pane = terminal->findChild<TerminalWidget*>())
+                connect(pane, &TextLogWidget::textAppended, this,
+                        &JavaScriptRezovoObject::terminalEmulatorTextAppended);
     }
 }
 
@@ -312,7 +320,7 @@ bool JavaScriptRezovoObject::writeStringToFile(const QString& path, const QStrin
 
 QString JavaScriptRezovoObject::browseStart(const QString& directory) const
 {
-    return directory.isEmpty() ? m_lastBrowseDirectory : directory;
+    return QDir::toNativeSeparators(directory.isEmpty() ? m_lastBrowseDirectory : directory);
 }
 
 void JavaScriptRezovoObject::rememberBrowse(const QString& path, bool isDirectory)
@@ -322,9 +330,27 @@ void JavaScriptRezovoObject::rememberBrowse(const QString& path, bool isDirector
     m_lastBrowseDirectory = isDirectory ? path : QFileInfo(path).absolutePath();
 }
 
+// The toolkit's own dialog over the page's dialog when one is active, with
+// hidden entries listed; the chosen paths, none when cancelled.
+QStringList JavaScriptRezovoObject::runBrowseDialog(const QString& caption, const QString& directory,
+                                                    const QString& filter, int mode, bool save)
+{
+    QWidget* active = QApplication::activeWindow();
+    QWidget* parent = active && active->inherits("RezovoWebViewDialog") ? active : m_window;
+    QFileDialog dialog(parent, caption, browseStart(directory), filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFilter(dialog.filter() | QDir::Hidden);
+    dialog.setFileMode(QFileDialog::FileMode(mode));
+    if (save)
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
 QString JavaScriptRezovoObject::browseExistingDirectory(const QString& caption, const QString& directory)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(m_window, caption, browseStart(directory));
+    const QString chosen = runBrowseDialog(caption, directory, QString(), QFileDialog::Directory, false).value(0);
     rememberBrowse(chosen, true);
     return chosen;
 }
@@ -332,7 +358,7 @@ QString JavaScriptRezovoObject::browseExistingDirectory(const QString& caption, 
 QString JavaScriptRezovoObject::browseExistingFileName(const QString& caption, const QString& directory,
                                                        const QString& filter)
 {
-    const QString chosen = QFileDialog::getOpenFileName(m_window, caption, browseStart(directory), filter);
+    const QString chosen = runBrowseDialog(caption, directory, filter, QFileDialog::ExistingFile, false).value(0);
     rememberBrowse(chosen, false);
     return chosen;
 }
@@ -340,7 +366,7 @@ QString JavaScriptRezovoObject::browseExistingFileName(const QString& caption, c
 QStringList JavaScriptRezovoObject::browseExistingFileNames(const QString& caption, const QString& directory,
                                                             const QString& filter)
 {
-    const QStringList chosen = QFileDialog::getOpenFileNames(m_window, caption, browseStart(directory), filter);
+    const QStringList chosen = runBrowseDialog(caption, directory, filter, QFileDialog::ExistingFiles, false);
     if (!chosen.isEmpty())
         rememberBrowse(chosen.first(), false);
     return chosen;
@@ -349,7 +375,7 @@ QStringList JavaScriptRezovoObject::browseExistingFileNames(const QString& capti
 QString JavaScriptRezovoObject::browseSaveFileName(const QString& caption, const QString& directory,
                                                    const QString& filter)
 {
-    const QString chosen = QFileDialog::getSaveFileName(m_window, caption, browseStart(directory), filter);
+    const QString chosen = runBrowseDialog(caption, directory, filter, QFileDialog::AnyFile, true).value(0);
     rememberBrowse(chosen, false);
     return chosen;
 }

@@ -120,6 +120,8 @@ private:
     QVariantList recentEntries(class HistoryManager* store, int count, bool titleFromPath);
     QString browseStart(const QString& directory) const;
     void rememberBrowse(const QString& path, bool isDirectory);
+    QStringList runBrowseDialog(const QString& caption, const QString& directory, const QString& filter, int mode,
+                                bool save);
 
     RezovoWindow* m_window;
     QString m_lastBrowseDirectory;

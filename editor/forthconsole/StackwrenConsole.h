@@ -15,11 +15,17 @@
 
 class RezovoPopupMenu;
 
+// qt_metacast answers the names of the console's three extra bases.
+Q_DECLARE_INTERFACE(StackwrenMessageInterface, "StackwrenMessageInterface")
+Q_DECLARE_INTERFACE(ScriptEngine, "ScriptEngine")
+Q_DECLARE_INTERFACE(AutocompleteInterface, "AutocompleteInterface")
+
 class StackwrenConsole : public ConsoleWidget,
                          public StackwrenMessageInterface,
                          public ScriptEngine,
                          public AutocompleteInterface {
     Q_OBJECT
+    Q_INTERFACES(StackwrenMessageInterface ScriptEngine AutocompleteInterface)
 public:
     static constexpr int maxLineLength = 255;
 

@@ -121,7 +121,7 @@ void CodeEdit::applyLanguageSettings()
     if (s.contextLines)
         options.contextLines = s.contextLines->intValue();
     if (s.keywords)
-        options.keywords = s.keywords->valueOrDefault(false);
+        options.extraKeywords = s.keywords->valueOrDefault(false);
     if (s.columnGuides) {
         const QList<int> guides = columnGuidesFromText(s.columnGuides->value());
         if (guides != options.columnGuides) {
@@ -130,8 +130,8 @@ void CodeEdit::applyLanguageSettings()
         }
     }
     // The tokenizer is shared by every editor of its kind.
-    if (parser && parser->secondaryKeywords != options.keywords) {
-        parser->secondaryKeywords = options.keywords;
+    if (parser && parser->secondaryKeywords != options.extraKeywords) {
+        parser->secondaryKeywords = options.extraKeywords;
         document.setParser(parser);
         requestRepaint();
     }

@@ -206,6 +206,8 @@ QString CodeEdit::sourceFormatWorkingDirectory()
     return project->baseDirectory();
 }
 
+int sourceFormatTimeout = 60000;
+
 void CodeEdit::sourceFormat()
 {
     bool rangeGiven = false;
@@ -217,9 +219,15 @@ void CodeEdit::sourceFormat()
     const QString program = arguments.takeFirst();
     process.start(program, arguments, QIODevice::ReadOnly);
     const bool started = process.waitForStarted(-1);
+    bool timedOut = false;
     if (started) {
         process.closeWriteChannel();
-        process.waitForFinished(-1);
+        // A formatter that never ends must not hold the window for ever.
+        if (!process.waitForFinished(sourceFormatTimeout)) {
+            timedOut = true;
+            process.kill();
+            process.waitForFinished(-1);
+        }
     }
     const QByteArray output = started ? process.readAllStandardOutput() : QByteArray();
     QString errors = started ? QString::fromLocal8Bit(process.readAllStandardError()) : QString();
@@ -227,6 +235,8 @@ void CodeEdit::sourceFormat()
         errors.chop(1);
     // Only a program that ran and succeeded gives the new text: an empty
     // output of a crash must not replace the buffer.
+    if (timedOut)
+        errors = QStringLiteral("%1 did not finish within %2 seconds").arg(program).arg(sourceFormatTimeout / 1000);
     if (errors.isEmpty()) {
         if (!started)
             errors = QStringLiteral("%1 could not be started").arg(program);
@@ -250,7 +260,7 @@ void CodeEdit::sourceFormat()
         text += QString(emptyLines, QLatin1Char('\n'));
     const CodeBufferPosition at = caret;
     beginEdit(0, 0);
-    replaceDocumentText(text, true);
+    replaceAllText(text, true);
     setCaretPosition(at);
     endEdit(0);
 }

@@ -24,3 +24,6 @@ void applyFormattingStyle(const QByteArray& styles, const QString& name, Environ
 bool applyStyleSetting(const QString& prefix, PropertyValue* setting, const QDomElement& style);
 // The "-style={...}" argument of the settings' inline style.
 QString inlineFormattingStyle(EnvironmentSettings* settings);
+// How long the formatter may run, in milliseconds, before it is stopped and
+// the buffer is left as it was.
+extern int sourceFormatTimeout;

@@ -12,6 +12,7 @@
 #include "base/BuildIdentity.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/MenuTitle.h"
+#include "gui/commands/ProxyAction.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/DisplayHelpers.h"
@@ -92,16 +93,6 @@ void addMenuTitle(QMenu* menu, const QString& text)
     popup->insertActionItem(new QTx::SingleWidgetAction(title, popup));
 }
 
-bool canModifyElement(ProjectElement* element)
-{
-    if (!element || !element->canModify())
-        return false;
-    ProjectElement* root = element;
-    while (root && root->kind() != ProjectElement::SolutionKind)
-        root = root->parentElement();
-    return root && root->canModify();
-}
-
 void CodeEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
@@ -123,7 +114,11 @@ void CodeEdit::marginContextMenu(QContextMenuEvent* event)
         currentGUIBuilder->populate(menu.get(), QStringLiteral("CodeEditMarginMenu"));
     }
     clearMenuShortcuts(menu.get());
+    // The editor's commands chosen in its menus are this editor's, wherever
+    // the focus is meanwhile.
+    ProxyAction::setProxyTarget(this);
     execPopupMenu(menu.get(), event->globalPos(), 0);
+    ProxyAction::setProxyTarget(nullptr);
 }
 
 void CodeEdit::marginPressed(int line, QMouseEvent* event)
@@ -250,7 +245,8 @@ void CodeEdit::textContextMenu(QContextMenuEvent* event)
     contextMenu->insertSeparator();
     appendNamedAction(contextMenu, "ToolCheckSyntax");
     contextMenu->insertItem(QStringLiteral("Compare To Dis&k Copy"), this, SLOT(compareToDisk()));
-    if (g_projectSystem && g_projectSystem->solution() && canModifyElement(g_projectSystem->solution())) {
+    if (g_projectSystem && g_projectSystem->solution() &&
+        ProjectSystem::canModifyElement(g_projectSystem->solution())) {
         auto* addMenu = new RezovoPopupMenu(contextMenu);
         auto* selector = new ProjectSelector(addMenu);
         selector->setMinimumWidth(370);
@@ -271,7 +267,11 @@ void CodeEdit::textContextMenu(QContextMenuEvent* event)
     contextMenu->insertSeparator();
     if (window) {
         window->populateToolsMenu(findFileElement(documentPath));
-        if (RezovoPopupMenu* tools = window->popupMenu(QStringLiteral("ToolsMenu")))
+        // The menu bar's tools menu, which the GUI builder made.
+        RezovoPopupMenu* tools = window->popupMenu(QStringLiteral("ToolsMenu"));
+        if (!tools)
+            tools = window->findChild<RezovoPopupMenu*>(QStringLiteral("ToolsMenu"));
+        if (tools)
             contextMenu->insertItem(QStringLiteral("&Tools"), tools);
     }
     auto* optionsMenu = new RezovoPopupMenu(contextMenu);
@@ -281,7 +281,9 @@ void CodeEdit::textContextMenu(QContextMenuEvent* event)
     clearMenuShortcuts(optionsMenu);
     clearMenuShortcuts(contextMenu);
     QPointer<CodeEdit> self(this);
+    ProxyAction::setProxyTarget(this);
     execPopupMenu(contextMenu, event->globalPos(), 0);
+    ProxyAction::setProxyTarget(nullptr);
     if (!self) {
         (void)menu.release();
         return;

@@ -188,7 +188,8 @@ void CodeEdit::goToSymbol(bool definition)
         const int answer = showRezovoMessageBox(
             4, QApplication::activeWindow(), QString::fromUtf8(productTitle()), QStringLiteral("Can't find symbol"),
             QStringLiteral("Can't find the symbol '%1' do you want to index the project?").arg(escapeMessageText(word)),
-            3, 4, 0, settings ? settings->textEditorAskForIndex : nullptr);
+            3, 4 | RezovoDialog::EscapeButton | RezovoMessageBox::answerWhenFalse, 0,
+            settings ? settings->textEditorAskForIndex : nullptr);
         if (answer == 3 && g_rezovoWindow)
             g_rezovoWindow->showWindow(QStringLiteral("SourceBrowser"));
     }

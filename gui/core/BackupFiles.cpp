@@ -1,23 +1,20 @@
 #include "BackupFiles.h"
 
+#include "Edit.h"
+
 #include <QFile>
 
 #include <unistd.h>
 
-namespace {
-
-int depth = 1;
-
-} // namespace
-
+// One depth for every editor: the one the editor settings give.
 int backupDepth()
 {
-    return depth;
+    return Edit::backupDepth();
 }
 
 void setBackupDepth(int newDepth)
 {
-    depth = newDepth < 0 ? 0 : newDepth;
+    Edit::setBackupDepth(newDepth);
 }
 
 Path backupFileName(const Path& file, int n)
@@ -31,6 +28,7 @@ Path backupFileName(const Path& file, int n)
 void rotateBackupFiles(const Path& file)
 {
     const QString name = file.toString();
+    const int depth = backupDepth();
     if (depth <= 0 || name.isEmpty() || !QFile::exists(name))
         return;
     QFile::remove(backupFileName(file, depth).toString());

@@ -2,8 +2,8 @@
 
 // Numbered backups of a file before it is overwritten: F.bak holds the newest
 // previous contents, F.bak.2, F.bak.3 ... older ones, as many as the
-// process-wide backup depth (1 until the main window applies the setting
-// "Text Editor/Backup File Depth"; 0 keeps none).
+// editors' backup depth, Edit::backupDepth (1 until the main window applies
+// the setting "Text Editor/Backup File Depth"; 0 keeps none).
 
 #include "qtx/Path.h"
 

@@ -1,5 +1,7 @@
 #include "MainWindowInterface.h"
 
+#include "project/builder/BuildLogInterface.h"
+
 #include <QWidget>
 
 Edit::~Edit() = default;
@@ -25,4 +27,10 @@ Edit* MainWindowInterface::openTextDocument(const QString& path, Edit::ModState 
     (void)pixmap;
     (void)group;
     return editOf(openTextFile(path, mode == Edit::ReadOnly));
+}
+
+void MainWindowInterface::clearAndShowBuildLog()
+{
+    if (BuildLogInterface* log = mainBuildLog())
+        log->clear();
 }

@@ -107,10 +107,16 @@ public:
     virtual ProjectElement* currentExplorerElement() const { return nullptr; }
     // The element of the explorer's active project item, or null.
     virtual ProjectElement* activeProjectElement() const { return nullptr; }
+    // Reloads the open editors whose files changed on disk.
+    virtual void refreshEditors() {}
+    // Closes and loads the solution again, keeping the session.
+    virtual void reloadProject() {}
     // Marks the element's explorer item as built (redrawn when the mark is new).
     virtual void markElementBuilt(ProjectElement* element) { (void)element; }
     // The environment's main build log, or null.
     virtual BuildLogInterface* mainBuildLog() { return nullptr; }
+    // Empties the main build log and shows it.
+    virtual void clearAndShowBuildLog();
     // A new build-log pane of the output window under the name, connected
     // as a message source and kept for the life of the process; null when
     // the window cannot make one.

@@ -62,6 +62,10 @@ RezovoDockWindow::RezovoDockWindow(const QString& caption, const QIcon& icon, co
 
 RezovoDockWindow::~RezovoDockWindow()
 {
+    // Children destroyed after this may still write settings (a splitter
+    // saves its sizes): the slot must not see the deleted toolbar setting.
+    if (EnvironmentSettings* settings = environmentSettings())
+        disconnect(settings, nullptr, this, nullptr);
     if (dockWindowList)
         dockWindowList->removeAll(this);
     delete m_toolbarSetting;

@@ -90,6 +90,9 @@ public:
     int sortRank() const { return sortRankValue; }
     int number() const { return sortRankValue; }
     int sortPriority() const { return sortRankValue; }
+    // The sort group: compared before the key text, lower first.
+    void setSortGroup(int group) { sortRankValue = group; }
+    int sortGroup() const { return sortRankValue; }
 
     // The font of a cell: column <= 0 or the alternate font takes the
     // alternate (fixed) font or the list font, at weight 75 or 50 and

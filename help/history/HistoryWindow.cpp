@@ -180,6 +180,12 @@ LocateInterface* HistoryWindow::locateInterface() const
     return m_view;
 }
 
+void HistoryWindow::locateNextItem()
+{
+    if (m_view)
+        m_view->locateNext();
+}
+
 void HistoryWindow::flatView()
 {
     if (m_flatColumns.isEmpty())

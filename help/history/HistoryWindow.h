@@ -76,6 +76,9 @@ public:
     // refills the list; a record of kind 0 or less changes nothing.
     void addItem(const Bookmark& record);
     LocateInterface* locateInterface() const;
+    // Selects and opens the row below the selected one (the first without
+    // a selection).
+    void locateNextItem();
 
     // The entry becomes current (given a key when it has none); the first
     // table row of that key is selected and shown.

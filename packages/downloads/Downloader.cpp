@@ -295,18 +295,12 @@ const QString& userAgentPlatform()
     return platform;
 }
 
-// The field after the last semicolon: this environment has no edition.
-QString userAgentEditionField()
-{
-    return QString();
-}
-
 } // namespace
 
 QString userAgent()
 {
     return userAgentProduct() + QStringLiteral(" (") + userAgentPlatform() + QLatin1Char(';') +
-           userAgentEditionField() + QLatin1Char(')');
+           RezovoWindow::clientIdentificationSuffix() + QLatin1Char(')');
 }
 
 int reportedLength(qint64 length)

@@ -222,6 +222,8 @@ public:
     // The element's own property of that name; empty for a null element.
     static QString elementAttribute(const ProjectElement* element, const QString& name);
     ProjectElement* findProject(ProjectElement* element, const QString& name);
+    // Whether the element and the solution above it may be modified.
+    static bool canModifyElement(ProjectElement* element);
     // The first key under which the project is entered in the root solution's map.
     QString projectName(ProjectElement* project);
     QString elementFilePath(ProjectElement* element, const QString& configuration);

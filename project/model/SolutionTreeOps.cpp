@@ -35,6 +35,16 @@ ProjectElement* ProjectSystem::enclosingSolution(ProjectElement* element)
     return enclosingOfKind(element, ProjectElement::SolutionKind);
 }
 
+bool ProjectSystem::canModifyElement(ProjectElement* element)
+{
+    if (!element || !element->canModify())
+        return false;
+    ProjectElement* root = element;
+    while (root && root->kind() != ProjectElement::SolutionKind)
+        root = root->parentElement();
+    return root && root->canModify();
+}
+
 ProjectElement* ProjectSystem::findProject(ProjectElement* element, const QString& name)
 {
     for (; element; element = element->parentElement()) {

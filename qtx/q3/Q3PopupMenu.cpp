@@ -30,9 +30,10 @@ Q3PopupMenu::Q3PopupMenu(QWidget* parent, const char* name) : QMenu(parent)
 
 Q3PopupMenu::~Q3PopupMenu()
 {
-    // The actions this menu owns go after it.
-    for (auto it = ids.constBegin(); it != ids.constEnd(); ++it)
-        disconnect(it.key(), &QObject::destroyed, this, nullptr);
+    // The actions this menu owns go after it, and a sub-menu's action may
+    // have gone before it without a word: no key is touched here, and the
+    // notices that come later find the menu gone.
+    *alive = false;
 }
 
 int Q3PopupMenu::addEntry(QAction* action, int id, int index)
@@ -44,7 +45,10 @@ int Q3PopupMenu::addEntry(QAction* action, int id, int index)
     QWidget::insertAction(before, action);
     actions.insert(id, action);
     ids.insert(action, id);
-    connect(action, &QObject::destroyed, this, [this, action] { forget(action); });
+    connect(action, &QObject::destroyed, this, [this, action, stillAlive = alive] {
+        if (*stillAlive)
+            forget(action);
+    });
     if (checkableItems)
         action->setCheckable(true);
     return id;
@@ -99,7 +103,15 @@ int Q3PopupMenu::insertItem(const QIcon& icon, const QString& text, QMenu* popup
     QAction* action = popup ? popup->menuAction() : new QAction(this);
     action->setText(text);
     action->setIcon(icon);
-    return addEntry(action, id, index);
+    const int made = addEntry(action, id, index);
+    // A sub-menu's own action goes with it without a destroyed notice of
+    // its own reaching here: the sub-menu's notice forgets the item.
+    if (popup)
+        connect(popup, &QObject::destroyed, this, [this, action, stillAlive = alive] {
+            if (*stillAlive)
+                forget(action);
+        });
+    return made;
 }
 
 int Q3PopupMenu::insertItem(QWidget* widget, int id, int index)

@@ -8,6 +8,8 @@
 #include <QKeySequence>
 #include <QMenu>
 
+#include <memory>
+
 class Q3PopupMenu : public QMenu {
     Q_OBJECT
 public:
@@ -71,4 +73,6 @@ private:
     QHash<int, QAction*> actions;
     QHash<const QAction*, int> ids;
     bool checkableItems = false;
+    // Cleared by the destructor; the destroyed notices of the actions check it.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };

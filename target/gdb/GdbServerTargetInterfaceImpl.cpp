@@ -252,9 +252,12 @@ void GdbServerTargetInterfaceImpl::connect(int bigEndian, int defaultRegisterBit
 {
     disconnect();
 
-    const uint64_t port = readNumber(option(portClass));
-    if (port > 65535)
-        throw HException(connectFailure("invalid port " + std::to_string(port)));
+    // A port that does not parse is refused, not taken as 0.
+    bool parsed = false;
+    const QString portText = option(portClass).trimmed();
+    const qulonglong port = portText.toULongLong(&parsed, 0);
+    if (!parsed || port > 65535)
+        throw HException(connectFailure("invalid port " + portText.toStdString()));
 
     const QString commandLine = option(commandLineClass, true);
     if (!commandLine.isEmpty() && option(autostartServerClass) == QLatin1String("Yes")) {

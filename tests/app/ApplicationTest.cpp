@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
 #include <QUrlQuery>
 
@@ -74,6 +75,16 @@ TEST_F(ApplicationTest, FunctionKeyHelpAndControlW)
     EXPECT_EQ(main->closes, 1);
     press(edit, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(main->closes, 1);
+
+    // A real key press reaches the application twice, first for the
+    // window, then for its focus widget: it counts once.
+    main->resize(400, 300);
+    main->show();
+    QApplication::setActiveWindow(main);
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    QTest::keyClick(main->windowHandle(), Qt::Key_F1);
+    EXPECT_EQ(main->helps, 2);
 }
 
 TEST_F(ApplicationTest, AltKeysFireTheFirstEnabledActionElsePassOn)

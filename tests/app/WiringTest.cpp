@@ -171,15 +171,49 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
     QRegularExpression item(QStringLiteral("<item name=\"([^\"]+)\""));
     for (auto match = item.globalMatch(body); match.hasNext();) {
         const QString name = match.next().captured(1);
-        // The windows window's and the pending-changes window's own actions,
-        // the disassembly window's locate field and the edition window's
-        // target commands, the script console's focus action and the first
-        // watch window's show action exist with their windows.
-        if (name.startsWith(QLatin1String("Target")) || name == QLatin1String("EraseAllConnected") ||
-            name.startsWith(QLatin1String("Windows")) || name.startsWith(QLatin1String("WindowGroupBy")) ||
-            name.startsWith(QLatin1String("WindowList")) || name.startsWith(QLatin1String("PendingChanges")) ||
-            name == QLatin1String("VersionControlShowLog") || name == QLatin1String("DisassemblyLocateEdit") ||
-            name == QLatin1String("FocusScript Console") || name == QLatin1String("ShowWatch1Window"))
+        // Actions that exist with the windows that own them: the windows
+        // window's and the pending-changes window's own actions, the
+        // disassembly window's locate field, the edition window's target
+        // commands, debug status controls, import commands and stand-alone
+        // debugger start, the script console's focus action, the show
+        // actions the tool windows make for themselves and the project
+        // explorer's own commands.
+        static const char* const prefixes[] = {"Target",      "FileImportProject", "SwitchProject",
+                                               "SwitchFrame", "Windows",           "WindowGroupBy",
+                                               "WindowList",  "PendingChanges",    "ToggleProject"};
+        static const char* const names[] = {"EraseAllConnected",
+                                            "DebugEnableInterrupts",
+                                            "DebugDisableInterrupts",
+                                            "DebugRaiseInterruptDropdown",
+                                            "DebugStartLustrel",
+                                            "VersionControlShowLog",
+                                            "DisassemblyLocateEdit",
+                                            "FocusScript Console",
+                                            "ShowBookmarks",
+                                            "ShowCalculatorWindow",
+                                            "ShowDebugTerminalWindow",
+                                            "ShowDiskExplorerWindow",
+                                            "ShowOutlineWindow",
+                                            "ShowPending Changes",
+                                            "ShowReferences",
+                                            "ShowSourceNavigatorWindow",
+                                            "ShowSymbolsWindow",
+                                            "ShowTerminalEmulatorWindow",
+                                            "ShowWatch1Window",
+                                            "ProjectExplorerBuildAction",
+                                            "ToggleProjectNameFilter",
+                                            "ToggleProjectSourceControlFilter",
+                                            "EditProjectExplorerProperties"};
+        const auto owned = [&] {
+            for (const char* prefix : prefixes)
+                if (name.startsWith(QLatin1String(prefix)))
+                    return true;
+            for (const char* exact : names)
+                if (name == QLatin1String(exact))
+                    return true;
+            return false;
+        };
+        if (owned())
             continue;
         EXPECT_NE(findNamedObject(name), nullptr) << name.toStdString();
     }

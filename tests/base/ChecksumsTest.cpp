@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -105,6 +106,29 @@ TEST(Checksums, Crc32Bzip2)
     EXPECT_EQ(crc32Update("x", 0, running), running);
     running = crc32Update("56789", 5, running);
     EXPECT_EQ(crc32Final(running), 0xFC891918u);
+}
+
+// Long runs take the folding path where the processor has it; split into
+// pieces of under 64 bytes they take the table path: both agree for every
+// length and starting register.
+TEST(Checksums, Crc32LongRunsAgreeWithShortPieces)
+{
+    std::vector<unsigned char> bytes(5000);
+    uint32_t seed = 12345;
+    for (unsigned char& byte : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<unsigned char>(seed >> 16);
+    }
+    for (int length : {64, 65, 79, 80, 127, 128, 129, 143, 144, 191, 192, 255, 1000, 4093, 5000}) {
+        for (uint32_t start : {0xFFFFFFFFu, 0u, 0x04C11DB7u}) {
+            uint32_t pieces = start;
+            for (int at = 0; at < length; at += 63)
+                pieces = crc32Update(bytes.data() + at, std::min(63, length - at), pieces);
+            EXPECT_EQ(crc32Update(bytes.data(), length, start), pieces) << length << " " << start;
+        }
+    }
+    std::vector<unsigned char> zeros(4096, 0);
+    EXPECT_EQ(crc32(zeros.data(), int(zeros.size())), 0x880038E3u);
 }
 
 TEST(Checksums, Base64PaddingAndLengths)

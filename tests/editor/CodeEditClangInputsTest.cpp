@@ -2,6 +2,9 @@
 // documents, checked with Debian's libclang 14 itself, and the command line
 // outside any project.
 #include "EditorTestSupport.h"
+#include "tests/editor/language/ScriptedClang.h"
+
+#include "app/mainwindow/RezovoGlobals.h"
 
 #include <clang-c/Index.h>
 
@@ -109,6 +112,43 @@ TEST_F(EditorTest, UnsavedFilesListTheRequesterThenModifiedEditorsInOrder)
     ASSERT_EQ(after, 3u);
     EXPECT_STREQ(fresh[0].Filename, dir.filePath(QStringLiteral("b.c")).toUtf8().constData())
         << "the guard released the array: the next request builds its own";
+    CodeEdit::releaseClangUnsavedFiles();
+}
+
+// A completion request that fails after the unsaved files were built.
+class ThrowingClang : public ScriptedClang {
+public:
+    void startCodeCompletion(const QString&, unsigned, unsigned, const CXUnsavedFile* files, unsigned count,
+                             const QStringList&, const QString&, bool, bool) override
+    {
+        handed = count > 0 ? QString::fromUtf8(files[0].Filename) : QString();
+        throw std::runtime_error("the index server went away");
+    }
+    QString handed;
+};
+
+TEST_F(EditorTest, AThrowingRequestReleasesTheUnsavedFiles)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"a.c", "b.c"})
+        writeFile(dir.filePath(QLatin1String(name)), "int x;\n");
+    auto a = openEditor(dir.filePath(QStringLiteral("a.c")));
+    auto b = openEditor(dir.filePath(QStringLiteral("b.c")));
+    for (CodeEdit* edit : {a.get(), b.get()})
+        edit->insertTextAt({0, 0}, QStringLiteral("abc"), true);
+    ThrowingClang clang;
+    ClangInterface* saved = g_clangInterface;
+    g_clangInterface = &clang;
+    EXPECT_THROW(a->findSuggestions(), std::runtime_error);
+    g_clangInterface = saved;
+    EXPECT_EQ(clang.handed, dir.filePath(QStringLiteral("a.c")));
+    // Released on the way out: the next request's entry 0 is its own file
+    // with its own text, not the first requester's name over its text.
+    unsigned count = 0;
+    CXUnsavedFile* files = CodeEdit::clangUnsavedFiles(b.get(), &count);
+    ASSERT_EQ(count, 2u);
+    EXPECT_STREQ(files[0].Filename, dir.filePath(QStringLiteral("b.c")).toUtf8().constData());
+    EXPECT_STREQ(files[1].Filename, dir.filePath(QStringLiteral("a.c")).toUtf8().constData());
     CodeEdit::releaseClangUnsavedFiles();
 }
 

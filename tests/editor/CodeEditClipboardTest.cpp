@@ -85,6 +85,79 @@ TEST_F(EditorTest, CopyFormsAppendWidenAndKeepBlankText)
     EXPECT_TRUE(sameLines(edit->textLines(), {"one", "two", "four"}));
 }
 
+TEST_F(EditorTest, AppendFormsAddToTheClipboardAndSaySo)
+{
+    using Slot = void (CodeEdit::*)();
+    const struct {
+        const char* name;
+        Slot slot;
+        bool select; // "bc" of the first line
+        QString clipboard;
+        QString message;
+        QStringList lines;
+    } cases[] = {
+        {"copyAppend", &CodeEdit::copyAppend, true, "old bc", "Selection appended to clipboard", {"abc", "def", "ghi"}},
+        {"cutAppend", &CodeEdit::cutAppend, true, "old bc", "Selection cut to clipboard", {"a", "def", "ghi"}},
+        {"copyLinesAppend",
+         &CodeEdit::copyLinesAppend,
+         false,
+         "old def\n",
+         "Line appended to clipboard",
+         {"abc", "def", "ghi"}},
+        {"cutLinesAppend",
+         &CodeEdit::cutLinesAppend,
+         false,
+         "old def\n",
+         "Line cut and appended to clipboard",
+         {"abc", "ghi"}},
+        {"copyMarkedAppend",
+         &CodeEdit::copyMarkedAppend,
+         false,
+         "old abc\nghi\n",
+         "Marked lines appended to clipboard",
+         {"abc", "def", "ghi"}},
+        {"cutMarkedAppend",
+         &CodeEdit::cutMarkedAppend,
+         false,
+         "old abc\nghi\n",
+         "Marked lines cut to clipboard",
+         {"def", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::clipboard()->setText(QStringLiteral("old "));
+        auto edit = makeEditor({"abc", "def", "ghi"});
+        edit->document.setLineFlags(0, CodeEditLine::Bookmark);
+        edit->document.setLineFlags(2, CodeEditLine::Bookmark);
+        edit->setCaretPosition(P(1, 1));
+        if (c.select)
+            edit->setSelection(CodeEditSelection(P(0, 1), P(0, 3)), true);
+        QSignalSpy messages(edit.get(), &CodeEdit::message);
+        (edit.get()->*c.slot)();
+        EXPECT_EQ(clipboardText(), c.clipboard);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages.at(0).at(0).toString(), c.message);
+        EXPECT_TRUE(sameLines(edit->textLines(), c.lines));
+    }
+}
+
+TEST_F(EditorTest, WordRectangleCoversTheIdentifierUnderAPosition)
+{
+    auto edit = makeEditor({"int foo_bar2 = x;", "\tvalue"});
+    const int g = edit->gutterWidth();
+    const double w = edit->spaceWidth;
+    const QRect word = edit->wordRectangle(P(0, 6));
+    EXPECT_EQ(word, QRect(g + int(4 * w), edit->lineY(0), int(g + 12 * w) - int(g + 4 * w), edit->lineHeight));
+    EXPECT_EQ(edit->wordRectangle(P(0, 4)), word) << "from its first character";
+    EXPECT_EQ(edit->wordRectangle(P(0, 11)), word) << "to its last";
+    EXPECT_FALSE(edit->wordRectangle(P(0, 13)).isValid()) << "\"=\" is no identifier";
+    EXPECT_FALSE(edit->wordRectangle(P(0, 3)).isValid()) << "a space";
+    EXPECT_FALSE(edit->wordRectangle(P(0, 40)).isValid()) << "past the end";
+    EXPECT_FALSE(edit->wordRectangle(P(5, 0)).isValid()) << "no such line";
+    // A tab before the word: the rectangle is where the word shows.
+    EXPECT_EQ(edit->wordRectangle(P(1, 2)).left(), g + int(4 * w));
+}
+
 TEST_F(EditorTest, PasteNormalisesLineEndsRepeatsAndKeepsBlocks)
 {
     auto edit = makeEditor({""});

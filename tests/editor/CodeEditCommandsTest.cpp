@@ -434,6 +434,8 @@ QString runToolsOver(const QStringList& paths, const QString& directory)
     QStringList arguments = {QStringLiteral("-c"),
                              QStringLiteral("d=$1; shift; n=0; for f; do expand -t4 \"$f\" > $d/$n.4; "
                                             "expand -t8 \"$f\" > $d/$n.8; sort \"$f\" > $d/$n.sort; "
+                                            "sort -r \"$f\" > $d/$n.rsort; sed -n '3,12p' \"$f\" | sort > $d/$n.range; "
+                                            "sed 's/^/\\/\\//' \"$f\" > $d/$n.comment; "
                                             "n=$((n+1)); done"),
                              QStringLiteral("sh"), directory};
     arguments += paths;
@@ -476,6 +478,33 @@ TEST_F(EditorTest, CorpusSourcesAgainstExpandAndSort)
             expected.append(QString());
         }
         ASSERT_TRUE(sameLines(edit->textLines(), expected));
+
+        // Descending, and lines 3 to 12 alone, against sort -r and sort.
+        edit->setLines(lines);
+        edit->selectAll();
+        edit->sortDescending();
+        expected = fileLines(output + QStringLiteral("rsort"));
+        if (lines.last().isEmpty()) {
+            expected.removeOne(QString());
+            expected.append(QString());
+        }
+        ASSERT_TRUE(sameLines(edit->textLines(), expected)) << "sort -r";
+        if (lines.size() > 13) {
+            edit->setLines(lines);
+            edit->setSelection(CodeEditSelection({2, 0}, {12, 0}), true);
+            edit->sortAscending();
+            ASSERT_TRUE(sameLines(edit->textLines().mid(2, 10), fileLines(output + QStringLiteral("range"))));
+            ASSERT_TRUE(sameLines(edit->textLines().mid(12), lines.mid(12)));
+        }
+
+        // Commenting every line, against sed.
+        edit->setLines(lines);
+        edit->selectAll();
+        edit->commentSelection();
+        QStringList commented = fileLines(output + QStringLiteral("comment"));
+        if (lines.last().isEmpty() && commented.size() == lines.size())
+            commented.last() = QString();
+        ASSERT_TRUE(sameLines(edit->textLines(), commented)) << "sed 's/^/\\/\\//'";
     }
 }
 

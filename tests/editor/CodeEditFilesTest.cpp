@@ -6,20 +6,30 @@
 #include "tests/editor/tokenizers/TemporarySettings.h"
 #include "tests/support/SmallFileSystem.h"
 
+#include "app/services/HistoryManager.h"
+#include "base/Trace.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/core/GUIBuilder.h"
+#include "gui/widgets/RezovoCheckedFile.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "project/environment/UserDirectory.h"
 #include "qtx/TextFileHelpers.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <unistd.h>
 #include <utime.h>
@@ -68,6 +78,41 @@ public:
     QStringList headings;
     QStringList texts;
 };
+
+// A shell command line's exit code and output.
+struct ShellResult {
+    int code;
+    QByteArray out;
+    QByteArray err;
+};
+
+ShellResult shell(const QString& command,
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+    if (!process.waitForFinished(120000))
+        return {-1, QByteArray(), "timed out"};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+// A path for a shell command line (the test's paths hold no quote).
+QString quoted(const QString& path)
+{
+    return QLatin1Char('\'') + path + QLatin1Char('\'');
+}
+
+// The lines an editor makes of UTF-8 text: CR LF, CR and LF each end a line
+// and what follows the last end is the last line.
+QStringList editorLines(const QByteArray& utf8)
+{
+    QString text = QString::fromUtf8(utf8);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.split(QLatin1Char('\n'));
+}
 
 const int kOk = 1, kCancel = 2, kYes = 3, kNo = 4, kOverwrite = 13, kSaveAs = 16, kSave = 17, kRecover = 24,
           kDiscard = 25;
@@ -179,6 +224,23 @@ TEST_F(EditorFiles, WritingEncodesWithOneMarkOfTheRightEncoding)
     auto latin = open(QStringLiteral("m.txt"), QByteArray("\xEF\xBB\xBFq"), QStringLiteral("ISO-8859-1"));
     EXPECT_EQ(latin->byteOrderMark, 1);
     EXPECT_EQ(latin->encodedText(), QByteArray("\xEF\xBB\xBFq")) << "no second mark at each save";
+
+    // With the writing detail traced, each line is traced before it is written.
+    const int savedMask = messageMask;
+    setMessageMask(0x80);
+    testing::internal::CaptureStdout();
+    QBuffer device;
+    device.setObjectName(QStringLiteral("t.c"));
+    device.open(QIODevice::WriteOnly);
+    edit->setLines({"a", "\"\u00B5\""});
+    edit->writeText(&device);
+    traceFlush();
+    const std::string traced = testing::internal::GetCapturedStdout();
+    setMessageMask(savedMask);
+    EXPECT_NE(traced.find("Writing t.c to file"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("Writing line 1: \"a\"\n"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("Writing line 2: \"\"\xC2\xB5\"\"\n"), std::string::npos) << traced;
+    EXPECT_NE(traced.find("Write complete (2 lines written)"), std::string::npos) << traced;
 }
 
 TEST_F(EditorFiles, LineEndingSlotsKeepACleanDocumentClean)
@@ -384,6 +446,106 @@ TEST_F(EditorFiles, CloseAsksAndKeepsTheEditorOnCancelOrFailure)
     EXPECT_FALSE(edit->isModified());
 }
 
+TEST_F(EditorFiles, ClosingRecordsWhereTheFileWasLeft)
+{
+    HistoryManager history(QString(), HistoryManager::SamePathAndTitle);
+    struct Installed {
+        HistoryManager* saved = g_waypoints;
+        explicit Installed(HistoryManager* store) { g_waypoints = store; }
+        ~Installed() { g_waypoints = saved; }
+    } installed(&history);
+    auto first = open(QStringLiteral("n.c"), "int a;\n  int b;\n");
+    first->setCaretPosition(CodeBufferPosition(1, 3));
+    ASSERT_TRUE(first->close(false));
+    ASSERT_EQ(history.count(), 1);
+    const Bookmark left = history.items().first();
+    EXPECT_EQ(left.path, file("n.c"));
+    EXPECT_EQ(left.line, 2);
+    EXPECT_EQ(left.title, "int b;");
+    // Nothing while the history is not recording, nor for an untitled editor.
+    history.setEnabled(false);
+    EXPECT_TRUE(open(QStringLiteral("m.c"), "m")->close(false));
+    history.setEnabled(true);
+    EXPECT_TRUE(std::make_unique<DialogEdit>()->close(false));
+    // A cancelled close records nothing.
+    BoxAnswers boxes;
+    auto modified = open(QStringLiteral("k.c"), "k");
+    modified->insertText("x");
+    boxes.answers = {kCancel};
+    EXPECT_FALSE(modified->close(false));
+    EXPECT_EQ(history.count(), 1);
+}
+
+TEST_F(EditorFiles, WritingAChosenFileAsksBeforeReplacingOrCreating)
+{
+    BoxAnswers boxes;
+    const QString there = file("there.c");
+    writeBytes(there, "x");
+    PropertyValue* confirm = store()->projectExplorerConfirmFileReplacementWarning;
+    confirm->setValue(QStringLiteral("Yes"));
+    boxes.answers = {kNo};
+    EXPECT_FALSE(openFileForWriting(there, QIODevice::WriteOnly, true));
+    EXPECT_EQ(boxes.headings.last(), "File 'there.c' exists");
+    EXPECT_EQ(boxes.texts.last(), "The file '" + there + "' already exists.<br><br>Do you want to replace it?");
+    EXPECT_TRUE(openFileForWriting(there, QIODevice::ReadOnly, true)) << "reading asks nothing";
+    EXPECT_EQ(boxes.headings.size(), 1);
+
+    // The real box carries the check box; unticked, later questions are
+    // answered "&Yes" without a box, unless the setting is not asked for.
+    boxes.answers = {-1};
+    bool hadCheckBox = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<RezovoMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        hadCheckBox = box->showNextTimeCheckBox() && box->showNextTimeCheckBox()->isChecked();
+        if (box->showNextTimeCheckBox())
+            box->showNextTimeCheckBox()->setChecked(false);
+        if (auto* yes = box->findChild<QPushButton*>(QStringLiteral("button1")))
+            yes->click();
+    });
+    EXPECT_TRUE(openFileForWriting(there, QIODevice::WriteOnly, true));
+    EXPECT_TRUE(hadCheckBox);
+    EXPECT_FALSE(confirm->boolValue());
+    const int asked = boxes.headings.size();
+    EXPECT_TRUE(openFileForWriting(there, QIODevice::WriteOnly, true));
+    EXPECT_EQ(boxes.headings.size(), asked) << "no box while the setting is off";
+    boxes.answers = {kNo};
+    EXPECT_FALSE(openFileForWriting(there, QIODevice::WriteOnly, false));
+    EXPECT_EQ(boxes.headings.size(), asked + 1);
+
+    // A missing folder: "&No" leaves it missing, "&Yes" makes it with its parents.
+    const QString deep = file("a/b/new.c");
+    boxes.answers = {kNo};
+    EXPECT_FALSE(openFileForWriting(deep, QIODevice::WriteOnly, true));
+    EXPECT_EQ(boxes.headings.last(), "Directory does not exist");
+    EXPECT_EQ(boxes.texts.last(),
+              "The directory '" + file("a/b") + "' does not exist.<br><br>Do you want to create it?");
+    EXPECT_FALSE(QFileInfo::exists(file("a")));
+    boxes.answers = {kYes};
+    EXPECT_TRUE(openFileForWriting(deep, QIODevice::WriteOnly, true));
+    EXPECT_TRUE(QFileInfo(file("a/b")).isDir());
+    // A folder that cannot be made: a file stands in its way.
+    boxes.answers = {kYes, kOk};
+    EXPECT_FALSE(openFileForWriting(there + "/sub/x.c", QIODevice::WriteOnly, true));
+    EXPECT_EQ(boxes.headings.last(), "Can't create directory");
+    EXPECT_EQ(boxes.texts.last(), "Cannot create directory '" + there + "/sub'.");
+
+    // The checked file opens only when allowed and leaves a refused file alone.
+    confirm->setValue(QStringLiteral("Yes"));
+    boxes.answers = {kNo};
+    RezovoCheckedFile refused(there);
+    EXPECT_FALSE(refused.open(QIODevice::WriteOnly | QIODevice::Truncate, true));
+    EXPECT_FALSE(refused.isOpen());
+    EXPECT_EQ(readBytes(there), "x");
+    boxes.answers = {kYes};
+    RezovoCheckedFile allowed(there);
+    ASSERT_TRUE(allowed.open(QIODevice::WriteOnly | QIODevice::Truncate, true));
+    allowed.write("y");
+    allowed.close();
+    EXPECT_EQ(readBytes(there), "y");
+}
+
 TEST_F(EditorFiles, InsertFileJoinsItsLinesAtTheCaret)
 {
     auto edit = open(QStringLiteral("i.c"), "12");
@@ -562,10 +724,12 @@ namespace {
 // The editor program of the crash test, its output read line by line.
 class RecoveryProgram {
 public:
-    RecoveryProgram(const QString& file, int tickMs, int answer)
+    RecoveryProgram(const QString& file, int tickMs, int answer, const QStringList& more = {},
+                    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
+        process.setProcessEnvironment(environment);
         process.start(QString::fromStdString(std::string(ZQ_RECOVERY_PROGRAM)),
-                      {file, cachedRootUserDir(), QString::number(tickMs), QString::number(answer)});
+                      QStringList{file, cachedRootUserDir(), QString::number(tickMs), QString::number(answer)} + more);
     }
     ~RecoveryProgram()
     {
@@ -590,6 +754,62 @@ public:
 
     QProcess process;
 };
+
+// The save-time clean-ups through save itself: the bytes written, one undo
+// step, and the caret and the top line where they were.
+TEST_F(EditorTest, SavingCleansTrailingSpaceAndTabsAsTheSettingsSay)
+{
+    GUIBuilder builder;
+    GUIBuilder* savedBuilder = currentGUIBuilder;
+    currentGUIBuilder = &builder;
+    ASSERT_TRUE(builder.loadMessageScheme(QString::fromStdString(std::string(ZQ_REZOVO_DIR) + "/bin/gui.xml")));
+    TemporarySettings settings;
+    EnvironmentSettings* store = environmentSettings();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("clean.c"));
+    QStringList lines;
+    for (int i = 0; i < 80; ++i)
+        lines << QStringLiteral("a%1;").arg(i);
+    lines[60] = QStringLiteral("    int x;   ");
+    lines[61] = QStringLiteral("\ty;  ");
+    const struct {
+        bool strip;
+        int tabs;
+        const char* line60;
+        const char* line61;
+    } cases[] = {
+        {false, 0, "    int x;   ", "\ty;  "}, {true, 0, "    int x;", "\ty;"}, {false, 1, "    int x;   ", "    y;  "},
+        {false, 2, "\tint\tx;\t ", "\ty;\t"},  {true, 2, "\tint\tx;", "\ty;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.strip) + " " + std::to_string(c.tabs));
+        store->textEditorDeleteTrailingSpaceOnSave->setValue(c.strip ? QStringLiteral("Yes") : QStringLiteral("No"));
+        store->textEditorCleanupTabsOnSave->setValue(c.tabs);
+        ASSERT_EQ(store->textEditorCleanupTabsOnSave->intValue(), c.tabs);
+        auto edit = makeEditor(lines, 20);
+        edit->setPath(Path(path), true);
+        edit->insertTextAt({0, 0}, QStringLiteral("/* changed */"), true);
+        edit->setTopLine(50);
+        edit->setCaretPosition({61, 2});
+        const int stepsBefore = edit->undoList().size();
+        ASSERT_TRUE(edit->save());
+        QStringList expected = lines;
+        expected[0].prepend(QStringLiteral("/* changed */"));
+        expected[60] = QLatin1String(c.line60);
+        expected[61] = QLatin1String(c.line61);
+        EXPECT_TRUE(sameLines(fileLines(path), expected));
+        const bool cleaned = c.strip || c.tabs != 0;
+        EXPECT_EQ(edit->undoList().size(), stepsBefore + (cleaned ? 1 : 0));
+        EXPECT_EQ(edit->caret, CodeBufferPosition(61, 2));
+        EXPECT_EQ(edit->topLine(), 50);
+        if (cleaned) {
+            edit->undo();
+            EXPECT_EQ(edit->document.lineText(60), lines[60]) << "one step gives the text back";
+            EXPECT_EQ(edit->document.lineText(61), lines[61]);
+        }
+    }
+    currentGUIBuilder = savedBuilder;
+}
 
 } // namespace
 
@@ -630,4 +850,236 @@ TEST_F(EditorFiles, CopySurvivesACrashAndIsRecovered)
     EXPECT_FALSE(QFile::exists(copy));
     RecoveryProgram last(name, 600000, kRecover);
     EXPECT_EQ(last.line(), "loaded 0 abc base|");
+}
+
+TEST_F(EditorFiles, RealTextsInEachEncodingLoadAsIconvDecodesThemAndSaveBackIdentical)
+{
+    BoxAnswers boxes;
+    Edit::setBackupDepth(0);
+    // Sources with a micro sign (LF and CR LF endings), an SVD file, a
+    // linker script, and a GBK source with Chinese comments made UTF-8.
+    const QString chinese = file("chinese.c");
+    ASSERT_EQ(shell("iconv -f GBK -t UTF-8 " +
+                    quoted(corpusPath("cdt-projects/kinetis-K60-smartCar-using-pid/src/image_pid.c")) + " > " +
+                    quoted(chinese))
+                  .code,
+              0);
+    ASSERT_GT(readBytes(chinese).count("\xE5"), 0) << "the source holds Chinese text";
+    const QStringList sources = {
+        corpusPath("cdt-projects/STM32F103C8-STM32CubeMX-GnuARMEclipse/system/src/diag/Trace.c"),
+        corpusPath("cdt-projects/protoThreadMcuxpresso/drivers/fsl_tsi_v4.h"),
+        corpusPath("svd/cmsis-svd-data/data/ARM_SAMPLE/ARM_Sample.svd"),
+        corpusPath("ldscripts/STM32CubeL4-HEAD/Projects/NUCLEO-L476RG/Templates/STM32CubeIDE/STM32L476RGTX_FLASH.ld"),
+        chinese,
+    };
+    const struct {
+        const char* iconvName;
+        const char* name;  // the environment's name; "Default" finds the mark
+        const char* mark;  // for printf
+        const char* codec; // what the editor then names
+    } encodings[] = {
+        {"UTF-16LE", "UTF-16LE", "", "UTF-16LE"},
+        {"UTF-16BE", "UTF-16BE", "", "UTF-16BE"},
+        {"ISO-8859-1", "ISO-8859-1", "", "ISO-8859-1"},
+        {"ISO-8859-15", "ISO-8859-15", "", "ISO-8859-15"},
+        {"CP1252", "CP 1252", "", "CP 1252"},
+        {"GBK", "GBK", "", "GBK"},
+        {"UTF-8", "Default", "\\357\\273\\277", "UTF-8"},
+        {"UTF-16LE", "Default", "\\377\\376", "UTF-16LE"},
+        {"UTF-16BE", "Default", "\\376\\377", "UTF-16BE"},
+    };
+    QMap<QString, int> checked;
+    for (const auto& encoding : encodings) {
+        for (const QString& source : sources) {
+            SCOPED_TRACE(std::string(encoding.iconvName) + " " + encoding.mark + " " + source.toStdString());
+            const QString body = file("body"), made = file("made.txt"), kept = file("made.orig");
+            // A character the encoding lacks: iconv refuses and the pair is left out.
+            if (shell(QString("iconv -f UTF-8 -t %1 %2 > %3").arg(encoding.iconvName, quoted(source), quoted(body)))
+                    .code != 0)
+                continue;
+            ASSERT_EQ(shell(QString("{ printf '%1'; cat %2; } > %3 && cp %3 %4")
+                                .arg(encoding.mark, quoted(body), quoted(made), quoted(kept)))
+                          .code,
+                      0);
+            const ShellResult decoded = shell(QString("iconv -f %1 -t UTF-8 %2").arg(encoding.iconvName, quoted(body)));
+            ASSERT_EQ(decoded.code, 0);
+
+            DialogEdit edit;
+            ASSERT_TRUE(edit.load(Path(made), QString::fromLatin1(encoding.name)));
+            EXPECT_EQ(edit.textCodecName, encoding.codec);
+            EXPECT_TRUE(sameLines(edit.textLines(), editorLines(decoded.out)));
+            EXPECT_FALSE(edit.decodingReplaced);
+            EXPECT_FALSE(edit.isModified());
+            ASSERT_TRUE(edit.save());
+            const ShellResult compared = shell("cmp " + quoted(kept) + " " + quoted(made));
+            EXPECT_EQ(compared.code, 0) << compared.out.toStdString();
+            ++checked[QString::fromLatin1(encoding.iconvName) + encoding.mark];
+        }
+    }
+    // ISO-2022-JP is all ASCII bytes, whose escapes switch to Japanese.
+    writeBytes(file("jp.utf8"), "\xE6\x97\xA5\xE6\x9C\xAC\n");
+    ASSERT_EQ(shell("iconv -f UTF-8 -t ISO-2022-JP " + quoted(file("jp.utf8")) + " > " + quoted(file("jp.txt"))).code,
+              0);
+    ASSERT_TRUE(readBytes(file("jp.txt")).startsWith("\x1B$B"));
+    DialogEdit japanese;
+    ASSERT_TRUE(japanese.load(Path(file("jp.txt")), QStringLiteral("ISO-2022-JP")));
+    EXPECT_TRUE(sameLines(japanese.textLines(), {QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC"), ""}));
+
+    EXPECT_TRUE(boxes.headings.isEmpty()) << boxes.headings.join(", ").toStdString();
+    EXPECT_EQ(checked.size(), int(std::size(encodings))) << "every encoding has a text it can hold";
+    EXPECT_EQ(checked.value("UTF-16LE"), sources.size());
+    EXPECT_GE(checked.value("GBK"), 1);
+}
+
+TEST_F(EditorFiles, GbkSourcesOfARealProjectLoadAndSaveBackIdentical)
+{
+    BoxAnswers boxes;
+    Edit::setBackupDepth(0);
+    const QString project = corpusPath("cdt-projects/kinetis-K60-smartCar-using-pid");
+    // The project's sources that are not UTF-8.
+    const ShellResult listed =
+        shell("cd " + quoted(project) +
+              " && find . -type f \\( -iname '*.c' -o -iname '*.h' \\) | sort | while read -r f; do "
+              "iconv -f UTF-8 -t UTF-8 \"$f\" >/dev/null 2>&1 || echo \"$f\"; done");
+    ASSERT_EQ(listed.code, 0);
+    const QStringList names = QString::fromUtf8(listed.out).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(names.size(), 60);
+    int index = 0;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString copy = file(QString("gbk%1.c").arg(index++)), kept = copy + ".orig";
+        ASSERT_TRUE(QFile::copy(project + "/" + name, copy));
+        ASSERT_TRUE(QFile::copy(project + "/" + name, kept));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        const ShellResult decoded = shell("iconv -f GBK -t UTF-8 " + quoted(copy));
+        ASSERT_EQ(decoded.code, 0);
+        DialogEdit edit;
+        ASSERT_TRUE(edit.load(Path(copy), QStringLiteral("GBK")));
+        EXPECT_TRUE(sameLines(edit.textLines(), editorLines(decoded.out)));
+        EXPECT_FALSE(edit.decodingReplaced);
+        ASSERT_TRUE(edit.save());
+        EXPECT_EQ(shell("cmp " + quoted(kept) + " " + quoted(copy)).code, 0);
+    }
+    EXPECT_TRUE(boxes.headings.isEmpty()) << boxes.headings.join(", ").toStdString();
+}
+
+TEST_F(EditorFiles, SavedFilesAreWhatFileSaysTheyAre)
+{
+    Edit::setBackupDepth(0);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* codec;
+        int mark;
+        int ending;
+        const char* says;
+    } cases[] = {
+        {"crlf.c", "a\nb\n", "UTF-8", 0, 0, "with CRLF line terminators"},
+        {"cr.c", "a\nb\n", "UTF-8", 0, 2, "with CR line terminators"},
+        {"bom.c", "\xC2\xB5s\n", "UTF-8", 1, 1, "UTF-8 (with BOM) text"},
+        {"utf16.c", "\xC2\xB5s\n", "UTF-16LE", 2, 1, "UTF-16, little-endian text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto edit = open(QString::fromLatin1(c.name), c.bytes, QStringLiteral("UTF-8"));
+        edit->textCodecName = QString::fromLatin1(c.codec);
+        edit->byteOrderMark = c.mark;
+        edit->lineEndingMode = c.ending;
+        ASSERT_TRUE(edit->save());
+        const ShellResult described = shell("file -b " + quoted(file(c.name)));
+        EXPECT_TRUE(described.out.contains(c.says)) << described.out.toStdString();
+        DialogEdit again;
+        ASSERT_TRUE(again.load(Path(file(c.name)), QString()));
+        EXPECT_TRUE(sameLines(again.textLines(), edit->textLines()));
+        EXPECT_EQ(again.lineEndingMode, c.ending);
+    }
+}
+
+TEST_F(EditorFiles, Utf16FileWithCrLfKeepsItsFormThroughReplaceAllAndSave)
+{
+    BoxAnswers boxes;
+    Edit::setBackupDepth(1);
+    const QString source = corpusPath("cdt-projects/protoThreadMcuxpresso/drivers/fsl_tsi_v4.h");
+    const QString name = file("tsi.h"), original = file("tsi.orig");
+    ASSERT_EQ(shell(QString("{ printf '\\377\\376'; iconv -f UTF-8 -t UTF-16LE %1; } > %2 && cp %2 %3")
+                        .arg(quoted(source), quoted(name), quoted(original)))
+                  .code,
+              0);
+    const ShellResult sed = shell("sed -E 's/\\buint32_t\\b/u32/g' " + quoted(source));
+    const int occurrences = shell("grep -ow uint32_t " + quoted(source) + " | wc -l").out.trimmed().toInt();
+    ASSERT_GT(occurrences, 5);
+
+    auto edit = std::make_unique<DialogEdit>();
+    ASSERT_TRUE(edit->load(Path(name), QString()));
+    EXPECT_EQ(edit->textCodecName, "UTF-16LE");
+    EXPECT_EQ(edit->lineEndingMode, 0);
+    QSignalSpy messages(edit.get(), &CodeEdit::message);
+    FindParameters params;
+    params.flags = FindWholeWord | FindMatchCase;
+    params.searchText = "uint32_t";
+    params.replaceText = "u32";
+    edit->replaceAll(params);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().value(0).toString(), QString::number(occurrences) + " occurrences have been replaced.");
+    ASSERT_TRUE(edit->save());
+    edit.reset();
+
+    const QByteArray saved = readBytes(name);
+    EXPECT_TRUE(saved.startsWith("\xFF\xFE"));
+    EXPECT_EQ(saved.mid(2).count(QByteArray("\xFF\xFE", 2)), 0) << "one mark";
+    const ShellResult text = shell("tail -c +3 " + quoted(name) + " | iconv -f UTF-16LE -t UTF-8");
+    ASSERT_EQ(text.code, 0);
+    EXPECT_EQ(text.out, sed.out);
+    EXPECT_EQ(text.out.count("\r\n"), sed.out.count('\n')) << "every line still ends with CR LF";
+    const QStringList backups = QDir(dir.path()).entryList({"*.bak*"}, QDir::Files);
+    ASSERT_EQ(backups, QStringList{"tsi.h.bak"});
+    EXPECT_EQ(readBytes(file("tsi.h.bak")), readBytes(original));
+    DialogEdit again;
+    ASSERT_TRUE(again.load(Path(name), QString()));
+    EXPECT_TRUE(sameLines(again.textLines(), editorLines(sed.out)));
+    EXPECT_EQ(again.lineEndingMode, 0);
+    EXPECT_TRUE(boxes.headings.isEmpty());
+}
+
+TEST_F(EditorFiles, DefaultEncodingIsTheLocalesCharacterSet)
+{
+    // A Latin-1 locale of the test's own, beside the system's C.utf8.
+    const QString locales = file("locales");
+    QDir().mkpath(locales);
+    const ShellResult made =
+        shell("localedef -i de_DE -f ISO-8859-1 " + quoted(locales + "/de_DE.ISO-8859-1") + " 2>&1");
+    ASSERT_EQ(made.code, 0) << made.out.toStdString();
+    const struct {
+        const char* locale;
+        const char* charmap;
+        QByteArray bytes; // the file in the locale's character set
+    } cases[] = {
+        {"C.utf8", "UTF-8", "\xC2\xB5s caf\xC3\xA9\n"},
+        {"de_DE.ISO-8859-1", "ISO-8859-1", "\xB5s caf\xE9\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LC_ALL", c.locale);
+        environment.insert("LOCPATH", locales);
+        environment.remove("LANG");
+        const ShellResult charmap = shell("locale charmap", environment);
+        ASSERT_EQ(charmap.out.trimmed(), c.charmap) << charmap.err.toStdString();
+        const QString name = file("locale.c");
+        writeBytes(name, c.bytes);
+        const ShellResult decoded = shell("iconv -f \"$(locale charmap)\" -t UTF-8 " + quoted(name), environment);
+        ASSERT_EQ(decoded.code, 0);
+        const ShellResult typed =
+            shell("{ printf '\\303\\274' | iconv -f UTF-8 -t \"$(locale charmap)\"; cat " + quoted(name) + "; }",
+                  environment);
+        ASSERT_EQ(typed.code, 0);
+
+        RecoveryProgram program(name, 600000, kDiscard, {"no-detect"}, environment);
+        EXPECT_EQ(program.line(), "loaded 0 " + editorLines(decoded.out).join('|'));
+        program.send("\xC3\xBC");
+        EXPECT_EQ(program.line(), "edited");
+        program.send("save");
+        EXPECT_EQ(program.line(), "saved 1");
+        EXPECT_EQ(readBytes(name), typed.out) << "typed text is written in the locale's character set";
+    }
 }

@@ -3,8 +3,11 @@
 #include "EditorTestSupport.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -223,8 +226,12 @@ TEST_F(InputTest, KeysTheEditorTakesAndPassesOn)
     EXPECT_TRUE(press(edit.get(), 0));
     EXPECT_TRUE(press(edit.get(), Qt::Key_Space, Qt::ShiftModifier | Qt::ControlModifier, QStringLiteral(" ")));
     EXPECT_EQ(edit->document.lineText(0), QStringLiteral("ab") + QChar(0x00B7));
+    // The X server's form: Control makes the space's text NUL.
+    EXPECT_TRUE(press(edit.get(), Qt::Key_Space, Qt::ShiftModifier | Qt::ControlModifier, QString(QChar(0))));
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("ab") + QChar(0x00B7) + QChar(0x00B7));
+    EXPECT_FALSE(press(edit.get(), Qt::Key_Space, Qt::ControlModifier, QString(QChar(0)))) << "Control+Space alone";
     EXPECT_TRUE(press(edit.get(), Qt::Key_Tab));
-    EXPECT_EQ(edit->document.lineText(0).size(), 4) << "Tab reaches the editor";
+    EXPECT_EQ(edit->document.lineText(0).size(), 6) << "Tab reaches the editor";
 
     CodeEdit::globalOverwriteMode = true;
     edit->setLines({"abc"});
@@ -265,6 +272,51 @@ TEST_F(InputTest, SurroundPutsTextsAroundTheSelectionOrWord)
     edit->setCaretPosition(P(1, 0));
     edit->surround(QStringLiteral("("), QStringLiteral(")"));
     EXPECT_EQ(edit->document.lineText(1), QStringLiteral("ab<<cde>f")) << "nothing while recording";
+}
+
+// An editor that counts the deletion requests it is sent.
+class DeletionCountingEdit : public CodeEdit {
+public:
+    int deferredDeletes = 0;
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::DeferredDelete)
+            ++deferredDeletes;
+        return CodeEdit::event(event);
+    }
+};
+
+TEST_F(InputTest, DeletionAskedInsideANestedLoopWaitsForItsEnd)
+{
+    auto* edit = new DeletionCountingEdit;
+    QPointer<CodeEdit> alive(edit);
+    bool aliveAfterRequest = false;
+    bool aliveAtNestedEnd = false;
+    int requestsSeen = 0;
+    QEventLoop main;
+    QTimer::singleShot(0, &main, [&] {
+        // A modal box or a drag run by the editor: a loop inside the main one.
+        QEventLoop nested;
+        QTimer::singleShot(0, &nested, [&] { edit->deleteLater(); });
+        QTimer::singleShot(100, &nested, [&] {
+            aliveAfterRequest = !alive.isNull();
+            requestsSeen = alive ? edit->deferredDeletes : -1;
+        });
+        QTimer::singleShot(300, &nested, [&] {
+            aliveAtNestedEnd = !alive.isNull();
+            nested.quit();
+        });
+        nested.exec();
+        QTimer::singleShot(200, &main, &QEventLoop::quit);
+    });
+    main.exec();
+    EXPECT_TRUE(aliveAfterRequest) << "the editor outlives the request while the nested loop runs";
+    EXPECT_TRUE(aliveAtNestedEnd);
+    EXPECT_GE(requestsSeen, 1);
+    EXPECT_LE(requestsSeen, 20) << "the request is not posted again without pause";
+    EXPECT_TRUE(alive.isNull()) << "deleted once the nested loop has ended";
+    if (alive)
+        delete edit;
 }
 
 } // namespace

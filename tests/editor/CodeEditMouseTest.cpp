@@ -5,12 +5,16 @@
 
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
+#include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "project/environment/EnvironmentPropertyValue.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDragLeaveEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -200,6 +204,152 @@ TEST_F(EditorTest, CopyOnMouseSelectAndConfiguredClickActions)
     EXPECT_EQ(pasted.count(), 1);
     mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 0, 9, 1));
     EXPECT_EQ(edit->clickAction(2), nullptr) << "no setting for the code";
+}
+
+// Records where the mini toolbar is asked for.
+class ToolbarRecorder : public CodeEdit {
+public:
+    void showMiniToolbar(const QPoint& globalPos) override { shownAt << globalPos; }
+    QList<QPoint> shownAt;
+};
+
+TEST_F(EditorTest, CellsPointerShapesToolbarAndClickPopups)
+{
+    TemporarySettings settings;
+    QObject parent;
+    Actions actions(&parent);
+    ToolbarRecorder edit;
+    edit.resize(800, 600);
+    edit.setLines({"abcdef", "second line"});
+    edit.setIconGutterWidth(30);
+    edit.options.ibeamCursor = true;
+    edit.show();
+    const double w = edit.spaceWidth;
+
+    // The cell under the point, where a click goes by the character middle.
+    const QPoint rightHalf = pointOf(&edit, 0, 2, w * 0.75);
+    EXPECT_EQ(edit.cellPositionAt(rightHalf), P(0, 2));
+    EXPECT_EQ(edit.positionAt(rightHalf), P(0, 3));
+    EXPECT_EQ(edit.cellPositionAt(QPoint(edit.gutterWidth() + 1, edit.lineY(1) + 2)), P(1, 0));
+
+    // The pointer: an I-beam over text, an arrow over the gutter and over a
+    // selection that can be dragged.
+    mouse(&edit, QEvent::MouseMove, pointOf(&edit, 0, 1, 1));
+    EXPECT_EQ(edit.cursor().shape(), Qt::IBeamCursor);
+    mouse(&edit, QEvent::MouseMove, QPoint(2, edit.lineY(0) + 2));
+    EXPECT_EQ(edit.cursor().shape(), Qt::ArrowCursor);
+    edit.options.ibeamCursor = false;
+    mouse(&edit, QEvent::MouseMove, pointOf(&edit, 0, 1, 1));
+    EXPECT_EQ(edit.cursor().shape(), Qt::ArrowCursor);
+    edit.options.ibeamCursor = true;
+
+    // A selection made with the mouse asks for the toolbar on release; a
+    // plain click does not.
+    mouse(&edit, QEvent::MouseButtonPress, pointOf(&edit, 0, 0, 1));
+    mouse(&edit, QEvent::MouseMove, pointOf(&edit, 0, 4, 1));
+    mouse(&edit, QEvent::MouseButtonRelease, pointOf(&edit, 0, 4, 1));
+    ASSERT_EQ(edit.shownAt.size(), 1);
+    EXPECT_EQ(edit.shownAt.first(), edit.mapToGlobal(pointOf(&edit, 0, 4, 1)));
+    const bool savedDragDrop = CodeEdit::dragDropEditing;
+    CodeEdit::dragDropEditing = true;
+    mouse(&edit, QEvent::MouseMove, pointOf(&edit, 0, 2, 1));
+    EXPECT_EQ(edit.cursor().shape(), Qt::ArrowCursor) << "inside a selection that drags";
+    CodeEdit::dragDropEditing = savedDragDrop;
+    mouse(&edit, QEvent::MouseButtonPress, pointOf(&edit, 1, 3, 1));
+    mouse(&edit, QEvent::MouseButtonRelease, pointOf(&edit, 1, 3, 1));
+    EXPECT_EQ(edit.shownAt.size(), 1);
+
+    // A right click with an action of its own suppresses the context menu.
+    mouse(&edit, QEvent::MouseButtonPress, pointOf(&edit, 1, 1, 1), Qt::ShiftModifier, Qt::RightButton);
+    EXPECT_FALSE(edit.modifierClickHandled);
+    environmentSettings()->environmentProjectExplorerShiftPlusRightClickAction->setValue(QStringLiteral("Paste"));
+    mouse(&edit, QEvent::MouseButtonPress, pointOf(&edit, 1, 1, 1), Qt::ShiftModifier, Qt::RightButton);
+    EXPECT_TRUE(edit.modifierClickHandled);
+
+    // "Go To Method" and "Go To Include" open the editor's menus at the click.
+    RezovoPopupMenu methods(&edit);
+    methods.addAction(QStringLiteral("main"));
+    RezovoPopupMenu includes(&edit);
+    includes.addAction(QStringLiteral("stdio.h"));
+    edit.functionsMenu = &methods;
+    edit.includeFilesMenu = &includes;
+    QStringList shown;
+    for (RezovoPopupMenu* menu : {&methods, &includes}) {
+        QObject::connect(menu, &QMenu::aboutToShow, [&shown, menu] {
+            shown << static_cast<QMenu*>(menu)->actions().first()->text();
+            QTimer::singleShot(0, menu, &QMenu::close);
+        });
+    }
+    environmentSettings()->environmentProjectExplorerAltPlusLeftClickAction->setValue(QStringLiteral("Go To Method"));
+    environmentSettings()->environmentProjectExplorerCtrlPlusMiddleClickAction->setValue(
+        QStringLiteral("Go To Include"));
+    mouse(&edit, QEvent::MouseButtonPress, pointOf(&edit, 1, 4, 1), Qt::AltModifier);
+    EXPECT_EQ(edit.caret, P(1, 4));
+    mouse(&edit, QEvent::MouseButtonPress, pointOf(&edit, 0, 2, 1), Qt::ControlModifier, Qt::MiddleButton);
+    EXPECT_EQ(shown, QStringList({"main", "stdio.h"}));
+    edit.functionsMenu = nullptr;
+    edit.includeFilesMenu = nullptr;
+}
+
+// The drag handlers as the drag manager calls them.
+class DragTarget : public CodeEdit {
+public:
+    using CodeEdit::dragLeaveEvent;
+};
+
+TEST_F(EditorTest, ALeavingDragGivesTheCaretBack)
+{
+    DragTarget edit;
+    edit.resize(800, 600);
+    edit.setLines({"drop here"});
+    edit.show();
+    edit.caretShown = true;
+    edit.dragInProgress = true;
+    QDragLeaveEvent leave;
+    edit.dragLeaveEvent(&leave);
+    EXPECT_FALSE(edit.dragInProgress);
+    EXPECT_TRUE(edit.caretShown);
+    EXPECT_TRUE(edit.caretPainted) << "the caret is drawn again at once";
+    edit.caretShown = false;
+    edit.dragLeaveEvent(&leave);
+    EXPECT_FALSE(edit.caretShown) << "nothing without a drag";
+}
+
+TEST_F(EditorTest, CtrlClickGoesToTheDefinitionOnlyWhenSetTo)
+{
+    TemporarySettings settings;
+    QObject parent;
+    Actions actions(&parent);
+    auto edit = makeEditor({"call(value);"});
+    QSignalSpy definitions(actions.editGoToDefinition, &QAction::triggered);
+    EnvironmentPropertyValue* ctrlLeft = environmentSettings()->environmentProjectExplorerCtrlPlusLeftClickAction;
+    const struct {
+        const char* value;
+        QAction* action;
+    } cases[] = {{"Go To Definition", actions.editGoToDefinition},
+                 {"Find References", actions.editFindReferences},
+                 {"Default", nullptr},
+                 {"Bogus", nullptr}};
+    for (const auto& c : cases) {
+        ctrlLeft->setValue(QLatin1String(c.value));
+        EXPECT_EQ(edit->clickAction(6), c.action) << c.value;
+    }
+    ctrlLeft->setValue(QStringLiteral("Go To Definition"));
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 0, 6, 1), Qt::ControlModifier);
+    mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 0, 6, 1), Qt::ControlModifier);
+    EXPECT_EQ(definitions.count(), 1);
+    EXPECT_EQ(edit->caret, P(0, 6)) << "the caret goes to the click first";
+    // Shift with the left button is no gesture: it extends the selection.
+    environmentSettings()->environmentProjectExplorerShiftPlusRightClickAction->setValue(
+        QStringLiteral("Go To Definition"));
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 0, 10, 1), Qt::ShiftModifier);
+    mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 0, 10, 1), Qt::ShiftModifier);
+    EXPECT_EQ(definitions.count(), 1);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("alue"));
+    ctrlLeft->setValue(QStringLiteral("Default"));
+    mouse(edit.get(), QEvent::MouseButtonPress, pointOf(edit.get(), 0, 2, 1), Qt::ControlModifier);
+    mouse(edit.get(), QEvent::MouseButtonRelease, pointOf(edit.get(), 0, 2, 1), Qt::ControlModifier);
+    EXPECT_EQ(definitions.count(), 1);
 }
 
 TEST_F(EditorTest, ProportionalClicksUseTheCharacterMiddle)

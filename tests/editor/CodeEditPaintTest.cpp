@@ -280,7 +280,192 @@ TEST_F(EditorTest, InactiveLinesAndWhitespaceMarks)
     };
     EXPECT_GT(darkest(0), darkest(1) + 100) << "inactive text is faint";
     EXPECT_EQ(CodeEditBuffer::displayText(QStringLiteral("\tM M"), 4, true), QStringLiteral("\u00BB   M\u00B7M"));
+    EXPECT_EQ(CodeEditBuffer::displayText(QStringLiteral("a\tb\tc"), 4, false, 6), QStringLiteral("a   b   "))
+        << "cut after the tab that reaches the limit";
+    EXPECT_EQ(CodeEditBuffer::displayText(QStringLiteral("abcdef"), 4, false, 2), QStringLiteral("ab"));
 }
+
+// Title lines, wavy underlines and a style past the colour scheme's end, as
+// tokenizers write them.
+class MarkingTokenizer : public CodeEditParser {
+public:
+    ushort* nextToken(const ushort* line, ushort* out, int* braceDelta) override
+    {
+        (void)braceDelta;
+        TokenWriter writer(out);
+        const QString text = QString::fromUtf16(line);
+        if (text.startsWith(QLatin1String("TITLE")))
+            writer.attribute(0x081E);
+        writer.style(text.startsWith(QLatin1String("FAR")) ? 20 : StyleText);
+        for (int i = 0; i < text.size(); ++i) {
+            if (text.midRef(i, 4) == QLatin1String("wavy")) {
+                writer.attribute(0x011E);
+                for (int k = 0; k < 4; ++k)
+                    writer.put(text.at(i + k).unicode());
+                writer.attribute(0x011F);
+                i += 3;
+            } else {
+                writer.put(text.at(i).unicode());
+            }
+        }
+        return writer.finish();
+    }
+};
+
+// Whether any pixel of the rectangle differs from the colour.
+bool regionInked(const QImage& image, const QRect& rect, const QColor& background)
+{
+    const QRect r = rect & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (image.pixelColor(x, y) != background)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(EditorTest, HighlightedRowsMatchesAndUnderlines)
+{
+    MarkingTokenizer tokenizer;
+    auto edit = makeEditor({"abcabc", "caret line", "executing", "TITLE of a part", "a wavy word", "plain"});
+    const ColorScheme saved = currentColorScheme;
+    currentColorScheme.entries[ColorScheme::FindHighlight].foreground = QColor(Qt::yellow);
+    currentColorScheme.entries[ColorScheme::CursorLineHighlight].foreground = QColor(Qt::green);
+    currentColorScheme.entries[ColorScheme::NonFocusedExecutionLine].foreground = QColor(Qt::magenta);
+    edit->setParser(&tokenizer);
+    edit->setGotoExpression(makeRegExp(QStringLiteral("bc"), false, true, false), false);
+    edit->highlightCursorLine = 1;
+    edit->setExecutionLine(3);
+    edit->setCaretPosition(P(1, 0));
+    const QImage image = edit->grab().toImage();
+    const int g = edit->gutterWidth();
+    const double sw = edit->spaceWidth;
+    const int far = g + 600;
+    auto top = [&](int line) { return edit->lineY(line) + 1; };
+
+    EXPECT_EQ(image.pixelColor(int(g + 1.5 * sw), top(0)), QColor(Qt::yellow)) << "the first match";
+    EXPECT_EQ(image.pixelColor(int(g + 4.5 * sw), top(0)), QColor(Qt::yellow)) << "the second match";
+    EXPECT_NE(image.pixelColor(int(g + 0.5 * sw), top(0)), QColor(Qt::yellow));
+    EXPECT_NE(image.pixelColor(int(g + 3.5 * sw), top(0)), QColor(Qt::yellow));
+    EXPECT_EQ(image.pixelColor(far, top(1)), QColor(Qt::green)) << "the caret's row";
+    EXPECT_EQ(image.pixelColor(far, top(2)), QColor(Qt::magenta)) << "the execution line";
+    EXPECT_EQ(image.pixelColor(far, top(3)), CodeEdit::titleLineColour) << "a title line";
+    for (int line : {0, 4, 5}) {
+        const QColor c = image.pixelColor(far, top(line));
+        EXPECT_TRUE(c != QColor(Qt::green) && c != QColor(Qt::magenta) && c != CodeEdit::titleLineColour) << line;
+    }
+
+    // The wavy underline runs under "wavy" only, along the row's bottom.
+    const QColor wave(192, 0, 0);
+    const int bottom = edit->lineY(4) + edit->lineHeight - 4;
+    EXPECT_TRUE(regionHas(image, QRect(int(g + 2 * sw), bottom, int(4 * sw), 4), wave));
+    EXPECT_FALSE(regionHas(image, QRect(g, bottom, int(2 * sw) - 1, 4), wave));
+    EXPECT_FALSE(regionHas(image, QRect(int(g + 7 * sw) + 1, bottom, int(4 * sw), 4), wave));
+    EXPECT_FALSE(regionHas(image, QRect(g, edit->lineY(5), 300, edit->lineHeight), wave));
+    currentColorScheme = saved;
+}
+
+TEST_F(EditorTest, CaretShapesConnectorAndWhitespaceMarks)
+{
+    auto edit = makeEditor({"(", "", "", "     )", "\tM M", "     "});
+    const ColorScheme saved = currentColorScheme;
+    currentColorScheme.entries[ColorScheme::InsertCursor].foreground = QColor(Qt::green);
+    currentColorScheme.entries[ColorScheme::OverwriteCursor].foreground = QColor(Qt::green);
+    const int g = edit->gutterWidth();
+    const double sw = edit->spaceWidth;
+
+    // Underline (0), block (1) and bar (2), each on the empty line 1.
+    edit->setCaretPosition(P(1, 0));
+    edit->caretShown = edit->caretPainted = true;
+    const int y = edit->lineY(1);
+    const int h = edit->lineHeight;
+    for (int shape = 0; shape < 3; ++shape) {
+        SCOPED_TRACE(shape);
+        edit->options.insertCaretStyle = shape;
+        const QImage image = edit->grab().toImage();
+        auto green = [&](double x, int at) { return image.pixelColor(int(x), at) == QColor(Qt::green); };
+        EXPECT_TRUE(green(g, y + h - 1)) << "every shape reaches the bottom";
+        EXPECT_EQ(green(g, y + h / 2), shape != 0) << "the underline is only at the bottom";
+        EXPECT_EQ(green(g + sw - 1, y + h / 2), shape == 1) << "the block fills the cell";
+        EXPECT_EQ(green(g + sw - 1, y + h - 1), shape != 2) << "the bar is two pixels";
+        EXPECT_FALSE(green(g + sw + 1, y + h - 1));
+    }
+    edit->caretShown = false;
+
+    // Delimiters three lines apart: a line down from below the first and
+    // across to the second.
+    edit->setCaretPosition(P(5, 0));
+    edit->delimiterHighlightShown = true;
+    CodeEditDelimiterMatch& match = edit->delimiterMatch;
+    match.colour = Qt::red;
+    match.first = match.firstStart = P(0, 0);
+    match.firstEnd = P(0, 1);
+    match.second = match.secondStart = P(3, 5);
+    match.secondEnd = P(3, 6);
+    QImage image = edit->grab().toImage();
+    const int xa = g + int(sw / 2);
+    const int xb = g + int(5 * sw) + int(sw / 2);
+    EXPECT_TRUE(regionHas(image, QRect(xa - 1, edit->lineY(2), 3, 1), Qt::red)) << "down from the first";
+    EXPECT_TRUE(regionHas(image, QRect(int(g + 3 * sw), edit->lineY(3) - 1, 1, 3), Qt::red)) << "across";
+    EXPECT_FALSE(regionHas(image, QRect(xb + 3, edit->lineY(1), 40, 2 * h), Qt::red));
+    edit->delimiterHighlightShown = false;
+
+    // Tab and space marks are painted where the text shows nothing.
+    const QColor background = image.pixelColor(g + 600, edit->lineY(4) + 1);
+    const QRect tabCell(g, edit->lineY(4), int(sw) - 1, h);
+    const QRect spaceCell(int(g + 5 * sw) + 1, edit->lineY(4), int(sw) - 2, h);
+    const QRect spaces(g, edit->lineY(5), int(5 * sw), h);
+    EXPECT_FALSE(regionInked(image, tabCell, background));
+    EXPECT_FALSE(regionInked(image, spaceCell, background));
+    EXPECT_FALSE(regionInked(image, spaces, background));
+    edit->showWhitespace = true;
+    image = edit->grab().toImage();
+    EXPECT_TRUE(regionInked(image, tabCell, background)) << "\u00BB";
+    EXPECT_TRUE(regionInked(image, spaceCell, background)) << "\u00B7";
+    EXPECT_TRUE(regionInked(image, spaces, background));
+    currentColorScheme = saved;
+}
+
+TEST_F(EditorTest, ColumnsOfAProportionalLineAreMeasuredInTheirStylesFonts)
+{
+    MarkingTokenizer tokenizer;
+    auto edit = makeEditor({"FAR away WWW", "near WWW"});
+    const ColorScheme saved = currentColorScheme;
+    currentColorScheme.entries[20].flags = 1; // bold
+    edit->setParser(&tokenizer);
+    edit->setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    ASSERT_FALSE(edit->fixedPitch);
+    EXPECT_EQ(&edit->styleFont(20), &edit->styleFonts[1]);
+    EXPECT_EQ(&edit->styleFont(-1), &edit->styleFonts[0]) << "no entry: the plain font";
+    const QFontMetricsF bold(edit->styleFonts[1]);
+    const QFontMetricsF plain(edit->styleFonts[0]);
+    // Character by character, as the painter places them.
+    auto advances = [](const QFontMetricsF& metrics, const QString& text) {
+        double x = 0;
+        for (const QChar c : text)
+            x += metrics.horizontalAdvance(c);
+        return x;
+    };
+    double cell = 0;
+    EXPECT_DOUBLE_EQ(edit->columnX(P(0, 9), &cell), advances(bold, QStringLiteral("FAR away ")));
+    EXPECT_DOUBLE_EQ(cell, bold.horizontalAdvance(QLatin1Char('W')));
+    EXPECT_DOUBLE_EQ(edit->columnX(P(1, 5), &cell), advances(plain, QStringLiteral("near ")));
+    currentColorScheme = saved;
+}
+
+// The budget of one paint; the sanitizers' checks make every paint slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double paintBudgetMs = 250;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double paintBudgetMs = 250;
+#else
+constexpr double paintBudgetMs = 50;
+#endif
+#else
+constexpr double paintBudgetMs = 50;
+#endif
 
 // Thread CPU time of one full paint, in milliseconds.
 double paintMilliseconds(CodeEdit& edit)
@@ -315,8 +500,7 @@ TEST_F(EditorTest, LongAndTabOnlyLinesPaintInBoundedTime)
             edit->setFont(proportional);
         edit->setLeftColumn(500);
         paintMilliseconds(*edit);
-        // Generous: the budget is 50 ms in a normal build; sanitizers are slower.
-        EXPECT_LT(paintMilliseconds(*edit), 250) << c.name;
+        EXPECT_LT(paintMilliseconds(*edit), paintBudgetMs) << c.name;
     }
 }
 

@@ -1,9 +1,16 @@
 // Bookmark commands, the text size and the mouse wheel.
 #include "EditorTestSupport.h"
 
+#include "tests/editor/tokenizers/TemporarySettings.h"
+
 #include "app/services/Services.h"
+#include "gui/core/DisplayHelpers.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/widgets/RezovoSlider.h"
 
 #include <QApplication>
+#include <QSlider>
+#include <QToolButton>
 #include <QWheelEvent>
 
 namespace {
@@ -163,6 +170,69 @@ TEST_F(ViewTest, WheelScrollsByTheRemainderAndPagesWithAlt)
     wheel(edit.get(), 120, Qt::ControlModifier, &accepted);
     EXPECT_FALSE(accepted) << "without the setting Control+wheel goes to the parent";
     EXPECT_EQ(edit->topLine(), top);
+}
+
+TEST_F(ViewTest, ControlWheelOpensTheSizePopupAndMenuStepsLeaveTheSetting)
+{
+    TemporarySettings settings;
+    EnvironmentSettings* store = environmentSettings();
+    store->textEditorMouseWheelAdjustsFontSize->setValue(QStringLiteral("Yes"));
+    const QFont tenPoint = store->textEditorFont->fontValue(monospaceFont(10));
+    auto edit = makeEditor({"x"});
+    edit->applySettings();
+    edit->show();
+    ASSERT_EQ(edit->textFont.pointSize(), tenPoint.pointSize());
+
+    // Control+wheel: the popup opens and its slider follows the local size;
+    // the setting stays as it was.
+    bool accepted = false;
+    wheel(edit.get(), 120, Qt::ControlModifier, &accepted);
+    EXPECT_TRUE(accepted);
+    RezovoSlider* popup = edit->textSizePopup;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->objectName(), "TextSizePopup");
+    EXPECT_TRUE(popup->isVisible());
+    QSlider* slider = popup->slider();
+    EXPECT_EQ(slider->minimum(), 6);
+    EXPECT_EQ(slider->maximum(), 36);
+    EXPECT_EQ(slider->pageStep(), 3);
+    EXPECT_EQ(slider->value(), tenPoint.pointSize() + 1);
+    EXPECT_EQ(edit->textFont.pointSize(), tenPoint.pointSize() + 1);
+    EXPECT_EQ(store->textEditorFont->fontValue(monospaceFont(10)).pointSize(), tenPoint.pointSize());
+    slider->setValue(14);
+    EXPECT_EQ(edit->textFont.pointSize(), 14) << "the slider sets the size";
+
+    // Its save button makes the size the environment's font and closes it.
+    QToolButton* save = nullptr;
+    for (QToolButton* button : popup->findChildren<QToolButton*>()) {
+        if (button->toolTip() == "Make text size change permanent")
+            save = button;
+    }
+    ASSERT_NE(save, nullptr);
+    ASSERT_EQ(QApplication::activePopupWidget(), popup);
+    save->click();
+    EXPECT_EQ(store->textEditorFont->fontValue(monospaceFont(10)).pointSize(), 14);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(edit->textSizePopup.isNull()) << "closing deletes the popup";
+    edit->saveTextSize();
+    EXPECT_EQ(store->textEditorFont->fontValue(monospaceFont(10)).pointSize(), 14) << "nothing without a popup";
+
+    // A menu step stores the setting; the editor then keeps its size while
+    // the setting changes, until it is restored.
+    edit->decreaseTextSize();
+    EXPECT_EQ(store->textEditorFont->fontValue(monospaceFont(10)).pointSize(), 13);
+    EXPECT_TRUE(edit->textSizeChanged);
+    QFont other = tenPoint;
+    other.setPointSize(20);
+    store->textEditorFont->setFontValue(other);
+    edit->applySettings();
+    EXPECT_EQ(edit->textFont.pointSize(), 13);
+    edit->restoreTextSize();
+    EXPECT_EQ(edit->textFont.pointSize(), 20);
+    other.setPointSize(9);
+    store->textEditorFont->setFontValue(other);
+    edit->applySettings();
+    EXPECT_EQ(edit->textFont.pointSize(), 9) << "following the setting again";
 }
 
 } // namespace

@@ -76,6 +76,18 @@ TEST_F(ForthConsoleTest, ExchangeOfLinesAndPrompts)
     EXPECT_TRUE(console->text(false).endsWith(QStringLiteral(" OK\n")));
 }
 
+TEST_F(ForthConsoleTest, CastNamesReachTheThreeInterfaces)
+{
+    QObject* object = console.get();
+    for (const char* name :
+         {"StackwrenConsole", "ConsoleWidget", "StackwrenMessageInterface", "ScriptEngine", "AutocompleteInterface"})
+        EXPECT_NE(object->qt_metacast(name), nullptr) << name;
+    EXPECT_EQ(object->qt_metacast("Edit"), nullptr);
+    EXPECT_EQ(qobject_cast<ScriptEngine*>(object), static_cast<ScriptEngine*>(console.get()));
+    EXPECT_EQ(qobject_cast<AutocompleteInterface*>(object), static_cast<AutocompleteInterface*>(console.get()));
+    EXPECT_EQ(qobject_cast<StackwrenMessageInterface*>(object), static_cast<StackwrenMessageInterface*>(console.get()));
+}
+
 TEST_F(ForthConsoleTest, OverlongLinesAreRefusedAndTheDefinitionStaysOpen)
 {
     typed(QStringLiteral(": HALF"));

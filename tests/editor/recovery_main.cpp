@@ -1,8 +1,10 @@
 // A small editor program for the crash test: one code editor on a file on
 // the offscreen platform, the auto-recovery tick shortened to the given
 // milliseconds, message boxes answered with the given button code, and
-// lines of standard input typed into the document ("save" saves it).
-// Usage: recovery_program file root-user-dir tick-ms answer
+// lines of standard input typed into the document ("save" saves it). With
+// "no-detect" the file is read in the default encoding even when it passes
+// the UTF-8 test. The document's text is printed in UTF-8.
+// Usage: recovery_program file root-user-dir tick-ms answer [no-detect]
 
 #include "editor/CodeEdit.h"
 #include "gui/core/EnvironmentSettings.h"
@@ -13,13 +15,14 @@
 #include <QSocketNotifier>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s file root-user-dir tick-ms answer\n", argv[0]);
+    if (argc != 5 && !(argc == 6 && std::strcmp(argv[5], "no-detect") == 0)) {
+        std::fprintf(stderr, "usage: %s file root-user-dir tick-ms answer [no-detect]\n", argv[0]);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -30,6 +33,7 @@ int main(int argc, char** argv)
     setEnvironmentSettings(&settings);
     settings.initialize();
     settings.textEditorAutoRecoveryBackupTime->setValue(QStringLiteral("1"));
+    settings.textEditorAutoDetectUTF8->setValue(QLatin1String(argc == 6 ? "No" : "Yes"));
     CodeEdit::autoRecoveryMillisecondsPerMinute = std::atoi(argv[3]);
     const int answer = std::atoi(argv[4]);
     setMessageBoxTestHook([answer](const QString& heading, const QString&) {
@@ -41,7 +45,7 @@ int main(int argc, char** argv)
     CodeEdit edit;
     if (!edit.load(Path(QString::fromLocal8Bit(argv[1])), QString()))
         return 1;
-    std::printf("loaded %d %s\n", int(edit.isModified()), qPrintable(edit.textLines().join(QLatin1Char('|'))));
+    std::printf("loaded %d %s\n", int(edit.isModified()), edit.textLines().join(QLatin1Char('|')).toUtf8().constData());
     std::fflush(stdout);
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

@@ -41,7 +41,11 @@ TEST(SourceControlMutation, GitStatusRecordsAreMappedOrSkipped)
 
 TEST(GitStatusParserTest, MapsEveryRecordKindAndSkipsBrokenOnes)
 {
-    const char records[] = "1 .M N... 100644 100644 100644 aaa aaa a b.c\0"
+    const char records[] = "# branch.oid 0123abc\0"
+                           "# branch.head main\0"
+                           "# branch.upstream origin/main\0"
+                           "# branch.ab +2 -3\0"
+                           "1 .M N... 100644 100644 100644 aaa aaa a b.c\0"
                            "1 A. N... 000000 100644 100644 000 bbb new.c\0"
                            "1 D. N... 100644 000000 000000 ccc 000 gone.c\0"
                            "2 R. N... 100644 100644 100644 ddd ddd R100 to.c\0from.c\0"
@@ -57,4 +61,15 @@ TEST(GitStatusParserTest, MapsEveryRecordKindAndSkipsBrokenOnes)
                                                            {"to.c", 0x05},  {"both.c", 0x15}, {"new\nline", 0}};
     EXPECT_EQ(result.flags, expected);
     EXPECT_EQ(result.ignoredDirectories, std::vector<std::string>({"build/"}));
+    EXPECT_EQ(result.headCommit, "0123abc");
+    EXPECT_TRUE(result.hasUpstream);
+    EXPECT_EQ(result.behind, 3);
+
+    // Before the first commit, without an upstream.
+    const char initial[] = "# branch.oid (initial)\0# branch.head main\0# branch.ab\0";
+    scgit::GitStatusResult fresh;
+    scgit::parseGitStatus(initial, sizeof initial - 1, &fresh);
+    EXPECT_EQ(fresh.headCommit, "");
+    EXPECT_FALSE(fresh.hasUpstream);
+    EXPECT_EQ(fresh.behind, 0);
 }

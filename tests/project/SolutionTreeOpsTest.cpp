@@ -24,6 +24,25 @@ struct TreeWorkspace {
     QString path(const char* name) const { return dir.path() + QLatin1Char('/') + QLatin1String(name); }
 };
 
+TEST(SolutionTreeOps, AnElementMayBeModifiedWhenItAndItsSolutionMay)
+{
+    TreeWorkspace w;
+    ProjectElement* file = w.system.addFile(w.project, QStringLiteral("main.c"));
+    EXPECT_FALSE(ProjectSystem::canModifyElement(nullptr));
+    EXPECT_TRUE(ProjectSystem::canModifyElement(w.solution));
+    EXPECT_TRUE(ProjectSystem::canModifyElement(file));
+    w.solution->setCanModify(false);
+    EXPECT_FALSE(ProjectSystem::canModifyElement(w.solution));
+    EXPECT_FALSE(ProjectSystem::canModifyElement(file)) << "its solution says no";
+    w.solution->setCanModify(true);
+    file->setCanModify(false);
+    EXPECT_FALSE(ProjectSystem::canModifyElement(file));
+    EXPECT_TRUE(ProjectSystem::canModifyElement(w.project));
+    // Without a solution above it, an element may not be changed.
+    ProjectElement loose(QStringLiteral("file"));
+    EXPECT_FALSE(ProjectSystem::canModifyElement(&loose));
+}
+
 TEST(SolutionTreeOps, AddFilePlacesFilesByFilter)
 {
     TreeWorkspace w;

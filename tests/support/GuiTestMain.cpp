@@ -13,11 +13,12 @@
 
 #include <gtest/gtest.h>
 
-// LeakSanitizer: Qt's offscreen platform and the D-Bus library of the xcb
-// platform keep blocks to the end of the process.
+// LeakSanitizer: Qt's offscreen platform, the D-Bus library of the xcb
+// platform and WebKit's page caches keep blocks to the end of the process,
+// and so does libclang for some failed parses.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libqoffscreen.so\nleak:libdbus-1.so\n";
+    return "leak:libqoffscreen.so\nleak:libdbus-1.so\nleak:libQt5WebKit.so\nleak:libLLVM-14.so\nleak:libclang-14.so\n";
 }
 
 // Plugins that Qt unloads at exit leave their blocks behind without a module

@@ -204,6 +204,15 @@ TEST_F(LoadSections, TheFinalWrittenBlockCarriesTheLastFlag)
                                 {"bss", kFlash + 0x2000, 64, {}}}),
                     2048 + 16 + 64, false, false);
     EXPECT_EQ(memory.lastFlags, (std::vector<bool>{false, true}));
+
+    // A progress total that is not these sections' own (a larger or smaller
+    // main file's) moves the flag nowhere.
+    for (uint32_t total : {1024u, 2048u, 100000u}) {
+        memory.lastFlags.clear();
+        programSections(&target, &memory, &erased, sectionsOf({{"text", kFlash, 2500, countingBytes(2500)}}), total,
+                        false, false);
+        EXPECT_EQ(memory.lastFlags, (std::vector<bool>{false, false, true})) << total;
+    }
 }
 
 // With both skip permissions, erase compares first, and program and verify

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -147,6 +148,98 @@ TEST(BinaryEditDocument, SaveWithBackups)
     EXPECT_EQ(readFile(name), QByteArray("\x90\x20\x30\x40", 4));
     EXPECT_EQ(readFile(name + QStringLiteral(".bak")), QByteArray("\x10\x20\x30\x40", 4));
     EXPECT_EQ(editor->loadTime(), QFileInfo(name).lastModified());
+}
+
+// The binary editor keeps as many backups as the editor settings ask of
+// every editor.
+TEST(BinaryEditDocument, SavesKeepTheEditorsBackupDepth)
+{
+    QTemporaryDir dir;
+    const QString name = dir.path() + QStringLiteral("/image.bin");
+    writeFile(name, QByteArray("0-"));
+    const int depth = Edit::backupDepth();
+    Edit::setBackupDepth(3);
+    auto editor = loadedEditor(name);
+    for (char digit : {'1', '2', '3', '4'}) {
+        editor->model().moveCursor(0);
+        editor->model().setTextMode(true);
+        editor->model().typeCharacter(digit);
+        ASSERT_TRUE(editor->save()) << digit;
+    }
+    Edit::setBackupDepth(depth);
+    EXPECT_EQ(readFile(name), QByteArray("4-"));
+    EXPECT_EQ(readFile(name + QStringLiteral(".bak")), QByteArray("3-"));
+    EXPECT_EQ(readFile(name + QStringLiteral(".bak.2")), QByteArray("2-"));
+    EXPECT_EQ(readFile(name + QStringLiteral(".bak.3")), QByteArray("1-"));
+    EXPECT_FALSE(QFile::exists(name + QStringLiteral(".bak.4")));
+}
+
+// Edits typed into the editor and saved equal the file the shell makes from
+// the same original: overwrites with printf | dd conv=notrunc, insertions
+// and deletions with head -c and tail -c; cmp compares.
+TEST(BinaryEditDocument, SavedEditsEqualTheShellsReplay)
+{
+    const QString original = QStringLiteral("/usr/lib/x86_64-linux-gnu/crt1.o");
+    if (!QFileInfo::exists(original))
+        GTEST_SKIP() << "no crt1.o";
+    struct Step {
+        int at;
+        bool insert;
+        bool text;
+        const char* typed; // characters typed; "" deletes `remove` bytes
+        int remove;
+    };
+    const struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        const char* shell; // $1 the original, $2 the result
+    } cases[] = {
+        {"overwrite hex",
+         {{5, false, false, "4142", 0}},
+         "cp \"$1\" \"$2\" && printf '\\101\\102' | dd of=\"$2\" bs=1 seek=5 conv=notrunc status=none"},
+        {"overwrite text at two places",
+         {{0, false, true, "ok", 0}, {700, false, false, "00ff", 0}},
+         "cp \"$1\" \"$2\" && printf 'ok' | dd of=\"$2\" bs=1 conv=notrunc status=none && "
+         "printf '\\000\\377' | dd of=\"$2\" bs=1 seek=700 conv=notrunc status=none"},
+        {"insert text",
+         {{10, true, true, "xyz", 0}},
+         "{ head -c 10 \"$1\"; printf 'xyz'; tail -c +11 \"$1\"; } > \"$2\""},
+        {"insert hex then delete",
+         {{16, true, false, "dead", 0}, {100, false, false, "", 4}},
+         "{ head -c 16 \"$1\"; printf '\\336\\255'; head -c 98 \"$1\" | tail -c +17; tail -c +103 \"$1\"; } > \"$2\""},
+    };
+    const bool insert = BinaryEditModel::insertMode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString edited = dir.filePath(QStringLiteral("edited.bin"));
+        const QString replayed = dir.filePath(QStringLiteral("replayed.bin"));
+        ASSERT_TRUE(QFile::copy(original, edited));
+        QFile::setPermissions(edited, QFile::ReadOwner | QFile::WriteOwner);
+        auto editor = loadedEditor(edited);
+        for (const Step& step : c.steps) {
+            BinaryEditModel::setInsertMode(step.insert);
+            BinaryEditModel& model = editor->model();
+            model.moveCursor(step.at);
+            model.setTextMode(step.text);
+            model.setHighNibble(true);
+            for (const char* typed = step.typed; *typed; ++typed)
+                ASSERT_TRUE(model.typeCharacter(uint32_t(uchar(*typed))));
+            for (int i = 0; i < step.remove; ++i)
+                model.del();
+        }
+        ASSERT_TRUE(editor->save());
+        QProcess shell;
+        shell.start(QStringLiteral("sh"),
+                    {QStringLiteral("-c"), QString::fromLatin1(c.shell), QStringLiteral("sh"), original, replayed});
+        ASSERT_TRUE(shell.waitForFinished(10000));
+        ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+        QProcess cmp;
+        cmp.start(QStringLiteral("cmp"), {edited, replayed});
+        ASSERT_TRUE(cmp.waitForFinished(10000));
+        EXPECT_EQ(cmp.exitCode(), 0) << cmp.readAllStandardOutput().toStdString();
+    }
+    BinaryEditModel::setInsertMode(insert);
 }
 
 TEST(BinaryEditDocument, UntitledSaveWarns)

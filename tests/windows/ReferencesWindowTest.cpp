@@ -419,8 +419,12 @@ public:
             duringParse = nullptr;
             action();
         }
+        if (!unparsable.isEmpty() && parsed.endsWith(unparsable))
+            return nullptr;
         return reinterpret_cast<CXTranslationUnit>(&parses);
     }
+    void visitFile(CXTranslationUnit, bool, bool, const QString&) override { symbol = 0; }
+    const CodeIndexRecord* nextSymbol() override { return symbol < symbols.size() ? &symbols.at(symbol++) : nullptr; }
     void disposeTranslationUnit(CXTranslationUnit) override { ++disposals; }
     void findReferences(CXTranslationUnit, const QString&) override { position = 0; }
     const ClangLocation* nextLocation() override
@@ -432,6 +436,10 @@ public:
     }
 
     std::function<void()> duringParse;
+    // A file whose path ends so gets no translation unit.
+    QString unparsable;
+    QList<CodeIndexRecord> symbols;
+    int symbol = 0;
     int parses = 0;
     int disposals = 0;
     int position = 0;
@@ -468,6 +476,87 @@ TEST_F(ReferencesWindowTest, AStepWhoseSearchWasClearedOrReplacedDuringAParseEnd
     EXPECT_EQ(topRows().size(), files + 1);
     EXPECT_EQ(topRows().last()->text(0), "Find complete");
     EXPECT_FALSE(clang->locked);
+}
+
+// A busy or locked index holds the search back without losing it; a file
+// without a translation unit adds nothing.
+TEST_F(ReferencesWindowTest, BusyIndexDelaysTheSearchAndAnUnparsableFileAddsNothing)
+{
+    delete g_clangInterface;
+    auto* clang = new InterruptingClang;
+    g_clangInterface = clang;
+    const int files = indexedSources().size();
+    ASSERT_GT(files, 2);
+    for (const bool busy : {true, false}) {
+        clang->parses = 0;
+        clang->busy = busy;
+        clang->locked = !busy;
+        references->startSearch(kUsr, kSymbol);
+        QTest::qWait(200);
+        EXPECT_TRUE(references->isSearching()) << busy;
+        EXPECT_EQ(clang->parses, 0) << busy;
+        EXPECT_TRUE(topRows().isEmpty()) << busy;
+        clang->busy = false;
+        clang->locked = false;
+        ASSERT_TRUE(waitForSearch());
+        EXPECT_EQ(clang->parses, files) << busy;
+        EXPECT_EQ(references->matchCount(), files) << busy;
+        EXPECT_FALSE(clang->locked);
+    }
+
+    clang->unparsable = QStringLiteral("/Src/main.c");
+    ASSERT_TRUE(indexedSources().contains(QDir::cleanPath(mainC())));
+    references->startSearch(kUsr, kSymbol);
+    ASSERT_TRUE(waitForSearch());
+    EXPECT_EQ(references->matchCount(), files - 1);
+    EXPECT_EQ(references->filesWithMatches(), files - 1);
+    for (BuildLogItem* group : topRows())
+        EXPECT_FALSE(group->text(0).startsWith(QStringLiteral("main.c"))) << group->text(0).toStdString();
+    EXPECT_EQ(topRows().last()->text(0), "Find complete");
+    EXPECT_FALSE(clang->locked);
+}
+
+// The method popup waits for a busy index and then lists its functions; it
+// never stands the include lines in for them.
+TEST_F(ReferencesWindowTest, MethodPopupWaitsForABusyIndex)
+{
+    delete g_clangInterface;
+    auto* clang = new InterruptingClang;
+    g_clangInterface = clang;
+    CodeIndexRecord record;
+    record.spelling = QStringLiteral("scripted_function");
+    record.line = 7;
+    clang->symbols << record;
+    CodeEdit* code =
+        dynamic_cast<CodeEdit*>(window->openTextFile(Path(mainC()), Edit::Editable, QString(), QPixmap(), nullptr));
+    ASSERT_NE(code, nullptr);
+    clang->busy = true;
+    CodeEditFindMethodDialog popup(true, code, nullptr, "methods", Qt::WindowFlags());
+    popup.show();
+    QTest::qWait(4 * CodeEditFindMethodDialog::retryMs);
+    EXPECT_EQ(popup.listBox()->count(), 0u);
+    EXPECT_EQ(popup.lineEdit()->badgeText(), "Working");
+    EXPECT_EQ(clang->parses, 0);
+    clang->busy = false;
+    QTest::qWait(4 * CodeEditFindMethodDialog::retryMs);
+    ASSERT_EQ(popup.listBox()->count(), 1u);
+    EXPECT_EQ(popup.listBox()->text(0), "scripted_function");
+    EXPECT_EQ(popup.selectedEntry().line, 7);
+    EXPECT_EQ(clang->parses, 1);
+    EXPECT_FALSE(clang->locked);
+
+    // The editor closed while the index is busy: the popup stops asking.
+    clang->busy = true;
+    clang->parses = 0;
+    auto* waiting = new CodeEditFindMethodDialog(true, code, nullptr, "methods", Qt::WindowFlags());
+    waiting->show();
+    QTest::qWait(2 * CodeEditFindMethodDialog::retryMs);
+    delete code;
+    clang->busy = false;
+    QTest::qWait(4 * CodeEditFindMethodDialog::retryMs);
+    EXPECT_EQ(clang->parses, 0);
+    EXPECT_EQ(waiting->listBox()->count(), 0u);
+    delete waiting;
 }
 
 QStringList ctagsFunctionNames(const QString& file)

@@ -89,7 +89,9 @@ int SourceCodeControlSystem::runCommand(const std::list<const char*>& args, cons
         m_messages << words.join(QLatin1Char(' '));
     }
     std::list<const char*> copy(args);
-    return m_lastProcess->run(copy, true, workingDir, true, true);
+    const int result = m_lastProcess->run(copy, true, workingDir, true, true);
+    // Output cut at the limit never counts as a success.
+    return m_lastProcess->outputLimitReached() && result == 0 ? -1 : result;
 }
 
 const std::list<const char*>& SourceCodeControlSystem::standardOutput()
@@ -136,6 +138,9 @@ void SourceCodeControlSystem::loadSourceControlProviders(const QString& listFile
             auto propertyClass = std::make_unique<PropertyClass>(option);
             propertyClass->setGroup(QStringLiteral("Source Control"));
             propertyClass->normalizeGroup();
+            // On the options page of source control, so that the settings
+            // store registers, shows and keeps it.
+            propertyClass->setPage(QStringLiteral("Source Control"));
             auto value = std::make_unique<EnvironmentPropertyValue>(propertyClass.get(), 1);
             provider->options << value.get();
             if (environmentSettingsStore && !propertyClass->page().isEmpty()) {
@@ -233,7 +238,8 @@ void SourceCodeControlSystem::unloadAllSourceControlProviders()
 SourceControlProvider* SourceCodeControlSystem::findProviderFor(const QString& directory,
                                                                 SourceControlRepositoryInfo* info)
 {
-    QMutexLocker lock(&sourceControl().mutex());
+    // The status thread may be inside a provider: take it exclusively.
+    SourceControlExclusiveAccess access;
     const QByteArray text = directory.toLocal8Bit();
     for (const auto& provider : m_providers)
         if (provider->interface && provider->interface->probe(text.constData(), info))
@@ -244,7 +250,9 @@ SourceControlProvider* SourceCodeControlSystem::findProviderFor(const QString& d
 void SourceCodeControlSystem::setCurrentProvider(SourceControlProvider* provider)
 {
     m_current = provider;
+    m_extraCommands.clear();
     setActiveSourceControlProvider(provider ? provider->interface : nullptr);
+    extraCommands();
 }
 
 void SourceCodeControlSystem::settingChanged(const QString& name)
@@ -263,14 +271,20 @@ void SourceCodeControlSystem::settingChanged(const QString& name)
 
 QStringList SourceCodeControlSystem::extraCommands()
 {
-    QStringList names;
     if (!m_current || !m_current->interface)
-        return names;
-    QMutexLocker lock(&sourceControl().mutex());
+        return QStringList();
+    // Asked each time a menu opens: while the status thread holds the
+    // provider the names of the last answer serve, so the menu never waits.
+    QRecursiveMutex& mutex = sourceControl().mutex();
+    if (!mutex.tryLock())
+        return m_extraCommands;
     std::list<const char*> list;
     m_current->interface->extraCommands(&list);
+    QStringList names;
     for (const char* name : list)
         names << QString::fromLocal8Bit(name ? name : "");
+    mutex.unlock();
+    m_extraCommands = names;
     return names;
 }
 

@@ -75,4 +75,5 @@ private:
     QString m_binDirectory;
     QMutex m_messagesMutex;
     QStringList m_messages;
+    QStringList m_extraCommands;
 };

@@ -80,6 +80,13 @@ bool SourceControlServiceImplementation::runProviderExtraCommand(const QString& 
     return m_host->runExtraCommand(name);
 }
 
+void SourceControlServiceImplementation::setRepositoryPath(const QString& path)
+{
+    m_repositoryPath = path;
+    if (PendingChangesWindow* window = PendingChangesWindow::instance())
+        window->setRepositoryPath(path);
+}
+
 void SourceControlServiceImplementation::pendingStatusChanged(const SourceControlItemStatus& status)
 {
     if (PendingChangesWindow* window = PendingChangesWindow::instance())
@@ -99,7 +106,7 @@ bool SourceControlServiceImplementation::runOperationDialog(QWidget* parent, int
 {
     SourceCodeControlMultiDialog dialog(parent, operation & 0x0f, offerShowNextTime);
     for (const SourceControlItemRow& row : rows)
-        new SourceCodeControlMultiDialogCheckBoxItem(dialog.fileList(), row, QString());
+        new SourceCodeControlMultiDialogCheckBoxItem(dialog.fileList(), row, m_repositoryPath);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     if (checkedPaths)

@@ -27,6 +27,8 @@ public:
     QStringList takeMessages() override;
     bool runProviderExtraCommand(const QString& name) override;
 
+    void setRepositoryPath(const QString& path) override;
+    QString repositoryPath() const { return m_repositoryPath; }
     void pendingStatusChanged(const SourceControlItemStatus& status) override;
     void clearPendingChanges() override;
 
@@ -42,6 +44,7 @@ public:
 
 private:
     SourceCodeControlSystem* m_host;
+    QString m_repositoryPath;
 };
 
 // The process's provider host; null before installSourceControl.

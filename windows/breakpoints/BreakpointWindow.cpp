@@ -931,7 +931,12 @@ void BreakpointWindow::editBreakpoint(const Path& path, int line)
     if (BreakpointListItem* row = findBreakpoint(path, line))
         editItem(row);
     else
-        sourceBreakpointFlow(path, line);
+        newSourceBreakpoint(path, line);
+}
+
+void BreakpointWindow::newSourceBreakpoint(const Path& path, int line)
+{
+    sourceBreakpointFlow(path, line);
 }
 
 void BreakpointWindow::editItem(BreakpointListItem* item)

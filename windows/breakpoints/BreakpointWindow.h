@@ -110,7 +110,11 @@ public slots:
     void newSourceCodeBreakpoint();
     void newFunctionBreakpoint();
     void newDataBreakpoint();
+    // The dialog of the breakpoint on the line, or of a new one there.
     void editBreakpoint(const Path& path, int line);
+    // The dialog for a new source breakpoint on the 1-based line; the
+    // accepted breakpoint is added.
+    void newSourceBreakpoint(const Path& path, int line);
     void editItem(BreakpointListItem* item);
 
 signals:

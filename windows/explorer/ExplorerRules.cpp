@@ -1,5 +1,7 @@
 #include "ExplorerRules.h"
 
+#include "qtx/NumberText.h"
+
 #include "gui/core/EnvironmentSettings.h"
 #include "project/environment/PunctuationProvider.h"
 #include "project/model/ProjectElement.h"
@@ -128,6 +130,24 @@ bool modifiableUpToSolution(ProjectElement* element)
         return false;
     ProjectElement* solution = ProjectSystem::enclosingSolution(element);
     return solution && solution->canModify();
+}
+
+QString optionDisplayText(const QString& value, int type, const QString& suffix, const QString& specialValueText)
+{
+    if (type < 1 || type > 3)
+        return value;
+    bool ok = false;
+    const qlonglong number = value.trimmed().toLongLong(&ok, 0);
+    if (!ok)
+        return value;
+    if (number == 0 && !specialValueText.isEmpty())
+        return specialValueText;
+    if (type == 2)
+        return value;
+    QString text = formatGroupedNumber(static_cast<long>(number), false);
+    if (!suffix.isEmpty())
+        text += QLatin1Char(' ') + suffix;
+    return text;
 }
 
 } // namespace ExplorerRules

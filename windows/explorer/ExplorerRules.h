@@ -58,4 +58,9 @@ bool settingOn(EnvironmentPropertyValue* EnvironmentSettings::*field);
 // True when the element and the solution that holds it may both be changed.
 bool modifiableUpToSolution(ProjectElement* element);
 
+// The value text an option row shows: Integer and IntegerRange values
+// (types 1 and 3) with "," groups and the class's suffix after a blank; a
+// zero of types 1 to 3 is the special-value text when there is one.
+QString optionDisplayText(const QString& value, int type, const QString& suffix, const QString& specialValueText);
+
 } // namespace ExplorerRules

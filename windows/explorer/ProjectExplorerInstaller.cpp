@@ -136,6 +136,32 @@ public:
         if (explorer)
             explorer->rememberItemSizes();
     }
+    void clearBuildStatus(ProjectElement* element) override
+    {
+        if (explorer)
+            explorer->clearGeneratedRows(element, true);
+    }
+    void markElementBuilt(ProjectElement* element) override
+    {
+        if (explorer)
+            explorer->markOutputsForUpdate(element, false);
+    }
+    // The sizes of the configuration left become the baselines the next
+    // one's sizes show against.
+    void refreshConfigurationItems() override
+    {
+        if (explorer)
+            explorer->rememberItemSizes();
+    }
+    ProjectElement* addFolder(ProjectElement* parent, const QString& name, const QString& filter) override
+    {
+        ProjectItem* row = explorer && parent ? explorer->addFolderItem(parent->explorerItem(), name, filter) : nullptr;
+        return row ? row->element() : nullptr;
+    }
+    ProjectElement* findFileElement(const Path& path) const override
+    {
+        return explorer ? explorer->findFileElement(path) : nullptr;
+    }
     QObject* signalSource() const override { return explorer; }
 
     void updateSourceControlActions() override
@@ -195,6 +221,11 @@ public:
 
 } // namespace
 
+std::unique_ptr<ProjectExplorerService> makeProjectExplorerService(ProjectWindow* explorer)
+{
+    return std::make_unique<ExplorerService>(explorer);
+}
+
 void installProjectExplorer(RezovoWindow* window)
 {
     if (!window)
@@ -204,8 +235,8 @@ void installProjectExplorer(RezovoWindow* window)
     g_projectWindow = explorer;
     window->registerToolWindow(QString::fromLatin1(ToolWindowRoles::ProjectExplorer), explorer);
     window->registerSessionObject(QString::fromLatin1(SessionNames::ProjectExplorer), explorer);
-    static ExplorerService* service = nullptr;
+    static ProjectExplorerService* service = nullptr;
     delete service;
-    service = new ExplorerService(explorer);
+    service = makeProjectExplorerService(explorer).release();
     services().setProjectExplorer(service);
 }

@@ -2,11 +2,17 @@
 
 #include "ExplorerRules.h"
 #include "ProjectWindow.h"
+#include "SourceControlItemStatus.h"
 
+#include "base/BuildIdentity.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/GuiUtilities.h"
+#include "gui/lists/RezovoListView.h"
+#include "gui/style/IndexedColourPixmap.h"
+#include "gui/style/RezovoLinearGradient.h"
 #include "images/Pixmaps.h"
 #include "project/environment/PunctuationProvider.h"
+#include "project/model/FlagColours.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
 #include "project/options/PropertyClass.h"
@@ -68,13 +74,28 @@ const QPixmap* iconForSuffix(const QString& fileName)
     if (suffix == QLatin1String("h") || suffix == QLatin1String("hpp") || suffix == QLatin1String("hxx") ||
         suffix == QLatin1String("hh"))
         return headerFileIcon();
-    if (suffix == QLatin1String("asm") || suffix == QLatin1String("s"))
+    const QString extra = QString::fromUtf8(extraAssemblerExtension()).toLower();
+    if (suffix == QLatin1String("asm") || suffix == QLatin1String("s") || (!extra.isEmpty() && suffix == extra))
         return assemblyFileIcon();
     if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
         return htmlFileIcon();
     if (suffix == QLatin1String("inc"))
         return includeFileIcon();
     return fileIcon();
+}
+
+// The square of the flag colour the element's own option names for
+// "Common"; null without a flag.
+const QPixmap* flagSwatch(ProjectElement* element, const char* option)
+{
+    const PropertyClass* flag =
+        element && g_projectSystem ? g_projectSystem->findPropertyClass(QLatin1String(option)) : nullptr;
+    if (!flag)
+        return nullptr;
+    flagColorNames();
+    const int index =
+        flagColorFills.value(g_projectSystem->ownPropertyValue(element, flag, QStringLiteral("Common")), 0);
+    return index > 0 ? indexedColourPixmap(index) : nullptr;
 }
 
 const QPixmap* iconForKind(const QString& kind)
@@ -190,25 +211,25 @@ void ProjectItem::setElement(ProjectElement* element)
 {
     m_element = element;
     pendingWork = element ? UpdateOutputs | UpdateProperties : 0;
-    const int oldGroup = sortRank();
+    const int oldGroup = sortGroup();
     if (element) {
         switch (element->kind()) {
         case ProjectElement::SolutionKind:
         case ProjectElement::ProjectKind:
             m_kind = element->isSolution() ? Solution : Project;
             if (element->hasProperty(QStringLiteral("order")))
-                setSortRank(element->property(QStringLiteral("order")).toInt());
+                setSortGroup(element->property(QStringLiteral("order")).toInt());
             if (element->isProject())
                 opensOnDoubleClick = false;
             break;
         case ProjectElement::FolderKind:
             m_kind = Folder;
-            setSortRank(0);
+            setSortGroup(0);
             break;
         case ProjectElement::FileKind:
             m_kind = File;
             opensOnDoubleClick = false;
-            setSortRank(ExplorerRules::isStarred(element->fileName(), starredPatterns()) ? -1 : 1);
+            setSortGroup(ExplorerRules::isStarred(element->fileName(), starredPatterns()) ? -1 : 1);
             break;
         default:
             break;
@@ -216,7 +237,7 @@ void ProjectItem::setElement(ProjectElement* element)
     }
     updateTitle();
     setRenameEnabled(0, element && (m_kind == Solution || m_kind == Project || m_kind == Folder));
-    if (oldGroup != sortRank() && listView() && listView()->sortColumn() >= 0) {
+    if (oldGroup != sortGroup() && listView() && listView()->sortColumn() >= 0) {
         if (parent())
             parent()->sortChildItems(0, true);
         else
@@ -389,8 +410,12 @@ const QPixmap* ProjectItem::pixmap(int column) const
     const bool dynamicOverlay = setting(&EnvironmentSettings::environmentProjectExplorerShowDynamicOverlay);
     switch (m_kind) {
     case Solution:
-        return overlaidPixmap(solutionIcon(), false, false, false, !ExplorerRules::modifiableUpToSolution(m_element));
+        if (const QPixmap* swatch = flagSwatch(m_element, "solution_flag"))
+            return swatch;
+        return m_element && m_element->isImported() ? addLinkIcon() : solutionIcon();
     case Project: {
+        if (!m_path.isEmpty())
+            return cmakeProjectIcon();
         QString type;
         if (g_projectSystem)
             type = g_projectSystem->propertyValueByName(m_element, QStringLiteral("project_type"),
@@ -400,7 +425,9 @@ const QPixmap* ProjectItem::pixmap(int column) const
             base = libraryProjectIcon();
         else if (type == QLatin1String("Staging") || type == QLatin1String("Combining"))
             base = stagingProjectIcon();
-        return overlaidPixmap(base, false, false, false, !ExplorerRules::modifiableUpToSolution(m_element));
+        const QString platform = g_projectSystem ? g_projectSystem->projectPlatform(m_element) : QString();
+        const bool otherPlatform = !platform.isEmpty() && platform != QString::fromLatin1(::platformName());
+        return overlaidPixmap(base, false, false, otherPlatform, !ExplorerRules::modifiableUpToSolution(m_element));
     }
     case Folder:
         return overlaidPixmap(isOpen() ? folderOpenIcon() : folderClosedIcon(),
@@ -411,6 +438,8 @@ const QPixmap* ProjectItem::pixmap(int column) const
                             : QString());
         if (ExplorerRules::isStarred(RezovoListViewItem::text(0), starredPatterns()))
             base = favoriteIcon();
+        else if (const QPixmap* swatch = flagSwatch(m_element, "file_flag"))
+            base = swatch;
         ProjectElement* parentElement = m_element->parentElement();
         bool dynamicLink = false;
         bool nonLocal = false;
@@ -462,8 +491,8 @@ int ProjectItem::compare(Q3ListViewItem* other, int column, bool ascending) cons
         }
     }
     if (auto* item = dynamic_cast<RezovoListViewItem*>(other))
-        if (item->sortRank() != sortRank())
-            return sortRank() > item->sortRank() ? 1 : -1;
+        if (item->sortGroup() != sortGroup())
+            return sortGroup() > item->sortGroup() ? 1 : -1;
     return key(column, ascending).localeAwareCompare(other->key(column, ascending));
 }
 
@@ -472,7 +501,46 @@ void ProjectItem::paintCell(QPainter* p, const QPalette& cg, int column, int wid
     // Visible rows are served first.
     if (pendingWork && g_projectWindow)
         g_projectWindow->scheduleItemUpdate(this);
-    RezovoListViewItem::paintCell(p, cg, column, width, alignment);
+    const PropertyClass* option = m_value ? m_value->propertyClass() : nullptr;
+    if (m_kind != OptionRow || column != 0 || flatStyle || !option) {
+        RezovoListViewItem::paintCell(p, cg, column, width, alignment);
+        return;
+    }
+    // The option's title in the text colour, its value in the mid colour.
+    QPalette palette(cg);
+    Q3ListView* list = listView();
+    const int h = height();
+    p->fillRect(0, 0, width - 2, h - 1, palette.color(QPalette::Base));
+    if (list && list->currentItem() != this)
+        palette.setColor(QPalette::Text, Qt::black);
+    auto* rezovoView = dynamic_cast<RezovoListView*>(list);
+    if (isSelected())
+        paintSelectionBackground(this, p, palette, QRect(0, 0, width - 1, h - 1));
+    else if (rezovoView && rezovoView->hoveredItem() == this)
+        RezovoLinearGradient(27).paint(p, QRectF(0, 0, width, h), true, 0);
+    else
+        p->fillRect(0, 0, width, h, rowBackgroundColour(this));
+    int x = 4;
+    if (const QPixmap* icon = pixmap(0)) {
+        p->drawPixmap(2, (h - icon->height()) / 2, *icon);
+        x = icon->width() + 6;
+    }
+    const QFont font = cellFont(list, 0, isBold(), isUnderlined(), usesAlternateFont());
+    p->setFont(font);
+    const QString label = option->title() + QStringLiteral(": ");
+    p->setPen(palette.color(QPalette::Text));
+    p->drawText(QRect(x, 0, qMax(0, width - x), h), Qt::AlignLeft | Qt::AlignVCenter, label);
+    x += QFontMetrics(font).horizontalAdvance(label) + 3;
+    const QString value = ExplorerRules::optionDisplayText(m_value->value(), int(option->type()), option->suffix(),
+                                                           option->specialValueText());
+    p->setPen(palette.color(QPalette::Mid));
+    if (value.isEmpty()) {
+        QFont italic(font);
+        italic.setItalic(true);
+        p->setFont(italic);
+    }
+    p->drawText(QRect(x, 0, qMax(0, width - x), h), Qt::AlignLeft | Qt::AlignVCenter,
+                value.isEmpty() ? QStringLiteral("None") : value);
 }
 
 void ProjectItem::startRename(int column)
@@ -506,6 +574,17 @@ QPixmap ProjectItem::decorationPixmap() const
         setting(&EnvironmentSettings::environmentProjectExplorerShowSourceControlAnnotation))
         return *sourceControl.statusIcon();
     return QPixmap();
+}
+
+QPixmap ProjectItem::sourceControlDecoratedPixmap(const QPixmap& base) const
+{
+    if (!g_projectWindow || !g_projectWindow->sourceControlConnected() ||
+        !setting(&EnvironmentSettings::environmentProjectExplorerShowSourceControlAnnotation))
+        return base;
+    const QPixmap* status = sourceControl.state == SourceControlItemStatus::Unknown      ? scPendingIcon()
+                            : sourceControl.state == SourceControlItemStatus::Controlled ? sourceControl.statusIcon()
+                                                                                         : scNotControlledIcon();
+    return status ? joinStatusImage(*status, base, 2, 2, 0) : base;
 }
 
 QString ProjectItem::badgeText(int column, int index) const

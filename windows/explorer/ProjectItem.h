@@ -98,6 +98,9 @@ public:
     void startRename(int column) override;
     QColor columnBrush(int column) const override;
     QPixmap decorationPixmap() const override;
+    // The base image with the row's status image joined before it while
+    // connected with annotations shown; else the base.
+    QPixmap sourceControlDecoratedPixmap(const QPixmap& base) const;
     QString badgeText(int column, int index) const override;
 
 protected:

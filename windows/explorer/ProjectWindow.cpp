@@ -10,18 +10,28 @@
 #include "windows/explorer/sourcecontrol/SourceControlForeground.h"
 #include "windows/explorer/sourcecontrol/SourceControlLoginStore.h"
 
+#include "app/mainwindow/RezovoWindow.h"
+#include "app/services/BusyCursor.h"
 #include "app/services/FileDialog.h"
 #include "app/services/ProjectWindowHooks.h"
+#include "app/services/SearchService.h"
 #include "app/services/Services.h"
 #include "app/services/SourceControl.h"
 #include "app/services/SourceControlService.h"
 #include "app/session/SessionDocument.h"
+#include "base/BuildIdentity.h"
 #include "gui/commands/Actions.h"
+#include "gui/commands/DropdownAction.h"
 #include "gui/commands/RezovoAction.h"
+#include "gui/commands/RezovoPopupMenu.h"
+#include "gui/core/DisplayHelpers.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/core/GUIBuilder.h"
 #include "gui/core/MainWindowInterface.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
+#include "gui/style/RezovoLinearGradient.h"
+#include "gui/style/WidgetStrip.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/SearchBox.h"
@@ -38,6 +48,7 @@
 #include "qtx/FileHelpers.h"
 
 #include <QApplication>
+
 #include <QDir>
 #include <QDomDocument>
 #include <QDragEnterEvent>
@@ -45,12 +56,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <optional>
 
 ProjectWindow* g_projectWindow = nullptr;
 
@@ -82,30 +96,27 @@ public:
 };
 
 // A plain override cursor for the span of a load or a save.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (active)
-            QApplication::restoreOverrideCursor();
-        active = false;
-    }
-
-private:
-    bool active = true;
-};
-
 } // namespace
 
 ProjectListView::ProjectListView(QWidget* parent, const char* name) : RezovoListView(parent, name)
 {
-    addColumn(QStringLiteral("Options"));
+    setGridLines(0xA00);
+    setTreeStepSize(treeStepSize() + 2);
+    setItemMargin(1);
+    addColumn(QStringLiteral("Project Items"));
+    addColumn(QStringLiteral("=Code"));
+    addColumn(QStringLiteral("=Data"));
     addColumn(QString());
-    addColumn(QString());
-    addColumn(QString());
+    for (int column = 1; column <= 3; ++column)
+        setColumnAlignment(column, Qt::AlignRight);
+    if (QPixmap* icon = sourceControlRepositoryIcon())
+        model()->setHeaderData(3, Qt::Horizontal, QIcon(*icon), Qt::DecorationRole);
+    header()->setSectionsClickable(true);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    header()->setStretchLastSection(false);
+    header()->setSortIndicatorShown(false);
     header()->hide();
+    setSelectionMode(QAbstractItemView::SingleSelection);
     setAllColumnsShowFocus(true);
     setSorting(0, true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -156,9 +167,10 @@ void ProjectListView::listViewDropEvent(QDropEvent* event)
 
 ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const char* name, QWidget* parent,
                              const char* helpName, unsigned flags)
-    : RezovoDockWindow(caption, QIcon(icon), QStringLiteral("Project Explorer"), parent, name, flags)
+    // The help name is the object name F1 looks for ("$" and the page).
+    : RezovoDockWindow(caption, QIcon(icon), QStringLiteral("Project Explorer"), parent, helpName ? helpName : name,
+                       flags)
 {
-    (void)helpName;
     setWindowTitle(QStringLiteral("Project Explorer"));
     m_nameFilter = new RezovoAction(parent ? static_cast<QObject*>(parent) : this, "ToggleProjectNameFilter", true);
     m_nameFilter->setToolTip(QStringLiteral("Name Filter"));
@@ -204,18 +216,69 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     connect(plain(this, "ProjectExplorerExpandAll", expandIcon()), &RezovoAction::activated, this,
             [this] { m_view->expandAll(); });
 
+    // The build menu and the two drop-downs of the tool strip.
+    const auto registryAction = [](const char* actionName) -> Q3Action* {
+        Actions* actions = Actions::instance();
+        return actions ? actions->findAction(QLatin1String(actionName)) : nullptr;
+    };
+    m_buildMenu = new RezovoPopupMenu(this);
+    const char* const buildEntries[] = {
+        "BuildCompile",           nullptr, "BuildBuildProject",       "BuildRebuildProject",
+        "BuildCleanProject",      nullptr, "BuildBuildSolution",      "BuildRebuildSolution",
+        "BuildCleanSolution",     nullptr, "BuildBatchBuildProject",  "BuildBatchRebuildProject",
+        "BuildBatchCleanProject", nullptr, "BuildBatchBuildSolution", "BuildBatchRebuildSolution",
+        "BuildBatchCleanSolution"};
+    for (const char* entry : buildEntries) {
+        if (!entry)
+            m_buildMenu->addSeparator();
+        else if (QAction* action = registryAction(entry))
+            m_buildMenu->addAction(action);
+    }
+    clearMenuShortcuts(m_buildMenu);
+    const auto copyTexts = [&](Q3Action* to, const char* from) {
+        if (Q3Action* source = registryAction(from)) {
+            to->setText(source->text());
+            to->setMenuText(source->menuText());
+            to->setIconSet(source->iconSet());
+            to->setStatusTip(source->statusTip());
+        }
+    };
+    m_folderDropdown = new DropdownAction(QString(), QIcon(), QString(), QKeySequence(), this, nullptr, nullptr);
+    copyTexts(m_folderDropdown, "ProjectNewFolder");
+    connect(m_folderDropdown, &RezovoAction::activated, this, &ProjectWindow::newFolderClicked);
+    m_buildDropdown = new DropdownAction(this, m_buildMenu, "ProjectExplorerBuildAction");
+    copyTexts(m_buildDropdown, "BuildBuildProject");
+    connect(m_buildDropdown, &RezovoAction::activated, this, [] {
+        if (auto* window = dynamic_cast<RezovoWindow*>(mainWindowInterface()))
+            window->buildActiveProject();
+    });
+    if (currentGUIBuilder)
+        currentGUIBuilder->populateMenuBarAware(dockToolbar(), QStringLiteral("ProjectWindowStrip"));
+
     m_filterBar = new QWidget(this);
-    auto* barLayout = new QHBoxLayout(m_filterBar);
+    auto* barLayout = new QVBoxLayout(m_filterBar);
     barLayout->setContentsMargins(2, 2, 2, 2);
+    barLayout->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    barLayout->addLayout(row);
     m_searchBox = new SearchBox(m_filterBar, "ProjectSearchBox");
-    barLayout->addWidget(m_searchBox);
+    row->addWidget(m_searchBox, 100);
     m_filterBar->hide();
-    boxLayout()->addWidget(m_filterBar);
+    boxLayout()->addWidget(m_filterBar, 0);
+    const Q3Action* focusFilter = registryAction("FocusProjectFilter");
+    const QKeySequence focusKey = focusFilter ? focusFilter->shortcut() : QKeySequence();
+    m_searchBox->setDescription(
+        focusKey.isEmpty() ? QStringLiteral("Filter Project")
+                           : QStringLiteral("Filter Project (%1)").arg(focusKey.toString(QKeySequence::NativeText)));
 
     m_view = new ProjectListView(this, "ProjectListView");
     m_view->setMessage(QStringLiteral("No project"));
-    boxLayout()->addWidget(m_view);
+    boxLayout()->addWidget(m_view, 100);
+    m_searchBox->setListView(m_view, 1);
     setFocusProxy(m_view);
+    dockToolbar()->setFocusProxy(m_view);
 
     filterTimer = new QTimer(this);
     filterTimer->setSingleShot(true);
@@ -223,7 +286,7 @@ ProjectWindow::ProjectWindow(const QString& caption, const QPixmap& icon, const 
     m_workTimer->setSingleShot(true);
     connect(filterTimer, &QTimer::timeout, this, &ProjectWindow::processFiltering);
     connect(m_workTimer, &QTimer::timeout, this, &ProjectWindow::refreshNext);
-    m_searchBox->setEscapeMode(2);
+    m_searchBox->setEscapeMode(3);
     connect(m_searchBox->lineEdit(), &QLineEdit::textChanged, this, &ProjectWindow::filterTextChanged);
     connect(m_searchBox, &SearchBox::closeClicked, this, &ProjectWindow::cancelNameFiltering);
     connect(m_searchBox, &SearchBox::cancelClicked, this, &ProjectWindow::cancelNameFiltering);
@@ -258,6 +321,11 @@ ProjectWindow::~ProjectWindow()
     // Rows go before the element tree they point into.
     delete m_view;
     m_view = nullptr;
+}
+
+QMenu* ProjectWindow::buildMenu() const
+{
+    return m_buildMenu;
 }
 
 QString ProjectWindow::defaultDockSite(const QString& perspective)
@@ -392,6 +460,24 @@ bool ProjectWindow::canAddFolder() const
            (item->kind() == ProjectItem::Folder && !ProjectSystem::isDynamicFolder(item->element()));
 }
 
+ProjectElement* ProjectWindow::findFileElement(const Path& path) const
+{
+    const QString configuration = buildConfiguration();
+    for (ProjectItem* item : m_recentFileItems) {
+        ProjectElement* element = item->element();
+        if (!element || !element->isFile())
+            continue;
+        element->resolveFilePath(configuration);
+        if (element->resolvedPath() == path)
+            return element;
+    }
+    if (!g_projectSystem || !g_projectSystem->solution())
+        return nullptr;
+    ProjectElement* element =
+        g_projectSystem->findElementByPath(g_projectSystem->solution(), configuration, path.toString());
+    return element && element->isFile() ? element : nullptr;
+}
+
 void ProjectWindow::selectFileItem(const Path& path)
 {
     const bool sync = ExplorerRules::settingOn(&EnvironmentSettings::environmentProjectExplorerSyncEditor);
@@ -444,6 +530,9 @@ int ProjectWindow::countProjects(ProjectElement* first)
     int count = 0;
     for (ProjectElement* element = first; element;
          element = g_projectSystem ? g_projectSystem->nextSiblingElement(element) : nullptr) {
+        // Hidden elements get no rows, so they take no step of the load.
+        if (g_projectSystem && g_projectSystem->isHiddenElement(element))
+            continue;
         if (element->isProject())
             ++count;
         else if (g_projectSystem)
@@ -559,6 +648,7 @@ void ProjectWindow::setActiveProjectItem(ProjectItem* item)
     m_view->ensureItemVisible(item);
     if (MainWindowInterface* window = mainWindowInterface())
         window->activeProjectElementChanged(item->element());
+    nameActiveProjectInActions(item->name());
 }
 
 void ProjectWindow::selectActiveProjectByName(const QString& name)
@@ -767,6 +857,7 @@ void ProjectWindow::refresh(bool unused)
         action->setEnabled(deletable && modifiable);
     if (RezovoAction* action = registry("ProjectNewFolder"))
         action->setEnabled(modifiable && canAddFolder());
+    m_folderDropdown->setEnabled(modifiable && canAddFolder());
     const bool addable = modifiable && m_activeProjectItem && m_activeProjectItem->element();
     for (const char* name : {"ProjectAddExistingItem", "ProjectAddNewFile"})
         if (RezovoAction* action = registry(name))
@@ -874,17 +965,27 @@ void ProjectWindow::processFiltering()
     const QString text = m_searchBox->text().trimmed().toLower();
     const bool sourceControl = m_sourceControlFilter->isOn();
     const QSignalBlocker blocker(m_view);
-    m_view->suspendSorting();
+    // Showing and hiding rows keeps their order: no sort when it ends.
+    const int sortColumn = m_view->sortColumn();
+    const bool ascending = m_view->sortOrder() == Qt::AscendingOrder;
+    m_view->restoreSorting(-1, ascending);
     QList<ProjectItem*> all;
     forEachItem(m_view, [&all](Q3ListViewItem* item) {
-        item->setVisible(true);
         if (auto* row = dynamic_cast<ProjectItem*>(item)) {
             row->filterMatched = false;
             clearFilterHighlight(row);
             all << row;
+        } else if (!item->isVisible()) {
+            item->setVisible(true);
         }
     });
-    if (!text.isEmpty() || sourceControl) {
+    // Rows change visibility only when they must: each change costs the
+    // view a layout step.
+    if (text.isEmpty() && !sourceControl) {
+        for (ProjectItem* item : all)
+            if (!item->isVisible())
+                item->setVisible(true);
+    } else {
         QList<ProjectItem*> kept;
         for (ProjectItem* item : all) {
             if (sourceControl && !(item->sourceControl.flags &
@@ -892,7 +993,7 @@ void ProjectWindow::processFiltering()
                 continue;
             int position = 0;
             if (!text.isEmpty()) {
-                position = item->text(0).toLower().indexOf(text);
+                position = item->text(0).indexOf(text, 0, Qt::CaseInsensitive);
                 if (position < 0)
                     continue;
             }
@@ -903,10 +1004,10 @@ void ProjectWindow::processFiltering()
         for (ProjectItem* item : kept)
             item->filterMatched = true;
         for (ProjectItem* item : all)
-            if (!item->filterMatched)
-                item->setVisible(false);
+            if (item->isVisible() != item->filterMatched)
+                item->setVisible(item->filterMatched);
     }
-    m_view->resumeSorting();
+    m_view->restoreSorting(sortColumn, ascending);
     Q3ListViewItem* current = m_view->currentItem();
     if (current && !current->isVisible()) {
         Q3ListViewItem* next = current->itemAbove();
@@ -938,6 +1039,17 @@ void ProjectWindow::closeSolution()
         g_projectSystem->closeSolution();
     closeSourceControl();
     setWindowTitle(QStringLiteral("Project Explorer"));
+    nameActiveProjectInActions(QString());
+    services().search()->stopReferenceSearch();
+}
+
+void ProjectWindow::nameActiveProjectInActions(const QString& name)
+{
+    Actions* actions = Actions::instance();
+    for (const char* actionName : {"DebugDownloadActive", "DebugVerifyActive"})
+        if (auto* action =
+                dynamic_cast<RezovoAction*>(actions ? actions->findAction(QLatin1String(actionName)) : nullptr))
+            escapeMenuText(action, name);
 }
 
 void ProjectWindow::saveSession(QDomDocument& document, QDomElement& element, const QString& directory)
@@ -981,6 +1093,38 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
         }
         m_loginKnown = true;
     }
+    // Every row's name path once, as findItemByNamePath resolves it: the
+    // first sibling of a name wins and its later namesakes are not entered.
+    QHash<QString, ProjectItem*> rowsByPath;
+    bool indexed = false;
+    const auto index = [this, &rowsByPath] {
+        QList<QPair<Q3ListViewItem*, QString>> pending;
+        QSet<QString> names;
+        for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
+            auto* row = dynamic_cast<ProjectItem*>(m_view->topLevelItem(i));
+            if (!row || !row->element() || names.contains(row->element()->name()))
+                continue;
+            names.insert(row->element()->name());
+            pending.append({row, row->element()->name()});
+        }
+        while (!pending.isEmpty()) {
+            const auto [parent, path] = pending.takeLast();
+            // Only rows with rows below them open.
+            if (parent->childCount() == 0)
+                continue;
+            rowsByPath.insert(path, static_cast<ProjectItem*>(parent));
+            QSet<QString> childNames;
+            for (int i = 0; i < parent->childCount(); ++i) {
+                auto* row = dynamic_cast<ProjectItem*>(parent->child(i));
+                if (!row || !row->element() || childNames.contains(row->element()->name()))
+                    continue;
+                childNames.insert(row->element()->name());
+                if (row->childCount() == 0)
+                    continue;
+                pending.append({row, path + QLatin1Char(';') + row->element()->name()});
+            }
+        }
+    };
     for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
         if (child.tagName() == QLatin1String("SourceCodeControlLogin"))
             continue;
@@ -988,10 +1132,30 @@ void ProjectWindow::restoreSession(QDomDocument& document, QDomElement& element,
         restoreObjectProperties(child, &record);
         if (record.path().isEmpty())
             continue;
-        if (ProjectItem* item = findItemByNamePath(record.path()))
+        if (!indexed) {
+            index();
+            indexed = true;
+        }
+        const QStringList parts = record.path().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        if (ProjectItem* item = rowsByPath.value(parts.join(QLatin1Char(';'))))
             item->setOpen(true);
     }
     refresh(false);
+}
+
+namespace {
+
+ProjectWindow::PackageQuestions& packageQuestions()
+{
+    static ProjectWindow::PackageQuestions questions;
+    return questions;
+}
+
+} // namespace
+
+void ProjectWindow::setPackageQuestions(PackageQuestions questions)
+{
+    packageQuestions() = std::move(questions);
 }
 
 bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* progress)
@@ -1000,8 +1164,11 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
         return false;
     connectProjectSystem();
     if (PackageArchive::isArchive(path)) {
-        const QString directory = QFileDialog::getExistingDirectory(this, QStringLiteral("Directory for solution"),
-                                                                    QFileInfo(path).path(), QFileDialog::ShowDirsOnly);
+        const PackageQuestions& ask = packageQuestions();
+        const QString directory =
+            ask.directory ? ask.directory(this, QFileInfo(path).path())
+                          : QFileDialog::getExistingDirectory(this, QStringLiteral("Directory for solution"),
+                                                              QFileInfo(path).path(), QFileDialog::ShowDirsOnly);
         if (directory.isEmpty())
             return false;
         try {
@@ -1018,10 +1185,13 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
                 if (entryTime == fileTime)
                     continue;
                 if (fileTime > entryTime) {
-                    const int answer = QMessageBox::warning(
-                        this, QStringLiteral("Open Packaged Solution"),
-                        target + QStringLiteral(" exists and is dated later than package file - overwrite?"),
-                        QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
+                    const int answer =
+                        ask.overwrite
+                            ? ask.overwrite(this, target)
+                            : QMessageBox::warning(
+                                  this, QStringLiteral("Open Packaged Solution"),
+                                  target + QStringLiteral(" exists and is dated later than package file - overwrite?"),
+                                  QMessageBox::No | QMessageBox::Yes, QMessageBox::No);
                     if (answer == QMessageBox::No)
                         continue;
                     if (answer != QMessageBox::Yes)
@@ -1037,21 +1207,26 @@ bool ProjectWindow::loadSolution(QString& path, ProjectLoadProgressInterface* pr
         if (solutions.size() == 1)
             path = directory + QLatin1Char('/') + solutions.first();
         else
-            path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Solution"), directory,
-                                                QStringLiteral("Solution Files (*.qvProject)"));
+            path = ask.solution ? ask.solution(this, directory)
+                                : QFileDialog::getOpenFileName(this, QStringLiteral("Open Solution"), directory,
+                                                               QStringLiteral("Solution Files (*.qvProject)"));
+        if (path.isEmpty())
+            return false;
     }
-    WaitCursor cursor;
+    std::optional<BusyCursor> cursor(std::in_place);
+    if (MainWindowInterface* main = mainWindowInterface())
+        main->clearAndShowBuildLog();
     ProjectWindowProjectFileNotFoundErrorHandler notFound;
     MainWindowInterface* mainWindow = mainWindowInterface();
     ProjectWindowTemplateNotFoundErrorHandler chooser(mainWindow ? mainWindow->mainWidget() : this);
     try {
         g_projectSystem->openSolution(path, &notFound, &chooser, progress);
     } catch (const SolutionLoadError& error) {
-        cursor.restore();
+        cursor.reset();
         reportLoadFailure(error, progress);
         return false;
     } catch (const HException& error) {
-        cursor.restore();
+        cursor.reset();
         reportLoadFailure(SolutionLoadError(path, QString::fromUtf8(error.message.c_str())), progress);
         return false;
     }
@@ -1083,7 +1258,15 @@ void ProjectWindow::reportLoadFailure(const SolutionLoadError& error, ProjectLoa
 {
     const QString reason = error.reason.simplified();
     MainWindowInterface* window = mainWindowInterface();
-    if (BuildLogInterface* log = window ? window->mainBuildLog() : nullptr) {
+    BuildLogInterface* log = window ? window->mainBuildLog() : nullptr;
+    if (auto* buildLog = dynamic_cast<BuildLog*>(log)) {
+        BuildLogItem* group = buildLog->beginGroup(QStringLiteral("Project load failed"), 0x100, -1);
+        if (BuildLogItem* line = buildLog->addMessage(0, group, QStringLiteral("Reported error: ") + reason, 4))
+            line->setCompleted();
+        buildLog->endGroup(QString(), QString());
+        if (group)
+            group->setGradient(RezovoLinearGradient(37));
+    } else if (log) {
         log->beginGroup(QStringLiteral("Project load failed"), 0x100);
         log->addMessage(QStringLiteral("Reported error: ") + reason, 4);
         log->endGroup(QString(), QString());
@@ -1209,10 +1392,14 @@ void ProjectWindow::checkProjectChanged()
 {
     if (!projectFilesChanged())
         return;
-    const int answer = showRezovoMessageBox(
-        2, this, QStringLiteral("Project System"), QStringLiteral("Project modified externally"),
-        QStringLiteral("The project file been modified externally.\n\nDo you want to re-load the project?"), 3 | 0x100,
-        4 | 0x200);
+    const QString text =
+        g_projectSystem->isSolutionModified()
+            ? QStringLiteral("The project file been modified within %1 and has also been modified externally.")
+                  .arg(QString::fromUtf8(ideName()))
+            : QStringLiteral("The project file been modified externally.");
+    const int answer =
+        showRezovoMessageBox(2, this, QStringLiteral("Project System"), QStringLiteral("Project modified externally"),
+                             text + QStringLiteral("\n\nDo you want to re-load the project?"), 3 | 0x100, 4 | 0x200);
     if (answer != 3) {
         g_projectSystem->acceptExternalChanges();
         return;
@@ -1230,6 +1417,7 @@ void ProjectWindow::checkProjectChanged()
         return;
     restoreSession(document, state, QString());
     selectActiveProjectByName(activeName);
+    connectSourceControl();
 }
 
 QMenu* ProjectWindow::extendContextMenu(QMenu* menu, ProjectElement* element, const QString& configuration)

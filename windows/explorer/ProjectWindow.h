@@ -34,9 +34,12 @@ class PropertyListDialog;
 class HistoryManager;
 class QMimeData;
 class PropertyValue;
+class QDialog;
 class QMenu;
 class QTimer;
+class DropdownAction;
 class RezovoAction;
+class RezovoPopupMenu;
 class BuildLogItem;
 class SearchBox;
 class SolutionLoadError;
@@ -90,6 +93,9 @@ public:
     SearchBox* searchBox() const { return m_searchBox; }
     QWidget* filterBar() const { return m_filterBar; }
     RezovoAction* nameFilterAction() const { return m_nameFilter; }
+    QMenu* buildMenu() const;
+    DropdownAction* buildDropdown() const { return m_buildDropdown; }
+    DropdownAction* folderDropdown() const { return m_folderDropdown; }
 
     // Queries of the main window.
     ProjectElement* currentElement() const;
@@ -98,7 +104,13 @@ public:
     bool canDelete() const;
     bool canAddFolder() const;
     void selectFileItem(const Path& path);
+    // The file element whose path for the build configuration is the path:
+    // first among the rows of recently opened files, then the first of the
+    // solution; null when none.
+    ProjectElement* findFileElement(const Path& path) const;
     static ProjectItem* findItemByKind(ProjectItem* first, int kind);
+    // The projects that get rows: hidden elements and what they hold are
+    // not counted.
     static int countProjects(ProjectElement* first);
     static bool hasChildNamed(ProjectElement* element, const QString& name);
     ProjectItem* findItemByNamePath(const QString& path) const;
@@ -143,6 +155,19 @@ public:
     // Solutions. loadSolution replaces path by the solution file loaded from
     // a packaged solution.
     bool loadSolution(QString& path, ProjectLoadProgressInterface* progress);
+    // The questions of opening a packaged solution; tests give their own, an
+    // empty function runs the dialog.
+    struct PackageQuestions {
+        // The directory to unpack into; empty cancels.
+        std::function<QString(QWidget* parent, const QString& start)> directory;
+        // A file on disk dated later than its member: QMessageBox::Yes
+        // overwrites it, QMessageBox::No keeps it, anything else ends the
+        // load.
+        std::function<int(QWidget* parent, const QString& target)> overwrite;
+        // One of the several solution files unpacked; empty cancels.
+        std::function<QString(QWidget* parent, const QString& directory)> solution;
+    };
+    static void setPackageQuestions(PackageQuestions questions);
     bool saveSolution();
     // Whether a solution file, or the managed CMakeLists.txt, changed on disk
     // since it was read or written.
@@ -171,8 +196,6 @@ public:
     ProjectElement* linkSolution(const QString& fileName);
     // The package name offered for the loaded solution.
     QString defaultPackageName() const;
-    // Reloads after an outside change when the user agrees.
-    void checkProjectChanged();
     bool sourceControlConnected() const { return m_sourceControlConnected; }
 
     // Source control of the loaded solution.
@@ -286,6 +309,15 @@ public:
     void setProjectFileOption(ProjectElement* element, const QString& option, const QString& configuration,
                               const QString& value);
 
+    // Runs the device-tree and CMake options dialogs and answers their
+    // result; tests give their own, the default runs them modally.
+    using DialogRunner = std::function<int(QDialog* dialog)>;
+    static void setDialogRunner(DialogRunner runner);
+    static int runDialog(QDialog* dialog);
+    // Asks for an existing file to add to the managed CMakeLists.txt; empty
+    // when cancelled. Tests give their own.
+    using ExistingFileChooser = std::function<QString(QWidget* parent, const QString& directory)>;
+    static void setExistingFileChooser(ExistingFileChooser chooser);
     // Runs the properties dialog and answers its result; tests give their
     // own, the default runs it modally.
     using PropertiesDialogRunner = std::function<int(PropertyListDialog* dialog)>;
@@ -304,6 +336,12 @@ public:
 
 signals:
     void message(const QString& text);
+    // Declared for the environment's connections; never emitted.
+    void warning(const QString& text);
+    void progress(int done, int total, const char* text, const char* detail);
+    void progress(int done, int total, const char* text);
+    void progress(int done, int total);
+    void progress(int done);
 
 public slots:
     void refresh(bool unused);
@@ -371,6 +409,11 @@ public slots:
     void nextProperty();
     void previousProperty();
     void projectChanged(ProjectElement* element);
+    // New or removed configurations: every element row's option rows are
+    // built again.
+    void configurationsChanged(ProjectElement* element);
+    // Reloads after an outside change when the user agrees.
+    void checkProjectChanged();
     void propertyChanged(ProjectElement* element, const QString& configuration, const PropertyClass* definition);
     void run();
     virtual void contextMenuRequested(Q3ListViewItem* item, const QPoint& position, int column);
@@ -413,6 +456,8 @@ private:
     // editor could not save.
     bool saveBeforeComparison(ProjectItem* item);
     void closeSourceControl();
+    // The download and verify actions name the active project.
+    static void nameActiveProjectInActions(const QString& name);
     void storeSourceControlLogin();
     void sourceControlColumnMenu(Q3ListViewItem* item, const QPoint& point, int column);
     QString sourceControlTemporaryFile(ProjectItem* item, const char* suffix);
@@ -453,6 +498,9 @@ private:
     void runQuietBuilds();
 
     ProjectListView* m_view = nullptr;
+    RezovoPopupMenu* m_buildMenu = nullptr;
+    DropdownAction* m_folderDropdown = nullptr;
+    DropdownAction* m_buildDropdown = nullptr;
     RezovoAction* m_nameFilter = nullptr;
     RezovoAction* m_sourceControlFilter = nullptr;
     RezovoAction* m_editProperties = nullptr;

@@ -37,6 +37,18 @@ QString managedCMakeLists()
     return g_projectSystem->solutionDirectory() + QLatin1Char('/') + name;
 }
 
+ProjectWindow::DialogRunner& dialogRunner()
+{
+    static ProjectWindow::DialogRunner runner;
+    return runner;
+}
+
+ProjectWindow::ExistingFileChooser& existingFileChooser()
+{
+    static ProjectWindow::ExistingFileChooser chooser;
+    return chooser;
+}
+
 QWidget* mainWidgetOr(QWidget* fallback)
 {
     MainWindowInterface* window = mainWindowInterface();
@@ -49,6 +61,21 @@ QWidget* mainWidgetOr(QWidget* fallback)
 void ProjectWindow::setNewCFileRunner(NewCFileRunner runner)
 {
     newCFileRunner() = std::move(runner);
+}
+
+void ProjectWindow::setDialogRunner(DialogRunner runner)
+{
+    dialogRunner() = std::move(runner);
+}
+
+int ProjectWindow::runDialog(QDialog* dialog)
+{
+    return dialogRunner() ? dialogRunner()(dialog) : dialog->exec();
+}
+
+void ProjectWindow::setExistingFileChooser(ExistingFileChooser chooser)
+{
+    existingFileChooser() = std::move(chooser);
 }
 
 void ProjectWindow::readCMakeLists()
@@ -95,12 +122,15 @@ bool ProjectWindow::writeCMakeLists(const Path& file)
             1);
         return false;
     }
-    auto* window = dynamic_cast<RezovoWindow*>(mainWindowInterface());
+    MainWindowInterface* window = mainWindowInterface();
     if (!window)
         return true;
     if (Edit* editor = window->findCodeEditByPath(file.toString()))
         editor->load(file);
-    QTimer::singleShot(0, window, &RezovoWindow::reloadProject);
+    QTimer::singleShot(0, this, [] {
+        if (MainWindowInterface* main = mainWindowInterface())
+            main->reloadProject();
+    });
     return true;
 }
 
@@ -152,8 +182,11 @@ void ProjectWindow::addExistingFileToCMakeLists()
     if (!item)
         return;
     const QString cmakeLists = item->filePath().toString();
-    const QString chosen = QFileDialog::getOpenFileName(mainWidgetOr(this), QStringLiteral("Add File"),
-                                                        QFileInfo(cmakeLists).path(), QStringLiteral("*.c"));
+    const QString directory = QFileInfo(cmakeLists).path();
+    const QString chosen = existingFileChooser()
+                               ? existingFileChooser()(mainWidgetOr(this), directory)
+                               : QFileDialog::getOpenFileName(mainWidgetOr(this), QStringLiteral("Add File"), directory,
+                                                              QStringLiteral("*.c"));
     if (chosen.isEmpty())
         return;
     m_cmake.sources << relativeOrAbsoluteFilePath(QFileInfo(cmakeLists).path(), chosen);
@@ -182,7 +215,7 @@ void ProjectWindow::editCMakeListsOptions()
         return;
     CMakeListsDialog dialog(mainWidgetOr(this), m_cmake.definitions, m_cmake.includeDirectories,
                             m_cmake.compileOptions);
-    if (dialog.exec() != QDialog::Accepted)
+    if (runDialog(&dialog) != QDialog::Accepted)
         return;
     m_cmake.definitions = dialog.definitions();
     m_cmake.includeDirectories = dialog.includeDirectories();

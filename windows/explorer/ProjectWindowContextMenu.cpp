@@ -274,6 +274,12 @@ void ProjectWindow::fillContextMenu(QMenu* menu, ProjectItem* item)
                 add(menu, name);
             if (inProject && modifiable) {
                 for (ProjectElement* file : g_projectSystem->collectFiles(element)) {
+                    // A relative name without macros that stays below the
+                    // project directory needs no resolving.
+                    const QString name = file->fileName();
+                    if (!name.contains(QLatin1Char('$')) && QDir::isRelativePath(name) &&
+                        !QDir::cleanPath(name).startsWith(QLatin1String("..")))
+                        continue;
                     file->resolveFilePath(configuration);
                     if (!file->isInsideProject()) {
                         add(menu, "CopyFileToProject");

@@ -5,7 +5,6 @@
 #include "DTSEditDialog.h"
 #include "ProjectWindow.h"
 
-#include "app/mainwindow/RezovoWindow.h"
 #include "gui/core/MainWindowInterface.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "project/model/ProjectSystem.h"
@@ -42,7 +41,7 @@ void ProjectWindow::editDTSFile()
         overlay.remove(0, header.size() + 1);
     MainWindowInterface* main = mainWindowInterface();
     DTSEditDialog dialog(main && main->mainWidget() ? main->mainWidget() : this, tree, overlay);
-    if (dialog.exec() != QDialog::Accepted || overlayPath.isEmpty())
+    if (runDialog(&dialog) != QDialog::Accepted || overlayPath.isEmpty())
         return;
     QString reason;
     if (!saveFileAtomically(overlayPath, dialog.overlay().fileText(), SaveBackup::None, &reason)) {
@@ -51,10 +50,12 @@ void ProjectWindow::editDTSFile()
             escapeMessageText(QStringLiteral("Failed to write '") + overlayPath + QStringLiteral("': ") + reason), 1);
         return;
     }
-    auto* window = dynamic_cast<RezovoWindow*>(main);
-    if (!window)
+    if (!main)
         return;
-    if (Edit* editor = window->findCodeEditByPath(overlayPath))
+    if (Edit* editor = main->findCodeEditByPath(overlayPath))
         editor->load(Path(overlayPath));
-    QTimer::singleShot(0, window, &RezovoWindow::reloadProject);
+    QTimer::singleShot(0, this, [] {
+        if (MainWindowInterface* window = mainWindowInterface())
+            window->reloadProject();
+    });
 }

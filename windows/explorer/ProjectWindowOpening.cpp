@@ -23,7 +23,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QRegExp>
 
 namespace {
 
@@ -75,11 +75,12 @@ QString copyFailedText(const QString& source)
     return escapeMessageText(QStringLiteral("Failed to open '") + source + QLatin1Char('\''));
 }
 
+// A pattern matches the whole path, its "*" across "/" too: "*.ld" names
+// every linker script wherever it lies.
 bool matchesNoCopyFilter(const QString& path, const QString& filter)
 {
     for (const QString& part : filter.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(part));
-        if (pattern.match(path).hasMatch())
+        if (QRegExp(part, Qt::CaseSensitive, QRegExp::Wildcard).exactMatch(path))
             return true;
     }
     return false;

@@ -77,6 +77,31 @@ void ProjectWindow::connectProjectSystem()
             Qt::UniqueConnection);
     connect(g_projectSystem, &ProjectSystem::propertyChanged, this, &ProjectWindow::propertyChanged,
             Qt::UniqueConnection);
+    connect(g_projectSystem, &ProjectSystem::configurationsChanged, this, &ProjectWindow::configurationsChanged,
+            Qt::UniqueConnection);
+    connect(g_projectSystem, &ProjectSystem::fileSaved, this, &ProjectWindow::fileSaved, Qt::UniqueConnection);
+}
+
+void ProjectWindow::configurationsChanged(ProjectElement* element)
+{
+    (void)element;
+    // The configuration box lists the new configurations; the chosen one
+    // stays when it still exists.
+    if (MainWindowInterface* window = mainWindowInterface())
+        window->setBuildConfiguration(window->buildConfiguration());
+    QList<Q3ListViewItem*> stack;
+    for (Q3ListViewItem* top = m_view->firstChild(); top; top = top->nextSibling())
+        stack << top;
+    while (!stack.isEmpty()) {
+        Q3ListViewItem* row = stack.takeLast();
+        if (auto* item = dynamic_cast<ProjectItem*>(row))
+            if (item->element() && item->kind() <= ProjectItem::File)
+                markItem(item, ProjectItem::UpdateProperties);
+        for (Q3ListViewItem* child = row->firstChild(); child; child = child->nextSibling())
+            stack << child;
+    }
+    repaintAll();
+    refresh(false);
 }
 
 void ProjectWindow::focusProperties()

@@ -134,7 +134,7 @@ void ProjectWindow::updateOutputRows(ProjectItem* item)
         } else {
             outputs =
                 new ProjectItem(item, lastChild(item), QStringLiteral("Output Files"), ProjectItem::OutputFilesGroup);
-            outputs->setSortRank(99);
+            outputs->setSortGroup(99);
         }
         QStringList files;
         g_projectSystem->collectOutputFiles(element, configuration, files);
@@ -194,7 +194,7 @@ void ProjectWindow::updateOptionRows(ProjectItem* item)
         const QString word = kind >= 0 && kind <= 4 ? QLatin1String(words[kind]) : QString();
         group = new ProjectItem(item, lastChild(item), (word + QStringLiteral(" Options")).trimmed(),
                                 ProjectItem::OptionsGroup);
-        group->setSortRank(-99);
+        group->setSortGroup(-99);
         parent = group;
     }
     const bool showCommon =
@@ -205,7 +205,7 @@ void ProjectWindow::updateOptionRows(ProjectItem* item)
         ProjectItem* configurationRow = nullptr;
         if (name != QLatin1String("Common") || showCommon) {
             configurationRow = new ProjectItem(parent, lastChild(parent), name, ProjectItem::ConfigurationGroup);
-            configurationRow->setSortRank(name == QLatin1String("Common") ? -2 : -1);
+            configurationRow->setSortGroup(name == QLatin1String("Common") ? -2 : -1);
             configurationRow->setOpen(openConfigurations.contains(name));
         }
         ProjectItem* rowParent = configurationRow ? configurationRow : parent;
@@ -219,7 +219,7 @@ void ProjectWindow::updateOptionRows(ProjectItem* item)
                         continue;
                     auto* row = new ProjectItem(rowParent, lastChild(rowParent), element, value->clone());
                     row->setText(0, value->propertyClass()->title() + QStringLiteral(": ") + value->value());
-                    row->setSortRank(-2);
+                    row->setSortGroup(-2);
                 }
             }
         }

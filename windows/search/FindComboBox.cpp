@@ -2,6 +2,7 @@
 
 #include "editor/CodeEdit.h"
 
+#include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/widgets/PropertyActions.h"
 #include "gui/widgets/RezovoLineEdit.h"
@@ -66,16 +67,18 @@ void FindComboBox::regexpPropertyChanged()
 
 void FindComboBox::buttonClicked()
 {
-    QMenu menu(this);
+    // The choice arrives through activated(int) with the entry's index in
+    // the table as its id.
+    auto* menu = new RezovoPopupMenu(this);
+    connect(menu, qOverload<int>(&Q3PopupMenu::activated), this, &FindComboBox::shortcutSelected);
     for (int i = 0; i < m_shortcuts.size(); ++i) {
-        if (m_shortcuts.at(i).label.isEmpty()) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(m_shortcuts.at(i).label);
-        connect(action, &QAction::triggered, this, [this, i] { shortcutSelected(i); });
+        if (m_shortcuts.at(i).label.isEmpty())
+            menu->insertSeparator();
+        else
+            menu->insertItem(m_shortcuts.at(i).label, i);
     }
-    menu.exec(m_button->mapToGlobal(QPoint(1, m_button->height() + 1)));
+    execPopupMenu(menu, m_button->mapToGlobal(QPoint(1, m_button->height() + 1)), 0);
+    delete menu;
 }
 
 void FindComboBox::shortcutSelected(int identifier)

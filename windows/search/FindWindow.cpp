@@ -99,24 +99,6 @@ FindParameters findInFilesParameters()
     return request;
 }
 
-QStringList projectFileList(ProjectElement* element, const QString& configuration, bool withDependencies)
-{
-    QStringList paths;
-    if (!element || !g_projectSystem)
-        return paths;
-    g_projectSystem->collectFilePaths(paths, element, configuration, false);
-    if (withDependencies) {
-        QList<ProjectElement*> closure;
-        g_projectSystem->collectDependencyClosure(element, configuration, closure);
-        for (ProjectElement* project : closure)
-            if (project != element)
-                g_projectSystem->collectFilePaths(paths, project, configuration, false);
-    }
-    std::sort(paths.begin(), paths.end());
-    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    return paths;
-}
-
 FindWindow::FindWindow(RezovoWindow* mainWindow, QWidget* parent, const char* name)
     : RezovoDockWindow(QStringLiteral("Find"), QIcon(), QStringLiteral("Find"), parent, name), m_mainWindow(mainWindow),
       m_alive(std::make_shared<bool>(true))
@@ -249,8 +231,14 @@ FindWindow::FindWindow(RezovoWindow* mainWindow, QWidget* parent, const char* na
     top->addWidget(m_refine);
 
     m_log = new BuildLog(this, "find-results");
-    m_log->listView()->setEmptyText(QStringLiteral("No results"));
-    m_refine->setListView(m_log->listView(), 0);
+    auto* results = m_log->listView();
+    if (results->columns() > 1)
+        results->removeColumn(1);
+    results->setFrameShape(QFrame::NoFrame);
+    results->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    results->setEmptyText(QStringLiteral("No results"));
+    // Return and Enter in the refine box open the current result.
+    m_refine->setListView(results, 1);
     connect(m_log, &BuildLog::locateBookmark, this, &FindWindow::locateBookmark);
     connect(m_log, &BuildLog::message, this, &FindWindow::message);
     connect(m_log, &BuildLog::error, this, &FindWindow::error);
@@ -471,6 +459,31 @@ QStringList FindWindow::openDocumentPaths() const
     return paths;
 }
 
+bool FindWindow::searchProjectFiles(const QList<ProjectElement*>& elements)
+{
+    QStringList paths;
+    if (g_projectSystem) {
+        const QString configuration = m_mainWindow ? m_mainWindow->buildConfiguration() : QString();
+        for (ProjectElement* element : elements) {
+            if (!element || !element->isFile())
+                continue;
+            const QString kind = g_projectSystem->classifyFileByExtension(element, configuration);
+            // The classifier's own text for object files is "Object file".
+            if (kind == QLatin1String("Object file") || kind == QLatin1String("Library"))
+                continue;
+            paths.append(g_projectSystem->elementFilePath(element, configuration));
+        }
+    }
+    // Outside a running search the call is a search of its own.
+    const bool own = !m_searching;
+    if (own)
+        beginSearch();
+    const bool open = searchFiles(paths);
+    if (open && own)
+        endSearch();
+    return open;
+}
+
 bool FindWindow::searchFiles(const QStringList& paths)
 {
     m_filesToSearch = paths.size();
@@ -550,6 +563,10 @@ void FindWindow::spotlightSearch()
         return;
     HistoryManager store(QString(), 0);
     m_log->clear();
+    Q3ListView* list = m_log->listView();
+    const int sortColumn = list->sortColumn();
+    const bool ascending = list->sortOrder() == Qt::AscendingOrder;
+    list->restoreSorting(-1, ascending);
     QList<QObject*> objects = m_mainWindow->findChildren<QObject*>();
     objects.prepend(m_mainWindow);
     for (QObject* object : objects)
@@ -569,6 +586,7 @@ void FindWindow::spotlightSearch()
     }
     if (group)
         m_log->endGroup(group);
+    list->setSorting(sortColumn, ascending);
 }
 
 void FindWindow::updateStatus()

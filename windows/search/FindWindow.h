@@ -30,10 +30,6 @@ class RezovoComboBoxQt4;
 class RezovoWindow;
 class SearchBox;
 
-// The files of an element for a configuration, with the projects it
-// depends on when asked: sorted, without repeats; empty without an element.
-QStringList projectFileList(ProjectElement* element, const QString& configuration, bool withDependencies);
-
 // The find-in-files request that the settings describe: the option flags
 // and greedy matching.
 FindParameters findInFilesParameters();
@@ -79,6 +75,10 @@ public:
     void setFindText(const QString& text);
     void findInFiles(const FindParameters& request);
     void currentParameters(FindParameters& request) const;
+    // Searches the file elements of the list, leaving out object files and
+    // libraries of the main window's build configuration. False once the
+    // window is gone.
+    bool searchProjectFiles(const QList<ProjectElement*>& elements);
     QString fileNameFilter() const;
     void updateStatus();
 

@@ -82,7 +82,7 @@ public:
         code->incrementalFindBar = bar;
         QObject::connect(bar, SIGNAL(destroyed(QObject*)), code, SLOT(findIncrementalDialogClosed()));
         bar->setFixedWidth(350);
-        bar->move(code->mapToGlobal(code->rect().bottomLeft()) - QPoint(0, 380));
+        bar->move(code->mapToGlobal(code->rect().topRight()) - QPoint(380, 0));
         if (!code->selecting())
             code->selectWord();
         const CodeEditSelection selection = code->selectionPositions();

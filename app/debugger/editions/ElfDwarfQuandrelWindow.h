@@ -15,13 +15,13 @@ class ElfDwarfFiles;
 class ElfFile;
 class ElfSection;
 
-class ElfDwarfQuandrelWindow : public QuandrelWindow {
+class ElfDwarfQuandrelWindow : public QuandrelWindow, public ElfDisassemblyHost {
     Q_OBJECT
 public:
     explicit ElfDwarfQuandrelWindow(ElfDwarfFiles* files);
     ~ElfDwarfQuandrelWindow() override;
 
-    ElfDwarfFiles* elfFiles() const { return m_files; }
+    ElfDwarfFiles* elfFiles() const override { return m_files; }
 
     // RezovoWindow
     ObjectFileInterface* loadObjectFile(const QString& path, bool symbolsOnly) override;
@@ -29,16 +29,16 @@ public:
     QString symbolFileFilter() override { return m_symbolFileFilter; }
 
     // The ELF reader's header listing of the file, appended to lines.
-    virtual void elfHeaderText(const ElfFile& file, QStringList& lines);
+    void elfHeaderText(const ElfFile& file, QStringList& lines) override;
     // Lists the section by the file's processor; an unsupported one throws
     // HException, one without a disassembler lists nothing.
-    virtual void disassembleSection(ProjectElement* project, const QString& configuration, const ElfFile& file,
-                                    const ElfSection& section, QStringList& lines, DisassemblyLineMap& addressMap);
+    void disassembleSection(ProjectElement* project, const QString& configuration, const ElfFile& file,
+                            const ElfSection& section, QStringList& lines, DisassemblyLineMap& addressMap) override;
     // The open options of the object files the window opens.
-    virtual int debugAddressOffset(ProjectElement* project, const QString& configuration);
-    virtual bool skipArangesSection(ProjectElement* project, const QString& configuration);
-    virtual bool skipFrameSection(ProjectElement* project, const QString& configuration);
-    virtual bool useSectionHeaders(const QString& path, ProjectElement* project, const QString& configuration);
+    int debugAddressOffset(ProjectElement* project, const QString& configuration) override;
+    bool skipArangesSection(ProjectElement* project, const QString& configuration) override;
+    bool skipFrameSection(ProjectElement* project, const QString& configuration) override;
+    bool useSectionHeaders(const QString& path, ProjectElement* project, const QString& configuration) override;
     virtual void disassembleArm(ProjectElement* project, const QString& configuration, const ElfFile& file,
                                 const ElfSection& section, QStringList& lines, DisassemblyLineMap& addressMap);
     virtual void disassembleRiscV(ProjectElement* project, const QString& configuration, const ElfFile& file,

@@ -7,6 +7,7 @@
 // empty answer; GDBQuandrelDebugger: the one the GCC edition carries.
 
 #include "app/mainwindow/RezovoWindow.h"
+#include "app/services/RezovoWindowDebuggerHelperFunctions.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
 
 #include <memory>
@@ -51,10 +52,18 @@ public:
     void stepOut(DebuggerCallFrame*) override {}
 };
 
-class GDBQuandrelDebugger : public GDBDebugger {
+// Asks the main window for the environment's answers.
+class GDBQuandrelDebugger : public GDBDebugger, public RezovoWindowDebuggerHelperFunctions {
 public:
     GDBQuandrelDebugger();
     ~GDBQuandrelDebugger() override;
+
+    bool showDisassemblyLabels() override { return hostShowDisassemblyLabels(); }
+    bool showDisassemblySource() override { return hostShowDisassemblySource(); }
+    void reportError(const QString& text) override { hostReportError(text); }
+    Path resolveSourceFile(const Path& file) override { return hostResolveSourceFile(file); }
+    QString sourceLineText(const Path& file, int line) override { return hostSourceLineText(file, line); }
+    int maximumBacktrace() override { return hostMaximumBacktrace(); }
 };
 
 class GCCQuandrelWindow : public RezovoWindow {

@@ -64,33 +64,11 @@ SymbolicDebuggerInterface* GdbServerQuandrelWindow::createDebugger(ProjectElemen
 
 void GdbServerQuandrelWindow::disassembleLoadSection(ProjectElement* project, const QString& configuration,
                                                      uint32_t address, uint32_t size, const uint8_t* image,
-                                                     QStringList& lines)
+                                                     QStringList& lines, DisassemblyLineMap& addressMap)
 {
     (void)project;
     (void)configuration;
-    uint32_t offset = 0;
-    while (offset < size) {
-        ArmDisassembler::Instruction instruction;
-        const uint32_t at = address + offset;
-        uint32_t length = 0;
-        QString text;
-        if (m_parts->arm.decode(image + offset, size - offset, at, ArmDisassembler::Mode::Thumb, instruction) &&
-            instruction.length > 0) {
-            length = instruction.length;
-            text = instruction.text;
-        } else {
-            length = size - offset >= 2 ? 2 : 1;
-            text = QStringLiteral("??");
-        }
-        QString hex;
-        for (uint32_t i = 0; i < length; ++i)
-            hex += QStringLiteral("%1").arg(image[offset + i], 2, 16, QLatin1Char('0')).toUpper();
-        lines.append(QStringLiteral("%1  %2  %3")
-                         .arg(QStringLiteral("%1").arg(at, 8, 16, QLatin1Char('0')).toUpper())
-                         .arg(hex, -8)
-                         .arg(text));
-        offset += length;
-    }
+    m_parts->arm.disassembleThumbImage(image, size, address, lines, addressMap);
 }
 
 void GdbServerQuandrelWindow::disassembleArm(ProjectElement* project, const QString& configuration, const ElfFile& file,
@@ -99,7 +77,7 @@ void GdbServerQuandrelWindow::disassembleArm(ProjectElement* project, const QStr
 {
     (void)project;
     (void)configuration;
-    m_parts->arm.disassembleSection(file, section, lines, addressMap, uint32_t(lines.size()) + 1);
+    m_parts->arm.disassembleSection(file, section, lines, addressMap);
 }
 
 DiagnosticParser* GdbServerQuandrelWindow::createDiagnosticParser()

@@ -22,7 +22,7 @@ public:
     SymbolicDebuggerInterface* createDebugger(ProjectElement* project, const QString& configuration,
                                               TargetInterface* target, TargetIOServer* ioServer) override;
     void disassembleLoadSection(ProjectElement* project, const QString& configuration, uint32_t address, uint32_t size,
-                                const uint8_t* data, QStringList& lines) override;
+                                const uint8_t* data, QStringList& lines, DisassemblyLineMap& addressMap) override;
     void disassembleArm(ProjectElement* project, const QString& configuration, const ElfFile& file,
                         const ElfSection& section, QStringList& lines, DisassemblyLineMap& addressMap) override;
     DiagnosticParser* createDiagnosticParser() override;

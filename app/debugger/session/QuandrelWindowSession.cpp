@@ -153,18 +153,24 @@ void QuandrelWindow::setStartupBreakpoints(ProjectElement* project, const QStrin
     const QString control =
         expandedOption(project, QStringLiteral("debug_initial_breakpoint_set_option"), configuration);
     const int count = services().debugViews()->applyBreakpoints();
-    if (control == QLatin1String("Never") || (control == QLatin1String("Only With No Breakpoints Set") && count != 0)) {
-        symbolic->setInitialBreakpoint(nullptr);
-        return;
-    }
-    if (initial.isEmpty() || control == QLatin1String("On Entry"))
-        initial = m_currentEntry ? m_currentEntry->entryPoint : QString();
     DebuggerBreakpoint* initialBreakpoint = nullptr;
-    if (completionBreakpoint && initial == completion)
-        initialBreakpoint = completionBreakpoint;
-    else if (!initial.isEmpty())
-        initialBreakpoint = setTemporaryBreakpoint(symbolic, initial, "Failed to set initial breakpoint: ");
+    if (control != QLatin1String("Never") &&
+        !(control == QLatin1String("Only With No Breakpoints Set") && count != 0)) {
+        if (initial.isEmpty() || control == QLatin1String("On Entry"))
+            initial = m_currentEntry ? m_currentEntry->entryPoint : QString();
+        if (completionBreakpoint && initial == completion)
+            initialBreakpoint = completionBreakpoint;
+        else if (!initial.isEmpty())
+            initialBreakpoint = setTemporaryBreakpoint(symbolic, initial, "Failed to set initial breakpoint: ");
+    }
     symbolic->setInitialBreakpoint(initialBreakpoint);
+    applyTraceSwitch();
+}
+
+void QuandrelWindow::applyTraceSwitch()
+{
+    if (QWidget* trace = toolWindow(QString::fromLatin1(ToolWindowRoles::Trace)))
+        QMetaObject::invokeMethod(trace, "applyTraceEnabled");
 }
 
 void QuandrelWindow::resetTargetIOSession(ProjectElement* project, const QString& configuration)
@@ -219,6 +225,7 @@ void QuandrelWindow::debugStart(ProjectElement* project, const QString& configur
                 m_target->reset(true, mode & 0x2);
             loadDebugSymbols(entry->project, configuration, entry->loadFiles, entry->entryPoint);
             if (!resetOrLoad) {
+                applyTraceSwitch();
                 m_target->attach();
                 continue;
             }

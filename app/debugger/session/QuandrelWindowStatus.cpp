@@ -2,6 +2,7 @@
 // debug project and frame, the cycle counter and the interrupt controls, the
 // debug action state and the per-project target label.
 
+#include "app/debugger/CycleCounterLabel.h"
 #include "app/debugger/InterruptAction.h"
 #include "app/debugger/QuandrelWindow.h"
 #include "app/debugger/RezovoProjectTargetInterfaceHelperFunctions.h"
@@ -165,7 +166,7 @@ void QuandrelWindow::updateCycleCounterLabel()
         pattern = QStringLiteral(" %1 Instructions ");
     else
         return;
-    m_cycleCounterLabel->setText(pattern.arg(formatUnsignedGrouped(m_target->cycleCount())));
+    m_cycleCounterLabel->setText(0, pattern.arg(formatUnsignedGrouped(m_target->cycleCount())));
 }
 
 int QuandrelWindow::execPopupMenu(RezovoPopupMenu* menu, const QPoint& position, int index)
@@ -233,11 +234,10 @@ void QuandrelWindow::updateDebugActions()
     m_enableInterrupts->setEnabled(canSet);
     m_disableInterrupts->setEnabled(canSet);
     if (stoppedByHand && symbolic) {
+        // Not blocked: the exclusive group must see the change to switch the
+        // other one off. The slot then finds nothing to change.
         const bool enabled = symbolic->interruptsEnabled();
-        const QSignalBlocker enableBlock(m_enableInterrupts);
-        const QSignalBlocker disableBlock(m_disableInterrupts);
-        m_enableInterrupts->setOn(enabled);
-        m_disableInterrupts->setOn(!enabled);
+        (enabled ? m_enableInterrupts : m_disableInterrupts)->setOn(true);
     }
     if (!isDebugging())
         return;

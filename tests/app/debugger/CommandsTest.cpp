@@ -5,6 +5,7 @@
 
 #include "EditionTestSupport.h"
 
+#include "app/debugger/DebugTerminalLink.h"
 #include "app/debugger/commands/QuandrelUploadTargetDialog.h"
 #include "app/debugger/editions/ElfDwarfQuandrelWindow.h"
 #include "app/debugger/editions/GCCQuandrelWindow.h"
@@ -15,6 +16,7 @@
 #include "app/services/DebugViewsService.h"
 #include "app/services/FileDialog.h"
 #include "app/services/Services.h"
+#include "app/webenv/JavaScriptRezovoObject.h"
 #include "base/DisassemblyLineMap.h"
 #include "base/HException.h"
 #include "debugger/ElfDwarfObjectFileInterface.h"
@@ -328,20 +330,31 @@ TEST_F(CommandsTest, ImportersOpenTheCorpusProjectsAndIgnoreUnknownExtensions)
     const QString iar = dir.filePath(QStringLiteral("Templates/EWARM/Project.ewp"));
     const QString upper = dir.filePath(QStringLiteral("Templates/EWARM/Copy.EWP"));
     QFile::copy(iar, upper);
+    // A project file that is no project: its importer's error is shown.
+    const QString corrupt = dir.filePath(QStringLiteral("Templates/EWARM/Corrupt.ewp"));
+    QFile garbage(corrupt);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("<project><configuration>");
+    garbage.close();
 
     struct Case {
         const char* slot;
         QString file;
         QString question;
         bool imported;
+        bool error = false;
     };
     const Case cases[] = {
         {"fileImportProjectIARClicked", upper, QStringLiteral("IAR EWARM | IAR EWARM (*.ewp *.eww)"), false},
+        {"fileImportProjectIARClicked", corrupt, QStringLiteral("IAR EWARM | IAR EWARM (*.ewp *.eww)"), false, true},
         {"fileImportProjectIARClicked", iar, QStringLiteral("IAR EWARM | IAR EWARM (*.ewp *.eww)"), true},
         {"fileImportProjectKeilClicked", dir.filePath(QStringLiteral("Templates/MDK-ARM/Project.uvprojx")),
          QStringLiteral("Keil MDK | Keil MDK (*.uvproj *.uvprojx *.uvmpw)"), true},
         {"fileImportProjectGPDSCClicked", QString(), QStringLiteral("CMSIS GPDSC | CMSIS (*.gpdsc)"), false},
         {"fileImportProjectDuvurovdClicked", QString(), QStringLiteral("Duvurov Project | Duvurov (.project)"), false},
+        {"fileImportProjectDuvurovdClicked",
+         dir.filePath(QStringLiteral("Templates/SW4STM32/STM32F0308-Discovery/.project")),
+         QStringLiteral("Duvurov Project | Duvurov (.project)"), true},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.slot);
@@ -358,9 +371,16 @@ TEST_F(CommandsTest, ImportersOpenTheCorpusProjectsAndIgnoreUnknownExtensions)
             EXPECT_EQ(explorer.loads.size(), loads + 1);
             EXPECT_EQ(explorer.saves, saves + 1);
             EXPECT_TRUE(g_projectSystem->hasSolution());
+        } else if (row.error) {
+            EXPECT_FALSE((boxes.join(QLatin1Char('\n')) + edition->rezovoStatusBar()->currentMessage()).isEmpty());
+            EXPECT_EQ(explorer.loads.size(), loads);
         } else {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
             EXPECT_EQ(explorer.loads.size(), loads);
+            // A cancelled choice still closed the open solution.
+            if (row.file.isEmpty()) {
+                EXPECT_FALSE(g_projectSystem->hasSolution());
+            }
         }
     }
     commandLineDeviceName = nullptr;
@@ -476,7 +496,8 @@ TEST_F(ProductWindowTest, ElfFiltersObjectFilesAndDisassemblyByProcessor)
         parsed.parse(std::move(data), uint32_t(image.size()));
         const ElfSection* text = parsed.sectionByName(QStringLiteral(".text"));
         ASSERT_NE(text, nullptr);
-        QStringList lines;
+        // A listing that already holds lines, as the ELF view's does.
+        QStringList lines{QStringLiteral("header"), QStringLiteral("section .text")};
         DisassemblyLineMap map;
         try {
             product->disassembleSection(nullptr, QString(), parsed, *text, lines, map);
@@ -484,8 +505,35 @@ TEST_F(ProductWindowTest, ElfFiltersObjectFilesAndDisassemblyByProcessor)
         } catch (const HException& error) {
             EXPECT_EQ(error.message, std::string(row.message ? row.message : ""));
         }
-        EXPECT_EQ(!lines.isEmpty(), row.listed) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.size() > 2, row.listed) << lines.join('\n').toStdString();
+        // Every instruction line's map entry names that line.
+        map.sort();
+        for (int i = 2; i < lines.size(); ++i) {
+            uint32_t address = 0;
+            uint32_t length = 0;
+            if (!map.addressForLine(uint32_t(i + 1), address, length))
+                continue;
+            EXPECT_TRUE(lines[i].startsWith(QString::asprintf("%8x:", address))) << lines[i].toStdString();
+        }
     }
+
+    // The load-file view's sections: one line per instruction, each in the
+    // map, at the section's address.
+    const uint8_t code[] = {0x03, 0x46, 0x5b, 0x00, 0xff, 0xf7, 0xfe, 0xff, 0x70, 0x47, 0xff};
+    QStringList lines{QStringLiteral("section data")};
+    DisassemblyLineMap map;
+    product->disassembleLoadSection(nullptr, QString(), 0x08000000, sizeof code, code, lines, map);
+    map.sort();
+    const quint32 starts[] = {0x08000000, 0x08000002, 0x08000004, 0x08000008, 0x0800000a};
+    ASSERT_EQ(lines.size(), 1 + int(sizeof starts / sizeof starts[0])) << lines.join('\n').toStdString();
+    for (int i = 0; i < int(sizeof starts / sizeof starts[0]); ++i) {
+        uint32_t line = 0;
+        ASSERT_TRUE(map.lineForAddress(starts[i], line)) << i;
+        EXPECT_EQ(line, uint32_t(i + 2));
+        EXPECT_TRUE(lines[i + 1].startsWith(QString::asprintf("%8x:", starts[i]))) << lines[i + 1].toStdString();
+    }
+    EXPECT_TRUE(lines[3].contains(QLatin1String("bl"))) << lines[3].toStdString();
+    EXPECT_TRUE(lines[5].contains(QLatin1String(".byte"))) << lines[5].toStdString();
 }
 
 TEST_F(ProductWindowTest, ObjectExtensionsGiveTheFilterEntries)
@@ -512,6 +560,35 @@ TEST_F(ProductWindowTest, EmptyObjectExtensionsGiveAnEmptyEntryAndNoFilter)
         << fileFilterList.filters.join('\n').toStdString();
     for (const QString& filter : product->fileDialog()->filterStrings())
         EXPECT_FALSE(filter.startsWith(QStringLiteral("Elf Object Files"))) << filter.toStdString();
+}
+
+// The pages of the shipped window get the environment object with all its
+// methods (reached by name, as the page engine reaches them), and hear the
+// debug terminal's output.
+TEST_F(ProductWindowTest, PagesGetTheEnvironmentObjectAndTheTerminalOutput)
+{
+    GdbServerQuandrelWindow* product = open();
+    ASSERT_NE(product, nullptr);
+    QObject page;
+    QObject* made = product->createRezovoScriptObject(&page);
+    auto* object = qobject_cast<JavaScriptRezovoObject*>(made);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->parent(), &page);
+    ASSERT_TRUE(QMetaObject::invokeMethod(object, "setUserSetting", Q_ARG(QString, "edition"), Q_ARG(QString, "yes")));
+    QString value;
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(object, "getUserSetting", Q_RETURN_ARG(QString, value), Q_ARG(QString, "edition")));
+    EXPECT_EQ(value, QStringLiteral("yes"));
+    for (const char* method : {"getDirectoryList(QString)", "getRecentSolutions(int)", "getCurrentDeviceName()",
+                               "evaluateDebuggerExpression(QString)"})
+        EXPECT_GE(object->metaObject()->indexOfMethod(method), 0) << method;
+
+    QSignalSpy shown(object, &JavaScriptRezovoObject::debugTerminalTextAppended);
+    ASSERT_NE(product->debugTerminal(), nullptr);
+    product->debugTerminal()->writeText(QStringLiteral("hello\n"));
+    product->debugTerminal()->writeText(QStringLiteral("world"));
+    ASSERT_EQ(shown.count(), 2);
+    EXPECT_EQ(shown.at(0).at(0).toString() + shown.at(1).at(0).toString(), QStringLiteral("hello\nworld"));
 }
 
 class GCCEditionTest : public windowtest::MainWindowTest {
@@ -550,6 +627,24 @@ TEST_F(GCCEditionTest, PublishesTheGccProjectSystemAndOneDebugger)
     EXPECT_EQ(debugger->addressOfLine(3), 0xFFFFFFFFu);
     EXPECT_EQ(debugger->lowestAddressOfLine(QString(), Path(QStringLiteral("a.c")), 3), 0xFFFFFFFFu);
     EXPECT_EQ(debugger->sourceLineOfAddress(0x100), -1);
+
+    // Its environment answers are the main window's.
+    setting("Environment/Debugger/Disassembly Show Labels")->setValue(QStringLiteral("Yes"));
+    setting("Environment/Debugger/Disassembly Show Source")->setValue(QStringLiteral("No"));
+    setting("Environment/Debugger/Maximum Backtrace Calls")->setValue(QStringLiteral("17"));
+    EXPECT_TRUE(debugger->showDisassemblyLabels());
+    EXPECT_FALSE(debugger->showDisassemblySource());
+    EXPECT_EQ(debugger->maximumBacktrace(), 17);
+    QTemporaryDir dir;
+    QFile source(dir.filePath(QStringLiteral("lines.c")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("first\nsecond\n");
+    source.close();
+    EXPECT_EQ(debugger->sourceLineText(Path(source.fileName()), 2), QStringLiteral("second"));
+    EXPECT_EQ(debugger->resolveSourceFile(Path(source.fileName())), Path(source.fileName()));
+    debugger->reportError(QStringLiteral("no such register"));
+    EXPECT_TRUE(gcc->rezovoStatusBar()->currentMessage().contains(QStringLiteral("no such register")))
+        << gcc->rezovoStatusBar()->currentMessage().toStdString();
 }
 
 } // namespace editiontest

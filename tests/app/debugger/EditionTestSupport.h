@@ -63,6 +63,20 @@ public slots:
     bool charAvailable() { return !typed.isEmpty(); }
 };
 
+// Stands for the trace window: its tracing switch, handed to the edition
+// window's current debugger when asked.
+class TraceWindowDouble : public QWidget {
+    Q_OBJECT
+public:
+    bool enabled = true;
+    Q_INVOKABLE void applyTraceEnabled()
+    {
+        if (QuandrelWindow* edition = QuandrelWindow::instance())
+            if (SymbolicDebuggerInterface* debugger = edition->debugger())
+                debugger->setTraceEnabled(enabled);
+    }
+};
+
 class TestQuandrelWindow : public QuandrelWindow {
     Q_OBJECT
 public:
@@ -77,8 +91,8 @@ public:
             return new GdbServerDebugger(gdb, ioServer);
         return nullptr;
     }
-    void disassembleLoadSection(ProjectElement*, const QString&, uint32_t, uint32_t, const uint8_t*,
-                                QStringList&) override
+    void disassembleLoadSection(ProjectElement*, const QString&, uint32_t, uint32_t, const uint8_t*, QStringList&,
+                                DisassemblyLineMap&) override
     {
     }
     DiagnosticParser* createDiagnosticParser() override { return new GCCDiagnosticParser; }
@@ -132,6 +146,10 @@ public:
         valueCounts.append(values ? values->size() : 0);
         return true;
     }
+    bool runCaptionedPropertiesDialog(const QString& title, const QString& caption, PropertyValueList* values) override
+    {
+        return runPropertiesDialog(title + QStringLiteral(" | ") + caption, values);
+    }
     QStringList titles;
     QList<int> valueCounts;
 };
@@ -155,6 +173,7 @@ public:
     }
     void reset(bool a, bool b) override { calls.append(QStringLiteral("reset %1 %2").arg(a).arg(b)); }
     void eraseAll() override { calls.append(QStringLiteral("eraseAll")); }
+    void attach() override { calls.append(QStringLiteral("attach")); }
     bool eraseAllBeforeDownload() override { return eraseAllFirst; }
     void loadBegin() override { calls.append(QStringLiteral("loadBegin")); }
     void loadEnd() override { calls.append(QStringLiteral("loadEnd")); }
@@ -185,6 +204,7 @@ public:
         counterRunning = run;
     }
     void raiseInterrupt(int number) override { calls.append(QStringLiteral("raise %1").arg(number)); }
+    void afterLoad(bool executed) override { calls.append(QStringLiteral("afterLoad %1").arg(executed)); }
     QStringList calls;
     unsigned cycles = 0;
     bool counterRunning = false;

@@ -4,7 +4,6 @@
 #include "EditionTestSupport.h"
 
 #include <QMenu>
-#include <QMenuBar>
 
 #include "app/debugger/DebugTerminalLink.h"
 #include "app/debugger/EditionFileTypes.h"
@@ -15,15 +14,26 @@
 #include "gui/options/EnvironmentOptionsDialog.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
+#include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/TextIconLabel.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/environment/PunctuationProvider.h"
+#include "project/macros/MacroTable.h"
 #include "project/model/ProjectSystem.h"
 #include "project/options/PropertyClass.h"
+#include "qtx/Directories.h"
 #include "qtx/q3/Q3ListView.h"
+#include "script/engine/ESContext.h"
+#include "script/engine/ESNatives.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace editiontest {
 
@@ -150,6 +160,68 @@ TEST_F(EditionTest, ConnectAndDisconnectThroughTheOneRoad)
     EXPECT_EQ(edition->autoConnectTarget(), QStringLiteral("Probe & Co"));
 }
 
+// Project option values are outside input: numbers that overflow or do not
+// parse name no project and reach no port.
+TEST_F(EditionTest, OptionValuesThatDoNotParseNameNoProjectAndNoPort)
+{
+    QTemporaryDir dir;
+    const QString solution = dir.filePath(QStringLiteral("board.qvProject"));
+    QFile file(solution);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Board\" version=\"2\">\n"
+               "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+               "  <project Name=\"App\"><configuration Name=\"Common\" project_type=\"Executable\"/></project>\n"
+               "  <project Name=\"Lib\"><configuration Name=\"Common\" project_type=\"Library\"/></project>\n"
+               "  <project Name=\"Second\"><configuration Name=\"Common\" project_type=\"Executable\"/></project>\n"
+               "</solution>\n");
+    file.close();
+    ASSERT_TRUE(explorer.loadSolution(Path(solution), nullptr));
+    ProjectElement* app = explorer.project(QStringLiteral("App"));
+    ASSERT_NE(app, nullptr);
+    explorer.active = app;
+    auto set = [&](PropertyClass* option, const QString& value) {
+        g_projectSystem->setPropertyValue(app, option, QStringLiteral("Common"), value);
+    };
+    const QString huge = QStringLiteral("1234567890123456789012345678901234567890");
+
+    PropertyClass* dependents = g_projectSystem->findPropertyClass(QStringLiteral("debug_dependent_projects"));
+    ASSERT_NE(dependents, nullptr);
+    RecordingTarget& recorder = makeTarget("Recorder");
+    const struct {
+        QString value;
+        QStringList debugged;
+    } cases[] = {
+        {huge, {"App"}},
+        {QStringLiteral("0x"), {"App"}},
+        {QStringLiteral("-1"), {"App"}},
+        {QStringLiteral(";;;;\r\n"), {"App"}},
+        {huge + QStringLiteral(";;Second;;-1;;Lib"), {"App", "Second"}},
+    };
+    for (const auto& c : cases) {
+        set(dependents, c.value);
+        edition->debuggersMade.clear();
+        edition->connectTargetInterface(&recorder, false, app, QStringLiteral("Debug"));
+        EXPECT_TRUE(edition->targetConnected()) << c.value.toStdString();
+        EXPECT_EQ(edition->debuggersMade, c.debugged) << c.value.toStdString();
+        edition->connectTargetInterface(nullptr, false, nullptr, QString());
+    }
+    set(dependents, QString());
+
+    auto* gdb = dynamic_cast<GdbServerTargetInterface*>(registry->find("GDB Server"));
+    ASSERT_NE(gdb, nullptr);
+    set(gdb->backEnd().typeClass, QStringLiteral("Custom"));
+    set(gdb->backEnd().autostartServerClass, QStringLiteral("No"));
+    set(gdb->backEnd().hostnameClass, QStringLiteral("127.0.0.1"));
+    for (const QString& port : {huge, QStringLiteral("0x"), QStringLiteral("-1"), QStringLiteral("65536")}) {
+        set(gdb->backEnd().portClass, port);
+        edition->connectTargetInterface(gdb, false, app, QStringLiteral("Debug"));
+        EXPECT_FALSE(edition->targetConnected()) << port.toStdString();
+        EXPECT_TRUE(targetLogRows().join('\n').contains(QStringLiteral("Invalid port")))
+            << port.toStdString() << "\n"
+            << targetLogRows().join('\n').toStdString();
+    }
+}
+
 TEST_F(EditionTest, FailedConnectEndsDisconnectedAndShowsTheErrorOnlyWhenPrompted)
 {
     RecordingTarget& good = makeTarget("Earlier");
@@ -227,6 +299,89 @@ TEST_F(EditionTest, TheTargetMenuHoldsTheCommandsAndARememberedTargetCountsAsOne
     EXPECT_TRUE(edition->hasAutoConnectTarget());
 }
 
+namespace {
+
+// The texts of a menu's entries without their accelerator marks; a
+// submenu's entries follow as "submenu/entry".
+QStringList menuEntries(QMenu* menu, const QString& prefix = QString())
+{
+    QStringList entries;
+    for (QAction* entry : menu->actions()) {
+        if (entry->isSeparator())
+            continue;
+        const QString text = prefix + entry->text().remove(QLatin1Char('&'));
+        entries.append(text);
+        if (entry->menu())
+            entries += menuEntries(entry->menu(), text + QLatin1Char('/'));
+    }
+    return entries;
+}
+
+QMenu* menuBarMenu(QMainWindow* window, const char* title)
+{
+    for (QAction* entry : window->menuBar()->actions()) {
+        if (entry->text().remove(QLatin1Char('&')) == QLatin1String(title))
+            return entry->menu();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(EditionTest, TheDebugStatusControlsImportAndStandaloneCommandsAreReachable)
+{
+    QMenu* file = menuBarMenu(edition, "File");
+    QMenu* debug = menuBarMenu(edition, "Debug");
+    ASSERT_TRUE(file && debug);
+    const QStringList fileEntries = menuEntries(file);
+    for (const char* entry :
+         {"Import Project/Duvurov Project...", "Import Project/CMSIS GPDSC...", "Import Project/IAR EWARM Project...",
+          "Import Project/Keil MDK Project (ARMCC)...", "Import Project/Keil MDK Project (ARMCLANG)..."})
+        EXPECT_TRUE(fileEntries.contains(QString::fromLatin1(entry))) << entry << fileEntries.join('\n').toStdString();
+    debug->popup(QPoint());
+    const QStringList debugEntries = menuEntries(debug);
+    debug->hide();
+    for (const char* entry : {"Switch Project", "Start/Start Lustrel Debugger"})
+        EXPECT_TRUE(debugEntries.contains(QString::fromLatin1(entry)))
+            << entry << debugEntries.join('\n').toStdString();
+
+    // The import entry runs its command.
+    QAction* iar = nullptr;
+    for (QAction* entry : file->actions())
+        if (entry->menu())
+            for (QAction* inner : entry->menu()->actions())
+                if (inner->objectName() == QLatin1String("FileImportProjectIAR"))
+                    iar = inner;
+    ASSERT_NE(iar, nullptr);
+    EXPECT_EQ(iar->text().remove(QLatin1Char('&')), QStringLiteral("IAR EWARM Project..."));
+
+    // The project and frame selectors and the interrupt drop-down sit in the
+    // Debug tool bar, shown there.
+    QToolBar* toolBar = edition->findChild<QToolBar*>(QStringLiteral("DebugToolbar"));
+    ASSERT_NE(toolBar, nullptr);
+    EXPECT_EQ(edition->frameCombo()->parentWidget(), toolBar);
+    EXPECT_EQ(edition->projectCombo()->parentWidget(), toolBar);
+    EXPECT_FALSE(edition->frameCombo()->isHidden());
+    QStringList buttons;
+    for (QToolButton* button : toolBar->findChildren<QToolButton*>())
+        buttons << button->objectName();
+    for (const char* name : {"DebugRaiseInterruptDropdown", "DebugEnableInterrupts", "DebugDisableInterrupts"})
+        EXPECT_TRUE(buttons.contains(QLatin1String(name))) << name;
+    // The Debug menu's letters stay unique: Alt+D, W still switches the
+    // debug mode.
+    QStringList letters;
+    for (QAction* action : debug->actions()) {
+        const int mark = action->text().indexOf(QLatin1Char('&'));
+        if (mark >= 0 && action->isVisible())
+            letters << action->text().mid(mark + 1, 1).toLower();
+    }
+    EXPECT_EQ(letters.count(QStringLiteral("w")), 1) << letters.join(' ').toStdString();
+    // Idle, the frame selector says so.
+    edition->setCurrentFrame(-1);
+    EXPECT_EQ(edition->frameCombo()->idleText(), QStringLiteral("Not debugging"));
+    EXPECT_EQ(edition->projectCombo()->count(), 0);
+}
+
 TEST_F(EditionTest, EraseAllResetsErasesThenInvalidatesMemoryWindows)
 {
     RecordingTarget& target = makeTarget("Recorder", 0x14F | 0x800);
@@ -249,7 +404,7 @@ TEST_F(EditionTest, TargetPropertiesShowTheDialogOnlyWithValues)
     plain.withProperties = true;
     edition->targetProperties();
     ASSERT_EQ(dialogs.titles.size(), 1);
-    EXPECT_EQ(dialogs.titles.first(), QStringLiteral("Target Properties"));
+    EXPECT_EQ(dialogs.titles.first(), QStringLiteral("Plain Properties | Target Properties"));
     EXPECT_GT(dialogs.valueCounts.first(), 0);
 }
 
@@ -263,6 +418,40 @@ TEST_F(EditionTest, BuildConfigurationChangeWhileConnectedDisconnects)
     EXPECT_EQ(target.disconnects, 1);
 }
 
+// Script contexts load from the packages folder and see the connected
+// target; unloading the solution disconnects it; target errors go to the
+// target log.
+TEST_F(EditionTest, ScriptContextsSolutionUnloadAndTargetErrors)
+{
+    auto targetObjectType = [&] {
+        ESContext context;
+        ESContext::initialize(&context);
+        edition->initializeScriptContext(&context);
+        EXPECT_TRUE(
+            context.globalClass->loadPaths.contains(systemMacroTable->systemMacro(QStringLiteral("PackagesDir"))));
+        return context.toString(context.evaluate(QString(), QStringLiteral("typeof TargetInterface")).value);
+    };
+    EXPECT_EQ(targetObjectType(), QStringLiteral("undefined"));
+    RecordingTarget& target = makeTarget("Board");
+    edition->connectTargetInterface(&target, false, nullptr, QString());
+    EXPECT_EQ(targetObjectType(), QStringLiteral("object"));
+
+    edition->showTargetError(QStringLiteral("flash locked"));
+    EXPECT_TRUE(targetLogRows().contains(QStringLiteral("flash locked"))) << targetLogRows().join('\n').toStdString();
+
+    // While debugging the stop question comes first; "&No" keeps all.
+    setting("Environment/Build/Confirm Debugger Stop")->setBoolValue(true);
+    edition->setState(RezovoWindow::Running);
+    edition->setState(RezovoWindow::Stopped);
+    answers = {4};
+    EXPECT_FALSE(edition->unloadSolution(QStringLiteral("Close Solution")));
+    EXPECT_TRUE(edition->targetConnected());
+    edition->setState(RezovoWindow::Idle);
+    edition->unloadSolution(QStringLiteral("Close Solution"));
+    EXPECT_FALSE(edition->targetConnected());
+    EXPECT_EQ(target.disconnects, 1);
+}
+
 TEST_F(EditionTest, HooksMakeTheEditionsDialogAndCacheTheRegisterDescription)
 {
     std::unique_ptr<EnvironmentOptionsDialog> dialog(edition->createEnvironmentOptionsDialog());
@@ -271,6 +460,59 @@ TEST_F(EditionTest, HooksMakeTheEditionsDialogAndCacheTheRegisterDescription)
     QXMLDocument* registers = edition->cpuRegistersDocument();
     EXPECT_NE(registers, nullptr);
     EXPECT_EQ(edition->cpuRegistersDocument(), registers);
+}
+
+// Turning unity builds on or off sets every folder's file name again, so
+// that what derives from it is made anew; files keep theirs untouched.
+TEST_F(EditionTest, TheUnityBuildSettingTouchesEveryFoldersFileName)
+{
+    QTemporaryDir dir;
+    const QString solution = dir.filePath(QStringLiteral("unity.qvProject"));
+    QFile file(solution);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"U\" version=\"2\">\n"
+               "  <configuration Name=\"Common\"/>\n"
+               "  <project Name=\"App\"><folder Name=\"src\" file_name=\"src\"><file file_name=\"src/a.c\"/>"
+               "</folder><folder Name=\"virtual\"/></project>\n</solution>\n");
+    file.close();
+    ASSERT_TRUE(explorer.loadSolution(Path(solution), nullptr));
+    ProjectElement* app = explorer.project(QStringLiteral("App"));
+    ASSERT_NE(app, nullptr);
+    QList<ProjectElement*> folders;
+    ProjectElement* source = nullptr;
+    for (ProjectElement* child : app->childElements()) {
+        if (child->isFolder())
+            folders << child;
+        for (ProjectElement* grandchild : child->childElements())
+            if (grandchild->isFile())
+                source = grandchild;
+    }
+    ASSERT_EQ(folders.size(), 2);
+    ASSERT_NE(source, nullptr);
+    for (ProjectElement* element : {folders.at(0), folders.at(1), source})
+        element->setModified(false);
+    EnvironmentPropertyValue* unity = setting("Environment/Build/Disable Unity Build");
+    ASSERT_NE(unity, nullptr);
+    unity->setBoolValue(!unity->boolValue());
+    EXPECT_TRUE(folders.at(0)->isModified());
+    EXPECT_EQ(folders.at(0)->property(QStringLiteral("file_name")), QStringLiteral("src"));
+    EXPECT_FALSE(folders.at(1)->isModified());
+    EXPECT_FALSE(source->isModified());
+    unity->setBoolValue(!unity->boolValue());
+}
+
+// An installation without "targets/cpu_registers.xml": no description, on
+// every call.
+TEST_F(EditionTest, AMissingRegisterDescriptionGivesNoneEveryTime)
+{
+    const QString staged = rezovoDir();
+    QTemporaryDir bare;
+    QDir().mkpath(bare.filePath(QStringLiteral("bin")));
+    setRezovoDirFromExecutable(bare.filePath(QStringLiteral("bin/qvRezovo")), 1);
+    EXPECT_EQ(edition->cpuRegistersDocument(), nullptr);
+    EXPECT_EQ(edition->cpuRegistersDocument(), nullptr);
+    setRezovoDirFromExecutable(staged + QStringLiteral("/bin/qvRezovo"), 1);
+    EXPECT_NE(edition->cpuRegistersDocument(), nullptr);
 }
 
 } // namespace editiontest

@@ -211,6 +211,36 @@ TEST_F(LoadFilesTest, BinaryFileOutsideAProjectAsksForItsAddress)
     EXPECT_TRUE(target->calls.isEmpty());
 }
 
+// The Target menu's transfers reset first and end with the target's
+// after-load step.
+TEST_F(LoadFilesTest, MenuTransfersResetLoadAndEndWithTheAfterLoadStep)
+{
+    const QString path = dir.filePath(QStringLiteral("menu.hex"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(intelHex(0x20000000, QByteArray(16, '\x42')));
+    }
+    static QString chosen;
+    chosen = path;
+    QuandrelWindow::setLoadFileChooser([](QWidget*, const QString&, const QString&) { return chosen; });
+    int ihex = -1;
+    for (size_t i = 0; i < factory->formats().size(); ++i) {
+        if (QByteArray(factory->formats()[i].name) == "ihex")
+            ihex = int(i);
+    }
+    edition->downloadLoadFile(ihex);
+    EXPECT_EQ(target->calls,
+              QStringList({"reset 1 1", "loadBegin", "erase " + path, "download " + path, "loadEnd", "afterLoad 1"}));
+    EXPECT_EQ(target->ram.bytes[15], 0x42);
+    target->calls.clear();
+    edition->verifyLoadFile(ihex);
+    QuandrelWindow::setLoadFileChooser(nullptr);
+    EXPECT_EQ(target->calls, QStringList({"reset 1 1", "loadBegin", "verify " + path, "loadEnd", "afterLoad 1"}));
+    EXPECT_TRUE(boxes.contains(QStringLiteral("Verify complete | Verifier has found no errors.")))
+        << boxes.join("\n").toStdString();
+}
+
 TEST_F(LoadFilesTest, CancelledMenuDownloadStaysInsideTheCommand)
 {
     const QString path = dir.filePath(QStringLiteral("big.hex"));

@@ -7,10 +7,13 @@
 #include "app/debugger/QuandrelProjectWindow.h"
 #include "base/HException.h"
 #include "gui/commands/RezovoPopupMenu.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/BuildLogItem.h"
 #include "project/model/ProjectElement.h"
 #include "project/model/ProjectSystem.h"
 #include "project/options/PropertyClass.h"
 #include "project/options/PropertyValue.h"
+#include "qtx/q3/Q3ListView.h"
 #include "target/RezovoCancelException.h"
 
 #include <QDir>
@@ -141,6 +144,14 @@ public:
         bool canVerify() override { return m_verifies; }
         bool canLock() override { return false; }
         bool canUnlock() override { return false; }
+        void writeBlockChecked(uint32_t address, uint32_t length, const uint8_t* data, bool last) override
+        {
+            lastFlags.push_back(last);
+            RamMemory::writeBlockChecked(address, length, data, last);
+        }
+
+        // One entry per checked write: its last flag.
+        std::vector<bool> lastFlags;
 
     private:
         bool m_erases;
@@ -274,6 +285,57 @@ TEST_F(ProgrammingTest, VerifyAloneReportsCompletionAndProgramStaysQuiet)
     EXPECT_EQ(target->loadDepth, 0);
 }
 
+// An additional load file larger than the main one: each file is programmed
+// in its own log group, and its own final block carries the last flag.
+TEST_F(ProgrammingTest, EachLoadFileEndsWithItsOwnLastBlock)
+{
+    QByteArray extra = ":020000042000DA\n";
+    for (int line = 0; line < 4; ++line) {
+        QByteArray record = QByteArray::fromHex("10") + QByteArray::fromHex("01") + char(0x10 * line) +
+                            QByteArray(1, '\0') + QByteArray(16, char(0x40 + line));
+        uint8_t sum = 0;
+        for (char c : record)
+            sum += uint8_t(c);
+        record.append(char(uint8_t(-sum)));
+        extra += ":" + record.toHex().toUpper() + "\n";
+    }
+    extra += ":00000001FF\n";
+    writeFile("extra.hex", extra);
+    const QString solution =
+        writeFile("two.qvProject", "<!DOCTYPE Quandrel_Project_File>\n"
+                                   "<solution Name=\"Two\" version=\"2\">\n"
+                                   "  <configuration Name=\"Common\"/>\n"
+                                   "  <configuration Name=\"Debug\"/>\n"
+                                   "  <project Name=\"App\"><configuration Name=\"Common\" project_type=\"Externally "
+                                   "Built Executable\" external_build_file_name=\"$(ProjectDir)/image.hex\" "
+                                   "debug_additional_load_file=\"$(ProjectDir)/extra.hex\"/></project>\n"
+                                   "</solution>\n");
+    ASSERT_TRUE(explorer.loadSolution(Path(solution), nullptr));
+    app = explorer.project(QStringLiteral("App"));
+    ASSERT_NE(app, nullptr);
+    target->sram.writeSize = 4;
+
+    QuandrelProjectWindow* hooks = edition->projectWindowHooks();
+    hooks->setMenuTarget(app, QStringLiteral("Debug"));
+    hooks->activated(0x701);
+    hooks->programProject();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    // The main file (4 bytes) is sorted first, then the 64 bytes at
+    // 0x20000100, whose first block ends the main file's progress total.
+    std::vector<bool> flags(1 + 16, false);
+    flags.front() = flags.back() = true;
+    EXPECT_EQ(target->sram.lastFlags, flags);
+    EXPECT_EQ(target->sram.bytes[0x100], 0x40);
+    EXPECT_EQ(target->sram.bytes[0x13F], 0x43);
+    const QStringList rows = targetLogRows();
+    for (const char* file : {"image.hex", "extra.hex"})
+        EXPECT_TRUE(rows.contains(QStringLiteral("Programming ") +
+                                  g_punctuationProvider.quoted(QString::fromLatin1(file)) +
+                                  QStringLiteral(" on Board")))
+            << file << "\n"
+            << rows.join('\n').toStdString();
+}
+
 TEST_F(ProgrammingTest, CancelClosesTheLoadOperationAndGroupWithoutInvalidating)
 {
     QuandrelProjectWindow* hooks = edition->projectWindowHooks();
@@ -400,10 +462,31 @@ TEST_F(ProgrammingTest, OutOfDateProjectAsksBeforeBuildingUnlessToldToBuild)
     EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Project out of date | The project 'Program' is out of date")))
         << boxes.first().toStdString();
     EXPECT_TRUE(boxes.first().endsWith(QStringLiteral("Build the project before debugging?")));
+    // The status check is a group of the build log that ends out of date.
+    auto checkStatus = [&]() -> QString {
+        auto* log = dynamic_cast<BuildLog*>(edition->mainBuildLog());
+        for (Q3ListViewItem* item = log ? log->listView()->firstChild() : nullptr; item; item = item->nextSibling()) {
+            auto* row = dynamic_cast<BuildLogItem*>(item);
+            if (row && row->text() == QLatin1String("Checking project status"))
+                return row->status();
+        }
+        return QStringLiteral("(no group)");
+    };
+    EXPECT_EQ(checkStatus(), QStringLiteral("Project out of date"));
 
     boxes.clear();
     answers = {4};
     EXPECT_TRUE(edition->checkProjectStatus(program, QStringLiteral("Debug")));
+
+    // Told to build first, it builds without a question.
+    boxes.clear();
+    setting("Environment/Build/Build Before Debug")->setBoolValue(true);
+    explorer.active = program;
+    edition->checkProjectStatus(program, QStringLiteral("Debug"));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    const QStringList built = buildLogRows(dynamic_cast<BuildLog*>(edition->mainBuildLog()));
+    EXPECT_TRUE(built.join('\n').contains(QStringLiteral("Program"))) << built.join('\n').toStdString();
+    EXPECT_GT(built.size(), 1) << built.join('\n').toStdString();
 }
 
 } // namespace editiontest

@@ -8,10 +8,13 @@
 #include "base/HException.h"
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
+#include "gui/widgets/RezovoStatusBar.h"
 #include "gui/widgets/TextIconLabel.h"
 #include "project/environment/PunctuationProvider.h"
 #include "project/model/ProjectSystem.h"
+#include "project/options/OptionRegistry.h"
 #include "qtx/q3/Q3ListView.h"
+#include "target/ProjectLoadFileList.h"
 #include "tests/target/gdb/QemuTarget.h"
 
 #include "gui/commands/RezovoPopupMenu.h"
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -150,10 +154,16 @@ TEST_F(QemuTargetTest, ConnectsThroughTheRegistryAndDebugsTheExecutableDependent
     EXPECT_TRUE(targetLogRows().join('\n').contains(connecting)) << targetLogRows().join('\n').toStdString();
     EXPECT_TRUE(targetLogRows().contains(QStringLiteral("Connecting Second")));
     EXPECT_EQ(edition->targetLabel()->text(0), QStringLiteral(" GDB Server "));
+    EXPECT_EQ(edition->rezovoStatusBar()->currentMessage(),
+              QStringLiteral("Connected target interface \"GDB Server\""));
     EXPECT_TRUE(edition->externalDisconnectTimer()->isActive());
     EXPECT_EQ(edition->externalDisconnectTimer()->interval(), 1000);
     EXPECT_EQ(edition->debuggersMade, QStringList({"App", "Second"}));
     EXPECT_NE(edition->debugger(), nullptr);
+    // With the real debugger: an expression's value, and 0 for one that
+    // does not parse.
+    EXPECT_EQ(targetServices->evaluateExpression(QStringLiteral("3*4+1")), 13u);
+    EXPECT_EQ(targetServices->evaluateExpression(QStringLiteral("1+")), 0u);
 }
 
 TEST_F(QemuTargetTest, DownloadsAndVerifiesWhatGdbSeesOnTheTarget)
@@ -170,6 +180,22 @@ TEST_F(QemuTargetTest, DownloadsAndVerifiesWhatGdbSeesOnTheTarget)
     const std::string compared = gdb("-ex compare-sections");
     EXPECT_EQ(compared.find("MIS-MATCHED"), std::string::npos) << compared;
     EXPECT_NE(compared.find("matched"), std::string::npos) << compared;
+
+    // The memory gdb dumps over the program's whole span is objcopy's image.
+    const std::string image = path("program.bin");
+    ASSERT_EQ(
+        std::system(
+            ("arm-none-eabi-objcopy -O binary " + shellQuote(path("program.elf")) + " " + shellQuote(image)).c_str()),
+        0);
+    QFile imageFile(QString::fromStdString(image));
+    ASSERT_TRUE(imageFile.open(QIODevice::ReadOnly));
+    const QByteArray expected = imageFile.readAll();
+    ASSERT_GT(expected.size(), 0x10000);
+    const std::string dumped = path("dumped.bin");
+    gdb("-ex " + shellQuote("dump binary memory " + dumped + " 0 " + std::to_string(expected.size())));
+    QFile dumpFile(QString::fromStdString(dumped));
+    ASSERT_TRUE(dumpFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(dumpFile.readAll() == expected) << "gdb's dump differs from objcopy's image";
 
     // gdb changes one byte of the table: verify now finds it.
     gdb("-ex 'set {unsigned char}&table[5] = 0xEE'");
@@ -197,6 +223,92 @@ TEST_F(QemuTargetTest, DownloadsAndVerifiesWhatGdbSeesOnTheTarget)
     EXPECT_TRUE(shown.first().endsWith(QStringLiteral(" - GDB Server"))) << shown.first().toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\W*[0-9A-F]{8} ")).match(shown.at(1)).hasMatch())
         << shown.at(1).toStdString();
+}
+
+// The real interface on a port where nothing listens: without a prompt the
+// error goes only to the target log and the remembered name stays; with a
+// prompt it is shown.
+TEST_F(QemuTargetTest, AConnectWhereNothingListensEndsDisconnected)
+{
+    ASSERT_TRUE(connectTarget());
+    disconnectForGdb();
+    ASSERT_EQ(edition->autoConnectTarget(), QStringLiteral("GDB Server"));
+    qemu.stop();
+    setting("Environment/Error Display Mode")->setPropertyValue(QStringLiteral("0"));
+    for (bool prompt : {false, true}) {
+        boxes.clear();
+        const int logged = targetLogRows().size();
+        edition->connectTargetInterface(target, prompt, app, QStringLiteral("Debug"));
+        EXPECT_GT(targetLogRows().size(), logged) << prompt;
+        EXPECT_FALSE(edition->targetConnected()) << prompt;
+        EXPECT_EQ(edition->currentTarget(), nullptr) << prompt;
+        EXPECT_EQ(edition->autoConnectTarget(), QStringLiteral("GDB Server")) << prompt;
+        EXPECT_EQ(boxes.size(), prompt ? 1 : 0) << prompt << boxes.join('\n').toStdString();
+    }
+    EXPECT_FALSE(edition->externalDisconnectTimer()->isActive());
+}
+
+// A project the environment imported and built itself (the sample, for a
+// Cortex-M0 part; qemu's netduino2 has flash and RAM where it wants them):
+// its load files, opened as the programming run opens them, reach the flash
+// as gdb sees it, for the configuration linked with its linker script and
+// the one placed by its section placement.
+TEST_F(QemuTargetTest, TheEnvironmentsOwnBuildOfASampleReachesTheFlash)
+{
+    const QString sample = dir.filePath(QStringLiteral("blinky"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
+                                {QStringLiteral("-r"),
+                                 QString::fromStdString(std::string(ZQ_SOURCE_DIR)) + QStringLiteral("/samples/blinky"),
+                                 sample}),
+              0);
+    QProcess importer;
+    importer.start(rezovoDir() + QStringLiteral("/bin/duvurov_import"), {sample, QStringLiteral("-build")});
+    ASSERT_TRUE(importer.waitForFinished(300000));
+    const QString built = QString::fromLocal8Bit(importer.readAllStandardOutput());
+    ASSERT_TRUE(built.contains(QStringLiteral("Success building ") + sample +
+                               QStringLiteral("/.project in Configuration Debug External")))
+        << built.toStdString();
+    const QString solution = sample + QStringLiteral("/project.qvProject");
+    ASSERT_TRUE(explorer.loadSolution(Path(solution), nullptr));
+    app = explorer.project(QStringLiteral("blinky"));
+    ASSERT_NE(app, nullptr);
+    explorer.active = app;
+    PropertyClass* script = g_projectSystem->findPropertyClass(QStringLiteral("link_use_linker_script_file"));
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(expandedPropertyValue(app, script, QStringLiteral("Debug External")), QStringLiteral("Yes"));
+
+    QStringList configurations{QStringLiteral("Debug External")};
+    if (built.contains(QStringLiteral("Success building ") + sample +
+                       QStringLiteral("/.project in Configuration Debug Internal")))
+        configurations << QStringLiteral("Debug Internal");
+    for (const QString& configuration : configurations) {
+        ASSERT_TRUE(qemu.start({"qemu-system-arm", "-M", "netduino2", "-nographic", "-monitor", "none", "-serial",
+                                "none", "-S", "-gdb", "tcp:127.0.0.1:{port}"}));
+        GdbServerTargetInterfaceImpl& backEnd = target->backEnd();
+        set(backEnd.typeClass, "Custom");
+        set(backEnd.autostartServerClass, "No");
+        set(backEnd.hostnameClass, "127.0.0.1");
+        set(backEnd.portClass, std::to_string(qemu.port()));
+        set(backEnd.resetCommandClass, "system_reset");
+        edition->connectTargetInterface(target, false, app, configuration);
+        ASSERT_TRUE(edition->targetConnected()) << configuration.toStdString() << "\n"
+                                                << targetLogRows().join('\n').toStdString();
+        OwningLoadFileList list;
+        LoadFileInterface* main = edition->createProjectLoadFiles(app, configuration, list);
+        ASSERT_NE(main, nullptr) << configuration.toStdString();
+        const QString elf = QString::fromLocal8Bit(list.entries.back().fileName.c_str());
+        EXPECT_TRUE(elf.endsWith(QStringLiteral("/blinky.elf"))) << elf.toStdString();
+        edition->downloadLoadFiles(list.entries, false);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        disconnectForGdb();
+        const std::string compared =
+            commandOutput("timeout 60 gdb-multiarch -batch -nx -ex 'set architecture armv7-m' -ex " +
+                          shellQuote("target remote 127.0.0.1:" + std::to_string(qemu.port())) +
+                          " -ex compare-sections " + shellQuote(elf.toStdString()) + " 2>&1");
+        EXPECT_EQ(compared.find("MIS-MATCHED"), std::string::npos) << configuration.toStdString() << compared;
+        EXPECT_NE(compared.find("Section .text"), std::string::npos) << configuration.toStdString() << compared;
+        EXPECT_NE(compared.find("matched"), std::string::npos) << configuration.toStdString() << compared;
+    }
 }
 
 TEST_F(QemuTargetTest, HexAndSRecordImagesReachTheSameBytes)

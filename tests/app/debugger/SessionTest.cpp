@@ -5,6 +5,8 @@
 
 #include "EditionTestSupport.h"
 
+#include "app/debugger/CycleCounterLabel.h"
+#include "app/debugger/DebugTerminalLink.h"
 #include "app/debugger/InterruptAction.h"
 #include "app/services/DebugViewsService.h"
 #include "app/services/Services.h"
@@ -23,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <random>
@@ -96,7 +99,8 @@ public:
             throw HException("Remote connection closed");
         return stopped;
     }
-    bool canSetInterrupts() override { return true; }
+    bool canSetInterrupts() override { return settable; }
+    void setTraceEnabled(bool on) override { add(QStringLiteral("trace %1").arg(on)); }
     bool interruptsEnabled() override { return interrupts; }
     void setInterruptsEnabled(bool on) override
     {
@@ -123,6 +127,7 @@ public:
     bool stopped = false;
     bool pollThrows = false;
     bool interrupts = true;
+    bool settable = true;
     int frames = 0;
 };
 
@@ -377,12 +382,25 @@ TEST_F(SessionTest, ModesDecideResetDownloadAndAttach)
         bool download;
         QStringList debuggerCalls;
     };
+    // The trace window's switch reaches the debugger at every start.
+    auto* trace = new TraceWindowDouble;
+    trace->setParent(edition, Qt::Window);
+    edition->registerToolWindow(QString::fromLatin1(ToolWindowRoles::Trace), trace);
     const Case cases[] = {
-        {0, QString(), false, false, {"App: attach"}},
-        {3, QString(), true, true, {"App: start 0x20000001 0"}},
-        {7, QString(), true, true, {"App: start 0x20000001 1"}},
+        {0, QString(), false, false, {"App: trace 1", "App: attach"}},
+        {3, QString(), true, true, {"App: trace 1", "App: start 0x20000001 0"}},
+        {7, QString(), true, true, {"App: trace 1", "App: start 0x20000001 1"}},
+        {3,
+         QStringLiteral("debug_initial_breakpoint_set_option=\"Never\""),
+         true,
+         true,
+         {"App: trace 1", "App: start 0x20000001 0"}},
         // A project whose symbols only are loaded is started, not downloaded.
-        {3, QStringLiteral("debug_load_additional_projects=\"App\""), true, false, {"App: start 0x20000001 0"}},
+        {3,
+         QStringLiteral("debug_load_additional_projects=\"App\""),
+         true,
+         false,
+         {"App: trace 1", "App: start 0x20000001 0"}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.mode);
@@ -397,9 +415,12 @@ TEST_F(SessionTest, ModesDecideResetDownloadAndAttach)
         EXPECT_EQ(target.calls.filter(QStringLiteral("download ")).size(), row.download ? 1 : 0);
         QStringList runControl;
         for (const QString& line : record)
-            if (line.contains(QLatin1String(": start ")) || line.endsWith(QLatin1String(": attach")))
+            if (line.contains(QLatin1String(": start ")) || line.endsWith(QLatin1String(": attach")) ||
+                line.contains(QLatin1String(": trace ")))
                 runControl.append(line);
         EXPECT_EQ(runControl, row.debuggerCalls) << record.join('\n').toStdString();
+        // Attaching runs the target's attach hook, sets no breakpoint.
+        EXPECT_EQ(target.calls.contains(QStringLiteral("attach")), row.mode == 0);
         if (row.mode == 0) {
             EXPECT_TRUE(record.filter(QStringLiteral("break")).isEmpty());
         }
@@ -497,6 +518,47 @@ TEST_F(SessionTest, TerminalIsShownOncePerStartAndExitEndsOnlyASession)
     EXPECT_EQ(terminal->shown, 2);
 }
 
+// The project's debug terminal log file: a symbolic link put where it was
+// is not followed, and the start says so; a plain file gets the output.
+TEST_F(SessionTest, DebugTerminalLogFileThatCannotOpenIsReported)
+{
+    const QString program = buildProgram();
+    if (program.isEmpty())
+        GTEST_SKIP() << "arm-none-eabi-gcc is missing";
+    const QString log = dir.filePath(QStringLiteral("terminal.log"));
+    const QString target = dir.filePath(QStringLiteral("elsewhere.txt"));
+    {
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("kept\n");
+    }
+    ASSERT_TRUE(QFile::link(target, log));
+    writeSolution(program, QStringLiteral("debug_terminal_log_file=\"%1\"").arg(log));
+    RecordingTarget& target0 = makeTarget();
+    connect(target0);
+    edition->debugStart(app, QStringLiteral("Debug"), 3);
+    EXPECT_TRUE(
+        errorsShown().contains(QStringLiteral("Cannot open debug terminal log file '") + log + QStringLiteral("'")))
+        << errorsShown().toStdString();
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept\n"));
+    edition->connectTargetInterface(nullptr, false, nullptr, QString());
+
+    // A plain file in its place opens without a word.
+    boxes.clear();
+    QFile::remove(log);
+    connect(target0);
+    edition->debugStart(app, QStringLiteral("Debug"), 3);
+    EXPECT_FALSE(errorsShown().contains(QStringLiteral("Cannot open debug terminal log file")));
+    EXPECT_TRUE(edition->debugTerminal()->logFileOpen());
+    edition->debugTerminal()->writeText(QStringLiteral("out\n"));
+    edition->debugTerminal()->closeLogFile();
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("out\n"));
+}
+
 TEST_F(SessionTest, DebugLoadKeepsTheSymbolsWhenItsBreakpointFails)
 {
     writeSolution(QString(), QString());
@@ -583,7 +645,7 @@ TEST_F(SessionTest, CycleCounterTextsAndCommands)
         target.cycles = row.count;
         edition->connectTargetInterface(&target, false, nullptr, QString());
         edition->updateCycleCounterLabel();
-        EXPECT_EQ(edition->cycleCounterLabel()->text(), QString::fromLatin1(row.text));
+        EXPECT_EQ(edition->cycleCounterLabel()->text(0), QString::fromLatin1(row.text));
         edition->connectTargetInterface(nullptr, false, nullptr, QString());
     }
 
@@ -610,6 +672,63 @@ TEST_F(SessionTest, CycleCounterTextsAndCommands)
         EXPECT_EQ(edition->findChild<RezovoAction*>(QStringLiteral("DebugCycleCounterStart"))->isEnabled(),
                   command.start);
     }
+
+    // The label is a field of the status bar; a double click resets.
+    edition->connectTargetInterface(nullptr, false, nullptr, QString());
+    RecordingTarget& counting = makeTarget("Counting", 0x1200 | 0x14F);
+    edition->connectTargetInterface(&counting, false, nullptr, QString());
+    edition->applyDebugProject(nullptr, QString());
+    CycleCounterLabel* label = edition->cycleCounterLabel();
+    EXPECT_EQ(label->parentWidget(), edition->statusBar());
+    EXPECT_FALSE(label->isHidden());
+    counting.calls.clear();
+    QTest::mouseDClick(label, Qt::LeftButton);
+    EXPECT_EQ(counting.calls, QStringList({"counter 1 1"}));
+    edition->connectTargetInterface(nullptr, false, nullptr, QString());
+    EXPECT_TRUE(label->isHidden());
+}
+
+TEST_F(SessionTest, InterruptProcessingFollowsTheDebugger)
+{
+    const QString program = buildProgram();
+    if (program.isEmpty())
+        GTEST_SKIP() << "arm-none-eabi-gcc is missing";
+    writeSolution(program, QStringLiteral("debug_initial_breakpoint=\"main\""));
+    RecordingTarget& target = makeTarget();
+    connect(target);
+    edition->debugStart(app, QStringLiteral("Debug"), 3);
+    RecordingDebugger* debugger = first();
+    ASSERT_NE(debugger, nullptr);
+    auto* enable = edition->findChild<RezovoAction*>(QStringLiteral("DebugEnableInterrupts"));
+    auto* disable = edition->findChild<RezovoAction*>(QStringLiteral("DebugDisableInterrupts"));
+    ASSERT_TRUE(enable && disable);
+    // Running: neither can be switched.
+    edition->updateDebugActions();
+    EXPECT_FALSE(enable->isEnabled());
+    debugger->stopAt({QStringLiteral("main")});
+    edition->pollDebugger();
+    ASSERT_EQ(edition->state(), RezovoWindow::Stopped);
+    edition->updateDebugActions();
+    EXPECT_TRUE(enable->isEnabled());
+    EXPECT_TRUE(disable->isEnabled());
+    EXPECT_TRUE(enable->isOn());
+
+    // Enabling what the debugger already processes asks it nothing.
+    record.clear();
+    edition->debugInterruptsClicked();
+    EXPECT_TRUE(record.filter(QStringLiteral("interrupts")).isEmpty()) << record.join('\n').toStdString();
+    disable->setOn(true);
+    EXPECT_EQ(record.filter(QStringLiteral("interrupts")), QStringList({"App: interrupts 0"}));
+    EXPECT_FALSE(enable->isOn());
+
+    // A debugger that cannot switch leaves both disabled, one shown on.
+    debugger->settable = false;
+    debugger->interrupts = true;
+    edition->updateDebugActions();
+    EXPECT_FALSE(enable->isEnabled());
+    EXPECT_FALSE(disable->isEnabled());
+    EXPECT_TRUE(enable->isOn());
+    EXPECT_FALSE(disable->isOn());
 }
 
 TEST_F(SessionTest, InterruptSourcesRaiseOnlyAfterAChoice)
@@ -625,6 +744,8 @@ TEST_F(SessionTest, InterruptSourcesRaiseOnlyAfterAChoice)
     edition->interruptSources().at(1)->setOn(true);
     edition->interruptPressed();
     EXPECT_EQ(target.calls, QStringList({"raise 17"}));
+    // The sources are exclusive: choosing one switches the other off.
+    EXPECT_FALSE(edition->interruptSources().at(0)->isOn());
     // Toggling a source off keeps the choice.
     edition->interruptSources().at(1)->setOn(false);
     target.calls.clear();

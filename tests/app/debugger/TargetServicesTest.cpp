@@ -9,6 +9,7 @@
 #include "gui/output/BuildLog.h"
 #include "gui/output/BuildLogItem.h"
 #include "qtx/q3/Q3ListView.h"
+#include "script/host/ScriptSystem.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -91,6 +92,36 @@ TEST_F(EditionTest, ServicesLogAskChooseAndExchangeTerminalText)
 
 // Lines typed into the terminal window reach the target; input given to the
 // link itself is read first.
+// A script system that says whether a script runs and records the runs.
+class RecordingScripts : public ScriptSystem {
+public:
+    bool runScript(const QString& text, bool, const QString&, const QString&) override
+    {
+        runs.append(text);
+        return false;
+    }
+    bool isRunning() override { return running; }
+    bool stopRequested() override { return false; }
+    void requestStop() override {}
+    QStringList runs;
+    bool running = false;
+};
+
+// A target's script while another script runs is passed over as done.
+TEST_F(EditionTest, ScriptsWhileAScriptRunsAreSkippedAsDone)
+{
+    ScriptSystem* before = scriptSystem;
+    RecordingScripts scripts;
+    scriptSystem = &scripts;
+    scripts.running = true;
+    EXPECT_TRUE(targetServices->runScript(QStringLiteral("Reset()"), QString(), QString()));
+    EXPECT_TRUE(scripts.runs.isEmpty());
+    scripts.running = false;
+    EXPECT_FALSE(targetServices->runScript(QStringLiteral("Reset()"), QString(), QString()));
+    EXPECT_EQ(scripts.runs, QStringList{"Reset()"});
+    scriptSystem = before;
+}
+
 TEST_F(EditionTest, TypedInputOfTheTerminalWindowReachesTheTarget)
 {
     auto* typedWindow = new TypedTerminalWindow;

@@ -5,6 +5,7 @@
 
 #include "DebugTestSupport.h"
 
+#include "app/services/RezovoWindowDebuggerHelperFunctions.h"
 #include "app/services/ToolWindowRoles.h"
 #include "gui/widgets/RezovoMessageBox.h"
 
@@ -274,10 +275,53 @@ TEST_F(SourceFilesTest, SingleLinesComeFromTheCacheUntilALineIsMissing)
     EXPECT_EQ(window->sourceFileLine(name, 1), QStringLiteral("first"));
     EXPECT_EQ(window->sourceFileLine(name, 3), QString());
     dir.write("lines.c", "one\ntwo\nthree\n");
+    // Another file read between keeps the first one's lines (inlined code
+    // moves between files line by line).
+    const Path other(q(dir.write("other.h", "inline\n")));
+    EXPECT_EQ(window->sourceFileLine(other, 1), QStringLiteral("inline"));
     // Cached lines stay; a line past the cached end reads the file again.
     EXPECT_EQ(window->sourceFileLine(name, 2), QStringLiteral("second"));
     EXPECT_EQ(window->sourceFileLine(name, 3), QStringLiteral("three"));
     EXPECT_EQ(window->sourceFileLine(name, 4), QString());
+}
+
+// The answers a debugger object gets from its host window, in the order of
+// the interface: the source answers are the window's own lookup and cache.
+TEST_F(SourceFilesTest, DebuggerHostAnswersComeFromTheWindow)
+{
+    RezovoWindowDebuggerHelperFunctions host;
+    setting("Environment/Debugger/Disassembly Show Labels")->setBoolValue(true);
+    setting("Environment/Debugger/Disassembly Show Source")->setBoolValue(false);
+    setting("Environment/Debugger/Maximum Backtrace Calls")->setValue(17);
+    EXPECT_EQ(host.hostReserved(), 0);
+    EXPECT_TRUE(host.hostShowDisassemblyLabels());
+    EXPECT_FALSE(host.hostShowDisassemblySource());
+    EXPECT_TRUE(host.hostReady());
+    setting("Environment/Error Display Mode")->setValue(0);
+    host.hostReportError(QStringLiteral("target gone"));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Error reported: target gone")});
+    EXPECT_EQ(host.hostMaximumBacktrace(), 17);
+
+    // A name the build saw elsewhere, mapped to its local copy.
+    TempDir dir("zq-sources-host");
+    const QString local = q(dir.write("local.c", "one\ntwo\n"));
+    const QString debugName = QStringLiteral("/build/server/src/remote.c");
+    window->setDebugSearchFileMap({debugName, local});
+    EXPECT_EQ(host.hostResolveSourceFile(Path(debugName)).toString(), local);
+    EXPECT_EQ(host.hostSourceLineText(Path(debugName), 2), QStringLiteral("two"));
+    EXPECT_EQ(host.hostSourceLineText(Path(debugName), 0), QString());
+    // Lines come from the window's cache, not from a fresh read.
+    dir.write("local.c", "ONE\nTWO\n");
+    EXPECT_EQ(host.hostSourceLineText(Path(debugName), 1), QStringLiteral("one"));
+
+    // A name without a local file asks once and answers empty.
+    boxes.clear();
+    boxAnswer = 3;
+    EXPECT_TRUE(host.hostResolveSourceFile(Path(QStringLiteral("/build/server/src/gone.c"))).isEmpty());
+    EXPECT_EQ(files.captions.size(), 1);
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(host.hostSourceLineText(Path(QStringLiteral("/build/server/src/gone.c")), 1), QString());
+    EXPECT_EQ(files.captions.size(), 1);
 }
 
 TEST_F(SourceFilesTest, TheProgramCounterShowsInTheEditorUnlessItsTextChanged)

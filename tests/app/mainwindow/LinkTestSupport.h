@@ -23,7 +23,13 @@ public:
         runs.append({int(mode), packages});
         return accept;
     }
-    bool needsInstalling(const QString& name, QString*) const override { return missing.contains(name); }
+    bool needsInstalling(const QString& name, QString* title) const override
+    {
+        if (title)
+            *title = titles.value(name);
+        return missing.contains(name);
+    }
+    QStringList missingDependencies() const override { return dependencies; }
     bool hasListedPackages(ManagerMode mode) const override { return listed.contains(int(mode)); }
     void installPackageFiles(QWidget*) override { ++manualInstalls; }
     void refreshPackageList() override { ++listRefreshes; }
@@ -46,6 +52,8 @@ public:
 
     QList<Run> runs;
     QStringList missing;
+    QStringList dependencies;
+    QMap<QString, QString> titles;
     QList<int> listed;
     QList<PackageRecord> records;
     QMap<const PackageSystemPackageInfo*, QStringList> identities;

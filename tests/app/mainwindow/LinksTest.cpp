@@ -4,14 +4,21 @@
 #include "LinkTestSupport.h"
 #include "app/support/LinkDispatch.h"
 #include "gui/commands/Actions.h"
+#include "gui/docking/WindowsWindow.h"
+#include "gui/lists/RezovoListView.h"
 #include "gui/widgets/RezovoStatusBar.h"
 #include "project/environment/RezovoConfiguration.h"
 #include "project/model/ProjectSystem.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
 
+#include <cstring>
 #include <ctime>
 
 namespace doctest {
@@ -55,8 +62,8 @@ TEST_F(LinksTest, SchemesReachTheirRoads)
     QStringList expected{window->redirectURL("packages"), "http://example.org/a"};
     expected.sort();
     EXPECT_EQ(opened, expected);
-    EXPECT_TRUE(window->browserBackList().isEmpty());
-    EXPECT_TRUE(window->browserLocation().isEmpty());
+    EXPECT_TRUE(window->backHistory().isEmpty());
+    EXPECT_TRUE(window->currentURL().isEmpty());
 }
 
 TEST_F(LinksTest, LocalFilesGoByTheirSuffix)
@@ -120,19 +127,19 @@ TEST_F(LinksTest, HistoryOfLocalPagesAndTheBrowserCommands)
     const QString a = dir + "/qstring.html", b = dir + "/qlist.html", c = dir + "/qmap.html";
     for (const QString& page : {a, b, c})
         window->focusURL(page);
-    EXPECT_EQ(window->browserBackList(), QStringList({b, a}));
-    EXPECT_TRUE(window->browserForwardList().isEmpty());
-    EXPECT_EQ(window->browserLocation(), c);
+    EXPECT_EQ(window->backHistory(), QStringList({b, a}));
+    EXPECT_TRUE(window->forwardHistory().isEmpty());
+    EXPECT_EQ(window->currentURL(), c);
     EXPECT_TRUE(action("Browser.Back")->isEnabled());
     EXPECT_FALSE(action("Browser.Forward")->isEnabled());
 
     window->browseBack();
-    EXPECT_EQ(window->browserLocation(), b);
-    EXPECT_EQ(window->browserForwardList(), QStringList{c});
+    EXPECT_EQ(window->currentURL(), b);
+    EXPECT_EQ(window->forwardHistory(), QStringList{c});
     window->browseForward();
-    EXPECT_EQ(window->browserLocation(), c);
-    EXPECT_EQ(window->browserBackList(), QStringList({b, a}));
-    EXPECT_TRUE(window->browserForwardList().isEmpty());
+    EXPECT_EQ(window->currentURL(), c);
+    EXPECT_EQ(window->backHistory(), QStringList({b, a}));
+    EXPECT_TRUE(window->forwardHistory().isEmpty());
 
     window->webClearHistory();
     window->focusURL(a);
@@ -140,11 +147,11 @@ TEST_F(LinksTest, HistoryOfLocalPagesAndTheBrowserCommands)
     window->browseBack();
     EXPECT_EQ(browsing.shown.size(), shown + 1);
     EXPECT_EQ(browsing.shown.last().address, a);
-    EXPECT_TRUE(window->browserBackList().isEmpty());
-    EXPECT_TRUE(window->browserForwardList().isEmpty());
+    EXPECT_TRUE(window->backHistory().isEmpty());
+    EXPECT_TRUE(window->forwardHistory().isEmpty());
 
     window->viewPackages();
-    EXPECT_TRUE(window->browserBackList().isEmpty());
+    EXPECT_TRUE(window->backHistory().isEmpty());
 }
 
 TEST_F(LinksTest, OpenExternalMakesARelativeHighlightAbsolute)
@@ -229,12 +236,32 @@ TEST_F(LinksTest, ExternalFileLinksInstallTheirPackagesFirst)
     const QString page = writeFile("page.htm", "x");
     packages.missing = QStringList{"b"};
     packages.accept = false;
+    QSignalSpy changed(window.get(), &RezovoWindow::installedPackagesChanged);
     window->focusURL("external-file://" + page + "?package_dependencies=a;b&x=1");
     ASSERT_EQ(packages.runs.size(), 1);
     EXPECT_EQ(packages.runs.at(0).packages, QStringList{"b"});
+    EXPECT_EQ(changed.count(), 0);
     packages.accept = true;
     window->focusURL("external-file://" + page + "?package_dependencies=b");
     EXPECT_EQ(externalAddresses(1).size(), 1);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+// The "Windows" drop-down shows the list of open documents.
+TEST_F(LinksTest, WindowsDropdownShowsTheOpenDocuments)
+{
+    auto* windows = window->findChild<WindowsWindow*>();
+    ASSERT_NE(windows, nullptr);
+    ASSERT_NE(open(writeFile("listed.c", "int x;\n")), nullptr);
+    ASSERT_NE(open(writeFile("other.h", "int y;\n")), nullptr);
+    Q3Action* dropdown = action("WindowListDropdown");
+    ASSERT_NE(dropdown, nullptr);
+    dropdown->activate();
+    EXPECT_TRUE(windows->isVisibleTo(window.get()));
+    QStringList names;
+    for (QTreeWidgetItemIterator it(windows->listView()); *it; ++it)
+        names << (*it)->text(0);
+    EXPECT_TRUE(names.contains("listed.c") && names.contains("other.h")) << names.join(' ').toStdString();
 }
 
 TEST_F(LinksTest, RedirectsComeFromTheInstallationConfiguration)
@@ -316,6 +343,31 @@ TEST_F(PackageCommandsTest, EmptyModesSayWhyInsteadOfADialog)
     EXPECT_EQ(changed.count(), 1);
 }
 
+// The boxes shown for real: their window captions.
+TEST_F(PackageCommandsTest, EmptyModeBoxesCarryTheirCaptions)
+{
+    setMessageBoxTestHook([](const QString&, const QString&) { return -1; });
+    QStringList captions;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            captions.append(box->windowTitle());
+            box->reject();
+        }
+    });
+    closer.start();
+    window->updatePackages();
+    window->removePackages();
+    window->reinstallPackages();
+    closer.stop();
+    ASSERT_EQ(captions.size(), 3);
+    EXPECT_TRUE(captions.at(0).endsWith(QStringLiteral(" - Package Manager"))) << captions.at(0).toStdString();
+    EXPECT_FALSE(captions.at(1).contains(QStringLiteral("Package Manager"))) << captions.at(1).toStdString();
+    EXPECT_EQ(captions.at(1), captions.at(0).left(captions.at(0).size() - int(strlen(" - Package Manager"))));
+    EXPECT_TRUE(captions.at(2).endsWith(QStringLiteral(" - Package Manager"))) << captions.at(2).toStdString();
+}
+
 TEST_F(PackageCommandsTest, NothingMissingNeedsNoDialog)
 {
     QSignalSpy changed(window.get(), &RezovoWindow::installedPackagesChanged);
@@ -324,6 +376,34 @@ TEST_F(PackageCommandsTest, NothingMissingNeedsNoDialog)
     window->manualInstallPackages();
     EXPECT_EQ(packages.manualInstalls, 1);
     EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(PackageCommandsTest, ManualInstallOffersTheMissingDependencies)
+{
+    QSignalSpy changed(window.get(), &RezovoWindow::installedPackagesChanged);
+    packages.dependencies = QStringList{"CMSIS", "Tiny"};
+    packages.missing = packages.dependencies;
+    packages.titles.insert("CMSIS", "CMSIS <5> Library");
+    const QString expected =
+        escapeMessageText("The packages you have just installed require the following additional\n"
+                          "packages to also be installed before they will function correctly:\n\n"
+                          "  \"CMSIS <5> Library\"\n  \"Tiny\"\n\nDo you want to install the missing packages now?");
+    answers = {4, 3};
+    window->manualInstallPackages();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.at(0).heading, QStringLiteral("Package dependency warning"));
+    EXPECT_EQ(boxes.at(0).text, expected);
+    EXPECT_TRUE(packages.runs.isEmpty());
+    EXPECT_EQ(changed.count(), 1);
+
+    window->manualInstallPackages();
+    ASSERT_EQ(boxes.size(), 2);
+    ASSERT_EQ(packages.runs.size(), 1);
+    EXPECT_EQ(packages.runs.at(0).mode, int(PackageService::InstallPackages));
+    EXPECT_EQ(packages.runs.at(0).packages, packages.dependencies);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(packages.manualInstalls, 2);
 }
 
 class SpecialEditorsTest : public LinkWindowTest {};

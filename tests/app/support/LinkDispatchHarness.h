@@ -64,5 +64,5 @@ inline bool runLinkAddress(RezovoWindow* window, LinkRoadRecorder* recorder, con
         editor->close(false);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return recorder->forbidden == before && window->browserBackList().size() <= 1;
+    return recorder->forbidden == before && window->backHistory().size() <= 1;
 }

@@ -4,8 +4,11 @@
 
 #include "app/support/SupportReport.h"
 #include "gui/widgets/RezovoProgressBar.h"
+#include "project/environment/EnvironmentPropertyValue.h"
+#include "project/options/PropertyClass.h"
 #include "tests/app/mainwindow/LinkTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTextStream>
 #include <QTimer>
@@ -103,6 +106,50 @@ TEST_F(SupportReportTest, OverviewWithoutSolutionOrManifest)
     EXPECT_FALSE(text.contains("Modified System Files"));
 }
 
+// With a solution, a changed option, an installed package and a crash
+// dump, the overview names them and each has its section.
+TEST_F(SupportReportTest, SolutionOptionsPackagesAndDumpsHaveTheirSections)
+{
+    const QString solution = writeSolution(QStringLiteral("demo.qvProject"), "Target=\"STM32F407VG\"");
+    window->openSolution(solution);
+    ASSERT_TRUE(g_projectSystem->hasSolution());
+    solutions.active = solutions.project(QStringLiteral("First"));
+    ASSERT_NE(solutions.active, nullptr);
+    window->activeProjectChanged(solutions.active);
+    ASSERT_FALSE(window->buildConfiguration().isEmpty());
+
+    EnvironmentPropertyValue* option = setting("Environment/Error Display Mode");
+    ASSERT_NE(option, nullptr);
+    option->setPropertyValue(QStringLiteral("Message Box"));
+
+    PackageService::PackageRecord package;
+    package.name = QStringLiteral("CMSIS");
+    package.installed = {5, 9, 0, 0};
+    package.available = package.installed;
+    packages.records = {package};
+    browsing.dumps = QStringList{QStringLiteral("/tmp/crash-1.dmp: 12 Jun 2025")};
+
+    const QString text = report();
+    EXPECT_TRUE(text.contains("\nCurrent Solution: " + solution + "\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nActive Project: First\nTarget Processor: STM32F407VG\nActive Build Configuration: " +
+                              window->buildConfiguration() + "\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\nEnvironment Options: MODIFIED\n"));
+    EXPECT_TRUE(text.contains("Modified Environment Options\n-----------------------------\n"));
+    EXPECT_TRUE(text.contains(option->propertyClass()->page() + " > " + option->propertyClass()->group() + " > " +
+                              option->propertyClass()->title() + ": Message Box (default value is " +
+                              option->propertyClass()->defaultValue() + ")"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\nInstalled Packages: 1\n"));
+    EXPECT_TRUE(text.contains("Installed Packages\n------------------\nCMSIS version 5.09: OK\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\nDump Files: 1\n"));
+    EXPECT_TRUE(text.contains("Dump Files\n----------\n/tmp/crash-1.dmp: 12 Jun 2025\n"));
+    const int build = text.indexOf("Build Command Lines\n-------------------\n");
+    ASSERT_GE(build, 0) << text.toStdString();
+    EXPECT_TRUE(text.mid(build).contains("one.c")) << text.mid(build).toStdString();
+}
+
 TEST_F(SupportReportTest, TheReportOpensInAnEditorUnlessCancelled)
 {
     window->helpSupportReportClicked();
@@ -155,6 +202,22 @@ TEST(SupportReportScan, ManifestEntriesTable)
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries.at(0).name, QStringLiteral("b"));
     EXPECT_EQ(entries.at(1).crc, QString());
+
+    // Nesting is bounded: a deep file under the size cap is refused at once
+    // and adds nothing; a shallow nest is still read.
+    auto nested = [](int depth) {
+        return QByteArray("<a>").repeated(depth) + "<file file_name=\"deep\" crc32=\"1\"/>" +
+               QByteArray("</a>").repeated(depth);
+    };
+    entries.clear();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(parseManifest(nested(4 * 1000 * 1000), &entries), QStringLiteral("ERROR IN MANIFEST"));
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(entries.isEmpty());
+    EXPECT_EQ(parseManifest(nested(8), &entries), QString());
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.at(0).name, QStringLiteral("deep"));
 }
 
 TEST(SupportReportScan, PackageFilesAndCommandLine)

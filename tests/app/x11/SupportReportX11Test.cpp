@@ -1,7 +1,8 @@
 // The real qvRezovo, run from a copy of the staged installation whose one
 // file the test changed, driven with xdotool: Help > Support Report opens
 // the report in an editor, whose text (copied through the clipboard) names
-// the changed file with the CRC-32 values of perl's Digest::CRC.
+// the changed file with the CRC-32 values of perl's Digest::CRC; saved
+// through the editor's Save command, the file says the same.
 
 #include "QvRezovoX11.h"
 
@@ -102,6 +103,37 @@ TEST(SupportReportEndToEnd, TheReportNamesTheChangedFileWithTheOraclesValues)
     EXPECT_TRUE(report.contains(QStringLiteral("bin/keyboard.xml: MODIFIED (read 0x") + read +
                                 QStringLiteral(" expected 0x") + expected + QLatin1Char(')')))
         << report.toStdString();
+
+    // Saved with the editor's Save command: the file dialog takes a path,
+    // and the saved report names the changed file with the same values.
+    const QString saved = directory.filePath(QStringLiteral("report.txt"));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    const QString dialog =
+        runTool(QStringLiteral("timeout"),
+                {QStringLiteral("20"), QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("Save")})
+            .section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(dialog.isEmpty()) << "no save dialog";
+    screenshot(QStringLiteral("root"), QStringLiteral("support-report-save"));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), saved});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QString written;
+    timer.restart();
+    while (timer.elapsed() < 20000 && !written.startsWith(QLatin1String("Overview"))) {
+        QThread::msleep(200);
+        QFile savedFile(saved);
+        if (savedFile.open(QIODevice::ReadOnly))
+            written = QString::fromUtf8(savedFile.readAll());
+    }
+    ASSERT_TRUE(written.startsWith(QLatin1String("Overview"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("System Files: MODIFIED")));
+    EXPECT_TRUE(written.contains(QStringLiteral("bin/keyboard.xml: MODIFIED (read 0x") + read +
+                                 QStringLiteral(" expected 0x") + expected + QLatin1Char(')')))
+        << written.toStdString();
+    EXPECT_EQ(written.trimmed(), report.trimmed());
 
     program.kill();
     program.waitForFinished(10000);

@@ -3,9 +3,15 @@
 // script) equal duk's and whose endless loop ends with Stop from its context
 // menu; source control of a solution inside a git repository made by the
 // test, whose revert and commit through the Project menu git's own status and
-// log confirm.
+// log confirm; the pending-changes window opened from the View menu over
+// two files edited and saved in the editor, one committed through its
+// dialog and the other with a shift-click; the terminal emulator on a socat
+// pseudo-terminal set up in its properties dialog, typed into, sending ESC
+// from its control panel and showing the far end's answer, and the
+// calculator pad.
 
 #include "QvRezovoX11.h"
+#include "Tools.h"
 
 #include "GuiTestSupport.h"
 #include "base/BuildIdentity.h"
@@ -13,11 +19,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace toolsx11 {
 namespace {
@@ -149,11 +161,11 @@ void sourceControlCommand(const QString& window, int downs, const QString& step)
     screenshot(QStringLiteral("root"), step + QStringLiteral("-dialog"));
 }
 
-// The explorer's row of a file: rows 18 pixels apart, the first file at 340.
+// The explorer's row of a file: rows 20 pixels apart, the first file at 390.
 void selectRow(const QString& window, int row)
 {
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("107"),
-             QString::number(340 + 18 * row)});
+             QString::number(390 + 20 * row)});
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 
@@ -210,6 +222,336 @@ TEST(ToolsEndToEnd, RevertAndCommitThroughTheProjectMenuReachGit)
                                QStringLiteral("--name-only")})
                   .toStdString(),
               "Two answers more\n\ntwo.c");
+
+    program.kill();
+    program.waitForFinished(10000);
+}
+
+// The left end of the pending-changes window's title badge, the dark
+// pill on its title row (window row 691): the window starts where the
+// explorer beside it ends. -1 when none is there.
+int pendingLeft(const QImage& image)
+{
+    for (int x = 250; x < 700 && x < image.width(); ++x)
+        if (qGray(image.pixel(x, 691)) < 120)
+            return x;
+    return -1;
+}
+
+// Dark pixels (text) in the band of window rows [top, top + height) of the
+// pending-changes list: its name and status columns, right of the left end.
+int darkPixels(const QImage& image, int left, int top, int height)
+{
+    int count = 0;
+    for (int y = top; y < top + height && y < image.height(); ++y)
+        for (int x = left + 30; x < left + 250 && x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 100)
+                ++count;
+    return count;
+}
+
+// The dialog window whose title ends with the text, empty when none shows.
+QString dialogWindow(const QString& titleEnd)
+{
+    return runTool(QStringLiteral("timeout"),
+                   {QStringLiteral("10"), QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--sync"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--name"), titleEnd + QLatin1Char('$')})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+// Open by its key with a solution loaded: the solution's file of that
+// name; type at the start of the file, save.
+void editAndSave(const QString& window, const QString& name, const QString& text)
+{
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+    QThread::msleep(800);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), name});
+    QThread::msleep(500);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1500);
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), text});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    QThread::msleep(1000);
+}
+
+TEST(ToolsEndToEnd, PendingChangesCommitsOneOfTwoEditedFiles)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString repository = directory.filePath(QStringLiteral("repo"));
+    ASSERT_TRUE(QDir().mkpath(repository));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("git"), {QStringLiteral("init"), QStringLiteral("-q"), repository}), 0);
+    git(repository, {QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Tester")});
+    git(repository, {QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("tester@example.org")});
+    writeFile(repository + QStringLiteral("/main.c"), "int main(void) { return 0; }\n");
+    writeFile(repository + QStringLiteral("/two.c"), "int two(void) { return 2; }\n");
+    // The editor's numbered backups stay out of the working copy's status.
+    writeFile(repository + QStringLiteral("/.gitignore"), "*.bak\n*.bak.*\n");
+    const QString solution = repository + QStringLiteral("/demo.qvProject");
+    writeFile(solution, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"Demo\" version=\"2\">\n"
+                        "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                        "  <project Name=\"Demo\">\n    <configuration Name=\"Common\" project_type=\"Library\"/>\n"
+                        "    <file file_name=\"main.c\"/>\n    <file file_name=\"two.c\"/>\n  </project>\n"
+                        "</solution>\n");
+    git(repository, {QStringLiteral("add"), QStringLiteral("-A")});
+    git(repository, {QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("initial")});
+
+    Environment environment;
+    QProcess program;
+    const QString window = environment.start(program, solution + QStringLiteral(" - ") + plainTitle(), {solution});
+    ASSERT_FALSE(window.isEmpty()) << "no main window";
+    xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1200"), QStringLiteral("900")});
+    QThread::msleep(1500);
+
+    // View > Pending Changes, the first row after the separator.
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+v")});
+    screenshot(window, QStringLiteral("pending-view-menu"));
+    for (int i = 0; i < 6; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1000);
+    screenshot(window, QStringLiteral("pending-empty"));
+
+    editAndSave(window, QStringLiteral("main.c"), QStringLiteral("/* edited */ "));
+    editAndSave(window, QStringLiteral("two.c"), QStringLiteral("/* two */ "));
+    ASSERT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(),
+              "M main.c\n M two.c");
+    QThread::msleep(1500);
+    // Rows are 18 pixels apart, the first one's text at window row 782.
+    const QImage two = screenshot(window, QStringLiteral("pending-two-modified"));
+    const int left = pendingLeft(two);
+    ASSERT_GT(left, 0) << "no pending-changes window";
+    // The first row and the strip's Commit button, 40 pixels in.
+    const QString rowX = QString::number(left + 40);
+    EXPECT_GT(darkPixels(two, left, 775, 15), 50);
+    EXPECT_GT(darkPixels(two, left, 793, 15), 50);
+
+    // Select main.c, Commit from the strip, a comment, the dialog's button.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, rowX, QStringLiteral("782"),
+             QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, rowX, QStringLiteral("728"),
+             QStringLiteral("click"), QStringLiteral("1")});
+    const QString dialog = dialogWindow(QStringLiteral(" - Source Control"));
+    ASSERT_FALSE(dialog.isEmpty()) << "no commit dialog";
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
+             QStringLiteral("One edit committed")});
+    screenshot(QStringLiteral("root"), QStringLiteral("pending-commit-dialog"));
+    // The Commit button, left of Cancel at the dialog's bottom right.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), dialog, QStringLiteral("261"),
+             QStringLiteral("366"), QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(2000);
+    EXPECT_EQ(git(repository, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s"),
+                               QStringLiteral("--name-only")})
+                  .toStdString(),
+              "One edit committed\n\nmain.c");
+    EXPECT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(), "M two.c");
+    const QImage one = screenshot(window, QStringLiteral("pending-one-left"));
+    EXPECT_GT(darkPixels(one, left, 775, 15), 50);
+    EXPECT_EQ(darkPixels(one, left, 793, 15), 0);
+
+    // Shift-click on Commit commits the selected row at once, no dialog.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, rowX, QStringLiteral("782"),
+             QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("keydown"), QStringLiteral("shift")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, rowX, QStringLiteral("728"),
+             QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("keyup"), QStringLiteral("shift")});
+    QThread::msleep(2000);
+    EXPECT_EQ(git(repository, {QStringLiteral("status"), QStringLiteral("--porcelain")}).toStdString(), "");
+    EXPECT_EQ(git(repository, {QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--name-only"),
+                               QStringLiteral("--format=")})
+                  .toStdString(),
+              "two.c");
+    const QImage none = screenshot(window, QStringLiteral("pending-none-left"));
+    EXPECT_EQ(darkPixels(none, left, 775, 15), 0);
+
+    program.kill();
+    program.waitForFinished(10000);
+}
+
+// A socat pseudo-terminal pair: the near end for the window, the far end
+// read and written by the test without blocking.
+class PseudoTerminal {
+public:
+    PseudoTerminal()
+    {
+        near = directory.filePath(QStringLiteral("near"));
+        const QString far = directory.filePath(QStringLiteral("far"));
+        socat.start(QStringLiteral("socat"), {QStringLiteral("PTY,link=%1,raw,echo=0").arg(near),
+                                              QStringLiteral("PTY,link=%1,raw,echo=0").arg(far)});
+        QElapsedTimer clock;
+        clock.start();
+        while (!(QFileInfo::exists(near) && QFileInfo::exists(far)) && clock.elapsed() < 5000)
+            QThread::msleep(10);
+        farFd = ::open(QFile::encodeName(far).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    }
+    ~PseudoTerminal()
+    {
+        if (farFd >= 0)
+            ::close(farFd);
+        socat.kill();
+        socat.waitForFinished(5000);
+    }
+    bool isValid() const { return farFd >= 0; }
+    // What arrived at the far end within the time.
+    QByteArray read(int timeoutMs = 2000)
+    {
+        QByteArray data;
+        QElapsedTimer clock;
+        clock.start();
+        char buffer[4096];
+        while (clock.elapsed() < timeoutMs) {
+            const ssize_t n = ::read(farFd, buffer, sizeof buffer);
+            if (n > 0)
+                data.append(buffer, int(n));
+            else if (!data.isEmpty())
+                break;
+            else
+                QThread::msleep(20);
+        }
+        return data;
+    }
+    bool write(const QByteArray& data) { return ::write(farFd, data.constData(), size_t(data.size())) == data.size(); }
+
+    // A path of fixed length: the context menu's width, and so where its
+    // control panel opens, follows the port's name.
+    QTemporaryDir directory{QStringLiteral("/tmp/zqpty-XXXXXX")};
+    QString near;
+    QProcess socat;
+    int farFd = -1;
+};
+
+// The window's pixels inside the rectangle, for comparing two pictures.
+QImage region(const QImage& image, const QRect& rectangle)
+{
+    return image.copy(rectangle).convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(ToolsEndToEnd, TerminalEmulatorOnAPseudoTerminalAndTheCalculator)
+{
+    const std::string missing = missingProgram({"xdotool", "import", "xclip", "socat", "stty"});
+    if (!missing.empty())
+        GTEST_SKIP() << missing;
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.isValid());
+    Environment environment;
+    QProcess program;
+    const QString window = environment.start(program, plainTitle());
+    ASSERT_FALSE(window.isEmpty()) << "no main window";
+    xdotool({QStringLiteral("windowsize"), window, QStringLiteral("1200"), QStringLiteral("900")});
+    QThread::msleep(1000);
+
+    // View > Terminal Emulator: without a solution Refresh is off, so the
+    // seventh enabled row.
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+v")});
+    for (int i = 0; i < 6; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1000);
+    screenshot(window, QStringLiteral("terminal-shown"));
+
+    // The pane's context menu: right-clicked at the pane's window point
+    // (800, 807), the screen point (850, 857), it opens upwards from there
+    // with its left edge at the click; a row is picked by its height above.
+    const auto paneMenu = [&window](int rowAbove) {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("800"),
+                 QStringLiteral("807"), QStringLiteral("click"), QStringLiteral("3")});
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("910"), QString::number(857 - rowAbove),
+                 QStringLiteral("click"), QStringLiteral("1")});
+    };
+    const int connectRow = 221;
+    const int copyRow = 169;
+    const int selectAllRow = 92;
+    const int sendControlRow = 65;
+    const int propertiesRow = 13;
+
+    // Properties from the menu; the port set through its editor.
+    paneMenu(propertiesRow);
+    const QString properties = dialogWindow(QStringLiteral(" - Terminal Emulator Properties"));
+    ASSERT_FALSE(properties.isEmpty()) << "no properties dialog with its caption";
+    xdotool({QStringLiteral("windowsize"), properties, QStringLiteral("560"), QStringLiteral("560")});
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), properties});
+    screenshot(QStringLiteral("root"), QStringLiteral("terminal-properties"));
+    // The Port row, then the edit button at its right end.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), properties, QStringLiteral("217"),
+             QStringLiteral("267"), QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), properties, QStringLiteral("540"),
+             QStringLiteral("268"), QStringLiteral("click"), QStringLiteral("1")});
+    const QString editor = dialogWindow(QStringLiteral(" - Property Editor"));
+    ASSERT_FALSE(editor.isEmpty()) << "no port editor";
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), editor});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), pty.near});
+    screenshot(QStringLiteral("root"), QStringLiteral("terminal-port"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    // OK at the dialog's bottom right.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), properties, QStringLiteral("508"),
+             QStringLiteral("538"), QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(500);
+
+    // Connect: the line settings are the ones the dialog left, 115200 baud.
+    paneMenu(connectRow);
+    QThread::msleep(500);
+    EXPECT_TRUE(runTool(QStringLiteral("stty"), {QStringLiteral("-F"), pty.near, QStringLiteral("-a")})
+                    .startsWith(QStringLiteral("speed 115200 baud")));
+
+    // Typed into the pane: the far end reads the line with its carriage
+    // return.
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("800"),
+             QStringLiteral("807"), QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("hello")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_EQ(pty.read(), QByteArray("hello\r"));
+
+    // ESC from the control panel: context menu > Send Control > ESC.
+    paneMenu(sendControlRow);
+    screenshot(QStringLiteral("root"), QStringLiteral("terminal-control-panel"));
+    // The panel opens left of the menu, which reaches the screen's edge;
+    // ESC ends its fourth row.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("830"), QStringLiteral("868"), QStringLiteral("click"),
+             QStringLiteral("1")});
+    EXPECT_EQ(pty.read(), QByteArray("\x1b"));
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("500"),
+             QStringLiteral("500"), QStringLiteral("click"), QStringLiteral("1")});
+
+    // The far end answers two lines; Select All and Copy give them back.
+    ASSERT_TRUE(pty.write("first answer\r\nsecond answer\r\n"));
+    QThread::msleep(800);
+    screenshot(window, QStringLiteral("terminal-answer"));
+    paneMenu(selectAllRow);
+    paneMenu(copyRow);
+    EXPECT_EQ(runTool(QStringLiteral("xclip"),
+                      {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")})
+                  .toStdString(),
+              "first answer\nsecond answer");
+
+    // View > Calculator, four rows further; a line typed into its console.
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+v")});
+    for (int i = 0; i < 10; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(1000);
+    const auto calculate = [&window](const QString& line, const QString& step) {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("1089"),
+                 QStringLiteral("400"), QStringLiteral("click"), QStringLiteral("1")});
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), line});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        return screenshot(window, step);
+    };
+    // The display above the console: the same pixels as a plain 42 there,
+    // not those of 43.
+    const QRect display(1000, 262, 195, 86);
+    const QImage product = region(calculate(QStringLiteral(":dec 6 7 *"), QStringLiteral("calculator-42")), display);
+    const QImage literal = region(calculate(QStringLiteral("ac 42"), QStringLiteral("calculator-literal-42")), display);
+    const QImage other = region(calculate(QStringLiteral("ac 43"), QStringLiteral("calculator-literal-43")), display);
+    EXPECT_TRUE(product == literal);
+    EXPECT_FALSE(product == other);
 
     program.kill();
     program.waitForFinished(10000);

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
@@ -211,6 +212,78 @@ TEST_F(LanguageTest, SkippedRangesEmptyWithoutInactiveCodeAndWaitWhileTheServerI
                               Q_ARG(QString, QStringLiteral("Text Editor/Show Inactive Code")));
     EXPECT_EQ(edit->inactiveCodeAlpha, 255);
     EXPECT_TRUE(edit->skippedLineRanges().isEmpty());
+}
+
+TEST_F(LanguageTest, SettingChangesRefreshAndRecomputeWhatTheyConcern)
+{
+    auto edit = cEditor({"f(a);"});
+    QMetaObject::invokeMethod(edit.get(), "setLineNumberingMode", Q_ARG(int, 2));
+    EXPECT_EQ(edit->lineNumbering(), 2);
+    EXPECT_EQ(store()->textEditorLineNumberMode->intValue(), 2) << "the override is kept as the setting";
+
+    // Switched on, inactive code is asked for at once, not a second later.
+    store()->textEditorShowInactiveCode->setValue(QStringLiteral("Yes"));
+    clang.lockAttempts = 0;
+    QMetaObject::invokeMethod(edit.get(), "settingChanged",
+                              Q_ARG(QString, QStringLiteral("Text Editor/Show Inactive Code")));
+    EXPECT_NE(edit->inactiveCodeAlpha, 255);
+    EXPECT_EQ(clang.lockAttempts, 1);
+    EXPECT_FALSE(edit->skippedRangesTimer.isActive());
+    QMetaObject::invokeMethod(edit.get(), "settingChanged", Q_ARG(QString, QStringLiteral("Text Editor/Tab Size")));
+    EXPECT_EQ(clang.lockAttempts, 1) << "other keys only re-read the settings";
+
+    // The two mate-matching keys recompute the highlight at the caret.
+    const QStringList modes = store()->textEditorMateMatchingMode->propertyClass()->choices();
+    ASSERT_GE(modes.size(), 2);
+    store()->textEditorMateMatchingMode->setValue(modes.at(0));
+    edit->setCaretPosition(P(0, 1));
+    QMetaObject::invokeMethod(edit.get(), "settingChanged",
+                              Q_ARG(QString, QStringLiteral("Text Editor/Mate Matching Mode")));
+    EXPECT_FALSE(edit->delimiterHighlightShown);
+    store()->textEditorMateMatchingMode->setValue(modes.at(1));
+    QMetaObject::invokeMethod(edit.get(), "settingChanged",
+                              Q_ARG(QString, QStringLiteral("Text Editor/Mate Matching Mode")));
+    EXPECT_TRUE(edit->delimiterHighlightShown);
+    EXPECT_EQ(edit->delimiterMatch.first, P(0, 1));
+    edit->delimiterHighlightShown = false;
+    QMetaObject::invokeMethod(edit.get(), "settingChanged",
+                              Q_ARG(QString, QStringLiteral("Text Editor/Mate Match Off Screen")));
+    EXPECT_TRUE(edit->delimiterHighlightShown);
+}
+
+TEST_F(LanguageTest, AGutterTipAsksTheWindowForTheLine)
+{
+    auto edit = cEditor({"a", "b", "c", "d"});
+    edit->show();
+    QList<int> asked;
+    QObject::connect(edit.get(), &CodeEdit::marginTipRequested, [&](CodeEdit* code, int line) {
+        asked << line;
+        if (line == 2)
+            code->tipText = QStringLiteral("Breakpoint 1 at line 3");
+    });
+    edit->maybeTip(QPoint(2, edit->lineY(2) + 1));
+    edit->maybeTip(QPoint(edit->gutterWidth() - 1, edit->lineY(1) + 1));
+    edit->maybeTip(QPoint(edit->gutterWidth() + 2, edit->lineY(1) + 1));
+    EXPECT_EQ(asked, QList<int>({2, 1})) << "the text area asks for no gutter tip";
+    EXPECT_TRUE(edit->tipText.isEmpty()) << "cleared before each gutter request";
+}
+
+TEST_F(LanguageTest, SpacesBeforeParenthesesAndOverloadsOfOneName)
+{
+    store()->textEditorFormattingSpaceBeforeParens->setValue(QStringLiteral("Always"));
+    clang.completions = {
+        ScriptedCompletion("max(int a, int b)", "max(", {"int", "max", "(", "int a", ",", "int b", ")"}, -1, 8),
+        ScriptedCompletion("max(int a, int b)", "max(", {"long", "max", "(", "long a", ",", "long b", ")"}, -1, 8),
+        ScriptedCompletion("maxval", "maxval", {}, -1, 6),
+    };
+    auto edit = cEditor({"  int m = ma"});
+    edit->findSuggestions();
+    poll(edit.get());
+    ASSERT_NE(popup(), nullptr);
+    ASSERT_EQ(edit->suggestions.size(), 2) << "one row for the two overloads of one text";
+    EXPECT_EQ(edit->suggestions.at(0).name, QStringLiteral("max (int a, int b)"));
+    EXPECT_EQ(edit->suggestions.at(0).expansion, QStringLiteral("max ("));
+    EXPECT_EQ(popup()->signatureCount(), 2);
 }
 
 TEST_F(LanguageTest, SkippedLinesAreDrawnFaded)
@@ -555,6 +628,15 @@ TEST_F(LanguageTest, MarkupIsCheckedAsTheBufferStands)
     EXPECT_FALSE(document.setContent(edit->textLines().join(QLatin1Char('\n')), &message, &line, &column));
     EXPECT_EQ(errors.at(0).at(0).toString(), QStringLiteral("Syntax error: ") + message);
     EXPECT_EQ(edit->caret, P(line - 1, column - 1));
+    // xmllint agrees on both buffers.
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("broken.xml"));
+    ASSERT_TRUE(edit->saveCopyTo(Path(broken)));
+    EXPECT_NE(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), broken}), 0);
+    edit->undo();
+    const QString fine = dir.filePath(QStringLiteral("fine.xml"));
+    ASSERT_TRUE(edit->saveCopyTo(Path(fine)));
+    EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), fine}), 0);
 
     auto plain = makeEditor({"x"});
     plain->setPath(Path(QStringLiteral("/tmp/plain.c")), true);
@@ -577,6 +659,8 @@ TEST_F(LanguageTest, EveryDeviceDescriptionOfTheCorpusPasses)
         edit->checkSyntax();
         ASSERT_EQ(messages.size(), 1) << name.toStdString();
         EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("No syntax errors detected")) << name.toStdString();
+        EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}), 0)
+            << "xmllint's verdict differs on " << name.toStdString();
     }
 }
 
@@ -700,6 +784,24 @@ TEST_F(FormattingTest, AFailingFormatterLeavesTheBufferAlone)
         const QStringList before = edit->textLines();
         edit->sourceFormat();
         EXPECT_EQ(edit->textLines(), before) << script;
+    }
+    // One that never ends is stopped, and the buffer stays.
+    {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("#!/bin/sh\nexec sleep 600\n");
+        file.close();
+        const int saved = sourceFormatTimeout;
+        sourceFormatTimeout = 500;
+        auto edit = loadedEditor(unformatted);
+        const QStringList before = edit->textLines();
+        QElapsedTimer clock;
+        clock.start();
+        edit->sourceFormat();
+        sourceFormatTimeout = saved;
+        EXPECT_GE(clock.elapsed(), 450) << "it ran until stopped";
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(edit->textLines(), before);
     }
     store()->textEditorAdditionalFormattingStyles->setValue(QStringLiteral("Bogus: 1"));
     setRezovoDirFromExecutable(stagedPath("bin/x"), 1);

@@ -21,10 +21,12 @@
 #include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolTip>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -134,6 +136,23 @@ TEST_F(LanguageWindowTest, InactiveCodeIsFetchedASecondAfterTyping)
         ranges,
         (QList<QPair<int, int>>{
             {604, 659}, {846, 856}, {929, 992}, {1123, 1129}, {1132, 1135}, {1143, 1149}, {1201, 1203}, {1268, 1271}}));
+
+    // c-index-test's "Skipping" lines over the same command line, 1-based.
+    const QString file = edit->path().toString();
+    QStringList arguments{QStringLiteral("-test-annotate-tokens=%1:1:1:%2:1").arg(file).arg(edit->lineCount() + 1)};
+    arguments << edit->clangCommandLine();
+    QProcess peer;
+    peer.start(QStringLiteral("c-index-test"), arguments);
+    ASSERT_TRUE(peer.waitForFinished(120000));
+    QList<QPair<int, int>> skipping;
+    const QRegularExpression line(QStringLiteral("^Skipping: \\[(\\d+):\\d+ - (\\d+):\\d+\\]"),
+                                  QRegularExpression::MultilineOption);
+    QRegularExpressionMatchIterator found = line.globalMatch(QString::fromUtf8(peer.readAllStandardOutput()));
+    while (found.hasNext()) {
+        const QRegularExpressionMatch m = found.next();
+        skipping.append({m.captured(1).toInt() - 1, m.captured(2).toInt() - 1});
+    }
+    EXPECT_EQ(ranges, skipping) << "the editor's ranges are c-index-test's, counted from 0";
 }
 
 TEST_F(LanguageWindowTest, MemberCompletionListsTheRegistersAndReturnInsertsOne)
@@ -250,6 +269,37 @@ TEST_F(LanguageWindowTest, FormatterErrorsGoToTheCodeFormatterLogAndLeaveTheBuff
     for (Q3ListViewItem* item = log->listView()->firstChild(); item; item = item->nextSibling())
         rows.append(item->text(0));
     EXPECT_TRUE(rows.join(QLatin1Char('\n')).contains(QLatin1String("Bogus"))) << rows.join('\n').toStdString();
+    auto kindsOf = [&](const QString& text) {
+        QList<int> kinds;
+        for (int i = 0; i < log->entryCount(); ++i)
+            if (log->entry(i).title.contains(text))
+                kinds << log->entry(i).kind;
+        return kinds;
+    };
+    EXPECT_FALSE(kindsOf(QStringLiteral("Bogus")).isEmpty());
+    for (int kind : kindsOf(QStringLiteral("Bogus")))
+        EXPECT_EQ(kind, 4) << "an error";
+
+    // A formatter that fails without a word, or crashes, is reported the same way.
+    settings->textEditorAdditionalFormattingStyles->setValue(QString());
+    QTemporaryDir install;
+    QDir().mkpath(install.filePath(QStringLiteral("llvm/bin")));
+    QDir().mkpath(install.filePath(QStringLiteral("bin")));
+    const QString program = install.filePath(QStringLiteral("llvm/bin/clang-format"));
+    const QString saved = rezovoDir();
+    for (const auto& script : {std::make_pair("#!/bin/sh\nexit 3\n", "exited with status 3"),
+                               std::make_pair("#!/bin/sh\nkill -SEGV $$\n", "crashed")}) {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(script.first);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        setRezovoDirFromExecutable(install.filePath(QStringLiteral("bin/x")), 1);
+        edit->sourceFormat();
+        EXPECT_EQ(edit->textLines(), before) << script.first;
+        EXPECT_EQ(kindsOf(QLatin1String(script.second)), QList<int>({4})) << script.first;
+    }
+    setRezovoDirFromExecutable(saved + QStringLiteral("/bin/x"), 1);
 }
 
 } // namespace

@@ -11,8 +11,15 @@
 #include "dwarf/SymbolicDebuggerInterface.h"
 #include "editor/CodeEdit.h"
 #include "editor/CodeEditorInstaller.h"
+#include "editor/forthconsole/ForthConsoleWindow.h"
+#include "editor/forthconsole/StackwrenConsole.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "script/host/ScriptSystem.h"
 
+#include <QApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <map>
 
@@ -89,6 +96,13 @@ LineDebugger* activeDebugger = nullptr;
 class DebuggingWindow : public PlainRezovoWindow {
 public:
     SymbolicDebuggerInterface* debugger() override { return activeDebugger; }
+    void focusWindow(QWidget* widget) override
+    {
+        focused << widget;
+        PlainRezovoWindow::focusWindow(widget);
+    }
+    using PlainRezovoWindow::focusWindow;
+    QList<QWidget*> focused;
 };
 
 class DebugViewsDouble : public DebugViewsService {
@@ -111,6 +125,20 @@ public:
     void setExpressionBreakpoint(const Path&, int line, const QString& expression) override
     {
         calls << QStringLiteral("expression %1 %2").arg(line).arg(expression);
+    }
+    void quickWatch(QWidget*, const Path& file, int line, const QString& expression) override
+    {
+        calls << QStringLiteral("quick watch %1:%2 %3").arg(file.fileName()).arg(line).arg(expression);
+    }
+    void editSourceBreakpoint(QWidget*, const Path& file, int line) override
+    {
+        calls << QStringLiteral("edit breakpoint %1:%2").arg(file.fileName()).arg(line);
+    }
+    QString localsText() override { return QStringLiteral("count=2\nname=\"ab\""); }
+    CodeDocument* locateAddress(unsigned address, bool) override
+    {
+        calls << QStringLiteral("disassembly %1").arg(address, 0, 16);
+        return nullptr;
     }
     std::map<int, int> states;
     QStringList calls;
@@ -198,6 +226,136 @@ TEST_F(DebugCommandsWindowTest, CaretLineCommandsGoToTheDebuggerAndWordCommandsT
     edit->setExpressionBreakpoint();
     EXPECT_EQ(views.calls,
               QStringList({"watch 3 buf3 buf3", "unwatch buf3", "memory &buf3|sizeof buf3", "expression 3 buf3"}));
+
+    views.calls.clear();
+    edit->quickWatch();
+    QMetaObject::invokeMethod(edit.get(), "editBreakpoint");
+    QMetaObject::invokeMethod(edit.get(), "locateDisassembly");
+    edit->moveCaretTo(7, 1);
+    QMetaObject::invokeMethod(edit.get(), "locateDisassembly");
+    EXPECT_EQ(views.calls, QStringList({"quick watch buf.c:3 buf3", "edit breakpoint buf.c:3", "disassembly 20000100"}))
+        << "line 3 has no address: no disassembly";
+    activeDebugger = nullptr;
+    views.calls.clear();
+    QMetaObject::invokeMethod(edit.get(), "locateDisassembly");
+    EXPECT_TRUE(views.calls.isEmpty()) << "no debugger: nothing to locate";
+}
+
+TEST_F(DebugCommandsWindowTest, TheConsoleWritesTheLocalsTextOnlyWithADebugger)
+{
+    window->setState(RezovoWindow::Stopped);
+    StackwrenConsole console(nullptr);
+    auto typed = [&](const QString& line) {
+        const int before = console.text(false).size();
+        console.process(line);
+        return console.text(false).mid(before);
+    };
+    EXPECT_EQ(typed(QStringLiteral(".LOCALS")), QStringLiteral(" count=2\nname=\"ab\" OK\n"))
+        << "the text as the views give it, no line feed added";
+    activeDebugger = nullptr;
+    EXPECT_EQ(typed(QStringLiteral(".LOCALS")), QStringLiteral("  OK\n"));
+}
+
+TEST_F(DebugCommandsWindowTest, TheInstalledConsoleComesForwardAfterEveryLine)
+{
+    auto* tool = qobject_cast<ForthConsoleWindow*>(window->toolWindow(QStringLiteral("ForthConsole")));
+    ASSERT_TRUE(tool) << "the editor's installer registers the console's tool window";
+    EXPECT_EQ(tool->windowTitle(), QStringLiteral("Forth Console"));
+    StackwrenConsole* console = tool->console();
+    ASSERT_TRUE(console);
+    auto* target = static_cast<DebuggingWindow*>(window.get());
+    target->focused.clear();
+    console->process(QStringLiteral("1 2 + ."));
+    console->process(QString(1000, QLatin1Char('x')));
+    EXPECT_EQ(target->focused, QList<QWidget*>({console, console})) << "after a line and after a refused one";
+}
+
+TEST_F(DebugCommandsWindowTest, ADebugLocationPathLastsUntilDebuggingStops)
+{
+    CodeDocument* document =
+        window->openTextFile(Path(dir.path() + "/buf.c"), Edit::Editable, QString(), QPixmap(), nullptr);
+    auto* code = dynamic_cast<CodeEdit*>(document);
+    ASSERT_TRUE(code);
+    const Path own = code->path();
+    EXPECT_EQ(code->effectivePath(), own);
+    EXPECT_FALSE(code->hasAlternatePath());
+    EXPECT_FALSE(code->hasDebugContext());
+    EXPECT_TRUE(code->isKind(CodeDocument::SourceEditor));
+    // As the window marks an editor it opened for the debugger's name.
+    window->setState(RezovoWindow::Stopped);
+    code->setAlternatePath(Path(QStringLiteral("/build/firmware/src/buf.c")));
+    code->setProjectTag(QStringLiteral("Steps"));
+    EXPECT_EQ(code->effectivePath(), Path(QStringLiteral("/build/firmware/src/buf.c")));
+    EXPECT_EQ(code->debugContext(), QStringLiteral("Steps"));
+    EXPECT_TRUE(code->hasDebugContext());
+    // The debugger is asked under that name.
+    code->moveCaretTo(7, 1);
+    EXPECT_TRUE(code->runToCaretLine());
+    EXPECT_EQ(debugger.inserted, QStringList({"buf.c:7 0 1 1"}));
+    window->debugSessionEnded();
+    EXPECT_EQ(code->effectivePath(), own);
+    EXPECT_FALSE(code->hasAlternatePath());
+    EXPECT_FALSE(code->hasDebugContext());
+    code->setKind(CodeDocument::DisassemblyEditor);
+    EXPECT_FALSE(code->isKind(CodeDocument::SourceEditor));
+}
+
+// The JavaScript engine, recording what it was given and what came of it.
+class RecordingScripts : public RezovoScriptSystem {
+public:
+    bool runScript(const QString& text, bool, const QString&, const QString&) override
+    {
+        results << RezovoScriptSystem::runScriptOutput(text, false, QString(), QString()).join('|');
+        return true;
+    }
+    QStringList results;
+};
+
+TEST_F(DebugCommandsWindowTest, RunScriptHandsJavaScriptToTheEngineAndRefusesOtherDocuments)
+{
+    RecordingScripts scripts;
+    ScriptSystem* saved = scriptSystem;
+    scriptSystem = &scripts;
+    QSignalSpy messages(window.get(), &RezovoWindow::message);
+    CodeEdit untitled(window.get());
+    untitled.insertText(QStringLiteral("6 * 7"));
+    untitled.runScript();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("No script engine registered for this file"));
+    EXPECT_TRUE(scripts.results.isEmpty());
+
+    QFile js(dir.path() + "/answer.js");
+    ASSERT_TRUE(js.open(QIODevice::WriteOnly));
+    js.write("var a = 6;\na * 7\n");
+    js.close();
+    CodeEdit script(window.get());
+    ASSERT_TRUE(script.load(Path(js.fileName())));
+    script.runScript();
+    EXPECT_EQ(scripts.results, QStringList({"42"}));
+    EXPECT_EQ(messages.size(), 1);
+    scriptSystem = saved;
+}
+
+TEST_F(DebugCommandsWindowTest, TheActionStripWhileDebuggingOffersTheWatchCommands)
+{
+    settings->textEditorMiniToolbar->setValue(QStringLiteral("true"));
+    window->setState(RezovoWindow::Stopped);
+    edit->setSelection(CodeEditSelection(CodeBufferPosition(2, 5), CodeBufferPosition(2, 9)), true);
+    edit->showEditorHUD(QPoint(400, 300));
+    QWidget* strip = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("EditorHUD") && widget->isVisible())
+            strip = widget;
+    }
+    ASSERT_TRUE(strip);
+    QStringList names;
+    for (QToolButton* button : strip->findChildren<QToolButton*>())
+        names << button->objectName();
+    EXPECT_EQ(names, QStringList({"DebugQuickWatch", "EditGoToDefinition", "EditFindNextSelected", "DebugAddToWatch",
+                                  "HTMLBold", "HTMLItalic", "HTMLUnderline"}));
+    EXPECT_EQ(strip->pos(), QPoint(354, 300));
+    strip->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

@@ -2,12 +2,19 @@
 // build message marks, markup, dragging text and the disk comparison, with
 // doubles of the windows above the editor.
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/language/ScriptedClang.h"
+#include "tests/editor/tokenizers/TemporarySettings.h"
 #include "tests/support/ProcessRun.h"
 
+#include "app/mainwindow/RezovoGlobals.h"
 #include "app/services/Services.h"
 #include "editor/navigation/NavigationSupport.h"
+#include "gui/commands/Actions.h"
 #include "gui/commands/RezovoPopupMenu.h"
+#include "gui/core/EnvironmentSettings.h"
+#include "gui/style/WidgetStrip.h"
 #include "project/builder/Bookmark.h"
+#include "qtx/q3/Q3Action.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -17,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QToolButton>
 
 #include <map>
 
@@ -60,7 +68,15 @@ public:
         }
     }
     QList<QPair<int, int>> documentBookmarks(const QString&) const override { return items; }
+    QWidget* createFindMethodList(QWidget*, int kind, QWidget* parent) override
+    {
+        lists << kind;
+        auto* list = new QWidget(parent);
+        list->setObjectName(QStringLiteral("methodList"));
+        return list;
+    }
     QList<QPair<int, int>> items;
+    QList<int> lists;
 };
 
 class DiffDialogDouble : public SourceControlService {
@@ -139,6 +155,122 @@ TEST_F(NavigationTest, BookmarkAndBreakpointMenusListTheirLinesAndGoThere)
     bookmarks.items.clear();
     QMetaObject::invokeMethod(edit.get(), "gotoBookmarkMenuAboutToShow");
     EXPECT_EQ(menuTexts(edit->bookmarkMenu()), QStringList({"(No Bookmarks) (disabled)", "-"}));
+}
+
+TEST_F(NavigationTest, LineMenusEndWithTheirClearActionAndNarrowingMenusTipTheShortcut)
+{
+    QObject parent;
+    Actions actions(&parent);
+    actions.bookmarkClearAll->setMenuText(QStringLiteral("Clear All"));
+    actions.breakpointDeleteAll->setMenuText(QStringLiteral("Delete All"));
+    auto edit = makeEditor(numberedLines(5), 10);
+    QMetaObject::invokeMethod(edit.get(), "gotoBookmarkMenuAboutToShow");
+    EXPECT_EQ(menuTexts(edit->bookmarkMenu()), QStringList({"(No Bookmarks) (disabled)", "-", "Clear All"}));
+    breakpoints.states = {{2, 2}};
+    QMetaObject::invokeMethod(edit.get(), "gotoBreakpointMenuAboutToShow");
+    EXPECT_EQ(menuTexts(edit->breakpointMenu()), QStringList({"Line 2", "-", "Delete All"}));
+    breakpoints.states.clear();
+    static_cast<CodeDocument*>(edit.get())->clearBreakpointMarks();
+    QMetaObject::invokeMethod(edit.get(), "gotoBreakpointMenuAboutToShow");
+    EXPECT_EQ(menuTexts(edit->breakpointMenu()), QStringList({"(No Breakpoints) (disabled)", "-", "Delete All"}));
+
+    // The function list is at least 350 wide; the tip row comes only with a
+    // shortcut to name.
+    RezovoPopupMenu* functions = edit->functionMenu();
+    QMetaObject::invokeMethod(edit.get(), "gotoFunctionMenuAboutToShow");
+    EXPECT_EQ(bookmarks.lists, QList<int>({1}));
+    ASSERT_EQ(functions->QWidget::actions().size(), 1);
+    const QList<QWidget*> lists = functions->findChildren<QWidget*>(QStringLiteral("methodList"));
+    ASSERT_FALSE(lists.isEmpty());
+    EXPECT_EQ(lists.last()->minimumWidth(), 350);
+    actions.editFindMethod->setAccel(QKeySequence(QStringLiteral("Ctrl+Alt+M")));
+    QMetaObject::invokeMethod(edit.get(), "gotoFunctionMenuAboutToShow");
+    EXPECT_EQ(functions->QWidget::actions().size(), 3) << "the list, the title \"Tip\" and the tip";
+    QStringList labels;
+    for (QWidget* child : functions->findChildren<QWidget*>())
+        if (child->metaObject()->indexOfProperty("text") >= 0)
+            labels << child->property("text").toString();
+    EXPECT_TRUE(labels.contains(QStringLiteral(" You can access this quickly using Ctrl+Alt+M"))) << joined(labels);
+    // The include list has no shortcut here: no tip.
+    RezovoPopupMenu* includes = edit->includeFilesPopup();
+    QMetaObject::invokeMethod(edit.get(), "includeFilesMenuAboutToShow");
+    EXPECT_EQ(includes->QWidget::actions().size(), 1);
+    EXPECT_EQ(bookmarks.lists, QList<int>({1, 1, 0}));
+}
+
+TEST_F(NavigationTest, FunctionSteppingAndReferencesSendNothingWhileTheIndexIsBusy)
+{
+    ScriptedClang clang;
+    ClangInterface* saved = g_clangInterface;
+    g_clangInterface = &clang;
+    auto edit = makeEditor(numberedLines(5), 10);
+    edit->setPath(Path(QStringLiteral("/tmp/stepping.c")), false);
+    QStringList messages;
+    QObject::connect(edit.get(), &CodeEdit::message, [&](const QString& text) { messages << text; });
+    struct Case {
+        bool busy;
+        bool locked;
+        int lockAttempts;
+    } const cases[] = {{true, false, 0}, {false, true, 1}, {false, false, 1}};
+    for (const Case& c : cases) {
+        clang.busy = c.busy;
+        clang.locked = c.locked;
+        clang.lockAttempts = 0;
+        messages.clear();
+        edit->moveCaretTo(3, 0);
+        edit->findNextFunction();
+        edit->findPrevFunction();
+        EXPECT_EQ(messages, QStringList({"No next procedure", "No next procedure"})) << c.busy << c.locked;
+        EXPECT_EQ(edit->caret, P(2, 0));
+        edit->findReferences();
+        EXPECT_EQ(clang.lockAttempts, 3 * c.lockAttempts) << c.busy << c.locked;
+        EXPECT_EQ(clang.locked, c.locked) << "a lock taken is given back; one held by another stays";
+    }
+    g_clangInterface = saved;
+}
+
+TEST_F(NavigationTest, TheActionStripFollowsTheSelectionAndTheDebuggerState)
+{
+    QObject parent;
+    Actions actions(&parent);
+    TemporarySettings settings;
+    auto edit = makeEditor({"alpha beta", "gamma"}, 10);
+    auto strips = [] {
+        QList<QWidget*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("EditorHUD") && widget->isVisible())
+                found << widget;
+        }
+        return found;
+    };
+    auto buttonNames = [](QWidget* strip) {
+        QStringList names;
+        for (QToolButton* button : strip->findChildren<QToolButton*>())
+            names << button->objectName();
+        return names;
+    };
+    environmentSettings()->textEditorMiniToolbar->setValue(QStringLiteral("false"));
+    edit->showEditorHUD(QPoint(300, 200));
+    EXPECT_TRUE(strips().isEmpty()) << "off: no strip";
+
+    environmentSettings()->textEditorMiniToolbar->setValue(QStringLiteral("true"));
+    edit->setSelection(CodeEditSelection(P(0, 0), P(0, 5)), true);
+    edit->showEditorHUD(QPoint(300, 200));
+    ASSERT_EQ(strips().size(), 1);
+    QWidget* one = strips().first();
+    EXPECT_EQ(buttonNames(one), QStringList({"EditGoToDefinition", "EditGoToDeclaration", "EditFindNextSelected",
+                                             "HTMLBold", "HTMLItalic", "HTMLUnderline"}));
+    EXPECT_EQ(one->pos(), QPoint(254, 200));
+    one->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    edit->setSelection(CodeEditSelection(P(0, 2), P(1, 3)), true);
+    edit->showEditorHUD(QPoint(100, 50));
+    ASSERT_EQ(strips().size(), 1);
+    EXPECT_EQ(buttonNames(strips().first()),
+              QStringList({"EditIndent", "EditOutdent", "EditComment", "HTMLBold", "HTMLItalic", "HTMLUnderline"}));
+    strips().first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(NavigationTest, MarginClicksSetRemoveEnableAndDisableBreakpoints)

@@ -31,6 +31,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +50,30 @@ class ReferenceRecorder : public SearchService {
 public:
     void startReferenceSearch(const QString& usr, const QString& name) override { searches << usr + "|" + name; }
     QStringList searches;
+};
+
+// The source browser as go to definition asks it.
+class SourceBrowserDouble : public UtilityService {
+public:
+    int sourceBrowserIndexState() const override { return state; }
+    SBLocation sourceBrowserFindByUSR(const QString& usr) const override
+    {
+        calls << "usr " + usr;
+        return byUsr;
+    }
+    SBLocation sourceBrowserFindByName(const QString& text) const override
+    {
+        calls << "name " + text;
+        return byName;
+    }
+    void sourceBrowserGoToCursor(const SBLocation& location, const QString&) override
+    {
+        calls << QStringLiteral("go %1:%2").arg(location.file).arg(location.line);
+    }
+    int state = 0;
+    SBLocation byUsr;
+    SBLocation byName;
+    mutable QStringList calls;
 };
 
 // The explorer's current item is a file row while an element is selected.
@@ -180,8 +207,21 @@ TEST_F(NavigationWindowTest, DeclarationAndDefinitionOfAHalFunctionLandInItsHead
 {
     open(mainC());
     caretOn(76, "HAL_GPIO_Init");
+    // c-index-test names the declaration's line and column at the caret.
+    QProcess cursor;
+    QStringList arguments{
+        QStringLiteral("-cursor-at=%1:%2:%3").arg(mainC()).arg(edit->caretLine()).arg(edit->caretColumn() + 1)};
+    arguments << edit->clangCommandLine();
+    const ProcessRun at = runProcess(cursor, "c-index-test", arguments, 120000);
+    const QRegularExpressionMatch declared =
+        QRegularExpression(QStringLiteral("=HAL_GPIO_Init:(\\d+):(\\d+)")).match(QString::fromUtf8(at.out));
+    ASSERT_TRUE(declared.hasMatch()) << at.out.toStdString() << at.err.toStdString();
+    EXPECT_EQ(declared.captured(1).toInt(), 280);
     edit->goToDeclaration();
-    EXPECT_EQ(landed().toStdString(), "stm32f0xx_hal_gpio.h:280:18");
+    EXPECT_EQ(landed().toStdString(), QStringLiteral("stm32f0xx_hal_gpio.h:%1:%2")
+                                          .arg(declared.captured(1))
+                                          .arg(declared.captured(2).toInt() - 1)
+                                          .toStdString());
 
     // The body lives in another file of the same base name: the cross-file
     // search finds it on ctags's line.
@@ -200,6 +240,73 @@ TEST_F(NavigationWindowTest, DeclarationAndDefinitionOfAHalFunctionLandInItsHead
     EXPECT_TRUE(g_clangInterface->tryLock());
     g_clangInterface->unlock();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+}
+
+TEST_F(NavigationWindowTest, ADefinitionNoSourceHoldsFallsBackOnTheSourceBrowser)
+{
+    SourceBrowserDouble browser;
+    services().setUtilities(&browser);
+    open(mainC());
+    // Declared and called in the unsaved text, defined nowhere: no file of
+    // the declaring file's base name holds a body.
+    edit->insertTextAt({0, 0}, QStringLiteral("void only_declared(void);\nvoid call_it(void) { only_declared(); }\n"),
+                       true);
+    auto go = [&] {
+        caretOn(1, "only_declared");
+        edit->goToDefinition();
+    };
+    // Not indexed: the question, unless "Ask For Index" is off.
+    go();
+    EXPECT_EQ(boxes, QStringList({"Can't find symbol|Can't find the symbol 'only_declared' do you want to index "
+                                  "the project?"}));
+    EXPECT_TRUE(landed().isEmpty()) << landed().toStdString();
+    boxes.clear();
+    settings->textEditorAskForIndex->setValue(QStringLiteral("No"));
+    ASSERT_FALSE(settings->textEditorAskForIndex->boolValue());
+    go();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    EXPECT_FALSE(window->toolWindow(QStringLiteral("SourceBrowser")) &&
+                 window->toolWindow(QStringLiteral("SourceBrowser"))->isVisible());
+    // Indexing: the place is the caret, with the message.
+    browser.state = 1;
+    const CodeBufferPosition before = edit->caret;
+    go();
+    EXPECT_TRUE(browser.calls.isEmpty());
+    EXPECT_EQ(edit->caret, before);
+    // Indexed: by USR, then by name, and the row found is shown.
+    browser.state = 2;
+    browser.byName.file = QStringLiteral("elsewhere.c");
+    browser.byName.line = 12;
+    go();
+    EXPECT_EQ(browser.calls, QStringList({"usr c:@F@only_declared", "name only_declared", "go elsewhere.c:12"}));
+    browser.calls.clear();
+    browser.byUsr = browser.byName;
+    go();
+    EXPECT_EQ(browser.calls, QStringList({"usr c:@F@only_declared", "go elsewhere.c:12"}));
+    EXPECT_TRUE(g_clangInterface->tryLock()) << "the lock was given back";
+    g_clangInterface->unlock();
+    services().setUtilities(nullptr);
+}
+
+TEST_F(NavigationWindowTest, SymbolsThatAreTheirOwnDeclarationAndWhiteSpaceGoNowhere)
+{
+    open(mainC());
+    int mainLine = -1;
+    for (int n = 0; n < edit->lineCount() && mainLine < 0; ++n)
+        if (edit->document.lineText(n).startsWith("int main(void)"))
+            mainLine = n;
+    ASSERT_GE(mainLine, 0);
+    caretOn(mainLine, "main");
+    const CodeBufferPosition at = edit->caret;
+    edit->goToDeclaration();
+    EXPECT_TRUE(landed().isEmpty()) << landed().toStdString();
+    EXPECT_EQ(edit->caret, at);
+    // White space is no source element: no search starts.
+    edit->insertTextAt({mainLine, 0}, QStringLiteral("\n\n"), true);
+    edit->moveCaretTo(mainLine + 1, 0);
+    edit->findReferences();
+    EXPECT_TRUE(references.searches.isEmpty()) << references.searches.join(" ").toStdString();
+    EXPECT_EQ(edit->caretLine(), mainLine + 1);
 }
 
 TEST_F(NavigationWindowTest, IncludeLinesOpenOnlyWhatTheLookUpAnswers)
@@ -228,6 +335,26 @@ TEST_F(NavigationWindowTest, IncludeLinesOpenOnlyWhatTheLookUpAnswers)
     edit->goToDefinition();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
     EXPECT_TRUE(landed().startsWith("beside.h:1:")) << landed().toStdString();
+
+    // ".." names what the look-up finds from the document's folder, and
+    // only that.
+    edit->setLines({"#include \"../Inc/main.h\"", "#include \"../Inc/no-such.h\""});
+    edit->moveCaretTo(1, 3);
+    edit->goToDefinition();
+    EXPECT_TRUE(landed().contains("main.h:1:")) << landed().toStdString();
+    edit->moveCaretTo(2, 3);
+    edit->goToDefinition();
+    EXPECT_EQ(boxes, QStringList({"Can't find include file|Can't find the file '../Inc/no-such.h' for reading in any "
+                                  "directory."}));
+    boxes.clear();
+
+    // Without a solution nothing is looked up either.
+    explorer.selection = nullptr;
+    explorer.closeSolution();
+    edit->moveCaretTo(1, 3);
+    edit->goToDefinition();
+    EXPECT_EQ(boxes, QStringList({"Can't find include file|Can't find the file '../Inc/main.h' for reading in any "
+                                  "directory."}));
 }
 
 TEST_F(NavigationWindowTest, FindReferencesSearchesTheUsrOfTheSymbolOrOfTheMacro)
@@ -433,8 +560,12 @@ protected:
 
 TEST_F(ContextMenuTest, IdleTextMenuHoldsTheEntriesOfTheStateInOrder)
 {
+    // The menu bar holds the tools menu the text menu offers.
+    window->reloadToolsAndMenus();
+    ASSERT_NE(window->findChild<RezovoPopupMenu*>("ToolsMenu"), nullptr);
     open(mainC());
     edit->show();
+    edit->lineEndingMode = 3;
     caretOn(76, "HAL_GPIO_Init");
     QStringList entries;
     QString findText;
@@ -461,16 +592,17 @@ TEST_F(ContextMenuTest, IdleTextMenuHoldsTheEntriesOfTheStateInOrder)
         for (QAction* action : syntax->actions())
             checkedCount += action->isChecked() ? 1 : 0;
         EXPECT_EQ(checkedCount, 1);
-        EXPECT_EQ(syntax->actions().size(), codeEditParserDescriptions().size() + 1);
+        QStringList descriptions;
+        for (QAction* action : syntax->actions())
+            descriptions << action->text();
+        EXPECT_EQ(descriptions.mid(1), codeEditParserDescriptions());
+        EXPECT_EQ(descriptions.size(), 20) << "None and the 19 tokenizers";
     });
     ASSERT_TRUE(menuShown);
     QStringList expected({"EditGoToDefinition", "EditGoToDeclaration", "Go to &Included File", "Go to &Function",
                           "EditFindReferences", "Find E&xtras", "BreakpointToggle", "DebugAddToWatch",
                           "SetExpressionBreakpoint", "ToolCheckSyntax", "Compare To Dis&k Copy", "&Add File to Project",
                           "EditCut", "EditCopy", "EditPaste", "&Tools", "Option&s"});
-    // The test's window builds no menu bar, so it has no tools menu to offer.
-    if (!window->popupMenu("ToolsMenu"))
-        expected.removeAll("&Tools");
     EXPECT_EQ(entries.join(", ").toStdString(), expected.join(", ").toStdString());
     EXPECT_EQ(findText.toStdString(), "Find &References \"HAL_GPIO_Init\"");
     // After the menu all nine actions show their plain texts again.
@@ -482,6 +614,48 @@ TEST_F(ContextMenuTest, IdleTextMenuHoldsTheEntriesOfTheStateInOrder)
         EXPECT_FALSE(action->menuText().contains('"')) << name;
     }
     EXPECT_EQ(edit->contextMenu, nullptr);
+
+    // A selected text with "&" shows it as an ampersand.
+    edit->setSelection(CodeEditSelection(CodeBufferPosition(76, 0), CodeBufferPosition(76, 0)), true);
+    edit->insertText(QStringLiteral("a&b"));
+    edit->setSelection(CodeEditSelection(CodeBufferPosition(76, 0), CodeBufferPosition(76, 3)), true);
+    QString shown;
+    rightClick(QPoint(edit->gutterWidth() + 100, 50), [&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String("EditFindReferences") ||
+                action->text().startsWith(QLatin1String("Find &References")))
+                shown = action->text();
+    });
+    ASSERT_TRUE(menuShown);
+    EXPECT_EQ(shown.toStdString(), "Find &References \"a&&b\"");
+}
+
+// Chosen in the text menu, the command goes to the editor of the menu even
+// with the focus elsewhere.
+TEST_F(ContextMenuTest, ChoosingGoToDefinitionInTheTextMenuGoesThere)
+{
+    open(mainC());
+    edit->show();
+    caretOn(76, "HAL_GPIO_Init");
+    QAction* chosen = nullptr;
+    QSignalSpy activated(Actions::instance()->findAction("EditGoToDefinition"), SIGNAL(activated()));
+    QSignalSpy triggered(Actions::instance()->findAction("EditGoToDefinition"), SIGNAL(triggered()));
+    rightClick(QPoint(edit->gutterWidth() + 100, 50), [&](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (action->objectName() == QLatin1String("EditGoToDefinition"))
+                chosen = action;
+        if (chosen) {
+            menu->setActiveAction(chosen);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(menu, &enter);
+        }
+    });
+    ASSERT_TRUE(chosen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(triggered.count(), 1);
+    EXPECT_EQ(activated.count(), 1);
+    EXPECT_EQ(chosen, static_cast<QAction*>(Actions::instance()->findAction("EditGoToDefinition")));
+    EXPECT_TRUE(landed().endsWith("stm32f0xx_hal_gpio.c:169:5")) << landed().toStdString();
 }
 
 TEST_F(ContextMenuTest, StoppedWithoutAWordOffersTheDebuggerStepsOnly)
@@ -525,11 +699,27 @@ TEST_F(ContextMenuTest, TheMarginWidthDividesTheMarginMenuFromTheTextMenu)
     rightClick(QPoint(53, 10), [&](QMenu* menu) { text = entryNames(menu); });
     EXPECT_TRUE(text.contains("Option&s")) << text.join(", ").toStdString();
 
-    // A right press that ran its click action shows no menu.
-    edit->suppressContextMenu = true;
+    // A Ctrl+right press bound to a click action runs it and shows no menu;
+    // a plain one, bound to nothing, leaves the menu.
+    setting("Environment/Project Explorer/Ctrl+Right Click Action")->setValue(QStringLiteral("Paste"));
+    QSignalSpy pasted(Actions::instance()->findAction("EditPaste"), &QAction::triggered);
+    auto press = [&](Qt::KeyboardModifiers modifiers) {
+        const QPoint at(100, 10);
+        QMouseEvent down(QEvent::MouseButtonPress, at, edit->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                         modifiers);
+        QApplication::sendEvent(edit.get(), &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, edit->mapToGlobal(at), Qt::RightButton, Qt::NoButton, modifiers);
+        QApplication::sendEvent(edit.get(), &up);
+    };
+    press(Qt::ControlModifier);
+    EXPECT_EQ(pasted.count(), 1);
     rightClick(QPoint(100, 10), [](QMenu*) {});
     EXPECT_FALSE(menuShown);
     EXPECT_FALSE(edit->suppressContextMenu);
+    press(Qt::NoModifier);
+    rightClick(QPoint(100, 10), [](QMenu*) {});
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(pasted.count(), 1);
 }
 
 class ProjectAdder : public SelectingExplorer {

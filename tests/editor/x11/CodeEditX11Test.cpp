@@ -10,6 +10,7 @@
 #include "gui/core/EnvironmentSettings.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -309,6 +310,192 @@ TEST_F(EditorX11, HoldingControlFadesTheSuggestionPopup)
     EXPECT_NEAR(popup->windowOpacity(), 1.0, 0.01);
     CodeEdit::closeSuggestions();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The popup's lists hold templates; moves are left to the lists.
+class TemplatePopup : public FadingPopup {
+public:
+    TemplatePopup()
+    {
+        auto* loop = new SuggestionBoxText(
+            first, CodeTemplate(QPixmap(), 2, 0, CodeTemplate(QString(), QStringLiteral("for"), "for (|) {\n}")));
+        new SuggestionBoxText(first,
+                              CodeTemplate(QPixmap(), 2, 0, CodeTemplate(QString(), QStringLiteral("f"), "f(|)")));
+        first->setSelected(loop, true);
+        second->hide();
+    }
+};
+
+TEST_F(EditorX11, SuggestionPopupKeysByTheSelectionKeySetting)
+{
+    auto open = [this](const QStringList& lines, P caret) {
+        edit->setSelection(CodeEditSelection(P::none(), P::none()), true);
+        edit->setLines(lines);
+        edit->setCaretPosition(caret);
+        auto* popup = new TemplatePopup;
+        popup->move(100, 300);
+        popup->show();
+        CodeEdit::activeSuggestionPopup = popup;
+        QTest::qWait(50);
+    };
+    auto key = [](const QString& name) {
+        gui::Xdotool press;
+        press.key(name).sleep(150);
+        return press.run();
+    };
+    showWith({""});
+    environmentSettings()->textEditorSuggestionSelectionKey->setValue(QStringLiteral("Tab"));
+    open({"    fo", "next"}, P(0, 6));
+    ASSERT_TRUE(key("Tab"));
+    EXPECT_FALSE(CodeEdit::activeSuggestionPopup);
+    EXPECT_TRUE(sameLines(edit->textLines(), {"    for () {", "    }", "next"})) << "Tab takes the template";
+    EXPECT_EQ(edit->caret, P(0, 9));
+    gui::saveScreenshot(edit.get(), QStringLiteral("editor-template-expanded"));
+
+    open({"    fo", "next"}, P(0, 6));
+    ASSERT_TRUE(key("Return"));
+    EXPECT_FALSE(CodeEdit::activeSuggestionPopup);
+    EXPECT_TRUE(sameLines(edit->textLines(), {"    fo", "", "next"})) << "Return closes it and breaks the line";
+
+    environmentSettings()->textEditorSuggestionSelectionKey->setValue(QStringLiteral("Return"));
+    open({"  fo"}, P(0, 4));
+    static_cast<TemplatePopup*>(CodeEdit::activeSuggestionPopup.data())->first->setSelected(1, true);
+    ASSERT_TRUE(key("Return"));
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("  f()")) << "Return takes it now";
+    EXPECT_TRUE(edit->explicitSuggestions) << "a call asks for suggestions";
+    edit->suggestionsTimer.stop();
+
+    // Shift+Up closes the popup and extends the selection.
+    open({"    fo", "next"}, P(1, 2));
+    ASSERT_TRUE(key("shift+Up"));
+    EXPECT_FALSE(CodeEdit::activeSuggestionPopup);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("  fo\nne"));
+
+    // A letter closes it, is typed, and asks for a new run.
+    open({"    fo", "next"}, P(0, 6));
+    const int interval = edit->suggestionsTimer.interval();
+    edit->suggestionsTimer.setInterval(60000);
+    ASSERT_TRUE(key("r"));
+    EXPECT_FALSE(CodeEdit::activeSuggestionPopup);
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("    for"));
+    EXPECT_TRUE(edit->suggestionsTimer.isActive());
+    EXPECT_FALSE(edit->explicitSuggestions);
+    edit->suggestionsTimer.stop();
+    edit->suggestionsTimer.setInterval(interval);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(EditorX11, RealKeysForArgumentsSurroundOverwriteAndSpecialCharacters)
+{
+    environmentSettings()->textEditorAutoComment->setValue(QStringLiteral("Yes"));
+    environmentSettings()->textEditorAutoSurround->setValue(QStringLiteral("Yes"));
+    // A line edit beside the editor: Tab must stay in the editor.
+    QLineEdit neighbour;
+    neighbour.setGeometry(0, 560, 300, 30);
+    neighbour.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&neighbour));
+    showWith({"ab"});
+    auto keys = [](const QStringList& names) {
+        gui::Xdotool press;
+        for (const QString& name : names)
+            press.key(name).sleep(80);
+        press.sleep(100);
+        return press.run();
+    };
+
+    // An argument of 3 and a typed 2 repeat the paste 32 times.
+    QApplication::clipboard()->setText(QStringLiteral("xy"));
+    edit->setCaretPosition(P(0, 2));
+    edit->setArgument3();
+    ASSERT_TRUE(keys({"2"}));
+    EXPECT_EQ(edit->commandArgument, 32);
+    edit->paste();
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("ab") + QString(QStringLiteral("xy")).repeated(32));
+    EXPECT_EQ(edit->commandArgument, 0);
+
+    // Over a stream selection "/" comments the line, "(" surrounds and "["
+    // replaces; no closing character is ever added to plain typing.
+    edit->setLines({"abc def"});
+    edit->setSelection(CodeEditSelection(P(0, 0), P(0, 3)), true);
+    ASSERT_TRUE(keys({"slash"}));
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("//abc def"));
+    edit->setLines({"abc def"});
+    edit->setSelection(CodeEditSelection(P(0, 0), P(0, 3)), true);
+    ASSERT_TRUE(keys({"parenleft"}));
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("(abc) def"));
+    edit->setSelection(CodeEditSelection(P(0, 6), P(0, 9)), true);
+    ASSERT_TRUE(keys({"bracketleft"}));
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("(abc) ["));
+    edit->setLines({"a(b"});
+    edit->setCaretPosition(P(0, 1));
+    ASSERT_TRUE(keys({"braceleft", "quotedbl", "less"}));
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("a{\"<(b"));
+
+    // Overwrite replaces inside the line and inserts at its end.
+    edit->setLines({"abc"});
+    edit->setCaretPosition(P(0, 1));
+    ASSERT_TRUE(keys({"Insert", "X", "End", "Y", "Insert"}));
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("aXcY"));
+    EXPECT_FALSE(CodeEdit::globalOverwriteMode);
+
+    // Shift+Control+Space types a middle dot; Control+A is left alone.
+    edit->setLines({"m"});
+    edit->setCaretPosition(P(0, 1));
+    ASSERT_TRUE(keys({"shift+ctrl+space", "ctrl+a"}));
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("m\u00B7"));
+
+    // Tab and Shift+Tab indent and outdent; the focus stays.
+    edit->options.indentSize = 4;
+    edit->options.useTabs = false;
+    edit->setLines({"x"});
+    edit->setCaretPosition(P(0, 0));
+    ASSERT_TRUE(keys({"Tab"}));
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("    x"));
+    ASSERT_TRUE(keys({"Tab"}));
+    EXPECT_EQ(edit->document.lineText(0), QStringLiteral("        x"));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_FALSE(neighbour.hasFocus());
+    ASSERT_TRUE(keys({"shift+Tab"}));
+    EXPECT_EQ(edit->caret, P(0, 4)) << "back to the previous stop";
+    EXPECT_TRUE(edit->hasFocus());
+    gui::saveScreenshot(edit.get(), QStringLiteral("editor-real-keys"));
+}
+
+TEST_F(EditorX11, ABlockPastesAsABlockInAnotherEditorUntilAnotherProgramCopies)
+{
+    showWith({"abcd", "efgh", "ijkl"});
+    edit->setSelectionMode(BlockSelection);
+    edit->setSelection(CodeEditSelection(P(0, 1), P(2, 3)), false);
+    edit->setSelectionMode(BlockSelection);
+    edit->copy();
+    EXPECT_EQ(xclipOutput({QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}),
+              QStringLiteral("bc\nfg\njk"));
+
+    CodeEdit second;
+    second.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+    second.setGeometry(0, 520, 800, 200);
+    second.setLines({"1234", "5678", "90"});
+    second.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    second.setCaretPosition(P(0, 2));
+    second.paste();
+    EXPECT_TRUE(sameLines(second.textLines(), {"12bc34", "56fg78", "90jk"})) << "pasted as a block";
+    gui::saveScreenshot(&second, QStringLiteral("editor-block-pasted"));
+
+    // Another program's text on the clipboard pastes as a stream.
+    QProcess owner;
+    owner.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("printf 'p\\nq' | xclip -quiet -selection clipboard -i")});
+    ASSERT_TRUE(owner.waitForStarted(5000));
+    for (int i = 0; i < 40 && QApplication::clipboard()->text() != QStringLiteral("p\nq"); ++i)
+        QTest::qWait(50);
+    ASSERT_EQ(QApplication::clipboard()->text(), QStringLiteral("p\nq"));
+    second.setLines({"1234", "5678"});
+    second.setCaretPosition(P(0, 2));
+    second.paste();
+    EXPECT_TRUE(sameLines(second.textLines(), {"12p", "q34", "5678"})) << "no longer a block";
+    owner.kill();
+    owner.waitForFinished(5000);
 }
 
 TEST_F(EditorX11, EveryBuiltInSchemePaintsAReferenceDocument)

@@ -196,3 +196,26 @@ TEST_F(ToolWindowSettings, StripSettingIsStoredAndSharedByCaption)
     EXPECT_TRUE(later.dockToolbarSetting()->boolValue());
     setEnvironmentSettings(nullptr);
 }
+
+// A child that writes settings while it is destroyed, as a splitter saving
+// its sizes does, outlives the window's own members.
+TEST_F(ToolWindowSettings, ChildWritingSettingsWhileDestroyedIsSafe)
+{
+    EnvironmentSettings settings(false);
+    setEnvironmentSettings(&settings);
+    settings.initialize();
+    class WritesOnDestruction : public QObject {
+    public:
+        explicit WritesOnDestruction(QObject* parent) : QObject(parent) {}
+        ~WritesOnDestruction() override
+        {
+            emit environmentSettings()->settingChanged(QStringLiteral("Environment/Leaving/Dock Toolbar"));
+        }
+    };
+    auto* window = new SiteWindow(QStringLiteral("Leaving"), QStringLiteral("Leaving"));
+    new WritesOnDestruction(window);
+    QSignalSpy spy(&settings, &EnvironmentSettings::settingChanged);
+    delete window;
+    EXPECT_EQ(spy.count(), 1);
+    setEnvironmentSettings(nullptr);
+}

@@ -372,7 +372,8 @@ TEST_F(HistoryViews, DigitKeysRateTheSelectedRowAndLocateNextWraps)
     view->setSelected(first->nextSibling(), true);
     view->locateNext();
     EXPECT_EQ(view->selectedItem(), first);
-    view->locateNext();
+    // The window's command goes the same way.
+    history.locateNextItem();
     EXPECT_EQ(view->selectedItem(), first->nextSibling());
 }
 

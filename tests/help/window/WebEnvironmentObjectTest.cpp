@@ -5,17 +5,25 @@
 #include "MainWindowTestSupport.h"
 #include "NginxServer.h"
 
+#include "app/services/ToolWindowRoles.h"
 #include "app/webenv/JavaScriptRezovoObject.h"
+#include "gui/docking/RezovoDockWindow.h"
+#include "gui/lists/TerminalWidget.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "help/HelpInstaller.h"
 #include "help/RezovoWebView.h"
+#include "help/WebDialogs.h"
 #include "project/macros/MacroTable.h"
 #include "qtx/VersionText.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebFrame>
 
 namespace {
@@ -118,6 +126,66 @@ TEST_F(WebEnvironmentObject, FilesAndDirectories)
     EXPECT_TRUE(QFileInfo::exists(dir + "/kept/k.txt"));
 }
 
+// The browse methods run the toolkit's own dialog (hidden files listed) at
+// the given or last directory; answered here by a timer.
+TEST_F(WebEnvironmentObject, BrowseDialogsListHiddenFilesAndRememberTheDirectory)
+{
+    const QString dir = folder.path();
+    QFile(dir + "/.hidden.txt").open(QIODevice::WriteOnly);
+    struct Seen {
+        bool nonNative = false;
+        bool hidden = false;
+        QString start;
+        QString caption;
+        int mode = -1;
+        bool save = false;
+    } seen;
+    QString answer;
+    QTimer answerer;
+    answerer.setInterval(20);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        seen = {dialog->testOption(QFileDialog::DontUseNativeDialog),
+                (dialog->filter() & QDir::Hidden) != 0,
+                dialog->directory().absolutePath(),
+                dialog->windowTitle(),
+                int(dialog->fileMode()),
+                dialog->acceptMode() == QFileDialog::AcceptSave};
+        if (answer.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(answer);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    answerer.start();
+
+    answer = dir + "/.hidden.txt";
+    EXPECT_EQ(text("rezovo.browseExistingFileName('Pick', " + quoted(dir) + ", 'Text (*.txt)')"), answer);
+    EXPECT_TRUE(seen.nonNative);
+    EXPECT_TRUE(seen.hidden);
+    EXPECT_EQ(seen.start, dir);
+    EXPECT_EQ(seen.caption, QStringLiteral("Pick"));
+    EXPECT_EQ(seen.mode, int(QFileDialog::ExistingFile));
+
+    // No directory: the last one; a cancel keeps it.
+    QDir().mkpath(dir + "/sub");
+    answer.clear();
+    EXPECT_EQ(text("rezovo.browseExistingFileName()"), QString());
+    EXPECT_EQ(seen.start, dir);
+    answer = dir + "/sub";
+    EXPECT_EQ(text("rezovo.browseExistingDirectory('Folder')"), answer);
+    EXPECT_EQ(seen.mode, int(QFileDialog::Directory));
+    EXPECT_EQ(seen.start, dir);
+    answer = dir + "/sub/new.txt";
+    EXPECT_EQ(text("rezovo.browseSaveFileName('Save')"), answer);
+    EXPECT_TRUE(seen.save);
+    EXPECT_EQ(seen.start, dir + "/sub");
+    answerer.stop();
+}
+
 TEST_F(WebEnvironmentObject, CloseWindowEndsAWebDialog)
 {
     ASSERT_TRUE(object());
@@ -125,6 +193,83 @@ TEST_F(WebEnvironmentObject, CloseWindowEndsAWebDialog)
     run("rezovo.closeWindow(3)");
     ASSERT_EQ(requested.count(), 1);
     EXPECT_EQ(requested.at(0).at(0).toInt(), 3);
+}
+
+// A web dialog's page ends the dialog with its number.
+TEST_F(WebEnvironmentObject, CloseWindowOfADialogsPageEndsTheDialogWithTheNumber)
+{
+    RezovoWebViewDialog dialog{QUrl()};
+    QSignalSpy loaded(dialog.view(), &QWebView::loadFinished);
+    dialog.view()->setGeneratedHtml(QStringLiteral("<html><body>dialog</body></html>"), QUrl("dynamic://dialog"));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(10000));
+    ASSERT_EQ(dialog.view()->page()->mainFrame()->evaluateJavaScript("typeof rezovo").toString(),
+              QStringLiteral("object"));
+    QTimer::singleShot(300, &dialog,
+                       [&] { dialog.view()->page()->mainFrame()->evaluateJavaScript("rezovo.closeWindow(3)"); });
+    QTimer::singleShot(10000, &dialog, [&] { dialog.done(99); });
+    EXPECT_EQ(dialog.exec(), 3);
+}
+
+// Commands, boxes, the solution, recent solutions, processes and the
+// debugger as a page reaches them without a solution or a session.
+TEST_F(WebEnvironmentObject, PageCommandsReachTheWindow)
+{
+    Q3Action* build = action("BuildBuildSolution");
+    ASSERT_TRUE(build);
+    build->setEnabled(true);
+    QSignalSpy fired(build, SIGNAL(activated()));
+    run("rezovo.activateAction('BuildBuildSolution')");
+    EXPECT_EQ(fired.count(), 1);
+    run("rezovo.openURL('action://BuildBuildSolution/')");
+    EXPECT_EQ(fired.count(), 2);
+
+    QStringList boxes;
+    setMessageBoxTestHook([&boxes](const QString& heading, const QString& box) {
+        boxes << heading + " | " + box;
+        return 1;
+    });
+    EXPECT_TRUE(run("rezovo.showWarningMessageBox('Careful', 'Mind the gap')").toBool());
+    EXPECT_TRUE(run("rezovo.showErrorMessageBox('Broken')").toBool());
+    EXPECT_EQ(boxes, QStringList({"Careful | Mind the gap", "Broken | "}));
+
+    EXPECT_EQ(text("rezovo.getActiveProject()"), QString());
+    // No project is active: "" names it.
+    EXPECT_TRUE(run("rezovo.setActiveProject('')").toBool());
+    EXPECT_FALSE(run("rezovo.setActiveProject('Ghost')").toBool());
+    EXPECT_EQ(text("rezovo.getCurrentDeviceName()"), QString());
+    EXPECT_TRUE(run("rezovo.reloadSolution()").toBool());
+    // A missing solution file is reported by the window; the open returned.
+    boxes.clear();
+    EXPECT_TRUE(run("rezovo.openSolution(" + quoted(folder.path() + "/none.qvProject") + ")").toBool());
+    EXPECT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+    setMessageBoxTestHook(nullptr);
+    EXPECT_EQ(text("String(rezovo.evaluateDebuggerExpression('1+'))"), QStringLiteral("null"));
+    run("rezovo.debugLocateToPC(0x100)");
+
+    ASSERT_TRUE(g_projectHistory);
+    g_projectHistory->clearItems();
+    for (const char* path : {"/work/a/A.qvProject", "/work/b/B.qvProject"}) {
+        Bookmark record(QString::fromLatin1(path), -1, -1, QString(), 0, 0, 0, QString(), 0);
+        g_projectHistory->storeItem(record);
+    }
+    QStringList recent;
+    for (const QVariant& entry : run("rezovo.getRecentSolutions(0)").toList())
+        recent << entry.toMap().value("url").toString();
+    recent.sort();
+    EXPECT_EQ(recent, QStringList({"/work/a/A.qvProject", "/work/b/B.qvProject"})) << recent.join(' ').toStdString();
+    EXPECT_EQ(run("rezovo.getRecentSolutions(1)").toList().size(), 1);
+
+    // A process object under a name, published by the help system; a
+    // second one of the same name takes the name.
+    installHelp(window.get());
+    run("rezovo.createProcessObject('proc'); rezovo.createProcessObject('proc');");
+    EXPECT_EQ(text("typeof proc"), QStringLiteral("object"));
+    QObject* page = object();
+    ASSERT_TRUE(page);
+    int processes = 0;
+    for (QObject* child : page->children())
+        processes += QByteArray(child->metaObject()->className()) == "JavaScriptProcessObject";
+    EXPECT_EQ(processes, 2);
 }
 
 TEST_F(WebEnvironmentObject, RecentFilesWithCoarseDates)
@@ -258,6 +403,29 @@ TEST_F(WebEnvironmentObject, PackageRecordsForThePages)
     EXPECT_FALSE(run("rezovo.getPackageDetails('Lib')").toMap().contains("version_installed"));
     EXPECT_TRUE(run("rezovo.getPackageDetails('lib')").toMap().isEmpty());
     services().setPackages(nullptr);
+}
+
+// What the terminal emulator's pane shows is relayed to the pages.
+TEST_F(WebEnvironmentObject, TerminalEmulatorTextIsRelayed)
+{
+    // Made before the window exists: nothing to relay, nothing breaks.
+    JavaScriptRezovoObject early(window.get(), nullptr);
+    class TerminalWindow : public RezovoDockWindow {
+    public:
+        using RezovoDockWindow::RezovoDockWindow;
+        QString defaultDockSite(const QString&) override { return QStringLiteral("DockBottom"); }
+    };
+    auto* terminal = new TerminalWindow(QStringLiteral("Terminal Emulator"), QIcon(),
+                                        QStringLiteral("TerminalEmulatorWindow"), window.get(), "terminal");
+    auto* pane = new TerminalWidget(terminal);
+    window->registerToolWindow(QString::fromLatin1(ToolWindowRoles::Terminal), terminal);
+    JavaScriptRezovoObject relay(window.get(), nullptr);
+    QSignalSpy silent(&early, &JavaScriptRezovoObject::terminalEmulatorTextAppended);
+    QSignalSpy relayed(&relay, &JavaScriptRezovoObject::terminalEmulatorTextAppended);
+    pane->append(QStringLiteral("boot ok\n"));
+    ASSERT_EQ(relayed.count(), 1);
+    EXPECT_EQ(relayed.at(0).at(0).toString(), QStringLiteral("boot ok\n"));
+    EXPECT_EQ(silent.count(), 0);
 }
 
 TEST(VersionText, FormatsAsThePagesShowIt)

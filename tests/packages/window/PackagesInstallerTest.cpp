@@ -4,9 +4,12 @@
 
 #include "ExplorerDouble.h"
 #include "MainWindowTestSupport.h"
+#include "NginxServer.h"
 
+#include "app/services/HistoryManager.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
+#include "app/webenv/JavaScriptRezovoObject.h"
 #include "packages/PackagesInstaller.h"
 #include "packages/core/PackageArchive.h"
 #include "packages/downloads/DownloadsWindow.h"
@@ -23,7 +26,9 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -150,6 +155,15 @@ TEST_F(PackagesInstaller, PackageCommandsOpenTheManagerInTheirMode)
 TEST_F(PackagesInstaller, ManualInstallationOfTwoFiles)
 {
     QTemporaryDir scratch;
+    // The list of available packages offers a newer "first".
+    QDir().mkpath(scratch.filePath(QStringLiteral("packages/downloads")));
+    {
+        QFile list(scratch.filePath(QStringLiteral("packages/downloads/available_packages.xml")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("<packages><package name=\"first\" title=\"first\" version=\"1.2\" type=\"library\" "
+                   "author=\"T\" ovl_versions=\"8\"/></packages>");
+    }
+    settings->environmentPackageShowCheckForPackagesDialog->setBoolValue(false);
     settings->environmentPackageDestinationDirectory->setValue(scratch.filePath(QStringLiteral("packages")));
     settings->environmentInternetCheckPackages->setBoolValue(false);
     RezovoWindow* main = makeWindow();
@@ -204,7 +218,117 @@ TEST_F(PackagesInstaller, ManualInstallationOfTwoFiles)
         EXPECT_TRUE(package->isInstalled()) << name.toStdString();
     }
     EXPECT_EQ(explorer.loads, QStringList({solution.fileName(), solution.fileName()}));
+
+    // The web pages' package methods over the real records.
+    JavaScriptRezovoObject page(main, nullptr);
+    EXPECT_EQ(page.getNumberOfPackagesInstalled(), 2u);
+    const QVariantMap second = page.getPackageDetails(QStringLiteral("second"));
+    EXPECT_EQ(second.value(QStringLiteral("type")).toString(), QStringLiteral("library"));
+    EXPECT_EQ(second.value(QStringLiteral("version_installed")).toString(), QStringLiteral("1.00"));
+    EXPECT_FALSE(second.contains(QStringLiteral("update_version_available")));
+    EXPECT_EQ(page.getPackageDetails(QStringLiteral("first")).value(QStringLiteral("update_version_available")),
+              QStringLiteral("1.02"));
+    const QVariantList updates = page.getPackageUpdates(0);
+    ASSERT_EQ(updates.size(), 1);
+    EXPECT_EQ(updates.at(0).toMap().value(QStringLiteral("name")).toString(), QStringLiteral("first"));
+    EXPECT_TRUE(page.getPackageDetails(QStringLiteral("third")).isEmpty());
     services().setProjectExplorer(nullptr);
+}
+
+// The first title of each item or entry of a feed file.
+QStringList feedTitles(const QString& path)
+{
+    QFile file(path);
+    QStringList titles;
+    if (!file.open(QIODevice::ReadOnly))
+        return titles;
+    QXmlStreamReader reader(&file);
+    bool inItem = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() &&
+            (reader.name() == QLatin1String("item") || reader.name() == QLatin1String("entry")))
+            inItem = true;
+        else if (inItem && reader.isStartElement() && reader.name() == QLatin1String("title")) {
+            titles << reader.readElementText().trimmed();
+            inItem = false;
+        }
+    }
+    return titles;
+}
+
+// Pinned feed favourites fetched from nginx through the real Downloads
+// window: published RSS and Atom files fill the news store, and a changed
+// feed replaces the downloaded file.
+TEST_F(PackagesInstaller, FeedsComeThroughTheDownloadsWindowFromNginx)
+{
+    QTemporaryDir site;
+    const QString feeds = QString::fromStdString(std::string(ZQ_FEED_DIR));
+    ASSERT_TRUE(QFile::copy(feeds + QStringLiteral("/hugo-rss.xml"), site.filePath(QStringLiteral("news.rss"))));
+    ASSERT_TRUE(QFile::copy(feeds + QStringLiteral("/hexo-atom.xml"), site.filePath(QStringLiteral("blog.atom"))));
+    NginxServer server(site.path());
+    if (!server.isRunning())
+        GTEST_SKIP() << "nginx is not available";
+    settings->environmentInternetCheckPackages->setBoolValue(false);
+    RezovoWindow* main = makeWindow();
+    installPackages(main);
+    ASSERT_TRUE(g_browserFavorites && g_rssHistory);
+    g_rssHistory->clearItems();
+    for (const char* name : {"news.rss", "blog.atom"}) {
+        Bookmark feed(server.url(QString::fromLatin1(name)).toString(), -1, -1, QString::fromLatin1(name), 3, 0, 0,
+                      QString(), 0);
+        feed.pinned = true;
+        g_browserFavorites->storeItem(feed);
+    }
+    main->show();
+    auto storedTitles = [] {
+        QStringList titles;
+        for (const Bookmark& item : g_rssHistory->items())
+            titles << item.title;
+        return titles;
+    };
+    auto holdsAll = [&](const QStringList& wanted) {
+        const QStringList stored = storedTitles();
+        for (const QString& title : wanted) {
+            if (!stored.contains(title))
+                return false;
+        }
+        return true;
+    };
+    QStringList wanted =
+        feedTitles(feeds + QStringLiteral("/hugo-rss.xml")) + feedTitles(feeds + QStringLiteral("/hexo-atom.xml"));
+    ASSERT_GT(wanted.size(), 10);
+    main->updateFeeds();
+    QTRY_VERIFY_WITH_TIMEOUT(holdsAll(wanted), 20000);
+
+    // The download went to the user's downloads folder, named by its address.
+    const QString downloads =
+        systemMacroTable->systemMacro(QStringLiteral("RezovoUserDir")) + QStringLiteral("/downloads");
+    auto downloadedFeed = [&] {
+        QByteArray bytes;
+        for (const QFileInfo& info : QDir(downloads).entryInfoList(QDir::Files)) {
+            QFile file(info.filePath());
+            if (info.fileName().contains(QLatin1String("news.rss")) && file.open(QIODevice::ReadOnly))
+                bytes = file.readAll();
+        }
+        return bytes;
+    };
+    QFile original(feeds + QStringLiteral("/hugo-rss.xml"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(downloadedFeed(), original.readAll());
+
+    // The site's feed changes: the next update replaces the file and adds
+    // the new items.
+    QFile::remove(site.filePath(QStringLiteral("news.rss")));
+    ASSERT_TRUE(QFile::copy(feeds + QStringLiteral("/gatsby-rss.xml"), site.filePath(QStringLiteral("news.rss"))));
+    const QStringList changed = feedTitles(feeds + QStringLiteral("/gatsby-rss.xml"));
+    ASSERT_FALSE(changed.isEmpty());
+    main->updateFeeds();
+    QTRY_VERIFY_WITH_TIMEOUT(holdsAll(changed), 20000);
+    QFile replacement(feeds + QStringLiteral("/gatsby-rss.xml"));
+    ASSERT_TRUE(replacement.open(QIODevice::ReadOnly));
+    QTRY_COMPARE_WITH_TIMEOUT(downloadedFeed(), replacement.readAll(), 5000);
+    main->hide();
 }
 
 } // namespace

@@ -69,6 +69,29 @@ public:
     QStringList seen;
 };
 
+// Menus and the actions they list go in any order: a sub-menu deleted
+// before the menu that lists it, the menu's own items and sub-menus after
+// it.
+TEST(Q3PopupMenuTest, ActionsAndMenusGoInAnyOrder)
+{
+    QWidget owner;
+    auto* elsewhere = new Q3PopupMenu(&owner, "elsewhere");
+    auto* menu = new Q3PopupMenu(nullptr, "menu");
+    const int sub = menu->insertItem(QStringLiteral("Elsewhere"), elsewhere);
+    auto* own = new Q3PopupMenu(menu, "own");
+    menu->insertItem(QStringLiteral("Own"), own);
+    menu->insertItem(QStringLiteral("Plain"));
+    menu->insertSeparator();
+    QAction foreign(QStringLiteral("Foreign"), nullptr);
+    menu->insertActionItem(&foreign);
+    ASSERT_NE(menu->findItem(sub), nullptr);
+    delete elsewhere;
+    EXPECT_EQ(menu->findItem(sub), nullptr);
+    EXPECT_EQ(menu->count(), 5 - 1);
+    delete menu;
+    foreign.setText(QStringLiteral("still here"));
+}
+
 TEST(Q3ActionTest, SettersAreVirtualAndTheMenuTextIsKeptApart)
 {
     TitledAction titled(nullptr, "titled");

@@ -602,6 +602,29 @@ TEST(GdbLinkRunState, StopReplyWaitingInTheReceiveBufferIsPolled)
     EXPECT_FALSE(justStopped);
 }
 
+TEST(GdbLinkRunState, PollingARunningTargetNeverWaitsForBytes)
+{
+    // The debug timer polls every millisecond: with no stop reply on the
+    // way, a poll returns at once instead of waiting out a read time-out.
+    ScriptedGdbServer server;
+    server.script().replies["c"] = "";
+    server.setInterruptHandler([] { return ScriptedGdbServer::frame("T02"); });
+    auto link = connectTo(server);
+    link->resume();
+    EXPECT_EQ(link->waitForReply(true), 0);
+    bool justStopped = true;
+    auto slowest = std::chrono::steady_clock::duration::zero();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200; ++i) {
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_FALSE(link->pollStop(&justStopped));
+        slowest = std::max(slowest, std::chrono::steady_clock::now() - before);
+    }
+    EXPECT_FALSE(justStopped);
+    EXPECT_LT(slowest, std::chrono::milliseconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+}
+
 TEST(GdbLinkRunState, DestroyingInterruptsARunningTarget)
 {
     QTemporaryDir dir;

@@ -1,10 +1,11 @@
 // A provider double for what git cannot show: it records the options it is
-// given, answers probes by its "accept" option, refuses branch deletion,
+// given (and any call that overlaps its status query), answers probes by its "accept" option, refuses branch deletion,
 // can sleep inside its status query, and (by build flags) refuses to be
 // allocated or lacks the allocation entry point.
 
 #include "app/services/SourceControlInterface.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -29,6 +30,7 @@ public:
     {
         const std::string key = name ? name : "";
         const std::string text = value ? value : "";
+        noteOverlap();
         m_options += key + "=" + text + ";";
         if (key == "accept")
             m_accept = text == "Yes" || text == "1";
@@ -46,8 +48,10 @@ public:
     {
         if (!status)
             return false;
+        m_inStatus = true;
         if (m_sleepMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(m_sleepMs));
+        m_inStatus = false;
         m_text = std::string("status of ") + (path ? path : "");
         m_author = "author of " + std::string(path ? path : "");
         status->flags = 0x05;
@@ -88,12 +92,14 @@ public:
     bool endOperation() override { return true; }
     void extraCommands(std::list<const char*>* names) override
     {
+        noteOverlap();
         names->push_back("Echo");
         names->push_back("Fail");
     }
     bool runExtraCommand(const char* name) override
     {
         const std::string command = name ? name : "";
+        noteOverlap();
         std::list<const char*> args = {"sh", "-c", "echo out-$0; echo err-$0 >&2", name};
         m_host->runCommand(args, "");
         m_host->addMessage(("ran " + command).c_str());
@@ -114,6 +120,13 @@ public:
     void switchBranch(const char*) override { m_options += "switch;"; }
 
 private:
+    // A call made while another thread is inside the status query.
+    void noteOverlap()
+    {
+        if (m_inStatus)
+            m_options += "overlap;";
+    }
+
     SourceCodeControlSystemProviderInterfaceHelpers* m_host = nullptr;
     std::string m_options;
     std::string m_name;
@@ -122,6 +135,7 @@ private:
     std::string m_error;
     bool m_accept = false;
     int m_sleepMs = 0;
+    std::atomic<bool> m_inStatus{false};
 };
 
 } // namespace

@@ -4,7 +4,10 @@
 // look like options, redirections or patterns handled as names.
 #include "SourceControlTestSupport.h"
 
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QSet>
+#include <QTcpServer>
 
 namespace {
 
@@ -136,8 +139,12 @@ TEST_F(GitProviderTest, HostileFileNamesAreOnlyNames)
         ASSERT_TRUE(provider->add(name.toUtf8().constData())) << provider->lastError();
         EXPECT_EQ(statusOf(provider, name.toUtf8().constData()).flags, 0x41);
     }
-    // "*.c" named one file: other.c stays a plain modification.
+    // "*.c" named one file: other.c stays a plain modification. The
+    // literal pathspecs are git's alone: the environment's process, and
+    // every program it starts later, keeps git's ordinary rules.
     EXPECT_EQ(statusOf(provider, "other.c").flags, 0x05);
+    for (const char* variable : {"GIT_LITERAL_PATHSPECS", "GIT_TERMINAL_PROMPT", "GIT_OPTIONAL_LOCKS"})
+        EXPECT_FALSE(qEnvironmentVariableIsSet(variable)) << variable;
     EXPECT_FALSE(QFileInfo::exists(work + "/x"));
     EXPECT_FALSE(QFileInfo::exists(work + "/y"));
 
@@ -203,7 +210,9 @@ TEST_F(GitProviderTest, ProbesSubdirectoriesAndLinkedWorktrees)
     SourceControlRepositoryInfo info;
     ASSERT_TRUE(fixture.host->findProviderFor(work + "/sub/dir", &info));
     EXPECT_EQ(QString::fromStdString(info.workingCopyRoot), work);
-    EXPECT_EQ(info.repositoryPath, "sub/dir");
+    // Relative paths start at the root ("sub/dir/a.c"), so nothing is put
+    // before them.
+    EXPECT_EQ(info.repositoryPath, "");
     EXPECT_EQ(info.url, "");
 
     SourceCodeControlSystemInterface* provider = connectGit(fixture, path("linked"), &info);
@@ -305,6 +314,90 @@ TEST_F(GitProviderTest, FetchShowsUpstreamChangesAndUpdatePullsOncePerRun)
     EXPECT_EQ(fixture.host->takeMessages().filter(QStringLiteral("git pull")).size(), 1);
     EXPECT_EQ(readFile(path("work/a.c")), QByteArray("a2\n"));
     EXPECT_EQ(statusOf(provider, "a.c").flags, 0x01);
+}
+
+// A working copy of 100,000 files in 1,000 folders: every file's status is
+// git's, from one query.
+TEST_F(GitProviderTest, HundredThousandFilesAnsweredFromOneQuery)
+{
+    const QString work = path("work");
+    ASSERT_EQ(git(root, {"init", "-q", "-b", "main", "work"}).status, 0);
+    QStringList names;
+    for (int folder = 0; folder < 1000; ++folder) {
+        const QString directory = QStringLiteral("d%1").arg(folder, 3, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QDir().mkpath(work + QLatin1Char('/') + directory));
+        for (int file = 0; file < 100; ++file) {
+            const QString name = directory + QStringLiteral("/f%1.c").arg(file);
+            QFile out(work + QLatin1Char('/') + name);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(name.toUtf8() + "\n");
+            names << name;
+        }
+    }
+    ASSERT_EQ(git(work, {"add", "-A"}).status, 0);
+    ASSERT_EQ(git(work, {"commit", "-q", "-m", "many"}).status, 0);
+    QSet<QString> modified;
+    for (int i = 0; i < names.size(); i += 997) {
+        ASSERT_TRUE(writeFile(work + QLatin1Char('/') + names[i], "changed\n"));
+        modified.insert(names[i]);
+    }
+    const QString porcelain = QString::fromUtf8(git(work, {"status", "--porcelain"}).out);
+    ASSERT_EQ(porcelain.count(QLatin1Char('\n')), modified.size());
+
+    HostFixture fixture(gitList(), gitLibrary());
+    SourceCodeControlSystemInterface* provider = connectGit(fixture, work);
+    ASSERT_TRUE(provider);
+    sourceControl().beginGroup(QStringLiteral("status"), 0);
+    fixture.host->takeMessages();
+    QElapsedTimer clock;
+    clock.start();
+    int wrong = 0;
+    for (const QString& name : names) {
+        const int expected = modified.contains(name) ? 0x05 : 0x01;
+        if ((statusOf(provider, name.toUtf8().constData()).flags & 0x7f) != expected && ++wrong < 5)
+            ADD_FAILURE() << name.toStdString();
+    }
+    const qint64 elapsed = clock.elapsed();
+    sourceControl().endGroup(QString());
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(fixture.host->takeMessages().filter(QStringLiteral("git status")).size(), 1);
+    EXPECT_LT(elapsed, 60000);
+}
+
+// A remote that accepts the connection and never answers: fetch and pull
+// end after the provider's network time-out, over http and over ssh.
+TEST_F(GitProviderTest, NetworkCommandsEndWhenTheRemoteStalls)
+{
+    QTcpServer stalled;
+    ASSERT_TRUE(stalled.listen(QHostAddress::LocalHost));
+    makeRepository(path("work"), {{"a.c", "a\n"}});
+    HostFixture fixture(gitList(), gitLibrary());
+    SourceCodeControlSystemInterface* provider = connectGit(fixture, path("work"));
+    ASSERT_TRUE(provider);
+    provider->setOption("Environment/Source Code Control/Git Network Time-Out", "2");
+    const QString port = QString::number(stalled.serverPort());
+    struct Case {
+        const char* url;
+        const char* error;
+    } cases[] = {
+        {"http://127.0.0.1:%1/r.git", "too slow"},
+        {"ssh://git@127.0.0.1:%1/r.git", "timed out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        git(path("work"), {"remote", "remove", "origin"});
+        ASSERT_EQ(git(path("work"), {"remote", "add", "origin", QString::fromLatin1(c.url).arg(port)}).status, 0);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(provider->runExtraCommand("Fetch"));
+        EXPECT_LT(clock.elapsed(), 30000);
+        EXPECT_STREQ(provider->lastCommand(), "git fetch");
+        EXPECT_TRUE(QString::fromLocal8Bit(provider->lastError()).contains(QLatin1String(c.error)))
+            << provider->lastError();
+        clock.restart();
+        EXPECT_FALSE(provider->update("a.c"));
+        EXPECT_LT(clock.elapsed(), 30000);
+    }
 }
 
 } // namespace

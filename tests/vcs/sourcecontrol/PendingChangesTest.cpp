@@ -9,6 +9,11 @@
 #include "gui/lists/RezovoListView.h"
 #include "gui/output/OutputWindow.h"
 #include "vcs/sourcecontrol/PendingChangesWindow.h"
+#include "vcs/sourcecontrol/SourceControlDialogs.h"
+#include "vcs/sourcecontrol/SourceControlInstaller.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QAction>
 #include <QImage>
@@ -68,6 +73,35 @@ TEST_F(PendingChangesTest, OneRowPerPendingPathKeptAsItWasCreated)
     EXPECT_TRUE(rows().isEmpty());
     pending->statusChanged(itemStatus("x/y.c", 2, 0x21));
     EXPECT_EQ(rows().size(), 1);
+}
+
+// The connection's path inside the repository, handed over by the explorer,
+// leads the paths the window and the operation dialog show.
+TEST_F(PendingChangesTest, TheConnectionsRepositoryPathLeadsTheShownPaths)
+{
+    SourceControlServiceImplementation service(nullptr);
+    service.setRepositoryPath(QStringLiteral("trunk"));
+    pending->statusChanged(itemStatus("x/y.c", 2, 0x05));
+    EXPECT_EQ(rows(), QStringList({"y.c|Modified|trunk/x/y.c"}));
+
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<SourceCodeControlMultiDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (Q3ListViewItem* item = dialog->fileList()->firstChild(); item; item = item->nextSibling())
+            shown << item->text(2);
+        dialog->reject();
+    });
+    SourceControlItemRow row;
+    row.status = itemStatus("x/y.c", 2, 0x05);
+    row.visibleInExplorer = true;
+    QStringList checked;
+    QString comment;
+    bool next = false;
+    EXPECT_FALSE(service.runOperationDialog(window.get(), 0, false, {row}, &checked, &comment, &next));
+    EXPECT_EQ(shown, QStringList({"trunk/x/y.c"}));
+    service.setRepositoryPath(QString());
 }
 
 TEST_F(PendingChangesTest, ActionsFollowTheSelectionAndRunOnIt)

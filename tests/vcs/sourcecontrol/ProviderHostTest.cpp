@@ -10,6 +10,14 @@
 #include "project/environment/EnvironmentPropertyValue.h"
 #include "project/macros/MacroTable.h"
 #include "project/options/PropertyClass.h"
+#include "vcs/sourcecontrol/SourceControlInstaller.h"
+
+#include "MainWindowTestSupport.h"
+#include "app/mainwindow/WindowSettings.h"
+
+#include <QElapsedTimer>
+
+#include <cstring>
 
 namespace {
 
@@ -165,6 +173,40 @@ TEST_F(ProviderHostTest, CommandServicesKeepTheLastCommandsLinesAndLogInsideGrou
     EXPECT_TRUE(host.takeMessages().isEmpty());
 }
 
+TEST_F(ProviderHostTest, HostileCommandOutputStaysBoundedAndFails)
+{
+    SourceCodeControlSystem host;
+    const auto kept = [](const std::list<const char*>& list) {
+        size_t bytes = 0;
+        for (const char* line : list)
+            bytes += std::strlen(line) + 1;
+        return bytes;
+    };
+    // Binary bytes and a 20 MB line without end: every byte up to a NUL
+    // is kept, and the command's own result stands.
+    EXPECT_EQ(host.runCommand(
+                  {"sh", "-c", "head -c 1000000 /dev/urandom; echo; head -c 20000000 /dev/zero | tr '\\0' a"}, ""),
+              0);
+    EXPECT_GT(kept(host.standardOutput()), size_t(20000000));
+    EXPECT_LE(kept(host.standardOutput()), size_t(21000000 + 100000));
+
+    // Endless output stops at the limit with a failure and one reason line.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_NE(host.runCommand({"sh", "-c", "yes 0123456789abcdef0123456789abcdef"}, ""), 0);
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_LE(kept(host.standardOutput()), SourceCodeControlSystemProcess::DefaultOutputLimit);
+    EXPECT_GT(kept(host.standardOutput()), SourceCodeControlSystemProcess::DefaultOutputLimit / 4);
+    ASSERT_FALSE(host.standardError().empty());
+    EXPECT_STREQ(host.standardError().back(), "the command's output passed the limit; it was stopped");
+
+    // The next command starts afresh.
+    EXPECT_EQ(host.runCommand({"sh", "-c", "echo fine"}, ""), 0);
+    ASSERT_EQ(host.standardOutput().size(), 1u);
+    EXPECT_STREQ(host.standardOutput().front(), "fine");
+    EXPECT_TRUE(host.standardError().empty());
+}
+
 TEST_F(ProviderHostTest, ExtraCommandsRunInClosedSiblingGroupsAndShowFailures)
 {
     HostFixture fixture("<p><a name=\"Fake\" dll=\"libfake.so\"/></p>", fakeLibraries());
@@ -208,6 +250,41 @@ TEST_F(ProviderHostTest, ExtraCommandsRunInClosedSiblingGroupsAndShowFailures)
     }
     EXPECT_EQ(groups, QStringList({"Running Echo command :sh -c echo out-$0; echo err-$0 >&2 Echo,ran Echo",
                                    "Running Fail command :sh -c echo out-$0; echo err-$0 >&2 Fail,ran Fail"}));
+}
+
+// Provider options are settings like any other: registered on the source
+// control page, and a user's change reaches the provider through the main
+// window, unexpanded.
+class ProviderOptionsTest : public windowtest::MainWindowTest {};
+
+TEST_F(ProviderOptionsTest, OptionsAreSettingsAndChangesReachTheProvider)
+{
+    if (!systemMacroTable)
+        systemMacroTable = new MacroTable;
+    systemMacroTable->defineMacro(QStringLiteral("RezovoDir"), QStringLiteral("/opt/rezovo"), QString());
+    ASSERT_TRUE(makeWindow(true));
+    // As at start-up: the window follows the settings from here on.
+    window->restoreSettings();
+    const QString key = QStringLiteral("Environment/Source Code Control/Fake Path");
+    HostFixture fixture("<p><a name=\"Fake\" dll=\"libfake.so\"><property name=\"" + key.toUtf8() +
+                            "\" type=\"FileName\" short=\"Fake Path\" default=\"$(RezovoDir)/x\"/></a></p>",
+                        fakeLibraries());
+    SourceCodeControlSystemInterface* provider = fixture.current("Fake");
+    ASSERT_TRUE(provider);
+    SourceControlServiceImplementation service(fixture.host.get());
+    services().setSourceControl(&service);
+
+    EnvironmentPropertyValue* setting = windowSetting(key);
+    ASSERT_NE(setting, nullptr) << "not registered with the settings";
+    EXPECT_EQ(setting->propertyClass()->page(), QStringLiteral("Source Control"));
+    EXPECT_EQ(setting->propertyClass()->group(), QStringLiteral("Source Control"));
+    EXPECT_STREQ(provider->lastCommand(), ("init;" + key.toStdString() + "=/opt/rezovo/x;").c_str());
+
+    setting->setPropertyValue(QStringLiteral("$(RezovoDir)/y"));
+    EXPECT_STREQ(provider->lastCommand(),
+                 ("init;" + key.toStdString() + "=/opt/rezovo/x;" + key.toStdString() + "=$(RezovoDir)/y;").c_str());
+    setting->setPropertyValue(setting->propertyClass()->defaultValue());
+    services().setSourceControl(nullptr);
 }
 
 } // namespace

@@ -143,6 +143,50 @@ TEST_F(StatusThreadTest, TheGuiThreadNeverWaitsOnTheMutexOutsideTheAccess)
     EXPECT_EQ(receiver.paths, QStringList({"slow.c"}));
 }
 
+TEST_F(StatusThreadTest, MenuNamesDuringAQueryDoNotWaitForIt)
+{
+    // Opening the extra-commands menu asks for the names; while the query
+    // sleeps inside the provider the last answer serves at once.
+    ASSERT_EQ(fixture->host->extraCommands(), QStringList({"Echo", "Fail"}));
+    launch("slow.c");
+    QThread::msleep(30);
+    ASSERT_TRUE(sourceControl().statusThread()->isRunning());
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList names = fixture->host->extraCommands();
+    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(names, QStringList({"Echo", "Fail"}));
+    EXPECT_TRUE(sourceControl().statusThread()->isRunning());
+}
+
+TEST_F(StatusThreadTest, OptionChangesAndExtraCommandsWaitForTheQuery)
+{
+    class Service : public SourceControlService {
+    public:
+        explicit Service(SourceCodeControlSystem* host) : m_host(host) {}
+        bool runProviderExtraCommand(const QString& name) override { return m_host->runExtraCommand(name); }
+        QStringList takeMessages() override { return m_host->takeMessages(); }
+        SourceCodeControlSystem* m_host;
+    } service(fixture->host.get());
+    services().setSourceControl(&service);
+
+    // Each call is made while the query sleeps inside the provider; the
+    // provider notes any call that enters beside it.
+    launch("a.c");
+    QThread::msleep(30);
+    fixture->host->settingChanged(QStringLiteral("sleep"));
+    EXPECT_EQ(receiver.paths, QStringList({"a.c"}));
+    launch("b.c");
+    QThread::msleep(30);
+    sourceControl().runExtraCommand(QStringLiteral("Echo"));
+    EXPECT_EQ(receiver.paths, QStringList({"a.c", "b.c"}));
+    services().setSourceControl(nullptr);
+
+    const QString calls = QString::fromLocal8Bit(provider->lastCommand());
+    EXPECT_FALSE(calls.contains(QStringLiteral("overlap"))) << calls.toStdString();
+    EXPECT_TRUE(calls.endsWith(QStringLiteral("sleep=200;"))) << calls.toStdString();
+}
+
 TEST_F(StatusThreadTest, AnUnhandledResultDoesNotFreezeTheAccess)
 {
     sourceControl().statusThread()->setReceiver(new QObject(&receiver));
@@ -155,6 +199,38 @@ TEST_F(StatusThreadTest, AnUnhandledResultDoesNotFreezeTheAccess)
     }
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(receiver.paths.isEmpty());
+}
+
+TEST_F(StatusThreadTest, AReceiverThatUnregistersWhileAQueryRunsGetsNothing)
+{
+    // As the explorer does when its bounded wait ran out: it unregisters and
+    // is destroyed while the provider still sleeps in the query.
+    auto doomed = std::make_unique<Receiver>();
+    sourceControl().statusThread()->setReceiver(doomed.get());
+    launch("doomed.c");
+    ASSERT_TRUE(sourceControl().statusThread()->isRunning());
+    sourceControl().statusThread()->setReceiver(nullptr);
+    doomed.reset();
+    ASSERT_TRUE(sourceControl().statusThread()->wait(10000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(sourceControlQueryRunning());
+
+    // A live receiver shows that the dropped result is never posted.
+    sourceControl().statusThread()->setReceiver(&receiver);
+    launch("forgotten.c");
+    ASSERT_TRUE(sourceControl().statusThread()->isRunning());
+    sourceControl().statusThread()->setReceiver(nullptr);
+    ASSERT_TRUE(sourceControl().statusThread()->wait(10000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(receiver.paths.isEmpty());
+    EXPECT_FALSE(sourceControlQueryRunning());
+
+    // The next query goes to the receiver set before it starts.
+    sourceControl().statusThread()->setReceiver(&receiver);
+    launch("next.c");
+    ASSERT_TRUE(sourceControl().statusThread()->wait(10000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(receiver.paths, QStringList({"next.c"}));
 }
 
 } // namespace

@@ -7,9 +7,12 @@
 
 #include "app/services/ProjectWindowHooks.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "images/Pixmaps.h"
 #include "project/macros/MacroTable.h"
 #include "project/model/ProjectSystem.h"
 #include "project/options/PropertyValueList.h"
+#include "windows/explorer/CMakeListsDialog.h"
+#include "windows/explorer/DTSEditDialog.h"
 #include "windows/explorer/ProjectItemDrag.h"
 #include "windows/explorer/PropertyListDialog.h"
 
@@ -22,6 +25,9 @@
 #include <QToolButton>
 
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -427,6 +433,7 @@ TEST(CMakeListsExplorer, ReadNoticedAndFailedWrites)
     ASSERT_TRUE(f.load(path));
     EXPECT_EQ(f.window->cmakeSection().sources, QStringList{"main.c"});
     EXPECT_EQ(f.row("Project \u2018App\u2019")->filePath().toString(), cmake);
+    EXPECT_EQ(f.row("Project \u2018App\u2019")->pixmap(0), cmakeProjectIcon());
     EXPECT_TRUE(f.window->isProjectFile(Path(cmake)));
     EXPECT_TRUE(f.window->isProjectFile(Path(path)));
     EXPECT_FALSE(f.window->isProjectFile(Path(f.dir.path() + "/app/main.c")));
@@ -448,6 +455,308 @@ TEST(CMakeListsExplorer, ReadNoticedAndFailedWrites)
     QFile written(cmake);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("project(x C)\n# BEGIN\ntarget_sources(app PRIVATE\nmain.c\n)\n\n# END\n"));
+}
+
+// Runs a program to its end; its exit code, -1 when it did not finish, and
+// its merged output.
+int runTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(180000))
+        return -1;
+    if (output)
+        *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// The CMake commands of a CMake project's rows, with cmake building the
+// rewritten file as the oracle: an added file and the options dialog's
+// definition reach the build, a removed file leaves it, a cancelled dialog
+// changes nothing, and every rewrite queues a project reload and reloads
+// the file's open editor.
+TEST(CMakeListsExplorer, CommandsRewriteWhatCMakeBuilds)
+{
+    if (QStandardPaths::findExecutable("cmake").isEmpty() || QStandardPaths::findExecutable("gcc").isEmpty())
+        GTEST_SKIP() << "cmake or gcc is not installed";
+    class Fixture : public ExplorerTest {
+    public:
+        void TestBody() override {}
+        using ExplorerTest::dir;
+        using ExplorerTest::load;
+        using ExplorerTest::mainWindow;
+        using ExplorerTest::row;
+        using ExplorerTest::window;
+        using ExplorerTest::write;
+    } f;
+    const QString app = f.dir.path() + "/app";
+    const QString cmake = app + "/CMakeLists.txt";
+    const QByteArray head = "cmake_minimum_required(VERSION 3.13)\nproject(fixture C)\nadd_executable(app)\n# BEGIN\n";
+    const QByteArray tail = "# END\nset_target_properties(app PROPERTIES C_STANDARD 99)\n";
+    f.write(cmake, head + "target_sources(app PRIVATE main.c)\n" + tail);
+    f.write(app + "/main.c", "int extra(void);\nint main(void) { return extra(); }\n");
+    f.write(app + "/src/extra.c",
+            "#ifndef TRACE\n#error TRACE is not defined\n#endif\nint extra(void) { return 0; }\n");
+    const QString path = f.dir.path() + "/S.qvProject";
+    f.write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\" "
+                  "cmakelists_file_name=\"app/CMakeLists.txt\" cmakelists_start_section=\"# BEGIN\" "
+                  "cmakelists_end_section=\"# END\" cmakelists_project=\"S;App\">\n"
+                  "  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+                  "    <configuration Name=\"Common\" project_directory=\"app\"/>\n"
+                  "    <file file_name=\"main.c\"/>\n    <file file_name=\"src/extra.c\"/>\n  </project>\n"
+                  "</solution>\n");
+    ASSERT_TRUE(f.load(path));
+    LoadRecordingEdit editor(cmake);
+    f.mainWindow.editors[cmake] = &editor;
+    const QString build = f.dir.path() + "/build";
+    const auto builds = [&](QByteArray* output) {
+        QDir(build).removeRecursively();
+        return runTool("cmake", {"-S", app, "-B", build}, output) == 0 &&
+               runTool("cmake", {"--build", build}, output) == 0;
+    };
+    const auto contents = [&] {
+        QFile file(cmake);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    QByteArray output;
+    ASSERT_FALSE(builds(&output)) << "extra.c is not yet a source";
+
+    ProjectItem* project = f.row("Project \u2018App\u2019");
+    ASSERT_TRUE(project);
+    f.window->listView()->setCurrentItem(project);
+    QStringList offered;
+    ProjectWindow::setExistingFileChooser([&](QWidget*, const QString& directory) {
+        offered << directory;
+        return app + "/src/extra.c";
+    });
+    QMetaObject::invokeMethod(f.window.get(), "addExistingFileToCMakeLists");
+    ProjectWindow::setExistingFileChooser({});
+    settle();
+    EXPECT_EQ(offered, QStringList{app});
+    EXPECT_EQ(f.window->cmakeSection().sources, QStringList({"main.c", "src/extra.c"}));
+    EXPECT_TRUE(contents().startsWith(head));
+    EXPECT_TRUE(contents().endsWith(tail));
+    EXPECT_EQ(f.mainWindow.projectReloads, 1);
+    EXPECT_EQ(editor.loads, QStringList{cmake});
+    EXPECT_FALSE(builds(&output)) << "TRACE is not yet defined";
+    EXPECT_TRUE(output.contains("TRACE is not defined")) << output.toStdString();
+
+    // The options dialog: a cancel changes nothing, OK writes its lines.
+    const QByteArray before = contents();
+    int runs = 0;
+    ProjectWindow::setDialogRunner([&](QDialog* dialog) {
+        ++runs;
+        auto* options = qobject_cast<CMakeListsDialog*>(dialog);
+        EXPECT_TRUE(options);
+        const QList<QPlainTextEdit*> fields = dialog->findChildren<QPlainTextEdit*>();
+        EXPECT_EQ(fields.size(), 3);
+        if (fields.size() == 3)
+            fields[0]->setPlainText("TRACE=1\n\n");
+        return runs == 1 ? int(QDialog::Rejected) : int(QDialog::Accepted);
+    });
+    QMetaObject::invokeMethod(f.window.get(), "editCMakeListsOptions");
+    settle();
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(f.mainWindow.projectReloads, 1);
+    QMetaObject::invokeMethod(f.window.get(), "editCMakeListsOptions");
+    ProjectWindow::setDialogRunner({});
+    settle();
+    EXPECT_EQ(f.window->cmakeSection().definitions, QStringList{"TRACE=1"});
+    EXPECT_EQ(f.mainWindow.projectReloads, 2);
+    EXPECT_TRUE(builds(&output)) << output.toStdString();
+
+    // Removing the file's row from the section: the link misses it again.
+    ProjectItem* extra = f.row("extra.c");
+    ASSERT_TRUE(extra);
+    EXPECT_TRUE(f.window->isListedInCMakeLists(extra));
+    f.window->listView()->setCurrentItem(extra);
+    QMetaObject::invokeMethod(f.window.get(), "removeFileFromCMakeLists");
+    settle();
+    EXPECT_EQ(f.window->cmakeSection().sources, QStringList{"main.c"});
+    EXPECT_FALSE(f.window->isListedInCMakeLists(extra));
+    EXPECT_EQ(f.mainWindow.projectReloads, 3);
+    EXPECT_FALSE(builds(&output));
+    EXPECT_TRUE(output.contains("extra")) << output.toStdString();
+    f.mainWindow.editors.clear();
+}
+
+// The device-tree command: the dialog's edit is written as the overlay,
+// the overlay's open editor reloads and a project reload is queued; a write
+// that fails says so and queues nothing. dtc compiles the tree and checks
+// the overlay.
+TEST(DeviceTreeExplorer, EditWritesTheOverlayOrSaysWhyNot)
+{
+    if (QStandardPaths::findExecutable("dtc").isEmpty())
+        GTEST_SKIP() << "dtc is not installed";
+    class Fixture : public ExplorerTest {
+    public:
+        void TestBody() override {}
+        using ExplorerTest::dir;
+        using ExplorerTest::load;
+        using ExplorerTest::mainWindow;
+        using ExplorerTest::window;
+        using ExplorerTest::write;
+    } f;
+    QByteArray tree;
+    const QString board = QString::fromStdString(std::string(ZQ_TEST_DATA_DIR)) + "/explorer/devicetree/board.dts";
+    ASSERT_EQ(runTool("dtc", {"-q", "-I", "dts", "-O", "dts", "-o", f.dir.path() + "/compiled.dts", board}), 0);
+    const QString overlay = f.dir.path() + "/overlay.dts";
+    const auto open = [&](const QString& overlayName) {
+        f.window->closeSolution();
+        const QString path = f.dir.path() + "/S.qvProject";
+        f.write(path, "<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\" version=\"2\" "
+                      "dts_compiled_file_name=\"compiled.dts\" dts_overlay_file_name=\"" +
+                          overlayName.toUtf8() +
+                          "\">\n  <configuration Name=\"Common\"/>\n  <project Name=\"App\">\n"
+                          "    <configuration Name=\"Common\" project_directory=\"app\"/>\n  </project>\n"
+                          "</solution>\n");
+        return f.load(path);
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto edit = [](QDialog* dialog) {
+        auto* dts = qobject_cast<DTSEditDialog*>(dialog);
+        EXPECT_TRUE(dts);
+        if (!dts)
+            return int(QDialog::Rejected);
+        for (Q3ListViewItem* item = dts->tree()->firstChild(); item; item = item->itemBelow()) {
+            item->setOpen(true);
+            auto* row = dynamic_cast<DTSListViewItem*>(item);
+            if (row && row->text(0) == "current-speed" && row->parent()->text(0) == "uart0") {
+                row->oldText = row->text(1);
+                row->setText(1, "9600");
+                dts->itemRenamed(row, 1);
+            }
+        }
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(open("overlay.dts"));
+    LoadRecordingEdit editor(overlay);
+    f.mainWindow.editors[overlay] = &editor;
+    ProjectWindow::setDialogRunner(edit);
+    QMetaObject::invokeMethod(f.window.get(), "editDTSFile");
+    settle();
+    QFile written(overlay);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("// Zarqin Orvelle auto generated\n&uart0 { current-speed = <9600>; };\n"));
+    EXPECT_EQ(editor.loads, QStringList{overlay});
+    EXPECT_EQ(f.mainWindow.projectReloads, 1);
+    QByteArray merged;
+    {
+        QProcess dtc;
+        dtc.start("sh", {"-c", "cat \"$0\" \"$1\" | dtc -q -I dts -O dts -", f.dir.path() + "/compiled.dts", overlay});
+        ASSERT_TRUE(dtc.waitForFinished(60000));
+        merged = dtc.readAllStandardOutput();
+    }
+    EXPECT_TRUE(merged.contains("current-speed = <0x2580>;")) << merged.toStdString();
+
+    // An overlay below a plain file cannot be written.
+    f.write(f.dir.path() + "/blocked", "");
+    ASSERT_TRUE(open("blocked/overlay.dts"));
+    Boxes boxes;
+    QMetaObject::invokeMethod(f.window.get(), "editDTSFile");
+    ProjectWindow::setDialogRunner({});
+    settle();
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].startsWith("Save Failed|Failed to write '" + f.dir.path() + "/blocked/overlay.dts'"))
+        << boxes.shown[0].toStdString();
+    EXPECT_EQ(f.mainWindow.projectReloads, 1);
+    f.mainWindow.editors.clear();
+}
+
+// Importing a project's files out of the packages directory: files keep
+// their directories below it, the no-copy patterns stay where they are, an
+// include directory is copied and its entry rewritten, and the command asks
+// first.
+TEST(ImportNonLocalFiles, CopiesPackageFilesIntoTheProject)
+{
+    class Fixture : public ExplorerTest {
+    public:
+        void TestBody() override {}
+        using ExplorerTest::dir;
+        using ExplorerTest::load;
+        using ExplorerTest::row;
+        using ExplorerTest::system;
+        using ExplorerTest::window;
+        using ExplorerTest::write;
+    } f;
+    const QString packages = f.dir.path() + "/packages";
+    std::unique_ptr<MacroTable> table;
+    if (!systemMacroTable) {
+        table = std::make_unique<MacroTable>();
+        systemMacroTable = table.get();
+    }
+    const QString savedPackages = systemMacroTable->systemMacros.value("PackagesDir");
+    systemMacroTable->systemMacros["PackagesDir"] = packages;
+    struct Restore {
+        QString value;
+        bool owned;
+        ~Restore()
+        {
+            systemMacroTable->systemMacros["PackagesDir"] = value;
+            if (owned)
+                systemMacroTable = nullptr;
+        }
+    } restore{savedPackages, table != nullptr};
+    f.write(packages + "/lib/drv/uart.c", "int uart;\n");
+    f.write(packages + "/lib/link.ld", "SECTIONS {}\n");
+    f.write(packages + "/inc/board.h", "#define BOARD 1\n");
+    f.write(packages + "/inc/sub/pins.h", "#define PIN 2\n");
+    const QString path = f.dir.path() + "/S.qvProject";
+    f.write(path, R"(<!DOCTYPE Quandrel_Project_File>
+<solution Name="S" version="2">
+  <configuration Name="Common"/>
+  <project Name="App">
+    <configuration Name="Common" project_directory="app" c_user_include_directories="$(PackagesDir)/inc;local"/>
+    <folder Name="Lib">
+      <file file_name="$(PackagesDir)/lib/drv/uart.c"/>
+      <file file_name="$(PackagesDir)/lib/link.ld"/>
+      <file file_name="main.c"/>
+    </folder>
+  </project>
+</solution>
+)");
+    f.write(f.dir.path() + "/app/main.c", "int main(void) { return 0; }\n");
+    ASSERT_TRUE(f.load(path));
+    ProjectItem* project = f.row("Project \u2018App\u2019");
+    ASSERT_TRUE(project);
+    ProjectElement* app = project->element();
+    const auto fileNames = [&] {
+        QStringList names;
+        for (ProjectElement* file : f.system->collectFiles(app))
+            names << file->fileName();
+        return names;
+    };
+
+    // The command asks first; "No" changes nothing.
+    f.window->listView()->setCurrentItem(project);
+    {
+        Boxes boxes;
+        boxes.answers["Import Files"] = 4;
+        f.window->importPackageFiles();
+        ASSERT_EQ(boxes.shown.size(), 1);
+        EXPECT_TRUE(boxes.shown[0].startsWith("Import Files|The action will copy non-local files"))
+            << boxes.shown[0].toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(f.dir.path() + "/app/uart.c"));
+
+    importNonLocalFiles(f.window.get(), app, true, true, true, "*.ld");
+    EXPECT_EQ(fileNames(), QStringList({"lib/drv/uart.c", "$(PackagesDir)/lib/link.ld", "main.c"}));
+    QFile copied(f.dir.path() + "/app/lib/drv/uart.c");
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "int uart;\n");
+    EXPECT_FALSE(QFileInfo::exists(f.dir.path() + "/app/lib/link.ld"));
+    EXPECT_FALSE(QFileInfo::exists(f.dir.path() + "/app/link.ld"));
+    EXPECT_EQ(f.system->propertyValueByName(app, "c_user_include_directories", "Common"), "$(ProjectDir)/inc;local");
+    EXPECT_EQ(runTool("diff", {"-r", packages + "/inc", f.dir.path() + "/app/inc"}), 0);
+    EXPECT_TRUE(f.system->isSolutionModified());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "windows/explorer/ProjectWindow.h"
 
 #include "ZqPaths.h"
+#include "gui/core/Edit.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/core/MainWindowInterface.h"
 #include "project/builder/Bookmark.h"
@@ -18,11 +19,32 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// An open editor that records what it was asked to load.
+class LoadRecordingEdit : public Edit {
+public:
+    explicit LoadRecordingEdit(const QString& file) : m_path(file) {}
+    QWidget* editWidget() override { return nullptr; }
+    Path path() const override { return Path(m_path); }
+    bool load(const Path& file) override
+    {
+        loads << file.toString();
+        return true;
+    }
+    bool isModified() const override { return false; }
+    bool save() override { return true; }
+    bool close(bool) override { return true; }
+    QStringList loads;
+
+private:
+    QString m_path;
+};
 
 class RecordingMainWindow : public MainWindowInterface {
 public:
@@ -38,6 +60,11 @@ public:
     void populateToolsMenuForFile(const Bookmark& location) override { toolsFor << "file:" + location.filePath(); }
     void showMessage(const QString& text) override { messages << text; }
     void runFile(const Path& file) override { ran << file.toString(); }
+    void refreshEditors() override { ++editorRefreshes; }
+    void reloadProject() override { ++projectReloads; }
+    void setBuildConfiguration(const QString& name) override { configurationsSet << name; }
+    BuildLogInterface* mainBuildLog() override { return buildLog; }
+    Edit* findCodeEditByPath(const QString& path) const override { return editors.value(path); }
 
     QStringList solutionsOpened;
     QStringList placed;
@@ -45,6 +72,11 @@ public:
     QStringList toolsFor;
     QStringList messages;
     QStringList ran;
+    int editorRefreshes = 0;
+    int projectReloads = 0;
+    QStringList configurationsSet;
+    BuildLogInterface* buildLog = nullptr;
+    QMap<QString, Edit*> editors;
     QString configuration = QStringLiteral("Debug");
 };
 

@@ -136,6 +136,33 @@ ItemSizes readelfSizes(const QString& object)
     return sizes;
 }
 
+// Option rows show integers grouped with their unit, and the special text
+// for a zero; other types as stored.
+TEST(ExplorerRules, OptionValueTexts)
+{
+    const struct {
+        const char* value;
+        int type;
+        const char* suffix;
+        const char* special;
+        const char* shown;
+    } cases[] = {
+        {"1234567", 1, "", "", "1,234,567"},
+        {"4096", 3, "bytes", "", "4,096 bytes"},
+        {"0", 1, "bytes", "Automatic", "Automatic"},
+        {"0x0", 2, "", "Default", "Default"},
+        {"0x1000", 2, "", "Default", "0x1000"},
+        {"0", 3, "ms", "", "0 ms"},
+        {"", 1, "bytes", "Automatic", ""},
+        {"fast", 1, "", "", "fast"},
+        {"1234", 0, "", "", "1234"},
+        {"0", 4, "", "Never", "0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExplorerRules::optionDisplayText(c.value, c.type, c.suffix, c.special), QString::fromUtf8(c.shown))
+            << c.value << " " << c.type;
+}
+
 TEST(ItemSizes, RealObjectsAgreeWithReadelf)
 {
     QTemporaryDir dir;

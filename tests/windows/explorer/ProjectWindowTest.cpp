@@ -5,13 +5,20 @@
 
 #include "ExplorerFixture.h"
 
+#include "base/BuildIdentity.h"
+#include "base/HException.h"
 #include "gui/commands/RezovoAction.h"
+#include "gui/output/BuildLog.h"
+#include "gui/output/BuildLogItem.h"
+#include "gui/style/IndexedColourPixmap.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "gui/widgets/SearchBox.h"
 #include "images/Pixmaps.h"
+#include "packages/core/PackageArchive.h"
 #include "project/builder/BuildLogInterface.h"
 #include "project/environment/PunctuationProvider.h"
+#include "project/model/FlagColours.h"
 #include "project/model/ProjectSystem.h"
 #include "project/standard/ProjectTemplates.h"
 #include "windows/explorer/ProjectTemplateChooser.h"
@@ -23,6 +30,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QImage>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QProcess>
@@ -69,6 +77,46 @@ int xpathCount(const QString& file, const QString& expression)
     xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file});
     xmllint.waitForFinished();
     return QString::fromLatin1(xmllint.readAllStandardOutput()).trimmed().toInt();
+}
+
+// The files find lists below a dynamic folder's directory: the filter's
+// patterns match names; hidden entries and excluded names and paths below
+// the directory (a leading "/" anchors them there) are pruned.
+int findCount(const QString& directory, const QString& filter, bool recurse, const QString& exclude)
+{
+    QString top = QDir::cleanPath(directory);
+    QStringList arguments{top, QStringLiteral("-mindepth"), QStringLiteral("1")};
+    if (!recurse)
+        arguments << QStringLiteral("-maxdepth") << QStringLiteral("1");
+    // Hidden entries are never listed.
+    QStringList pruned{QStringLiteral("-name"), QStringLiteral(".*")};
+    for (const QString& pattern : exclude.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        pruned << QStringLiteral("-o");
+        if (pattern.contains(QLatin1Char('/'))) {
+            QString below = pattern;
+            while (below.startsWith(QLatin1Char('/')))
+                below.remove(0, 1);
+            pruned << QStringLiteral("-path") << top + "/" + below;
+        } else {
+            pruned << QStringLiteral("-name") << pattern;
+        }
+    }
+    arguments << QStringLiteral("(") << pruned << QStringLiteral(")") << QStringLiteral("-prune")
+              << QStringLiteral("-o");
+    arguments << QStringLiteral("-type") << QStringLiteral("f");
+    QStringList names;
+    for (const QString& pattern : filter.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!names.isEmpty())
+            names << QStringLiteral("-o");
+        names << QStringLiteral("-name") << pattern;
+    }
+    if (!names.isEmpty())
+        arguments << QStringLiteral("(") << names << QStringLiteral(")");
+    arguments << QStringLiteral("-print");
+    QProcess find;
+    find.start(QStringLiteral("find"), arguments);
+    find.waitForFinished(60000);
+    return find.readAllStandardOutput().count('\n');
 }
 
 // A solution of three projects: orders, starred and excluded files, a
@@ -118,22 +166,41 @@ protected:
 // the files of dynamic folders as on disk.
 TEST_F(ProjectWindowTest, CorpusSolutionRowsMatchTheFileAndTheDisk)
 {
+    // The folder copied, the project imported inside it and its device
+    // (none: the importer's choice).
     struct Corpus {
         const char* folder;
+        const char* project;
         const char* device;
-    } corpora[] = {{"kinetis-K60-smartCar-using-pid", "MK60DN512VLQ10"}, {"imxrt1060_lcd_arduino", "MIMXRT1062DVL6A"}};
+    } corpora[] = {
+        {"kinetis-K60-smartCar-using-pid", "", "MK60DN512VLQ10"},
+        {"imxrt1060_lcd_arduino", "", "MIMXRT1062DVL6A"},
+        {"STM32CubeF0", "Projects/STM32F0308-Discovery/Templates/SW4STM32/STM32F0308-Discovery", ""},
+        {"STM32CubeF0", "Projects/STM32F0308-Discovery/Examples/GPIO/GPIO_IOToggle/SW4STM32/STM32F0308-Discovery", ""},
+        {"STM32CubeF0",
+         "Projects/STM32F072B-Discovery/Applications/USB_Device/HID_Standalone/SW4STM32/STM32F072B-Discovery_USB", ""},
+        {"STM32CubeF0",
+         "Projects/STM32F091RC-Nucleo/Applications/FreeRTOS/FreeRTOS_ThreadCreation/SW4STM32/STM32F091RC-Nucleo", ""},
+        {"altshuler-Atollic", "Atollic/Mirror", ""},
+        {"altshuler-Atollic", "Atollic/TMDM", ""},
+    };
     for (const Corpus& corpus : corpora) {
-        const QString project = dir.path() + "/" + corpus.folder;
-        ASSERT_TRUE(copyTree(kCorpus + "/" + corpus.folder, project));
+        const QString copy = dir.path() + "/" + corpus.folder;
+        if (!QFileInfo::exists(copy)) {
+            ASSERT_TRUE(copyTree(kCorpus + "/" + corpus.folder, copy));
+        }
+        const QString project = *corpus.project ? copy + "/" + corpus.project : copy;
+        QStringList arguments{project};
+        if (*corpus.device)
+            arguments << QStringLiteral("-device") << QLatin1String(corpus.device);
         QProcess importer;
-        importer.start(QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import",
-                       {project, QStringLiteral("-device"), QLatin1String(corpus.device)});
+        importer.start(QString::fromStdString(std::string(ZQ_REZOVO_DIR)) + "/bin/duvurov_import", arguments);
         ASSERT_TRUE(importer.waitForFinished(120000));
         const QString solution = project + "/project.qvProject";
         ASSERT_TRUE(QFileInfo::exists(solution)) << importer.readAll().toStdString();
         window->closeSolution();
         RezovoProjectLoadProgress progress;
-        ASSERT_TRUE(load(solution, &progress)) << corpus.folder;
+        ASSERT_TRUE(load(solution, &progress)) << corpus.folder << " " << corpus.project;
 
         int files = xpathCount(solution, QStringLiteral("count(//file)"));
         QDomDocument document;
@@ -145,14 +212,10 @@ TEST_F(ProjectWindowTest, CorpusSolutionRowsMatchTheFileAndTheDisk)
             const QDomElement folder = folders.at(i).toElement();
             if (!folder.hasAttribute(QStringLiteral("path")))
                 continue;
-            QDirIterator it(project + "/" + folder.attribute(QStringLiteral("path")), QDir::Files,
-                            folder.attribute(QStringLiteral("recurse")) == QLatin1String("Yes")
-                                ? QDirIterator::Subdirectories
-                                : QDirIterator::NoIteratorFlags);
-            while (it.hasNext()) {
-                it.next();
-                ++files;
-            }
+            files += findCount(project + "/" + folder.attribute(QStringLiteral("path")),
+                               folder.attribute(QStringLiteral("filter")),
+                               folder.attribute(QStringLiteral("recurse")) == QLatin1String("Yes"),
+                               folder.attribute(QStringLiteral("exclude")));
         }
         int solutions = 0;
         int projects = 0;
@@ -163,9 +226,10 @@ TEST_F(ProjectWindowTest, CorpusSolutionRowsMatchTheFileAndTheDisk)
             fileRows += item->kind() == ProjectItem::File;
             EXPECT_EQ(item->element()->explorerItem(), item);
         }
-        EXPECT_EQ(solutions, 1) << corpus.folder;
-        EXPECT_EQ(projects, xpathCount(solution, QStringLiteral("count(//project)"))) << corpus.folder;
-        EXPECT_EQ(fileRows, files) << corpus.folder;
+        EXPECT_EQ(solutions, 1) << corpus.folder << " " << corpus.project;
+        EXPECT_EQ(projects, xpathCount(solution, QStringLiteral("count(//project)"))) << corpus.project;
+        EXPECT_GT(fileRows, 0) << corpus.project;
+        EXPECT_EQ(fileRows, files) << corpus.folder << " " << corpus.project;
     }
 }
 
@@ -237,6 +301,42 @@ TEST_F(ProjectWindowTest, LinkOverlays)
     ASSERT_TRUE(made);
     EXPECT_TRUE(framed(made->pixmap(0), linkOverlayIcon()));
     EXPECT_FALSE(framed(made->pixmap(0), nonLocalOverlayIcon()));
+}
+
+// Row icons: flag swatches of the solution and of a file, a starred file
+// keeps its star over its flag, a project of another platform is drawn
+// disabled, and a modifiable solution has no padlock.
+TEST_F(ProjectWindowTest, FlagSwatchesAndPlatformOverlay)
+{
+    const QStringList flags = flagColorNames();
+    ASSERT_GE(flags.size(), 2);
+    settings->environmentProjectExplorerStarredFileNames->setValue(QStringLiteral("main*"));
+    ASSERT_TRUE(load(writeSolution(
+        QByteArray(kSolution)
+            .replace("<configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>",
+                     "<configuration Name=\"Common\" solution_flag=\"" + flags[0].toUtf8() +
+                         "\"/>\n  <configuration Name=\"Debug\"/>")
+            .replace("<file file_name=\"util.c\"/>", "<file file_name=\"util.c\"><configuration Name=\"Common\" "
+                                                     "file_flag=\"" +
+                                                         flags[1].toUtf8() + "\"/></file>")
+            .replace("<file file_name=\"src/main.c\"/>", "<file file_name=\"src/main.c\"><configuration "
+                                                         "Name=\"Common\" file_flag=\"" +
+                                                             flags[1].toUtf8() + "\"/></file>")
+            .replace("<configuration Name=\"Common\" project_directory=\"zed\"/>",
+                     "<configuration Name=\"Common\" project_directory=\"zed\" Platform=\"Elsewhere\"/>"))));
+    auto* solution = static_cast<ProjectItem*>(window->listView()->firstChild());
+    EXPECT_EQ(solution->pixmap(0), indexedColourPixmap(flagColorFills.value(flags[0])));
+    EXPECT_EQ(row(QStringLiteral("util.c"))->pixmap(0), indexedColourPixmap(flagColorFills.value(flags[1])));
+    EXPECT_EQ(row(QStringLiteral("main.c"))->pixmap(0), favoriteIcon());
+    EXPECT_NE(row(QStringLiteral("domain.c"))->pixmap(0), indexedColourPixmap(flagColorFills.value(flags[1])));
+    EXPECT_EQ(row(QStringLiteral("Project ") + quoted("App"))->pixmap(0), projectIcon());
+    const QPixmap* zed = row(QStringLiteral("Project ") + quoted("Zed"))->pixmap(0);
+    ASSERT_TRUE(zed);
+    EXPECT_NE(zed, projectIcon());
+    EXPECT_NE(zed->toImage(), projectIcon()->toImage());
+    // Without its flag the solution shows its own icon and no padlock.
+    system->solution()->configurationChild(QStringLiteral("Common"))->removeProperty(QStringLiteral("solution_flag"));
+    EXPECT_EQ(solution->pixmap(0), solutionIcon());
 }
 
 TEST_F(ProjectWindowTest, SummariesCountFiles)
@@ -473,8 +573,9 @@ TEST_F(ProjectWindowTest, LoadProgressGroupsForTwoProjects)
     EXPECT_TRUE(log.lines.contains(QStringLiteral("Preparing solution ") + quoted("S")))
         << log.lines.join('|').toStdString();
     EXPECT_TRUE(log.lines.contains(QStringLiteral("Preparing project ") + quoted("App")));
-    EXPECT_TRUE(log.lines.contains(QStringLiteral("1/3")));
-    EXPECT_TRUE(log.lines.contains(QStringLiteral("2/3")));
+    // The hidden project gets no row and no step: the bar ends full.
+    EXPECT_TRUE(log.lines.contains(QStringLiteral("1/2")));
+    EXPECT_EQ(log.lines.filter(QRegularExpression("^\\d+/\\d+$")).last(), QStringLiteral("2/2"));
 }
 
 TEST_F(ProjectWindowTest, BrokenSolutionIsReportedAndLocated)
@@ -487,8 +588,24 @@ TEST_F(ProjectWindowTest, BrokenSolutionIsReportedAndLocated)
     const QString path = writeSolution("<!DOCTYPE Quandrel_Project_File>\n<solution Name=\"S\">\n"
                                        "  <project Name=\"A\">\n  </project>\n  <project Name=\"B\">\n"
                                        "  <file file_name=\"a.c\" = />\n</solution>\n");
+    BuildLog log;
+    log.addMessage(0, nullptr, QStringLiteral("from an earlier build"), 0);
+    mainWindow.buildLog = &log;
     EXPECT_FALSE(load(path));
+    mainWindow.buildLog = nullptr;
     setMessageBoxTestHook({});
+    // The log holds the failure alone: a group styled 37 with one
+    // completed line.
+    auto* group = dynamic_cast<BuildLogItem*>(log.listView()->firstChild());
+    ASSERT_TRUE(group);
+    EXPECT_FALSE(group->nextSibling());
+    EXPECT_EQ(group->text(), QStringLiteral("Project load failed"));
+    ASSERT_TRUE(group->gradient());
+    EXPECT_EQ(group->gradient()->code() & 0xff, 37);
+    auto* line = dynamic_cast<BuildLogItem*>(group->firstChild());
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("Reported error: "))) << line->text().toStdString();
+    EXPECT_TRUE(line->isCompleted());
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().startsWith(
         QStringLiteral("Can't load project file|The project file '%1' is invalid.\n\nThe reported error is '")
@@ -586,8 +703,16 @@ TEST_F(ProjectWindowTest, OutsideChangeAsksOnceAndReloadsWithTheSameRowsOpen)
     touchTime(path, 10);
     window->checkProjectChanged();
     window->checkProjectChanged();
-    EXPECT_EQ(asked, QStringList{QStringLiteral(
-                         "The project file been modified externally.\n\nDo you want to re-load the project?")});
+    // Unsaved changes of the loaded solution are named in the question.
+    row(QStringLiteral("Src"))->element()->setModified(true);
+    touchTime(path, 15);
+    window->checkProjectChanged();
+    EXPECT_EQ(asked,
+              QStringList(
+                  {QStringLiteral("The project file been modified externally.\n\nDo you want to re-load the project?"),
+                   QStringLiteral("The project file been modified within %1 and has also been modified "
+                                  "externally.\n\nDo you want to re-load the project?")
+                       .arg(QString::fromUtf8(ideName()))}));
     touchTime(path, 20);
     setMessageBoxTestHook([](const QString&, const QString&) { return 3; });
     window->checkProjectChanged();
@@ -596,6 +721,185 @@ TEST_F(ProjectWindowTest, OutsideChangeAsksOnceAndReloadsWithTheSameRowsOpen)
     EXPECT_TRUE(row(QStringLiteral("Src"))->isOpen());
     ASSERT_TRUE(window->activeProjectItem());
     EXPECT_EQ(window->activeProjectItem()->name(), QStringLiteral("App"));
+}
+
+// Records what a load says in its progress.
+class MessageProgress : public ProjectLoadProgressInterface {
+public:
+    void beginStep(const QString&, int) override {}
+    void endStep() override {}
+    void addMessage(const QString& text) override { lines << text; }
+    int depth() override { return 0; }
+    void setProgress(int, int) override {}
+    void processEvents() override {}
+    QStringList messages() override { return lines; }
+    QStringList lines;
+};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A packaged solution made by the project system unpacks into the chosen
+// directory: members dated as their files are left alone without a
+// question, a file dated later is overwritten only when the user agrees,
+// unsafe member names are skipped and logged, several solution files ask
+// which one, and a cancelled question loads nothing.
+TEST_F(ProjectWindowTest, PackagedSolutionsUnpackIntoTheChosenDirectory)
+{
+    registerPackageArchiveFactory();
+    const QString source = dir.path() + "/source";
+    QDir().mkpath(source);
+    const QByteArray solution = R"(<!DOCTYPE Quandrel_Project_File>
+<solution Name="S" version="2">
+  <configuration Name="Common"/>
+  <project Name="App">
+    <configuration Name="Common" project_directory="app"/>
+    <file file_name="util.c"/>
+    <file file_name="src/main.c"/>
+  </project>
+</solution>
+)";
+    write(source + "/S.qvProject", solution);
+    write(source + "/app/util.c", "int util;\n");
+    write(source + "/app/src/main.c", "int main(void) { return 0; }\n");
+    const QString package = dir.path() + "/S.qvArchive";
+    {
+        QString name = source + "/S.qvProject";
+        ASSERT_TRUE(window->loadSolution(name, nullptr));
+        try {
+            g_projectSystem->packageSolution(g_projectSystem->solution(), package, QString());
+        } catch (const HException& e) {
+            FAIL() << e.message;
+        }
+        window->closeSolution();
+    }
+    ASSERT_TRUE(PackageArchive::isArchive(package));
+    QDateTime memberTime;
+    {
+        PackageArchive archive(package);
+        const PackageArchiveFile* member = archive.findFile(QStringLiteral("app/util.c"));
+        ASSERT_TRUE(member);
+        memberTime = member->lastModified();
+    }
+
+    const QString target = dir.path() + "/unpacked";
+    QDir().mkpath(target);
+    QStringList asked;
+    int overwriteAnswer = QMessageBox::No;
+    ProjectWindow::PackageQuestions questions;
+    questions.directory = [&](QWidget*, const QString& start) {
+        asked << "directory:" + start;
+        return target;
+    };
+    questions.overwrite = [&](QWidget*, const QString& file) {
+        asked << "overwrite:" + file;
+        return overwriteAnswer;
+    };
+    questions.solution = [&](QWidget*, const QString& directory) {
+        asked << "solution:" + directory;
+        return QString();
+    };
+    ProjectWindow::setPackageQuestions(questions);
+    struct Reset {
+        ~Reset() { ProjectWindow::setPackageQuestions({}); }
+    } reset;
+    const auto open = [&](const QString& archive) {
+        asked.clear();
+        QString name = archive;
+        const bool loaded = window->loadSolution(name, nullptr);
+        if (loaded) {
+            EXPECT_EQ(name, target + "/S.qvProject");
+        }
+        window->closeSolution();
+        return loaded;
+    };
+    const auto setTime = [](const QString& path, const QDateTime& time) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+
+    // Into an empty directory: everything, no question but the directory.
+    ASSERT_TRUE(open(package));
+    EXPECT_EQ(asked, QStringList{"directory:" + dir.path()});
+    EXPECT_EQ(contents(target + "/app/util.c"), "int util;\n");
+    EXPECT_EQ(contents(target + "/app/src/main.c"), contents(source + "/app/src/main.c"));
+    EXPECT_EQ(contents(target + "/S.qvProject"), contents(source + "/S.qvProject"));
+
+    // A file dated as its member is not extracted again.
+    write(target + "/app/util.c", "local\n");
+    setTime(target + "/app/util.c", memberTime);
+    ASSERT_TRUE(open(package));
+    EXPECT_EQ(asked, QStringList{"directory:" + dir.path()});
+    EXPECT_EQ(contents(target + "/app/util.c"), "local\n");
+
+    // A later one asks: No keeps it, Yes overwrites it, Cancel ends the load.
+    const struct {
+        int answer;
+        bool loaded;
+        QByteArray after;
+    } answers[] = {{QMessageBox::No, true, "local\n"},
+                   {QMessageBox::Cancel, false, "local\n"},
+                   {QMessageBox::Yes, true, "int util;\n"}};
+    for (const auto& c : answers) {
+        setTime(target + "/app/util.c", memberTime.addSecs(100));
+        overwriteAnswer = c.answer;
+        EXPECT_EQ(open(package), c.loaded) << c.answer;
+        EXPECT_EQ(asked, QStringList({"directory:" + dir.path(), "overwrite:" + target + "/app/util.c"})) << c.answer;
+        EXPECT_EQ(contents(target + "/app/util.c"), c.after) << c.answer;
+    }
+
+    // Unsafe names are skipped with a line each; two solutions ask which.
+    const QString hostile = dir.path() + "/hostile.qvArchive";
+    const QString outside = dir.path() + "/escaped.txt";
+    const QString absolute = dir.path() + "/absolute.txt";
+    {
+        PackageArchive archive;
+        const QDateTime now = QDateTime::currentDateTime();
+        archive.addData(solution, now, 0644, QStringLiteral("S.qvProject"));
+        archive.addData(solution, now, 0644, QStringLiteral("Other.qvProject"));
+        archive.addData("out\n", now, 0644, QStringLiteral("../escaped.txt"));
+        archive.addData("abs\n", now, 0644, absolute);
+        try {
+            archive.write(hostile, -1);
+        } catch (const HException& e) {
+            FAIL() << e.message;
+        }
+    }
+    QDir(target).removeRecursively();
+    QDir().mkpath(target);
+    asked.clear();
+    MessageProgress progress;
+    QString name = hostile;
+    QStringList boxes;
+    setMessageBoxTestHook([&boxes](const QString& heading, const QString&) {
+        boxes << heading;
+        return 1;
+    });
+    EXPECT_FALSE(window->loadSolution(name, &progress));
+    setMessageBoxTestHook({});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('|').toStdString();
+    EXPECT_EQ(asked.join('|').toStdString(), ("directory:" + dir.path() + "|solution:" + target).toStdString());
+    EXPECT_TRUE(progress.lines.contains("Skipped unsafe archive entry ../escaped.txt"))
+        << progress.lines.join('|').toStdString();
+    EXPECT_TRUE(progress.lines.contains("Skipped unsafe archive entry " + absolute));
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_FALSE(QFileInfo::exists(absolute));
+    EXPECT_TRUE(QFileInfo::exists(target + "/Other.qvProject"));
+    EXPECT_FALSE(g_projectSystem->solution());
+    EXPECT_FALSE(window->listView()->firstChild());
+
+    // A cancelled directory unpacks and loads nothing.
+    questions.directory = [&](QWidget*, const QString&) { return QString(); };
+    ProjectWindow::setPackageQuestions(questions);
+    QDir(target).removeRecursively();
+    name = package;
+    EXPECT_FALSE(window->loadSolution(name, nullptr));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_FALSE(g_projectSystem->solution());
 }
 
 TEST_F(ProjectWindowTest, DroppedSolutionsOpenTheFirst)
@@ -784,6 +1088,37 @@ TEST_F(GeneratedRowsTest, FileRoleAndOptionRows)
     window->updateOptionRows(project);
     EXPECT_TRUE(ProjectWindow::findChildRowByText(project, QStringLiteral("Project Options")));
     window->clearGeneratedRows(system->solution(), true);
+}
+
+// New configurations: the main window's choice is set again and every
+// element row builds its option rows anew.
+TEST_F(GeneratedRowsTest, ChangedConfigurationsRebuildEveryElementsOptionRows)
+{
+    settings->environmentProjectExplorerPropertiesDisplay->setValue(QStringLiteral("All"));
+    const QString path = dir.path() + "/S.qvProject";
+    write(path, kSolution);
+    ASSERT_TRUE(load(path));
+    for (ProjectItem* item : rows())
+        item->setOpen(true);
+    window->listView()->viewport()->grab();
+    for (int i = 0; i < 100 && !window->updateQueue().isEmpty(); ++i)
+        window->refreshNext();
+    ASSERT_TRUE(window->updateQueue().isEmpty());
+    int elementRows = 0;
+    for (ProjectItem* item : rows())
+        if (item->element() && item->kind() <= ProjectItem::File) {
+            ++elementRows;
+            EXPECT_FALSE(item->pendingWork & ProjectItem::UpdateProperties) << item->text(0).toStdString();
+        }
+    mainWindow.configurationsSet.clear();
+    emit system->configurationsChanged(system->solution());
+    EXPECT_EQ(mainWindow.configurationsSet, QStringList{"Debug"});
+    int marked = 0;
+    for (ProjectItem* item : rows())
+        if (item->element() && item->kind() <= ProjectItem::File && (item->pendingWork & ProjectItem::UpdateProperties))
+            ++marked;
+    EXPECT_EQ(marked, elementRows);
+    EXPECT_EQ(window->updateQueue().size(), elementRows);
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 // as the oracles of what the explorer shows and does.
 #include "SourceControlExplorerFixture.h"
 
+#include "base/Trace.h"
+
 #include "app/services/SourceControl.h"
 #include "gui/commands/Actions.h"
 #include "gui/commands/RezovoAction.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/SearchBox.h"
+#include "images/Pixmaps.h"
 #include "vcs/sourcecontrol/SourceControlDialogs.h"
 #include "windows/explorer/sourcecontrol/SourceControlForeground.h"
 #include "windows/explorer/sourcecontrol/SourceControlLoginStore.h"
@@ -15,8 +18,11 @@
 #include <QCheckBox>
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace {
 
@@ -56,9 +62,41 @@ TEST_F(SourceControlExplorerTest, RowStatusFollowsGitStatus)
     EXPECT_EQ(fileRow("a.c", "Again")->sourceControl.flags & 0x7e, 0x04);
     EXPECT_EQ(logTexts().count("Source control information is now up to date"), 1);
     EXPECT_TRUE(window->isSourceControlOperationApplicable(SourceControlUpdateOperation, fileRow("c.c")));
+
+    // With annotations the row's status image is joined before an icon.
+    const QPixmap base = *cFileIcon();
+    EXPECT_EQ(fileRow("a.c")->sourceControlDecoratedPixmap(base).width(), base.width());
+    settings->environmentProjectExplorerShowSourceControlAnnotation->setValue(QStringLiteral("Yes"));
+    const QPixmap decorated = fileRow("a.c")->sourceControlDecoratedPixmap(base);
+    EXPECT_EQ(decorated.width(), scModifiedIcon()->width() + 4 + base.width());
+    EXPECT_EQ(fileRow("a.c")->decorationPixmap().toImage(), scModifiedIcon()->toImage());
 }
 
 // A result that arrives after a new refresh is dropped.
+// A solution in a subfolder of the working copy: paths start at the top of
+// the working copy and nothing is put before them.
+TEST_F(SourceControlExplorerTest, SolutionInASubfolderShowsPathsOnce)
+{
+    writeFile(work + "/fw/S.qvProject", kSolution);
+    for (const char* name : {"a.c", "b.c", "c.c", "d.c"})
+        writeFile(work + "/fw/src/" + name, lines(name));
+    git(work, {"add", "-A"});
+    git(work, {"commit", "-q", "-m", "firmware"});
+    writeFile(work + "/fw/src/a.c", "changed\n");
+    ASSERT_TRUE(load(work + "/fw/S.qvProject"));
+    window->connectSourceControl();
+    ASSERT_TRUE(window->sourceControlConnected());
+    settle();
+    EXPECT_EQ(service->repositoryPath(), QString());
+    EXPECT_EQ(fileRow("a.c")->sourceControl.flags & 0x7e, 0x04);
+    window->runSourceControlCommand(SourceControlCommitOperation, {fileRow("a.c")});
+    ASSERT_EQ(service->lastRows.size(), 1);
+    EXPECT_EQ(service->lastRows[0].status.relativePath, QStringLiteral("fw/src/a.c"));
+    EXPECT_EQ(lastFiles(), QStringList({"fw/src/a.c"}));
+    window->closeSolution();
+    EXPECT_EQ(service->repositoryPath(), QString());
+}
+
 TEST_F(SourceControlExplorerTest, LateResultIsDropped)
 {
     open();
@@ -261,6 +299,116 @@ TEST_F(SourceControlExplorerTest, MergeWithDiff3)
     merged.replace("a line 2", "a line 2 mine").replace("a line 8", "a line 8 theirs");
     EXPECT_EQ(readFile(work + "/src/a.c"), merged);
     EXPECT_TRUE(item->pendingWork & ProjectItem::UpdateSourceControl);
+    EXPECT_EQ(mainWindow.editorRefreshes, 1);
+}
+
+// File names that look like options or hold blanks, quotes or a line feed
+// reach git as one path each, through commit, compare and merge.
+TEST_F(SourceControlExplorerTest, HostileNamesReachGitAsOnePathEach)
+{
+    const QStringList names = {"-x.c", "--all b.c", "q\"uote's.c", "line\nfeed.c"};
+    QByteArray files;
+    for (const QString& name : names) {
+        writeFile(work + "/src/" + name, lines("h"));
+        files += "<file file_name=\"src/" + name.toHtmlEscaped().replace("\n", "&#10;").toUtf8() + "\"/>";
+    }
+    writeFile(work + "/S.qvProject",
+              QByteArray(kSolution).replace("<file file_name=\"src/d.c\"/>", "<file file_name=\"src/d.c\"/>" + files));
+    git(work, {"add", "-A"});
+    git(work, {"commit", "-q", "-m", "hostile"});
+    for (const QString& name : names)
+        writeFile(work + "/src/" + name, lines("h") + "changed\n");
+    open();
+    for (const QString& name : names) {
+        ProjectItem* item = fileRow(name);
+        ASSERT_TRUE(item) << name.toStdString();
+        EXPECT_EQ(item->sourceControl.state, SourceControlItemStatus::Controlled) << name.toStdString();
+        EXPECT_EQ(item->sourceControl.flags & 0x7e, 0x04) << name.toStdString();
+    }
+
+    // Compare: the external tool gets the local file as one argument.
+    const QString out = dir.path() + "/arguments.txt";
+    settings->environmentSourceCodeControlDiffCommand->setValueFromList(
+        {"/bin/sh", "-c", "printf '%s|' \"$#\" \"$@\" > \"$0\"", out, "$(localfile)"});
+    window->compareWithSourceControl(fileRow(names[3]), QString());
+    QElapsedTimer clock;
+    clock.start();
+    while (readFile(out).isEmpty() && clock.elapsed() < 10000)
+        QThread::msleep(10);
+    EXPECT_EQ(readFile(out), "1|" + (work + "/src/" + names[3]).toUtf8() + "|");
+
+    // Merge: the tool's argument is the common copy, named after the file.
+    const QString tool = dir.path() + "/merge.sh";
+    writeFile(tool, "#!/bin/sh\nprintf '%s|' \"$#\" \"$2\" > \"$3\"\nprintf 'merged\\n' > \"$1\"\n");
+    QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+    const QString mergeOut = dir.path() + "/merge arguments.txt";
+    settings->environmentSourceCodeControlMergeCommand->setValueFromList(
+        {tool, "$(commonfile)", "$(localfile)", mergeOut});
+    window->listView()->setCurrentItem(fileRow(names[0]));
+    boxAnswer = [](const QString&) { return 3; };
+    window->vcsMerge();
+    EXPECT_EQ(readFile(mergeOut), "3|" + (work + "/src/" + names[0]).toUtf8() + "|");
+    EXPECT_EQ(readFile(work + "/src/" + names[0]), "merged\n");
+
+    // Commit of the folder: exactly these files, each by its own name.
+    window->runSourceControlCommand(SourceControlCommitOperation | SourceControlImmediate | SourceControlRecursive,
+                                    {row("Src")});
+    QStringList sorted;
+    for (const QByteArray& name : git(work, {"show", "-z", "--name-only", "--format=", "HEAD"}).out.split('\0'))
+        if (!name.trimmed().isEmpty())
+            sorted << QString::fromUtf8(name).trimmed();
+    QStringList expected;
+    for (const QString& name : names)
+        expected << "src/" + name;
+    sorted.sort();
+    expected.sort();
+    EXPECT_EQ(sorted.join('|').toStdString(), expected.join('|').toStdString());
+    EXPECT_TRUE(gitOut(work, {"status", "--porcelain"}).trimmed().isEmpty());
+}
+
+// A merged text that cannot replace the file leaves the file as it was and
+// says so. Its directory takes no new file: read-only for a user, immutable
+// for root.
+TEST_F(SourceControlExplorerTest, MergeThatCannotReplaceTheFileKeepsIt)
+{
+    const QByteArray mine = lines("a") + "mine\n";
+    writeFile(work + "/src/a.c", mine);
+    open();
+    ProjectItem* item = fileRow("a.c");
+    ASSERT_EQ(item->sourceControl.state, SourceControlItemStatus::Controlled);
+    window->listView()->setCurrentItem(item);
+    const QString tool = dir.path() + "/writes.sh";
+    writeFile(tool, "#!/bin/sh\nprintf 'merged\\n' > \"$1\"\n");
+    QFile::setPermissions(tool, QFile::permissions(tool) | QFileDevice::ExeOwner);
+    settings->environmentSourceCodeControlMergeCommand->setValueFromList({tool, "$(commonfile)"});
+
+    const QString source = work + "/src";
+    const bool root = geteuid() == 0;
+    const auto seal = [&](bool on) {
+        if (!root)
+            return QFile::setPermissions(source,
+                                         on ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                            : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return QProcess::execute(QStringLiteral("chattr"),
+                                 {on ? QStringLiteral("+i") : QStringLiteral("-i"), source}) == 0;
+    };
+    if (!seal(true) || QFile(source + "/probe").open(QIODevice::WriteOnly)) {
+        seal(false);
+        GTEST_SKIP() << "no way to make a directory unwritable here";
+    }
+    struct Unseal {
+        std::function<bool(bool)> seal;
+        ~Unseal() { seal(false); }
+    } unseal{seal};
+    boxAnswer = [](const QString&) { return 3; };
+    window->vcsMerge();
+    seal(false);
+    ASSERT_EQ(boxes.size(), 2) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(boxes[0].startsWith("Save Merge|Do you want to overwrite "));
+    EXPECT_TRUE(boxes[1].startsWith("Save Merge|Cannot write " + source + "/a.c")) << boxes[1].toStdString();
+    EXPECT_EQ(readFile(source + "/a.c"), mine);
+    EXPECT_EQ(mainWindow.editorRefreshes, 0);
+    EXPECT_EQ(QDir(source).entryList(QDir::Files).size(), 4);
 }
 
 // The login: the session file keeps the user name only, the password goes
@@ -317,6 +465,62 @@ TEST_F(SourceControlExplorerTest, LoginStaysOutOfTheSessionFile)
     QDomElement after = document.createElement("ProjectExplorer");
     window->saveSession(document, after, work);
     EXPECT_TRUE(after.firstChildElement("SourceCodeControlLogin").isNull());
+}
+
+// Reloading after an outside change of the solution file connects again
+// and shows the working copy's status on the new rows.
+TEST_F(SourceControlExplorerTest, ReloadAfterAnOutsideChangeConnectsAgain)
+{
+    open();
+    writeFile(work + "/src/a.c", lines("a") + "changed\n");
+    writeFile(work + "/S.qvProject",
+              QByteArray(kSolution).replace("<folder Name=\"Again\">", "<folder Name=\"More\">"));
+    QFile file(work + "/S.qvProject");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime));
+    file.close();
+    boxAnswer = [](const QString& heading) { return heading == QLatin1String("Project modified externally") ? 3 : 1; };
+    window->checkProjectChanged();
+    ASSERT_TRUE(fileRow("a.c", "More"));
+    EXPECT_TRUE(window->sourceControlConnected());
+    settle();
+    EXPECT_EQ(fileRow("a.c")->sourceControl.state, SourceControlItemStatus::Controlled);
+    EXPECT_EQ(fileRow("a.c")->sourceControl.flags & 0x7e, 0x04);
+    EXPECT_EQ(fileRow("d.c")->sourceControl.flags & 0x7e, 0);
+}
+
+// The login's texts appear in no log line and no trace, through a whole
+// connection, status round and commit.
+TEST_F(SourceControlExplorerTest, LoginTextsReachNoLogOrTrace)
+{
+    writeFile(work + "/src/a.c", "changed\n");
+    ASSERT_TRUE(load(work + "/S.qvProject"));
+    QDomDocument document;
+    QDomElement old = document.createElement("ProjectExplorer");
+    QDomElement login = document.createElement("SourceCodeControlLogin");
+    login.setAttribute("user", "zq-login-user");
+    login.setAttribute("password", QString::fromLatin1(QByteArray("zq-secret-pw").toBase64()));
+    old.appendChild(login);
+    window->restoreSession(document, old, work);
+    const int mask = messageMask;
+    setMessageMask(0xff);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    window->connectSourceControl();
+    settle();
+    window->runSourceControlCommand(SourceControlCommitOperation | SourceControlImmediate, {fileRow("a.c")});
+    settle();
+    traceFlush();
+    const std::string traced = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    setMessageMask(mask);
+    ASSERT_TRUE(window->sourceControlConnected());
+    EXPECT_EQ(lastFiles(), QStringList({"src/a.c"}));
+    const QString logged = logTexts().join(QLatin1Char('\n'));
+    for (const char* secret : {"zq-login-user", "zq-secret-pw"}) {
+        EXPECT_FALSE(logged.contains(QLatin1String(secret))) << secret;
+        EXPECT_EQ(traced.find(secret), std::string::npos) << secret;
+    }
+    EXPECT_FALSE(logged.isEmpty());
 }
 
 // A provider whose status query takes over a second: the slow round is

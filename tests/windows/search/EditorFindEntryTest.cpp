@@ -10,8 +10,10 @@
 #include "app/services/SearchService.h"
 #include "app/services/Services.h"
 #include "editor/CodeEdit.h"
+#include "gui/core/EnvironmentSettings.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/SearchBox.h"
+#include "project/environment/EnvironmentPropertyValue.h"
 
 #include "MainWindowTestSupport.h"
 #include "ZqPaths.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -41,7 +44,24 @@ public:
         (void)fill;
         lines.append(line);
     }
+    // While recording, the find dialogs are only counted.
+    QDialog* createFindFilesDialog(QWidget* parent) override
+    {
+        if (!recordDialogs)
+            return SearchService::createFindFilesDialog(parent);
+        ++findInFilesRequests;
+        return nullptr;
+    }
+    void runEditorFindDialog(QWidget* editor, bool replaceMode) override
+    {
+        if (!recordDialogs)
+            return SearchService::runEditorFindDialog(editor, replaceMode);
+        findDialogs.append({editor, replaceMode});
+    }
     QList<int> lines;
+    bool recordDialogs = false;
+    int findInFilesRequests = 0;
+    QList<QPair<QWidget*, bool>> findDialogs;
 };
 
 class EditorFindEntryTest : public MainWindowTest {
@@ -112,6 +132,24 @@ TEST_F(EditorFindEntryTest, DialogSignalsReachTheEditorAndReplaceInSelectionLimi
     EXPECT_EQ(bookmarks.lines, QList<int>({0, 1}));
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.last().first().toString(), QStringLiteral("2 occurrences have been marked."));
+
+    // Previous and Replace: the replacement goes to the match found last.
+    editor->setText(QStringLiteral("one\ntwo one\nxyz"));
+    editor->setCaretPosition({2, 0});
+    CodeBufferPosition previous;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CodeEditFindDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->findCombo()->historyCombo()->setEditText(QStringLiteral("one"));
+        dialog->replaceCombo()->historyCombo()->setEditText(QStringLiteral("1"));
+        dialog->prevButton()->click();
+        previous = editor->caret;
+        dialog->replaceButton()->click();
+        dialog->reject();
+    });
+    editor->replace();
+    EXPECT_EQ(previous.line, 1) << "backwards from the last line";
+    EXPECT_EQ(editor->textLines(), QStringList({"one", "two 1", "xyz"}));
 }
 
 TEST_F(EditorFindEntryTest, IncrementalBarIsPrimedWithTheMatchAtTheSelection)
@@ -149,6 +187,90 @@ TEST_F(EditorFindEntryTest, IncrementalBarIsPrimedWithTheMatchAtTheSelection)
     editor->findIncremental();
     EXPECT_FALSE(bar());
     editor->findMethod();
+}
+
+// The bar opens 380 pixels left of the editor's top-right corner. Ctrl+F
+// hands over to the find dialog, Ctrl+Shift+F to find in files on the next
+// pass; an option button rewrites its setting and searches again from where
+// the bar opened.
+TEST_F(EditorFindEntryTest, IncrementalBarPlacementKeysAndOptionButtons)
+{
+    EnvironmentPropertyValue* matchCase = settings->textEditorFindMatchCase;
+    EnvironmentPropertyValue* wholeWord = settings->textEditorFindMatchWholeWord;
+    EnvironmentPropertyValue* regExp = settings->textEditorFindUseRegExp;
+    for (EnvironmentPropertyValue* value : {matchCase, wholeWord, regExp})
+        value->setBoolValue(false);
+    bookmarks.recordDialogs = true;
+    auto* code = new CodeEdit(window.get());
+    code->resize(600, 400);
+    code->setText(QStringLiteral("Ab ab abc x1y x.y"));
+    code->setCaretPosition({0, 0});
+    code->findIncremental();
+    auto* incremental = qobject_cast<CodeEditFindIncrementalDialog*>(code->incrementalFindBar);
+    ASSERT_TRUE(incremental);
+    EXPECT_EQ(incremental->pos(), code->mapToGlobal(code->rect().topRight()) - QPoint(380, 0));
+    EXPECT_EQ(incremental->width(), 350);
+
+    const auto button = [&](const char* tip) {
+        for (QToolButton* candidate : incremental->findChildren<QToolButton*>())
+            if (candidate->toolTip() == QLatin1String(tip))
+                return candidate;
+        return static_cast<QToolButton*>(nullptr);
+    };
+    const auto barBadge = [&] { return incremental->searchBox()->lineEdit()->badgeText(); };
+    QTest::keyClicks(incremental->lineEdit(), QStringLiteral("ab"));
+    EXPECT_EQ(barBadge(), QStringLiteral("1 of 3"));
+    struct Case {
+        const char* button;
+        EnvironmentPropertyValue* setting;
+        const char* text;
+        const char* badge;
+        int selectedColumn;
+    };
+    const Case cases[] = {
+        {"Match Case", matchCase, "ab", "1 of 2", 3},
+        {"Match Whole Word", wholeWord, "ab", "1 of 1", 3},
+        {"Match Whole Word", wholeWord, "x.y", "1 of 1", 14},
+        {"Use Regular Expressions", regExp, "x.y", "1 of 2", 10},
+    };
+    for (const Case& c : cases) {
+        if (incremental->lineEdit()->text() != QLatin1String(c.text))
+            incremental->lineEdit()->setText(QString::fromLatin1(c.text));
+        // A step first: the toggle searches again from the bar's start.
+        QTest::keyClick(incremental->lineEdit(), Qt::Key_Tab);
+        const bool before = c.setting->boolValue();
+        QToolButton* option = button(c.button);
+        ASSERT_TRUE(option) << c.button;
+        option->click();
+        EXPECT_EQ(c.setting->boolValue(), !before) << c.button;
+        EXPECT_EQ(barBadge(), QString::fromLatin1(c.badge)) << c.button << " " << c.text;
+        const CodeEditSelection selected = code->selectionPositions();
+        EXPECT_EQ(std::min(selected.anchor.column, selected.end.column), c.selectedColumn) << c.button << " " << c.text;
+    }
+
+    const auto ended = [] {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    QTest::keyClick(incremental->lineEdit(), Qt::Key_F, Qt::ControlModifier);
+    ended();
+    EXPECT_FALSE(code->incrementalFindBar);
+    ASSERT_EQ(bookmarks.findDialogs.size(), 1);
+    EXPECT_EQ(bookmarks.findDialogs.first(), qMakePair(static_cast<QWidget*>(code), false));
+
+    code->findIncremental();
+    incremental = qobject_cast<CodeEditFindIncrementalDialog*>(code->incrementalFindBar);
+    ASSERT_TRUE(incremental);
+    QTest::keyClick(incremental->lineEdit(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(bookmarks.findInFilesRequests, 0) << "find in files waits for the next pass";
+    ended();
+    EXPECT_FALSE(code->incrementalFindBar);
+    EXPECT_EQ(bookmarks.findInFilesRequests, 1);
+    EXPECT_EQ(bookmarks.findDialogs.size(), 1);
+    for (EnvironmentPropertyValue* value : {matchCase, wholeWord, regExp})
+        value->setBoolValue(false);
+    bookmarks.recordDialogs = false;
+    delete code;
 }
 
 TEST_F(EditorFindEntryTest, MarkAllSelectedMarksTheLinesGrepFinds)

@@ -14,18 +14,32 @@
 #include "gui/properties/FileSelectorComboBox.h"
 #include "gui/widgets/DisclosureWidget.h"
 #include "gui/widgets/PropertyActions.h"
+#include "gui/widgets/RezovoComboBox.h"
 #include "gui/widgets/RezovoComboBoxQt4.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/SearchBox.h"
 #include "project/environment/EnvironmentPropertyValue.h"
 
+#include "ExplorerDouble.h"
+#include "GpioExample.h"
 #include "MainWindowTestSupport.h"
+#include "ProcessRun.h"
+#include "ZqPaths.h"
+
+#include "app/services/HistoryManager.h"
+#include "app/services/Services.h"
+#include "gui/core/ToolkitInterfaces.h"
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -208,6 +222,28 @@ TEST_F(FindWindowTest, RefineFiltersRowsAndGroups)
     for (Q3ListViewItem* group : groups.mid(0, groups.size() - 1))
         EXPECT_TRUE(group->isVisible());
     EXPECT_FALSE(groups.last()->isVisible()) << "the rowless closing line stays hidden";
+
+    // One column, no frame, a horizontal scroll bar when needed.
+    Q3ListView* results = find->resultsLog()->listView();
+    EXPECT_EQ(results->columns(), 1);
+    EXPECT_EQ(results->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(results->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    // Return in the refine box opens the current result.
+    find->refineBox()->lineEdit()->setText(QStringLiteral("usb_init"));
+    Q3ListViewItem* shown = nullptr;
+    for (Q3ListViewItem* group : topLevel())
+        if (group->isVisible() && group->firstChild())
+            shown = group->firstChild();
+    ASSERT_TRUE(shown);
+    results->setCurrentItem(shown);
+    QList<Bookmark> opened;
+    const QMetaObject::Connection recording =
+        QObject::connect(find, &FindWindow::locateBookmark, [&](const Bookmark& place) { opened.append(place); });
+    QTest::keyClick(find->refineBox()->lineEdit(), Qt::Key_Return);
+    QObject::disconnect(recording);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(Path(opened.first().path), Path(root + QStringLiteral("/main.c")));
+    EXPECT_EQ(opened.first().line, 1) << "zero-based";
 }
 
 TEST_F(FindWindowTest, InvalidExpressionAndEmptyTextFindNothing)
@@ -408,6 +444,270 @@ TEST_F(FindWindowTest, DialogBuildsTheRequestAndFollowsTheSettings)
     dialog.findEntry()->historyCombo()->setEditText(QStringLiteral("uart"));
     dialog.accept();
     EXPECT_EQ(find->statusText(), QStringLiteral("Search complete ") + kDash + QStringLiteral(" 1 match in 1 file"));
+}
+
+// A stored context restores the look-in entry by its text (an unknown text
+// leaves the first); Return in the file-match entry searches; the
+// replacement entry records an empty text, the search entry does not; the
+// dialog's find entry, which has no table, opens an empty menu.
+TEST_F(FindWindowTest, StoredContextPatternReturnAndEmptyEntries)
+{
+    auto* editor = new CodeEdit(window.get());
+    ASSERT_TRUE(editor->load(Path(root + QStringLiteral("/main.c"))));
+    window->addEditor(editor);
+    find->lookInList()->setCurrentIndex(FindWindow::OpenDocuments);
+    find->findEntry()->historyCombo()->setEditText(QStringLiteral("usb_init"));
+    QTest::keyClick(find->fileMatchEntry()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(find->statusText(), QStringLiteral("Search complete ") + kDash + QStringLiteral(" 1 match in 1 file"));
+
+    EnvironmentPropertyValue* replaceHistory = settings->textEditorReplaceHistory;
+    EnvironmentPropertyValue* findHistory = settings->textEditorFindHistory;
+    // A list of one empty text reads as an empty list: start from one entry.
+    for (EnvironmentPropertyValue* history : {replaceHistory, findHistory})
+        history->setValueFromList({QStringLiteral("earlier")});
+    const int replaced = replaceHistory->valueOrDefault(true).size();
+    const int found = findHistory->valueOrDefault(true).size();
+    ReplaceStringComboBox replacement(nullptr, "replace-entry");
+    FindStringComboBox search(nullptr, "find-entry");
+    for (FindComboBox* entry : {static_cast<FindComboBox*>(&replacement), static_cast<FindComboBox*>(&search)}) {
+        entry->historyCombo()->setEditText(QString());
+        addCurrentTextToHistory(entry->historyCombo());
+    }
+    ASSERT_EQ(replaceHistory->valueOrDefault(true).size(), replaced + 1);
+    EXPECT_TRUE(replaceHistory->valueOrDefault(true).first().isEmpty());
+    EXPECT_EQ(findHistory->valueOrDefault(true).size(), found);
+
+    setFlag(settings->findInFilesUseRegExp, true);
+    FindFilesDialog dialog(window.get());
+    dialog.show();
+    EXPECT_TRUE(dialog.findEntry()->shortcuts().isEmpty());
+    int offered = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        offered = popup ? popup->actions().size() : -2;
+        if (popup)
+            popup->close();
+    });
+    dialog.findEntry()->shortcutButton()->click();
+    EXPECT_EQ(offered, 0);
+    setFlag(settings->findInFilesUseRegExp, false);
+
+    const QString stored = find->lookInList()->itemText(FindWindow::SingleFolder);
+    const QStringList contexts = {stored, QStringLiteral("No Such Place")};
+    const QStringList expected = {stored, find->lookInList()->itemText(FindWindow::CurrentDocument)};
+    for (int i = 0; i < contexts.size(); ++i) {
+        settings->findWindowContext->setValue(contexts.at(i));
+        FindWindow other(window.get(), nullptr, "other-find-window");
+        EXPECT_EQ(other.lookInList()->currentText(), expected.at(i)) << contexts.at(i).toStdString();
+    }
+}
+
+// An object of the main window that adds its own entries to a spotlight.
+class SpotlightSource : public QObject, public SpotlightInterface {
+public:
+    explicit SpotlightSource(QObject* parent) : QObject(parent) {}
+    void spotlight(const QString& text, HistoryManager* history) override
+    {
+        asked.append(text);
+        for (const auto& [title, message] : entries) {
+            Bookmark entry(QStringLiteral("/spot/") + title, 3, -1, title, 1, 0, 0, message, 0);
+            history->putItem(entry);
+        }
+    }
+    QList<std::pair<QString, QString>> entries;
+    QStringList asked;
+};
+
+// Scope 6 asks every spotlight source of the main window and lists the
+// entries grouped by their message text, both in ascending order.
+TEST_F(FindWindowTest, EverythingScopeGroupsSpotlightEntriesByMessage)
+{
+    auto* source = new SpotlightSource(window.get());
+    source->entries = {{"zeta", "Files"}, {"alpha", "Symbols"}, {"beta", "Files"}, {"gamma", "Bookmarks"}};
+    find->findInFiles(folderRequest(QStringLiteral("usb"), FindWindow::Everything));
+    EXPECT_EQ(source->asked, QStringList({"usb"}));
+    QStringList listed;
+    for (Q3ListViewItem* group : topLevel()) {
+        QStringList rows;
+        for (Q3ListViewItem* row = group->firstChild(); row; row = row->nextSibling())
+            rows << row->text(0);
+        listed << group->text(0) + ": " + rows.join(QLatin1Char(','));
+    }
+    EXPECT_EQ(listed, QStringList({"Bookmarks: gamma", "Files: beta,zeta", "Symbols: alpha", "Find complete: "}));
+    EXPECT_EQ(find->resultsLog()->listView()->sortColumn(), -1) << "the results list stays unsorted";
+    // An empty find text asks nobody.
+    find->findInFiles(folderRequest(QString(), FindWindow::Everything));
+    EXPECT_EQ(source->asked.size(), 1);
+    delete source;
+}
+
+// The find window over the copied GPIO example of the corpus: the project
+// and solution scopes search the project's files, patterns match whole
+// paths with letter case; the folder scopes expand $(SolutionDir).
+class FindWindowProjectTest : public FindWindowTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        example = new QTemporaryDir;
+        gpioexample::copy(example->path());
+        imported = gpioexample::import(example->path());
+    }
+    static void TearDownTestSuite()
+    {
+        delete example;
+        example = nullptr;
+    }
+    void SetUp() override
+    {
+        FindWindowTest::SetUp();
+        ASSERT_EQ(imported, 0);
+        services().setProjectExplorer(&explorer);
+        ASSERT_TRUE(
+            explorer.loadSolution(Path(gpioexample::projectDir(example->path()) + "/project.qvProject"), nullptr));
+        explorer.setActiveProject();
+        ASSERT_NE(explorer.active, nullptr);
+        window->buildConfigurationBox()->clear();
+        window->buildConfigurationBox()->insertItem(QStringLiteral("Debug"));
+        window->buildConfigurationBox()->setCurrentItem(0);
+    }
+    void TearDown() override
+    {
+        explorer.closeSolution();
+        services().setProjectExplorer(nullptr);
+        FindWindowTest::TearDown();
+    }
+    // The project's files as the project model lists them.
+    QStringList projectFiles() const
+    {
+        QStringList paths;
+        g_projectSystem->collectFilePaths(paths, explorer.active, QStringLiteral("Debug"), false);
+        paths.removeDuplicates();
+        return paths;
+    }
+    // The (path, line) of every row, sorted, one a line.
+    std::string rowPlaces() const
+    {
+        QSet<QString> places;
+        for (int i = 0; i < find->resultsLog()->entryCount(); ++i) {
+            const Bookmark entry = find->resultsLog()->entry(i);
+            places.insert(QDir::cleanPath(entry.path) + ":" + QString::number(entry.line));
+        }
+        return placesText(places);
+    }
+    static std::string placesText(const QSet<QString>& places)
+    {
+        QStringList sorted(places.begin(), places.end());
+        sorted.sort();
+        return sorted.join(QLatin1Char('\n')).toStdString();
+    }
+    // rg's first (path, line) of each matching line of the files.
+    static std::string ripgrepPlaces(const QString& text, const QStringList& files)
+    {
+        QSet<QString> places;
+        QProcess process;
+        const ProcessRun found = runProcess(
+            process, "rg", QStringList{"--no-ignore", "-a", "-n", "-w", "-s", "-F", "-H", text} + files, 60000);
+        for (const QByteArray& row : found.out.split('\n')) {
+            const QList<QByteArray> fields = row.split(':');
+            if (fields.size() >= 3)
+                places.insert(QDir::cleanPath(QString::fromUtf8(fields.at(0))) + ":" + QString::fromUtf8(fields.at(1)));
+        }
+        return placesText(places);
+    }
+
+    static QTemporaryDir* example;
+    static int imported;
+    ExplorerDouble explorer;
+};
+
+QTemporaryDir* FindWindowProjectTest::example = nullptr;
+int FindWindowProjectTest::imported = -1;
+
+TEST_F(FindWindowProjectTest, ProjectAndSolutionScopesSearchTheProjectFiles)
+{
+    QStringList sources;
+    for (const QString& path : projectFiles())
+        if (path.endsWith(QLatin1String(".c")))
+            sources << path;
+    ASSERT_GT(sources.size(), 3);
+    const std::string expected = ripgrepPlaces(QStringLiteral("HAL_GPIO_Init"), sources);
+    ASSERT_FALSE(expected.empty());
+    for (const int scope : {int(FindWindow::CurrentProject), int(FindWindow::EntireSolution)}) {
+        for (const int dependencies : {0, int(FindSearchDependencies)}) {
+            FindParameters request =
+                folderRequest(QStringLiteral("HAL_GPIO_Init"), scope, FindWholeWord | FindMatchCase | dependencies);
+            request.fileTypes = QStringLiteral("*.c");
+            find->findInFiles(request);
+            EXPECT_EQ(rowPlaces(), expected) << scope << " " << dependencies;
+        }
+        // Patterns match the whole path with letter case.
+        FindParameters upper = folderRequest(QStringLiteral("HAL_GPIO_Init"), scope, FindWholeWord | FindMatchCase);
+        upper.fileTypes = QStringLiteral("*.C");
+        find->findInFiles(upper);
+        EXPECT_EQ(rowPlaces(), "") << scope;
+    }
+
+    // Object files and libraries are left out of a list of elements.
+    const QString folder = gpioexample::projectDir(example->path());
+    for (const char* name : {"marker.c", "marker.o", "libmarker.a"})
+        writeFile(folder + "/" + name, "zq_marker\n");
+    QList<ProjectElement*> elements;
+    for (const char* name : {"marker.c", "marker.o", "libmarker.a"})
+        elements << g_projectSystem->addFile(explorer.active, folder + "/" + name);
+    elements << explorer.active;
+    FindParameters markers = folderRequest(QStringLiteral("zq_marker"), FindWindow::SingleFolder);
+    markers.folder = folder;
+    find->findInFiles(markers);
+    EXPECT_EQ(find->resultsLog()->entryCount(), 3);
+    find->resultsLog()->clear();
+    ASSERT_TRUE(find->searchProjectFiles(elements));
+    EXPECT_EQ(rowPlaces(), QDir::cleanPath(folder + "/marker.c").toStdString() + ":1");
+    EXPECT_FALSE(find->isSearching());
+}
+
+TEST_F(FindWindowProjectTest, FolderScopesExpandTheSolutionDirectory)
+{
+    const QString folder = gpioexample::projectDir(example->path());
+    writeFile(folder + "/solution_marker.txt", "zq_solution\n");
+    // The dialog sends $(SolutionDir) for an empty folder entry.
+    for (const int scope : {int(FindWindow::SingleFolder), int(FindWindow::FolderAndSubFolders)}) {
+        FindParameters request = folderRequest(QStringLiteral("zq_solution"), scope);
+        request.folder = QStringLiteral("$(SolutionDir)");
+        find->findInFiles(request);
+        EXPECT_EQ(rowPlaces(), QDir::cleanPath(folder + "/solution_marker.txt").toStdString() + ":1") << scope;
+    }
+    // Without a solution the macro stays as it is and names no folder.
+    explorer.closeSolution();
+    FindParameters request = folderRequest(QStringLiteral("zq_solution"), FindWindow::SingleFolder);
+    request.folder = QStringLiteral("$(SolutionDir)");
+    find->findInFiles(request);
+    EXPECT_TRUE(topLevel().isEmpty());
+    EXPECT_EQ(find->statusText(), QStringLiteral("Search complete ") + kDash + QStringLiteral(" no matches"));
+}
+
+// The corpus tree through the window: the status counts what rg finds.
+TEST_F(FindWindowTest, StatusOnVendorSourcesCountsWhatRipgrepFinds)
+{
+    const QString vendor = QString::fromStdString(ZQ_CORPUS_DIR) + QStringLiteral("/cdt-projects/STM32CubeF0");
+    ASSERT_TRUE(QDir(vendor).exists());
+    QProcess process;
+    const ProcessRun found =
+        runProcess(process, "rg", {"--no-ignore", "-a", "-c", "-w", "-s", "-F", "HAL_GPIO_Init", vendor}, 120000);
+    int lines = 0;
+    int files = 0;
+    for (const QByteArray& row : found.out.split('\n')) {
+        if (row.isEmpty())
+            continue;
+        lines += row.mid(row.lastIndexOf(':') + 1).toInt();
+        ++files;
+    }
+    ASSERT_GT(files, 1);
+    FindParameters request =
+        folderRequest(QStringLiteral("HAL_GPIO_Init"), FindWindow::FolderAndSubFolders, FindWholeWord | FindMatchCase);
+    request.folder = vendor;
+    find->findInFiles(request);
+    EXPECT_EQ(find->statusText(), QStringLiteral("Search complete ") + kDash +
+                                      QStringLiteral(" %1 matches in %2 files").arg(lines).arg(files));
 }
 
 } // namespace

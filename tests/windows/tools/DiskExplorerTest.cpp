@@ -9,8 +9,14 @@
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/DisplayHelpers.h"
 #include "gui/core/FileType.h"
+#include "gui/core/MainWindowInterface.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/widgets/RezovoComboBoxQt4.h"
+
+#include <QElapsedTimer>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +34,17 @@ QStringList rowTexts(Q3ListView* view, int column = 0)
     for (Q3ListViewItem* item = view->firstChild(); item; item = item->nextSibling())
         texts << item->text(column);
     return texts;
+}
+
+// Folders first, then files, each by their lower-case names; hidden ones
+// left out: find, awk and sort's listing of the folder.
+QStringList oracleListing(const QString& folder)
+{
+    const QString oracle = QStringLiteral("cd '%1' && for kind in d f; do find . -mindepth 1 -maxdepth 1 "
+                                          "-xtype $kind ! -name '.*' -printf '%f\\n' | "
+                                          "awk '{print tolower($0) \"\\t\" $0}' | LC_ALL=C sort | cut -f2; done")
+                               .arg(folder);
+    return shell(oracle).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 void makeFile(const QString& path, int size)
@@ -76,12 +93,7 @@ TEST_F(DiskExplorerTest, ListingMatchesFindAndSort)
 {
     window->goTo(root);
     EXPECT_EQ(window->currentPath(), root);
-    const QString oracle = QStringLiteral("cd '%1' && for kind in d f; do find . -mindepth 1 -maxdepth 1 "
-                                          "-xtype $kind ! -name '.*' -printf '%f\\n' | "
-                                          "awk '{print tolower($0) \"\\t\" $0}' | LC_ALL=C sort | cut -f2; done")
-                               .arg(root);
-    const QStringList expected = shell(oracle).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(rowTexts(window->fileList()), expected);
+    EXPECT_EQ(rowTexts(window->fileList()), oracleListing(root));
 
     // Sizes: the size text and a blank for files, nothing for folders.
     for (Q3ListViewItem* item = window->fileList()->firstChild(); item; item = item->nextSibling()) {
@@ -92,6 +104,9 @@ TEST_F(DiskExplorerTest, ListingMatchesFindAndSort)
         }
         const uint64_t size = shell(QStringLiteral("stat -c %s '%1'").arg(path)).trimmed().toULongLong();
         EXPECT_EQ(item->text(1), formatFileSize(size, 0, QStringLiteral("B"), true) + QLatin1Char(' '));
+        // Dates in local time as date(1) prints them.
+        EXPECT_EQ(item->text(2),
+                  QLatin1Char(' ') + shell(QStringLiteral("date -r '%1' '+%d/%m/%Y %H:%M'").arg(path)).trimmed());
     }
     const QStringList names = rowTexts(window->fileList());
     EXPECT_EQ(rowTexts(window->fileList(), 1).at(names.indexOf(QStringLiteral("b.c"))), QStringLiteral("2 kB "));
@@ -102,6 +117,35 @@ TEST_F(DiskExplorerTest, ListingMatchesFindAndSort)
     const QStringList descending = rowTexts(window->fileList());
     ASSERT_FALSE(descending.isEmpty());
     EXPECT_TRUE(QFileInfo(root + QLatin1Char('/') + descending.first()).isFile()) << descending.first().toStdString();
+}
+
+// A real tree of the system: the documentation folder, and a copy of a
+// corpus project a level down.
+TEST_F(DiskExplorerTest, RealTreesListAsFindSees)
+{
+    const QString doc = QStringLiteral("/usr/share/doc");
+    if (!QFileInfo(doc).isDir())
+        GTEST_SKIP() << "no /usr/share/doc";
+    window->goTo(doc);
+    const QStringList listed = rowTexts(window->fileList());
+    EXPECT_GT(listed.size(), 50);
+    EXPECT_EQ(listed, oracleListing(doc));
+
+    const QString project =
+        QString::fromStdString(std::string(ZQ_CORPUS_DIR)) + QStringLiteral("/cdt-projects/ch32v003");
+    if (!QFileInfo(project).isDir())
+        return;
+    const QString copy = root + QStringLiteral("/project");
+    shell(QStringLiteral("cp -r '%1' '%2'").arg(project, copy));
+    QStringList folders;
+    for (const QString& entry : QDir(copy).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        folders << copy + QLatin1Char('/') + entry;
+    folders.prepend(copy);
+    for (const QString& folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        window->goTo(folder);
+        EXPECT_EQ(rowTexts(window->fileList()), oracleListing(folder));
+    }
 }
 
 TEST_F(DiskExplorerTest, UpHistoryAndLocationBox)
@@ -214,6 +258,59 @@ TEST_F(DiskExplorerTest, UnreadableAndMissingFoldersListNothing)
     EXPECT_EQ(listed, 0);
     ASSERT_NE(lockedRow, nullptr);
     EXPECT_FALSE(expandable);
+}
+
+// Names as the disk hands them over: a line feed in a name, bytes that are
+// not UTF-8, and a folder of 100,000 entries; a double-click on a file goes
+// to the main window with its path.
+TEST_F(DiskExplorerTest, OddNamesHugeFoldersAndOpeningFiles)
+{
+    class OpeningWindow : public MainWindowInterface {
+    public:
+        bool openFile(const QString& path, int) override
+        {
+            opened << path;
+            return true;
+        }
+        QStringList opened;
+    } main;
+    MainWindowInterface* saved = mainWindowInterface();
+    setMainWindowInterface(&main);
+
+    const QString odd = root + QStringLiteral("/odd");
+    ASSERT_TRUE(QDir().mkdir(odd));
+    makeFile(odd + QStringLiteral("/new\nline.c"), 4);
+    const QByteArray invalid = QFile::encodeName(odd) + "/bad\xff\xfe.c";
+    {
+        const int fd = ::open(invalid.constData(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    window->goTo(odd);
+    // A name that is not UTF-8 cannot be handed to the rest of the
+    // environment as a path: it is left out, and nothing else is lost.
+    EXPECT_EQ(rowTexts(window->fileList()), QStringList({"new\nline.c"}));
+    ASSERT_NE(window->fileList()->firstChild(), nullptr);
+    emit window->fileList()->doubleClicked(window->fileList()->firstChild());
+    EXPECT_EQ(main.opened, QStringList({odd + QStringLiteral("/new\nline.c")}));
+    ::unlink(invalid.constData());
+
+    // 100,000 entries list in bounded time, every one of them.
+    const QString huge = root + QStringLiteral("/huge");
+    ASSERT_TRUE(QDir().mkdir(huge));
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray name = QFile::encodeName(huge) + "/f" + QByteArray::number(i);
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    window->goTo(huge);
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_EQ(window->fileList()->childCount(), 100000);
+    EXPECT_LT(elapsed, 30000);
+    setMainWindowInterface(saved);
 }
 
 } // namespace

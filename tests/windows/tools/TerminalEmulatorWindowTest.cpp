@@ -11,10 +11,19 @@
 #include "gui/widgets/RezovoMessageBox.h"
 #include "qtx/q3/Q3Action.h"
 
+#include "GuiTestSupport.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <future>
 
@@ -299,6 +308,119 @@ TEST_F(TerminalEmulatorTest, ReceivedTextMatchesPyte)
         EXPECT_EQ(shown.at(i), reference.at(i)) << "line " << i;
 }
 
+// The colours of real coloured output, grep's matches and ls's file kinds,
+// as pyte reads them: every letter and digit of the pane is painted in the
+// palette entry of pyte's foreground for that cell, bold in the bright set.
+TEST_F(TerminalEmulatorTest, ReceivedColoursMatchPyte)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")) || !hasProgram("zcat"))
+        GTEST_SKIP() << "python3 or zcat is missing";
+    const QString changelog =
+        QDir(QStringLiteral("/usr/share/doc/adwaita-icon-theme")).filePath(QStringLiteral("changelog.Debian.gz"));
+    if (!QFileInfo::exists(changelog))
+        GTEST_SKIP() << "no Debian changelog";
+    QTemporaryDir dir;
+    const QString listed = dir.filePath(QStringLiteral("listed"));
+    QDir().mkpath(listed + QStringLiteral("/folder"));
+    QFile(listed + QStringLiteral("/plain.txt")).open(QIODevice::WriteOnly);
+    QFile tool(listed + QStringLiteral("/tool"));
+    tool.open(QIODevice::WriteOnly);
+    tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::link(listed + QStringLiteral("/plain.txt"), listed + QStringLiteral("/link"));
+    QProcess source;
+    source.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"), QStringLiteral("zcat '%1' | head -30 | grep --color=always -n -e 'the' -e "
+                                                       "'Debian'; LS_COLORS= ls --color=always -1 '%2'")
+                                            .arg(changelog, listed)});
+    ASSERT_TRUE(source.waitForFinished(10000));
+    QByteArray data = source.readAllStandardOutput();
+    data.replace("\n", "\r\n");
+    ASSERT_TRUE(data.contains("\x1b[01;34m")) << "ls gave no colour for the folder";
+    const QString input = dir.filePath(QStringLiteral("stream"));
+    {
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    // Per cell: the palette entry of a letter or digit (8 up when bold),
+    // "." for any other cell.
+    QProcess pyte;
+    pyte.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import pyte, sys\n"
+                               "data = open(sys.argv[1], 'rb').read()\n"
+                               "rows = data.count(b'\\n') + 2\n"
+                               "screen = pyte.Screen(400, rows)\n"
+                               "pyte.ByteStream(screen).feed(data)\n"
+                               "names = ['black', 'red', 'green', 'brown', 'blue', 'magenta', 'cyan', 'white']\n"
+                               "for y in range(rows):\n"
+                               "    line = ''\n"
+                               "    for x in range(400):\n"
+                               "        c = screen.buffer[y][x]\n"
+                               "        entry = names.index(c.fg) if c.fg in names else 0\n"
+                               "        line += chr(65 + entry + (8 if c.bold else 0)) if c.data.isalnum() else '.'\n"
+                               "    print(line.rstrip('.'))\n"),
+                input});
+    ASSERT_TRUE(pyte.waitForFinished(30000));
+    ASSERT_EQ(pyte.exitCode(), 0) << pyte.readAllStandardError().constData();
+    const QStringList cells = QString::fromLatin1(pyte.readAllStandardOutput()).split(QLatin1Char('\n'));
+
+    window->connectPort();
+    TerminalWidget* pane = window->terminalWidget();
+    // A fixed-pitch font (the offscreen platform's fixed font is not) with
+    // whole-pixel advances, its unsmoothed glyphs drawn in exactly the
+    // pen's colour.
+    QFont font(QStringLiteral("DejaVu Sans Mono"), 9);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    const qreal exactAdvance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
+    if (!QFontInfo(font).fixedPitch() || exactAdvance != qRound(exactAdvance))
+        GTEST_SKIP() << "no fixed-pitch font with whole-pixel advances: " << exactAdvance;
+    pane->setFont(font);
+    pane->setFollowEnd(false);
+    pair->write(data);
+    const int lines = data.count('\n');
+    ASSERT_TRUE(waitFor([pane, lines]() { return pane->lineCount() >= lines; }, 10000));
+    window->resize(3200, (lines + 2) * pane->lineHeight() + 200);
+    window->show();
+    QCoreApplication::processEvents();
+    pane->setContentsPos(0, 0);
+    ASSERT_GE(pane->visibleLineCount(), lines);
+    const QImage image = pane->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int advance = QFontMetrics(pane->font()).horizontalAdvance(QLatin1Char('M'));
+    const QRgb background = pane->paletteColor(7, 0).rgb();
+    int compared = 0;
+    int colouredCells = 0;
+    for (int row = 0; row < lines && row < cells.size(); ++row) {
+        for (int column = 0; column < cells[row].size(); ++column) {
+            const QChar code = cells[row].at(column);
+            if (code == QLatin1Char('.'))
+                continue;
+            const int entry = (code.unicode() - 'A') % 8;
+            const int set = (code.unicode() - 'A') / 8;
+            const QRgb expected = pane->paletteColor(entry, set).rgb();
+            int inked = 0;
+            int wrong = 0;
+            // A descender of the row above may reach a cell's first pixel row.
+            for (int y = row * pane->lineHeight() + 1; y < (row + 1) * pane->lineHeight(); ++y)
+                for (int x = 2 + column * advance; x < 2 + (column + 1) * advance; ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    if (pixel == background)
+                        continue;
+                    ++inked;
+                    wrong += pixel != expected;
+                }
+            ++compared;
+            colouredCells += entry != 0;
+            EXPECT_TRUE(inked > 0 && wrong == 0) << "row " << row << " column " << column << ": entry " << entry
+                                                 << " set " << set << ", " << wrong << " of " << inked;
+        }
+    }
+    EXPECT_GT(compared, 500);
+    EXPECT_GT(colouredCells, 50);
+    gui::saveScreenshot(image, QStringLiteral("colours"));
+}
+
 // Hostile bytes from the line: cursor and erase sequences, NUL bytes, a
 // line far longer than the pane keeps and more lines than the backscroll.
 TEST_F(TerminalEmulatorTest, HostileStreamStaysBounded)
@@ -412,6 +534,74 @@ TEST_F(TerminalEmulatorTest, StalledFarEndStopsSendFileWithACount)
     EXPECT_TRUE(messages[0].text.startsWith(QStringLiteral("The port stopped taking data: ")))
         << messages[0].text.toStdString();
     EXPECT_TRUE(messages[0].text.endsWith(QStringLiteral(" of 8388608 bytes sent."))) << messages[0].text.toStdString();
+}
+
+// The rows of the window's context menu as it opens ("|" for a separator),
+// with the enabled state of the two send entries.
+struct ContextMenuSeen {
+    QStringList rows;
+    bool control = false;
+    bool file = false;
+};
+
+ContextMenuSeen openContextMenu(QWidget* window)
+{
+    ContextMenuSeen seen;
+    QTimer::singleShot(0, [&seen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* item : menu->actions()) {
+            seen.rows << (item->isSeparator() ? QStringLiteral("|") : item->text());
+            if (item->text() == QLatin1String("Send &Control"))
+                seen.control = item->isEnabled();
+            if (item->text() == QLatin1String("Send &File"))
+                seen.file = item->isEnabled();
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), window->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(window, &event);
+    return seen;
+}
+
+TEST_F(TerminalEmulatorTest, ContextMenuOffersSendingOnlyWhileOpenAndIdle)
+{
+    const ContextMenuSeen closed = openContextMenu(window.get());
+    const QStringList start = closed.rows.mid(0, 3);
+    EXPECT_EQ(start, QStringList({action("TerminalEmulatorConnect")->menuText(),
+                                  action("TerminalEmulatorDisconnect")->menuText(), QStringLiteral("|")}))
+        << closed.rows.join(QLatin1Char(',')).toStdString();
+    const int control = closed.rows.indexOf(QStringLiteral("Send &Control"));
+    ASSERT_GT(control, 3) << closed.rows.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(closed.rows.mid(control - 1),
+              QStringList({QStringLiteral("|"), QStringLiteral("Send &Control"), QStringLiteral("Send &File"),
+                           QStringLiteral("|"), action("TerminalEmulatorProperties")->menuText()}));
+    for (const QString& row : closed.rows)
+        EXPECT_FALSE(row.contains(QLatin1Char('\t'))) << "no key hints: " << row.toStdString();
+    EXPECT_FALSE(closed.control);
+    EXPECT_FALSE(closed.file);
+
+    window->connectPort();
+    ASSERT_TRUE(window->ioImplementation()->isOpen());
+    const ContextMenuSeen open = openContextMenu(window.get());
+    EXPECT_TRUE(open.control);
+    EXPECT_TRUE(open.file);
+
+    // While a file goes out (nobody reads the far end) only Send File is off.
+    QTemporaryDir files;
+    const QString big = files.filePath(QStringLiteral("big"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4 * 1024 * 1024, 'x'));
+    }
+    ASSERT_TRUE(window->startSendFile(big));
+    ASSERT_TRUE(window->isSendingFile());
+    const ContextMenuSeen sending = openContextMenu(window.get());
+    EXPECT_TRUE(sending.control);
+    EXPECT_FALSE(sending.file);
+    window->disconnectPort();
 }
 
 TEST_F(TerminalEmulatorTest, DestroyingTheWindowClosesThePort)

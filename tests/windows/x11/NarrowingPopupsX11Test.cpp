@@ -8,6 +8,7 @@
 
 #include "app/services/Services.h"
 #include "editor/CodeEdit.h"
+#include "editor/language/SuggestionPopup.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoListBox.h"
@@ -96,6 +97,26 @@ TEST_F(NarrowingPopupsX11Test, TypingNarrowsAndTabWrapsWithItsBadge)
     ASSERT_TRUE(keys({QStringLiteral("Escape")}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popup.isNull());
+}
+
+TEST_F(NarrowingPopupsX11Test, ThePopupRisesFromTheBottomLeftCornerAndClosesTheSuggestions)
+{
+    auto* suggestions = new SuggestionPopup(editor.get(), "SuggestionPopup", Qt::Popup, editor.get());
+    CodeEdit::currentSuggestionPopup = suggestions;
+    suggestions->show();
+    QPointer<SuggestionPopup> open(suggestions);
+    editor->findMethod();
+    QPointer<CodeEditFindMethodDialog> popup = editor->findChild<CodeEditFindMethodDialog*>();
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    EXPECT_EQ(popup->lineEdit()->description(), QStringLiteral("Search Methods"));
+    EXPECT_EQ(popup->width(), 350);
+    EXPECT_EQ(popup->pos(), editor->mapToGlobal(editor->rect().bottomLeft()) - QPoint(0, 380));
+    EXPECT_TRUE(CodeEdit::currentSuggestionPopup.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull()) << "the suggestion popup goes";
+    popup->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(NarrowingPopupsX11Test, EscapeInAPopupInsideAMenuClosesTheMenu)

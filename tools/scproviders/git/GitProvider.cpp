@@ -14,11 +14,15 @@
 #include <string>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Args = std::vector<std::string>;
+
+// The option of the provider list that bounds network commands, in seconds.
+const char* const kNetworkTimeOutOption = "Environment/Source Code Control/Git Network Time-Out";
 
 std::string joined(const std::list<const char*>& lines)
 {
@@ -62,14 +66,7 @@ public:
             unlink(m_captureFile.c_str());
     }
 
-    void initialize(SourceCodeControlSystemProviderInterfaceHelpers* host) override
-    {
-        m_host = host;
-        // No command may wait for a password, and pathspecs are names.
-        setenv("GIT_TERMINAL_PROMPT", "0", 1);
-        setenv("GIT_LITERAL_PATHSPECS", "1", 1);
-        setenv("GIT_OPTIONAL_LOCKS", "0", 1);
-    }
+    void initialize(SourceCodeControlSystemProviderInterfaceHelpers* host) override { m_host = host; }
 
     bool probe(const char* directory, SourceControlRepositoryInfo* info) override
     {
@@ -80,21 +77,25 @@ public:
         const std::string root = firstLine(m_host->standardOutput());
         if (root.empty())
             return false;
-        std::string subdirectory;
-        if (run({"rev-parse", "--show-prefix"}, directory) == 0)
-            subdirectory = firstLine(m_host->standardOutput());
-        while (!subdirectory.empty() && subdirectory.back() == '/')
-            subdirectory.pop_back();
         std::string url;
         if (run({"remote", "get-url", "origin"}, root.c_str()) == 0)
             url = firstLine(m_host->standardOutput());
-        m_probed = {root, url, subdirectory};
+        // Paths are relative to the top of the working copy, which is the
+        // whole repository: its path inside the repository is empty, or
+        // every shown path would carry the subfolder twice.
+        m_probed = {root, url, std::string()};
         if (info)
             *info = m_probed;
         return true;
     }
 
-    void setOption(const char*, const char*) override {}
+    void setOption(const char* name, const char* value) override
+    {
+        if (name && std::strcmp(name, kNetworkTimeOutOption) == 0 && value) {
+            const long seconds = std::strtol(value, nullptr, 10);
+            m_networkTimeOut = seconds < 1 ? 1 : seconds > 86400 ? 86400 : int(seconds);
+        }
+    }
 
     bool knownLogin(SourceControlCredentials* credentials) override
     {
@@ -180,7 +181,7 @@ public:
                 return true;
             m_pulled = true;
         }
-        return change({"pull", "--ff-only"});
+        return change({"pull", "--ff-only"}, networkBounds());
     }
 
     bool getFile(const char* path, const char* revision, const char* destination) override
@@ -297,7 +298,7 @@ public:
     {
         const std::string command = name ? name : "";
         if (command == "Fetch")
-            return change({"fetch"});
+            return change({"fetch"}, networkBounds());
         if (command == "Garbage Collect")
             return run({"gc", "--quiet"}) == 0;
         return refuse("unknown command " + command);
@@ -349,16 +350,43 @@ public:
     }
 
 private:
-    int run(const Args& words, const char* directory = nullptr)
+    // The configuration of a command that talks to a remote, as environment
+    // words: a transfer that stalls for the time-out ends (http), and so
+    // does a connection that does not answer (ssh, unless the user chose an
+    // ssh command of their own).
+    Args networkBounds()
     {
-        std::list<const char*> args;
+        const std::string seconds = std::to_string(m_networkTimeOut);
+        std::vector<std::pair<std::string, std::string>> settings = {{"http.lowSpeedLimit", "1"},
+                                                                     {"http.lowSpeedTime", seconds}};
+        if (!std::getenv("GIT_SSH_COMMAND") && !std::getenv("GIT_SSH") &&
+            (run({"config", "--get", "core.sshCommand"}) != 0 || m_host->standardOutput().empty())) {
+            const std::string alive = std::to_string(m_networkTimeOut < 8 ? 1 : m_networkTimeOut / 4);
+            settings.push_back({"core.sshCommand", "ssh -o BatchMode=yes -o ConnectTimeout=" + seconds +
+                                                       " -o ServerAliveInterval=" + alive +
+                                                       " -o ServerAliveCountMax=4"});
+        }
+        Args words = {"GIT_CONFIG_COUNT=" + std::to_string(settings.size())};
+        for (size_t i = 0; i < settings.size(); ++i) {
+            words.push_back("GIT_CONFIG_KEY_" + std::to_string(i) + "=" + settings[i].first);
+            words.push_back("GIT_CONFIG_VALUE_" + std::to_string(i) + "=" + settings[i].second);
+        }
+        return words;
+    }
+
+    int run(const Args& words, const char* directory = nullptr, const Args& environment = Args())
+    {
+        // Set for git alone, not for the environment's process: no command
+        // may wait for a password, and pathspecs are names.
+        std::list<const char*> args = {"env", "GIT_TERMINAL_PROMPT=0", "GIT_LITERAL_PATHSPECS=1",
+                                       "GIT_OPTIONAL_LOCKS=0"};
+        for (const std::string& assignment : environment)
+            args.push_back(assignment.c_str());
         args.push_back("git");
-        for (const std::string& word : words)
+        m_lastCommand = "git";
+        for (const std::string& word : words) {
             args.push_back(word.c_str());
-        m_lastCommand.clear();
-        for (const char* word : args) {
-            if (!m_lastCommand.empty())
-                m_lastCommand += ' ';
+            m_lastCommand += ' ';
             m_lastCommand += word;
         }
         if (!m_host) {
@@ -372,10 +400,10 @@ private:
     }
 
     // A command that changes the working copy: the cached status goes.
-    bool change(const Args& words)
+    bool change(const Args& words, const Args& environment = Args())
     {
         purgeStatus();
-        return run(words) == 0;
+        return run(words, nullptr, environment) == 0;
     }
 
     bool refuse(const std::string& error)
@@ -410,11 +438,12 @@ private:
     bool queryStatus()
     {
         std::string output;
-        if (!capture({"status", "--porcelain=v2", "-z", "--untracked-files=all", "--ignored"}, &output))
+        // The branch headers bring HEAD and the upstream in the same run.
+        if (!capture({"status", "--porcelain=v2", "-z", "--branch", "--untracked-files=all", "--ignored"}, &output))
             return false;
         scgit::parseGitStatus(output.data(), output.size(), &m_status);
         m_behind.clear();
-        if (run({"rev-parse", "--verify", "--quiet", "@{u}"}) == 0) {
+        if (m_status.hasUpstream && m_status.behind > 0) {
             std::string changed;
             if (capture({"diff", "--name-only", "-z", "HEAD...@{u}"}, &changed)) {
                 size_t at = 0;
@@ -428,7 +457,7 @@ private:
                 }
             }
         }
-        knownRevisions();
+        knownRevisions(m_status.headCommit);
         m_statusKnown = true;
         return true;
     }
@@ -436,12 +465,9 @@ private:
     // The last commit and author of every file the recent history touched,
     // from one log run instead of one per file; older files are asked for
     // one by one.
-    void knownRevisions()
+    void knownRevisions(const std::string& head)
     {
         // Last commits change only with HEAD: a new query keeps them.
-        std::string head;
-        if (run({"rev-parse", "--verify", "--quiet", "HEAD"}) == 0)
-            head = firstLine(m_host->standardOutput());
         if (head == m_revisionsHead && !head.empty())
             return;
         m_revisions.clear();
@@ -543,6 +569,7 @@ private:
         return run({"check-ref-format", "--branch", name}) == 0;
     }
 
+    int m_networkTimeOut = 60;
     SourceCodeControlSystemProviderInterfaceHelpers* m_host = nullptr;
     SourceControlRepositoryInfo m_probed;
     SourceControlRepositoryInfo m_info;

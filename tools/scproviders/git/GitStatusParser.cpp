@@ -1,5 +1,6 @@
 #include "GitStatusParser.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace scgit {
@@ -64,6 +65,18 @@ void parseGitStatus(const char* data, size_t size, GitStatusResult* result)
             break;
         case '?':
             result->flags[record.substr(2)] = 0;
+            break;
+        case '#':
+            if (record.compare(0, 13, "# branch.oid ") == 0) {
+                path = record.substr(13);
+                result->headCommit = path == "(initial)" ? std::string() : path;
+            } else if (record.compare(0, 18, "# branch.upstream ") == 0) {
+                result->hasUpstream = true;
+            } else if (record.compare(0, 12, "# branch.ab ") == 0) {
+                const size_t minus = record.find(" -", 12);
+                if (minus != std::string::npos)
+                    result->behind = std::strtol(record.c_str() + minus + 2, nullptr, 10);
+            }
             break;
         case '!':
             path = record.substr(2);

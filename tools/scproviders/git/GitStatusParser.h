@@ -16,6 +16,12 @@ struct GitStatusResult {
     std::unordered_map<std::string, int> flags;
     // Ignored directories (reported without their files), with a trailing "/".
     std::vector<std::string> ignoredDirectories;
+    // From the "# branch." headers of --branch: the commit of HEAD (empty
+    // before the first commit), whether an upstream is set, and how many of
+    // its commits HEAD lacks.
+    std::string headCommit;
+    bool hasUpstream = false;
+    long behind = 0;
 };
 
 // Records of NUL-separated bytes; a record that does not parse is skipped.

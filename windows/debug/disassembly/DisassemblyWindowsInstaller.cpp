@@ -71,6 +71,11 @@ public:
         return LoadFileDisassemblyCodeEdit::open(path) != nullptr;
     }
 
+    bool openLoadFileDisassemblyAt(const Path& path, unsigned loadAddress) override
+    {
+        return LoadFileDisassemblyCodeEdit::open(path, loadAddress) != nullptr;
+    }
+
 private:
     DisassemblyCodeEdit2* fileView() const
     {

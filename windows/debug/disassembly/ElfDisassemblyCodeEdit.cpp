@@ -6,6 +6,8 @@
 #include "app/services/BusyCursor.h"
 #include "base/HException.h"
 #include "debugger/ArmDisassembler.h"
+#include "debugger/ElfDwarfFiles.h"
+#include "debugger/FileDisassemblyHosts.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "objfile/ElfDump.h"
@@ -75,20 +77,70 @@ std::unique_ptr<ElfFile> ElfDisassemblyCodeEdit::loadElfFile()
     return file;
 }
 
+namespace {
+
+// The ELF file of a listing: from the main window's shared cache, with its
+// options, when the main window is the edition's; else read here.
+class ListedElfFile {
+public:
+    ListedElfFile(ElfDisassemblyHost* host, const Path& path, ProjectElement* project, const QString& configuration)
+        : m_files(host ? host->elfFiles() : nullptr)
+    {
+        if (!m_files)
+            return;
+        // The listing reads no debug information: a broken DWARF section
+        // must not hide the code.
+        m_file = m_files->open(path, false, host->debugAddressOffset(project, configuration),
+                               host->skipArangesSection(project, configuration),
+                               host->skipFrameSection(project, configuration),
+                               host->useSectionHeaders(path.toString(), project, configuration));
+    }
+    ~ListedElfFile()
+    {
+        if (m_file)
+            m_files->release(m_file);
+    }
+    ListedElfFile(const ListedElfFile&) = delete;
+    ListedElfFile& operator=(const ListedElfFile&) = delete;
+
+    bool fromCache() const { return m_files != nullptr; }
+    const ElfFile* elf() const { return m_file ? m_file->elf() : nullptr; }
+
+private:
+    ElfDwarfFiles* m_files;
+    ElfDwarfFile* m_file = nullptr;
+};
+
+} // namespace
+
 bool ElfDisassemblyCodeEdit::build(bool showErrors)
 {
     try {
-        std::unique_ptr<ElfFile> elf = loadElfFile();
+        RezovoWindow* window = DisplayWindow::mainWindow();
+        ProjectElement* project = window ? window->activeProjectElement() : nullptr;
+        const QString configuration = window ? window->buildConfiguration() : QString();
+        ElfDisassemblyHost* host = dynamic_cast<ElfDisassemblyHost*>(window);
+        std::unique_ptr<ElfFile> own;
+        ListedElfFile cached(host, path(), project, configuration);
+        const ElfFile* elf = cached.elf();
+        if (!cached.fromCache()) {
+            host = nullptr;
+            own = loadElfFile();
+            elf = own.get();
+        }
         if (!elf)
             throw HException("cannot load " + path().toString().toStdString());
         auto map = std::make_unique<DisassemblyLineMap>();
         QStringList lines;
         if (showElfHeader()) {
-            headerLines(*elf, lines);
+            if (host)
+                host->elfHeaderText(*elf, lines);
+            else
+                headerLines(*elf, lines);
             programTable(*elf, lines);
             sectionTable(*elf, lines);
         }
-        ArmDisassembler disassembler(elf->isBigEndian());
+        std::unique_ptr<ArmDisassembler> disassembler;
         for (uint32_t index = 0; index < elf->sectionCount(); ++index) {
             const ElfSection* section = elf->section(index);
             if (!section)
@@ -99,7 +151,13 @@ bool ElfDisassemblyCodeEdit::build(bool showErrors)
             const QString name = section->name();
             if (header.sh_flags & Elf::SHF_EXECINSTR) {
                 lines.append(QStringLiteral("section ") + name);
-                disassembler.disassembleSection(*elf, *section, lines, *map);
+                if (host) {
+                    host->disassembleSection(project, configuration, *elf, *section, lines, *map);
+                } else {
+                    if (!disassembler)
+                        disassembler = std::make_unique<ArmDisassembler>(elf->isBigEndian());
+                    disassembler->disassembleSection(*elf, *section, lines, *map);
+                }
                 lines.append(QString());
             } else if ((header.sh_flags & Elf::SHF_ALLOC) && name != QLatin1String(".interp")) {
                 lines.append(QStringLiteral("section ") + name);

@@ -6,6 +6,7 @@
 #include "app/services/BusyCursor.h"
 #include "base/HException.h"
 #include "debugger/ArmDisassembler.h"
+#include "debugger/FileDisassemblyHosts.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "objfile/LoadFile.h"
 #include "objfile/LoadFileFactory.h"
@@ -17,18 +18,21 @@
 
 namespace {
 
-// The load files of the views' own: no dialogs, the standard formats.
+// The load files of the views: no dialogs; the main window's factory when
+// it has one, else the standard formats.
 class ViewLoadFileList : public ProjectLoadFileList {
 public:
+    explicit ViewLoadFileList(LoadFileFactory* factory) : m_factory(factory) {}
     bool askLoadAddress(uint32_t* address) override
     {
         (void)address;
         return false;
     }
-    LoadFileFactory* loadFileFactory() override { return &m_factory; }
+    LoadFileFactory* loadFileFactory() override { return m_factory ? m_factory : &m_standard; }
 
 private:
-    LoadFileFactory m_factory;
+    LoadFileFactory* m_factory;
+    LoadFileFactory m_standard;
 };
 
 QList<QPointer<LoadFileDisassemblyCodeEdit>>& openViews()
@@ -37,43 +41,15 @@ QList<QPointer<LoadFileDisassemblyCodeEdit>>& openViews()
     return views;
 }
 
-QString byteText(const uint8_t* bytes, uint32_t length)
+LoadFileDisassemblyHost* disassemblyHost()
 {
-    if (length == 4)
-        return QString::asprintf("%04x %04x", bytes[0] | bytes[1] << 8, bytes[2] | bytes[3] << 8);
-    uint32_t value = 0;
-    for (uint32_t i = length; i-- > 0;)
-        value = value << 8 | bytes[i];
-    return QString::asprintf("%0*x", int(2 * length), value);
-}
-
-void disassembleSection(ArmDisassembler& disassembler, const LoadFileSectionInterface& section, QStringList& lines,
-                        DisassemblyLineMap& map)
-{
-    const uint8_t* data = section.data(false);
-    if (!data)
-        return;
-    const uint64_t start = section.address();
-    const uint64_t end = section.end();
-    ArmDisassembler::Instruction instruction;
-    for (uint64_t at = start; at < end;) {
-        const uint8_t* bytes = data + (at - start);
-        const size_t available = size_t(end - at);
-        if (!disassembler.decode(bytes, available, uint32_t(at), ArmDisassembler::Mode::Thumb, instruction) &&
-            !disassembler.decode(bytes, std::min<size_t>(available, 2), uint32_t(at), ArmDisassembler::Mode::Data,
-                                 instruction))
-            break;
-        lines.append(QString::asprintf("%8x:\t", uint32_t(at)) + byteText(bytes, instruction.length) +
-                     QLatin1Char('\t') + instruction.text);
-        map.add(uint32_t(lines.size()), uint32_t(at), instruction.length);
-        at += std::max<uint32_t>(1, instruction.length);
-    }
+    return dynamic_cast<LoadFileDisassemblyHost*>(DisplayWindow::mainWindow());
 }
 
 } // namespace
 
-LoadFileDisassemblyCodeEdit::LoadFileDisassemblyCodeEdit(QWidget* parent, const Path& path)
-    : DisassemblyCodeEdit2(parent, path, nullptr, 0x100000)
+LoadFileDisassemblyCodeEdit::LoadFileDisassemblyCodeEdit(QWidget* parent, const Path& path, uint32_t loadAddress)
+    : DisassemblyCodeEdit2(parent, path, nullptr, 0x100000), m_loadAddress(loadAddress)
 {
     openViews().append(this);
 }
@@ -83,13 +59,16 @@ LoadFileDisassemblyCodeEdit::~LoadFileDisassemblyCodeEdit()
     openViews().removeAll(this);
 }
 
-LoadFileDisassemblyCodeEdit* LoadFileDisassemblyCodeEdit::open(const Path& path)
+LoadFileDisassemblyCodeEdit* LoadFileDisassemblyCodeEdit::open(const Path& path, uint32_t loadAddress)
 {
     for (const QPointer<LoadFileDisassemblyCodeEdit>& view : qAsConst(openViews()))
-        if (view && !view->isClosing() && view->path() == path)
+        if (view && !view->isClosing() && view->path() == path) {
+            if (RezovoWindow* window = DisplayWindow::mainWindow())
+                window->focusWindow(view);
             return view;
+        }
     RezovoWindow* window = DisplayWindow::mainWindow();
-    auto* view = new LoadFileDisassemblyCodeEdit(window, path);
+    auto* view = new LoadFileDisassemblyCodeEdit(window, path, loadAddress);
     bool built = false;
     {
         BusyCursor busy;
@@ -107,12 +86,14 @@ LoadFileDisassemblyCodeEdit* LoadFileDisassemblyCodeEdit::open(const Path& path)
 
 std::unique_ptr<LoadFileInterface> LoadFileDisassemblyCodeEdit::openLoadFile()
 {
-    RezovoWindow* window = DisplayWindow::mainWindow();
-    ProjectElement* project = window ? window->activeProjectElement() : nullptr;
-    const QString configuration = window ? window->buildConfiguration() : QString();
-    ViewLoadFileList files;
-    const QString format = files.loadFileFormat(path(), project, configuration);
-    return files.openProjectLoadFile(project, configuration, path(), format);
+    LoadFileDisassemblyHost* host = disassemblyHost();
+    ViewLoadFileList files(host ? host->loadFileFactory() : nullptr);
+    LoadFileFactory* factory = files.loadFileFactory();
+    const char* format = factory->formatForFileName(path().toString().toLocal8Bit().constData());
+    std::unique_ptr<LoadFileInterface> file = files.openLoadFile(path(), QString::fromLatin1(format ? format : ""));
+    if (file && !file->hasAddresses())
+        file->setLoadAddress(m_loadAddress);
+    return file;
 }
 
 bool LoadFileDisassemblyCodeEdit::build(bool showErrors)
@@ -122,12 +103,27 @@ bool LoadFileDisassemblyCodeEdit::build(bool showErrors)
         if (!file)
             throw HException("cannot load " + path().toString().toStdString());
         file->sortSections();
+        RezovoWindow* window = DisplayWindow::mainWindow();
+        ProjectElement* project = window ? window->activeProjectElement() : nullptr;
+        const QString configuration = window ? window->buildConfiguration() : QString();
+        LoadFileDisassemblyHost* host = disassemblyHost();
+        std::unique_ptr<ArmDisassembler> fallback;
         auto map = std::make_unique<DisassemblyLineMap>();
         QStringList lines;
-        ArmDisassembler disassembler;
         for (const auto& section : file->sections().programList()) {
             lines.append(QStringLiteral("section ") + QString::fromLatin1(section->name()));
-            disassembleSection(disassembler, *section, lines, *map);
+            const uint8_t* bytes = section->data(false);
+            const uint64_t size = section->end() - section->address();
+            if (bytes && size > 0) {
+                if (host) {
+                    host->disassembleLoadSection(project, configuration, uint32_t(section->address()), uint32_t(size),
+                                                 bytes, lines, *map);
+                } else {
+                    if (!fallback)
+                        fallback = std::make_unique<ArmDisassembler>();
+                    fallback->disassembleThumbImage(bytes, uint32_t(size), uint32_t(section->address()), lines, *map);
+                }
+            }
             lines.append(QString());
         }
         map->sort();
@@ -136,7 +132,7 @@ bool LoadFileDisassemblyCodeEdit::build(bool showErrors)
         return true;
     } catch (const HException& error) {
         if (showErrors)
-            showRezovoMessageBox(2, nullptr, QString(), QStringLiteral("Disassembly failure"),
+            showRezovoMessageBox(3, nullptr, QString(), QStringLiteral("Disassembly failure"),
                                  QStringLiteral("Disassembler returned status: ") +
                                      escapeMessageText(QString::fromStdString(error.message)),
                                  1);

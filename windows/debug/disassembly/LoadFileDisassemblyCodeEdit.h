@@ -1,8 +1,9 @@
 #pragma once
 
 // LoadFileDisassemblyCodeEdit: the listing of a load file (Intel hex,
-// S-records, a binary image ...): every program section disassembled as
-// Thumb code, with bytes that decode to nothing listed as data.
+// S-records, a binary image ...): every program section disassembled by
+// the edition's main window (else as Thumb code here), an image without
+// addresses placed at the view's load address.
 
 #include "DisassemblyCodeEdit2.h"
 
@@ -13,12 +14,14 @@ class LoadFileInterface;
 class LoadFileDisassemblyCodeEdit : public DisassemblyCodeEdit2 {
     Q_OBJECT
 public:
-    LoadFileDisassemblyCodeEdit(QWidget* parent, const Path& path);
+    LoadFileDisassemblyCodeEdit(QWidget* parent, const Path& path, uint32_t loadAddress = 0);
     ~LoadFileDisassemblyCodeEdit() override;
 
     // The open view of that file, else a new one registered with the main
     // window; null when the file cannot be listed.
-    static LoadFileDisassemblyCodeEdit* open(const Path& path);
+    static LoadFileDisassemblyCodeEdit* open(const Path& path, uint32_t loadAddress = 0);
+
+    uint32_t loadAddress() const { return m_loadAddress; }
 
     // Rebuilds the listing; false after a failure, which is shown in a box
     // when asked, and then the view is empty.
@@ -26,7 +29,11 @@ public:
     void refresh() override;
 
 protected:
-    // The file in the format of the active build configuration; a binary
-    // image is placed at the project's load address. Throws HException.
+    // The file in the format of its name, read through the main window's
+    // load-file factory; an image without addresses is placed at the load
+    // address. Throws HException.
     virtual std::unique_ptr<LoadFileInterface> openLoadFile();
+
+private:
+    uint32_t m_loadAddress;
 };

@@ -29,8 +29,9 @@ public:
     QString defaultDockSite(const QString& perspective) override;
     void saveSession(QDomDocument& document, QDomElement& element, const QString& directory) override;
     void restoreSession(QDomDocument& document, QDomElement& element, const QString& directory) override;
-    // Sends the session's choice to the debugger.
-    void applyTraceEnabled();
+    // Sends the session's choice to the debugger; the edition window calls
+    // it by name at each debug start.
+    Q_INVOKABLE void applyTraceEnabled();
 
     RezovoListView* list() const { return m_list; }
     quint32 kindMask() const { return m_kindMask; }

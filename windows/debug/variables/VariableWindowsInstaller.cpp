@@ -94,9 +94,13 @@ public:
 
     QString localsText() override
     {
+        // The innermost frame of the stopped program, whichever frame the
+        // call stack shows.
         SymbolicDebuggerInterface* debugger = DisplayWindow::debugger();
-        DebuggerCallFrame* frame = VariableView::currentFrame();
-        if (!debugger || !frame)
+        RezovoWindow* window = DisplayWindow::mainWindow();
+        const bool stopped = window && window->state() == RezovoWindow::Stopped;
+        DebuggerCallFrame* frame = debugger && stopped ? debugger->callFrame(0) : nullptr;
+        if (!frame)
             return DebugViewsService::localsText();
         TextVariableView text(10, 100, false, true, true, true, QStringLiteral("%g"), true, false, true);
         try {

@@ -148,6 +148,7 @@ void ProjectWindow::connectSourceControl()
         return;
     m_repositoryInfo = info;
     m_sourceControlConnected = true;
+    services().sourceControl()->setRepositoryPath(QString::fromLocal8Bit(info.repositoryPath.c_str()));
     storeSourceControlLogin();
     refreshSourceControlStatus();
 }
@@ -230,6 +231,7 @@ void ProjectWindow::closeSourceControl()
     m_password.clear();
     m_sessionPassword.clear();
     m_repositoryInfo = SourceControlRepositoryInfo();
+    services().sourceControl()->setRepositoryPath(QString());
     for (const QString& file : m_temporaryFiles)
         QFile::remove(file);
     m_temporaryFiles.clear();

@@ -8,7 +8,6 @@
 #include "VCSProcess.h"
 #include "windows/explorer/ProjectWindow.h"
 
-#include "app/mainwindow/RezovoWindow.h"
 #include "app/services/BusyCursor.h"
 #include "app/services/Services.h"
 #include "app/services/SourceControl.h"
@@ -387,7 +386,7 @@ void ProjectWindow::vcsMerge()
                         provider->markMerged(path.constData(), remoteRevision.toLocal8Bit().constData());
             }
             requestItemWork(item, ProjectItem::UpdateSourceControl);
-            if (auto* window = dynamic_cast<RezovoWindow*>(mainWindowInterface()))
+            if (MainWindowInterface* window = mainWindowInterface())
                 window->refreshEditors();
         }
     }

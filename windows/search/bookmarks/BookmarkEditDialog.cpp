@@ -1,5 +1,8 @@
 #include "BookmarkEditDialog.h"
 
+#include "gui/widgets/RezovoComboBoxQt4.h"
+#include "images/Pixmaps.h"
+
 #include "app/services/HistoryManager.h"
 #include "gui/widgets/RezovoLineEdit.h"
 
@@ -45,12 +48,20 @@ BookmarkEditDialog::BookmarkEditDialog(HistoryManager* store, Bookmark* record, 
     m_titleEdit = lineField(frame, "bookmark-title-edit:flat", "Title", record->title);
     m_urlEdit = lineField(frame, "bookmark-url-edit:flat", "URL", record->path);
     m_categoryEdit = lineField(frame, "bookmark-category-edit:flat", "Category", record->categoryOrDefault());
-    m_importanceCombo = new QComboBox(frame);
-    m_importanceCombo->setObjectName(QStringLiteral("bookmark-importance-combo:flat"));
+    m_importanceCombo = new RezovoComboBoxQt4(frame, "bookmark-importance-combo:flat");
     m_importanceCombo->addItems(Bookmark::importanceTexts());
-    m_ratingCombo = new QComboBox(frame);
-    m_ratingCombo->setObjectName(QStringLiteral("bookmark-rating-combo:flat"));
-    m_ratingCombo->addItems(Bookmark::ratingTexts());
+    // The ratings as pictures only; the combo's icons grow to their size.
+    m_ratingCombo = new RezovoComboBoxQt4(frame, "bookmark-rating-combo:flat");
+    const QPixmap* ratings[] = {unratedIcon(),    oneStarIcon(),   twoStarsIcon(),
+                                threeStarsIcon(), fourStarsIcon(), fiveStarsIcon()};
+    QSize pictures;
+    for (const QPixmap* rating : ratings) {
+        m_ratingCombo->addItem(rating ? QIcon(*rating) : QIcon(), QString());
+        if (rating)
+            pictures = pictures.expandedTo(rating->size());
+    }
+    if (pictures.isValid())
+        m_ratingCombo->setIconSize(pictures);
     const int current = record->importance == 0 ? 3 : record->importance;
     m_importanceCombo->setCurrentIndex(current);
     m_ratingCombo->setCurrentIndex(current);

@@ -575,9 +575,15 @@ void BookmarksWindow::restoreSession(QDomDocument& document, QDomElement& elemen
     clearAllBookmarks(true);
     if (element.isNull())
         return;
+    // Sorting waits until every row is in: a restored number would sort the
+    // whole list once per row.
+    const int column = m_list->sortColumn();
+    const bool ascending = m_list->sortOrder() == Qt::AscendingOrder;
+    m_list->restoreSorting(-1, ascending);
+    BookmarkItem* last = nullptr;
     for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        auto* row = new BookmarkItem(m_list, m_list->lastItem(), Path(), -1, -1, 0);
-        restoreObjectProperties(node.toElement(), row);
+        last = new BookmarkItem(m_list, last ? last : m_list->lastItem(), Path(), -1, -1, 0);
+        restoreObjectProperties(node.toElement(), last);
     }
-    m_list->sort();
+    m_list->setSorting(column, ascending);
 }

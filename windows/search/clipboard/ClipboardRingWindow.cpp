@@ -6,6 +6,7 @@
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/core/DisplayHelpers.h"
 #include "gui/core/EnvironmentSettings.h"
+#include "gui/core/GuiUtilities.h"
 #include "gui/style/WidgetStrip.h"
 #include "images/Icons.h"
 #include "images/Pixmaps.h"
@@ -14,6 +15,9 @@
 
 #include <QButtonGroup>
 #include <QFrame>
+#include <QScrollArea>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,8 +65,7 @@ ClipboardToolButton::ClipboardToolButton(const QString& text, QWidget* parent, c
     : QToolButton(parent), m_text(text)
 {
     setObjectName(QString::fromLatin1(name));
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    updateShownText();
+    setText(text);
 }
 
 int ClipboardToolButton::shownLineCount(const QString& text)
@@ -70,26 +73,41 @@ int ClipboardToolButton::shownLineCount(const QString& text)
     return std::min(3, int(nonEmptyLines(text).size()));
 }
 
-void ClipboardToolButton::resizeEvent(QResizeEvent* event)
-{
-    QToolButton::resizeEvent(event);
-    updateShownText();
-}
-
-void ClipboardToolButton::updateShownText()
+QStringList ClipboardToolButton::shownLines(int width) const
 {
     const QFontMetrics metrics(font());
-    const int room = std::max(10, width() - iconSize().width() - 12);
     QStringList shown;
     for (const QString& line : nonEmptyLines(m_text)) {
-        const QString simple = line.simplified();
-        if (simple.isEmpty())
-            continue;
-        shown.append(metrics.elidedText(simple, Qt::ElideRight, room));
+        shown.append(elideText(line.simplified(), metrics, width));
         if (shown.size() == 3)
             break;
     }
-    setText(shown.join(QLatin1Char('\n')));
+    return shown;
+}
+
+int ClipboardToolButton::textWidth() const
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up))
+            return scroll->viewport()->width() - 45;
+    return width() - 45;
+}
+
+void ClipboardToolButton::paintEvent(QPaintEvent* event)
+{
+    (void)event;
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    if (const QPixmap* picture = clipboardRingIcon())
+        painter.drawPixmap(3, 2, *picture);
+    const QFontMetrics metrics(font());
+    const QStringList lines = shownLines(textWidth());
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(24, metrics.lineSpacing() * i + metrics.ascent() + 1, lines.at(i));
 }
 
 ClipboardScrollView::ClipboardScrollView(QWidget* parent) : QScrollArea(parent)

@@ -24,12 +24,18 @@ public:
     QString ringText() const { return m_text; }
     // The number of non-empty lines the button shows, at most three.
     static int shownLineCount(const QString& text);
+    // The lines as painted: simplified and elided to the width.
+    QStringList shownLines(int width) const;
+    // The ring's layout sizes the buttons.
+    QSize sizeHint() const override { return QSize(1, 1); }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The tool button, the entry picture at (3, 2), then up to three lines
+    // at x 24, elided to the ring's viewport width less 45.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void updateShownText();
+    int textWidth() const;
 
     QString m_text;
 };

@@ -3,6 +3,9 @@
 #include "qtx/TextFileHelpers.h"
 #include "qtx/TextHelpers.h"
 
+#include "project/model/ProjectElement.h"
+#include "project/model/ProjectSystem.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -359,18 +362,30 @@ private:
     size_t m_size = 0;
 };
 
+// Opens a path for reading only when it names a regular file. The open does
+// not block, so a FIFO or a device listed in a project is skipped, never
+// waited on or read without end.
+int openRegularFile(const QString& path, struct stat* status)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, status) != 0 || !S_ISREG(status->st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 bool scanFileLines(const QString& path, const QByteArray& prefilter, bool ignoreCase,
                    const std::function<void(int, const QString&)>& handler)
 {
-    FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat status;
+    FileDescriptor file(openRegularFile(path, &status));
     if (file.get() < 0)
         return false;
-    struct stat status;
-    if (fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode))
-        return false;
-    const bool regular = S_ISREG(status.st_mode);
     constexpr size_t kBlock = 256 * 1024;
     thread_local ScanBuffer buffer;
     buffer.clear();
@@ -389,9 +404,8 @@ bool scanFileLines(const QString& path, const QByteArray& prefilter, bool ignore
             got = 0;
         buffer.grow(size_t(got));
         offset += got;
-        // A regular file read up to its size needs no further read to see
-        // its end.
-        const bool atEnd = got == 0 || (regular && offset >= status.st_size);
+        // A file read up to its size needs no further read to see its end.
+        const bool atEnd = got == 0 || offset >= status.st_size;
         const char* begin = buffer.data();
         const char* end = begin + buffer.size();
         if (skippingLine) {
@@ -448,10 +462,15 @@ bool scanFileLines(const QString& path, const QByteArray& prefilter, bool ignore
 
 DocumentLineReader::DocumentLineReader(const QStringList& editorLines) : m_lines(editorLines) {}
 
-DocumentLineReader::DocumentLineReader(const QString& path) : m_file(std::make_unique<QFile>(path))
+DocumentLineReader::DocumentLineReader(const QString& path) : m_file(std::make_unique<QFile>())
 {
-    if (!m_file->open(QIODevice::ReadOnly))
+    struct stat status;
+    const int fd = openRegularFile(path, &status);
+    if (fd < 0 || !m_file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         m_file.reset();
+    }
 }
 
 DocumentLineReader::~DocumentLineReader() = default;
@@ -588,4 +607,22 @@ QString findStatusText(const FindStatus& status, const QString& dash)
     if (status.filteredOut > 0)
         text += QLatin1Char(' ') + dash + QStringLiteral(" %1 filtered out").arg(status.filteredOut);
     return text;
+}
+
+QStringList projectFileList(ProjectElement* element, const QString& configuration, bool withDependencies)
+{
+    QStringList paths;
+    if (!element || !g_projectSystem)
+        return paths;
+    g_projectSystem->collectFilePaths(paths, element, configuration, false);
+    if (withDependencies) {
+        QList<ProjectElement*> closure;
+        g_projectSystem->collectDependencyClosure(element, configuration, closure);
+        for (ProjectElement* project : closure)
+            if (project != element)
+                g_projectSystem->collectFilePaths(paths, project, configuration, false);
+    }
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    return paths;
 }

@@ -132,3 +132,9 @@ struct FindStatus {
     int scope = 0;
 };
 QString findStatusText(const FindStatus& status, const QString& dash);
+
+class ProjectElement;
+
+// The files of an element for a configuration, with the projects it
+// depends on when asked: sorted, without repeats; empty without an element.
+QStringList projectFileList(ProjectElement* element, const QString& configuration, bool withDependencies);

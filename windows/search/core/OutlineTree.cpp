@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 
 OutlineNode::~OutlineNode()
 {
@@ -75,6 +77,53 @@ bool isBlankText(const char* text)
     return true;
 }
 
+// QString::fromUtf8(text).simplified(), without the second string when an
+// ASCII text has nothing to fold.
+QString simplifiedUtf8(const char* text, size_t length)
+{
+    bool plain = length == 0 || (text[0] != ' ' && text[length - 1] != ' ');
+    for (size_t i = 0; plain && i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 || (c != ' ' && isAsciiSpace(char(c))) || (c == ' ' && text[i + 1] == ' '))
+            plain = false;
+    }
+    if (plain)
+        return QString::fromLatin1(text, int(length));
+    return QString::fromUtf8(text, int(length)).simplified();
+}
+
+// Element names repeat: one shared string per name.
+QString elementName(const char* name)
+{
+    if (!name)
+        return QString();
+    thread_local std::unordered_map<std::string, QString> names;
+    const std::string key(name);
+    auto found = names.find(key);
+    if (found != names.end())
+        return found->second;
+    const QString converted = QString::fromUtf8(name);
+    if (names.size() < 4096)
+        names.emplace(key, converted);
+    return converted;
+}
+
+// The node's kind by its exact class first: texts and comments have no
+// subclasses, and most nodes are texts; only the rest needs a cast.
+enum class NodeKind { Text, Comment, Element, Other };
+
+NodeKind nodeKind(const XMLNode* node)
+{
+    const std::type_info& type = typeid(*node);
+    if (type == typeid(XMLData))
+        return NodeKind::Text;
+    if (type == typeid(XMLComment))
+        return NodeKind::Comment;
+    if (type == typeid(XMLElement) || dynamic_cast<const XMLElement*>(node))
+        return NodeKind::Element;
+    return NodeKind::Other;
+}
+
 uint32_t numberAttribute(const XMLElement* element, const char* name)
 {
     const char* value = element->attribute(name);
@@ -90,16 +139,21 @@ QString outlineCommentText(const char* text)
 
 QString outlineTextNodeText(const char* text)
 {
-    return utf8(text).simplified();
+    return text ? simplifiedUtf8(text, std::strlen(text)) : QString();
 }
 
 QString outlineElementSummary(const XMLElement* element)
 {
     // Gathered as UTF-8 and converted once; units counts the UTF-16 length
     // that the 100-character test reads.
-    std::string summary;
+    // The buffers keep their room from one element to the next.
+    thread_local std::string summary;
+    thread_local std::string words;
+    thread_local std::vector<const XMLNode*> pending;
+    summary.clear();
+    pending.clear();
     size_t units = 0;
-    const auto append = [&summary, &units](const char* text, size_t length) {
+    const auto append = [&units](const char* text, size_t length) {
         for (size_t i = 0; i < length; ++i) {
             const unsigned char c = static_cast<unsigned char>(text[i]);
             units += (c & 0xC0) != 0x80 ? 1 : 0;
@@ -119,16 +173,16 @@ QString outlineElementSummary(const XMLElement* element)
     // Depth first through the content, in document order, until the summary
     // is long enough; the test comes before each node. A text adds a blank
     // and its words separated by single blanks.
-    std::vector<const XMLNode*> pending;
     if (element->firstChild())
         pending.push_back(element->firstChild());
-    std::string words;
     while (!pending.empty() && units < 100) {
         const XMLNode* node = pending.back();
         pending.pop_back();
         if (node->nextSibling())
             pending.push_back(node->nextSibling());
-        if (auto* data = dynamic_cast<const XMLData*>(node)) {
+        const NodeKind kind = nodeKind(node);
+        if (kind == NodeKind::Text) {
+            auto* data = static_cast<const XMLData*>(node);
             words.clear();
             for (const char* c = data->text() ? data->text() : ""; *c; ++c) {
                 if (isAsciiSpace(*c)) {
@@ -142,11 +196,11 @@ QString outlineElementSummary(const XMLElement* element)
                 words.pop_back();
             append(" ", 1);
             append(words.data(), words.size());
-        } else if (dynamic_cast<const XMLElement*>(node) && node->firstChild()) {
+        } else if (kind == NodeKind::Element && node->firstChild()) {
             pending.push_back(node->firstChild());
         }
     }
-    return QString::fromUtf8(summary.data(), int(summary.size())).simplified();
+    return simplifiedUtf8(summary.data(), summary.size());
 }
 
 size_t appendXmlOutline(OutlineNode* parent, const XMLNode* first, bool registerMode, bool flat, size_t rowLimit)
@@ -162,10 +216,12 @@ size_t appendXmlOutline(OutlineNode* parent, const XMLNode* first, bool register
         pending.pop_back();
         if (node->nextSibling())
             pending.emplace_back(node->nextSibling(), under);
-        if (auto* element = dynamic_cast<const XMLElement*>(node)) {
+        const NodeKind kind = nodeKind(node);
+        if (kind == NodeKind::Element) {
+            auto* element = static_cast<const XMLElement*>(node);
             OutlineNode* row = under->addChild(OutlineNode::Element, node->line());
             ++rows;
-            row->name = utf8(element->name());
+            row->name = elementName(element->name());
             row->markup = !flat;
             row->summary = outlineElementSummary(element);
             // In name order; a later attribute of a name replaces an earlier one.
@@ -193,10 +249,12 @@ size_t appendXmlOutline(OutlineNode* parent, const XMLNode* first, bool register
             }
             if (node->firstChild())
                 pending.emplace_back(node->firstChild(), row);
-        } else if (auto* comment = dynamic_cast<const XMLComment*>(node)) {
+        } else if (kind == NodeKind::Comment) {
+            auto* comment = static_cast<const XMLComment*>(node);
             under->addChild(OutlineNode::Comment, node->line())->name = outlineCommentText(comment->text());
             ++rows;
-        } else if (auto* data = dynamic_cast<const XMLData*>(node)) {
+        } else if (kind == NodeKind::Text) {
+            auto* data = static_cast<const XMLData*>(node);
             if (isBlankText(data->text()))
                 continue;
             const QString text = outlineTextNodeText(data->text());
@@ -369,11 +427,19 @@ bool DeviceTreeOutline::readFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    QByteArray line;
+    // A line keeps its first maximumLineBytes; the rest is read past in
+    // pieces, so one huge line never comes in whole.
     while (!file.atEnd()) {
-        line = file.readLine();
-        if (line.endsWith('\n'))
+        QByteArray line = file.readLine(maximumLineBytes + 1);
+        bool ended = line.endsWith('\n');
+        if (ended)
             line.chop(1);
+        if (!ended)
+            line.truncate(maximumLineBytes);
+        while (!ended && !file.atEnd()) {
+            const QByteArray rest = file.readLine(maximumLineBytes + 1);
+            ended = rest.isEmpty() || rest.endsWith('\n');
+        }
         readLine(line);
     }
     return true;

@@ -75,6 +75,8 @@ QString outlineTextNodeText(const char* text);
 class DeviceTreeOutline {
 public:
     static constexpr int maximumDepth = 1024;
+    // The longest line readFile keeps.
+    static constexpr int maximumLineBytes = 32768;
 
     DeviceTreeOutline();
     ~DeviceTreeOutline();
@@ -84,7 +86,7 @@ public:
     void readLine(const QByteArray& line);
     // Reads a whole text, split at line feeds.
     void readText(const QByteArray& text);
-    // False when the file cannot be opened.
+    // False when the file cannot be opened. Longer lines are cut.
     bool readFile(const QString& path);
 
     // The first top-level element; the others follow as its siblings.
@@ -104,6 +106,8 @@ private:
 class DocMarkupOutline {
 public:
     static constexpr int maximumDepth = 1024;
+    // The longest line readFile keeps.
+    static constexpr int maximumLineBytes = 32768;
 
     explicit DocMarkupOutline(OutlineNode* root) : m_root(root) {}
     void readLine(const QString& line);

@@ -1,5 +1,7 @@
 #include "VirtualStore.h"
 
+#include "FileSearch.h"
+
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/services/HistoryManager.h"
 #include "gui/core/DisplayHelpers.h"
@@ -60,18 +62,6 @@ QString activeConfiguration()
 bool solutionLoaded()
 {
     return g_projectSystem && g_projectSystem->hasSolution();
-}
-
-// Sorted paths without adjacent repeats.
-QStringList elementFiles(ProjectElement* element)
-{
-    QStringList paths;
-    if (!element || !g_projectSystem)
-        return paths;
-    g_projectSystem->collectFilePaths(paths, element, activeConfiguration(), false);
-    std::sort(paths.begin(), paths.end());
-    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-    return paths;
 }
 
 void sortEntries(QList<MatchEntry>& entries)
@@ -396,7 +386,7 @@ void VirtualStore::listEntries()
         if (!solutionLoaded())
             break;
         ProjectElement* element = m_location.kind == ProjectFiles ? activeProject() : g_projectSystem->solution();
-        const QStringList paths = elementFiles(element);
+        const QStringList paths = projectFileList(element, activeConfiguration(), false);
         for (const QString& path : paths) {
             MatchEntry entry;
             const QFileInfo info(path);

@@ -23,6 +23,11 @@ void MethodMatcher::collectFromIndex()
     ClangInterface* clang = languageClangInterface();
     CXTranslationUnit tu = nullptr;
     const bool locked = clang && !clang->isBusy() && clang->tryLock();
+    // A busy index is asked again later (collect()); an include line scan
+    // now would stand in for the real list.
+    m_waiting = clang && !locked;
+    if (m_waiting)
+        return;
     if (locked)
         tu = editor->clangTranslationUnit(true, false, true);
     // Parsing takes events: the editor may be gone afterwards.
@@ -66,6 +71,15 @@ void MethodMatcher::collectFromIndex()
         clang->unlock();
     if (!tu && m_editor)
         collectIncludeLines();
+}
+
+bool MethodMatcher::collect()
+{
+    if (!m_editor)
+        m_waiting = false;
+    if (m_waiting)
+        collectFromIndex();
+    return !m_waiting;
 }
 
 void MethodMatcher::collectIncludeLines()

@@ -38,12 +38,29 @@ unsigned rawFlags(Qt::WindowFlags flags)
 
 CodeEditFindMethodDialog::CodeEditFindMethodDialog(bool functions, CodeEdit* editor, QWidget* parent, const char* name,
                                                    Qt::WindowFlags flags)
-    : ChoiceNarrowingWidget(new MethodMatcher(functions, editor), parent, name, rawFlags(flags), true), m_editor(editor)
+    : CodeEditFindMethodDialog(new MethodMatcher(functions, editor), editor, parent, name, flags)
 {
-    searchBox()->setDescription(functions ? QStringLiteral("Search Methods") : QStringLiteral("Search Includes"));
+}
+
+CodeEditFindMethodDialog::CodeEditFindMethodDialog(MethodMatcher* matcher, CodeEdit* editor, QWidget* parent,
+                                                   const char* name, Qt::WindowFlags flags)
+    : ChoiceNarrowingWidget(matcher, parent, name, rawFlags(flags), true), m_editor(editor), m_matcher(matcher)
+{
+    searchBox()->setDescription(matcher->functions() ? QStringLiteral("Search Methods")
+                                                     : QStringLiteral("Search Includes"));
     lineEdit()->setBadgeText(QStringLiteral("Working"));
     // The rows come once the popup is up.
-    QTimer::singleShot(0, this, [this] { updateMatches(true); });
+    QTimer::singleShot(0, this, &CodeEditFindMethodDialog::fill);
+}
+
+void CodeEditFindMethodDialog::fill()
+{
+    // A busy code index is asked again until it answers; "Working" stays.
+    if (!m_matcher->collect()) {
+        QTimer::singleShot(retryMs, this, &CodeEditFindMethodDialog::fill);
+        return;
+    }
+    updateMatches(true);
 }
 
 CodeEditFindMethodDialog::~CodeEditFindMethodDialog() = default;

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class CodeEdit;
+class MethodMatcher;
 
 class CodeEditFindMethodDialog : public ChoiceNarrowingWidget {
     Q_OBJECT
@@ -23,10 +24,17 @@ public:
     // Goes to the chosen function or opens the chosen include file.
     void itemClicked(Q3ListBoxItem* item) override;
 
+    static constexpr int retryMs = 50;
+
 private:
+    CodeEditFindMethodDialog(MethodMatcher* matcher, CodeEdit* editor, QWidget* parent, const char* name,
+                             Qt::WindowFlags flags);
+    void fill();
     void openInclude(const QString& text);
 
     QPointer<CodeEdit> m_editor;
+    // Owned by the base.
+    MethodMatcher* m_matcher;
 };
 
 class ConfigurationSelector : public ChoiceNarrowingWidget {

@@ -10,6 +10,18 @@
 namespace {
 
 const int kPopupWidth = 350;
+const int kPopupRise = 380;
+
+// Shows a popup at the given place, focused; it goes when closed.
+void showPopupAt(ChoiceNarrowingWidget* popup, const QPoint& place)
+{
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setFixedWidth(kPopupWidth);
+    popup->move(place);
+    popup->show();
+    popup->activateWindow();
+    popup->setFocus();
+}
 
 // Shows a popup of the anchor's top right corner, focused; it goes when
 // closed.
@@ -31,7 +43,9 @@ public:
         auto* code = dynamic_cast<CodeEdit*>(editor);
         if (!code)
             return;
-        showPopup(new CodeEditFindMethodDialog(kind == 1, code, code, "find-method-popup", Qt::Popup), code);
+        // At the editor's bottom left corner, raised by 380 pixels.
+        const QPoint place = code->mapToGlobal(code->rect().bottomLeft()) - QPoint(0, kPopupRise);
+        showPopupAt(new CodeEditFindMethodDialog(kind == 1, code, code, "find-method-popup", Qt::Popup), place);
     }
     QWidget* createFindMethodList(QWidget* editor, int kind, QWidget* parent) override
     {

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,6 +35,37 @@ QIcon registryIcon(const char* name)
         if (Q3Action* action = g_actions->findAction(QString::fromLatin1(name)))
             return action->icon();
     return QIcon();
+}
+
+// A UTF-16 unit case-folded: a table for ASCII, Qt's folding otherwise.
+inline ushort foldedUnit(ushort unit)
+{
+    if (unit < 0x80)
+        return unit >= 'A' && unit <= 'Z' ? ushort(unit + ('a' - 'A')) : unit;
+    return QChar::toCaseFolded(unit);
+}
+
+// The first position of the case-folded needle in text, letter case
+// ignored as QString::indexOf does, without its per-call set-up; -1 when
+// there is none.
+int indexOfFolded(const QString& text, const QString& needle)
+{
+    const int length = needle.size();
+    if (length == 0)
+        return 0;
+    const ushort* haystack = text.utf16();
+    const ushort* wanted = needle.utf16();
+    const int last = text.size() - length;
+    for (int i = 0; i <= last; ++i) {
+        if (foldedUnit(haystack[i]) != wanted[0])
+            continue;
+        int j = 1;
+        while (j < length && foldedUnit(haystack[i + j]) == wanted[j])
+            ++j;
+        if (j == length)
+            return i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -146,6 +178,7 @@ QuickOpenDialog::QuickOpenDialog(const VirtualLocation& initialLocation, QWidget
     connect(m_lineEdit, &QLineEdit::textChanged, this, &QuickOpenDialog::textChanged);
     connect(m_searchBox, &SearchBox::closeClicked, this, &QuickOpenDialog::close);
     connect(m_matchList, &Q3ListBox::onItem, this, &QuickOpenDialog::listBoxOnItem);
+    connect(m_matchList->verticalScrollBar(), &QScrollBar::valueChanged, this, &QuickOpenDialog::scrolled);
     connect(m_matchList, QOverload<Q3ListBoxItem*>::of(&Q3ListBox::clicked), this, &QuickOpenDialog::itemClicked);
     connect(&m_store, &VirtualStore::refreshVisuals, this, &QuickOpenDialog::refreshVisuals);
     setFocusProxy(m_lineEdit);
@@ -187,22 +220,27 @@ void QuickOpenDialog::applyFilter()
     m_filterText = m_lineEdit->text().toLower().simplified();
     m_matchList->setUpdatesEnabled(false);
     m_matchList->clear();
+    m_matched.clear();
     int current = -1;
-    int rows = 0;
-    for (MatchEntry& entry : m_store.entries()) {
+    const QString folded = m_filterText.toCaseFolded();
+    QList<MatchEntry>& entries = m_store.entries();
+    for (int i = 0; i < entries.size(); ++i) {
+        MatchEntry& entry = entries[i];
         // Case-blind search of the lower-cased filter, without a lower-cased
         // copy of every name.
-        const int at = entry.text.indexOf(m_filterText, 0, Qt::CaseInsensitive);
-        entry.matchStart = at;
-        entry.matchLength = at < 0 ? 0 : m_filterText.size();
+        const int at = indexOfFolded(entry.text, folded);
         if (at < 0)
             continue;
-        auto* item = new MatchListBoxItem(m_matchList, entry);
-        item->setCustomHighlighting(false);
+        entry.matchStart = at;
+        entry.matchLength = m_filterText.size();
         if (current < 0 && entry.text.startsWith(m_filterText))
-            current = rows;
-        ++rows;
+            current = m_matched.size();
+        m_matched.append(i);
     }
+    const int rows = m_matched.size();
+    // Rows are made for what can be seen; the rest as the list is moved or
+    // scrolled towards them.
+    ensureRows(std::max(current, 0) + 2 * visibleRowLimit);
     m_matchList->setUpdatesEnabled(true);
     if (rows > 0)
         m_matchList->setCurrentItem(current < 0 ? 0 : current);
@@ -302,12 +340,34 @@ bool QuickOpenDialog::close()
     return closed;
 }
 
+void QuickOpenDialog::ensureRows(int count)
+{
+    const QList<MatchEntry>& entries = m_store.entries();
+    const int wanted = std::min(count, int(m_matched.size()));
+    for (int row = m_matchList->count(); row < wanted; ++row) {
+        const int index = m_matched.at(row);
+        if (index >= entries.size())
+            break;
+        auto* item = new MatchListBoxItem(m_matchList, entries.at(index));
+        item->setCustomHighlighting(false);
+    }
+}
+
+void QuickOpenDialog::scrolled(int value)
+{
+    QScrollBar* bar = m_matchList->verticalScrollBar();
+    if (value + visibleRowLimit >= bar->maximum())
+        ensureRows(m_matchList->count() + 2 * visibleRowLimit);
+}
+
 void QuickOpenDialog::setCurrentRow(int row)
 {
-    const int count = m_matchList->count();
+    const int count = matchCount();
     if (count == 0)
         return;
-    m_matchList->setCurrentItem(std::max(0, std::min(row, count - 1)));
+    row = std::max(0, std::min(row, count - 1));
+    ensureRows(row + visibleRowLimit + 1);
+    m_matchList->setCurrentItem(row);
     m_matchList->ensureCurrentVisible();
 }
 
@@ -316,7 +376,7 @@ void QuickOpenDialog::keyPressEvent(QKeyEvent* event)
     const bool control = event->modifiers() & Qt::ControlModifier;
     const bool editFocused = m_lineEdit->hasFocus();
     const int current = m_matchList->currentItem();
-    const int count = m_matchList->count();
+    const int count = matchCount();
     const int page = std::max(1, std::min(count, visibleRowLimit));
     switch (event->key()) {
     case Qt::Key_Down:
@@ -350,6 +410,7 @@ void QuickOpenDialog::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_PageDown:
         clearBadge();
+        ensureRows(m_matchList->topItem() + 3 * page);
         m_matchList->setTopItem(std::min(count - 1, m_matchList->topItem() + page));
         setCurrentRow(current + page);
         return;
@@ -377,7 +438,7 @@ bool QuickOpenDialog::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return RezovoFrame::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    const int count = m_matchList->count();
+    const int count = matchCount();
     switch (key->key()) {
     case Qt::Key_O:
         if (key->modifiers() == Qt::ControlModifier) {

@@ -12,6 +12,8 @@
 #include "gui/widgets/ChoiceNarrowingWidget.h"
 #include "qtx/widgets/ToolTip.h"
 
+#include <QVector>
+
 #include <array>
 
 class QToolButton;
@@ -43,7 +45,12 @@ public:
 
     VirtualStore& store() { return m_store; }
     RezovoLineEdit* lineEdit() const { return m_lineEdit; }
+    // The list holds rows for the matches seen so far; matchCount() counts
+    // all of them.
     RezovoListBox* matchList() const { return m_matchList; }
+    int matchCount() const { return int(m_matched.size()); }
+    // Makes the rows of the first count matches.
+    void ensureRows(int count);
     QToolButton* backButton() const { return m_backButton; }
     QToolButton* forwardButton() const { return m_forwardButton; }
     RezovoAction* upAction() const { return m_upAction; }
@@ -74,6 +81,7 @@ private:
     void clearLineEdit();
     void clearBadge();
     void setCurrentRow(int row);
+    void scrolled(int value);
 
     VirtualStore m_store;
     SearchBox* m_searchBox = nullptr;
@@ -81,6 +89,8 @@ private:
     RezovoListBox* m_matchList = nullptr;
     WidgetStrip* m_strip = nullptr;
     QString m_filterText;
+    // The store's entries that match the filter, in order.
+    QVector<int> m_matched;
     std::array<RezovoAction*, 18> m_placeActions{};
     RezovoAction* m_upAction = nullptr;
     QToolButton* m_backButton = nullptr;

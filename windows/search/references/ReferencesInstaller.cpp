@@ -32,6 +32,12 @@ public:
             references->clearResults();
     }
 
+    void stopReferenceSearch() override
+    {
+        if (references)
+            references->stopFind();
+    }
+
     QPointer<ReferencesWindow> references;
 };
 

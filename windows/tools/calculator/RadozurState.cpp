@@ -1,5 +1,7 @@
 #include "RadozurState.h"
 
+#include <type_traits>
+
 #include <QCoreApplication>
 
 #include <cmath>
@@ -235,7 +237,19 @@ void RadozurState::pushNumber(const QString& token)
 RadozurState::Effect RadozurState::process(const QString& text)
 {
     const QString token = text.toLower();
-    const auto is = [&token](const char* command) { return token == QLatin1String(command); };
+    // The commands are literals: their lengths are known without a strlen,
+    // and most comparisons end at the length.
+    const auto is = [&token](const auto& command) {
+        static_assert(std::is_array<std::remove_reference_t<decltype(command)>>::value, "a literal");
+        constexpr int length = int(sizeof command) - 1;
+        return token.size() == length && token == QLatin1String(command, length);
+    };
+    // No command begins as a number does: numbers skip the comparisons.
+    const ushort first = token.isEmpty() ? 0 : token.at(0).unicode();
+    if ((first >= '0' && first <= '9') || first == '$' || first == '#' || first == '%') {
+        pushNumber(token);
+        return NoEffect;
+    }
 
     if (is(":nodisp"))
         return HideDisplay;
@@ -287,24 +301,24 @@ RadozurState::Effect RadozurState::process(const QString& text)
         return NoEffect;
     }
     static const struct {
-        const char* name;
+        QLatin1String name;
         double (*function)(double);
     } functions[] = {
-        {"sin", static_cast<double (*)(double)>(std::sin)},
-        {"cos", static_cast<double (*)(double)>(std::cos)},
-        {"tan", static_cast<double (*)(double)>(std::tan)},
-        {"asin", static_cast<double (*)(double)>(std::asin)},
-        {"acos", static_cast<double (*)(double)>(std::acos)},
-        {"atan", static_cast<double (*)(double)>(std::atan)},
-        {"sinh", static_cast<double (*)(double)>(std::sinh)},
-        {"cosh", static_cast<double (*)(double)>(std::cosh)},
-        {"tanh", static_cast<double (*)(double)>(std::tanh)},
-        {"exp", static_cast<double (*)(double)>(std::exp)},
-        {"log", log10Function},
-        {"ln", static_cast<double (*)(double)>(std::log)},
+        {QLatin1String("sin"), static_cast<double (*)(double)>(std::sin)},
+        {QLatin1String("cos"), static_cast<double (*)(double)>(std::cos)},
+        {QLatin1String("tan"), static_cast<double (*)(double)>(std::tan)},
+        {QLatin1String("asin"), static_cast<double (*)(double)>(std::asin)},
+        {QLatin1String("acos"), static_cast<double (*)(double)>(std::acos)},
+        {QLatin1String("atan"), static_cast<double (*)(double)>(std::atan)},
+        {QLatin1String("sinh"), static_cast<double (*)(double)>(std::sinh)},
+        {QLatin1String("cosh"), static_cast<double (*)(double)>(std::cosh)},
+        {QLatin1String("tanh"), static_cast<double (*)(double)>(std::tanh)},
+        {QLatin1String("exp"), static_cast<double (*)(double)>(std::exp)},
+        {QLatin1String("log"), log10Function},
+        {QLatin1String("ln"), static_cast<double (*)(double)>(std::log)},
     };
     for (const auto& f : functions) {
-        if (is(f.name)) {
+        if (token == f.name) {
             floatingFunction(f.function);
             return NoEffect;
         }

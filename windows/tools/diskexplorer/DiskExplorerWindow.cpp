@@ -16,13 +16,32 @@
 #include "qtx/TextHelpers.h"
 
 #include <QBoxLayout>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFileIconProvider>
 #include <QHash>
 #include <QHeaderView>
 #include <QRegExp>
 
+#include <sys/stat.h>
+#include <time.h>
+
 namespace {
+
+// The entry's modification time in local time, from localtime_r: the
+// conversion of QFileInfo::lastModified runs mktime, which checks the time
+// zone file on every call, and a folder of many files pays for it per row.
+QDateTime localModificationTime(const QFileInfo& info)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &status) != 0)
+        return info.lastModified();
+    struct tm local;
+    if (!::localtime_r(&status.st_mtime, &local))
+        return info.lastModified();
+    return QDateTime(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                     QTime(local.tm_hour, local.tm_min, local.tm_sec), Qt::OffsetFromUTC, int(local.tm_gmtoff));
+}
 
 const QString ComputerPath = QStringLiteral("//");
 
@@ -113,6 +132,7 @@ void FileSystemItem::refreshEntry()
                                       noFileInformation ? nullptr : &info, true);
     displayName = entry.text;
     icon = entry.icon;
+    modifiedText = QString();
 }
 
 QString FileSystemItem::text(int column) const
@@ -127,7 +147,9 @@ QString FileSystemItem::text(int column) const
     case 2:
         if (noFileInformation)
             return QString();
-        return QLatin1Char(' ') + dateTimeText(info.lastModified());
+        if (modifiedText.isNull())
+            modifiedText = QLatin1Char(' ') + dateTimeText(localModificationTime(info));
+        return modifiedText;
     default:
         return QString();
     }

@@ -54,6 +54,8 @@ private:
     bool folderItem;
     bool noFileInformation;
     QString displayName;
+    // The date column's text, made when first asked for.
+    mutable QString modifiedText;
 };
 
 // Rows for one location under parent (top level when null): the volumes for

@@ -58,6 +58,8 @@ public:
     QString defaultDockSite(const QString& perspective) override;
 
     int indexState() const { return m_indexState; }
+    bool isIndexed() const { return m_indexState == Indexed; }
+    bool isIndexing() const { return m_indexState == Indexing; }
     RezovoListView* listView() const { return list; }
     SearchBox* searchField() const { return searchBox; }
     BuildLog* buildLog() const { return log; }

@@ -87,12 +87,16 @@ bool SerialTerminalWidgetIOImplementation::open()
     // A pseudo-terminal has no modem lines: the failure is of no concern.
     (void)opened->setDTR(dtr);
     link = std::move(opened);
+    received.clear();
+    taken = 0;
     return true;
 }
 
 bool SerialTerminalWidgetIOImplementation::close()
 {
     link.reset();
+    received.clear();
+    taken = 0;
     return true;
 }
 
@@ -100,8 +104,15 @@ int SerialTerminalWidgetIOImplementation::readByte()
 {
     if (!link)
         return -1;
-    unsigned char byte = 0;
-    return link->read(&byte, 1) == 1 ? int(byte) : -1;
+    if (taken == received.size()) {
+        received.resize(65536);
+        const int got = link->read(received.data(), int(received.size()));
+        received.resize(size_t(got > 0 ? got : 0));
+        taken = 0;
+        if (received.empty())
+            return -1;
+    }
+    return received[taken++];
 }
 
 int SerialTerminalWidgetIOImplementation::writeByte(int byte)
@@ -328,7 +339,8 @@ void TerminalEmulatorWindow::settingChanged(const QString& key)
 
 void TerminalEmulatorWindow::properties()
 {
-    services().dialogs()->runPropertiesDialog(QStringLiteral("Set terminal emulator properties"), &settingsList);
+    services().dialogs()->runCaptionedPropertiesDialog(QStringLiteral("Set terminal emulator properties"),
+                                                       QStringLiteral("Terminal Emulator Properties"), &settingsList);
 }
 
 void TerminalEmulatorWindow::preConnect()

@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <vector>
 
 class HSerialLink;
 class Q3ActionGroup;
@@ -46,6 +47,10 @@ public:
 
 private:
     std::unique_ptr<HSerialLink> link;
+    // What one read of the link brought and the pane has not taken yet: the
+    // pane takes a byte at a time, the link gives what it has at once.
+    std::vector<unsigned char> received;
+    size_t taken = 0;
 };
 
 // A tool button that sends the byte id.

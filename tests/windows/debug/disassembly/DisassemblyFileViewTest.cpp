@@ -9,9 +9,14 @@
 #include "windows/debug/disassembly/ElfDisassemblyCodeEdit.h"
 #include "windows/debug/disassembly/LoadFileDisassemblyCodeEdit.h"
 
+#include "app/mainwindow/PlainRezovoWindow.h"
+#include "app/mainwindow/StartUp.h"
 #include "app/services/DebugViewsService.h"
 #include "app/services/Services.h"
 #include "app/services/ToolWindowRoles.h"
+#include "base/HException.h"
+#include "debugger/ElfDwarfFiles.h"
+#include "debugger/FileDisassemblyHosts.h"
 #include "gui/widgets/RezovoMessageBox.h"
 #include "objfile/ElfDump.h"
 #include "objfile/ElfFile.h"
@@ -25,6 +30,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -365,18 +371,42 @@ TEST_F(DisassemblyFileViewTest, NewlibObjectsListAsObjdumpListsThem)
 
 namespace {
 
-class TestLoadFileView : public LoadFileDisassemblyCodeEdit {
+// A main window of the edition's kind for the load-file view: it records
+// the sections it is handed and lists one line per halfword.
+class RecordingHostWindow : public PlainRezovoWindow, public LoadFileDisassemblyHost, public ElfDisassemblyHost {
 public:
-    explicit TestLoadFileView(const Path& path) : LoadFileDisassemblyCodeEdit(nullptr, path) {}
-
-protected:
-    std::unique_ptr<LoadFileInterface> openLoadFile() override
+    ElfDwarfFiles* elfFiles() const override { return &files; }
+    int debugAddressOffset(ProjectElement*, const QString&) override { return 0; }
+    bool skipArangesSection(ProjectElement*, const QString&) override { return false; }
+    bool skipFrameSection(ProjectElement*, const QString&) override { return false; }
+    bool useSectionHeaders(const QString&, ProjectElement*, const QString&) override { return true; }
+    void elfHeaderText(const ElfFile&, QStringList& lines) override { lines.append(QStringLiteral("host header")); }
+    void disassembleSection(ProjectElement*, const QString&, const ElfFile& file, const ElfSection& section,
+                            QStringList& lines, DisassemblyLineMap& addressMap) override
     {
-        LoadFileFactory factory;
-        auto file = factory.createLoadFile(path().toString().toLocal8Bit().constData(), "bin");
-        file->setLoadAddress(0x08000000);
-        return file;
+        calls << section.name() + QStringLiteral(" %1").arg(files.size());
+        if (file.header()->e_machine == 62)
+            throw HException("x86-64 disassembly not supported.");
+        lines.append(QString::asprintf("%8x:\tfirst", section.header->sh_addr));
+        addressMap.add(uint32_t(lines.size()), section.header->sh_addr, 2);
     }
+
+    LoadFileFactory* loadFileFactory() override { return &factory; }
+    void disassembleLoadSection(ProjectElement* project, const QString& configuration, uint32_t address, uint32_t size,
+                                const uint8_t* bytes, QStringList& lines, DisassemblyLineMap& addressMap) override
+    {
+        (void)project;
+        (void)bytes;
+        calls << QStringLiteral("%1 %2 %3").arg(configuration).arg(address, 0, 16).arg(size);
+        for (uint32_t offset = 0; offset < size; offset += 2) {
+            lines.append(QString::asprintf("%8x:\thalf", address + offset));
+            addressMap.add(uint32_t(lines.size()), address + offset, 2);
+        }
+    }
+
+    LoadFileFactory factory;
+    mutable ElfDwarfFiles files;
+    QStringList calls;
 };
 
 } // namespace
@@ -387,16 +417,91 @@ TEST_F(DisassemblyFileViewTest, BinaryImageListsFromItsLoadAddressAsObjdumpDoes)
     run(QStringLiteral("arm-none-eabi-objcopy"),
         {QStringLiteral("-O"), QStringLiteral("binary"), QStringLiteral("-j"), QStringLiteral(".text"), elf, image});
     ASSERT_TRUE(QFile::exists(image));
-    TestLoadFileView view{Path(image)};
-    ASSERT_TRUE(view.build(true));
-    const auto expected = objdumpAddresses(
-        run(QStringLiteral("arm-none-eabi-objdump"),
-            {QStringLiteral("-D"), QStringLiteral("-b"), QStringLiteral("binary"), QStringLiteral("-marm"),
-             QStringLiteral("-Mforce-thumb"), QStringLiteral("--adjust-vma=0x08000000"), image}));
-    const QList<quint32> addresses = viewAddresses(view).value(QStringLiteral("data"));
-    ASSERT_FALSE(addresses.isEmpty());
-    EXPECT_EQ(addresses.first(), 0x08000000u);
-    EXPECT_EQ(addresses, expected.value(QStringLiteral(".data")));
+    installDisassemblyWindows(window.get());
+    // Through the service the file type calls: at the project's load
+    // address, and at the image's own start without one.
+    for (const quint32 loadAddress : {0x08000000u, 0u}) {
+        ASSERT_TRUE(services().debugViews()->openLoadFileDisassemblyAt(Path(image), loadAddress));
+        const QList<LoadFileDisassemblyCodeEdit*> views = window->findChildren<LoadFileDisassemblyCodeEdit*>();
+        ASSERT_EQ(views.size(), 1);
+        LoadFileDisassemblyCodeEdit* view = views.first();
+        const auto expected = objdumpAddresses(
+            run(QStringLiteral("arm-none-eabi-objdump"),
+                {QStringLiteral("-D"), QStringLiteral("-b"), QStringLiteral("binary"), QStringLiteral("-marm"),
+                 QStringLiteral("-Mforce-thumb"), QStringLiteral("--adjust-vma=0x%1").arg(loadAddress, 0, 16), image}));
+        const QList<quint32> addresses = viewAddresses(*view).value(QStringLiteral("data"));
+        ASSERT_FALSE(addresses.isEmpty());
+        EXPECT_EQ(addresses.first(), loadAddress);
+        EXPECT_EQ(addresses, expected.value(QStringLiteral(".data")));
+        delete view;
+    }
+}
+
+TEST_F(DisassemblyFileViewTest, TheEditionWindowDisassemblesTheLoadFilesSections)
+{
+    window.reset();
+    services().reset();
+    StartUp::setWindowFactory([] { return static_cast<RezovoWindow*>(new RecordingHostWindow); });
+    makeWindow(false);
+    StartUp::setWindowFactory(nullptr);
+    auto* host = dynamic_cast<RecordingHostWindow*>(window.get());
+    ASSERT_NE(host, nullptr);
+    installDisassemblyWindows(window.get());
+    const QString image = directory.filePath(QStringLiteral("program.bin"));
+    run(QStringLiteral("arm-none-eabi-objcopy"),
+        {QStringLiteral("-O"), QStringLiteral("binary"), QStringLiteral("-j"), QStringLiteral(".text"), elf, image});
+    ASSERT_TRUE(services().debugViews()->openLoadFileDisassemblyAt(Path(image), 0x08000000));
+    const QList<LoadFileDisassemblyCodeEdit*> views = window->findChildren<LoadFileDisassemblyCodeEdit*>();
+    ASSERT_EQ(views.size(), 1);
+    const qint64 size = QFileInfo(image).size();
+    ASSERT_EQ(host->calls.size(), 1);
+    EXPECT_EQ(host->calls.first(), QStringLiteral("%1 8000000 %2").arg(window->buildConfiguration()).arg(size));
+    // The window's lines and map entries are the listing's.
+    EXPECT_EQ(views.first()->lineAddress(1), 0x08000000u);
+    EXPECT_EQ(views.first()->lineAddress(2), 0x08000002u);
+    // A refresh lists again; a second open finds the view.
+    views.first()->refresh();
+    EXPECT_EQ(host->calls.size(), 2);
+    ASSERT_TRUE(services().debugViews()->openLoadFileDisassemblyAt(Path(image), 0x08000000));
+    EXPECT_EQ(window->findChildren<LoadFileDisassemblyCodeEdit*>().size(), 1);
+    EXPECT_EQ(host->calls.size(), 2);
+}
+
+TEST_F(DisassemblyFileViewTest, TheEditionWindowOpensAndDisassemblesTheElfFile)
+{
+    window.reset();
+    services().reset();
+    StartUp::setWindowFactory([] { return static_cast<RezovoWindow*>(new RecordingHostWindow); });
+    makeWindow(false);
+    StartUp::setWindowFactory(nullptr);
+    auto* host = dynamic_cast<RecordingHostWindow*>(window.get());
+    ASSERT_NE(host, nullptr);
+    {
+        TestElfView view{Path(elf), true};
+        ASSERT_TRUE(view.build(true));
+        // The header from the window, the code from its disassembler, the
+        // data rows from the view; the cached file is given back.
+        EXPECT_EQ(view.textLines().value(0), QStringLiteral("host header"));
+        EXPECT_TRUE(host->calls.contains(QStringLiteral(".text 1"))) << host->calls.join(' ').toStdString();
+        EXPECT_TRUE(view.textLines().contains(QStringLiteral("section .rodata")));
+        EXPECT_EQ(host->files.size(), 0);
+    }
+    // A processor the window cannot disassemble fails with its message.
+    QFile original(elf);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray bytes = original.readAll();
+    bytes[18] = 62;
+    bytes[19] = 0;
+    const QString x86 = directory.filePath(QStringLiteral("x86.elf"));
+    QFile patched(x86);
+    ASSERT_TRUE(patched.open(QIODevice::WriteOnly));
+    patched.write(bytes);
+    patched.close();
+    TestElfView view{Path(x86)};
+    EXPECT_FALSE(view.build(true));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Error disassembling: x86-64 disassembly not supported.")});
+    EXPECT_EQ(view.lineCount(), 0);
+    EXPECT_EQ(host->files.size(), 0);
 }
 
 TEST_F(DisassemblyFileViewTest, HexFileOpensOnceAndFailuresShowTheDisassemblersStatus)

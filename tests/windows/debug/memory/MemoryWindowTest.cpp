@@ -98,6 +98,20 @@ TEST_F(DisplayWindowTest, MemoryWindowReadsTheEvaluatedBlock)
     EXPECT_TRUE(memory->view()->messageIsError());
 }
 
+TEST_F(DisplayWindowTest, AnAddressWithASpaceSelectsThatSpace)
+{
+    target->memory.spaces = QStringList({"Flash", "RAM"});
+    auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+    memory->show();
+    memory->switched(nullptr, QString());
+    EXPECT_EQ(memory->addressSpace(), QStringLiteral("Flash"));
+    memory->update(QStringLiteral("&buf:RAM"), QStringLiteral("sizeof buf"));
+    EXPECT_EQ(memory->addressSpace(), QStringLiteral("RAM"));
+    EXPECT_EQ(memory->addressText(), QStringLiteral("&buf"));
+    memory->update(QStringLiteral("&buf:ROM"), QStringLiteral("4"));
+    EXPECT_EQ(memory->addressSpace(), QStringLiteral("RAM")) << "an unknown space leaves the choice";
+}
+
 TEST_F(DisplayWindowTest, FailedWriteBackLeavesTheSlotAndKeepsTheTypedValue)
 {
     auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());

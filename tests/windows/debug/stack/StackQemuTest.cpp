@@ -209,6 +209,13 @@ TEST_F(StackWindowsOnProgram, CallGraphWindowCutsTheRecursionAndShowsTheDeepestP
     EXPECT_EQ(cutRow->markedColour(), QColor(Qt::red));
     EXPECT_EQ(find(outer, "inner")->text(1), QString::number(stackUsage().value("inner")) + QLatin1Char(' '));
 
+    // Without a current row the deepest path has nothing to narrow.
+    list->setCurrentItem(nullptr);
+    QMetaObject::invokeMethod(&graph, "showLargest", Q_ARG(bool, true));
+    for (Q3ListViewItem* root = list->firstChild(); root; root = root->nextSibling())
+        EXPECT_TRUE(root->isVisible()) << root->text(0).toStdString();
+    EXPECT_TRUE(find(outer, "depth")->isVisible());
+
     // The deepest path under the root: main, outer, inner, stop_here.
     list->setCurrentItem(reset);
     QMetaObject::invokeMethod(&graph, "selectionChanged", Q_ARG(Q3ListViewItem*, reset));
@@ -268,6 +275,9 @@ TEST_F(StackWindowsOnProgram, CallStackAndLocalsAgreeWithGdb)
     commands.push_back("frame 2");
     commands.push_back("info args");
     commands.push_back("info locals");
+    commands.push_back(qemusession::Reference::mark("globals"));
+    commands.push_back("print global_counter");
+    commands.push_back("print sink");
     qemusession::Reference reference(fixture("stack.elf").toStdString());
     const auto gdb = reference.run(commands);
     ASSERT_TRUE(gdb.count("bt")) << (gdb.count("error") ? gdb.at("error") : "no bt");
@@ -286,6 +296,21 @@ TEST_F(StackWindowsOnProgram, CallStackAndLocalsAgreeWithGdb)
             names << argument.section(QLatin1Char('='), 0, 0);
         for (const QString& name : names)
             EXPECT_TRUE(functions[index].contains(name + QLatin1Char('='))) << qPrintable(functions[index]);
+        // Numbers and pointers read as gdb reads them; aggregates as "{...}".
+        for (const QString& argument : match.captured(3).split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+            const QString name = argument.section(QLatin1Char('='), 0, 0);
+            const QString value = argument.section(QLatin1Char('='), 1);
+            if (QRegularExpression(QStringLiteral("^(-?\\d+|0x[0-9a-f]+)$")).match(value).hasMatch()) {
+                const QRegularExpression shownValue(QRegularExpression::escape(name) +
+                                                    QStringLiteral("=(-?\\d+|0x[0-9a-fA-F]+)"));
+                const auto shownMatch = shownValue.match(functions[index]);
+                ASSERT_TRUE(shownMatch.hasMatch()) << qPrintable(functions[index]);
+                EXPECT_EQ(shownMatch.captured(1).toLongLong(nullptr, 0), value.toLongLong(nullptr, 0))
+                    << qPrintable(name) << " in " << qPrintable(functions[index]);
+            } else if (value.startsWith(QLatin1Char('{'))) {
+                EXPECT_TRUE(functions[index].contains(name + QStringLiteral("={...}"))) << qPrintable(functions[index]);
+            }
+        }
         // gdb names a caller's line by its call; the debugger by the return
         // address, which may be the next line.
         const int gdbLine = match.captured(5).toInt();
@@ -317,6 +342,35 @@ TEST_F(StackWindowsOnProgram, CallStackAndLocalsAgreeWithGdb)
         EXPECT_TRUE(gdbLocals.contains(QLatin1String(name) + QStringLiteral(" = "))) << name;
         EXPECT_TRUE(shown.contains(QLatin1String(name))) << name << " in " << qPrintable(shown.join(","));
     }
+    // Their numbers are gdb's.
+    setting("Environment/Debugger/Default Variable Display Mode")->setValue(QStringLiteral("Decimal"));
+    QMetaObject::invokeMethod(&locals, "refresh");
+    auto rowValue = [](Q3ListView* list, const QString& name) {
+        for (Q3ListViewItem* item = list->firstChild(); item; item = item->nextSibling())
+            if (item->text(0) == name)
+                return item->text(1);
+        return QString();
+    };
+    const QRegularExpression scalar(QStringLiteral("^(\\w+) = (-?\\d+)$"), QRegularExpression::MultilineOption);
+    int compared = 0;
+    for (auto found = scalar.globalMatch(gdbLocals); found.hasNext(); ++compared) {
+        const auto match = found.next();
+        EXPECT_EQ(rowValue(locals.view(), match.captured(1)).trimmed(), match.captured(2))
+            << qPrintable(match.captured(1));
+    }
+    EXPECT_GE(compared, 3) << qPrintable(gdbLocals);
+
+    // The globals window shows what gdb prints of each global.
+    GlobalsWindow globals(QStringLiteral("Globals"), window.get(), "Globals");
+    QMetaObject::invokeMethod(&globals, "refresh");
+    const QString gdbGlobals = QString::fromStdString(gdb.at("globals"));
+    const QRegularExpression printed(QStringLiteral("^\\$\\d+ = (-?\\d+)$"), QRegularExpression::MultilineOption);
+    QStringList values;
+    for (auto found = printed.globalMatch(gdbGlobals); found.hasNext();)
+        values << found.next().captured(1);
+    ASSERT_EQ(values.size(), 2) << qPrintable(gdbGlobals);
+    EXPECT_EQ(rowValue(globals.view(), QStringLiteral("global_counter")).trimmed(), values[0]);
+    EXPECT_EQ(rowValue(globals.view(), QStringLiteral("sink")).trimmed(), values[1]);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/services/DebugViewsService.h"
 #include "app/services/Services.h"
 #include "editor/CodeEdit.h"
+#include "editor/CodeEditorInstaller.h"
 #include "gui/lists/ConsoleWidget.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/properties/PathMapEdit.h"
@@ -29,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 using windowtest::MainWindowTest;
@@ -270,6 +272,26 @@ TEST_F(StackWindowsTest, ImmediateWindowEvaluatesInTheFrameWhileDebugging)
     EXPECT_TRUE(console->isInputEnabled());
     ASSERT_FALSE(debugger->contexts.empty());
     EXPECT_EQ(debugger->contexts.back().frame, debugger->callFrame(0));
+
+    // An array shows one element more than the setting says.
+    setting("Environment/Debugger/Maximum Array Elements Displayed")->setValue(QStringLiteral("4"));
+    debugger->values.insert("arr", ValueNode::array("arr", 8));
+    const int before = console->lineCount();
+    console->keyInput(QStringLiteral("arr\n"));
+    const QString shown = console->text(false).split(QLatin1Char('\n')).value(before);
+    EXPECT_EQ(shown, QStringLiteral("[0, 1, 2, 3, 4,...]"));
+}
+
+TEST_F(StackWindowsTest, ImmediateHistorySurvivesARestart)
+{
+    window->setState(RezovoWindow::Idle);
+    {
+        DebugImmediateWindow first(QStringLiteral("Immediate"), window.get(), "Immediate");
+        first.console()->keyInput(QStringLiteral("6*7\n"));
+        first.console()->keyInput(QStringLiteral("1+1\n"));
+    }
+    DebugImmediateWindow second(QStringLiteral("Immediate"), window.get(), "Immediate");
+    EXPECT_EQ(second.console()->history().mid(0, 2), (QStringList{"6*7", "1+1"}));
 }
 
 TEST_F(StackWindowsTest, LocalsFollowTheFrameAndKeepOpenRows)
@@ -329,6 +351,18 @@ TEST_F(StackWindowsTest, ExportAndCopyOfVariableRows)
     const int valueColumn = lines[2].indexOf(QLatin1String("42"));
     EXPECT_GT(valueColumn, 0);
     EXPECT_EQ(lines[3].indexOf(QLatin1String("3")), valueColumn);
+
+    // Export writes the same lines into a new editor named by the time.
+    installCodeEditor(window.get());
+    locals.exportAsText();
+    const QList<CodeEdit*> editors = window->findChildren<CodeEdit*>();
+    ASSERT_EQ(editors.size(), 1);
+    CodeEdit* editor = editors.first();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d-[A-Z][a-z][a-z]-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.txt$"))
+                    .match(editor->windowIconText())
+                    .hasMatch())
+        << editor->windowIconText().toStdString();
+    EXPECT_EQ(editor->textLines().mid(0, 4), lines);
 }
 
 TEST_F(StackWindowsTest, AutosKeepRowsForOneMoreStop)
@@ -435,6 +469,38 @@ TEST_F(StackWindowsTest, SearchPathDialogWorksOnCopies)
     DebugSearchPathDialog dialog({}, {}, {}, false, window.get());
     ASSERT_NE(dialog.geometrySetting(), nullptr);
     EXPECT_EQ(dialog.windowTitle().section(QStringLiteral(" - "), -1), QStringLiteral("Debug Search Paths"));
+
+    // The dialog opens again where it was closed.
+    QRect closed;
+    QTimer::singleShot(0, [&closed] {
+        auto* shown = qobject_cast<DebugSearchPathDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        shown->setGeometry(QRect(QPoint(30, 40), shown->size() + QSize(24, 16)));
+        closed = shown->geometry();
+        shown->accept();
+    });
+    EXPECT_TRUE(views->runDebugSearchPathDialog(window.get(), global, session, map, roots));
+    ASSERT_TRUE(closed.isValid());
+    DebugSearchPathDialog again({}, {}, {}, false, window.get());
+    EXPECT_EQ(again.geometry(), closed);
+    EXPECT_NE(again.geometry(), dialog.geometry());
+}
+
+TEST_F(StackWindowsTest, FileMapEditDeletesOneOrAllMappings)
+{
+    // A trailing name without its local file is dropped.
+    PathMapEdit edit({"/build/a.c", "/src/a.c", "/build/b.c", "", "/build/c.c", "/src/c.c", "/build/d.c"});
+    EXPECT_EQ(edit.map(), (QStringList{"/build/a.c", "/src/a.c", "/build/b.c", "", "/build/c.c", "/src/c.c"}));
+    edit.setCurrentItem(edit.firstChild()->nextSibling());
+    edit.deleteCurrentMapping();
+    EXPECT_EQ(edit.map(), (QStringList{"/build/a.c", "/src/a.c", "/build/c.c", "/src/c.c"}));
+    // Without a current row nothing goes.
+    PathMapEdit none({"/x", "/y"});
+    none.setCurrentItem(nullptr);
+    none.deleteCurrentMapping();
+    EXPECT_EQ(none.map(), (QStringList{"/x", "/y"}));
+    edit.deleteAllMappings();
+    EXPECT_TRUE(edit.map().isEmpty());
 }
 
 } // namespace

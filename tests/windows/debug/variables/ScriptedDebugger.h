@@ -153,7 +153,11 @@ public:
     {
         return evaluateExpression(context, name, expression, builder);
     }
-    DebuggerCallFrame* callFrame(int) override { return &frame; }
+    DebuggerCallFrame* callFrame(int index) override
+    {
+        frameRequests << index;
+        return &frame;
+    }
     void listLocals(DebuggerCallFrame*, VariableListBuilder* builder) override
     {
         for (const ValueNode& node : locals)
@@ -182,6 +186,7 @@ public:
     QStringList assignments;
     bool failWrites = false;
     TestCallFrame frame;
+    QList<int> frameRequests;
 };
 
 class ScriptedTargetWindow : public PlainRezovoWindow {

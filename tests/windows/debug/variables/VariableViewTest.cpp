@@ -462,6 +462,11 @@ TEST_F(VariableViewTest, DebugViewsAnswerTheDataTipAndTheLocalsText)
     debugger->locals = {ValueNode::scalar("a", 1), ValueNode::scalar("b", -4)};
     EXPECT_EQ(services().debugViews()->dataTipText("g"), "{x=1, inner={y=2}}");
     EXPECT_EQ(services().debugViews()->localsText(), "a=1\nb=-4");
+    // The locals text is the innermost frame's, whichever frame is selected.
+    window->setCurrentFrame(2);
+    debugger->frameRequests.clear();
+    EXPECT_EQ(services().debugViews()->localsText(), "a=1\nb=-4");
+    EXPECT_EQ(debugger->frameRequests, QList<int>({0}));
 }
 
 TEST_F(VariableViewTest, DataTipsRenderOneLineAndTheFormatRowsOfANumber)

@@ -97,6 +97,13 @@ TEST_F(ExplorerX11, TypingFiltersAndEscapeCancels)
     EXPECT_TRUE(row(QStringLiteral("util.c"))->isVisible());
     EXPECT_FALSE(row(QStringLiteral("main.c"))->isVisible());
     gui::saveScreenshot(window.get(), QStringLiteral("explorer-filter"));
+    // The first Escape empties the text, the second closes the filter.
+    gui::Xdotool clear;
+    clear.key(QStringLiteral("Escape")).sleep(300);
+    ASSERT_TRUE(clear.run());
+    QTest::qWait(300);
+    EXPECT_TRUE(window->searchBox()->text().isEmpty());
+    EXPECT_FALSE(window->filterBar()->isHidden());
     gui::Xdotool escape;
     escape.key(QStringLiteral("Escape")).sleep(300);
     ASSERT_TRUE(escape.run());

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
@@ -30,6 +31,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <tuple>
 
 using windowtest::MainWindowTest;
 
@@ -375,6 +378,65 @@ TEST_F(BookmarksWindowTest, SessionElementsRoundTripAndBadInputIsContained)
 
     QDomElement empty = document.createElement(QStringLiteral("Bookmarks"));
     bookmarks->restoreSession(document, empty, QString());
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+// The editor's line mark: bit 0 and the colour in bits 16 to 20; a line
+// number equal to the line count marks nothing.
+TEST_F(BookmarksWindowTest, SeekLineMarksTheColourBitsOfOneLine)
+{
+    CodeEdit* editor = openEditor(a);
+    const int count = editor->document.lineCount();
+    const auto flagsOf = [&](int line) { return editor->document.lineFlags(line); };
+    const unsigned before = flagsOf(count - 1);
+    for (const int colour : {1, 5, 21, 25}) {
+        editor->seekLine(4, colour);
+        EXPECT_TRUE(flagsOf(4) & CodeEditLine::Bookmark) << colour;
+        EXPECT_EQ((flagsOf(4) >> 16) & 0x1f, unsigned(colour)) << colour;
+        EXPECT_FALSE(flagsOf(3) & CodeEditLine::Bookmark);
+        EXPECT_FALSE(flagsOf(5) & CodeEditLine::Bookmark);
+    }
+    editor->seekLine(4, 0);
+    EXPECT_FALSE(flagsOf(4) & CodeEditLine::Bookmark);
+    EXPECT_EQ((flagsOf(4) >> 16) & 0x1f, 0u);
+    editor->seekLine(count, 7);
+    EXPECT_EQ(flagsOf(count - 1), before);
+    for (int line = 0; line < count; ++line)
+        EXPECT_FALSE(flagsOf(line) & CodeEditLine::Bookmark) << line;
+}
+
+// A large session restores in one sort, not one per row.
+TEST_F(BookmarksWindowTest, LargeSessionRestoresInBoundedTime)
+{
+    QDomDocument document;
+    QDomElement element = document.createElement(QStringLiteral("Bookmarks"));
+    document.appendChild(element);
+    constexpr int kRows = 100000;
+    for (int i = 0; i < kRows; ++i) {
+        QDomElement row = document.createElement(QStringLiteral("BookmarkItem"));
+        row.setAttribute(QStringLiteral("path"), i % 2 ? a : b);
+        row.setAttribute(QStringLiteral("line"), kRows - i);
+        row.setAttribute(QStringLiteral("column"), -1);
+        row.setAttribute(QStringLiteral("number"), i % 10);
+        row.setAttribute(QStringLiteral("color"), i % 26);
+        element.appendChild(row);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    bookmarks->restoreSession(document, element, QString());
+    const QList<BookmarkItem*> restored = rows();
+    EXPECT_LT(timer.elapsed(), 20000);
+    ASSERT_EQ(restored.size(), kRows);
+    // Still in order: colour, then path, then line.
+    for (int i = 1; i < restored.size(); ++i) {
+        const BookmarkItem* x = restored.at(i - 1);
+        const BookmarkItem* y = restored.at(i);
+        ASSERT_LE(std::make_tuple(x->color(), x->path(), x->line()), std::make_tuple(y->color(), y->path(), y->line()))
+            << i;
+    }
+    timer.restart();
+    bookmarks->clearAllBookmarks(true);
+    EXPECT_LT(timer.elapsed(), 20000);
     EXPECT_TRUE(rows().isEmpty());
 }
 

@@ -73,6 +73,26 @@ TEST_F(ClipboardRingWindowTest, KeepsTheNewestEntriesAndSkipsRepeatsAndLoneBreak
     EXPECT_EQ(ring->ringButtons().last()->ringText(), QStringLiteral("\n\n"));
 }
 
+// A button keeps its text and sizes by the layout; it paints at most three
+// lines, simplified and elided to the width it is given.
+TEST_F(ClipboardRingWindowTest, ButtonsPaintThreeSimplifiedLinesElidedToTheWidth)
+{
+    auto ring = makeRing();
+    const QString text = QStringLiteral("first\tline   with  runs\n\n  second\nthird\nfourth ") + QString(300, 'x');
+    ring->addClipboardItem(text);
+    ClipboardToolButton* button = ring->ringButtons().last();
+    EXPECT_EQ(button->text(), text);
+    EXPECT_EQ(button->sizeHint(), QSize(1, 1));
+    const QStringList wide = button->shownLines(10000);
+    EXPECT_EQ(wide, QStringList({"first line with runs", "second", "third"}));
+    const QFontMetrics metrics(button->font());
+    for (const QString& line : button->shownLines(60))
+        EXPECT_LE(metrics.horizontalAdvance(line), 60) << line.toStdString();
+    EXPECT_NE(button->shownLines(60).first(), wide.first()) << "elided";
+    ring->show();
+    EXPECT_FALSE(button->grab().isNull());
+}
+
 TEST_F(ClipboardRingWindowTest, CyclingGoesToOlderEntriesAndWraps)
 {
     auto ring = makeRing();

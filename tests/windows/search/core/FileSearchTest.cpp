@@ -19,8 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -336,6 +343,37 @@ TEST(FileLines, CaseInsensitivePrefilterAndDocumentReader)
     EXPECT_EQ(line, editorLines.at(0));
 }
 
+// A project may list a FIFO or a device: it is skipped at once, never waited
+// on (a FIFO without a writer) or read without end (/dev/zero).
+TEST(FileLines, FifoAndDeviceAreSkipped)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.c"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        auto done = std::make_shared<std::promise<std::pair<bool, bool>>>();
+        std::future<std::pair<bool, bool>> result = done->get_future();
+        std::thread([path, done] {
+            const bool scanned = scanFileLines(path, QByteArray(), false, [](int, const QString&) {});
+            DocumentLineReader reader(path);
+            QString line;
+            const bool read = reader.readLine(line);
+            done->set_value({scanned, read});
+        }).detach();
+        if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let a reader stuck in open() go, then fail.
+            if (path == fifo) {
+                const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            }
+            ADD_FAILURE() << path.toStdString() << " was waited on";
+            continue;
+        }
+        EXPECT_EQ(result.get(), std::make_pair(false, false)) << path.toStdString();
+    }
+}
+
 QStringList walk(const QString& root, const QString& filter, bool recursive)
 {
     QStringList visited;
@@ -441,8 +479,13 @@ TEST(DirectoryWalkTest, UnreadableEntriesAndManyEmptyFiles)
     QFile::setPermissions(dir.filePath(QStringLiteral("locked.c")), QFileDevice::WriteOwner);
     QFile::setPermissions(dir.filePath(QStringLiteral("closed")), QFileDevice::WriteOwner);
     QDir(dir.path()).mkpath(QStringLiteral("many"));
-    for (int i = 0; i < 20000; ++i)
-        QFile(dir.filePath(QStringLiteral("many/%1").arg(i))).open(QIODevice::WriteOnly);
+    constexpr int kEmptyFiles = 100000;
+    for (int i = 0; i < kEmptyFiles; ++i) {
+        const QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("many/%1").arg(i)));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
     FindMatcher matcher(request(QStringLiteral("needle"), 0));
     int files = 0;
     int rows = 0;
@@ -453,7 +496,7 @@ TEST(DirectoryWalkTest, UnreadableEntriesAndManyEmptyFiles)
     });
     QFile::setPermissions(dir.filePath(QStringLiteral("closed")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_GE(files, 20000);
+    EXPECT_GE(files, kEmptyFiles);
     // Root may read anything; otherwise the locked file gives no lines.
     EXPECT_EQ(rows, geteuid() == 0 ? 2 : 0);
 }

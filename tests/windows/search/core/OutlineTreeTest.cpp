@@ -18,6 +18,7 @@
 #include <ctime>
 #include <functional>
 #include <pthread.h>
+#include <sys/resource.h>
 
 namespace outlinetreetest {
 
@@ -334,6 +335,41 @@ TEST(DeviceTreeOutline, QuotedBracesSeveralTopLevelNodesAndBadLines)
             EXPECT_EQ(childNames(*root.children.front(), OutlineNode::Attribute), c.firstAttributes) << c.name;
         }
     }
+}
+
+// A file with a 200 MB line (sparse, so it costs no disk) is read in pieces:
+// the line is cut and the lines after it keep their indexes.
+TEST(DeviceTreeOutline, HugeLineInAFileIsCut)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.dts_compiled"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("/ {\n\tbig = \"");
+        ASSERT_TRUE(file.seek(200 * 1024 * 1024));
+        file.write("\";\n\tnext = <1>;\n\tchild {\n\t};\n};\n");
+    }
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    DeviceTreeOutline reader;
+    ASSERT_TRUE(reader.readFile(path));
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    // ru_maxrss is in kilobytes.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);
+    OutlineNode root;
+    appendXmlOutline(&root, reader.firstElement(), false, true);
+    ASSERT_EQ(root.children.size(), 1u);
+    const OutlineNode& slash = *root.children.front();
+    const QStringList attributes = childNames(slash, OutlineNode::Attribute);
+    ASSERT_EQ(attributes.size(), 2);
+    EXPECT_TRUE(attributes[0].startsWith(QStringLiteral("big=\"")));
+    EXPECT_LE(attributes[0].size(), DeviceTreeOutline::maximumLineBytes);
+    EXPECT_EQ(attributes[1], QStringLiteral("next=<1>"));
+    // The node after the long line keeps its own index.
+    EXPECT_EQ(slash.children.back()->name, QStringLiteral("child"));
+    EXPECT_EQ(slash.children.back()->line, 3);
 }
 
 TEST(DeviceTreeOutline, LongLinesAndDeepNestingStayBounded)

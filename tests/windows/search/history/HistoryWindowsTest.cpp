@@ -2,6 +2,9 @@
 // history stores.
 
 #include "windows/search/bookmarks/BookmarkEditDialog.h"
+
+#include "gui/widgets/RezovoComboBoxQt4.h"
+#include "images/Pixmaps.h"
 #include "windows/search/bookmarks/ErrorsWindow.h"
 
 #include "app/services/HistoryManager.h"
@@ -95,6 +98,17 @@ TEST_F(HistoryWindowsTest, EditDialogShowsDefaultsAndReplacesTheStoredRecord)
     BookmarkEditDialog dialog(&store, &record, window.get(), "edit");
     EXPECT_EQ(dialog.categoryEdit()->text(), QStringLiteral("Uncategorized"));
     EXPECT_EQ(dialog.importanceCombo()->currentText(), QStringLiteral("Normal"));
+    // The rating offers its six pictures without texts.
+    QComboBox* rating = dialog.ratingCombo();
+    ASSERT_EQ(rating->count(), 6);
+    EXPECT_TRUE(qobject_cast<RezovoComboBoxQt4*>(rating));
+    EXPECT_TRUE(qobject_cast<RezovoComboBoxQt4*>(dialog.importanceCombo()));
+    for (int i = 0; i < rating->count(); ++i) {
+        EXPECT_TRUE(rating->itemText(i).isEmpty()) << i;
+        EXPECT_FALSE(rating->itemIcon(i).isNull()) << i;
+    }
+    EXPECT_EQ(rating->iconSize(), fiveStarsIcon()->size().expandedTo(unratedIcon()->size()));
+    EXPECT_EQ(rating->currentIndex(), 3);
     EXPECT_EQ(dialog.headerLabel()->text(), QStringLiteral("Example"));
     dialog.titleEdit()->setText(QStringLiteral("  Renamed "));
     EXPECT_EQ(dialog.headerLabel()->text(), QStringLiteral("Renamed"));

@@ -22,13 +22,19 @@
 #include "project/environment/RezovoConfiguration.h"
 #include "project/model/ProjectSystem.h"
 #include "qtx/Directories.h"
+#include "tests/editor/language/ScriptedClang.h"
 #include "windows/search/outline/CodeOutlineListViewItem.h"
 #include "windows/search/outline/OutlineWindow.h"
 #include "windows/search/outline/OutlineWindowInstaller.h"
 
+#include <QFileInfo>
 #include <QLabel>
+#include <QMap>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWebFrame>
+
+#include <functional>
 
 using windowtest::MainWindowTest;
 
@@ -199,6 +205,155 @@ TEST_F(CodeOutlineWindowTest, GroupingIconsAndPreviewOfAProjectSource)
     for (Q3ListViewItem* row = outline->tree()->firstChild(); row && includes.size() < 4; row = row->nextSibling())
         includes << row->text(0);
     EXPECT_EQ(includes, QStringList({"stddef.h", "stdint.h", "stdarg.h", "File scope variables"}));
+}
+
+// Members of a C++ class get the icons of their access.
+TEST_F(CodeOutlineWindowTest, MemberIconsFollowTheirAccess)
+{
+    const QString path = tree->path() + QStringLiteral("/Drivers/outline_members.cpp");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("class Widget {\n"
+               "public:\n"
+               "    void open();\n"
+               "    int shown;\n"
+               "protected:\n"
+               "    void paint();\n"
+               "    int count;\n"
+               "private:\n"
+               "    void helper();\n"
+               "    int secret;\n"
+               "};\n");
+    file.close();
+    outlineOf(path);
+    Q3ListViewItem* widget = outline->tree()->firstChild();
+    ASSERT_TRUE(widget);
+    EXPECT_EQ(widget->text(0), QStringLiteral("Widget"));
+    QMap<QString, qint64> icons;
+    for (Q3ListViewItem* row = widget->firstChild(); row; row = row->nextSibling())
+        icons[row->text(0)] = row->pixmap(0) ? row->pixmap(0)->cacheKey() : 0;
+    const QMap<QString, qint64> expected = {
+        {"open()", functionIcon()->cacheKey()},           {"shown", variableIcon()->cacheKey()},
+        {"paint()", protectedFunctionIcon()->cacheKey()}, {"count", protectedVariableIcon()->cacheKey()},
+        {"helper()", privateFunctionIcon()->cacheKey()},  {"secret", privateVariableIcon()->cacheKey()}};
+    EXPECT_EQ(icons, expected) << QStringList(icons.keys()).join(' ').toStdString();
+}
+
+// A scripted code index: a parse may wait (running the test's action), give
+// no translation unit, and lists one function of the parsed file.
+class WaitingClang : public ScriptedClang {
+public:
+    CXTranslationUnit parseTranslationUnit(const CXUnsavedFile*, unsigned, const QStringList& arguments, bool, bool,
+                                           bool) override
+    {
+        ++parses;
+        parsed = arguments.last();
+        if (duringParse) {
+            const std::function<void()> action = duringParse;
+            duringParse = nullptr;
+            action();
+        }
+        return unparsable ? nullptr : reinterpret_cast<CXTranslationUnit>(&parses);
+    }
+    void disposeTranslationUnit(CXTranslationUnit) override { ++disposals; }
+    void visitFile(CXTranslationUnit, bool, bool, const QString& file) override
+    {
+        record = CodeIndexRecord();
+        record.file = file;
+        record.spelling = QFileInfo(file).baseName() + QStringLiteral("_function");
+        record.displayName = record.spelling + QStringLiteral("()");
+        record.line = 2;
+        record.column = 1;
+        record.isDefinition = 1;
+        record.kind = 8; // CXCursor_FunctionDecl
+        pending = true;
+    }
+    const CodeIndexRecord* nextSymbol() override { return pending ? (pending = false, &record) : nullptr; }
+
+    std::function<void()> duringParse;
+    bool unparsable = false;
+    bool pending = false;
+    int parses = 0;
+    int disposals = 0;
+    QString parsed;
+    CodeIndexRecord record;
+};
+
+// A busy or locked index is asked again on a zero-time timer; a build whose
+// request was replaced or whose window was hidden while the parse waited
+// ends without touching the tree; no translation unit leaves it empty.
+TEST_F(CodeOutlineWindowTest, BusyIndexRetriesAndAStaleBuildEndsQuietly)
+{
+    delete g_clangInterface;
+    auto* clang = new WaitingClang;
+    g_clangInterface = clang;
+    const auto rowTexts = [this] {
+        QStringList texts;
+        for (Q3ListViewItem* row = outline->tree()->firstChild(); row; row = row->nextSibling())
+            texts << row->text(0);
+        return texts;
+    };
+    const QString first = tree->path() + QStringLiteral("/Drivers/first.c");
+    const QString second = tree->path() + QStringLiteral("/Drivers/second.c");
+    for (const QString& path : {first, second}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("int x;\nvoid f(void) {}\n");
+    }
+    auto* firstEditor = new CodeEdit(window.get());
+    ASSERT_TRUE(firstEditor->load(Path(first)));
+    window->addEditor(firstEditor);
+    auto* secondEditor = new CodeEdit(window.get());
+    ASSERT_TRUE(secondEditor->load(Path(second)));
+    window->addEditor(secondEditor);
+    // The outline follows the editor that became current; let it settle.
+    QTest::qWait(100);
+
+    for (const bool busy : {true, false}) {
+        clang->parses = 0;
+        clang->busy = busy;
+        clang->locked = !busy;
+        outline->updateOutline(Path(first), true);
+        QTest::qWait(100);
+        EXPECT_EQ(clang->parses, 0) << busy;
+        EXPECT_TRUE(rowTexts().isEmpty()) << busy;
+        clang->busy = false;
+        clang->locked = false;
+        QTest::qWait(100);
+        EXPECT_EQ(clang->parses, 1) << busy;
+        EXPECT_EQ(rowTexts(), QStringList({"first_function()"})) << busy;
+        EXPECT_FALSE(clang->locked);
+    }
+
+    // A newer request while the parse waits: only its rows are shown.
+    clang->parses = clang->disposals = 0;
+    clang->duringParse = [this, second] { outline->updateOutline(Path(second), true); };
+    outline->updateOutline(Path(first), true);
+    QTest::qWait(100);
+    EXPECT_EQ(rowTexts(), QStringList({"second_function()"}));
+    EXPECT_EQ(clang->parses, 2);
+    EXPECT_EQ(clang->disposals, 2);
+    EXPECT_FALSE(clang->locked);
+
+    // The window hidden while the parse waits: the tree stays empty.
+    clang->duringParse = [this, first] {
+        outline->hide();
+        outline->updateOutline(Path(first), false);
+    };
+    outline->updateOutline(Path(first), true);
+    QTest::qWait(50);
+    EXPECT_TRUE(rowTexts().isEmpty());
+    EXPECT_FALSE(clang->locked);
+    outline->show();
+
+    // No translation unit: no rows, and the index is free again.
+    clang->unparsable = true;
+    clang->parses = 0;
+    outline->updateOutline(Path(second), true);
+    QTest::qWait(50);
+    EXPECT_EQ(clang->parses, 1);
+    EXPECT_TRUE(rowTexts().isEmpty());
+    EXPECT_FALSE(clang->locked);
 }
 
 } // namespace codeoutlinewindowtest

@@ -6,6 +6,8 @@
 
 #include "app/services/DebugViewsService.h"
 #include "app/services/DialogService.h"
+#include "app/services/DocumentFactories.h"
+#include "app/services/SearchService.h"
 #include "app/services/Services.h"
 #include "debugger/ElfDwarfFile.h"
 #include "debugger/ElfDwarfObjectFileInterface.h"
@@ -15,8 +17,10 @@
 #include "gui/widgets/SearchBox.h"
 #include "images/Pixmaps.h"
 #include "objfile/SymbolInformation.h"
+#include "project/environment/EnvironmentPropertyValue.h"
 #include "project/options/PropertyValue.h"
 #include "project/options/PropertyValueList.h"
+#include "qtx/FindParameters.h"
 #include "windows/search/symbols/SymbolBrowserInstaller.h"
 #include "windows/search/symbols/SymbolsListView.h"
 #include "windows/search/symbols/SymbolsWindow.h"
@@ -156,6 +160,40 @@ public:
 };
 
 // The properties sheet the browser asks for.
+class RecordingSearch : public SearchService {
+public:
+    void runFindInFiles(QDialog* dialog, const FindParameters& parameters) override
+    {
+        (void)dialog;
+        requests.append(parameters);
+    }
+    QList<FindParameters> requests;
+};
+
+// Text documents that keep the lines they are given.
+class LinesDocument : public windowtest::TestCodeDocument {
+public:
+    explicit LinesDocument(QWidget* parent) : TestCodeDocument(QString(), parent) {}
+    void setLines(const QStringList& text) override { lines = text; }
+    void setPath(const Path& path, bool hasFile) override
+    {
+        (void)hasFile;
+        documentPath = path.toString();
+    }
+    QStringList lines;
+};
+
+class TextFactory : public DocumentFactory {
+public:
+    Edit* createDocument(QWidget* parent, const QString& objectName) override
+    {
+        (void)objectName;
+        made = new LinesDocument(parent);
+        return made;
+    }
+    LinesDocument* made = nullptr;
+};
+
 class RecordingDialogs : public DialogService {
 public:
     bool runCaptionedPropertiesDialog(const QString& title, const QString& caption, PropertyValueList* values) override
@@ -483,6 +521,36 @@ TEST_F(SymbolsWindowTest, PropertiesAndCommandsOfARow)
                                .arg(row(QStringLiteral("Uart_Init"))->symbol()->line()),
                            QStringLiteral("memory 0x%1 %2").arg(nm.first, 8, 16, QLatin1Char('0')).arg(nm.second)}));
     services().setDebugViews(nullptr);
+
+    // Find in project and in solution: the name, whole word and letter case,
+    // every file; dependencies as the find-in-files setting says.
+    RecordingSearch search;
+    services().setSearch(&search);
+    list()->setCurrentItem(row(QStringLiteral("Uart_Init")));
+    for (const bool dependencies : {false, true}) {
+        settings->findInFilesSearchDependencies->setBoolValue(dependencies);
+        QMetaObject::invokeMethod(symbols, "findInProject");
+        QMetaObject::invokeMethod(symbols, "findInSolution");
+    }
+    settings->findInFilesSearchDependencies->setBoolValue(false);
+    services().setSearch(nullptr);
+    ASSERT_EQ(search.requests.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const FindParameters& request = search.requests.at(i);
+        EXPECT_EQ(request.searchText, QStringLiteral("Uart_Init"));
+        EXPECT_EQ(request.scope, i % 2 ? 3 : 2);
+        EXPECT_EQ(request.flags, FindWholeWord | FindMatchCase | (i >= 2 ? FindSearchDependencies : 0)) << i;
+        EXPECT_EQ(request.fileTypes, QStringLiteral("*.*"));
+    }
+
+    // Export as Text opens the list's lines in a new text document.
+    TextFactory factory;
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), &factory);
+    QMetaObject::invokeMethod(symbols, "exportAsText");
+    registerDocumentFactory(QString::fromLatin1(DocumentKinds::Text), nullptr);
+    ASSERT_TRUE(factory.made);
+    EXPECT_TRUE(factory.made->lines.join(QLatin1Char('\n')).contains(QStringLiteral("Uart_Init")));
+    EXPECT_TRUE(factory.made->documentPath.endsWith(QStringLiteral(".txt")));
 
     RecordingDialogs dialogs;
     services().setDialogs(&dialogs);

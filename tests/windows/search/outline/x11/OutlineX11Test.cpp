@@ -14,6 +14,7 @@
 #include "editor/language/LanguageSupport.h"
 #include "gui/lists/RezovoListView.h"
 #include "gui/widgets/RezovoComboBox.h"
+#include "project/environment/EnvironmentPropertyValue.h"
 #include "project/environment/RezovoConfiguration.h"
 #include "qtx/Directories.h"
 #include "windows/search/outline/CodeOutlineListViewItem.h"
@@ -135,6 +136,62 @@ TEST_F(OutlineX11Test, HalSourceFunctionsMatchCtagsAndAClickMovesTheEditor)
     QTest::qWait(300);
     EXPECT_EQ(editor->caretLine(), toggle->line + 1);
     gui::saveScreenshot(outline, QStringLiteral("hal-outline"));
+}
+
+// Pictures of an XML document's outline and of a C source's with every
+// grouping on, a click on a grouped row's child moving the editor.
+TEST_F(OutlineX11Test, XmlAndGroupedCodeOutlinesForTheScreens)
+{
+    const QString xml = tree.path() + QStringLiteral("/registers.xml");
+    const QString svd = QString::fromStdString(std::string(ZQ_CORPUS_DIR)) +
+                        QStringLiteral("/svd/cmsis-svd-data/data/ARM_SAMPLE/ARM_Sample.svd");
+    ASSERT_TRUE(QFile::copy(svd, xml));
+    auto* document = new CodeEdit(window.get());
+    ASSERT_TRUE(document->load(Path(xml)));
+    window->addEditor(document);
+    outline->updateOutline(document->path(), false);
+    ASSERT_TRUE(outline->tree()->firstChild());
+    outline->tree()->firstChild()->setOpen(true);
+    QTest::qWait(300);
+    EXPECT_GT(outline->tree()->firstChild()->childCount(), 3);
+    gui::saveScreenshot(outline, QStringLiteral("xml-outline"));
+
+    for (EnvironmentPropertyValue* value : {settings->windowsOutlineGroupDefines, settings->windowsOutlineGroupIncludes,
+                                            settings->windowsOutlineGroupTopLevelItems})
+        value->setValue(QStringLiteral("Yes"));
+    const QString source = tree.path() + QStringLiteral("/Drivers/grouped.c");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#include <stdint.h>\n#include <stddef.h>\n#define ONE 1\n#define TWO 2\n"
+               "int first_global;\nint second_global;\n"
+               "static int twice(int x) { return x * TWO; }\nint main(void) { return twice(ONE); }\n");
+    file.close();
+    auto* editor = new CodeEdit(window.get());
+    ASSERT_TRUE(editor->load(Path(source)));
+    window->addEditor(editor);
+    editor->resize(700, 700);
+    editor->move(480, 40);
+    editor->show();
+    outline->updateOutline(editor->path(), false);
+    QStringList rows;
+    Q3ListViewItem* globals = nullptr;
+    for (Q3ListViewItem* row = outline->tree()->firstChild(); row; row = row->nextSibling()) {
+        rows << row->text(0);
+        if (row->text(0) == QLatin1String("File scope variables"))
+            globals = row;
+    }
+    EXPECT_TRUE(rows.contains(QStringLiteral("#includes"))) << rows.join(' ').toStdString();
+    ASSERT_TRUE(globals) << rows.join(' ').toStdString();
+    globals->setOpen(true);
+    QTest::qWait(300);
+    Q3ListViewItem* second = globals->firstChild() ? globals->firstChild()->nextSibling() : nullptr;
+    ASSERT_TRUE(second);
+    const QRect rect = outline->tree()->itemRect(second);
+    const QPoint target = outline->tree()->viewport()->mapToGlobal(QPoint(rect.left() + 60, rect.center().y()));
+    ASSERT_TRUE(gui::Xdotool().moveTo(target).sleep(100).click().sleep(300).run());
+    QTest::qWait(300);
+    EXPECT_EQ(editor->caretLine(), 6) << "second_global's line";
+    gui::saveScreenshot(outline, QStringLiteral("c-outline-grouped"));
 }
 
 } // namespace outlinex11test

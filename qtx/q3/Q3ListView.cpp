@@ -210,6 +210,10 @@ void Q3ListViewItem::setHeight(int height)
 
 void Q3ListViewItem::invalidateHeight()
 {
+    // Not set up since the last change: the view was told then, and has
+    // no height of this row to forget.
+    if (!configured)
+        return;
     configured = false;
     if (Q3ListView* lv = listView()) {
         lv->heightChanging = true;
@@ -434,10 +438,23 @@ Q3ListView* Q3ListViewItem::listView() const
     return qobject_cast<Q3ListView*>(treeWidget());
 }
 
+namespace {
+
+// Setting the flags tells the view even when nothing changed; a list of
+// thousands of new rows would be told thousands of times.
+void setFlagBit(QTreeWidgetItem* item, Qt::ItemFlag flag, bool on)
+{
+    const Qt::ItemFlags wanted = on ? item->flags() | flag : item->flags() & ~flag;
+    if (wanted != item->flags())
+        item->setFlags(wanted);
+}
+
+} // namespace
+
 void Q3ListViewItem::setSelectable(bool enable)
 {
     selectable = enable;
-    setFlags(enable ? flags() | Qt::ItemIsSelectable : flags() & ~Qt::ItemIsSelectable);
+    setFlagBit(this, Qt::ItemIsSelectable, enable);
 }
 
 bool Q3ListViewItem::isSelectable() const
@@ -483,12 +500,12 @@ void Q3ListViewItem::moveItem(Q3ListViewItem* after)
 
 void Q3ListViewItem::setDragEnabled(bool allow)
 {
-    setFlags(allow ? flags() | Qt::ItemIsDragEnabled : flags() & ~Qt::ItemIsDragEnabled);
+    setFlagBit(this, Qt::ItemIsDragEnabled, allow);
 }
 
 void Q3ListViewItem::setDropEnabled(bool allow)
 {
-    setFlags(allow ? flags() | Qt::ItemIsDropEnabled : flags() & ~Qt::ItemIsDropEnabled);
+    setFlagBit(this, Qt::ItemIsDropEnabled, allow);
 }
 
 bool Q3ListViewItem::dragEnabled() const

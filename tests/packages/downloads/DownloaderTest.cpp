@@ -176,9 +176,13 @@ TEST_P(DownloaderTest, PausedDeliversNothingMoreUntilResumed)
     auto downloader = make();
     Transfer transfer;
     transfer.attach(downloader.get());
+    bool pausedOnce = false;
     QObject::connect(downloader.get(), &Downloader::dataReceived, [&](const QByteArray&) {
-        if (!downloader->isPaused() && transfer.body.size() > (1 << 20) && transfer.body.size() < (2 << 20))
+        // At the first chunk, whatever its size.
+        if (!pausedOnce && !transfer.body.isEmpty()) {
+            pausedOnce = true;
             downloader->setPaused(true);
+        }
     });
     downloader->download(server.url(QStringLiteral("paused.bin")), 0);
     ASSERT_TRUE(waitFor([&] { return downloader->isPaused(); }));

@@ -9,8 +9,10 @@
 #include "packages/downloads/DownloadsWindow.h"
 #include "packages/system/PackageSystem.h"
 
+#include "app/services/HistoryManager.h"
 #include "gui/core/EnvironmentSettings.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "help/history/HistorySortKeys.h"
 #include "project/macros/MacroExpansion.h"
 #include "project/macros/MacroTable.h"
 
@@ -430,6 +432,36 @@ TEST_F(PackageSystemTest, IncompatiblePackagesAsk)
     EXPECT_EQ(installed[0], nullptr);
     EXPECT_EQ(system.findPackage(QStringLiteral("excluded")), nullptr);
     EXPECT_TRUE(QFileInfo::exists(packages + QStringLiteral("/packages/excluded_package.xml")));
+}
+
+// "leg" finds the replaced packages, as package pages, in name order.
+TEST_F(PackageSystemTest, QuickSearchListsLegacyPackagesAsTheirPages)
+{
+    PackageSystem system;
+    system.setPackagesDirectory(packages);
+    QDir().mkpath(packages + QStringLiteral("/downloads"));
+    QFile list(system.availableListPath());
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    auto entry = [](const char* name, const char* replaces) {
+        return QStringLiteral("<package name=\"%1\" title=\"%1 support\" version=\"1.0\" type=\"library\" "
+                              "author=\"A\" ovl_versions=\"8\" md5=\"00\" replaces=\"%2\"/>")
+            .arg(QLatin1String(name), QLatin1String(replaces));
+    };
+    list.write(("<?xml version=\"1.0\"?><packages>" + entry("zeta", "") + entry("gamma", "") + entry("alpha", "") +
+                entry("next", "zeta;alpha") + "</packages>")
+                   .toUtf8());
+    list.close();
+    system.refreshPackageList();
+    ASSERT_EQ(system.packageList().count(), 4);
+    HistoryManager found(QString(), HistoryManager::SamePath);
+    system.spotlight(QStringLiteral("leg"), &found);
+    QStringList paths;
+    for (const Bookmark& item : found.items(FieldSequence))
+        paths << item.path;
+    EXPECT_EQ(paths, QStringList({"dynamic://packages/docs/alpha", "dynamic://packages/docs/zeta"}));
+    HistoryManager none(QString(), HistoryManager::SamePath);
+    system.spotlight(QStringLiteral("legs"), &none);
+    EXPECT_TRUE(none.items().isEmpty());
 }
 
 TEST(VersionRangeText, Forms)

@@ -5,6 +5,7 @@
 #include "app/mainwindow/RezovoGlobals.h"
 #include "app/mainwindow/RezovoWindow.h"
 #include "app/mainwindow/WindowSettings.h"
+#include "base/HException.h"
 #include "base/XMLElement.h"
 #include "base/XMLNode.h"
 #include "dwarf/SymbolicDebuggerInterface.h"
@@ -596,6 +597,10 @@ void VariableView::reevaluateItem(VariableViewItem* row, int mode, int count, co
     } catch (const ParserException& error) {
         m_currentRow = nullptr;
         row->setText(1, error.message());
+        return;
+    } catch (const HException& error) {
+        m_currentRow = nullptr;
+        row->setText(1, QString::fromStdString(error.message));
         return;
     }
     m_currentRow = nullptr;

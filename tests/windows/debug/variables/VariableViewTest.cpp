@@ -291,6 +291,15 @@ TEST_F(VariableViewTest, InPlaceEditsWriteTheTypedValueAndErrorsLeaveTheRow)
     emit view.itemRenamed(row(&view, {"n"}), 1, QStringLiteral("77"));
     EXPECT_EQ(messages, QStringList({"cannot write"}));
     EXPECT_EQ(row(&view, {"n"})->text(1), "5");
+
+    // So is a failure of the target link, which is no parse error: it must
+    // not leave the slot.
+    debugger->failWrites = false;
+    debugger->linkFailure = "the GDB server could not write target memory";
+    emit view.itemRenamed(row(&view, {"n"}), 1, QStringLiteral("78"));
+    EXPECT_EQ(messages, QStringList({"cannot write", "the GDB server could not write target memory"}));
+    EXPECT_EQ(row(&view, {"n"})->text(1), "5");
+    EXPECT_EQ(debugger->assignments, QStringList({"n=31", "c=65"}));
 }
 
 TEST_F(VariableViewTest, PointerDisplaysAndListDescriptions)
@@ -366,6 +375,12 @@ TEST_F(VariableViewTest, DataOperationsSendTheirTextsAndReselectTheFrame)
     debugger->failWrites = true;
     view.dataIncrement();
     EXPECT_EQ(messages, QStringList({"cannot write"}));
+    debugger->failWrites = false;
+    debugger->linkFailure = "the GDB server is not connected";
+    const int selections = target->frameSelections;
+    view.dataNegate();
+    EXPECT_EQ(messages, QStringList({"cannot write", "the GDB server is not connected"}));
+    EXPECT_EQ(target->frameSelections, selections);
 }
 
 TEST_F(VariableViewTest, OnlyWatchViewsHaveTheWatchEntries)
@@ -414,6 +429,15 @@ TEST_F(VariableViewTest, WatchRefreshEvaluatesEveryRowAndShowsErrorsInPlace)
     EXPECT_EQ(g->state, VariableViewItem::New);
     EXPECT_EQ(row(&view, {"h"})->text(1), "9");
 
+    // A read the target link fails is shown the same way.
+    debugger->errors.clear();
+    debugger->linkErrors.insert("h", "cannot read target memory at 0x20000000");
+    view.refresh(VariableView::currentFrame());
+    EXPECT_EQ(row(&view, {"h"})->text(1), "cannot read target memory at 0x20000000");
+    EXPECT_EQ(row(&view, {"g", "inner", "y"})->text(1), "2");
+    debugger->linkErrors.clear();
+    debugger->errors.insert("g", "no symbol \"g\" in current context");
+
     // Without a debugger the rows stay with an empty value.
     target->withDebugger = false;
     view.refresh(nullptr);
@@ -440,6 +464,14 @@ TEST_F(VariableViewTest, QuickWatchDialogEvaluatesTrimmedTextAndStaysOpen)
     dialog.expressionEdit()->setText(QStringLiteral("   "));
     QTest::keyClick(dialog.expressionEdit(), Qt::Key_Return);
     EXPECT_TRUE(row(dialog.watchView(), {"g"}));
+
+    // A target-link failure is the row's message, as a parse error is.
+    debugger->linkErrors.insert("g", "the GDB server is not connected");
+    dialog.expressionEdit()->setText(QStringLiteral("g"));
+    QTest::keyClick(dialog.expressionEdit(), Qt::Key_Return);
+    EXPECT_EQ(names(dialog.watchView()), QStringList({"g"}));
+    EXPECT_EQ(row(dialog.watchView(), {"g"})->text(1), "the GDB server is not connected");
+    debugger->linkErrors.clear();
 
     // No stopped target: one row with the message.
     target->setState(RezovoWindow::Running);

@@ -231,6 +231,19 @@ TEST_F(WatchWindowTest, DebugViewsGoToTheActiveWindowAndRefuseWithoutOne)
     views->removeWatchExpression("counter");
     ASSERT_EQ(first->view()->topLevelItemCount(), 2);
     EXPECT_EQ(first->view()->topLevelItem(0)->text(0), "total");
+
+    // Rows go by their expression, not their name: a register watch is
+    // named apart from what it evaluates.
+    first->addWatchExpression("SCB.CPUID", "*(unsigned int *)0xE000ED00");
+    ASSERT_EQ(first->view()->topLevelItemCount(), 3);
+    EXPECT_EQ(first->view()->topLevelItem(1)->text(0), "SCB.CPUID");
+    views->removeWatchExpression("SCB.CPUID");
+    EXPECT_EQ(first->view()->topLevelItemCount(), 3);
+    views->removeWatchExpression("*(unsigned int *)0xE000ED00");
+    ASSERT_EQ(first->view()->topLevelItemCount(), 2);
+    EXPECT_EQ(first->view()->topLevelItem(0)->text(0), "total");
+    views->removeWatchExpression(QString());
+    EXPECT_EQ(first->view()->topLevelItemCount(), 2);
     views->clearWatches();
     EXPECT_EQ(first->view()->topLevelItemCount(), 1);
 }

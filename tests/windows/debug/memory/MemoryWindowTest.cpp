@@ -6,6 +6,7 @@
 #include "app/services/DocumentFactories.h"
 #include "app/services/Services.h"
 #include "app/services/SessionNames.h"
+#include "gui/widgets/RezovoStatusBar.h"
 #include "project/model/ProjectElement.h"
 #include "windows/binary/BinaryEdit.h"
 #include "windows/binary/FileBinaryEdit.h"
@@ -221,6 +222,44 @@ TEST_F(DisplayWindowTest, ImagesRoundTripInEveryFormat)
     ASSERT_EQ(bytes.size(), 64);
     for (int i = 0; i < 64; ++i)
         EXPECT_EQ(quint8(bytes[i]), i);
+}
+
+TEST_F(DisplayWindowTest, HugeBlocksReadOnlyTheReadableMemory)
+{
+    QTemporaryDir dir;
+    auto* memory = new MemoryWindow(QStringLiteral("Memory 1"), window.get());
+    memory->show();
+    FakeMemoryDebugger& ram = target->memory;
+    // The size is an expression: near 2^32 from 16 bytes into the 64 KiB.
+    memory->update(QStringLiteral("0x20000010"), QStringLiteral("0xFFFFFF00"));
+    const QString file = dir.filePath(QStringLiteral("huge.bin"));
+    ram.reads.clear();
+    ASSERT_TRUE(memory->saveBlockTo(QStringLiteral("bin"), file));
+    EXPECT_EQ(QFileInfo(file).size(), 0x10000 - 0x10);
+    ASSERT_EQ(ram.reads.size(), 1u);
+    EXPECT_EQ(ram.reads[0].size, 0x10000u - 0x10);
+    EXPECT_EQ(memory->readBlock().size(), 0x10000 - 0x10);
+
+    const struct {
+        quint32 claimed;
+        quint32 address;
+        const char* message;
+    } refused[] = {
+        // One range claimed over the whole address space: no 4 GiB buffer.
+        {0xFFFFFFFFu, 0x20000010, "A block of 4294967040 bytes is too large: at most 67108864 bytes are read at once"},
+        // The block's start has left target memory since it was evaluated.
+        {0, 0x30000000, "Address 0x30000000 not in a valid memory range"},
+    };
+    for (const auto& c : refused) {
+        ram.claimedLength = c.claimed;
+        ram.reads.clear();
+        const QString name = dir.filePath(QStringLiteral("refused.bin"));
+        EXPECT_FALSE(memory->saveTo(QStringLiteral("bin"), name, c.address, 0xFFFFFF00u)) << c.message;
+        EXPECT_EQ(target->rezovoStatusBar()->currentMessage(), QString::fromLatin1(c.message));
+        EXPECT_TRUE(ram.reads.empty()) << c.message;
+        EXPECT_FALSE(QFileInfo::exists(name)) << c.message;
+    }
+    ram.claimedLength = 0;
 }
 
 TEST_F(DisplayWindowTest, FrameBufferDrawsThePatternAndLimitsItsSize)

@@ -175,16 +175,41 @@ TEST_F(WiringTest, DefinitionBuildsMenusToolBarsRibbonAndStrip)
         // window's and the pending-changes window's own actions, the
         // disassembly window's locate field, the edition window's target
         // commands, debug status controls, import commands and stand-alone
-        // debugger start, the script console's focus action and the show
+        // debugger start, the script console's focus action, the explorer
+        // window's build drop-down, filters and properties, and the show
         // actions the tool windows make for themselves.
         static const char* const prefixes[] = {"Target",  "FileImportProject", "SwitchProject", "SwitchFrame",
                                                "Windows", "WindowGroupBy",     "WindowList",    "PendingChanges"};
-        static const char* const names[] = {
-            "EraseAllConnected", "DebugEnableInterrupts",      "DebugDisableInterrupts",  "DebugRaiseInterruptDropdown",
-            "DebugStartLustrel", "VersionControlShowLog",      "DisassemblyLocateEdit",   "FocusScript Console",
-            "ShowBookmarks",     "ShowCalculatorWindow",       "ShowDebugTerminalWindow", "ShowDiskExplorerWindow",
-            "ShowOutlineWindow", "ShowPending Changes",        "ShowReferences",          "ShowSourceNavigatorWindow",
-            "ShowSymbolsWindow", "ShowTerminalEmulatorWindow", "ShowWatch1Window"};
+        static const char* const names[] = {"EraseAllConnected",
+                                            "DebugEnableInterrupts",
+                                            "DebugDisableInterrupts",
+                                            "DebugRaiseInterruptDropdown",
+                                            "DebugStartLustrel",
+                                            "VersionControlShowLog",
+                                            "DisassemblyLocateEdit",
+                                            "FocusScript Console",
+                                            "ShowBookmarks",
+                                            "ShowCalculatorWindow",
+                                            "ShowDebugTerminalWindow",
+                                            "ShowDiskExplorerWindow",
+                                            "ShowOutlineWindow",
+                                            "ShowPending Changes",
+                                            "ShowReferences",
+                                            "ShowSourceNavigatorWindow",
+                                            "ShowSymbolsWindow",
+                                            "ShowTerminalEmulatorWindow",
+                                            "ShowWatch1Window",
+                                            "ShowWatch2Window",
+                                            "ShowWatch3Window",
+                                            "ShowWatch4Window",
+                                            "ShowRegistersWindow",
+                                            "ShowThreadsWindow",
+                                            "ShowTraceWindow",
+                                            "ShowExecutionCountWindow",
+                                            "ProjectExplorerBuildAction",
+                                            "ToggleProjectNameFilter",
+                                            "ToggleProjectSourceControlFilter",
+                                            "EditProjectExplorerProperties"};
         const auto owned = [&] {
             for (const char* prefix : prefixes)
                 if (name.startsWith(QLatin1String(prefix)))

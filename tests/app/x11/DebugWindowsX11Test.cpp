@@ -341,11 +341,12 @@ TEST_F(DebugWindowsX11Test, AddToWatchKeepsTheWatchInTheSession)
     xdotool({QStringLiteral("key"), QStringLiteral("c")});
     key(window, "F10");
     ASSERT_NE(stoppedAt(window, QStringLiteral("watch-run-to-main")), 0u);
-    // Debug > Debug Windows (last) > Watch 1 (last).
+    // Debug > Debug Windows (last) > Watch 1 (fourth from the end).
     key(window, "alt+d");
     xdotool({QStringLiteral("key"), QStringLiteral("Up")});
     xdotool({QStringLiteral("key"), QStringLiteral("Right")});
-    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    for (int i = 0; i < 4; ++i)
+        xdotool({QStringLiteral("key"), QStringLiteral("Up")});
     screenshot(QStringLiteral("root"), QStringLiteral("watch-debug-windows-menu"));
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     key(window, "ctrl+g");

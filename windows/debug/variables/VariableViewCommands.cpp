@@ -309,5 +309,6 @@ void VariableView::properties()
     PropertyValueList values(true);
     for (int i = 0; i < 9; ++i)
         values.appendUnique(new SimplePropertyValue(propertyClasses().classes[i], texts.at(i)));
-    services().dialogs()->editProperties(DisplayWindow::mainWindow(), QStringLiteral("Variable Properties"), &values);
+    services().dialogs()->runCaptionedPropertiesDialog(QStringLiteral("Set variable properties"),
+                                                       QStringLiteral("Variable Properties"), &values);
 }

@@ -6,11 +6,16 @@
 #include "ScriptedDebugger.h"
 
 #include "app/mainwindow/WindowSettings.h"
+#include "app/services/DebugViewsService.h"
+#include "app/services/DialogService.h"
 #include "app/services/Services.h"
 #include "base/XMLElement.h"
 #include "gui/commands/RezovoPopupMenu.h"
 #include "gui/widgets/RezovoLineEdit.h"
 #include "gui/widgets/RezovoMessageBox.h"
+#include "project/options/PropertyClass.h"
+#include "project/options/PropertyValue.h"
+#include "project/options/PropertyValueList.h"
 #include "windows/debug/variables/QuickDialogs.h"
 #include "windows/debug/variables/VariableView.h"
 #include "windows/debug/variables/VariableWindowsInstaller.h"
@@ -383,10 +388,70 @@ TEST_F(VariableViewTest, DataOperationsSendTheirTextsAndReselectTheFrame)
     EXPECT_EQ(target->frameSelections, selections);
 }
 
+TEST_F(VariableViewTest, LocateMemoryAndPropertiesDescribeTheSelectedRow)
+{
+    class Views : public DebugViewsService {
+    public:
+        void locateMemory(const QString& address, const QString& size) override { calls << address + "/" + size; }
+        QStringList calls;
+    } views;
+    class Sheets : public DialogService {
+    public:
+        bool runCaptionedPropertiesDialog(const QString& title, const QString& caption,
+                                          PropertyValueList* values) override
+        {
+            QStringList rows;
+            for (PropertyValue* value : *values)
+                rows << value->propertyClass()->title() + "=" + value->value();
+            shown << title + "|" + caption + "|" + rows.join(",");
+            return false;
+        }
+        QStringList shown;
+    } sheets;
+    services().setDebugViews(&views);
+    services().setDialogs(&sheets);
+    ValueNode n = ValueNode::scalar("n", 5, 2, "short");
+    n.location = QStringLiteral("0x20000010");
+    debugger->locals = {ValueNode::structure("g", {n})};
+    LocalsView view(window.get());
+    view.refresh(VariableView::currentFrame());
+    // Nothing selected: neither command does anything.
+    const auto command = [&view](const char* slot) { ASSERT_TRUE(QMetaObject::invokeMethod(&view, slot)); };
+    command("locateMemory");
+    command("properties");
+    EXPECT_TRUE(views.calls.isEmpty());
+    EXPECT_TRUE(sheets.shown.isEmpty());
+
+    // A second stop with n changed: the previous value is the first one.
+    debugger->locals[0].children[0].value = ExpressionValue(qint64(7), 2);
+    view.refresh(VariableView::currentFrame());
+    view.setSelected(row(&view, {"g", "n"}), true);
+    command("locateMemory");
+    EXPECT_EQ(views.calls, QStringList({"0x20000010/2"}));
+    command("properties");
+    EXPECT_EQ(sheets.shown.join("\n").toStdString(),
+              QStringList({"Set variable properties|Variable Properties|(Name)=n,Expression=g.n,"
+                           "Type=short,Address=0x20000010,Size In Bytes=2,Value=7,Previous Value=5,"
+                           "Filename=,Line number=0"})
+                  .join("\n")
+                  .toStdString());
+    services().setDebugViews(nullptr);
+    services().setDialogs(nullptr);
+}
+
 TEST_F(VariableViewTest, OnlyWatchViewsHaveTheWatchEntries)
 {
     LocalsView locals(window.get());
     WatchVariableView watch(window.get());
+    // Every entry of the view's own carries its picture.
+    const QStringList own = {"Binary", "Octal", "Decimal", "Hexadecimal", "Unsigned",           "Character",
+                             "String", "Array", "Value",   "List",        "Delete All Watches", "Properties"};
+    for (QAction* action : static_cast<QWidget*>(watch.popupMenu())->actions()) {
+        const QString text = action->text().remove(QLatin1Char('&'));
+        if (!action->isSeparator() && own.contains(text)) {
+            EXPECT_FALSE(action->icon().isNull()) << text.toStdString();
+        }
+    }
     const auto texts = [](VariableView& view) {
         QStringList list;
         for (QAction* action : static_cast<QWidget*>(view.popupMenu())->actions())

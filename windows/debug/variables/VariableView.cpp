@@ -689,9 +689,10 @@ VariableViewItem* VariableView::findItem(const QString& expression) const
 {
     if (m_currentRow && m_currentRow->expression == expression)
         return m_currentRow;
-    // A refresh reports rows in the order it made them: the search starts
-    // after the last row found under the same parent, so that it costs one
-    // comparison a row instead of one a sibling.
+    // A refresh reports rows in the order it made them, and may ask for one
+    // row more than once: the search starts at the last row found under the
+    // same parent, so that it costs one or two comparisons a row instead of
+    // one a sibling.
     const int count = rowCount(this, m_currentRow);
     const int start = m_hintParent == m_currentRow && m_hintIndex < count ? m_hintIndex : 0;
     for (int n = 0; n < count; ++n) {
@@ -699,7 +700,7 @@ VariableViewItem* VariableView::findItem(const QString& expression) const
         VariableViewItem* row = variableItem(rowAt(this, m_currentRow, index));
         if (row && row->expression == expression) {
             m_hintParent = m_currentRow;
-            m_hintIndex = index + 1;
+            m_hintIndex = index;
             return row;
         }
     }

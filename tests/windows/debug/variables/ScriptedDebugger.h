@@ -204,6 +204,7 @@ public:
 class ScriptedTargetWindow : public PlainRezovoWindow {
 public:
     SymbolicDebuggerInterface* debugger() override { return withDebugger ? &scripted : nullptr; }
+    bool targetBusy() override { return busy; }
     void setCurrentFrame(int index) override
     {
         ++frameSelections;
@@ -211,5 +212,6 @@ public:
     }
     ScriptedDebugger scripted;
     bool withDebugger = true;
+    bool busy = false;
     int frameSelections = 0;
 };

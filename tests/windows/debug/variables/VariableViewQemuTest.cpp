@@ -91,6 +91,21 @@ TEST_F(VariableViewQemuTest, LocalsAndArgumentsMatchGdbInEveryRadix)
                       sized(numberOf(formatted[0].second, radix.radix), bytes))
                 << name << " in " << radix.format << ": " << row->text(1).toStdString();
         }
+        // Unsigned decimal is gdb's decimal taken at the value's size; the
+        // character form is compared on its code, the low 16 bits of the
+        // value at its size.
+        const quint64 decimal =
+            numberOf(namedValues(answers.at(std::string("format ") + name + "decimal"), "format").at(0).second, 10);
+        row->setRadix(11);
+        EXPECT_FALSE(row->text(1).startsWith(QLatin1Char('-'))) << name;
+        EXPECT_EQ(numberOf(row->text(1), 10), sized(decimal, bytes))
+            << name << " unsigned: " << row->text(1).toStdString();
+        row->setRadix(1);
+        const QString character = row->text(1);
+        const quint64 code = character.startsWith(QLatin1String("\\u")) ? character.mid(2).toULongLong(nullptr, 16)
+                             : character.size() == 1                    ? quint64(character.at(0).unicode())
+                                                                        : ~quint64(0);
+        EXPECT_EQ(code, sized(decimal, bytes) & 0xFFFF) << name << " as a character: " << character.toStdString();
     }
 }
 

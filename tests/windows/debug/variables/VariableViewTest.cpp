@@ -358,6 +358,92 @@ TEST_F(VariableViewTest, PointerDisplaysAndListDescriptions)
     EXPECT_FALSE(ptr->setListNextField(QString(1100, QLatin1Char('f'))));
 }
 
+TEST_F(VariableViewTest, CancelledDisplaysNullPointersAndWatchDeletions)
+{
+    ValueNode pointer;
+    pointer.name = "ptr";
+    pointer.kind = ValueNode::Pointer;
+    pointer.value = ExpressionValue(quint64(0x20000100), 4);
+    pointer.type = "int *";
+    pointer.pointedType = "int";
+    pointer.size = 4;
+    pointer.element = [](int i) { return ValueNode::scalar(QString(), i); };
+    ValueNode null = pointer;
+    null.name = "none";
+    null.value = ExpressionValue(quint64(0), 4);
+    debugger->values.insert("ptr", pointer);
+    debugger->values.insert("none", null);
+    for (const char* name : {"a", "b", "c"})
+        debugger->values.insert(name, ValueNode::scalar(name, 1));
+    WatchVariableView view(window.get());
+    for (const char* name : {"ptr", "none", "a", "b", "c"})
+        view.addExpression(EvaluationContext(), name, name);
+    view.addPlaceholderRow();
+    // A null pointer has nothing to open.
+    EXPECT_TRUE(row(&view, {"ptr"})->isExpandable());
+    EXPECT_FALSE(row(&view, {"none"})->isExpandable());
+
+    // Cancelled Array and List prompts leave the row as it was.
+    VariableViewItem* ptr = row(&view, {"ptr"});
+    view.setSelected(ptr, true);
+    VariableView::setPromptHook([](const QString&, const QString&, QString&) { return false; });
+    const int evaluations = debugger->evaluated.size();
+    view.arrayAction()->trigger();
+    view.listAction()->trigger();
+    VariableView::setPromptHook(nullptr);
+    EXPECT_EQ(debugger->evaluated.size(), evaluations);
+    EXPECT_FALSE(ptr->listDescription);
+    EXPECT_FALSE(ptr->displayChosen);
+
+    // Deleting a watch selects the row above it, the first one the row
+    // below; the placeholder stays; a locals view deletes nothing.
+    const auto selectAndDelete = [&view](const char* name) {
+        view.setSelected(row(&view, {name}), true);
+        view.del();
+        return view.selectedItem() ? view.selectedItem()->text(0) : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(selectAndDelete("b"), "a");
+    EXPECT_EQ(names(&view), QStringList({"ptr", "none", "a", "c", ""}));
+    EXPECT_EQ(selectAndDelete("ptr"), "none");
+    EXPECT_EQ(names(&view), QStringList({"none", "a", "c", ""}));
+    view.setSelected(row(&view, {""}), true);
+    view.deleteWatch();
+    EXPECT_EQ(names(&view), QStringList({"none", "a", "c", ""}));
+    view.deleteAllWatches();
+    EXPECT_EQ(names(&view), QStringList({""}));
+
+    debugger->locals = {ValueNode::scalar("n", 5)};
+    LocalsView locals(window.get());
+    locals.refresh(VariableView::currentFrame());
+    locals.setSelected(row(&locals, {"n"}), true);
+    locals.del();
+    locals.deleteAllWatches();
+    EXPECT_EQ(names(&locals), QStringList({"n"}));
+}
+
+TEST_F(VariableViewTest, SettingChangesRedrawDefaultRowsAndRefreshMemberLists)
+{
+    debugger->values.insert("d", ValueNode::scalar("d", 26));
+    debugger->values.insert("f", ValueNode::scalar("f", 26));
+    WatchVariableView view(window.get());
+    view.setWindowKind(3);
+    view.addExpression(EvaluationContext(), "d", "d");
+    view.addExpression(EvaluationContext(), "f", "f");
+    row(&view, {"f"})->setRadix(10);
+    setting("Environment/Debugger/Default Variable Display Mode")->setValue(QStringLiteral("Hexadecimal"));
+    EXPECT_EQ(row(&view, {"d"})->text(1).toStdString(), "0x0000001a") << "a row of the default radix follows it";
+    EXPECT_EQ(row(&view, {"f"})->text(1), "26") << "a row of its own radix keeps it";
+    setting("Environment/Debugger/Default Variable Display Mode")->setValue(QStringLiteral("Binary"));
+    EXPECT_TRUE(row(&view, {"d"})->text(1).endsWith(QLatin1String("11010")))
+        << row(&view, {"d"})->text(1).toStdString();
+
+    // Showing member functions or not asks the debugger for the rows again.
+    debugger->evaluated.clear();
+    setting("Environment/Watch1Window/Show Member Functions")->setBoolValue(true);
+    EXPECT_EQ(debugger->evaluated, QStringList({"d", "f"}));
+    EXPECT_EQ(names(&view), QStringList({"d", "f"}));
+}
+
 TEST_F(VariableViewTest, DataOperationsSendTheirTextsAndReselectTheFrame)
 {
     debugger->locals = {ValueNode::structure("g", {ValueNode::scalar("n", 5)})};
